@@ -123,3 +123,47 @@ TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
     manager.SetSite(nullptr);
     frame->DestroyWindow();
 }
+
+// A floating bar pulled by its edges: the right edge pulled in wraps the buttons into more rows
+// with the left edge kept; the left edge pulled back out gives one row again, with the right edge
+// kept. The bar's window follows and remembers its width.
+TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
+{
+    CFrameWnd* frame = new CFrameWnd();
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
+    CWVPCommandBarManager manager;
+    ASSERT_TRUE(manager.Create(frame));
+    CWVPToolBar* bar = manager.AddToolBar(L"Tools", IDR_GOOD);
+    ASSERT_TRUE(bar != nullptr);
+    bar->LoadToolBar(IDR_GOOD);
+    frame->ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(frame->m_hWnd);
+    ASSERT_TRUE(manager.FloatCommandBar(bar));
+    const CSize oneRow = bar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    bar->MoveWindow(CRect(CPoint(300, 250), oneRow), TRUE);
+    bar->ShowWindow(SW_SHOWNA);
+    bar->UpdateWindow();
+
+    CRect rcStart;
+    bar->GetWindowRect(&rcStart);
+    const int mid = rcStart.CenterPoint().y;
+    const CPoint rightEdge(rcStart.right - 1, mid);
+    ASSERT_TRUE(RunSteps(Drag(rightEdge, CPoint(rcStart.left + rcStart.Width() / 3, mid))));
+    CRect rcNarrow;
+    bar->GetWindowRect(&rcNarrow);
+    EXPECT_EQ(rcStart.left, rcNarrow.left);
+    EXPECT_LT(rcNarrow.Width(), rcStart.Width());
+    EXPECT_GT(rcNarrow.Height(), rcStart.Height());
+    EXPECT_EQ(rcNarrow.Width(), bar->m_nMRUFloatWidth);
+
+    const int midNarrow = rcNarrow.top + 6;
+    const CPoint leftEdge(rcNarrow.left, midNarrow);
+    ASSERT_TRUE(RunSteps(Drag(leftEdge, CPoint(rcNarrow.right - rcStart.Width() - 4, midNarrow))));
+    CRect rcWide;
+    bar->GetWindowRect(&rcWide);
+    EXPECT_EQ(rcNarrow.right, rcWide.right);
+    EXPECT_EQ(rcStart.Size(), rcWide.Size());
+
+    manager.SetSite(nullptr);
+    frame->DestroyWindow();
+}
