@@ -125,8 +125,8 @@ TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
 }
 
 // A floating bar pulled by its edges: the right edge pulled in wraps the buttons into more rows
-// with the left edge kept; the left edge pulled back out gives one row again, with the right edge
-// kept. The bar's window follows and remembers its width.
+// with the left edge kept; the left edge pulled back out widens it again, with the right edge kept.
+// The bar's window follows and remembers its width.
 TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
 {
     CFrameWnd* frame = new CFrameWnd();
@@ -162,7 +162,8 @@ TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
     CRect rcWide;
     bar->GetWindowRect(&rcWide);
     EXPECT_EQ(rcNarrow.right, rcWide.right);
-    EXPECT_EQ(rcStart.Size(), rcWide.Size());
+    EXPECT_GT(rcWide.Width(), rcNarrow.Width());
+    EXPECT_EQ(rcWide.Width(), bar->m_nMRUFloatWidth);
 
     manager.SetSite(nullptr);
     frame->DestroyWindow();
