@@ -1,11 +1,15 @@
 // A docked tool bar dragged by real input (SendInput in a virtual desktop of the test's own, see
 // tools/wineprefix.sh): pulled away from the dock bars it floats, pulled back onto the top dock
-// bar it docks again. The steps run from a thread timer, inside the drag's own loop.
+// bar it docks again; a floating bar resized by its edges; a popup torn off into a floating bar.
+// The steps run from a thread timer, inside the drag's own loop.
 #include "RwTest.h"
 #include "RealInput.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/DockBar.h"
 #include "uilib/commandbars/MouseManager.h"
+#include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ToolBar.h"
 
 #include <functional>
@@ -26,12 +30,15 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
         (*g_steps)[g_next++]();
 }
 
-// Runs the steps one per timer tick, pumping until they are done and the input is handled.
-bool RunSteps(std::vector<std::function<void()>> steps)
+// Runs the steps one per timer tick, pumping until they are done and the input is handled; a
+// modal loop given runs first, the steps ticking inside it.
+bool RunSteps(std::vector<std::function<void()>> steps, std::function<void()> modal = {})
 {
     g_steps = &steps;
     g_next = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, StepTimer);
+    if (modal)
+        modal();
     const DWORD deadline = ::GetTickCount() + 15000;
     while (g_next < steps.size() && LONG(deadline - ::GetTickCount()) > 0)
     {
@@ -165,6 +172,81 @@ TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
     EXPECT_GT(rcWide.Width(), rcNarrow.Width());
     EXPECT_EQ(rcWide.Width(), bar->m_nMRUFloatWidth);
 
+    manager.SetSite(nullptr);
+    frame->DestroyWindow();
+}
+
+// A popup with a tear-off strip dragged off by it: beyond the strip's reach it becomes a floating
+// tool bar of its buttons, centred under the pointer; the popup closes. Torn off again, the same bar
+// comes back. Dragged out and back within reach, no bar is left.
+TEST(ToolBarDragTest, TornOffPopupBecomesOneFloatingBarPerId)
+{
+    const UINT kTearOffId = 4242;
+    CFrameWnd* frame = new CFrameWnd();
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
+    CWVPCommandBarManager manager;
+    ASSERT_TRUE(manager.Create(frame));
+    frame->ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(frame->m_hWnd);
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
+    const UINT ids[] = {101, 102, 103};
+    popup->SetButtons(ids, 3);
+    popup->SetTearOffPopup(L"Torn", kTearOffId);
+
+    struct Case
+    {
+        CSize offset;  // where the pointer goes from the strip
+        BOOL backIn;   // and comes back to the strip before the release
+    };
+    const Case cases[] = {{CSize(180, 160), FALSE}, {CSize(60, 220), FALSE}, {CSize(120, 120), TRUE}};
+    CWVPCommandBar* first = nullptr;
+    for (const Case& c : cases)
+    {
+        CPoint from, to;
+        std::vector<std::function<void()>> steps;
+        steps.push_back([&] {
+            CRect strip = popup->GetTearOffRect();
+            popup->ClientToScreen(&strip);
+            from = strip.CenterPoint();
+            to = from + c.offset;
+            SendMouse(0, from);
+        });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTDOWN, from); });
+        for (int i = 1; i <= 8; ++i)
+            steps.push_back([&, i] { SendMouse(0, CPoint(from.x + c.offset.cx * i / 8, from.y + c.offset.cy * i / 8)); });
+        if (c.backIn)
+            steps.push_back([&] { SendMouse(0, from); });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTUP, c.backIn ? from : to); });
+        if (c.backIn)
+            steps.push_back([&] { rwtest::SendKey(VK_ESCAPE); });
+        ASSERT_TRUE(RunSteps(steps, [&] { CWVPPopupBar::TrackPopupBar(popup, 0, 300, 200, frame->m_hWnd); }));
+        EXPECT_FALSE(popup->GetSafeHwnd() && ::IsWindowVisible(popup->GetSafeHwnd()));
+
+        auto* bar = DYNAMIC_DOWNCAST(CWVPToolBar, manager.FindCommandBar(kTearOffId));
+        if (c.backIn)
+        {
+            EXPECT_TRUE(bar == nullptr);
+            continue;
+        }
+        ASSERT_TRUE(bar != nullptr);
+        if (!first)
+            first = bar;
+        EXPECT_EQ(first, bar);
+        EXPECT_EQ(1, manager.GetBarCount());
+        EXPECT_EQ(wvpBarFloating, bar->GetPosition());
+        EXPECT_TRUE(::IsWindowVisible(bar->m_hWnd));
+        EXPECT_EQ(CString(L"Torn"), bar->GetTitle());
+        std::vector<int> barIds;
+        for (int i = 0; i < bar->GetControlCount(); ++i)
+            if (!bar->GetControl(i)->IsTemporary())
+                barIds.push_back(bar->GetControl(i)->GetID());
+        EXPECT_EQ((std::vector<int>{101, 102, 103}), barIds);
+        CRect rc;
+        bar->GetWindowRect(&rc);
+        EXPECT_LE(std::abs(rc.CenterPoint().x - to.x), 1) << rc.left << "," << to.x;
+        EXPECT_EQ(to.y - WVP_TEAROFF_REACH, rc.top);
+    }
+    popup->InternalRelease();
     manager.SetSite(nullptr);
     frame->DestroyWindow();
 }
