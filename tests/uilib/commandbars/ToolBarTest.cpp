@@ -7,6 +7,7 @@
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/ControlCustomizeItem.h"
 #include "uilib/commandbars/DockBar.h"
 #include "uilib/commandbars/DockContext.h"
 #include "uilib/commandbars/MouseManager.h"
@@ -404,4 +405,82 @@ TEST(ToolBarTest, MergingASavedBarAsksOnlyWhenBothSidesChanged)
         saved->InternalRelease();
         current->InternalRelease();
     }
+}
+
+namespace
+{
+struct MenuItem
+{
+    CString caption;
+    int checked;
+    bool operator==(const MenuItem& other) const
+    {
+        return caption == other.caption && checked == other.checked;
+    }
+};
+
+std::vector<MenuItem> Items(CWVPCommandBar* popup)
+{
+    std::vector<MenuItem> items;
+    for (int i = 0; i < popup->GetControlCount(); ++i)
+        items.push_back({popup->GetControl(i)->GetCaption(), popup->GetControl(i)->GetChecked()});
+    return items;
+}
+
+void PrintTo(const MenuItem& item, std::ostream* os)
+{
+    *os << CStringA(item.caption).GetString() << ":" << item.checked;
+}
+} // namespace
+
+// The bars' context menu lists every tool bar with a check while it shows; choosing an item shows
+// or hides that bar.
+TEST(ToolBarTest, ContextMenuListsTheBarsWithTheirShownState)
+{
+    DockedFrame host;
+    host.Add(L"First", IDR_GOOD);
+    CWVPToolBar* second = host.Add(L"Second", IDR_SHORT);
+    second->SetVisible(FALSE);
+    host.Layout();
+
+    CWVPPopupBar* menu = host.manager.CreateContextMenu();
+    EXPECT_EQ((std::vector<MenuItem>{{L"First", 1}, {L"Second", 0}}), Items(menu));
+    menu->GetControl(1)->OnExecute();
+    EXPECT_TRUE(::IsWindowVisible(second->m_hWnd));
+    menu->InternalRelease();
+
+    menu = host.manager.CreateContextMenu();
+    EXPECT_EQ((std::vector<MenuItem>{{L"First", 1}, {L"Second", 1}}), Items(menu));
+    menu->InternalRelease();
+}
+
+// The chevron's customize popup has a check item per button of the bar and the reset item: an item
+// hides or shows its button, the reset (after its question) shows them all again.
+TEST(ToolBarTest, CustomizePopupHidesButtonsAndResetsTheBar)
+{
+    DockedFrame host;
+    CWVPToolBar* bar = host.Add(L"Tools", IDR_GOOD);
+    host.Layout();
+    auto fill = [&] {
+        CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&host.manager);
+        host.manager.FillCustomizePopup(bar, popup);
+        return popup;
+    };
+    CWVPPopupBar* popup = fill();
+    const std::vector<MenuItem> all = {{L"Open", 1}, {L"Save", 1}, {L"Print", 1}, {L"&Reset Toolbar", 0}};
+    EXPECT_EQ(all, Items(popup));
+    popup->GetControl(1)->OnExecute();
+    popup->InternalRelease();
+    EXPECT_FALSE(bar->GetControl(1)->IsVisible());
+
+    popup = fill();
+    EXPECT_EQ((std::vector<MenuItem>{{L"Open", 1}, {L"Save", 0}, {L"Print", 1}, {L"&Reset Toolbar", 0}}),
+              Items(popup));
+    CString text;
+    rwtest::RunModalScript([&] { popup->GetControl(3)->OnExecute(); return INT_PTR(0); }, {Answer(IDOK, &text)});
+    popup->InternalRelease();
+    EXPECT_TRUE(bar->GetControl(1)->IsVisible());
+    popup = fill();
+    EXPECT_EQ(all, Items(popup));
+    popup->InternalRelease();
 }
