@@ -29,17 +29,15 @@ class CWVPPopupTearOffLoop : public CWVPCaptureLoop
         switch (msg.message)
         {
         case WM_LBUTTONUP:
+            // The bar ends where the button went up, even when the last move was not seen.
+            MoveTo(CPoint(msg.pt));
             Stop();
             return TRUE;
         case WM_MOUSEMOVE:
         {
             CPoint pt;
             ::GetCursorPos(&pt);
-            if (pt == m_ptLast)
-                return FALSE;
-            m_ptLast = pt;
-            m_pPopup->MoveTearOff(pt);
-            return TRUE;
+            return MoveTo(pt);
         }
         case WM_KEYDOWN:
             if (msg.wParam == VK_ESCAPE)
@@ -54,6 +52,15 @@ class CWVPPopupTearOffLoop : public CWVPCaptureLoop
     }
 
   private:
+    BOOL MoveTo(CPoint pt)
+    {
+        if (pt == m_ptLast)
+            return FALSE;
+        m_ptLast = pt;
+        m_pPopup->MoveTearOff(pt);
+        return TRUE;
+    }
+
     CWVPPopupBar* m_pPopup;
     CPoint m_ptLast;
 };

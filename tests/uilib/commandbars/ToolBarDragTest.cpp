@@ -78,22 +78,40 @@ std::vector<std::function<void()>> Drag(CPoint from, CPoint to)
     steps.push_back([=] { SendMouse(MOUSEEVENTF_LEFTUP, to); });
     return steps;
 }
+
+// A shown, foreground frame with a pane and its command-bar manager.
+struct DragFrame
+{
+    DragFrame()
+    {
+        frame = new CFrameWnd();
+        EXPECT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
+        pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
+        EXPECT_TRUE(manager.Create(frame));
+        frame->ShowWindow(SW_SHOW);
+        ::SetForegroundWindow(frame->m_hWnd);
+    }
+    ~DragFrame()
+    {
+        manager.SetSite(nullptr);
+        frame->DestroyWindow();
+    }
+    CFrameWnd* frame = nullptr;
+    CWnd pane;
+    CWVPCommandBarManager manager;
+};
 } // namespace
 
 TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
 {
-    CFrameWnd* frame = new CFrameWnd();
-    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
-    CWnd pane;
-    pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
-    CWVPCommandBarManager manager;
-    ASSERT_TRUE(manager.Create(frame));
+    DragFrame host;
+    CFrameWnd* frame = host.frame;
+    CWnd& pane = host.pane;
+    CWVPCommandBarManager& manager = host.manager;
     CWVPToolBar* bar = manager.AddToolBar(L"Tools", IDR_GOOD);
     ASSERT_TRUE(bar != nullptr);
     bar->LoadToolBar(IDR_GOOD);
     bar->SetShowGripper(TRUE);
-    frame->ShowWindow(SW_SHOW);
-    ::SetForegroundWindow(frame->m_hWnd);
     frame->RecalcLayout();
     frame->UpdateWindow();
 
@@ -127,8 +145,6 @@ TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
     bar->GetWindowRect(&rcBar);
     EXPECT_EQ(rcBar.bottom, rcPane.top);
 
-    manager.SetSite(nullptr);
-    frame->DestroyWindow();
 }
 
 // A floating bar pulled by its edges: the right edge pulled in wraps the buttons into more rows
@@ -136,15 +152,11 @@ TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
 // The bar's window follows and remembers its width.
 TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
 {
-    CFrameWnd* frame = new CFrameWnd();
-    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
-    CWVPCommandBarManager manager;
-    ASSERT_TRUE(manager.Create(frame));
+    DragFrame host;
+    CWVPCommandBarManager& manager = host.manager;
     CWVPToolBar* bar = manager.AddToolBar(L"Tools", IDR_GOOD);
     ASSERT_TRUE(bar != nullptr);
     bar->LoadToolBar(IDR_GOOD);
-    frame->ShowWindow(SW_SHOW);
-    ::SetForegroundWindow(frame->m_hWnd);
     ASSERT_TRUE(manager.FloatCommandBar(bar));
     const CSize oneRow = bar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
     bar->MoveWindow(CRect(CPoint(300, 250), oneRow), TRUE);
@@ -172,8 +184,6 @@ TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
     EXPECT_GT(rcWide.Width(), rcNarrow.Width());
     EXPECT_EQ(rcWide.Width(), bar->m_nMRUFloatWidth);
 
-    manager.SetSite(nullptr);
-    frame->DestroyWindow();
 }
 
 // A popup with a tear-off strip dragged off by it: beyond the strip's reach it becomes a floating
@@ -182,12 +192,9 @@ TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
 TEST(ToolBarDragTest, TornOffPopupBecomesOneFloatingBarPerId)
 {
     const UINT kTearOffId = 4242;
-    CFrameWnd* frame = new CFrameWnd();
-    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
-    CWVPCommandBarManager manager;
-    ASSERT_TRUE(manager.Create(frame));
-    frame->ShowWindow(SW_SHOW);
-    ::SetForegroundWindow(frame->m_hWnd);
+    DragFrame host;
+    CFrameWnd* frame = host.frame;
+    CWVPCommandBarManager& manager = host.manager;
     CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
     const UINT ids[] = {101, 102, 103};
     popup->SetButtons(ids, 3);
@@ -247,6 +254,4 @@ TEST(ToolBarDragTest, TornOffPopupBecomesOneFloatingBarPerId)
         EXPECT_EQ(to.y - WVP_TEAROFF_REACH, rc.top);
     }
     popup->InternalRelease();
-    manager.SetSite(nullptr);
-    frame->DestroyWindow();
 }
