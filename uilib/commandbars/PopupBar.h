@@ -153,6 +153,16 @@ class CWVPPopupBar : public CWVPCommandBar
     {
         return m_bTearOffSelected;
     }
+    // A popup that holds a resizable gallery has a gripper strip at its bottom that resizes the
+    // gallery: mode bit 0 the width, bit 1 the height (0 without a gripper).
+    int GetResizeMode() const override
+    {
+        return m_nResizeMode;
+    }
+    CRect GetResizeGripperRect() const
+    {
+        return m_rcResizeGripper;
+    }
 
     // Places the controls that fit a popup of the height, down from the first visible index or up
     // to the end index; the others are hidden from view.
@@ -204,6 +214,14 @@ class CWVPPopupBar : public CWVPCommandBar
     void OnTearOffTimer();
     friend class CWVPPopupTearOffLoop;
     afx_msg void OnLButtonDown(UINT flags, CPoint pt);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message);
+    // Where a press resizes: the whole strip when only the height changes, else its right square.
+    CRect GetResizeHitRect() const;
+    // Follows the resize gripper until the button goes up; Escape restores the gallery's size.
+    void TrackResize();
+    // The popup takes the size of its new layout, keeping its top and its left (right-to-left: right).
+    void ResizePopup();
+    friend class CWVPPopupResizeLoop;
 
     // A popup never takes the activation from the window it works for.
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
@@ -242,4 +260,6 @@ class CWVPPopupBar : public CWVPCommandBar
     // The tool bar shown while the strip is dragged beyond its reach, and its size.
     CWVPToolBar* m_pTearOffBar = nullptr;
     CSize m_szTearOffBar = CSize(0, 0);
+    int m_nResizeMode = 0;
+    CRect m_rcResizeGripper = CRect(0, 0, 0, 0);
 };

@@ -230,6 +230,8 @@ void CWVPPopupBar::DrawCommandBar(CDC* pDC, CRect rcClip)
     CWVPCommandBar::DrawCommandBar(pDC, rcClip);
     if (m_bTearOffPopup && m_pControls->GetCount() > 0)
         GetPaintManager()->DrawTearOffGripper(pDC, m_rcTearOffGripper, m_bTearOffSelected, TRUE);
+    if (m_nResizeMode && !m_rcResizeGripper.IsRectEmpty())
+        GetPaintManager()->DrawPopupResizeGripper(pDC, m_rcResizeGripper, m_nResizeMode);
     const COLORREF arrow = GetPaintManager()->GetColor(COLOR_BTNTEXT);
     for (int k = 0; k < 2; ++k)
     {

@@ -1,5 +1,6 @@
-// Tearing a popup off: its tear-off strip dragged beyond reach becomes a floating tool bar of the
-// popup's controls, made once per tear-off id and shown again on the next tear-off.
+// Presses on a popup's grippers, and tearing a popup off: its tear-off strip dragged beyond reach
+// becomes a floating tool bar of the popup's controls, made once per tear-off id and shown again
+// on the next tear-off.
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
@@ -67,6 +68,17 @@ class CWVPPopupTearOffLoop : public CWVPCaptureLoop
 
 void CWVPPopupBar::OnLButtonDown(UINT flags, CPoint pt)
 {
+    if (m_nResizeMode && GetResizeHitRect().PtInRect(pt))
+    {
+        CWVPMouseManager* mouse = WVPMouseManager();
+        mouse->LockTrackedBars(TRUE);
+        InternalAddRef();
+        TrackResize();
+        mouse->LockTrackedBars(FALSE);
+        CWVPMouseManager::RefreshCursorPosition();
+        InternalRelease();
+        return;
+    }
     if (!m_bTearOffPopup || IsCustomizeMode() || !m_rcTearOffGripper.PtInRect(pt))
     {
         CWVPCommandBar::OnLButtonDown(flags, pt);

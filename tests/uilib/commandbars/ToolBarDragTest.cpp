@@ -10,6 +10,9 @@
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/ControlAction.h"
+#include "uilib/commandbars/ControlGallery.h"
+#include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/ToolBar.h"
 
 #include <functional>
@@ -252,6 +255,52 @@ TEST(ToolBarDragTest, TornOffPopupBecomesOneFloatingBarPerId)
         bar->GetWindowRect(&rc);
         EXPECT_LE(std::abs(rc.CenterPoint().x - to.x), 1) << rc.left << "," << to.x;
         EXPECT_EQ(to.y - WVP_TEAROFF_REACH, rc.top);
+    }
+    popup->InternalRelease();
+}
+
+// A popup holding a resizable gallery, resized by the gripper at its bottom-right corner: the
+// gallery and the popup grow by the pointer's movement, the popup keeping its top-left corner.
+TEST(ToolBarDragTest, PopupGripperResizesItsGallery)
+{
+    DragFrame host;
+    host.manager.EnableActions();
+    CWVPGalleryItemCollection* items = new CWVPGalleryItemCollection;
+    for (int i = 0; i < 12; ++i)
+        items->AddItem(100 + i, L"Item");
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&host.manager);
+    auto* gallery = static_cast<CWVPControlGallery*>(popup->GetControls()->AddByType(wvpControlGallery, 700));
+    gallery->GetAction()->SetAttachedObject(items);
+    gallery->SetResizable(TRUE);
+    const CSize start(120, 80);
+    gallery->SetWidth(start.cx);
+    gallery->SetHeight(start.cy);
+
+    const CSize move(40, 30);
+    {
+        gallery->SetWidth(start.cx);
+        gallery->SetHeight(start.cy);
+        CPoint from;
+        CRect before, after;
+        std::vector<std::function<void()>> steps;
+        steps.push_back([&] {
+            EXPECT_EQ(3, popup->GetResizeMode());
+            CRect grip = popup->GetResizeGripperRect();
+            popup->ClientToScreen(&grip);
+            from = CPoint(grip.right - 3, grip.CenterPoint().y);
+            popup->GetWindowRect(&before);
+            SendMouse(0, from);
+        });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTDOWN, from); });
+        for (int i = 1; i <= 4; ++i)
+            steps.push_back([&, i] { SendMouse(0, CPoint(from.x + move.cx * i / 4, from.y + move.cy * i / 4)); });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTUP, from + move); });
+        steps.push_back([&] { popup->GetWindowRect(&after); });
+        steps.push_back([&] { host.manager.ClosePopups(); });
+        ASSERT_TRUE(RunSteps(steps, [&] { CWVPPopupBar::TrackPopupBar(popup, 0, 300, 200, host.frame->m_hWnd); }));
+        EXPECT_EQ(start + move, CSize(gallery->GetWidth(), gallery->GetHeight()));
+        EXPECT_EQ(before.TopLeft(), after.TopLeft());
+        EXPECT_EQ(before.Size() + move, after.Size());
     }
     popup->InternalRelease();
 }
