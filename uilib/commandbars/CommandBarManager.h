@@ -18,6 +18,7 @@ class CWVPToolTipContext;
 class CWVPToolBar;
 class CWVPDockBar;
 class CWVPPropExchange;
+class CWVPPopupBar;
 
 class CWVPCommandBarManager : public CCmdTarget
 {
@@ -207,8 +208,12 @@ class CWVPCommandBarManager : public CCmdTarget
     void SaveBarState(CWVPPropExchange* pPX);
     BOOL LoadBarState(CWVPPropExchange* pPX);
     virtual void RelayoutFrame(BOOL notify);
+    // The bars' context menu: a check item per tool bar (checked while it shows) and the
+    // customize command where the program offers it. ShowContextMenu tracks it at the point.
+    CWVPPopupBar* CreateContextMenu();
     virtual void ShowContextMenu(CPoint ptScreen);
     virtual void FillExpandPopup(CWVPToolBar* pBar, CWVPCommandBar* pPopup);
+    // The chevron's customize popup: a check item per button of the bar, and the reset item.
     virtual void FillCustomizePopup(CWVPToolBar* pBar, CWVPCommandBar* pPopup);
     virtual void OnCommandBarRemoved(CWVPCommandBar* pBar);
 

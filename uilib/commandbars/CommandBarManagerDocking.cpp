@@ -3,6 +3,9 @@
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/ControlCustomizeItem.h"
+#include "uilib/commandbars/ControlToolbars.h"
+#include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/DockBar.h"
 #include "uilib/commandbars/DockContext.h"
 #include "uilib/commandbars/MouseManager.h"
@@ -216,8 +219,19 @@ void CWVPCommandBarManager::RelayoutFrame(BOOL notify)
         pFrame->RecalcLayout(notify);
 }
 
-void CWVPCommandBarManager::ShowContextMenu(CPoint)
+CWVPPopupBar* CWVPCommandBarManager::CreateContextMenu()
 {
+    CWVPPopupBar* pPopup = CWVPPopupBar::CreatePopupBar(this);
+    CWVPControlToolbars::AddToolbarItems(pPopup, 0, WVP_ID_TOOLBARLIST, TRUE, FALSE);
+    return pPopup;
+}
+
+void CWVPCommandBarManager::ShowContextMenu(CPoint ptScreen)
+{
+    CWVPPopupBar* pPopup = CreateContextMenu();
+    if (pPopup->GetControlCount() > 0)
+        CWVPPopupBar::TrackPopupBar(pPopup, 0, ptScreen.x, ptScreen.y, m_hwndSite);
+    pPopup->InternalRelease();
 }
 
 void CWVPCommandBarManager::FillExpandPopup(CWVPToolBar* pBar, CWVPCommandBar* pPopup)
@@ -226,8 +240,9 @@ void CWVPCommandBarManager::FillExpandPopup(CWVPToolBar* pBar, CWVPCommandBar* p
         pBar->AddHiddenControlsToPopup(pPopup);
 }
 
-void CWVPCommandBarManager::FillCustomizePopup(CWVPToolBar*, CWVPCommandBar*)
+void CWVPCommandBarManager::FillCustomizePopup(CWVPToolBar* pBar, CWVPCommandBar* pPopup)
 {
+    CWVPControlCustomizeItem::AddItems(pBar, pPopup);
 }
 
 void CWVPCommandBarManager::OnCommandBarRemoved(CWVPCommandBar*)

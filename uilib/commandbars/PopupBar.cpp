@@ -21,6 +21,8 @@ ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
 ON_WM_MOUSEMOVE()
 ON_WM_MOUSELEAVE()
 ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 namespace
@@ -40,6 +42,11 @@ const DWORD kControlOpensLeft = 0x4;
 // Accessibility events for a popup opening and closing.
 const DWORD kEventMenuPopupStart = 6;
 const DWORD kEventMenuPopupEnd = 7;
+// The resize gripper's strip: mode 2 resizes only the height.
+const int kResizeHeightOnly = 2;
+const int kResizeWidthAndHeight = 3;
+const int kResizeStripHeight = 8;
+const int kResizeStripHeightCorner = 11;
 
 BOOL IsPopupTypeBar(const CWVPCommandBar* pBar)
 {
@@ -81,6 +88,7 @@ CWVPPopupBar* CWVPPopupBar::Clone(BOOL recursive)
     pBar->SetCommandBars(m_pCommandBars);
     pBar->m_strTitle = m_strTitle;
     pBar->m_bShowShadow = m_bShowShadow;
+    pBar->SetTearOffPopup(m_strTearOffCaption, m_nTearOffId, m_bTearOffPopup, m_nTearOffWidth);
     pBar->GetControls()->Copy(m_pControls, recursive);
     return pBar;
 }
@@ -313,7 +321,26 @@ CSize CWVPPopupBar::CalcPopupLayout(int length)
         for (int i = m_pControls->GetCount() - 1; i >= 0; --i)
             if (CWVPControl* pControl = m_pControls->GetAt(i); pControl && pControl->GetParent() == this)
                 pControl->OnCalcDynamicSize(0);
-    const CSize size = m_pControls->CalcPopupSize(&dc, length, m_nMRUWidth, paintManager->GetCommandBarBorders(this));
+    CRect borders = paintManager->GetCommandBarBorders(this);
+    const int stripTop = borders.top, stripBottom = borders.bottom;
+    if (m_bTearOffPopup)
+        borders.top += paintManager->DrawTearOffGripper(&dc, CRect(0, 0, 0, 0), FALSE, FALSE).cy;
+    m_nResizeMode = 0;
+    for (int i = 0; i < m_pControls->GetCount() && !m_nResizeMode; ++i)
+    {
+        CWVPControl* pControl = m_pControls->GetAt(i);
+        if (pControl->GetType() == wvpControlGallery && pControl->IsVisible())
+            m_nResizeMode = pControl->IsCustomizeResizeAllow() ? kResizeWidthAndHeight : 0;
+    }
+    const int resizeStrip = m_nResizeMode == kResizeHeightOnly ? kResizeStripHeight : kResizeStripHeightCorner;
+    if (m_nResizeMode)
+        borders.bottom += resizeStrip;
+    const CSize size = m_pControls->CalcPopupSize(&dc, length, m_nMRUWidth, borders);
+    m_rcTearOffGripper = m_bTearOffPopup ? CRect(borders.left, stripTop, size.cx - borders.right, borders.top)
+                                         : CRect(0, 0, 0, 0);
+    m_rcResizeGripper = m_nResizeMode ? CRect(borders.left, size.cy - stripBottom - resizeStrip,
+                                              size.cx - borders.right, size.cy - stripBottom)
+                                      : CRect(0, 0, 0, 0);
     m_bInLayout = wasInLayout;
     return size;
 }
@@ -457,6 +484,9 @@ BOOL CWVPPopupBar::SetTrackingMode(int mode, BOOL selectFirst, BOOL keyboard)
             ::SendMessageW(site, WVP_WM_POPUPCLOSED, 0, LPARAM(this));
         m_pControlPopup = nullptr;
         m_bExpanded = FALSE;
+        if (m_bTearOffTimer)
+            ::KillTimer(m_hWnd, WVP_TIMER_TEAROFF);
+        m_bTearOffTimer = m_bTearOffSelected = FALSE;
     }
     const HWND site = GetOwnerSite();
     if (::IsWindow(site))

@@ -5,6 +5,7 @@
 #include "uilib/commandbars/CommandBar.h"
 
 class CWVPControlPopup;
+class CWVPToolBar;
 
 // Open-direction flags of a popup.
 const DWORD WVP_POPUP_OPENLEFT = 0x1;  // opens toward the left (right edges aligned when below)
@@ -21,6 +22,8 @@ const UINT WVP_TRACK_RETURNCMD = 0x100;
 // Messages a popup sends to its owner site (lParam: the popup).
 const UINT WVP_WM_POPUPSHOWING = 10331;
 const UINT WVP_WM_POPUPCLOSED = 10333;
+// A popup was torn off into a tool bar, which was made or shown (wParam: the tool bar).
+const UINT WVP_WM_TEAROFFBAR = 10343;
 
 // A popup taller than the work area scrolls its items with an arrow area at each end: resting
 // the mouse over one shows one more item on that side at every tick.
@@ -28,6 +31,11 @@ const UINT_PTR WVP_TIMER_SCROLLDOWN = 5001;
 const UINT_PTR WVP_TIMER_SCROLLUP = 5002;
 const UINT WVP_SCROLL_INTERVAL = 80;
 const int WVP_SCROLL_AREA_HEIGHT = 16;
+// A popup with a tear-off strip highlights it while the pointer rests on it (checked at every tick);
+// dragged further than this beyond the strip, the popup becomes a floating tool bar.
+const UINT_PTR WVP_TIMER_TEAROFF = 5003;
+const UINT WVP_TEAROFF_INTERVAL = 80;
+const int WVP_TEAROFF_REACH = 10;
 
 class CWVPPopupBar : public CWVPCommandBar
 {
@@ -119,6 +127,43 @@ class CWVPPopupBar : public CWVPCommandBar
     {
         return m_scrollAreas[up ? 1 : 0];
     }
+    // The tear-off strip: with it the popup can be dragged off into a floating tool bar of the
+    // caption and bar id (an existing bar of the id is shown again), `width` its first width.
+    void SetTearOffPopup(LPCWSTR caption, UINT id, BOOL tearOff = TRUE, int width = 0)
+    {
+        m_strTearOffCaption = caption ? caption : L"";
+        m_nTearOffId = id;
+        m_bTearOffPopup = tearOff;
+        m_nTearOffWidth = width;
+    }
+    BOOL IsTearOffPopup() const
+    {
+        return m_bTearOffPopup;
+    }
+    UINT GetTearOffId() const
+    {
+        return m_nTearOffId;
+    }
+    // The strip in client coordinates (empty without one), and whether it is highlighted.
+    CRect GetTearOffRect() const
+    {
+        return m_bTearOffPopup ? m_rcTearOffGripper : CRect(0, 0, 0, 0);
+    }
+    BOOL IsTearOffSelected() const
+    {
+        return m_bTearOffSelected;
+    }
+    // A popup that holds a resizable gallery has a gripper strip at its bottom that resizes the
+    // gallery: mode bit 0 the width, bit 1 the height (0 without a gripper).
+    int GetResizeMode() const override
+    {
+        return m_nResizeMode;
+    }
+    CRect GetResizeGripperRect() const
+    {
+        return m_rcResizeGripper;
+    }
+
     // Places the controls that fit a popup of the height, down from the first visible index or up
     // to the end index; the others are hidden from view.
     void LayoutScrolling(int height, BOOL upward, BOOL redraw);
@@ -161,6 +206,22 @@ class CWVPPopupBar : public CWVPCommandBar
     void StopScrolling();
     // Shadows of an open popup, where the paint manager shows them.
     void SetShadows();
+    // Drags the tear-off strip until the button goes up (PopupBarTearOff.cpp); leaving the strip's
+    // reach shows the torn-off tool bar under the pointer, coming back shows the popup again.
+    // TRUE when the drag ended with the tool bar shown.
+    BOOL TrackTearOff();
+    void MoveTearOff(CPoint ptScreen);
+    void OnTearOffTimer();
+    friend class CWVPPopupTearOffLoop;
+    afx_msg void OnLButtonDown(UINT flags, CPoint pt);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message);
+    // Where a press resizes: the whole strip when only the height changes, else its right square.
+    CRect GetResizeHitRect() const;
+    // Follows the resize gripper until the button goes up; Escape restores the gallery's size.
+    void TrackResize();
+    // The popup takes the size of its new layout, keeping its top and its left (right-to-left: right).
+    void ResizePopup();
+    friend class CWVPPopupResizeLoop;
 
     // A popup never takes the activation from the window it works for.
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
@@ -187,4 +248,18 @@ class CWVPPopupBar : public CWVPCommandBar
     // Set while TrackPopupBar runs on this popup with WVP_TRACK_RETURNCMD: where the chosen command
     // goes (the caller's own result, valid only during the call).
     int* m_pReturnCommand;
+
+    BOOL m_bTearOffPopup = FALSE;
+    CString m_strTearOffCaption;
+    UINT m_nTearOffId = 0;
+    int m_nTearOffWidth = 0;
+    CRect m_rcTearOffGripper = CRect(0, 0, 0, 0);
+    BOOL m_bTearOffSelected = FALSE;
+    BOOL m_bTearOffTimer = FALSE;
+    BOOL m_bTearOffTracking = FALSE;
+    // The tool bar shown while the strip is dragged beyond its reach, and its size.
+    CWVPToolBar* m_pTearOffBar = nullptr;
+    CSize m_szTearOffBar = CSize(0, 0);
+    int m_nResizeMode = 0;
+    CRect m_rcResizeGripper = CRect(0, 0, 0, 0);
 };

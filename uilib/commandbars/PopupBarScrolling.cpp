@@ -193,6 +193,16 @@ void CWVPPopupBar::OnMouseMove(UINT flags, CPoint pt)
 {
     if (m_bScrolling && !IsMouseLockedFor())
         TrackScrollAreas(pt);
+    if (m_bTearOffPopup && !IsCustomizeMode() && !IsMouseLockedFor() && m_rcTearOffGripper.PtInRect(pt))
+    {
+        // Over the tear-off strip nothing else is selected; the strip's timer highlights it.
+        SetPopuped(-1);
+        SetSelected(-1);
+        if (!m_bTearOffTimer)
+            m_bTearOffTimer = ::SetTimer(m_hWnd, WVP_TIMER_TEAROFF, WVP_TEAROFF_INTERVAL, nullptr) != 0;
+        OnTearOffTimer();
+        return;
+    }
     CWVPCommandBar::OnMouseMove(flags, pt);
 }
 
@@ -206,6 +216,11 @@ void CWVPPopupBar::OnTimer(UINT_PTR id)
 {
     if (id == WVP_TIMER_SCROLLDOWN || id == WVP_TIMER_SCROLLUP)
         OnScrollTimer(id);
+    if (id == WVP_TIMER_TEAROFF)
+    {
+        OnTearOffTimer();
+        return;
+    }
     // The bar's own timer handling follows every tick as well.
     CWVPCommandBar::OnTimer(id);
 }
@@ -213,6 +228,10 @@ void CWVPPopupBar::OnTimer(UINT_PTR id)
 void CWVPPopupBar::DrawCommandBar(CDC* pDC, CRect rcClip)
 {
     CWVPCommandBar::DrawCommandBar(pDC, rcClip);
+    if (m_bTearOffPopup && m_pControls->GetCount() > 0)
+        GetPaintManager()->DrawTearOffGripper(pDC, m_rcTearOffGripper, m_bTearOffSelected, TRUE);
+    if (m_nResizeMode && !m_rcResizeGripper.IsRectEmpty())
+        GetPaintManager()->DrawPopupResizeGripper(pDC, m_rcResizeGripper, m_nResizeMode);
     const COLORREF arrow = GetPaintManager()->GetColor(COLOR_BTNTEXT);
     for (int k = 0; k < 2; ++k)
     {

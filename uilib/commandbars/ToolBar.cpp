@@ -564,6 +564,42 @@ void CWVPToolBar::Reset(BOOL confirm)
     OnControlsChanged();
 }
 
+void CWVPToolBar::MergeLoadedState(CWVPToolBar* pLoaded, BOOL silent)
+{
+    if (!pLoaded || pLoaded == this)
+        return;
+    CWVPControls* loaded = pLoaded->GetControls();
+    CWVPOriginalControls* pLoadedOriginal = loaded->GetOriginalControls();
+    CWVPOriginalControls* pOriginal = m_pControls->GetOriginalControls();
+    if (pOriginal)
+        pOriginal->InternalAddRef();
+    BOOL take = TRUE;
+    if (pLoadedOriginal && pOriginal && !pOriginal->IsEqual(pLoadedOriginal))
+    {
+        take = FALSE;
+        if (!silent && !loaded->IsEqual(pLoadedOriginal))
+        {
+            CString format, text;
+            WVPResourceManager()->LoadString(&format, WVP_IDS_CONFIRMMERGE);
+            text.Format(format, LPCWSTR(m_strTitle));
+            take = WVPResourceManager()->ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDNO;
+        }
+    }
+    if (take)
+    {
+        Copy(pLoaded, FALSE);
+        // The originals are the ones the program builds now, not the saved ones.
+        if (pOriginal)
+        {
+            pOriginal->InternalAddRef();
+            m_pControls->SetOriginalControls(pOriginal);
+        }
+        OnControlsChanged();
+    }
+    if (pOriginal)
+        pOriginal->InternalRelease();
+}
+
 BOOL CWVPToolBar::CanReset()
 {
     if (!m_bCustomizable)

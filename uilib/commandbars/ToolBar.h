@@ -18,6 +18,9 @@ const UINT WVP_WM_BARVISIBLECHANGED = 10325; // wParam the bar, lParam the new v
 const UINT WVP_WM_TOOLBARRESET = 10340;      // lParam the bar
 // The reset confirmation, with the bar's title formatted in.
 const UINT WVP_IDS_CONFIRMRESET = 9173;
+// Asked when a saved bar meets a bar the program now builds differently, with the bar's title
+// formatted in: Yes keeps the current bar, No takes the saved one.
+const UINT WVP_IDS_CONFIRMMERGE = 9177;
 // Window style bit of bars that follow their frame's activation (WM_FLOATSTATUS).
 const DWORD WVP_BARWINDOW_FLOATSTATUS = 0x100;
 // The dock flags of "Flags": where the bar may dock, and whether it may float.
@@ -98,6 +101,10 @@ class CWVPToolBar : public CWVPCommandBar
     // Creates (or re-parents) the bar's window in the site, docked or floating.
     virtual BOOL CreateToolBar(CWnd* pParent, BOOL floating);
     virtual BOOL CanReset();
+    // Takes over the bar loaded from saved state. When the program now builds the bar differently
+    // from when it was saved and the user had changed it, the user chooses (unless `silent`, which
+    // keeps the current bar); the current original controls stay either way.
+    virtual void MergeLoadedState(CWVPToolBar* pLoaded, BOOL silent);
 
     // The bar exists, has a window, shows, and its window is not empty.
     static BOOL AFX_CDECL IsBarShown(CWVPCommandBar* pBar);

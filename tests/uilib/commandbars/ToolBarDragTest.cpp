@@ -1,11 +1,18 @@
 // A docked tool bar dragged by real input (SendInput in a virtual desktop of the test's own, see
 // tools/wineprefix.sh): pulled away from the dock bars it floats, pulled back onto the top dock
-// bar it docks again. The steps run from a thread timer, inside the drag's own loop.
+// bar it docks again; a floating bar resized by its edges; a popup torn off into a floating bar.
+// The steps run from a thread timer, inside the drag's own loop.
 #include "RwTest.h"
 #include "RealInput.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/DockBar.h"
 #include "uilib/commandbars/MouseManager.h"
+#include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/ControlAction.h"
+#include "uilib/commandbars/ControlGallery.h"
+#include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/ToolBar.h"
 
 #include <functional>
@@ -26,12 +33,15 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
         (*g_steps)[g_next++]();
 }
 
-// Runs the steps one per timer tick, pumping until they are done and the input is handled.
-bool RunSteps(std::vector<std::function<void()>> steps)
+// Runs the steps one per timer tick, pumping until they are done and the input is handled; a
+// modal loop given runs first, the steps ticking inside it.
+bool RunSteps(std::vector<std::function<void()>> steps, std::function<void()> modal = {})
 {
     g_steps = &steps;
     g_next = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, StepTimer);
+    if (modal)
+        modal();
     const DWORD deadline = ::GetTickCount() + 15000;
     while (g_next < steps.size() && LONG(deadline - ::GetTickCount()) > 0)
     {
@@ -71,22 +81,40 @@ std::vector<std::function<void()>> Drag(CPoint from, CPoint to)
     steps.push_back([=] { SendMouse(MOUSEEVENTF_LEFTUP, to); });
     return steps;
 }
+
+// A shown, foreground frame with a pane and its command-bar manager.
+struct DragFrame
+{
+    DragFrame()
+    {
+        frame = new CFrameWnd();
+        EXPECT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
+        pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
+        EXPECT_TRUE(manager.Create(frame));
+        frame->ShowWindow(SW_SHOW);
+        ::SetForegroundWindow(frame->m_hWnd);
+    }
+    ~DragFrame()
+    {
+        manager.SetSite(nullptr);
+        frame->DestroyWindow();
+    }
+    CFrameWnd* frame = nullptr;
+    CWnd pane;
+    CWVPCommandBarManager manager;
+};
 } // namespace
 
 TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
 {
-    CFrameWnd* frame = new CFrameWnd();
-    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
-    CWnd pane;
-    pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
-    CWVPCommandBarManager manager;
-    ASSERT_TRUE(manager.Create(frame));
+    DragFrame host;
+    CFrameWnd* frame = host.frame;
+    CWnd& pane = host.pane;
+    CWVPCommandBarManager& manager = host.manager;
     CWVPToolBar* bar = manager.AddToolBar(L"Tools", IDR_GOOD);
     ASSERT_TRUE(bar != nullptr);
     bar->LoadToolBar(IDR_GOOD);
     bar->SetShowGripper(TRUE);
-    frame->ShowWindow(SW_SHOW);
-    ::SetForegroundWindow(frame->m_hWnd);
     frame->RecalcLayout();
     frame->UpdateWindow();
 
@@ -120,6 +148,159 @@ TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
     bar->GetWindowRect(&rcBar);
     EXPECT_EQ(rcBar.bottom, rcPane.top);
 
-    manager.SetSite(nullptr);
-    frame->DestroyWindow();
+}
+
+// A floating bar pulled by its edges: the right edge pulled in wraps the buttons into more rows
+// with the left edge kept; the left edge pulled back out widens it again, with the right edge kept.
+// The bar's window follows and remembers its width.
+TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
+{
+    DragFrame host;
+    CWVPCommandBarManager& manager = host.manager;
+    CWVPToolBar* bar = manager.AddToolBar(L"Tools", IDR_GOOD);
+    ASSERT_TRUE(bar != nullptr);
+    bar->LoadToolBar(IDR_GOOD);
+    ASSERT_TRUE(manager.FloatCommandBar(bar));
+    const CSize oneRow = bar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    bar->MoveWindow(CRect(CPoint(300, 250), oneRow), TRUE);
+    bar->ShowWindow(SW_SHOWNA);
+    bar->UpdateWindow();
+
+    CRect rcStart;
+    bar->GetWindowRect(&rcStart);
+    const int mid = rcStart.CenterPoint().y;
+    const CPoint rightEdge(rcStart.right - 1, mid);
+    ASSERT_TRUE(RunSteps(Drag(rightEdge, CPoint(rcStart.left + rcStart.Width() / 3, mid))));
+    CRect rcNarrow;
+    bar->GetWindowRect(&rcNarrow);
+    EXPECT_EQ(rcStart.left, rcNarrow.left);
+    EXPECT_LT(rcNarrow.Width(), rcStart.Width());
+    EXPECT_GT(rcNarrow.Height(), rcStart.Height());
+    EXPECT_EQ(rcNarrow.Width(), bar->m_nMRUFloatWidth);
+
+    const int midNarrow = rcNarrow.top + 6;
+    const CPoint leftEdge(rcNarrow.left, midNarrow);
+    ASSERT_TRUE(RunSteps(Drag(leftEdge, CPoint(rcNarrow.right - rcStart.Width() - 4, midNarrow))));
+    CRect rcWide;
+    bar->GetWindowRect(&rcWide);
+    EXPECT_EQ(rcNarrow.right, rcWide.right);
+    EXPECT_GT(rcWide.Width(), rcNarrow.Width());
+    EXPECT_EQ(rcWide.Width(), bar->m_nMRUFloatWidth);
+
+}
+
+// A popup with a tear-off strip dragged off by it: beyond the strip's reach it becomes a floating
+// tool bar of its buttons, centred under the pointer; the popup closes. Torn off again, the same bar
+// comes back. Dragged out and back within reach, no bar is left.
+TEST(ToolBarDragTest, TornOffPopupBecomesOneFloatingBarPerId)
+{
+    const UINT kTearOffId = 4242;
+    DragFrame host;
+    CFrameWnd* frame = host.frame;
+    CWVPCommandBarManager& manager = host.manager;
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
+    const UINT ids[] = {101, 102, 103};
+    popup->SetButtons(ids, 3);
+    popup->SetTearOffPopup(L"Torn", kTearOffId);
+
+    struct Case
+    {
+        CSize offset;  // where the pointer goes from the strip
+        BOOL backIn;   // and comes back to the strip before the release
+    };
+    const Case cases[] = {{CSize(180, 160), FALSE}, {CSize(60, 220), FALSE}, {CSize(120, 120), TRUE}};
+    CWVPCommandBar* first = nullptr;
+    for (const Case& c : cases)
+    {
+        CPoint from, to;
+        std::vector<std::function<void()>> steps;
+        steps.push_back([&] {
+            CRect strip = popup->GetTearOffRect();
+            popup->ClientToScreen(&strip);
+            from = strip.CenterPoint();
+            to = from + c.offset;
+            SendMouse(0, from);
+        });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTDOWN, from); });
+        for (int i = 1; i <= 8; ++i)
+            steps.push_back([&, i] { SendMouse(0, CPoint(from.x + c.offset.cx * i / 8, from.y + c.offset.cy * i / 8)); });
+        if (c.backIn)
+            steps.push_back([&] { SendMouse(0, from); });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTUP, c.backIn ? from : to); });
+        if (c.backIn)
+            steps.push_back([&] { rwtest::SendKey(VK_ESCAPE); });
+        ASSERT_TRUE(RunSteps(steps, [&] { CWVPPopupBar::TrackPopupBar(popup, 0, 300, 200, frame->m_hWnd); }));
+        EXPECT_FALSE(popup->GetSafeHwnd() && ::IsWindowVisible(popup->GetSafeHwnd()));
+
+        auto* bar = DYNAMIC_DOWNCAST(CWVPToolBar, manager.FindCommandBar(kTearOffId));
+        if (c.backIn)
+        {
+            EXPECT_TRUE(bar == nullptr);
+            continue;
+        }
+        ASSERT_TRUE(bar != nullptr);
+        if (!first)
+            first = bar;
+        EXPECT_EQ(first, bar);
+        EXPECT_EQ(1, manager.GetBarCount());
+        EXPECT_EQ(wvpBarFloating, bar->GetPosition());
+        EXPECT_TRUE(::IsWindowVisible(bar->m_hWnd));
+        EXPECT_EQ(CString(L"Torn"), bar->GetTitle());
+        std::vector<int> barIds;
+        for (int i = 0; i < bar->GetControlCount(); ++i)
+            if (!bar->GetControl(i)->IsTemporary())
+                barIds.push_back(bar->GetControl(i)->GetID());
+        EXPECT_EQ((std::vector<int>{101, 102, 103}), barIds);
+        CRect rc;
+        bar->GetWindowRect(&rc);
+        EXPECT_LE(std::abs(rc.CenterPoint().x - to.x), 1) << rc.left << "," << to.x;
+        EXPECT_EQ(to.y - WVP_TEAROFF_REACH, rc.top);
+    }
+    popup->InternalRelease();
+}
+
+// A popup holding a resizable gallery, resized by the gripper at its bottom-right corner: the
+// gallery and the popup grow by the pointer's movement, the popup keeping its top-left corner.
+TEST(ToolBarDragTest, PopupGripperResizesItsGallery)
+{
+    DragFrame host;
+    host.manager.EnableActions();
+    CWVPGalleryItemCollection* items = new CWVPGalleryItemCollection;
+    for (int i = 0; i < 12; ++i)
+        items->AddItem(100 + i, L"Item");
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&host.manager);
+    auto* gallery = static_cast<CWVPControlGallery*>(popup->GetControls()->AddByType(wvpControlGallery, 700));
+    gallery->GetAction()->SetAttachedObject(items);
+    gallery->SetResizable(TRUE);
+    const CSize start(120, 80);
+    gallery->SetWidth(start.cx);
+    gallery->SetHeight(start.cy);
+
+    const CSize move(40, 30);
+    {
+        gallery->SetWidth(start.cx);
+        gallery->SetHeight(start.cy);
+        CPoint from;
+        CRect before, after;
+        std::vector<std::function<void()>> steps;
+        steps.push_back([&] {
+            EXPECT_EQ(3, popup->GetResizeMode());
+            CRect grip = popup->GetResizeGripperRect();
+            popup->ClientToScreen(&grip);
+            from = CPoint(grip.right - 3, grip.CenterPoint().y);
+            popup->GetWindowRect(&before);
+            SendMouse(0, from);
+        });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTDOWN, from); });
+        for (int i = 1; i <= 4; ++i)
+            steps.push_back([&, i] { SendMouse(0, CPoint(from.x + move.cx * i / 4, from.y + move.cy * i / 4)); });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTUP, from + move); });
+        steps.push_back([&] { popup->GetWindowRect(&after); });
+        steps.push_back([&] { host.manager.ClosePopups(); });
+        ASSERT_TRUE(RunSteps(steps, [&] { CWVPPopupBar::TrackPopupBar(popup, 0, 300, 200, host.frame->m_hWnd); }));
+        EXPECT_EQ(start + move, CSize(gallery->GetWidth(), gallery->GetHeight()));
+        EXPECT_EQ(before.TopLeft(), after.TopLeft());
+        EXPECT_EQ(before.Size() + move, after.Size());
+    }
+    popup->InternalRelease();
 }

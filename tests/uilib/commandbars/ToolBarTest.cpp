@@ -2,10 +2,12 @@
 // rows laid out through the frame's layout, the chevron's popup, and the bars' saved places.
 #include "ArchiveBytes.h"
 #include "DibCanvas.h"
+#include "ModalScript.h"
 #include "RwTest.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/ControlCustomizeItem.h"
 #include "uilib/commandbars/DockBar.h"
 #include "uilib/commandbars/DockContext.h"
 #include "uilib/commandbars/MouseManager.h"
@@ -39,6 +41,15 @@ COLORREF IconCentre(CWVPImageManager* images, UINT id)
     DibCanvas canvas(16, 16);
     icon->GetNormalIcon().Draw(canvas.dc(), 0, 0, 16, 16, FALSE);
     return canvas.At(8, 8);
+}
+
+std::vector<int> Ids(CWVPControls* controls)
+{
+    std::vector<int> ids;
+    for (int i = 0; controls && i < controls->GetCount(); ++i)
+        if (!controls->GetAt(i)->IsTemporary())
+            ids.push_back(controls->GetAt(i)->GetID());
+    return ids;
 }
 
 std::vector<int> Ids(CWVPCommandBar* bar)
@@ -296,4 +307,180 @@ TEST(ToolBarTest, DockingToggleFloatsAtTheDockedPlaceAndDocksBack)
     bar->SetFlags(bar->GetFlags() & ~WVP_BARFLAG_FLOATING);
     EXPECT_FALSE(bar->GetDockContext()->ToggleDocking());
     EXPECT_EQ(wvpBarTop, bar->GetPosition());
+}
+
+namespace
+{
+// The message box's text (its static has the id 0xFFFF), and a press of one of its buttons.
+CString MessageBoxText(HWND box)
+{
+    WCHAR text[256] = {};
+    ::GetDlgItemTextW(box, 0xFFFF, text, 256);
+    return text;
+}
+
+rwtest::ModalStep Answer(int button, CString* text)
+{
+    return [=](HWND box) {
+        *text = MessageBoxText(box);
+        ::SendMessageW(::GetDlgItem(box, button), BM_CLICK, 0, 0);
+    };
+}
+
+// A tool bar with the buttons, and original controls of the buttons the program builds.
+CWVPToolBar* MakeBar(std::vector<UINT> buttons, std::vector<UINT> originals)
+{
+    auto* bar = static_cast<CWVPToolBar*>(RUNTIME_CLASS(CWVPToolBar)->CreateObject());
+    bar->SetTitle(L"Tools");
+    bar->SetButtons(originals.data(), int(originals.size()));
+    bar->GetControls()->CreateOriginalControls();
+    bar->SetButtons(buttons.data(), int(buttons.size()));
+    return bar;
+}
+} // namespace
+
+// Resetting a changed bar asks first, with the bar's title in the question; Cancel keeps the
+// user's buttons, OK brings the loaded ones back.
+TEST(ToolBarTest, ResetAsksWithTheTitleAndCancelKeepsTheChanges)
+{
+    DockedFrame host;
+    CWVPToolBar* bar = host.Add(L"Tools", IDR_GOOD);
+    const std::vector<int> loaded = Ids(bar);
+    bar->GetControls()->Remove(bar->GetControl(0));
+    const std::vector<int> changed = Ids(bar);
+    ASSERT_NE(loaded, changed);
+
+    struct Case
+    {
+        int button;
+        std::vector<int> after;
+    };
+    for (const Case& c : {Case{IDCANCEL, changed}, Case{IDOK, loaded}})
+    {
+        CString text;
+        rwtest::RunModalScript([&] { bar->Reset(TRUE); return INT_PTR(0); }, {Answer(c.button, &text)});
+        EXPECT_EQ(CString(L"Reset the changes made to the 'Tools' toolbar?"), text);
+        EXPECT_EQ(c.after, Ids(bar)) << c.button;
+    }
+}
+
+// A bar loaded from saved state meets the bar as the program builds it now. Where the program
+// changed the bar and the user had customised it, the user is asked (Yes keeps the current bar,
+// No takes the saved one); otherwise the saved bar is taken when the program did not change it,
+// and kept out when it did. The current originals stay in every case.
+TEST(ToolBarTest, MergingASavedBarAsksOnlyWhenBothSidesChanged)
+{
+    const std::vector<UINT> now = {101, 102, 103};
+    const std::vector<UINT> before = {101, 102};
+    struct Case
+    {
+        const char* name;
+        std::vector<UINT> savedButtons, savedOriginals;
+        BOOL silent;
+        int answer; // 0: no question expected
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"customised, program changed, Yes", {102}, before, FALSE, IDYES, {101, 102, 103}},
+        {"customised, program changed, No", {102}, before, FALSE, IDNO, {102}},
+        {"customised, program changed, silent", {102}, before, TRUE, 0, {101, 102, 103}},
+        {"not customised, program changed", before, before, FALSE, 0, {101, 102, 103}},
+        {"customised, program unchanged", {103, 101}, now, FALSE, 0, {103, 101}},
+    };
+    for (const Case& c : cases)
+    {
+        CWVPToolBar* current = MakeBar(now, now);
+        CWVPToolBar* saved = MakeBar(c.savedButtons, c.savedOriginals);
+        CString text;
+        std::vector<rwtest::ModalStep> steps;
+        if (c.answer)
+            steps.push_back(Answer(c.answer, &text));
+        rwtest::RunModalScript([&] { current->MergeLoadedState(saved, c.silent); return INT_PTR(0); }, steps);
+        if (c.answer)
+            EXPECT_EQ(CString(L"The 'Tools' toolbar has changed since it was saved. Keep the current one?"), text)
+                << c.name;
+        EXPECT_EQ(c.after, Ids(current)) << c.name;
+        EXPECT_EQ(std::vector<int>(now.begin(), now.end()), Ids(current->GetControls()->GetOriginalControls()))
+            << c.name;
+        saved->InternalRelease();
+        current->InternalRelease();
+    }
+}
+
+namespace
+{
+struct MenuItem
+{
+    CString caption;
+    int checked;
+    bool operator==(const MenuItem& other) const
+    {
+        return caption == other.caption && checked == other.checked;
+    }
+};
+
+std::vector<MenuItem> Items(CWVPCommandBar* popup)
+{
+    std::vector<MenuItem> items;
+    for (int i = 0; i < popup->GetControlCount(); ++i)
+        items.push_back({popup->GetControl(i)->GetCaption(), popup->GetControl(i)->GetChecked()});
+    return items;
+}
+
+void PrintTo(const MenuItem& item, std::ostream* os)
+{
+    *os << CStringA(item.caption).GetString() << ":" << item.checked;
+}
+} // namespace
+
+// The bars' context menu lists every tool bar with a check while it shows; choosing an item shows
+// or hides that bar.
+TEST(ToolBarTest, ContextMenuListsTheBarsWithTheirShownState)
+{
+    DockedFrame host;
+    host.Add(L"First", IDR_GOOD);
+    CWVPToolBar* second = host.Add(L"Second", IDR_SHORT);
+    second->SetVisible(FALSE);
+    host.Layout();
+
+    CWVPPopupBar* menu = host.manager.CreateContextMenu();
+    EXPECT_EQ((std::vector<MenuItem>{{L"First", 1}, {L"Second", 0}}), Items(menu));
+    menu->GetControl(1)->OnExecute();
+    EXPECT_TRUE(::IsWindowVisible(second->m_hWnd));
+    menu->InternalRelease();
+
+    menu = host.manager.CreateContextMenu();
+    EXPECT_EQ((std::vector<MenuItem>{{L"First", 1}, {L"Second", 1}}), Items(menu));
+    menu->InternalRelease();
+}
+
+// The chevron's customize popup has a check item per button of the bar and the reset item: an item
+// hides or shows its button, the reset (after its question) shows them all again.
+TEST(ToolBarTest, CustomizePopupHidesButtonsAndResetsTheBar)
+{
+    DockedFrame host;
+    CWVPToolBar* bar = host.Add(L"Tools", IDR_GOOD);
+    host.Layout();
+    auto fill = [&] {
+        CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&host.manager);
+        host.manager.FillCustomizePopup(bar, popup);
+        return popup;
+    };
+    CWVPPopupBar* popup = fill();
+    const std::vector<MenuItem> all = {{L"Open", 1}, {L"Save", 1}, {L"Print", 1}, {L"&Reset Toolbar", 0}};
+    EXPECT_EQ(all, Items(popup));
+    popup->GetControl(1)->OnExecute();
+    popup->InternalRelease();
+    EXPECT_FALSE(bar->GetControl(1)->IsVisible());
+
+    popup = fill();
+    EXPECT_EQ((std::vector<MenuItem>{{L"Open", 1}, {L"Save", 0}, {L"Print", 1}, {L"&Reset Toolbar", 0}}),
+              Items(popup));
+    CString text;
+    rwtest::RunModalScript([&] { popup->GetControl(3)->OnExecute(); return INT_PTR(0); }, {Answer(IDOK, &text)});
+    popup->InternalRelease();
+    EXPECT_TRUE(bar->GetControl(1)->IsVisible());
+    popup = fill();
+    EXPECT_EQ(all, Items(popup));
+    popup->InternalRelease();
 }
