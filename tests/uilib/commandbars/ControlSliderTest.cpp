@@ -172,10 +172,10 @@ TEST(ControlSliderTest, SavesLoadsAndCopiesItsRange)
         });
         CObject* loaded = nullptr;
         EXPECT_EQ(-1, LoadArchiveBytes(stream, [&](CArchive& ar) {
-                      CWVPPropExchangeArchive px(ar);
-                      ASSERT_TRUE(px.ExchangeObjectInstance(loaded, RUNTIME_CLASS(CWVPControl)));
-                      static_cast<CWVPControl*>(loaded)->DoPropExchange(&px);
-                  }));
+            CWVPPropExchangeArchive px(ar);
+            ASSERT_TRUE(px.ExchangeObjectInstance(loaded, RUNTIME_CLASS(CWVPControl)));
+            static_cast<CWVPControl*>(loaded)->DoPropExchange(&px);
+        }));
         CWVPControlSlider* slider = dynamic_cast<CWVPControlSlider*>(static_cast<CWVPControl*>(loaded));
         ASSERT_NE(nullptr, slider);
         int minimum = 0, maximum = 0;
@@ -195,9 +195,9 @@ TEST(ControlSliderTest, SavesLoadsAndCopiesItsRange)
     });
     CWVPControlSlider reloaded;
     EXPECT_EQ(-1, LoadArchiveBytes(saved, [&](CArchive& ar) {
-                  CWVPPropExchangeArchive px(ar);
-                  reloaded.DoPropExchange(&px);
-              }));
+        CWVPPropExchangeArchive px(ar);
+        reloaded.DoPropExchange(&px);
+    }));
     EXPECT_EQ(12, reloaded.GetPos());
     int low = 0, high = 0;
     reloaded.GetRange(low, high);

@@ -13,9 +13,9 @@ namespace rwtest
 {
 struct SliderNotification
 {
-    UINT code;    // the scroll command
-    int pos;      // the slider's position as the owner reads it
-    int presses;  // presses running on the UI thread
+    UINT code;     // the scroll command
+    int pos;       // the slider's position as the owner reads it
+    int presses;   // presses running on the UI thread
     int elsewhere; // presses another thread sees at the same time
 };
 
@@ -26,8 +26,8 @@ class SliderOwnerProbe
     explicit SliderOwnerProbe(HWND owner) : m_owner(owner)
     {
         Current() = this;
-        m_previous = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnerProc)));
+        m_previous =
+            reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnerProc)));
     }
     ~SliderOwnerProbe()
     {
