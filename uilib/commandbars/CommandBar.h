@@ -322,6 +322,11 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble
         return m_bKeyboardSelection;
     }
 
+    // The tooltip context the bar relays its messages to (its fields' windows relay theirs too).
+    CWVPToolTipContext* GetToolTipContext() const
+    {
+        return m_pToolTipContext;
+    }
     // The window that had the focus before the bar (or one of its edit fields) took it.
     HWND GetSavedFocus() const
     {

@@ -51,7 +51,7 @@ CWVPControlComboBox::CWVPControlComboBox(CWVPCommandBarManager* pManager)
     : m_pEdit(nullptr), m_bDropDown(FALSE), m_nComboStyle(0), m_nSavedSel(-1), m_bReplace(FALSE), m_nLabelWidth(0),
       m_nDropDownButtonWidth(0), m_bAutoComplete(FALSE), m_bSuppressCompletion(FALSE), m_dwShellAutoCompleteFlags(0),
       m_bFocused(FALSE), m_nEditIconId(0), m_bAccepted(FALSE), m_nDropDownItemCount(kDefaultDropDownItemCount),
-      m_bTextStale(TRUE), m_dwEditStyle(0), m_nCurSel(-1), m_bUpdating(FALSE)
+      m_text(this, TRUE), m_dwEditStyle(0), m_nCurSel(-1), m_bUpdating(FALSE)
 {
     m_nType = wvpControlComboBox;
     m_nWidth = kDefaultWidth;
@@ -155,96 +155,61 @@ void CWVPControlComboBox::SelectMatchingItem()
 
 CString CWVPControlComboBox::GetDisplayedText() const
 {
-    if (m_pEdit && ::IsWindow(m_pEdit->m_hWnd) && m_bTextStale)
-    {
-        m_pEdit->GetWindowText(m_strText);
-        m_bTextStale = FALSE;
-    }
-    return m_strText;
+    return m_text.GetDisplayed(m_pEdit);
 }
 
 void CWVPControlComboBox::SetDisplayedText(LPCWSTR text)
 {
-    const CString value = text ? text : L"";
-    if (m_pEdit && ::IsWindow(m_pEdit->m_hWnd))
-    {
-        // Compared with the window itself: text set before the window existed is not in it yet.
-        CString shown;
-        m_pEdit->GetWindowText(shown);
-        if (shown != value)
-            m_pEdit->SetEditWindowText(value);
-    }
-    m_strText = value;
-    m_bTextStale = FALSE;
+    m_text.SetDisplayed(m_pEdit, text);
 }
 
 BOOL CWVPControlComboBox::IsHintText(const CString& text) const
 {
-    const CString hint = GetEditHint();
-    return !hint.IsEmpty() && text == hint;
+    return m_text.IsHint(text, m_pEdit);
 }
 
 BOOL CWVPControlComboBox::IsHintShown() const
 {
-    return m_pEdit && IsHintText(GetDisplayedText());
+    return m_text.IsHintShown(m_pEdit);
 }
 
 CString CWVPControlComboBox::GetEditText() const
 {
-    const CString text = GetDisplayedText();
-    return m_pEdit && IsHintText(text) ? CString() : text;
+    return m_text.GetEdit(m_pEdit);
 }
 
 void CWVPControlComboBox::SetEditText(LPCWSTR text)
 {
-    if (!text || !*text)
-        SetDisplayedText(m_pEdit ? LPCWSTR(GetEditHint()) : L"");
-    else
-        SetDisplayedText(text);
+    m_text.SetEdit(m_pEdit, text);
 }
 
 CString CWVPControlComboBox::GetEditHint() const
 {
-    if (!m_strEditHint.IsEmpty())
-        return m_strEditHint;
-    return m_pAction ? m_pAction->GetEditHint() : CString();
+    return m_text.GetHint();
 }
 
 void CWVPControlComboBox::SetEditHint(LPCWSTR hint)
 {
-    if (IsHintShown())
-        SetDisplayedText(L"");
-    m_strEditHint = hint ? hint : L"";
-    ShowHintIfEmpty();
+    m_text.SetHint(m_pEdit, hint);
+    if (m_pEdit)
+        m_pEdit->UpdateCharFormat();
     RedrawParent(FALSE);
 }
 
 void CWVPControlComboBox::ShowHintIfEmpty()
 {
-    const CString hint = GetEditHint();
-    if (!m_pEdit || hint.IsEmpty() || !GetDisplayedText().IsEmpty() || ::GetFocus() == m_pEdit->m_hWnd)
-        return;
-    SetDisplayedText(hint);
-    m_pEdit->UpdateCharFormat();
+    if (m_text.ShowHintIfEmpty(m_pEdit))
+        m_pEdit->UpdateCharFormat();
 }
 
 void CWVPControlComboBox::StoreWindowText()
 {
-    if (m_pEdit && ::IsWindow(m_pEdit->m_hWnd))
-    {
-        m_bTextStale = TRUE;
-        GetDisplayedText();
-    }
+    m_text.Store(m_pEdit);
 }
 
 void CWVPControlComboBox::FillCharFormat(CHARFORMAT2W& cf)
 {
-    ::ZeroMemory(&cf, sizeof(cf));
-    cf.dwMask = CFM_COLOR | CFM_BACKCOLOR;
-    const BOOL grey = !GetEnabled() || IsHintShown();
-    cf.crTextColor = ::GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
-    CWVPPaintManager* pPaintManager = GetPaintManager();
-    cf.crBackColor = pPaintManager ? pPaintManager->GetEditBackColor(this) : ::GetSysColor(COLOR_WINDOW);
+    m_text.FillCharFormat(cf, m_pEdit);
 }
 
 // --- Edit window -------------------------------------------------------------------------------
@@ -329,7 +294,7 @@ void CWVPControlComboBox::SetRect(CRect rc)
             m_pEdit->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
     m_pEdit->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     if (::GetFocus() != m_pEdit->m_hWnd)
-        SetEditText(m_strText.IsEmpty() || IsHintText(m_strText) ? L"" : LPCWSTR(m_strText));
+        m_text.Restore(m_pEdit);
     m_pEdit->UpdateCharFormat();
     m_pEdit->SetGlass(IsOverDwmCaption());
 
@@ -463,7 +428,7 @@ void CWVPControlComboBox::Copy(CWVPControl* pSource, BOOL recursive)
         CWVPControlComboBox* pCombo = static_cast<CWVPControlComboBox*>(pSource);
         m_dwEditStyle = pCombo->m_dwEditStyle;
         m_nComboStyle = pCombo->m_nComboStyle;
-        m_strEditHint = pCombo->m_strEditHint;
+        m_text.m_strHint = pCombo->m_text.m_strHint;
         SetDropDown(pCombo->m_bDropDown);
         SetEditText(pCombo->GetEditText());
         m_bAutoComplete = pCombo->m_bAutoComplete;
@@ -560,11 +525,8 @@ void CWVPControlComboBox::SetFocused(BOOL focused)
 
 void CWVPControlComboBox::OnSetFocus(HWND hWndOld)
 {
-    if (IsHintShown())
-    {
-        SetDisplayedText(L"");
+    if (m_text.ClearShownHint(m_pEdit))
         m_pEdit->UpdateCharFormat();
-    }
     m_strTextOnFocus = GetEditText();
     m_bSuppressCompletion = TRUE;
     SelectMatchingItem();

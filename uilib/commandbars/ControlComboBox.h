@@ -6,6 +6,7 @@
 // reports each step to the owner with the combo-box notification codes (CBN_*).
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/ControlComboBoxEditCtrl.h"
+#include "uilib/commandbars/EditFieldText.h"
 #include <richedit.h>
 
 class CWVPControlComboBoxPopupBar;
@@ -165,11 +166,17 @@ class CWVPControlComboBox : public CWVPControlPopup
     void UpdateWindowVisibility();
 
   protected:
-    friend class CWVPControlComboBoxEditCtrl;
+    template <class TControl> friend class CWVPEditFieldWnd;
+
+    // Whether the control itself is putting text into the window (no user change).
+    BOOL IsUpdatingText() const
+    {
+        return m_bUpdating;
+    }
     void StoreWindowText();
     void MarkTextStale()
     {
-        m_bTextStale = TRUE;
+        m_text.MarkStale();
     }
     BOOL IsHintText(const CString& text) const;
     void ShowHintIfEmpty();
@@ -185,7 +192,6 @@ class CWVPControlComboBox : public CWVPControlPopup
     BOOL m_bReplace;
     int m_nLabelWidth;
     int m_nDropDownButtonWidth;
-    CString m_strEditHint;
     BOOL m_bAutoComplete;
     BOOL m_bSuppressCompletion;
     DWORD m_dwShellAutoCompleteFlags;
@@ -193,8 +199,7 @@ class CWVPControlComboBox : public CWVPControlPopup
     int m_nEditIconId;
     BOOL m_bAccepted;
     int m_nDropDownItemCount;
-    mutable CString m_strText;
-    mutable BOOL m_bTextStale;
+    CWVPEditFieldText m_text;
     DWORD m_dwEditStyle;
     int m_nCurSel;
     BOOL m_bUpdating;

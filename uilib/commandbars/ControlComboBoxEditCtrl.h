@@ -5,9 +5,6 @@
 
 class CWVPControlComboBox;
 
-// Posted to the edit window when the shell's auto-complete drop-down appears.
-const UINT WVP_WM_SHELLDROPDOWNSHOWN = 10354;
-
 class CWVPControlComboBoxEditCtrl : public CWVPEdit
 {
   public:

@@ -73,7 +73,7 @@ const WVPRichEditLibrary& AFX_CDECL WVPRichEdit()
 
 CWVPControlEdit::CWVPControlEdit()
     : m_pEdit(nullptr), m_bHasLabel(FALSE), m_bReadOnly(FALSE), m_nLabelWidth(0), m_bReplace(FALSE),
-      m_bFocused(FALSE), m_bTextStale(TRUE), m_pAutoCompleteWnd(nullptr), m_dwShellAutoCompleteFlags(0),
+      m_text(this, FALSE), m_bFocused(FALSE), m_pAutoCompleteWnd(nullptr), m_dwShellAutoCompleteFlags(0),
       m_dwEditStyle(0), m_bSpinButtons(FALSE), m_nEditIconId(0)
 {
     m_nType = wvpControlEdit;
@@ -105,101 +105,50 @@ CWVPControlEdit::~CWVPControlEdit()
 
 CString CWVPControlEdit::GetDisplayedText() const
 {
-    if (m_pEdit && ::IsWindow(m_pEdit->m_hWnd) && m_bTextStale)
-    {
-        const WVPRichEditLibrary& rich = WVPRichEdit();
-        if (rich.hModule && rich.bRich20)
-        {
-            GETTEXTLENGTHEX length = {GTL_NUMCHARS | GTL_PRECISE, 1200};
-            const int chars = int(m_pEdit->SendMessage(EM_GETTEXTLENGTHEX, WPARAM(&length), 0));
-            CString text;
-            if (chars > 0)
-            {
-                GETTEXTEX get = {};
-                get.cb = DWORD((chars + 1) * sizeof(WCHAR));
-                get.flags = GT_DEFAULT;
-                get.codepage = 1200;
-                LPWSTR buffer = text.GetBuffer(chars + 1);
-                buffer[0] = 0;
-                m_pEdit->SendMessage(EM_GETTEXTEX, WPARAM(&get), LPARAM(buffer));
-                buffer[chars] = 0;
-                text.ReleaseBuffer();
-            }
-            m_strText = text;
-        }
-        else
-            m_pEdit->GetWindowText(m_strText);
-        m_bTextStale = FALSE;
-    }
-    return m_strText;
+    return m_text.GetDisplayed(m_pEdit);
 }
 
 void CWVPControlEdit::SetDisplayedText(LPCWSTR text)
 {
-    const CString value = text ? text : L"";
-    if (m_pEdit && ::IsWindow(m_pEdit->m_hWnd))
-    {
-        m_bTextStale = TRUE;
-        if (GetDisplayedText() != value)
-            m_pEdit->SetEditWindowText(value);
-    }
-    m_strText = value;
-    m_bTextStale = FALSE;
+    m_text.SetDisplayed(m_pEdit, text);
 }
 
 CString CWVPControlEdit::GetEditText() const
 {
-    const CString text = GetDisplayedText();
-    if (IsHintText(text))
-        return CString();
-    return text;
+    return m_text.GetEdit(m_pEdit);
 }
 
 BOOL CWVPControlEdit::IsHintText(const CString& text) const
 {
-    const CString hint = GetEditHint();
-    return !hint.IsEmpty() && text == hint;
+    return m_text.IsHint(text, m_pEdit);
 }
 
 BOOL CWVPControlEdit::IsHintShown() const
 {
-    return IsHintText(GetDisplayedText());
+    return m_text.IsHintShown(m_pEdit);
 }
 
 void CWVPControlEdit::SetEditText(LPCWSTR text)
 {
-    if (!text || !*text)
-        SetDisplayedText(GetEditHint());
-    else
-        SetDisplayedText(text);
+    m_text.SetEdit(m_pEdit, text);
 }
 
 CString CWVPControlEdit::GetEditHint() const
 {
-    if (!m_strEditHint.IsEmpty())
-        return m_strEditHint;
-    if (m_pAction)
-        return m_pAction->GetEditHint();
-    return CString();
+    return m_text.GetHint();
 }
 
 void CWVPControlEdit::SetEditHint(LPCWSTR hint)
 {
-    if (IsHintShown())
-        SetDisplayedText(L"");
-    m_strEditHint = hint ? hint : L"";
-    ShowHintIfEmpty();
+    m_text.SetHint(m_pEdit, hint);
+    if (m_pEdit)
+        m_pEdit->UpdateCharFormat();
 }
 
 void CWVPControlEdit::ShowHintIfEmpty()
 {
-    const CString hint = GetEditHint();
-    if (!hint.IsEmpty() && GetDisplayedText().IsEmpty() && !(m_pEdit && ::GetFocus() == m_pEdit->m_hWnd))
-    {
-        SetDisplayedText(hint);
-        if (m_pEdit && ::IsWindow(m_pEdit->m_hWnd))
-            m_pEdit->UpdateCharFormat();
-    }
+    if (m_text.ShowHintIfEmpty(m_pEdit) && m_pEdit)
+        m_pEdit->UpdateCharFormat();
 }
 
 void CWVPControlEdit::SetReadOnly(BOOL readOnly)
@@ -237,11 +186,7 @@ void CWVPControlEdit::ShowSpinButtons(BOOL show)
 
 void CWVPControlEdit::StoreWindowText()
 {
-    if (m_pEdit && ::IsWindow(m_pEdit->m_hWnd))
-    {
-        m_bTextStale = TRUE;
-        GetDisplayedText();
-    }
+    m_text.Store(m_pEdit);
 }
 
 // --- Window ------------------------------------------------------------------------------------
@@ -293,7 +238,7 @@ void CWVPControlEdit::SetRect(CRect rc)
     }
     m_pEdit->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     if (::GetFocus() != m_pEdit->m_hWnd)
-        SetEditText(m_strText.IsEmpty() || IsHintText(m_strText) ? L"" : LPCWSTR(m_strText));
+        m_text.Restore(m_pEdit);
     m_pEdit->UpdateCharFormat();
     m_pEdit->SetGlass(IsOverDwmCaption());
     m_pEdit->SetReadOnly(m_bReadOnly);
@@ -424,7 +369,7 @@ void CWVPControlEdit::Copy(CWVPControl* pSource, BOOL recursive)
     SetEditText(pEdit->GetEditText());
     m_bHasLabel = pEdit->m_bHasLabel;
     m_bReadOnly = pEdit->m_bReadOnly;
-    m_strEditHint = pEdit->m_strEditHint;
+    m_text.m_strHint = pEdit->m_text.m_strHint;
     m_dwShellAutoCompleteFlags = pEdit->m_dwShellAutoCompleteFlags;
     m_bSpinButtons = pEdit->m_bSpinButtons;
 }
@@ -452,7 +397,7 @@ void CWVPControlEdit::DoPropExchange(CWVPPropExchange* pPX)
         WVPExchangeBool(pPX, L"ReadOnly", m_bReadOnly, FALSE);
     if (schema > 8)
     {
-        WVPExchangeString(pPX, L"EditHint", m_strEditHint, L"");
+        WVPExchangeString(pPX, L"EditHint", m_text.m_strHint, L"");
         WVPExchangeLong(pPX, L"ShellAutoCompleteFlags", autoComplete, 0);
     }
     if (schema > 16)
@@ -551,12 +496,8 @@ void CWVPControlEdit::SetFocused(BOOL focused)
 
 void CWVPControlEdit::OnSetFocus(HWND hWndOld)
 {
-    if (IsHintShown())
-    {
-        SetDisplayedText(L"");
-        if (m_pEdit)
-            m_pEdit->UpdateCharFormat();
-    }
+    if (m_text.ClearShownHint(m_pEdit) && m_pEdit)
+        m_pEdit->UpdateCharFormat();
     m_strTextOnFocus = GetEditText();
     if (m_pParent)
     {
@@ -610,12 +551,7 @@ void CWVPControlEdit::OnEditTextChanged()
 
 void CWVPControlEdit::FillCharFormat(CHARFORMAT2W& cf)
 {
-    ::ZeroMemory(&cf, sizeof(cf));
-    cf.dwMask = CFM_COLOR | CFM_BACKCOLOR;
-    const BOOL grey = !GetEnabled() || IsHintShown();
-    cf.crTextColor = ::GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
-    CWVPPaintManager* pPaintManager = GetPaintManager();
-    cf.crBackColor = pPaintManager ? pPaintManager->GetEditBackColor(this) : ::GetSysColor(COLOR_WINDOW);
+    m_text.FillCharFormat(cf, m_pEdit);
 }
 
 // --- Clicks, keys and spin buttons -------------------------------------------------------------

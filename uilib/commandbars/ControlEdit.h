@@ -8,6 +8,7 @@
 #include <richedit.h>
 #include "uilib/commandbars/ControlEditCtrl.h"
 #include "uilib/commandbars/ControlComboBoxAutoCompleteWnd.h"
+#include "uilib/commandbars/EditFieldText.h"
 
 // Notifications of edit fields to their owner.
 const UINT WVP_NOTIFY_EDIT_SETFOCUS = 0x100;
@@ -155,13 +156,19 @@ class CWVPControlEdit : public CWVPControl
     }
 
   protected:
-    friend class CWVPControlEditCtrl;
+    template <class TControl> friend class CWVPEditFieldWnd;
+
+    // Whether the control itself is putting text into the window (no user change).
+    BOOL IsUpdatingText() const
+    {
+        return FALSE;
+    }
 
     // Takes the window's text into the stored copy (its destruction keeps the text).
     void StoreWindowText();
     void MarkTextStale()
     {
-        m_bTextStale = TRUE;
+        m_text.MarkStale();
     }
     BOOL IsSpinnable() const;
     // Shows the hint when the field is empty and its window does not have the focus.
@@ -173,11 +180,9 @@ class CWVPControlEdit : public CWVPControl
     BOOL m_bReadOnly;
     int m_nLabelWidth;
     BOOL m_bReplace;
-    CString m_strEditHint;
+    CWVPEditFieldText m_text;
     BOOL m_bFocused;
     CString m_strTextOnFocus;
-    mutable CString m_strText;
-    mutable BOOL m_bTextStale;
     CWVPControlComboBoxAutoCompleteWnd* m_pAutoCompleteWnd;
     DWORD m_dwShellAutoCompleteFlags;
     DWORD m_dwEditStyle;

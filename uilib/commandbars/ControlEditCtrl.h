@@ -19,9 +19,6 @@ class CWVPControlEditCtrl : public CWVPEdit
     CWVPControlEdit* m_pControl;
 
   protected:
-    // Pastes the clipboard's text up to its first NUL or line break (a single-line field); FALSE
-    // when the clipboard holds no text.
-    BOOL PasteFirstLine();
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // The bar reflects the window's change notification here.
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

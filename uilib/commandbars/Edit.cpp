@@ -8,6 +8,8 @@
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/foundation/ResourceManager.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CWVPEdit, CEdit)
 
 namespace
@@ -17,6 +19,9 @@ const DWORD kRightAlignedStyle = 0x1000;
 // Rich edits report text changes and keep plain text with multi-level undo.
 const LPARAM kRichEventMask = ENM_CHANGE;
 const WPARAM kRichTextMode = TM_PLAINTEXT | TM_MULTILEVELUNDO;
+// The sizes of the rich edit's character format records, 2.0 and 1.0.
+const UINT kCharFormat2Size = sizeof(CHARFORMAT2W);
+const UINT kCharFormat1Size = sizeof(CHARFORMATW);
 } // namespace
 
 CWVPEdit::CWVPEdit() : m_bComposition(FALSE), m_bGlass(FALSE), m_bSettingText(FALSE)
@@ -169,4 +174,48 @@ BOOL CWVPEdit::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRe
     default:
         return CEdit::OnWndMsg(message, wParam, lParam, pResult);
     }
+}
+
+void CWVPEdit::ApplyCharFormat(CHARFORMAT2W& cf)
+{
+    cf.cbSize = WVPRichEdit().bRich20 ? kCharFormat2Size : kCharFormat1Size;
+    SendMessage(EM_SETCHARFORMAT, 0, LPARAM(&cf));
+    SendMessage(EM_SETBKGNDCOLOR, 0, LPARAM(cf.crBackColor));
+}
+
+BOOL CWVPEdit::PasteFirstLine()
+{
+    if (!::OpenClipboard(m_hWnd))
+        return FALSE;
+    CString line;
+    BOOL found = FALSE;
+    HANDLE hData = ::GetClipboardData(CF_UNICODETEXT);
+    if (hData)
+    {
+        const SIZE_T bytes = ::GlobalSize(hData);
+        LPCWSTR text = static_cast<LPCWSTR>(::GlobalLock(hData));
+        if (text)
+        {
+            // Up to the first NUL or line break, and never past the clipboard block.
+            const SIZE_T limit = bytes / sizeof(WCHAR);
+            SIZE_T length = 0;
+            while (length < limit && text[length] && text[length] != L'\r' && text[length] != L'\n')
+                ++length;
+            line = CString(text, int(length));
+            found = TRUE;
+            ::GlobalUnlock(hData);
+        }
+    }
+    ::CloseClipboard();
+    if (!found)
+        return FALSE;
+    // Not beyond the field's limit (a rich edit would take the whole text from a replacement).
+    int start = 0, end = 0;
+    GetSel(start, end);
+    const int kept = ::GetWindowTextLengthW(m_hWnd) - (end - start);
+    const int room = std::max(0, int(GetLimitText()) - kept);
+    if (line.GetLength() > room)
+        line = line.Left(room);
+    ReplaceSel(line, TRUE);
+    return TRUE;
 }

@@ -3,6 +3,7 @@
 // drawn as a popup bar. Bar edits and the combo box's edit part derive from it.
 #include "platform/mfc/Mfc.h"
 #include "platform/mfc/Edit.h"
+#include <richedit.h>
 
 class CWVPControl;
 
@@ -40,6 +41,17 @@ class CWVPEdit : public CEdit
     {
         return m_bComposition;
     }
+    // The window lost the focus: no composition goes on.
+    void EndComposition()
+    {
+        m_bComposition = FALSE;
+    }
+    // Sends the colours as the default character format and the background (a rich edit shows
+    // them; a plain edit ignores them).
+    void ApplyCharFormat(CHARFORMAT2W& cf);
+    // Pastes the clipboard's text up to its first NUL or line break (a single-line field), never
+    // beyond the window's limit; FALSE when the clipboard holds no text.
+    BOOL PasteFirstLine();
     void SetGlass(BOOL glass)
     {
         m_bGlass = glass;

@@ -186,6 +186,37 @@ TEST_F(ComboFixture, TypingCompletesFromTheListAndBackspaceDoesNotCompleteAgain)
         << Codes(Notifications());
 }
 
+TEST_F(ComboFixture, DeleteAndBackspaceTakeTheCompletedTailAwayWithoutCompletingAgain)
+{
+    struct Case
+    {
+        LPCWSTR typed;
+        UINT key; // 0: no key after typing
+        const char* text;
+        int selection;
+    };
+    const Case cases[] = {
+        {L"ch", 0, "Cherry", 2},
+        {L"ch", VK_DELETE, "Ch", -1},
+        {L"ch", VK_BACK, "Ch", -1},
+        {L"x", 0, "x", -1},
+    };
+    AddCombo({L"Apple", L"Banana", L"Cherry"}, TRUE);
+    combo->SetAutoComplete(TRUE);
+    ::SetFocus(Edit());
+    ASSERT_TRUE(combo->IsFocused());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Narrow(c.typed) + " then key " + std::to_string(c.key));
+        combo->SetEditText(L"");
+        Type(c.typed);
+        if (c.key)
+            Key(c.key);
+        EXPECT_EQ(c.text, Narrow(combo->GetEditText()));
+        EXPECT_EQ(c.selection, combo->GetCurSel());
+    }
+}
+
 TEST_F(ComboFixture, PickingFromTheOpenListReportsEachStepInOrder)
 {
     AddCombo({L"Apple", L"Banana", L"Cherry"}, TRUE);
