@@ -47,9 +47,83 @@ static int write_strip(const char* dir, const char* name, int cells)
     return 0;
 }
 
+/* The command-bar scene's strip: twelve 16 x 16 cells on the transparent magenta, each a shape (square, disc,
+   triangle, diamond) in a colour of its own with a dark outline, so that the buttons look apart. */
+static int write_scene_strip(const char* dir)
+{
+    static const unsigned char colours[12][3] = {{30, 110, 200}, {40, 160, 60},  {210, 60, 50},  {230, 170, 20},
+                                                 {130, 70, 170}, {20, 150, 150}, {200, 100, 20}, {90, 90, 90},
+                                                 {60, 60, 200},  {170, 40, 120}, {100, 150, 30}, {20, 90, 140}};
+    const int cells = 12, width = cells * 16, height = 16, stride = (width * 3 + 3) & ~3;
+    const unsigned size = 54 + (unsigned)(stride * height);
+    unsigned char* data = calloc(1, size);
+    char path[1024];
+    FILE* f;
+    if (!data)
+        return 1;
+    data[0] = 'B';
+    data[1] = 'M';
+    put32(data + 2, size);
+    put32(data + 10, 54);
+    put32(data + 14, 40);
+    put32(data + 18, (unsigned)width);
+    put32(data + 22, (unsigned)-height); /* top-down rows */
+    put16(data + 26, 1);
+    put16(data + 28, 24);
+    put32(data + 34, (unsigned)(stride * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            unsigned char* px = data + 54 + y * stride + x * 3;
+            const int cell = x / 16, cx = x % 16, dx = cx * 2 - 15, dy = y * 2 - 15;
+            int inside, outline;
+            switch (cell % 4)
+            {
+            case 0: /* square */
+                inside = cx >= 2 && cx <= 13 && y >= 2 && y <= 13;
+                outline = inside && (cx == 2 || cx == 13 || y == 2 || y == 13);
+                break;
+            case 1: /* disc */
+                inside = dx * dx + dy * dy <= 13 * 13;
+                outline = inside && dx * dx + dy * dy > 10 * 10;
+                break;
+            case 2: /* triangle, point up */
+                inside = y >= 2 && y <= 13 && (dx < 0 ? -dx : dx) <= (y - 1);
+                outline = inside && (y == 13 || (dx < 0 ? -dx : dx) > y - 3);
+                break;
+            default: /* diamond */
+                inside = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) <= 14;
+                outline = inside && (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) > 11;
+                break;
+            }
+            if (!inside)
+            {
+                px[0] = 255;
+                px[1] = 0;
+                px[2] = 255;
+            }
+            else if (outline)
+                px[0] = px[1] = px[2] = 30;
+            else
+            {
+                px[0] = colours[cell][2];
+                px[1] = colours[cell][1];
+                px[2] = colours[cell][0];
+            }
+        }
+    snprintf(path, sizeof path, "%s/scene.bmp", dir);
+    f = fopen(path, "wb");
+    if (!f || fwrite(data, 1, size, f) != size)
+        return 1;
+    fclose(f);
+    free(data);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    return write_strip(argv[1], "strip3.bmp", 3) || write_strip(argv[1], "strip2.bmp", 2);
+    return write_strip(argv[1], "strip3.bmp", 3) || write_strip(argv[1], "strip2.bmp", 2) ||
+           write_scene_strip(argv[1]);
 }
