@@ -25,6 +25,8 @@ const UINT kFieldsBar = 5104;
 const int kProfileFirst = 5500;
 // Enough profiles for a menu taller than the screen.
 const int kProfileCount = 72;
+// The floating bar's width: two rows of its buttons.
+const int kFloatingWidth = 80;
 
 struct Caption
 {
@@ -85,6 +87,9 @@ CommandBarScene::CommandBarScene(CWVPPaintManager* theme, POINT at, BOOL visible
                   AFX_IDW_PANE_FIRST);
     manager = new CWVPCommandBarManager;
     manager->Create(frame);
+    // The scene's commands have no handlers: they stay enabled. The chevron lists only hidden buttons.
+    manager->GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
+    manager->SetCustomizeAllowed(FALSE);
 
     menuBar = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
     menuBar->SetTitle(L"Menu Bar");
@@ -124,21 +129,18 @@ CommandBarScene::CommandBarScene(CWVPPaintManager* theme, POINT at, BOOL visible
     combo->SetCurSel(0);
     frame->RecalcLayout();
 
-    // The format bar joins the standard bar's row, right of it, where the frame cuts it off.
+    // The format bar shows icons and captions: longer than the frame is wide, it is cut off.
     format = manager->AddToolBar(L"Format", kFormatBar);
     format->LoadToolBar(kFormatBar);
     SetCaptions(format);
-    CRect row;
-    standard->GetWindowRect(&row);
-    const CSize natural = format->CalcDockingLayout(32000, LM_HORZ | LM_HORZDOCK);
-    manager->DockCommandBar(format, CRect(CPoint(row.right, row.top), natural),
-                            manager->GetDockBar(wvpBarTop));
+    for (int i = 0; i < format->GetControlCount(); ++i)
+        format->GetControl(i)->SetStyle(wvpButtonIconAndCaption);
 
     floating = manager->AddToolBar(L"Tools", kToolsBar);
     floating->LoadToolBar(kToolsBar);
     SetCaptions(floating);
     manager->FloatCommandBar(floating);
-    const CSize floatingSize = floating->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH | LM_COMMIT);
+    const CSize floatingSize = floating->CalcDynamicLayout(kFloatingWidth, LM_HORZ | LM_COMMIT);
     floating->MoveWindow(CRect(CPoint(at.x + kWidth - floatingSize.cx - 40, at.y + kHeight - floatingSize.cy - 40),
                                floatingSize));
     frame->RecalcLayout();
