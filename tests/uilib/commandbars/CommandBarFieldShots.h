@@ -10,3 +10,6 @@ int ShootFieldsBar(const std::string& folder);
 // Writes the picture of the window as the screen shows it (popups over it included) into the folder:
 // 0, or 1 when the file could not be written (CommandBarShots.cpp).
 int ShootScreen(HWND hwnd, const std::string& folder, const char* name);
+// Writes commandbar-frame.png and commandbar-frame-longmenu.png (CommandBarFrameShots.cpp); the number
+// of pictures that could not be written.
+int ShootFrame(const std::string& folder);

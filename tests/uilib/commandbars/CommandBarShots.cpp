@@ -383,6 +383,7 @@ int main(int argc, char** argv)
         failures += ShootPopupMenu(folder);
         failures += ShootScrollingMenu(folder);
         failures += ShootFieldsBar(folder);
+        failures += ShootFrame(folder);
     }
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();
