@@ -1,15 +1,19 @@
 #include "uilib/themes/ThemeFactory.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/themes/DefaultTheme.h"
+#include "uilib/themes/Office2003Theme.h"
+#include "uilib/themes/OfficeTheme.h"
 
 CWVPPaintManager* WVPCreateThemePaintManager(int number)
 {
     switch (number)
     {
-    // The office, office 2003, native XP, Whidbey, office 2007, ribbon and Visual Studio 2008
-    // themes draw with the classic theme until their own classes exist.
     case wvpThemeOffice:
+        return new CWVPOfficeTheme;
     case wvpThemeOffice2003:
+        return new CWVPOffice2003Theme;
+    // The native XP, Whidbey, office 2007, ribbon and Visual Studio 2008
+    // themes draw with the classic theme until their own classes exist.
     case wvpThemeNativeXP:
     case wvpThemeWhidbey:
     case wvpThemeOffice2007:
