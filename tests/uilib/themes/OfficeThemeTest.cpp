@@ -3,6 +3,7 @@
 #include "DibCanvas.h"
 #include "RwTest.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/ControlEdit.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/themes/Office2003Theme.h"
 #include "uilib/themes/OfficeTheme.h"
@@ -236,5 +237,38 @@ TEST(OfficeThemeTest, DockBarsCarryTheBand)
         EXPECT_FALSE(style == 0 && Near(to, canvas.Px(39, 10)));
         EXPECT_TRUE(style == 0 || Near(to, canvas.Px(39, 10)));
         ::DestroyWindow(hwnd);
+    }
+}
+
+// Edit fields on bars: window-coloured inside, a frame only while selected; a disabled field is
+// face-coloured inside a frame of the disabled colour.
+TEST(OfficeThemeTest, EditFieldsOnBars)
+{
+    Theme<CWVPOfficeTheme> t;
+    t.theme->m_colors[5].SetOverride(Tag(5));
+    t.theme->m_colors[15].SetOverride(Tag(15));
+    struct Case
+    {
+        const char* name;
+        int enabled, selected;
+        int inside, edge; // edge read at (1, 0); -1: the canvas shows through
+    } cases[] = {
+        {"idle", 1, 0, 5, -1},
+        {"selected", 1, 1, 5, 32},
+        {"disabled", 0, 0, 15, 40},
+        {"disabled, keyboard", 0, 2, 15, 32},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CWVPControlEdit* edit = new CWVPControlEdit;
+        edit->SetRect(CRect(0, 0, 80, 22));
+        edit->SetEnabled(c.enabled);
+        edit->SetSelectedState(c.selected);
+        Canvas canvas(80, 22);
+        t.theme->DrawEditControl(&canvas.cdc, edit, TRUE);
+        EXPECT_EQ(Tag(c.inside), canvas.Px(40, 11));
+        EXPECT_EQ(c.edge < 0 ? kMarker : Tag(c.edge), canvas.Px(1, 0));
+        edit->InternalRelease();
     }
 }
