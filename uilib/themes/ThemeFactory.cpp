@@ -2,6 +2,8 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/themes/DefaultTheme.h"
 #include "uilib/themes/NativeXPTheme.h"
+#include "uilib/themes/Office2003Theme.h"
+#include "uilib/themes/OfficeTheme.h"
 
 CWVPPaintManager* WVPCreateThemePaintManager(int number)
 {
@@ -9,10 +11,12 @@ CWVPPaintManager* WVPCreateThemePaintManager(int number)
     {
     case wvpThemeNativeXP:
         return new CWVPNativeXPTheme;
-    // The office, office 2003, Whidbey, office 2007, ribbon and Visual Studio 2008
-    // themes draw with the classic theme until their own classes exist.
     case wvpThemeOffice:
+        return new CWVPOfficeTheme;
     case wvpThemeOffice2003:
+        return new CWVPOffice2003Theme;
+    // The Whidbey, office 2007, ribbon and Visual Studio 2008
+    // themes draw with the classic theme until their own classes exist.
     case wvpThemeWhidbey:
     case wvpThemeOffice2007:
     case wvpThemeRibbon:
