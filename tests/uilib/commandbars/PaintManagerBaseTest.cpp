@@ -35,11 +35,17 @@ std::string Narrow(const CString& text)
 
 TEST(PaintManagerBaseTest, ThemeNumbersAndTheProcessWideSlot)
 {
-    for (int number : {0, 1, 2, 3, 4, 5, 6, 7, 12, -1})
+    // Numbers of themes not built yet, and unknown numbers, give the classic theme.
+    const struct
     {
+        int number, type;
+    } themes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {12, 0}, {-1, 0}};
+    for (const auto& theme : themes)
+    {
+        const int number = theme.number;
         CWVPPaintManager* made = CWVPPaintManager::CreateTheme(number);
         EXPECT_EQ(number, made->m_nThemeNumber);
-        EXPECT_EQ(int(wvpThemeDefault), made->GetThemeType());
+        EXPECT_EQ(theme.type, made->GetThemeType()) << number;
         made->InternalRelease();
     }
     CWVPPaintManager::SetTheme(12);
