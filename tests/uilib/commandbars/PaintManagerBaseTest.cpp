@@ -39,7 +39,8 @@ TEST(PaintManagerBaseTest, ThemeNumbersAndTheProcessWideSlot)
     {
         CWVPPaintManager* made = CWVPPaintManager::CreateTheme(number);
         EXPECT_EQ(number, made->m_nThemeNumber);
-        EXPECT_EQ(int(wvpThemeDefault), made->GetThemeType());
+        const bool built = number == wvpThemeOffice || number == wvpThemeOffice2003;
+        EXPECT_EQ(built ? number : int(wvpThemeDefault), made->GetThemeType());
         made->InternalRelease();
     }
     CWVPPaintManager::SetTheme(12);
