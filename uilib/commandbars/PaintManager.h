@@ -144,6 +144,9 @@ class CWVPPaintManager : public CCmdTarget
     static void AFX_CDECL DrawAntialiasedDisc(CDC* pDC, int x0, int y0, int x1, int y1, COLORREF fill,
                                               COLORREF edge);
     void DrawCheckMarkLines(CDC* pDC, CRect rc, COLORREF clr, BOOL rightToLeft);
+    // The dots of a popup's resize gripper: a row along a bottom strip (kind 2) or three in the
+    // bottom-right corner, each a light dot under a dark one.
+    static void AFX_CDECL DrawResizeGripperDots(CDC* pDC, CRect rc, int kind, COLORREF light, COLORREF dark);
     void DrawControlText(CDC* pDC, CWVPControl* pControl, const CString& caption, const CString& plain, CRect rc,
                          BOOL vertical, BOOL centred);
     void DrawTextOnGlass(CDC* pDC, const CString& text, CRect rc, UINT format, BOOL composited);

@@ -474,23 +474,7 @@ CSize CWVPDefaultTheme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected, B
 
 void CWVPDefaultTheme::DrawPopupResizeGripper(CDC* pDC, CRect rc, int kind)
 {
-    const COLORREF light = GetColor(kWindow), dark = GetColor(kGripDot);
-    if (kind == 2)
-    {
-        const int centre = rc.CenterPoint().x;
-        for (int x = centre - 8; x < centre + 8; x += 4)
-        {
-            pDC->FillSolidRect(x + 1, rc.top + 4, 2, 2, light);
-            pDC->FillSolidRect(x, rc.top + 3, 2, 2, dark);
-        }
-        return;
-    }
-    const POINT dots[] = {{rc.right - 3, rc.bottom - 3}, {rc.right - 7, rc.bottom - 3}, {rc.right - 3, rc.bottom - 7}};
-    for (const POINT& pt : dots)
-    {
-        pDC->FillSolidRect(pt.x, pt.y, 2, 2, light);
-        pDC->FillSolidRect(pt.x - 1, pt.y - 1, 2, 2, dark);
-    }
+    DrawResizeGripperDots(pDC, rc, kind, GetColor(kWindow), GetColor(kGripDot));
 }
 
 void CWVPDefaultTheme::DrawControlEditFrame(CDC* pDC, CRect rc, BOOL bEnabled, int selected)
