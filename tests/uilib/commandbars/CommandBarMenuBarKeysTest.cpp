@@ -1,6 +1,6 @@
 // The menu bar's keyboard with real keys (SendInput in a virtual desktop of its own, see
 // tools/wineprefix.sh): Alt and F10 reach the bar through the frame's menu key, the arrows move
-// between its items and an item's letter runs its command in the frame.
+// between its items, Down opens an item's popup and an item's letter runs its command in the frame.
 #include "CommandBarHost.h"
 #include "RealInput.h"
 #include "RwTest.h"
@@ -91,6 +91,17 @@ TEST(MenuBarKeysTest, AltAndF10ActivateArrowsMoveALetterRunsTheCommand)
     if (bar->GetTrackingMode())
         rwtest::SendKey(VK_ESCAPE);
     EXPECT_TRUE(idle());
+
+    // Down opens the first item's popup; Escape closes it, and a second Escape ends the tracking.
+    rwtest::SendKey(VK_MENU);
+    ASSERT_TRUE(tracking(0));
+    rwtest::SendKey(VK_DOWN);
+    EXPECT_TRUE(rwtest::PumpUntil([bar] { return bar->GetPopuped() == 0; })) << "Down opened no popup";
+    rwtest::SendKey(VK_ESCAPE);
+    EXPECT_TRUE(rwtest::PumpUntil([bar] { return bar->GetPopuped() == -1; }));
+    rwtest::SendKey(VK_ESCAPE);
+    EXPECT_TRUE(idle());
+    EXPECT_EQ(std::vector<int>{ID_HELP_ITEM}, frame->m_commands);
 
     manager->InternalRelease();
     frame->DestroyWindow();
