@@ -101,3 +101,44 @@ TEST_F(MenuBarFrameTest, AMenuResourceBecomesTheBar)
                                                           {wvpControlButton, 4202, "&Save", "Ctrl+S", FALSE},
                                                           {wvpControlButton, 4203, "E&xit", "", TRUE}});
 }
+
+// A bar docked before it loads its menu still takes the frame's menu (and only the frame's).
+TEST_F(MenuBarFrameTest, ADockedBarLoadsItsMenu)
+{
+    ASSERT_TRUE(m_manager->DockCommandBarAt(m_bar, 0));
+    m_frame->RecalcLayout();
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    ASSERT_TRUE(m_bar->LoadMenuBar(IDR_MAINMENU));
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    EXPECT_EQ(nullptr, ::GetMenu(m_frame->m_hWnd));
+    EXPECT_EQ(m_frameMenu, m_bar->GetDefaultMenu());
+    EXPECT_EQ(3, m_bar->GetControls()->GetCount());
+}
+
+// An MDI frame's menu bar, docked before it loads: the frame's menu moves to the bar and the bar
+// hooks the MDI client too.
+TEST(MenuBarMDITest, ADockedBarTakesTheMDIFramesMenu)
+{
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, L"mdi", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 400),
+                              nullptr, MAKEINTRESOURCEW(IDR_MAINMENU)));
+    HMENU frameMenu = ::GetMenu(frame->m_hWnd);
+    ASSERT_NE(nullptr, frameMenu);
+    CWVPCommandBarManager* manager = new CWVPCommandBarManager;
+    ASSERT_TRUE(manager->Create(frame));
+    CWVPMenuBar* bar = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
+    manager->AddCommandBar(bar);
+    ASSERT_TRUE(manager->DockCommandBarAt(bar, 0));
+    ASSERT_TRUE(bar->LoadMenuBar(IDR_MAINMENU));
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    EXPECT_TRUE(bar->IsMDIFrame());
+    EXPECT_EQ(nullptr, ::GetMenu(frame->m_hWnd));
+    EXPECT_EQ(frameMenu, bar->GetDefaultMenu());
+    manager->InternalRelease();
+    frame->DestroyWindow();
+}
