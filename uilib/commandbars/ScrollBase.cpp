@@ -20,6 +20,25 @@ UINT RepeatDelay()
     return std::max(1u, ::GetDoubleClickTime() / 10);
 }
 
+// The presses running on this thread.
+thread_local int t_trackingCount = 0;
+
+// Counts a press on its thread for as long as it runs.
+class CTrackingCount
+{
+  public:
+    CTrackingCount()
+    {
+        ++t_trackingCount;
+    }
+    ~CTrackingCount()
+    {
+        --t_trackingCount;
+    }
+    CTrackingCount(const CTrackingCount&) = delete;
+    CTrackingCount& operator=(const CTrackingCount&) = delete;
+};
+
 BOOL IsMouseMessage(UINT message)
 {
     return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
@@ -273,11 +292,17 @@ int CWVPScrollBase::GetScrollBarStyle() const
     return theme == wvpThemeOffice2007 || theme == wvpThemeRibbon ? 5 : 3;
 }
 
+int CWVPScrollBase::GetTrackingCount()
+{
+    return t_trackingCount;
+}
+
 void CWVPScrollBase::TrackScrollBar(CWnd* pWnd, CPoint pt, BOOL jump)
 {
     const HWND hwnd = pWnd ? pWnd->GetSafeHwnd() : nullptr;
     if (!hwnd)
         return;
+    const CTrackingCount count;
     CalculateScrollBarInfo();
     WVP_SCROLLBAR_POSINFO& i = m_info;
     CScrollTracking tracking(this, hwnd);

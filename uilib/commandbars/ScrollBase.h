@@ -5,6 +5,8 @@
 // the rectangle, the scroll information and the scrolling.
 #include "platform/mfc/Mfc.h"
 
+#include <vector>
+
 class CWVPScrollBarPaintManager;
 
 // Parts of a scroll bar (hit codes).
@@ -65,6 +67,8 @@ class CWVPScrollBase
     // drags the thumb centred on the point. Returns when the button is released (and a running
     // scroll animation has ended).
     void TrackScrollBar(CWnd* pWnd, CPoint pt, BOOL jump);
+    // How many presses run on the calling thread (each thread counts its own).
+    static int GetTrackingCount();
 
     WVP_SCROLLBAR_POSINFO m_info;
     int m_nExplicitStyle;
@@ -75,6 +79,8 @@ class CWVPScrollBase
     BOOL m_bScrollAnimation;
     // The interval of the running repeat timer in milliseconds (0 none).
     int m_nRepeatInterval;
+    // A slider's tick values, drawn along its channel.
+    std::vector<double> m_ticks;
 };
 
 // The repeat tick of a held arrow or page area, and the scroll animation's tick.

@@ -46,11 +46,11 @@ void CWVPSliderPaintManager::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
         pDC->FillSolidRect(x - 1, y0 + 5, 1, 2, shadow);
         pDC->FillSolidRect(x, y0 + 1, 1, 7, light);
     };
-    if (!m_ticks.empty() && i.scrollMin < i.scrollMax)
+    if (!pScroll->m_ticks.empty() && i.scrollMin < i.scrollMax)
     {
         CRect inner = channel;
         inner.DeflateRect(6, 0);
-        for (double v : m_ticks)
+        for (double v : pScroll->m_ticks)
             if (v >= i.scrollMin && v <= i.scrollMax)
                 tick(inner.left + int(inner.Width() * (v - i.scrollMin) / (i.scrollMax - i.scrollMin)));
     }

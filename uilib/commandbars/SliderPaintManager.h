@@ -3,8 +3,6 @@
 // thumb over the scroll-bar painter's metrics.
 #include "uilib/commandbars/ScrollBarPaintManager.h"
 
-#include <vector>
-
 class CWVPSliderPaintManager : public CWVPScrollBarPaintManager
 {
   public:
@@ -13,7 +11,6 @@ class CWVPSliderPaintManager : public CWVPScrollBarPaintManager
     }
     void RefreshMetrics() override;
     // A horizontal slider: channel, ticks, the minus and plus buttons and the thumb.
+    // The scroll base's ticks are drawn along the channel; without any one tick marks its centre.
     void DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll) override;
-    // Tick positions (scroll values) drawn along the channel; none draws one tick at its centre.
-    std::vector<double> m_ticks;
 };
