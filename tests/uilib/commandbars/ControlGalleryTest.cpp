@@ -522,6 +522,18 @@ TEST(ControlGalleryTest, AGalleryInAPopupOpensTakesKeysAndExecutesOnRelease)
     EXPECT_EQ(-1, g.host.bar->GetPopuped());
 }
 
+namespace
+{
+// Closes the bar's open popup from a thread timer, inside a press's loop.
+CWVPCommandBar* g_closeBar = nullptr;
+
+void CALLBACK ClosePopupsTick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    g_closeBar->SetPopuped(-1);
+}
+} // namespace
+
 TEST(ControlGalleryTest, APopupGalleryButtonColumnScrollsAndOpensTheWholeCollection)
 {
     PopupGalleryHost g;
@@ -557,6 +569,18 @@ TEST(ControlGalleryTest, APopupGalleryButtonColumnScrollsAndOpensTheWholeCollect
     EXPECT_TRUE(g.gallery->IsScrollButtonEnabled(WVP_HT_LINEUP));
     EXPECT_FALSE(g.gallery->IsScrollButtonEnabled(WVP_HT_LINEDOWN));
     EXPECT_EQ(WVP_HT_EXTRA, g.gallery->HitScrollBar(extra));
+
+    // The popup closing while a press still animates (the application lost the activation) leaves
+    // the scroll finished, not half done.
+    g_closeBar = g.host.bar;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, ClosePopupsTick);
+    ::PostMessageW(g.popup->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+    g.Mouse(WM_LBUTTONDOWN, up);
+    ::KillTimer(nullptr, timer);
+    EXPECT_FALSE(::IsWindow(g.popup->GetSafeHwnd()) && ::IsWindowVisible(g.popup->GetSafeHwnd()));
+    EXPECT_EQ(40, g.gallery->GetScrollOffset());
+    EXPECT_FALSE(g.gallery->IsAnimating());
+    ASSERT_TRUE(g.Open(FALSE));
 
     // "More" opens the gallery's own popup beside it.
     g.Mouse(WM_LBUTTONDOWN, extra);
