@@ -13,6 +13,7 @@
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/ControlProgress.h"
+#include "uilib/commandbars/ControlSlider.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
@@ -28,6 +29,7 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
         RUNTIME_CLASS(CWVPControlComboBox), RUNTIME_CLASS(CWVPControlComboBoxPopupBar),
         RUNTIME_CLASS(CWVPControlComboBoxList), RUNTIME_CLASS(CWVPControlComboBoxGalleryPopupBar),
         RUNTIME_CLASS(CWVPControlGallery), RUNTIME_CLASS(CWVPControlProgress),
+        RUNTIME_CLASS(CWVPControlSlider),
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);

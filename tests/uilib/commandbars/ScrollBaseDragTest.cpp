@@ -1,11 +1,14 @@
 // Scroll bars pressed and dragged with real input (SendInput in a virtual desktop of the test's
-// own, see tools/wineprefix.sh): a slider's thumb reports the positions it passes, and a
-// gallery's arrows, held arrows and thumb scroll its rows.
+// own, see tools/wineprefix.sh): a slider's thumb reports the positions it passes (on a bar, to the
+// bar's owner, whose buttons step it too), and a gallery's arrows, held arrows and thumb scroll its
+// rows.
 #include "CommandBarHost.h"
 #include "RealInput.h"
 #include "RwTest.h"
+#include "SliderOwnerProbe.h"
 #include "uilib/commandbars/ControlAction.h"
 #include "uilib/commandbars/ControlGallery.h"
+#include "uilib/commandbars/ControlSlider.h"
 #include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/ScrollBase.h"
 #include "uilib/commandbars/SliderPaintManager.h"
@@ -18,6 +21,7 @@
 using rwtest::CommandBarHost;
 using rwtest::PumpUntil;
 using rwtest::SendMouse;
+using rwtest::SliderOwnerProbe;
 
 namespace
 {
@@ -238,6 +242,75 @@ TEST(ScrollBaseDragTest, DraggedSliderReportsItsPositions)
         }
         EXPECT_EQ(std::make_pair(int(SB_THUMBPOSITION), d.position), s[s.size() - 2]) << d.name;
         EXPECT_EQ(d.position, slider.m_pos) << d.name;
+    }
+}
+
+TEST(ScrollBaseDragTest, SliderOnABarTellsItsOwnerOfDragsAndSteps)
+{
+    CommandBarHost host;
+    CWVPControlSlider* slider = static_cast<CWVPControlSlider*>(
+        host.bar->GetControls()->AddControl(new CWVPControlSlider, 900, L"", -1, FALSE));
+    host.Layout();
+    ASSERT_TRUE(Foreground(host.host));
+    PressWatchdog watchdog;
+    SliderOwnerProbe probe(host.host);
+    slider->CalculateScrollBarInfo();
+    const WVP_SCROLLBAR_POSINFO& i = slider->m_info;
+    const int y = slider->GetRect().CenterPoint().y;
+    const auto screen = [&](int x) { return ToScreen(host.bar->GetSafeHwnd(), {x, y}); };
+
+    // The thumb dragged half its range to the right, from position 0.
+    const int dx = i.thumbRange / 2;
+    const int expected = slider->PositionOfPixel(i.thumbStart + dx);
+    ASSERT_GT(expected, 10);
+    const POINT from = screen((i.thumbStart + i.thumbEnd) / 2);
+    SendMouse(0, from);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, from);
+    for (int step = 1; step <= 4; ++step)
+        SendMouse(0, {from.x + dx * step / 4, from.y});
+    SendMouse(MOUSEEVENTF_LEFTUP, {from.x + dx, from.y});
+    ASSERT_TRUE(PumpUntil([&] { return probe.Ended(); }));
+    const auto& heard = probe.heard;
+    ASSERT_GE(heard.size(), 4u);
+    EXPECT_EQ(UINT(SB_THUMBTRACK), heard.front().code);
+    EXPECT_EQ(0, heard.front().pos);
+    for (size_t k = 1; k + 2 < heard.size(); ++k)
+    {
+        EXPECT_EQ(UINT(SB_THUMBTRACK), heard[k].code) << k;
+        EXPECT_GT(heard[k].pos, heard[k - 1].pos) << k;
+    }
+    EXPECT_EQ(UINT(SB_THUMBPOSITION), heard[heard.size() - 2].code);
+    EXPECT_EQ(expected, heard[heard.size() - 2].pos);
+    EXPECT_EQ(expected, slider->GetPos());
+
+    // The plus and minus buttons step by one line for each scroll the press makes (a slow machine
+    // may let the held button repeat).
+    slider->CalculateScrollBarInfo();
+    struct Button
+    {
+        const char* name;
+        int x;
+        UINT code;
+        int step;
+    } buttons[] = {{"plus", i.endArrowStart + 8, SB_LINEDOWN, 1}, {"minus", i.startArrowEnd - 8, SB_LINEUP, -1}};
+    for (const Button& b : buttons)
+    {
+        probe.heard.clear();
+        const int start = slider->GetPos();
+        const POINT at = screen(b.x);
+        SendMouse(0, at);
+        SendMouse(MOUSEEVENTF_LEFTDOWN, at);
+        SendMouse(MOUSEEVENTF_LEFTUP, at);
+        ASSERT_TRUE(PumpUntil([&] { return probe.Ended(); })) << b.name;
+        ASSERT_GE(heard.size(), 2u) << b.name;
+        int pos = start;
+        for (size_t k = 0; k + 1 < heard.size(); ++k)
+        {
+            pos += b.step;
+            EXPECT_EQ(b.code, heard[k].code) << b.name;
+            EXPECT_EQ(pos, heard[k].pos) << b.name;
+        }
+        EXPECT_EQ(pos, slider->GetPos()) << b.name;
     }
 }
 
