@@ -1,6 +1,7 @@
 // The fields bar of the command bars' screenshot program: a bar with an edit field (label, hint
-// and spin buttons), a combo box, a progress bar at half way and a button that opens a gallery,
-// photographed once with the combo box's list dropped and once with the gallery open.
+// and spin buttons), a combo box, a progress bar at half way, a slider with ticks and a button that
+// opens a gallery, photographed once with the combo box's list dropped and once with the gallery
+// open.
 #include <windows.h>
 
 #include "CommandBarFieldShots.h"
@@ -13,6 +14,7 @@
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/ControlProgress.h"
+#include "uilib/commandbars/ControlSlider.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/PopupBar.h"
@@ -20,7 +22,7 @@
 namespace
 {
 const LPCWSTR kFieldsClass = L"RwCommandBarFieldShots";
-const int kWidth = 720;
+const int kWidth = 840;
 const int kHeight = 260;
 const int kGalleryId = 0x700;
 
@@ -85,8 +87,8 @@ void AddEdit(CWVPCommandBar* bar)
     edit->ShowSpinButtons(TRUE);
 }
 
-// The fields every picture shows: the edit, the combo box, the progress bar and the gallery's
-// button, in that order.
+// The fields every picture shows: the edit, the combo box, the progress bar, the slider and the
+// gallery's button, in that order.
 struct Fields
 {
     CWVPControlComboBox* combo = nullptr;
@@ -137,6 +139,13 @@ Fields AddFields(FieldsHost& fields)
     fields.bar->GetControls()->AddControl(progress, 0, L"", -1, FALSE);
     progress->SetRange(0, 100);
     progress->SetPos(50);
+    CWVPControlSlider* slider = new CWVPControlSlider;
+    fields.bar->GetControls()->AddControl(slider, 0, L"", -1, FALSE);
+    slider->SetWidth(110);
+    slider->SetRange(0, 100);
+    const double ticks[] = {0, 25, 50, 75, 100};
+    slider->SetTicks(ticks, 5);
+    slider->SetPos(75);
     AddGalleryButton(fields, made);
     fields.Layout();
     return made;
