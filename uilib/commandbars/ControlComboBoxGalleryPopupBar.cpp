@@ -58,8 +58,12 @@ void CWVPControlComboBoxGalleryPopupBar::GetText(int index, CString& text) const
 
 BOOL CWVPControlComboBoxGalleryPopupBar::SetTrackingMode(int mode, BOOL selectFirst, BOOL keyboard)
 {
-    // Leaving forgets the combo box: it is taken first.
+    // Leaving forgets the combo box: it is taken first. As with the list, the owner hears of the
+    // close-up before leaving closes the combo box's popup (which cancels or keeps the selection).
     CWVPControlComboBox* pCombo = GetParentCombo();
+    const BOOL leaving = !mode && m_nTrackingMode;
+    if (leaving && pCombo)
+        pCombo->NotifyOwner(CBN_CLOSEUP);
     if (!CWVPControlComboBoxPopupBar::SetTrackingMode(mode, mode ? FALSE : selectFirst, keyboard))
         return FALSE;
     if (mode)
@@ -72,8 +76,6 @@ BOOL CWVPControlComboBoxGalleryPopupBar::SetTrackingMode(int mode, BOOL selectFi
             pCombo->NotifyOwner(CBN_DROPDOWN);
         }
     }
-    else if (pCombo)
-        pCombo->NotifyOwner(CBN_CLOSEUP);
     return TRUE;
 }
 

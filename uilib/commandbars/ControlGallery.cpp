@@ -887,6 +887,10 @@ void CWVPControlGallery::OnClick(BOOL keyboard, CPoint pt)
         m_bScrollPartPressed = TRUE;
         InternalAddRef();
         TrackScrollBar(m_pParent, pt, (::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+        // A press whose loop ended early (its popup closed, another window took the capture) leaves
+        // no scroll half done: nothing would run the animation's ticks any more.
+        if (m_bAnimating)
+            SetScrollOffset(m_nScrollTarget);
         m_bScrollPartPressed = FALSE;
         InternalRelease();
         return;

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Writes commandbar-fields.png into the folder; the number of pictures that could not be written.
+// Writes commandbar-fields.png and commandbar-fields-gallery.png into the folder; the number of
+// pictures that could not be written.
 int ShootFieldsBar(const std::string& folder);
 // Writes the picture of the window as the screen shows it (popups over it included) into the folder:
 // 0, or 1 when the file could not be written (CommandBarShots.cpp).

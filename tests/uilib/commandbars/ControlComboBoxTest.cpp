@@ -1,13 +1,17 @@
 // The combo box on a bar: the height of its drop-down list, completion of typed text and the order
-// of the notifications its owner receives, a combo box with an empty list, and the list's saved
-// items (whose stored count is never trusted alone).
+// of the notifications its owner receives, a gallery as its drop-down, a combo box with an empty
+// list, and the list's saved items (whose stored count is never trusted alone).
 #include "RwTest.h"
 #include "ArchiveBytes.h"
 #include "CommandBarHost.h"
 #include "DibCanvas.h"
 #include "WideText.h"
 #include "uilib/commandbars/ControlComboBox.h"
+#include "uilib/commandbars/ControlAction.h"
+#include "uilib/commandbars/ControlComboBoxGalleryPopupBar.h"
 #include "uilib/commandbars/ControlComboBoxList.h"
+#include "uilib/commandbars/ControlGallery.h"
+#include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/KeyboardManager.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/PropExchangeArchive.h"
@@ -332,6 +336,144 @@ TEST_F(ComboFixture, AComboWithAnEmptyListDrawsAndAnswersKeys)
         Key(VK_ESCAPE);
         EXPECT_FALSE(combo->IsFocused());
         EXPECT_FALSE(::IsWindowVisible(combo->GetComboList()->GetSafeHwnd()));
+    }
+}
+
+// --- A gallery as the drop-down ------------------------------------------------------------------
+
+// Gives the combo box a drop-down gallery of one item a row ("Small", "Medium", "Large").
+CWVPControlGallery* AddGalleryDropDown(CommandBarHost& host, CWVPControlComboBox* combo)
+{
+    CWVPControlComboBoxGalleryPopupBar* popup = static_cast<CWVPControlComboBoxGalleryPopupBar*>(
+        RUNTIME_CLASS(CWVPControlComboBoxGalleryPopupBar)->CreateObject());
+    popup->SetCommandBars(host.manager);
+    CWVPControlGallery* gallery =
+        static_cast<CWVPControlGallery*>(popup->GetControls()->AddByType(wvpControlGallery, kComboId + 100));
+    // The host has no command handlers: the gallery keeps its state instead of being disabled.
+    gallery->SetFlags(gallery->GetFlags() | WVP_CONTROLFLAG_MANUALUPDATE);
+    CWVPGalleryItemCollection* items = new CWVPGalleryItemCollection;
+    items->SetItemSize(CSize(0, 20));
+    for (LPCWSTR caption : {L"Small", L"Medium", L"Large"})
+        items->AddItem(0, caption);
+    // The action owns the collection from here on.
+    CWVPControlAction* action = host.manager->CreateAction(kComboId + 100);
+    action->SetAttachedObject(items);
+    gallery->SetAction(action);
+    combo->SetCommandBar(popup);
+    popup->InternalRelease();
+    return gallery;
+}
+
+TEST_F(ComboFixture, AGalleryDropDownServesAsTheComboBoxList)
+{
+    AddCombo({}, TRUE);
+    combo->SetAutoComplete(TRUE);
+    CWVPControlGallery* gallery = AddGalleryDropDown(*host, combo);
+    CWVPControlComboBoxPopupBar* popup = combo->GetComboPopup();
+    ASSERT_TRUE(popup && popup->IsKindOf(RUNTIME_CLASS(CWVPControlComboBoxGalleryPopupBar)));
+
+    combo->SetCurSel(1);
+    EXPECT_EQ(1, gallery->GetSelectedItem());
+    EXPECT_EQ("Medium", Narrow(combo->GetEditText()));
+    ::SetFocus(Edit());
+    ::SendMessageW(Edit(), WM_SETTEXT, 0, LPARAM(L""));
+    Type(L"l");
+    EXPECT_EQ("Large", Narrow(combo->GetEditText()));
+    EXPECT_EQ(2, combo->GetCurSel());
+
+    // Opening selects the item that matches the text, lays the gallery out and shows it.
+    ::SendMessageW(Edit(), WM_SETTEXT, 0, LPARAM(L"medium"));
+    Notifications().clear();
+    Key(VK_F4);
+    ASSERT_TRUE(::IsWindowVisible(popup->GetSafeHwnd()));
+    EXPECT_EQ(1, gallery->GetSelectedItem());
+    EXPECT_FALSE(gallery->IsSelectionHidden());
+    EXPECT_EQ(0, popup->GetSelected());
+    EXPECT_EQ(3, int(gallery->GetPositions().size()));
+    EXPECT_EQ(20, gallery->GetPositions()[1].rcItem.top - gallery->GetPositions()[0].rcItem.top);
+    Key(VK_DOWN);
+    EXPECT_EQ(2, gallery->GetSelectedItem());
+    EXPECT_EQ("Large", Narrow(combo->GetEditText()));
+    Key(VK_RETURN);
+    EXPECT_FALSE(::IsWindowVisible(popup->GetSafeHwnd()));
+    EXPECT_EQ(2, combo->GetCurSel());
+    EXPECT_EQ(std::vector<UINT>({CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP,
+                                 WVP_NOTIFY_EXECUTE}),
+              Notifications())
+        << Codes(Notifications());
+    EXPECT_EQ(std::vector<int>({kComboId}), rwtest::HostLog().commands);
+}
+
+TEST_F(ComboFixture, TheGalleryDropDownClosesByKeyOrRelease)
+{
+    struct Case
+    {
+        const char* name;
+        UINT key; // 0: a left-button release over the gallery's second row
+        int selected;
+        const char* text;
+        std::vector<UINT> codes;
+        bool executed;
+    };
+    const Case cases[] = {
+        {"Return takes the highlighted item",
+         VK_RETURN,
+         2,
+         "Large",
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, WVP_NOTIFY_EXECUTE},
+         true},
+        {"Escape restores the item and the text",
+         VK_ESCAPE,
+         0,
+         "Small",
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_CLOSEUP, CBN_SELENDCANCEL, CBN_SELCHANGE, CBN_KILLFOCUS},
+         false},
+        {"Tab moves on and keeps the text",
+         VK_TAB,
+         2,
+         "Large",
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_KILLFOCUS},
+         false},
+        {"a release over the gallery takes the item under it",
+         0,
+         1,
+         "Medium",
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, WVP_NOTIFY_EXECUTE},
+         true},
+    };
+    AddCombo({}, TRUE);
+    // Tab moves on to the button.
+    host->Add(wvpControlButton, kComboId + 1, L"Next");
+    host->Layout();
+    CWVPControlGallery* gallery = AddGalleryDropDown(*host, combo);
+    CWVPControlComboBoxPopupBar* popup = combo->GetComboPopup();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        combo->SetCurSel(0);
+        ::SetFocus(Edit());
+        ASSERT_TRUE(combo->IsFocused());
+        Notifications().clear();
+        rwtest::HostLog().commands.clear();
+        Key(VK_F4);
+        ASSERT_TRUE(::IsWindowVisible(popup->GetSafeHwnd()));
+        Key(VK_DOWN);
+        Key(VK_DOWN);
+        EXPECT_EQ(2, gallery->GetSelectedItem());
+        if (c.key)
+            Key(c.key);
+        else
+        {
+            const CRect row = gallery->GetItemVisibleRect(1);
+            gallery->OnMouseMove(row.CenterPoint());
+            ::SendMessageW(popup->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(row.CenterPoint().x, row.CenterPoint().y));
+        }
+        EXPECT_FALSE(::IsWindowVisible(popup->GetSafeHwnd()));
+        EXPECT_EQ(c.selected, combo->GetCurSel());
+        EXPECT_EQ(c.text, Narrow(combo->GetEditText()));
+        EXPECT_EQ(c.codes, Notifications()) << Codes(Notifications());
+        EXPECT_EQ(c.executed, !rwtest::HostLog().commands.empty());
+        ::SetFocus(host->host);
     }
 }
 

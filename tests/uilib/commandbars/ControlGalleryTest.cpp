@@ -1,5 +1,6 @@
-// Galleries on a bar: the flow of their items, their scroll bar and scrolling, the keys, the
-// preview notifications their owner gets, and empty galleries; the progress control's fill.
+// Galleries on a bar and in a popup: the flow of their items, their scroll bar (a column of
+// buttons when they open a popup of their own) and scrolling, the keys, the preview notifications
+// their owner gets, and empty galleries; the progress control's fill.
 #include "CommandBarHost.h"
 #include "DibCanvas.h"
 #include "RwTest.h"
@@ -9,6 +10,7 @@
 #include "uilib/commandbars/ControlGalleryPaintManager.h"
 #include "uilib/commandbars/ControlProgress.h"
 #include "uilib/commandbars/GalleryItemCollection.h"
+#include "uilib/commandbars/KeyboardManager.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/foundation/ColorManager.h"
@@ -424,4 +426,167 @@ TEST(ControlGalleryTest, PopupReleaseExecutesAndTooltipsNameItems)
     TOOLINFOW ti = {sizeof ti};
     EXPECT_EQ(-1, inPopup->OnToolHitTest(cell, &ti));
     popup->InternalRelease();
+}
+
+namespace
+{
+const int kOpenerId = 800;
+
+// A host whose bar holds a popup control opening a popup bar with one gallery of 30 cells of
+// 20 x 20 (five a row beside the scroll bar, three rows show); the host handles no commands, so
+// nothing is disabled for want of a handler.
+struct PopupGalleryHost
+{
+    CommandBarHost host;
+    CWVPControlPopup* opener = nullptr;
+    CWVPPopupBar* popup = nullptr;
+    CWVPControlGallery* gallery = nullptr;
+
+    PopupGalleryHost()
+    {
+        host.manager->EnableActions();
+        host.manager->GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
+        opener = static_cast<CWVPControlPopup*>(host.Add(wvpControlPopup, kOpenerId, L"Cells"));
+        popup = CWVPPopupBar::CreatePopupBar(host.manager);
+        opener->SetCommandBar(popup);
+        popup->InternalRelease();
+        gallery = static_cast<CWVPControlGallery*>(popup->GetControls()->AddByType(wvpControlGallery, kGalleryId));
+        CWVPGalleryItemCollection* items = new CWVPGalleryItemCollection;
+        for (int i = 0; i < 30; ++i)
+            items->AddItem(100 + i, L"Cell");
+        gallery->GetAction()->SetAttachedObject(items);
+        host.Layout();
+    }
+    bool Open(BOOL keyboard)
+    {
+        return host.bar->SetPopuped(opener->GetIndex(), keyboard) && ::IsWindowVisible(popup->GetSafeHwnd());
+    }
+    // A key as the thread's keyboard hook offers it to the tracked bars.
+    void Key(UINT key)
+    {
+        WVPKeyboardManager()->DispatchKeyMessage(WM_KEYDOWN, key, 0);
+    }
+    void Mouse(UINT message, CPoint pt)
+    {
+        ::SendMessageW(popup->GetSafeHwnd(), message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
+                       MAKELPARAM(pt.x, pt.y));
+    }
+    // The centre of an item as the popup shows it now.
+    CPoint ItemPoint(int index) const
+    {
+        return gallery->GetItemVisibleRect(index).CenterPoint();
+    }
+};
+} // namespace
+
+TEST(ControlGalleryTest, AGalleryInAPopupOpensTakesKeysAndExecutesOnRelease)
+{
+    PopupGalleryHost g;
+    ASSERT_TRUE(g.Open(TRUE));
+    ASSERT_EQ(g.popup, g.gallery->GetParent());
+    // Laid out inside the popup window: rows of five, six rows of which three show.
+    CRect client;
+    ::GetClientRect(g.popup->GetSafeHwnd(), &client);
+    const CRect rc = g.gallery->GetRect();
+    EXPECT_EQ(CSize(120, 60), rc.Size());
+    EXPECT_TRUE(client.PtInRect(rc.TopLeft()) && client.PtInRect(rc.BottomRight() - CSize(1, 1)));
+    ASSERT_EQ(30u, g.gallery->GetPositions().size());
+    EXPECT_EQ(g.gallery->GetItemsArea().TopLeft() + CPoint(0, 20), g.gallery->GetPositions()[5].rcItem.TopLeft());
+    EXPECT_EQ(120, g.gallery->GetItemsHeight());
+
+    // Opened by the keyboard, the gallery is selected with its first item highlighted.
+    EXPECT_EQ(g.gallery->GetIndex(), g.popup->GetSelected());
+    EXPECT_EQ(0, g.gallery->GetSelectedItem());
+    struct Step
+    {
+        UINT key;
+        int item, scroll;
+    } steps[] = {{VK_RIGHT, 1, 0}, {VK_DOWN, 6, 0},   {VK_END, 29, 60},  {VK_UP, 24, 60},
+                 {VK_HOME, 0, 0},  {VK_NEXT, 19, 20}, {VK_DOWN, 24, 40}, {VK_LEFT, 23, 40}};
+    for (const Step& s : steps)
+    {
+        g.Key(s.key);
+        EXPECT_EQ(s.item, g.gallery->GetSelectedItem()) << s.key;
+        EXPECT_EQ(s.scroll, g.gallery->GetScrollOffset()) << s.key;
+    }
+    EXPECT_TRUE(::IsWindowVisible(g.popup->GetSafeHwnd()));
+    EXPECT_TRUE(rwtest::HostLog().commands.empty());
+
+    // The pointer takes the highlight over; a release over an item executes and closes the popup.
+    const CPoint cell = g.ItemPoint(12);
+    g.Mouse(WM_MOUSEMOVE, cell);
+    EXPECT_EQ(12, g.gallery->GetSelectedItem());
+    g.Mouse(WM_LBUTTONUP, cell);
+    EXPECT_EQ(std::vector<int>{kGalleryId}, rwtest::HostLog().commands);
+    EXPECT_FALSE(::IsWindow(g.popup->GetSafeHwnd()) && ::IsWindowVisible(g.popup->GetSafeHwnd()));
+    EXPECT_EQ(-1, g.host.bar->GetPopuped());
+}
+
+namespace
+{
+// Closes the bar's open popup from a thread timer, inside a press's loop.
+CWVPCommandBar* g_closeBar = nullptr;
+
+void CALLBACK ClosePopupsTick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    g_closeBar->SetPopuped(-1);
+}
+} // namespace
+
+TEST(ControlGalleryTest, APopupGalleryButtonColumnScrollsAndOpensTheWholeCollection)
+{
+    PopupGalleryHost g;
+    // A popup of its own turns the gallery's scroll bar into a column of up, down and "more".
+    CWVPPopupBar* more = CWVPPopupBar::CreatePopupBar(g.host.manager);
+    more->GetControls()->AddByType(wvpControlButton, kGalleryId + 1)->SetCaption(L"All cells");
+    g.gallery->SetCommandBar(more);
+    more->InternalRelease();
+    ASSERT_TRUE(g.Open(FALSE));
+    const CRect column = g.gallery->GetScrollBarRect();
+    ASSERT_EQ(16, column.Width());
+    const int x = column.CenterPoint().x;
+    const CPoint up(x, column.top + 9), down(x, column.top + 28), extra(x, column.top + 45);
+    EXPECT_FALSE(g.gallery->IsScrollButtonEnabled(WVP_HT_LINEUP));
+    EXPECT_TRUE(g.gallery->IsScrollButtonEnabled(WVP_HT_LINEDOWN));
+
+    // Each click scrolls one row; the press's loop ends once the animation has run its course.
+    struct Press
+    {
+        const char* name;
+        CPoint pt;
+        int scroll;
+    } presses[] = {{"down", down, 20}, {"down", down, 40}, {"up", up, 20},
+                   {"down", down, 40}, {"down", down, 60}, {"down at the end", down, 60}};
+    for (const Press& p : presses)
+    {
+        ::PostMessageW(g.popup->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(p.pt.x, p.pt.y));
+        g.Mouse(WM_LBUTTONDOWN, p.pt);
+        EXPECT_EQ(p.scroll, g.gallery->GetScrollOffset()) << p.name;
+        EXPECT_FALSE(g.gallery->IsAnimating()) << p.name;
+        EXPECT_EQ(nullptr, ::GetCapture()) << p.name;
+    }
+    EXPECT_TRUE(g.gallery->IsScrollButtonEnabled(WVP_HT_LINEUP));
+    EXPECT_FALSE(g.gallery->IsScrollButtonEnabled(WVP_HT_LINEDOWN));
+    EXPECT_EQ(WVP_HT_EXTRA, g.gallery->HitScrollBar(extra));
+
+    // The popup closing while a press still animates (the application lost the activation) leaves
+    // the scroll finished, not half done.
+    g_closeBar = g.host.bar;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, ClosePopupsTick);
+    ::PostMessageW(g.popup->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+    g.Mouse(WM_LBUTTONDOWN, up);
+    ::KillTimer(nullptr, timer);
+    EXPECT_FALSE(::IsWindow(g.popup->GetSafeHwnd()) && ::IsWindowVisible(g.popup->GetSafeHwnd()));
+    EXPECT_EQ(40, g.gallery->GetScrollOffset());
+    EXPECT_FALSE(g.gallery->IsAnimating());
+    ASSERT_TRUE(g.Open(FALSE));
+
+    // "More" opens the gallery's own popup beside it.
+    g.Mouse(WM_LBUTTONDOWN, extra);
+    EXPECT_EQ(g.gallery->GetIndex(), g.popup->GetPopuped());
+    EXPECT_TRUE(::IsWindowVisible(more->GetSafeHwnd()));
+    EXPECT_TRUE(::IsWindowVisible(g.popup->GetSafeHwnd()));
+    g.host.bar->SetPopuped(-1);
+    EXPECT_FALSE(::IsWindow(more->GetSafeHwnd()) && ::IsWindowVisible(more->GetSafeHwnd()));
 }
