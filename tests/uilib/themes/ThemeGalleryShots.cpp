@@ -7,8 +7,6 @@
 #include <windows.h>
 
 #include "CommandBarScene.h"
-#include "DibCanvas.h"
-#include "PngWriter.h"
 #include "platform/mfc/ExitSequence.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/PaintManager.h"
@@ -75,15 +73,8 @@ int ShootLook(const Look& look, const std::string& folder)
     {
         menu->SetSelected(kHotItem, FALSE);
         scene.Redraw();
-        const CRect rc = scene.ShotRect();
-        DibCanvas canvas(rc.Width(), rc.Height());
-        HDC screen = ::GetDC(nullptr);
-        ::BitBlt(canvas.dc(), 0, 0, rc.Width(), rc.Height(), screen, rc.left, rc.top, SRCCOPY);
-        ::ReleaseDC(nullptr, screen);
-        ::GdiFlush();
-        RECT all = {0, 0, rc.Width(), rc.Height()};
         const std::string path = folder + "/theme-" + look.name + ".png";
-        const bool ok = rwtest::WritePng(path, canvas, all);
+        const bool ok = scene.WriteShot(path);
         printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
         failures += !ok;
     }
@@ -106,9 +97,9 @@ int main(int argc, char** argv)
     AfxWinInit(::GetModuleHandleW(nullptr), nullptr, ::GetCommandLineW(), SW_SHOW);
     const bool styled = VisualStyleActive();
     // A desktop behind the scene, for the parts of the pictures outside the frame.
-    HWND desktop = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, 0, 0,
-                                     ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr,
-                                     nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    HWND desktop =
+        ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                          ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     int failures = 0;
     for (const Look& look : kLooks)
         if (look.styled == styled)
