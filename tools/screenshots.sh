@@ -15,11 +15,13 @@ programs=(
     tests/PanelShots.exe
     tests/CommandBarShots.exe
     tests/MarkupShots.exe
+    tests/ThemeGalleryShots.exe
 )
 # Programs photographed a second time in a copy of the prefix with the visual style switched on; they
 # name their pictures after the look they ran with.
 themed_programs=(
     tests/MarkupShots.exe
+    tests/ThemeGalleryShots.exe
 )
 
 "$root/tools/build.sh"

@@ -1,6 +1,9 @@
 // The command-bar scene: the frame, its manager and bars, and the popups a picture opens.
 #include "CommandBarScene.h"
 
+#include "DibCanvas.h"
+#include "PngWriter.h"
+
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlComboBox.h"
@@ -218,5 +221,17 @@ CRect CommandBarScene::ShotRect() const
             all.UnionRect(all, rc);
     }
     return all;
+}
+
+bool CommandBarScene::WriteShot(const std::string& path) const
+{
+    const CRect rc = ShotRect();
+    DibCanvas canvas(rc.Width(), rc.Height());
+    HDC screen = ::GetDC(nullptr);
+    ::BitBlt(canvas.dc(), 0, 0, rc.Width(), rc.Height(), screen, rc.left, rc.top, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    ::GdiFlush();
+    RECT all = {0, 0, rc.Width(), rc.Height()};
+    return WritePng(path, canvas, all);
 }
 } // namespace rwtest

@@ -9,6 +9,8 @@
 
 #include "platform/mfc/Mfc.h"
 
+#include <string>
+
 class CWVPCommandBar;
 class CWVPCommandBarManager;
 class CWVPMenuBar;
@@ -46,6 +48,8 @@ class CommandBarScene
     void Redraw();
     // The screen rectangle of the frame together with the floating bar and the open popups.
     CRect ShotRect() const;
+    // Photographs that rectangle of the screen into a PNG file; false when it could not be written.
+    bool WriteShot(const std::string& path) const;
 
     CFrameWnd* frame = nullptr;
     CWVPCommandBarManager* manager = nullptr;

@@ -2,8 +2,6 @@
 // chevron popup of its cut-off bar open, and with its long menu open and scrolling.
 #include "CommandBarFieldShots.h"
 #include "CommandBarScene.h"
-#include "DibCanvas.h"
-#include "PngWriter.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
@@ -17,15 +15,8 @@ namespace
 // Photographs the scene's rectangle of the screen; 1 when the picture could not be written.
 int ShootScene(const rwtest::CommandBarScene& scene, const std::string& folder, const char* name)
 {
-    const CRect rc = scene.ShotRect();
-    DibCanvas canvas(rc.Width(), rc.Height());
-    HDC screen = ::GetDC(nullptr);
-    ::BitBlt(canvas.dc(), 0, 0, rc.Width(), rc.Height(), screen, rc.left, rc.top, SRCCOPY);
-    ::ReleaseDC(nullptr, screen);
-    ::GdiFlush();
-    RECT all = {0, 0, rc.Width(), rc.Height()};
     const std::string path = folder + "/" + name;
-    const bool ok = rwtest::WritePng(path, canvas, all);
+    const bool ok = scene.WriteShot(path);
     printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
     return ok ? 0 : 1;
 }
