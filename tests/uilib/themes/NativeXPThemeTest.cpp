@@ -4,6 +4,7 @@
 #include "RwTest.h"
 #include "../foundation/ThemeState.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/skin/SkinManager.h"
 #include "uilib/themes/NativeXPTheme.h"
 
 namespace
@@ -181,4 +182,41 @@ TEST(NativeXPThemeTest, OptionsHoldWithoutAStyle)
     Canvas canvas;
     t.theme->DrawRectangle(&canvas.cdc, kFace, FALSE, FALSE, TRUE, TRUE, FALSE, wvpBarTypePopup, wvpBarPopup);
     EXPECT_EQ(t.theme->GetColor(16) & 0xFFFFFF, canvas.At(2, 2) & 0xFFFFFF);
+}
+
+// While a skin is loaded it answers the visual-style calls: the native theme then draws the skin's
+// tool-bar parts, or the classic faces where the skin offers none.
+TEST(NativeXPThemeTest, UnderASkinTheFacesFollowTheSkinsAnswers)
+{
+    RestoreTables restore;
+    CWVPSkinManager* skin = WVPSkinManager();
+    skin->GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
+    ASSERT_TRUE(skin->LoadSkin(nullptr, L"NORMALBLUE_INI"));
+    CWVPWinThemeWrapper::ResetSharedTables();
+    {
+        MainWindow main;
+        Theme<CWVPNativeXPTheme> t;
+        CWVPWinThemeWrapper toolbar;
+        toolbar.OpenThemeData(main.wnd.GetSafeHwnd(), L"TOOLBAR");
+        EXPECT_TRUE(t.theme->IsThemed()) << "the skin answers as a visual style, in either prefix";
+        if (!t.theme->IsThemed() || !toolbar.IsThemeUsable())
+            ExpectClassicFaces(t.theme);
+        else
+        {
+            int painted = 0;
+            for (const FaceCase& c : kFaces)
+            {
+                SCOPED_TRACE(c.name);
+                Canvas drawn, expected;
+                t.theme->DrawRectangle(&drawn.cdc, kFace, c.selected, c.pressed, c.enabled, c.checked, c.popuped,
+                                       wvpBarTypeNormal, wvpBarTop);
+                toolbar.DrawThemeBackground(expected.dc(), 1, c.state, kFace, nullptr);
+                EXPECT_EQ(0, drawn.Differences([&](int x, int y) { return expected.Rgb(x, y); }));
+                painted += drawn.Painted() > 0;
+            }
+            EXPECT_GE(painted, 8) << "only the disabled face is left to the bar's background";
+        }
+    }
+    skin->LoadSkin(nullptr, nullptr);
+    CWVPWinThemeWrapper::ResetSharedTables();
 }
