@@ -4,8 +4,7 @@
 #include "uilib/commandbars/ShadowManager.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/DrawHelpers.h"
-
-#include <initializer_list>
+#include "uilib/themes/ThemeColorTable.h"
 
 namespace
 {
@@ -26,24 +25,12 @@ const int kShadowOptions = 1;
 const int kColumnMix = 40;
 const int kCornerMix = 50;
 
-struct Gradient
-{
-    COLORREF from, to;
-    float factor;
-};
-
-struct ColorDefault
-{
-    int index;
-    COLORREF color;
-};
-
 // The colours of one scheme; a gradient whose factor is 0 is left as derived.
 struct Vs2008Set
 {
     COLORREF border;
-    Gradient highlight, column, rarelyUsed, popuped;
-    std::initializer_list<ColorDefault> defaults;
+    WVPThemeGradient highlight, column, rarelyUsed, popuped;
+    std::initializer_list<WVPThemeColorDefault> defaults;
 };
 
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -74,18 +61,18 @@ const Vs2008Set kAero = {RGB(150, 217, 249),
                          {{kSeparator, RGB(160, 160, 180)}}};
 
 // What the Aero scheme changes beyond its set: bars, borders and the gradient button faces.
-const ColorDefault kAeroColors[] = {
+const std::initializer_list<WVPThemeColorDefault> kAeroColors = {
     {53, RGB(240, 240, 240)}, {38, RGB(160, 160, 180)}, {39, RGB(160, 160, 180)}, {40, RGB(128, 128, 128)},
     {41, RGB(240, 240, 240)}, {43, RGB(160, 160, 160)}, {31, RGB(182, 228, 247)}, {32, RGB(41, 153, 255)},
     {50, RGB(41, 153, 255)},  {37, RGB(48, 127, 177)},  {33, RGB(206, 237, 250)}, {36, RGB(206, 237, 250)},
     {30, RGB(233, 236, 250)}, {47, RGB(0, 0, 0)},
 };
-const Gradient kAeroBand = {RGB(233, 236, 250), RGB(244, 247, 252), 0.5f};
-const Gradient kAeroRow = {RGB(250, 250, 253), RGB(196, 203, 219), 0.75f};
-const Gradient kAeroExpandButton = {RGB(195, 202, 218), RGB(233, 236, 250), 0.75f};
-const Gradient kAeroDisabledIcon = {RGB(244, 247, 252), RGB(113, 124, 152), 0.5f};
-const Gradient kAeroHot = {RGB(237, 248, 253), RGB(129, 192, 224), 0.5f};
-const Gradient kAeroPressed = {RGB(228, 245, 252), RGB(124, 177, 204), 0.5f};
+const WVPThemeGradient kAeroBand = {RGB(233, 236, 250), RGB(244, 247, 252), 0.5f};
+const WVPThemeGradient kAeroRow = {RGB(250, 250, 253), RGB(196, 203, 219), 0.75f};
+const WVPThemeGradient kAeroExpandButton = {RGB(195, 202, 218), RGB(233, 236, 250), 0.75f};
+const WVPThemeGradient kAeroDisabledIcon = {RGB(244, 247, 252), RGB(113, 124, 152), 0.5f};
+const WVPThemeGradient kAeroHot = {RGB(237, 248, 253), RGB(129, 192, 224), 0.5f};
+const WVPThemeGradient kAeroPressed = {RGB(228, 245, 252), RGB(124, 177, 204), 0.5f};
 const COLORREF kAeroEdgeLine = RGB(181, 190, 206);
 const COLORREF kAeroFloatingCaption = RGB(128, 128, 128);
 const COLORREF kAeroPaneBorder = RGB(160, 160, 180);
@@ -106,12 +93,6 @@ const Vs2008Set* SetOfScheme(int scheme)
     default:
         return nullptr;
     }
-}
-
-void Apply(CWVPPaintManagerColorGradient& target, const Gradient& g)
-{
-    if (g.factor > 0)
-        target.SetDefaults(g.from, g.to, g.factor);
 }
 
 BOOL IsPopupItem(int barType, int barPosition)
@@ -145,28 +126,26 @@ void CWVPVisualStudio2008Theme::RefreshMetrics()
     if (!set)
         return;
     m_clrMenuHighlightBorder.SetDefault(set->border);
-    Apply(m_grcMenuHighlight, set->highlight);
+    WVPApplyThemeGradient(m_grcMenuHighlight, set->highlight);
     m_clrMenuHighlightText.SetDefault(kBlack);
-    Apply(m_grcColumn, set->column);
-    Apply(m_grcRarelyUsedColumn, set->rarelyUsed);
-    Apply(m_grcPopuped, set->popuped);
-    for (const ColorDefault& d : set->defaults)
-        m_colors[d.index].SetDefault(d.color);
+    WVPApplyThemeGradient(m_grcColumn, set->column);
+    WVPApplyThemeGradient(m_grcRarelyUsedColumn, set->rarelyUsed);
+    WVPApplyThemeGradient(m_grcPopuped, set->popuped);
+    WVPApplyThemeColors(this, set->defaults);
     if (scheme != wvpSystemColorAero)
         return;
-    Apply(m_grcBand, kAeroBand);
+    WVPApplyThemeGradient(m_grcBand, kAeroBand);
     m_clrEdgeLine.SetDefault(kAeroEdgeLine);
-    Apply(m_grcRow, kAeroRow);
+    WVPApplyThemeGradient(m_grcRow, kAeroRow);
     m_floatingCaptionColor.SetDefault(kAeroFloatingCaption);
-    Apply(m_grcExpandButton, kAeroExpandButton);
+    WVPApplyThemeGradient(m_grcExpandButton, kAeroExpandButton);
     m_clrPaneBorder.SetDefault(kAeroPaneBorder);
     m_pShadowManager->SetShadowColor(kBlack);
-    Apply(m_faceGradient, kAeroDisabledIcon);
-    for (const ColorDefault& d : kAeroColors)
-        m_colors[d.index].SetDefault(d.color);
-    Apply(m_grcChecked, kAeroHot);
-    Apply(m_grcHot, kAeroHot);
-    Apply(m_grcPressed, kAeroPressed);
+    WVPApplyThemeGradient(m_faceGradient, kAeroDisabledIcon);
+    WVPApplyThemeColors(this, kAeroColors);
+    WVPApplyThemeGradient(m_grcChecked, kAeroHot);
+    WVPApplyThemeGradient(m_grcHot, kAeroHot);
+    WVPApplyThemeGradient(m_grcPressed, kAeroPressed);
     m_bSchemeColors = TRUE;
 }
 

@@ -1,7 +1,6 @@
 #include "uilib/themes/WhidbeyTheme.h"
 #include "uilib/foundation/ColorManager.h"
-
-#include <initializer_list>
+#include "uilib/themes/ThemeColorTable.h"
 
 namespace
 {
@@ -12,34 +11,22 @@ const int kFloatingBorder = 61;
 // The expand-button gradient runs from this mix of window and face to the shadow colour.
 const int kExpandButtonMix = 550;
 
-struct Gradient
-{
-    COLORREF from, to;
-    float factor;
-};
-
-struct ColorDefault
-{
-    int index;
-    COLORREF color;
-};
-
 // The colours of one scheme; an empty list of defaults keeps the derived bar colours.
 struct WhidbeySet
 {
-    Gradient row, expandButton, band, rarelyUsed;
+    WVPThemeGradient row, expandButton, band, rarelyUsed;
     BOOL expandImageFromRow;
-    Gradient expandImage;
+    WVPThemeGradient expandImage;
     COLORREF edgeLine;
-    Gradient disabledIcon;
-    std::initializer_list<ColorDefault> defaults;
+    WVPThemeGradient disabledIcon;
+    std::initializer_list<WVPThemeColorDefault> defaults;
 };
 
-const Gradient kSandRow = {RGB(250, 249, 245), RGB(192, 192, 168), 0.75f};
-const Gradient kSandBand = {RGB(229, 229, 215), RGB(244, 241, 231), 0.5f};
-const Gradient kSandRarelyUsed = {RGB(204, 199, 186), RGB(204, 199, 186), 0.5f};
+const WVPThemeGradient kSandRow = {RGB(250, 249, 245), RGB(192, 192, 168), 0.75f};
+const WVPThemeGradient kSandBand = {RGB(229, 229, 215), RGB(244, 241, 231), 0.5f};
+const WVPThemeGradient kSandRarelyUsed = {RGB(204, 199, 186), RGB(204, 199, 186), 0.5f};
 const COLORREF kSandEdge = RGB(163, 163, 124);
-const Gradient kLavenderDisabledIcon = {RGB(247, 245, 249), RGB(122, 121, 153), 0.5f};
+const WVPThemeGradient kLavenderDisabledIcon = {RGB(247, 245, 249), RGB(122, 121, 153), 0.5f};
 
 const WhidbeySet kBlue = {kSandRow,  {RGB(238, 237, 234), RGB(152, 152, 126), 0.75f},
                           kSandBand, kSandRarelyUsed,
@@ -95,10 +82,6 @@ const WhidbeySet* SetOfScheme(int scheme)
     }
 }
 
-void Apply(CWVPPaintManagerColorGradient& target, const Gradient& g)
-{
-    target.SetDefaults(g.from, g.to, g.factor);
-}
 } // namespace
 
 CWVPWhidbeyTheme::CWVPWhidbeyTheme()
@@ -126,18 +109,17 @@ void CWVPWhidbeyTheme::RefreshMetrics()
     const int scheme = WVPColorManager()->GetEffectiveColorScheme();
     if (const WhidbeySet* set = SetOfScheme(scheme))
     {
-        Apply(m_grcRow, set->row);
-        Apply(m_grcExpandButton, set->expandButton);
-        Apply(m_grcBand, set->band);
-        Apply(m_grcRarelyUsedColumn, set->rarelyUsed);
+        WVPApplyThemeGradient(m_grcRow, set->row);
+        WVPApplyThemeGradient(m_grcExpandButton, set->expandButton);
+        WVPApplyThemeGradient(m_grcBand, set->band);
+        WVPApplyThemeGradient(m_grcRarelyUsedColumn, set->rarelyUsed);
         if (set->expandImageFromRow)
             m_grcExpandImage.SetDefaultsFrom(m_grcRow);
         else
-            Apply(m_grcExpandImage, set->expandImage);
+            WVPApplyThemeGradient(m_grcExpandImage, set->expandImage);
         m_clrEdgeLine.SetDefault(set->edgeLine);
-        Apply(m_faceGradient, set->disabledIcon);
-        for (const ColorDefault& d : set->defaults)
-            m_colors[d.index].SetDefault(d.color);
+        WVPApplyThemeGradient(m_faceGradient, set->disabledIcon);
+        WVPApplyThemeColors(this, set->defaults);
         if (scheme == wvpSystemColorSilver)
         {
             m_clrTearOff.SetDefault(kSilverTearOff);
