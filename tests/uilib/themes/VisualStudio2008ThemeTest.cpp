@@ -3,6 +3,7 @@
 // back pixel by pixel.
 #include "SchemeThemeFixtures.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/Control.h"
 #include "uilib/themes/VisualStudio2008Theme.h"
 
 // A highlighted popup item: gradient inside, a border that leaves three pixels at each end, and
@@ -161,4 +162,54 @@ TEST(VisualStudio2008ThemeTest, IconColumnHasATwoLineEdge)
         EXPECT_EQ(kMarker, canvas.At(14, 8));
         EXPECT_EQ(kMarker, canvas.At(12, 17));
     }
+}
+
+// Popup bars: wider borders, a two-line separator (a dark line above a light one, or side by side
+// before a new column) and exclusion rectangles one pixel wider each side; other bars keep the
+// office 2003 borders and their exclusion rectangles.
+TEST(VisualStudio2008ThemeTest, PopupSeparatorsBordersAndExclusion)
+{
+    Theme<CWVPVisualStudio2008Theme> t(wvpThemeVisualStudio2008, kNoStyle);
+    ASSERT_NE(nullptr, t.theme);
+    const COLORREF dark = RGB(1, 100, 200), light = RGB(250, 250, 0);
+    t.theme->m_colors[39].SetOverride(dark);
+    t.theme->m_colors[20].SetOverride(light);
+    CWVPCommandBar* bar = static_cast<CWVPCommandBar*>(CWVPCommandBar::CreateObject());
+    CWVPControl* control = new CWVPControl;
+    control->SetParent(bar);
+    control->SetRect(CRect(40, 20, 100, 30));
+    control->SetRowRect(CRect(40, 20, 100, 60));
+
+    bar->SetPosition(wvpBarTop);
+    EXPECT_EQ(CRect(4, 2, 2, 2), t.theme->GetCommandBarBorders(bar));
+    CRect exclude(10, 10, 20, 20);
+    t.theme->AdjustExcludeRect(exclude, control, FALSE);
+    EXPECT_EQ(CRect(10, 10, 20, 20), exclude);
+
+    bar->m_barType = wvpBarTypePopup;
+    bar->SetPosition(wvpBarPopup);
+    EXPECT_EQ(CRect(4, 3, 4, 3), t.theme->GetCommandBarBorders(bar));
+    t.theme->AdjustExcludeRect(exclude, control, FALSE);
+    EXPECT_EQ(CRect(9, 10, 21, 20), exclude);
+
+    const int left = t.theme->GetPopupBarGripperWidth(bar) + t.theme->m_nPopupTextGap + 40 - 1;
+    EXPECT_EQ(10, t.theme->m_nPopupTextGap);
+    Canvas canvas(140, 70);
+    EXPECT_EQ(CSize(0, 0), t.theme->DrawCommandBarSeparator(&canvas.cdc, bar, control, TRUE));
+    EXPECT_EQ(dark, canvas.At(left, 18));
+    EXPECT_EQ(light, canvas.At(left, 19));
+    EXPECT_EQ(dark, canvas.At(100, 18));
+    EXPECT_EQ(kMarker, canvas.At(left - 1, 18));
+    EXPECT_EQ(kMarker, canvas.At(101, 18));
+
+    control->SetWrap(TRUE);
+    Canvas column(140, 70);
+    t.theme->DrawCommandBarSeparator(&column.cdc, bar, control, TRUE);
+    EXPECT_EQ(dark, column.At(38, 19));
+    EXPECT_EQ(light, column.At(39, 19));
+    EXPECT_EQ(dark, column.At(38, 60));
+    EXPECT_EQ(kMarker, column.At(38, 61));
+    EXPECT_EQ(kMarker, column.At(38, 18));
+    control->InternalRelease();
+    bar->InternalRelease();
 }
