@@ -4,6 +4,8 @@
 #include "uilib/themes/NativeXPTheme.h"
 #include "uilib/themes/Office2003Theme.h"
 #include "uilib/themes/OfficeTheme.h"
+#include "uilib/themes/VisualStudio2008Theme.h"
+#include "uilib/themes/WhidbeyTheme.h"
 
 CWVPPaintManager* WVPCreateThemePaintManager(int number)
 {
@@ -15,12 +17,13 @@ CWVPPaintManager* WVPCreateThemePaintManager(int number)
         return new CWVPOfficeTheme;
     case wvpThemeOffice2003:
         return new CWVPOffice2003Theme;
-    // The Whidbey, office 2007, ribbon and Visual Studio 2008
-    // themes draw with the classic theme until their own classes exist.
     case wvpThemeWhidbey:
+        return new CWVPWhidbeyTheme;
+    case wvpThemeVisualStudio2008:
+        return new CWVPVisualStudio2008Theme;
+    // The office 2007 and ribbon themes draw with the classic theme until their own classes exist.
     case wvpThemeOffice2007:
     case wvpThemeRibbon:
-    case wvpThemeVisualStudio2008:
     case wvpThemeDefault:
     default:
         return new CWVPDefaultTheme;

@@ -39,7 +39,7 @@ TEST(PaintManagerBaseTest, ThemeNumbersAndTheProcessWideSlot)
     const struct
     {
         int number, type;
-    } themes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {12, 0}, {-1, 0}};
+    } themes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 0}, {6, 0}, {7, 7}, {12, 0}, {-1, 0}};
     for (const auto& theme : themes)
     {
         const int number = theme.number;
