@@ -16,7 +16,6 @@ namespace
 const UINT kSceneMenu = 5100;
 const int kWidth = 520;
 const int kHeight = 260;
-const DWORD kPumpDeadlineMs = 5000;
 } // namespace
 
 int ShootMdiFrame(const std::string& folder)
@@ -46,10 +45,7 @@ int ShootMdiFrame(const std::string& folder)
     child->MDIActivate();
     child->MDIMaximize();
     frame->RecalcLayout();
-    const DWORD start = ::GetTickCount();
-    while (!menuBar->GetControls()->FindControlById(WVP_ID_MDI_CLOSE) && ::GetTickCount() - start < kPumpDeadlineMs)
-        rwtest::SkinGallery::Pump();
-    rwtest::SkinGallery::Pump();
+    rwtest::SkinGallery::PumpUntil([&] { return menuBar->GetControls()->FindControlById(WVP_ID_MDI_CLOSE) != nullptr; });
     ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     rwtest::SkinGallery::Pump();
 
@@ -62,10 +58,7 @@ int ShootMdiFrame(const std::string& folder)
     CRect rc;
     ::GetWindowRect(frame->m_hWnd, &rc);
     DibCanvas canvas(rc.Width(), rc.Height());
-    HDC screen = ::GetDC(nullptr);
-    ::BitBlt(canvas.dc(), 0, 0, rc.Width(), rc.Height(), screen, rc.left, rc.top, SRCCOPY);
-    ::ReleaseDC(nullptr, screen);
-    ::GdiFlush();
+    rwtest::CaptureScreen(frame->m_hWnd, canvas);
     RECT all = {0, 0, rc.Width(), rc.Height()};
     const std::string path = folder + "/commandbar-mdi.png";
     const bool ok = rwtest::WritePng(path, canvas, all);

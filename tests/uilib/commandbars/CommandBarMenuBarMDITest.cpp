@@ -1,6 +1,7 @@
 // The menu bar of an MDI frame: the maximised child's system menu and caption buttons, and the
 // per-document menus that follow the active child's template.
 #include "RwTest.h"
+#include "SkinGallery.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
@@ -16,30 +17,17 @@ namespace
 const UINT IDR_MAINMENU = 4101;
 const UINT IDR_TEXTTYPE = 4301;
 const UINT IDR_PICTURETYPE = 4302;
-const DWORD kPumpDeadlineMs = 5000;
 
-// Dispatches messages until the condition holds or the deadline passes; the condition's last value.
+using rwtest::SkinGallery;
+
 bool PumpUntil(const std::function<bool()>& done)
 {
-    const DWORD start = ::GetTickCount();
-    MSG msg;
-    while (!done())
-    {
-        if (::GetTickCount() - start > kPumpDeadlineMs)
-            return false;
-        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&msg);
-        else
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
+    return SkinGallery::PumpUntil(done);
 }
 
 void Pump()
 {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        ::DispatchMessageW(&msg);
+    SkinGallery::Pump();
 }
 
 std::string Narrow(const CString& text)
