@@ -189,6 +189,51 @@ int CWVPMenuBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM&
     return CWVPToolBar::OnHookMessage(hWnd, nMessage, wParam, lParam, lResult);
 }
 
+void CWVPMenuBar::Reset(BOOL confirm)
+{
+    if (m_pControls->GetOriginalControls())
+        CWVPToolBar::Reset(confirm);
+    else if (m_nCurrentMenuId)
+    {
+        if (confirm && !ConfirmReset())
+            return;
+        HMENU menu = ::LoadMenuW(AfxFindResourceHandle(MAKEINTRESOURCEW(m_nCurrentMenuId), RT_MENU),
+                                 MAKEINTRESOURCEW(m_nCurrentMenuId));
+        if (menu)
+        {
+            LoadMenu(CMenu::FromHandle(menu), TRUE);
+            ::DestroyMenu(menu);
+        }
+        if (::IsWindow(GetSite()))
+            ::SendMessageW(GetSite(), WVP_WM_TOOLBARRESET, 0, reinterpret_cast<LPARAM>(this));
+    }
+    RefreshMenuBar();
+    OnIdleUpdate();
+    OnControlsChanged();
+}
+
+BOOL CWVPMenuBar::CanReset()
+{
+    if (!IsCustomizable())
+        return FALSE;
+    if (CheckMDIMenusChanged())
+        return TRUE;
+    return m_pControls->IsChanged();
+}
+
+BOOL CWVPMenuBar::CheckMDIMenusChanged()
+{
+    if (m_pMDIMenus->GetCount() > 0)
+        SwitchMDIMenu(m_nResourceId, nullptr);
+    BOOL changed = FALSE;
+    for (const auto& entry : m_pMDIMenus->GetMap())
+    {
+        entry.second->m_bChanged = entry.second->m_pControls->IsChanged();
+        changed |= entry.second->m_bChanged;
+    }
+    return changed;
+}
+
 void CWVPMenuBar::OnTimer(UINT_PTR id)
 {
     if (id == WVP_TIMER_MDIREFRESH)

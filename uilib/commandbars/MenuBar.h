@@ -43,6 +43,13 @@ class CWVPMenuBar : public CWVPToolBar
 
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
 
+    // A bar without originals reloads the menu resource of the template shown.
+    void Reset(BOOL confirm) override;
+    BOOL CanReset() override;
+    // Switches back to the frame's menu and marks the kept menus that differ from their originals;
+    // TRUE when any does.
+    BOOL CheckMDIMenusChanged();
+
     // Shows the controls of a document template (the menu fills a template seen the first time).
     virtual void SwitchMDIMenu(UINT id, CMenu* pMenu = nullptr);
     // Adds, updates or removes the maximised child's system-menu popup and caption buttons.

@@ -250,3 +250,45 @@ TEST_F(MDIMenuBarTest, TheMenuFollowsTheActiveChildsTemplate)
         EXPECT_EQ(IDR_MAINMENU, m_bar->GetCurrentMenuId());
     }
 }
+
+// A reset reloads the menu of the template shown, not the frame's; with kept per-document menus,
+// asking whether the bar can reset goes back to the frame's menu and marks the changed templates.
+TEST_F(MDIMenuBarTest, AResetFollowsTheShownTemplate)
+{
+    CWinApp app(L"RwMenuBarMDIResetTest");
+    CDocTemplate* text = new CDocTemplate(IDR_TEXTTYPE, nullptr, nullptr, nullptr);
+    CDocTemplate* picture = new CDocTemplate(IDR_PICTURETYPE, nullptr, nullptr, nullptr);
+    app.AddDocTemplate(text);
+    app.AddDocTemplate(picture);
+    CMenu textMenu, pictureMenu;
+    ASSERT_TRUE(textMenu.LoadMenu(IDR_TEXTTYPE));
+    ASSERT_TRUE(pictureMenu.LoadMenu(IDR_PICTURETYPE));
+    const std::vector<std::string> frameCaptions = {"&File", "&Help"};
+    const std::vector<std::string> textCaptions = {"&File", "&Edit", "&Window"};
+
+    // Without kept menus: the text template's menu comes back.
+    AddChild(WS_OVERLAPPEDWINDOW, text);
+    m_frame->MDISetMenu(&textMenu, nullptr);
+    ASSERT_EQ(textCaptions, Captions(m_bar));
+    m_bar->GetControls()->Remove(m_bar->GetControls()->GetAt(1));
+    m_bar->Reset(FALSE);
+    EXPECT_EQ(textCaptions, Captions(m_bar));
+    EXPECT_EQ(IDR_TEXTTYPE, m_bar->GetCurrentMenuId());
+    m_frame->MDISetMenu(CMenu::FromHandle(m_bar->GetDefaultMenu()), nullptr);
+    ASSERT_EQ(frameCaptions, Captions(m_bar));
+
+    // Kept menus: a change to the text template's controls is found from the picture template.
+    m_manager->m_bCustomizeAvail = TRUE;
+    m_frame->MDISetMenu(&textMenu, nullptr);
+    ASSERT_EQ(textCaptions, Captions(m_bar));
+    m_bar->GetControls()->Remove(m_bar->GetControls()->GetAt(2));
+    AddChild(WS_OVERLAPPEDWINDOW, picture);
+    m_frame->MDISetMenu(&pictureMenu, nullptr);
+    EXPECT_TRUE(m_bar->CanReset());
+    EXPECT_EQ(frameCaptions, Captions(m_bar));
+    EXPECT_EQ(IDR_MAINMENU, m_bar->GetCurrentMenuId());
+    ASSERT_NE(nullptr, m_bar->GetMDIMenus()->Lookup(IDR_TEXTTYPE));
+    ASSERT_NE(nullptr, m_bar->GetMDIMenus()->Lookup(IDR_PICTURETYPE));
+    EXPECT_TRUE(m_bar->GetMDIMenus()->Lookup(IDR_TEXTTYPE)->m_bChanged);
+    EXPECT_FALSE(m_bar->GetMDIMenus()->Lookup(IDR_PICTURETYPE)->m_bChanged);
+}
