@@ -7,6 +7,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/commandbars/MenuBarMDIMenus.h"
+#include "uilib/foundation/ImageManager.h"
 
 #include <functional>
 #include <string>
@@ -127,6 +128,9 @@ TEST_F(MDIMenuBarTest, AMaximisedChildShowsItsSystemButtons)
     const std::string restore = std::to_string(WVP_ID_MDI_RESTORE) + ":1";
     const std::string close = std::to_string(WVP_ID_MDI_CLOSE) + ":1";
     const std::vector<std::string> plain = Ids(m_bar);
+    // The caption images came from the bar's bitmap for the system commands.
+    for (UINT command : {SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE})
+        EXPECT_TRUE(m_manager->GetImageManager()->Lookup(command, 16)) << std::hex << command;
     auto with = [&](std::vector<std::string> tail, bool sysMenu) {
         std::vector<std::string> out;
         if (sysMenu)
