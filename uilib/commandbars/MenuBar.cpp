@@ -189,6 +189,31 @@ int CWVPMenuBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM&
     return CWVPToolBar::OnHookMessage(hWnd, nMessage, wParam, lParam, lResult);
 }
 
+void CWVPMenuBar::Copy(CWVPToolBar* pSource, BOOL recursive)
+{
+    CWVPToolBar::Copy(pSource, recursive);
+    auto* pMenuBar = DYNAMIC_DOWNCAST(CWVPMenuBar, pSource);
+    if (!pMenuBar || pMenuBar == this)
+        return;
+    m_nResourceId = pMenuBar->m_nResourceId;
+    for (const auto& entry : pMenuBar->m_pMDIMenus->GetMap())
+    {
+        CWVPMenuBarMDIMenuInfo* pSourceInfo = entry.second;
+        if (CWVPMenuBarMDIMenuInfo* pInfo = m_pMDIMenus->Lookup(entry.first))
+        {
+            CWVPControls* pControls = pSourceInfo->m_pControls;
+            if (!pControls->GetOriginalControls() && pInfo->m_pControls->GetOriginalControls())
+            {
+                pInfo->m_pControls->GetOriginalControls()->InternalAddRef();
+                pControls->SetOriginalControls(pInfo->m_pControls->GetOriginalControls());
+            }
+            pInfo->SetControls(pControls);
+        }
+        else
+            m_pMDIMenus->SetAt(entry.first, pSourceInfo);
+    }
+}
+
 void CWVPMenuBar::Reset(BOOL confirm)
 {
     if (m_pControls->GetOriginalControls())

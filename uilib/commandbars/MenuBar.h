@@ -43,6 +43,8 @@ class CWVPMenuBar : public CWVPToolBar
 
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
 
+    // The tool-bar copy, the resource id and the source's per-document menus (shared).
+    void Copy(CWVPToolBar* pSource, BOOL recursive = FALSE) override;
     // A bar without originals reloads the menu resource of the template shown.
     void Reset(BOOL confirm) override;
     BOOL CanReset() override;

@@ -244,6 +244,12 @@ TEST_F(MDIMenuBarTest, TheMenuFollowsTheActiveChildsTemplate)
             EXPECT_EQ("Picture Document", Narrow(kept->m_strFileTypeName));
             EXPECT_EQ(pictureCaptions, std::vector<std::string>({Narrow(kept->m_pControls->GetAt(0)->GetCaption()),
                                                                  Narrow(kept->m_pControls->GetAt(1)->GetCaption())}));
+            // A copy of the bar shares the kept menus.
+            auto* copy = static_cast<CWVPMenuBar*>(m_bar->Clone(FALSE));
+            EXPECT_EQ(IDR_MAINMENU, copy->GetResourceId());
+            ASSERT_NE(nullptr, copy->GetMDIMenus()->Lookup(IDR_PICTURETYPE));
+            EXPECT_EQ(kept->m_pControls, copy->GetMDIMenus()->Lookup(IDR_PICTURETYPE)->m_pControls);
+            copy->InternalRelease();
         }
         // Every child gone: the frame's own menu comes back.
         pictureChild->MDIDestroy();
