@@ -60,6 +60,27 @@ std::vector<std::string> Captions(CWVPMenuBar* bar)
     return out;
 }
 
+const std::vector<std::string> frameCaptions = {"&File", "&Help"};
+const std::vector<std::string> textCaptions = {"&File", "&Edit", "&Window"};
+
+// The application with its two document templates, and their menus.
+struct Templates
+{
+    Templates() : app(L"RwMenuBarMDITest")
+    {
+        text = new CDocTemplate(IDR_TEXTTYPE, nullptr, nullptr, nullptr);
+        picture = new CDocTemplate(IDR_PICTURETYPE, nullptr, nullptr, nullptr);
+        app.AddDocTemplate(text);
+        app.AddDocTemplate(picture);
+        textMenu.LoadMenu(IDR_TEXTTYPE);
+        pictureMenu.LoadMenu(IDR_PICTURETYPE);
+    }
+    CWinApp app;
+    CDocTemplate* text;
+    CDocTemplate* picture;
+    CMenu textMenu, pictureMenu;
+};
+
 // An MDI frame with the frame menu, its manager and a docked menu bar built from that menu.
 class MDIMenuBarTest : public ::testing::Test
 {
@@ -202,38 +223,30 @@ TEST_F(MDIMenuBarTest, AMaximisedChildShowsItsSystemButtons)
 // menu brings the bar's first controls back. Kept records carry the template's names.
 TEST_F(MDIMenuBarTest, TheMenuFollowsTheActiveChildsTemplate)
 {
-    CWinApp app(L"RwMenuBarMDITest");
-    CDocTemplate* text = new CDocTemplate(IDR_TEXTTYPE, nullptr, nullptr, nullptr);
-    CDocTemplate* picture = new CDocTemplate(IDR_PICTURETYPE, nullptr, nullptr, nullptr);
-    app.AddDocTemplate(text);
-    app.AddDocTemplate(picture);
-    CMenu textMenu, pictureMenu;
-    ASSERT_TRUE(textMenu.LoadMenu(IDR_TEXTTYPE));
-    ASSERT_TRUE(pictureMenu.LoadMenu(IDR_PICTURETYPE));
-    const std::vector<std::string> frameCaptions = {"&File", "&Help"};
-    const std::vector<std::string> textCaptions = {"&File", "&Edit", "&Window"};
+    Templates templates;
+    ASSERT_TRUE(templates.textMenu.GetSafeHmenu() && templates.pictureMenu.GetSafeHmenu());
     const std::vector<std::string> pictureCaptions = {"&File", "&Image"};
 
     for (BOOL customizable : {FALSE, TRUE})
     {
         m_manager->m_bCustomizeAvail = customizable;
         EXPECT_EQ(frameCaptions, Captions(m_bar));
-        CMDIChildWnd* textChild = AddChild(WS_OVERLAPPEDWINDOW, text);
+        CMDIChildWnd* textChild = AddChild(WS_OVERLAPPEDWINDOW, templates.text);
         EXPECT_EQ(IDR_TEXTTYPE, m_manager->GetActiveDocTemplate());
-        m_frame->MDISetMenu(&textMenu, nullptr);
+        m_frame->MDISetMenu(&templates.textMenu, nullptr);
         EXPECT_EQ(textCaptions, Captions(m_bar)) << "customizable " << customizable;
         EXPECT_EQ(IDR_TEXTTYPE, m_bar->GetCurrentMenuId());
         EXPECT_EQ(nullptr, ::GetMenu(m_frame->m_hWnd));
         CWVPControls* textControls = m_bar->GetControls();
 
-        CMDIChildWnd* pictureChild = AddChild(WS_OVERLAPPEDWINDOW, picture);
-        m_frame->MDISetMenu(&pictureMenu, nullptr);
+        CMDIChildWnd* pictureChild = AddChild(WS_OVERLAPPEDWINDOW, templates.picture);
+        m_frame->MDISetMenu(&templates.pictureMenu, nullptr);
         EXPECT_EQ(pictureCaptions, Captions(m_bar));
         EXPECT_EQ(IDR_PICTURETYPE, m_bar->GetCurrentMenuId());
 
         textChild->MDIActivate();
         Pump();
-        m_frame->MDISetMenu(&textMenu, nullptr);
+        m_frame->MDISetMenu(&templates.textMenu, nullptr);
         EXPECT_EQ(textCaptions, Captions(m_bar));
         if (customizable)
         {
@@ -265,20 +278,12 @@ TEST_F(MDIMenuBarTest, TheMenuFollowsTheActiveChildsTemplate)
 // asking whether the bar can reset goes back to the frame's menu and marks the changed templates.
 TEST_F(MDIMenuBarTest, AResetFollowsTheShownTemplate)
 {
-    CWinApp app(L"RwMenuBarMDIResetTest");
-    CDocTemplate* text = new CDocTemplate(IDR_TEXTTYPE, nullptr, nullptr, nullptr);
-    CDocTemplate* picture = new CDocTemplate(IDR_PICTURETYPE, nullptr, nullptr, nullptr);
-    app.AddDocTemplate(text);
-    app.AddDocTemplate(picture);
-    CMenu textMenu, pictureMenu;
-    ASSERT_TRUE(textMenu.LoadMenu(IDR_TEXTTYPE));
-    ASSERT_TRUE(pictureMenu.LoadMenu(IDR_PICTURETYPE));
-    const std::vector<std::string> frameCaptions = {"&File", "&Help"};
-    const std::vector<std::string> textCaptions = {"&File", "&Edit", "&Window"};
+    Templates templates;
+    ASSERT_TRUE(templates.textMenu.GetSafeHmenu() && templates.pictureMenu.GetSafeHmenu());
 
     // Without kept menus: the text template's menu comes back.
-    AddChild(WS_OVERLAPPEDWINDOW, text);
-    m_frame->MDISetMenu(&textMenu, nullptr);
+    AddChild(WS_OVERLAPPEDWINDOW, templates.text);
+    m_frame->MDISetMenu(&templates.textMenu, nullptr);
     ASSERT_EQ(textCaptions, Captions(m_bar));
     m_bar->GetControls()->Remove(m_bar->GetControls()->GetAt(1));
     m_bar->Reset(FALSE);
@@ -289,11 +294,11 @@ TEST_F(MDIMenuBarTest, AResetFollowsTheShownTemplate)
 
     // Kept menus: a change to the text template's controls is found from the picture template.
     m_manager->m_bCustomizeAvail = TRUE;
-    m_frame->MDISetMenu(&textMenu, nullptr);
+    m_frame->MDISetMenu(&templates.textMenu, nullptr);
     ASSERT_EQ(textCaptions, Captions(m_bar));
     m_bar->GetControls()->Remove(m_bar->GetControls()->GetAt(2));
-    AddChild(WS_OVERLAPPEDWINDOW, picture);
-    m_frame->MDISetMenu(&pictureMenu, nullptr);
+    AddChild(WS_OVERLAPPEDWINDOW, templates.picture);
+    m_frame->MDISetMenu(&templates.pictureMenu, nullptr);
     EXPECT_TRUE(m_bar->CanReset());
     EXPECT_EQ(frameCaptions, Captions(m_bar));
     EXPECT_EQ(IDR_MAINMENU, m_bar->GetCurrentMenuId());
