@@ -298,3 +298,16 @@ void CWVPCommandBarManager::ShowKeyboardTips(CWnd* pWnd, int level)
             ::SetWindowPos(m_keyboardTips[i]->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0,
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
+
+UINT CWVPCommandBarManager::GetActiveDocTemplate()
+{
+    if (m_nActiveDocTemplate)
+        return m_nActiveDocTemplate;
+    CWnd* pSite = CWnd::FromHandlePermanent(GetSite());
+    if (!pSite || !pSite->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)))
+        return 0;
+    CMDIChildWnd* pChild = static_cast<CMDIFrameWnd*>(pSite)->MDIGetActive();
+    CDocument* pDocument = pChild ? pChild->GetActiveDocument() : nullptr;
+    CDocTemplate* pTemplate = pDocument ? pDocument->GetDocTemplate() : nullptr;
+    return pTemplate ? pTemplate->m_nIDResource : 0;
+}

@@ -82,10 +82,8 @@ class CWVPCommandBarManager : public CCmdTarget
     }
     void SetShortcutText(UINT id, LPCWSTR text);
     CString GetShortcutText(UINT id) const;
-    virtual UINT GetActiveDocTemplate()
-    {
-        return m_nActiveDocTemplate;
-    }
+    // The id set by the program, else the template of the active MDI child's document.
+    virtual UINT GetActiveDocTemplate();
     void SetActiveDocTemplate(UINT id)
     {
         m_nActiveDocTemplate = id;

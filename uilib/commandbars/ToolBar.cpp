@@ -539,14 +539,8 @@ void CWVPToolBar::Reset(BOOL confirm)
 {
     if (!m_bBuiltIn || !m_bCustomizable || !m_nBarID)
         return;
-    if (confirm)
-    {
-        CString format, text;
-        WVPResourceManager()->LoadString(&format, WVP_IDS_CONFIRMRESET);
-        text.Format(format, LPCWSTR(m_strTitle));
-        if (WVPResourceManager()->ShowMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
-            return;
-    }
+    if (confirm && !ConfirmReset())
+        return;
     if (CWVPOriginalControls* pOriginal = m_pControls->GetOriginalControls())
     {
         pOriginal->InternalAddRef();
@@ -562,6 +556,14 @@ void CWVPToolBar::Reset(BOOL confirm)
         ::SendMessageW(GetOwnerSite(), WVP_WM_TOOLBARRESET, 0, LPARAM(this));
     OnIdleUpdate();
     OnControlsChanged();
+}
+
+BOOL CWVPToolBar::ConfirmReset()
+{
+    CString format, text;
+    WVPResourceManager()->LoadString(&format, WVP_IDS_CONFIRMRESET);
+    text.Format(format, LPCWSTR(m_strTitle));
+    return WVPResourceManager()->ShowMessageBox(text, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }
 
 void CWVPToolBar::MergeLoadedState(CWVPToolBar* pLoaded, BOOL silent)

@@ -101,6 +101,8 @@ class CWVPToolBar : public CWVPCommandBar
     // Creates (or re-parents) the bar's window in the site, docked or floating.
     virtual BOOL CreateToolBar(CWnd* pParent, BOOL floating);
     virtual BOOL CanReset();
+    // Asks the user to confirm the reset of the bar (OK and Cancel); TRUE for OK.
+    BOOL ConfirmReset();
     // Takes over the bar loaded from saved state. When the program now builds the bar differently
     // from when it was saved and the user had changed it, the user chooses (unless `silent`, which
     // keeps the current bar); the current original controls stay either way.

@@ -347,6 +347,8 @@ int ShootScreen(HWND hwnd, const std::string& folder, const char* name)
 
 // A long popup menu scrolled to its middle (CommandBarScrollShots.cpp).
 int ShootScrollingMenu(const std::string& folder);
+// An MDI frame with a maximised child (CommandBarMdiShots.cpp).
+int ShootMdiFrame(const std::string& folder);
 
 int main(int argc, char** argv)
 {
@@ -384,6 +386,7 @@ int main(int argc, char** argv)
         failures += ShootScrollingMenu(folder);
         failures += ShootFieldsBar(folder);
         failures += ShootFrame(folder);
+        failures += ShootMdiFrame(folder);
     }
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();

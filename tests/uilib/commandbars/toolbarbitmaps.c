@@ -122,10 +122,48 @@ static int write_scene_strip(const char* dir)
     return save_bitmap(dir, "scene.bmp", data, size);
 }
 
+/* The menu bar's caption images: four 16 x 16 black glyphs on the transparent magenta, in the order restore (two
+   overlapping boxes), minimise (a bar at the foot), maximise (one box) and close (a cross). */
+static int write_caption_strip(const char* dir)
+{
+    const int width = 64, height = 16, stride = (width * 3 + 3) & ~3;
+    unsigned size;
+    unsigned char* data = new_bitmap(width, height, -height, &size); /* top-down rows */
+    if (!data)
+        return 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            unsigned char* px = data + 54 + y * stride + x * 3;
+            const int cell = x / 16, cx = x % 16;
+            int ink;
+            switch (cell)
+            {
+            case 0: /* restore: a front box below left of a back box */
+                ink = ((cx == 6 || cx == 13) && y >= 3 && y <= 9) || ((y == 3 || y == 4 || y == 9) && cx >= 6 && cx <= 13) ||
+                      ((cx == 3 || cx == 10) && y >= 6 && y <= 12) || ((y == 6 || y == 7 || y == 12) && cx >= 3 && cx <= 10);
+                break;
+            case 1: /* minimise */
+                ink = y >= 11 && y <= 12 && cx >= 4 && cx <= 10;
+                break;
+            case 2: /* maximise */
+                ink = ((cx == 3 || cx == 12) && y >= 3 && y <= 12) || ((y == 3 || y == 4 || y == 12) && cx >= 3 && cx <= 12);
+                break;
+            default: /* close */
+                ink = cx >= 3 && cx <= 12 && y >= 3 && y <= 12 && (cx - y == 0 || cx - y == 1 || cx + y == 15 || cx + y == 16);
+                break;
+            }
+            px[0] = ink ? 0 : 255;
+            px[1] = 0;
+            px[2] = ink ? 0 : 255;
+        }
+    return save_bitmap(dir, "caption.bmp", data, size);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
     return write_strip(argv[1], "strip3.bmp", 3) || write_strip(argv[1], "strip2.bmp", 2) ||
-           write_scene_strip(argv[1]);
+           write_scene_strip(argv[1]) || write_caption_strip(argv[1]);
 }
