@@ -371,8 +371,9 @@ void CWVPControl::OnExecute()
     InternalAddRef();
     if (m_bCloseSubMenuOnClick && pBar)
     {
-        // Open popups close first; a command chosen in a popup ends the menus' tracking.
-        if (!pBar->IsPopupBar())
+        // Open popups close first; a command chosen in a popup, or on a bar the keyboard tracks
+        // (a menu bar after Alt), ends the menus' tracking.
+        if (!pBar->IsPopupBar() && !pBar->GetTrackingMode())
             pBar->SetPopuped(-1);
         else if (pRoot->m_bRecursiveTracking)
             pRoot->EndTracking();
