@@ -371,8 +371,10 @@ void CWVPControl::OnExecute()
     InternalAddRef();
     if (m_bCloseSubMenuOnClick && pBar)
     {
-        // Open popups close first; a command chosen in a popup ends the menus' tracking.
-        if (!pBar->IsPopupBar())
+        // Open popups close first; a command chosen in a popup, or on a menu bar that tracks (after
+        // Alt or F10), ends the menus' tracking. A tool bar keeps its own tracking.
+        const BOOL menuTracks = pBar->GetType() == wvpBarTypeMenuBar && pBar->GetTrackingMode();
+        if (!pBar->IsPopupBar() && !menuTracks)
             pBar->SetPopuped(-1);
         else if (pRoot->m_bRecursiveTracking)
             pRoot->EndTracking();

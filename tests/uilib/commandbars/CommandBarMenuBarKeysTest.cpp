@@ -13,20 +13,26 @@
 namespace
 {
 const UINT IDR_MAINMENU = 4101;
+const int ID_OPEN_ITEM = 4201;
+const int ID_COPY_ITEM = 4211;
 const int ID_HELP_ITEM = 4221;
 
-// A frame that records the commands it receives.
+// A frame that handles the menu's commands (the bars disable commands without a handler) and
+// records them.
 class CCommandFrame : public CFrameWnd
 {
   public:
     std::vector<int> m_commands;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    void OnMenuCommand(UINT id)
     {
-        if (HIWORD(wParam) == 0 && lParam == 0)
-            m_commands.push_back(LOWORD(wParam));
-        return CFrameWnd::OnCommand(wParam, lParam);
+        m_commands.push_back(int(id));
     }
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CCommandFrame, CFrameWnd)
+ON_COMMAND_RANGE(ID_OPEN_ITEM, ID_HELP_ITEM, OnMenuCommand)
+END_MESSAGE_MAP()
 } // namespace
 
 TEST(MenuBarKeysTest, AltAndF10ActivateArrowsMoveALetterRunsTheCommand)
@@ -82,15 +88,49 @@ TEST(MenuBarKeysTest, AltAndF10ActivateArrowsMoveALetterRunsTheCommand)
     }
     EXPECT_TRUE(frame->m_commands.empty());
 
-    // The letter of the top-level item runs its command in the frame.
-    rwtest::SendKey(VK_MENU);
-    ASSERT_TRUE(tracking(0));
-    rwtest::SendKey('H');
-    EXPECT_TRUE(rwtest::PumpUntil([frame] { return !frame->m_commands.empty(); }));
-    EXPECT_EQ(std::vector<int>{ID_HELP_ITEM}, frame->m_commands);
-    if (bar->GetTrackingMode())
-        rwtest::SendKey(VK_ESCAPE);
-    EXPECT_TRUE(idle());
+    // An item's letter runs its command in the frame, on the bar itself or in an open popup, and
+    // the menus close with it.
+    struct LetterCase
+    {
+        const char* name;
+        int popup; // the item whose popup is open when the letter comes, or -1
+        UINT letter;
+        int command;
+    };
+    const LetterCase letters[] = {
+        {"top-level item", -1, 'H', ID_HELP_ITEM},
+        {"first popup", 0, 'O', ID_OPEN_ITEM},
+        {"second popup", 1, 'C', ID_COPY_ITEM},
+    };
+    for (const LetterCase& c : letters)
+    {
+        SCOPED_TRACE(c.name);
+        frame->m_commands.clear();
+        rwtest::SendKey(VK_MENU);
+        ASSERT_TRUE(tracking(0));
+        for (int i = 0; i < c.popup; ++i)
+        {
+            rwtest::SendKey(VK_RIGHT);
+            ASSERT_TRUE(tracking(i + 1));
+        }
+        if (c.popup >= 0)
+        {
+            rwtest::SendKey(VK_DOWN);
+            ASSERT_TRUE(rwtest::PumpUntil([bar, &c] { return bar->GetPopuped() == c.popup; }));
+        }
+        rwtest::SendKey(c.letter);
+        EXPECT_TRUE(rwtest::PumpUntil([frame] { return !frame->m_commands.empty(); }));
+        EXPECT_EQ(std::vector<int>{c.command}, frame->m_commands);
+        EXPECT_TRUE(idle()) << "the bar still tracks after its command ran";
+        EXPECT_EQ(-1, bar->GetPopuped());
+        for (int i = 0; i < 2 && bar->GetTrackingMode(); ++i)
+        {
+            rwtest::SendKey(VK_ESCAPE);
+            rwtest::PumpUntil([bar] { return bar->GetPopuped() == -1; });
+        }
+        ASSERT_TRUE(idle());
+    }
+    frame->m_commands.clear();
 
     // Down opens the first item's popup; Escape closes it, and a second Escape ends the tracking.
     rwtest::SendKey(VK_MENU);
@@ -101,7 +141,7 @@ TEST(MenuBarKeysTest, AltAndF10ActivateArrowsMoveALetterRunsTheCommand)
     EXPECT_TRUE(rwtest::PumpUntil([bar] { return bar->GetPopuped() == -1; }));
     rwtest::SendKey(VK_ESCAPE);
     EXPECT_TRUE(idle());
-    EXPECT_EQ(std::vector<int>{ID_HELP_ITEM}, frame->m_commands);
+    EXPECT_TRUE(frame->m_commands.empty());
 
     manager->InternalRelease();
     frame->DestroyWindow();
