@@ -34,6 +34,7 @@ enum WVPPaintTheme
 
 typedef BOOL(WINAPI* WVPSetLayeredWindowAttributesProc)(HWND, COLORREF, BYTE, DWORD);
 
+class CWVPControlComboBox;
 class CWVPPaintManager : public CCmdTarget
 {
   public:
@@ -147,6 +148,9 @@ class CWVPPaintManager : public CCmdTarget
     // The dots of a popup's resize gripper: a row along a bottom strip (kind 2) or three in the
     // bottom-right corner, each a light dot under a dark one.
     static void AFX_CDECL DrawResizeGripperDots(CDC* pDC, CRect rc, int kind, COLORREF light, COLORREF dark);
+    // Measures a combo box's label (its caption, shown on bars but not in popups) in the bar font and
+    // sets the label and drop-down button widths the combo lays its field out with.
+    void MeasureComboBoxLabel(CDC* pDC, CWVPControlComboBox* pCombo, BOOL popup);
     void DrawControlText(CDC* pDC, CWVPControl* pControl, const CString& caption, const CString& plain, CRect rc,
                          BOOL vertical, BOOL centred);
     void DrawTextOnGlass(CDC* pDC, const CString& text, CRect rc, UINT format, BOOL composited);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/DCGuards.h"
@@ -538,4 +539,19 @@ CSize CWVPPaintManager::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOO
     if (popup)
         width += GetPopupBarGripperWidth(pBar);
     return CSize(width, height);
+}
+
+void CWVPPaintManager::MeasureComboBoxLabel(CDC* pDC, CWVPControlComboBox* pCombo, BOOL popup)
+{
+    const int kComboButtonWidth = 15;
+    const int kLabelGap = 6;
+    const int kCaptionIndent = 2;
+    int label = 0;
+    if (!popup && pCombo->IsCaptionVisible())
+    {
+        CWVPFontDC font(pDC, &m_fontBar);
+        label = kCaptionIndent + pDC->GetTextExtent(StripMnemonics(pCombo->GetCaption())).cx + kLabelGap;
+    }
+    pCombo->SetLabelWidth(label);
+    pCombo->SetDropDownButtonWidth(kComboButtonWidth);
 }

@@ -579,10 +579,6 @@ void CWVPDefaultTheme::DrawControlEditSpin(CDC* pDC, CWVPControlEdit* pControl)
 
 CSize CWVPDefaultTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOOL bDraw)
 {
-    // The arrow button of a combo box field, and the room between a label and its field.
-    const int kComboButtonWidth = 15;
-    const int kLabelGap = 6;
-    const int kCaptionIndent = 2;
     CWVPCommandBar* pBar = pControl->GetParent();
     const BOOL popup = pBar && pBar->GetType() == wvpBarTypePopup;
     CWVPControlComboBox* pCombo = pControl->IsKindOf(RUNTIME_CLASS(CWVPControlComboBox))
@@ -592,16 +588,7 @@ CSize CWVPDefaultTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOO
     {
         const CSize size = CWVPPaintManager::DrawComboBoxControl(pDC, pControl, bDraw);
         if (!bDraw && pCombo)
-        {
-            int label = 0;
-            if (!popup && pCombo->IsCaptionVisible())
-            {
-                CWVPFontDC font(pDC, &m_fontBar);
-                label = kCaptionIndent + pDC->GetTextExtent(StripMnemonics(pCombo->GetCaption())).cx + kLabelGap;
-            }
-            pCombo->SetLabelWidth(label);
-            pCombo->SetDropDownButtonWidth(kComboButtonWidth);
-        }
+            MeasureComboBoxLabel(pDC, pCombo, popup);
         return size;
     }
     CWVPPaintManager::DrawComboBoxControl(pDC, pControl, TRUE);

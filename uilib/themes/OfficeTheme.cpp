@@ -49,9 +49,6 @@ const int kPopupTextGap = 8;
 const int kShadowOptions = 3;
 const int kMarkSize = 13;
 const int kSpinWidth = 17;
-const int kComboButtonWidth = 15;
-const int kLabelGap = 6;
-const int kCaptionIndent = 2;
 
 BOOL IsKeyboardSelection(int selected)
 {
@@ -461,16 +458,7 @@ CSize CWVPOfficeTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOOL
     {
         const CSize size = CWVPPaintManager::DrawComboBoxControl(pDC, pControl, bDraw);
         if (!bDraw && pCombo)
-        {
-            int label = 0;
-            if (!popup && pCombo->IsCaptionVisible())
-            {
-                CWVPFontDC font(pDC, &m_fontBar);
-                label = kCaptionIndent + pDC->GetTextExtent(StripMnemonics(pCombo->GetCaption())).cx + kLabelGap;
-            }
-            pCombo->SetLabelWidth(label);
-            pCombo->SetDropDownButtonWidth(kComboButtonWidth);
-        }
+            MeasureComboBoxLabel(pDC, pCombo, popup);
         return size;
     }
     if (!popup)
