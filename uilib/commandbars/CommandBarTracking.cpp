@@ -171,7 +171,11 @@ int CWVPCommandBar::OnHookKeyDown(UINT key, LPARAM lParam)
     if (IsCustomizeMode() || IsHelpMode())
         return HookStop;
     if (m_nLockCount > 0)
-        return HookHandled;
+    {
+        // A drag loop of the bar's own (resizing, tearing off) holds the capture: Escape is let
+        // through to it so that it can cancel the drag.
+        return key == VK_ESCAPE && m_hWnd && ::GetCapture() == m_hWnd ? HookStop : HookHandled;
+    }
     if (HWND site = GetSite())
     {
         struct

@@ -22,6 +22,7 @@ namespace
 {
 const UINT IDR_GOOD = 3001;
 
+using rwtest::SendKey;
 using rwtest::SendMouse;
 
 std::vector<std::function<void()>>* g_steps = nullptr;
@@ -301,6 +302,32 @@ TEST(ToolBarDragTest, PopupGripperResizesItsGallery)
         EXPECT_EQ(start + move, CSize(gallery->GetWidth(), gallery->GetHeight()));
         EXPECT_EQ(before.TopLeft(), after.TopLeft());
         EXPECT_EQ(before.Size() + move, after.Size());
+    }
+    {
+        // Escape in the middle of a drag gives the gallery back the size it had.
+        const CSize had(gallery->GetWidth(), gallery->GetHeight());
+        CPoint from;
+        CSize during, afterEscape;
+        std::vector<std::function<void()>> steps;
+        steps.push_back([&] {
+            CRect grip = popup->GetResizeGripperRect();
+            popup->ClientToScreen(&grip);
+            from = CPoint(grip.right - 3, grip.CenterPoint().y);
+            SendMouse(0, from);
+        });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTDOWN, from); });
+        for (int i = 1; i <= 4; ++i)
+            steps.push_back([&, i] { SendMouse(0, CPoint(from.x + move.cx * i / 4, from.y + move.cy * i / 4)); });
+        steps.push_back([&] { during = CSize(gallery->GetWidth(), gallery->GetHeight()); });
+        steps.push_back([&] { SendKey(VK_ESCAPE); });
+        steps.push_back([&] { afterEscape = CSize(gallery->GetWidth(), gallery->GetHeight()); });
+        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTUP, from + move); });
+        steps.push_back([&] { host.manager.ClosePopups(); });
+        ASSERT_TRUE(RunSteps(steps, [&] { CWVPPopupBar::TrackPopupBar(popup, 0, 300, 200, host.frame->m_hWnd); }));
+        EXPECT_GT(during.cx, had.cx) << "the drag was under way";
+        EXPECT_GT(during.cy, had.cy);
+        EXPECT_EQ(had, afterEscape);
+        EXPECT_EQ(had, CSize(gallery->GetWidth(), gallery->GetHeight())) << "the release after Escape changes nothing";
     }
     popup->InternalRelease();
 }
