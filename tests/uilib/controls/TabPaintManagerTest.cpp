@@ -1,0 +1,421 @@
+// The tab paint manager: strip layout without a window (size to fit, multiple rows, scrolling into
+// view, the navigate arrows), and the drawing of strips, captions and buttons read back from DIB
+// sections.
+#include "RwTest.h"
+#include "DibCanvas.h"
+#include "TabStrip.h"
+#include "uilib/foundation/ColorManager.h"
+#include "uilib/markup/MarkupEntryPoints.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+const COLORREF kOverride = RGB(1, 2, 3);
+
+std::vector<int> Lengths(tabtest::Strip& strip)
+{
+    std::vector<int> lengths;
+    for (int i = 0; i < strip.GetItemCount(); ++i)
+        lengths.push_back(strip.GetItem(i)->GetRect().Width());
+    return lengths;
+}
+
+// A paint manager whose items measure as the table says, and a strip of that many items laid out
+// in a rectangle.
+struct Scene
+{
+    explicit Scene(std::vector<int> lengths, CRect rc, int layout = wvpTabLayoutAutoSize, int position = 0)
+    {
+        paint.SetAppearanceSet(new tabtest::LengthSet(lengths));
+        paint.SetLayout(layout);
+        paint.SetPosition(position);
+        strip.reset(new tabtest::Strip(&paint, nullptr, rc));
+        for (size_t i = 0; i < lengths.size(); ++i)
+            strip->InsertItem(-1);
+        strip->Reposition();
+    }
+    CWVPTabManagerNavigateButton* Arrow(int id)
+    {
+        return strip->GetNavigateButton(id);
+    }
+    CWVPTabPaintManager paint;
+    std::unique_ptr<tabtest::Strip> strip;
+};
+} // namespace
+
+TEST(TabLayout, SizeToFitSharesTheRestAmongTheLongestItems)
+{
+    struct Case
+    {
+        std::vector<int> lengths;
+        int available;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{10, 50, 60}, 90, {10, 40, 40}},
+        {{30, 40}, 100, {30, 40}},    // everything fits: nothing changes
+        {{80}, 50, {50}},             // one item takes exactly the room
+        {{20, 20, 20}, 31, {10, 10, 11}}, // the remainder goes to the last of the longest
+        {{40, 10}, -12, {0, 0}},      // no room at all: nothing below zero
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::unique_ptr<CWVPTabManagerItem, void (*)(CWVPTabManagerItem*)>> owners;
+        std::vector<CWVPTabManagerItem*> items;
+        for (int length : c.lengths)
+        {
+            owners.emplace_back(new CWVPTabManagerItem(), [](CWVPTabManagerItem* item) { item->InternalRelease(); });
+            owners.back()->m_nLength = length;
+            items.push_back(owners.back().get());
+        }
+        CWVPTabPaintManager::ShrinkItems(items.data(), int(items.size()), c.available);
+        std::vector<int> result;
+        for (CWVPTabManagerItem* item : items)
+            result.push_back(item->m_nLength);
+        EXPECT_EQ(c.expected, result) << "available " << c.available;
+    }
+}
+
+TEST(TabLayout, SizeToFitStripPlacesShrunkItemsSideBySideWithoutArrows)
+{
+    Scene scene({10, 50, 60}, CRect(0, 0, 90, 40), wvpTabLayoutSizeToFit);
+    EXPECT_EQ((std::vector<int>{10, 40, 40}), Lengths(*scene.strip));
+    EXPECT_EQ(0, scene.strip->GetItem(0)->GetRect().left);
+    EXPECT_EQ(10, scene.strip->GetItem(1)->GetRect().left);
+    EXPECT_EQ(50, scene.strip->GetItem(2)->GetRect().left);
+    EXPECT_TRUE(scene.Arrow(WVP_TAB_NAVIGATE_LEFT)->GetRect().IsRectEmpty());
+    EXPECT_TRUE(scene.Arrow(WVP_TAB_NAVIGATE_RIGHT)->GetRect().IsRectEmpty());
+    // Size to fit never scrolls.
+    scene.strip->EnsureVisible(scene.strip->GetItem(2));
+    EXPECT_EQ(0, scene.strip->GetScrollOffset());
+}
+
+TEST(TabLayout, MultipleRowsFillEveryRowAndKeepTheSelectedRowNextToTheClient)
+{
+    for (BOOL keepOrder : {FALSE, TRUE})
+    {
+        Scene scene({100, 40, 40}, CRect(0, 0, 121, 200), wvpTabLayoutMultiRow);
+        scene.paint.m_bKeepRowOrder = keepOrder;
+        scene.strip->SetCurSel(2);
+        scene.strip->Reposition();
+        CWVPTabManagerItem* items[3] = {scene.strip->GetItem(0), scene.strip->GetItem(1), scene.strip->GetItem(2)};
+        EXPECT_EQ(2, scene.strip->GetRowIndexer()->GetRowCount());
+        EXPECT_EQ((std::vector<int>{120, 60, 60}), Lengths(*scene.strip));
+        EXPECT_EQ(0, items[0]->GetRect().left);
+        EXPECT_EQ(0, items[1]->GetRect().left);
+        EXPECT_EQ(60, items[2]->GetRect().left);
+        EXPECT_EQ(items[1]->GetRect().top, items[2]->GetRect().top);
+        // Rows overlap by two pixels; the row next to the client area is the lower one, and it
+        // holds the selected item unless the row order is kept.
+        const int h = items[0]->GetRect().Height();
+        const int lower = h - 2;
+        EXPECT_EQ(keepOrder ? 0 : lower, items[2]->GetRect().top) << "keep order " << keepOrder;
+        EXPECT_EQ(keepOrder ? lower : 0, items[0]->GetRect().top) << "keep order " << keepOrder;
+        EXPECT_EQ(keepOrder ? 1 : 0, items[2]->m_nRowIndex);
+        // The header holds both rows; no arrows in this layout.
+        EXPECT_EQ(2 * h - 2, scene.strip->m_rcHeaderRect.Height());
+        EXPECT_TRUE(scene.Arrow(WVP_TAB_NAVIGATE_RIGHT)->GetRect().IsRectEmpty());
+    }
+}
+
+TEST(TabLayout, ArrowsShowWhileItemsOverflowAndEnsureVisibleScrolls)
+{
+    Scene scene({60, 60, 60, 60, 60}, CRect(0, 0, 200, 30));
+    CWVPTabManagerNavigateButton* left = scene.Arrow(WVP_TAB_NAVIGATE_LEFT);
+    CWVPTabManagerNavigateButton* right = scene.Arrow(WVP_TAB_NAVIGATE_RIGHT);
+    const CRect header = scene.strip->m_rcHeaderRect;
+    // Both arrows stand at the end of the header, right after left; the header ends before them.
+    EXPECT_FALSE(left->GetRect().IsRectEmpty());
+    EXPECT_EQ(CRect(199 - 14, left->GetRect().top, 199, left->GetRect().bottom), right->GetRect());
+    EXPECT_EQ(right->GetRect().left, left->GetRect().right);
+    EXPECT_EQ(left->GetRect().left, header.right);
+    EXPECT_FALSE(left->IsEnabled());
+    EXPECT_TRUE(right->IsEnabled());
+
+    CWVPTabManagerItem* last = scene.strip->GetItem(4);
+    scene.strip->EnsureVisible(last);
+    EXPECT_LT(scene.strip->GetScrollOffset(), 0);
+    EXPECT_LE(last->GetRect().right, scene.strip->m_rcHeaderRect.right);
+    EXPECT_GE(last->GetRect().left, scene.strip->m_rcHeaderRect.left);
+    EXPECT_TRUE(left->IsEnabled());
+    EXPECT_FALSE(right->IsEnabled());
+
+    scene.strip->EnsureVisible(scene.strip->GetItem(0));
+    EXPECT_EQ(0, scene.strip->GetScrollOffset());
+    EXPECT_EQ(0, scene.strip->GetItem(0)->GetRect().left);
+
+    // Out of range: no item, nothing scrolls; the offset never becomes positive.
+    scene.strip->EnsureVisible(scene.strip->GetItem(7));
+    scene.strip->EnsureVisible(scene.strip->GetItem(-1));
+    EXPECT_EQ(0, scene.strip->GetScrollOffset());
+    scene.strip->SetScrollOffset(15);
+    EXPECT_EQ(0, scene.strip->GetScrollOffset());
+}
+
+TEST(TabLayout, ScrolledStripSlidesBackWhenTheItemsFitAgain)
+{
+    Scene scene({60, 60, 60, 60, 60}, CRect(0, 0, 200, 30));
+    scene.strip->SetScrollOffset(-100);
+    EXPECT_EQ(-100, scene.strip->GetScrollOffset());
+    scene.strip->SetLayoutRect(CRect(0, 0, 400, 30));
+    EXPECT_EQ(0, scene.strip->GetScrollOffset());
+    EXPECT_EQ(0, scene.strip->GetItem(0)->GetRect().left);
+    EXPECT_TRUE(scene.Arrow(WVP_TAB_NAVIGATE_LEFT)->GetRect().IsRectEmpty());
+}
+
+TEST(TabLayout, NarrowStripShowsArrowsAndNoNegativeItem)
+{
+    for (int layout : {wvpTabLayoutAutoSize, wvpTabLayoutSizeToFit, wvpTabLayoutFixed})
+    {
+        Scene scene({100, 100}, CRect(0, 0, 24, 30), layout);
+        for (int i = 0; i < scene.strip->GetItemCount(); ++i)
+            EXPECT_GE(scene.strip->GetItem(i)->GetRect().Width(), 0) << "layout " << layout << " item " << i;
+        if (layout != wvpTabLayoutSizeToFit)
+            EXPECT_FALSE(scene.Arrow(WVP_TAB_NAVIGATE_RIGHT)->GetRect().IsRectEmpty()) << "layout " << layout;
+    }
+}
+
+TEST(TabLayout, PositionsPutTheHeaderOnTheirSide)
+{
+    struct Case
+    {
+        int position;
+        CRect firstItem; // with a header height h, items of 50 in a 300 x 200 control
+    };
+    Scene probe({50, 50}, CRect(0, 0, 300, 200));
+    const int h = probe.paint.GetAppearanceSet()->GetHeaderHeight(probe.strip.get());
+    const Case cases[] = {
+        {wvpTabPositionTop, CRect(0, 0, 50, h)},
+        {wvpTabPositionLeft, CRect(0, 0, h, 50)},
+        {wvpTabPositionBottom, CRect(0, 200 - h, 50, 200)},
+        {wvpTabPositionRight, CRect(300 - h, 0, 300, 50)},
+    };
+    for (const Case& c : cases)
+    {
+        Scene scene({50, 50}, CRect(0, 0, 300, 200), wvpTabLayoutAutoSize, c.position);
+        EXPECT_EQ(c.firstItem, scene.strip->GetItem(0)->GetRect()) << "position " << c.position;
+        // The client area overlaps the header by one pixel and keeps the two-pixel frame.
+        CRect client(0, 0, 300, 200);
+        CWVPTabPaintManager::CAppearanceSet::DeflateRectByPosition(&client, 2, h - 1 + 2, 2, 2, c.position);
+        EXPECT_EQ(client, scene.strip->m_rcClient) << "position " << c.position;
+    }
+}
+
+TEST(TabLayout, HiddenTabsLeaveEveryRectangleEmpty)
+{
+    Scene scene({50, 50, 400}, CRect(0, 0, 200, 100));
+    scene.paint.m_bShowTabs = FALSE;
+    scene.paint.OnPropertyChanged();
+    EXPECT_TRUE(scene.strip->m_rcHeaderRect.IsRectEmpty());
+    for (int i = 0; i < scene.strip->GetItemCount(); ++i)
+        EXPECT_EQ(CRect(0, 0, 0, 0), scene.strip->GetItem(i)->GetRect());
+    for (int i = 0; i < scene.strip->GetNavigateButtonCount(); ++i)
+        EXPECT_EQ(CRect(0, 0, 0, 0), scene.strip->GetNavigateButton(i)->GetRect());
+    EXPECT_EQ(CRect(2, 2, 198, 98), scene.strip->m_rcClient);
+}
+
+// Drawing.
+
+namespace
+{
+// The caption font and text colour of the paint manager on the canvas, for reference drawings.
+void DrawReference(DibCanvas& canvas, CWVPTabPaintManager& paint, LPCWSTR text, CRect rc, UINT format)
+{
+    HGDIOBJ old = ::SelectObject(canvas.dc(), paint.GetFont(FALSE)->GetSafeHandle());
+    ::SetBkMode(canvas.dc(), TRANSPARENT);
+    ::SetTextColor(canvas.dc(), ::GetSysColor(COLOR_BTNTEXT));
+    ::DrawTextW(canvas.dc(), text, -1, &rc, format);
+    ::SelectObject(canvas.dc(), old);
+}
+
+int CountColor(const DibCanvas& canvas, const CRect& rc, COLORREF color)
+{
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            n += canvas.At(x, y) == color;
+    return n;
+}
+} // namespace
+
+TEST(TabDrawing, EmptyStripDrawsItsFaceOnlyAndOverridesSurviveARefresh)
+{
+    CWVPTabPaintManager paint;
+    tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 120, 60));
+    strip.Reposition();
+    DibCanvas canvas(120, 60, RGB(255, 0, 255));
+    strip.Paint(canvas.dc());
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(0, canvas.Differences([face](int, int) { return DWORD(GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face)); }));
+
+    paint.GetColorSet()->m_clrControlFace.SetOverride(kOverride);
+    paint.RefreshMetrics();
+    strip.Paint(canvas.dc());
+    EXPECT_EQ(kOverride, canvas.At(60, 30));
+    EXPECT_EQ(kOverride, paint.GetColorSet()->m_clrControlFace.GetColor());
+}
+
+TEST(TabDrawing, CaptionsAreCutWithTheEllipsis)
+{
+    CWVPTabPaintManager paint;
+    tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 200, 30));
+    CWVPTabManagerItem* item = strip.Add(L"A caption far too long for the little tab it stands on");
+    strip.Reposition();
+    const CRect rc(0, 0, 90, 20);
+    DibCanvas drawn(90, 20), expected(90, 20);
+    paint.DrawItemCaption(CDC::FromHandle(drawn.dc()), item, rc, TRUE);
+    // The caption margin (6 on both ends) is inside the rectangle.
+    DrawReference(expected, paint, L"A caption far too long for the little tab it stands on", CRect(6, 0, 84, 20),
+                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    EXPECT_GT(drawn.Painted(), 0);
+    EXPECT_EQ(0, drawn.Differences([&expected](int x, int y) { return expected.Rgb(x, y); }));
+
+    // With the middle ellipsis the caption keeps characters of both ends; a path is cut as a path.
+    paint.m_bMiddleEllipsis = TRUE;
+    struct Case
+    {
+        LPCWSTR caption;
+        UINT format;
+    };
+    const Case cases[] = {
+        {L"C:\\Videos\\Holidays\\beach\\clip.avi", DT_PATH_ELLIPSIS},
+        {L"W", 0}, // fits: drawn as it is
+    };
+    for (const Case& c : cases)
+    {
+        item->SetCaption(c.caption);
+        drawn.Fill(RGB(255, 255, 255));
+        expected.Fill(RGB(255, 255, 255));
+        paint.DrawItemCaption(CDC::FromHandle(drawn.dc()), item, rc, TRUE);
+        DrawReference(expected, paint, c.caption, CRect(6, 0, 84, 20),
+                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | c.format);
+        EXPECT_EQ(0, drawn.Differences([&expected](int x, int y) { return expected.Rgb(x, y); })) << c.caption;
+    }
+    // Too narrow for anything but the dots.
+    item->SetCaption(L"Abcdefghijklmnop");
+    drawn.Fill(RGB(255, 255, 255));
+    expected.Fill(RGB(255, 255, 255));
+    paint.DrawItemCaption(CDC::FromHandle(drawn.dc()), item, CRect(0, 0, 20, 20), TRUE);
+    DrawReference(expected, paint, L"...", CRect(6, 0, 14, 20), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    EXPECT_EQ(0, drawn.Differences([&expected](int x, int y) { return expected.Rgb(x, y); }));
+}
+
+TEST(TabDrawing, MarkupCaptionsRenderAndBrokenMarkupStaysPlainText)
+{
+    CWVPTabPaintManager paint;
+    tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 300, 30));
+    strip.EnableMarkup(nullptr);
+    CWVPTabManagerItem* red = strip.Add(L"<TextBlock Foreground='#FF0000'>Red caption</TextBlock>");
+    CWVPTabManagerItem* broken = strip.Add(L"<TextBlock>broken");
+    strip.Reposition();
+    ASSERT_NE(nullptr, red->GetMarkupElement());
+    EXPECT_EQ(nullptr, broken->GetMarkupElement());
+    EXPECT_GT(red->m_nMeasuredLength, 12);
+
+    DibCanvas canvas(150, 24);
+    paint.DrawItemCaption(CDC::FromHandle(canvas.dc()), red, CRect(0, 0, 150, 24), TRUE);
+    EXPECT_GT(CountColor(canvas, CRect(0, 0, 150, 24), RGB(255, 0, 0)), 10);
+
+    DibCanvas plain(150, 24), expected(150, 24);
+    paint.DrawItemCaption(CDC::FromHandle(plain.dc()), broken, CRect(0, 0, 150, 24), TRUE);
+    DrawReference(expected, paint, L"<TextBlock>broken", CRect(6, 0, 144, 24),
+                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    EXPECT_GT(plain.Painted(), 0);
+    EXPECT_EQ(0, plain.Differences([&expected](int x, int y) { return expected.Rgb(x, y); }));
+}
+
+TEST(TabDrawing, NavigateButtonsDrawSolidGlyphsAndHollowOnesWhenDisabled)
+{
+    Scene scene({60, 60, 60, 60, 60}, CRect(0, 0, 200, 30));
+    DibCanvas canvas(200, 30, RGB(255, 0, 255));
+    scene.strip->Paint(canvas.dc());
+    const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    CRect left = scene.Arrow(WVP_TAB_NAVIGATE_LEFT)->GetRect();
+    CRect right = scene.Arrow(WVP_TAB_NAVIGATE_RIGHT)->GetRect();
+    // The right arrow (enabled) is a filled triangle; the left one (disabled) only its outline.
+    const CPoint rc = right.CenterPoint(), lc = left.CenterPoint();
+    EXPECT_EQ(text, canvas.At(rc.x - 1, rc.y - 1));
+    EXPECT_EQ(text, canvas.At(lc.x + 2, lc.y - 1));
+    EXPECT_EQ(face, canvas.At(lc.x + 1, lc.y - 1));
+    EXPECT_GT(CountColor(canvas, right, text), CountColor(canvas, left, text));
+}
+
+TEST(TabDrawing, ClosableItemsCarryTheirOwnCloseButton)
+{
+    CWVPTabPaintManager paint;
+    paint.SetAppearanceSet(new tabtest::FaceSet());
+    tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 300, 30));
+    strip.SetCloseButtonMode(WVP_TAB_BUTTON_AUTO);
+    CWVPTabManagerItem* first = strip.Add(L"First");
+    CWVPTabManagerItem* second = strip.Add(L"Second");
+    strip.SetCurSel(0);
+    // The selected item is longer by its button and the gap after it.
+    const int plain = second->m_nMeasuredLength;
+    strip.SetCloseButtonMode(0);
+    CWVPTabManagerItem* reference = strip.Add(L"First");
+    strip.Reposition();
+    EXPECT_EQ(reference->m_nMeasuredLength + 14 + 3, first->m_nMeasuredLength);
+    EXPECT_GT(plain, 0);
+
+    DibCanvas canvas(300, 30);
+    strip.Paint(canvas.dc());
+    CWVPTabManagerNavigateButton* close = first->GetNavigateButtons()[0];
+    const CRect rc = close->GetRect();
+    ASSERT_FALSE(rc.IsRectEmpty());
+    EXPECT_TRUE(CRect(first->GetRect()).PtInRect(rc.CenterPoint()));
+    EXPECT_TRUE(second->GetNavigateButtons()[0]->GetRect().IsRectEmpty());
+    // The cross: both diagonals through the centre in the glyph colour.
+    const CPoint c = rc.CenterPoint();
+    const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
+    EXPECT_EQ(text, canvas.At(c.x - 3, c.y - 3));
+    EXPECT_EQ(text, canvas.At(c.x + 2, c.y + 3));
+    EXPECT_EQ(text, canvas.At(c.x - 3, c.y + 2));
+}
+
+TEST(TabDrawing, NamedItemColoursCycleAcrossStripsOfOnePaintManager)
+{
+    CWVPTabPaintManager paint;
+    paint.m_bUseItemColors = TRUE;
+    paint.SetAppearanceSet(new tabtest::FaceSet());
+    tabtest::Strip first(&paint, nullptr, CRect(0, 0, 300, 30)), second(&paint, nullptr, CRect(0, 0, 300, 30));
+    std::vector<COLORREF> colours;
+    for (int i = 0; i < 10; ++i)
+        colours.push_back((i % 2 ? second : first).Add(L"x")->GetRawColor());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(WVP_TAB_NAMED_COLOR + COLORREF(i % 8), colours[i]);
+    // Item 3 of the first strip is the paint manager's fourth item: RGB(240, 158, 159) in its fill.
+    first.Reposition();
+    DibCanvas canvas(300, 30);
+    first.Paint(canvas.dc());
+    const CRect rc = first.GetItem(0)->GetRect();
+    EXPECT_EQ(GetTabItemNamedColor(WVP_TAB_NAMED_COLOR), canvas.At(rc.left + 2, rc.top + 2));
+    EXPECT_EQ(RGB(240, 158, 159), GetTabItemNamedColor(WVP_TAB_NAMED_COLOR + 3));
+}
+
+TEST(TabFonts, VerticalFontsAreAtLeastElevenPixelsAndRunDownwards)
+{
+    struct Case
+    {
+        LONG height;
+        LONG vertical;
+    };
+    const Case cases[] = {{-8, -11}, {-1, -11}, {-13, -13}, {12, 12}};
+    for (const Case& c : cases)
+    {
+        CWVPTabPaintManager paint;
+        LOGFONTW font = {};
+        font.lfHeight = c.height;
+        ::lstrcpyW(font.lfFaceName, L"Tahoma");
+        paint.SetFontIndirect(&font);
+        LOGFONTW normal = {}, vertical = {};
+        paint.GetFont(FALSE)->GetLogFont(&normal);
+        paint.GetFont(TRUE)->GetLogFont(&vertical);
+        EXPECT_EQ(c.height, normal.lfHeight);
+        EXPECT_EQ(c.vertical, vertical.lfHeight);
+        EXPECT_EQ(2700, vertical.lfEscapement);
+        EXPECT_EQ(900, vertical.lfOrientation);
+    }
+}
