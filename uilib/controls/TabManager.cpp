@@ -2,7 +2,7 @@
 
 #include "uilib/controls/TabPaintManager.h"
 #include "uilib/controls/ToolTipContext.h"
-#include "uilib/foundation/CaptureLoop.h"
+#include "uilib/controls/TabTrackLoop.h"
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/markup/MarkupEntryPoints.h"
 
@@ -14,51 +14,11 @@ const int kDefaultScrollStep = 20;
 // A row count that no allocation can serve.
 const int kRowCountLimit = 1 << 29;
 
-// The modal loops of the strip (click tracking, reorder drag) on the shared capture loop: WM_QUIT
-// ends them and is posted again for the thread's own loop.
-class CTabTrackLoop : public CWVPCaptureLoop
-{
-  public:
-    CTabTrackLoop(HWND hwnd, CPoint point) : CWVPCaptureLoop(hwnd), m_ptLast(point), m_bMoved(FALSE), m_bButtonUp(FALSE)
-    {
-    }
-    CPoint m_ptLast;
-    BOOL m_bMoved;
-    BOOL m_bButtonUp;
-
-  protected:
-    virtual void OnMouseMove() = 0;
-    BOOL OnMessage(MSG& msg) override
-    {
-        switch (msg.message)
-        {
-        case WM_CANCELMODE:
-        case WM_RBUTTONDOWN:
-            Stop();
-            return TRUE;
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE)
-                Stop();
-            return TRUE;
-        case WM_MOUSEMOVE:
-            m_ptLast = CPoint(short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam)));
-            m_bMoved = TRUE;
-            OnMouseMove();
-            return TRUE;
-        case WM_LBUTTONUP:
-            m_bButtonUp = TRUE;
-            Stop();
-            return TRUE;
-        }
-        return FALSE;
-    }
-};
-
-class CTabClickLoop : public CTabTrackLoop
+class CTabClickLoop : public CWVPTabTrackLoop
 {
   public:
     CTabClickLoop(HWND hwnd, CPoint point, CWVPTabManager* manager, CWVPTabManagerItem* item, BOOL hotTracking)
-        : CTabTrackLoop(hwnd, point), m_bInside(TRUE), m_pManager(manager), m_pItem(item), m_bHotTracking(hotTracking)
+        : CWVPTabTrackLoop(hwnd, point), m_bInside(TRUE), m_pManager(manager), m_pItem(item), m_bHotTracking(hotTracking)
     {
     }
     BOOL m_bInside;
@@ -84,12 +44,12 @@ class CTabClickLoop : public CTabTrackLoop
     BOOL m_bHotTracking;
 };
 
-class CTabReorderLoop : public CTabTrackLoop
+class CTabReorderLoop : public CWVPTabTrackLoop
 {
   public:
     CTabReorderLoop(HWND hwnd, CPoint point, CWVPTabManager* manager, CWVPTabManagerItem* item,
                     const CArray<CRect>& places)
-        : CTabTrackLoop(hwnd, point), m_pManager(manager), m_pItem(item), m_places(places)
+        : CWVPTabTrackLoop(hwnd, point), m_pManager(manager), m_pItem(item), m_places(places)
     {
     }
 

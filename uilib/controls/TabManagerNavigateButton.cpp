@@ -2,7 +2,7 @@
 
 #include "uilib/controls/TabManager.h"
 #include "uilib/controls/TabPaintManager.h"
-#include "uilib/foundation/CaptureLoop.h"
+#include "uilib/controls/TabTrackLoop.h"
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/ResourceManager.h"
 
@@ -15,60 +15,43 @@ const UINT_PTR kRepeatTimer = 0x7AB1;
 const int kArrowsRoom = 28;
 } // namespace
 
-// The click loop of a navigate button, on the shared capture loop: WM_QUIT ends it and is posted
-// again for the thread's own loop.
-class CWVPTabNavigateClickLoop : public CWVPCaptureLoop
+// The click loop of a navigate button: besides the strip's loop rules it repeats the button's
+// action on a timer of the window and keeps the pressed flag to where the pointer is.
+class CWVPTabNavigateClickLoop : public CWVPTabTrackLoop
 {
   public:
     CWVPTabNavigateClickLoop(HWND hwnd, CWVPTabManagerNavigateButton* button, CPoint point)
-        : CWVPCaptureLoop(hwnd), m_pButton(button), m_ptLast(point), m_dwLast(::GetTickCount()), m_bReleased(FALSE)
+        : CWVPTabTrackLoop(hwnd, point), m_bReleased(FALSE), m_pButton(button), m_dwLast(::GetTickCount())
     {
     }
-    CPoint m_ptLast;
     BOOL m_bReleased; // ended by a button-up over the button
 
   protected:
     BOOL OnMessage(MSG& msg) override
     {
-        switch (msg.message)
+        if (msg.message == WM_TIMER && msg.hwnd == GetWindow() && msg.wParam == kRepeatTimer)
         {
-        case WM_TIMER:
-            if (msg.hwnd != GetWindow() || msg.wParam != kRepeatTimer)
-                return FALSE;
-            Tick();
-            return TRUE;
-        case WM_CANCELMODE:
-        case WM_RBUTTONDOWN:
-            Stop();
-            return TRUE;
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE)
-                Stop();
-            return TRUE;
-        case WM_MOUSEMOVE:
-            m_ptLast = CPoint(short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam)));
+            if (::GetTickCount() - m_dwLast >= kRepeatInterval && m_pButton->m_bEnabled)
+            {
+                m_dwLast = ::GetTickCount();
+                m_pButton->OnExecute(TRUE);
+            }
             UpdatePressed();
-            return TRUE;
-        case WM_LBUTTONUP:
-            m_ptLast = CPoint(short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam)));
-            UpdatePressed();
-            m_bReleased = m_pButton->m_bPressed;
-            Stop();
             return TRUE;
         }
-        return FALSE;
+        return CWVPTabTrackLoop::OnMessage(msg);
+    }
+    void OnMouseMove() override
+    {
+        UpdatePressed();
+    }
+    void OnButtonUp() override
+    {
+        UpdatePressed();
+        m_bReleased = m_pButton->m_bPressed;
     }
 
   private:
-    void Tick()
-    {
-        if (::GetTickCount() - m_dwLast >= kRepeatInterval && m_pButton->m_bEnabled)
-        {
-            m_dwLast = ::GetTickCount();
-            m_pButton->OnExecute(TRUE);
-        }
-        UpdatePressed();
-    }
     void UpdatePressed()
     {
         const BOOL inside = m_pButton->m_rcButton.PtInRect(m_ptLast);

@@ -3,6 +3,7 @@
 // reorder drag and the navigate buttons' repeat. Each script runs from a timer of the thread, so
 // its steps also go on while the strip's modal loops hold the thread.
 #include "RwTest.h"
+#include "CommandBarHost.h"
 #include "RealInput.h"
 #include "TabStrip.h"
 
@@ -120,19 +121,7 @@ void Pump()
     }
 }
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD limit = kWaitLimit)
-{
-    const DWORD start = ::GetTickCount();
-    for (;;)
-    {
-        Pump();
-        if (condition())
-            return true;
-        if (::GetTickCount() - start >= limit)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
+using rwtest::PumpUntil;
 
 class TabTracking : public ::testing::Test
 {
@@ -199,8 +188,8 @@ class TabTracking : public ::testing::Test
         script.started = ::GetTickCount();
         g_script = &script;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, kStepInterval, RunStep);
-        const bool done = PumpUntil([&script] { return script.failed || script.next == script.steps.size(); },
-                                    kWaitLimit * 4);
+        const bool done =
+            PumpUntil([&script] { return script.failed || script.next == script.steps.size(); }, kWaitLimit * 4);
         ::KillTimer(nullptr, timer);
         g_script = nullptr;
         // Whatever the script left, the strip's loops have ended before the next test.

@@ -1,0 +1,33 @@
+#include "uilib/controls/TabTrackLoop.h"
+
+CWVPTabTrackLoop::CWVPTabTrackLoop(HWND hwnd, CPoint point)
+    : CWVPCaptureLoop(hwnd), m_ptLast(point), m_bMoved(FALSE), m_bButtonUp(FALSE)
+{
+}
+
+BOOL CWVPTabTrackLoop::OnMessage(MSG& msg)
+{
+    switch (msg.message)
+    {
+    case WM_CANCELMODE:
+    case WM_RBUTTONDOWN:
+        Stop();
+        return TRUE;
+    case WM_KEYDOWN:
+        if (msg.wParam == VK_ESCAPE)
+            Stop();
+        return TRUE;
+    case WM_MOUSEMOVE:
+        m_ptLast = CPoint(short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam)));
+        m_bMoved = TRUE;
+        OnMouseMove();
+        return TRUE;
+    case WM_LBUTTONUP:
+        m_ptLast = CPoint(short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam)));
+        m_bButtonUp = TRUE;
+        OnButtonUp();
+        Stop();
+        return TRUE;
+    }
+    return FALSE;
+}
