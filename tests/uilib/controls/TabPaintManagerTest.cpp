@@ -203,6 +203,66 @@ TEST(TabLayout, PositionsPutTheHeaderOnTheirSide)
     }
 }
 
+TEST(TabLayout, ItemLengthsFollowTheLayout)
+{
+    const LPCWSTR captions[] = {L"Short", L"A much longer caption", L"Mid caption"};
+    CWVPTabPaintManager probe;
+    int widths[3] = {};
+    {
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(dc, probe.GetFont(FALSE)->GetSafeHandle());
+        for (int i = 0; i < 3; ++i)
+        {
+            RECT rc = {};
+            ::DrawTextW(dc, captions[i], -1, &rc, DT_CALCRECT | DT_NOCLIP | DT_SINGLELINE | DT_NOPREFIX);
+            widths[i] = rc.right;
+        }
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+    }
+    const int margins = 6 + 6; // the caption margin
+    struct Case
+    {
+        int layout;
+        int minLength;
+        int maxLength;
+        int expected[3]; // with item 1 selected
+    };
+    const Case cases[] = {
+        {wvpTabLayoutAutoSize, 0, 0, {widths[0] + margins, widths[1] + margins, widths[2] + margins}},
+        {wvpTabLayoutFixed, 0, 0, {70, 70, 70}},
+        // Compressed: the others shrink to the icon and its room, the selected one takes the widest caption.
+        {wvpTabLayoutCompressed, 0, 0, {16 + 8, widths[1] + margins, 16 + 8}},
+        {wvpTabLayoutAutoSize, 60, 80, {60, 80, widths[2] + margins < 60 ? 60 : widths[2] + margins}},
+    };
+    for (const Case& c : cases)
+    {
+        CWVPTabPaintManager paint;
+        paint.m_nMinItemLength = c.minLength;
+        paint.m_nMaxItemLength = c.maxLength;
+        paint.SetLayout(c.layout);
+        tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 600, 30));
+        for (LPCWSTR caption : captions)
+            strip.Add(caption);
+        strip.SetCurSel(1);
+        strip.Reposition();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.expected[i], strip.GetItem(i)->m_nMeasuredLength) << "layout " << c.layout << " item " << i;
+    }
+}
+
+TEST(TabLayout, RotatedItemsStandAcrossTheStrip)
+{
+    Scene scene({40, 70}, CRect(0, 0, 300, 200), wvpTabLayoutRotated);
+    const int h = scene.paint.GetAppearanceSet()->GetHeaderHeight(scene.strip.get());
+    // Each item is one header height wide and its length high, standing on the header's client side.
+    const CRect header = scene.strip->m_rcHeaderRect;
+    EXPECT_EQ(70, header.Height());
+    EXPECT_EQ(CRect(0, 70 - 40, h, 70), scene.strip->GetItem(0)->GetRect());
+    EXPECT_EQ(CRect(h, 0, 2 * h, 70), scene.strip->GetItem(1)->GetRect());
+    EXPECT_EQ(2 * h, scene.strip->GetItemsLength());
+}
+
 TEST(TabLayout, HiddenTabsLeaveEveryRectangleEmpty)
 {
     Scene scene({50, 50, 400}, CRect(0, 0, 200, 100));
