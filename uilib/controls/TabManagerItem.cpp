@@ -170,12 +170,13 @@ BOOL CWVPTabManagerItem::DrawRotatedImage(CDC* dc, const CRect& rc, CWVPImageMan
         ::BitBlt(screenDC.dc, 0, 0, size, size, dc->GetSafeHdc(), rc.left, rc.top, SRCCOPY);
     }
     ::GdiFlush();
-    // The DIB sections are bottom-up; a quarter turn maps (x, y) to (y, size - 1 - x) and back.
+    // The DIB sections are bottom-up: the pixel of row y and column x in memory moves to row x and
+    // column size - 1 - y when the picture turns a quarter counter-clockwise on the screen.
     DWORD* from = static_cast<DWORD*>(screenBits);
     DWORD* to = static_cast<DWORD*>(uprightBits);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            to[(size - 1 - x) * size + y] = from[y * size + x];
+            to[x * size + (size - 1 - y)] = from[y * size + x];
     {
         MemoryDC uprightDC(dc->GetSafeHdc(), upright.get());
         if (!uprightDC.dc)
@@ -185,7 +186,7 @@ BOOL CWVPTabManagerItem::DrawRotatedImage(CDC* dc, const CRect& rc, CWVPImageMan
     ::GdiFlush();
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            from[y * size + x] = to[(size - 1 - x) * size + y];
+            from[y * size + x] = to[x * size + (size - 1 - y)];
     return ::DrawStateW(dc->GetSafeHdc(), nullptr, nullptr, LPARAM(screen.get()), 0, rc.left, rc.top, size, size,
                         DST_BITMAP);
 }

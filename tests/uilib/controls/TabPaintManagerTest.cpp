@@ -5,6 +5,8 @@
 #include "DibCanvas.h"
 #include "TabStrip.h"
 #include "uilib/foundation/ColorManager.h"
+#include "uilib/foundation/ImageManager.h"
+#include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/markup/MarkupEntryPoints.h"
 
 #include <memory>
@@ -477,5 +479,55 @@ TEST(TabFonts, VerticalFontsAreAtLeastElevenPixelsAndRunDownwards)
         EXPECT_EQ(c.vertical, vertical.lfHeight);
         EXPECT_EQ(2700, vertical.lfEscapement);
         EXPECT_EQ(900, vertical.lfOrientation);
+    }
+}
+
+TEST(TabDrawing, SquareIconsTurnWithVerticalStripsWhenAsked)
+{
+    // A 16 x 16 icon with alpha: one red pixel at its top left corner, the rest transparent.
+    const int size = 16;
+    void* bits = nullptr;
+    HBITMAP bitmap = CWVPImageManager::CreateDIBSection32(nullptr, size, size, &bits);
+    ASSERT_NE(nullptr, bitmap);
+    DWORD* pixels = static_cast<DWORD*>(bits);
+    for (int i = 0; i < size * size; ++i)
+        pixels[i] = 0;
+    pixels[(size - 1) * size] = 0xFFFF0000; // bottom-up: the last row in memory is the top row
+    CWVPImageManager images;
+    const UINT id = 1;
+    ASSERT_TRUE(images.SetIconsFromBitmap(bitmap, &id, 1, size, size, 0, TRUE));
+    ::DeleteObject(bitmap);
+    CWVPImageManagerIcon* icon = images.GetImage(id, size);
+    ASSERT_NE(nullptr, icon);
+
+    struct Case
+    {
+        int position;
+        BOOL rotate;
+        POINT red; // where the marker lands
+    };
+    const Case cases[] = {
+        {wvpTabPositionTop, TRUE, {0, 0}},          // horizontal strips never turn icons
+        {wvpTabPositionLeft, FALSE, {0, 0}},
+        {wvpTabPositionLeft, TRUE, {size - 1, 0}},  // a quarter turn clockwise
+        {wvpTabPositionRight, TRUE, {size - 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        CWVPTabPaintManager paint;
+        paint.SetPosition(c.position);
+        paint.m_bRotateVerticalIcons = c.rotate;
+        tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 200, 200));
+        CWVPTabManagerItem* item = strip.Add(L"Icon");
+        DibCanvas canvas(size + 4, size + 4);
+        item->DrawImage(CDC::FromHandle(canvas.dc()), 2, 2, 2 + size, 2 + size, icon);
+        EXPECT_EQ(RGB(255, 0, 0), canvas.At(2 + c.red.x, 2 + c.red.y)) << "position " << c.position;
+        int red = 0;
+        for (int y = 0; y < size + 4; ++y)
+            for (int x = 0; x < size + 4; ++x)
+                red += canvas.At(x, y) == RGB(255, 0, 0);
+        EXPECT_EQ(1, red) << "position " << c.position;
+        // The rest of the picture under the icon is kept.
+        EXPECT_EQ(RGB(255, 255, 255), canvas.At(2 + size / 2, 2 + size / 2));
     }
 }
