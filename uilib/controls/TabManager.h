@@ -129,6 +129,8 @@ class CWVPTabManager : public CWVPTabManagerAtom
     virtual BOOL IsAllowReorder() const;
     virtual void SetAllowReorder(BOOL allow);
     virtual BOOL IsDrawStaticFrame() const;
+    // Draws (draw TRUE) or measures the item's icon and answers whether it has one. A query may
+    // come without a DC and without an item: the header height asks for the strip's icon size.
     virtual BOOL DrawIcon(CDC* dc, CPoint point, CWVPTabManagerItem* item, BOOL draw, CSize* size) const = 0;
     virtual int GetPosition() const;
     virtual void ScrollHeader(BOOL towardsEnd);

@@ -52,8 +52,9 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// A pointer move can be lost or overtaken by an earlier motion of the desktop: a step that waits
-// for the effect of a move sends it again now and then until the effect shows.
+// A pointer move can be lost or overtaken by an earlier motion of the desktop (which also reaches
+// a loop that has just started): a step that waits for the effect of a move, or for a held button
+// to show pressed, sends the move again now and then until the effect shows.
 const DWORD kNudgeInterval = 300;
 
 struct Step
@@ -242,7 +243,7 @@ TEST_F(TabTracking, HotItemFollowsThePointerAndPressedItemTheHeldButton)
         // Press the second item and hold: it is the pressed item until the button comes up.
         Move("second hot again", [=] { return p1; }, [&] { return strip->GetHighlightedItem() == items[1]; }),
         Press("press second", [=] { return p1; }),
-        Wait("second pressed", [&] { return pressedSeen = strip->GetPressedItem() == items[1]; }),
+        Move("second pressed", [=] { return p1; }, [&] { return pressedSeen = strip->GetPressedItem() == items[1]; }),
         // Leaving the pressed item clears the hot item; coming back restores it.
         Move("hot cleared on first", [=] { return p0; }, [&] { return strip->GetHighlightedItem() == nullptr; }),
         Move("hot restored on second", [=] { return p1; },
@@ -251,7 +252,7 @@ TEST_F(TabTracking, HotItemFollowsThePointerAndPressedItemTheHeldButton)
         Wait("second selected", [&] { return strip->GetPressedItem() == nullptr && strip->GetCurSel() == 1; }),
         // A press released away from its item selects nothing.
         Press("press third", [=] { return p2; }),
-        Wait("third pressed", [&] { return strip->GetPressedItem() == items[2]; }),
+        Move("third pressed", [=] { return p2; }, [&] { return strip->GetPressedItem() == items[2]; }),
         Move("drag away", [=] { return p0; }, [&] { return strip->GetHighlightedItem() == nullptr; }),
         Press("release on first", [=] { return p0; }, MOUSEEVENTF_LEFTUP),
         Wait("released", [&] { return strip->GetPressedItem() == nullptr; }),
@@ -271,7 +272,7 @@ TEST_F(TabTracking, DraggingAnItemMovesItToThePlaceItIsDroppedOn)
     ASSERT_TRUE(Run({
         Move("over alpha", [=] { return from; }),
         Press("press alpha", [=] { return from; }),
-        Wait("alpha dragged", [&] { return strip->GetSelectedItem() == alpha && ::GetCapture() == hwnd; }),
+        Move("alpha dragged", [=] { return from; }, [&] { return strip->GetSelectedItem() == alpha && ::GetCapture() == hwnd; }),
         Move("moved onto gamma's place", [=] { return to; }, [&] { return alpha->GetIndex() == 2; }),
         Press("drop", [=] { return to; }, MOUSEEVENTF_LEFTUP),
         Wait("dropped", [&] { return ::GetCapture() != hwnd; }),
@@ -306,7 +307,7 @@ TEST_F(TabTracking, HeldArrowRepeatsUntilTheEndAndCloseActsOnReleaseOverIt)
         Press("hold the arrow", [=] { return arrow; }),
         // Held, it scrolls step after step until there is nothing more to the right.
         Wait("scrolled to the end", [&] { return !right->IsEnabled(); }),
-        Wait("still held", [&] {
+        Move("still held", [=] { return arrow; }, [&] {
             offsetWhileHeld = strip->GetScrollOffset();
             return right->IsPressed();
         }),
@@ -315,13 +316,13 @@ TEST_F(TabTracking, HeldArrowRepeatsUntilTheEndAndCloseActsOnReleaseOverIt)
         // The close button acts on a release over it, not on one elsewhere.
         Move("over the cross", [=] { return cross; }),
         Press("press the cross", [=] { return cross; }),
-        Wait("cross held", [&] { return close->IsPressed(); }),
+        Move("cross held", [=] { return cross; }, [&] { return close->IsPressed(); }),
         Move("slid off the cross", [=] { return Away(); }, [&] { return !close->IsPressed(); }),
         Press("release away", [=] { return Away(); }, MOUSEEVENTF_LEFTUP),
         Wait("loop ended", [&] { return ::GetCapture() != hwnd; }),
         Move("back over the cross", [=] { return cross; }),
         Press("press again", [=] { return cross; }),
-        Wait("cross held again", [&] { return close->IsPressed(); }),
+        Move("cross held again", [=] { return cross; }, [&] { return close->IsPressed(); }),
         Press("release on it", [=] { return cross; }, MOUSEEVENTF_LEFTUP),
         Wait("closed", [&] { return !strip->commands.empty(); }),
     }));
