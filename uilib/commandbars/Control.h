@@ -48,6 +48,8 @@ const DWORD WVP_CONTROLFLAG_SKIPFOCUS = 0x02;
 const DWORD WVP_CONTROLFLAG_MANUALUPDATE = 0x08;
 const DWORD WVP_CONTROLFLAG_NOMOVABLE = 0x10;
 const DWORD WVP_CONTROLFLAG_STRETCHED = 0x20;
+// The control shows its tooltip even on a popup bar whose manager keeps popup tooltips off.
+const DWORD WVP_CONTROLFLAG_SHOWPOPUPTOOLTIP = 0x40;
 const DWORD WVP_CONTROLFLAG_WRAPROW = 0x80;
 
 // Hide flags ("HideFlags").
@@ -157,6 +159,10 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     HRESULT AccessibleHitTest(LONG xLeft, LONG yTop, VARIANT* pvarChild) override;
     HRESULT AccessibleDoDefaultAction(VARIANT varChild) override;
     CCmdTarget* GetAccessibleCmdTarget() override;
+    // The control answers IAccessible (also through its dispatch face).
+    DECLARE_INTERFACE_MAP()
+
+  public:
 
     int GetType() const
     {
