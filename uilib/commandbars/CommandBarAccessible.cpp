@@ -5,7 +5,6 @@
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/Controls.h"
-#include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 
 namespace
@@ -94,12 +93,7 @@ HRESULT CWVPCommandBar::GetAccessibleName(VARIANT varChild, BSTR* pszName)
     }
     if (child < 1 || child > GetControlCount())
         return E_INVALIDARG;
-    CWVPControl* pControl = GetControl(child - 1);
-    CString name = CWVPPaintManager::StripMnemonics(pControl->GetCaption());
-    const CString shortcut = pControl->GetShortcutText();
-    if (!shortcut.IsEmpty())
-        name += L"\t" + shortcut;
-    *pszName = AllocText(name);
+    *pszName = AllocText(GetControl(child - 1)->GetAccessibleCaption());
     return S_OK;
 }
 

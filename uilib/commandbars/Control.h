@@ -158,7 +158,11 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
                                VARIANT varChild) override;
     HRESULT AccessibleHitTest(LONG xLeft, LONG yTop, VARIANT* pvarChild) override;
     HRESULT AccessibleDoDefaultAction(VARIANT varChild) override;
+    HRESULT AccessibleSelect(LONG flagsSelect, VARIANT varChild) override;
     CCmdTarget* GetAccessibleCmdTarget() override;
+    // The accessible name's text: the caption without '&' marks, then a tab and the shortcut text
+    // when there is one.
+    CString GetAccessibleCaption() const;
     // The control answers IAccessible (also through its dispatch face).
     DECLARE_INTERFACE_MAP()
 

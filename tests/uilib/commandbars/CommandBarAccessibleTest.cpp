@@ -275,3 +275,18 @@ TEST(CommandBarAccessibleTest, APopupBarsParentIsItsControl)
     window->Release();
     parent->Release();
 }
+
+TEST(CommandBarAccessibleTest, SelectingAControlMakesTheBarTrackWithIt)
+{
+    AccessibleBar f;
+    f.host.bar->SetSelected(-1);
+    IAccessible* exit = static_cast<IAccessible*>(f.host.bar->GetControl(2)->GetInterface(&IID_IAccessible));
+    EXPECT_EQ(E_INVALIDARG, exit->accSelect(SELFLAG_TAKEFOCUS, Child(1)));
+    EXPECT_EQ(0, f.host.bar->GetTrackingMode());
+    ASSERT_EQ(S_OK, exit->accSelect(SELFLAG_TAKEFOCUS, Child(0)));
+    EXPECT_NE(0, f.host.bar->GetTrackingMode());
+    EXPECT_EQ(2, f.host.bar->GetSelected());
+    EXPECT_EQ(kSelectedState, f.State(3)) << "the bar reports the control selected";
+    f.host.bar->SetTrackingMode(0);
+    EXPECT_EQ(0, f.host.bar->GetTrackingMode());
+}
