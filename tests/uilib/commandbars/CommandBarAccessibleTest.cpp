@@ -41,8 +41,22 @@ VARIANT Child(LONG child)
 
 // A bar titled "Standard" with three buttons: "&Open" (shortcut Ctrl+O), "Save" (selected) and
 // "E&xit".
+struct ComApartment
+{
+    ComApartment()
+    {
+        ::CoInitialize(nullptr);
+    }
+    ~ComApartment()
+    {
+        ::CoUninitialize();
+    }
+};
+
 struct AccessibleBar
 {
+    // Clients of other processes call the bar in this thread's apartment while it pumps.
+    ComApartment apartment;
     CommandBarHost host;
     IAccessible* face = nullptr;
 
@@ -125,7 +139,6 @@ std::string Line(const char* head, LONG child, LONG role, LONG state, const CRec
 
 TEST(CommandBarAccessibleTest, AClientInAnotherProcessReadsTheBarsControls)
 {
-    ::CoInitialize(nullptr);
     AccessibleBar f;
     DWORD exitCode = 0;
     const std::vector<std::string> lines = RunClient(f.host.bar->GetSafeHwnd(), kExitId, &exitCode);
