@@ -233,3 +233,21 @@ TEST(CommandBarToolTipsTest, PopupMenusNeedTheOptionOrTheControlsFlag)
     }
     f.host.bar->m_barType = wvpBarTypeNormal;
 }
+
+TEST(CommandBarToolTipsTest, ABarWithoutAManagerAnswersTheFrameworksOwnRecord)
+{
+    CommandBarHost host(POINT{100, 100}, FALSE);
+    CWVPControl* open = host.Add(wvpControlButton, kOpenId, L"&Open");
+    open->SetTooltip(L"Open a file");
+    open->SetShortcutText(L"Ctrl+O");
+    host.Layout();
+    // The framework's tooltips hand a full record without an extended part.
+    TOOLINFOW info = {};
+    info.cbSize = sizeof(info);
+    ASSERT_EQ(kOpenId, host.bar->OnToolHitTest(open->GetRect().CenterPoint(), &info));
+    EXPECT_EQ("Open a file", rwtest::Utf8(info.lpszText)) << "no options: no shortcut";
+    EXPECT_EQ(host.bar->GetSafeHwnd(), info.hwnd);
+    EXPECT_EQ(open->GetRect(), CRect(info.rect));
+    EXPECT_EQ(0, info.lParam);
+    std::free(info.lpszText);
+}
