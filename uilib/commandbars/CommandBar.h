@@ -8,6 +8,7 @@
 
 #include <memory>
 #include "uilib/commandbars/HookManager.h"
+#include "uilib/foundation/Accessible.h"
 
 class CWVPControl;
 class CWVPControls;
@@ -72,7 +73,7 @@ enum WVPSpecialKey
     wvpKeySysMenu = 10,
 };
 
-class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble
+class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPAccessible
 {
     DECLARE_DYNCREATE(CWVPCommandBar)
 
@@ -432,6 +433,22 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble
     int m_nDefaultButtonStyle;
     int m_nMRUWidth;
     int m_nRowSpacing;
+
+    // Tooltips and accessibility (CommandBarToolTips.cpp, CommandBarAccessible.cpp): the control
+    // under the pointer gives the tip; the bar is an accessible object whose children are its
+    // controls (child n is the control at index n - 1), reached by WM_GETOBJECT.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override;
+    HRESULT GetAccessibleParent(IDispatch** ppdispParent) override;
+    HRESULT GetAccessibleChildCount(LONG* pcountChildren) override;
+    HRESULT GetAccessibleChild(VARIANT varChild, IDispatch** ppdispChild) override;
+    HRESULT GetAccessibleName(VARIANT varChild, BSTR* pszName) override;
+    HRESULT GetAccessibleRole(VARIANT varChild, VARIANT* pvarRole) override;
+    HRESULT GetAccessibleState(VARIANT varChild, VARIANT* pvarState) override;
+    HRESULT AccessibleLocation(LONG* pxLeft, LONG* pyTop, LONG* pcxWidth, LONG* pcyHeight, VARIANT varChild) override;
+    HRESULT AccessibleHitTest(LONG xLeft, LONG yTop, VARIANT* pvarChild) override;
+    CCmdTarget* GetAccessibleCmdTarget() override;
+    afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    DECLARE_INTERFACE_MAP()
 
   protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

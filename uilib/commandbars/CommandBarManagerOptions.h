@@ -22,4 +22,8 @@ class CWVPCommandBarManagerOptions
     BOOL bDblClickFloat;
     // Set whenever bars move, show or hide: the saved bar state is out of date.
     BOOL bLayoutChanged;
+    // Tooltips of the bars' controls; with the control's shortcut appended; on popup bars too.
+    BOOL bToolBarScreenTips;
+    BOOL bToolBarAccelTips;
+    BOOL bShowPopupBarToolTips;
 };

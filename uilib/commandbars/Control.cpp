@@ -225,6 +225,14 @@ CCmdTarget* CWVPControl::GetAccessibleCmdTarget()
     return this;
 }
 
+// The accessible face is a member of a base without virtual bases: its offset is fixed.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+BEGIN_INTERFACE_MAP(CWVPControl, CCmdTarget)
+INTERFACE_PART(CWVPControl, IID_IAccessible, Accessible)
+END_INTERFACE_MAP()
+#pragma GCC diagnostic pop
+
 CString CWVPControl::GetCaption() const
 {
     if (!m_strCustomCaption.IsEmpty())
@@ -1135,14 +1143,20 @@ HRESULT CWVPControl::GetAccessibleChild(VARIANT varChild, IDispatch** ppdispChil
     return *ppdispChild ? S_OK : S_FALSE;
 }
 
-HRESULT CWVPControl::GetAccessibleName(VARIANT varChild, BSTR* pszName)
+CString CWVPControl::GetAccessibleCaption() const
 {
-    if (WVPGetChildIndex(varChild) != 0 || !pszName)
-        return E_INVALIDARG;
     CString name = CWVPPaintManager::StripMnemonics(GetCaption());
     const CString shortcut = GetShortcutText();
     if (!shortcut.IsEmpty())
         name += L"\t" + shortcut;
+    return name;
+}
+
+HRESULT CWVPControl::GetAccessibleName(VARIANT varChild, BSTR* pszName)
+{
+    if (WVPGetChildIndex(varChild) != 0 || !pszName)
+        return E_INVALIDARG;
+    CString name = GetAccessibleCaption();
     if (name.IsEmpty())
         name = GetTooltip();
     *pszName = AllocText(name);
@@ -1234,6 +1248,18 @@ HRESULT CWVPControl::AccessibleHitTest(LONG xLeft, LONG yTop, VARIANT* pvarChild
     }
     V_VT(pvarChild) = VT_I4;
     V_I4(pvarChild) = CHILDID_SELF;
+    return S_OK;
+}
+
+HRESULT CWVPControl::AccessibleSelect(LONG, VARIANT varChild)
+{
+    if (WVPGetChildIndex(varChild) != 0)
+        return E_INVALIDARG;
+    if (!m_pParent || !m_pParent->GetSafeHwnd())
+        return S_FALSE;
+    // The bar tracks as if the keyboard had entered it, with this control selected.
+    m_pParent->SetTrackingMode(TRUE, FALSE, TRUE);
+    m_pParent->SetSelected(m_nIndex, TRUE);
     return S_OK;
 }
 

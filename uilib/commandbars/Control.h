@@ -48,6 +48,8 @@ const DWORD WVP_CONTROLFLAG_SKIPFOCUS = 0x02;
 const DWORD WVP_CONTROLFLAG_MANUALUPDATE = 0x08;
 const DWORD WVP_CONTROLFLAG_NOMOVABLE = 0x10;
 const DWORD WVP_CONTROLFLAG_STRETCHED = 0x20;
+// The control shows its tooltip even on a popup bar whose manager keeps popup tooltips off.
+const DWORD WVP_CONTROLFLAG_SHOWPOPUPTOOLTIP = 0x40;
 const DWORD WVP_CONTROLFLAG_WRAPROW = 0x80;
 
 // Hide flags ("HideFlags").
@@ -156,7 +158,15 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
                                VARIANT varChild) override;
     HRESULT AccessibleHitTest(LONG xLeft, LONG yTop, VARIANT* pvarChild) override;
     HRESULT AccessibleDoDefaultAction(VARIANT varChild) override;
+    HRESULT AccessibleSelect(LONG flagsSelect, VARIANT varChild) override;
     CCmdTarget* GetAccessibleCmdTarget() override;
+    // The accessible name's text: the caption without '&' marks, then a tab and the shortcut text
+    // when there is one.
+    CString GetAccessibleCaption() const;
+    // The control answers IAccessible (also through its dispatch face).
+    DECLARE_INTERFACE_MAP()
+
+  public:
 
     int GetType() const
     {
