@@ -508,7 +508,7 @@ void PaintGroup(const Cell& k, const Palette& p, const Part& part, char tone)
     if (caption)
         top = Mix(r.dark, r.border, hot ? 0.05 : 0.2), bottom = Mix(r.dark, r.border, hot ? 0.15 : 0.35);
     if (pressed)
-        top = Mix(r.dark, p.pressed.top0, 0.4), bottom = Mix(r.dark, p.pressed.bottom0, 0.3);
+        top = p.checked.top0, bottom = p.checked.bottom0;
     double rt = caption ? -4 : y0, rb = caption ? y1 : y1 + (Has(part.name, "CLIENT") ? 4 : 0);
     Shape(k, [=](double x, double y) { return y >= y0 && y < y1 && RoundRect(x0, rt, x1, rb, 3)(x, y); }, Solid(r.border));
     Shape(k, [=](double x, double y) { return y >= y0 && y < y1 && RoundRect(x0 + 1, rt + 1, x1 - 1, rb - 1, 2)(x, y); },

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -73,24 +74,14 @@ void CWVPOffice2007Image::SetBitmap(HBITMAP hBitmap, BOOL bAlpha)
         size_t count = size_t(m_nWidth) * m_nHeight;
         if (bAlpha)
         {
-            // Alpha pictures keep their own pixels, which only a 32-bit bitmap has.
-            if (info.bmBitsPixel == 32)
+            // Alpha pictures keep their own pixels (bottom-up rows), which only a 32-bit bitmap has.
+            BITMAPINFOHEADER header = {};
+            std::vector<BYTE> pixels;
+            if (CWVPImageManager::GetBitmapBits32(hBitmap, header, pixels) && pixels.size() == count * 4)
             {
-                BITMAPINFO header = {};
-                header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-                header.bmiHeader.biWidth = m_nWidth;
-                header.bmiHeader.biHeight = m_nHeight;
-                header.bmiHeader.biPlanes = 1;
-                header.bmiHeader.biBitCount = 32;
-                header.bmiHeader.biCompression = BI_RGB;
                 m_pBits = static_cast<DWORD*>(std::malloc(count * 4));
-                HDC screen = ::GetDC(nullptr);
-                if (m_pBits && ::GetDIBits(screen, hBitmap, 0, m_nHeight, m_pBits, &header, DIB_RGB_COLORS) != m_nHeight)
-                {
-                    std::free(m_pBits);
-                    m_pBits = nullptr;
-                }
-                ::ReleaseDC(nullptr, screen);
+                if (m_pBits)
+                    std::memcpy(m_pBits, pixels.data(), count * 4);
             }
         }
         else

@@ -57,7 +57,7 @@ struct Painter
 
 int ContactSheet(CWVPOffice2007Images* images, const std::string& folder)
 {
-    DibCanvas canvas(1400, 1500, RGB(191, 219, 255));
+    DibCanvas canvas(1400, 1900, RGB(191, 219, 255));
     CDC dc;
     dc.Attach(canvas.dc());
     ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
@@ -93,7 +93,7 @@ int ContactSheet(CWVPOffice2007Images* images, const std::string& folder)
     }
     dc.Detach();
     std::string path = folder + "/office2007-parts.png";
-    bool ok = rwtest::WritePng(path, canvas, CRect(0, 0, 1400, std::min(1500, y + rowHeight + 8)));
+    bool ok = rwtest::WritePng(path, canvas, CRect(0, 0, 1400, std::min(1900, y + rowHeight + 8)));
     std::printf("%s %s (%d parts missing)\n", ok ? "wrote" : "failed", path.c_str(), missing);
     return ok && !missing ? 0 : 1;
 }
