@@ -236,6 +236,16 @@ inline std::vector<Part> Parts()
     return p;
 }
 
+// The index of a part in the table (its probe colours' part number), -1 when there is none.
+inline int PartIndex(const std::string& name)
+{
+    std::vector<Part> parts = Parts();
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].name == name)
+            return int(i);
+    return -1;
+}
+
 // The colour keys of the set's INI text: section, key.
 struct ColourKey
 {

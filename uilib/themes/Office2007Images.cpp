@@ -118,8 +118,9 @@ BOOL CWVPOffice2007Images::SetHandle(HMODULE hModule, LPCWSTR lpszIniName, BOOL 
 {
     if (m_bOwnsModule && m_hModule && m_hModule != hModule)
         ::FreeLibrary(m_hModule);
-    CString name = lpszIniName ? lpszIniName : WVP_OFFICE2007_INI_RESOURCE;
+    CString name = lpszIniName && !IS_INTRESOURCE(lpszIniName) ? lpszIniName : WVP_OFFICE2007_INI_RESOURCE;
     name.Replace(L'.', L'_');
+    LPCWSTR resourceName = lpszIniName && IS_INTRESOURCE(lpszIniName) ? lpszIniName : (LPCWSTR)name;
     m_bOwnsModule = bOwnsModule;
     m_hModule = hModule;
     m_pIniStart = m_pIniEnd = nullptr;
@@ -127,7 +128,7 @@ BOOL CWVPOffice2007Images::SetHandle(HMODULE hModule, LPCWSTR lpszIniName, BOOL 
 
     // Only the set's own INI counts: no other text resource of the module (a skin's INI, say)
     // stands in for a missing one.
-    HRSRC resource = hModule ? ::FindResourceW(hModule, name, kIniResourceType) : nullptr;
+    HRSRC resource = hModule ? ::FindResourceW(hModule, resourceName, kIniResourceType) : nullptr;
     HGLOBAL loaded = resource ? ::LoadResource(hModule, resource) : nullptr;
     const char* text = loaded ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
     DWORD size = resource ? ::SizeofResource(hModule, resource) : 0;

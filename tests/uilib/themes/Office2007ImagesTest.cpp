@@ -190,15 +190,8 @@ TEST(Office2007Images, FindsBitmapsByListedOrOwnName)
     CWVPOffice2007Image* listed = set->LoadFile(L"Listed");
     ASSERT_NE(nullptr, own);
     ASSERT_NE(nullptr, listed);
-    std::vector<o7parts::Part> parts = o7parts::Parts();
-    auto index = [&](const char* name) {
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (parts[i].name == name)
-                return int(i);
-        return -1;
-    };
-    EXPECT_EQ(o7parts::ProbeRed(index("TOOLTIPFRAME")), (ProbePixel(own, own->GetSource(), 6, 6) >> 16) & 0xFF);
-    EXPECT_EQ(o7parts::ProbeRed(index("POPUPBARFRAME")), (ProbePixel(listed, listed->GetSource(), 8, 8) >> 16) & 0xFF);
+    EXPECT_EQ(o7parts::ProbeRed(o7parts::PartIndex("TOOLTIPFRAME")), (ProbePixel(own, own->GetSource(), 6, 6) >> 16) & 0xFF);
+    EXPECT_EQ(o7parts::ProbeRed(o7parts::PartIndex("POPUPBARFRAME")), (ProbePixel(listed, listed->GetSource(), 8, 8) >> 16) & 0xFF);
     // Cached under the name as passed.
     EXPECT_EQ(own, set->LoadFile(L"Res\\Frame.png"));
     EXPECT_EQ(nullptr, set->LoadFile(nullptr));
