@@ -448,7 +448,9 @@ void PaintCaption(const Cell& k, const Palette& p, const Part& part, char tone)
     double rx0 = left ? x0 : x0 - 8, rx1 = left ? x1 + 8 : x1;
     Shape(k, RoundRect(rx0, y0, rx1, y1 + 8, 6), Solid(edge));
     Shape(k, RoundRect(rx0 + 1, y0 + 1, rx1 - 1, y1 + 8, 5), fill);
-    Shape(k, RoundRect(rx0 + 1, y0 + 1, rx1 - 1, y0 + 2.2, 0), Solid(Mix(top, kWhite, 0.7)));
+    // A light line along the top, inside the rounded corner.
+    auto inner = RoundRect(rx0 + 2, y0 + 1, rx1 - 2, y1 + 8, 5);
+    Shape(k, [=](double x, double y) { return y < y0 + 2 && inner(x, y); }, Solid(Mix(top, kWhite, 0.7)));
     // The frame's side columns continue below the caption.
     int side = left ? k.x : k.x + k.w - 1;
     FillRect(k.c, side, k.y + 6, side + 1, k.y + k.h, edge);

@@ -111,9 +111,9 @@ int Window(CWVPOffice2007Images* images, const std::string& folder)
     CRect win(20, 20, 20 + w, 20 + h);
     COLORREF ribbon = images->GetImageColor(L"Ribbon", L"RibbonFace");
     COLORREF text = images->GetImageColor(L"Ribbon", L"RibbonText");
-    p.Fill(win, ribbon);
-    // Caption.
+    // Caption (its rounded corners show the desktop behind them).
     const int caption = 30;
+    p.Fill(CRect(win.left, win.top + caption, win.right, win.bottom), ribbon);
     p.Part("FRAMETOPLEFT", 0, 2, CRect(win.left, win.top, win.left + 12, win.top + caption), CRect(0, 5, 0, 3));
     p.Part("FRAMETOPCENTER", 0, 2, CRect(win.left + 12, win.top, win.right - 12, win.top + caption), CRect(0, 5, 0, 3));
     p.Part("FRAMETOPRIGHT", 0, 2, CRect(win.right - 12, win.top, win.right, win.top + caption), CRect(0, 5, 0, 3));
