@@ -3,6 +3,7 @@
 // load with their defaults; a damaged stream fails with the archive exception and leaves the bars
 // as they were.
 #include "ArchiveBytes.h"
+#include "DibCanvas.h"
 #include "ModalScript.h"
 #include "RwTest.h"
 #include "uilib/commandbars/CommandBar.h"
@@ -18,6 +19,8 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ToolBar.h"
+#include "uilib/foundation/ImageManager.h"
+#include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
 #include <functional>
@@ -448,5 +451,57 @@ TEST(CommandBarStateTest, DocumentMenusLoadWithoutReplacingTheBarsOwn)
         EXPECT_EQ(schema > 4 ? "Saved six" : "none", DocumentMenu(loaded, 6));
         loaded->InternalRelease();
     }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+namespace
+{
+// The icon of the id drawn on a grey picture: the colour of its middle pixel.
+COLORREF CenterPixel(UINT id)
+{
+    CWVPImageManagerIcon* icon = WVPImageManager()->GetImage(id, 16);
+    if (!icon)
+        return CLR_INVALID;
+    DibCanvas canvas(16, 16, RGB(7, 8, 9));
+    icon->Draw(canvas.dc(), CPoint(0, 0));
+    return canvas.At(8, 8);
+}
+} // namespace
+
+// A control's own icon (one the user gave it) travels in the stream: loading puts it back into
+// the image manager, whose pixels are read back.
+TEST(CommandBarStateTest, ACustomIconTravelsWithItsControl)
+{
+    CWVPPaintManager::SetTheme(0);
+    const UINT iconId = 5000;
+    const COLORREF colour = RGB(200, 40, 90);
+    {
+        // An opaque 16 x 16 picture of the colour (top-down, alpha 255).
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = 16;
+        info.bmiHeader.biHeight = -16;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        DWORD* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        for (int i = 0; i < 16 * 16; ++i)
+            bits[i] = DibCanvas::Raw(colour, 255);
+        CWVPImageManagerIconImage image;
+        image.SetBitmap(bitmap);
+        ASSERT_TRUE(WVPImageManager()->SetIcon(image, iconId, 16, 16));
+    }
+    ASSERT_EQ(colour, CenterPixel(iconId));
+    BarHost saved;
+    AddControl(saved.tools->GetControls(), wvpControlButton, 101, L"Mine")->SetCustomIcon(int(iconId));
+    const ArchiveBytes bytes = SaveBars(saved.manager);
+    WVPImageManager()->RemoveAll();
+    ASSERT_EQ(CLR_INVALID, CenterPixel(iconId));
+
+    BarHost loaded;
+    ASSERT_EQ(-1, LoadBars(loaded.manager, bytes));
+    ASSERT_NE(nullptr, Find(loaded.tools->GetControls(), 101));
+    EXPECT_EQ(colour, CenterPixel(iconId));
+    WVPImageManager()->RemoveAll();
     CWVPPaintManager::ReleaseInstance();
 }
