@@ -73,11 +73,20 @@ enum WVPSpecialKey
     wvpKeySysMenu = 10,
 };
 
+class CWVPCommandBarList;
+class CWVPPropExchange;
+struct BAR_EXCHANGE_OPTIONS;
+
 class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPAccessible
 {
-    DECLARE_DYNCREATE(CWVPCommandBar)
+    DECLARE_SERIAL(CWVPCommandBar)
 
   public:
+    // "ShowTextBelowIcons" of a bar that leaves it to its manager.
+    static const BOOL kTextBelowIconsDefault = 2;
+    // The first bar id the saving pass gives out (above every id a program gives).
+    static const UINT kFirstCollectedBarId = 0x1000000;
+
     CWVPCommandBar();
     ~CWVPCommandBar() override;
     // A bar whose window still exists destroys it before it goes.
@@ -132,7 +141,14 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
         m_szButtons = size;
     }
     CSize GetLargeIconSize() const;
+    // A bar whose own setting is "neither set nor cleared" (2, as loaded from older states) shows
+    // no text below its icons.
     BOOL GetShowTextBelowIcons() const
+    {
+        return m_bTextBelow == kTextBelowIconsDefault ? FALSE : m_bTextBelow;
+    }
+    // The bar's own setting as saved: TRUE, FALSE or kTextBelowIconsDefault.
+    BOOL GetTextBelowIconsSetting() const
     {
         return m_bTextBelow;
     }
@@ -359,6 +375,13 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     // Bars placed in a frame: shown state, borders, floating layout and controls from a TOOLBAR
     // resource (ToolBar.cpp, CommandBarResources.cpp).
     virtual void SetVisible(BOOL visible);
+    // The bar's saved state: its keys and its controls (each derived bar adds its own keys).
+    virtual void DoPropExchange(CWVPPropExchange* pPX);
+    // Before saving: the bar joins the list once, gets a bar id from the counter when it has none
+    // (tool bars keep theirs), and its controls' bars follow. After loading: its controls find
+    // their popup bars in the list by those ids.
+    virtual void CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions);
+    virtual void RestoreCommandBarLinks(CWVPCommandBarList* pList);
     virtual CRect GetBorders();
     virtual CSize CalcDynamicLayout(int length, DWORD mode);
     virtual BOOL LoadToolBar(UINT id, BOOL loadBitmap = TRUE);

@@ -17,6 +17,20 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/ControlBitmap.h"
+#include "uilib/commandbars/ControlCheckBox.h"
+#include "uilib/commandbars/ControlHyperlink.h"
+#include "uilib/commandbars/ControlLabel.h"
+#include "uilib/commandbars/ControlMarkupLabel.h"
+#include "uilib/commandbars/ControlOleItems.h"
+#include "uilib/commandbars/ControlRadioButton.h"
+#include "uilib/commandbars/ControlRecentFileList.h"
+#include "uilib/commandbars/ControlSelector.h"
+#include "uilib/commandbars/ControlToolbars.h"
+#include "uilib/commandbars/ControlWindowList.h"
+#include "uilib/commandbars/ControlWorkspaceActions.h"
+#include "uilib/commandbars/MenuBar.h"
+#include "uilib/commandbars/ToolBar.h"
 #include "uilib/foundation/PopupMenu.h"
 
 void AFX_CDECL WVPRegisterCommandBarClasses()
@@ -30,6 +44,13 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
         RUNTIME_CLASS(CWVPControlComboBoxList), RUNTIME_CLASS(CWVPControlComboBoxGalleryPopupBar),
         RUNTIME_CLASS(CWVPControlGallery), RUNTIME_CLASS(CWVPControlProgress),
         RUNTIME_CLASS(CWVPControlSlider),
+        // Saved bar state names these too.
+        RUNTIME_CLASS(CWVPToolBar), RUNTIME_CLASS(CWVPMenuBar), RUNTIME_CLASS(CWVPControlSelector),
+        RUNTIME_CLASS(CWVPControlLabel), RUNTIME_CLASS(CWVPControlBitmap), RUNTIME_CLASS(CWVPControlMarkupLabel),
+        RUNTIME_CLASS(CWVPControlCheckBox), RUNTIME_CLASS(CWVPControlRadioButton),
+        RUNTIME_CLASS(CWVPControlHyperlink), RUNTIME_CLASS(CWVPControlWindowList),
+        RUNTIME_CLASS(CWVPControlRecentFileList), RUNTIME_CLASS(CWVPControlToolbars),
+        RUNTIME_CLASS(CWVPControlOleItems), RUNTIME_CLASS(CWVPControlWorkspaceActions),
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);

@@ -205,6 +205,13 @@ class CWVPCommandBarManager : public CCmdTarget
     // The bars' places; FALSE when nothing was saved under the exchange.
     void SaveBarState(CWVPPropExchange* pPX);
     BOOL LoadBarState(CWVPPropExchange* pPX);
+    // The bars' contents (CommandBarManagerState.cpp): every tool bar with its controls and the
+    // popup bars they open, each popup bar once under a bar id. Loading reads the whole stream into
+    // new bars first; a damaged stream throws the archive exception and changes no bar. Only then
+    // does each tool bar of the manager with a saved bar id take over its saved form (asking the
+    // user where the program now builds the bar differently, unless `silent`).
+    void SaveCommandBars(CWVPPropExchange* pPX, BOOL saveOriginalControls = TRUE);
+    void LoadCommandBars(CWVPPropExchange* pPX, BOOL silent = FALSE);
     virtual void RelayoutFrame(BOOL notify);
     // The bars' context menu: a check item per tool bar (checked while it shows) and the
     // customize command where the program offers it. ShowContextMenu tracks it at the point.

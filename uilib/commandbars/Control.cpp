@@ -1,4 +1,5 @@
 #include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarResources.h"
 #include "uilib/commandbars/CommandBarManager.h"
@@ -432,59 +433,106 @@ CWVPImageManagerIcon* CWVPControl::GetImage(int width) const
     return GetImageManager()->GetImage(UINT(id), width);
 }
 
+namespace
+{
+// Schemas from which a control's keys are in the stream.
+const UINT kSchemaCategory = 2;
+const UINT kSchemaDocTemplates = 4;
+const UINT kSchemaCloseSubMenu = 7;
+const UINT kSchemaCustomStyle = 8;
+const UINT kSchemaHelpId = 17;
+const UINT kSchemaStyle = 18;
+const UINT kSchemaSize = 19;
+const UINT kSchemaShortcutTextAuto = 23;
+const UINT kSchemaKeyboardTip = 24;
+const UINT kSchemaIconSize = 26;
+
+// A document-template map through its own serialisation. A named exchange may leave out an empty
+// map; an archive always holds it, so a map it cannot read is a damaged stream.
+void ExchangeDocTemplates(CWVPPropExchange* pPX, LPCWSTR name, CWVPControl::CDocTemplateMap& map)
+{
+    if (!pPX->IsLoading() && pPX->SkipsDefaultValues() && map.IsEmpty())
+        return;
+    if (!WVPExchangeSerialized(pPX, name, &map) && pPX->IsLoading() && pPX->IsBinaryStream())
+        AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);
+}
+} // namespace
+
 void CWVPControl::DoPropExchange(CWVPPropExchange* pPX)
 {
+    const BAR_EXCHANGE_OPTIONS* options = WVPGetBarExchangeOptions(pPX);
+    CWVPCommandBarManager* manager = options && options->pCommandBars ? options->pCommandBars
+                                     : m_pParent                   ? m_pParent->GetCommandBars()
+                                     : m_pControls                 ? m_pControls->GetCommandBars()
+                                                                   : nullptr;
     long type = m_nType, id = m_nId, iconId = m_nIconId, customIconId = m_nCustomIconId, helpId = m_nHelpId;
     long style = m_nStyle, customStyle = m_nCustomStyle, width = m_nWidth, height = m_nHeight;
     long interval = m_nExecuteOnPressInterval, hide = long(m_dwHideFlags), flags = long(m_dwFlags);
     long tag = long(m_nTag);
+    const UINT schema = pPX->GetSchema();
     WVPExchangeLong(pPX, L"Type", type, wvpControlButton);
-    WVPExchangeLong(pPX, L"Id", id, 0);
-    WVPExchangeLong(pPX, L"Tag", tag, 0);
+    WVPExchangeLong(pPX, L"Id", id, -1);
+    if (pPX->IsLoading())
+    {
+        m_nId = int(id);
+        if (CWVPControlAction* pAction = manager ? manager->FindAction(m_nId) : nullptr)
+            SetAction(pAction);
+    }
     WVPExchangeLong(pPX, L"IconId", iconId, 0);
-    WVPExchangeLong(pPX, L"CustomIconId", customIconId, 0);
     WVPExchangeBool(pPX, L"BeginGroup", m_bBeginGroup, FALSE);
-    WVPExchangeLong(pPX, L"HideFlags", hide, 0);
+    WVPExchangeLong(pPX, L"Tag", tag, 0);
     WVPExchangeLong(pPX, L"Flags", flags, 0);
+    WVPExchangeLong(pPX, L"HideFlags", hide, 0);
     WVPExchangeString(pPX, L"Caption", m_strCaption, L"");
-    WVPExchangeString(pPX, L"CustomCaption", m_strCustomCaption, L"");
     WVPExchangeString(pPX, L"ShortcutText", m_strShortcutText, L"");
     WVPExchangeString(pPX, L"TooltipText", m_strTooltipText, L"");
     WVPExchangeString(pPX, L"DescriptionText", m_strDescriptionText, L"");
     WVPExchangeString(pPX, L"Parameter", m_strParameter, L"");
-    const UINT schema = pPX->GetSchema();
-    if (schema >= 2)
+    WVPExchangeLong(pPX, L"CustomIconId", customIconId, 0);
+    WVPExchangeString(pPX, L"CustomCaption", m_strCustomCaption, L"");
+    if (schema >= kSchemaCategory)
         WVPExchangeString(pPX, L"Category", m_strCategory, L"");
-    if (schema >= 4)
+    if (customIconId > 0)
+    {
+        CWVPPropExchangeSectionRef section(pPX->GetSection(L"CustomIcon"));
+        CWVPImageManager* images = manager ? manager->GetImageManager() : WVPImageManager();
+        if (static_cast<CWVPPropExchange*>(section))
+            images->DoPropExchangeIcons(UINT(customIconId), section);
+    }
+    if (schema >= kSchemaDocTemplates)
+    {
+        ExchangeDocTemplates(pPX, L"DocTemplatesExcluded", m_docTemplatesExcluded);
+        ExchangeDocTemplates(pPX, L"DocTemplatesAssigned", m_docTemplatesAssigned);
         WVPExchangeBool(pPX, L"DefaultItem", m_bDefaultItem, FALSE);
-    if (schema >= 7)
+    }
+    if (schema >= kSchemaCloseSubMenu)
         WVPExchangeBool(pPX, L"CloseSubMenuOnClick", m_bCloseSubMenuOnClick, TRUE);
-    if (schema >= 8)
+    if (schema >= kSchemaCustomStyle)
     {
         WVPExchangeLong(pPX, L"CustomStyle", customStyle, -1);
-        if (pPX->IsLoading() && schema < 18 && customStyle == 0)
+        // Older states wrote 0 for "no style of its own".
+        if (pPX->IsLoading() && schema < kSchemaStyle && customStyle == 0)
             customStyle = -1;
     }
-    if (schema >= 17)
+    if (schema >= kSchemaHelpId)
         WVPExchangeLong(pPX, L"HelpId", helpId, 0);
-    if (schema >= 18)
+    if (schema >= kSchemaStyle)
         WVPExchangeLong(pPX, L"Style", style, 0);
-    if (schema >= 19)
+    if (schema >= kSchemaSize)
     {
         WVPExchangeLong(pPX, L"Width", width, 0);
         WVPExchangeLong(pPX, L"Height", height, 0);
         WVPExchangeLong(pPX, L"ExecuteOnPressInterval", interval, 0);
     }
-    if (schema >= 23)
+    if (schema >= kSchemaShortcutTextAuto)
         WVPExchangeString(pPX, L"ShortcutTextAuto", m_strShortcutTextAuto, L"");
-    if (schema >= 24)
+    if (schema >= kSchemaKeyboardTip)
         WVPExchangeString(pPX, L"KeyboardTip", m_strKeyboardTip, L"");
-    if (schema >= 26)
+    if (schema >= kSchemaIconSize)
         WVPExchangeSize(pPX, L"IconSize", m_szIcon, CSize(0, 0));
     if (!pPX->IsLoading())
         return;
     m_nType = int(type);
-    m_nId = int(id);
     m_nTag = DWORD_PTR(tag);
     m_nIconId = int(iconId);
     m_nCustomIconId = int(customIconId);
@@ -496,11 +544,17 @@ void CWVPControl::DoPropExchange(CWVPPropExchange* pPX)
     m_nExecuteOnPressInterval = int(interval);
     m_dwHideFlags = DWORD(hide);
     m_dwFlags = DWORD(flags);
-    CWVPCommandBarManager* manager = m_pParent ? m_pParent->GetCommandBars()
-                                               : (m_pControls ? m_pControls->GetCommandBars() : nullptr);
-    if (manager && manager->FindAction(m_nId))
-        SetAction(manager->FindAction(m_nId));
     OnCaptionChanged();
+}
+
+void CWVPControl::CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions)
+{
+    if (CWVPCommandBar* pBar = GetCommandBar())
+        pBar->CollectCommandBars(counter, pList, pOptions);
+}
+
+void CWVPControl::RestoreCommandBarLinks(CWVPCommandBarList*)
+{
 }
 
 BOOL CWVPControl::ActivateByKeyboard()

@@ -15,6 +15,8 @@ class CWVPImageManager;
 class CWVPImageManagerIcon;
 class CWVPPropExchange;
 class CWVPCommandBarManager;
+class CWVPCommandBarList;
+struct BAR_EXCHANGE_OPTIONS;
 
 enum WVPControlType
 {
@@ -110,6 +112,10 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     virtual void OnCalcDynamicSize(DWORD mode);
     virtual CWVPImageManagerIcon* GetImage(int width = 16) const;
     virtual void DoPropExchange(CWVPPropExchange* pPX);
+    // Before saving: gives the bars reached through the control (its popup bar) their bar ids.
+    virtual void CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions);
+    // After loading: finds the control's bars again by their saved ids.
+    virtual void RestoreCommandBarLinks(CWVPCommandBarList* pList);
     virtual BOOL ActivateByKeyboard();
     virtual BOOL GetPopuped() const;
     virtual void SetAction(CWVPControlAction* pAction);

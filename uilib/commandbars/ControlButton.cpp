@@ -1,5 +1,6 @@
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/foundation/PropExchange.h"
 
 IMPLEMENT_SERIAL(CWVPControlButton, CWVPControl, VERSIONABLE_SCHEMA | 0x21)
 
@@ -48,4 +49,17 @@ CWVPControl* CWVPControlButton::Clone(BOOL recursive)
     CWVPControl* pClone = static_cast<CWVPControl*>(GetRuntimeClass()->CreateObject());
     pClone->Copy(this, recursive);
     return pClone;
+}
+
+void CWVPControlButton::DoPropExchange(CWVPPropExchange* pPX)
+{
+    CWVPControl::DoPropExchange(pPX);
+    // Older states kept the button style apart from the control's keys.
+    if (pPX->GetSchema() < kSchemaControlStyle)
+    {
+        long style = m_nStyle;
+        WVPExchangeLong(pPX, L"Style", style, 0);
+        if (pPX->IsLoading())
+            m_nStyle = int(style);
+    }
 }

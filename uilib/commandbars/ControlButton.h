@@ -8,10 +8,14 @@ class CWVPControlButton : public CWVPControl
     DECLARE_SERIAL(CWVPControlButton)
 
   public:
+    // The schema from which the button style is saved with every control's keys.
+    static const UINT kSchemaControlStyle = 18;
+
     CWVPControlButton();
 
     void OnClick(BOOL keyboard = FALSE, CPoint pt = CPoint(0, 0)) override;
     void OnLButtonUp(CPoint pt) override;
     void Copy(CWVPControl* pSource, BOOL recursive = FALSE) override;
+    void DoPropExchange(CWVPPropExchange* pPX) override;
     CWVPControl* Clone(BOOL recursive = FALSE) override;
 };

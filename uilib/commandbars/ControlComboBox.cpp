@@ -8,6 +8,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/ImageManager.h"
+#include "uilib/foundation/PropExchange.h"
 #include "uilib/foundation/ImageManagerIcon.h"
 
 IMPLEMENT_SERIAL(CWVPControlComboBox, CWVPControlPopup, VERSIONABLE_SCHEMA | 0x21)
@@ -824,4 +825,40 @@ void CWVPControlComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 void CWVPControlComboBox::MeasureItem(LPMEASUREITEMSTRUCT)
 {
+}
+
+void CWVPControlComboBox::DoPropExchange(CWVPPropExchange* pPX)
+{
+    const UINT kSchemaEditKeys = 8, kSchemaEditStyle = 16;
+    CWVPControlPopup::DoPropExchange(pPX);
+    BOOL dropDown = m_bDropDown;
+    long width = m_nWidth, comboStyle = m_nComboStyle, iconId = m_nEditIconId;
+    long itemCount = m_nDropDownItemCount, autoComplete = long(m_dwShellAutoCompleteFlags);
+    long editStyle = long(m_dwEditStyle);
+    CString hint = GetEditHint();
+    WVPExchangeBool(pPX, L"DropDown", dropDown, TRUE);
+    WVPExchangeLong(pPX, L"Width", width, 0);
+    WVPExchangeLong(pPX, L"ComboStyle", comboStyle, 0);
+    const UINT schema = pPX->GetSchema();
+    if (schema > kSchemaEditKeys)
+    {
+        WVPExchangeString(pPX, L"EditHint", hint, L"");
+        WVPExchangeLong(pPX, L"ShellAutoCompleteFlags", autoComplete, 0);
+        WVPExchangeBool(pPX, L"AutoComplete", m_bAutoComplete, FALSE);
+        WVPExchangeLong(pPX, L"EditIconId", iconId, 0);
+        WVPExchangeLong(pPX, L"DropDownItemCount", itemCount, kDefaultDropDownItemCount);
+    }
+    if (schema > kSchemaEditStyle)
+        WVPExchangeLong(pPX, L"EditStyle", editStyle, 0);
+    if (!pPX->IsLoading())
+        return;
+    m_nWidth = int(width);
+    m_nComboStyle = int(comboStyle);
+    m_nEditIconId = int(iconId);
+    m_nDropDownItemCount = int(itemCount);
+    m_dwEditStyle = DWORD(editStyle);
+    m_dwShellAutoCompleteFlags = DWORD(autoComplete);
+    m_text.m_strHint = hint;
+    SetDropDown(dropDown);
+    SetShellAutoComplete(m_dwShellAutoCompleteFlags);
 }

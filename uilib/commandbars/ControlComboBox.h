@@ -28,6 +28,7 @@ class CWVPControlComboBox : public CWVPControlPopup
     void SetFocused(BOOL focused) override;
     BOOL IsFocused() const override;
     void SetRect(CRect rc) override;
+    void DoPropExchange(CWVPPropExchange* pPX) override;
     BOOL IsCaptionVisible() const override;
     BOOL Compare(CWVPControl* pOther) override;
     void SetHideFlags(DWORD flags) override;

@@ -326,6 +326,7 @@ void CWVPControlComboBoxList::OnTimer(UINT_PTR)
 
 void CWVPControlComboBoxList::DoPropExchange(CWVPPropExchange* pPX)
 {
+    CWVPPopupBar::DoPropExchange(pPX);
     if (pPX->GetSchema() > kSchemaListIconId)
     {
         const int noIcon = -1;

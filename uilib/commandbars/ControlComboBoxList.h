@@ -55,7 +55,7 @@ class CWVPControlComboBoxList : public CWVPControlComboBoxPopupBar
     // "ListIconId" (newer streams) and the "Items" section. A stored count that the stream cannot
     // hold, or items missing from the stream, fail with the archive exception before any item is
     // added.
-    virtual void DoPropExchange(CWVPPropExchange* pPX);
+    void DoPropExchange(CWVPPropExchange* pPX) override;
     void Copy(CWVPControlComboBoxList* pSource);
 
   protected:

@@ -32,8 +32,6 @@ const DWORD kRtlLayoutStyle = 0x400000;
 const DWORD kVerticalDockLayout = 0x10;
 // Position of a bar shown as a popup: it keeps tracking after a spin.
 const int kPopupPosition = 5;
-// The first schema whose streams keep "Width" with every control's keys.
-const UINT kControlWidthSchema = 19;
 
 void DestroyRichEditRecord(void* pRecord)
 {
@@ -389,9 +387,8 @@ void CWVPControlEdit::DoPropExchange(CWVPPropExchange* pPX)
     if (schema > 5)
     {
         WVPExchangeBool(pPX, L"HasLabel", m_bHasLabel, FALSE);
-        // Newer streams keep the width with every control's keys.
-        if (schema < kControlWidthSchema)
-            WVPExchangeLong(pPX, L"Width", width, 0);
+        // Newer streams hold the width twice: here and with every control's keys.
+        WVPExchangeLong(pPX, L"Width", width, 0);
     }
     if (schema > 7)
         WVPExchangeBool(pPX, L"ReadOnly", m_bReadOnly, FALSE);
@@ -408,7 +405,7 @@ void CWVPControlEdit::DoPropExchange(CWVPPropExchange* pPX)
     {
         m_nWidth = int(width);
         m_dwEditStyle = DWORD(style);
-        m_dwShellAutoCompleteFlags = DWORD(autoComplete);
+        SetShellAutoComplete(DWORD(autoComplete));
         ShowHintIfEmpty();
     }
 }

@@ -1,9 +1,11 @@
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/CommandBarList.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ShadowManager.h"
+#include "uilib/foundation/PropExchange.h"
 
 IMPLEMENT_SERIAL(CWVPControlPopup, CWVPControlButton, VERSIONABLE_SCHEMA | 0x21)
 
@@ -315,4 +317,32 @@ BOOL CWVPControlPopup::HasPopupInTree(CWVPControlPopup* pOther) const
             return TRUE;
     }
     return FALSE;
+}
+
+void CWVPControlPopup::DoPropExchange(CWVPPropExchange* pPX)
+{
+    // A popup keeps its button style itself at older schemas (and had none before schema 5).
+    CWVPControl::DoPropExchange(pPX);
+    long barId = m_pCommandBar ? long(m_pCommandBar->GetBarID()) : 0;
+    WVPExchangeLong(pPX, L"CommandBarId", barId, 0);
+    const UINT schema = pPX->GetSchema();
+    long style = m_nStyle;
+    if (schema > kSchemaPopupStyle && schema < kSchemaControlStyle)
+        WVPExchangeLong(pPX, L"Style", style, 0);
+    if (!pPX->IsLoading())
+        return;
+    m_nStyle = int(style);
+    m_nLoadedBarId = int(barId);
+}
+
+void CWVPControlPopup::RestoreCommandBarLinks(CWVPCommandBarList* pList)
+{
+    if (!m_nLoadedBarId || !pList)
+        return;
+    CWVPCommandBar* pBar = pList->FindCommandBar(UINT(m_nLoadedBarId));
+    if (!pBar)
+        return;
+    SetCommandBar(pBar);
+    m_nLoadedBarId = 0;
+    pBar->RestoreCommandBarLinks(pList);
 }

@@ -13,6 +13,9 @@ class CWVPControlPopup : public CWVPControlButton
     DECLARE_SERIAL(CWVPControlPopup)
 
   public:
+    // The schema after which a popup saves its button style.
+    static const UINT kSchemaPopupStyle = 4;
+
     CWVPControlPopup();
     ~CWVPControlPopup() override;
 
@@ -34,6 +37,15 @@ class CWVPControlPopup : public CWVPControlButton
     void Copy(CWVPControl* pSource, BOOL recursive = FALSE) override;
     CWVPControl* Clone(BOOL recursive = FALSE) override;
     BOOL IsCustomizeDragOverAvail(CWVPCommandBar* pBar) override;
+    // Saves the popup bar by its bar id ("CommandBarId"); a loaded id is kept until the links are
+    // restored.
+    void DoPropExchange(CWVPPropExchange* pPX) override;
+    void RestoreCommandBarLinks(CWVPCommandBarList* pList) override;
+    // The bar id read from a stream and not yet found (0 when none is pending).
+    int GetLoadedBarId() const
+    {
+        return m_nLoadedBarId;
+    }
 
     virtual BOOL AdjustExcludeRect(CRect& rc, BOOL vertical);
     virtual void UpdateShadow();

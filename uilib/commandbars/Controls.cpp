@@ -1,4 +1,6 @@
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/BarExchangeOptions.h"
+#include "uilib/commandbars/CommandBarList.h"
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarManager.h"
@@ -10,6 +12,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/SpecialControlFactory.h"
+#include "uilib/foundation/PropExchange.h"
 #include "uilib/foundation/ResourceManager.h"
 
 #include <algorithm>
@@ -552,4 +555,117 @@ void CWVPControls::CreateOriginalControls()
         if (!pControl->IsTemporary())
             pOriginal->AddClone(pControl, -1, TRUE);
     SetOriginalControls(pOriginal);
+}
+
+namespace
+{
+// Schema from which a collection saves its original and customised controls.
+const UINT kSchemaOriginalControls = 3;
+
+// Releases a loaded object unless it was handed on.
+struct LoadedControl
+{
+    CWVPControl* pControl = nullptr;
+    ~LoadedControl()
+    {
+        if (pControl)
+            pControl->InternalRelease();
+    }
+};
+} // namespace
+
+void CWVPControls::DoPropExchange(CWVPPropExchange* pPX)
+{
+    const BAR_EXCHANGE_OPTIONS* options = WVPGetBarExchangeOptions(pPX);
+    CWVPBarStateEnumerator enumerator(pPX, L"Control");
+    if (pPX->IsStoring())
+    {
+        std::vector<CWVPControl*> saved;
+        for (CWVPControl* pControl : m_controls)
+            if (ShouldSaveControl(pControl))
+                saved.push_back(pControl);
+        POSITION pos = enumerator.GetPosition(DWORD(saved.size()), FALSE);
+        for (CWVPControl* pControl : saved)
+        {
+            CWVPPropExchangeSectionRef section(enumerator.GetNext(pos));
+            CObject* pObject = pControl;
+            section->ExchangeObjectInstance(pObject, RUNTIME_CLASS(CWVPControl));
+            pControl->DoPropExchange(section);
+        }
+        BOOL original = options && options->bSaveOriginalControls && m_pOriginal;
+        WVPExchangeBool(pPX, L"OriginalControls", original, FALSE);
+        if (original)
+        {
+            CWVPPropExchangeSectionRef section(pPX->GetSection(L"OriginalControls"));
+            m_pOriginal->DoPropExchange(section);
+        }
+        BOOL customized = FALSE;
+        WVPExchangeBool(pPX, L"CustomizedControls", customized, FALSE);
+        return;
+    }
+    RemoveAll();
+    POSITION pos = enumerator.GetPosition(0, FALSE);
+    while (pos)
+    {
+        CWVPPropExchangeSectionRef section(enumerator.GetNext(pos));
+        LoadedControl loaded;
+        loaded.pControl = static_cast<CWVPControl*>(WVPCreateSavedObject(section, RUNTIME_CLASS(CWVPControl)));
+        loaded.pControl->AttachTo(this, GetCount());
+        loaded.pControl->DoPropExchange(section);
+        m_controls.push_back(loaded.pControl);
+        CWVPControl* pControl = loaded.pControl;
+        loaded.pControl = nullptr;
+        OnControlAdded(pControl);
+    }
+    RefreshIndexes();
+    if (pPX->GetSchema() < kSchemaOriginalControls)
+        return;
+    BOOL original = FALSE, customized = FALSE;
+    WVPExchangeBool(pPX, L"OriginalControls", original, FALSE);
+    if (original)
+    {
+        CWVPOriginalControls* pOriginal = new CWVPOriginalControls;
+        pOriginal->SetCommandBars(GetCommandBars());
+        SetOriginalControls(pOriginal);
+        CWVPPropExchangeSectionRef section(pPX->GetSection(L"OriginalControls"));
+        pOriginal->DoPropExchange(section);
+    }
+    WVPExchangeBool(pPX, L"CustomizedControls", customized, FALSE);
+    if (customized)
+    {
+        // Read past: the state of a customisation dialog that is not kept.
+        CWVPControls* pCustomized = new CWVPControls;
+        pCustomized->SetCommandBars(GetCommandBars());
+        CWVPPropExchangeSectionRef section(pPX->GetSection(L"CustomizedControls"));
+        try
+        {
+            pCustomized->DoPropExchange(section);
+        }
+        catch (...)
+        {
+            pCustomized->InternalRelease();
+            throw;
+        }
+        pCustomized->InternalRelease();
+    }
+}
+
+void CWVPControls::CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions)
+{
+    for (CWVPControl* pControl : m_controls)
+        if (!pControl->IsTemporary())
+            pControl->CollectCommandBars(counter, pList, pOptions);
+    if (!pOptions || !pOptions->bSaveOriginalControls)
+        return;
+    for (CWVPControls* pLevel = m_pOriginal; pLevel; pLevel = pLevel->m_pOriginal)
+        for (CWVPControl* pControl : pLevel->m_controls)
+            if (!pControl->IsTemporary())
+                pControl->CollectCommandBars(counter, pList, pOptions);
+}
+
+void CWVPControls::RestoreCommandBarLinks(CWVPCommandBarList* pList)
+{
+    for (CWVPControls* pLevel = this; pLevel; pLevel = pLevel->m_pOriginal)
+        for (CWVPControl* pControl : pLevel->m_controls)
+            pControl->RestoreCommandBarLinks(pList);
 }

@@ -10,6 +10,9 @@ class CWVPControl;
 class CWVPCommandBar;
 class CWVPCommandBarManager;
 class CWVPOriginalControls;
+class CWVPCommandBarList;
+class CWVPPropExchange;
+struct BAR_EXCHANGE_OPTIONS;
 
 // What a site may change of a control made from a menu item (messages 10334 and 10335).
 struct CREATE_CONTROL_NOTIFY
@@ -66,6 +69,9 @@ class CWVPControls : public CCmdTarget
 
     virtual void Remove(CWVPControl* pControl);
     virtual void Copy(CWVPControls* pSource, BOOL recursive = FALSE);
+    // Saves the controls that are not temporary (with their originals when the manager asks for
+    // them), or replaces every control by the saved ones.
+    virtual void DoPropExchange(CWVPPropExchange* pPX);
     virtual BOOL ShouldSaveControl(CWVPControl* pControl);
     virtual void OnControlAdded(CWVPControl* pControl);
     virtual void OnControlRemoved(CWVPControl* pControl);
@@ -125,6 +131,10 @@ class CWVPControls : public CCmdTarget
     BOOL IsChanged() const;
     CWVPControls* Duplicate(BOOL recursive = FALSE);
     void CreateOriginalControls();
+    // The link passes around saving and loading: the bars the controls reach get bar ids and join
+    // the list; after loading the controls find them again by those ids.
+    void CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions);
+    void RestoreCommandBarLinks(CWVPCommandBarList* pList);
 
     // Layouts: the tool-bar and large-button layout for a length and mode, and the popup-menu
     // layout; each returns the bar's size with its borders.

@@ -8,7 +8,7 @@
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/foundation/ImageManager.h"
 
-IMPLEMENT_DYNCREATE(CWVPMenuBar, CWVPToolBar)
+IMPLEMENT_SERIAL(CWVPMenuBar, CWVPToolBar, VERSIONABLE_SCHEMA | 0x21)
 
 BEGIN_MESSAGE_MAP(CWVPMenuBar, CWVPToolBar)
 ON_WM_TIMER()

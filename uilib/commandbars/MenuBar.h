@@ -30,7 +30,7 @@ const UINT WVP_WM_GETCHILDICON = 10336;
 
 class CWVPMenuBar : public CWVPToolBar
 {
-    DECLARE_DYNCREATE(CWVPMenuBar)
+    DECLARE_SERIAL(CWVPMenuBar)
 
   public:
     CWVPMenuBar();
@@ -45,6 +45,11 @@ class CWVPMenuBar : public CWVPToolBar
 
     // The tool-bar copy, the resource id and the source's per-document menus (shared).
     void Copy(CWVPToolBar* pSource, BOOL recursive = FALSE) override;
+    // The tool-bar keys, "ResourceId" and the changed per-document menus; a loaded per-document
+    // menu never replaces one the bar already has.
+    void DoPropExchange(CWVPPropExchange* pPX) override;
+    void CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions) override;
+    void RestoreCommandBarLinks(CWVPCommandBarList* pList) override;
     // A bar without originals reloads the menu resource of the template shown.
     void Reset(BOOL confirm) override;
     BOOL CanReset() override;

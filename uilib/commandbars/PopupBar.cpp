@@ -12,7 +12,7 @@
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/MonitorHelper.h"
 
-IMPLEMENT_DYNCREATE(CWVPPopupBar, CWVPCommandBar)
+IMPLEMENT_SERIAL(CWVPPopupBar, CWVPCommandBar, VERSIONABLE_SCHEMA | 0x21)
 
 BEGIN_MESSAGE_MAP(CWVPPopupBar, CWVPCommandBar)
 ON_WM_MOUSEACTIVATE()

@@ -39,7 +39,7 @@ const int WVP_TEAROFF_REACH = 10;
 
 class CWVPPopupBar : public CWVPCommandBar
 {
-    DECLARE_DYNCREATE(CWVPPopupBar)
+    DECLARE_SERIAL(CWVPPopupBar)
 
   public:
     CWVPPopupBar();
@@ -74,6 +74,33 @@ class CWVPPopupBar : public CWVPCommandBar
     }
     // Shows the items that only an expanded popup shows; FALSE when there were none.
     BOOL ExpandHiddenItems();
+    // Saved with the bar's state: the borders around its controls, the doubled gripper of a bar
+    // torn off from it, and whether it is a context menu.
+    CRect GetSavedBorders() const
+    {
+        return m_rcSavedBorders;
+    }
+    void SetSavedBorders(CRect borders)
+    {
+        m_rcSavedBorders = borders;
+    }
+    BOOL IsDoubleGripper() const
+    {
+        return m_bDoubleGripper;
+    }
+    void SetDoubleGripper(BOOL doubleGripper)
+    {
+        m_bDoubleGripper = doubleGripper;
+    }
+    BOOL IsContextMenu() const
+    {
+        return m_bContextMenu;
+    }
+    void SetContextMenu(BOOL contextMenu)
+    {
+        m_bContextMenu = contextMenu;
+    }
+    void DoPropExchange(CWVPPropExchange* pPX) override;
     BOOL IsShowShadow() const
     {
         return m_bShowShadow;
@@ -261,5 +288,8 @@ class CWVPPopupBar : public CWVPCommandBar
     CWVPToolBar* m_pTearOffBar = nullptr;
     CSize m_szTearOffBar = CSize(0, 0);
     int m_nResizeMode = 0;
+    CRect m_rcSavedBorders = CRect(2, 4, 2, 4);
+    BOOL m_bDoubleGripper = FALSE;
+    BOOL m_bContextMenu = FALSE;
     CRect m_rcResizeGripper = CRect(0, 0, 0, 0);
 };

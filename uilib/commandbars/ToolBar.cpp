@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNCREATE(CWVPToolBar, CWVPCommandBar)
+IMPLEMENT_SERIAL(CWVPToolBar, CWVPCommandBar, VERSIONABLE_SCHEMA | 0x21)
 
 BEGIN_MESSAGE_MAP(CWVPToolBar, CWVPCommandBar)
 ON_WM_SETCURSOR()
@@ -526,6 +526,14 @@ void CWVPToolBar::Copy(CWVPToolBar* pSource, BOOL recursive)
     m_bBuiltIn = pSource->m_bBuiltIn;
     m_bTearOff = pSource->m_bTearOff;
     m_bCloseable = pSource->m_bCloseable;
+    m_bContextMenuPresent = pSource->m_bContextMenuPresent;
+    m_bCustomizeDialogPresent = pSource->m_bCustomizeDialogPresent;
+    m_szIcons = pSource->m_szIcons;
+    m_szButtons = pSource->m_szButtons;
+    m_bTextBelow = pSource->m_bTextBelow;
+    m_nDefaultButtonStyle = pSource->m_nDefaultButtonStyle;
+    m_nMRUWidth = pSource->m_nMRUWidth;
+    EnableAnimation(pSource->IsAnimationEnabled());
 }
 
 CWVPToolBar* CWVPToolBar::Clone(BOOL recursive)

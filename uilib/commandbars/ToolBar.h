@@ -39,7 +39,7 @@ const int WVP_FLOATING_BORDER = 3;
 
 class CWVPToolBar : public CWVPCommandBar
 {
-    DECLARE_DYNCREATE(CWVPToolBar)
+    DECLARE_SERIAL(CWVPToolBar)
 
   public:
     // The chevron at the end of a bar whose controls do not all fit: its popup lists them.
@@ -90,7 +90,7 @@ class CWVPToolBar : public CWVPCommandBar
     int OnHookKeyDown(UINT key, LPARAM lParam) override;
     // The floating layout: caption strip, close and expand buttons, controls for the length.
     CSize CalcDynamicLayout(int length, DWORD mode) override;
-    // A copy of the bar's state and controls (BuiltIn, TearOff and Closeable with them).
+    // A copy of the bar's saved state (every key but its position) and controls.
     virtual void Copy(CWVPToolBar* pSource, BOOL recursive = FALSE);
     virtual CWVPToolBar* Clone(BOOL recursive = FALSE);
 
@@ -157,6 +157,15 @@ class CWVPToolBar : public CWVPCommandBar
     {
         m_bShowExpandButton = show;
     }
+    BOOL IsCustomizeDialogPresent() const
+    {
+        return m_bCustomizeDialogPresent;
+    }
+    void SetCustomizeDialogPresent(BOOL present)
+    {
+        m_bCustomizeDialogPresent = present;
+    }
+    void DoPropExchange(CWVPPropExchange* pPX) override;
     BOOL IsContextMenuPresent() const
     {
         return m_bContextMenuPresent;
@@ -216,6 +225,7 @@ class CWVPToolBar : public CWVPCommandBar
     BOOL m_bCloseable;
     BOOL m_bShowExpandButton;
     BOOL m_bContextMenuPresent;
+    BOOL m_bCustomizeDialogPresent = TRUE;
     BOOL m_bInRelayout;
     BOOL m_bVisible;
 };

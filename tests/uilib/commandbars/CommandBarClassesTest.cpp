@@ -58,3 +58,29 @@ TEST(CommandBarClassesTest, AnUnknownClassFailsWithTheArchiveException)
     EXPECT_EQ(nullptr, loaded);
     CWVPPaintManager::ReleaseInstance();
 }
+
+// Saved bar state names the bars themselves and every kind of control a bar can hold.
+TEST(CommandBarClassesTest, StreamsNamingBarsAndSpecialControlsLoadThem)
+{
+    CWVPPaintManager::SetTheme(0);
+    for (LPCSTR className : {"CWVPToolBar", "CWVPMenuBar", "CWVPPopupBar", "CWVPControlSelector", "CWVPControlLabel",
+                             "CWVPControlCheckBox", "CWVPControlRadioButton", "CWVPControlHyperlink",
+                             "CWVPControlWindowList", "CWVPControlRecentFileList", "CWVPControlToolbars"})
+    {
+        CRuntimeClass record = {className, 0, VERSIONABLE_SCHEMA | 0x21, nullptr, nullptr, nullptr, nullptr};
+        const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            CRuntimeClass* named = &record;
+            px.ExchangeRuntimeClass(L"Class", named, nullptr);
+        });
+        CObject* loaded = nullptr;
+        EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
+                      CWVPPropExchangeArchive px(ar);
+                      px.ExchangeObjectInstance(loaded, RUNTIME_CLASS(CCmdTarget));
+                  })) << className;
+        ASSERT_NE(nullptr, loaded) << className;
+        EXPECT_STREQ(className, loaded->GetRuntimeClass()->m_lpszClassName);
+        static_cast<CCmdTarget*>(loaded)->InternalRelease();
+    }
+    CWVPPaintManager::ReleaseInstance();
+}

@@ -1,0 +1,507 @@
+// Saved bar state: a manager's bars go to a stream and come back into another manager's bars
+// unchanged (popup bars found again by their bar ids, temporary controls left out); older states
+// load with their defaults; a damaged stream fails with the archive exception and leaves the bars
+// as they were.
+#include "ArchiveBytes.h"
+#include "DibCanvas.h"
+#include "ModalScript.h"
+#include "RwTest.h"
+#include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/ControlButton.h"
+#include "uilib/commandbars/ControlComboBox.h"
+#include "uilib/commandbars/ControlEdit.h"
+#include "uilib/commandbars/ControlPopup.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/MenuBar.h"
+#include "uilib/commandbars/MenuBarMDIMenus.h"
+#include "uilib/commandbars/PaintManager.h"
+#include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/ToolBar.h"
+#include "uilib/foundation/ImageManager.h"
+#include "uilib/foundation/ImageManagerIcon.h"
+#include "uilib/foundation/PropExchangeArchive.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const UINT kToolsBarId = 700;
+
+// A frame with a command-bar manager and one tool bar, "Tools".
+struct BarHost
+{
+    BarHost()
+    {
+        frame = new CFrameWnd();
+        frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(40, 40, 520, 360));
+        EXPECT_TRUE(manager.Create(frame));
+        tools = manager.AddToolBar(L"Tools", kToolsBarId);
+        EXPECT_TRUE(tools != nullptr);
+    }
+    ~BarHost()
+    {
+        manager.SetSite(nullptr);
+        frame->DestroyWindow();
+    }
+    CFrameWnd* frame;
+    CWVPCommandBarManager manager;
+    CWVPToolBar* tools = nullptr;
+};
+
+CWVPControl* AddControl(CWVPControls* controls, int type, int id, LPCWSTR caption)
+{
+    CWVPControl* control = controls->AddByType(type, id);
+    control->SetCaption(caption);
+    return control;
+}
+
+// The saved side: a button, a popup whose bar holds a nested popup, an edit, a drop-down list,
+// and a temporary button that must never reach the stream.
+void FillTools(CWVPToolBar* bar)
+{
+    CWVPControls* controls = bar->GetControls();
+    CWVPControl* open = AddControl(controls, wvpControlButton, 101, L"&Open");
+    open->SetTooltip(L"Open a file");
+    open->SetBeginGroup(TRUE);
+    open->SetStyle(wvpButtonCaption);
+    open->SetCustomStyle(wvpButtonIcon);
+    open->GetDocTemplatesAssigned().SetAt(5, TRUE);
+    open->GetDocTemplatesExcluded().SetAt(7, TRUE);
+    CWVPControl* more = AddControl(controls, wvpControlPopup, 102, L"More");
+    CWVPControls* moreItems = more->GetCommandBar()->GetControls();
+    AddControl(moreItems, wvpControlButton, 201, L"Alpha");
+    CWVPControl* nested = AddControl(moreItems, wvpControlPopup, 202, L"Nested");
+    AddControl(nested->GetCommandBar()->GetControls(), wvpControlButton, 301, L"Deep");
+    auto* edit = static_cast<CWVPControlEdit*>(AddControl(controls, wvpControlEdit, 103, L"Find"));
+    edit->SetWidth(140);
+    edit->SetEditHint(L"Search");
+    auto* combo = static_cast<CWVPControlComboBox*>(AddControl(controls, wvpControlComboBox, 104, L"Zoom"));
+    combo->SetDropDown(FALSE);
+    combo->SetDropDownItemCount(5);
+    controls->AddByType(wvpControlButton, 105, L"", -1, TRUE);
+}
+
+ArchiveBytes SaveBars(CWVPCommandBarManager& manager)
+{
+    return StoreArchiveBytes([&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        manager.SaveCommandBars(&px);
+    });
+}
+
+int LoadBars(CWVPCommandBarManager& manager, const ArchiveBytes& bytes, BOOL silent = TRUE)
+{
+    return LoadArchiveBytes(bytes, [&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        manager.LoadCommandBars(&px, silent);
+    });
+}
+
+std::vector<int> Ids(CWVPControls* controls)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < controls->GetCount(); ++i)
+        if (!controls->GetAt(i)->IsTemporary())
+            ids.push_back(controls->GetAt(i)->GetID());
+    return ids;
+}
+
+// Buttons as the program builds them (kept as the original controls), then as the user left them.
+void SetButtons(CWVPToolBar* bar, std::vector<UINT> built, std::vector<UINT> customised)
+{
+    bar->SetButtons(built.data(), int(built.size()));
+    bar->GetControls()->CreateOriginalControls();
+    bar->SetButtons(customised.data(), int(customised.size()));
+}
+
+std::vector<std::string> Captions(CWVPControls* controls)
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < controls->GetCount(); ++i)
+        if (!controls->GetAt(i)->IsTemporary())
+            captions.push_back(CStringA(controls->GetAt(i)->GetCaption()).GetString());
+    return captions;
+}
+
+// A bar's state as a program of that schema writes it: the control classes named in the stream
+// carry the schema too (a loaded object is read at its class's schema).
+ArchiveBytes StoreAtSchema(CWVPCommandBar* bar, UINT schema)
+{
+    CRuntimeClass* buttonClass = RUNTIME_CLASS(CWVPControlButton);
+    const UINT currentSchema = buttonClass->m_wSchema;
+    buttonClass->m_wSchema = VERSIONABLE_SCHEMA | schema;
+    const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        px.SetSchema(schema);
+        bar->DoPropExchange(&px);
+    });
+    buttonClass->m_wSchema = currentSchema;
+    return bytes;
+}
+
+CWVPControl* Find(CWVPControls* controls, int id)
+{
+    return controls->FindControlById(id);
+}
+} // namespace
+
+TEST(CommandBarStateTest, SavedBarsComeBackUnchangedWithTheirPopupBars)
+{
+    CWVPPaintManager::SetTheme(0);
+    BarHost saved;
+    FillTools(saved.tools);
+    saved.tools->SetIconSize(CSize(24, 24));
+    saved.tools->SetCloseable(FALSE);
+    const ArchiveBytes bytes = SaveBars(saved.manager);
+    ASSERT_FALSE(bytes.empty());
+
+    BarHost loaded;
+    AddControl(loaded.tools->GetControls(), wvpControlButton, 999, L"Before");
+    ASSERT_EQ(-1, LoadBars(loaded.manager, bytes));
+
+    CWVPControls* controls = loaded.tools->GetControls();
+    EXPECT_TRUE(controls->IsEqual(saved.tools->GetControls()));
+    EXPECT_EQ((std::vector<std::string>{"&Open", "More", "Find", "Zoom"}), Captions(controls));
+    EXPECT_EQ(nullptr, Find(controls, 105)) << "a temporary control was saved";
+    EXPECT_EQ(CSize(24, 24), loaded.tools->GetIconSize());
+    EXPECT_FALSE(loaded.tools->IsCloseable());
+
+    // Saving the loaded bars again gives the same stream.
+    const ArchiveBytes again = SaveBars(loaded.manager);
+    EXPECT_EQ(bytes, again);
+
+    CWVPControl* open = Find(controls, 101);
+    EXPECT_STREQ("Open a file", CStringA(open->GetTooltip()).GetString());
+    EXPECT_TRUE(open->GetBeginGroup());
+    BOOL mark = FALSE;
+    EXPECT_TRUE(open->GetDocTemplatesAssigned().Lookup(5, mark));
+    EXPECT_TRUE(open->GetDocTemplatesExcluded().Lookup(7, mark));
+    EXPECT_EQ(2, int(open->GetDocTemplatesAssigned().GetCount() + open->GetDocTemplatesExcluded().GetCount()));
+    EXPECT_EQ(int(wvpButtonIcon), open->GetStyle());
+    open->SetCustomStyle(-1);
+    EXPECT_EQ(int(wvpButtonCaption), open->GetStyle());
+
+    // The popup's bar is a new bar holding the saved items, and so is the nested one.
+    auto* more = static_cast<CWVPControlPopup*>(Find(controls, 102));
+    ASSERT_NE(nullptr, more->GetCommandBar());
+    EXPECT_NE(Find(saved.tools->GetControls(), 102)->GetCommandBar(), more->GetCommandBar());
+    EXPECT_EQ(0, more->GetLoadedBarId());
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Nested"}), Captions(more->GetCommandBar()->GetControls()));
+    CWVPControl* nested = Find(more->GetCommandBar()->GetControls(), 202);
+    ASSERT_NE(nullptr, nested->GetCommandBar());
+    EXPECT_EQ((std::vector<std::string>{"Deep"}), Captions(nested->GetCommandBar()->GetControls()));
+    EXPECT_NE(more->GetCommandBar()->GetBarID(), nested->GetCommandBar()->GetBarID());
+
+    auto* edit = static_cast<CWVPControlEdit*>(Find(controls, 103));
+    EXPECT_EQ(140, edit->GetWidth());
+    EXPECT_STREQ("Search", CStringA(edit->GetEditHint()).GetString());
+    auto* combo = static_cast<CWVPControlComboBox*>(Find(controls, 104));
+    EXPECT_FALSE(combo->GetDropDown());
+    EXPECT_EQ(5, combo->GetDropDownItemCount());
+
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// A saved bar that the user had customised, loaded where the program now builds the bar
+// differently: the user is asked, with the bar's title, whether to keep the current bar. A bar the
+// program still builds the same way takes the saved form without a question.
+TEST(CommandBarStateTest, LoadingAsksBeforeReplacingABarTheProgramChanged)
+{
+    CWVPPaintManager::SetTheme(0);
+    struct Case
+    {
+        const char* name;
+        std::vector<UINT> builtNow;
+        int answer; // 0: no question expected
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"program changed, Yes keeps the current bar", {101, 102, 103}, IDYES, {101, 102, 103}},
+        {"program changed, No takes the saved bar", {101, 102, 103}, IDNO, {102}},
+        {"program unchanged", {101, 102}, 0, {102}},
+    };
+    for (const Case& c : cases)
+    {
+        BarHost saved;
+        SetButtons(saved.tools, {101, 102}, {102});
+        const ArchiveBytes bytes = SaveBars(saved.manager);
+        BarHost current;
+        SetButtons(current.tools, c.builtNow, c.builtNow);
+        CString text;
+        std::vector<rwtest::ModalStep> steps;
+        if (c.answer)
+            steps.push_back([&](HWND box) {
+                WCHAR buffer[256] = {};
+                ::GetDlgItemTextW(box, 0xFFFF, buffer, 256);
+                text = buffer;
+                ::SendMessageW(::GetDlgItem(box, c.answer), BM_CLICK, 0, 0);
+            });
+        int cause = 0;
+        rwtest::RunModalScript([&] { cause = LoadBars(current.manager, bytes, FALSE); return INT_PTR(0); }, steps);
+        EXPECT_EQ(-1, cause) << c.name;
+        if (c.answer)
+            EXPECT_STREQ("The 'Tools' toolbar has changed since it was saved. Keep the current one?",
+                         CStringA(text).GetString())
+                << c.name;
+        EXPECT_EQ(c.after, Ids(current.tools->GetControls())) << c.name;
+        // The originals are what the program builds now.
+        EXPECT_EQ(std::vector<int>(c.builtNow.begin(), c.builtNow.end()),
+                  Ids(current.tools->GetControls()->GetOriginalControls()))
+            << c.name;
+    }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// Every prefix of a saved stream either loads or fails with the archive exception; a failed load
+// changes no bar, and no prefix but the whole stream loads.
+TEST(CommandBarStateTest, ACutStreamFailsAndLeavesTheBarsAsTheyWere)
+{
+    CWVPPaintManager::SetTheme(0);
+    BarHost saved;
+    FillTools(saved.tools);
+    const ArchiveBytes bytes = SaveBars(saved.manager);
+
+    BarHost target;
+    AddControl(target.tools->GetControls(), wvpControlButton, 999, L"Before");
+    CWVPControls* controls = target.tools->GetControls();
+    for (size_t length = 0; length < bytes.size(); ++length)
+    {
+        const ArchiveBytes prefix(bytes.begin(), bytes.begin() + length);
+        const int cause = LoadBars(target.manager, prefix);
+        ASSERT_NE(-1, cause) << "a prefix of " << length << " of " << bytes.size() << " bytes loaded";
+        ASSERT_EQ((std::vector<std::string>{"Before"}), Captions(controls)) << length;
+    }
+    EXPECT_EQ(-1, LoadBars(target.manager, bytes));
+    EXPECT_TRUE(controls->IsEqual(saved.tools->GetControls()));
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// Damaged streams: a count far beyond the stream, and a class no program registers. Both end with
+// the archive exception before any bar changes.
+TEST(CommandBarStateTest, ImpossibleCountsAndUnknownClassesFail)
+{
+    CWVPPaintManager::SetTheme(0);
+    BarHost target;
+    AddControl(target.tools->GetControls(), wvpControlButton, 999, L"Before");
+    CRuntimeClass unknown = {"CWVPNoSuchBar", 0, VERSIONABLE_SCHEMA | 0x21, nullptr, nullptr, nullptr, nullptr};
+    struct Case
+    {
+        const char* name;
+        std::function<void(CWVPPropExchange&)> write;
+        int cause;
+    };
+    const Case cases[] = {
+        {"bar count beyond the stream",
+         [](CWVPPropExchange& px) {
+             long count = 0x7FFFFFFF;
+             WVPExchangeLong(&px, L"Count", count);
+         },
+         int(CArchiveException::endOfFile)},
+        {"negative bar count",
+         [](CWVPPropExchange& px) {
+             long count = -3;
+             WVPExchangeLong(&px, L"Count", count);
+         },
+         int(CArchiveException::endOfFile)},
+        {"unknown bar class",
+         [&](CWVPPropExchange& px) {
+             long count = 1;
+             WVPExchangeLong(&px, L"Count", count);
+             CRuntimeClass* named = &unknown;
+             px.ExchangeRuntimeClass(L"Class", named, nullptr);
+         },
+         int(CArchiveException::badClass)},
+    };
+    for (const Case& c : cases)
+    {
+        const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            px.ExchangeSchema();
+            c.write(px);
+        });
+        EXPECT_EQ(c.cause, LoadBars(target.manager, bytes)) << c.name;
+        EXPECT_EQ((std::vector<std::string>{"Before"}), Captions(target.tools->GetControls())) << c.name;
+    }
+
+    // The counts inside a bar: a menu bar's last value is the count of its per-document menus, and
+    // a collection starts with the count of its controls.
+    auto* menuBar = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
+    ArchiveBytes menuBytes = StoreArchiveBytes([&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        menuBar->DoPropExchange(&px);
+    });
+    ASSERT_GE(menuBytes.size(), 4u);
+    EXPECT_EQ(0, *reinterpret_cast<const LONG*>(&menuBytes[menuBytes.size() - 4]));
+    *reinterpret_cast<LONG*>(&menuBytes[menuBytes.size() - 4]) = 0x0FFFFFFF;
+    EXPECT_EQ(int(CArchiveException::endOfFile), LoadArchiveBytes(menuBytes, [&](CArchive& ar) {
+                  CWVPPropExchangeArchive px(ar);
+                  menuBar->DoPropExchange(&px);
+              }));
+    EXPECT_EQ(0, menuBar->GetMDIMenus()->GetCount());
+    menuBar->InternalRelease();
+    auto* controls = static_cast<CWVPControls*>(RUNTIME_CLASS(CWVPControls)->CreateObject());
+    const ArchiveBytes controlBytes = StoreArchiveBytes([](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        long count = 0x0FFFFFFF;
+        WVPExchangeLong(&px, L"Count", count);
+    });
+    EXPECT_EQ(int(CArchiveException::endOfFile), LoadArchiveBytes(controlBytes, [&](CArchive& ar) {
+                  CWVPPropExchangeArchive px(ar);
+                  controls->DoPropExchange(&px);
+              }));
+    EXPECT_EQ(0, controls->GetCount());
+    controls->InternalRelease();
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// Older states hold fewer keys: what they lack keeps its default, and some values of theirs mean
+// something else now. A state from a newer program is read as far as this one knows it.
+TEST(CommandBarStateTest, OlderAndNewerSchemasLoadWithTheirDefaults)
+{
+    CWVPPaintManager::SetTheme(0);
+    struct Case
+    {
+        UINT schema;
+        int savedCustomStyle;
+        int loadedStyle; // the button's own style is 1 (caption)
+        BOOL loadedTextBelow;
+        BOOL loadedCloseable;
+    };
+    const BOOL managerDefault = CWVPCommandBar::kTextBelowIconsDefault;
+    const Case cases[] = {
+        {17, 0, int(wvpButtonCaption), managerDefault, TRUE},
+        {17, int(wvpButtonIcon), int(wvpButtonIcon), managerDefault, TRUE},
+        {16, 0, int(wvpButtonCaption), managerDefault, FALSE},
+        {18, 0, 0, TRUE, TRUE},
+        {33, 0, 0, TRUE, TRUE},
+        {40, 0, 0, TRUE, TRUE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.schema);
+        auto* bar = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
+        bar->ShowTextBelowIcons(TRUE);
+        bar->SetCloseable(TRUE);
+        CWVPControl* control = AddControl(bar->GetControls(), wvpControlButton, 11, L"Styled");
+        control->SetStyle(wvpButtonCaption);
+        control->SetCustomStyle(c.savedCustomStyle);
+        const ArchiveBytes bytes = StoreAtSchema(bar, c.schema);
+        bar->InternalRelease();
+
+        auto* loaded = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
+        EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
+                      CWVPPropExchangeArchive px(ar);
+                      px.SetSchema(c.schema);
+                      loaded->DoPropExchange(&px);
+                  }));
+        ASSERT_EQ(1, loaded->GetControls()->GetCount());
+        EXPECT_STREQ("Styled", CStringA(loaded->GetControls()->GetAt(0)->GetCaption()).GetString());
+        EXPECT_EQ(c.loadedStyle, loaded->GetControls()->GetAt(0)->GetStyle());
+        EXPECT_EQ(c.loadedTextBelow, loaded->GetTextBelowIconsSetting());
+        EXPECT_EQ(c.loadedCloseable, loaded->IsCloseable());
+        loaded->InternalRelease();
+    }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+namespace
+{
+// A per-document menu of the template id with one control.
+void AddDocumentMenu(CWVPMenuBar* bar, UINT id, LPCWSTR caption)
+{
+    auto* info = new CWVPMenuBarMDIMenuInfo(nullptr, id);
+    AddControl(info->m_pControls, wvpControlButton, 40, caption);
+    bar->GetMDIMenus()->SetAt(id, info);
+    info->InternalRelease();
+}
+
+std::string DocumentMenu(CWVPMenuBar* bar, UINT id)
+{
+    CWVPMenuBarMDIMenuInfo* info = bar->GetMDIMenus()->Lookup(id);
+    return info ? Captions(info->m_pControls).at(0) : std::string("none");
+}
+} // namespace
+
+// A menu bar's per-document menus come back, but never over one the bar already has; states of
+// schema 4 and older hold none.
+TEST(CommandBarStateTest, DocumentMenusLoadWithoutReplacingTheBarsOwn)
+{
+    CWVPPaintManager::SetTheme(0);
+    for (UINT schema : {4u, 5u, 33u})
+    {
+        SCOPED_TRACE(schema);
+        auto* saved = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
+        AddDocumentMenu(saved, 5, L"Saved five");
+        AddDocumentMenu(saved, 6, L"Saved six");
+        const ArchiveBytes bytes = StoreAtSchema(saved, schema);
+        saved->InternalRelease();
+
+        auto* loaded = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
+        AddDocumentMenu(loaded, 5, L"Own five");
+        EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
+                      CWVPPropExchangeArchive px(ar);
+                      px.SetSchema(schema);
+                      loaded->DoPropExchange(&px);
+                  }));
+        EXPECT_EQ("Own five", DocumentMenu(loaded, 5));
+        EXPECT_EQ(schema > 4 ? "Saved six" : "none", DocumentMenu(loaded, 6));
+        loaded->InternalRelease();
+    }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+namespace
+{
+// The icon of the id drawn on a grey picture: the colour of its middle pixel.
+COLORREF CenterPixel(UINT id)
+{
+    CWVPImageManagerIcon* icon = WVPImageManager()->GetImage(id, 16);
+    if (!icon)
+        return CLR_INVALID;
+    DibCanvas canvas(16, 16, RGB(7, 8, 9));
+    icon->Draw(canvas.dc(), CPoint(0, 0));
+    return canvas.At(8, 8);
+}
+} // namespace
+
+// A control's own icon (one the user gave it) travels in the stream: loading puts it back into
+// the image manager, whose pixels are read back.
+TEST(CommandBarStateTest, ACustomIconTravelsWithItsControl)
+{
+    CWVPPaintManager::SetTheme(0);
+    const UINT iconId = 5000;
+    const COLORREF colour = RGB(200, 40, 90);
+    {
+        // An opaque 16 x 16 picture of the colour (top-down, alpha 255).
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = 16;
+        info.bmiHeader.biHeight = -16;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        DWORD* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        for (int i = 0; i < 16 * 16; ++i)
+            bits[i] = DibCanvas::Raw(colour, 255);
+        CWVPImageManagerIconImage image;
+        image.SetBitmap(bitmap);
+        ASSERT_TRUE(WVPImageManager()->SetIcon(image, iconId, 16, 16));
+    }
+    ASSERT_EQ(colour, CenterPixel(iconId));
+    BarHost saved;
+    AddControl(saved.tools->GetControls(), wvpControlButton, 101, L"Mine")->SetCustomIcon(int(iconId));
+    const ArchiveBytes bytes = SaveBars(saved.manager);
+    WVPImageManager()->RemoveAll();
+    ASSERT_EQ(CLR_INVALID, CenterPixel(iconId));
+
+    BarHost loaded;
+    ASSERT_EQ(-1, LoadBars(loaded.manager, bytes));
+    ASSERT_NE(nullptr, Find(loaded.tools->GetControls(), 101));
+    EXPECT_EQ(colour, CenterPixel(iconId));
+    WVPImageManager()->RemoveAll();
+    CWVPPaintManager::ReleaseInstance();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The bars gathered while bar state is saved or loaded, each once and with a reference of its own:
+// popup bars are reached through their popup controls and named by their bar ids in the stream.
+#include "platform/mfc/Mfc.h"
+
+#include <vector>
+
+class CWVPCommandBar;
+
+class CWVPCommandBarList
+{
+  public:
+    CWVPCommandBarList() = default;
+    ~CWVPCommandBarList();
+    CWVPCommandBarList(const CWVPCommandBarList&) = delete;
+    CWVPCommandBarList& operator=(const CWVPCommandBarList&) = delete;
+
+    // Appends the bar and takes a reference on it.
+    void Add(CWVPCommandBar* pBar);
+    BOOL Contains(CWVPCommandBar* pBar) const;
+    // The first bar whose bar id equals the id (0 included), null when none has it.
+    CWVPCommandBar* FindCommandBar(UINT barId) const;
+    int GetCount() const
+    {
+        return int(m_bars.size());
+    }
+    CWVPCommandBar* GetAt(int index) const
+    {
+        return index >= 0 && index < GetCount() ? m_bars[size_t(index)] : nullptr;
+    }
+    void RemoveAll();
+
+  private:
+    std::vector<CWVPCommandBar*> m_bars;
+};
