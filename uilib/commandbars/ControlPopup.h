@@ -34,6 +34,7 @@ class CWVPControlPopup : public CWVPControlButton
     void Copy(CWVPControl* pSource, BOOL recursive = FALSE) override;
     CWVPControl* Clone(BOOL recursive = FALSE) override;
     BOOL IsCustomizeDragOverAvail(CWVPCommandBar* pBar) override;
+    void OnCustomizeDragOver(CWVPControl* pDragged, CPoint pt, int& effect) override;
 
     virtual BOOL AdjustExcludeRect(CRect& rc, BOOL vertical);
     virtual void UpdateShadow();
