@@ -100,14 +100,20 @@ template <class Action> Step Do(Action action)
     };
 }
 
-// A step that waits until the condition holds, for five seconds at most.
-template <class Condition> Step Until(Condition condition)
+// A step that waits until the condition holds, for five seconds at most. A pointer move that the
+// desktop has not passed on yet is sent again every few ticks, one pixel off and back, when given.
+template <class Condition> Step Until(Condition condition, CPoint pointer = CPoint(-1, -1))
 {
     auto start = std::make_shared<DWORD>(0);
-    return [condition, start] {
+    auto ticks = std::make_shared<int>(0);
+    return [condition, start, ticks, pointer] {
         if (!*start)
             *start = ::GetTickCount();
-        return condition() || ::GetTickCount() - *start > 5000;
+        if (condition())
+            return true;
+        if (pointer.x >= 0 && ++*ticks % 5 == 0)
+            SendMouse(0, pointer + CPoint((*ticks / 5) % 2, 0));
+        return ::GetTickCount() - *start > 5000;
     };
 }
 
@@ -248,9 +254,8 @@ TEST(CustomizeDropSourceTest, ControlsMoveAndCopyBetweenBars)
             steps.push_back(Do([=] { SendMouse(0, at); }));
         }
         // Once the last move reached the drag: over bar Two it is the target, elsewhere no bar is.
-        steps.push_back(Until([&] {
-            return c.to ? source->GetTarget() == f.two : ::GetCursor() == source->GetNoDropCursor();
-        }));
+        steps.push_back(Until(
+            [&] { return c.to ? source->GetTarget() == f.two : ::GetCursor() == source->GetNoDropCursor(); }, to));
         steps.push_back(Do([&] {
             seen.mark = f.two->GetDropMark();
             seen.horizontal = f.two->IsDropMarkHorizontal();
@@ -317,7 +322,7 @@ TEST(CustomizeDropSourceTest, DroppedOnItselfAControlGainsOrLosesItsSeparator)
         CWVPCustomizeDropSource* source = f.manager.GetDropSource();
         ASSERT_TRUE(RunSteps({Do([=] { SendMouse(0, press); }), Do([=] { SendMouse(MOUSEEVENTF_LEFTDOWN, press); }),
                               Do([=] { SendMouse(0, half); }), Do([=] { SendMouse(0, drop); }),
-                              Until([&] { return source->GetTarget() == f.one; }),
+                              Until([&] { return source->GetTarget() == f.one; }, drop),
                               Do([=] { SendMouse(MOUSEEVENTF_LEFTUP, drop); })}));
         EXPECT_EQ(c.one, Captions(f.one));
         EXPECT_EQ("XY", Captions(f.two));
@@ -340,6 +345,9 @@ TEST(CustomizeDropSourceTest, RightClickShowsTheCustomizeWindowsContextMenu)
     ::SetForegroundWindow(f.frame->m_hWnd);
 
     const CPoint at = f.At(f.two, "Y");
+    CRect pane;
+    f.pane.GetWindowRect(&pane);
+    const CPoint away(pane.left + 20, pane.top + 20);
     BOOL shown = FALSE;
     CRect rcMenu;
     ASSERT_TRUE(RunSteps({Do([=] { SendMouse(0, at); }), Do([=] { SendMouse(MOUSEEVENTF_RIGHTDOWN, at); }),
@@ -348,7 +356,9 @@ TEST(CustomizeDropSourceTest, RightClickShowsTheCustomizeWindowsContextMenu)
                               shown = ::IsWindowVisible(menu->GetSafeHwnd());
                               menu->GetWindowRect(&rcMenu);
                           }),
-                          Do([] { SendKey(VK_ESCAPE); })}));
+                          // A click elsewhere closes the menu.
+                          Do([=] { SendMouse(0, away); }), Do([=] { SendMouse(MOUSEEVENTF_LEFTDOWN, away); }),
+                          Do([=] { SendMouse(MOUSEEVENTF_LEFTUP, away); })}));
     EXPECT_TRUE(shown);
     EXPECT_EQ(at.x, rcMenu.left);
     EXPECT_EQ(at.y, rcMenu.top);
