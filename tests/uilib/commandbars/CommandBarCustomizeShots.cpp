@@ -1,6 +1,7 @@
 // The customize picture of the command bars' screenshot program: the command-bar scene in customize
 // mode, a control of the standard bar selected and another bar's control dragged over the standard
 // bar, whose drop mark shows where it would land.
+#include "CommandBarFieldShots.h"
 #include "CommandBarScene.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
@@ -13,10 +14,7 @@
 
 int ShootCustomizeFrame(const std::string& folder)
 {
-    const CRect screen(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    HWND desktop = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, screen.left, screen.top,
-                                     screen.Width(), screen.Height(), nullptr, nullptr, ::GetModuleHandleW(nullptr),
-                                     nullptr);
+    HWND desktop = CreateShotDesktop();
     int failures = 0;
     {
         rwtest::CommandBarScene scene(CWVPPaintManager::CreateTheme(CWVPPaintManager::GetInstance()->m_nThemeNumber));
