@@ -34,10 +34,19 @@ enum Layout
     Empty,
 };
 
-// The host's bar given the layout's controls (captions "A", "B"... in order).
+// The host's bar given the layout's controls (captions "A", "B"... in order) in place of what it
+// held, shown, customizable and docked at the top unless the layout says otherwise.
 void Build(CommandBarHost& host, Layout layout, BOOL wrapped = FALSE)
 {
     CWVPCommandBar* bar = host.bar;
+    if (host.manager)
+        host.manager->SetDragControl(nullptr);
+    bar->GetControls()->RemoveAll();
+    bar->SetPosition(wvpBarTop);
+    bar->m_barType = wvpBarTypeNormal;
+    bar->SetCustomizable(TRUE);
+    bar->ShowWindow(SW_SHOW);
+    bar->SetDropMark(CRect(), FALSE);
     bar->SetWrappedLayout(wrapped);
     if (layout == Column)
         bar->SetPosition(wvpBarLeft);
@@ -110,10 +119,10 @@ TEST(CommandBarCustomizeTest, DropPositionFindsTheNearestControlAndItsMark)
         {"wrapped: between the rows nothing", TwoRows, TRUE, -1, {15, 25}, -1, TRUE, {2, 2, 8, 28}, FALSE},
         {"an empty bar: a strip at its left", Empty, FALSE, -1, {200, 12}, -1, TRUE, {2, 2, 8, 28}, FALSE},
     };
+    CommandBarHost host;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CommandBarHost host;
         Build(host, c.layout, c.wrapped);
         CWVPControl* dragged = c.dragged >= 0 ? host.bar->GetControl(c.dragged) : nullptr;
         CRect mark(-1, -1, -1, -1);
@@ -173,10 +182,10 @@ TEST(CommandBarCustomizeTest, DropMarkIsAnInvertedIBeam)
     const COLORREF face = WVPColorManager()->GetColor(COLOR_BTNFACE);
     const COLORREF inverted = white ^ face;
     ASSERT_NE(white, inverted);
+    CommandBarHost host;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CommandBarHost host;
         DibCanvas canvas(16, 12, white);
         host.bar->SetDropMark(c.mark, c.horizontal);
         CDC dc;
@@ -208,14 +217,14 @@ TEST(CommandBarCustomizeTest, DragOverShowsTheMarkOnlyOnBarsThatTakeDrops)
         {"a bar that is not customizable", FALSE, TRUE, false},
         {"a hidden bar", TRUE, FALSE, false},
     };
+    CommandBarHost host;
+    host.manager->SetCustomizeMode(TRUE);
+    CommandBarHost other({100, 400});
+    CWVPControl* dragged = other.Add(wvpControlButton, 7, L"X");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CommandBarHost host;
-        host.manager->SetCustomizeMode(TRUE);
         Build(host, Row);
-        CommandBarHost other({100, 400});
-        CWVPControl* dragged = other.Add(wvpControlButton, 7, L"X");
         if (!c.customizable)
             host.bar->SetCustomizable(FALSE);
         if (!c.visible)
@@ -248,14 +257,15 @@ TEST(CommandBarCustomizeTest, DropInsertsACopyOrMovesTheSeparatorOfTheControlIts
         {"B moved to its left half loses its separator", 1, {62, 12}, {45, 12}, "ABC", wvpDropCancel},
         {"the first control never gets one", 0, {20, 12}, {35, 12}, "A|BC", wvpDropCancel},
     };
+    CommandBarHost host;
+    host.manager->SetCustomizeMode(TRUE);
+    CommandBarHost other({100, 400});
+    CWVPControl* x = other.Add(wvpControlButton, 7, L"X");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CommandBarHost host;
-        host.manager->SetCustomizeMode(TRUE);
         Build(host, Row);
-        CommandBarHost other({100, 400});
-        CWVPControl* dragged = c.dragged >= 0 ? host.bar->GetControl(c.dragged) : other.Add(wvpControlButton, 7, L"X");
+        CWVPControl* dragged = c.dragged >= 0 ? host.bar->GetControl(c.dragged) : x;
         host.bar->SetDropMark(CRect(1, 1, 7, 20), FALSE);
         int effect = wvpDropMove;
         host.bar->OnCustomizeDrop(dragged, effect, c.drop, c.start);
@@ -286,12 +296,12 @@ TEST(CommandBarCustomizeTest, RightClickInCustomizeModeSelectsAMovableControl)
         {"outside customize mode", FALSE, 0, false},
         {"a control that cannot move", TRUE, WVP_CONTROLFLAG_NOMOVABLE, false},
     };
+    CommandBarHost host;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CommandBarHost host;
-        host.manager->SetCustomizeMode(c.customize);
         Build(host, Row);
+        host.manager->SetCustomizeMode(c.customize);
         host.bar->GetControl(2)->SetFlags(c.flags);
         ::SendMessageW(host.bar->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(85, 12));
         EXPECT_EQ(c.selected ? host.bar->GetControl(2) : nullptr, host.manager->GetDragControl());
