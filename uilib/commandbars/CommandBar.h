@@ -450,6 +450,39 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
         m_pAnimation->SetCachedPainting(cachedPainting);
     }
 
+    // Customize mode: the drop target side of a control dragged between bars (CommandBarCustomize.cpp).
+    // The answers are drop effects: 0 refuses the control, anything else accepts it.
+    virtual int OnCustomizeDragEnter(CWVPControl* pDragged, CPoint pt);
+    virtual int OnCustomizeDragOver(CWVPControl* pDragged, CPoint pt);
+    virtual void OnCustomizeDragLeave();
+    // Inserts a copy of the dragged control where it was dropped (a drop on itself moves its group
+    // separator instead, and sets the effect to cancelled).
+    virtual void OnCustomizeDrop(CWVPControl* pDragged, int& dropEffect, CPoint ptDrop, CPoint ptDrag);
+    // Where a control dropped at the client point lands: the control it lands beside (-1 none),
+    // whether after it, and the drop mark to show (empty for none).
+    void CalcDropPosition(CWVPControl* pDragged, CPoint pt, CRect& rcMark, int& index, BOOL& after);
+    // The drop mark, inverted over what the bar drew (drawing it twice erases it).
+    void DrawDropMark(CDC* pDC);
+    CRect GetDropMark() const
+    {
+        return m_rcDropMark;
+    }
+    // TRUE: a horizontal mark between the controls of a vertical bar.
+    BOOL IsDropMarkHorizontal() const
+    {
+        return m_bDropMarkHorizontal;
+    }
+    void SetDropMark(CRect rc, BOOL horizontal)
+    {
+        m_rcDropMark = rc;
+        m_bDropMarkHorizontal = horizontal;
+    }
+    // A bar that is not customizable refuses dropped controls.
+    void SetCustomizable(BOOL customizable)
+    {
+        m_bCustomizable = customizable;
+    }
+
     int m_barType;
     int m_barPosition;
     DWORD m_dwFlags;
@@ -480,6 +513,7 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     afx_msg void OnLButtonUp(UINT flags, CPoint pt);
     afx_msg void OnLButtonDblClk(UINT flags, CPoint pt);
     afx_msg void OnRButtonUp(UINT flags, CPoint pt);
+    afx_msg void OnRButtonDown(UINT flags, CPoint pt);
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
@@ -522,5 +556,7 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     BOOL m_bMultiColumn;
 
     int m_nStatusControl = -1;
+    CRect m_rcDropMark;
+    BOOL m_bDropMarkHorizontal = FALSE;
     std::unique_ptr<CWVPCommandBarAnimation> m_pAnimation = std::make_unique<CWVPCommandBarAnimation>(this);
 };

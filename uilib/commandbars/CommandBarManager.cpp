@@ -1,6 +1,8 @@
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
+#include "uilib/commandbars/CustomizeDropSource.h"
+#include "uilib/commandbars/CustomizeWindow.h"
 #include "uilib/commandbars/KeyMatchesChar.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/foundation/DCGuards.h"
@@ -21,6 +23,17 @@ CWVPCommandBarManager::CWVPCommandBarManager()
     m_bKeyboardCuesOption = FALSE;
     m_nKeyboardOptions = 0;
     m_bKeypadAccelerators = TRUE;
+    m_pDropSource = std::make_unique<CWVPCustomizeDropSource>(this);
+}
+
+void CWVPCommandBarManager::SetDragControl(CWVPControl* pControl)
+{
+    if (m_pDragControl == pControl)
+        return;
+    m_pDragControl = pControl;
+    if (CWVPCustomizeWindow* pWindow = m_pDropSource->GetCustomizeWindow())
+        if (::IsWindow(pWindow->GetSafeHwnd()))
+            ::SendMessageW(pWindow->GetSafeHwnd(), WVP_WM_CUSTOMIZESELCHANGED, 0, 0);
 }
 
 CWVPCommandBarManager::~CWVPCommandBarManager()

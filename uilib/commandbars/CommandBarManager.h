@@ -19,6 +19,7 @@ class CWVPToolBar;
 class CWVPDockBar;
 class CWVPPropExchange;
 class CWVPPopupBar;
+class CWVPCustomizeDropSource;
 
 class CWVPCommandBarManager : public CCmdTarget
 {
@@ -66,9 +67,12 @@ class CWVPCommandBarManager : public CCmdTarget
     {
         return m_pDragControl;
     }
-    void SetDragControl(CWVPControl* pControl)
+    // The customize window (when one is open) hears of the change.
+    void SetDragControl(CWVPControl* pControl);
+    // Runs the drags of controls between the bars in customize mode; the bars register with it.
+    CWVPCustomizeDropSource* GetDropSource() const
     {
-        m_pDragControl = pControl;
+        return m_pDropSource.get();
     }
     // Command ids the user ran, for the menus' recently used items.
     void SetCommandUsed(int id);
@@ -223,6 +227,7 @@ class CWVPCommandBarManager : public CCmdTarget
     virtual void OnCommandBarRemoved(CWVPCommandBar* pBar);
 
   private:
+    std::unique_ptr<CWVPCustomizeDropSource> m_pDropSource;
     std::unique_ptr<CWVPCommandBarManagerOptions> m_pOptions = std::make_unique<CWVPCommandBarManagerOptions>();
     CMap<UINT, UINT, CString, LPCWSTR> m_shortcuts;
     UINT m_nActiveDocTemplate = 0;

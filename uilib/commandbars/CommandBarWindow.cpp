@@ -6,6 +6,7 @@
 #include "uilib/commandbars/ControlAction.h"
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/CustomizeDropSource.h"
 #include "uilib/commandbars/KeyboardManager.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PaintManager.h"
@@ -40,6 +41,7 @@ int CWVPCommandBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (m_pToolTipContext)
             m_pToolTipContext->InternalRelease();
         m_pToolTipContext = context;
+        m_pCommandBars->GetDropSource()->Register(this);
     }
     else if (m_barType != wvpBarTypePopup)
         EnableToolTips(TRUE);
@@ -50,6 +52,8 @@ void CWVPCommandBar::OnDestroy()
 {
     if (m_nTrackingMode)
         SetTrackingMode(0, TRUE, FALSE);
+    if (m_pCommandBars)
+        m_pCommandBars->GetDropSource()->Unregister(this);
     GetAnimation()->OnDestroyWindow();
     CWnd::OnDestroy();
 }
@@ -497,6 +501,7 @@ void CWVPCommandBar::DrawCommandBar(CDC* pDC, CRect rcClip)
             pDC->Draw3dRect(rc, RGB(0, 0, 0), RGB(0, 0, 0));
         }
     }
+    DrawDropMark(pDC);
 }
 
 void CWVPCommandBar::ReleaseTracking()

@@ -5,6 +5,7 @@
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/ControlAction.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/CustomizeDropSource.h"
 #include "uilib/commandbars/MenuSoundPlayer.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PaintManager.h"
@@ -1158,6 +1159,52 @@ BOOL CWVPControl::CustomizeStartResize(CPoint pt)
     pBar->InternalRelease();
     InternalRelease();
     return TRUE;
+}
+
+void CWVPControl::OnCustomizeDragOver(CWVPControl*, CPoint, int&)
+{
+    if (!m_pParent)
+        return;
+    m_pParent->SetPopuped(-1);
+    m_pParent->SetSelected(-1);
+}
+
+void CWVPControl::CustomizeStartDrag(CPoint pt)
+{
+    CWVPCommandBar* pBar = m_pParent;
+    CWVPCommandBarManager* manager = pBar ? pBar->GetCommandBars() : nullptr;
+    if (!manager)
+        return;
+    if (manager->GetDragControl() == this && IsCustomizeResizeAllow() && CustomizeStartResize(pt))
+        return;
+    // Keep the control and its bar while the drag runs: the drop may remove either.
+    InternalAddRef();
+    pBar->InternalAddRef();
+    manager->SetDragControl(this);
+    pBar->Redraw();
+    const int effect = manager->GetDropSource()->DoDragDrop(this, FALSE);
+    CWVPControl* pSelected = manager->GetDragControl();
+    if ((effect == wvpDropNone || effect == wvpDropMove) && m_pParent == pBar && GetControls())
+    {
+        pBar->SetPopuped(-1);
+        pBar->SetSelected(-1);
+        if (pSelected == this)
+            pSelected = nullptr;
+        // The group separator stays where the control was; the first control never has one.
+        if (CWVPControl* pNext = pBar->GetControl(m_nIndex + 1))
+        {
+            if (m_bBeginGroup)
+                pNext->SetBeginGroup(TRUE);
+            if (m_nIndex == 0)
+                pNext->SetBeginGroup(FALSE);
+        }
+        GetControls()->Remove(this);
+        pBar->OnControlsChanged();
+    }
+    manager->SetDragControl(pSelected);
+    pBar->Redraw();
+    pBar->InternalRelease();
+    InternalRelease();
 }
 
 void AFX_CDECL CWVPControl::DrawResizeFrame(CDC* pDC, CRect rc)

@@ -139,6 +139,10 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     virtual void OnMouseHover();
     virtual BOOL OnSetSelected(int state);
     virtual BOOL IsCustomizeDragOverAvail(CWVPCommandBar* pBar);
+    // A control is dragged over this one in customize mode (point in the bar's client
+    // coordinates); the bar's answer so far (-1 none chosen) may be changed. The base closes the
+    // bar's open popup and clears its selection.
+    virtual void OnCustomizeDragOver(CWVPControl* pDragged, CPoint pt, int& effect);
     virtual BOOL IsCustomizeResizeAllow() const;
     virtual int GetCustomizeMinWidth() const;
     virtual int GetCustomizeMinHeight() const;
@@ -375,6 +379,10 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     // coordinates) with a frame on the desktop; Escape cancels, release accepts. FALSE when the
     // point is not on an edge.
     BOOL CustomizeStartResize(CPoint pt);
+    // In customize mode: a press at the point (bar client coordinates) resizes the selected
+    // control by its edge, else drags the control to another place or bar (the manager's drop
+    // source); a move, or a drop where no bar takes it, removes the control from this bar.
+    void CustomizeStartDrag(CPoint pt);
     static void AFX_CDECL DrawResizeFrame(CDC* pDC, CRect rc);
     BOOL IsOverDwmCaption() const
     {

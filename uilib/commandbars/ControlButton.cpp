@@ -19,6 +19,7 @@ void CWVPControlButton::OnClick(BOOL keyboard, CPoint pt)
         {
             m_pParent->SetPopuped(-1);
             m_pParent->SetSelected(-1);
+            CustomizeStartDrag(pt);
         }
         return;
     }

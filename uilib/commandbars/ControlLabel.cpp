@@ -20,12 +20,13 @@ int CWVPControlLabel::GetSelected() const
     return 0;
 }
 
-void CWVPControlLabel::OnClick(BOOL keyboard, CPoint)
+void CWVPControlLabel::OnClick(BOOL keyboard, CPoint pt)
 {
     if (keyboard || !IsCustomizeMode() || !IsCustomizeMovable() || !m_pParent)
         return;
     m_pParent->SetPopuped(-1);
     m_pParent->SetSelected(-1);
+    CustomizeStartDrag(pt);
 }
 
 HFONT CWVPControlLabel::GetLabelFont() const

@@ -1,6 +1,7 @@
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarList.h"
+#include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
@@ -102,6 +103,8 @@ void CWVPControlPopup::OnClick(BOOL keyboard, CPoint pt)
     const BOOL customize = IsCustomizeMode();
     if (customize && (!m_pParent || !m_pParent->GetCommandBars()))
         return;
+    if (customize)
+        m_pParent->GetCommandBars()->SetDragControl(this);
     if (m_bPopuped && m_pParent && m_pParent->GetPosition() != wvpBarPopup)
     {
         m_pParent->SetTrackingMode(0);
@@ -138,6 +141,8 @@ void CWVPControlPopup::OnClick(BOOL keyboard, CPoint pt)
     }
     if (m_pParent && (!customize || !m_pCommandBar || m_pCommandBar->IsCustomizable()))
         m_pParent->SetPopuped(m_nIndex, keyboard);
+    if (customize)
+        CustomizeStartDrag(pt);
 }
 
 void CWVPControlPopup::OnLButtonUp(CPoint pt)
@@ -275,6 +280,24 @@ BOOL CWVPControlPopup::IsCustomizeDragOverAvail(CWVPCommandBar* pBar)
         if (p == m_pCommandBar)
             return FALSE;
     return TRUE;
+}
+
+void CWVPControlPopup::OnCustomizeDragOver(CWVPControl* pDragged, CPoint, int&)
+{
+    if (!m_pCommandBar || !m_pCommandBar->IsCustomizable() || !m_pParent)
+        return;
+    // A menu opens under the cursor so that the control can be dropped into it, unless the
+    // dragged control is a popup whose own menus hold this one.
+    CWVPControlPopup* pPopup = pDragged && pDragged->IsKindOf(RUNTIME_CLASS(CWVPControlPopup))
+                                   ? static_cast<CWVPControlPopup*>(pDragged)
+                                   : nullptr;
+    if (pPopup && pPopup->HasPopupInTree(this))
+    {
+        m_pParent->SetPopuped(-1);
+        m_pParent->SetSelected(-1);
+    }
+    else
+        m_pParent->SetPopuped(m_nIndex);
 }
 
 BOOL CWVPControlPopup::AdjustExcludeRect(CRect& rc, BOOL vertical)

@@ -46,6 +46,7 @@ class CWVPControlPopup : public CWVPControlButton
     {
         return m_nLoadedBarId;
     }
+    void OnCustomizeDragOver(CWVPControl* pDragged, CPoint pt, int& effect) override;
 
     virtual BOOL AdjustExcludeRect(CRect& rc, BOOL vertical);
     virtual void UpdateShadow();

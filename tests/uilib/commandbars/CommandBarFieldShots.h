@@ -14,3 +14,6 @@ int ShootScreen(HWND hwnd, const std::string& folder, const char* name);
 // Writes commandbar-frame.png and commandbar-frame-longmenu.png (CommandBarFrameShots.cpp); the number
 // of pictures that could not be written.
 int ShootFrame(const std::string& folder);
+// A grey window over the whole screen, behind a scene, for the parts of its pictures outside the
+// frame (CommandBarFrameShots.cpp); the caller destroys it.
+HWND CreateShotDesktop();

@@ -22,13 +22,16 @@ int ShootScene(const rwtest::CommandBarScene& scene, const std::string& folder, 
 }
 } // namespace
 
+HWND CreateShotDesktop()
+{
+    const CRect screen(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    return ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, screen.left, screen.top,
+                             screen.Width(), screen.Height(), nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+}
+
 int ShootFrame(const std::string& folder)
 {
-    // A desktop behind the scene, for the parts of the pictures outside the frame.
-    const CRect screen(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    HWND desktop = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, screen.left, screen.top,
-                                     screen.Width(), screen.Height(), nullptr, nullptr, ::GetModuleHandleW(nullptr),
-                                     nullptr);
+    HWND desktop = CreateShotDesktop();
     int failures = 0;
     rwtest::CommandBarScene scene(CWVPPaintManager::CreateTheme(CWVPPaintManager::GetInstance()->m_nThemeNumber));
     if (scene.OpenChevron())

@@ -349,6 +349,8 @@ int ShootScreen(HWND hwnd, const std::string& folder, const char* name)
 int ShootScrollingMenu(const std::string& folder);
 // An MDI frame with a maximised child (CommandBarMdiShots.cpp).
 int ShootMdiFrame(const std::string& folder);
+// The scene in customize mode with a drop mark shown (CommandBarCustomizeShots.cpp).
+int ShootCustomizeFrame(const std::string& folder);
 
 int main(int argc, char** argv)
 {
@@ -387,6 +389,7 @@ int main(int argc, char** argv)
         failures += ShootFieldsBar(folder);
         failures += ShootFrame(folder);
         failures += ShootMdiFrame(folder);
+        failures += ShootCustomizeFrame(folder);
     }
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();
