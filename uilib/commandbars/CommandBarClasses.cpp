@@ -10,6 +10,8 @@
 #include "uilib/commandbars/ControlComboBoxGalleryPopupBar.h"
 #include "uilib/commandbars/ControlComboBoxList.h"
 #include "uilib/commandbars/ControlComboBox.h"
+#include "uilib/commandbars/ControlCustom.h"
+#include "uilib/commandbars/DialogBar.h"
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/ControlProgress.h"
@@ -30,6 +32,7 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
         RUNTIME_CLASS(CWVPControlComboBoxList), RUNTIME_CLASS(CWVPControlComboBoxGalleryPopupBar),
         RUNTIME_CLASS(CWVPControlGallery), RUNTIME_CLASS(CWVPControlProgress),
         RUNTIME_CLASS(CWVPControlSlider),
+        RUNTIME_CLASS(CWVPControlCustom), RUNTIME_CLASS(CWVPDialogBar),
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);
