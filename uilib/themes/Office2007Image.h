@@ -4,7 +4,7 @@
 // their states vertically (GetSource). Owned and cached by CWVPOffice2007Images.
 #pragma once
 
-#include "platform/mfc/Afx.h"
+#include "platform/mfc/Mfc.h"
 
 class CWVPOffice2007Images;
 

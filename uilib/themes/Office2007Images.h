@@ -8,7 +8,7 @@
 // destructor; Instance makes a fresh set if it is asked again afterwards.
 #pragma once
 
-#include "platform/mfc/Afx.h"
+#include "platform/mfc/Mfc.h"
 #include "uilib/foundation/CriticalSection.h"
 
 class CWVPOffice2007Image;
@@ -89,6 +89,10 @@ class CWVPOffice2007Images : public CCmdTarget
     }
 
   protected:
+    // Reads the INI line at pos (up to a carriage return or the end of the text) and moves on.
+    BOOL ReadLine(const char*& pos, CString& line) const;
+    BOOL HasSection() const;
+
     HMODULE m_hModule = nullptr;
     const char* m_pIniStart = nullptr;
     const char* m_pIniEnd = nullptr;
