@@ -350,22 +350,13 @@ LRESULT CWVPFrameHook::HitTest(CPoint pt) const
         BOOL top = pt.y < border, bottom = pt.y >= rcWindow.bottom - border;
         BOOL nearLeft = pt.x < grip, nearRight = pt.x >= rcWindow.right - grip;
         BOOL nearTop = pt.y < grip, nearBottom = pt.y >= rcWindow.bottom - grip;
-        if ((top && nearLeft) || (left && nearTop))
-            return HTTOPLEFT;
-        if ((top && nearRight) || (right && nearTop))
-            return HTTOPRIGHT;
-        if ((bottom && nearLeft) || (left && nearBottom))
-            return HTBOTTOMLEFT;
-        if ((bottom && nearRight) || (right && nearBottom))
-            return HTBOTTOMRIGHT;
-        if (top)
-            return HTTOP;
-        if (bottom)
-            return HTBOTTOM;
-        if (left)
-            return HTLEFT;
-        if (right)
-            return HTRIGHT;
+        // On an edge, the corner's reach along it decides the other direction.
+        int row = top ? 0 : bottom ? 2 : (left || right) ? (nearTop ? 0 : nearBottom ? 2 : 1) : 1;
+        int column = left ? 0 : right ? 2 : (top || bottom) ? (nearLeft ? 0 : nearRight ? 2 : 1) : 1;
+        static const LRESULT kEdgeCodes[3][3] = {
+            {HTTOPLEFT, HTTOP, HTTOPRIGHT}, {HTLEFT, HTNOWHERE, HTRIGHT}, {HTBOTTOMLEFT, HTBOTTOM, HTBOTTOMRIGHT}};
+        if (row != 1 || column != 1)
+            return kEdgeCodes[row][column];
     }
     if (pt.y < rcClient.top && pt.x >= border && pt.x < rcWindow.right - border)
     {

@@ -1,11 +1,15 @@
-// Caption buttons of a themed frame clicked with the real mouse (in a virtual desktop): a click
-// on a button shows it hot, then pressed, and sends the frame its system command; a press
-// dragged off the button lets it go and sends nothing.
+// A themed frame on the screen of a virtual desktop, drawn from the probe image set: its caption
+// shows the set's parts and its cut corners show the desktop; its caption buttons, clicked with
+// the real mouse, show hot, then pressed, and send the frame its system command, while a press
+// dragged off a button lets it go and sends nothing.
 #include "RwTest.h"
 
+#include "Office2007Probe.h"
 #include "RealInput.h"
 #include "ThemedFrame.h"
 #include "uilib/commandbars/Control.h"
+
+#include <string>
 
 using rwtest::ThemedFrame;
 
@@ -33,11 +37,28 @@ void CALLBACK ReleaseWhenPressed(HWND, UINT, UINT_PTR id, DWORD)
     rwtest::SendMouse(MOUSEEVENTF_LEFTUP, g_script.release);
 }
 
+// The screen's pixel at the point in the frame's window coordinates.
+COLORREF ScreenPixel(const ThemedFrame& frame, int x, int y)
+{
+    POINT pt = frame.ToScreen(CPoint(x, y));
+    HDC screen = ::GetDC(nullptr);
+    COLORREF colour = ::GetPixel(screen, pt.x, pt.y);
+    ::ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 // Presses the button at the point, releases it at the release point; true when the press loop ran.
 bool Click(ThemedFrame& frame, CWVPControl* button, POINT at, POINT release)
 {
     rwtest::SendMouse(0, at);
     EXPECT_TRUE(rwtest::PumpUntil([&] { return button->GetSelected() == 1; })) << "hot";
+    // The hot glyph, in the size class of the button's height, on the screen.
+    const CRect rc = button->GetRect();
+    const CString name = CWVPOffice2007Theme::GetCaptionGlyphName(button->GetID(), rc.Height());
+    std::string glyph;
+    for (int k = 0; k < name.GetLength(); ++k)
+        glyph += char(name[k]);
+    EXPECT_EQ(rwtest::Probe(glyph.c_str(), 1), ScreenPixel(frame, rc.CenterPoint().x, rc.CenterPoint().y));
     g_script = PressScript();
     g_script.button = button;
     g_script.release = release;
@@ -59,10 +80,22 @@ bool Click(ThemedFrame& frame, CWVPControl* button, POINT at, POINT release)
 
 TEST(FrameHookInput, CaptionButtonsSendSystemCommands)
 {
+    rwtest::ProbeSet probe;
     CWVPOffice2007Theme theme;
     ThemedFrame frame(&theme);
     ::SetForegroundWindow(frame.hwnd);
     ASSERT_TRUE(rwtest::PumpUntil([&] { return ::GetForegroundWindow() == frame.hwnd; }));
+    ::RedrawWindow(frame.hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+
+    // The caption on the screen: the set's centre and corner parts in their active state, and the
+    // desktop where the region cuts the corners.
+    const int w = frame.Size().cx, caption = frame.hook.GetCaptionHeight();
+    EXPECT_TRUE(rwtest::PumpUntil(
+        [&] { return ScreenPixel(frame, w / 2 + 30, caption / 2) == rwtest::Probe("FRAMETOPCENTER", 0); }));
+    EXPECT_EQ(rwtest::Probe("FRAMETOPLEFT", 0, true), ScreenPixel(frame, 4, 0));
+    EXPECT_EQ(rwtest::Probe("FRAMETOPRIGHT", 0, true), ScreenPixel(frame, w - 5, 0));
+    EXPECT_NE(rwtest::Probe("FRAMETOPLEFT", 0, true), ScreenPixel(frame, 0, 0));
+    EXPECT_NE(rwtest::Probe("FRAMETOPRIGHT", 0, true), ScreenPixel(frame, w - 1, 0));
 
     for (int id : {SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE})
     {
