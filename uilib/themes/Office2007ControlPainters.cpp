@@ -285,7 +285,7 @@ void CWVPSliderOffice2007Theme::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
     const CRect bar = i.barRect;
     CRect track(i.startArrowEnd, 0, i.endArrowStart, pTrack->GetHeight());
     track.OffsetRect(0, bar.top + (bar.Height() - track.Height()) / 2);
-    pTrack->DrawImage(pDC, track, pTrack->GetSource(0, 1), kNoMargins);
+    pTrack->DrawImageTransparent(pDC, track, pTrack->GetSource(0, 1), kNoMargins, kKey);
 
     if (CWVPOffice2007Image* pTick = m_pTheme->LoadImage(L"SLIDERTICK"))
     {

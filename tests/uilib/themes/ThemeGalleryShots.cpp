@@ -63,10 +63,12 @@ const Look kLooks[] = {
 
 const int kGalleryId = 4100;
 
-// The image-drawn parts of the Office 2007 look: a gallery, a slider and a progress bar on the
-// fields bar, and a status bar at the frame's foot.
+// The image-drawn parts of the Office 2007 look: a slider and a progress bar on the fields bar, a
+// gallery on the floating bar, and a status bar at the frame's foot.
 void AddOffice2007Parts(rwtest::CommandBarScene& scene, CWVPStatusBar& status)
 {
+    // The gallery keeps its items on its action.
+    scene.manager->EnableActions();
     CWVPControls* controls = scene.fields->GetControls();
     CWVPControlProgress* progress = new CWVPControlProgress;
     controls->AddControl(progress, 0, L"", -1, FALSE);
@@ -79,7 +81,9 @@ void AddOffice2007Parts(rwtest::CommandBarScene& scene, CWVPStatusBar& status)
     const double ticks[] = {0, 25, 50, 75, 100};
     slider->SetTicks(ticks, 5);
     slider->SetPos(25);
-    CWVPControlGallery* gallery = static_cast<CWVPControlGallery*>(controls->AddByType(wvpControlGallery, kGalleryId));
+    // The fields bar is full: the gallery goes on the floating bar, which grows to hold it.
+    CWVPControlGallery* gallery =
+        static_cast<CWVPControlGallery*>(scene.floating->GetControls()->AddByType(wvpControlGallery, kGalleryId));
     gallery->SetWidth(160);
     gallery->SetHeight(48);
     gallery->ShowBorders(TRUE);
@@ -97,6 +101,7 @@ void AddOffice2007Parts(rwtest::CommandBarScene& scene, CWVPStatusBar& status)
     status.SetPaneText(0, L"Converting 2 of 5 files");
     status.SetPaneText(1, L"MP4");
     status.SetPaneText(2, L"01:24 left");
+    scene.floating->DelayLayout();
     scene.frame->RecalcLayout();
 }
 
@@ -147,7 +152,8 @@ int ShootLook(const Look& look, const std::string& folder)
     scene.ClosePopups();
     if (office2007)
     {
-        // The frame with its caption buttons, the second one hot, and the status bar.
+        // The active frame with its caption buttons, the second one hot, and the status bar.
+        ::SendMessageW(scene.frame->GetSafeHwnd(), WM_NCACTIVATE, TRUE, 0);
         CWVPControls* buttons = frameHook.GetCaptionButtons();
         if (buttons->GetCount() > 1)
             buttons->GetAt(1)->SetSelectedState(1);
