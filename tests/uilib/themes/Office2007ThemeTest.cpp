@@ -5,17 +5,18 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/themes/Office2007Theme.h"
 
-#include <memory>
 
 TEST(Office2007Theme, ThemeNumbers)
 {
-    std::unique_ptr<CWVPPaintManager> office2007(CWVPPaintManager::CreateTheme(wvpThemeOffice2007));
+    CWVPPaintManager* office2007 = CWVPPaintManager::CreateTheme(wvpThemeOffice2007);
     ASSERT_TRUE(office2007);
     EXPECT_EQ(wvpThemeOffice2007, office2007->GetThemeType());
-    EXPECT_TRUE(dynamic_cast<CWVPOffice2007Theme*>(office2007.get()));
+    EXPECT_TRUE(dynamic_cast<CWVPOffice2007Theme*>(office2007));
+    office2007->InternalRelease();
     // The ribbon theme is drawn by the classic theme for now.
-    std::unique_ptr<CWVPPaintManager> ribbon(CWVPPaintManager::CreateTheme(wvpThemeRibbon));
+    CWVPPaintManager* ribbon = CWVPPaintManager::CreateTheme(wvpThemeRibbon);
     EXPECT_EQ(wvpThemeDefault, ribbon->GetThemeType());
+    ribbon->InternalRelease();
 }
 
 TEST(Office2007Theme, CaptionGlyphSizeClasses)
