@@ -33,6 +33,24 @@ class FakeScroll : public CWVPScrollBase
     explicit FakeScroll(CWVPScrollBarPaintManager* painter) : m_pPainter(painter)
     {
     }
+    // A bar of the size at (0, 0), its arrows ending and starting, its thumb, over the range 0..100.
+    void Lay(BOOL vertical, int cx, int cy, int startArrowEnd, int endArrowStart, int thumbStart, int thumbEnd,
+             int page)
+    {
+        m_info.vertical = vertical;
+        m_info.barRect = CRect(0, 0, cx, cy);
+        m_info.crossStart = 0;
+        m_info.crossEnd = vertical ? cx : cy;
+        m_info.trackStart = 0;
+        m_info.trackEnd = vertical ? cy : cx;
+        m_info.startArrowEnd = startArrowEnd;
+        m_info.endArrowStart = endArrowStart;
+        m_info.thumbStart = thumbStart;
+        m_info.thumbEnd = thumbEnd;
+        m_info.scrollMin = 0;
+        m_info.scrollMax = 100;
+        m_info.scrollPage = page;
+    }
     BOOL IsScrollBarEnabled() const override
     {
         return TRUE;
@@ -355,20 +373,8 @@ TEST(Office2007ThemeDraw, SliderFromTheProbeSet)
     {
         SCOPED_TRACE(c.hit * 10 + c.tracking);
         FakeScroll slider(theme.m_pSliderPaintManager);
+        slider.Lay(FALSE, 120, 20, 14, 106, 50, 61, 1);
         WVP_SCROLLBAR_POSINFO& i = slider.m_info;
-        i.vertical = FALSE;
-        i.barRect = CRect(0, 0, 120, 20);
-        i.crossStart = 0;
-        i.crossEnd = 20;
-        i.trackStart = 0;
-        i.trackEnd = 120;
-        i.startArrowEnd = 14;
-        i.endArrowStart = 106;
-        i.thumbStart = 50;
-        i.thumbEnd = 61;
-        i.scrollMin = 0;
-        i.scrollMax = 100;
-        i.scrollPage = 1;
         i.hitPart = c.hit;
         slider.m_bTracking = c.tracking;
         slider.m_bTrackingInside = c.tracking;
@@ -404,20 +410,8 @@ TEST(Office2007ThemeDraw, GalleryScrollBarFromTheProbeSet)
         SCOPED_TRACE(c.hit);
         FakeScroll bar(theme.m_pGalleryPaintManager);
         bar.m_nExplicitStyle = 5;
+        bar.Lay(TRUE, 17, 120, 17, 103, 40, 70, 20);
         WVP_SCROLLBAR_POSINFO& i = bar.m_info;
-        i.vertical = TRUE;
-        i.barRect = CRect(0, 0, 17, 120);
-        i.crossStart = 0;
-        i.crossEnd = 17;
-        i.trackStart = 0;
-        i.trackEnd = 120;
-        i.startArrowEnd = 17;
-        i.endArrowStart = 103;
-        i.thumbStart = 40;
-        i.thumbEnd = 70;
-        i.scrollMin = 0;
-        i.scrollMax = 100;
-        i.scrollPage = 20;
         i.hitPart = c.hit;
         DibCanvas canvas(17, 120, kCanvas);
         Paint(canvas, [&](CDC* dc) { theme.m_pGalleryPaintManager->DrawScrollBar(dc, &bar); });
