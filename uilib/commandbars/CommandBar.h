@@ -279,6 +279,11 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     {
         return FALSE;
     }
+    // A dialog bar (a tool bar hosting a child window below a caption).
+    virtual BOOL IsDialogBar() const
+    {
+        return FALSE;
+    }
     virtual void EndTracking();
     virtual void ClearSelection();
     virtual BOOL OnFrameAccel(UINT key);

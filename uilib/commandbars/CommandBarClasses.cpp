@@ -10,6 +10,8 @@
 #include "uilib/commandbars/ControlComboBoxGalleryPopupBar.h"
 #include "uilib/commandbars/ControlComboBoxList.h"
 #include "uilib/commandbars/ControlComboBox.h"
+#include "uilib/commandbars/ControlCustom.h"
+#include "uilib/commandbars/DialogBar.h"
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/ControlProgress.h"
@@ -51,6 +53,7 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
         RUNTIME_CLASS(CWVPControlHyperlink), RUNTIME_CLASS(CWVPControlWindowList),
         RUNTIME_CLASS(CWVPControlRecentFileList), RUNTIME_CLASS(CWVPControlToolbars),
         RUNTIME_CLASS(CWVPControlOleItems), RUNTIME_CLASS(CWVPControlWorkspaceActions),
+        RUNTIME_CLASS(CWVPControlCustom), RUNTIME_CLASS(CWVPDialogBar),
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);

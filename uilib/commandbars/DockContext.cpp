@@ -1,6 +1,7 @@
 #include "uilib/commandbars/DockContext.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/CommandBarManagerOptions.h"
+#include "uilib/commandbars/DialogBar.h"
 #include "uilib/commandbars/DockBar.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/ToolBar.h"
@@ -179,6 +180,22 @@ void CWVPDockContext::OnMove(CPoint pt)
 void CWVPDockContext::OnResize(CPoint pt)
 {
     const CSize delta = pt - m_ptLast;
+    if (m_pBar->IsDialogBar())
+    {
+        // A dialog bar takes the dragged rectangle as it is (corners too) and keeps its own sizes.
+        const int mode = m_nDragMode;
+        if (mode == HTLEFT || mode == HTTOPLEFT || mode == HTBOTTOMLEFT)
+            m_rcDrag.left += delta.cx;
+        if (mode == HTRIGHT || mode == HTTOPRIGHT || mode == HTBOTTOMRIGHT)
+            m_rcDrag.right += delta.cx;
+        if (mode == HTTOP || mode == HTTOPLEFT || mode == HTTOPRIGHT)
+            m_rcDrag.top += delta.cy;
+        if (mode == HTBOTTOM || mode == HTBOTTOMLEFT || mode == HTBOTTOMRIGHT)
+            m_rcDrag.bottom += delta.cy;
+        static_cast<CWVPDialogBar*>(m_pBar)->OnResize(m_rcDrag, mode);
+        m_ptLast = pt;
+        return;
+    }
     int length;
     DWORD mode;
     switch (m_nDragMode)

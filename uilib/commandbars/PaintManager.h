@@ -17,6 +17,11 @@ class CWVPControlGalleryPaintManager;
 class CWVPSliderPaintManager;
 class CWVPProgressPaintManager;
 class CWVPShadowManager;
+class CWVPStatusBar;
+class CWVPStatusBarPane;
+class CWVPStatusBarSwitchPane;
+class CWVPMessageBar;
+class CWVPMessageBarButton;
 
 // The command-bar themes; the number a paint manager answers from GetThemeType.
 enum WVPPaintTheme
@@ -105,6 +110,21 @@ class CWVPPaintManager : public CCmdTarget
     virtual CSize GetPopupBarIconCellSize(CWVPCommandBar* pBar);
     virtual int DrawPopupBarText(CDC* pDC, const CString& text, CRect& rc, UINT format, BOOL bDraw, BOOL bSelected,
                                  BOOL bEnabled);
+    // The status bar: its background, pane borders and separators, size gripper, pane contents
+    // (text, icon, markup, button face) and switch panes.
+    virtual void FillStatusBar(CDC* pDC, CWVPStatusBar* pBar);
+    virtual void DrawStatusBarPaneBorder(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane, BOOL bGripperPane);
+    virtual void DrawStatusBarPaneSeparator(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane);
+    virtual void DrawStatusBarGripper(CDC* pDC, CRect rcClient);
+    // FALSE when the pane needs no face (not hot, pressed or checked).
+    virtual BOOL DrawStatusBarButtonFace(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane);
+    virtual void DrawStatusBarPaneEntry(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane);
+    // Without a device context only measures: each switch 18 wide, the pane's width returned.
+    // With one, draws the switches from the rectangle's left and returns 0.
+    virtual int DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarSwitchPane* pPane);
+    // The message bar: its face with the message rectangle, and one of its buttons.
+    virtual void DrawMessageBar(CDC* pDC, CWVPMessageBar* pBar);
+    virtual void DrawMessageBarButton(CDC* pDC, CWVPMessageBarButton* pButton);
 
     // Colours: 0..62 index the paint manager's copy of the colour manager's colours (the override
     // wins); anything larger is a colour and comes back unchanged.

@@ -33,10 +33,11 @@ enum CompositionFunction
 {
     FnDwmDefWindowProc,
     FnDwmExtendFrameIntoClientArea,
+    FnDwmIsCompositionEnabled,
     FnCompositionFunctionCount
 };
-const char* const kCompositionFunctionNames[FnCompositionFunctionCount] = {"DwmDefWindowProc",
-                                                                           "DwmExtendFrameIntoClientArea"};
+const char* const kCompositionFunctionNames[FnCompositionFunctionCount] = {
+    "DwmDefWindowProc", "DwmExtendFrameIntoClientArea", "DwmIsCompositionEnabled"};
 
 const WCHAR kThemeModuleName[] = L"UXTHEME.DLL";
 const char kThemeModuleNameA[] = "UXTHEME.DLL";
@@ -57,6 +58,16 @@ typedef HPAINTBUFFER(WINAPI* BeginBufferedPaintProc)(HDC, const RECT*, BP_BUFFER
 typedef HRESULT(WINAPI* EndBufferedPaintProc)(HPAINTBUFFER, BOOL);
 typedef HRESULT(WINAPI* DwmDefWindowProcProc)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
 typedef HRESULT(WINAPI* DwmExtendFrameProc)(HWND, const MARGINS*);
+typedef HRESULT(WINAPI* DwmIsCompositionEnabledProc)(BOOL*);
+
+// Wine's ntdll exports its version function; Windows' does not.
+BOOL RunsOnWine()
+{
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+// -1: ask ntdll; 0 or 1: the answer a test set.
+int g_wineOverride = -1;
 
 int IndexOf(const char* const* names, int count, LPCSTR name)
 {
@@ -324,6 +335,35 @@ HRESULT CWVPWinThemeWrapper::DwmExtendFrameIntoClientArea(HWND hwnd, int left, i
     }
     __ENDTRY
     return hr;
+}
+
+BOOL CWVPWinThemeWrapper::IsCompositionEnabled()
+{
+    // Wine answers that composition is on while nothing composes the frame: treat it as off there.
+    BOOL onWine = g_wineOverride >= 0 ? g_wineOverride : RunsOnWine();
+    if (onWine)
+        return FALSE;
+    DwmIsCompositionEnabledProc proc =
+        reinterpret_cast<DwmIsCompositionEnabledProc>(g_composition.Bind(FnDwmIsCompositionEnabled));
+    if (!proc)
+        return FALSE;
+    BOOL enabled = FALSE;
+    HRESULT hr = E_FAIL;
+    __TRY
+    {
+        hr = proc(&enabled);
+    }
+    __EXCEPT_ALL
+    {
+        hr = E_FAIL;
+    }
+    __ENDTRY
+    return SUCCEEDED(hr) && enabled;
+}
+
+void CWVPWinThemeWrapper::OverrideRunsOnWine(int onWine)
+{
+    g_wineOverride = onWine;
 }
 
 void CWVPWinThemeWrapper::OverrideSharedModule(BOOL followLoadedModule, HMODULE module)

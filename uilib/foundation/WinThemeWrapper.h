@@ -49,6 +49,9 @@ class CWVPWinThemeWrapper
     void EndBufferedPaint(HPAINTBUFFER buffer, BOOL updateTarget);
     HRESULT DwmDefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     HRESULT DwmExtendFrameIntoClientArea(HWND hwnd, int left, int top, int right, int bottom);
+    // Whether desktop composition draws window frames: DwmIsCompositionEnabled, except on Wine,
+    // which reports it on while composing nothing; FALSE when the function is missing or fails.
+    static BOOL IsCompositionEnabled();
 
     // Seams for systems this one is not: the shared table's module (null: no visual styles), one
     // entry point of a table or of the composition table by its function name, and dropping every
@@ -57,6 +60,8 @@ class CWVPWinThemeWrapper
     static void OverrideEntryPoint(BOOL followLoadedModule, LPCSTR name, FARPROC proc);
     static void OverrideCompositionModule(HMODULE module);
     static void OverrideCompositionEntryPoint(LPCSTR name, FARPROC proc);
+    // Whether IsCompositionEnabled takes the system for Wine: 1 or 0, or -1 to detect it again.
+    static void OverrideRunsOnWine(int onWine);
     static void ResetSharedTables();
 
   private:

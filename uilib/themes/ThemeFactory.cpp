@@ -3,6 +3,7 @@
 #include "uilib/themes/DefaultTheme.h"
 #include "uilib/themes/NativeXPTheme.h"
 #include "uilib/themes/Office2003Theme.h"
+#include "uilib/themes/Office2007Theme.h"
 #include "uilib/themes/OfficeTheme.h"
 #include "uilib/themes/VisualStudio2008Theme.h"
 #include "uilib/themes/WhidbeyTheme.h"
@@ -21,8 +22,9 @@ CWVPPaintManager* WVPCreateThemePaintManager(int number)
         return new CWVPWhidbeyTheme;
     case wvpThemeVisualStudio2008:
         return new CWVPVisualStudio2008Theme;
-    // The office 2007 and ribbon themes draw with the classic theme until their own classes exist.
     case wvpThemeOffice2007:
+        return new CWVPOffice2007Theme;
+    // The ribbon theme draws with the classic theme until its own class exists.
     case wvpThemeRibbon:
     case wvpThemeDefault:
     default:

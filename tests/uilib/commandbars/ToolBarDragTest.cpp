@@ -1,7 +1,8 @@
 // A docked tool bar dragged by real input (SendInput in a virtual desktop of the test's own, see
 // tools/wineprefix.sh): pulled away from the dock bars it floats, pulled back onto the top dock
 // bar it docks again; a floating bar resized by its edges; a popup torn off into a floating bar.
-// The steps run from a thread timer, inside the drag's own loop.
+// A floating dialog bar resized by its edges and corners. The steps run from a thread timer, inside
+// the drag's own loop.
 #include "RwTest.h"
 #include "RealInput.h"
 #include "uilib/commandbars/CommandBarManager.h"
@@ -12,6 +13,7 @@
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlAction.h"
 #include "uilib/commandbars/ControlGallery.h"
+#include "uilib/commandbars/DialogBar.h"
 #include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/ToolBar.h"
 
@@ -330,4 +332,50 @@ TEST(ToolBarDragTest, PopupGripperResizesItsGallery)
         EXPECT_EQ(had, CSize(gallery->GetWidth(), gallery->GetHeight())) << "the release after Escape changes nothing";
     }
     popup->InternalRelease();
+}
+
+// A floating dialog bar dragged by its edges: its floating size follows the pointer, never below
+// 50 x 50 however far the edge goes, and its hosted window stays fitted inside its borders.
+TEST(ToolBarDragTest, DialogBarEdgeDragKeepsTheMinimumSize)
+{
+    DragFrame host;
+    auto* bar = static_cast<CWVPDialogBar*>(RUNTIME_CLASS(CWVPDialogBar)->CreateObject());
+    bar->SetTitle(L"Properties");
+    host.manager.AddCommandBar(bar);
+    bar->SetVisible(TRUE);
+    ASSERT_TRUE(host.manager.FloatCommandBar(bar));
+    bar->MoveWindow(CRect(CPoint(300, 200), bar->CalcDynamicLayout(0, LM_HORZ | LM_COMMIT)), TRUE);
+    CWnd child;
+    child.CreateEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 10, 10), bar, 0);
+    bar->SetChild(&child);
+    bar->ShowWindow(SW_SHOWNA);
+    bar->UpdateWindow();
+
+    CRect start;
+    bar->GetWindowRect(&start);
+    const int mid = start.CenterPoint().y;
+    // The right edge pulled 60 pixels out: the bar and its floating client grow by 60.
+    ASSERT_TRUE(RunSteps(Drag(CPoint(start.right - 1, mid), CPoint(start.right + 59, mid))));
+    CRect wider;
+    bar->GetWindowRect(&wider);
+    EXPECT_EQ(start.left, wider.left);
+    EXPECT_EQ(start.Width() + 60, wider.Width());
+    EXPECT_EQ(CSize(260, 200), bar->GetFloatingSize());
+    EXPECT_EQ(CSize(200, 200), bar->GetDockedSize());
+
+    // The bottom-right corner pulled far past the top-left: the bar stops at the smallest size the
+    // steps reached that was still 50 x 50 or more.
+    ASSERT_TRUE(RunSteps(Drag(CPoint(wider.right - 1, wider.bottom - 1), CPoint(wider.left - 40, wider.top - 40))));
+    CRect least;
+    bar->GetWindowRect(&least);
+    EXPECT_EQ(wider.TopLeft(), least.TopLeft());
+    EXPECT_GE(least.Width(), 50);
+    EXPECT_GE(least.Height(), 50);
+    EXPECT_LT(least.Width(), wider.Width());
+    EXPECT_LT(least.Height(), wider.Height());
+    CRect inner;
+    child.GetWindowRect(&inner);
+    bar->ScreenToClient(&inner);
+    const CRect borders = bar->GetClientBorders();
+    EXPECT_EQ(CRect(borders.left, borders.top, least.Width() - borders.right, least.Height() - borders.bottom), inner);
 }

@@ -46,6 +46,21 @@ HRESULT WINAPI RecordMargins(HWND, const MARGINS* margins)
     g_margins = *margins;
     return S_OK;
 }
+HRESULT WINAPI CompositionOn(BOOL* enabled)
+{
+    *enabled = TRUE;
+    return S_OK;
+}
+HRESULT WINAPI CompositionOff(BOOL* enabled)
+{
+    *enabled = FALSE;
+    return S_OK;
+}
+HRESULT WINAPI CompositionFails(BOOL* enabled)
+{
+    *enabled = TRUE;
+    return E_FAIL;
+}
 
 // Puts the real tables back after a test replaced parts of them.
 struct RestoreTables
@@ -53,6 +68,7 @@ struct RestoreTables
     ~RestoreTables()
     {
         WVPSetComCtlVersion(0);
+        CWVPWinThemeWrapper::OverrideRunsOnWine(-1);
         CWVPWinThemeWrapper::ResetSharedTables();
     }
 };
@@ -208,4 +224,40 @@ TEST(WinThemeWrapper, CompositionFunctions)
     EXPECT_EQ(3, g_margins.cxRightWidth);
     EXPECT_EQ(2, g_margins.cyTopHeight);
     EXPECT_EQ(4, g_margins.cyBottomHeight);
+}
+
+// The query follows the system's answer, except where the system is taken for Wine, which claims
+// composition while composing nothing: there the answer is always off.
+TEST(WinThemeWrapper, CompositionQuery)
+{
+    RestoreTables restore;
+    CWVPWinThemeWrapper::ResetSharedTables();
+    EXPECT_FALSE(CWVPWinThemeWrapper::IsCompositionEnabled());
+    BOOL reported = FALSE;
+    HMODULE dwm = ::LoadLibraryW(L"dwmapi.dll");
+    ASSERT_TRUE(dwm != nullptr);
+    typedef HRESULT(WINAPI * QueryProc)(BOOL*);
+    QueryProc query = reinterpret_cast<QueryProc>(::GetProcAddress(dwm, "DwmIsCompositionEnabled"));
+    ASSERT_TRUE(query != nullptr);
+    ASSERT_EQ(S_OK, query(&reported));
+    CWVPWinThemeWrapper::OverrideRunsOnWine(0);
+    EXPECT_EQ(reported != FALSE, CWVPWinThemeWrapper::IsCompositionEnabled() != FALSE);
+
+    struct Case
+    {
+        FARPROC proc;
+        int onWine;
+        BOOL expected;
+    } cases[] = {
+        {(FARPROC)&CompositionOn, 0, TRUE},     {(FARPROC)&CompositionOff, 0, FALSE},
+        {(FARPROC)&CompositionFails, 0, FALSE}, {(FARPROC)&CompositionOn, 1, FALSE},
+        {nullptr, 0, FALSE},
+    };
+    for (const Case& c : cases)
+    {
+        CWVPWinThemeWrapper::OverrideCompositionModule(nullptr);
+        CWVPWinThemeWrapper::OverrideCompositionEntryPoint("DwmIsCompositionEnabled", c.proc);
+        CWVPWinThemeWrapper::OverrideRunsOnWine(c.onWine);
+        EXPECT_EQ(c.expected, CWVPWinThemeWrapper::IsCompositionEnabled()) << c.onWine;
+    }
 }

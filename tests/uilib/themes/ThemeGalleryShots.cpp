@@ -2,16 +2,28 @@
 // floating bar and an open menu) in every command-bar theme and in the three colour sets of the
 // gradient office theme, one PNG file each, for a person to compare the looks (tools/screenshots.sh
 // runs it; it is not a test). Run where a visual style is active, it photographs only the native
-// theme, which then draws through the style.
+// theme, which then draws through the style. The Office 2007 look also shows its image-drawn frame
+// with caption buttons, a gallery, slider and progress bar on the fields bar, and a status bar.
 // Usage: ThemeGalleryShots OUTPUT-FOLDER
 #include <windows.h>
 
 #include "CommandBarScene.h"
 #include "platform/mfc/ExitSequence.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/ControlAction.h"
+#include "uilib/commandbars/ControlGallery.h"
+#include "uilib/commandbars/ControlProgress.h"
+#include "uilib/commandbars/ControlSlider.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/FrameHook.h"
+#include "uilib/commandbars/GalleryItemCollection.h"
+#include "uilib/commandbars/StatusBar.h"
+#include "uilib/commandbars/ToolBar.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/WinThemeWrapper.h"
+#include "uilib/themes/Office2007Images.h"
 #include "uilib/themes/ThemeFactory.h"
 
 #include <stdio.h>
@@ -46,7 +58,52 @@ const Look kLooks[] = {
     {"nativexp", wvpThemeNativeXP, wvpSystemColorDefault, true},
     {"whidbey", wvpThemeWhidbey, wvpSystemColorDefault, false},
     {"vs2008", wvpThemeVisualStudio2008, wvpSystemColorDefault, false},
+    {"office2007", wvpThemeOffice2007, wvpSystemColorDefault, false},
 };
+
+const int kGalleryId = 4100;
+
+// The image-drawn parts of the Office 2007 look: a slider and a progress bar on the fields bar, a
+// gallery on the floating bar, and a status bar at the frame's foot.
+void AddOffice2007Parts(rwtest::CommandBarScene& scene, CWVPStatusBar& status)
+{
+    // The gallery keeps its items on its action.
+    scene.manager->EnableActions();
+    CWVPControls* controls = scene.fields->GetControls();
+    CWVPControlProgress* progress = new CWVPControlProgress;
+    controls->AddControl(progress, 0, L"", -1, FALSE);
+    progress->SetRange(0, 100);
+    progress->SetPos(60);
+    CWVPControlSlider* slider = new CWVPControlSlider;
+    controls->AddControl(slider, 0, L"", -1, FALSE);
+    slider->SetWidth(110);
+    slider->SetRange(0, 100);
+    const double ticks[] = {0, 25, 50, 75, 100};
+    slider->SetTicks(ticks, 5);
+    slider->SetPos(25);
+    // The fields bar is full: the gallery goes on the floating bar, which grows to hold it.
+    CWVPControlGallery* gallery =
+        static_cast<CWVPControlGallery*>(scene.floating->GetControls()->AddByType(wvpControlGallery, kGalleryId));
+    gallery->SetWidth(160);
+    gallery->SetHeight(48);
+    gallery->ShowBorders(TRUE);
+    CWVPGalleryItemCollection* items = new CWVPGalleryItemCollection;
+    items->SetItemSize(CSize(36, 22));
+    int id = kGalleryId + 1;
+    for (LPCWSTR caption : {L"MP4", L"3GP", L"AVI", L"WMV", L"FLV", L"MOV", L"MKV", L"MPG"})
+        items->AddItem(id++, caption);
+    gallery->GetAction()->SetAttachedObject(items);
+    gallery->SetCheckedItem(kGalleryId + 2);
+
+    status.Create(scene.frame);
+    const UINT panes[] = {0, 101, 102};
+    status.SetIndicators(panes, 3);
+    status.SetPaneText(0, L"Converting 2 of 5 files");
+    status.SetPaneText(1, L"MP4");
+    status.SetPaneText(2, L"01:24 left");
+    scene.floating->DelayLayout();
+    scene.frame->RecalcLayout();
+}
 
 bool VisualStyleActive()
 {
@@ -61,8 +118,17 @@ int ShootLook(const Look& look, const std::string& folder)
 {
     CWVPPaintManager* theme = WVPCreateThemePaintManager(look.theme);
     theme->m_nThemeNumber = look.theme;
-    theme->m_nColorScheme = look.scheme;
+    if (look.theme != wvpThemeOffice2007)
+        theme->m_nColorScheme = look.scheme;
     rwtest::CommandBarScene scene(theme);
+    const bool office2007 = look.theme == wvpThemeOffice2007;
+    CWVPFrameHook frameHook;
+    CWVPStatusBar status;
+    if (office2007)
+    {
+        AddOffice2007Parts(scene, status);
+        frameHook.Install(scene.frame->GetSafeHwnd(), scene.manager);
+    }
     // The native theme opens its style classes for the application's main window.
     AfxGetApp()->m_pMainWnd = scene.frame;
     CWVPPaintManager::GetInstance()->RefreshMetrics();
@@ -84,6 +150,22 @@ int ShootLook(const Look& look, const std::string& folder)
         ++failures;
     }
     scene.ClosePopups();
+    if (office2007)
+    {
+        // The active frame with its caption buttons, the second one hot, and the status bar.
+        ::SendMessageW(scene.frame->GetSafeHwnd(), WM_NCACTIVATE, TRUE, 0);
+        CWVPControls* buttons = frameHook.GetCaptionButtons();
+        if (buttons->GetCount() > 1)
+            buttons->GetAt(1)->SetSelectedState(1);
+        scene.Redraw();
+        frameHook.RedrawFrame();
+        const std::string path = folder + "/theme-office2007-frame.png";
+        const bool ok = scene.WriteShot(path);
+        printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+        failures += !ok;
+        frameHook.Uninstall();
+        status.DestroyWindow();
+    }
     AfxGetApp()->m_pMainWnd = nullptr;
     return failures;
 }
@@ -96,6 +178,8 @@ int main(int argc, char** argv)
     new CWinApp(L"RwThemeGalleryShots");
     AfxWinInit(::GetModuleHandleW(nullptr), nullptr, ::GetCommandLineW(), SW_SHOW);
     const bool styled = VisualStyleActive();
+    // The Office 2007 look draws from the image set built into this program.
+    CWVPOffice2007Images::Instance()->SetHandle(::GetModuleHandleW(nullptr));
     // A desktop behind the scene, for the parts of the pictures outside the frame.
     HWND desktop =
         ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),

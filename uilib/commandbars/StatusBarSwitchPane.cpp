@@ -1,0 +1,29 @@
+#include "uilib/commandbars/StatusBarSwitchPane.h"
+#include "uilib/commandbars/StatusBar.h"
+
+CWVPStatusBarSwitchPane::CWVPStatusBarSwitchPane(CWVPStatusBar* pBar, int index) : CWVPStatusBarPane(pBar, index)
+{
+    m_rcPadding = CRect(0, 0, 0, 0);
+}
+
+void CWVPStatusBarSwitchPane::SetSwitches(const UINT* ids, int count)
+{
+    m_switches.clear();
+    for (int i = 0; ids && i < count; ++i)
+        m_switches.push_back(WVPStatusBarSwitch{ids[i], 0, FALSE, FALSE, FALSE, CRect(0, 0, 0, 0)});
+    Redraw();
+}
+
+WVPStatusBarSwitch* CWVPStatusBarSwitchPane::GetSwitch(int index)
+{
+    if (index < 0 || index >= (int)m_switches.size())
+        AfxThrowInvalidArgException();
+    return &m_switches[index];
+}
+
+void CWVPStatusBarSwitchPane::SetChecked(UINT id)
+{
+    for (WVPStatusBarSwitch& item : m_switches)
+        item.bChecked = item.nID == id;
+    Redraw();
+}
