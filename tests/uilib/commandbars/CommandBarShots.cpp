@@ -349,6 +349,9 @@ int ShootScreen(HWND hwnd, const std::string& folder, const char* name)
 int ShootScrollingMenu(const std::string& folder);
 // An MDI frame with a maximised child (CommandBarMdiShots.cpp).
 int ShootMdiFrame(const std::string& folder);
+// A docked dialog bar, and a status bar with a message bar (CommandBarPanelShots.cpp).
+int ShootDialogBar(const std::string& folder);
+int ShootStatusBar(const std::string& folder);
 
 int main(int argc, char** argv)
 {
@@ -387,6 +390,8 @@ int main(int argc, char** argv)
         failures += ShootFieldsBar(folder);
         failures += ShootFrame(folder);
         failures += ShootMdiFrame(folder);
+        failures += ShootDialogBar(folder);
+        failures += ShootStatusBar(folder);
     }
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();
