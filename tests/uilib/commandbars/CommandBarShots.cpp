@@ -351,6 +351,9 @@ int ShootScrollingMenu(const std::string& folder);
 int ShootMdiFrame(const std::string& folder);
 // The scene in customize mode with a drop mark shown (CommandBarCustomizeShots.cpp).
 int ShootCustomizeFrame(const std::string& folder);
+// A docked dialog bar, and a status bar with a message bar (CommandBarPanelShots.cpp).
+int ShootDialogBar(const std::string& folder);
+int ShootStatusBar(const std::string& folder);
 
 int main(int argc, char** argv)
 {
@@ -390,6 +393,8 @@ int main(int argc, char** argv)
         failures += ShootFrame(folder);
         failures += ShootMdiFrame(folder);
         failures += ShootCustomizeFrame(folder);
+        failures += ShootDialogBar(folder);
+        failures += ShootStatusBar(folder);
     }
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();

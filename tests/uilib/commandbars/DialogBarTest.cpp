@@ -7,6 +7,8 @@
 #include "uilib/commandbars/DialogBar.h"
 #include "uilib/commandbars/PaintManager.h"
 
+#include <memory>
+
 namespace
 {
 // A frame with a manager and one dialog bar hosting an edit field.
@@ -183,13 +185,17 @@ TEST(DialogBarTest, ResizeEdgesOfEachPlace)
         {wvpBarTop, FALSE, FALSE, Bottom, HTCLIENT},
         {wvpBarTop, FALSE, FALSE, Right, HTCLIENT},
     };
+    // One frame per place, its flags set for each case.
+    std::unique_ptr<DialogHost> hosts[wvpBarFloating + 1];
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "position " << c.position << " stretched " << c.stretched << " resizable "
                                         << c.resizable << " spot " << int(c.spot));
-        DialogHost host(c.position);
-        if (c.stretched)
-            host.bar->SetFlags(host.bar->GetFlags() | WVP_BARFLAG_STRETCHED);
+        if (!hosts[c.position])
+            hosts[c.position].reset(new DialogHost(c.position));
+        DialogHost& host = *hosts[c.position];
+        const DWORD flags = host.bar->GetFlags() & ~WVP_BARFLAG_STRETCHED;
+        host.bar->SetFlags(c.stretched ? flags | WVP_BARFLAG_STRETCHED : flags);
         host.bar->SetResizable(c.resizable);
         const CRect rc = host.Window();
         const int xs[] = {rc.left + 1, rc.CenterPoint().x, rc.right - 2};
