@@ -226,6 +226,28 @@ class CWVPTabPaintManager : public CCmdTarget
         friend class CWVPTabPaintManager;
     };
 
+    // The shapes (TabPaintManagerAppearanceSets.h) and palettes (TabPaintManagerColorSets.h).
+    class CAppearanceSetPropertyPage;
+    class CAppearanceSetPropertyPageSelected;
+    class CAppearanceSetStateButtons;
+    class CAppearanceSetFlat;
+    class CAppearanceSetPropertyPageFlat;
+    class CAppearanceSetExcel;
+    class CAppearanceSetVisualStudio;
+    class CAppearanceSetVisio;
+    class CAppearanceSetPropertyPage2003;
+    class CAppearanceSetVisualStudio2005;
+    class CAppearanceSetPropertyPage2007;
+    class CAppearanceSetPropertyPageAccess2007;
+    class CColorSetDefault;
+    class CColorSetVisualStudio;
+    class CColorSetOffice2003;
+    class CColorSetWinXP;
+    class CColorSetWhidbey;
+    class CColorSetOffice2007;
+    class CColorSetVisualStudio2008;
+    class CColorSetAccess2007;
+
     CWVPTabPaintManager();
     ~CWVPTabPaintManager() override;
 
