@@ -146,6 +146,12 @@ CWVPTabPaintManager::CAppearanceSet* CWVPTabPaintManager::SetAppearance(int appe
     case wvpTabAppearanceVisualStudio2005:
         set = new (std::nothrow) CAppearanceSetVisualStudio2005();
         break;
+    case wvpTabAppearancePropertyPage2007:
+        set = new (std::nothrow) CAppearanceSetPropertyPage2007();
+        break;
+    case wvpTabAppearancePropertyPageAccess2007:
+        set = new (std::nothrow) CAppearanceSetPropertyPageAccess2007();
+        break;
     default:
         set = new (std::nothrow) CAppearanceSetPropertyPage();
         break;
@@ -187,6 +193,12 @@ CWVPTabPaintManager::CColorSet* CWVPTabPaintManager::SetColor(int color)
         break;
     case wvpTabColorVisualStudio2008:
         set = new (std::nothrow) CColorSetVisualStudio2008();
+        break;
+    case wvpTabColorOffice2007:
+        set = new (std::nothrow) CColorSetOffice2007();
+        break;
+    case wvpTabColorAccess2007:
+        set = new (std::nothrow) CColorSetAccess2007();
         break;
     default:
         set = new (std::nothrow) CColorSetDefault();

@@ -108,25 +108,8 @@ void CWVPTabPaintManager::CColorSetOffice2003::RefreshOffice2003()
 
     if (!m_pPaintManager || !m_pPaintManager->IsLunaColorsDisabled())
     {
-        if (const SchemeColors* scheme = SchemeOf(WVPColorManager()->GetEffectiveColorScheme()))
-        {
-            m_clrFrameBorder.SetDefault(scheme->frameBorder);
-            m_clrTabBorderSelected.SetDefault(scheme->frameBorder);
-            m_clrEdgeDarkShadow.SetDefault(scheme->darkShadow);
-            m_clrTabBorder.SetDefault(scheme->darkShadow);
-            m_clrEdgeShadow.SetDefault(scheme->shadow);
-            m_clrTabInnerEdge.SetDefault(scheme->shadow);
-            m_clrTabInnerEdge2.SetDefault(kWhite);
-            m_clrStateButtonFace.SetDefaultSolid(scheme->stateFace);
-            m_clrStateButtonBorder.SetDefaultSolid(scheme->stateBorder);
-            m_clrNavigateButtonBorder.SetDefault(scheme->stateBorder);
-            m_clrHeaderFace.SetDefaults(scheme->headerFrom, scheme->headerTo);
-            m_clrButtonNormal.SetDefault(scheme->normal);
-            m_clrButtonSelected.SetDefault(scheme->selected);
-            m_clrButtonHighlighted.SetDefault(scheme->highlighted);
-            m_bLunaColors = TRUE;
-        }
-        else
+        m_bLunaColors = SetSchemeColors(WVPColorManager()->GetEffectiveColorScheme());
+        if (!m_bLunaColors)
             m_clrButtonSelected.SetDefault(Color(kColorCheckedFace));
     }
     if (m_bLunaColors)
@@ -143,6 +126,28 @@ void CWVPTabPaintManager::CColorSetOffice2003::RefreshOffice2003()
 
     if (m_pPaintManager && m_pPaintManager->GetAppearance() == wvpTabAppearanceStateButtons)
         m_clrHeaderFace.SetDefaultSolid(face);
+}
+
+BOOL CWVPTabPaintManager::CColorSetOffice2003::SetSchemeColors(int schemeNumber)
+{
+    const SchemeColors* scheme = SchemeOf(schemeNumber);
+    if (!scheme)
+        return FALSE;
+    m_clrFrameBorder.SetDefault(scheme->frameBorder);
+    m_clrTabBorderSelected.SetDefault(scheme->frameBorder);
+    m_clrEdgeDarkShadow.SetDefault(scheme->darkShadow);
+    m_clrTabBorder.SetDefault(scheme->darkShadow);
+    m_clrEdgeShadow.SetDefault(scheme->shadow);
+    m_clrTabInnerEdge.SetDefault(scheme->shadow);
+    m_clrTabInnerEdge2.SetDefault(kWhite);
+    m_clrStateButtonFace.SetDefaultSolid(scheme->stateFace);
+    m_clrStateButtonBorder.SetDefaultSolid(scheme->stateBorder);
+    m_clrNavigateButtonBorder.SetDefault(scheme->stateBorder);
+    m_clrHeaderFace.SetDefaults(scheme->headerFrom, scheme->headerTo);
+    m_clrButtonNormal.SetDefault(scheme->normal);
+    m_clrButtonSelected.SetDefault(scheme->selected);
+    m_clrButtonHighlighted.SetDefault(scheme->highlighted);
+    return TRUE;
 }
 
 COLORREF CWVPTabPaintManager::CColorSetOffice2003::FillPropertyButton(CDC* dc, CRect rc, CWVPTabManagerItem* item)

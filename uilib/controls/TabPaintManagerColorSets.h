@@ -43,6 +43,8 @@ class CWVPTabPaintManager::CColorSetOffice2003 : public CWVPTabPaintManager::CCo
   protected:
     // The Office 2003 refresh without the base refresh before it.
     void RefreshOffice2003();
+    // The Office 2003 colours of a Windows colour scheme; FALSE for a scheme without them.
+    BOOL SetSchemeColors(int scheme);
     // Both looks of a navigate button without the scheme colours.
     void FillNavigateButtonClassic(CDC* dc, CWVPTabManagerNavigateButton* button, CRect* rc, BOOL pressed);
 };
