@@ -150,6 +150,12 @@ class CWVPTabPaintManager : public CCmdTarget
 
         CWVPTabPaintManager* GetPaintManager() const { return m_pPaintManager; }
 
+      protected:
+        // The client area of the flat shapes: filled by the palette and framed all round or on
+        // its header side in the border colour, as the client frame says.
+        void FillFramedClient(CWVPTabManager* manager, CDC* dc, CRect rcControl, COLORREF border);
+
+      public:
         CRect m_rcHeaderMargin;
         int m_nRowGap;
         int m_nButtonHeight;

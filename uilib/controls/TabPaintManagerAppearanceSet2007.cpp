@@ -148,18 +148,7 @@ CRect CWVPTabPaintManager::CAppearanceSetPropertyPageAccess2007::FillTabControl(
     CColorSet* colors = m_pPaintManager->GetColorSet();
     const CRect header = GetHeaderRect(rcControl, manager);
     dc->FillSolidRect(header, colors->m_clrHeaderFace.clrLight);
-    const CRect client = GetClientRect(rcControl, manager);
-    const COLORREF border = colors->m_clrFrameBorder;
-    if (m_pPaintManager->m_nClientFrame == wvpTabFrameBorder)
-    {
-        colors->FillClient(dc, client, manager);
-        dc->Draw3dRect(client, border, border);
-    }
-    else if (m_pPaintManager->m_nClientFrame == wvpTabFrameSingleLine)
-    {
-        colors->FillClient(dc, client, manager);
-        DrawClientFrameLine(dc, client, manager->GetPosition(), border, border);
-    }
+    FillFramedClient(manager, dc, rcControl, colors->m_clrFrameBorder);
     return header;
 }
 

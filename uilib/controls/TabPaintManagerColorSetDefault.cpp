@@ -86,7 +86,7 @@ void CWVPTabPaintManager::CColorSetDefault::FillNavigateButton(CDC* dc, CWVPTabM
 
 void CWVPTabPaintManager::CColorSetVisualStudio::RefreshMetrics()
 {
-    CColorSetDefault::RefreshMetrics();
+    CColorSet::RefreshMetrics();
     const int appearance = m_pPaintManager ? m_pPaintManager->GetAppearance() : wvpTabAppearancePropertyPage;
     if (appearance != wvpTabAppearanceExcel && appearance != wvpTabAppearanceStateButtons)
         m_clrHeaderFace.SetDefaultSolid(SysColor(kColorToolWindowFace));

@@ -191,19 +191,25 @@ void CWVPTabPaintManager::CColorSetOffice2003::FillNavigateButton(CDC* dc, CWVPT
     dc->Draw3dRect(rc, m_clrNavigateButtonBorder, m_clrNavigateButtonBorder);
 }
 
+void CWVPTabPaintManager::CColorSetOffice2003::RefreshStudioDefaults()
+{
+    CColorSet::RefreshMetrics();
+    m_clrButtonSelected.SetDefault(Color(COLOR_WINDOW));
+    m_clrTextSelected.SetDefault(Color(COLOR_WINDOWTEXT));
+    m_bLunaColors = FALSE;
+    m_clrButtonHighlighted.SetDefault(Color(kColorCheckedFace));
+    m_clrButtonPressed.SetDefault(Color(kColorPressedFace));
+    m_clrTextHighlighted.SetDefault(Color(COLOR_BTNTEXT));
+}
+
 CWVPTabPaintManager::CColorSetWhidbey::CColorSetWhidbey() : m_bSchemeColors(FALSE)
 {
 }
 
 void CWVPTabPaintManager::CColorSetWhidbey::RefreshMetrics()
 {
-    CColorSet::RefreshMetrics();
-    m_clrButtonSelected.SetDefault(Color(COLOR_WINDOW));
-    m_clrTextSelected.SetDefault(Color(COLOR_WINDOWTEXT));
-    m_bLunaColors = m_bSchemeColors = FALSE;
-    m_clrButtonHighlighted.SetDefault(Color(kColorCheckedFace));
-    m_clrButtonPressed.SetDefault(Color(kColorPressedFace));
-    m_clrTextHighlighted.SetDefault(Color(COLOR_BTNTEXT));
+    RefreshStudioDefaults();
+    m_bSchemeColors = FALSE;
     if (m_pPaintManager && !m_pPaintManager->IsLunaColorsDisabled())
     {
         CColorSetOffice2003::RefreshMetrics();
@@ -242,13 +248,8 @@ CWVPTabPaintManager::CColorSetVisualStudio2008::CColorSetVisualStudio2008() : m_
 
 void CWVPTabPaintManager::CColorSetVisualStudio2008::RefreshMetrics()
 {
-    CColorSet::RefreshMetrics();
-    m_clrButtonSelected.SetDefault(Color(COLOR_WINDOW));
-    m_clrTextSelected.SetDefault(Color(COLOR_WINDOWTEXT));
-    m_bLunaColors = m_bSchemeColors = FALSE;
-    m_clrButtonHighlighted.SetDefault(Color(kColorCheckedFace));
-    m_clrButtonPressed.SetDefault(Color(kColorPressedFace));
-    m_clrTextHighlighted.SetDefault(Color(COLOR_BTNTEXT));
+    RefreshStudioDefaults();
+    m_bSchemeColors = FALSE;
     m_clrTabBorderSelected.SetDefault(Color(kColorToolFrame));
     m_clrFrameBorder.SetDefault(Color(kColorToolFrame));
     m_clrButtonSelected.SetDefault(Color(COLOR_BTNFACE));

@@ -45,6 +45,8 @@ class CWVPTabPaintManager::CColorSetOffice2003 : public CWVPTabPaintManager::CCo
     void RefreshOffice2003();
     // The Office 2003 colours of a Windows colour scheme; FALSE for a scheme without them.
     BOOL SetSchemeColors(int scheme);
+    // The base refresh with the white selected tab of the Visual Studio palettes.
+    void RefreshStudioDefaults();
     // Both looks of a navigate button without the scheme colours.
     void FillNavigateButtonClassic(CDC* dc, CWVPTabManagerNavigateButton* button, CRect* rc, BOOL pressed);
 };

@@ -97,6 +97,7 @@ TEST(TabColorSets, PalettesTakeTheColoursOfTheWindowsColourScheme)
         {wvpTabColorDefault, &kNoStyle, FALSE, wvpTabAppearanceExcel, window, face, text, face},
         {wvpTabColorVisualStudio, &kNoStyle, FALSE, 0, face, face, shadow, Managed(48)},
         {wvpTabColorVisualStudio, &kNoStyle, FALSE, wvpTabAppearanceStateButtons, face, face, shadow, face},
+        {wvpTabColorVisualStudio, &kNoStyle, FALSE, wvpTabAppearanceExcel, face, window, shadow, face},
         {wvpTabColorWinXP, &kNoStyle, FALSE, 0, face, face, shadow, face},
         {wvpTabColorOffice2003, &kNoStyle, FALSE, 0, face, Managed(36), shadow, face},
         {wvpTabColorOffice2003, &kOlive, FALSE, 0, RGB(208, 222, 170), RGB(255, 194, 115), RGB(96, 128, 88),
