@@ -409,3 +409,19 @@ TEST(TabAppearanceSets, VisualStudio2005TabsOverlapTowardTheSelectedOne)
             << "toward " << c.towardSelected << " selected " << c.selected << " pair " << c.left;
     }
 }
+
+TEST(TabAppearanceSets, The2003TabUnderTheMouseTakesTheHotOutlineWhenAsked)
+{
+    for (BOOL hot : {FALSE, TRUE})
+    {
+        ShapeScene scene(wvpTabAppearancePropertyPage2003, wvpTabPositionTop);
+        auto* set = dynamic_cast<Paint::CAppearanceSetPropertyPage2003*>(scene.paint.GetAppearanceSet());
+        ASSERT_NE(nullptr, set);
+        set->m_bHotHighlight = hot;
+        scene.strip->Hover(scene.strip->GetItem(2));
+        scene.strip->Paint(scene.canvas.dc());
+        const CRect r = scene.Item(2);
+        EXPECT_EQ(hot ? kStateDark : kTabBorder, scene.canvas.At(r.right, r.top + 5)) << "hot " << hot;
+        EXPECT_EQ(hot ? kStateDark : kInner1, scene.canvas.At(r.right - 1, r.top + 5)) << "hot " << hot;
+    }
+}

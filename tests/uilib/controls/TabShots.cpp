@@ -5,6 +5,7 @@
 // a tab under the mouse. tabs-positions.png: the shapes on the four sides. tabs-colors.png: the
 // palettes, the Office ones under the blue and olive colour schemes, the 2007 ones from the image
 // set. tabs-features.png: the real shapes with several rows, scrolling, close buttons and markup.
+// Run with the visual style on, it writes tabs-themed.png: the palette that draws through the style.
 // Usage: TabShots OUTPUT-FOLDER
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 #include "uilib/themes/Office2007Images.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <functional>
 #include <string>
@@ -268,6 +270,32 @@ int main(int argc, char** argv)
     };
 
     int failures = 0;
+    // With the visual style on, only the palette that draws through it is photographed.
+    const char* look = ::getenv("RW_THEME_STATE");
+    if (look && std::string(look) == "themed")
+    {
+        std::vector<Cell> styled;
+        for (const Named& side : sides)
+            styled.push_back({CString(L"PropertyPage, WinXP, ") + side.name,
+                              [side](CWVPTabPaintManager& paint) {
+                                  paint.SetPosition(side.number);
+                                  paint.SetColor(wvpTabColorWinXP);
+                              },
+                              FourItems});
+        styled.push_back({L"StateButtons, WinXP",
+                          [](CWVPTabPaintManager& paint) {
+                              paint.SetAppearance(wvpTabAppearanceStateButtons);
+                              paint.SetColor(wvpTabColorWinXP);
+                          },
+                          FourItems});
+        styled.push_back({L"PropertyPage, WinXP, scrolled", [](CWVPTabPaintManager& paint) {
+                              paint.SetColor(wvpTabColorWinXP);
+                          },
+                          Scrolled});
+        failures += !WriteSheet(folder + "/tabs-themed.png", styled, 2, kCellWidth, 180);
+        AfxRunExitHandlers();
+        return failures ? 1 : 0;
+    }
     failures += !WriteSheet(folder + "/tabs-base.png", base, kColumns, kCellWidth, kCellHeight);
     failures += !WriteSheet(folder + "/tabs-appearances.png", appearances, 3, kCellWidth, kCellHeight);
     failures += !WriteSheet(folder + "/tabs-positions.png", positions, 4, 260, 210);
