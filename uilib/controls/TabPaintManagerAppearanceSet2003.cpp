@@ -9,7 +9,8 @@
 namespace
 {
 const RECT k2003HeaderMargin = {2, 3, 6, 0};
-const int k2003ColorSets = wvpTabColorDefault | wvpTabColorOffice2003 | wvpTabColorWhidbey | wvpTabColorVisualStudio2008;
+const int k2003ColorSets =
+    wvpTabColorDefault | wvpTabColorOffice2003 | wvpTabColorWhidbey | wvpTabColorVisualStudio2008;
 const COLORREF kWhite = RGB(255, 255, 255);
 
 // A start point and relative steps as absolute points.
@@ -136,15 +137,17 @@ void CWVPTabPaintManager::CAppearanceSetVisualStudio2005::DrawSingleButton(CDC* 
     const int L = up.left, R = up.right, B = up.bottom, t = up.Height() / 2;
 
     // No run opens the selected tab: drawn last, its fill covers the client frame under it.
-    const std::vector<POINT> outline = Walk(
-        {R + t - 4, B - 1}, {{3 - t, 6 - 2 * t}, {-4, -4}, {-3, -1}, {L - R + 16, 0}, {-3, 1}, {-3, 3}, {2 - t, 2 * t - 4}});
+    const std::vector<POINT> outline =
+        Walk({R + t - 4, B - 1},
+             {{3 - t, 6 - 2 * t}, {-4, -4}, {-3, -1}, {L - R + 16, 0}, {-3, 1}, {-3, 3}, {2 - t, 2 * t - 4}});
     std::vector<POINT> placed(outline.size());
     frame.MapVertices(outline.data(), placed.data(), int(outline.size()));
     FillPolygonButton(dc, item, placed.data(), int(placed.size()), TRUE);
     frame.Polyline(dc, border, outline.data(), int(outline.size()));
     const std::vector<POINT> edge1 = Walk({R + t - 5, B - 1}, {{3 - t, 6 - 2 * t}, {-3, -3}, {-3, -1}});
     frame.Polyline(dc, inner1, edge1.data(), int(edge1.size()));
-    const std::vector<POINT> edge2 = Walk({R - 7, B - 2 * t + 1}, {{L - R + 15, 0}, {-3, 1}, {-2, 2}, {2 - t, 2 * t - 4}});
+    const std::vector<POINT> edge2 =
+        Walk({R - 7, B - 2 * t + 1}, {{L - R + 15, 0}, {-3, 1}, {-2, 2}, {2 - t, 2 * t - 4}});
     frame.Polyline(dc, inner2, edge2.data(), int(edge2.size()));
     m_pPaintManager->DrawItemCaption(dc, item, item->GetRect(), TRUE);
 }

@@ -32,8 +32,7 @@ CRect CWVPTabPaintManager::CAppearanceSetPropertyPage::GetClientMargin()
     return margin;
 }
 
-CRect CWVPTabPaintManager::CAppearanceSetPropertyPage::FillTabControl(CWVPTabManager* manager, CDC* dc,
-                                                                      CRect rcControl)
+CRect CWVPTabPaintManager::CAppearanceSetPropertyPage::FillTabControl(CWVPTabManager* manager, CDC* dc, CRect rcControl)
 {
     CColorSet* colors = m_pPaintManager->GetColorSet();
     const int position = manager->GetPosition();
@@ -88,8 +87,7 @@ void CWVPTabPaintManager::CAppearanceSetPropertyPage::DrawSingleButton(CDC* dc, 
     int& B = rc.bottom;
     switch (item->GetTabManager()->GetPosition())
     {
-    case wvpTabPositionLeft:
-    {
+    case wvpTabPositionLeft: {
         if (selected)
             L -= kSelectedGrowth, T -= kSelectedGrowth, B += kSelectedGrowth;
         const COLORREF fill = colors->FillPropertyButton(dc, CRect(L + 1, T + 1, R - 1, B - 1), item);
@@ -103,8 +101,7 @@ void CWVPTabPaintManager::CAppearanceSetPropertyPage::DrawSingleButton(CDC* dc, 
             DrawVerticalLine(dc, R - 1, T + 1, B - T - 3, fill);
         break;
     }
-    case wvpTabPositionBottom:
-    {
+    case wvpTabPositionBottom: {
         if (selected)
             rc.InflateRect(kSelectedGrowth, kSelectedGrowth);
         const COLORREF fill = colors->FillPropertyButton(dc, CRect(L + 1, T + 1, R - 1, B - 1), item);
@@ -122,8 +119,7 @@ void CWVPTabPaintManager::CAppearanceSetPropertyPage::DrawSingleButton(CDC* dc, 
         }
         break;
     }
-    case wvpTabPositionRight:
-    {
+    case wvpTabPositionRight: {
         if (selected)
             rc.InflateRect(kSelectedGrowth, kSelectedGrowth);
         const COLORREF fill = colors->FillPropertyButton(dc, CRect(L + 1, T + 1, R - 1, B - 1), item);
@@ -141,8 +137,7 @@ void CWVPTabPaintManager::CAppearanceSetPropertyPage::DrawSingleButton(CDC* dc, 
         }
         break;
     }
-    default:
-    {
+    default: {
         if (selected)
             L -= kSelectedGrowth, T -= kSelectedGrowth, R += kSelectedGrowth;
         const COLORREF fill = colors->FillPropertyButton(dc, CRect(L + 1, T + 1, R - 1, B - 1), item);

@@ -25,8 +25,7 @@ CWVPTabPaintManager::CAppearanceSetVisualStudio::CAppearanceSetVisualStudio()
     m_rcHeaderMargin = kVisualStudioHeaderMargin;
 }
 
-CRect CWVPTabPaintManager::CAppearanceSetVisualStudio::FillTabControl(CWVPTabManager* manager, CDC* dc,
-                                                                      CRect rcControl)
+CRect CWVPTabPaintManager::CAppearanceSetVisualStudio::FillTabControl(CWVPTabManager* manager, CDC* dc, CRect rcControl)
 {
     CColorSet* colors = m_pPaintManager->GetColorSet();
     const CRect header = GetHeaderRect(rcControl, manager);

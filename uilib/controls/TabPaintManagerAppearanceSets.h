@@ -106,8 +106,7 @@ class CWVPTabPaintManager::CAppearanceSetPropertyPage2003 : public CWVPTabPaintM
 
   protected:
     // The outline colours of an item: border and the two inner lines.
-    void GetOutlineColors(CWVPTabManagerItem* item, BOOL hot, COLORREF* border, COLORREF* inner1,
-                          COLORREF* inner2);
+    void GetOutlineColors(CWVPTabManagerItem* item, BOOL hot, COLORREF* border, COLORREF* inner1, COLORREF* inner2);
 };
 
 // Symmetric tabs with steep sides that overlap toward the selected tab.

@@ -185,8 +185,7 @@ COLORREF CWVPTabPaintManager::CColorSetWinXP::FillPropertyButton(CDC* dc, CRect 
     case wvpTabPositionRight:
         DrawRotatedThemeTab(dc, CRect(rc.left, rc.top - 1, rc.right + 2, rc.bottom + 1), part, state, position);
         break;
-    default:
-    {
+    default: {
         const CRect rcTab(rc.left - 1, rc.top - 1, rc.right + 1, rc.bottom);
         m_themeTabButton.DrawThemeBackground(dc->GetSafeHdc(), part, state, rcTab, nullptr);
         break;
@@ -198,11 +197,10 @@ COLORREF CWVPTabPaintManager::CColorSetWinXP::FillPropertyButton(CDC* dc, CRect 
 
 void CWVPTabPaintManager::CColorSetWinXP::DrawRotatedThemeTab(CDC* dc, CRect rc, int part, int state, int position)
 {
-    CWVPTabShapeFrame::DrawTurned(dc, rc, position, FALSE, SysColor(COLOR_BTNFACE),
-                                  [this, part, state](CDC* upright, const CRect& up) {
-                                      m_themeTabButton.DrawThemeBackground(upright->GetSafeHdc(), part, state, up,
-                                                                           nullptr);
-                                  });
+    CWVPTabShapeFrame::DrawTurned(
+        dc, rc, position, FALSE, SysColor(COLOR_BTNFACE), [this, part, state](CDC* upright, const CRect& up) {
+            m_themeTabButton.DrawThemeBackground(upright->GetSafeHdc(), part, state, up, nullptr);
+        });
 }
 
 void CWVPTabPaintManager::CColorSetWinXP::ExcludeClientCorner(CDC* dc, CRect rcControl, CWVPTabManager* manager)
@@ -227,8 +225,9 @@ void CWVPTabPaintManager::CColorSetWinXP::FillNavigateButton(CDC* dc, CWVPTabMan
     }
     if (button->IsEnabled())
     {
-        const int state = button->IsPressed() ? kToolbarStatePressed : IsHot(button) ? kToolbarStateHot
-                                                                                       : kToolbarStateNormal;
+        const int state = button->IsPressed() ? kToolbarStatePressed
+                          : IsHot(button)     ? kToolbarStateHot
+                                              : kToolbarStateNormal;
         m_themeToolbar.DrawThemeBackground(dc->GetSafeHdc(), kToolbarPartButton, state, *rc, nullptr);
     }
     dc->SetTextColor(SysColor(COLOR_BTNTEXT));

@@ -33,11 +33,11 @@ struct SchemeColors
     COLORREF frameBorder, darkShadow, shadow, stateFace, stateBorder, headerFrom, headerTo, normal, selected,
         highlighted;
 };
-const SchemeColors kBlue = {RGB(59, 97, 156),    RGB(0, 53, 154),     RGB(117, 166, 241), RGB(255, 192, 111),
-                            RGB(0, 0, 128),      RGB(196, 218, 250),  RGB(252, 253, 254), RGB(162, 192, 246),
-                            RGB(255, 194, 115),  RGB(255, 240, 201)};
-const SchemeColors kOlive = {RGB(96, 128, 88),   RGB(96, 119, 107),   RGB(176, 194, 140), RGB(255, 192, 111),
-                             RGB(63, 93, 56),    RGB(242, 241, 228),  RGB(252, 254, 254), RGB(208, 222, 170),
+const SchemeColors kBlue = {RGB(59, 97, 156),   RGB(0, 53, 154),    RGB(117, 166, 241), RGB(255, 192, 111),
+                            RGB(0, 0, 128),     RGB(196, 218, 250), RGB(252, 253, 254), RGB(162, 192, 246),
+                            RGB(255, 194, 115), RGB(255, 240, 201)};
+const SchemeColors kOlive = {RGB(96, 128, 88),   RGB(96, 119, 107),  RGB(176, 194, 140), RGB(255, 192, 111),
+                             RGB(63, 93, 56),    RGB(242, 241, 228), RGB(252, 254, 254), RGB(208, 222, 170),
                              RGB(255, 194, 115), RGB(255, 240, 199)};
 const SchemeColors kSilver = {RGB(124, 124, 148), RGB(118, 116, 146), RGB(186, 185, 206), RGB(255, 192, 111),
                               RGB(75, 75, 111),   RGB(243, 243, 247), RGB(252, 254, 254), RGB(217, 217, 230),
@@ -276,12 +276,10 @@ void CWVPTabPaintManager::CColorSetVisualStudio2008::RefreshMetrics()
     }
 }
 
-COLORREF CWVPTabPaintManager::CColorSetVisualStudio2008::FillPropertyButton(CDC* dc, CRect rc,
-                                                                            CWVPTabManagerItem* item)
+COLORREF CWVPTabPaintManager::CColorSetVisualStudio2008::FillPropertyButton(CDC* dc, CRect rc, CWVPTabManagerItem* item)
 {
     const BOOL selected = item->IsSelected();
-    const COLORREF color =
-        item->IsHighlighted() && !selected ? m_clrButtonHighlighted.GetColor() : GetItemColor(item);
+    const COLORREF color = item->IsHighlighted() && !selected ? m_clrButtonHighlighted.GetColor() : GetItemColor(item);
     if (m_bSchemeColors || selected)
         GradientFill(dc, rc, kNearWhite, color, PositionOf(item));
     else

@@ -16,8 +16,7 @@ class CWVPTabPaintManager::CColorSetDefault : public CWVPTabPaintManager::CColor
   protected:
     // The frame of a navigate button that is pressed (pushed in) or under the mouse (raised), in
     // the given colours; returns FALSE when the button shows neither.
-    BOOL FrameNavigateButton(CDC* dc, CWVPTabManagerNavigateButton* button, CRect* rc, COLORREF dark,
-                             COLORREF light);
+    BOOL FrameNavigateButton(CDC* dc, CWVPTabManagerNavigateButton* button, CRect* rc, COLORREF dark, COLORREF light);
 };
 
 // The palette of the Visual Studio tool windows.

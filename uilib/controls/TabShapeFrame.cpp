@@ -117,9 +117,18 @@ class TurnBitmap
     TurnBitmap(const TurnBitmap&) = delete;
     TurnBitmap& operator=(const TurnBitmap&) = delete;
 
-    BOOL IsValid() const { return m_old != nullptr && m_bits != nullptr; }
-    HDC GetDC() const { return m_dc; }
-    DWORD& At(int x, int y) { return m_bits[(m_height - 1 - y) * m_width + x]; }
+    BOOL IsValid() const
+    {
+        return m_old != nullptr && m_bits != nullptr;
+    }
+    HDC GetDC() const
+    {
+        return m_dc;
+    }
+    DWORD& At(int x, int y)
+    {
+        return m_bits[(m_height - 1 - y) * m_width + x];
+    }
 
   private:
     int m_width, m_height;

@@ -15,8 +15,10 @@ class CWVPTabShapeFrame
     CWVPTabShapeFrame(const CRect& rc, int position);
 
     // The item rectangle in top-strip coordinates.
-    const CRect& Upright() const { return m_rcUpright; }
-    int GetPosition() const { return m_nPosition; }
+    const CRect& Upright() const
+    {
+        return m_rcUpright;
+    }
 
     // The pixel (u, v) of the upright tab on the strip.
     POINT Map(int u, int v) const;
@@ -30,9 +32,10 @@ class CWVPTabShapeFrame
 
     // Drawing helpers in upright coordinates; the colour -1 draws nothing.
     void FillRun(CDC* dc, int u, int v, int du, int dv, COLORREF color) const;
-    void Pixel(CDC* dc, int u, int v, COLORREF color) const { FillRun(dc, u, v, 1, 1, color); }
-    void HorizontalRun(CDC* dc, int u, int v, int length, COLORREF color) const { FillRun(dc, u, v, length, 1, color); }
-    void VerticalRun(CDC* dc, int u, int v, int length, COLORREF color) const { FillRun(dc, u, v, 1, length, color); }
+    void HorizontalRun(CDC* dc, int u, int v, int length, COLORREF color) const
+    {
+        FillRun(dc, u, v, length, 1, color);
+    }
     // A line from the first point to the second, the end point left out.
     void Line(CDC* dc, COLORREF color, int u1, int v1, int u2, int v2) const;
     // Lines through absolute upright points in turn.

@@ -74,7 +74,7 @@ TEST(TabAppearanceSets, HeaderMarginsMakeRoomForSlantedTabs)
     struct Case
     {
         int appearance;
-        int extraLeft;  // in halves of the button height
+        int extraLeft; // in halves of the button height
         int extraRight;
     };
     const Case cases[] = {{0, 0, 0}, {3, 2, 0}, {7, 1, 1}, {9, 1, 0}};
@@ -351,8 +351,8 @@ TEST(TabAppearanceSets, ShapesTurnTowardTheClientAreaOnEverySide)
         {
             const CPoint inner = at(scene.Item(2), c.position, -1);
             EXPECT_EQ(c.clientSide, scene.canvas.At(inner.x, inner.y))
-                << "appearance " << c.appearance << " position " << c.position << " client side at " << inner.x
-                << "," << inner.y;
+                << "appearance " << c.appearance << " position " << c.position << " client side at " << inner.x << ","
+                << inner.y;
         }
         const CPoint open = at(scene.Item(1), c.position, -1);
         EXPECT_EQ(c.selectedOpen, scene.canvas.At(open.x, open.y))

@@ -179,7 +179,8 @@ TEST(TabOffice2007Sets, ImageTabsShowTheirStatesOnEverySide)
         {
             const CRect r = scene.Item(p.item);
             const int length = WVPIsTabPositionVertical(c.position) ? r.Height() : r.Width();
-            const int along = p.along >= 0 ? p.along : length + scene.paint.GetAppearanceSet()->m_nButtonHeight / 2 - 1 + p.along;
+            const int along =
+                p.along >= 0 ? p.along : length + scene.paint.GetAppearanceSet()->m_nButtonHeight / 2 - 1 + p.along;
             CPoint at;
             switch (c.position)
             {
