@@ -151,6 +151,8 @@ class CWVPTabPaintManager : public CCmdTarget
         CWVPTabPaintManager* GetPaintManager() const { return m_pPaintManager; }
 
       protected:
+        // The item rectangle made longer at both ends by half its thickness (tabs with slanted ends).
+        static CRect WidenByHalfThickness(const CWVPTabManagerItem* item);
         // The client area of the flat shapes: filled by the palette and framed all round or on
         // its header side in the border colour, as the client frame says.
         void FillFramedClient(CWVPTabManager* manager, CDC* dc, CRect rcControl, COLORREF border);

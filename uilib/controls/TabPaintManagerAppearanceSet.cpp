@@ -199,6 +199,16 @@ void CWVPTabPaintManager::CAppearanceSet::DrawSingleButton(CDC*, CWVPTabManagerI
 {
 }
 
+CRect CWVPTabPaintManager::CAppearanceSet::WidenByHalfThickness(const CWVPTabManagerItem* item)
+{
+    CRect rc = item->GetRect();
+    if (WVPIsTabPositionVertical(item->GetTabManager()->GetPosition()))
+        rc.InflateRect(0, rc.Width() / 2);
+    else
+        rc.InflateRect(rc.Height() / 2, 0);
+    return rc;
+}
+
 void CWVPTabPaintManager::CAppearanceSet::FillFramedClient(CWVPTabManager* manager, CDC* dc, CRect rcControl,
                                                            COLORREF border)
 {

@@ -120,12 +120,7 @@ CRect CWVPTabPaintManager::CAppearanceSetVisualStudio2005::GetHeaderMargin()
 
 CRect CWVPTabPaintManager::CAppearanceSetVisualStudio2005::GetButtonDrawRect(const CWVPTabManagerItem* item)
 {
-    CRect rc = item->GetRect();
-    if (WVPIsTabPositionVertical(item->GetTabManager()->GetPosition()))
-        rc.InflateRect(0, rc.Width() / 2);
-    else
-        rc.InflateRect(rc.Height() / 2, 0);
-    return rc;
+    return WidenByHalfThickness(item);
 }
 
 void CWVPTabPaintManager::CAppearanceSetVisualStudio2005::DrawSingleButton(CDC* dc, CWVPTabManagerItem* item)

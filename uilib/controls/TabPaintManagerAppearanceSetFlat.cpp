@@ -170,12 +170,7 @@ CRect CWVPTabPaintManager::CAppearanceSetExcel::GetHeaderMargin()
 
 CRect CWVPTabPaintManager::CAppearanceSetExcel::GetButtonDrawRect(const CWVPTabManagerItem* item)
 {
-    CRect rc = item->GetRect();
-    if (WVPIsTabPositionVertical(item->GetTabManager()->GetPosition()))
-        rc.InflateRect(0, rc.Width() / 2);
-    else
-        rc.InflateRect(rc.Height() / 2, 0);
-    return rc;
+    return WidenByHalfThickness(item);
 }
 
 void CWVPTabPaintManager::CAppearanceSetExcel::DrawSingleButton(CDC* dc, CWVPTabManagerItem* item)
