@@ -24,6 +24,7 @@ programs=(
 themed_programs=(
     tests/MarkupShots.exe
     tests/ThemeGalleryShots.exe
+    tests/TabShots.exe
 )
 
 "$root/tools/build.sh"

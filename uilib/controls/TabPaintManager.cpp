@@ -1,6 +1,8 @@
 #include "uilib/controls/TabPaintManager.h"
 
 #include "uilib/controls/TabManager.h"
+#include "uilib/controls/TabPaintManagerAppearanceSets.h"
+#include "uilib/controls/TabPaintManagerColorSets.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/DrawHelpers.h"
@@ -114,8 +116,47 @@ void CWVPTabPaintManager::RemoveTabManager(CWVPTabManagerAtom* manager)
 CWVPTabPaintManager::CAppearanceSet* CWVPTabPaintManager::SetAppearance(int appearance)
 {
     m_nAppearance = appearance;
-    // Every appearance number has the base shape until the shapes of their own are installed.
-    return SetAppearanceSet(new (std::nothrow) CAppearanceSet());
+    CAppearanceSet* set = nullptr;
+    switch (appearance)
+    {
+    case wvpTabAppearancePropertyPageSelected:
+        set = new (std::nothrow) CAppearanceSetPropertyPageSelected();
+        break;
+    case wvpTabAppearancePropertyPageFlat:
+        set = new (std::nothrow) CAppearanceSetPropertyPageFlat();
+        break;
+    case wvpTabAppearancePropertyPage2003:
+        set = new (std::nothrow) CAppearanceSetPropertyPage2003();
+        break;
+    case wvpTabAppearanceStateButtons:
+        set = new (std::nothrow) CAppearanceSetStateButtons();
+        break;
+    case wvpTabAppearanceVisualStudio:
+        set = new (std::nothrow) CAppearanceSetVisualStudio();
+        break;
+    case wvpTabAppearanceFlat:
+        set = new (std::nothrow) CAppearanceSetFlat();
+        break;
+    case wvpTabAppearanceExcel:
+        set = new (std::nothrow) CAppearanceSetExcel();
+        break;
+    case wvpTabAppearanceVisio:
+        set = new (std::nothrow) CAppearanceSetVisio();
+        break;
+    case wvpTabAppearanceVisualStudio2005:
+        set = new (std::nothrow) CAppearanceSetVisualStudio2005();
+        break;
+    case wvpTabAppearancePropertyPage2007:
+        set = new (std::nothrow) CAppearanceSetPropertyPage2007();
+        break;
+    case wvpTabAppearancePropertyPageAccess2007:
+        set = new (std::nothrow) CAppearanceSetPropertyPageAccess2007();
+        break;
+    default:
+        set = new (std::nothrow) CAppearanceSetPropertyPage();
+        break;
+    }
+    return SetAppearanceSet(set);
 }
 
 CWVPTabPaintManager::CAppearanceSet* CWVPTabPaintManager::SetAppearanceSet(CAppearanceSet* set)
@@ -135,8 +176,35 @@ CWVPTabPaintManager::CAppearanceSet* CWVPTabPaintManager::SetAppearanceSet(CAppe
 CWVPTabPaintManager::CColorSet* CWVPTabPaintManager::SetColor(int color)
 {
     m_nColor = color;
-    // Every colour value has the base palette until the palettes of their own are installed.
-    return SetColorSet(new (std::nothrow) CColorSet());
+    CColorSet* set = nullptr;
+    switch (color)
+    {
+    case wvpTabColorVisualStudio:
+        set = new (std::nothrow) CColorSetVisualStudio();
+        break;
+    case wvpTabColorOffice2003:
+        set = new (std::nothrow) CColorSetOffice2003();
+        break;
+    case wvpTabColorWinXP:
+        set = new (std::nothrow) CColorSetWinXP();
+        break;
+    case wvpTabColorWhidbey:
+        set = new (std::nothrow) CColorSetWhidbey();
+        break;
+    case wvpTabColorVisualStudio2008:
+        set = new (std::nothrow) CColorSetVisualStudio2008();
+        break;
+    case wvpTabColorOffice2007:
+        set = new (std::nothrow) CColorSetOffice2007();
+        break;
+    case wvpTabColorAccess2007:
+        set = new (std::nothrow) CColorSetAccess2007();
+        break;
+    default:
+        set = new (std::nothrow) CColorSetDefault();
+        break;
+    }
+    return SetColorSet(set);
 }
 
 CWVPTabPaintManager::CColorSet* CWVPTabPaintManager::SetColorSet(CColorSet* set)

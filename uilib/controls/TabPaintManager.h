@@ -150,6 +150,14 @@ class CWVPTabPaintManager : public CCmdTarget
 
         CWVPTabPaintManager* GetPaintManager() const { return m_pPaintManager; }
 
+      protected:
+        // The item rectangle made longer at both ends by half its thickness (tabs with slanted ends).
+        static CRect WidenByHalfThickness(const CWVPTabManagerItem* item);
+        // The client area of the flat shapes: filled by the palette and framed all round or on
+        // its header side in the border colour, as the client frame says.
+        void FillFramedClient(CWVPTabManager* manager, CDC* dc, CRect rcControl, COLORREF border);
+
+      public:
         CRect m_rcHeaderMargin;
         int m_nRowGap;
         int m_nButtonHeight;
@@ -225,6 +233,28 @@ class CWVPTabPaintManager : public CCmdTarget
 
         friend class CWVPTabPaintManager;
     };
+
+    // The shapes (TabPaintManagerAppearanceSets.h) and palettes (TabPaintManagerColorSets.h).
+    class CAppearanceSetPropertyPage;
+    class CAppearanceSetPropertyPageSelected;
+    class CAppearanceSetStateButtons;
+    class CAppearanceSetFlat;
+    class CAppearanceSetPropertyPageFlat;
+    class CAppearanceSetExcel;
+    class CAppearanceSetVisualStudio;
+    class CAppearanceSetVisio;
+    class CAppearanceSetPropertyPage2003;
+    class CAppearanceSetVisualStudio2005;
+    class CAppearanceSetPropertyPage2007;
+    class CAppearanceSetPropertyPageAccess2007;
+    class CColorSetDefault;
+    class CColorSetVisualStudio;
+    class CColorSetOffice2003;
+    class CColorSetWinXP;
+    class CColorSetWhidbey;
+    class CColorSetOffice2007;
+    class CColorSetVisualStudio2008;
+    class CColorSetAccess2007;
 
     CWVPTabPaintManager();
     ~CWVPTabPaintManager() override;

@@ -199,6 +199,29 @@ void CWVPTabPaintManager::CAppearanceSet::DrawSingleButton(CDC*, CWVPTabManagerI
 {
 }
 
+CRect CWVPTabPaintManager::CAppearanceSet::WidenByHalfThickness(const CWVPTabManagerItem* item)
+{
+    CRect rc = item->GetRect();
+    if (WVPIsTabPositionVertical(item->GetTabManager()->GetPosition()))
+        rc.InflateRect(0, rc.Width() / 2);
+    else
+        rc.InflateRect(rc.Height() / 2, 0);
+    return rc;
+}
+
+void CWVPTabPaintManager::CAppearanceSet::FillFramedClient(CWVPTabManager* manager, CDC* dc, CRect rcControl,
+                                                           COLORREF border)
+{
+    const CRect client = GetClientRect(rcControl, manager);
+    if (m_pPaintManager->m_nClientFrame == wvpTabFrameNone)
+        return;
+    m_pPaintManager->GetColorSet()->FillClient(dc, client, manager);
+    if (m_pPaintManager->m_nClientFrame == wvpTabFrameBorder)
+        dc->Draw3dRect(client, border, border);
+    else
+        DrawClientFrameLine(dc, client, manager->GetPosition(), border, border);
+}
+
 void CWVPTabPaintManager::CAppearanceSet::DrawWorkspacePart(CDC* dc, LPRECT rc, int part)
 {
     CColorSet* colors = m_pPaintManager->GetColorSet();

@@ -302,21 +302,38 @@ int CountColor(const DibCanvas& canvas, const CRect& rc, COLORREF color)
 }
 } // namespace
 
-TEST(TabDrawing, EmptyStripDrawsItsFaceOnlyAndOverridesSurviveARefresh)
+TEST(TabDrawing, EmptyStripDrawsItsClientFrameOnlyAndOverridesSurviveARefresh)
 {
     CWVPTabPaintManager paint;
     tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 120, 60));
     strip.Reposition();
     DibCanvas canvas(120, 60, RGB(255, 0, 255));
     strip.Paint(canvas.dc());
-    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    EXPECT_EQ(0, canvas.Differences([face](int, int) { return DWORD(GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face)); }));
+    // The raised frame of the property pages round the client area, the face everywhere else.
+    const CRect client = paint.GetAppearanceSet()->GetClientRect(CRect(0, 0, 120, 60), &strip);
+    auto rgb = [](COLORREF c) { return DWORD(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)); };
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE), light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), dark = ::GetSysColor(COLOR_3DDKSHADOW);
+    EXPECT_EQ(0, canvas.Differences([&](int x, int y) {
+        if (!client.PtInRect(CPoint(x, y)))
+            return rgb(face);
+        if (x == client.right - 1 || y == client.bottom - 1)
+            return rgb(dark);
+        if (x == client.left || y == client.top)
+            return rgb(light);
+        if (x == client.right - 2 || y == client.bottom - 2)
+            return rgb(shadow);
+        return rgb(face);
+    }));
 
-    paint.GetColorSet()->m_clrControlFace.SetOverride(kOverride);
+    paint.GetColorSet()->m_clrButtonSelected.SetOverride(kOverride);
+    paint.GetColorSet()->m_clrHeaderFace.clrLight.SetOverride(kOverride);
+    paint.GetColorSet()->m_clrHeaderFace.clrDark.SetOverride(kOverride);
     paint.RefreshMetrics();
     strip.Paint(canvas.dc());
     EXPECT_EQ(kOverride, canvas.At(60, 30));
-    EXPECT_EQ(kOverride, paint.GetColorSet()->m_clrControlFace.GetColor());
+    EXPECT_EQ(kOverride, canvas.At(60, client.top - 1));
+    EXPECT_EQ(kOverride, paint.GetColorSet()->m_clrButtonSelected.GetColor());
 }
 
 TEST(TabDrawing, CaptionsAreCutWithTheEllipsis)

@@ -71,6 +71,19 @@ class Strip : public CWVPTabManager
         item->SetCaption(caption);
         return item;
     }
+    // The states the tracking loops give, set directly for drawing tests.
+    void Hover(CWVPTabManagerItem* item)
+    {
+        m_pHighlighted = item;
+    }
+    void Press(CWVPTabManagerItem* item)
+    {
+        m_pPressed = item;
+    }
+    void HoverButton(CWVPTabManagerNavigateButton* button)
+    {
+        m_pHighlightedNavigateButton = button;
+    }
     void Paint(HDC dc)
     {
         CRect rc = m_rcLayout;
