@@ -159,7 +159,17 @@ void CWVPToolTipContextToolTip::DelTool(const TOOLINFOW* info)
     if (!tool)
         return;
     if (!m_shownTool.IsNull() && m_shownTool.IsSame(*tool))
+    {
+        // Hiding forgets the waiting tool; a tool waiting under the pointer (the context adds the
+        // new tool before it removes the shown one) keeps waiting.
+        TOOLITEM waiting = m_pendingTool;
         ShowTip(nullptr);
+        if (!waiting.IsNull() && !waiting.IsSame(*tool) && m_bActive)
+        {
+            m_pendingTool = waiting;
+            m_nTimer = ::SetTimer(m_hWnd, kPendingTimer, m_nInitialDelay, nullptr);
+        }
+    }
     if (!m_pressedTool.IsNull() && m_pressedTool.IsSame(*tool))
         m_pressedTool.Clear();
     if (!m_pendingTool.IsNull() && m_pendingTool.IsSame(*tool))

@@ -608,6 +608,10 @@ TEST_F(ToolTipContextTest, ANewTooltipWindowGetsTheToolUnderThePointer)
     ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOffice2007));
     EXPECT_FALSE(::IsWindow(first));
     EXPECT_TRUE(Hover(ToolPoint(0, 4, 2), "Alpha tool")) << "shown: '" << TipText() << "'";
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(COMPLEXREGION, ::GetWindowRgn(Tip(), region)) << "the Office 2007 tip has its corners cut";
+    EXPECT_FALSE(::PtInRegion(region, 0, 0));
+    ::DeleteObject(region);
     EXPECT_EQ(std::vector<UINT_PTR>{UINT_PTR(kToolIdAlpha)}, RegisteredTools());
 }
 
