@@ -130,10 +130,27 @@ endfunction()
 set(RW_SHELLRES_DIR ${CMAKE_BINARY_DIR}/shellres CACHE INTERNAL "Generated program pictures")
 function(rw_add_shell_resources target)
     rw_add_resource(${target} ${CMAKE_SOURCE_DIR}/resources/reelwright.rc)
-    add_dependencies(${target} rw_shellres rw_skins)
+    add_dependencies(${target} rw_shellres rw_skins rw_office2007)
     add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_reelwright.res APPEND
         DEPENDS ${RW_SHELLRES_DIR}/images.stamp ${CMAKE_BINARY_DIR}/skins/skins.stamp
+                ${CMAKE_BINARY_DIR}/office2007/office2007.stamp
                 ${CMAKE_SOURCE_DIR}/resources/resource.h ${CMAKE_SOURCE_DIR}/resources/update.rc)
+endfunction()
+
+# rw_add_office2007_images(target [PROBE]): links the Office 2007 image set the library ships
+# (resources/office2007.rc) into a program or test, or with PROBE also the probe set of the tests,
+# rebuilt whenever tools/o7gen redraws them.
+function(rw_add_office2007_images target)
+    set(sets office2007)
+    if("PROBE" IN_LIST ARGN)
+        list(APPEND sets office2007probe)
+    endif()
+    add_dependencies(${target} rw_office2007)
+    foreach(set ${sets})
+        rw_add_resource(${target} ${CMAKE_SOURCE_DIR}/resources/${set}.rc)
+        add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_${set}.res APPEND
+            DEPENDS ${CMAKE_BINARY_DIR}/office2007/office2007.stamp)
+    endforeach()
 endfunction()
 
 # rw_add_test_pictures(NAME target SOURCE generator.c DIR folder COMMENT text): a target that

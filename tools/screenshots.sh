@@ -16,6 +16,7 @@ programs=(
     tests/CommandBarShots.exe
     tests/MarkupShots.exe
     tests/ThemeGalleryShots.exe
+    tests/Office2007SheetShots.exe
     tests/TooltipShots.exe
 )
 # Programs photographed a second time in a copy of the prefix with the visual style switched on; they

@@ -1,6 +1,7 @@
 #include "uilib/skin/SkinImage.h"
 
 #include "uilib/foundation/DibReader.h"
+#include "uilib/foundation/NineSlice.h"
 #include "uilib/skin/SkinDCGuards.h"
 #include "uilib/skin/SkinDrawHelpers.h"
 #include "uilib/skin/SkinManager.h"
@@ -278,38 +279,21 @@ void CWVPSkinImage::DrawImagePart(HDC hDC, const RECT& rcDest, const RECT& rcSrc
         ::SetStretchBltMode(hDC, oldStretch);
         return;
     }
-    RECT dm = sm;
+    RECT dm = CWVPNineSlice::DestinationMargins(rcDest, rcSrc, sm, TRUE);
     int vertical = sm.top + sm.bottom, horizontal = sm.left + sm.right;
-    if (vertical > 0 && (vertical >= destH || srcH == vertical))
+    if (tile && vertical > 0 && (vertical >= destH || srcH == vertical))
+        tile = kTileHorizontal;
+    if (tile && horizontal > 0 && (horizontal >= destW || srcW == horizontal))
+        tile &= ~kTileHorizontal;
+    RECT dst[CWVPNineSlice::kCellCount], src[CWVPNineSlice::kCellCount];
+    CWVPNineSlice::Split(rcDest, rcSrc, sm, dm, FALSE, dst, src);
+    for (int cell = 0; cell < CWVPNineSlice::kCellCount; ++cell)
     {
-        dm.top = ::MulDiv(destH, sm.top, vertical);
-        dm.bottom = destH - dm.top;
-        if (dm.bottom > 0 && (dm.bottom & 1) != (sm.bottom & 1))
-            ++dm.bottom; // the two parts then share a row
-        tile = tile ? kTileHorizontal : 0;
+        if (CWVPNineSlice::IsCorner(cell))
+            BltImagePart(hDC, dst[cell], srcDC, src[cell]);
+        else if (!(CWVPNineSlice::IsCentre(cell) && bBorderOnly))
+            DrawImageTile(hDC, dst[cell], srcDC, src[cell], tile);
     }
-    if (horizontal > 0 && (horizontal >= destW || srcW == horizontal))
-    {
-        dm.left = ::MulDiv(destW, sm.left, horizontal);
-        dm.right = destW - dm.left;
-        if (tile)
-            tile &= ~kTileHorizontal;
-    }
-    const int sx[4] = {rcSrc.left, rcSrc.left + sm.left, rcSrc.right - sm.right, rcSrc.right};
-    const int sy[4] = {rcSrc.top, rcSrc.top + sm.top, rcSrc.bottom - sm.bottom, rcSrc.bottom};
-    const int dx[4] = {rcDest.left, rcDest.left + dm.left, rcDest.right - dm.right, rcDest.right};
-    const int dy[4] = {rcDest.top, rcDest.top + dm.top, rcDest.bottom - dm.bottom, rcDest.bottom};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-        {
-            RECT dst = {dx[col], dy[row], dx[col + 1], dy[row + 1]};
-            RECT src = {sx[col], sy[row], sx[col + 1], sy[row + 1]};
-            bool corner = row != 1 && col != 1;
-            if (corner)
-                BltImagePart(hDC, dst, srcDC, src);
-            else if (!(row == 1 && col == 1 && bBorderOnly))
-                DrawImageTile(hDC, dst, srcDC, src, tile);
-        }
     ::SetStretchBltMode(hDC, oldStretch);
 }
 

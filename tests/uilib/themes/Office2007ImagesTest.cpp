@@ -1,0 +1,242 @@
+// The Office 2007 image set: its INI reader and colours, the generated blue and probe sets read
+// back part by part, the image lookup and the set's faults (missing INI, damaged values, an INI
+// without sections, missing bitmaps).
+#include "DibCanvas.h"
+#include "RwTest.h"
+#include "WideText.h"
+#include "tools/o7gen/Office2007Parts.h"
+#include "uilib/themes/EventSinkList.h"
+#include "uilib/themes/Office2007Image.h"
+#include "uilib/themes/Office2007Images.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const COLORREF kUnset = (COLORREF)-1;
+
+CString Wide(const std::string& text)
+{
+    return CString(text.c_str());
+}
+
+// A set of its own for each test, on this program's resources.
+struct ImageSet
+{
+    CWVPOffice2007Images* images = new CWVPOffice2007Images;
+    ~ImageSet()
+    {
+        images->InternalRelease();
+    }
+    CWVPOffice2007Images* operator->()
+    {
+        return images;
+    }
+};
+
+HMODULE Self()
+{
+    return ::GetModuleHandleW(nullptr);
+}
+
+TEST(Office2007Images, ReadsSectionsKeysAndCommentsAsTheIniRulesSay)
+{
+    ImageSet set;
+    ASSERT_TRUE(set->SetHandle(Self(), L"FIXTURE_INI"));
+    ASSERT_TRUE(set->IsValid());
+    struct Case
+    {
+        LPCWSTR section, key;
+        const char* value;
+    } cases[] = {
+        {L"Images", L"Listed", "RES\\OTHER.PNG"}, // comment cut, upper case, trimmed
+        {L"IMAGES", L"listed", "RES\\OTHER.PNG"}, // section and key in any case
+        {L"images", L"Second", ""},               // only the first section of a name is searched
+        {L"Window", L"Later", ""},
+        {L"Window", L"Spaced", "7   8   9"},
+        {L"Window", L"Missing", ""},
+        {L"Nowhere", L"Red", ""},
+        {L"Last", L"Final", "4 5 6"}, // the last line has no carriage return
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, rwtest::Utf8(set->GetValue(c.section, c.key)))
+            << rwtest::Utf8(c.section) << "/" << rwtest::Utf8(c.key);
+}
+
+TEST(Office2007Images, ReadsColoursAndRefusesDamagedValues)
+{
+    ImageSet set;
+    ASSERT_TRUE(set->SetHandle(Self(), L"FIXTURE_INI"));
+    struct Case
+    {
+        LPCWSTR section, key;
+        COLORREF colour;
+    } cases[] = {
+        {L"Window", L"Red", RGB(255, 0, 0)},
+        {L"Window", L"Mixed", RGB(16, 16, 3)}, // hexadecimal and octal
+        {L"Window", L"Spaced", RGB(7, 8, 9)},
+        {L"Last", L"Final", RGB(4, 5, 6)},
+        {L"Window", L"Missing", kUnset},
+        {L"Window", L"Empty", kUnset},
+        // Damaged values read as unset, never as some other colour.
+        {L"Window", L"Text", kUnset},
+        {L"Window", L"TooBig", kUnset},
+        {L"Window", L"Negative", kUnset},
+        {L"Window", L"TwoOnly", kUnset},
+        {L"Window", L"Trailing", kUnset},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.colour, set->GetImageColor(c.section, c.key)) << rwtest::Utf8(c.key);
+}
+
+TEST(Office2007Images, TakesOnlyItsOwnIniText)
+{
+    ImageSet set;
+    // Without a name the set wants OFFICE2007BLUE_INI; this module has it.
+    EXPECT_TRUE(set->SetHandle(Self()));
+    EXPECT_NE(kUnset, set->GetImageColor(L"Window", L"TooltipDark"));
+    // A module without it gets no INI at all: no other text resource stands in.
+    struct Case
+    {
+        HMODULE module;
+        LPCWSTR name;
+    } cases[] = {
+        {Self(), L"NO_SUCH_INI"},
+        {Self(), L"UTF16_INI"},     // a skin's UTF-16 text is not an image set
+        {Self(), L"NOSECTIONS_INI"}, // nor is a text without sections
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(set->SetHandle(c.module, c.name)) << rwtest::Utf8(c.name);
+        EXPECT_FALSE(set->IsValid());
+        EXPECT_EQ(kUnset, set->GetImageColor(L"Window", L"TooltipLight"));
+        EXPECT_EQ(kUnset, set->GetImageColor(L"Window", L"TooltipDark"));
+        EXPECT_EQ("", rwtest::Utf8(set->GetValue(L"Images", L"TOOLTIPFRAME")));
+    }
+}
+
+TEST(Office2007Images, TheShippedSetHasEveryColourAndPart)
+{
+    ImageSet set;
+    ASSERT_TRUE(set->SetHandle(Self(), L"OFFICE2007BLUE_INI"));
+    std::vector<o7parts::ColourKey> keys = o7parts::ColourKeys();
+    EXPECT_EQ(94u, keys.size());
+    for (const o7parts::ColourKey& key : keys)
+        EXPECT_NE(kUnset, set->GetImageColor(Wide(key.section), Wide(key.key))) << key.section << "/" << key.key;
+    for (const o7parts::Part& part : o7parts::Parts())
+    {
+        CWVPOffice2007Image* image = set->LoadFile(Wide(part.name));
+        ASSERT_NE(nullptr, image) << part.name;
+        EXPECT_EQ(part.width, image->GetWidth()) << part.name;
+        EXPECT_EQ(part.height * part.states, image->GetHeight()) << part.name;
+        EXPECT_EQ(part.mode == o7parts::Alpha, image->IsAlphaImage() != FALSE) << part.name;
+        EXPECT_LE(image->GetWidth(), 512);
+        EXPECT_LE(image->GetHeight(), 512);
+    }
+}
+
+// The probe pixel at (x, y) of state s's cell, read from the image's bottom-up rows.
+DWORD ProbePixel(const CWVPOffice2007Image* image, const CRect& cell, int x, int y)
+{
+    int row = cell.top + y;
+    return image->GetPixels()[size_t(image->GetHeight() - 1 - row) * image->GetWidth() + cell.left + x] & 0xFFFFFF;
+}
+
+DWORD Expected(int part, int state, bool margin)
+{
+    return o7parts::ProbeRed(part) << 16 | o7parts::ProbeGreen(state) << 8 |
+           (margin ? o7parts::kProbeMarginBlue : o7parts::kProbeCentreBlue);
+}
+
+TEST(Office2007Images, EveryProbePartHasItsStatesAndMarginsWhereTheTableSays)
+{
+    ImageSet set;
+    ASSERT_TRUE(set->SetHandle(Self(), L"OFFICE2007PROBE_INI"));
+    std::vector<o7parts::Part> parts = o7parts::Parts();
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const o7parts::Part& part = parts[i];
+        CWVPOffice2007Image* image = set->LoadFile(Wide(part.name));
+        ASSERT_NE(nullptr, image) << part.name;
+        ASSERT_EQ(part.height * part.states, image->GetHeight()) << part.name;
+        for (int s = 0; s < part.states; ++s)
+        {
+            CRect cell = image->GetSource(s, part.states);
+            ASSERT_EQ(part.height, cell.Height()) << part.name;
+            int cx = part.left + (part.width - part.left - part.right) / 2;
+            int cy = part.top + (part.height - part.top - part.bottom) / 2;
+            EXPECT_EQ(Expected(int(i), s, false), ProbePixel(image, cell, cx, cy)) << part.name << " state " << s;
+            if (part.left)
+                EXPECT_EQ(Expected(int(i), s, true), ProbePixel(image, cell, part.left - 1, cy)) << part.name;
+            if (part.right)
+                EXPECT_EQ(Expected(int(i), s, true), ProbePixel(image, cell, part.width - part.right, cy)) << part.name;
+            if (part.top)
+                EXPECT_EQ(Expected(int(i), s, true), ProbePixel(image, cell, cx, part.top - 1)) << part.name;
+            if (part.bottom)
+                EXPECT_EQ(Expected(int(i), s, true), ProbePixel(image, cell, cx, part.height - part.bottom))
+                    << part.name;
+        }
+    }
+}
+
+TEST(Office2007Images, FindsBitmapsByListedOrOwnName)
+{
+    ImageSet set;
+    ASSERT_TRUE(set->SetHandle(Self(), L"FIXTURE_INI"));
+    // Res\Frame.png is not listed: the resource RES_FRAME_PNG; Listed names RES\OTHER.PNG.
+    CWVPOffice2007Image* own = set->LoadFile(L"Res\\Frame.png");
+    CWVPOffice2007Image* listed = set->LoadFile(L"Listed");
+    ASSERT_NE(nullptr, own);
+    ASSERT_NE(nullptr, listed);
+    EXPECT_EQ(o7parts::ProbeRed(o7parts::PartIndex("TOOLTIPFRAME")), (ProbePixel(own, own->GetSource(), 6, 6) >> 16) & 0xFF);
+    EXPECT_EQ(o7parts::ProbeRed(o7parts::PartIndex("POPUPBARFRAME")), (ProbePixel(listed, listed->GetSource(), 8, 8) >> 16) & 0xFF);
+    // Cached under the name as passed.
+    EXPECT_EQ(own, set->LoadFile(L"Res\\Frame.png"));
+    EXPECT_EQ(nullptr, set->LoadFile(nullptr));
+    EXPECT_EQ(nullptr, set->LoadFile(L"NOT_A_PART"));
+}
+
+TEST(Office2007Images, AMissingPartDrawsNothingAndLeavesTheRest)
+{
+    ImageSet set;
+    ASSERT_TRUE(set->SetHandle(Self(), L"DAMAGED_INI"));
+    CWVPOffice2007Image* missing = set->LoadFile(L"MISSINGPART");
+    CWVPOffice2007Image* present = set->LoadFile(L"PRESENTPART");
+    EXPECT_EQ(nullptr, missing);
+    ASSERT_NE(nullptr, present);
+    DibCanvas canvas(40, 20, RGB(1, 2, 3));
+    CDC dc;
+    dc.Attach(canvas.dc());
+    missing->DrawImage(&dc, CRect(0, 0, 20, 20), CRect(0, 0, 12, 12), CRect(3, 3, 3, 3));
+    present->DrawImage(&dc, CRect(20, 0, 40, 20), present->GetSource(), CRect(3, 3, 3, 3));
+    dc.Detach();
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(RGB(1, 2, 3), canvas.At(x, 10)) << x;
+    EXPECT_NE(RGB(1, 2, 3), canvas.At(30, 10));
+    EXPECT_NE(RGB(1, 2, 3), canvas.At(20, 0));
+}
+
+// Records the events a set sends.
+struct Recorder : EventSinkList::Sink
+{
+    std::vector<UINT> events;
+    void OnEvent(UINT nEvent, DWORD, DWORD, DWORD) override
+    {
+        events.push_back(nEvent);
+    }
+};
+
+TEST(Office2007Images, TellsListenersOfEveryNewModule)
+{
+    ImageSet set;
+    Recorder recorder;
+    DWORD cookie = set->GetEventSinkList()->Advise(WVP_OFFICE2007IMAGES_CHANGED, &recorder);
+    set->SetHandle(Self(), L"OFFICE2007PROBE_INI");
+    set->SetHandle(Self(), L"NO_SUCH_INI");
+    EXPECT_EQ((std::vector<UINT>{WVP_OFFICE2007IMAGES_CHANGED, WVP_OFFICE2007IMAGES_CHANGED}), recorder.events);
+    set->GetEventSinkList()->Unadvise(cookie);
+}
+
+} // namespace
