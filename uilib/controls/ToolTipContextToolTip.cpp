@@ -10,6 +10,8 @@
 #include "uilib/foundation/OSVersionInfo.h"
 #include "uilib/foundation/ResourceManager.h"
 #include "uilib/themes/CutCornerRegion.h"
+#include "uilib/themes/Office2007Image.h"
+#include "uilib/themes/Office2007Images.h"
 
 namespace
 {
@@ -43,7 +45,15 @@ const UINT kLastNcMouse = WM_NCMBUTTONDBLCLK;
 const UINT kFirstMouse = WM_MOUSEFIRST;
 const UINT kLastMouse = WM_MOUSEWHEEL;
 
-// Office 2007 look: image set section and keys, with the colours used when the set has none.
+// Office 2007 look: image set section, keys and frame part, with the colours used when the set has
+// none; the frame's sizing margins and its transparent colour.
+const wchar_t kOfficeSection[] = L"Window";
+const wchar_t kOfficeLightKey[] = L"TooltipLight";
+const wchar_t kOfficeDarkKey[] = L"TooltipDark";
+const wchar_t kOfficeBorderKey[] = L"TooltipBorder";
+const wchar_t kOfficeFramePart[] = L"TOOLTIPFRAME";
+const CRect kOfficeFrameMargins(3, 3, 3, 3);
+const COLORREF kOfficeFrameKey = RGB(255, 0, 255);
 const COLORREF kOfficeLight = RGB(255, 255, 255);
 const COLORREF kOfficeDark = RGB(201, 217, 239);
 const COLORREF kOfficeBorder = RGB(118, 118, 118);
@@ -569,14 +579,32 @@ void CWVPToolTipContextToolTip::DrawTipBackground(CDC* dc, TOOLITEM&, CRect rect
     const DWORD style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
     if (style & WVP_TTS_OFFICE2007)
     {
-        // The Office 2007 image set is not part of the library yet: its default colours stand in.
-        WVPDrawHelpers()->FillGradient(dc, rect, kOfficeLight, kOfficeDark, FALSE);
-        dc->Draw3dRect(rect, kOfficeBorder, kOfficeBorder);
+        DrawOffice2007Background(dc, rect);
         return;
     }
     dc->FillSolidRect(rect, m_pContext ? m_pContext->GetTipBkColor() : ::GetSysColor(COLOR_INFOBK));
     const COLORREF black = RGB(0, 0, 0);
     dc->Draw3dRect(rect, (style & WVP_TTS_RAISEDBORDER) ? ::GetSysColor(COLOR_BTNFACE) : black, black);
+}
+
+void CWVPToolTipContextToolTip::DrawOffice2007Background(CDC* dc, CRect rect)
+{
+    // The image set's colours and frame; a set without them gets the look's own colours.
+    CWVPOffice2007Images* images = CWVPOffice2007Images::Instance();
+    auto colour = [images](LPCWSTR key, COLORREF fallback) {
+        COLORREF value = images->GetImageColor(kOfficeSection, key);
+        return value == COLORREF(-1) ? fallback : value;
+    };
+    WVPDrawHelpers()->FillGradient(dc, rect, colour(kOfficeLightKey, kOfficeLight), colour(kOfficeDarkKey, kOfficeDark),
+                                   FALSE);
+    CWVPOffice2007Image* frame = images->LoadFile(kOfficeFramePart);
+    if (frame && !frame->GetSource().IsRectEmpty())
+    {
+        frame->DrawImageTransparent(dc, rect, frame->GetSource(0, 1), kOfficeFrameMargins, kOfficeFrameKey);
+        return;
+    }
+    const COLORREF border = colour(kOfficeBorderKey, kOfficeBorder);
+    dc->Draw3dRect(rect, border, border);
 }
 
 void CWVPToolTipContextToolTip::OnTipVisibleChanged(BOOL)

@@ -71,6 +71,7 @@ class CWVPToolTipContextToolTip : public CWnd
     void ShowTip(const TOOLITEM* tool);
 
   private:
+    void DrawOffice2007Background(CDC* dc, CRect rect);
     static LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
     void InstallHook();
     void RemoveHook();

@@ -5,7 +5,9 @@
 #include "uilib/controls/LunaToolTip.h"
 #include "uilib/controls/ToolTipContext.h"
 #include "uilib/controls/ToolTipContextToolTip.h"
+#include "tools/o7gen/Office2007Parts.h"
 #include "uilib/foundation/ColorManager.h"
+#include "uilib/themes/Office2007Images.h"
 
 #include <memory>
 #include <string>
@@ -224,6 +226,62 @@ TEST_F(ToolTipWindowTest, EachLookPaintsItsBackgroundAndFrame)
         EXPECT_NEAR(GetGValue(c.bottom), GetGValue(canvas.At(w / 2, h - 2)), 8);
         EXPECT_EQ(canvas.At(3, h / 2), canvas.At(w - 4, h / 2)) << "the fill is even across";
     }
+}
+
+// The Office 2007 look draws from the image set: the gradient of its "Window" colours under its
+// TOOLTIPFRAME part (sizing margins of 3, magenta transparent), or a frame in its border colour
+// where the set has no such part. The probe set's flat cells show which part of the picture lands
+// where: its margin colour along the edges, its centre colour inside.
+TEST_F(ToolTipWindowTest, TheOffice2007LookDrawsFromTheImageSet)
+{
+    Make(TTS_ALWAYSTIP | TTS_NOPREFIX | WVP_TTS_OFFICE2007);
+    CWVPOffice2007Images* images = CWVPOffice2007Images::Instance();
+    HMODULE self = ::GetModuleHandleW(nullptr);
+    const int w = 50, h = 30;
+    auto paint = [&](DibCanvas& canvas) {
+        auto tool = Tool();
+        tip->DrawTipBackground(CDC::FromHandle(canvas.dc()), tool, CRect(0, 0, w, h));
+    };
+
+    ASSERT_TRUE(images->SetHandle(self, L"OFFICE2007PROBE_INI"));
+    {
+        const unsigned part = o7parts::ProbeRed(o7parts::PartIndex("TOOLTIPFRAME")) << 16 | o7parts::ProbeGreen(0) << 8;
+        DibCanvas canvas(w, h, RGB(1, 2, 3));
+        paint(canvas);
+        for (POINT edge : {POINT{0, h / 2}, POINT{w / 2, 0}, POINT{w - 1, h / 2}, POINT{w / 2, h - 1}, POINT{2, 2}})
+            EXPECT_EQ(part | o7parts::kProbeMarginBlue, canvas.Rgb(edge.x, edge.y)) << edge.x << "," << edge.y;
+        for (POINT inside : {POINT{3, 3}, POINT{w / 2, h / 2}, POINT{w - 4, h - 4}})
+            EXPECT_EQ(part | o7parts::kProbeCentreBlue, canvas.Rgb(inside.x, inside.y)) << inside.x << "," << inside.y;
+    }
+
+    // The shipped set: its border on the straight edges, its gradient inside, no frame over it.
+    ASSERT_TRUE(images->SetHandle(self, nullptr));
+    const COLORREF light = images->GetImageColor(L"Window", L"TooltipLight");
+    const COLORREF dark = images->GetImageColor(L"Window", L"TooltipDark");
+    const COLORREF border = images->GetImageColor(L"Window", L"TooltipBorder");
+    ASSERT_NE(COLORREF(-1), light);
+    {
+        DibCanvas canvas(w, h, RGB(1, 2, 3));
+        paint(canvas);
+        EXPECT_EQ(border, canvas.At(0, h / 2));
+        EXPECT_EQ(border, canvas.At(w / 2, h - 1));
+        EXPECT_NEAR(GetBValue(light), GetBValue(canvas.At(w / 2, 1)), 4) << "near the gradient's top";
+        EXPECT_NEAR(GetRValue(light), GetRValue(canvas.At(w / 2, 1)), 4);
+        EXPECT_NEAR(GetBValue(dark), GetBValue(canvas.At(w / 2, h - 2)), 8);
+        EXPECT_NEAR(GetRValue(dark), GetRValue(canvas.At(w / 2, h - 2)), 8);
+    }
+
+    // A set without that text: the look's own colours and a one-pixel frame.
+    images->SetHandle(self, L"NO_SUCH_INI");
+    {
+        DibCanvas canvas(w, h, RGB(1, 2, 3));
+        paint(canvas);
+        EXPECT_EQ(RGB(118, 118, 118), canvas.At(0, 0));
+        EXPECT_EQ(RGB(118, 118, 118), canvas.At(w - 1, h - 1));
+        EXPECT_NEAR(255, GetRValue(canvas.At(w / 2, 1)), 4);
+        EXPECT_NEAR(201, GetRValue(canvas.At(w / 2, h - 2)), 8);
+    }
+    images->SetHandle(self, nullptr);
 }
 
 // The Luna look: an orange gradient framed in the scheme's colour, or the tip colour to white.
