@@ -24,14 +24,18 @@ const int kFirstHostSize = 200;
 const int kReferenceWidth = 650;
 const wchar_t kDefaultFace[] = L"Arial";
 const int kDefaultFontSize = 11;
-const DWORD kHostFlags = DOCHOSTUIFLAG_DIALOG | DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO | DOCHOSTUIFLAG_THEME;
+const DWORD kHostFlags =
+    DOCHOSTUIFLAG_DIALOG | DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO | DOCHOSTUIFLAG_THEME;
 const wchar_t kPageFormat[] =
     L"about:<head><style> body {font-family:%ls; font-size:%i;}table {font-family:%ls; font-size:%i;}</style></head>"
     L"<body topmargin=0 leftmargin=0 bottommargin=0 rightmargin=0 bgColor=%ls></body>";
 
 struct ComRelease
 {
-    void operator()(IUnknown* unknown) const { unknown->Release(); }
+    void operator()(IUnknown* unknown) const
+    {
+        unknown->Release();
+    }
 };
 template <typename T> using ComRef = std::unique_ptr<T, ComRelease>;
 
@@ -46,8 +50,13 @@ template <typename T> ComRef<T> QueryRef(IUnknown* from, REFIID iid)
 struct BstrOwner
 {
     BSTR value = nullptr;
-    explicit BstrOwner(LPCWSTR text = nullptr) : value(text ? ::SysAllocString(text) : nullptr) {}
-    ~BstrOwner() { ::SysFreeString(value); }
+    explicit BstrOwner(LPCWSTR text = nullptr) : value(text ? ::SysAllocString(text) : nullptr)
+    {
+    }
+    ~BstrOwner()
+    {
+        ::SysFreeString(value);
+    }
 };
 
 BOOL IsPageComplete(void* data)
@@ -60,7 +69,9 @@ BOOL IsPageComplete(void* data)
 class CBodyMeasure : public CWVPToolTipContext::CHTMLToolTip::CPageMeasure
 {
   public:
-    CBodyMeasure(CWnd& host, IHTMLElement2* body) : m_host(host), m_body(body) {}
+    CBodyMeasure(CWnd& host, IHTMLElement2* body) : m_host(host), m_body(body)
+    {
+    }
     BOOL Resize(int width, int height) override
     {
         return ::SetWindowPos(m_host.GetSafeHwnd(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -286,9 +297,8 @@ HRESULT CWVPToolTipContext::CHTMLToolTip::XDocHostUIHandler::GetHostInfo(DOCHOST
     info->dwDoubleClick = 0;
     return S_OK;
 }
-HRESULT CWVPToolTipContext::CHTMLToolTip::XDocHostUIHandler::ShowUI(DWORD, IOleInPlaceActiveObject*,
-                                                                    IOleCommandTarget*, IOleInPlaceFrame*,
-                                                                    IOleInPlaceUIWindow*)
+HRESULT CWVPToolTipContext::CHTMLToolTip::XDocHostUIHandler::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*,
+                                                                    IOleInPlaceFrame*, IOleInPlaceUIWindow*)
 {
     return S_OK;
 }

@@ -21,7 +21,9 @@ void CWVPToolTipContext::CLunaToolTip::DrawTipBackground(CDC* dc, TOOLITEM&, CRe
         dc->Draw3dRect(rect, RGB(0, 0, 0), RGB(0, 0, 0));
         return;
     }
-    const COLORREF frame = scheme == wvpSystemColorOlive ? kOliveFrame : scheme == wvpSystemColorSilver ? kSilverFrame : kBlueFrame;
+    const COLORREF frame = scheme == wvpSystemColorOlive    ? kOliveFrame
+                           : scheme == wvpSystemColorSilver ? kSilverFrame
+                                                            : kBlueFrame;
     WVPDrawHelpers()->FillGradient(dc, rect, kLunaTop, kLunaBottom, FALSE);
     dc->Draw3dRect(rect, frame, frame);
 }

@@ -8,7 +8,9 @@
 class CWVPToolTipContext::CLunaToolTip : public CWVPToolTipContextToolTip
 {
   public:
-    explicit CLunaToolTip(CWVPToolTipContext* context) : CWVPToolTipContextToolTip(context) {}
+    explicit CLunaToolTip(CWVPToolTipContext* context) : CWVPToolTipContextToolTip(context)
+    {
+    }
 
     void DrawTipBackground(CDC* dc, TOOLITEM& tool, CRect rect) override;
 };

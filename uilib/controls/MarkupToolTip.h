@@ -19,7 +19,10 @@ class CWVPToolTipContext::CMarkupToolTip : public CWVPToolTipContextToolTip
     void OnTipVisibleChanged(BOOL shown) override;
     // The element of the tool measured last, until the tip hides; null when its text fell back to
     // plain text.
-    CWVPMarkupUIElement* GetElement() const { return m_pElement; }
+    CWVPMarkupUIElement* GetElement() const
+    {
+        return m_pElement;
+    }
 
   private:
     CWVPMarkupUIElement* m_pElement;

@@ -9,7 +9,9 @@
 class CWVPToolTipContext::CRichEditToolTip : public CWVPToolTipContextToolTip
 {
   public:
-    explicit CRichEditToolTip(CWVPToolTipContext* context) : CWVPToolTipContextToolTip(context) {}
+    explicit CRichEditToolTip(CWVPToolTipContext* context) : CWVPToolTipContextToolTip(context)
+    {
+    }
 
     CSize CalcTipSize(TOOLITEM& tool) override;
     void DrawTipContent(CDC* dc, TOOLITEM& tool, CRect rect) override;

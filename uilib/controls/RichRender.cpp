@@ -16,8 +16,8 @@ const DWORD kMaxLength = 0x1000000;
 const DWORD kPropertyBits = TXTBIT_RICHTEXT | TXTBIT_MULTILINE | TXTBIT_WORDWRAP;
 const DWORD kCharMask =
     CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_CHARSET | CFM_FACE | CFM_COLOR | CFM_SIZE;
-const DWORD kParaMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS |
-                        PFM_NUMBERING | PFM_RTLPARA | PFM_OFFSETINDENT;
+const DWORD kParaMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS | PFM_NUMBERING |
+                        PFM_RTLPARA | PFM_OFFSETINDENT;
 const int kTwipsPerInch = 1440;
 const wchar_t kRtfHeader[] = L"{\\rtf";
 // A layout is one pixel high: only the size the text services ask for matters.
@@ -28,8 +28,8 @@ typedef HRESULT(WINAPI* CreateTextServicesProc)(IUnknown*, ITextHost*, IUnknown*
 bool StartsWithRtfHeader(LPCWSTR text)
 {
     const int length = int(sizeof kRtfHeader / sizeof kRtfHeader[0]) - 1;
-    return ::lstrlenW(text) >= length && ::CompareStringW(LOCALE_INVARIANT, 0, text, length, kRtfHeader, length) ==
-                                             CSTR_EQUAL;
+    return ::lstrlenW(text) >= length &&
+           ::CompareStringW(LOCALE_INVARIANT, 0, text, length, kRtfHeader, length) == CSTR_EQUAL;
 }
 
 // RTF is 7-bit text: a character beyond it is written as its \uN escape with "?" for readers that
@@ -66,8 +66,8 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* re
 } // namespace
 
 CWVPRichRender::CWVPRichRender()
-    : m_xTextHost(this), m_pTextServices(nullptr), m_charFormat(), m_paraFormat(), m_hLibrary(nullptr),
-      m_rcLayout(), m_nRequestedWidth(0), m_nRequestedHeight(0), m_bResizeRequested(FALSE)
+    : m_xTextHost(this), m_pTextServices(nullptr), m_charFormat(), m_paraFormat(), m_hLibrary(nullptr), m_rcLayout(),
+      m_nRequestedWidth(0), m_nRequestedHeight(0), m_bResizeRequested(FALSE)
 {
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof metrics;
@@ -111,8 +111,7 @@ void CWVPRichRender::SetDefaultCharFormat(const CHARFORMATW& format)
     m_charFormat = format;
     m_charFormat.cbSize = sizeof m_charFormat;
     if (m_pTextServices)
-        m_pTextServices->TxSendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&m_charFormat),
-                                       nullptr);
+        m_pTextServices->TxSendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&m_charFormat), nullptr);
 }
 
 int CWVPRichRender::SetText(LPCWSTR text)
@@ -160,8 +159,8 @@ CSize CWVPRichRender::LayoutAt(HDC dc, int width)
     m_bResizeRequested = FALSE;
     RECTL bounds = {0, 0, width, kLayoutHeight};
     ::SetRect(&m_rcLayout, 0, 0, width, kLayoutHeight);
-    m_pTextServices->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, nullptr, nullptr,
-                            0, TXTVIEW_ACTIVE);
+    m_pTextServices->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, nullptr, nullptr, 0,
+                            TXTVIEW_ACTIVE);
     // The services report a wanted size only when it changed since the last report: ask for it.
     if (!m_bResizeRequested)
         m_pTextServices->TxSendMessage(EM_REQUESTRESIZE, 0, 0, &ignored);
@@ -209,8 +208,8 @@ void CWVPRichRender::DrawText(CDC* dc, CRect rect)
         return;
     RECTL bounds = {rect.left, rect.top, rect.right, rect.bottom};
     m_rcLayout = rect;
-    m_pTextServices->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc->GetSafeHdc(), nullptr, &bounds, nullptr,
-                            nullptr, nullptr, 0, TXTVIEW_ACTIVE);
+    m_pTextServices->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc->GetSafeHdc(), nullptr, &bounds, nullptr, nullptr,
+                            nullptr, 0, TXTVIEW_ACTIVE);
 }
 
 HRESULT CWVPRichRender::XTextHost::QueryInterface(REFIID riid, void** object)

@@ -35,10 +35,8 @@ const int kTitleSpace = 20;
 const int kTitleIndent = 25;
 const UINT kMeasureTextFormat = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 const UINT kMeasureTitleFormat = DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX;
-const DWORD kHideFlags =
-    SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
-const DWORD kShowFlags =
-    SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
+const DWORD kHideFlags = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
+const DWORD kShowFlags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
 // Mouse messages relayed: the client ones and the non-client ones.
 const UINT kFirstNcMouse = WM_NCMOUSEMOVE;
 const UINT kLastNcMouse = WM_NCMBUTTONDBLCLK;
@@ -493,7 +491,8 @@ CRect CWVPToolTipContextToolTip::GetContentRect(CRect rect) const
 CSize CWVPToolTipContextToolTip::GetTipSizeForContent(CSize content) const
 {
     RECT margin = m_pContext ? m_pContext->GetMargin() : RECT();
-    return CSize(content.cx + margin.left + margin.right + kBorders, content.cy + margin.top + margin.bottom + kBorders);
+    return CSize(content.cx + margin.left + margin.right + kBorders,
+                 content.cy + margin.top + margin.bottom + kBorders);
 }
 
 CSize CWVPToolTipContextToolTip::CalcTipSize(TOOLITEM& tool)

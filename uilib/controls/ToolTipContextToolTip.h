@@ -28,9 +28,18 @@ class CWVPToolTipContextToolTip : public CWnd
         RECT rcAnchor = {}; // client coordinates of the tool's window; empty: below the cursor
 
         // Same window and id; a record without a window stands for "none".
-        BOOL IsSame(const TOOLITEM& other) const { return hwnd == other.hwnd && (!hwnd || uId == other.uId); }
-        BOOL IsNull() const { return hwnd == nullptr; }
-        void Clear() { *this = TOOLITEM(); }
+        BOOL IsSame(const TOOLITEM& other) const
+        {
+            return hwnd == other.hwnd && (!hwnd || uId == other.uId);
+        }
+        BOOL IsNull() const
+        {
+            return hwnd == nullptr;
+        }
+        void Clear()
+        {
+            *this = TOOLITEM();
+        }
     };
 
     explicit CWVPToolTipContextToolTip(CWVPToolTipContext* context);
@@ -48,9 +57,18 @@ class CWVPToolTipContextToolTip : public CWnd
     // The distance from the cursor's hot spot to its lowest visible row; 21 when it cannot be read.
     static int GetCursorHeight(HCURSOR cursor);
 
-    const TOOLITEM& GetShownTool() const { return m_shownTool; }
-    int GetToolCount() const { return int(m_tools.size()); }
-    CWVPToolTipContext* GetContext() const { return m_pContext; }
+    const TOOLITEM& GetShownTool() const
+    {
+        return m_shownTool;
+    }
+    int GetToolCount() const
+    {
+        return int(m_tools.size());
+    }
+    CWVPToolTipContext* GetContext() const
+    {
+        return m_pContext;
+    }
 
     virtual CSize CalcTipSize(TOOLITEM& tool);
     virtual void DrawTipContent(CDC* dc, TOOLITEM& tool, CRect rect);

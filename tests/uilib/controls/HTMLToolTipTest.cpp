@@ -17,7 +17,9 @@ typedef CWVPToolTipContext::CHTMLToolTip HtmlTip;
 class WordPage : public HtmlTip::CPageMeasure
 {
   public:
-    WordPage(int words, int wordWidth, int lineHeight) : m_words(words), m_wordWidth(wordWidth), m_line(lineHeight) {}
+    WordPage(int words, int wordWidth, int lineHeight) : m_words(words), m_wordWidth(wordWidth), m_line(lineHeight)
+    {
+    }
     BOOL Resize(int width, int height) override
     {
         m_width = width;
@@ -75,8 +77,14 @@ TEST(HTMLToolTipWidth, NarrowestWidthWithTheReferenceHeight)
 class FailingPage : public HtmlTip::CPageMeasure
 {
   public:
-    BOOL Resize(int, int) override { return TRUE; }
-    BOOL GetScrollSize(LONG*, LONG*) override { return FALSE; }
+    BOOL Resize(int, int) override
+    {
+        return TRUE;
+    }
+    BOOL GetScrollSize(LONG*, LONG*) override
+    {
+        return FALSE;
+    }
 };
 
 TEST(HTMLToolTipWidth, AnUnreadablePageGivesNoWidth)

@@ -59,9 +59,11 @@ TEST_F(RichRenderTest, TextsAreReadAsRtfOrAsTheyStand)
         const wchar_t* expected; // the text the services hold, paragraph ends left out
     } cases[] = {
         {L"rtf", L"{\\rtf1\\ansi Bold {\\b word} here}", L"Bold word here"},
-        {L"rtf with unicode", L"{\\rtf1\\ansi \x041F\x0440\x0438\x0432\x0435\x0442}", L"\x041F\x0440\x0438\x0432\x0435\x0442"},
+        {L"rtf with unicode", L"{\\rtf1\\ansi \x041F\x0440\x0438\x0432\x0435\x0442}",
+         L"\x041F\x0440\x0438\x0432\x0435\x0442"},
         {L"plain", L"Plain text, not {\\rtf", L"Plain text, not {\\rtf"},
-        {L"cyrillic and japanese", L"\x041F\x0440\x0438\x0432\x0435\x0442 \x65E5\x672C", L"\x041F\x0440\x0438\x0432\x0435\x0442 \x65E5\x672C"},
+        {L"cyrillic and japanese", L"\x041F\x0440\x0438\x0432\x0435\x0442 \x65E5\x672C",
+         L"\x041F\x0440\x0438\x0432\x0435\x0442 \x65E5\x672C"},
         {L"accents", L"caf\x00E9 na\x00EFve \x20AC", L"caf\x00E9 na\x00EFve \x20AC"},
     };
     for (const Case& c : cases)

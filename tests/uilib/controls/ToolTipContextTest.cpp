@@ -867,7 +867,8 @@ TEST_F(ToolTipContextTest, TheOwnWindowAgreesWithTheCommonControl)
                 common.alphaRect.top, common.alphaRect.right - common.alphaRect.left,
                 common.alphaRect.bottom - common.alphaRect.top, own.alphaRect.left, own.alphaRect.top,
                 own.alphaRect.right - own.alphaRect.left, own.alphaRect.bottom - own.alphaRect.top);
-    for (const auto& pair : {std::make_pair(common.alphaRect, own.alphaRect), std::make_pair(common.betaRect, own.betaRect)})
+    for (const auto& pair :
+         {std::make_pair(common.alphaRect, own.alphaRect), std::make_pair(common.betaRect, own.betaRect)})
     {
         EXPECT_NEAR(pair.first.left, pair.second.left, 2);
         EXPECT_NEAR(pair.first.top, pair.second.top, 6);

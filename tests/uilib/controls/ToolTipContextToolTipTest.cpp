@@ -51,8 +51,8 @@ class ToolTipWindowTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr,
-                                   nullptr));
+        ASSERT_TRUE(
+            owner.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
     }
     void TearDown() override
     {
@@ -295,7 +295,7 @@ TEST_F(ToolTipWindowTest, TheLunaLookFollowsTheColourScheme)
     auto tool = Tool();
     tip->DrawTipBackground(CDC::FromHandle(canvas.dc()), tool, CRect(0, 0, w, h));
     const bool luna = scheme >= wvpSystemColorBlue && scheme <= wvpSystemColorAero;
-    const COLORREF frame = !luna ? RGB(0, 0, 0)
+    const COLORREF frame = !luna                            ? RGB(0, 0, 0)
                            : scheme == wvpSystemColorOlive  ? RGB(63, 93, 56)
                            : scheme == wvpSystemColorSilver ? RGB(75, 75, 111)
                                                             : RGB(0, 0, 128);
@@ -359,8 +359,7 @@ TEST(ToolTipCursorHeight, LowestVisibleRowBelowTheHotSpot)
             andBits[row * stride] = 0x7F;
         HCURSOR cursor = nullptr;
         if (!c.colour)
-            cursor = ::CreateCursor(::GetModuleHandleW(nullptr), 0, c.hotY, size, size, andBits.data(),
-                                    xorBits.data());
+            cursor = ::CreateCursor(::GetModuleHandleW(nullptr), 0, c.hotY, size, size, andBits.data(), xorBits.data());
         else
         {
             ICONINFO info = {};

@@ -41,7 +41,10 @@ template <typename Base> class Shown : public Base, public ShowStep
 {
   public:
     using Base::Base;
-    void Show(const CWVPToolTipContextToolTip::TOOLITEM& tool) override { this->ShowTip(&tool); }
+    void Show(const CWVPToolTipContextToolTip::TOOLITEM& tool) override
+    {
+        this->ShowTip(&tool);
+    }
 };
 
 struct Look
@@ -104,9 +107,10 @@ LRESULT CALLBACK ShotProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 // A common-control tip shown where it is told (a tracking tool).
 HWND ShowCommonTip(HWND owner, const Look& look, POINT at)
 {
-    DWORD style = WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | (look.style == CWVPToolTipContext::StyleBalloon ? TTS_BALLOON : 0);
-    HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, style, 0, 0, 0, 0, owner, nullptr, nullptr,
-                                 nullptr);
+    DWORD style =
+        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | (look.style == CWVPToolTipContext::StyleBalloon ? TTS_BALLOON : 0);
+    HWND tip =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, style, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
     TOOLINFOW info = {};
     info.cbSize = WVP_TOOLINFO_SIZE;
     info.uFlags = TTF_TRACK | TTF_ABSOLUTE;

@@ -8,8 +8,8 @@ namespace
 TEST(CutCornerRegion, LeavesOutTheFourCornerPixels)
 {
     const int w = 30, h = 20;
-    HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 10, 10, w, h, nullptr, nullptr,
-                                    nullptr, nullptr);
+    HWND window =
+        ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 10, 10, w, h, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, window);
     ASSERT_TRUE(WVPSetCutCornerRegion(window));
     HRGN region = ::CreateRectRgn(0, 0, 0, 0);
@@ -24,9 +24,9 @@ TEST(CutCornerRegion, LeavesOutTheFourCornerPixels)
     {
         int x, y;
         bool inside;
-    } points[] = {{0, 0, false},     {w - 1, 0, false}, {0, h - 1, false}, {w - 1, h - 1, false},
-                  {1, 0, true},      {0, 1, true},      {w - 2, 0, true},  {w - 1, 1, true},
-                  {1, h - 1, true},  {w - 1, h - 2, true}, {w / 2, h / 2, true}};
+    } points[] = {{0, 0, false},    {w - 1, 0, false},    {0, h - 1, false},   {w - 1, h - 1, false},
+                  {1, 0, true},     {0, 1, true},         {w - 2, 0, true},    {w - 1, 1, true},
+                  {1, h - 1, true}, {w - 1, h - 2, true}, {w / 2, h / 2, true}};
     for (const auto& p : points)
         EXPECT_EQ(p.inside, !!::PtInRegion(region, p.x, p.y)) << p.x << "," << p.y;
     ::DeleteObject(region);
