@@ -66,6 +66,7 @@ class ToolHost : public CWnd
     CWVPImageManager* images = nullptr; // where the tools' images come from
     POINT lastMove = {-1, -1};          // screen point of the last WM_MOUSEMOVE handled
     DWORD arrived = 0;                  // when the pointer's move to lastMove was handled
+    std::vector<HWND> shownBy;          // the tooltip windows whose TTN_SHOW came in
 
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override
     {
@@ -92,6 +93,8 @@ class ToolHost : public CWnd
                 arrived = ::GetTickCount();
             lastMove = point;
         }
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UINT(TTN_SHOW))
+            shownBy.push_back(reinterpret_cast<const NMHDR*>(lParam)->hwndFrom);
         if (context && IsRelayed(message))
             context->RelayToolTipMessage(this, message, wParam, lParam);
         return CWnd::WindowProc(message, wParam, lParam);
@@ -782,6 +785,8 @@ TEST_F(ToolTipContextTest, TheOwnTipIsPlacedBelowThePointerOrTheAnchor)
 
     POINT at = ToolPoint(0);
     ASSERT_TRUE(Hover(at, "Alpha tool"));
+    ASSERT_FALSE(host.shownBy.empty()) << "the tool's window hears that its tip shows";
+    EXPECT_EQ(Tip(), host.shownBy.back());
     RECT rc;
     ::GetWindowRect(Tip(), &rc);
     EXPECT_EQ(at.x, rc.left);
@@ -875,6 +880,26 @@ TEST_F(ToolTipContextTest, TheOwnWindowAgreesWithTheCommonControl)
         EXPECT_NEAR(pair.first.right - pair.first.left, pair.second.right - pair.second.left, 12);
         EXPECT_NEAR(pair.first.bottom - pair.first.top, pair.second.bottom - pair.second.top, 8);
     }
+}
+
+// The thread's mouse hook hides the tip when the pointer leaves for another window, which the
+// tool's window hears nothing of.
+TEST_F(ToolTipContextTest, TheOwnTipHidesWhenThePointerLeavesForAnotherWindow)
+{
+    ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOwnRaised));
+    RECT hostRect;
+    ::GetWindowRect(host.GetSafeHwnd(), &hostRect);
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW)), L"Other",
+                               WS_POPUP | WS_VISIBLE, hostRect.right + 20, hostRect.top, 200, 150, host.GetSafeHwnd(),
+                               nullptr));
+    ASSERT_TRUE(MoveTo(Outside()));
+    ASSERT_TRUE(Hover(ToolPoint(0), "Alpha tool"));
+    const int movesBefore = int(host.shownBy.size());
+    POINT away = {hostRect.right + 100, hostRect.top + 70};
+    SendMouse(0, away);
+    SyncDesktop();
+    EXPECT_TRUE(PumpUntil([&] { return CursorAt(away) && !::IsWindowVisible(Tip()); })) << "the tip hides";
+    EXPECT_EQ(movesBefore, int(host.shownBy.size()));
 }
 
 // A tool window destroyed while its tip shows takes the tip with it.
