@@ -18,6 +18,7 @@ programs=(
     tests/ThemeGalleryShots.exe
     tests/TabShots.exe
     tests/Office2007SheetShots.exe
+    tests/TooltipShots.exe
 )
 # Programs photographed a second time in a copy of the prefix with the visual style switched on; they
 # name their pictures after the look they ran with.

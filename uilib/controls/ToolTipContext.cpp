@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "uilib/controls/HTMLToolTip.h"
+#include "uilib/controls/LunaToolTip.h"
+#include "uilib/controls/MarkupToolTip.h"
+#include "uilib/controls/RichEditToolTip.h"
+#include "uilib/controls/ToolTipContextToolTip.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/ImageManager.h"
@@ -278,16 +283,23 @@ BOOL CWVPToolTipContext::EnsureToolTipWindow(CWnd* parentOwner)
     if (m_pToolTip->GetSafeHwnd())
         return TRUE;
 
-    // The library's own tooltip windows make their window themselves; a common-control tooltip
-    // is made here, for the owner's top-level window.
-    CToolTipCtrl* control = dynamic_cast<CToolTipCtrl*>(m_pToolTip);
-    if (!control)
-        return FALSE;
+    // The window is made for the owner's top-level window: the library's own or a common-control one.
     DWORD style = m_dwStyleFlags | TTS_ALWAYSTIP | TTS_NOPREFIX;
-    if (m_nStyle == StyleBalloon)
-        style |= TTS_BALLOON;
-    if (!control->Create(parentOwner, style))
-        return FALSE;
+    if (CWVPToolTipContextToolTip* own = dynamic_cast<CWVPToolTipContextToolTip*>(m_pToolTip))
+    {
+        if (!own->Create(parentOwner, style))
+            return FALSE;
+    }
+    else
+    {
+        CToolTipCtrl* control = dynamic_cast<CToolTipCtrl*>(m_pToolTip);
+        if (!control)
+            return FALSE;
+        if (m_nStyle == StyleBalloon)
+            style |= TTS_BALLOON;
+        if (!control->Create(parentOwner, style))
+            return FALSE;
+    }
 
     // A new window knows no tool yet: the next hit test adds its tool whatever came before.
     ::ZeroMemory(&m_lastInfo, sizeof(m_lastInfo));
@@ -397,10 +409,24 @@ HWND CWVPToolTipContext::WindowFromPoint(POINT point)
 
 CWnd* CWVPToolTipContext::CreateToolTip(CWnd*)
 {
-    // Every style gets the common-control tooltip for now: the library's own tooltip windows
-    // (raised, rich-text, Luna, Office 2007, HTML and markup) are not part of the library yet, and
-    // the balloon look comes from the window style that the context adds when it creates it.
-    return new (std::nothrow) CStandardToolTip;
+    // The window object only: the context makes its window when it is first needed.
+    switch (m_nStyle)
+    {
+    case StyleOwnRaised:
+    case StyleOffice2007:
+        return new (std::nothrow) CWVPToolTipContextToolTip(this);
+    case StyleRichEdit:
+        return new (std::nothrow) CRichEditToolTip(this);
+    case StyleLuna:
+        return new (std::nothrow) CLunaToolTip(this);
+    case StyleHTML:
+        return new (std::nothrow) CHTMLToolTip(this);
+    case StyleMarkup:
+        return new (std::nothrow) CMarkupToolTip(this);
+    default:
+        // The balloon look comes from the window style that the context adds when it creates it.
+        return new (std::nothrow) CStandardToolTip;
+    }
 }
 
 INT_PTR CWVPToolTipContext::OnToolHitTest(CWnd* owner, CPoint point, TOOLINFOW* info)

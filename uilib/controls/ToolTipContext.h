@@ -56,6 +56,12 @@ class CWVPToolTipContext : public CCmdTarget
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     };
 
+    // The library's own tooltip windows of the Luna, rich-text, HTML and markup styles.
+    class CLunaToolTip;
+    class CRichEditToolTip;
+    class CHTMLToolTip;
+    class CMarkupToolTip;
+
     // Tooltip window styles (SetStyle).
     enum
     {
@@ -92,6 +98,7 @@ class CWVPToolTipContext : public CCmdTarget
     void SetMaxTipWidth(int width) { m_nMaxTipWidth = width; }
     int GetMaxTipWidth() const { return m_nMaxTipWidth; }
     void SetMargin(const RECT& margin) { m_rcMargin = margin; }
+    RECT GetMargin() const { return m_rcMargin; }
     void SetDelayTime(int initial, int reshow, int autoPop)
     {
         m_nInitialDelay = initial;

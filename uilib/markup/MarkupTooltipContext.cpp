@@ -2,9 +2,8 @@
 
 namespace
 {
-// The markup tooltip window (style 7) draws the tip text as markup; until the library has that
-// window, markup tips use the common-control tooltip (style 0).
-const int kMarkupTooltipStyle = 0;
+// Markup tips show in the library's markup tooltip window, which draws the tip text as markup.
+const int kMarkupTooltipStyle = CWVPToolTipContext::StyleMarkup;
 } // namespace
 
 CWVPMarkupContext::CTooltipContext::CTooltipContext(CWVPMarkupContext* owner) : m_pMarkupContext(owner)

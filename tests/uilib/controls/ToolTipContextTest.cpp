@@ -3,10 +3,12 @@
 // tooltip window reads the cursor itself before it shows a tip.
 #include "RwTest.h"
 #include "uilib/controls/ToolTipContext.h"
+#include "uilib/controls/ToolTipContextToolTip.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/ModuleHandle.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <functional>
@@ -38,6 +40,7 @@ struct Tool
     const wchar_t* text;
     const wchar_t* title;
     const wchar_t* description;
+    RECT anchor = {}; // below which the library's own tip shows; empty: below the pointer
 };
 
 std::string Narrow(const wchar_t* text)
@@ -62,6 +65,8 @@ class ToolHost : public CWnd
     std::vector<Tool> tools;
     CWVPImageManager* images = nullptr; // where the tools' images come from
     POINT lastMove = {-1, -1};          // screen point of the last WM_MOUSEMOVE handled
+    DWORD arrived = 0;                  // when the pointer's move to lastMove was handled
+    std::vector<HWND> shownBy;          // the tooltip windows whose TTN_SHOW came in
 
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override
     {
@@ -70,6 +75,8 @@ class ToolHost : public CWnd
             {
                 CWVPToolTipContext::InitToolInfoEx(info, m_hWnd, tool.rect, tool.id, tool.text, tool.title,
                                                    tool.description, images);
+                if (info->cbSize == WVP_TOOLINFO_EX_SIZE && info->lParam)
+                    reinterpret_cast<WVP_TOOLTIP_EXTRA*>(info->lParam)->rcAnchor = tool.anchor;
                 return tool.id;
             }
         return -1;
@@ -82,8 +89,12 @@ class ToolHost : public CWnd
         {
             POINT point = {short(LOWORD(lParam)), short(HIWORD(lParam))};
             ::ClientToScreen(m_hWnd, &point);
+            if (point.x != lastMove.x || point.y != lastMove.y)
+                arrived = ::GetTickCount();
             lastMove = point;
         }
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UINT(TTN_SHOW))
+            shownBy.push_back(reinterpret_cast<const NMHDR*>(lParam)->hwndFrom);
         if (context && IsRelayed(message))
             context->RelayToolTipMessage(this, message, wParam, lParam);
         return CWnd::WindowProc(message, wParam, lParam);
@@ -193,6 +204,53 @@ bool CursorAt(POINT at)
     ::GetCursorPos(&cursor);
     return cursor.x == at.x && cursor.y == at.y;
 }
+
+// The library's own tooltip window, noting each show and hide: when, and in which of its messages.
+struct TipChange
+{
+    BOOL shown;
+    DWORD tick;
+    UINT during; // the message the window was handling
+};
+
+class RecordingTip : public CWVPToolTipContextToolTip
+{
+  public:
+    using CWVPToolTipContextToolTip::CWVPToolTipContextToolTip;
+    std::vector<TipChange> changes;
+
+    void OnTipVisibleChanged(BOOL shown) override
+    {
+        changes.push_back({shown, ::GetTickCount(), m_handling.empty() ? 0 : m_handling.back()});
+    }
+
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        m_handling.push_back(message);
+        LRESULT result = CWVPToolTipContextToolTip::WindowProc(message, wParam, lParam);
+        m_handling.pop_back();
+        return result;
+    }
+
+  private:
+    std::vector<UINT> m_handling;
+};
+
+// Makes the recording window for the raised style, the usual windows for the others.
+class RecordingContext : public CWVPToolTipContext
+{
+  public:
+    RecordingTip* Recorder() const { return dynamic_cast<RecordingTip*>(GetToolTip()); }
+
+  protected:
+    CWnd* CreateToolTip(CWnd* owner) override
+    {
+        if (GetStyle() == StyleOwnRaised)
+            return new RecordingTip(this);
+        return CWVPToolTipContext::CreateToolTip(owner);
+    }
+};
 
 class ToolTipContextTest : public ::testing::Test
 {
@@ -343,7 +401,7 @@ class ToolTipContextTest : public ::testing::Test
         ASSERT_NE(nullptr, hook);
     }
 
-    CWVPToolTipContext context;
+    RecordingContext context;
     ToolHost host;
     OverlayChild child;
     CWnd other;
@@ -553,6 +611,10 @@ TEST_F(ToolTipContextTest, ANewTooltipWindowGetsTheToolUnderThePointer)
     ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOffice2007));
     EXPECT_FALSE(::IsWindow(first));
     EXPECT_TRUE(Hover(ToolPoint(0, 4, 2), "Alpha tool")) << "shown: '" << TipText() << "'";
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(COMPLEXREGION, ::GetWindowRgn(Tip(), region)) << "the Office 2007 tip has its corners cut";
+    EXPECT_FALSE(::PtInRegion(region, 0, 0));
+    ::DeleteObject(region);
     EXPECT_EQ(std::vector<UINT_PTR>{UINT_PTR(kToolIdAlpha)}, RegisteredTools());
 }
 
@@ -652,6 +714,219 @@ TEST_F(ToolTipContextTest, ChangedStyleFlagsMakeTheWindowAgain)
     EXPECT_EQ(nullptr, context.GetToolTip());
     EXPECT_FALSE(::IsWindow(first));
     EXPECT_EQ(DWORD(TTS_NOPREFIX | WVP_TTS_NOSHADOW), context.GetStyleFlags());
+}
+
+// The library's own window: a tip waits for the initial delay (500 ms unless told otherwise) and
+// shows from its timer; moving to another tool within the reshow time shows that one at once, in
+// the move itself; after a longer pause the next tip waits again.
+TEST_F(ToolTipContextTest, TheOwnWindowWaitsThenReshowsAtOnce)
+{
+    const int reshow = 4000; // long enough that a slow move still counts as "at once"
+    const DWORD initial = 500, timerSlack = 20;
+    context.SetDelayTime(-1, reshow, -1);
+    ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOwnRaised));
+    ASSERT_TRUE(MoveTo(Outside()));
+    Filter(WM_MOUSEMOVE, POINT{kHostWidth - 40, kHostHeight - 60});
+    ASSERT_NE(nullptr, context.Recorder());
+    EXPECT_EQ(LRESULT(initial), ::SendMessageW(Tip(), TTM_GETDELAYTIME, TTDT_INITIAL, 0)) << "the default delay";
+    EXPECT_EQ(LRESULT(reshow), ::SendMessageW(Tip(), TTM_GETDELAYTIME, TTDT_RESHOW, 0));
+
+    std::vector<TipChange>& changes = context.Recorder()->changes;
+    ASSERT_TRUE(Hover(ToolPoint(0), "Alpha tool"));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back().shown);
+    EXPECT_EQ(UINT(WM_TIMER), changes.back().during) << "shown by the delay's timer";
+    EXPECT_GE(changes.back().tick - host.arrived, initial - timerSlack) << "not before the delay";
+
+    changes.clear();
+    ASSERT_TRUE(Hover(ToolPoint(1), "Beta tool"));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(UINT(TTM_RELAYEVENT), changes.back().during) << "shown at once, within the reshow time";
+
+    ASSERT_TRUE(MoveTo(Outside()));
+    ASSERT_TRUE(WaitNoTip());
+    const DWORD hidden = changes.back().tick;
+    PumpUntil([&] { return ::GetTickCount() - hidden > DWORD(reshow) + 100; }, reshow + 2000);
+    changes.clear();
+    ASSERT_TRUE(Hover(ToolPoint(0), "Alpha tool"));
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(UINT(WM_TIMER), changes.back().during) << "after the pause the tip waits again";
+    EXPECT_GE(changes.back().tick - host.arrived, initial - timerSlack);
+}
+
+// A press on a tool hides its tip, which stays away while the pointer stays on that tool.
+TEST_F(ToolTipContextTest, APressKeepsTheOwnTipAwayUntilAnotherTool)
+{
+    ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOwnRaised));
+    ASSERT_TRUE(MoveTo(Outside()));
+    ASSERT_TRUE(Hover(ToolPoint(0), "Alpha tool"));
+    SendMouse(MOUSEEVENTF_LEFTDOWN, ToolPoint(0));
+    SendMouse(MOUSEEVENTF_LEFTUP, ToolPoint(0));
+    ASSERT_TRUE(WaitNoTip());
+    std::vector<TipChange>& changes = context.Recorder()->changes;
+    changes.clear();
+    ASSERT_TRUE(MoveTo(ToolPoint(0, 5, 3)));
+    ASSERT_TRUE(MoveTo(ToolPoint(0, -5, 2)));
+    // Ten times the initial delay on the tool: no tip comes.
+    PumpUntil([&] { return !changes.empty(); }, 10 * kInitialDelay);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(::IsWindowVisible(Tip()));
+    EXPECT_TRUE(Hover(ToolPoint(1), "Beta tool"));
+}
+
+// The tip's place: below the pointer by the cursor's height, below the anchor at the tool's left,
+// above the pointer where the work area ends, and no larger than the work area.
+TEST_F(ToolTipContextTest, TheOwnTipIsPlacedBelowThePointerOrTheAnchor)
+{
+    ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOwnRaised));
+    context.ShowImage(TRUE); // tools carry the extended record, with its anchor
+    host.tools[1].anchor = RECT{200, 10, 300, 70};
+    ASSERT_TRUE(MoveTo(Outside()));
+
+    POINT at = ToolPoint(0);
+    ASSERT_TRUE(Hover(at, "Alpha tool"));
+    ASSERT_FALSE(host.shownBy.empty()) << "the tool's window hears that its tip shows";
+    EXPECT_EQ(Tip(), host.shownBy.back());
+    RECT rc;
+    ::GetWindowRect(Tip(), &rc);
+    EXPECT_EQ(at.x, rc.left);
+    EXPECT_EQ(at.y + CWVPToolTipContextToolTip::GetCursorHeight(::GetCursor()), rc.top);
+
+    ASSERT_TRUE(Hover(ToolPoint(1), "Beta tool"));
+    ::GetWindowRect(Tip(), &rc);
+    POINT anchor = Screen(POINT{host.tools[1].rect.left, host.tools[1].anchor.bottom});
+    EXPECT_EQ(anchor.x, rc.left);
+    EXPECT_EQ(anchor.y, rc.top);
+
+    // At the bottom of the screen the tip goes above the pointer; a text taller than the screen is
+    // wrapped at the maximum width and cut to the work area.
+    CString tall;
+    for (int i = 0; i < 400; ++i)
+        tall += L"many words wrapping ";
+    host.tools[1].anchor = RECT{};
+    host.tools[1].text = tall;
+    ASSERT_TRUE(MoveTo(Outside()));
+    ASSERT_TRUE(WaitNoTip());
+    const RECT work = [] {
+        RECT area;
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        return area;
+    }();
+    // The host moves down until its first tool's middle is just above the work area's bottom.
+    RECT hostRect;
+    ::GetWindowRect(host.GetSafeHwnd(), &hostRect);
+    const int toolOffset = ToolPoint(0).y - hostRect.top;
+    ::SetWindowPos(host.GetSafeHwnd(), nullptr, 100, work.bottom - 12 - toolOffset, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    POINT low = ToolPoint(0);
+    ASSERT_TRUE(Hover(low, "Alpha tool"));
+    ::GetWindowRect(Tip(), &rc);
+    EXPECT_EQ(low.y - 3, rc.bottom) << "above the pointer, 3 pixels from it";
+
+    POINT right = ToolPoint(1);
+    ASSERT_TRUE(MoveTo(right));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Tip()) && TipText().size() > 200; }));
+    ::GetWindowRect(Tip(), &rc);
+    EXPECT_LE(rc.right - rc.left, context.GetMaxTipWidth());
+    EXPECT_GE(rc.top, work.top);
+    EXPECT_LE(rc.bottom, work.bottom);
+    EXPECT_LE(rc.right, work.right);
+}
+
+// The library's window and the common-control tooltip agree on the same tools: the same texts at
+// the same places, the same tools registered, and no tip away from them.
+TEST_F(ToolTipContextTest, TheOwnWindowAgreesWithTheCommonControl)
+{
+    struct Seen
+    {
+        std::string alpha, beta;
+        RECT alphaRect, betaRect;
+        std::vector<UINT_PTR> tools;
+        bool hiddenAway;
+    };
+    std::vector<Seen> seen;
+    for (int style : {int(CWVPToolTipContext::StyleStandard), int(CWVPToolTipContext::StyleOwnRaised)})
+    {
+        SCOPED_TRACE(style);
+        context.SetStyle(style);
+        Seen s = {};
+        ASSERT_TRUE(MoveTo(Outside()));
+        EXPECT_TRUE(Hover(ToolPoint(0), "Alpha tool"));
+        s.alpha = TipText();
+        ::GetWindowRect(Tip(), &s.alphaRect);
+        EXPECT_TRUE(Hover(ToolPoint(1), "Beta tool"));
+        s.beta = TipText();
+        ::GetWindowRect(Tip(), &s.betaRect);
+        s.tools = RegisteredTools();
+        ASSERT_TRUE(MoveTo(Outside()));
+        s.hiddenAway = WaitNoTip();
+        seen.push_back(s);
+    }
+    ASSERT_EQ(2u, seen.size());
+    const Seen &common = seen[0], &own = seen[1];
+    EXPECT_EQ(common.alpha, own.alpha);
+    EXPECT_EQ(common.beta, own.beta);
+    EXPECT_EQ(common.tools, own.tools);
+    EXPECT_TRUE(common.hiddenAway);
+    EXPECT_TRUE(own.hiddenAway);
+    std::printf("common control tip %ld,%ld %ldx%ld; own %ld,%ld %ldx%ld\n", common.alphaRect.left,
+                common.alphaRect.top, common.alphaRect.right - common.alphaRect.left,
+                common.alphaRect.bottom - common.alphaRect.top, own.alphaRect.left, own.alphaRect.top,
+                own.alphaRect.right - own.alphaRect.left, own.alphaRect.bottom - own.alphaRect.top);
+    for (const auto& pair :
+         {std::make_pair(common.alphaRect, own.alphaRect), std::make_pair(common.betaRect, own.betaRect)})
+    {
+        EXPECT_NEAR(pair.first.left, pair.second.left, 2);
+        EXPECT_NEAR(pair.first.top, pair.second.top, 6);
+        EXPECT_NEAR(pair.first.right - pair.first.left, pair.second.right - pair.second.left, 12);
+        EXPECT_NEAR(pair.first.bottom - pair.first.top, pair.second.bottom - pair.second.top, 8);
+    }
+}
+
+// The thread's mouse hook hides the tip when the pointer leaves for another window, which the
+// tool's window hears nothing of.
+TEST_F(ToolTipContextTest, TheOwnTipHidesWhenThePointerLeavesForAnotherWindow)
+{
+    ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOwnRaised));
+    RECT hostRect;
+    ::GetWindowRect(host.GetSafeHwnd(), &hostRect);
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW)), L"Other",
+                               WS_POPUP | WS_VISIBLE, hostRect.right + 20, hostRect.top, 200, 150, host.GetSafeHwnd(),
+                               nullptr));
+    ASSERT_TRUE(MoveTo(Outside()));
+    ASSERT_TRUE(Hover(ToolPoint(0), "Alpha tool"));
+    const int movesBefore = int(host.shownBy.size());
+    POINT away = {hostRect.right + 100, hostRect.top + 70};
+    SendMouse(0, away);
+    SyncDesktop();
+    EXPECT_TRUE(PumpUntil([&] { return CursorAt(away) && !::IsWindowVisible(Tip()); })) << "the tip hides";
+    EXPECT_EQ(movesBefore, int(host.shownBy.size()));
+}
+
+// A tool window destroyed while its tip shows takes the tip with it.
+TEST_F(ToolTipContextTest, TheOwnTipGoesWithItsToolsWindow)
+{
+    ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOwnRaised));
+    ToolHost inner;
+    inner.context = &context;
+    inner.tools = {{{0, 0, 100, 40}, kToolIdGamma, L"Inner tool", nullptr, nullptr}};
+    ASSERT_TRUE(inner.CreateEx(0, AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW)), L"", WS_CHILD | WS_VISIBLE,
+                               20, 90, 100, 40, host.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(MoveTo(Outside()));
+    POINT over = {70, 110};
+    ::ClientToScreen(host.GetSafeHwnd(), &over);
+    // The inner window notes the moves it handles; the host's record is the one the fixture reads.
+    DWORD start = ::GetTickCount();
+    bool shown = false;
+    while (!shown && ::GetTickCount() - start < kWaitLimit)
+    {
+        SendMouse(0, over);
+        SyncDesktop();
+        shown = PumpUntil([&] { return TipShows("Inner tool"); }, 2000);
+    }
+    ASSERT_TRUE(shown);
+    HWND tip = Tip();
+    inner.DestroyWindow();
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindowVisible(tip); })) << "the tip hides";
 }
 
 TEST(ToolTipContextRecords, InitToolInfoFillsOnlyRecordsLargeEnough)

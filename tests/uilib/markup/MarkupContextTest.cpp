@@ -181,7 +181,7 @@ TEST(MarkupContext, OwnsItsTooltipContext)
     CWVPMarkupContext::CTooltipContext* tips = context->GetTooltipContext();
     ASSERT_NE(nullptr, tips);
     EXPECT_EQ(context, tips->GetMarkupContext());
-    EXPECT_EQ(0, tips->GetStyle());
+    EXPECT_EQ(CWVPToolTipContext::StyleMarkup, tips->GetStyle()) << "tips drawn as markup";
     EXPECT_EQ(nullptr, tips->GetToolTip());
     // Someone else's reference keeps the tooltip context, which forgets the markup context.
     tips->InternalAddRef();
