@@ -193,8 +193,9 @@ BOOL CWVPMouseManager::IsClickOutsideTrackedBars(CWVPCommandBar* pAsking, const 
     default:
         return FALSE;
     }
-    POINT pt;
-    ::GetCursorPos(&pt);
+    // Where the button went down, not where the pointer is now: on a busy machine it may already
+    // have moved off the bar that was clicked.
+    POINT pt = pMsg->pt;
     if (CWVPCommandBar* pBar = TrackedBarFromPoint(pt))
     {
         if (pBar->GetLockCount() <= 0)

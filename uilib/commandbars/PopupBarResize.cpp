@@ -26,8 +26,10 @@ CWVPControl* FindGallery(CWVPControls* controls)
 }
 } // namespace
 
-// The gripper drag: every new pointer position resizes the gallery; the button going up ends it,
-// Escape restores the size it had; other keys are dropped.
+// The gripper drag: every new pointer position resizes the gallery; the button going up resizes it
+// to where it went up and ends the drag, Escape restores the size it had; other keys are dropped.
+// Positions are those the messages carry (the press's for the start), never the live cursor, which
+// a loaded machine may already have moved further.
 class CWVPPopupResizeLoop : public CWVPCaptureLoop
 {
   public:
@@ -35,7 +37,8 @@ class CWVPPopupResizeLoop : public CWVPCaptureLoop
         : CWVPCaptureLoop(pPopup->m_hWnd), m_pPopup(pPopup), m_pGallery(pGallery),
           m_szStart(pGallery->GetWidth(), pGallery->GetHeight())
     {
-        ::GetCursorPos(&m_ptStart);
+        const DWORD pressed = ::GetMessagePos();
+        m_ptStart = CPoint(static_cast<short>(LOWORD(pressed)), static_cast<short>(HIWORD(pressed)));
         const CRect rc = pGallery->GetRect();
         if (m_szStart.cx <= 0)
             m_szStart.cx = rc.Width();
@@ -50,24 +53,12 @@ class CWVPPopupResizeLoop : public CWVPCaptureLoop
         switch (msg.message)
         {
         case WM_LBUTTONUP:
+            ResizeTo(msg.pt);
             Stop();
             return TRUE;
         case WM_MOUSEMOVE:
-        {
-            CPoint pt;
-            ::GetCursorPos(&pt);
-            if (pt == m_ptLast)
-                return FALSE;
-            m_ptLast = pt;
-            const int mode = m_pPopup->GetResizeMode();
-            const int dx = m_pPopup->IsLayoutRTL() ? m_ptStart.x - pt.x : pt.x - m_ptStart.x;
-            if (mode & kResizeWidth)
-                m_pGallery->SetWidth(std::max(m_szStart.cx + dx, m_pGallery->GetCustomizeMinWidth()));
-            if (mode & kResizeHeight)
-                m_pGallery->SetHeight(std::max(m_szStart.cy + pt.y - m_ptStart.y, m_pGallery->GetCustomizeMinHeight()));
-            m_pPopup->ResizePopup();
+            ResizeTo(msg.pt);
             return TRUE;
-        }
         case WM_KEYDOWN:
             if (msg.wParam == VK_ESCAPE)
             {
@@ -86,6 +77,20 @@ class CWVPPopupResizeLoop : public CWVPCaptureLoop
     }
 
   private:
+    void ResizeTo(CPoint pt)
+    {
+        if (pt == m_ptLast)
+            return;
+        m_ptLast = pt;
+        const int mode = m_pPopup->GetResizeMode();
+        const int dx = m_pPopup->IsLayoutRTL() ? m_ptStart.x - pt.x : pt.x - m_ptStart.x;
+        if (mode & kResizeWidth)
+            m_pGallery->SetWidth(std::max(m_szStart.cx + dx, m_pGallery->GetCustomizeMinWidth()));
+        if (mode & kResizeHeight)
+            m_pGallery->SetHeight(std::max(m_szStart.cy + pt.y - m_ptStart.y, m_pGallery->GetCustomizeMinHeight()));
+        m_pPopup->ResizePopup();
+    }
+
     CWVPPopupBar* m_pPopup;
     CWVPControl* m_pGallery;
     CSize m_szStart, m_szRestore;

@@ -294,8 +294,13 @@ TEST(ToolBarDragTest, PopupGripperResizesItsGallery)
             popup->GetWindowRect(&before);
             SendMouse(0, from);
         });
-        steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTDOWN, from); });
-        for (int i = 1; i <= 4; ++i)
+        // The first move is queued with the press, as on a busy machine: the drag measures from
+        // where the button went down, not from where the pointer is by the time the drag starts.
+        steps.push_back([&] {
+            SendMouse(MOUSEEVENTF_LEFTDOWN, from);
+            SendMouse(0, CPoint(from.x + move.cx / 4, from.y + move.cy / 4));
+        });
+        for (int i = 2; i <= 4; ++i)
             steps.push_back([&, i] { SendMouse(0, CPoint(from.x + move.cx * i / 4, from.y + move.cy * i / 4)); });
         steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTUP, from + move); });
         steps.push_back([&] { popup->GetWindowRect(&after); });
