@@ -18,6 +18,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/foundation/PopupMenu.h"
+#include "uilib/controls/ControlTabWorkspace.h"
 
 void AFX_CDECL WVPRegisterCommandBarClasses()
 {
@@ -30,6 +31,7 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
         RUNTIME_CLASS(CWVPControlComboBoxList), RUNTIME_CLASS(CWVPControlComboBoxGalleryPopupBar),
         RUNTIME_CLASS(CWVPControlGallery), RUNTIME_CLASS(CWVPControlProgress),
         RUNTIME_CLASS(CWVPControlSlider),
+        RUNTIME_CLASS(CWVPControlTabWorkspace),
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);
