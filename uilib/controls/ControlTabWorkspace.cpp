@@ -10,11 +10,6 @@ namespace
 {
 const int kDefaultWidth = 220;
 const DWORD kDefaultFlags = 0x12;
-// Bar positions (CWVPCommandBar::GetPosition) of interest here.
-const int kBarBottom = 1;
-const int kBarLeft = 2;
-const int kBarRight = 3;
-const int kBarPopup = 5;
 } // namespace
 
 CWVPControlTabWorkspace::CWVPControlTabWorkspace() : m_bDirtyLayout(FALSE)
@@ -45,8 +40,8 @@ CSize CWVPControlTabWorkspace::GetSize(CDC* pDC)
     int thickness = paintManager->GetAppearanceSet()->GetHeaderThickness(this);
     if (paintManager->m_bStaticFrame)
         thickness += 2;
-    const int position = m_pParent ? m_pParent->GetPosition() : 0;
-    if (position == kBarLeft || position == kBarRight || position == kBarPopup)
+    const int position = m_pParent ? m_pParent->GetPosition() : int(wvpBarTop);
+    if (position == wvpBarLeft || position == wvpBarRight || position == wvpBarPopup)
         return CSize(thickness, m_nWidth);
     return CSize(m_nWidth, thickness);
 }
@@ -128,13 +123,13 @@ void CWVPControlTabWorkspace::RedrawControl(LPCRECT rect, BOOL animate)
 
 int CWVPControlTabWorkspace::GetPosition() const
 {
-    switch (m_pParent ? m_pParent->GetPosition() : 0)
+    switch (m_pParent ? m_pParent->GetPosition() : int(wvpBarTop))
     {
-    case kBarBottom:
+    case wvpBarBottom:
         return wvpTabPositionBottom;
-    case kBarLeft:
+    case wvpBarLeft:
         return wvpTabPositionLeft;
-    case kBarRight:
+    case wvpBarRight:
         return wvpTabPositionRight;
     }
     return wvpTabPositionTop;

@@ -1,13 +1,15 @@
 // Photographs tab strips into a PNG file for a person to look at (tools/screenshots.sh runs it; it
 // is not a test): the strip in the four positions, a multi-row strip, a scrolled strip with its
 // navigate buttons, close buttons on the strip and on the items, and a markup caption. The items
-// are drawn as plain framed faces over the base palette.
+// are drawn as plain framed faces over the base palette. A second picture shows the MDI tab workspace.
 // Usage: TabShots OUTPUT-FOLDER
 #include <windows.h>
 
 #include "DibCanvas.h"
 #include "PngWriter.h"
+#include "SkinMdiFrame.h"
 #include "TabStrip.h"
+#include "uilib/controls/TabClientWnd.h"
 #include "platform/mfc/ExitSequence.h"
 
 #include <stdio.h>
@@ -58,6 +60,37 @@ void DrawCell(DibCanvas& canvas, const Cell& cell, int x, int y)
     ::IntersectClipRect(canvas.dc(), rc.left, rc.top, rc.right, rc.bottom);
     strip.Paint(canvas.dc());
     ::RestoreDC(canvas.dc(), saved);
+}
+// An MDI frame whose documents are tabs in two groups side by side, a tab of the left group being
+// dragged towards the group's right edge: the outline of the new group it would make shows.
+bool ShootMdiWorkspace(const std::string& folder)
+{
+    rwtest::SkinMdiFrame frame;
+    for (LPCWSTR title : {L"holiday.mp4", L"interview.mov", L"concert.mkv", L"trailer.wmv", L"lecture.flv"})
+        frame.AddChild(title, 0, 0, 200, 150);
+    CWVPTabClientWnd tabs;
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    tabs.SetPaintManager(paint);
+    if (!tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE))
+        return false;
+    tabs.ExecuteWorkspaceCommand(WVP_ID_WORKSPACE_NEWVERTICAL);
+    HWND third = tabs.GetWorkspace(0)->GetItem(2)->GetHandle();
+    ::SendMessageW(frame.client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(third), 0);
+    tabs.ExecuteWorkspaceCommand(WVP_ID_WORKSPACE_MOVENEXT);
+    rwtest::SkinMdiFrame::Pump();
+    ::RedrawWindow(frame.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    rwtest::SkinMdiFrame::Pump();
+    CWVPTabClientWnd::CWorkspace* left = tabs.GetWorkspace(0);
+    tabs.BeginDragFeedback();
+    tabs.UpdateDropTarget(left->m_rcControl.right - 12, left->m_rcControl.CenterPoint().y, left->GetItem(0));
+    RECT rc;
+    ::GetWindowRect(frame.hwnd(), &rc);
+    DibCanvas canvas(rc.right - rc.left, rc.bottom - rc.top, kBackground);
+    rwtest::CaptureScreen(frame.hwnd(), canvas);
+    tabs.EndDragFeedback();
+    const RECT all = {0, 0, rc.right - rc.left, rc.bottom - rc.top};
+    return rwtest::WritePng(folder + "/tabs-mdi-workspace.png", canvas, all);
 }
 } // namespace
 
@@ -126,6 +159,11 @@ int main(int argc, char** argv)
             printf("cannot write %s/tabs-base.png\n", folder.c_str());
             ++failures;
         }
+    }
+    if (!ShootMdiWorkspace(folder))
+    {
+        printf("cannot write %s/tabs-mdi-workspace.png\n", folder.c_str());
+        ++failures;
     }
     AfxRunExitHandlers();
     return failures ? 1 : 0;
