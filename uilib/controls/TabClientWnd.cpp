@@ -54,13 +54,7 @@ class CGroupDragLoop : public CWVPTabTrackLoop
                 client->EndDragFeedback();
                 ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
             }
-            const int current = m_pItem->GetIndex();
-            for (INT_PTR j = 0; j < m_places.GetSize(); ++j)
-                if (j != current && m_places[j].PtInRect(m_ptLast))
-                {
-                    m_pWorkspace->SwapItems(int(j), current);
-                    return;
-                }
+            m_pWorkspace->ReorderToPlace(m_pItem, m_ptLast, m_places);
             return;
         }
         if (!client->IsGroupingEnabled())
@@ -208,16 +202,10 @@ void CWVPTabClientWnd::CWorkspace::TrackReorder(HWND hwnd, CPoint point, CWVPTab
         ActivateItem(item);
         return;
     }
-    m_pSelected = item;
     if (client->m_bLockUpdate)
         client->SetActiveWorkspace(this);
-    CWVPTabPaintManager* paintManager = GetPaintManager();
-    if (paintManager && paintManager->m_bHotTracking)
-        m_pHighlighted = item;
-    Reposition();
     CArray<CRect> places;
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
-        places.Add(m_arrItems[i]->GetRect());
+    BeginReorder(item, &places);
 
     // While the drag runs no group is deleted (a group emptied or a destroyed client retires it), so
     // that this group and the others stay valid until the client has seen the drag return.
