@@ -670,7 +670,11 @@ void CWVPTabClientWnd::EndDragFeedback()
 
 CWVPTabClientWnd::CWorkspace* CWVPTabClientWnd::CreateWorkspace(int index)
 {
-    CWorkspace* workspace = new CWorkspace();
+    return InsertWorkspace(new CWorkspace(), index);
+}
+
+CWVPTabClientWnd::CWorkspace* CWVPTabClientWnd::InsertWorkspace(CWorkspace* workspace, int index)
+{
     workspace->SetTabClientWnd(this);
     if (m_pPaintManager)
         m_pPaintManager->AddTabManager(workspace);

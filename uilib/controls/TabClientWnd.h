@@ -239,6 +239,8 @@ class CWVPTabClientWnd : public CWnd
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
+    // Joins a new group (of a derived kind) to this window at the index (clamped).
+    CWorkspace* InsertWorkspace(CWorkspace* workspace, int index);
     void AddChild(HWND child);
     void RemoveChild(HWND child);
     void AddMissingChildren();

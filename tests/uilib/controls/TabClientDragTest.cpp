@@ -19,6 +19,42 @@ using pointerscript::Move;
 using pointerscript::Press;
 using pointerscript::Wait;
 
+// Groups that count themselves and notice being deleted while a group's drag still runs (the drag
+// would go on with freed groups).
+int g_aliveGroups = 0;
+int g_draggingGroups = 0;
+int g_deletedDuringDrag = 0;
+
+class WatchedWorkspace : public Workspace
+{
+  public:
+    WatchedWorkspace()
+    {
+        ++g_aliveGroups;
+    }
+    ~WatchedWorkspace() override
+    {
+        --g_aliveGroups;
+        if (g_draggingGroups > 0)
+            ++g_deletedDuringDrag;
+    }
+    void TrackReorder(HWND hwnd, CPoint point, CWVPTabManagerItem* item) override
+    {
+        ++g_draggingGroups;
+        Workspace::TrackReorder(hwnd, point, item);
+        --g_draggingGroups;
+    }
+};
+
+class WatchedTabClient : public CWVPTabClientWnd
+{
+  public:
+    CWorkspace* CreateWorkspace(int index) override
+    {
+        return InsertWorkspace(new WatchedWorkspace(), index);
+    }
+};
+
 class TabClientDrag : public ::testing::Test
 {
   protected:
@@ -28,7 +64,8 @@ class TabClientDrag : public ::testing::Test
         ASSERT_NE(nullptr, frame->client());
         for (int i = 0; i < 3; ++i)
             docs.push_back(frame->AddChild((L"Doc " + std::to_wstring(i + 1)).c_str(), 0, 0, 200, 150));
-        client.reset(new CWVPTabClientWnd());
+        g_deletedDuringDrag = 0;
+        client.reset(new WatchedTabClient());
         CWVPTabPaintManager* paint = new CWVPTabPaintManager();
         paint->SetAppearanceSet(new tabtest::FaceSet());
         client->SetPaintManager(paint);
@@ -39,8 +76,10 @@ class TabClientDrag : public ::testing::Test
     }
     void TearDown() override
     {
+        EXPECT_EQ(0, g_deletedDuringDrag) << "a group was deleted while a drag of a group ran";
         client.reset();
         frame.reset();
+        EXPECT_EQ(0, g_aliveGroups);
     }
     POINT Screen(CPoint point) const
     {
@@ -127,6 +166,7 @@ TEST_F(TabClientDrag, DraggingATabToTheRightEdgeSplitsAndBackOntoTheStripJoins)
         Away()));
     EXPECT_EQ(client->GetWorkspace(0), GroupOf(docs[0]));
     EXPECT_EQ(3, client->GetWorkspace(0)->GetItemCount());
+    EXPECT_EQ(1, g_aliveGroups);
     EXPECT_EQ(whole, client->GetWorkspace(0)->m_rcControl);
     EXPECT_EQ(docs[0], client->GetWorkspace(0)->GetSelectedItem()->GetHandle());
 }
@@ -174,6 +214,7 @@ TEST_F(TabClientDrag, DestroyingTheFrameDuringTheDragEndsItAndLeavesNoGroup)
     EXPECT_FALSE(::IsWindow(frameWindow));
     EXPECT_EQ(nullptr, client->m_hWnd);
     EXPECT_EQ(0, client->GetWorkspaceCount());
+    EXPECT_EQ(0, g_aliveGroups) << "the groups are deleted once the drag has returned";
     EXPECT_EQ(nullptr, client->FindItemByWindow(docs[2]));
     // The desktop is no longer locked: another window may lock it.
     HWND other =
