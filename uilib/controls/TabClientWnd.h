@@ -5,12 +5,12 @@
 // How it works:
 // - Creation and attachment: construct the object, then AttachToClient (the frame and its MDI
 //   client window, or a framework MDI frame). It subclasses the client window (a skin that
-//   subclassed it before or after keeps working: the two procedures chain), gives every MDI child
+//   subclassed it first keeps working under it: the procedures chain), gives every MDI child
 //   present a tab in one group and lays the groups out. DetachFromClient gives the client back with
 //   the children's frames restored; destroying the client detaches too. The object outlives its
 //   window: its owner deletes it after the frame is gone.
-// - Children: a child created through WM_MDICREATE (or found among the client's children at the next
-//   layout) joins the active group. Each child is watched while it has a tab: its caption follows
+// - Children: a child created through WM_MDICREATE (or made otherwise and met at its activation)
+//   joins the active group. Each child is watched while it has a tab: its caption follows
 //   WM_SETTEXT, its activation selects its tab and its group, and its destruction (by any route:
 //   WM_CLOSE, WM_MDIDESTROY, DestroyWindow) takes its tab away at once. A child loses its caption
 //   and sizing frame while it has a tab, and gets them back when the workspace leaves.
@@ -24,7 +24,8 @@
 //   group drag).
 // - Commands: WM_COMMAND to the client with WVP_ID_WORKSPACE_MOVEPREVIOUS .. _NEWVERTICAL (9155 to
 //   9158) moves the active child's tab to the previous or next group, or into a new group below or
-//   to the right, when IsWorkspaceCommandEnabled allows it; ExecuteWorkspaceCommand does the same.
+//   to the right, when IsWorkspaceCommandEnabled allows it; ExecuteWorkspaceCommand does the same
+//   (a frame passes the commands of its menus on to either).
 //   Groups left empty are removed with their splitter; the last group always stays.
 #pragma once
 
