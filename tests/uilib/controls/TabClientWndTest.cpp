@@ -4,6 +4,12 @@
 #include "RwTest.h"
 #include "SkinMdiFrame.h"
 #include "TabStrip.h"
+#include "platform/mfc/MDIChildWnd.h"
+#include "platform/mfc/MDIFrameWnd.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/ControlWorkspaceActions.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PopupBar.h"
 #include "uilib/controls/TabClientWnd.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinObjectMDIClient.h"
@@ -11,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -18,11 +25,9 @@ using Workspace = CWVPTabClientWnd::CWorkspace;
 
 std::string Text(UINT id)
 {
-    wchar_t buffer[128] = {};
-    const int length = ::LoadStringW(::GetModuleHandleW(nullptr), id, buffer, 128);
-    char narrow[256] = {};
-    ::WideCharToMultiByte(CP_UTF8, 0, buffer, length, narrow, sizeof narrow - 1, nullptr, nullptr);
-    return narrow;
+    CString text;
+    text.LoadString(id);
+    return std::string(CStringA(text).GetString());
 }
 
 CRect PlaceInClient(HWND child, HWND client)
@@ -368,4 +373,76 @@ TEST_P(TabClientWndTest, LastTabOfAGroupTakesTheGroupAlongAndNoTabLeavesAnEmptyC
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TabClientWndTest, ::testing::Values(L"", L"NORMALBLUE_INI"));
+
+// A Window menu's workspace actions on a framework MDI frame: an item for each command the active
+// child's tab allows, captioned from the program's strings.
+TEST(TabClientWndActionsTest, TheMenusWorkspaceActionsFollowTheActiveTab)
+{
+    static CWinApp* app = nullptr;
+    if (!app)
+    {
+        app = new CWinApp(L"RwTabClientActions");
+        AfxWinInit(::GetModuleHandleW(nullptr), nullptr, ::GetCommandLineW(), SW_SHOW);
+    }
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, L"mdi", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 500, 400)));
+    std::vector<CMDIChildWnd*> children;
+    for (LPCWSTR title : {L"Clip 1", L"Clip 2", L"Clip 3"})
+    {
+        CMDIChildWnd* child = new CMDIChildWnd;
+        ASSERT_TRUE(
+            child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 150), frame));
+        children.push_back(child);
+    }
+    CWVPTabClientWnd tabs;
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    tabs.SetPaintManager(paint);
+    ASSERT_TRUE(tabs.AttachToClient(frame, TRUE));
+    ASSERT_EQ(3, tabs.GetWorkspace(0)->GetItemCount());
+
+    CWVPCommandBarManager* manager = new CWVPCommandBarManager;
+    manager->SetSite(frame->GetSafeHwnd());
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(manager);
+    popup->GetControls()->AddControl(new CWVPControlWorkspaceActions(), WVP_ID_WORKSPACEACTIONS);
+    auto shown = [popup] {
+        popup->CalcPopupLayout(0);
+        std::vector<std::string> captions;
+        CWVPControls* controls = popup->GetControls();
+        for (int i = 0; i < controls->GetCount(); ++i)
+            if (controls->GetAt(i)->IsVisible())
+                captions.push_back(std::string(CStringA(controls->GetAt(i)->GetCaption()).GetString()));
+        return captions;
+    };
+    struct Case
+    {
+        const char* state;
+        std::function<void()> setUp;
+        std::vector<UINT> actions;
+    };
+    const Case cases[] = {
+        {"one group of three", [] {}, {WVP_ID_WORKSPACE_NEWHORIZONTAL, WVP_ID_WORKSPACE_NEWVERTICAL}},
+        {"the active tab alone in a second group to the right",
+         [&] { tabs.ExecuteWorkspaceCommand(WVP_ID_WORKSPACE_NEWVERTICAL); },
+         {WVP_ID_WORKSPACE_MOVEPREVIOUS}},
+        {"a tab of the first group of two active",
+         [&] { frame->MDIActivate(CWnd::FromHandle(tabs.GetWorkspace(0)->GetItem(0)->GetHandle())); },
+         {WVP_ID_WORKSPACE_MOVENEXT, WVP_ID_WORKSPACE_NEWVERTICAL}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        c.setUp();
+        std::vector<std::string> expected;
+        for (UINT id : c.actions)
+            expected.push_back(Text(id));
+        EXPECT_EQ(expected, shown());
+    }
+    // Given back, the client offers no actions.
+    tabs.DetachFromClient();
+    EXPECT_EQ(std::vector<std::string>(), shown());
+    popup->InternalRelease();
+    manager->InternalRelease();
+    frame->DestroyWindow();
+}
 } // namespace
