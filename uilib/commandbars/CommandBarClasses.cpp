@@ -34,6 +34,7 @@
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/commandbars/ToolBar.h"
 #include "uilib/foundation/PopupMenu.h"
+#include "uilib/controls/ControlTabWorkspace.h"
 
 void AFX_CDECL WVPRegisterCommandBarClasses()
 {
@@ -54,6 +55,7 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
         RUNTIME_CLASS(CWVPControlRecentFileList), RUNTIME_CLASS(CWVPControlToolbars),
         RUNTIME_CLASS(CWVPControlOleItems), RUNTIME_CLASS(CWVPControlWorkspaceActions),
         RUNTIME_CLASS(CWVPControlCustom), RUNTIME_CLASS(CWVPDialogBar),
+        RUNTIME_CLASS(CWVPControlTabWorkspace),
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);

@@ -56,13 +56,7 @@ class CTabReorderLoop : public CWVPTabTrackLoop
   protected:
     void OnMouseMove() override
     {
-        const int current = m_pItem->GetIndex();
-        for (INT_PTR j = 0; j < m_places.GetSize(); ++j)
-            if (j != current && m_places[j].PtInRect(m_ptLast))
-            {
-                m_pManager->SwapItems(int(j), current);
-                return;
-            }
+        m_pManager->ReorderToPlace(m_pItem, m_ptLast, m_places);
     }
 
   private:
@@ -635,14 +629,8 @@ void CWVPTabManager::TrackReorder(HWND hwnd, CPoint point, CWVPTabManagerItem* i
     if (!item || !::IsWindow(hwnd))
         return;
     CWVPTabManagerItem* remembered = m_pSelected;
-    m_pSelected = item;
-    CWVPTabPaintManager* paintManager = GetPaintManager();
-    if (paintManager && paintManager->m_bHotTracking)
-        m_pHighlighted = item;
-    Reposition();
     CArray<CRect> places;
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
-        places.Add(m_arrItems[i]->GetRect());
+    BeginReorder(item, &places);
     item->InternalAddRef();
     CTabReorderLoop loop(hwnd, point, this, item, places);
     loop.Run();
@@ -652,6 +640,29 @@ void CWVPTabManager::TrackReorder(HWND hwnd, CPoint point, CWVPTabManagerItem* i
     if (item->m_pTabManager == this)
         ActivateItem(item);
     item->InternalRelease();
+}
+
+void CWVPTabManager::BeginReorder(CWVPTabManagerItem* item, CArray<CRect>* places)
+{
+    m_pSelected = item;
+    CWVPTabPaintManager* paintManager = GetPaintManager();
+    if (paintManager && paintManager->m_bHotTracking)
+        m_pHighlighted = item;
+    Reposition();
+    places->RemoveAll();
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+        places->Add(m_arrItems[i]->GetRect());
+}
+
+void CWVPTabManager::ReorderToPlace(CWVPTabManagerItem* item, CPoint point, const CArray<CRect>& places)
+{
+    const int current = item->GetIndex();
+    for (INT_PTR j = 0; j < places.GetSize(); ++j)
+        if (j != current && places[j].PtInRect(point))
+        {
+            SwapItems(int(j), current);
+            return;
+        }
 }
 
 CWVPTabManagerNavigateButton* CWVPTabManager::GetNavigateButton(int index) const

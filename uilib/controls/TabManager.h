@@ -184,6 +184,10 @@ class CWVPTabManager : public CWVPTabManagerAtom
     // For the modal loops: the hot item while an item is tracked, and two items exchanged.
     void SetHotItemDuringTracking(CWVPTabManagerItem* item);
     void SwapItems(int first, int second);
+    // The start of a reorder drag: the item selected (without notice) and hot, the strip laid out,
+    // and the places of all items as they stand. During it, the item takes the place under the point.
+    void BeginReorder(CWVPTabManagerItem* item, CArray<CRect>* places);
+    void ReorderToPlace(CWVPTabManagerItem* item, CPoint point, const CArray<CRect>& places);
 
     CRect m_rcHeaderRect;
     CRect m_rcControl;

@@ -6,12 +6,16 @@
 // palettes, the Office ones under the blue and olive colour schemes, the 2007 ones from the image
 // set. tabs-features.png: the real shapes with several rows, scrolling, close buttons and markup.
 // Run with the visual style on, it writes tabs-themed.png: the palette that draws through the style.
+// tabs-mdi-workspace.png: the MDI tab workspace, its documents as tabs in two groups, one tab being
+// dragged with the outline of the group it would make.
 // Usage: TabShots OUTPUT-FOLDER
 #include <windows.h>
 
 #include "DibCanvas.h"
 #include "PngWriter.h"
+#include "SkinMdiFrame.h"
 #include "TabStrip.h"
+#include "uilib/controls/TabClientWnd.h"
 #include "platform/mfc/ExitSequence.h"
 #include "tests/uilib/themes/SchemeThemeFixtures.h"
 #include "uilib/themes/Office2007Images.h"
@@ -149,6 +153,38 @@ bool WriteSheet(const std::string& path, const std::vector<Cell>& cells, int col
         return true;
     printf("cannot write %s\n", path.c_str());
     return false;
+}
+
+// An MDI frame whose documents are tabs in two groups side by side, a tab of the left group being
+// dragged towards the group's right edge: the outline of the new group it would make shows.
+bool ShootMdiWorkspace(const std::string& folder)
+{
+    rwtest::SkinMdiFrame frame;
+    for (LPCWSTR title : {L"holiday.mp4", L"interview.mov", L"concert.mkv", L"trailer.wmv", L"lecture.flv"})
+        frame.AddChild(title, 0, 0, 200, 150);
+    CWVPTabClientWnd tabs;
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    tabs.SetPaintManager(paint);
+    if (!tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE))
+        return false;
+    tabs.ExecuteWorkspaceCommand(WVP_ID_WORKSPACE_NEWVERTICAL);
+    HWND third = tabs.GetWorkspace(0)->GetItem(2)->GetHandle();
+    ::SendMessageW(frame.client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(third), 0);
+    tabs.ExecuteWorkspaceCommand(WVP_ID_WORKSPACE_MOVENEXT);
+    rwtest::SkinMdiFrame::Pump();
+    ::RedrawWindow(frame.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    rwtest::SkinMdiFrame::Pump();
+    CWVPTabClientWnd::CWorkspace* left = tabs.GetWorkspace(0);
+    tabs.BeginDragFeedback();
+    tabs.UpdateDropTarget(left->m_rcControl.right - 12, left->m_rcControl.CenterPoint().y, left->GetItem(0));
+    RECT rc;
+    ::GetWindowRect(frame.hwnd(), &rc);
+    DibCanvas canvas(rc.right - rc.left, rc.bottom - rc.top, kBackground);
+    rwtest::CaptureScreen(frame.hwnd(), canvas);
+    tabs.EndDragFeedback();
+    const RECT all = {0, 0, rc.right - rc.left, rc.bottom - rc.top};
+    return rwtest::WritePng(folder + "/tabs-mdi-workspace.png", canvas, all);
 }
 } // namespace
 
@@ -301,6 +337,11 @@ int main(int argc, char** argv)
     failures += !WriteSheet(folder + "/tabs-positions.png", positions, 4, 260, 210);
     failures += !WriteSheet(folder + "/tabs-colors.png", colors, 2, kCellWidth + 40, 110);
     failures += !WriteSheet(folder + "/tabs-features.png", features, 2, kCellWidth + 40, 150);
+    if (!ShootMdiWorkspace(folder))
+    {
+        printf("cannot write %s/tabs-mdi-workspace.png\n", folder.c_str());
+        ++failures;
+    }
     AfxRunExitHandlers();
     return failures ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // its steps also go on while the strip's modal loops hold the thread.
 #include "RwTest.h"
 #include "CommandBarHost.h"
+#include "PointerScript.h"
 #include "RealInput.h"
 #include "TabStrip.h"
 
@@ -14,9 +15,6 @@
 
 namespace
 {
-// A step that waits longer than this fails the test instead of hanging the suite.
-const DWORD kWaitLimit = 15000;
-const UINT kStepInterval = 10;
 const LPCWSTR kClassName = L"RwTabTracking";
 const int kHostX = 100;
 const int kHostY = 100;
@@ -52,66 +50,6 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// A pointer move can be lost or overtaken by an earlier motion of the desktop (which also reaches
-// a loop that has just started): a step that waits for the effect of a move, or for a held button
-// to show pressed, sends the move again now and then until the effect shows.
-const DWORD kNudgeInterval = 300;
-
-struct Step
-{
-    const char* name;
-    std::function<bool()> ready; // the step waits for it
-    std::function<void()> act;   // then does this
-    std::function<void()> nudge; // sent first and again while the step waits
-    DWORD lastNudge = 0;
-    bool nudged = false;
-};
-
-struct Script
-{
-    std::vector<Step> steps;
-    size_t next = 0;
-    DWORD started = 0;
-    bool failed = false;
-};
-Script* g_script = nullptr;
-
-void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
-{
-    Script* script = g_script;
-    if (!script || script->failed)
-        return;
-    while (script->next < script->steps.size())
-    {
-        Step& step = script->steps[script->next];
-        if (step.nudge && (!step.nudged || ::GetTickCount() - step.lastNudge >= kNudgeInterval))
-        {
-            step.nudge();
-            step.nudged = true;
-            step.lastNudge = ::GetTickCount();
-            if (step.ready && !step.ready())
-                return;
-        }
-        if (step.ready && !step.ready())
-        {
-            if (::GetTickCount() - script->started > kWaitLimit)
-            {
-                ADD_FAILURE() << "step " << step.name << " never got ready";
-                script->failed = true;
-                // Let go of everything, so that any modal loop ends.
-                POINT away = {kHostX + kHostWidth + 200, kHostY + 300};
-                rwtest::SendMouse(MOUSEEVENTF_LEFTUP, away);
-                rwtest::SendKey(VK_ESCAPE);
-            }
-            return;
-        }
-        if (step.act)
-            step.act();
-        ++script->next;
-        script->started = ::GetTickCount();
-    }
-}
-
 void Pump()
 {
     MSG msg;
@@ -122,6 +60,10 @@ void Pump()
     }
 }
 
+using pointerscript::Move;
+using pointerscript::Press;
+using pointerscript::Step;
+using pointerscript::Wait;
 using rwtest::PumpUntil;
 
 class TabTracking : public ::testing::Test
@@ -184,18 +126,10 @@ class TabTracking : public ::testing::Test
     // Runs the steps; true when every one ran.
     bool Run(std::vector<Step> steps)
     {
-        Script script;
-        script.steps = std::move(steps);
-        script.started = ::GetTickCount();
-        g_script = &script;
-        const UINT_PTR timer = ::SetTimer(nullptr, 0, kStepInterval, RunStep);
-        const bool done =
-            PumpUntil([&script] { return script.failed || script.next == script.steps.size(); }, kWaitLimit * 4);
-        ::KillTimer(nullptr, timer);
-        g_script = nullptr;
+        const bool done = pointerscript::Run(std::move(steps), Away());
         // Whatever the script left, the strip's loops have ended before the next test.
         EXPECT_TRUE(PumpUntil([this] { return ::GetCapture() != hwnd; }));
-        return done && !script.failed;
+        return done;
     }
 
     HWND hwnd = nullptr;
@@ -203,28 +137,6 @@ class TabTracking : public ::testing::Test
     std::unique_ptr<tabtest::Strip> strip;
 };
 
-bool CursorAt(POINT at)
-{
-    POINT cursor;
-    ::GetCursorPos(&cursor);
-    return cursor.x == at.x && cursor.y == at.y;
-}
-
-// Moves the pointer, again and again, until the condition holds (by default: the pointer is there).
-Step Move(const char* name, std::function<POINT()> where, std::function<bool()> ready = nullptr)
-{
-    if (!ready)
-        ready = [where] { return CursorAt(where()); };
-    return Step{name, std::move(ready), nullptr, [where] { rwtest::SendMouse(0, where()); }};
-}
-Step Press(const char* name, std::function<POINT()> where, DWORD flags = MOUSEEVENTF_LEFTDOWN)
-{
-    return Step{name, nullptr, [where, flags] { rwtest::SendMouse(flags, where()); }};
-}
-Step Wait(const char* name, std::function<bool()> ready)
-{
-    return Step{name, std::move(ready), nullptr};
-}
 } // namespace
 
 TEST_F(TabTracking, HotItemFollowsThePointerAndPressedItemTheHeldButton)
