@@ -43,12 +43,12 @@ const UINT kLastNcMouse = WM_NCMBUTTONDBLCLK;
 const UINT kFirstMouse = WM_MOUSEFIRST;
 const UINT kLastMouse = WM_MOUSEWHEEL;
 
-// Office 2007 look: image set section, keys and frame part, with the colours used when the set has
+// Office 2007 look: image set section, entries and frame part, with the colours used when the set has
 // none; the frame's sizing margins and its transparent colour.
 const wchar_t kOfficeSection[] = L"Window";
-const wchar_t kOfficeLightKey[] = L"TooltipLight";
-const wchar_t kOfficeDarkKey[] = L"TooltipDark";
-const wchar_t kOfficeBorderKey[] = L"TooltipBorder";
+const wchar_t kOfficeLightEntry[] = L"TooltipLight";
+const wchar_t kOfficeDarkEntry[] = L"TooltipDark";
+const wchar_t kOfficeBorderEntry[] = L"TooltipBorder";
 const wchar_t kOfficeFramePart[] = L"TOOLTIPFRAME";
 const CRect kOfficeFrameMargins(3, 3, 3, 3);
 const COLORREF kOfficeFrameKey = RGB(255, 0, 255);
@@ -594,7 +594,7 @@ void CWVPToolTipContextToolTip::DrawOffice2007Background(CDC* dc, CRect rect)
         COLORREF value = images->GetImageColor(kOfficeSection, key);
         return value == COLORREF(-1) ? fallback : value;
     };
-    WVPDrawHelpers()->FillGradient(dc, rect, colour(kOfficeLightKey, kOfficeLight), colour(kOfficeDarkKey, kOfficeDark),
+    WVPDrawHelpers()->FillGradient(dc, rect, colour(kOfficeLightEntry, kOfficeLight), colour(kOfficeDarkEntry, kOfficeDark),
                                    FALSE);
     CWVPOffice2007Image* frame = images->LoadFile(kOfficeFramePart);
     if (frame && !frame->GetSource().IsRectEmpty())
@@ -602,7 +602,7 @@ void CWVPToolTipContextToolTip::DrawOffice2007Background(CDC* dc, CRect rect)
         frame->DrawImageTransparent(dc, rect, frame->GetSource(0, 1), kOfficeFrameMargins, kOfficeFrameKey);
         return;
     }
-    const COLORREF border = colour(kOfficeBorderKey, kOfficeBorder);
+    const COLORREF border = colour(kOfficeBorderEntry, kOfficeBorder);
     dc->Draw3dRect(rect, border, border);
 }
 
