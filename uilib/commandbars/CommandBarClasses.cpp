@@ -17,6 +17,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/controls/RibbonClasses.h"
 #include "uilib/foundation/PopupMenu.h"
 
 void AFX_CDECL WVPRegisterCommandBarClasses()
@@ -33,6 +34,7 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);
+    WVPRegisterRibbonClasses();
     WVPSetPopupMenuTracker(&CWVPPopupBar::TrackMenu);
 }
 
