@@ -71,7 +71,7 @@ CWVPRibbonBar::CWVPRibbonBar()
     m_dwStyle &= ~WVP_BARSTYLE_GRIPPER;
     m_dwFlags = kRibbonFlags;
     m_bCustomizable = FALSE;
-    m_pTabPaintManager->SetAppearance(wvpTabAppearancePropertyPageFlat);
+    InstallTabAppearance();
     RefreshMetrics();
 
     // The group scroll buttons (right first), then the tab strip.

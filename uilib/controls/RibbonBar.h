@@ -18,6 +18,7 @@ class CWVPRibbonControlTab;
 class CWVPRibbonGroup;
 class CWVPRibbonGroupControlPopup;
 class CWVPRibbonTab;
+class CWVPTabManagerItem;
 class CWVPTabPaintManager;
 
 // Notifications the ribbon sends its site about tab changes (NMHDR codes).
@@ -197,6 +198,9 @@ class CWVPRibbonBar : public CWVPMenuBar
     virtual CSize DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup* pControl, BOOL draw);
     virtual void DrawQuickAccessArea(CDC* pDC);
     virtual void DrawContextTabHeader(CDC* pDC, CWVPRibbonTabContextHeader* pHeader);
+    virtual void DrawGroupsScrollButton(CDC* pDC, CWVPControl* pControl, BOOL left);
+    // Draws one tab of the strip (its face; the caption is the tab paint manager's).
+    virtual void DrawRibbonTab(CDC* pDC, CWVPTabManagerItem* pItem);
 
     BOOL IsRibbonBar() const override
     {
@@ -208,6 +212,10 @@ class CWVPRibbonBar : public CWVPMenuBar
     }
 
   protected:
+    // The tab strip's look until the ribbon theme gives its own: the tabs one tab height high,
+    // drawn by DrawRibbonTab (RibbonBarDraw.cpp).
+    void InstallTabAppearance();
+
     afx_msg void OnLButtonDblClk(UINT flags, CPoint pt);
     afx_msg void OnLButtonDown(UINT flags, CPoint pt);
     DECLARE_MESSAGE_MAP()

@@ -42,6 +42,45 @@ COLORREF Blend(COLORREF a, COLORREF b, int percentOfA)
     return RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)), mix(GetBValue(a), GetBValue(b)));
 }
 
+// The ribbon's tabs: a strip one tab height high whose items the ribbon draws.
+class CRibbonTabAppearance : public CWVPTabPaintManager::CAppearanceSet
+{
+  public:
+    explicit CRibbonTabAppearance(CWVPRibbonBar* pRibbon) : m_pRibbon(pRibbon)
+    {
+    }
+    int GetHeaderHeight(CWVPTabManager*) override
+    {
+        return m_pRibbon->GetMetrics().m_nTabHeight + 1;
+    }
+    CRect FillTabControl(CWVPTabManager* manager, CDC*, CRect rcControl) override
+    {
+        return GetHeaderRect(rcControl, manager);
+    }
+    void DrawSingleButton(CDC* dc, CWVPTabManagerItem* item) override
+    {
+        m_pRibbon->DrawRibbonTab(dc, item);
+        GetPaintManager()->DrawItemCaption(dc, item, item->GetRect(), TRUE);
+    }
+
+  private:
+    CWVPRibbonBar* m_pRibbon;
+};
+
+// A small solid triangle pointing down (or left or right) with its tip's base centred on the point.
+void DrawArrow(CDC* pDC, CPoint pt, int direction, COLORREF color)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (direction == 0)
+            pDC->FillSolidRect(pt.x - 2 + i, pt.y + i, 5 - 2 * i, 1, color);
+        else if (direction < 0)
+            pDC->FillSolidRect(pt.x - 1 + i, pt.y - i, 1, 2 * i + 1, color);
+        else
+            pDC->FillSolidRect(pt.x + 1 - i, pt.y - i, 1, 2 * i + 1, color);
+    }
+}
+
 CString WithoutMnemonics(const CString& text)
 {
     CString out;
@@ -54,6 +93,35 @@ CString WithoutMnemonics(const CString& text)
     return out;
 }
 } // namespace
+
+void CWVPRibbonBar::InstallTabAppearance()
+{
+    m_pTabPaintManager->SetAppearanceSet(new CRibbonTabAppearance(this));
+    m_pTabPaintManager->m_rcButtonMargin = CRect(0, 1, 0, 0);
+}
+
+void CWVPRibbonBar::DrawRibbonTab(CDC* pDC, CWVPTabManagerItem* pItem)
+{
+    const CRect rc = pItem->GetRect();
+    CWVPRibbonTab* tab = static_cast<CWVPRibbonTab*>(pItem);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF frame = ::GetSysColor(COLOR_BTNSHADOW);
+    if (tab->GetContextColor())
+        pDC->FillSolidRect(rc, Blend(ContextColor(tab->GetContextColor()), face, pItem->IsSelected() ? 20 : 40));
+    if (pItem->IsSelected())
+    {
+        // The selected tab opens into the groups area below it.
+        CRect rcFace = rc;
+        rcFace.bottom += 1;
+        if (!tab->GetContextColor())
+            pDC->FillSolidRect(rcFace, Blend(::GetSysColor(COLOR_WINDOW), face, 50));
+        pDC->FillSolidRect(rc.left, rc.top, 1, rc.Height(), frame);
+        pDC->FillSolidRect(rc.right - 1, rc.top, 1, rc.Height(), frame);
+        pDC->FillSolidRect(rc.left, rc.top, rc.Width(), 1, frame);
+    }
+    else if (pItem->IsHighlighted())
+        pDC->Draw3dRect(rc, Blend(frame, face, 50), Blend(frame, face, 50));
+}
 
 void CWVPRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClip)
 {
@@ -90,12 +158,23 @@ void CWVPRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClip)
         if (pControl->GetBeginGroup() && !first)
             paintManager->DrawCommandBarSeparator(pDC, this, pControl, TRUE);
         first = FALSE;
-        if (rcIntersect.IntersectRect(pControl->GetRect(), rcClip))
+        if (pControl == m_pScrollLeft || pControl == m_pScrollRight)
+            DrawGroupsScrollButton(pDC, pControl, pControl == m_pScrollLeft);
+        else if (rcIntersect.IntersectRect(pControl->GetRect(), rcClip))
         {
             CWVPFontDC font(pDC, paintManager->GetControlFont(this, pControl->GetDefaultItem()));
             pControl->Draw(pDC);
         }
     }
+}
+
+void CWVPRibbonBar::DrawGroupsScrollButton(CDC* pDC, CWVPControl* pControl, BOOL left)
+{
+    const CRect rc = pControl->GetRect();
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    pDC->FillSolidRect(rc, pControl->GetSelected() ? Blend(::GetSysColor(COLOR_HIGHLIGHT), face, 30) : face);
+    pDC->Draw3dRect(rc, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNSHADOW));
+    DrawArrow(pDC, rc.CenterPoint(), left ? -1 : 1, ::GetSysColor(COLOR_BTNTEXT));
 }
 
 void CWVPRibbonBar::FillRibbonBar(CDC* pDC)
@@ -185,9 +264,10 @@ CSize CWVPRibbonBar::DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup*
         pDC->FillSolidRect(rcIcon, ::GetSysColor(COLOR_WINDOW));
         pDC->Draw3dRect(rcIcon, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNSHADOW));
     }
-    CRect rcText(rc.left + 1, rcIcon.bottom + 2, rc.right - 1, rc.bottom - 2);
+    CRect rcText(rc.left + 1, rcIcon.bottom + 2, rc.right - 1, rcIcon.bottom + 2 + m_metrics.m_nFontHeight + 4);
     CWVPFontDC font(pDC, &m_fontRibbon, ::GetSysColor(COLOR_BTNTEXT));
-    pDC->DrawText(WithoutMnemonics(pControl->GetCaption()) + L"\n\x25BE", rcText,
-                  DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
+    pDC->DrawText(WithoutMnemonics(pControl->GetCaption()), rcText,
+                  DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawArrow(pDC, CPoint(rc.CenterPoint().x, rcText.bottom + 3), FALSE, ::GetSysColor(COLOR_BTNTEXT));
     return size;
 }

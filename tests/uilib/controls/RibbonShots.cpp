@@ -1,6 +1,6 @@
 // Photographs the ribbon into a PNG file for a person to look at (tools/screenshots.sh runs it; it
-// is not a test): a ribbon frame at full width, reduced, scrolled, minimised, with a context tab
-// selected, and with a folded group's popup open. Each picture is the ribbon window as it prints
+// is not a test): a ribbon frame at full width, reduced, scrolled with its groups folded, minimised, with a context tab
+// selected. Each picture is the ribbon window as it prints
 // its client area.
 // Usage: RibbonShots OUTPUT-FOLDER
 #include <windows.h>
@@ -8,8 +8,6 @@
 #include "DibCanvas.h"
 #include "PngWriter.h"
 #include "RibbonFrame.h"
-#include "uilib/commandbars/PopupBar.h"
-#include "uilib/controls/RibbonGroupControlPopup.h"
 
 #include <stdio.h>
 
@@ -40,6 +38,12 @@ void Fill(ribbontest::Frame& f)
     f.AddGroup(home, L"Editing", 6, 6);
     CWVPRibbonTab* insert = f.ribbon->AddTab(L"&Insert");
     f.AddGroup(insert, L"Pages", 3, 3);
+    f.AddGroup(insert, L"Tables", 1, 1);
+    f.AddGroup(insert, L"Illustrations", 6, 6);
+    f.AddGroup(insert, L"Links", 2, 2);
+    f.AddGroup(insert, L"Header", 3, 3);
+    f.AddGroup(insert, L"Text", 6, 6);
+    f.AddGroup(insert, L"Symbols", 2, 2);
     f.ribbon->AddTab(L"&View");
     CWVPRibbonTab* design = f.ribbon->AddTab(L"Design");
     design->SetContextColor(wvpRibbonTabContextColorBlue);
@@ -53,7 +57,7 @@ void Fill(ribbontest::Frame& f)
     format->SetContextCaption(L"Picture");
 }
 
-// The ribbon's client area and, when a popup bar is open, that bar below it.
+// Prints the ribbon's client area into the canvas at y; returns its height.
 int Shoot(ribbontest::Frame& f, DibCanvas& canvas, int y)
 {
     CRect rc;
@@ -62,25 +66,7 @@ int Shoot(ribbontest::Frame& f, DibCanvas& canvas, int y)
     ::SendMessageW(f.ribbon->m_hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(shot.dc()), PRF_CLIENT);
     ::GdiFlush();
     ::BitBlt(canvas.dc(), 0, y, rc.Width(), rc.Height(), shot.dc(), 0, 0, SRCCOPY);
-    int height = rc.Height();
-    // An open popup bar is drawn under the button that opened it.
-    for (HWND popup = ::FindWindowExW(nullptr, nullptr, nullptr, nullptr); popup;
-         popup = ::FindWindowExW(nullptr, popup, nullptr, nullptr))
-    {
-        CWVPPopupBar* bar = DYNAMIC_DOWNCAST(CWVPPopupBar, CWnd::FromHandlePermanent(popup));
-        if (!bar || !::IsWindowVisible(popup))
-            continue;
-        CRect window, ribbon;
-        ::GetWindowRect(popup, &window);
-        ::GetWindowRect(f.ribbon->m_hWnd, &ribbon);
-        DibCanvas popupShot(window.Width(), window.Height());
-        ::SendMessageW(popup, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(popupShot.dc()), PRF_CLIENT);
-        ::GdiFlush();
-        const int left = window.left - ribbon.left, top = y + window.top - ribbon.top;
-        ::BitBlt(canvas.dc(), left, top, window.Width(), window.Height(), popupShot.dc(), 0, 0, SRCCOPY);
-        height = std::max(height, int(window.bottom - ribbon.top));
-    }
-    return height;
+    return rc.Height();
 }
 } // namespace
 
@@ -89,23 +75,17 @@ int main(int argc, char** argv)
     const std::string folder = argc > 1 ? argv[1] : ".";
     const std::vector<Scene> scenes = {
         {L"Full width", 900, nullptr, nullptr},
-        {L"Reduced: large buttons in columns of small ones, a group folded", 430, nullptr, nullptr},
-        {L"Scrolled: the groups do not fit", 300, [](ribbontest::Frame& f) { f.ribbon->SetGroupsScrollPos(60); },
-         nullptr},
+        {L"Reduced: large buttons in columns of small ones", 430, nullptr, nullptr},
+        {L"Scrolled: the groups do not fit even folded", 300,
+         [](ribbontest::Frame& f) {
+             f.ribbon->SelectTab(1);
+             f.ribbon->SetGroupsScrollPos(60);
+         },
+         [](ribbontest::Frame& f) { f.ribbon->SelectTab(0); }},
         {L"Minimised", 900, [](ribbontest::Frame& f) { f.ribbon->SetRibbonMinimized(TRUE); },
          [](ribbontest::Frame& f) { f.ribbon->SetRibbonMinimized(FALSE); }},
         {L"A context tab selected", 900, [](ribbontest::Frame& f) { f.ribbon->SelectTab(3); },
          [](ribbontest::Frame& f) { f.ribbon->SelectTab(0); }},
-        {L"A folded group's popup open", 300,
-         [](ribbontest::Frame& f) {
-             CWVPRibbonGroup* group = f.ribbon->GetTab(0)->GetGroups()->GetAt(0);
-             if (group->IsReduced())
-                 group->GetControlGroupPopup()->OnSetPopup(TRUE);
-         },
-         [](ribbontest::Frame& f) {
-             f.ribbon->GetTab(0)->GetGroups()->GetAt(0)->GetControlGroupPopup()->OnSetPopup(FALSE);
-             f.manager->ClosePopups();
-         }},
     };
     int failures = 0;
     {
