@@ -46,12 +46,6 @@ const int kGroupsMarginBottom = 3;
 const UINT kSysCommandFirst = 0xF020;
 const UINT kSysCommandLast = 0xF120;
 
-void SetHideFlag(CWVPControl* pControl, DWORD flag, BOOL set)
-{
-    const DWORD flags = pControl->GetHideFlags();
-    pControl->SetHideFlags(set ? (flags | flag) : (flags & ~flag));
-}
-
 CWVPControl* AddOwnControl(CWVPControls* controls, CWVPControl* pControl, int id)
 {
     controls->Add(pControl);
@@ -224,7 +218,7 @@ void CWVPRibbonBar::RefreshGroupsVisibility(CWVPRibbonTab* pTab)
         CWVPControl* pControl = m_pControls->GetAt(i);
         CWVPRibbonGroup* group = pControl->GetRibbonGroup();
         const BOOL visible = !group || (group->GetVisibleFlag() && group->GetParentTab() == shown && shown);
-        SetHideFlag(pControl, WVP_HIDE_RIBBONGROUP, !visible);
+        WVPSetHideFlag(pControl, WVP_HIDE_RIBBONGROUP, !visible);
     }
 }
 
@@ -328,8 +322,8 @@ void CWVPRibbonBar::SetGroupsScrollPos(int pos)
 
 void CWVPRibbonBar::EnableGroupsScroll(BOOL left, BOOL right)
 {
-    SetHideFlag(m_pScrollLeft, WVP_HIDE_HIDDEN, !left);
-    SetHideFlag(m_pScrollRight, WVP_HIDE_HIDDEN, !right);
+    WVPSetHideFlag(m_pScrollLeft, WVP_HIDE_HIDDEN, !left);
+    WVPSetHideFlag(m_pScrollRight, WVP_HIDE_HIDDEN, !right);
 }
 
 // ---- Layout ----
@@ -420,14 +414,14 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
     {
         if (pControl->GetFlags() & WVP_CONTROLFLAG_RIGHTALIGN)
             continue;
-        SetHideFlag(pControl, WVP_HIDE_RIBBONTABS, !m_bShowTabs);
+        WVPSetHideFlag(pControl, WVP_HIDE_RIBBONTABS, !m_bShowTabs);
         if (!pControl->IsVisible(WVP_HIDE_WRAP))
             continue;
         const CSize size = pControl->GetSize(pDC);
         if (pControl->GetBeginGroup())
             x += kBeginGroupGap;
         const int top = rcTabRow.top + (tabsHeight - size.cy) / 2;
-        SetHideFlag(pControl, WVP_HIDE_WRAP, FALSE);
+        WVPSetHideFlag(pControl, WVP_HIDE_WRAP, FALSE);
         pControl->SetRect(CRect(x, top, x + size.cx, top + size.cy));
         x += size.cx;
         pControl->SetRowRect(rcRow);
@@ -440,12 +434,12 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
         CWVPControl* pControl = *it;
         if (!(pControl->GetFlags() & WVP_CONTROLFLAG_RIGHTALIGN))
             continue;
-        SetHideFlag(pControl, WVP_HIDE_RIBBONTABS, !m_bShowTabs);
+        WVPSetHideFlag(pControl, WVP_HIDE_RIBBONTABS, !m_bShowTabs);
         if (!pControl->IsVisible(WVP_HIDE_WRAP))
             continue;
         const CSize size = pControl->GetSize(pDC);
         const int top = rcTabRow.top + (tabsHeight - size.cy) / 2;
-        SetHideFlag(pControl, WVP_HIDE_WRAP, FALSE);
+        WVPSetHideFlag(pControl, WVP_HIDE_WRAP, FALSE);
         pControl->SetRect(CRect(right - size.cx, top, right, top + size.cy));
         right -= size.cx;
         pControl->SetRowRect(rcRow);
@@ -456,7 +450,7 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
         rcTabRow.bottom = rcTabRow.top;
     m_rcTabControl = tabStart + kLeastTabStrip > right ? CRect(0, 0, 0, 0)
                                                        : CRect(tabStart, rcTabRow.top, right, rcTabRow.bottom + 1);
-    SetHideFlag(m_pControlTab, WVP_HIDE_HIDDEN, !m_bShowTabs);
+    WVPSetHideFlag(m_pControlTab, WVP_HIDE_HIDDEN, !m_bShowTabs);
     m_pControlTab->SetRect(m_rcTabControl);
     m_pTabPaintManager->RepositionTabControl(m_pControlTab, pDC, m_rcTabControl);
 

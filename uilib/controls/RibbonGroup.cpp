@@ -27,12 +27,13 @@ const int kPopupStyle = 4;
 const int kOptionInset = 3;
 const int kRowLeftInset = 4;
 
-void SetHideFlag(CWVPControl* pControl, DWORD flag, BOOL set)
+} // namespace
+
+void WVPSetHideFlag(CWVPControl* pControl, DWORD flag, BOOL set)
 {
     const DWORD flags = pControl->GetHideFlags();
     pControl->SetHideFlags(set ? (flags | flag) : (flags & ~flag));
 }
-} // namespace
 
 CWVPRibbonGroup::CWVPRibbonGroup()
     : m_bControlsCentering(FALSE), m_bControlsGrouping(FALSE), m_nIndex(-1), m_pGroups(nullptr), m_pParent(nullptr),
@@ -134,61 +135,57 @@ int CWVPRibbonGroup::GetCollectionIndex(int index) const
 
 void CWVPRibbonGroup::MarkShown(CWVPControl* pControl) const
 {
-    SetHideFlag(pControl, WVP_HIDE_RIBBONGROUP, !IsVisible());
+    WVPSetHideFlag(pControl, WVP_HIDE_RIBBONGROUP, !IsVisible());
+}
+
+int CWVPRibbonGroup::ClampIndex(int before) const
+{
+    return before < 0 || before >= GetCount() ? GetCount() : before;
+}
+
+CWVPControl* CWVPRibbonGroup::Adopt(CWVPControl* pControl, int before)
+{
+    m_arrControls.insert(m_arrControls.begin() + before, pControl);
+    pControl->InternalAddRef();
+    pControl->SetRibbonGroup(this);
+    MarkShown(pControl);
+    m_pParent->OnControlsChanged();
+    return pControl;
 }
 
 CWVPControl* CWVPRibbonGroup::Insert(CWVPControl* pControl, int before)
 {
     if (!pControl || !m_pParent)
         return nullptr;
-    if (before < 0 || before >= GetCount())
-        before = GetCount();
+    before = ClampIndex(before);
     m_pParent->GetControls()->Insert(pControl, GetCollectionIndex(before));
-    m_arrControls.insert(m_arrControls.begin() + before, pControl);
-    pControl->InternalAddRef();
-    pControl->SetRibbonGroup(this);
-    MarkShown(pControl);
-    m_pParent->OnControlsChanged();
-    return pControl;
+    return Adopt(pControl, before);
 }
 
 CWVPControl* CWVPRibbonGroup::Add(int type, int id, LPCWSTR caption, int before)
 {
     if (!m_pParent)
         return nullptr;
-    if (before < 0 || before >= GetCount())
-        before = GetCount();
-    CWVPControls* controls = m_pParent->GetControls();
-    CWVPControl* pControl = controls->AddByType(type, id, L"", GetCollectionIndex(before));
+    before = ClampIndex(before);
+    CWVPControl* pControl = m_pParent->GetControls()->AddByType(type, id, L"", GetCollectionIndex(before));
     if (!pControl)
         return nullptr;
     if (caption)
         pControl->SetCaption(caption);
-    m_arrControls.insert(m_arrControls.begin() + before, pControl);
-    pControl->InternalAddRef();
-    pControl->SetRibbonGroup(this);
-    MarkShown(pControl);
-    m_pParent->OnControlsChanged();
-    return pControl;
+    return Adopt(pControl, before);
 }
 
 CWVPControl* CWVPRibbonGroup::AddClone(CWVPControl* pSource, int before, BOOL recursive)
 {
     if (!pSource || !m_pParent)
         return nullptr;
-    if (before < 0 || before >= GetCount())
-        before = GetCount();
+    before = ClampIndex(before);
     CWVPControl* pControl = static_cast<CWVPControl*>(pSource->GetRuntimeClass()->CreateObject());
     if (!pControl)
         return nullptr;
     m_pParent->GetControls()->Insert(pControl, GetCollectionIndex(before));
-    m_arrControls.insert(m_arrControls.begin() + before, pControl);
-    pControl->InternalAddRef();
     pControl->Copy(pSource, recursive);
-    pControl->SetRibbonGroup(this);
-    MarkShown(pControl);
-    m_pParent->OnControlsChanged();
-    return pControl;
+    return Adopt(pControl, before);
 }
 
 void CWVPRibbonGroup::RemoveAt(int index)
@@ -222,14 +219,14 @@ void CWVPRibbonGroup::OnAdded()
     const BOOL shown = IsVisible();
     controls->Add(m_pControlGroupOption);
     m_pControlGroupOption->InternalAddRef();
-    SetHideFlag(m_pControlGroupOption, WVP_HIDE_RIBBONGROUP, !shown);
+    WVPSetHideFlag(m_pControlGroupOption, WVP_HIDE_RIBBONGROUP, !shown);
     m_pControlGroupOption->SetID(m_nId);
 
     controls->Add(m_pControlGroupPopup);
     m_pControlGroupPopup->SetCaption(m_strCaption);
     m_pControlGroupPopup->SetDescription(L"");
     m_pControlGroupPopup->InternalAddRef();
-    SetHideFlag(m_pControlGroupPopup, WVP_HIDE_RIBBONGROUP, !shown);
+    WVPSetHideFlag(m_pControlGroupPopup, WVP_HIDE_RIBBONGROUP, !shown);
 
     CWVPCommandBarManager* manager = m_pRibbonBar ? m_pRibbonBar->GetCommandBars() : nullptr;
     if (manager && manager->IsActionsEnabled())
@@ -267,22 +264,22 @@ void CWVPRibbonGroup::SetRect(CRect rc)
     m_rcGroup = rc;
     if (m_bReduced)
     {
-        SetHideFlag(m_pControlGroupPopup, kHideReduced, FALSE);
+        WVPSetHideFlag(m_pControlGroupPopup, kHideReduced, FALSE);
         m_pControlGroupPopup->SetRect(rc);
         m_pControlGroupPopup->SetWrap(TRUE);
     }
     else
-        SetHideFlag(m_pControlGroupPopup, kHideReduced, TRUE);
+        WVPSetHideFlag(m_pControlGroupPopup, kHideReduced, TRUE);
 
     if (!m_bShowOptionButton)
-        SetHideFlag(m_pControlGroupOption, kHideOption, TRUE);
+        WVPSetHideFlag(m_pControlGroupOption, kHideOption, TRUE);
     else if (m_bReduced)
-        SetHideFlag(m_pControlGroupOption, kHideReduced, TRUE);
+        WVPSetHideFlag(m_pControlGroupOption, kHideReduced, TRUE);
     else
     {
         const int h = GetCaptionHeight();
         m_pControlGroupOption->SetWrap(TRUE);
-        SetHideFlag(m_pControlGroupOption, kHideOption | kHideReduced, FALSE);
+        WVPSetHideFlag(m_pControlGroupOption, kHideOption | kHideReduced, FALSE);
         m_pControlGroupOption->SetRect(
             CRect(rc.right - h - 1, rc.bottom - h, rc.right - kOptionInset, rc.bottom - kOptionInset));
     }
@@ -346,15 +343,15 @@ void CWVPRibbonGroup::Copy(CWVPRibbonGroup* pSource)
             if (!clone)
                 continue;
             clone->SetRibbonGroup(this);
-            SetHideFlag(clone, WVP_HIDE_RIBBONGROUP, FALSE);
+            WVPSetHideFlag(clone, WVP_HIDE_RIBBONGROUP, FALSE);
             m_arrControls.push_back(clone);
             clone->InternalAddRef();
         }
     }
     m_pControlGroupOption->Copy(pSource->m_pControlGroupOption, FALSE);
-    SetHideFlag(m_pControlGroupOption, WVP_HIDE_RIBBONGROUP, FALSE);
+    WVPSetHideFlag(m_pControlGroupOption, WVP_HIDE_RIBBONGROUP, FALSE);
     m_pControlGroupPopup->Copy(pSource->m_pControlGroupPopup, FALSE);
-    SetHideFlag(m_pControlGroupPopup, WVP_HIDE_RIBBONGROUP, FALSE);
+    WVPSetHideFlag(m_pControlGroupPopup, WVP_HIDE_RIBBONGROUP, FALSE);
 }
 
 void CWVPRibbonGroup::DoPropExchange(CWVPPropExchange* pPX)

@@ -20,6 +20,9 @@ class CWVPRibbonGroupControlPopup;
 // Hide flags the groups give their controls.
 const DWORD WVP_HIDE_RIBBONGROUP = 0x80; // the group is not shown (other tab, or invisible)
 
+// Sets or clears one hide flag of a control, keeping the others.
+void WVPSetHideFlag(CWVPControl* pControl, DWORD flag, BOOL set);
+
 // The layout of one control within a pass.
 struct GROUP_CONTROL_INFO
 {
@@ -199,6 +202,10 @@ class CWVPRibbonGroup : public CCmdTarget
   protected:
     // Where a control inserted at the group index lands in the parent bar's collection.
     int GetCollectionIndex(int index) const;
+    // An index past the end (or below 0) means the end.
+    int ClampIndex(int before) const;
+    // Takes a control already placed in the parent bar's collection into the group at the index.
+    CWVPControl* Adopt(CWVPControl* pControl, int before);
     void MarkShown(CWVPControl* pControl) const;
     // Layout helpers (RibbonGroupLayout.cpp).
     int GetRowsPerColumn() const;

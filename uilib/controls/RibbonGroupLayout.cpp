@@ -475,8 +475,7 @@ void CWVPRibbonGroup::EndLayout()
     for (GROUP_CONTROL_INFO& entry : entries)
     {
         CWVPControl* pControl = entry.pControl;
-        const DWORD flags = pControl->GetHideFlags();
-        pControl->SetHideFlags(entry.hidden ? (flags | WVP_HIDE_WRAP) : (flags & ~WVP_HIDE_WRAP));
+        WVPSetHideFlag(pControl, WVP_HIDE_WRAP, entry.hidden);
         pControl->SetRowRect(entry.rcColumn);
         if (!entry.hidden)
             pControl->SetRect(entry.rcControl);

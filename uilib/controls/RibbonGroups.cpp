@@ -1,5 +1,6 @@
 #include "uilib/controls/RibbonGroups.h"
 
+#include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonTab.h"
@@ -45,11 +46,19 @@ CWVPRibbonGroup* CWVPRibbonGroups::Add(LPCWSTR caption, int id)
     return InsertAt(-1, group);
 }
 
+void CWVPRibbonGroups::ClosePopups() const
+{
+    CWVPRibbonBar* ribbon = GetRibbonBar();
+    if (ribbon && ribbon->GetCommandBars())
+        ribbon->GetCommandBars()->ClosePopups();
+}
+
 void CWVPRibbonGroups::Remove(int index)
 {
     CWVPRibbonGroup* group = GetAt(index);
     if (!group)
         return;
+    ClosePopups();
     CWVPCommandBar* bar = group->GetParentBar();
     group->OnRemoved();
     m_arrGroups.erase(m_arrGroups.begin() + index);
@@ -61,6 +70,8 @@ void CWVPRibbonGroups::Remove(int index)
 
 void CWVPRibbonGroups::RemoveAll()
 {
+    if (!m_arrGroups.empty())
+        ClosePopups();
     for (CWVPRibbonGroup* group : m_arrGroups)
     {
         group->OnRemoved();

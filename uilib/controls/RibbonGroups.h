@@ -61,6 +61,9 @@ class CWVPRibbonGroups : public CCmdTarget
     static int GetTotalWidth(const std::vector<int>& widths);
 
   protected:
+    // Closes the popups of the ribbon's manager before groups go away under them.
+    void ClosePopups() const;
+
     std::vector<CWVPRibbonGroup*> m_arrGroups;
     CWVPRibbonTab* m_pParentTab;
     int m_nGroupsScrollPos;
