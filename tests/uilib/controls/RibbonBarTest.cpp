@@ -589,3 +589,97 @@ TEST(RibbonBarTest, GroupControlsLiveInTheBarsCollection)
     for (int i = 0; i < controls->GetCount(); ++i)
         EXPECT_NE(first, controls->GetAt(i)->GetRibbonGroup());
 }
+
+// A grouping group lays its control groups out in rows: two rows spread over the height at full
+// width, three rows when the ribbon narrows; the rows keep each control group together.
+TEST(RibbonBarTest, GroupingGroupsArrangeRows)
+{
+    Frame f(900, 400);
+    CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
+    CWVPRibbonGroup* group = f.AddGroup(home, L"Font", 6, 0);
+    group->SetControlsGrouping(TRUE);
+    group->GetAt(2)->SetBeginGroup(TRUE);
+    group->GetAt(4)->SetBeginGroup(TRUE);
+
+    // Offsets of each control from the group's top-left corner.
+    struct Case
+    {
+        int length;
+        int width;
+        POINT offsets[6];
+    } cases[] = {
+        {600, 255, {{4, 10}, {64, 10}, {7, 39}, {67, 39}, {130, 39}, {190, 39}}},
+        {250, 132, {{4, 2}, {64, 2}, {7, 24}, {67, 24}, {7, 46}, {67, 46}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "length " << c.length);
+        ASSERT_GT(LayoutAt(f, c.length), 0);
+        const CRect rcGroup = group->GetRect();
+        EXPECT_EQ(c.width, rcGroup.Width());
+        for (int i = 0; i < 6; ++i)
+        {
+            const CRect rc = group->GetAt(i)->GetRect();
+            EXPECT_EQ(c.offsets[i].x, rc.left - rcGroup.left) << "control " << i;
+            EXPECT_EQ(c.offsets[i].y, rc.top - rcGroup.top) << "control " << i;
+            EXPECT_EQ(ribbontest::kMediumSize, rc.Size()) << "control " << i;
+        }
+        EXPECT_FALSE(group->IsReduced());
+    }
+}
+
+// A centred group centres each column in the height (the free height split into equal gaps) and
+// its content under a wider caption.
+TEST(RibbonBarTest, CentredGroupsCentreTheirColumns)
+{
+    Frame f(900, 400);
+    CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
+    CWVPRibbonGroup* group = f.AddGroup(home, L"A caption much wider than the controls", 2, 0);
+    group->SetControlsCentering(TRUE);
+    ASSERT_GT(LayoutAt(f, 800), 0);
+    CClientDC dc(f.ribbon);
+    const int caption = group->GetCaptionWidth(&dc);
+    const CRect rcGroup = group->GetRect();
+    ASSERT_EQ(caption + 5, rcGroup.Width());
+    const CRect first = group->GetAt(0)->GetRect(), second = group->GetAt(1)->GetRect();
+    // The column is 66 high, the controls 44: three gaps of 7.
+    EXPECT_EQ(2 + 7, first.top - rcGroup.top);
+    EXPECT_EQ(first.bottom + 7, second.top);
+    // Content 64 wide (two pixels each side of the column) centred under the caption.
+    EXPECT_EQ((caption - 64) / 2 + 2 + 2, first.left - rcGroup.left);
+    EXPECT_EQ(first.left, second.left);
+}
+
+// A click on a tab selects it; a double click on the selected tab minimises the ribbon and
+// another restores it (the messages are posted to the ribbon's window).
+TEST(RibbonBarTest, ClicksOnTheTabs)
+{
+    Frame f(800, 400);
+    CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
+    CWVPRibbonTab* view = f.ribbon->AddTab(L"View");
+    f.AddGroup(home, L"Clipboard", 2, 1);
+    f.Relayout();
+    const int full = f.Height();
+    auto post = [&](UINT message, CWVPRibbonTab* tab) {
+        const CPoint pt = tab->GetRect().CenterPoint();
+        ::PostMessageW(f.ribbon->m_hWnd, message, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::PostMessageW(f.ribbon->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        f.Relayout();
+    };
+    ASSERT_FALSE(view->GetRect().IsRectEmpty());
+    post(WM_LBUTTONDOWN, view);
+    EXPECT_EQ(view, f.ribbon->GetSelectedTab());
+    post(WM_LBUTTONDOWN, home);
+    EXPECT_EQ(home, f.ribbon->GetSelectedTab());
+
+    post(WM_LBUTTONDBLCLK, home);
+    EXPECT_TRUE(f.ribbon->IsMinimized());
+    EXPECT_EQ(full - 93 + 2, f.Height());
+    post(WM_LBUTTONDBLCLK, home);
+    EXPECT_FALSE(f.ribbon->IsMinimized());
+    EXPECT_EQ(full, f.Height());
+
+    f.ribbon->AllowMinimize(FALSE);
+    post(WM_LBUTTONDBLCLK, home);
+    EXPECT_FALSE(f.ribbon->IsMinimized());
+}
