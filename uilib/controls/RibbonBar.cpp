@@ -5,6 +5,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/RibbonControlTab.h"
+#include "uilib/controls/RibbonControls.h"
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonGroups.h"
 #include "uilib/controls/RibbonTab.h"
@@ -62,6 +63,11 @@ CWVPRibbonBar::CWVPRibbonBar()
       m_bMinimized(FALSE), m_bShowCaption(TRUE), m_nGroupsScrollPos(0), m_pHighlightedGroup(nullptr),
       m_pTabPaintManager(new CWVPTabPaintManager)
 {
+    CWVPControls* plain = m_pControls;
+    m_pControls = new CWVPRibbonControls;
+    m_pControls->SetParent(this);
+    plain->SetParent(nullptr);
+    plain->InternalRelease();
     m_dwStyle &= ~WVP_BARSTYLE_GRIPPER;
     m_dwFlags = kRibbonFlags;
     m_bCustomizable = FALSE;

@@ -2,6 +2,7 @@
 
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonControlTab.h"
+#include "uilib/controls/RibbonControls.h"
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonGroupOption.h"
@@ -14,7 +15,7 @@ void WVPRegisterRibbonClasses()
         RUNTIME_CLASS(CWVPRibbonBar),         RUNTIME_CLASS(CWVPRibbonTab),
         RUNTIME_CLASS(CWVPRibbonGroup),       RUNTIME_CLASS(CWVPRibbonGroups),
         RUNTIME_CLASS(CWVPRibbonGroupOption), RUNTIME_CLASS(CWVPRibbonGroupControlPopup),
-        RUNTIME_CLASS(CWVPRibbonControlTab),
+        RUNTIME_CLASS(CWVPRibbonControlTab),  RUNTIME_CLASS(CWVPRibbonControls),
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);

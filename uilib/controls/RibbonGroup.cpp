@@ -200,6 +200,16 @@ void CWVPRibbonGroup::RemoveAt(int index)
     pControl->InternalRelease();
 }
 
+void CWVPRibbonGroup::Forget(CWVPControl* pControl)
+{
+    const int index = IndexOf(pControl);
+    if (index < 0)
+        return;
+    pControl->SetRibbonGroup(nullptr);
+    m_arrControls.erase(m_arrControls.begin() + index);
+    pControl->InternalRelease();
+}
+
 void CWVPRibbonGroup::Remove(CWVPControl* pControl)
 {
     RemoveAt(IndexOf(pControl));

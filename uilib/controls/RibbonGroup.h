@@ -198,6 +198,8 @@ class CWVPRibbonGroup : public CCmdTarget
     void RemoveAt(int index);
     void Remove(CWVPControl* pControl);
     void RemoveAll();
+    // The bar's collection removed the control: the group lets it go too.
+    void Forget(CWVPControl* pControl);
 
   protected:
     // Where a control inserted at the group index lands in the parent bar's collection.

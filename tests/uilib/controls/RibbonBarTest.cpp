@@ -683,3 +683,35 @@ TEST(RibbonBarTest, ClicksOnTheTabs)
     post(WM_LBUTTONDBLCLK, home);
     EXPECT_FALSE(f.ribbon->IsMinimized());
 }
+
+// Removing every control of the ribbon keeps its own controls (the tab strip, the scroll buttons
+// and each group's option and popup controls); the group controls leave their groups; only the
+// application's tab-row controls would be saved with the bar.
+TEST(RibbonBarTest, RemoveAllKeepsTheRibbonsOwnControls)
+{
+    Frame f(800, 400);
+    CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
+    CWVPRibbonGroup* group = f.AddGroup(home, L"Clipboard", 3, 1);
+    CWVPControls* controls = f.ribbon->GetControls();
+    CWVPControl* help = controls->Add(new CWVPControlButton);
+    help->SetID(4221);
+    help->SetFlags(WVP_CONTROLFLAG_RIGHTALIGN);
+    EXPECT_TRUE(controls->ShouldSaveControl(help));
+    EXPECT_FALSE(controls->ShouldSaveControl(group->GetAt(0)));
+    EXPECT_FALSE(controls->ShouldSaveControl(f.ribbon->GetControlTab()));
+
+    controls->RemoveAll();
+    EXPECT_EQ(0, group->GetCount());
+    std::vector<CWVPControl*> left;
+    for (int i = 0; i < controls->GetCount(); ++i)
+        left.push_back(controls->GetAt(i));
+    const std::vector<CWVPControl*> expected = {f.ribbon->GetScrollButton(FALSE), f.ribbon->GetScrollButton(TRUE),
+                                                f.ribbon->GetControlTab(), group->GetControlGroupOption(),
+                                                group->GetControlGroupPopup()};
+    EXPECT_EQ(expected, left);
+    f.Relayout();
+    EXPECT_GT(f.Height(), 0);
+    // The emptied group takes its caption's width.
+    CClientDC dc(f.ribbon);
+    EXPECT_EQ(group->GetCaptionWidth(&dc) + 5, group->GetRect().Width());
+}
