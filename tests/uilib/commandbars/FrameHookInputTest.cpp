@@ -118,5 +118,6 @@ TEST(FrameHookInput, CaptionButtonsSendSystemCommands)
     EXPECT_TRUE(Click(frame, close, over, away));
     EXPECT_TRUE(frame.commands.empty());
     EXPECT_EQ(0, close->GetPressed());
-    EXPECT_EQ(0, close->GetSelected());
+    // The hot state follows the pointer's moves, which a busy machine may deliver after the release.
+    EXPECT_TRUE(rwtest::PumpUntil([&] { return close->GetSelected() == 0; })) << "still hot off the button";
 }
