@@ -95,8 +95,9 @@ class CWVPFrameHook : public CWVPHookManagerHookAble
     }
 
     // Lays the caption buttons out for the frame's style and size (window coordinates): close,
-    // maximise or restore, minimise or restore, from the right.
-    void LayoutCaptionButtons();
+    // maximise or restore, minimise or restore, from the right. A button that keeps its command
+    // keeps its hot and pressed state. TRUE when a button appeared, went or moved.
+    BOOL LayoutCaptionButtons();
     // The caption button at the point in window coordinates, or null.
     CWVPControl* HitTestCaptionButton(CPoint ptWindow) const;
     // The hit-test code of a point in window coordinates.
@@ -114,6 +115,8 @@ class CWVPFrameHook : public CWVPHookManagerHookAble
     void OnCalcSize(BOOL bCalcValidRects, LPARAM lParam);
     void SetHotButton(CWVPControl* pButton);
     void TrackButton(CWVPControl* pButton);
+    // Adds the caption buttons that the frame's style asks for, in their places.
+    void BuildCaptionButtons();
 
     HWND m_hWnd;
     CWVPRibbonBar* m_pRibbonBar; // set by a ribbon bar that draws the caption itself; not owned
