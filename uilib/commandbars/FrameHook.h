@@ -20,8 +20,10 @@
 //   and asks for WM_NCMOUSELEAVE, which clears it; WM_NCLBUTTONDOWN on a button presses it and
 //   runs a capture loop that shows it pressed while the pointer is over it; releasing it there
 //   posts WM_SYSCOMMAND with the button's command id to the frame.
-// - WM_WINDOWPOSCHANGED and WM_STYLECHANGED: the caption buttons are laid out again and the
-//   region follows the size (UpdateFrameRegion).
+// - WM_WINDOWPOSCHANGED and WM_STYLECHANGED: the caption buttons are laid out again (keeping the
+//   hot and pressed state of each command), then the region follows the size (UpdateFrameRegion);
+//   setting a region repaints the frame with the buttons in place, and buttons that moved while
+//   the region stayed are painted at once.
 // - WM_IDLEUPDATECMDUI: a delayed relayout (DelayRecalcLayout) runs.
 // - Composition: CWVPWinThemeWrapper::IsCompositionEnabled is read at Install and on
 //   WM_DWMCOMPOSITIONCHANGED. While composition draws the frame the hook paints nothing, asks
