@@ -85,11 +85,11 @@ Palette BluePalette()
     p.glyph = C(73, 97, 130);
     p.glyphHot = C(30, 57, 91);
     p.glyphDisabled = C(172, 182, 196);
-    p.glyphInactive = C(130, 144, 166);
+    p.glyphInactive = C(98, 118, 148);
     p.captionActive0 = C(227, 235, 246);
     p.captionActive1 = C(194, 216, 245);
-    p.captionInactive0 = C(235, 238, 243);
-    p.captionInactive1 = C(215, 223, 235);
+    p.captionInactive0 = C(222, 231, 243);
+    p.captionInactive1 = C(200, 213, 232);
     p.borderActive = C(59, 90, 130);
     p.borderInactive = C(126, 148, 178);
     return p;
@@ -153,9 +153,9 @@ std::map<std::string, Rgb> BlueColours()
         {"BorderActive2", C(191, 219, 255)},
         {"BorderActive3", C(191, 219, 255)},
         {"BorderInactive0", C(126, 148, 178)},
-        {"BorderInactive1", C(222, 230, 241)},
-        {"BorderInactive2", C(215, 223, 235)},
-        {"BorderInactive3", C(215, 223, 235)},
+        {"BorderInactive1", C(214, 224, 238)},
+        {"BorderInactive2", C(203, 215, 233)},
+        {"BorderInactive3", C(203, 215, 233)},
         {"CaptionTextActiveTitle", C(62, 106, 170)},
         {"CaptionTextInActive", C(106, 128, 160)},
         {"CaptionTextActive", C(21, 66, 139)},
@@ -460,7 +460,7 @@ void PaintBottomCorner(const Cell& k, const Palette& p, const Part& part, char t
 {
     bool active = tone == 'A', left = Has(part.name, "LEFT");
     Rgb edge = active ? p.borderActive : p.borderInactive;
-    Rgb face = active ? C(191, 219, 255) : C(215, 223, 235);
+    Rgb face = active ? C(191, 219, 255) : C(203, 215, 233);
     double x0 = k.x, y0 = k.y, x1 = k.x + k.w, y1 = k.y + k.h;
     double rx0 = left ? x0 : x0 - 8, rx1 = left ? x1 + 8 : x1;
     Shape(k, RoundRect(rx0, y0 - 8, rx1, y1, 4), Solid(edge));

@@ -345,7 +345,7 @@ void CWVPControlGallery::DrawItems(CDC* pDC)
 void CWVPControlGallery::FillBackground(CDC* pDC, CRect rc)
 {
     if (CWVPControlGalleryPaintManager* painter = GetGalleryPaintManager())
-        painter->FillControl(pDC, rc, m_bShowBorders, HasBottomSeparator());
+        painter->FillControl(pDC, this, rc);
 }
 
 void CWVPControlGallery::DrawScrollBar(CDC* pDC)

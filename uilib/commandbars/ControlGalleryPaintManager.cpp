@@ -54,6 +54,11 @@ void CWVPControlGalleryPaintManager::FillControl(CDC* pDC, CRect rc, BOOL showBo
                                         m_pPaintManager->GetColor(kSeparatorColor));
 }
 
+void CWVPControlGalleryPaintManager::FillControl(CDC* pDC, CWVPControlGallery* pGallery, CRect rc)
+{
+    FillControl(pDC, rc, pGallery->IsShowBorders(), pGallery->HasBottomSeparator());
+}
+
 void CWVPControlGalleryPaintManager::DrawLabel(CDC* pDC, CWVPGalleryItem* pLabel, CRect rc)
 {
     pDC->FillSolidRect(rc, m_pPaintManager->GetColor(kLabelFillColor));

@@ -10,6 +10,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -272,9 +273,41 @@ void CWVPFrameHook::RecalcFrameLayout()
     }
 }
 
-void CWVPFrameHook::LayoutCaptionButtons()
+BOOL CWVPFrameHook::LayoutCaptionButtons()
 {
+    struct State
+    {
+        int id;
+        CRect rc;
+        int selected;
+        BOOL pressed;
+    };
+    std::vector<State> before;
+    for (int i = 0; i < m_pCaptionButtons->GetCount(); ++i)
+    {
+        CWVPControl* pButton = m_pCaptionButtons->GetAt(i);
+        before.push_back({pButton->GetID(), pButton->GetRect(), pButton->GetSelected(), pButton->GetPressed()});
+    }
     m_pCaptionButtons->RemoveAll();
+    BuildCaptionButtons();
+    BOOL moved = m_pCaptionButtons->GetCount() != int(before.size());
+    for (int i = 0; i < m_pCaptionButtons->GetCount(); ++i)
+    {
+        CWVPControl* pButton = m_pCaptionButtons->GetAt(i);
+        for (const State& state : before)
+            if (state.id == pButton->GetID())
+            {
+                pButton->SetSelectedState(state.selected);
+                pButton->SetPressed(state.pressed);
+            }
+        moved = moved || i >= int(before.size()) || before[i].id != pButton->GetID() ||
+                before[i].rc != pButton->GetRect();
+    }
+    return moved;
+}
+
+void CWVPFrameHook::BuildCaptionButtons()
+{
     DWORD style = GetStyle();
     if (!m_hWnd || !(style & WS_SYSMENU) || (GetStyle(TRUE) & WS_EX_TOOLWINDOW))
         return;
@@ -550,9 +583,16 @@ int CWVPFrameHook::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
     case WM_WINDOWPOSCHANGED:
     case WM_STYLECHANGED:
     {
+        // The buttons first: a new region repaints the frame, which then shows them in place; with
+        // the region kept, buttons that moved are painted here.
+        const BOOL moved = LayoutCaptionButtons();
+        const int lastWidth = m_nLastWidth, lastHeight = m_nLastHeight;
         CRect rc = WindowBox(hWnd);
         UpdateFrameRegion(rc.Width(), rc.Height(), nMessage == WM_STYLECHANGED);
-        LayoutCaptionButtons();
+        const BOOL regionKept =
+            nMessage != WM_STYLECHANGED && lastWidth == m_nLastWidth && lastHeight == m_nLastHeight;
+        if (moved && regionKept)
+            RedrawFrame();
         return HookNotHandled;
     }
     case WM_DWMCOMPOSITIONCHANGED:

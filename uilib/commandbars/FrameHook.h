@@ -20,8 +20,10 @@
 //   and asks for WM_NCMOUSELEAVE, which clears it; WM_NCLBUTTONDOWN on a button presses it and
 //   runs a capture loop that shows it pressed while the pointer is over it; releasing it there
 //   posts WM_SYSCOMMAND with the button's command id to the frame.
-// - WM_WINDOWPOSCHANGED and WM_STYLECHANGED: the caption buttons are laid out again and the
-//   region follows the size (UpdateFrameRegion).
+// - WM_WINDOWPOSCHANGED and WM_STYLECHANGED: the caption buttons are laid out again (keeping the
+//   hot and pressed state of each command), then the region follows the size (UpdateFrameRegion);
+//   setting a region repaints the frame with the buttons in place, and buttons that moved while
+//   the region stayed are painted at once.
 // - WM_IDLEUPDATECMDUI: a delayed relayout (DelayRecalcLayout) runs.
 // - Composition: CWVPWinThemeWrapper::IsCompositionEnabled is read at Install and on
 //   WM_DWMCOMPOSITIONCHANGED. While composition draws the frame the hook paints nothing, asks
@@ -95,8 +97,9 @@ class CWVPFrameHook : public CWVPHookManagerHookAble
     }
 
     // Lays the caption buttons out for the frame's style and size (window coordinates): close,
-    // maximise or restore, minimise or restore, from the right.
-    void LayoutCaptionButtons();
+    // maximise or restore, minimise or restore, from the right. A button that keeps its command
+    // keeps its hot and pressed state. TRUE when a button appeared, went or moved.
+    BOOL LayoutCaptionButtons();
     // The caption button at the point in window coordinates, or null.
     CWVPControl* HitTestCaptionButton(CPoint ptWindow) const;
     // The hit-test code of a point in window coordinates.
@@ -114,6 +117,8 @@ class CWVPFrameHook : public CWVPHookManagerHookAble
     void OnCalcSize(BOOL bCalcValidRects, LPARAM lParam);
     void SetHotButton(CWVPControl* pButton);
     void TrackButton(CWVPControl* pButton);
+    // Adds the caption buttons that the frame's style asks for, in their places.
+    void BuildCaptionButtons();
 
     HWND m_hWnd;
     CWVPRibbonBar* m_pRibbonBar; // set by a ribbon bar that draws the caption itself; not owned

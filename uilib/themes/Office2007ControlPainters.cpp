@@ -86,7 +86,24 @@ void CWVPControlGalleryOffice2007Theme::RefreshMetrics()
 
 void CWVPControlGalleryOffice2007Theme::FillControl(CDC* pDC, CRect rc, BOOL showBorders, BOOL bottomSeparator)
 {
-    pDC->FillSolidRect(rc, m_clrControlGalleryNormal);
+    FillWith(pDC, rc, m_clrControlGalleryNormal, showBorders, bottomSeparator);
+}
+
+void CWVPControlGalleryOffice2007Theme::FillControl(CDC* pDC, CWVPControlGallery* pGallery, CRect rc)
+{
+    CWVPCommandBar* pBar = pGallery->GetParent();
+    COLORREF fill = m_clrControlGalleryNormal;
+    if (pBar && pBar->GetType() == wvpBarTypePopup && pBar->GetPosition() == wvpBarPopup)
+        fill = m_pTheme->GetColor(kPopupBackIndex);
+    else if (pGallery->GetSelected() && pGallery->GetEnabled())
+        fill = m_clrControlGallerySelected;
+    FillWith(pDC, rc, fill, pGallery->IsShowBorders(), pGallery->HasBottomSeparator());
+}
+
+void CWVPControlGalleryOffice2007Theme::FillWith(CDC* pDC, CRect rc, COLORREF clrFill, BOOL showBorders,
+                                                 BOOL bottomSeparator)
+{
+    pDC->FillSolidRect(rc, clrFill);
     if (showBorders)
         pDC->Draw3dRect(rc, m_clrControlGalleryBorder, m_clrControlGalleryBorder);
     if (bottomSeparator)

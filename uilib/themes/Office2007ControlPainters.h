@@ -17,6 +17,9 @@ class CWVPControlGalleryOffice2007Theme : public CWVPControlGalleryPaintManager
     void RefreshMetrics() override;
     void DrawLabel(CDC* pDC, CWVPGalleryItem* pLabel, CRect rc) override;
     void FillControl(CDC* pDC, CRect rc, BOOL showBorders, BOOL bottomSeparator) override;
+    // On a popup the popup's background; elsewhere the selected colour while the gallery is
+    // selected and enabled, else the normal one.
+    void FillControl(CDC* pDC, CWVPControlGallery* pGallery, CRect rc) override;
     void DrawPopupScrollBar(CDC* pDC, CWVPControlGallery* pGallery) override;
 
     COLORREF m_clrControlGallerySelected;
@@ -24,6 +27,8 @@ class CWVPControlGalleryOffice2007Theme : public CWVPControlGalleryPaintManager
     COLORREF m_clrControlGalleryBorder;
 
   private:
+    void FillWith(CDC* pDC, CRect rc, COLORREF clrFill, BOOL showBorders, BOOL bottomSeparator);
+
     CWVPOffice2007Theme* m_pTheme;
 };
 

@@ -8,6 +8,8 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/foundation/WinThemeWrapper.h"
 
+#include <vector>
+
 using rwtest::HasRegion;
 using rwtest::RegionHolds;
 using rwtest::ThemedFrame;
@@ -24,6 +26,30 @@ class CountingTheme : public CWVPOffice2007Theme
         return CWVPOffice2007Theme::CalcFrameRegion(pHook, sz);
     }
     int regions = 0;
+};
+
+// Records the caption buttons the last frame painting drew, with their hot state.
+class RecordingTheme : public CWVPOffice2007Theme
+{
+  public:
+    void DrawFrame(CDC* pDC, CWVPFrameHook* pHook) override
+    {
+        drawn.clear();
+        CWVPOffice2007Theme::DrawFrame(pDC, pHook);
+        ++frames;
+    }
+    void DrawFrameCaptionButton(CDC* pDC, CRect rc, int id, BOOL bSelected, BOOL bPressed, BOOL bActive) override
+    {
+        drawn.push_back({id, bSelected});
+        CWVPOffice2007Theme::DrawFrameCaptionButton(pDC, rc, id, bSelected, bPressed, bActive);
+    }
+    struct Drawn
+    {
+        int id;
+        BOOL selected;
+    };
+    std::vector<Drawn> drawn;
+    int frames = 0;
 };
 
 CRect ClientInWindow(HWND hwnd)
@@ -261,6 +287,53 @@ TEST(FrameHook, ActivationHotButtonsAndDelayedRelayout)
     frame.hook.DelayRecalcLayout();
     EXPECT_EQ(sizes, frame.sizes);
     EXPECT_TRUE(rwtest::PumpUntil([&] { return frame.sizes > sizes; }));
+}
+
+// The caption buttons are in place when the frame is painted: the painting that follows the
+// hook's installation shows them, and a frame that moves, changes its style or is restyled keeps
+// its hot button hot and painted.
+TEST(FrameHook, CaptionButtonsArePaintedFromTheStartAndKeepTheirState)
+{
+    RecordingTheme theme;
+    ThemedFrame frame(&theme);
+    ASSERT_GT(theme.frames, 0);
+    ASSERT_EQ(3u, theme.drawn.size());
+    EXPECT_EQ(SC_CLOSE, theme.drawn[0].id);
+
+    CWVPControl* maximise = frame.Button(SC_MAXIMIZE);
+    ASSERT_TRUE(maximise);
+    POINT over = frame.ToScreen(maximise->GetRect().CenterPoint());
+    ::SendMessageW(frame.hwnd, WM_NCMOUSEMOVE, HTMAXBUTTON, MAKELPARAM(over.x, over.y));
+    struct Change
+    {
+        const char* name;
+        UINT flags;
+        int dx, cx;
+    } changes[] = {{"moved", SWP_NOSIZE, 10, 0},
+                   {"frame changed", SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED, 0, 0},
+                   {"wider", SWP_NOMOVE, 0, 40}};
+    for (const Change& c : changes)
+    {
+        SCOPED_TRACE(c.name);
+        CRect rc;
+        ::GetWindowRect(frame.hwnd, &rc);
+        const int frames = theme.frames;
+        ::SetWindowPos(frame.hwnd, nullptr, rc.left + c.dx, rc.top, rc.Width() + c.cx, rc.Height(),
+                       c.flags | SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(frame.Button(SC_MAXIMIZE));
+        EXPECT_EQ(1, frame.Button(SC_MAXIMIZE)->GetSelected());
+        EXPECT_EQ(0, frame.Button(SC_CLOSE)->GetSelected());
+        if (c.flags & SWP_FRAMECHANGED || c.cx)
+        {
+            // Painted again, with the buttons at their new places and the hot one hot.
+            EXPECT_GT(theme.frames, frames);
+            ASSERT_EQ(3u, theme.drawn.size());
+            EXPECT_TRUE(theme.drawn[1].id == SC_MAXIMIZE && theme.drawn[1].selected);
+        }
+    }
+    CRect rcWindow;
+    ::GetWindowRect(frame.hwnd, &rcWindow);
+    EXPECT_EQ(rcWindow.Width() - ClientInWindow(frame.hwnd).left, frame.Button(SC_CLOSE)->GetRect().right);
 }
 
 // With composition the frame is extended into the client area instead of getting a region; the

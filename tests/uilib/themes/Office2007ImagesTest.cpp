@@ -8,6 +8,9 @@
 #include "uilib/themes/EventSinkList.h"
 #include "uilib/themes/Office2007Image.h"
 #include "uilib/themes/Office2007Images.h"
+#include "uilib/themes/Office2007Theme.h"
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -135,6 +138,58 @@ TEST(Office2007Images, TheShippedSetHasEveryColourAndPart)
         EXPECT_LE(image->GetWidth(), 512);
         EXPECT_LE(image->GetHeight(), 512);
     }
+}
+
+// On the shipped set's caption, active and inactive, every caption button's glyph stands out from
+// the caption, and the hot and pressed faces show.
+TEST(Office2007Images, TheShippedCaptionButtonsStandOutOnTheirCaption)
+{
+    ASSERT_TRUE(CWVPOffice2007Images::Instance()->SetHandle(Self(), L"OFFICE2007BLUE_INI"));
+    {
+        CWVPOffice2007Theme theme;
+        CWVPOffice2007Image* caption = theme.LoadImage(L"FRAMETOPCENTER");
+        ASSERT_NE(nullptr, caption);
+        struct Case
+        {
+            int id;
+            BOOL active, selected, pressed;
+        } cases[] = {{SC_CLOSE, TRUE, FALSE, FALSE},    {SC_MINIMIZE, TRUE, FALSE, FALSE},
+                     {SC_MAXIMIZE, TRUE, FALSE, FALSE}, {SC_RESTORE, TRUE, FALSE, FALSE},
+                     {SC_CLOSE, FALSE, FALSE, FALSE},   {SC_MINIMIZE, FALSE, FALSE, FALSE},
+                     {SC_MAXIMIZE, FALSE, FALSE, FALSE}, {SC_RESTORE, FALSE, FALSE, FALSE},
+                     {SC_MAXIMIZE, TRUE, TRUE, FALSE},  {SC_CLOSE, TRUE, TRUE, TRUE}};
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.id * 10 + c.active * 4 + c.selected * 2 + c.pressed);
+            const int w = 40, h = 24;
+            DibCanvas canvas(w, h);
+            CDC dc;
+            dc.Attach(canvas.dc());
+            caption->DrawImage(&dc, CRect(0, 0, w, h), caption->GetSource(c.active ? 0 : 1, 2), CRect(0, 5, 0, 3));
+            const COLORREF back = canvas.At(2, h / 2);
+            const CRect button(7, 3, 33, 21);
+            theme.DrawFrameCaptionButton(&dc, button, c.id, c.selected, c.pressed, c.active);
+            dc.Detach();
+            auto distance = [](COLORREF a, COLORREF b) {
+                return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+                       std::abs(GetBValue(a) - GetBValue(b));
+            };
+            // The glyph: enough strongly contrasting pixels around the button's centre.
+            int ink = 0;
+            for (int y = button.top + 3; y < button.bottom - 3; ++y)
+                for (int x = button.left + 6; x < button.right - 6; ++x)
+                    ink += distance(canvas.At(x, y), back) > 200;
+            EXPECT_GE(ink, 8);
+            // The face: its colour at the button's left edge, away from the caption's.
+            const int y = button.CenterPoint().y;
+            const int face = distance(canvas.At(button.left + 2, y), canvas.At(2, y));
+            if (c.selected || c.pressed)
+                EXPECT_GT(face, 60);
+            else
+                EXPECT_EQ(0, face);
+        }
+    }
+    CWVPOffice2007Images::Instance()->SetHandle(nullptr);
 }
 
 // The probe pixel at (x, y) of state s's cell, read from the image's bottom-up rows.

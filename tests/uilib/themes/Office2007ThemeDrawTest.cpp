@@ -1,23 +1,32 @@
 // What the Office 2007 theme draws, read back from DIB sections: the frame's border columns and
 // bottom rows for active, inactive and status-bar frames, the status bar's face, pane borders and
 // size gripper, the menu bar's text colour, and, from the probe image set (whose flat colours name
-// the part and state), the caption, caption buttons and glyph sizes, the progress bar, the slider
-// and the gallery scroll bar.
+// the part and state), the caption, caption buttons and glyph sizes, the progress bar, the slider,
+// the gallery's scroll bar, background, popup buttons and labels, the message bar and the workspace.
 #include "DibCanvas.h"
 #include "RwTest.h"
 
 #include "Office2007Probe.h"
 #include "ThemedFrame.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/ControlGalleryPaintManager.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/GalleryItemCollection.h"
+#include "uilib/commandbars/MessageBar.h"
+#include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ProgressBase.h"
 #include "uilib/commandbars/ProgressPaintManager.h"
 #include "uilib/commandbars/ScrollBase.h"
 #include "uilib/commandbars/SliderPaintManager.h"
 #include "uilib/commandbars/StatusBar.h"
+#include "uilib/themes/Office2007ControlPainters.h"
+
+#include <cstdlib>
 
 using rwtest::Probe;
 using rwtest::ProbeSet;
+using rwtest::CommandBarHost;
 using rwtest::ThemedFrame;
 
 namespace
@@ -112,6 +121,63 @@ template <class Draw> void Paint(DibCanvas& canvas, Draw draw)
     draw(&dc);
     dc.Detach();
 }
+
+// The probe set's colour of an INI key.
+COLORREF ProbeKey(const char* section, const char* key)
+{
+    const std::vector<o7parts::ColourKey> keys = o7parts::ColourKeys();
+    for (size_t k = 0; k < keys.size(); ++k)
+        if (std::string(keys[k].section) == section && std::string(keys[k].key) == key)
+        {
+            unsigned r, g, b;
+            o7parts::ProbeKeyColour(int(k), r, g, b);
+            return RGB(r, g, b);
+        }
+    ADD_FAILURE() << "no key " << key;
+    return 0;
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance = 3)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+// A gallery whose scrolling, hot scroll part and rectangle a test sets by hand.
+class StateGallery : public CWVPControlGallery
+{
+  public:
+    void Set(CRect rc, int itemsHeight, int scrollPos, int hotPart, BOOL pressed)
+    {
+        m_rcControl = rc;
+        m_nItemsHeight = itemsHeight;
+        m_nScrollPos = scrollPos;
+        m_nHotScrollPart = hotPart;
+        m_bScrollPartPressed = pressed;
+    }
+};
+
+// A window-less bar drawn by its own Office 2007 theme, holding one StateGallery.
+template <class Bar> struct GalleryBar
+{
+    Bar* bar = static_cast<Bar*>(Bar::CreateObject());
+    CWVPOffice2007Theme* theme = new CWVPOffice2007Theme;
+    StateGallery* gallery = new StateGallery;
+
+    GalleryBar()
+    {
+        bar->SetPaintManager(theme);
+        bar->GetControls()->Add(gallery);
+    }
+    ~GalleryBar()
+    {
+        bar->InternalRelease();
+    }
+    CWVPControlGalleryOffice2007Theme* Painter() const
+    {
+        return static_cast<CWVPControlGalleryOffice2007Theme*>(theme->m_pGalleryPaintManager);
+    }
+};
 
 void SetBorderColours(CWVPOffice2007Theme& theme)
 {
@@ -299,6 +365,15 @@ TEST(Office2007ThemeDraw, FrameFromTheProbeSet)
         EXPECT_EQ(Probe("FRAMETOPCENTER", state, true), canvas.At(w / 2 + 30, C - 1));
         EXPECT_EQ(Probe("FRAMETOPLEFT", state, true), canvas.At(2, 1));
         EXPECT_EQ(Probe("FRAMETOPRIGHT", state, true), canvas.At(w - 3, 1));
+        // The caption buttons' glyphs: state 3 on an inactive frame.
+        CWVPControls* buttons = frame.hook.GetCaptionButtons();
+        ASSERT_EQ(3, buttons->GetCount());
+        for (int i = 0; i < buttons->GetCount(); ++i)
+        {
+            const CRect rc = buttons->GetAt(i)->GetRect();
+            const CString glyph = CWVPOffice2007Theme::GetCaptionGlyphName(buttons->GetAt(i)->GetID(), rc.Height());
+            EXPECT_EQ(Probe(CStringA(glyph), active ? 0 : 3), canvas.At(rc.CenterPoint().x, rc.CenterPoint().y)) << i;
+        }
         int S = 0;
         ASSERT_TRUE(frame.hook.GetStatusBarHeight(&S));
         const int L = frame.hook.GetFrameBorder();
@@ -423,5 +498,221 @@ TEST(Office2007ThemeDraw, GalleryScrollBarFromTheProbeSet)
         EXPECT_EQ(face, canvas.At(3, 1));
         EXPECT_EQ(Probe("CONTROLGALLERYSCROLLTHUMBVERTICAL", c.thumbState, true), canvas.At(3, 41));
         EXPECT_EQ(Probe("CONTROLGALLERYSCROLLTHUMBGRIPPERVERTICAL", c.thumbState), canvas.At(8, 55));
+    }
+}
+
+// The gallery's background: the popup's own background on a popup whatever the selection; elsewhere
+// the selected colour while the gallery is selected and enabled, else the normal colour; the
+// border colour around it when it shows borders.
+TEST(Office2007ThemeDraw, GalleryBackgroundFollowsItsBarAndSelection)
+{
+    const COLORREF selected = RGB(10, 200, 30), normal = RGB(40, 50, 210), border = RGB(70, 80, 90);
+    struct Case
+    {
+        const char* name;
+        bool popup;
+        int selectedState;
+        BOOL enabled;
+        char fill; // 's' selected, 'n' normal, 'p' the popup's background
+    } cases[] = {{"resting", false, 0, TRUE, 'n'},
+                 {"selected", false, 1, TRUE, 's'},
+                 {"selected from the keyboard", false, 2, TRUE, 's'},
+                 {"selected but disabled", false, 1, FALSE, 'n'},
+                 {"on a popup, selected", true, 1, TRUE, 'p'},
+                 {"on a popup, resting", true, 0, TRUE, 'p'}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GalleryBar<CWVPCommandBar> onBar;
+        GalleryBar<CWVPPopupBar> onPopup;
+        StateGallery* gallery = c.popup ? onPopup.gallery : onBar.gallery;
+        CWVPControlGalleryOffice2007Theme* painter = c.popup ? onPopup.Painter() : onBar.Painter();
+        CWVPOffice2007Theme* theme = c.popup ? onPopup.theme : onBar.theme;
+        painter->m_clrControlGallerySelected = selected;
+        painter->m_clrControlGalleryNormal = normal;
+        painter->m_clrControlGalleryBorder = border;
+        gallery->ShowBorders(TRUE);
+        gallery->SetSelectedState(c.selectedState);
+        gallery->SetEnabled(c.enabled);
+        const COLORREF popupBack = theme->GetColor(41);
+        ASSERT_NE(popupBack, selected);
+        ASSERT_NE(popupBack, normal);
+        DibCanvas canvas(60, 40, kCanvas);
+        Paint(canvas, [&](CDC* dc) { gallery->FillBackground(dc, CRect(5, 5, 55, 35)); });
+        const COLORREF fill = c.fill == 's' ? selected : c.fill == 'n' ? normal : popupBack;
+        EXPECT_EQ(fill, canvas.At(30, 20));
+        EXPECT_EQ(border, canvas.At(5, 20));
+        EXPECT_EQ(border, canvas.At(54, 34));
+        EXPECT_EQ(kCanvas, canvas.At(4, 20));
+    }
+}
+
+// The column of a gallery that opens a popup: up, down and "more" buttons, each in the state of
+// the mouse, the scrolling and the gallery's own state.
+TEST(Office2007ThemeDraw, GalleryPopupButtonsFromTheProbeSet)
+{
+    ProbeSet probe;
+    struct Case
+    {
+        const char* name;
+        int scrollPos;
+        int hot;
+        BOOL pressed;
+        int selectedState;
+        BOOL enabled;
+        int up, down, more;
+    } cases[] = {
+        {"at the top, mouse away", 0, WVP_HT_NONE, FALSE, 0, TRUE, 4, 0, 0},
+        {"scrolled, down hot", 20, WVP_HT_LINEDOWN, FALSE, 0, TRUE, 1, 2, 1},
+        {"scrolled, up pressed", 20, WVP_HT_LINEUP, TRUE, 0, TRUE, 3, 1, 1},
+        {"at the end, more pressed", 940, WVP_HT_EXTRA, TRUE, 0, TRUE, 1, 4, 3},
+        {"selected from the keyboard", 20, WVP_HT_NONE, FALSE, 2, TRUE, 1, 1, 2},
+        {"disabled", 20, WVP_HT_LINEDOWN, FALSE, 0, FALSE, 4, 4, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GalleryBar<CWVPCommandBar> g;
+        CWVPCommandBar* more = static_cast<CWVPCommandBar*>(CWVPCommandBar::CreateObject());
+        g.gallery->SetCommandBar(more);
+        more->InternalRelease();
+        g.theme->RefreshMetrics();
+        g.gallery->Set(CRect(0, 0, 100, 60), 1000, c.scrollPos, c.hot, c.pressed);
+        g.gallery->SetSelectedState(c.selectedState);
+        g.gallery->SetEnabled(c.enabled);
+        DibCanvas canvas(100, 60, kCanvas);
+        Paint(canvas, [&](CDC* dc) { g.Painter()->DrawPopupScrollBar(dc, g.gallery); });
+        // The column is 15 pixels wide at the right: up 21 pixels high, down 19, "more" the rest.
+        EXPECT_EQ(Probe("CONTROLGALLERYUP", c.up), canvas.At(92, 10));
+        EXPECT_EQ(Probe("CONTROLGALLERYDOWN", c.down), canvas.At(92, 30));
+        EXPECT_EQ(Probe("CONTROLGALLERYPOPUP", c.more), canvas.At(92, 50));
+        EXPECT_EQ(Probe("CONTROLGALLERYUP", c.up), canvas.At(85, 20));
+        EXPECT_EQ(Probe("CONTROLGALLERYDOWN", c.down), canvas.At(99, 21));
+        EXPECT_EQ(kCanvas, canvas.At(84, 30));
+    }
+}
+
+// A label across a gallery: the label colour, a grey line along its bottom and its caption in the
+// text colour, kept 10 pixels from each side.
+TEST(Office2007ThemeDraw, GalleryLabelFromTheProbeSet)
+{
+    ProbeSet probe;
+    GalleryBar<CWVPCommandBar> g;
+    g.theme->RefreshMetrics();
+    CWVPGalleryItem label(0, L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", TRUE);
+    const CRect rc(0, 0, 120, 20);
+    DibCanvas canvas(120, 20, kCanvas);
+    Paint(canvas, [&](CDC* dc) { g.Painter()->DrawLabel(dc, &label, rc); });
+    const COLORREF fill = ProbeKey("Toolbar", "ControlLabel"), ink = g.theme->GetColor(44);
+    ASSERT_EQ(fill, g.theme->GetColor(56));
+    EXPECT_EQ(fill, canvas.At(1, 1));
+    EXPECT_EQ(fill, canvas.At(118, 17));
+    EXPECT_EQ(RGB(197, 197, 197), canvas.At(0, 19));
+    EXPECT_EQ(RGB(197, 197, 197), canvas.At(119, 19));
+    int inked = 0, outside = 0;
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (canvas.At(x, y) == ink)
+                ++(x >= 10 && x < 110 ? inked : outside);
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(0, outside);
+}
+
+// The message bar: its colour around a framed gradient message, the close cross in its room on the
+// right, and each button's face by its command, hot and pressed state.
+TEST(Office2007ThemeDraw, MessageBarFromTheProbeSet)
+{
+    ProbeSet probe;
+    CWVPOffice2007Theme theme;
+    CommandBarHost host;
+    CWVPMessageBar bar;
+    ASSERT_TRUE(bar.Create(CWnd::FromHandle(host.host)));
+    bar.SetPadding(CRect(4, 4, 4, 4));
+    CWVPMessageBarButton* open = bar.AddButton(1, L"Open");
+    CWVPMessageBarButton* close = bar.AddButton(WVP_MESSAGEBAR_CLOSE, L"");
+    bar.SetWindowPos(nullptr, 0, 0, 300, 32, SWP_NOZORDER | SWP_NOACTIVATE);
+    bar.RecalcLayout();
+    const CRect message = bar.GetMessageRect();
+    ASSERT_FALSE(message.IsRectEmpty());
+
+    const COLORREF back = ProbeKey("MessageBar", "MessageBar"), frame = ProbeKey("MessageBar", "MessageBarFrame");
+    const COLORREF dark = ProbeKey("MessageBar", "MessageBarDark"), light = ProbeKey("MessageBar", "MessageBarLight");
+    {
+        DibCanvas canvas(300, 32, kCanvas);
+        Paint(canvas, [&](CDC* dc) { theme.DrawMessageBar(dc, &bar); });
+        EXPECT_EQ(back, canvas.At(1, 1));
+        EXPECT_EQ(back, canvas.At(message.right + 2, message.top + 2));
+        EXPECT_EQ(frame, canvas.At(message.left, message.top + 5));
+        EXPECT_EQ(frame, canvas.At(message.right - 1, message.bottom - 1));
+        // Inside, a gradient between the two message colours (the probe keys share their blue).
+        const COLORREF inside = canvas.At(message.left + 10, message.CenterPoint().y);
+        EXPECT_EQ(GetBValue(dark), GetBValue(inside));
+        EXPECT_GE(GetRValue(inside), std::min(GetRValue(dark), GetRValue(light)));
+        EXPECT_LE(GetRValue(inside), std::max(GetRValue(dark), GetRValue(light)));
+        EXPECT_NE(frame, inside);
+    }
+
+    struct Case
+    {
+        const char* name;
+        bool closeButton;
+        bool hot, pressed;
+        int fill, border; // paint-manager indexes, -1: white with the frame colour, -2: no face
+    } cases[] = {{"close", true, false, false, -2, -2},     {"close, hot", true, true, false, 31, 32},
+                 {"close, pressed", true, true, true, 33, 50}, {"button", false, false, false, -1, -1},
+                 {"button, hot", false, true, false, 31, 32},  {"button, pressed only", false, false, true, -1, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CWVPMessageBarButton* button = c.closeButton ? close : open;
+        bar.SetHotButton(c.hot ? button : nullptr);
+        bar.SetPressedButton(c.pressed ? button : nullptr);
+        const CRect rc = button->GetRect();
+        ASSERT_FALSE(rc.IsRectEmpty());
+        DibCanvas canvas(300, 32, kCanvas);
+        Paint(canvas, [&](CDC* dc) { theme.DrawMessageBarButton(dc, button); });
+        const COLORREF face = c.fill == -2 ? kCanvas : c.fill == -1 ? RGB(255, 255, 255) : theme.GetColor(c.fill);
+        const COLORREF edge = c.border == -2 ? kCanvas : c.border == -1 ? frame : theme.GetColor(c.border);
+        EXPECT_EQ(edge, canvas.At(rc.left, rc.top + 1));
+        EXPECT_EQ(face, canvas.At(rc.left + 1, rc.top + 1));
+        if (c.closeButton)
+            EXPECT_EQ(Probe("FRAMECAPTIONCLOSE17", 0), canvas.At(rc.CenterPoint().x, rc.CenterPoint().y));
+    }
+}
+
+// The workspace: the backdrop picture at the top-left, widened by its last column, then a gradient
+// from the top colour to the middle one over two thirds of the rest and on to the bottom colour;
+// nothing outside the rectangle.
+TEST(Office2007ThemeDraw, WorkspaceFromTheProbeSet)
+{
+    ProbeSet probe;
+    CWVPOffice2007Theme theme;
+    const COLORREF top = ProbeKey("Workspace", "WorkspaceClientTop");
+    const COLORREF middle = ProbeKey("Workspace", "WorkspaceClientMiddle");
+    const COLORREF bottom = ProbeKey("Workspace", "WorkspaceClientBottom");
+    struct Case
+    {
+        CRect rc;
+    } cases[] = {{CRect(10, 20, 330, 320)}, {CRect(0, 0, 200, 150)}};
+    const int pictureHeight = 96;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rc.Width());
+        DibCanvas canvas(340, 330, kCanvas);
+        Paint(canvas, [&](CDC* dc) { theme.FillWorkspace(dc, c.rc); });
+        const CRect& rc = c.rc;
+        const COLORREF picture = Probe("WORKSPACETOPLEFT", 0);
+        EXPECT_EQ(picture, canvas.At(rc.left, rc.top));
+        EXPECT_EQ(picture, canvas.At(rc.right - 1, rc.top + pictureHeight - 1));
+        const int split = rc.top + pictureHeight + (rc.Height() - pictureHeight) * 2 / 3;
+        EXPECT_TRUE(Near(top, canvas.At(rc.left + 5, rc.top + pictureHeight), 6));
+        EXPECT_TRUE(Near(middle, canvas.At(rc.right - 5, split), 6));
+        EXPECT_TRUE(Near(bottom, canvas.At(rc.left + 5, rc.bottom - 1), 6));
+        if (rc.left > 0)
+        {
+            EXPECT_EQ(kCanvas, canvas.At(rc.left - 1, rc.top + 5));
+            EXPECT_EQ(kCanvas, canvas.At(rc.right + 1, rc.bottom - 5));
+            EXPECT_EQ(kCanvas, canvas.At(rc.left + 5, rc.top - 1));
+        }
     }
 }

@@ -18,7 +18,9 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/FrameHook.h"
 #include "uilib/commandbars/GalleryItemCollection.h"
+#include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/StatusBar.h"
+#include "uilib/commandbars/StatusBarPane.h"
 #include "uilib/commandbars/ToolBar.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/ColorManager.h"
@@ -62,9 +64,18 @@ const Look kLooks[] = {
 };
 
 const int kGalleryId = 4100;
+// The Office 2007 look's frame is this much wider than the scene's, for the fields bar's gallery.
+const int kExtraFrameWidth = 150;
 
-// The image-drawn parts of the Office 2007 look: a slider and a progress bar on the fields bar, a
-// gallery on the floating bar, and a status bar at the frame's foot.
+// The status bar's first pane shows the menus' prompts while they are open, and nothing after.
+void SetStatusText(CWVPStatusBar& status)
+{
+    status.GetPane(0)->SetText(L"Converting 2 of 5 files");
+}
+
+// The image-drawn parts of the Office 2007 look: a progress bar, a slider and a gallery with its
+// button column on the fields bar (the frame made wider to give them room), and a status bar with
+// text panes at the frame's foot.
 void AddOffice2007Parts(rwtest::CommandBarScene& scene, CWVPStatusBar& status)
 {
     // The gallery keeps its items on its action.
@@ -72,36 +83,46 @@ void AddOffice2007Parts(rwtest::CommandBarScene& scene, CWVPStatusBar& status)
     CWVPControls* controls = scene.fields->GetControls();
     CWVPControlProgress* progress = new CWVPControlProgress;
     controls->AddControl(progress, 0, L"", -1, FALSE);
+    progress->SetWidth(64);
     progress->SetRange(0, 100);
     progress->SetPos(60);
     CWVPControlSlider* slider = new CWVPControlSlider;
     controls->AddControl(slider, 0, L"", -1, FALSE);
-    slider->SetWidth(110);
+    slider->SetWidth(84);
     slider->SetRange(0, 100);
     const double ticks[] = {0, 25, 50, 75, 100};
     slider->SetTicks(ticks, 5);
     slider->SetPos(25);
-    // The fields bar is full: the gallery goes on the floating bar, which grows to hold it.
-    CWVPControlGallery* gallery =
-        static_cast<CWVPControlGallery*>(scene.floating->GetControls()->AddByType(wvpControlGallery, kGalleryId));
-    gallery->SetWidth(160);
-    gallery->SetHeight(48);
+    CWVPControlGallery* gallery = static_cast<CWVPControlGallery*>(controls->AddByType(wvpControlGallery, kGalleryId));
+    gallery->SetWidth(128);
+    gallery->SetHeight(60);
     gallery->ShowBorders(TRUE);
+    gallery->SetBeginGroup(TRUE);
     CWVPGalleryItemCollection* items = new CWVPGalleryItemCollection;
-    items->SetItemSize(CSize(36, 22));
+    items->SetItemSize(CSize(36, 29));
     int id = kGalleryId + 1;
-    for (LPCWSTR caption : {L"MP4", L"3GP", L"AVI", L"WMV", L"FLV", L"MOV", L"MKV", L"MPG"})
+    for (LPCWSTR caption : {L"MP4", L"3GP", L"AVI", L"WMV", L"FLV", L"MOV", L"MKV", L"MPG", L"OGG"})
         items->AddItem(id++, caption);
     gallery->GetAction()->SetAttachedObject(items);
     gallery->SetCheckedItem(kGalleryId + 2);
+    // The whole collection opens in a popup of its own: the scroll bar becomes the button column.
+    CWVPPopupBar* more = CWVPPopupBar::CreatePopupBar(scene.manager);
+    more->GetControls()->AddByType(wvpControlButton, kGalleryId + 20)->SetCaption(L"All formats");
+    gallery->SetCommandBar(more);
+    more->InternalRelease();
 
+    CRect rc;
+    scene.frame->GetWindowRect(&rc);
+    scene.frame->SetWindowPos(nullptr, 0, 0, rc.Width() + kExtraFrameWidth, rc.Height(),
+                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     status.Create(scene.frame);
     const UINT panes[] = {0, 101, 102};
     status.SetIndicators(panes, 3);
-    status.SetPaneText(0, L"Converting 2 of 5 files");
-    status.SetPaneText(1, L"MP4");
-    status.SetPaneText(2, L"01:24 left");
-    scene.floating->DelayLayout();
+    SetStatusText(status);
+    status.GetPane(1)->SetText(L"MP4");
+    status.GetPane(1)->SetWidth(40);
+    status.GetPane(2)->SetText(L"01:24 left");
+    status.GetPane(2)->SetWidth(70);
     scene.frame->RecalcLayout();
 }
 
@@ -157,8 +178,10 @@ int ShootLook(const Look& look, const std::string& folder)
         CWVPControls* buttons = frameHook.GetCaptionButtons();
         if (buttons->GetCount() > 1)
             buttons->GetAt(1)->SetSelectedState(1);
-        scene.Redraw();
+        SetStatusText(status);
+        // The frame painted first, then the messages handled, so that the screen shows the painting.
         frameHook.RedrawFrame();
+        scene.Redraw();
         const std::string path = folder + "/theme-office2007-frame.png";
         const bool ok = scene.WriteShot(path);
         printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
