@@ -17,6 +17,7 @@ programs=(
     tests/MarkupShots.exe
     tests/ThemeGalleryShots.exe
     tests/TabShots.exe
+    tests/RibbonShots.exe
     tests/Office2007SheetShots.exe
     tests/TooltipShots.exe
 )

@@ -130,12 +130,12 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     CWVPImageManager* GetImageManager() const;
     void SetImageManager(CWVPImageManager* imageManager);
 
-    CSize GetIconSize() const;
+    virtual CSize GetIconSize() const;
     void SetIconSize(CSize size)
     {
         m_szIcons = size;
     }
-    CSize GetButtonSize() const;
+    virtual CSize GetButtonSize() const;
     void SetButtonSize(CSize size)
     {
         m_szButtons = size;

@@ -33,6 +33,7 @@
 #include "uilib/commandbars/ControlWorkspaceActions.h"
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/commandbars/ToolBar.h"
+#include "uilib/controls/RibbonClasses.h"
 #include "uilib/foundation/PopupMenu.h"
 #include "uilib/controls/ControlTabWorkspace.h"
 
@@ -59,6 +60,7 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);
+    WVPRegisterRibbonClasses();
     WVPSetPopupMenuTracker(&CWVPPopupBar::TrackMenu);
 }
 

@@ -17,6 +17,7 @@ class CWVPPropExchange;
 class CWVPCommandBarManager;
 class CWVPCommandBarList;
 struct BAR_EXCHANGE_OPTIONS;
+class CWVPRibbonGroup;
 
 enum WVPControlType
 {
@@ -266,6 +267,24 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     {
         return m_nStyle;
     }
+    // The style a control of automatic style takes (set by the bar that lays it out).
+    void SetDefaultStyle(int style)
+    {
+        m_nDefaultStyle = style;
+    }
+    int GetDefaultStyle() const
+    {
+        return m_nDefaultStyle;
+    }
+    // The ribbon group the control belongs to (none for controls outside groups).
+    CWVPRibbonGroup* GetRibbonGroup() const
+    {
+        return m_pRibbonGroup;
+    }
+    void SetRibbonGroup(CWVPRibbonGroup* group)
+    {
+        m_pRibbonGroup = group;
+    }
     void SetCustomStyle(int style)
     {
         m_nCustomStyle = style;
@@ -460,4 +479,5 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     int m_nHeight;
     int m_nExecuteOnPressInterval;
     CSize m_szIcon;
+    CWVPRibbonGroup* m_pRibbonGroup = nullptr;
 };

@@ -409,9 +409,8 @@ void CWVPControls::RemoveAll()
         if (IsControlKept(pControl))
             continue;
         m_controls.erase(m_controls.begin() + i);
-        pControl->AttachTo(nullptr, 0);
-        pControl->OnRemoved();
-        pControl->SetParent(nullptr);
+        // Collections that track their controls (the ribbon's groups) hear of each one.
+        OnControlRemoved(pControl);
         pControl->InternalRelease();
     }
     RefreshIndexes();

@@ -1,0 +1,577 @@
+#include "uilib/controls/RibbonBar.h"
+
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/ControlButton.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PaintManager.h"
+#include "uilib/controls/RibbonControlTab.h"
+#include "uilib/controls/RibbonControls.h"
+#include "uilib/controls/RibbonGroup.h"
+#include "uilib/controls/RibbonGroups.h"
+#include "uilib/controls/RibbonTab.h"
+#include "uilib/controls/TabPaintManager.h"
+#include "uilib/foundation/DCGuards.h"
+#include "uilib/foundation/DrawHelpers.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(CWVPRibbonBar, CWVPMenuBar, VERSIONABLE_SCHEMA | 0x21)
+
+BEGIN_MESSAGE_MAP(CWVPRibbonBar, CWVPMenuBar)
+ON_WM_LBUTTONDBLCLK()
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+namespace
+{
+const int kMinimumVisibleSize = 250;
+// The menu bar's flag that leaves per-document menus unswitched.
+const DWORD kRibbonFlags = WVP_BARFLAG_STRETCHED | WVP_MENUBAR_NOMDIMENUS;
+const int kGroupsExtraHeight = 10;
+const int kGroupsRows = 3;
+const int kTabsHiddenHeight = 2;
+const int kClosedEdge = 2;
+const int kTabRowInset = 2;
+const int kLeastTabStrip = 6;
+const int kBeginGroupGap = 6;
+const int kQuickAccessPad = 4;
+const int kLeastCaptionHeight = 18;
+const int kHeaderTopInset = 4;
+const int kLeastHeaderWidth = 40;
+// Margins of the groups inside the groups rectangle: left and top are added to the rectangle's
+// origin, right and bottom are kept free.
+const int kGroupsMarginLeft = 4;
+const int kGroupsMarginTop = 3;
+const int kGroupsMarginRight = 6;
+const int kGroupsMarginBottom = 3;
+const UINT kSysCommandFirst = 0xF020;
+const UINT kSysCommandLast = 0xF120;
+
+CWVPControl* AddOwnControl(CWVPControls* controls, CWVPControl* pControl, int id)
+{
+    controls->Add(pControl);
+    pControl->SetID(id);
+    pControl->SetTemporary(TRUE);
+    return pControl;
+}
+} // namespace
+
+CWVPRibbonBar::CWVPRibbonBar()
+    : m_bRibbonBarVisible(TRUE), m_bGroupsVisible(TRUE), m_bShowTabs(TRUE), m_bQuickAccessBelow(FALSE),
+      m_bShowQuickAccess(TRUE), m_bGroupsUpdatePending(FALSE), m_nQuickAccessHeight(0), m_bAllowMinimize(TRUE),
+      m_pControlTab(nullptr), m_nMinVisibleWidth(kMinimumVisibleSize), m_pFrameHook(nullptr), m_nGroupsHeight(0),
+      m_bMinimized(FALSE), m_bShowCaption(TRUE), m_nGroupsScrollPos(0), m_pHighlightedGroup(nullptr),
+      m_pTabPaintManager(new CWVPTabPaintManager)
+{
+    CWVPControls* plain = m_pControls;
+    m_pControls = new CWVPRibbonControls;
+    m_pControls->SetParent(this);
+    plain->SetParent(nullptr);
+    plain->InternalRelease();
+    m_dwStyle &= ~WVP_BARSTYLE_GRIPPER;
+    m_dwFlags = kRibbonFlags;
+    m_bCustomizable = FALSE;
+    InstallTabAppearance();
+    RefreshMetrics();
+
+    // The group scroll buttons (right first), then the tab strip.
+    m_pScrollRight = AddOwnControl(m_pControls, new CWVPControlButton, WVP_ID_RIBBONSCROLLGROUPSRIGHT);
+    m_pScrollLeft = AddOwnControl(m_pControls, new CWVPControlButton, WVP_ID_RIBBONSCROLLGROUPSLEFT);
+    m_pScrollRight->SetCaption(L">");
+    m_pScrollLeft->SetCaption(L"<");
+    EnableGroupsScroll(FALSE, FALSE);
+    m_pControlTab = static_cast<CWVPRibbonControlTab*>(
+        AddOwnControl(m_pControls, new CWVPRibbonControlTab, WVP_ID_RIBBONCONTROLTAB));
+    m_pTabPaintManager->AddTabManager(m_pControlTab);
+    EnableAnimation(TRUE);
+    SetAnimationParam(TRUE);
+}
+
+CWVPRibbonBar::~CWVPRibbonBar()
+{
+    RemoveAllTabs();
+    if (m_pControlTab)
+        m_pTabPaintManager->RemoveTabManager(m_pControlTab);
+    m_contextHeaders.RemoveAll();
+    m_pControls->RemoveAll();
+    m_pTabPaintManager->InternalRelease();
+}
+
+void CWVPRibbonBar::RefreshMetrics(int fontHeight)
+{
+    m_metrics.Refresh(fontHeight);
+    NONCLIENTMETRICSW ncm = {};
+    ncm.cbSize = sizeof(ncm);
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+    LOGFONTW font = ncm.lfMenuFont;
+    font.lfHeight = -m_metrics.m_nFontHeight;
+    font.lfWeight = FW_NORMAL;
+    font.lfItalic = FALSE;
+    m_fontRibbon.DeleteObject();
+    m_fontRibbon.CreateFontIndirect(&font);
+    m_pTabPaintManager->SetFontIndirect(&font, TRUE);
+}
+
+// ---- Tabs ----
+
+CWVPRibbonTab* CWVPRibbonBar::AddTab(LPCWSTR caption)
+{
+    return InsertTab(-1, caption);
+}
+
+CWVPRibbonTab* CWVPRibbonBar::InsertTab(int index, LPCWSTR caption, int id)
+{
+    CWVPRibbonTab* tab = new CWVPRibbonTab;
+    tab->SetBars(this, this);
+    tab->SetID(id);
+    tab->SetCaption(caption);
+    m_pControlTab->InsertItem(index, tab);
+    if (!GetSelectedTab())
+        SelectTab(tab);
+    OnControlsChanged();
+    return tab;
+}
+
+void CWVPRibbonBar::RemoveTab(int index)
+{
+    if (index < 0 || index >= GetTabCount())
+        return;
+    ClosePopupsIfAny();
+    m_pControlTab->DeleteItem(index);
+    RefreshGroupsVisibility(GetSelectedTab());
+    OnControlsChanged();
+}
+
+void CWVPRibbonBar::RemoveAllTabs()
+{
+    ClosePopupsIfAny();
+    if (m_pControlTab)
+        m_pControlTab->DeleteAllItems();
+    m_contextHeaders.RemoveAll();
+    m_pHighlightedGroup = nullptr;
+}
+
+void CWVPRibbonBar::ClosePopupsIfAny()
+{
+    if (m_pCommandBars)
+        m_pCommandBars->ClosePopups();
+}
+
+CWVPRibbonTab* CWVPRibbonBar::GetSelectedTab() const
+{
+    return m_pControlTab ? m_pControlTab->GetSelectedTab() : nullptr;
+}
+
+int CWVPRibbonBar::GetTabCount() const
+{
+    return m_pControlTab ? m_pControlTab->GetItemCount() : 0;
+}
+
+CWVPRibbonTab* CWVPRibbonBar::GetTab(int index) const
+{
+    return m_pControlTab ? m_pControlTab->GetTab(index) : nullptr;
+}
+
+void CWVPRibbonBar::SelectTab(int index)
+{
+    if (!m_pControlTab)
+        return;
+    m_pControlTab->SetCurSel(index);
+}
+
+void CWVPRibbonBar::SelectTab(CWVPRibbonTab* pTab)
+{
+    if (m_pControlTab)
+        m_pControlTab->SetSelectedItem(pTab);
+}
+
+CWVPRibbonGroup* CWVPRibbonBar::FindGroup(int id) const
+{
+    for (int i = 0; i < GetTabCount(); ++i)
+        if (CWVPRibbonGroup* group = GetTab(i)->FindGroup(id))
+            return group;
+    return nullptr;
+}
+
+int CWVPRibbonBar::NotifyTab(int code, CWVPRibbonTab* pTab)
+{
+    if (!m_pControlTab)
+        return 0;
+    NMWVPRIBBONTAB record = {};
+    record.hdr.idFrom = WVP_ID_RIBBONCONTROLTAB;
+    record.hdr.code = UINT(code);
+    record.pControl = m_pControlTab;
+    record.pTab = pTab;
+    return int(m_pControlTab->NotifyOwnerEx(UINT(code), &record.hdr));
+}
+
+int CWVPRibbonBar::OnTabChanging(CWVPRibbonTab* pTab)
+{
+    return NotifyTab(WVP_RIBBON_TABCHANGING, pTab);
+}
+
+void CWVPRibbonBar::OnTabChanged(CWVPRibbonTab* pTab)
+{
+    NotifyTab(WVP_RIBBON_TABCHANGED, pTab);
+}
+
+void CWVPRibbonBar::RefreshGroupsVisibility(CWVPRibbonTab* pTab)
+{
+    m_nGroupsScrollPos = 0;
+    CWVPRibbonTab* shown = m_bMinimized ? nullptr : pTab;
+    for (int i = m_pControls->GetCount() - 1; i >= 0; --i)
+    {
+        CWVPControl* pControl = m_pControls->GetAt(i);
+        CWVPRibbonGroup* group = pControl->GetRibbonGroup();
+        const BOOL visible = !group || (group->GetVisibleFlag() && group->GetParentTab() == shown && shown);
+        WVPSetHideFlag(pControl, WVP_HIDE_RIBBONGROUP, !visible);
+    }
+}
+
+// ---- Heights ----
+
+int CWVPRibbonBar::GetTabsHeight() const
+{
+    return m_bShowTabs ? m_metrics.m_nTabHeight : kTabsHiddenHeight;
+}
+
+int CWVPRibbonBar::CalcGroupsHeight() const
+{
+    if (m_nGroupsHeight > 0)
+        return m_nGroupsHeight;
+    return m_metrics.m_nGroupCaptionHeight + kGroupsRows * m_metrics.m_nRowHeight + kGroupsExtraHeight;
+}
+
+int CWVPRibbonBar::GetGroupsHeight() const
+{
+    return IsGroupsVisible() ? CalcGroupsHeight() : 0;
+}
+
+int CWVPRibbonBar::CalcQuickAccessHeight()
+{
+    // The quick access commands are not there yet: the row is as high as a button.
+    return GetButtonSize().cy + kQuickAccessPad;
+}
+
+int CWVPRibbonBar::GetCaptionHeight() const
+{
+    if (!IsCaptionVisible())
+        return 0;
+    const int base = std::max(::GetSystemMetrics(SM_CYCAPTION) + 1, kLeastCaptionHeight);
+    if (m_bShowQuickAccess && !m_bQuickAccessBelow)
+        return std::max(base, std::max(m_nQuickAccessHeight, GetTabsHeight() - 2));
+    return base;
+}
+
+CSize CWVPRibbonBar::GetButtonSize() const
+{
+    if (m_szButtons.cx > 0 || m_szButtons.cy > 0)
+        return m_szButtons;
+    return CSize(m_metrics.m_nControlHeight, m_metrics.m_nControlHeight);
+}
+
+CSize CWVPRibbonBar::GetIconSize() const
+{
+    if (m_szIcons.cx > 0 || m_szIcons.cy > 0)
+        return m_szIcons;
+    return CWVPMenuBar::GetIconSize();
+}
+
+// ---- Visibility ----
+
+BOOL CWVPRibbonBar::IsGroupsVisible() const
+{
+    return m_bGroupsVisible && GetSelectedTab() != nullptr && !m_bMinimized;
+}
+
+void CWVPRibbonBar::ShowGroups(BOOL show)
+{
+    m_bGroupsVisible = show;
+    OnControlsChanged();
+}
+
+void CWVPRibbonBar::ShowTabs(BOOL show)
+{
+    m_bShowTabs = show;
+    OnControlsChanged();
+}
+
+BOOL CWVPRibbonBar::IsCaptionVisible() const
+{
+    return IsFrameThemed() || m_bShowCaption;
+}
+
+void CWVPRibbonBar::ShowCaption(BOOL show)
+{
+    m_bShowCaption = show;
+    OnControlsChanged();
+}
+
+void CWVPRibbonBar::SetRibbonMinimized(BOOL minimized)
+{
+    if (!minimized == !m_bMinimized)
+        return;
+    m_bMinimized = minimized;
+    if (!minimized && !GetSelectedTab())
+        if (CWVPTabManagerItem* first = m_pControlTab->FindNextFocusable(-1, +1))
+            m_pControlTab->SetSelectedItem(first);
+    RefreshGroupsVisibility(GetSelectedTab());
+    OnControlsChanged();
+    ClosePopupsIfAny();
+}
+
+void CWVPRibbonBar::SetGroupsScrollPos(int pos)
+{
+    m_nGroupsScrollPos = std::max(0, pos);
+    OnControlsChanged();
+}
+
+void CWVPRibbonBar::EnableGroupsScroll(BOOL left, BOOL right)
+{
+    WVPSetHideFlag(m_pScrollLeft, WVP_HIDE_HIDDEN, !left);
+    WVPSetHideFlag(m_pScrollRight, WVP_HIDE_HIDDEN, !right);
+}
+
+// ---- Layout ----
+
+CSize CWVPRibbonBar::CalcDockingLayout(int length, DWORD mode)
+{
+    m_bGroupsUpdatePending = FALSE;
+    const CFrameWnd* frame = GetSiteFrame();
+    const int frameHeight = frame ? WVPSafeWindowRectOfWnd(frame).Height() : 0;
+    const BOOL visible = length >= m_nMinVisibleWidth && frameHeight >= m_nMinVisibleWidth;
+    if (visible != m_bRibbonBarVisible)
+        m_bRibbonBarVisible = visible;
+    if (!visible)
+    {
+        // Nothing shows: every control is out of sight until the frame grows again.
+        m_rcGroups.SetRectEmpty();
+        m_rcTabControl.SetRectEmpty();
+        return CSize(length, 0);
+    }
+    m_nQuickAccessHeight = CalcQuickAccessHeight();
+    int height = GetCaptionHeight() + GetCaptionOffset() + GetGroupsHeight() + GetTabsHeight();
+    if (m_bShowQuickAccess && m_bQuickAccessBelow)
+        height += m_nQuickAccessHeight + 1;
+    else if (!IsGroupsVisible())
+        height += kClosedEdge;
+    if (mode & LM_COMMIT)
+    {
+        CClientDC dc(::IsWindow(m_hWnd) ? this : nullptr);
+        RepositionControls(&dc, length, height);
+    }
+    if (m_bGroupsUpdatePending)
+    {
+        m_bGroupsUpdatePending = FALSE;
+        UpdateControlsCmdUI();
+    }
+    if ((m_dwLayoutFlags & 1) && (mode & LM_COMMIT))
+    {
+        m_dwLayoutFlags &= ~1;
+        Redraw();
+    }
+    return CSize(length, height);
+}
+
+void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
+{
+    const int tabsHeight = GetTabsHeight();
+    const int groupsHeight = GetGroupsHeight();
+    CRect rcTabRow(kTabRowInset, 0, width - kTabRowInset, tabsHeight);
+    CRect rcGroups(0, tabsHeight, width, tabsHeight + groupsHeight);
+    const BOOL captionBand = IsCaptionVisible();
+    if (captionBand)
+    {
+        const int offset = GetCaptionOffset();
+        const int captionHeight = GetCaptionHeight();
+        m_rcCaption = CRect(0, offset, width, offset + captionHeight);
+        rcTabRow.OffsetRect(0, captionHeight + offset);
+        rcGroups.OffsetRect(0, captionHeight + offset);
+        m_rcCaptionText.SetRectEmpty();
+        m_rcHeader = CRect(0, 0, width, m_rcCaption.bottom);
+    }
+    else
+    {
+        m_rcCaption.SetRectEmpty();
+        m_rcCaptionText.SetRectEmpty();
+        m_rcHeader.SetRectEmpty();
+    }
+    m_rcQuickAccess = m_bQuickAccessBelow ? CRect(0, rcGroups.bottom, width, rcGroups.bottom + m_nQuickAccessHeight)
+                                          : CRect(m_rcCaption.left, m_rcCaption.top, m_rcCaption.left,
+                                                  m_rcCaption.top + m_nQuickAccessHeight);
+
+    CWVPFontDC font(pDC, GetPaintManager()->GetControlFont(this, FALSE));
+    // Controls of the tab row: those of no group that are not the ribbon's own.
+    std::vector<CWVPControl*> others;
+    for (int i = 0; i < m_pControls->GetCount(); ++i)
+    {
+        CWVPControl* pControl = m_pControls->GetAt(i);
+        if (pControl->GetRibbonGroup() || pControl == m_pControlTab || pControl == m_pScrollLeft ||
+            pControl == m_pScrollRight)
+            continue;
+        const UINT id = UINT(pControl->GetID());
+        if (id >= kSysCommandFirst && id <= kSysCommandLast)
+            continue;
+        others.push_back(pControl);
+    }
+    const CRect rcRow(kTabRowInset, rcTabRow.top, width - kTabRowInset, rcTabRow.bottom);
+    int x = kTabRowInset;
+    for (CWVPControl* pControl : others)
+    {
+        if (pControl->GetFlags() & WVP_CONTROLFLAG_RIGHTALIGN)
+            continue;
+        WVPSetHideFlag(pControl, WVP_HIDE_RIBBONTABS, !m_bShowTabs);
+        if (!pControl->IsVisible(WVP_HIDE_WRAP))
+            continue;
+        const CSize size = pControl->GetSize(pDC);
+        if (pControl->GetBeginGroup())
+            x += kBeginGroupGap;
+        const int top = rcTabRow.top + (tabsHeight - size.cy) / 2;
+        WVPSetHideFlag(pControl, WVP_HIDE_WRAP, FALSE);
+        pControl->SetRect(CRect(x, top, x + size.cx, top + size.cy));
+        x += size.cx;
+        pControl->SetRowRect(rcRow);
+        pControl->SetWrap(FALSE);
+    }
+    const int tabStart = x;
+    int right = width;
+    for (auto it = others.rbegin(); it != others.rend(); ++it)
+    {
+        CWVPControl* pControl = *it;
+        if (!(pControl->GetFlags() & WVP_CONTROLFLAG_RIGHTALIGN))
+            continue;
+        WVPSetHideFlag(pControl, WVP_HIDE_RIBBONTABS, !m_bShowTabs);
+        if (!pControl->IsVisible(WVP_HIDE_WRAP))
+            continue;
+        const CSize size = pControl->GetSize(pDC);
+        const int top = rcTabRow.top + (tabsHeight - size.cy) / 2;
+        WVPSetHideFlag(pControl, WVP_HIDE_WRAP, FALSE);
+        pControl->SetRect(CRect(right - size.cx, top, right, top + size.cy));
+        right -= size.cx;
+        pControl->SetRowRect(rcRow);
+        pControl->SetWrap(TRUE);
+        pControl->SetBeginGroup(FALSE);
+    }
+    if (!m_bShowTabs)
+        rcTabRow.bottom = rcTabRow.top;
+    m_rcTabControl = tabStart + kLeastTabStrip > right ? CRect(0, 0, 0, 0)
+                                                       : CRect(tabStart, rcTabRow.top, right, rcTabRow.bottom + 1);
+    WVPSetHideFlag(m_pControlTab, WVP_HIDE_HIDDEN, !m_bShowTabs);
+    m_pControlTab->SetRect(m_rcTabControl);
+    m_pTabPaintManager->RepositionTabControl(m_pControlTab, pDC, m_rcTabControl);
+
+    RepositionGroups(pDC, rcGroups);
+    if (captionBand)
+        RepositionContextHeaders();
+}
+
+void CWVPRibbonBar::RepositionGroups(CDC* pDC, CRect rcGroups)
+{
+    m_rcGroups = rcGroups;
+    CWVPRibbonTab* tab = GetSelectedTab();
+    // The scroll buttons sit at the two ends of the groups area when there are hidden groups.
+    const int buttonWidth = m_metrics.m_nGroupCaptionHeight - 5;
+    m_pScrollLeft->SetRect(CRect(rcGroups.left, rcGroups.top, rcGroups.left + buttonWidth, rcGroups.bottom));
+    m_pScrollRight->SetRect(CRect(rcGroups.right - buttonWidth, rcGroups.top, rcGroups.right, rcGroups.bottom));
+    if (!tab || !IsGroupsVisible())
+    {
+        EnableGroupsScroll(FALSE, FALSE);
+        return;
+    }
+    const CRect margins(rcGroups.left + kGroupsMarginLeft, rcGroups.top + kGroupsMarginTop, kGroupsMarginRight,
+                        kGroupsMarginBottom);
+    tab->GetGroups()->CalcLayout(pDC, rcGroups.Width(), 0, margins);
+}
+
+void CWVPRibbonBar::RepositionContextHeaders()
+{
+    m_contextHeaders.RemoveAll();
+    if (!IsCaptionVisible() || GetTabCount() == 0)
+        return;
+    CWVPRibbonTabContextHeader* run = nullptr;
+    for (int i = 0; i < GetTabCount(); ++i)
+    {
+        CWVPRibbonTab* tab = GetTab(i);
+        tab->SetContextHeader(nullptr);
+        if (!tab->IsVisible())
+            continue;
+        if (tab->GetContextColor() == wvpRibbonTabContextColorNone || tab->GetContextCaption().IsEmpty())
+        {
+            run = nullptr;
+            continue;
+        }
+        const CRect rcTab = tab->GetRect();
+        if (run && run->m_nColor == tab->GetContextColor() && run->m_strCaption == tab->GetContextCaption())
+        {
+            run->m_rcRect.right = rcTab.right;
+            run->m_pLastTab = tab;
+            tab->SetContextHeader(run);
+            continue;
+        }
+        run = new CWVPRibbonTabContextHeader(tab);
+        run->m_rcRect = CRect(rcTab.left, m_rcCaption.top + kHeaderTopInset, rcTab.right, m_rcCaption.bottom);
+        m_contextHeaders.Add(run);
+    }
+    if (m_contextHeaders.GetCount() == 0)
+        return;
+    if (!FitContextHeaders(m_rcHeader.left, m_rcHeader.right))
+    {
+        for (int i = 0; i < GetTabCount(); ++i)
+            GetTab(i)->SetContextHeader(nullptr);
+        m_contextHeaders.RemoveAll();
+    }
+}
+
+BOOL CWVPRibbonBar::FitContextHeaders(int left, int right)
+{
+    for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
+    {
+        CRect& rc = m_contextHeaders.GetAt(i)->m_rcRect;
+        if (rc.left >= left)
+            break;
+        rc.left = left;
+        rc.right = std::max(int(rc.right), left + kLeastHeaderWidth);
+        left = rc.right;
+    }
+    for (int i = m_contextHeaders.GetCount() - 1; i >= 0; --i)
+    {
+        CRect& rc = m_contextHeaders.GetAt(i)->m_rcRect;
+        if (rc.right <= right)
+            break;
+        rc.right = right;
+        rc.left = std::min(int(rc.left), right - kLeastHeaderWidth);
+        right = rc.left;
+        if (right < left)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- Mouse ----
+
+void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
+{
+    if (m_pControlTab && m_pControlTab->IsVisible() && m_rcTabControl.PtInRect(pt))
+    {
+        m_pControlTab->OnClick(FALSE, pt);
+        return;
+    }
+    for (int side = 0; side < 2; ++side)
+    {
+        CWVPControl* button = side ? m_pScrollRight : m_pScrollLeft;
+        if (button->IsVisible() && button->GetRect().PtInRect(pt))
+        {
+            const int step = m_rcGroups.Width() / 4;
+            SetGroupsScrollPos(m_nGroupsScrollPos + (side ? step : -step));
+            return;
+        }
+    }
+    CWVPMenuBar::OnLButtonDown(flags, pt);
+}
+
+void CWVPRibbonBar::OnLButtonDblClk(UINT flags, CPoint pt)
+{
+    if (m_pControlTab && m_rcTabControl.PtInRect(pt) && m_pControlTab->OnLButtonDblClk(pt))
+        return;
+    CWVPMenuBar::OnLButtonDblClk(flags, pt);
+}

@@ -1,0 +1,22 @@
+#include "uilib/controls/RibbonClasses.h"
+
+#include "uilib/controls/RibbonBar.h"
+#include "uilib/controls/RibbonControlTab.h"
+#include "uilib/controls/RibbonControls.h"
+#include "uilib/controls/RibbonGroup.h"
+#include "uilib/controls/RibbonGroupControlPopup.h"
+#include "uilib/controls/RibbonGroupOption.h"
+#include "uilib/controls/RibbonGroups.h"
+#include "uilib/controls/RibbonTab.h"
+
+void WVPRegisterRibbonClasses()
+{
+    static CRuntimeClass* const classes[] = {
+        RUNTIME_CLASS(CWVPRibbonBar),         RUNTIME_CLASS(CWVPRibbonTab),
+        RUNTIME_CLASS(CWVPRibbonGroup),       RUNTIME_CLASS(CWVPRibbonGroups),
+        RUNTIME_CLASS(CWVPRibbonGroupOption), RUNTIME_CLASS(CWVPRibbonGroupControlPopup),
+        RUNTIME_CLASS(CWVPRibbonControlTab),  RUNTIME_CLASS(CWVPRibbonControls),
+    };
+    for (CRuntimeClass* runtimeClass : classes)
+        AfxClassInit(runtimeClass);
+}

@@ -1,0 +1,57 @@
+#include "uilib/controls/RibbonControls.h"
+
+#include "uilib/commandbars/Control.h"
+#include "uilib/controls/RibbonBar.h"
+#include "uilib/controls/RibbonControlTab.h"
+#include "uilib/controls/RibbonGroup.h"
+#include "uilib/controls/RibbonGroupControlPopup.h"
+#include "uilib/controls/RibbonGroupOption.h"
+
+IMPLEMENT_DYNCREATE(CWVPRibbonControls, CWVPControls)
+
+namespace
+{
+CWVPRibbonBar* RibbonOf(const CWVPControls* controls)
+{
+    CWVPCommandBar* bar = controls->GetParent();
+    return bar && bar->IsRibbonBar() ? static_cast<CWVPRibbonBar*>(bar) : nullptr;
+}
+
+// A group's option button or popup control while it belongs to its group.
+BOOL IsGroupCompanion(CWVPControl* pControl)
+{
+    CWVPRibbonGroup* group = pControl->GetRibbonGroup();
+    return group && (pControl == group->GetControlGroupOption() || pControl == group->GetControlGroupPopup());
+}
+
+BOOL IsRibbonOwn(CWVPRibbonBar* ribbon, CWVPControl* pControl)
+{
+    return ribbon && (pControl == ribbon->GetControlTab() || pControl == ribbon->GetScrollButton(TRUE) ||
+                      pControl == ribbon->GetScrollButton(FALSE));
+}
+} // namespace
+
+BOOL CWVPRibbonControls::IsControlKept(CWVPControl* pControl)
+{
+    return IsGroupCompanion(pControl) || IsRibbonOwn(RibbonOf(this), pControl);
+}
+
+BOOL CWVPRibbonControls::ShouldSaveControl(CWVPControl* pControl)
+{
+    return !pControl->IsTemporary() && !pControl->GetRibbonGroup() && !IsRibbonOwn(RibbonOf(this), pControl);
+}
+
+void CWVPRibbonControls::OnControlRemoved(CWVPControl* pControl)
+{
+    if (CWVPRibbonGroup* group = pControl->GetRibbonGroup())
+        group->Forget(pControl);
+    CWVPControls::OnControlRemoved(pControl);
+}
+
+void CWVPRibbonControls::Copy(CWVPControls* pSource, BOOL recursive)
+{
+    RemoveAll();
+    for (int i = 0; i < pSource->GetCount(); ++i)
+        if (pSource->ShouldSaveControl(pSource->GetAt(i)))
+            AddClone(pSource->GetAt(i), -1, recursive);
+}

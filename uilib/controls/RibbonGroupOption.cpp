@@ -1,0 +1,36 @@
+#include "uilib/controls/RibbonGroupOption.h"
+
+#include "uilib/commandbars/PaintManager.h"
+#include "uilib/controls/RibbonBar.h"
+#include "uilib/controls/RibbonGroup.h"
+
+IMPLEMENT_SERIAL(CWVPRibbonGroupOption, CWVPControlButton, VERSIONABLE_SCHEMA | 0x21)
+
+CWVPRibbonGroupOption::CWVPRibbonGroupOption()
+{
+}
+
+void CWVPRibbonGroupOption::Draw(CDC* pDC)
+{
+    CWVPRibbonGroup* group = GetRibbonGroup();
+    if (!group || !group->GetRibbonBar())
+    {
+        CWVPControlButton::Draw(pDC);
+        return;
+    }
+    // Until the ribbon theme draws it: a small framed box with the launcher's corner arrow.
+    CRect rc = GetRect();
+    const BOOL hot = GetSelected() != 0;
+    pDC->FillSolidRect(rc, ::GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    pDC->Draw3dRect(rc, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    const COLORREF ink = ::GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+    for (int i = 0; i < 4; ++i)
+        pDC->FillSolidRect(rc.right - 4 - i, rc.bottom - 4 - 3 + i, i + 1, 1, ink);
+}
+
+CWVPControl* CWVPRibbonGroupOption::Clone(BOOL recursive)
+{
+    CWVPRibbonGroupOption* clone = new CWVPRibbonGroupOption;
+    clone->Copy(this, recursive);
+    return clone;
+}
