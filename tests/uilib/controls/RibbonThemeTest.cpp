@@ -8,6 +8,8 @@
 #include "Office2007Probe.h"
 #include "RibbonFrame.h"
 #include "uilib/commandbars/ControlButton.h"
+#include "uilib/commandbars/ControlComboBox.h"
+#include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonTabContextHeader.h"
@@ -79,6 +81,16 @@ class StateButton : public CWVPControlButton
 
   private:
     BOOL m_bOpen = FALSE;
+};
+
+// A combo box whose list can be shown as open without a window.
+class OpenableCombo : public CWVPControlComboBox
+{
+  public:
+    void SetOpen(BOOL open)
+    {
+        m_bPopuped = open;
+    }
 };
 } // namespace
 
@@ -420,4 +432,54 @@ TEST(RibbonTheme, GroupingGroupsDrawStrips)
     const CRect middle = r.font->GetAt(1)->GetRect();
     r.theme->DrawControlEntry(dc, r.font->GetAt(1));
     EXPECT_EQ(Probe("TOOLBARBUTTONSSPECIALCENTER", 0), canvas.At(middle.CenterPoint().x, middle.CenterPoint().y));
+}
+
+TEST(RibbonTheme, EditAndComboFieldsFromTheProbeSet)
+{
+    ProbeSet probe;
+    CWVPRibbonTheme theme;
+    DibCanvas canvas(160, 40, kCanvas);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    const CRect rc(10, 10, 130, 32);
+    const int labelWidth = 30;
+    const int arrowWidth = 14;
+    // The field: the ribbon's edit colour at rest, the window colour when hot, the face when
+    // disabled; the combo's drop-down button in state 0, 2 (hot), 3 (open) or 4 (disabled).
+    const struct
+    {
+        int selected;
+        BOOL popuped, enabled;
+        int comboState;
+    } cases[] = {{0, FALSE, TRUE, 0}, {1, FALSE, TRUE, 2}, {0, TRUE, TRUE, 3}, {0, FALSE, FALSE, 4}};
+    for (const auto& c : cases)
+    {
+        CWVPControlEdit* edit = new CWVPControlEdit;
+        edit->SetRect(rc);
+        edit->SetLabelWidth(labelWidth);
+        edit->SetSelectedState(c.selected);
+        edit->SetEnabled(c.enabled);
+        canvas.Fill(kCanvas);
+        theme.DrawEditControl(dc, edit, TRUE);
+        const COLORREF field = !c.enabled ? theme.GetColor(15) : c.selected ? theme.GetColor(5)
+                                                                             : theme.m_clrControlEditNormal;
+        EXPECT_EQ(field, theme.GetEditBackColor(edit)) << c.comboState;
+        EXPECT_EQ(field, canvas.At(rc.right - 6, rc.CenterPoint().y)) << c.comboState;
+        EXPECT_EQ(kCanvas, canvas.At(rc.left + 5, rc.top + 2)) << c.comboState; // the label stays bare
+        edit->InternalRelease();
+
+        OpenableCombo* combo = new OpenableCombo;
+        combo->SetRect(rc);
+        combo->SetLabelWidth(labelWidth);
+        combo->SetDropDownButtonWidth(arrowWidth);
+        combo->SetSelectedState(c.selected);
+        combo->SetEnabled(c.enabled);
+        combo->SetOpen(c.popuped);
+        canvas.Fill(kCanvas);
+        EXPECT_EQ(CSize(0, 0), theme.DrawComboBoxControl(dc, combo, TRUE));
+        EXPECT_EQ(Probe("TOOLBARBUTTONSCOMBODROPDOWN", c.comboState), canvas.At(rc.right - arrowWidth + 3, rc.top + 3))
+            << c.comboState;
+        EXPECT_EQ(Probe("TOOLBARBUTTONSCOMBODROPDOWN", c.comboState, true), canvas.At(rc.right - 1, rc.top + 3))
+            << c.comboState;
+        combo->InternalRelease();
+    }
 }
