@@ -98,18 +98,6 @@ int ToolBarFaceState(BOOL selected, BOOL pressed, BOOL enabled, BOOL checked, BO
         return 0;
     return -1;
 }
-
-CString WithoutMnemonics(const CString& text)
-{
-    CString out;
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        if (text[i] == L'&' && i + 1 < text.GetLength())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
 } // namespace
 
 // ---- The tab row's sets ----
@@ -400,7 +388,7 @@ void CWVPRibbonTheme::DrawGroup(CDC* pDC, CWVPRibbonGroup* pGroup)
     text.DeflateRect(2, 2);
     CWVPFontDC font(pDC, &m_fontRibbon, m_clrGroupCaptionText);
     pDC->SetBkMode(TRANSPARENT);
-    pDC->DrawText(WithoutMnemonics(pGroup->GetCaption()), text, kCaptionFormat);
+    pDC->DrawText(StripMnemonics(pGroup->GetCaption()), text, kCaptionFormat);
 }
 
 CSize CWVPRibbonTheme::DrawGroupPopupButton(CDC* pDC, CWVPControl* pControl, BOOL bDraw)
@@ -447,7 +435,7 @@ CSize CWVPRibbonTheme::DrawGroupPopupButton(CDC* pDC, CWVPControl* pControl, BOO
         pDC->SetTextColor(GetControlTextColor(pControl));
         pDC->SetBkMode(TRANSPARENT);
         CRect text(rc.left, bottom - GetSplitDropDownHeight(), rc.right, bottom);
-        const CString caption = WithoutMnemonics(pControl->GetCaption());
+        const CString caption = StripMnemonics(pControl->GetCaption());
         pDC->DrawText(caption, text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         const CSize extent = pDC->GetTextExtent(caption);
         DrawDropDownGlyph(pDC, pControl, CPoint(rc.CenterPoint().x, text.top + extent.cy + 5), pControl->GetSelected(),
@@ -455,7 +443,7 @@ CSize CWVPRibbonTheme::DrawGroupPopupButton(CDC* pDC, CWVPControl* pControl, BOO
     }
     else
     {
-        const int width = pDC->GetTextExtent(WithoutMnemonics(pControl->GetCaption())).cx + 5;
+        const int width = pDC->GetTextExtent(StripMnemonics(pControl->GetCaption())).cx + 5;
         if (width >= size.cx)
             size.cx = width;
     }

@@ -15,6 +15,8 @@
 #include "uilib/controls/RibbonTabContextHeader.h"
 #include "uilib/themes/RibbonTheme.h"
 
+#include <memory>
+
 using rwtest::Probe;
 using rwtest::ProbeSet;
 
@@ -51,7 +53,22 @@ struct ThemedRibbon
     ThemedRibbon(const ThemedRibbon&) = delete;
     ThemedRibbon& operator=(const ThemedRibbon&) = delete;
 
+    // The ribbon's client area as it is now, and a canvas of its size (made once).
+    CRect Client() const
+    {
+        CRect rc;
+        frame->ribbon->GetClientRect(&rc);
+        return rc;
+    }
+    DibCanvas& Canvas()
+    {
+        if (!canvas)
+            canvas.reset(new DibCanvas(Client().Width(), Client().Height(), kCanvas));
+        return *canvas;
+    }
+
     ProbeSet probe;
+    std::unique_ptr<DibCanvas> canvas;
     CWVPRibbonTheme* theme = nullptr;
     ribbontest::Frame* frame = nullptr;
     CWVPRibbonTab* home = nullptr;
@@ -170,10 +187,9 @@ TEST(RibbonTheme, BarGroupsAndCaptionsFromTheProbeSet)
     ThemedRibbon r;
     ASSERT_TRUE(r.theme);
     CWVPRibbonBar* ribbon = r.frame->ribbon;
-    CRect client;
-    ribbon->GetClientRect(&client);
-    DibCanvas canvas(client.Width(), client.Height(), kCanvas);
+    DibCanvas& canvas = r.Canvas();
     CDC* dc = CDC::FromHandle(canvas.dc());
+    const CRect client = r.Client();
 
     // The bar is the ribbon face colour of the image set; the groups area its part.
     r.theme->FillRibbonBar(dc, ribbon);
@@ -229,9 +245,7 @@ TEST(RibbonTheme, TabsAndContextHeadersFromTheProbeSet)
     ThemedRibbon r;
     ASSERT_TRUE(r.theme);
     CWVPRibbonBar* ribbon = r.frame->ribbon;
-    CRect client;
-    ribbon->GetClientRect(&client);
-    DibCanvas canvas(client.Width(), client.Height(), kCanvas);
+    DibCanvas& canvas = r.Canvas();
     CDC* dc = CDC::FromHandle(canvas.dc());
     CWVPTabManager* strip = ribbon->GetControlTab();
 
@@ -413,9 +427,7 @@ TEST(RibbonTheme, GroupingGroupsDrawStrips)
     r.font->SetControlsGrouping(TRUE);
     r.font->GetAt(2)->SetBeginGroup(TRUE);
     r.frame->Relayout();
-    CRect client;
-    r.frame->ribbon->GetClientRect(&client);
-    DibCanvas canvas(client.Width(), client.Height(), kCanvas);
+    DibCanvas& canvas = r.Canvas();
     CDC* dc = CDC::FromHandle(canvas.dc());
     const char* parts[] = {"TOOLBARBUTTONSSPECIALLEFT", "TOOLBARBUTTONSSPECIALRIGHT", "TOOLBARBUTTONSSPECIALSINGLE"};
     for (int i = 0; i < 3; ++i)
