@@ -1,6 +1,7 @@
 #include "uilib/themes/RibbonTheme.h"
 
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/CommandBarKeyboardTip.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/ControlEdit.h"
@@ -68,6 +69,8 @@ const int kColorFace = 15;
 const int kColorFrame = 53;
 const int kColorKeyboardFrame = 32;
 const int kColorLabel = 56;
+const int kColorTipText = 18;
+const int kColorTipDisabledText = 17;
 
 const wchar_t* const kContextColorNames[] = {L"BLUE", L"YELLOW", L"GREEN", L"RED", L"PURPLE", L"CYAN", L"ORANGE"};
 
@@ -893,4 +896,30 @@ void CWVPRibbonTheme::FillMenuLabel(CDC* pDC, CRect rc)
 {
     pDC->FillSolidRect(rc, GetColor(kColorLabel));
     HorizontalLine(pDC, rc.left, rc.bottom - 1, rc.right, kSeparatorDark);
+}
+
+void CWVPRibbonTheme::DrawKeyboardTip(CDC* pDC, CWVPCommandBarKeyboardTip* pTip, BOOL bRegionOnly)
+{
+    if (!pTip)
+        return;
+    if (bRegionOnly)
+    {
+        SetCutCornerRegion(pTip);
+        return;
+    }
+    if (!pDC)
+        return;
+    CRect rc;
+    ::GetClientRect(pTip->GetSafeHwnd(), &rc);
+    const COLORREF light = m_pImages ? m_pImages->GetImageColor(L"Window", L"TooltipLight") : WVP_COLOR_UNSET;
+    const COLORREF dark = m_pImages ? m_pImages->GetImageColor(L"Window", L"TooltipDark") : WVP_COLOR_UNSET;
+    WVPDrawHelpers()->FillGradient(pDC, rc, light, dark, FALSE);
+    if (!DrawRibbonPart(pDC, L"TOOLTIPFRAME", rc, 0, 1, CRect(3, 3, 3, 3), TRUE))
+    {
+        const COLORREF border = m_pImages ? m_pImages->GetImageColor(L"Window", L"TooltipBorder") : WVP_COLOR_UNSET;
+        pDC->Draw3dRect(rc, border, border);
+    }
+    pDC->SetBkMode(TRANSPARENT);
+    CWVPFontDC font(pDC, &m_fontStatus, GetColor(pTip->IsEnabled() ? kColorTipText : kColorTipDisabledText));
+    pDC->DrawText(pTip->GetTipText(), rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

@@ -7,6 +7,7 @@
 
 #include "Office2007Probe.h"
 #include "RibbonFrame.h"
+#include "uilib/commandbars/CommandBarKeyboardTip.h"
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/ControlEdit.h"
@@ -494,4 +495,30 @@ TEST(RibbonTheme, EditAndComboFieldsFromTheProbeSet)
             << c.comboState;
         combo->InternalRelease();
     }
+}
+
+TEST(RibbonTheme, KeyboardTipsFromTheProbeSet)
+{
+    ProbeSet probe;
+    CWVPRibbonTheme theme;
+    CWVPCommandBarKeyboardTip tip(nullptr, L"H", TRUE);
+    ASSERT_TRUE(tip.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 24, 20), nullptr, 0));
+    // With the region flag only the cut corners are given.
+    theme.DrawKeyboardTip(nullptr, &tip, TRUE);
+    HRGN rgn = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, ::GetWindowRgn(tip.m_hWnd, rgn));
+    EXPECT_FALSE(::PtInRegion(rgn, 23, 19));
+    EXPECT_TRUE(::PtInRegion(rgn, 22, 19));
+    ::DeleteObject(rgn);
+    // Drawn: the tooltip frame part around a face and the letter in the middle.
+    DibCanvas canvas(24, 20, kCanvas);
+    theme.DrawKeyboardTip(CDC::FromHandle(canvas.dc()), &tip, FALSE);
+    EXPECT_EQ(Probe("TOOLTIPFRAME", 0, true), canvas.At(0, 10));
+    EXPECT_EQ(Probe("TOOLTIPFRAME", 0, true), canvas.At(23, 10));
+    int ink = 0;
+    for (int y = 4; y < 16; ++y)
+        for (int x = 6; x < 18; ++x)
+            ink += canvas.At(x, y) == theme.GetColor(18);
+    EXPECT_GT(ink, 3);
+    tip.DestroyWindow();
 }
