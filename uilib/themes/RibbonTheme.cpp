@@ -7,6 +7,10 @@
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/ShadowManager.h"
+#include "uilib/commandbars/StatusBar.h"
+#include "uilib/commandbars/StatusBarSwitchPane.h"
+#include "uilib/foundation/ImageManager.h"
+#include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonControlTab.h"
 #include "uilib/controls/RibbonGroup.h"
@@ -70,6 +74,8 @@ const int kColorFrame = 53;
 const int kColorKeyboardFrame = 32;
 const int kColorLabel = 56;
 const int kColorTipText = 18;
+const int kEndSwitchWidth = 19;
+const int kMiddleSwitchWidth = 18;
 const int kColorTipDisabledText = 17;
 
 const wchar_t* const kContextColorNames[] = {L"BLUE", L"YELLOW", L"GREEN", L"RED", L"PURPLE", L"CYAN", L"ORANGE"};
@@ -922,4 +928,56 @@ void CWVPRibbonTheme::DrawKeyboardTip(CDC* pDC, CWVPCommandBarKeyboardTip* pTip,
     pDC->SetBkMode(TRANSPARENT);
     CWVPFontDC font(pDC, &m_fontStatus, GetColor(pTip->IsEnabled() ? kColorTipText : kColorTipDisabledText));
     pDC->DrawText(pTip->GetTipText(), rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+int CWVPRibbonTheme::DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarSwitchPane* pPane)
+{
+    const int count = pPane->GetSwitchCount();
+    if (!pDC)
+    {
+        int total = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            WVPStatusBarSwitch* item = pPane->GetSwitch(i);
+            item->nWidth = i == 0 || i == count - 1 ? kEndSwitchWidth : kMiddleSwitchWidth;
+            total += item->nWidth;
+        }
+        return total;
+    }
+    CWVPOffice2007Image* image = LoadImage(L"STATUSBARSWITCHES");
+    if (!image)
+        return CWVPOffice2007Theme::DrawStatusBarSwitchPane(pDC, rc, pPane);
+    CWVPStatusBar* bar = pPane->GetStatusBar();
+    CWVPImageManager* images = bar ? bar->GetImageManager() : nullptr;
+    const BOOL rightToLeft = bar && (bar->GetExStyle() & WS_EX_LAYOUTRTL);
+    const BOOL enabled = pPane->IsEnabled();
+    int x = rc.left;
+    for (int i = 0; i < count; ++i)
+    {
+        WVPStatusBarSwitch* item = pPane->GetSwitch(i);
+        item->rcSwitch = CRect(x, rc.top, x + item->nWidth, rc.bottom);
+        x += item->nWidth;
+        const int state = !enabled                              ? 5
+                          : item->bPressed                      ? 2
+                          : item->bChecked && item->bHighlighted ? 4
+                          : item->bChecked                      ? 3
+                          : item->bHighlighted                  ? 1
+                                                                : 0;
+        int column = count == 1 ? 3 : i == 0 ? 0 : i == count - 1 ? 2 : 1;
+        if (rightToLeft)
+            column = 3 - column;
+        CRect src = image->GetSource(state, 6);
+        const int cell = src.Width() / 4;
+        src.left += cell * column;
+        src.right = src.left + cell;
+        image->DrawImageTransparent(pDC, item->rcSwitch, src, kSmallMargins, kKeyColor);
+        CWVPImageManagerIcon* icon = images ? images->GetImage(item->nID, 0) : nullptr;
+        if (!icon)
+            continue;
+        const CPoint pt((item->rcSwitch.left + item->rcSwitch.right - icon->GetWidth()) / 2,
+                        (item->rcSwitch.top + item->rcSwitch.bottom - icon->GetHeight()) / 2);
+        icon->DrawImage(pDC->GetSafeHdc(), pt,
+                        !enabled ? icon->GetDisabledIcon() : item->bChecked ? icon->GetCheckedIcon() : icon->GetNormalIcon());
+    }
+    return 0;
 }

@@ -80,6 +80,7 @@ class CWVPRibbonTheme : public CWVPOffice2007Theme
                            BOOL bSideways) override;
     void DrawMenuPopupGlyph(CDC* pDC, CWVPControl* pControl) override;
     void FillMenuLabel(CDC* pDC, CRect rc) override;
+    int DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarSwitchPane* pPane) override;
     void DrawKeyboardTip(CDC* pDC, CWVPCommandBarKeyboardTip* pTip, BOOL bRegionOnly) override;
 
     // The ribbon's own elements.

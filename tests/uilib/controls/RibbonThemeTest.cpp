@@ -12,6 +12,7 @@
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/commandbars/StatusBarSwitchPane.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonTabContextHeader.h"
 #include "uilib/themes/RibbonTheme.h"
@@ -521,4 +522,22 @@ TEST(RibbonTheme, KeyboardTipsFromTheProbeSet)
             ink += canvas.At(x, y) == theme.GetColor(18);
     EXPECT_GT(ink, 3);
     tip.DestroyWindow();
+}
+
+TEST(RibbonTheme, StatusBarSwitchWidths)
+{
+    ProbeSet probe;
+    CWVPRibbonTheme theme;
+    // The end switches are 19 wide, the middle ones 18.
+    const UINT ids[] = {100, 101, 102};
+    const struct
+    {
+        int count, width;
+    } sizes[] = {{1, 19}, {2, 38}, {3, 56}};
+    for (const auto& c : sizes)
+    {
+        CWVPStatusBarSwitchPane pane(nullptr, 0);
+        pane.SetSwitches(ids, c.count);
+        EXPECT_EQ(c.width, theme.DrawStatusBarSwitchPane(nullptr, CRect(), &pane)) << c.count;
+    }
 }
