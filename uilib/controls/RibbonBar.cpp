@@ -12,6 +12,7 @@
 #include "uilib/controls/TabPaintManager.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/DrawHelpers.h"
+#include "uilib/themes/RibbonTheme.h"
 
 #include <algorithm>
 
@@ -100,6 +101,9 @@ CWVPRibbonBar::~CWVPRibbonBar()
 void CWVPRibbonBar::RefreshMetrics(int fontHeight)
 {
     m_metrics.Refresh(fontHeight);
+    // Under the ribbon theme the theme's metrics hold (they follow its own font height setting).
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+        m_metrics = theme->GetMetrics();
     NONCLIENTMETRICSW ncm = {};
     ncm.cbSize = sizeof(ncm);
     ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);

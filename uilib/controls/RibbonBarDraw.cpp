@@ -1,6 +1,7 @@
 // The ribbon's drawing: the bar, the caption band with the context headers, the groups area, the
 // groups and their popup buttons. These paint with system colours and simple frames so that the
-// ribbon looks complete in any theme; the ribbon theme replaces them with its images.
+// ribbon looks complete in any theme; under the ribbon theme each hands over to the theme's
+// operation of the same name.
 #include "uilib/controls/RibbonBar.h"
 
 #include "uilib/commandbars/Control.h"
@@ -14,6 +15,7 @@
 #include "uilib/controls/TabPaintManager.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/ImageManager.h"
+#include "uilib/themes/RibbonTheme.h"
 
 #include <algorithm>
 
@@ -102,6 +104,8 @@ void CWVPRibbonBar::InstallTabAppearance()
 
 void CWVPRibbonBar::DrawRibbonTab(CDC* pDC, CWVPTabManagerItem* pItem)
 {
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+        return theme->DrawRibbonTab(pDC, static_cast<CWVPRibbonTab*>(pItem));
     const CRect rc = pItem->GetRect();
     CWVPRibbonTab* tab = static_cast<CWVPRibbonTab*>(pItem);
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
@@ -135,8 +139,10 @@ void CWVPRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClip)
         FillGroupsArea(pDC, m_rcGroups);
     if (m_pControlTab && m_pControlTab->IsVisible() && rcIntersect.IntersectRect(m_rcTabControl, rcClip))
     {
-        m_pTabPaintManager->m_bNoPrefix = !IsKeyboardCuesVisible();
-        m_pTabPaintManager->DrawTabControl(m_pControlTab, pDC, m_rcTabControl);
+        CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager());
+        CWVPTabPaintManager* tabs = theme ? theme->GetTabPaintManager() : m_pTabPaintManager;
+        tabs->m_bNoPrefix = !IsKeyboardCuesVisible();
+        tabs->DrawTabControl(m_pControlTab, pDC, m_rcTabControl);
     }
     if (IsGroupsVisible() && selected)
     {
@@ -170,6 +176,8 @@ void CWVPRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClip)
 
 void CWVPRibbonBar::DrawGroupsScrollButton(CDC* pDC, CWVPControl* pControl, BOOL left)
 {
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+        return theme->DrawGroupsScrollButton(pDC, pControl, left);
     const CRect rc = pControl->GetRect();
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     pDC->FillSolidRect(rc, pControl->GetSelected() ? Blend(::GetSysColor(COLOR_HIGHLIGHT), face, 30) : face);
@@ -179,6 +187,8 @@ void CWVPRibbonBar::DrawGroupsScrollButton(CDC* pDC, CWVPControl* pControl, BOOL
 
 void CWVPRibbonBar::FillRibbonBar(CDC* pDC)
 {
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+        return theme->FillRibbonBar(pDC, this);
     CRect rc;
     GetClientRect(&rc);
     pDC->FillSolidRect(rc, ::GetSysColor(COLOR_BTNFACE));
@@ -191,6 +201,8 @@ void CWVPRibbonBar::FillRibbonBar(CDC* pDC)
 
 void CWVPRibbonBar::DrawQuickAccessArea(CDC* pDC)
 {
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+        return theme->DrawQuickAccessArea(pDC, this);
     const COLORREF caption = ::GetSysColor(COLOR_ACTIVECAPTION);
     pDC->FillSolidRect(m_rcCaption, Blend(caption, ::GetSysColor(COLOR_BTNFACE), 35));
     for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
@@ -211,6 +223,8 @@ void CWVPRibbonBar::DrawContextTabHeader(CDC* pDC, CWVPRibbonTabContextHeader* p
 
 void CWVPRibbonBar::FillGroupsArea(CDC* pDC, CRect rcGroups)
 {
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+        return theme->FillGroupsArea(pDC, GetSelectedTab(), rcGroups);
     CWVPRibbonTab* tab = GetSelectedTab();
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const COLORREF fill = tab && tab->GetContextColor() ? Blend(ContextColor(tab->GetContextColor()), face, 20)
@@ -221,6 +235,8 @@ void CWVPRibbonBar::FillGroupsArea(CDC* pDC, CRect rcGroups)
 
 void CWVPRibbonBar::DrawGroup(CDC* pDC, CWVPRibbonGroup* pGroup)
 {
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+        return theme->DrawGroup(pDC, pGroup);
     if (pGroup->IsReduced())
         return;
     const CRect rc = pGroup->GetRect();
@@ -244,6 +260,8 @@ void CWVPRibbonBar::DrawGroup(CDC* pDC, CWVPRibbonGroup* pGroup)
 
 CSize CWVPRibbonBar::DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup* pControl, BOOL draw)
 {
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+        return theme->DrawGroupPopupButton(pDC, pControl, draw);
     const CSize size(std::max(2 * m_metrics.m_nControlHeight - 3, kLeastPopupButtonWidth), 3 * m_metrics.m_nRowHeight);
     if (!draw)
         return size;

@@ -3,6 +3,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonGroup.h"
+#include "uilib/themes/RibbonTheme.h"
 
 IMPLEMENT_SERIAL(CWVPRibbonGroupOption, CWVPControlButton, VERSIONABLE_SCHEMA | 0x21)
 
@@ -18,7 +19,12 @@ void CWVPRibbonGroupOption::Draw(CDC* pDC)
         CWVPControlButton::Draw(pDC);
         return;
     }
-    // Until the ribbon theme draws it: a small framed box with the launcher's corner arrow.
+    if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
+    {
+        theme->DrawGroupOptionButton(pDC, this, TRUE);
+        return;
+    }
+    // Without the ribbon theme: a small framed box with the launcher's corner arrow.
     CRect rc = GetRect();
     const BOOL hot = GetSelected() != 0;
     pDC->FillSolidRect(rc, ::GetSysColor(hot ? COLOR_HIGHLIGHT : COLOR_BTNFACE));

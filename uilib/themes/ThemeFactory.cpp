@@ -5,6 +5,7 @@
 #include "uilib/themes/Office2003Theme.h"
 #include "uilib/themes/Office2007Theme.h"
 #include "uilib/themes/OfficeTheme.h"
+#include "uilib/themes/RibbonTheme.h"
 #include "uilib/themes/VisualStudio2008Theme.h"
 #include "uilib/themes/WhidbeyTheme.h"
 
@@ -24,8 +25,8 @@ CWVPPaintManager* WVPCreateThemePaintManager(int number)
         return new CWVPVisualStudio2008Theme;
     case wvpThemeOffice2007:
         return new CWVPOffice2007Theme;
-    // The ribbon theme draws with the classic theme until its own class exists.
     case wvpThemeRibbon:
+        return new CWVPRibbonTheme;
     case wvpThemeDefault:
     default:
         return new CWVPDefaultTheme;

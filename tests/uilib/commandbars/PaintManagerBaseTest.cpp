@@ -35,11 +35,11 @@ std::string Narrow(const CString& text)
 
 TEST(PaintManagerBaseTest, ThemeNumbersAndTheProcessWideSlot)
 {
-    // The ribbon theme, not built yet, and unknown numbers give the classic theme.
+    // Unknown numbers give the classic theme.
     const struct
     {
         int number, type;
-    } themes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 0}, {7, 7}, {12, 0}, {-1, 0}};
+    } themes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {12, 0}, {-1, 0}};
     for (const auto& theme : themes)
     {
         const int number = theme.number;

@@ -1,13 +1,14 @@
 // Photographs the ribbon into a PNG file for a person to look at (tools/screenshots.sh runs it; it
 // is not a test): a ribbon frame at full width, reduced, scrolled with its groups folded, minimised, with a context tab
 // selected. Each picture is the ribbon window as it prints
-// its client area.
+// its client area, drawn by the ribbon theme from the shipped Office 2007 image set.
 // Usage: RibbonShots OUTPUT-FOLDER
 #include <windows.h>
 
 #include "DibCanvas.h"
 #include "PngWriter.h"
 #include "RibbonFrame.h"
+#include "uilib/commandbars/PaintManager.h"
 
 #include <stdio.h>
 
@@ -28,6 +29,64 @@ struct Scene
     std::function<void(ribbontest::Frame&)> setUp;
     std::function<void(ribbontest::Frame&)> tearDown;
 };
+
+// A button of the photographed ribbon: the theme's face, a coloured picture standing for its icon
+// and its caption in the theme's text colour.
+class ThemedButton : public ribbontest::SizedButton
+{
+  public:
+    void Draw(CDC* pDC) override
+    {
+        CWVPPaintManager* paintManager = GetPaintManager();
+        paintManager->DrawControlEntry(pDC, this);
+        const CRect rc = GetRect();
+        const BOOL large = GetStyle() == wvpButtonIconAndCaptionBelow;
+        const CRect icon = large ? CRect(rc.CenterPoint().x - 16, rc.top + 4, rc.CenterPoint().x + 16, rc.top + 36)
+                                 : CRect(rc.left + 3, rc.top + 3, rc.left + 19, rc.top + 19);
+        const COLORREF tones[] = {RGB(66, 133, 214), RGB(230, 160, 40), RGB(90, 170, 80), RGB(200, 80, 70)};
+        const COLORREF tone = tones[GetID() % 4];
+        pDC->FillSolidRect(icon, tone);
+        CRect inner = icon;
+        inner.DeflateRect(icon.Width() / 4, icon.Height() / 4);
+        pDC->FillSolidRect(inner, RGB(255, 255, 255));
+        pDC->Draw3dRect(icon, RGB(60, 80, 120), RGB(60, 80, 120));
+        if (GetStyle() == wvpButtonIcon)
+            return;
+        CRect text = large ? CRect(rc.left, rc.top + 38, rc.right, rc.bottom - 4)
+                           : CRect(rc.left + 22, rc.top, rc.right, rc.bottom);
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(paintManager->GetControlTextColor(this));
+        pDC->DrawText(GetCaption(), text, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+};
+
+// Turns every button of the ribbon's groups into a themed one, one of them hot and one checked.
+void UseThemedButtons(ribbontest::Frame& f)
+{
+    int seen = 0;
+    for (int t = 0; t < f.ribbon->GetTabCount(); ++t)
+    {
+        CWVPRibbonGroups* groups = f.ribbon->GetTab(t)->GetGroups();
+        for (int g = 0; g < groups->GetCount(); ++g)
+        {
+            CWVPRibbonGroup* group = groups->GetAt(g);
+            for (int i = 0; i < group->GetCount(); ++i)
+            {
+                CWVPControl* old = group->GetAt(i);
+                ThemedButton* button = new ThemedButton;
+                button->SetID(old->GetID());
+                button->SetCaption(old->GetCaption());
+                group->RemoveAt(i);
+                group->Insert(button, i);
+                ++seen;
+                if (seen == 2)
+                    button->SetSelectedState(1);
+                if (seen == 8)
+                    button->SetChecked(TRUE);
+            }
+        }
+    }
+}
 
 void Fill(ribbontest::Frame& f)
 {
@@ -89,8 +148,10 @@ int main(int argc, char** argv)
     };
     int failures = 0;
     {
+        CWVPPaintManager::SetTheme(wvpThemeRibbon);
         ribbontest::Frame f(900, 420);
         Fill(f);
+        UseThemedButtons(f);
         DibCanvas canvas(kCanvasWidth, 1400, RGB(255, 255, 255));
         int y = kGap;
         for (const Scene& scene : scenes)

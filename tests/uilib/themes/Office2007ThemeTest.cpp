@@ -4,6 +4,7 @@
 
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/themes/Office2007Theme.h"
+#include "uilib/themes/RibbonTheme.h"
 
 
 TEST(Office2007Theme, ThemeNumbers)
@@ -12,11 +13,14 @@ TEST(Office2007Theme, ThemeNumbers)
     ASSERT_TRUE(office2007);
     EXPECT_EQ(wvpThemeOffice2007, office2007->GetThemeType());
     EXPECT_TRUE(dynamic_cast<CWVPOffice2007Theme*>(office2007));
-    office2007->InternalRelease();
-    // The ribbon theme is drawn by the classic theme for now.
+    // The ribbon theme is the Office 2007 look with the ribbon's own elements.
     CWVPPaintManager* ribbon = CWVPPaintManager::CreateTheme(wvpThemeRibbon);
-    EXPECT_EQ(wvpThemeDefault, ribbon->GetThemeType());
+    EXPECT_EQ(wvpThemeRibbon, ribbon->GetThemeType());
+    EXPECT_TRUE(dynamic_cast<CWVPOffice2007Theme*>(ribbon));
+    EXPECT_EQ(ribbon, CWVPRibbonTheme::FromPaintManager(ribbon));
+    EXPECT_EQ(nullptr, CWVPRibbonTheme::FromPaintManager(office2007));
     ribbon->InternalRelease();
+    office2007->InternalRelease();
 }
 
 TEST(Office2007Theme, CaptionGlyphSizeClasses)
