@@ -64,6 +64,11 @@ class CPressLoop : public CWVPCaptureLoop
             Stop();
             return FALSE;
         }
+        if (IsCancelMessage(msg))
+        {
+            Stop();
+            return TRUE;
+        }
         switch (msg.message)
         {
         case WM_LBUTTONUP:
@@ -77,17 +82,6 @@ class CPressLoop : public CWVPCaptureLoop
             Stop();
             return TRUE;
         }
-        case WM_CANCELMODE:
-        case WM_RBUTTONDOWN:
-            Stop();
-            return TRUE;
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE)
-            {
-                Stop();
-                return TRUE;
-            }
-            return FALSE;
         case WM_TIMER:
             if (msg.wParam == WVP_TIMER_EXECUTEREPEAT && msg.hwnd == GetWindow())
             {

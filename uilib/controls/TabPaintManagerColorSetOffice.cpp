@@ -5,6 +5,7 @@
 #include "uilib/controls/TabPaintManagerColorSets.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/DrawHelpers.h"
+#include "uilib/themes/Office2003SchemeSet.h"
 
 namespace
 {
@@ -64,19 +65,7 @@ COLORREF Color(UINT index)
 
 const SchemeColors* SchemeOf(int scheme)
 {
-    switch (scheme)
-    {
-    case wvpSystemColorBlue:
-    case wvpSystemColorRoyale:
-    case wvpSystemColorAero:
-        return &kBlue;
-    case wvpSystemColorOlive:
-        return &kOlive;
-    case wvpSystemColorSilver:
-        return &kSilver;
-    default:
-        return nullptr;
-    }
+    return WVPOffice2003SchemeSet(scheme, kBlue, kOlive, kSilver);
 }
 
 int PositionOf(CWVPTabManagerItem* item)

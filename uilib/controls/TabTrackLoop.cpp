@@ -7,15 +7,14 @@ CWVPTabTrackLoop::CWVPTabTrackLoop(HWND hwnd, CPoint point)
 
 BOOL CWVPTabTrackLoop::OnMessage(MSG& msg)
 {
-    switch (msg.message)
+    if (IsCancelMessage(msg))
     {
-    case WM_CANCELMODE:
-    case WM_RBUTTONDOWN:
         Stop();
         return TRUE;
-    case WM_KEYDOWN:
-        if (msg.wParam == VK_ESCAPE)
-            Stop();
+    }
+    switch (msg.message)
+    {
+    case WM_KEYDOWN: // other keys are dropped while the tab is held
         return TRUE;
     case WM_MOUSEMOVE:
         m_ptLast = CPoint(short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam)));

@@ -34,6 +34,12 @@ class CWVPCaptureLoop
     {
         return m_hwnd;
     }
+    // Whether a message cancels a drag or a press: the mode cancelled, the right button, or Escape.
+    static BOOL IsCancelMessage(const MSG& msg)
+    {
+        return msg.message == WM_CANCELMODE || msg.message == WM_RBUTTONDOWN ||
+               (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE);
+    }
 
   protected:
     // One message: TRUE when the handler dealt with it, FALSE to translate and dispatch it.

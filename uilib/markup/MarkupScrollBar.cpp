@@ -371,10 +371,8 @@ BOOL CWVPMarkupScrollBar::OnTrackMessage(MSG& msg)
     }
     case WM_CANCELMODE:
     case WM_RBUTTONDOWN:
-        EndTracking();
-        break;
     case WM_KEYDOWN:
-        if (msg.wParam != VK_ESCAPE)
+        if (!CWVPCaptureLoop::IsCancelMessage(msg))
             return FALSE;
         EndTracking();
         break;

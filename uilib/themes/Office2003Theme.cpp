@@ -5,6 +5,7 @@
 #include "uilib/commandbars/ShadowManager.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/DCGuards.h"
+#include "uilib/themes/Office2003SchemeSet.h"
 
 #include <algorithm>
 
@@ -114,19 +115,7 @@ const ColorSet kSilver = {
 
 const ColorSet* SetOfScheme(int scheme)
 {
-    switch (scheme)
-    {
-    case wvpSystemColorBlue:
-    case wvpSystemColorRoyale:
-    case wvpSystemColorAero:
-        return &kBlue;
-    case wvpSystemColorOlive:
-        return &kOlive;
-    case wvpSystemColorSilver:
-        return &kSilver;
-    default:
-        return nullptr;
-    }
+    return WVPOffice2003SchemeSet(scheme, kBlue, kOlive, kSilver);
 }
 
 void Apply(CWVPPaintManagerColorGradient& target, const Gradient& g)

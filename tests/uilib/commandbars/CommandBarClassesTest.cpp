@@ -1,6 +1,6 @@
 // Streams that name the command bars' classes load in a program that refers to none of them but
 // the control base: starting the library (making its paint manager) registers every class.
-#include "ArchiveBytes.h"
+#include "ClassNamingStream.h"
 #include "RwTest.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/PaintManager.h"
@@ -13,11 +13,7 @@ namespace
 // A stream holding an object of the named class: its class reference, then a control's keys.
 ArchiveBytes StreamNaming(LPCSTR className)
 {
-    CRuntimeClass record = {className, 0, VERSIONABLE_SCHEMA | 0x21, nullptr, nullptr, nullptr, nullptr};
-    return StoreArchiveBytes([&](CArchive& ar) {
-        CWVPPropExchangeArchive px(ar);
-        CRuntimeClass* named = &record;
-        px.ExchangeRuntimeClass(L"Class", named, nullptr);
+    return StoreClassNamingStream(className, [](CWVPPropExchangeArchive& px) {
         CWVPControl keys;
         keys.SetType(wvpControlButton);
         keys.SetCaption(L"Saved");

@@ -1,23 +1,10 @@
 // A stream that names a ribbon tab loads in a program that makes no ribbon call at all: starting
 // the command bars (making their paint manager) registers the ribbon's classes with theirs.
-#include "ArchiveBytes.h"
+#include "ClassNamingStream.h"
 #include "RwTest.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/TabManagerItem.h"
 #include "uilib/foundation/PropExchangeArchive.h"
-
-namespace
-{
-ArchiveBytes StreamNaming(LPCSTR className)
-{
-    CRuntimeClass record = {className, 0, VERSIONABLE_SCHEMA | 0x21, nullptr, nullptr, nullptr, nullptr};
-    return StoreArchiveBytes([&](CArchive& ar) {
-        CWVPPropExchangeArchive px(ar);
-        CRuntimeClass* named = &record;
-        px.ExchangeRuntimeClass(L"Class", named, nullptr);
-    });
-}
-} // namespace
 
 TEST(RibbonClassesTest, AStreamNamingARibbonClassLoadsIt)
 {
@@ -36,7 +23,7 @@ TEST(RibbonClassesTest, AStreamNamingARibbonClassLoadsIt)
     {
         SCOPED_TRACE(c.name);
         CObject* loaded = nullptr;
-        const int cause = LoadArchiveBytes(StreamNaming(c.name), [&](CArchive& ar) {
+        const int cause = LoadArchiveBytes(StoreClassNamingStream(c.name), [&](CArchive& ar) {
             CWVPPropExchangeArchive px(ar);
             ASSERT_TRUE(px.ExchangeObjectInstance(loaded, c.base));
         });
