@@ -164,7 +164,7 @@ bool ShootMdiWorkspace(const std::string& folder)
         frame.AddChild(title, 0, 0, 200, 150);
     CWVPTabClientWnd tabs;
     CWVPTabPaintManager* paint = new CWVPTabPaintManager();
-    paint->SetAppearanceSet(new tabtest::FaceSet());
+    paint->SetAppearance(wvpTabAppearanceVisualStudio2005);
     tabs.SetPaintManager(paint);
     if (!tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE))
         return false;
