@@ -467,6 +467,9 @@ void PaintBottomCorner(const Cell& k, const Palette& p, const Part& part, char t
     Shape(k, RoundRect(rx0 + 1, y0 - 8, rx1 - 1, y1 - 1, 3), Solid(face));
 }
 
+// Pixels between the foot of an Access tab's slant and the end of its cell.
+const double kAccessSlantFootRoom = 5;
+
 void PaintTab(const Cell& k, const Palette& p, const Part& part, char tone)
 {
     const RoleColours& r = p.roles[part.role];
@@ -494,10 +497,24 @@ void PaintTab(const Cell& k, const Palette& p, const Part& part, char tone)
         top = Mix(r.light, kWhite, 0.3), bottom = r.light;
         break;
     }
-    Shape(k, RoundRect(x0, y0, x1, y1 + 4, 3), Solid(edge));
-    Shape(k, RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 + 4, 2), VGradient(y0, y1, top, bottom));
+    // An Access tab ends in a slant across its end margin, which is drawn reaching under the next
+    // tab: everything beyond the slant stays keyed, and its foot stops short of the cell's end so
+    // that the next tab's caption, which starts a few pixels into it, stays in view.
+    const bool slanted = Has(part.name, "ACCESS");
+    const double slantTop = x1 - part.right, slantFoot = x1 - kAccessSlantFootRoom;
+    auto before = [=](double inset) {
+        return [=](double x, double y) {
+            return !slanted || x < slantTop + (slantFoot - slantTop) * (y - y0) / (y1 - y0) - inset;
+        };
+    };
+    auto cut = [](std::function<bool(double, double)> a, std::function<bool(double, double)> b) {
+        return [=](double x, double y) { return a(x, y) && b(x, y); };
+    };
+    Shape(k, cut(RoundRect(x0, y0, x1, y1 + 4, 3), before(0)), Solid(edge));
+    Shape(k, cut(RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 + 4, 2), before(1.2)), VGradient(y0, y1, top, bottom));
     if (tone == 'H' || tone == 'K' || tone == 'F')
-        Shape(k, [=](double x, double y) { return x >= x0 + 2 && x < x1 - 2 && y >= y1 - 4 && y < y1; },
+        Shape(k,
+              cut([=](double x, double y) { return x >= x0 + 2 && x < x1 - 2 && y >= y1 - 4 && y < y1; }, before(2)),
               VGradient(y1 - 4, y1, bottom, Mix(p.hot.bottom0, kWhite, 0.3)));
 }
 

@@ -30,6 +30,18 @@ const int kCompressedIconRoom = 8;
 const int kFocusInset = 3;
 const int kIconGap = 2;
 const WCHAR kEllipsis[] = L"...";
+
+CString MarkupElementText(CWVPMarkupUIElement* element)
+{
+    CString text;
+    const int length = MarkupGetElementText(element, nullptr, 0);
+    if (length > 0)
+    {
+        MarkupGetElementText(element, text.GetBuffer(length + 1), length + 1);
+        text.ReleaseBuffer(length);
+    }
+    return text;
+}
 } // namespace
 
 COLORREF GetTabItemNamedColor(COLORREF value)
@@ -499,8 +511,9 @@ int CWVPTabPaintManager::DrawItemCaption(CDC* dc, CWVPTabManagerItem* item, CRec
         }
         if (showCaption && rc.top + 8 < rc.bottom)
         {
-            CString text = caption;
-            if (!m_bNoPrefix)
+            // Markup is laid out horizontally only: a running-down caption shows the markup's text.
+            CString text = item->GetMarkupElement() ? MarkupElementText(item->GetMarkupElement()) : caption;
+            if (!m_bNoPrefix && !item->GetMarkupElement())
                 CWVPDrawHelpers::RemoveMnemonicMarksString(text);
             const CSize extent = dc->GetTextExtent(text);
             const int x = rc.right - (rc.Width() - (position == wvpTabPositionRight ? 1 : 0) - extent.cy) / 2;

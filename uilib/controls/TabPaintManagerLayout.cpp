@@ -1,6 +1,7 @@
 // The layout half of the tab paint manager: header and client rectangles, item lengths, size to
 // fit, multiple rows, the navigate buttons' places and scrolling an item into view.
 #include "uilib/controls/TabManager.h"
+#include "uilib/controls/TabManagerNavigateButton.h"
 #include "uilib/controls/TabPaintManager.h"
 
 #include <algorithm>
@@ -12,6 +13,19 @@ namespace
 const RECT kStaticFrame = {2, 1, 2, 2};
 // What scrolling into view leaves free after an item that ends beyond the header.
 const int kEnsureVisibleGap = 2;
+
+// TRUE when the last placing of the navigate buttons gave a scroll arrow its place.
+BOOL AreArrowsPlaced(CWVPTabManager* manager)
+{
+    for (int i = 0; i < manager->GetNavigateButtonCount(); ++i)
+    {
+        CWVPTabManagerNavigateButton* button = manager->GetNavigateButton(i);
+        if ((button->GetId() == WVP_TAB_NAVIGATE_LEFT || button->GetId() == WVP_TAB_NAVIGATE_RIGHT) &&
+            !button->GetRect().IsRectEmpty())
+            return TRUE;
+    }
+    return FALSE;
+}
 } // namespace
 
 void CWVPTabPaintManager::RepositionTabControl(CWVPTabManager* manager, CDC* dc, CRect rcControl)
@@ -100,6 +114,20 @@ void CWVPTabPaintManager::RepositionTabControlEx(CWVPTabManager* manager, CDC* d
     }
     CRect header = PlaceNavigateButtons(manager, rc);
     manager->m_rcHeaderRect = header;
+    if (manager->m_nHeaderOffset < 0)
+    {
+        // A strip scrolled while it was short shows all its items again once they fit the header
+        // that the arrows leave when nothing is out of view.
+        const int scrolled = manager->m_nHeaderOffset;
+        manager->m_nHeaderOffset = 0;
+        header = PlaceNavigateButtons(manager, rc);
+        if (AreArrowsPlaced(manager))
+        {
+            manager->m_nHeaderOffset = scrolled;
+            header = PlaceNavigateButtons(manager, rc);
+        }
+        manager->m_rcHeaderRect = header;
+    }
     if (manager->m_nHeaderOffset < 0)
     {
         const int total = manager->GetItemsLength();

@@ -2,6 +2,7 @@
 
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupDrawingContext.h"
+#include "uilib/markup/MarkupRun.h"
 #include "uilib/markup/MarkupUIElement.h"
 
 #include <algorithm>
@@ -10,6 +11,56 @@
 namespace
 {
 const COLORREF kKeepTextColor = static_cast<COLORREF>(-1);
+
+// Collects the characters of the runs below an object into buffer, folding white space into single
+// blanks; pending says a blank waits for the next visible character.
+struct TextCollector
+{
+    LPWSTR buffer;
+    int size;
+    int length;
+    BOOL pending;
+
+    void Add(WCHAR c)
+    {
+        if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n')
+        {
+            pending = length > 0;
+            return;
+        }
+        if (pending)
+            Put(L' ');
+        pending = FALSE;
+        Put(c);
+    }
+    void Put(WCHAR c)
+    {
+        if (buffer && length < size - 1)
+            buffer[length] = c;
+        ++length;
+    }
+    void Walk(const CWVPMarkupObject* object)
+    {
+        if (!object)
+            return;
+        if (object->IsKindOf(CWVPMarkupRun::Type()))
+        {
+            LPCWSTR text = static_cast<const CWVPMarkupRun*>(object)->GetText();
+            for (; text && *text; ++text)
+                Add(*text);
+            return;
+        }
+        // The texts of separate elements (two text blocks of a panel) stay apart by a blank.
+        const BOOL block = object->IsKindOf(CWVPMarkupUIElement::Type());
+        if (block)
+            pending = length > 0;
+        const int count = object->GetLogicalChildrenCount();
+        for (int i = 0; i < count; ++i)
+            Walk(object->GetLogicalChild(i));
+        if (block)
+            pending = length > 0;
+    }
+};
 } // namespace
 
 CWVPMarkupContext* MarkupCreateContext(HWND hwnd)
@@ -104,4 +155,13 @@ BOOL MarkupRenderElement(CWVPMarkupUIElement* element, HDC dc, const RECT* rect)
     }
     ::RestoreDC(dc, saved);
     return TRUE;
+}
+
+int MarkupGetElementText(CWVPMarkupUIElement* element, LPWSTR buffer, int size)
+{
+    TextCollector collector = {buffer, size, 0, FALSE};
+    collector.Walk(element);
+    if (buffer && size > 0)
+        buffer[collector.length < size - 1 ? collector.length : size - 1] = 0;
+    return collector.length;
 }

@@ -53,20 +53,52 @@ COLORREF PartColor(const char* part, int state, bool margin)
                margin ? o7parts::kProbeMarginBlue : o7parts::kProbeCentreBlue);
 }
 
-// Three fixed-length items with the middle one selected and the last one under the mouse.
+// The image set shipped with the library, loaded while this lives.
+struct ShippedImages
+{
+    ShippedImages()
+    {
+        CWVPOffice2007Images::Instance()->SetHandle(::GetModuleHandleW(nullptr));
+    }
+    ~ShippedImages()
+    {
+        CWVPOffice2007Images::Instance()->SetHandle(nullptr);
+    }
+};
+
+// The pixel of an item rectangle `along` pixels from its start and `across` from its outer side.
+CPoint AlongAcross(int position, const CRect& r, int along, int across)
+{
+    switch (position)
+    {
+    case wvpTabPositionLeft:
+        return CPoint(r.left + across, r.top + along);
+    case wvpTabPositionBottom:
+        return CPoint(r.left + along, r.bottom - 1 - across);
+    case wvpTabPositionRight:
+        return CPoint(r.right - 1 - across, r.top + along);
+    default:
+        return CPoint(r.left + along, r.top + across);
+    }
+}
+
+// Three fixed-length items, by default with the middle one selected and the last one under the mouse.
 struct ImageScene
 {
-    ImageScene(int appearance, int position, CRect rc = CRect(0, 0, 400, 120)) : canvas(rc.Width(), rc.Height(), kPaper)
+    ImageScene(int appearance, int position, CRect rc = CRect(0, 0, 400, 120), int selected = 1,
+               LPCWSTR caption = nullptr)
+        : canvas(rc.Width(), rc.Height(), kPaper)
     {
         paint.SetAppearance(appearance);
         paint.SetPosition(position);
         paint.SetLayout(wvpTabLayoutFixed);
         paint.m_nFixedItemLength = 80;
         strip.reset(new tabtest::Strip(&paint, nullptr, rc));
-        for (LPCWSTR caption : {L"A", L"B", L"C"})
-            strip->Add(caption);
-        strip->SetCurSel(1);
-        strip->Hover(strip->GetItem(2));
+        for (LPCWSTR name : {L"A", L"B", L"C"})
+            strip->Add(caption ? caption : name);
+        strip->SetCurSel(selected);
+        if (selected == 1)
+            strip->Hover(strip->GetItem(2));
         strip->Reposition();
         strip->Paint(canvas.dc());
     }
@@ -181,26 +213,43 @@ TEST(TabOffice2007Sets, ImageTabsShowTheirStatesOnEverySide)
             const int length = WVPIsTabPositionVertical(c.position) ? r.Height() : r.Width();
             const int along =
                 p.along >= 0 ? p.along : length + scene.paint.GetAppearanceSet()->m_nButtonHeight / 2 - 1 + p.along;
-            CPoint at;
-            switch (c.position)
-            {
-            case wvpTabPositionLeft:
-                at = CPoint(r.left + p.across, r.top + along);
-                break;
-            case wvpTabPositionBottom:
-                at = CPoint(r.left + along, r.bottom - 1 - p.across);
-                break;
-            case wvpTabPositionRight:
-                at = CPoint(r.right - 1 - p.across, r.top + along);
-                break;
-            default:
-                at = CPoint(r.left + along, r.top + p.across);
-                break;
-            }
+            const CPoint at = AlongAcross(c.position, r, along, p.across);
             EXPECT_EQ(p.expected, scene.canvas.At(at.x, at.y))
                 << "appearance " << c.appearance << " position " << c.position << " item " << p.item << ": " << p.what
                 << " at " << at.x << "," << at.y;
         }
+    }
+}
+
+TEST(TabOffice2007Sets, AccessTabsReachUnderTheNextItemButLeaveItsCaptionInView)
+{
+    // The selected tab is drawn last and reaches into the next item; that item's caption starts six
+    // pixels in and must not be covered. The next item shows no tab of its own, so what lies behind
+    // its caption is the header exactly as behind the last item.
+    ShippedImages images;
+    ASSERT_TRUE(CWVPOffice2007Images::Instance()->IsValid());
+    for (int position : {wvpTabPositionTop, wvpTabPositionBottom, wvpTabPositionLeft, wvpTabPositionRight})
+    {
+        ImageScene scene(wvpTabAppearancePropertyPageAccess2007, position, CRect(0, 0, 400, 400), 0, L"");
+        const CRect first = scene.Item(0), next = scene.Item(1), last = scene.Item(2);
+        const bool vertical = WVPIsTabPositionVertical(position);
+        const int length = vertical ? first.Height() : first.Width();
+        const int depth = vertical ? first.Width() : first.Height();
+        ASSERT_EQ(length, vertical ? next.top - first.top : next.left - first.left);
+        int covered = 0;
+        for (int along = 5; along < 11; ++along)
+            for (int across = 3; across < depth * 3 / 4; ++across)
+            {
+                const CPoint at = AlongAcross(position, next, along, across);
+                const CPoint behind = AlongAcross(position, last, along, across);
+                if (scene.canvas.At(at.x, at.y) != scene.canvas.At(behind.x, behind.y) && ++covered <= 3)
+                    ADD_FAILURE() << "position " << position << ": the selected tab covers " << at.x << "," << at.y;
+            }
+        EXPECT_EQ(0, covered) << "position " << position;
+        // Its foot still reaches under the next item.
+        const CPoint foot = AlongAcross(position, next, 1, depth - 2);
+        const CPoint bare = AlongAcross(position, last, 1, depth - 2);
+        EXPECT_NE(scene.canvas.At(bare.x, bare.y), scene.canvas.At(foot.x, foot.y)) << "position " << position;
     }
 }
 

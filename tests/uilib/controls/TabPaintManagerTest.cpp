@@ -167,6 +167,38 @@ TEST(TabLayout, ScrolledStripSlidesBackWhenTheItemsFitAgain)
     EXPECT_TRUE(scene.Arrow(WVP_TAB_NAVIGATE_LEFT)->GetRect().IsRectEmpty());
 }
 
+TEST(TabLayout, StripScrolledWhileShortShowsItsFirstItemOnceAllFitWithoutArrows)
+{
+    // Five items of 60 scrolled to the last one in a short strip, then the strip grows. Once the
+    // items fit the header without the arrows the strip is not scrolled any more, even where they
+    // would not fit beside the arrows.
+    struct Case
+    {
+        int length;
+        bool scrolled;
+    };
+    const Case cases[] = {{290, true}, {300, false}, {310, false}, {327, false}, {400, false}};
+    for (int position : {wvpTabPositionTop, wvpTabPositionLeft})
+        for (const Case& c : cases)
+        {
+            const bool vertical = WVPIsTabPositionVertical(position);
+            Scene scene({60, 60, 60, 60, 60}, vertical ? CRect(0, 0, 30, 200) : CRect(0, 0, 200, 30),
+                        wvpTabLayoutAutoSize, position);
+            scene.strip->SetCurSel(4);
+            ASSERT_LT(scene.strip->GetScrollOffset(), 0);
+            scene.strip->SetLayoutRect(vertical ? CRect(0, 0, 30, c.length) : CRect(0, 0, c.length, 30));
+            const CRect header = scene.strip->m_rcHeaderRect;
+            const CRect first = scene.strip->GetItem(0)->GetRect(), last = scene.strip->GetItem(4)->GetRect();
+            const bool arrows = !scene.Arrow(WVP_TAB_NAVIGATE_LEFT)->GetRect().IsRectEmpty();
+            EXPECT_EQ(c.scrolled, scene.strip->GetScrollOffset() < 0) << c.length << " position " << position;
+            EXPECT_EQ(c.scrolled, arrows) << c.length << " position " << position;
+            if (c.scrolled)
+                EXPECT_EQ(vertical ? header.bottom : header.right, vertical ? last.bottom : last.right) << c.length;
+            else
+                EXPECT_EQ(0, vertical ? first.top : first.left) << c.length << " position " << position;
+        }
+}
+
 TEST(TabLayout, NarrowStripShowsArrowsAndNoNegativeItem)
 {
     for (int layout : {wvpTabLayoutAutoSize, wvpTabLayoutSizeToFit, wvpTabLayoutFixed})
@@ -403,6 +435,43 @@ TEST(TabDrawing, MarkupCaptionsRenderAndBrokenMarkupStaysPlainText)
                   DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     EXPECT_GT(plain.Painted(), 0);
     EXPECT_EQ(0, plain.Differences([&expected](int x, int y) { return expected.Rgb(x, y); }));
+}
+
+TEST(TabDrawing, MarkupCaptionsRunningDownShowTheirTextWithoutTags)
+{
+    // A caption that runs down a side strip cannot be laid out as markup: it shows the markup's
+    // text in the running-down font, exactly as the same words given as a plain caption.
+    struct Case
+    {
+        LPCWSTR markup;
+        LPCWSTR text;
+    };
+    const Case cases[] = {
+        {L"<TextBlock>Sub<Bold>titles</Bold></TextBlock>", L"Subtitles"},
+        {L"<TextBlock>Audio &amp; <Italic>video</Italic></TextBlock>", L"Audio & video"},
+        {L"<StackPanel><TextBlock>Two</TextBlock><TextBlock Text='lines'/></StackPanel>", L"Two lines"},
+        {L"<TextBlock>  Far <LineBreak/>  apart  </TextBlock>", L"Far apart"},
+    };
+    const int positions[] = {wvpTabPositionLeft, wvpTabPositionRight};
+    for (int position : positions)
+        for (const Case& c : cases)
+        {
+            CWVPTabPaintManager paint;
+            paint.SetPosition(position);
+            tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 30, 300));
+            strip.EnableMarkup(nullptr);
+            CWVPTabManagerItem* markup = strip.Add(c.markup);
+            CWVPTabManagerItem* plain = strip.Add(c.text);
+            strip.Reposition();
+            ASSERT_NE(nullptr, markup->GetMarkupElement()) << c.markup;
+            const CRect rc(0, 0, 24, 150);
+            DibCanvas drawn(24, 150), expected(24, 150);
+            paint.DrawItemCaption(CDC::FromHandle(drawn.dc()), markup, rc, TRUE);
+            paint.DrawItemCaption(CDC::FromHandle(expected.dc()), plain, rc, TRUE);
+            EXPECT_GT(expected.Painted(), 20) << c.text;
+            EXPECT_EQ(0, drawn.Differences([&expected](int x, int y) { return expected.Rgb(x, y); }))
+                << c.markup << " position " << position;
+        }
 }
 
 TEST(TabDrawing, NavigateButtonsDrawSolidGlyphsAndHollowOnesWhenDisabled)

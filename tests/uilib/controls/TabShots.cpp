@@ -160,11 +160,11 @@ bool WriteSheet(const std::string& path, const std::vector<Cell>& cells, int col
 bool ShootMdiWorkspace(const std::string& folder)
 {
     rwtest::SkinMdiFrame frame;
-    for (LPCWSTR title : {L"holiday.mp4", L"interview.mov", L"concert.mkv", L"trailer.wmv", L"lecture.flv"})
+    for (LPCWSTR title : {L"holiday.mp4", L"talk.mov", L"concert.mkv", L"trailer.wmv", L"lecture.flv"})
         frame.AddChild(title, 0, 0, 200, 150);
     CWVPTabClientWnd tabs;
     CWVPTabPaintManager* paint = new CWVPTabPaintManager();
-    paint->SetAppearanceSet(new tabtest::FaceSet());
+    paint->SetAppearance(wvpTabAppearanceVisualStudio2005);
     tabs.SetPaintManager(paint);
     if (!tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE))
         return false;
