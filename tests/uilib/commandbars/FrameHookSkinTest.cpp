@@ -3,9 +3,8 @@
 // leaves the other working and the window's procedure chain whole.
 #include "RwTest.h"
 
+#include "SkinGallery.h"
 #include "ThemedFrame.h"
-#include "uilib/commandbars/Control.h"
-#include "uilib/commandbars/Controls.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinObject.h"
 
@@ -15,22 +14,6 @@ using rwtest::ThemedFrame;
 
 namespace
 {
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-LRESULT HitTest(const ThemedFrame& frame, CPoint pt)
-{
-    POINT screen = frame.ToScreen(pt);
-    return ::SendMessageW(frame.hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-}
-
 // The hook's frame, read back from the window: the cut corners of its region, the caption buttons
 // in their places and the hit codes of the buttons, the caption and the client area.
 void ExpectHookedFrame(ThemedFrame& frame)
@@ -57,28 +40,9 @@ void ExpectHookedFrame(ThemedFrame& frame)
     ::GetClientRect(frame.hwnd, &client);
     EXPECT_EQ(CSize(sz.cx - 2 * border, sz.cy - caption - border), client.Size());
 
-    CWVPControl* close = frame.Button(SC_CLOSE);
-    CWVPControl* maximise = frame.Button(SC_MAXIMIZE);
-    CWVPControl* minimise = frame.Button(SC_MINIMIZE);
-    ASSERT_TRUE(close && maximise && minimise);
-    EXPECT_EQ(sz.cx - border, close->GetRect().right);
-    EXPECT_EQ(close->GetRect().left, maximise->GetRect().right);
-    EXPECT_EQ(maximise->GetRect().left, minimise->GetRect().right);
-    EXPECT_LE(close->GetRect().bottom, caption);
-
-    struct Case
-    {
-        CPoint pt;
-        LRESULT code;
-    } cases[] = {
-        {close->GetRect().CenterPoint(), HTCLOSE},
-        {maximise->GetRect().CenterPoint(), HTMAXBUTTON},
-        {minimise->GetRect().CenterPoint(), HTMINBUTTON},
-        {CPoint(sz.cx / 3, caption / 2), HTCAPTION},
-        {CPoint(sz.cx / 2, sz.cy / 2), HTCLIENT},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.code, HitTest(frame, c.pt)) << c.pt.x << "," << c.pt.y;
+    rwtest::ExpectCaptionButtonsInPlace(frame);
+    EXPECT_EQ(HTCAPTION, frame.HitTest(CPoint(sz.cx / 3, caption / 2)));
+    EXPECT_EQ(HTCLIENT, frame.HitTest(CPoint(sz.cx / 2, sz.cy / 2)));
 }
 
 // The window's own procedure gets a message once, through whatever chain is on the window.
@@ -129,12 +93,12 @@ TEST_F(FrameHookSkin, TheHookKeepsTheFrameUnderTheSkin)
         CWVPSkinObject* object = Skin(frame, order.hookFirst);
         ASSERT_NE(nullptr, object);
         ASSERT_EQ(object, manager.Lookup(frame.hwnd));
-        Pump();
+        rwtest::SkinGallery::Pump();
         ExpectHookedFrame(frame);
         ExpectChainWhole(frame);
 
         ::SetWindowPos(frame.hwnd, nullptr, 0, 0, 380, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Pump();
+        rwtest::SkinGallery::Pump();
         EXPECT_EQ(CSize(380, 300), frame.Size());
         ExpectHookedFrame(frame);
 
@@ -142,11 +106,11 @@ TEST_F(FrameHookSkin, TheHookKeepsTheFrameUnderTheSkin)
                          ::GetWindowLongW(frame.hwnd, GWL_STYLE) & ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
         ::SetWindowPos(frame.hwnd, nullptr, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        Pump();
+        rwtest::SkinGallery::Pump();
         EXPECT_EQ(1, frame.hook.GetCaptionButtons()->GetCount());
         ASSERT_NE(nullptr, frame.Button(SC_CLOSE));
         EXPECT_EQ(frame.Size().cx - frame.hook.GetFrameBorder(), frame.Button(SC_CLOSE)->GetRect().right);
-        EXPECT_EQ(HTCLOSE, HitTest(frame, frame.Button(SC_CLOSE)->GetRect().CenterPoint()));
+        EXPECT_EQ(HTCLOSE, frame.HitTest(frame.Button(SC_CLOSE)->GetRect().CenterPoint()));
         EXPECT_FALSE(RegionHolds(frame.hwnd, 3, 0));
         EXPECT_TRUE(RegionHolds(frame.hwnd, 4, 0));
         manager.Remove(frame.hwnd);
@@ -167,7 +131,7 @@ TEST_F(FrameHookSkin, EitherComesOffAndLeavesTheOther)
             manager.Remove(frame.hwnd);
             EXPECT_EQ(nullptr, manager.Lookup(frame.hwnd));
             ::SetWindowPos(frame.hwnd, nullptr, 0, 0, 360, 280, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            Pump();
+            rwtest::SkinGallery::Pump();
             ExpectHookedFrame(frame);
             ExpectChainWhole(frame);
         }
@@ -181,12 +145,12 @@ TEST_F(FrameHookSkin, EitherComesOffAndLeavesTheOther)
             EXPECT_EQ(object, manager.Lookup(frame.hwnd));
             EXPECT_TRUE(object->IsSkinEnabled());
             ::SetWindowPos(frame.hwnd, nullptr, 0, 0, 360, 280, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            Pump();
+            rwtest::SkinGallery::Pump();
             EXPECT_EQ(CSize(360, 280), frame.Size());
             // The skin's caption answers again: the client area and the caption are its.
             const CSize sz = frame.Size();
-            EXPECT_EQ(HTCLIENT, HitTest(frame, CPoint(sz.cx / 2, sz.cy / 2)));
-            EXPECT_EQ(HTCAPTION, HitTest(frame, CPoint(sz.cx / 3, ::GetSystemMetrics(SM_CYFRAME) + 4)));
+            EXPECT_EQ(HTCLIENT, frame.HitTest(CPoint(sz.cx / 2, sz.cy / 2)));
+            EXPECT_EQ(HTCAPTION, frame.HitTest(CPoint(sz.cx / 3, ::GetSystemMetrics(SM_CYFRAME) + 4)));
             ExpectChainWhole(frame);
         }
     }
