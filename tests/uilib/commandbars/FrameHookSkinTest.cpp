@@ -113,7 +113,13 @@ TEST_F(FrameHookSkin, TheHookKeepsTheFrameUnderTheSkin)
         EXPECT_EQ(HTCLOSE, frame.HitTest(frame.Button(SC_CLOSE)->GetRect().CenterPoint()));
         EXPECT_FALSE(RegionHolds(frame.hwnd, 3, 0));
         EXPECT_TRUE(RegionHolds(frame.hwnd, 4, 0));
-        manager.Remove(frame.hwnd);
+
+        // Destroyed with both on: each lets the window go.
+        const HWND hwnd = frame.hwnd;
+        EXPECT_TRUE(::DestroyWindow(hwnd));
+        EXPECT_FALSE(::IsWindow(hwnd));
+        EXPECT_EQ(nullptr, WVPHookManager()->Lookup(hwnd));
+        EXPECT_EQ(nullptr, manager.Lookup(hwnd));
     }
 }
 
