@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include "CommandBarHost.h"
+#include "RwTest.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/FrameHook.h"
 #include "uilib/themes/Office2007Theme.h"
 
@@ -56,6 +59,12 @@ class ThemedFrame
         POINT p = {rc.left + pt.x, rc.top + pt.y};
         return p;
     }
+    // The frame's answer to WM_NCHITTEST at a point in window coordinates.
+    LRESULT HitTest(CPoint pt) const
+    {
+        POINT screen = ToScreen(pt);
+        return ::SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    }
     // The caption button with the command id, or null.
     CWVPControl* Button(int id) const
     {
@@ -101,6 +110,24 @@ class ThemedFrame
         ::RegisterClassW(&wc);
     }
 };
+
+// Close, maximise and minimise from the right inside the border, within the caption, each
+// answering its hit code.
+inline void ExpectCaptionButtonsInPlace(const ThemedFrame& frame)
+{
+    CWVPControl* close = frame.Button(SC_CLOSE);
+    CWVPControl* maximise = frame.Button(SC_MAXIMIZE);
+    CWVPControl* minimise = frame.Button(SC_MINIMIZE);
+    ASSERT_TRUE(close && maximise && minimise);
+    EXPECT_EQ(3, frame.hook.GetCaptionButtons()->GetCount());
+    EXPECT_EQ(frame.Size().cx - frame.hook.GetFrameBorder(), close->GetRect().right);
+    EXPECT_EQ(close->GetRect().left, maximise->GetRect().right);
+    EXPECT_EQ(maximise->GetRect().left, minimise->GetRect().right);
+    EXPECT_LE(close->GetRect().bottom, frame.hook.GetCaptionHeight());
+    EXPECT_EQ(HTCLOSE, frame.HitTest(close->GetRect().CenterPoint()));
+    EXPECT_EQ(HTMAXBUTTON, frame.HitTest(maximise->GetRect().CenterPoint()));
+    EXPECT_EQ(HTMINBUTTON, frame.HitTest(minimise->GetRect().CenterPoint()));
+}
 
 // Whether the window's region holds the point (window coordinates); true when it has no region.
 inline bool RegionHolds(HWND hwnd, int x, int y)

@@ -112,7 +112,7 @@ class CWVPFrameHook::CButtonTrackLoop : public CWVPCaptureLoop
 CWVPFrameHook::CWVPFrameHook(CWVPPaintManager* pFallback)
     : m_hWnd(nullptr), m_pRibbonBar(nullptr), m_pCommandBars(nullptr), m_pPaintManager(pFallback), m_bActive(FALSE),
       m_nLastWidth(0), m_nLastHeight(0), m_bDelayRecalc(FALSE), m_pCaptionButtons(new CWVPControls),
-      m_bInUpdateRegion(FALSE), m_nFrameBorder(0), m_bComposition(FALSE), m_bTrackingLeave(FALSE)
+      m_bInUpdateRegion(FALSE), m_hFrameRegion(nullptr), m_nFrameBorder(0), m_bComposition(FALSE), m_bTrackingLeave(FALSE)
 {
 }
 
@@ -143,6 +143,7 @@ void CWVPFrameHook::Uninstall()
     WVPHookManager()->RemoveHook(hWnd, this);
     m_hWnd = nullptr;
     m_pCaptionButtons->RemoveAll();
+    KeepFrameRegion(nullptr);
     if (::IsWindow(hWnd))
     {
         ::SetWindowRgn(hWnd, nullptr, TRUE);
@@ -233,10 +234,44 @@ void CWVPFrameHook::UpdateFrameRegion(int cx, int cy, BOOL bForce)
         }
         else if (CWVPOffice2007Theme* pTheme = GetFrameTheme())
             hRegion = pTheme->CalcFrameRegion(this, CSize(cx, cy));
+        KeepFrameRegion(hRegion);
         ::SetWindowRgn(m_hWnd, hRegion, TRUE);
     }
     m_nLastWidth = cx;
     m_nLastHeight = cy;
+    m_bInUpdateRegion = FALSE;
+}
+
+void CWVPFrameHook::KeepFrameRegion(HRGN hRegion)
+{
+    if (m_hFrameRegion)
+        ::DeleteObject(m_hFrameRegion);
+    m_hFrameRegion = nullptr;
+    if (hRegion)
+    {
+        m_hFrameRegion = ::CreateRectRgn(0, 0, 0, 0);
+        ::CombineRgn(m_hFrameRegion, hRegion, nullptr, RGN_COPY);
+    }
+}
+
+void CWVPFrameHook::RestoreFrameRegion()
+{
+    if (m_bInUpdateRegion || !m_hWnd || m_bComposition)
+        return;
+    HRGN hCurrent = ::CreateRectRgn(0, 0, 0, 0);
+    const BOOL hasRegion = ::GetWindowRgn(m_hWnd, hCurrent) != ERROR;
+    const BOOL kept = m_hFrameRegion ? hasRegion && ::EqualRgn(hCurrent, m_hFrameRegion) : !hasRegion;
+    ::DeleteObject(hCurrent);
+    if (kept)
+        return;
+    HRGN hRegion = nullptr;
+    if (m_hFrameRegion)
+    {
+        hRegion = ::CreateRectRgn(0, 0, 0, 0);
+        ::CombineRgn(hRegion, m_hFrameRegion, nullptr, RGN_COPY);
+    }
+    m_bInUpdateRegion = TRUE;
+    ::SetWindowRgn(m_hWnd, hRegion, TRUE); // the window owns the region now
     m_bInUpdateRegion = FALSE;
 }
 
@@ -501,6 +536,17 @@ void CWVPFrameHook::TrackButton(CWVPControl* pButton)
     RedrawFrame();
     if (released)
         ::PostMessageW(m_hWnd, WM_SYSCOMMAND, WPARAM(id), 0);
+}
+
+void CWVPFrameHook::OnHookMessageAnswered(HWND hWnd, UINT nMessage, WPARAM, LPARAM, LRESULT)
+{
+    if (hWnd != m_hWnd || !GetFrameTheme() || (nMessage != WM_WINDOWPOSCHANGED && nMessage != WM_STYLECHANGED))
+        return;
+    CRect rc = WindowBox(hWnd);
+    if (rc.Width() == m_nLastWidth && rc.Height() == m_nLastHeight)
+        RestoreFrameRegion();
+    else
+        UpdateFrameRegion(rc.Width(), rc.Height(), FALSE);
 }
 
 int CWVPFrameHook::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult)

@@ -23,7 +23,9 @@
 // - WM_WINDOWPOSCHANGED and WM_STYLECHANGED: the caption buttons are laid out again (keeping the
 //   hot and pressed state of each command), then the region follows the size (UpdateFrameRegion);
 //   setting a region repaints the frame with the buttons in place, and buttons that moved while
-//   the region stayed are painted at once.
+//   the region stayed are painted at once. Once the frame's own procedure has answered them, the
+//   region is set again if something under the hook replaced it: the skin framework, subclassing
+//   the same frame before or after the hook, shapes a skinned frame from its default procedure.
 // - WM_IDLEUPDATECMDUI: a delayed relayout (DelayRecalcLayout) runs.
 // - Composition: CWVPWinThemeWrapper::IsCompositionEnabled is read at Install and on
 //   WM_DWMCOMPOSITIONCHANGED. While composition draws the frame the hook paints nothing, asks
@@ -108,6 +110,7 @@ class CWVPFrameHook : public CWVPHookManagerHookAble
     void RedrawFrame();
 
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
+    void OnHookMessageAnswered(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT lResult) override;
 
   protected:
     class CButtonTrackLoop;
@@ -119,6 +122,10 @@ class CWVPFrameHook : public CWVPHookManagerHookAble
     void TrackButton(CWVPControl* pButton);
     // Adds the caption buttons that the frame's style asks for, in their places.
     void BuildCaptionButtons();
+    // Keeps a copy of the region given to the window (null for none).
+    void KeepFrameRegion(HRGN hRegion);
+    // Gives the window the kept region again when another one replaced it.
+    void RestoreFrameRegion();
 
     HWND m_hWnd;
     CWVPRibbonBar* m_pRibbonBar; // set by a ribbon bar that draws the caption itself; not owned
@@ -130,6 +137,7 @@ class CWVPFrameHook : public CWVPHookManagerHookAble
     BOOL m_bDelayRecalc;
     CWVPControls* m_pCaptionButtons;
     BOOL m_bInUpdateRegion;
+    HRGN m_hFrameRegion; // a copy of the region the hook gave the window, null for none
     int m_nFrameBorder;
     BOOL m_bComposition;
     BOOL m_bTrackingLeave;

@@ -49,6 +49,29 @@ void ReportReceiverFailure(UINT nMessage, const char* what)
     ::OutputDebugStringA(line);
 }
 
+// Runs a call into the receivers: a receiver's failure is reported and never leaves the window
+// procedure.
+template <class Call> void GuardReceivers(UINT nMessage, Call call)
+{
+    try
+    {
+        call();
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        ReportReceiverFailure(nMessage, "framework exception");
+    }
+    catch (const std::exception& e)
+    {
+        ReportReceiverFailure(nMessage, e.what());
+    }
+    catch (...)
+    {
+        ReportReceiverFailure(nMessage, nullptr);
+    }
+}
+
 } // namespace
 
 // Keeps a sink's memory while a window procedure call or a dispatch uses it: a sink released
@@ -80,6 +103,10 @@ CWVPHookManagerHookAble::CWVPHookManagerHookAble() : m_bAutoDelete(FALSE)
 }
 
 CWVPHookManagerHookAble::~CWVPHookManagerHookAble()
+{
+}
+
+void CWVPHookManagerHookAble::OnHookMessageAnswered(HWND, UINT, WPARAM, LPARAM, LRESULT)
 {
 }
 
@@ -163,6 +190,18 @@ BOOL CWVPHookManager::CHookSink::Dispatch(HWND hWnd, UINT nMessage, WPARAM& wPar
         }
     }
     return FALSE;
+}
+
+void CWVPHookManager::CHookSink::DispatchAnswered(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam,
+                                                  LRESULT lResult)
+{
+    CWVPHookManagerSinkLock lock(this);
+    const std::vector<CWVPHookManagerHookAble*> receivers(GetData(), GetData() + GetSize());
+    for (auto it = receivers.rbegin(); it != receivers.rend(); ++it)
+    {
+        if (Find(*it) >= 0)
+            (*it)->OnHookMessageAnswered(hWnd, nMessage, wParam, lParam, lResult);
+    }
 }
 
 void CWVPHookManager::CHookSink::RemoveHook(CWVPHookManagerHookAble* pHook)
@@ -290,27 +329,17 @@ LRESULT CALLBACK CWVPHookManager::HookWndProc(HWND hWnd, UINT nMessage, WPARAM w
     BOOL bHandled = FALSE;
     {
         CAfxCurrentMessage current(hWnd, nMessage, wParam, lParam);
-        try
-        {
-            bHandled = pSink->Dispatch(hWnd, nMessage, wParam, lParam, lResult);
-        }
-        catch (CException* e)
-        {
-            e->Delete();
-            ReportReceiverFailure(nMessage, "framework exception");
-        }
-        catch (const std::exception& e)
-        {
-            ReportReceiverFailure(nMessage, e.what());
-        }
-        catch (...)
-        {
-            ReportReceiverFailure(nMessage, nullptr);
-        }
+        GuardReceivers(nMessage, [&] { bHandled = pSink->Dispatch(hWnd, nMessage, wParam, lParam, lResult); });
     }
     if (bHandled)
         return lResult;
-    return ::CallWindowProcW(previous, hWnd, nMessage, wParam, lParam);
+    lResult = ::CallWindowProcW(previous, hWnd, nMessage, wParam, lParam);
+    if (pSink->GetHwnd() && !pSink->m_bRemoved)
+    {
+        CAfxCurrentMessage current(hWnd, nMessage, wParam, lParam);
+        GuardReceivers(nMessage, [&] { pSink->DispatchAnswered(hWnd, nMessage, wParam, lParam, lResult); });
+    }
+    return lResult;
 }
 
 CWVPHookManager* AFX_CDECL WVPHookManager()

@@ -24,6 +24,10 @@ class CWVPHookManagerHookAble
     // Called for every message of a hooked window (WM_NCDESTROY excepted). A receiver may change
     // wParam and lParam: the window's own procedure receives the changed values.
     virtual int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) = 0;
+    // Called, newest receiver first, once the window's own procedure (and whatever subclassed the
+    // window under the hook or hooks its default procedure) has answered a message that no
+    // receiver handled: a receiver may then redo what the window's procedure undid.
+    virtual void OnHookMessageAnswered(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT lResult);
 
     // When set, the hook sink deletes the receiver when it is removed from the sink and when the
     // sink itself goes (the window is destroyed or unhooked).
@@ -49,6 +53,8 @@ class CWVPHookManager
         INT_PTR Find(CWVPHookManagerHookAble* pHook) const;
         // Offers the message to the receivers, newest first; TRUE when one handled it.
         BOOL Dispatch(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult);
+        // Tells the receivers the window's answer to a message none of them handled, newest first.
+        void DispatchAnswered(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT lResult);
         // Removes one receiver; a sink left empty leaves the manager and is deleted.
         void RemoveHook(CWVPHookManagerHookAble* pHook);
 

@@ -62,12 +62,6 @@ CRect ClientInWindow(HWND hwnd)
     return rcClient;
 }
 
-LRESULT HitTest(const ThemedFrame& frame, CPoint pt)
-{
-    POINT screen = frame.ToScreen(pt);
-    return ::SendMessageW(frame.hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-}
-
 MARGINS g_extended;
 int g_extendCalls = 0;
 HRESULT WINAPI RecordExtend(HWND, const MARGINS* margins)
@@ -220,24 +214,13 @@ TEST(FrameHook, NonClientLayoutAndHitTesting)
     EXPECT_EQ(caption, frame.hook.GetCaptionHeight());
     EXPECT_EQ(CRect(border, caption, sz.cx - border, sz.cy - adjust.bottom), ClientInWindow(frame.hwnd));
 
-    CWVPControl* close = frame.Button(SC_CLOSE);
-    CWVPControl* maximise = frame.Button(SC_MAXIMIZE);
-    CWVPControl* minimise = frame.Button(SC_MINIMIZE);
-    ASSERT_TRUE(close && maximise && minimise);
-    EXPECT_EQ(3, frame.hook.GetCaptionButtons()->GetCount());
-    EXPECT_EQ(sz.cx - border, close->GetRect().right);
-    EXPECT_EQ(close->GetRect().left, maximise->GetRect().right);
-    EXPECT_EQ(maximise->GetRect().left, minimise->GetRect().right);
-    EXPECT_LE(close->GetRect().bottom, caption);
+    rwtest::ExpectCaptionButtonsInPlace(frame);
 
     struct Case
     {
         CPoint pt;
         LRESULT code;
     } cases[] = {
-        {close->GetRect().CenterPoint(), HTCLOSE},
-        {maximise->GetRect().CenterPoint(), HTMAXBUTTON},
-        {minimise->GetRect().CenterPoint(), HTMINBUTTON},
         {CPoint(sz.cx / 3, caption / 2), HTCAPTION},
         {CPoint(10, caption / 2), HTSYSMENU},
         {CPoint(0, 0), HTTOPLEFT},
@@ -249,13 +232,13 @@ TEST(FrameHook, NonClientLayoutAndHitTesting)
         {CPoint(sz.cx / 2, sz.cy / 2), HTCLIENT},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.code, HitTest(frame, c.pt)) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(c.code, frame.HitTest(c.pt)) << c.pt.x << "," << c.pt.y;
 
     // A frame without sizing border or minimise/maximise boxes: only a close button, no edges.
     ThemedFrame dialog(&theme, WS_POPUP | WS_CAPTION | WS_SYSMENU);
     EXPECT_EQ(1, dialog.hook.GetCaptionButtons()->GetCount());
     ASSERT_TRUE(dialog.Button(SC_CLOSE));
-    EXPECT_EQ(HTCAPTION, HitTest(dialog, CPoint(dialog.Size().cx / 2, 0)));
+    EXPECT_EQ(HTCAPTION, dialog.HitTest(CPoint(dialog.Size().cx / 2, 0)));
 }
 
 // Activation, hot buttons and the delayed relayout.
@@ -360,14 +343,14 @@ TEST(FrameHook, CompositionExtendsTheFrame)
     EXPECT_EQ(0, g_extended.cyTopHeight);
     EXPECT_EQ(0, g_extended.cyBottomHeight);
     EXPECT_EQ(4, frame.hook.GetFrameBorder());
-    EXPECT_EQ(HTCLOSE, HitTest(frame, CPoint(frame.Size().cx / 2, frame.Size().cy / 2)));
+    EXPECT_EQ(HTCLOSE, frame.HitTest(CPoint(frame.Size().cx / 2, frame.Size().cy / 2)));
 
     // Composition going off (as this system reports it) gives the frame its region back.
     CWVPWinThemeWrapper::OverrideRunsOnWine(1);
     ::SendMessageW(frame.hwnd, 0x031E /* WM_DWMCOMPOSITIONCHANGED */, 0, 0);
     EXPECT_FALSE(frame.hook.IsComposition());
     EXPECT_TRUE(HasRegion(frame.hwnd));
-    EXPECT_EQ(HTCLIENT, HitTest(frame, CPoint(frame.Size().cx / 2, frame.Size().cy / 2)));
+    EXPECT_EQ(HTCLIENT, frame.HitTest(CPoint(frame.Size().cx / 2, frame.Size().cy / 2)));
 }
 
 // Unhooking gives the frame the system's non-client area back.

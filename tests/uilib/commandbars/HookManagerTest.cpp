@@ -86,8 +86,14 @@ class Receiver : public CWVPHookManagerHookAble
         (void)wParam;
         return m_answer;
     }
+    void OnHookMessageAnswered(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT result) override
+    {
+        if (m_logAnswers && message == kProbe)
+            g_log.push_back(m_name + " heard " + std::to_string(result) + "/" + std::to_string(lParam));
+    }
     std::string m_name;
     int m_answer;
+    bool m_logAnswers = false;
     LPARAM m_changeLParam = 0;
     bool m_throw = false;
     UINT m_lastSent = 0;
@@ -194,6 +200,44 @@ TEST_F(HookManagerTest, ReceiversAreAskedNewestFirst)
     g_log.clear();
     EXPECT_EQ(kOwnAnswer, ::SendMessageW(window, kProbe, 0, 5));
     EXPECT_EQ(std::vector<std::string>{"own"}, g_log);
+}
+
+// Once the window's own procedure has answered a message that no receiver handled, every receiver
+// still registered hears the answer, newest first, with the parameters the window got; a handled
+// message has no answer to hear.
+TEST_F(HookManagerTest, ReceiversHearTheWindowsAnswer)
+{
+    HWND window = Create();
+    Receiver first("first"), second("second");
+    first.m_logAnswers = second.m_logAnswers = true;
+    first.m_changeLParam = 9;
+    WVPHookManager()->SetHook(window, &first);
+    WVPHookManager()->SetHook(window, &second);
+    const struct
+    {
+        int answer;
+        std::vector<std::string> log;
+    } cases[] = {
+        {CWVPHookManagerHookAble::HookNotHandled, {"second", "first", "own", "second heard 42/9", "first heard 42/9"}},
+        {CWVPHookManagerHookAble::HookStop, {"second", "own", "second heard 42/5", "first heard 42/5"}},
+        {CWVPHookManagerHookAble::HookHandled, {"second"}},
+    };
+    for (const auto& c : cases)
+    {
+        g_log.clear();
+        second.m_answer = c.answer;
+        ::SendMessageW(window, kProbe, 0, 5);
+        EXPECT_EQ(c.log, g_log) << c.answer;
+    }
+
+    // A receiver that leaves while the window answers is not told.
+    g_log.clear();
+    second.m_answer = CWVPHookManagerHookAble::HookNotHandled;
+    first.m_onMessage = [&](HWND hWnd, UINT) { WVPHookManager()->RemoveHook(hWnd, &second); };
+    EXPECT_EQ(kOwnAnswer, ::SendMessageW(window, kProbe, 0, 5));
+    EXPECT_EQ((std::vector<std::string>{"second", "first", "own", "first heard 42/9"}), g_log);
+    WVPHookManager()->RemoveHook(window, &first);
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(&OwnProc), Proc(window));
 }
 
 // A narrow window is hooked and given back narrow, with its own procedure.
