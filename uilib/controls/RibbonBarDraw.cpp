@@ -82,18 +82,6 @@ void DrawArrow(CDC* pDC, CPoint pt, int direction, COLORREF color)
             pDC->FillSolidRect(pt.x + 1 - i, pt.y - i, 1, 2 * i + 1, color);
     }
 }
-
-CString WithoutMnemonics(const CString& text)
-{
-    CString out;
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        if (text[i] == L'&' && i + 1 < text.GetLength())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
 } // namespace
 
 void CWVPRibbonBar::InstallTabAppearance()
@@ -255,7 +243,7 @@ void CWVPRibbonBar::DrawGroup(CDC* pDC, CWVPRibbonGroup* pGroup)
         rcText.right -= captionHeight + 1;
     rcText.DeflateRect(kCaptionInset, kCaptionInset);
     CWVPFontDC font(pDC, &m_fontRibbon, ::GetSysColor(COLOR_BTNTEXT));
-    pDC->DrawText(WithoutMnemonics(pGroup->GetCaption()), rcText, kCaptionFormat);
+    pDC->DrawText(CWVPPaintManager::StripMnemonics(pGroup->GetCaption()), rcText, kCaptionFormat);
 }
 
 CSize CWVPRibbonBar::DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup* pControl, BOOL draw)
@@ -284,7 +272,7 @@ CSize CWVPRibbonBar::DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup*
     }
     CRect rcText(rc.left + 1, rcIcon.bottom + 2, rc.right - 1, rcIcon.bottom + 2 + m_metrics.m_nFontHeight + 4);
     CWVPFontDC font(pDC, &m_fontRibbon, ::GetSysColor(COLOR_BTNTEXT));
-    pDC->DrawText(WithoutMnemonics(pControl->GetCaption()), rcText,
+    pDC->DrawText(CWVPPaintManager::StripMnemonics(pControl->GetCaption()), rcText,
                   DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     DrawArrow(pDC, CPoint(rc.CenterPoint().x, rcText.bottom + 3), FALSE, ::GetSysColor(COLOR_BTNTEXT));
     return size;
