@@ -202,6 +202,20 @@ class CWVPRibbonBar : public CWVPMenuBar
     // Draws one tab of the strip (its face; the caption is the tab paint manager's).
     virtual void DrawRibbonTab(CDC* pDC, CWVPTabManagerItem* pItem);
 
+    // Group scrolling, navigation and popups (RibbonBarPopups.cpp).
+
+    // Tab strip (RibbonControlTab.cpp).
+
+    // Quick access bar (RibbonBarQuickAccess.cpp).
+
+    // Caption and frame (RibbonBarCaption.cpp).
+
+    // System button and menu (RibbonBarSystem.cpp).
+
+    // Key tips (RibbonBarKeyTips.cpp).
+
+    // Input, state and copying (RibbonBarState.cpp).
+
     BOOL IsRibbonBar() const override
     {
         return TRUE;
@@ -255,4 +269,18 @@ class CWVPRibbonBar : public CWVPMenuBar
     CWVPRibbonMetrics m_metrics;
     CFont m_fontRibbon;
     CWVPTabPaintManager* m_pTabPaintManager;
+
+    // Group scrolling, navigation and popups: members.
+
+    // Tab strip: members.
+
+    // Quick access bar: members.
+
+    // Caption and frame: members.
+
+    // System button and menu: members.
+
+    // Key tips: members.
+
+    // Input, state and copying: members.
 };

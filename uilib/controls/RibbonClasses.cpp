@@ -16,6 +16,13 @@ void WVPRegisterRibbonClasses()
         RUNTIME_CLASS(CWVPRibbonGroup),       RUNTIME_CLASS(CWVPRibbonGroups),
         RUNTIME_CLASS(CWVPRibbonGroupOption), RUNTIME_CLASS(CWVPRibbonGroupControlPopup),
         RUNTIME_CLASS(CWVPRibbonControlTab),  RUNTIME_CLASS(CWVPRibbonControls),
+        // Group popups.
+
+        // Quick access.
+
+        // System button and menu.
+
+        // Key tips.
     };
     for (CRuntimeClass* runtimeClass : classes)
         AfxClassInit(runtimeClass);

@@ -97,6 +97,16 @@ class CWVPRibbonTheme : public CWVPOffice2007Theme
     virtual void FillMorePopupToolBar(CDC* pDC, CWVPCommandBar* pBar);
     virtual CWVPTabPaintManager* CreateTabPaintManager();
 
+    // Ribbon controls (RibbonThemeControls.cpp).
+
+    // Quick access bar (RibbonThemeQuickAccess.cpp).
+
+    // Caption and frame (RibbonThemeCaption.cpp).
+
+    // System button and menu (RibbonThemeSystem.cpp).
+
+    // Key tips.
+
     CWVPTabPaintManager* GetTabPaintManager() const
     {
         return m_pTabPaintManager;

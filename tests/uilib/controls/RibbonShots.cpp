@@ -8,6 +8,7 @@
 #include "DibCanvas.h"
 #include "PngWriter.h"
 #include "RibbonFrame.h"
+#include "RibbonShots.h"
 #include "uilib/commandbars/PaintManager.h"
 
 #include <stdio.h>
@@ -129,6 +130,12 @@ int Shoot(ribbontest::Frame& f, DibCanvas& canvas, int y)
 }
 } // namespace
 
+std::vector<std::pair<std::string, ribbonshots::PictureFunction>>& ribbonshots::Pictures()
+{
+    static std::vector<std::pair<std::string, PictureFunction>> pictures;
+    return pictures;
+}
+
 int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : ".";
@@ -174,6 +181,12 @@ int main(int argc, char** argv)
         const std::string path = folder + "/ribbon.png";
         const bool ok = rwtest::WritePng(path, canvas, all);
         printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+        failures += ok ? 0 : 1;
+    }
+    for (const auto& picture : ribbonshots::Pictures())
+    {
+        const bool ok = picture.second(folder);
+        printf("%s %s\n", ok ? "wrote" : "FAILED", picture.first.c_str());
         failures += ok ? 0 : 1;
     }
     return failures ? 1 : 0;
