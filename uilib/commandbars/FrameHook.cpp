@@ -3,6 +3,7 @@
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/controls/RibbonBar.h"
 #include "uilib/foundation/CaptureLoop.h"
 #include "uilib/foundation/WinThemeWrapper.h"
 #include "uilib/themes/Office2007Theme.h"
@@ -175,14 +176,27 @@ BOOL CWVPFrameHook::IsMDIChildMaximized() const
 
 BOOL CWVPFrameHook::IsCaptionVisible() const
 {
-    // A ribbon bar that draws the caption registers itself here; until then the frame draws it.
-    if (!m_pRibbonBar)
+    // A ribbon bar that draws the caption registers itself here; the frame draws it again while
+    // the ribbon is hidden, auto-hidden or docked elsewhere than at the top.
+    const HWND hRibbon = m_pRibbonBar ? m_pRibbonBar->GetSafeHwnd() : nullptr;
+    if (!hRibbon || !(::GetWindowLongW(hRibbon, GWL_STYLE) & WS_VISIBLE) || !m_pRibbonBar->IsRibbonVisible() ||
+        m_pRibbonBar->GetPosition() != wvpBarTop)
         return TRUE;
     return (GetStyle() & (WS_CHILD | WS_MINIMIZE)) == (WS_CHILD | WS_MINIMIZE);
 }
 
+void CWVPFrameHook::SetRibbonBar(CWVPRibbonBar* pBar)
+{
+    if (m_pRibbonBar == pBar)
+        return;
+    m_pRibbonBar = pBar;
+    RecalcFrameLayout();
+}
+
 int CWVPFrameHook::GetCaptionHeight() const
 {
+    if (m_pRibbonBar && !IsCaptionVisible())
+        return m_pRibbonBar->GetCaptionHeight() + m_nFrameBorder;
     CWVPOffice2007Theme* pTheme = GetFrameTheme();
     int caption = pTheme ? pTheme->m_nFrameCaptionHeight : ::GetSystemMetrics(SM_CYCAPTION);
     return caption + m_nFrameBorder;
@@ -344,7 +358,7 @@ BOOL CWVPFrameHook::LayoutCaptionButtons()
 void CWVPFrameHook::BuildCaptionButtons()
 {
     DWORD style = GetStyle();
-    if (!m_hWnd || !(style & WS_SYSMENU) || (GetStyle(TRUE) & WS_EX_TOOLWINDOW))
+    if (!m_hWnd || !(style & WS_SYSMENU) || (GetStyle(TRUE) & WS_EX_TOOLWINDOW) || !IsCaptionVisible())
         return;
     CRect rcWindow = WindowBox(m_hWnd);
     int border = ClientInWindow(m_hWnd).left - rcWindow.left;
@@ -488,7 +502,12 @@ void CWVPFrameHook::OnCalcSize(BOOL bCalcValidRects, LPARAM lParam)
     pRect->left += side;
     pRect->right -= side;
     pRect->bottom -= bottom;
-    pRect->top += m_bComposition && !IsCaptionVisible() ? 0 : GetCaptionHeight();
+    // A ribbon that draws the caption takes it into its own window: the frame keeps its top border
+    // (nothing while composition draws the frame).
+    if (IsCaptionVisible())
+        pRect->top += GetCaptionHeight();
+    else if (!m_bComposition)
+        pRect->top += m_nFrameBorder;
     if (pRect->bottom < pRect->top)
         pRect->bottom = pRect->top;
     if (pRect->right < pRect->left)
@@ -570,6 +589,8 @@ int CWVPFrameHook::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
         return HookHandled;
     case WM_NCACTIVATE:
         m_bActive = wParam != 0;
+        if (m_pRibbonBar && !IsCaptionVisible())
+            m_pRibbonBar->Redraw();
         if (m_bComposition || minimised)
             return HookNotHandled;
         RedrawFrame();

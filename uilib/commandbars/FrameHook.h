@@ -31,6 +31,11 @@
 //   WM_DWMCOMPOSITIONCHANGED. While composition draws the frame the hook paints nothing, asks
 //   DwmDefWindowProc first in hit testing and only extends the frame into the client area.
 // The frame should have no system menu bar of its own (its menus are command bars).
+//
+// A ribbon bar can take the caption over (CWVPRibbonBar::SetFrameHook, which calls SetRibbonBar):
+// while the ribbon is shown, not auto-hidden and docked at the top (IsCaptionVisible FALSE), the
+// non-client caption shrinks to the top border, the hook builds no caption buttons of its own, and
+// the ribbon draws the caption band at its own top; activation changes redraw the ribbon.
 #include "platform/mfc/Mfc.h"
 #include "uilib/commandbars/HookManager.h"
 
@@ -97,6 +102,9 @@ class CWVPFrameHook : public CWVPHookManagerHookAble
     {
         return m_pRibbonBar;
     }
+    // The ribbon bar that draws the frame's caption (null: the hook draws it) and a relayout of
+    // the frame for it.
+    void SetRibbonBar(CWVPRibbonBar* pBar);
 
     // Lays the caption buttons out for the frame's style and size (window coordinates): close,
     // maximise or restore, minimise or restore, from the right. A button that keeps its command

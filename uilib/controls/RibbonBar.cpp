@@ -3,6 +3,7 @@
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/FrameHook.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/RibbonControlTab.h"
 #include "uilib/controls/RibbonControls.h"
@@ -21,6 +22,8 @@ IMPLEMENT_SERIAL(CWVPRibbonBar, CWVPMenuBar, VERSIONABLE_SCHEMA | 0x21)
 BEGIN_MESSAGE_MAP(CWVPRibbonBar, CWVPMenuBar)
 ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONDOWN()
+ON_WM_SETCURSOR()
+ON_WM_NCHITTEST()
 END_MESSAGE_MAP()
 
 namespace
@@ -90,6 +93,7 @@ CWVPRibbonBar::CWVPRibbonBar()
 
 CWVPRibbonBar::~CWVPRibbonBar()
 {
+    DeleteFrameHook();
     RemoveAllTabs();
     if (m_pControlTab)
         m_pTabPaintManager->RemoveTabManager(m_pControlTab);
@@ -345,7 +349,12 @@ CSize CWVPRibbonBar::CalcDockingLayout(int length, DWORD mode)
     const int frameHeight = frame ? WVPSafeWindowRectOfWnd(frame).Height() : 0;
     const BOOL visible = length >= m_nMinVisibleWidth && frameHeight >= m_nMinVisibleWidth;
     if (visible != m_bRibbonBarVisible)
+    {
         m_bRibbonBarVisible = visible;
+        // The frame draws its own caption while the ribbon hides, and leaves it to the ribbon again.
+        if (m_pFrameHook)
+            m_pFrameHook->DelayRecalcLayout();
+    }
     if (!visible)
     {
         // Nothing shows: every control is out of sight until the frame grows again.
@@ -386,13 +395,15 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
     const BOOL captionBand = IsCaptionVisible();
     if (captionBand)
     {
+        // The band reaches under the frame's borders, so that its pictures meet theirs.
+        const int border = m_pFrameHook ? m_pFrameHook->GetFrameBorder() : 0;
         const int offset = GetCaptionOffset();
         const int captionHeight = GetCaptionHeight();
-        m_rcCaption = CRect(0, offset, width, offset + captionHeight);
+        m_rcCaption = CRect(-border, offset - border, width + border, offset + captionHeight);
         rcTabRow.OffsetRect(0, captionHeight + offset);
         rcGroups.OffsetRect(0, captionHeight + offset);
-        m_rcCaptionText.SetRectEmpty();
         m_rcHeader = CRect(0, 0, width, m_rcCaption.bottom);
+        m_rcCaptionText = m_pFrameHook ? m_rcHeader : CRect(0, 0, 0, 0);
     }
     else
     {
@@ -465,6 +476,7 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
     m_pTabPaintManager->RepositionTabControl(m_pControlTab, pDC, m_rcTabControl);
 
     RepositionGroups(pDC, rcGroups);
+    RepositionCaptionButtons(pDC);
     if (captionBand)
         RepositionContextHeaders();
 }
@@ -492,6 +504,8 @@ void CWVPRibbonBar::RepositionContextHeaders()
     m_contextHeaders.RemoveAll();
     if (!IsCaptionVisible() || GetTabCount() == 0)
         return;
+    if (!m_pFrameHook && m_bShowQuickAccess && !m_bQuickAccessBelow)
+        m_rcHeader.left = GetQuickAccessEnd();
     CWVPRibbonTabContextHeader* run = nullptr;
     for (int i = 0; i < GetTabCount(); ++i)
     {
@@ -523,7 +537,9 @@ void CWVPRibbonBar::RepositionContextHeaders()
         for (int i = 0; i < GetTabCount(); ++i)
             GetTab(i)->SetContextHeader(nullptr);
         m_contextHeaders.RemoveAll();
+        return;
     }
+    PlaceCaptionTextBesideHeaders();
 }
 
 BOOL CWVPRibbonBar::FitContextHeaders(int left, int right)

@@ -4,11 +4,19 @@
 // smaller than its minimum size, can be minimised to its tab row, and shrinks its groups step by
 // step as the frame narrows (RibbonGroupLayout.cpp, RibbonGroupsLayout.cpp).
 //
-// Frame hook: the ribbon only reads, uses and deletes a frame hook; it never makes one. Until the
-// themed frame hands its hook over, the pointer stays null, the frame keeps its own caption and
-// the ribbon lays out a caption band of its own (show caption). Drawing goes through the ribbon's
-// own drawing operations (RibbonBarDraw.cpp), which paint with system colours until the ribbon
-// theme takes them over.
+// Frame hook: the ribbon never makes a frame hook; it takes one over. The application themes the
+// site frame with a CWVPFrameHook (new, then Install on the frame with the command-bar manager, so
+// that its paint manager is the ribbon theme) and hands it to the ribbon with SetFrameHook. From
+// then on the ribbon owns the hook (it deletes it when it is destroyed or given another one; the
+// application must not delete it), registers itself with it (CWVPFrameHook::SetRibbonBar) and the
+// frame recalculates: while the ribbon is shown, not auto-hidden and docked at the top, the frame
+// keeps only its borders and the ribbon draws the caption band at its own top with the title, the
+// context headers and its own caption buttons (CControlCaptionButton, which post WM_SYSCOMMAND to
+// the frame); with desktop composition the frame keeps the system's buttons and the ribbon leaves
+// room for them. SetFrameHook(nullptr) deletes the hook and gives the frame its system caption
+// back. Without a hook the frame keeps its own caption and the ribbon lays out a caption band of
+// its own (show caption). Drawing goes through the ribbon's own drawing operations
+// (RibbonBarDraw.cpp), which paint with system colours until the ribbon theme takes them over.
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/controls/RibbonMetrics.h"
 #include "uilib/controls/RibbonTabContextHeader.h"
@@ -71,10 +79,7 @@ class CWVPRibbonBar : public CWVPMenuBar
     virtual int CalcGroupsHeight() const;
     int CalcQuickAccessHeight();
     int GetCaptionHeight() const;
-    int GetCaptionOffset() const
-    {
-        return 0;
-    }
+    int GetCaptionOffset() const;
     CSize GetButtonSize() const override;
     CSize GetIconSize() const override;
     void SetGroupsHeight(int height)
@@ -209,6 +214,49 @@ class CWVPRibbonBar : public CWVPMenuBar
     // Quick access bar (RibbonBarQuickAccess.cpp).
 
     // Caption and frame (RibbonBarCaption.cpp).
+    class CControlCaptionButton;
+    // Takes the frame hook over (see the header comment); null deletes the hook the ribbon had.
+    void SetFrameHook(CWVPFrameHook* pHook);
+    CWVPFrameHook* GetFrameHook() const
+    {
+        return m_pFrameHook;
+    }
+    // Desktop composition draws the themed frame.
+    BOOL IsDwmEnabled() const;
+    // Whether the rectangle of the bar lies in a caption drawn by desktop composition.
+    static BOOL AFX_CDECL IsRectInDwmCaption(CWVPCommandBar* pBar, CRect rc);
+    // 0, HTCAPTION or HTTOP for a client point of the caption band.
+    int HitTestCaption(CPoint pt) const;
+    // Adds, places (from the free rectangle's right, which moves left), enables or removes the
+    // caption button of a system command.
+    void AddCaptionButton(int id, BOOL show, BOOL enabled, CRect& rcFree);
+    // The caption buttons and the title's rectangle, with a frame hook.
+    void RepositionCaptionButtons(CDC* pDC);
+    CRect GetCaptionTextRect() const
+    {
+        return m_rcCaptionText;
+    }
+    // The part of the caption band between the quick access bar and the caption buttons.
+    CRect GetCaptionFreeRect() const
+    {
+        return m_rcHeader;
+    }
+    // The frame title as last laid out.
+    CString GetCaptionText() const
+    {
+        return m_strCaptionText;
+    }
+    // Where the caption band shows the quick access area behind its commands; empty while the
+    // quick access bar is below, hidden or has no command in the caption.
+    CRect GetQuickAccessAreaRect() const;
+    // Whether a system button sits at the caption's left (the caption then shows no frame icon).
+    BOOL HasSystemButton() const;
+    // Draws the caption band of a themed frame.
+    virtual void DrawRibbonCaption(CDC* pDC);
+    // A changed frame title relayouts and redraws the bar.
+    void RefreshMDIButtons() override;
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message);
+    afx_msg LRESULT OnNcHitTest(CPoint pt);
 
     // System button and menu (RibbonBarSystem.cpp).
 
@@ -277,6 +325,12 @@ class CWVPRibbonBar : public CWVPMenuBar
     // Quick access bar: members.
 
     // Caption and frame: members.
+    // Where the caption's free rectangle starts when the quick access bar is in the caption.
+    int GetQuickAccessEnd() const;
+    // Moves the title beside the context headers when they meet.
+    void PlaceCaptionTextBesideHeaders();
+    // Deletes the frame hook without touching the frame's layout through the ribbon.
+    void DeleteFrameHook();
 
     // System button and menu: members.
 

@@ -121,7 +121,12 @@ void CWVPRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClip)
     FillRibbonBar(pDC);
     CRect rcIntersect;
     if (!m_rcCaption.IsRectEmpty() && rcIntersect.IntersectRect(m_rcCaption, rcClip))
-        DrawQuickAccessArea(pDC);
+    {
+        if (IsFrameThemed())
+            DrawRibbonCaption(pDC);
+        else if (m_bShowCaption)
+            DrawQuickAccessArea(pDC);
+    }
     CWVPRibbonTab* selected = GetSelectedTab();
     if (IsGroupsVisible())
         FillGroupsArea(pDC, m_rcGroups);

@@ -6,6 +6,7 @@
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/FrameHook.h"
 #include "uilib/commandbars/ShadowManager.h"
 #include "uilib/commandbars/StatusBar.h"
 #include "uilib/commandbars/StatusBarSwitchPane.h"
@@ -543,8 +544,13 @@ void CWVPRibbonTheme::DrawContextTabHeader(CDC* pDC, CWVPRibbonBar* pBar)
             return;
         CRect text = header->m_rcRect;
         text.left += 6;
-        text.top -= 2;
-        pDC->DrawText(header->m_strCaption, text, kHeaderFormat);
+        CWVPFrameHook* hook = pBar->GetFrameHook();
+        text.top += (hook ? hook->GetFrameBorder() : 0) - 2;
+        if (pBar->IsDwmEnabled())
+            DrawCaptionTextOnGlass(pDC, text, header->m_strCaption, CWnd::FromHandle(hook->GetSafeHwnd()),
+                                   hook->IsActive());
+        else
+            pDC->DrawText(header->m_strCaption, text, kHeaderFormat);
     }
 }
 

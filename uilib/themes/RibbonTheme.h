@@ -102,6 +102,13 @@ class CWVPRibbonTheme : public CWVPOffice2007Theme
     // Quick access bar (RibbonThemeQuickAccess.cpp).
 
     // Caption and frame (RibbonThemeCaption.cpp).
+    // The caption band of a ribbon that draws its frame's caption: the frame's top pictures (black
+    // for the glass of desktop composition), the quick access area, the frame icon, the context
+    // headers and the title.
+    virtual void DrawRibbonCaption(CDC* pDC, CWVPRibbonBar* pBar, BOOL bActive);
+    // Text on the glass of desktop composition: glowing through the visual style, white on a
+    // maximised frame, plain black without a usable visual style.
+    void DrawCaptionTextOnGlass(CDC* pDC, CRect rc, LPCWSTR lpszText, CWnd* pFrame, BOOL bActive);
 
     // System button and menu (RibbonThemeSystem.cpp).
 
