@@ -6,10 +6,7 @@
 #include "RwTest.h"
 
 #include "DibCanvas.h"
-#include "RibbonFrame.h"
-#include "uilib/commandbars/FrameHook.h"
-#include "uilib/commandbars/PaintManager.h"
-#include "uilib/controls/RibbonBarCaptionButton.h"
+#include "RibbonCaptionFrame.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/WinThemeWrapper.h"
 #include "uilib/themes/RibbonTheme.h"
@@ -19,115 +16,7 @@
 
 namespace
 {
-// A ribbon frame under the ribbon theme whose frame hook the ribbon has taken over; the frame
-// records the system commands, cursor requests and menus it is sent instead of carrying them out.
-struct CaptionFrame
-{
-    explicit CaptionFrame(int width = 800, LPCWSTR title = L"Ribbon")
-    {
-        CWVPPaintManager::SetTheme(wvpThemeRibbon);
-        frame = new ribbontest::Frame(width, 420);
-        frame->frame->SetWindowText(title);
-        home = Ribbon()->AddTab(L"&Home");
-        frame->AddGroup(home, L"Clipboard", 3, 1);
-        hook = new CWVPFrameHook;
-        hook->Install(Hwnd(), frame->manager);
-        Ribbon()->SetFrameHook(hook);
-        // The recorder sits above every other subclass of the frame and is never taken away.
-        Recorder() = this;
-        ::SetPropW(Hwnd(), kSavedProc,
-                   reinterpret_cast<HANDLE>(::SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC,
-                                                                reinterpret_cast<LONG_PTR>(&RecordingProc))));
-        frame->Relayout();
-    }
-    ~CaptionFrame()
-    {
-        Recorder() = nullptr;
-        delete frame;
-        CWVPPaintManager::SetTheme(wvpThemeDefault);
-    }
-    CaptionFrame(const CaptionFrame&) = delete;
-    CaptionFrame& operator=(const CaptionFrame&) = delete;
-
-    HWND Hwnd() const
-    {
-        return frame->frame->m_hWnd;
-    }
-    CWVPRibbonBar* Ribbon() const
-    {
-        return frame->ribbon;
-    }
-    // The caption button of the command, or null.
-    CWVPControl* Button(int id) const
-    {
-        CWVPControls* controls = Ribbon()->GetControls();
-        for (int i = 0; i < controls->GetCount(); ++i)
-            if (controls->GetAt(i)->GetID() == id &&
-                dynamic_cast<CWVPRibbonBar::CControlCaptionButton*>(controls->GetAt(i)))
-                return controls->GetAt(i);
-        return nullptr;
-    }
-    int ButtonCount() const
-    {
-        int count = 0;
-        for (int id : {SC_CLOSE, SC_RESTORE, SC_MAXIMIZE, SC_MINIMIZE})
-            count += Button(id) ? 1 : 0;
-        return count;
-    }
-    // The frame's client area in window coordinates.
-    CRect ClientInWindow() const
-    {
-        CRect rcWindow, rcClient;
-        ::GetWindowRect(Hwnd(), &rcWindow);
-        ::GetClientRect(Hwnd(), &rcClient);
-        ::MapWindowPoints(Hwnd(), nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
-        rcClient.OffsetRect(-rcWindow.left, -rcWindow.top);
-        return rcClient;
-    }
-    // The ribbon's client area printed into a canvas.
-    void Print(DibCanvas& canvas) const
-    {
-        ::SendMessageW(Ribbon()->m_hWnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
-        ::GdiFlush();
-    }
-    // Pumps until the frame received a system command or the deadline passed.
-    bool WaitForCommand()
-    {
-        const DWORD deadline = ::GetTickCount() + 5000;
-        while (commands.empty() && int(deadline - ::GetTickCount()) > 0)
-        {
-            ribbontest::PumpMessages();
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
-        return !commands.empty();
-    }
-
-    static CaptionFrame*& Recorder()
-    {
-        static CaptionFrame* recorder = nullptr;
-        return recorder;
-    }
-    static LRESULT CALLBACK RecordingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        CaptionFrame* self = Recorder();
-        if (self && message == WM_SYSCOMMAND && hWnd == self->Hwnd())
-        {
-            self->commands.push_back(wParam & 0xFFF0);
-            return 0;
-        }
-        WNDPROC saved = reinterpret_cast<WNDPROC>(::GetPropW(hWnd, kSavedProc));
-        if (message == WM_NCDESTROY)
-            ::RemovePropW(hWnd, kSavedProc);
-        return saved ? ::CallWindowProcW(saved, hWnd, message, wParam, lParam)
-                     : ::DefWindowProcW(hWnd, message, wParam, lParam);
-    }
-    static constexpr LPCWSTR kSavedProc = L"RwCaptionTestProc";
-
-    ribbontest::Frame* frame = nullptr;
-    CWVPFrameHook* hook = nullptr;
-    CWVPRibbonTab* home = nullptr;
-    std::vector<WPARAM> commands;
-};
+using ribbontest::CaptionFrame;
 
 int BorderOf(DWORD style)
 {
@@ -234,13 +123,23 @@ TEST(RibbonCaption, HandOverMovesTheCaptionIntoTheRibbon)
     EXPECT_EQ(expected, f.Button(SC_CLOSE)->GetTooltip());
     EXPECT_EQ(CString(L"Ribbon"), ribbon->GetCaptionText());
 
+    // A frame too low for the ribbon hides it: the frame draws its caption until the ribbon returns.
+    CRect adjust(0, 0, 0, 0);
+    ::AdjustWindowRectEx(&adjust, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    f.frame->Place(800, 240);
+    EXPECT_FALSE(ribbon->IsRibbonVisible());
+    EXPECT_TRUE(f.hook->IsCaptionVisible());
+    EXPECT_EQ(-adjust.top, f.ClientInWindow().top);
+    f.frame->Place(800, 420);
+    EXPECT_TRUE(ribbon->IsRibbonVisible());
+    EXPECT_FALSE(f.hook->IsCaptionVisible());
+    EXPECT_EQ(border, f.ClientInWindow().top);
+
     // Given back: the frame draws its caption again and the ribbon has no caption buttons.
     ribbon->SetFrameHook(nullptr);
     f.frame->Relayout();
     EXPECT_FALSE(ribbon->IsFrameThemed());
     EXPECT_EQ(0, f.ButtonCount());
-    CRect adjust(0, 0, 0, 0);
-    ::AdjustWindowRectEx(&adjust, WS_OVERLAPPEDWINDOW, FALSE, 0);
     EXPECT_EQ(-adjust.top, f.ClientInWindow().top);
     EXPECT_EQ(0, ribbon->GetCaptionRect().left);
 }
@@ -362,6 +261,19 @@ TEST(RibbonCaption, CompositionLeavesRoomForTheSystemButtons)
     const CRect text = ribbon->GetCaptionTextRect();
     EXPECT_EQ(RGB(0, 0, 0), canvas.At(text.left - 5, 2 + border));
     EXPECT_EQ(RGB(0, 0, 0), canvas.At(client.right - 50, 2 + border));
+
+    // A maximised frame's title is white on the glass.
+    ::ShowWindow(f.Hwnd(), SW_MAXIMIZE);
+    f.frame->Relayout();
+    ribbon->GetClientRect(&client);
+    DibCanvas maximised(client.Width(), client.Height(), RGB(1, 2, 3));
+    f.Print(maximised);
+    const CRect title = ribbon->GetCaptionTextRect();
+    int white = 0;
+    for (int y = title.top; y < title.bottom; ++y)
+        for (int x = title.left; x < title.right; ++x)
+            white += maximised.At(x, y) == RGB(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(white, 10);
 }
 
 // The title is centred in the band; context headers that meet it push it beside them, to their
