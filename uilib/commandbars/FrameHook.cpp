@@ -320,6 +320,8 @@ void CWVPFrameHook::RecalcFrameLayout()
         ::GetClientRect(m_hWnd, &rc);
         ::SendMessageW(m_hWnd, WM_SIZE, 0, MAKELPARAM(rc.Width(), rc.Height()));
     }
+    if (m_pRibbonBar)
+        m_pRibbonBar->Redraw();
 }
 
 BOOL CWVPFrameHook::LayoutCaptionButtons()
@@ -601,6 +603,13 @@ int CWVPFrameHook::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
         if (m_bComposition || minimised)
             return HookNotHandled;
         lResult = CallHiddenAndRedraw(nMessage, wParam, lParam);
+        // A ribbon that draws the caption lays its title out again (the menu bar's own refresh
+        // only runs in MDI frames).
+        if (nMessage == WM_SETTEXT && m_pRibbonBar && !IsCaptionVisible())
+        {
+            m_pRibbonBar->RefreshMDIButtons();
+            m_pRibbonBar->OnControlsChanged();
+        }
         return HookHandled;
     case WM_NCHITTEST:
     {

@@ -377,21 +377,31 @@ TEST(RibbonCaption, HitTestOfTheBand)
     }
 }
 
-// A new frame title reaches the band with the next committed layout after the menu bar's refresh.
+// A new frame title reaches the band with the next committed layout after the menu bar's refresh,
+// and at once when it is set through the frame.
 TEST(RibbonCaption, TitleChangeRelayoutsTheBand)
 {
     CaptionFrame f;
     CWVPRibbonBar* ribbon = f.Ribbon();
     const CRect before = ribbon->GetCaptionTextRect();
-    f.frame->frame->SetWindowText(L"A much longer title than before");
+    // Set under the frame's procedures, as a title that changes behind the frame's back.
+    ::DefWindowProcW(f.Hwnd(), WM_SETTEXT, 0, LPARAM(L"A much longer title than before"));
     ribbon->RefreshMDIButtons();
     EXPECT_TRUE(ribbon->GetLayoutFlags() & 1);
     f.frame->Relayout();
     EXPECT_FALSE(ribbon->GetLayoutFlags() & 1);
     EXPECT_EQ(CString(L"A much longer title than before"), ribbon->GetCaptionText());
-    EXPECT_GT(ribbon->GetCaptionTextRect().Width(), before.Width());
+    const int longWidth = ribbon->GetCaptionTextRect().Width();
+    EXPECT_GT(longWidth, before.Width());
     // The same title again asks for nothing.
     ribbon->RefreshMDIButtons();
+    EXPECT_FALSE(ribbon->GetLayoutFlags() & 1);
+
+    // A frame that is not an MDI frame refreshes no MDI buttons: setting its title is enough.
+    f.frame->frame->SetWindowText(L"Short");
+    ribbontest::PumpMessages();
+    EXPECT_EQ(CString(L"Short"), ribbon->GetCaptionText());
+    EXPECT_LT(ribbon->GetCaptionTextRect().Width(), longWidth);
     EXPECT_FALSE(ribbon->GetLayoutFlags() & 1);
 }
 
