@@ -2,6 +2,8 @@
 // rows, how the menu and its pages open against it, the recent files of the application in the
 // menu's list column, the buttons in its bottom border, the drawing over the probe image set, and
 // the double click that closes the frame.
+#include "ArchiveBytes.h"
+#include "ClassNamingStream.h"
 #include "DibCanvas.h"
 #include "Office2007Probe.h"
 #include "RibbonFrame.h"
@@ -13,6 +15,7 @@
 #include "uilib/controls/RibbonControlSystemRecentFileList.h"
 #include "uilib/controls/RibbonSystemPopupBar.h"
 #include "uilib/controls/RibbonSystemPopupBarPage.h"
+#include "uilib/foundation/PropExchangeArchive.h"
 #include "uilib/themes/Office2007Images.h"
 #include "uilib/themes/RibbonTheme.h"
 
@@ -533,4 +536,42 @@ TEST(RibbonSystemButton, DoubleClickClosesTheFrame)
     ::SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
     EXPECT_EQ(std::vector<WPARAM>({0xF063}), g_sysCommands);
     EXPECT_FALSE(::IsWindowVisible(s.menu->GetSafeHwnd()));
+}
+
+// Without the menu picture (a theme without the image set) the menu keeps the ordinary popup face
+// instead of leaving its background unpainted.
+TEST(RibbonSystemButton, WithoutThePictureTheMenuKeepsThePopupFace)
+{
+    SystemMenu s;
+    CWVPPaintManager::SetTheme(wvpThemeDefault);
+    s.frame->Relayout();
+    s.Open();
+    ASSERT_TRUE(::IsWindowVisible(s.menu->GetSafeHwnd()));
+    std::unique_ptr<DibCanvas> canvas = s.Print(s.menu);
+    CRect client;
+    ::GetClientRect(s.menu->GetSafeHwnd(), &client);
+    for (const CPoint& pt : {CPoint(2, client.bottom / 2), CPoint(client.right / 2, client.bottom - 3),
+                             CPoint(client.right - 3, client.bottom - 3)})
+        EXPECT_NE(kCanvas, canvas->At(pt.x, pt.y)) << pt.x << "," << pt.y;
+}
+
+// Streams naming the menu's classes load them: they are registered with the library's classes.
+TEST(RibbonSystemButton, StreamsNamingTheMenuClassesLoadThem)
+{
+    CWVPPaintManager::SetTheme(wvpThemeDefault);
+    for (const char* name : {"CWVPRibbonControlSystemButton", "CWVPRibbonSystemPopupBar", "CWVPRibbonSystemPopupBarPage",
+                             "CWVPRibbonControlSystemPopupBarButton", "CWVPRibbonControlSystemPopupBarListItem",
+                             "CWVPRibbonControlSystemPopupBarListCaption", "CWVPRibbonControlSystemRecentFileList"})
+    {
+        SCOPED_TRACE(name);
+        CObject* loaded = nullptr;
+        const int cause = LoadArchiveBytes(StoreClassNamingStream(name), [&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            ASSERT_TRUE(px.ExchangeObjectInstance(loaded, RUNTIME_CLASS(CCmdTarget)));
+        });
+        EXPECT_EQ(-1, cause);
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_STREQ(name, loaded->GetRuntimeClass()->m_lpszClassName);
+        static_cast<CCmdTarget*>(loaded)->InternalRelease();
+    }
 }
