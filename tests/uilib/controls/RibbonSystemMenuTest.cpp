@@ -345,13 +345,14 @@ TEST(RibbonSystemButton, RecentFilesFollowTheApplicationList)
             if (!item->IsKindOf(RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListItem)))
                 break;
             const int n = int(captions.size());
+            captions.push_back(Narrow(item->GetCaption()));
+            ASSERT_LT(size_t(n), c.paths.size()) << "an item without a file: " << captions.back();
             EXPECT_EQ(kFirstMru + n, item->GetID());
             EXPECT_EQ(Narrow(c.paths[n]), Narrow(item->GetTooltip()));
             EXPECT_EQ(DWORD(0x48), item->GetFlags());
             EXPECT_TRUE(item->IsTemporary());
             EXPECT_TRUE(static_cast<CWVPRibbonControlSystemPopupBarListItem*>(item)->IsNumbered());
             EXPECT_EQ(CSize(300, 21), item->GetSize(nullptr));
-            captions.push_back(Narrow(item->GetCaption()));
         }
         EXPECT_EQ(c.captions, captions);
         // The heading stays and starts the list column.
