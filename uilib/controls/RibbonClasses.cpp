@@ -28,7 +28,8 @@ void WVPRegisterRibbonClasses()
         // System button and menu.
         RUNTIME_CLASS(CWVPRibbonControlSystemButton), RUNTIME_CLASS(CWVPRibbonSystemPopupBar),
         RUNTIME_CLASS(CWVPRibbonSystemPopupBarPage), RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarButton),
-        RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListItem), RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListCaption),
+        RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListItem),
+        RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListCaption),
         RUNTIME_CLASS(CWVPRibbonControlSystemRecentFileList),
 
         // Key tips.

@@ -42,8 +42,8 @@ void CWVPRibbonControlSystemPopupBarButton::Draw(CDC* pDC)
         CWVPControlButton::Draw(pDC);
         return;
     }
-    if (CWVPOffice2007Image* image = CWVPRibbonSystemPopupBar::LoadThemeImage(GetPaintManager(),
-                                                                              L"RIBBONSYSTEMMENUBUTTON"))
+    if (CWVPOffice2007Image* image =
+            CWVPRibbonSystemPopupBar::LoadThemeImage(GetPaintManager(), L"RIBBONSYSTEMMENUBUTTON"))
         image->DrawImageTransparent(pDC, GetRect(), image->GetSource(GetSelected() ? 1 : 0, 2), kFaceMargins,
                                     kKeyColor);
     GetPaintManager()->DrawToolBarControl(pDC, this, TRUE);

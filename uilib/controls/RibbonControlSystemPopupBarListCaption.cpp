@@ -12,8 +12,8 @@ IMPLEMENT_SERIAL(CWVPRibbonControlSystemPopupBarListCaption, CWVPControl, VERSIO
 namespace
 {
 // Not focusable, not movable, updated by the application, and the start of a new column.
-const DWORD kCaptionFlags = WVP_CONTROLFLAG_SKIPFOCUS | WVP_CONTROLFLAG_MANUALUPDATE | WVP_CONTROLFLAG_NOMOVABLE |
-                            WVP_CONTROLFLAG_WRAPROW;
+const DWORD kCaptionFlags =
+    WVP_CONTROLFLAG_SKIPFOCUS | WVP_CONTROLFLAG_MANUALUPDATE | WVP_CONTROLFLAG_NOMOVABLE | WVP_CONTROLFLAG_WRAPROW;
 // The caption's box inside the control, and the etched line under it (from the bottom).
 const CRect kCaptionInsets(7, 4, 0, 5);
 const int kShadowLineFromBottom = 6;

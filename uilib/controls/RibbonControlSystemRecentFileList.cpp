@@ -41,13 +41,8 @@ CRecentFileList* CWVPRibbonControlSystemRecentFileList::GetRecentFileList()
 
 CString AFX_CDECL CWVPRibbonControlSystemRecentFileList::FormatFileCaption(LPCWSTR title, int number)
 {
-    CString escaped(title ? title : L"");
-    escaped.Replace(L"&", L"&&");
-    if (number < 1 || number > kMaxNumbered)
-        return escaped;
-    CString caption;
-    caption.Format(L"&%i %s", number, (LPCWSTR)escaped);
-    return caption;
+    // Only the files that have a mnemonic digit are numbered in the list.
+    return WVPFormatMenuCaption(title, number >= 1 && number <= kMaxNumbered ? number : 0);
 }
 
 CString AFX_CDECL CWVPRibbonControlSystemRecentFileList::GetFileTitle(const CString& path)

@@ -37,11 +37,11 @@ CWVPOffice2007Theme* AFX_CDECL CWVPRibbonSystemPopupBar::GetImageTheme(CWVPPaint
         return nullptr;
     const int type = pPaintManager->GetThemeType();
     return type == wvpThemeOffice2007 || type == wvpThemeRibbon ? static_cast<CWVPOffice2007Theme*>(pPaintManager)
-                                                                  : nullptr;
+                                                                : nullptr;
 }
 
 CWVPOffice2007Image* AFX_CDECL CWVPRibbonSystemPopupBar::LoadThemeImage(CWVPPaintManager* pPaintManager,
-                                                                       LPCWSTR lpszName)
+                                                                        LPCWSTR lpszName)
 {
     CWVPOffice2007Theme* theme = GetImageTheme(pPaintManager);
     return theme ? theme->LoadImage(lpszName) : nullptr;
@@ -94,7 +94,8 @@ CSize CWVPRibbonSystemPopupBar::CalcPopupLayout(int length)
         CWVPControl* pControl = *it;
         pControl->SetHideFlags(pControl->GetHideFlags() & ~kHideBottomButton);
         const int width = pControl->GetSize(&dc).cx;
-        pControl->SetRect(CRect(x - width, size.cy - borders.bottom + kButtonTopInset, x, size.cy - kButtonBottomInset));
+        pControl->SetRect(
+            CRect(x - width, size.cy - borders.bottom + kButtonTopInset, x, size.cy - kButtonBottomInset));
         x -= width + kButtonGap;
     }
     return size;

@@ -64,10 +64,10 @@ void CWVPRibbonTheme::DrawSystemButton(CDC* pDC, CWVPControl* pControl, CRect rc
         DrawImage(pDC, CPoint(rc.left + (rc.Width() - size.cx) / 2, HalfSum(rc, 1 - size.cy)), size, icon, selected,
                   FALSE, TRUE, FALSE, popuped);
     }
-    else if (HICON frameIcon = GetFrameLargeIcon(ribbon->GetSiteFrame() ? ribbon->GetSiteFrame()->GetSafeHwnd()
-                                                                         : nullptr))
+    else if (HICON frameIcon =
+                 GetFrameLargeIcon(ribbon->GetSiteFrame() ? ribbon->GetSiteFrame()->GetSafeHwnd() : nullptr))
     {
-        ::DrawIconEx(pDC->GetSafeHdc(), (rc.left + rc.right - kIconSize - 1) / 2, HalfSum(rc, 1 - kIconSize),
-                     frameIcon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+        ::DrawIconEx(pDC->GetSafeHdc(), (rc.left + rc.right - kIconSize - 1) / 2, HalfSum(rc, 1 - kIconSize), frameIcon,
+                     kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
     }
 }

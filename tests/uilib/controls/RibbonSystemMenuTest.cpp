@@ -68,8 +68,7 @@ template <class Base> class Fixed : public Base
 // The application's recent files for the lifetime.
 struct RecentFiles
 {
-    explicit RecentFiles(const std::vector<CString>& paths, int size = 16)
-        : list(kFirstMru, L"Recent", L"File%d", size)
+    explicit RecentFiles(const std::vector<CString>& paths, int size = 16) : list(kFirstMru, L"Recent", L"File%d", size)
     {
         EnsureApp();
         for (size_t i = 0; i < paths.size(); ++i)
@@ -105,8 +104,8 @@ struct SystemMenu
             item->SetCaption(i == 0 ? L"&Save As" : L"&Print");
             // The application enables its pages itself: no command handler decides for them.
             item->SetFlags(item->GetFlags() | WVP_CONTROLFLAG_MANUALUPDATE);
-            auto* page = static_cast<CWVPRibbonSystemPopupBarPage*>(
-                RUNTIME_CLASS(CWVPRibbonSystemPopupBarPage)->CreateObject());
+            auto* page =
+                static_cast<CWVPRibbonSystemPopupBarPage*>(RUNTIME_CLASS(CWVPRibbonSystemPopupBarPage)->CreateObject());
             page->SetCommandBars(frame->manager);
             page->GetControls()->AddControl(new Fixed<CWVPControlButton>(CSize(300, 40)), 9020 + i);
             item->SetCommandBar(page);
@@ -117,7 +116,8 @@ struct SystemMenu
         list = new CWVPRibbonControlSystemRecentFileList;
         menu->GetControls()->AddControl(list, 9013);
         list->SetCaption(L"Recent Documents");
-        options = menu->GetControls()->AddControl(new Fixed<CWVPRibbonControlSystemPopupBarButton>(CSize(60, 22)), 9014);
+        options =
+            menu->GetControls()->AddControl(new Fixed<CWVPRibbonControlSystemPopupBarButton>(CSize(60, 22)), 9014);
         exit = menu->GetControls()->AddControl(new Fixed<CWVPRibbonControlSystemPopupBarButton>(CSize(50, 22)), 9015);
         frame->Relayout();
     }
@@ -273,8 +273,8 @@ TEST(RibbonSystemButton, MenuAndPagesOpenAgainstTheirControls)
     const CRect menu = s.ScreenRect(s.menu);
     EXPECT_EQ(button.left, menu.left);
     EXPECT_EQ(button.bottom - 18, menu.top);
-    EXPECT_EQ(std::vector<std::string>({"&Save As", "&Print", "&Close", "Recent Documents", "&1 holiday.mp4",
-                                        "&2 talk.avi", "", ""}),
+    EXPECT_EQ(std::vector<std::string>(
+                  {"&Save As", "&Print", "&Close", "Recent Documents", "&1 holiday.mp4", "&2 talk.avi", "", ""}),
               s.Shown());
 
     const CPoint overlap(button.CenterPoint().x, menu.top + 2);
@@ -403,8 +403,10 @@ TEST(RibbonSystemButton, BottomButtonsSitInTheBottomBorder)
     EXPECT_EQ(CRect(kMenuSideBorder, kMenuTopBorder, kMenuSideBorder, kMenuBottomBorder), menu->GetBorders());
     EXPECT_FALSE(menu->GetShowGripper());
     menu->GetControls()->AddControl(new Fixed<CWVPControlButton>(CSize(288, 30)), 1);
-    CWVPControl* first = menu->GetControls()->AddControl(new Fixed<CWVPRibbonControlSystemPopupBarButton>(CSize(60, 22)), 2);
-    CWVPControl* second = menu->GetControls()->AddControl(new Fixed<CWVPRibbonControlSystemPopupBarButton>(CSize(50, 22)), 3);
+    CWVPControl* first =
+        menu->GetControls()->AddControl(new Fixed<CWVPRibbonControlSystemPopupBarButton>(CSize(60, 22)), 2);
+    CWVPControl* second =
+        menu->GetControls()->AddControl(new Fixed<CWVPRibbonControlSystemPopupBarButton>(CSize(50, 22)), 3);
     const CSize size = menu->CalcPopupLayout(0);
     EXPECT_EQ(CSize(300, kMenuTopBorder + 30 + kMenuBottomBorder), size);
     const int h = size.cy;
@@ -450,8 +452,7 @@ TEST(RibbonSystemButton, MenuDrawsFromTheImageSet)
     // Left of the frame's icon, which the button shows in its middle.
     EXPECT_EQ(Probe("FRAMESYSTEMBUTTON", 2), c.At(button.left + 4, 1)) << "the pressed button over the menu";
 
-    const COLORREF listBack =
-        CWVPOffice2007Images::Instance()->GetImageColor(L"Ribbon", L"RecentFileListBackground");
+    const COLORREF listBack = CWVPOffice2007Images::Instance()->GetImageColor(L"Ribbon", L"RecentFileListBackground");
     const CRect column = s.list->GetRowRect();
     EXPECT_EQ(listBack, c.At(column.CenterPoint().x, column.bottom - 2)) << "list column";
     EXPECT_EQ(Probe("RIBBONSYSTEMMENUBUTTON", 0, true), c.At(s.exit->GetRect().left, s.exit->GetRect().top))
@@ -560,9 +561,10 @@ TEST(RibbonSystemButton, WithoutThePictureTheMenuKeepsThePopupFace)
 TEST(RibbonSystemButton, StreamsNamingTheMenuClassesLoadThem)
 {
     CWVPPaintManager::SetTheme(wvpThemeDefault);
-    for (const char* name : {"CWVPRibbonControlSystemButton", "CWVPRibbonSystemPopupBar", "CWVPRibbonSystemPopupBarPage",
-                             "CWVPRibbonControlSystemPopupBarButton", "CWVPRibbonControlSystemPopupBarListItem",
-                             "CWVPRibbonControlSystemPopupBarListCaption", "CWVPRibbonControlSystemRecentFileList"})
+    for (const char* name :
+         {"CWVPRibbonControlSystemButton", "CWVPRibbonSystemPopupBar", "CWVPRibbonSystemPopupBarPage",
+          "CWVPRibbonControlSystemPopupBarButton", "CWVPRibbonControlSystemPopupBarListItem",
+          "CWVPRibbonControlSystemPopupBarListCaption", "CWVPRibbonControlSystemRecentFileList"})
     {
         SCOPED_TRACE(name);
         CObject* loaded = nullptr;
