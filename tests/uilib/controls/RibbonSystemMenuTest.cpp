@@ -392,6 +392,21 @@ TEST(RibbonSystemButton, RecentFilesFollowTheApplicationList)
         EXPECT_EQ(f.caption, Narrow(CWVPRibbonControlSystemRecentFileList::FormatFileCaption(f.title, f.number)));
 }
 
+// An empty list of recent files: the menu opens with the heading alone over an empty column.
+TEST(RibbonSystemButton, AnEmptyListOpensTheMenuWithTheHeadingAlone)
+{
+    RecentFiles files({});
+    SystemMenu s;
+    s.Open();
+    ASSERT_TRUE(::IsWindowVisible(s.menu->GetSafeHwnd()));
+    EXPECT_EQ(std::vector<std::string>({"&Save As", "&Print", "&Close", "Recent Documents", "", ""}), s.Shown());
+    std::unique_ptr<DibCanvas> canvas = s.Print(s.menu);
+    const COLORREF listBack = CWVPOffice2007Images::Instance()->GetImageColor(L"Ribbon", L"RecentFileListBackground");
+    const CRect heading = s.list->GetRect();
+    for (int y = heading.bottom; y < s.list->GetRowRect().bottom; y += 5)
+        EXPECT_EQ(listBack, canvas->At(heading.CenterPoint().x, y)) << y;
+}
+
 // The bottom buttons take no place among the items: right-aligned in the bottom border, the last
 // one first, six pixels apart.
 TEST(RibbonSystemButton, BottomButtonsSitInTheBottomBorder)
