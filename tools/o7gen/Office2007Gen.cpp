@@ -359,13 +359,15 @@ void PaintFramePanel(const Cell& k, const Palette& p, const Part& part)
     }
     if (part.name == "RIBBONSYSTEMMENU")
     {
+        // Everything but the white content lies inside the sizing margins (6, 18, 6, 29), so that
+        // the content's one-pixel frame stays one pixel however far the menu stretches.
         FillRect(k.c, k.x, k.y, k.x + k.w, k.y + k.h, Mix(r.border, kWhite, 0.5));
-        Shape(k, [=](double x, double y) { return x >= x0 && y >= y0 && x < x1 && y < y0 + 18; },
-              VGradient(y0, y0 + 18, p.captionActive0, p.captionActive1));
-        Shape(k, [=](double x, double y) { return x >= x0 && y >= y1 - 30 && x < x1 && y < y1; },
-              VGradient(y1 - 30, y1, p.captionActive0, p.captionActive1));
-        FillRect(k.c, k.x + 7, k.y + 17, k.x + k.w - 7, k.y + k.h - 29, p.roles[RoleStatus].border);
-        FillRect(k.c, k.x + 8, k.y + 18, k.x + k.w - 8, k.y + k.h - 30, kWhite);
+        Shape(k, [=](double x, double y) { return x >= x0 && y >= y0 && x < x1 && y < y0 + 17; },
+              VGradient(y0, y0 + 17, p.captionActive0, p.captionActive1));
+        Shape(k, [=](double x, double y) { return x >= x0 && y >= y1 - 28 && x < x1 && y < y1; },
+              VGradient(y1 - 28, y1, p.captionActive0, p.captionActive1));
+        FillRect(k.c, k.x + 5, k.y + 17, k.x + k.w - 5, k.y + k.h - 28, p.roles[RoleStatus].border);
+        FillRect(k.c, k.x + 6, k.y + 18, k.x + k.w - 6, k.y + k.h - 29, kWhite);
         return;
     }
     Rgb top = r.light, bottom = r.dark;

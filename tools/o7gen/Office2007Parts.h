@@ -207,7 +207,7 @@ inline std::vector<Part> Parts()
         {"RIBBONGROUPSSCROLLRIGHT", 12, 24, 3, 4, 6, 3, 6, Keyed, FaceButton, RoleRibbon, "NHP"},
         {"RIBBONGROUPSSCROLLLEFTGLYPH", 5, 8, 3, 0, 0, 0, 0, Keyed, ArrowSheet, RoleRibbon, "lNlHlP"},
         {"RIBBONGROUPSSCROLLRIGHTGLYPH", 5, 8, 3, 0, 0, 0, 0, Keyed, ArrowSheet, RoleRibbon, "rNrHrP"},
-        {"RIBBONSYSTEMMENU", 40, 64, 1, 8, 18, 8, 30, Opaque, FramePanel, RolePopup, "N"},
+        {"RIBBONSYSTEMMENU", 40, 64, 1, 6, 18, 6, 29, Opaque, FramePanel, RolePopup, "N"},
         {"RIBBONSYSTEMMENUBUTTON", 22, 22, 2, 2, 2, 2, 2, Keyed, FaceButton, RolePopup, "NH"},
         {"ACCESSTAB", 40, 24, 4, 5, 10, 22, 10, Keyed, TabShape, RoleRibbon, "NHSK"},
     };

@@ -321,7 +321,7 @@ CSize CWVPPopupBar::CalcPopupLayout(int length)
         for (int i = m_pControls->GetCount() - 1; i >= 0; --i)
             if (CWVPControl* pControl = m_pControls->GetAt(i); pControl && pControl->GetParent() == this)
                 pControl->OnCalcDynamicSize(0);
-    CRect borders = paintManager->GetCommandBarBorders(this);
+    CRect borders = GetBorders();
     const int stripTop = borders.top, stripBottom = borders.bottom;
     if (m_bTearOffPopup)
         borders.top += paintManager->DrawTearOffGripper(&dc, CRect(0, 0, 0, 0), FALSE, FALSE).cy;

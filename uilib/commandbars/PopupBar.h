@@ -219,7 +219,7 @@ class CWVPPopupBar : public CWVPCommandBar
     virtual void UpdateExcludeRect();
     virtual void AdjustExcludeRect(CRect& rc, BOOL vertical);
     // The popup's size, laid out as a menu (a length above 0 wraps it into columns of that height).
-    CSize CalcPopupLayout(int length);
+    virtual CSize CalcPopupLayout(int length);
 
   protected:
     // Wrapping long menus into columns is allowed.

@@ -5,6 +5,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/FrameHook.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/controls/RibbonControlSystemButton.h"
 #include "uilib/controls/RibbonControlTab.h"
 #include "uilib/controls/RibbonControls.h"
 #include "uilib/controls/RibbonGroup.h"
@@ -418,11 +419,12 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
     CWVPFontDC font(pDC, GetPaintManager()->GetControlFont(this, FALSE));
     // Controls of the tab row: those of no group that are not the ribbon's own.
     std::vector<CWVPControl*> others;
+    const CWVPControl* systemButton = GetSystemButton();
     for (int i = 0; i < m_pControls->GetCount(); ++i)
     {
         CWVPControl* pControl = m_pControls->GetAt(i);
         if (pControl->GetRibbonGroup() || pControl == m_pControlTab || pControl == m_pScrollLeft ||
-            pControl == m_pScrollRight)
+            pControl == m_pScrollRight || pControl == systemButton)
             continue;
         const UINT id = UINT(pControl->GetID());
         if (id >= kSysCommandFirst && id <= kSysCommandLast)
@@ -430,7 +432,7 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
         others.push_back(pControl);
     }
     const CRect rcRow(kTabRowInset, rcTabRow.top, width - kTabRowInset, rcTabRow.bottom);
-    int x = kTabRowInset;
+    int x = RepositionSystemButton(pDC, rcTabRow, kTabRowInset);
     for (CWVPControl* pControl : others)
     {
         if (pControl->GetFlags() & WVP_CONTROLFLAG_RIGHTALIGN)

@@ -23,6 +23,7 @@
 
 class CWVPFrameHook;
 class CWVPRibbonControlTab;
+class CWVPRibbonControlSystemButton;
 class CWVPRibbonGroup;
 class CWVPRibbonGroupControlPopup;
 class CWVPRibbonTab;
@@ -259,6 +260,14 @@ class CWVPRibbonBar : public CWVPMenuBar
     afx_msg LRESULT OnNcHitTest(CPoint pt);
 
     // System button and menu (RibbonBarSystem.cpp).
+    // Makes the application button: inserted at index 0 of the controls, remembered, and opening
+    // a new system menu (CWVPRibbonSystemPopupBar). An existing one is kept and returned.
+    CWVPRibbonControlSystemButton* AddSystemButton(int id = 0);
+    // The system button among the bar's controls (null without one).
+    CWVPRibbonControlSystemButton* GetSystemButton() const;
+    // Places the system button at the left end of the caption and tab rows (or in the band that
+    // is shown); answers the x where the tab row's own controls start.
+    int RepositionSystemButton(CDC* pDC, CRect rcTabRow, int x);
 
     // Key tips (RibbonBarKeyTips.cpp).
 
@@ -333,6 +342,7 @@ class CWVPRibbonBar : public CWVPMenuBar
     void DeleteFrameHook();
 
     // System button and menu: members.
+    CWVPRibbonControlSystemButton* m_pControlSystemButton = nullptr;
 
     // Key tips: members.
 

@@ -8,6 +8,11 @@
 #include "uilib/controls/RibbonGroupOption.h"
 #include "uilib/controls/RibbonGroups.h"
 #include "uilib/controls/RibbonTab.h"
+#include "uilib/controls/RibbonControlSystemButton.h"
+#include "uilib/controls/RibbonControlSystemPopupBarButton.h"
+#include "uilib/controls/RibbonControlSystemRecentFileList.h"
+#include "uilib/controls/RibbonSystemPopupBar.h"
+#include "uilib/controls/RibbonSystemPopupBarPage.h"
 
 void WVPRegisterRibbonClasses()
 {
@@ -21,6 +26,11 @@ void WVPRegisterRibbonClasses()
         // Quick access.
 
         // System button and menu.
+        RUNTIME_CLASS(CWVPRibbonControlSystemButton), RUNTIME_CLASS(CWVPRibbonSystemPopupBar),
+        RUNTIME_CLASS(CWVPRibbonSystemPopupBarPage), RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarButton),
+        RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListItem),
+        RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListCaption),
+        RUNTIME_CLASS(CWVPRibbonControlSystemRecentFileList),
 
         // Key tips.
     };

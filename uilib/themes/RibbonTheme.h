@@ -111,6 +111,9 @@ class CWVPRibbonTheme : public CWVPOffice2007Theme
     void DrawCaptionTextOnGlass(CDC* pDC, CRect rc, LPCWSTR lpszText, CWnd* pFrame, BOOL bActive);
 
     // System button and menu (RibbonThemeSystem.cpp).
+    // The application button: the round frame button part with the control's icon (or the
+    // frame's large icon) on it; a plain tool-bar button where the ribbon shows no caption or tabs.
+    virtual void DrawSystemButton(CDC* pDC, CWVPControl* pControl, CRect rc);
 
     // Key tips.
 
