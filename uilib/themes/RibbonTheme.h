@@ -108,6 +108,8 @@ class CWVPRibbonTheme : public CWVPOffice2007Theme
     void DrawStatusBarPaneBorder(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane, BOOL bGripperPane) override;
     void DrawStatusBarPaneSeparator(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane) override;
     void DrawStatusBarGripper(CDC* pDC, CRect rcClient) override;
+    // The background of the groups popup of a minimised ribbon's tab: the ribbon's face colour.
+    virtual void FillTabPopupToolBar(CDC* pDC, CWVPCommandBar* pBar);
 
     // Quick access bar (RibbonThemeQuickAccess.cpp).
 

@@ -586,6 +586,13 @@ CSize CWVPRibbonTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pCont
     return CSize(0, 0);
 }
 
+void CWVPRibbonTheme::FillTabPopupToolBar(CDC* pDC, CWVPCommandBar* pBar)
+{
+    CRect rc;
+    pBar->GetClientRect(&rc);
+    pDC->FillSolidRect(rc, m_clrRibbonFace);
+}
+
 void CWVPRibbonTheme::DrawPopupBarGripper(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded)
 {
     const CRect rc(x + 1, y, x + cx, y + cy);

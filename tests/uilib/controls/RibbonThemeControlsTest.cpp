@@ -15,6 +15,8 @@
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/themes/RibbonTheme.h"
 
+#include <algorithm>
+
 using rwtest::Probe;
 using rwtest::ProbeSet;
 
@@ -113,6 +115,13 @@ TEST(RibbonThemeControls, GroupedSplitButtonsAreStripSegments)
             EXPECT_EQ(Probe(c.arrow, c.arrowState), canvas.At(rc.right - 6, rc.top + 3)) << c.index << " " << c.selected;
             control->SetSelectedState(0);
         }
+        // The groups popup of a minimised ribbon's tab is the ribbon's face colour throughout.
+        canvas.Fill(kCanvas);
+        theme->FillTabPopupToolBar(dc, frame.ribbon);
+        CRect client;
+        frame.ribbon->GetClientRect(&client);
+        EXPECT_EQ(theme->m_clrRibbonFace, canvas.At(0, 0));
+        EXPECT_EQ(theme->m_clrRibbonFace, canvas.At(client.right - 1, std::min(client.bottom, 200) - 1));
     }
     CWVPPaintManager::SetTheme(wvpThemeDefault);
 }
