@@ -835,7 +835,6 @@ int CWVPRibbonTheme::DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarSw
         return CWVPOffice2007Theme::DrawStatusBarSwitchPane(pDC, rc, pPane);
     image->m_bFlipForRightToLeft = TRUE;
     CWVPStatusBar* bar = pPane->GetStatusBar();
-    CWVPImageManager* images = bar ? bar->GetImageManager() : nullptr;
     const BOOL rightToLeft = bar && (bar->GetExStyle() & WS_EX_LAYOUTRTL);
     const BOOL enabled = pPane->IsEnabled();
     int x = rc.left;
@@ -858,13 +857,7 @@ int CWVPRibbonTheme::DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarSw
         src.left += cell * column;
         src.right = src.left + cell;
         PutPart(pDC, image, item->rcSwitch, src, kSmallMargins, Keyed);
-        CWVPImageManagerIcon* icon = images ? images->GetImage(item->nID, 0) : nullptr;
-        if (!icon)
-            continue;
-        const CPoint pt((item->rcSwitch.left + item->rcSwitch.right - icon->GetWidth()) / 2,
-                        (item->rcSwitch.top + item->rcSwitch.bottom - icon->GetHeight()) / 2);
-        icon->DrawImage(pDC->GetSafeHdc(), pt,
-                        !enabled ? icon->GetDisabledIcon() : item->bChecked ? icon->GetCheckedIcon() : icon->GetNormalIcon());
+        pPane->DrawSwitchIcon(pDC, *item);
     }
     return 0;
 }

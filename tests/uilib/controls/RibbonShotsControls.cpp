@@ -11,6 +11,7 @@
 #include "RibbonFrame.h"
 #include "RibbonShots.h"
 #include "SkinGallery.h"
+#include "TileIcons.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/PaintManager.h"
@@ -27,38 +28,9 @@
 namespace
 {
 const UINT kIconFirst = 8100;
-const int kIconCount = 8;
+const int kIconCount = rwtest::kTileIconCount;
 const int kWidth = 900;
 const int kHeight = 560;
-
-// Coloured tiles standing for icons, in the manager's image manager.
-void AddIcons(CWVPImageManager* images, int side)
-{
-    static const COLORREF kColors[kIconCount] = {RGB(30, 110, 200), RGB(40, 160, 60),  RGB(210, 60, 50),
-                                                 RGB(230, 170, 20), RGB(130, 70, 170), RGB(20, 150, 150),
-                                                 RGB(200, 100, 20), RGB(90, 90, 90)};
-    const COLORREF mask = images->GetMaskColor();
-    for (int i = 0; i < kIconCount; ++i)
-    {
-        DWORD* bits = nullptr;
-        HBITMAP bitmap = CWVPImageManager::CreateDIBSection32(nullptr, side, side, reinterpret_cast<void**>(&bits));
-        const int inset = side / 8;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-            {
-                COLORREF c = mask;
-                if (x >= inset && x < side - inset && y >= inset && y < side - inset)
-                {
-                    const bool edge = x == inset || y == inset || x == side - inset - 1 || y == side - inset - 1;
-                    c = edge ? RGB(20, 20, 40) : kColors[i];
-                }
-                bits[y * side + x] = DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
-            }
-        const UINT id = kIconFirst + UINT(i);
-        images->SetIconsFromBitmap(bitmap, &id, 1, side, side, 0, FALSE);
-        ::DeleteObject(bitmap);
-    }
-}
 
 CWVPControl* AddTo(CWVPControls* controls, int type, UINT id, LPCWSTR caption, int style = 0)
 {
@@ -162,8 +134,8 @@ bool WriteControls(const std::string& folder)
     bool ok = false;
     {
         ribbontest::Frame f(kWidth, kHeight);
-        AddIcons(f.manager->GetImageManager(), 16);
-        AddIcons(f.manager->GetImageManager(), 32);
+        rwtest::AddTileIcons(f.manager->GetImageManager(), kIconFirst, 16);
+        rwtest::AddTileIcons(f.manager->GetImageManager(), kIconFirst, 32);
         FillRibbon(f);
 
         CWVPToolBar* toolBar = f.manager->AddToolBar(L"Standard", 8400);

@@ -7,6 +7,7 @@
 
 #include "Office2007Probe.h"
 #include "RibbonFrame.h"
+#include "StateButton.h"
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/PaintManager.h"
@@ -19,31 +20,11 @@
 
 using rwtest::Probe;
 using rwtest::ProbeSet;
+using ribbontest::StateButton;
 
 namespace
 {
 const COLORREF kCanvas = RGB(1, 2, 3);
-
-// A bare control of a given rectangle and state.
-class StateButton : public CWVPControlButton
-{
-  public:
-    void Set(CRect rc, int selected, int pressed, int enabled, BOOL popuped)
-    {
-        SetRect(rc);
-        SetSelectedState(selected);
-        SetPressed(pressed);
-        SetEnabled(enabled);
-        m_bOpen = popuped;
-    }
-    BOOL GetPopuped() const override
-    {
-        return m_bOpen;
-    }
-
-  private:
-    BOOL m_bOpen = FALSE;
-};
 
 // The probe set, a ribbon theme drawing from it and a canvas with a DC wrapper.
 struct ProbeCanvas
@@ -155,7 +136,7 @@ TEST(RibbonThemeControls, ExpandButtonTakesTheBarsLastBand)
     {
         p.canvas.Fill(kCanvas);
         const CRect rc(40, 4, 52, 40);
-        button.Set(rc, c.selected, 0, TRUE, c.popuped);
+        button.Set(rc, c.selected, 0, TRUE, FALSE, c.popuped);
         p.theme.DrawSpecialControl(p.dc, 0, &button, horizontal, TRUE, CSize(0, 0));
         EXPECT_EQ(Probe("TOOLBAREXPANDBUTTONHORIZONTAL", c.state, true), p.canvas.At(rc.left + 1, rc.top + 1))
             << c.state;
@@ -163,7 +144,7 @@ TEST(RibbonThemeControls, ExpandButtonTakesTheBarsLastBand)
     }
     // A vertical bar takes the vertical part.
     p.canvas.Fill(kCanvas);
-    button.Set(CRect(4, 40, 40, 52), 0, 0, TRUE, FALSE);
+    button.Set(CRect(4, 40, 40, 52), 0, 0, TRUE, FALSE, FALSE);
     p.theme.DrawSpecialControl(p.dc, 0, &button, vertical, TRUE, CSize(0, 0));
     EXPECT_EQ(Probe("TOOLBAREXPANDBUTTONVERTICAL", 0, true), p.canvas.At(5, 41));
     horizontal->InternalRelease();
@@ -192,7 +173,7 @@ TEST(RibbonThemeControls, MenuSplitItemStates)
     {
         p.canvas.Fill(kCanvas);
         const CRect rc(4, 4, 4 + c.width, 26);
-        item.Set(rc, c.selected, 0, c.enabled, c.popuped);
+        item.Set(rc, c.selected, 0, c.enabled, FALSE, c.popuped);
         p.theme.DrawMenuSplitItem(p.dc, &item);
         const int x = rc.right - arrow;
         const COLORREF itemColour = c.itemState < 0 ? kCanvas : Probe("MENUSPLITITEM", c.itemState);
