@@ -184,12 +184,10 @@ int CWVPPaintManager::DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarS
         return kSwitchWidth * count;
     }
     const BOOL enabled = pPane->IsEnabled();
-    int x = rc.left;
+    pPane->PlaceSwitches(rc);
     for (int i = 0; i < count; ++i)
     {
         WVPStatusBarSwitch* item = pPane->GetSwitch(i);
-        item->rcSwitch = CRect(x, rc.top, x + item->nWidth, rc.bottom);
-        x += item->nWidth;
         DrawRectangle(pDC, item->rcSwitch, item->bHighlighted, item->bPressed, enabled, item->bChecked, FALSE,
                       kBarTypeStatus, kPositionSwitch);
         pPane->DrawSwitchIcon(pDC, *item);

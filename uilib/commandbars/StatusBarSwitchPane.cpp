@@ -44,3 +44,13 @@ void CWVPStatusBarSwitchPane::DrawSwitchIcon(CDC* pDC, const WVPStatusBarSwitch&
                                                              : icon->GetNormalIcon();
     icon->DrawImage(pDC->GetSafeHdc(), pt, image);
 }
+
+void CWVPStatusBarSwitchPane::PlaceSwitches(CRect rc)
+{
+    int x = rc.left;
+    for (WVPStatusBarSwitch& item : m_switches)
+    {
+        item.rcSwitch = CRect(x, rc.top, x + item.nWidth, rc.bottom);
+        x += item.nWidth;
+    }
+}

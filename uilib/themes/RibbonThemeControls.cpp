@@ -837,12 +837,10 @@ int CWVPRibbonTheme::DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarSw
     CWVPStatusBar* bar = pPane->GetStatusBar();
     const BOOL rightToLeft = bar && (bar->GetExStyle() & WS_EX_LAYOUTRTL);
     const BOOL enabled = pPane->IsEnabled();
-    int x = rc.left;
+    pPane->PlaceSwitches(rc);
     for (int i = 0; i < count; ++i)
     {
         WVPStatusBarSwitch* item = pPane->GetSwitch(i);
-        item->rcSwitch = CRect(x, rc.top, x + item->nWidth, rc.bottom);
-        x += item->nWidth;
         const int state = !enabled                              ? 5
                           : item->bPressed                      ? 2
                           : item->bChecked && item->bHighlighted ? 4

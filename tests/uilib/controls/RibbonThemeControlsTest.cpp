@@ -13,6 +13,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/StatusBar.h"
 #include "uilib/commandbars/StatusBarPane.h"
+#include "uilib/commandbars/StatusBarSwitchPane.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/themes/RibbonTheme.h"
 
@@ -394,4 +395,53 @@ TEST(RibbonThemeControls, TextColoursOfRibbonControls)
                   theme->GetRectangleTextColor(FALSE, FALSE, FALSE, FALSE, FALSE, wvpBarTypeNormal, wvpBarTop));
     }
     CWVPPaintManager::SetTheme(wvpThemeDefault);
+}
+
+TEST(RibbonThemeControls, StatusBarSwitchStates)
+{
+    ProbeCanvas p(120, 24);
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, L"STATIC", L"", WS_POPUP, CRect(0, 0, 120, 40), nullptr, 0));
+    CWVPStatusBar bar;
+    ASSERT_TRUE(bar.Create(&parent));
+    CWVPStatusBarSwitchPane& pane = *bar.AddPane(200, 0, TRUE)->AsSwitchPane();
+    const UINT ids[] = {100, 101, 102};
+    pane.SetSwitches(ids, 3);
+    ASSERT_EQ(56, p.theme.DrawStatusBarSwitchPane(nullptr, CRect(), &pane));
+    // Each switch its cell side by side: 0 normal, 1 hot, 2 pressed, 3 checked, 4 checked and hot,
+    // 5 throughout a disabled pane.
+    const struct
+    {
+        BOOL enabled;
+        BOOL checked[3], hot[3], pressed[3];
+        int states[3];
+    } cases[] = {
+        {TRUE, {FALSE, TRUE, FALSE}, {FALSE, FALSE, TRUE}, {FALSE, FALSE, FALSE}, {0, 3, 1}},
+        {TRUE, {TRUE, TRUE, FALSE}, {FALSE, TRUE, FALSE}, {FALSE, FALSE, TRUE}, {3, 4, 2}},
+        {FALSE, {FALSE, TRUE, FALSE}, {TRUE, FALSE, FALSE}, {FALSE, FALSE, FALSE}, {5, 5, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        pane.SetEnabled(c.enabled);
+        for (int i = 0; i < 3; ++i)
+        {
+            pane.GetSwitch(i)->bChecked = c.checked[i];
+            pane.GetSwitch(i)->bHighlighted = c.hot[i];
+            pane.GetSwitch(i)->bPressed = c.pressed[i];
+        }
+        p.canvas.Fill(kCanvas);
+        EXPECT_EQ(0, p.theme.DrawStatusBarSwitchPane(p.dc, CRect(10, 2, 66, 22), &pane));
+        const int lefts[] = {10, 29, 47}, rights[] = {29, 47, 66};
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(CRect(lefts[i], 2, rights[i], 22), pane.GetSwitch(i)->rcSwitch) << i;
+            EXPECT_EQ(Probe("STATUSBARSWITCHES", c.states[i]), p.canvas.At((lefts[i] + rights[i]) / 2, 12))
+                << i << " " << c.states[i];
+        }
+        // The first switch takes the cell's first column, whose left edge is the cell's margin.
+        EXPECT_EQ(Probe("STATUSBARSWITCHES", c.states[0], true), p.canvas.At(lefts[0], 12));
+    }
+    EXPECT_EQ(kCanvas, p.canvas.At(66, 12));
+    bar.DestroyWindow();
+    parent.DestroyWindow();
 }
