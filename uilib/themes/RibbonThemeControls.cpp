@@ -99,9 +99,9 @@ BOOL IsOverGlass(CWVPControl* pControl)
 // How a part is put on the device context.
 enum PartMode
 {
-    Opaque,   // copied as it is
-    Keyed,    // magenta left out
-    Unkeyed,  // the image's own alpha, or a plain copy
+    Opaque,    // copied as it is
+    Keyed,     // magenta left out
+    Unkeyed,   // the image's own alpha, or a plain copy
     KeyToAlpha // magenta left out; over glass, magenta transparent and the rest opaque
 };
 
@@ -376,7 +376,9 @@ CSize CWVPRibbonTheme::DrawEditControl(CDC* pDC, CWVPControl* pControl, BOOL bDr
     const BOOL enabled = pControl->GetEnabled() != 0;
     const int selected = pControl->GetSelected(), pressed = pControl->GetPressed();
     if (popup)
-        pDC->SetTextColor(GetColor(selected ? kColorHighlightText : enabled ? kColorPopupText : kColorDisabledPopupText));
+        pDC->SetTextColor(GetColor(selected  ? kColorHighlightText
+                                   : enabled ? kColorPopupText
+                                             : kColorDisabledPopupText));
     else
         pDC->SetTextColor(GetColor(enabled ? kColorBarText : kColorDisabledBarText));
     CWVPPaintManager::DrawEditControl(pDC, pControl, TRUE);
@@ -404,26 +406,15 @@ CSize CWVPRibbonTheme::DrawEditControl(CDC* pDC, CWVPControl* pControl, BOOL bDr
         const CRect down(up.left, middle, up.right, rc.bottom - 1);
         const BOOL upPressed = selected && pressed == WVP_SELECTED_SPINUP;
         const BOOL downPressed = selected && pressed == WVP_SELECTED_SPINDOWN;
-        const int upState = !enabled                             ? 4
-                            : upPressed                          ? 3
-                            : selected == WVP_SELECTED_SPINUP    ? 2
-                            : selected                           ? 1
-                                                                 : 0;
-        const int downState = !enabled                            ? 9
-                              : downPressed                       ? 8
-                              : selected == WVP_SELECTED_SPINDOWN ? 7
-                              : selected                          ? 6
-                                                                  : 5;
+        const int upState = !enabled ? 4 : upPressed ? 3 : selected == WVP_SELECTED_SPINUP ? 2 : selected ? 1 : 0;
+        const int downState = !enabled ? 9 : downPressed ? 8 : selected == WVP_SELECTED_SPINDOWN ? 7 : selected ? 6 : 5;
         DrawThemePart(this, pDC, L"TOOLBARBUTTONSPINARROWSVERTICAL", up, upState, 10, kNoMargins, Keyed);
         DrawThemePart(this, pDC, L"TOOLBARBUTTONSPINARROWSVERTICAL", down, downState, 10, kNoMargins, Keyed);
         const BOOL smallHalves = up.Width() < kSmallSpinGlyphLimit || up.Height() < kSmallSpinGlyphLimit ||
-                           down.Height() < kSmallSpinGlyphLimit;
+                                 down.Height() < kSmallSpinGlyphLimit;
         LPCWSTR glyphs = smallHalves ? L"TOOLBARBUTTONSPINARROWGLYPHS" : L"CONTROLGALLERYSCROLLARROWGLYPHS";
         auto glyphState = [&](BOOL halfPressed, int halfSelection) {
-            return !enabled                                       ? 3
-                   : halfPressed || selected == halfSelection ? 2
-                   : selected                                 ? 1
-                                                              : 0;
+            return !enabled ? 3 : halfPressed || selected == halfSelection ? 2 : selected ? 1 : 0;
         };
         DrawCentredPart(pDC, glyphs, up, glyphState(upPressed, WVP_SELECTED_SPINUP), 16);
         DrawCentredPart(pDC, glyphs, down, kSpinGlyphDown + glyphState(downPressed, WVP_SELECTED_SPINDOWN), 16);
@@ -506,8 +497,8 @@ COLORREF CWVPRibbonTheme::GetControlTextColor(CWVPControl* pControl)
     const int type = pControl->GetType();
     const BOOL markOrGroup = type == wvpControlCheckBox || type == wvpControlRadioButton ||
                              DYNAMIC_DOWNCAST(CWVPRibbonGroupControlPopup, pControl) != nullptr;
-    const BOOL idle = !pControl->GetSelected() && !pControl->GetPressed() && !pControl->GetChecked() &&
-                      !pControl->GetPopuped();
+    const BOOL idle =
+        !pControl->GetSelected() && !pControl->GetPressed() && !pControl->GetChecked() && !pControl->GetPopuped();
     if (enabled && (markOrGroup || idle))
         return m_clrRibbonText;
     return CWVPOffice2007Theme::GetControlTextColor(pControl);
@@ -526,10 +517,9 @@ void CWVPRibbonTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
         return;
     }
     if (IsFlatBar(pBar) || position < wvpBarTop || position > wvpBarBottom ||
-        !DrawRibbonPart(pDC,
-                        position == wvpBarTop || position == wvpBarBottom ? L"TOOLBARFACEHORIZONTAL"
-                                                                          : L"TOOLBARFACEVERTICAL",
-                        rc, 0, 1, kBarFaceMargins, FALSE))
+        !DrawRibbonPart(
+            pDC, position == wvpBarTop || position == wvpBarBottom ? L"TOOLBARFACEHORIZONTAL" : L"TOOLBARFACEVERTICAL",
+            rc, 0, 1, kBarFaceMargins, FALSE))
         CWVPOffice2003Theme::FillCommandBarEntry(pDC, pBar);
 }
 
@@ -559,8 +549,8 @@ void CWVPRibbonTheme::AdjustExcludeRect(CRect&, CWVPControl*, BOOL)
 {
 }
 
-CSize CWVPRibbonTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pControl, CWVPCommandBar* pBar,
-                                          BOOL bDraw, CSize extra)
+CSize CWVPRibbonTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pControl, CWVPCommandBar* pBar, BOOL bDraw,
+                                          CSize extra)
 {
     const int position = pBar ? pBar->GetPosition() : wvpBarTop;
     const BOOL vertical = position == wvpBarLeft || position == wvpBarRight || position == wvpBarPopup;
@@ -639,7 +629,9 @@ void CWVPRibbonTheme::DrawMenuSplitItem(CDC* pDC, CWVPControl* pControl)
     const int x = rc.right - m_nPopupSplitArrowWidth;
     if (enabled && rc.Width() > kSplitItemLeast)
     {
-        const int state = !selected ? 0 : selected == kSelectedFirstHalf || (IsKeyboardState(selected) && !popuped) ? 2 : 1;
+        const int state = !selected                                                                   ? 0
+                          : selected == kSelectedFirstHalf || (IsKeyboardState(selected) && !popuped) ? 2
+                                                                                                      : 1;
         DrawRibbonPart(pDC, L"MENUSPLITITEM", CRect(rc.left, rc.top, x, rc.bottom), state, 3, kSmallMargins, TRUE);
     }
     const int arrow = selected && enabled ? (popuped ? 2 : 1) : 0;
@@ -773,8 +765,7 @@ void CWVPRibbonTheme::FillStatusBar(CDC* pDC, CWVPStatusBar* pBar)
     const int lightRight = rc.left + x - 3;
     const int dividerRight = lightRight + divider->GetWidth();
     PutPart(pDC, light, CRect(rc.left, rc.top, lightRight, rc.bottom), light->GetSource(), kNoMargins, Opaque);
-    PutPart(pDC, divider, CRect(lightRight, rc.top, dividerRight, rc.bottom), divider->GetSource(), kNoMargins,
-            Opaque);
+    PutPart(pDC, divider, CRect(lightRight, rc.top, dividerRight, rc.bottom), divider->GetSource(), kNoMargins, Opaque);
     PutPart(pDC, dark, CRect(dividerRight, rc.top, rc.right, rc.bottom), dark->GetSource(), kNoMargins, Opaque);
 }
 
@@ -841,12 +832,12 @@ int CWVPRibbonTheme::DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarSw
     for (int i = 0; i < count; ++i)
     {
         WVPStatusBarSwitch* item = pPane->GetSwitch(i);
-        const int state = !enabled                              ? 5
-                          : item->bPressed                      ? 2
+        const int state = !enabled                               ? 5
+                          : item->bPressed                       ? 2
                           : item->bChecked && item->bHighlighted ? 4
-                          : item->bChecked                      ? 3
-                          : item->bHighlighted                  ? 1
-                                                                : 0;
+                          : item->bChecked                       ? 3
+                          : item->bHighlighted                   ? 1
+                                                                 : 0;
         int column = count == 1 ? 3 : i == 0 ? 0 : i == count - 1 ? 2 : 1;
         if (rightToLeft)
             column = 3 - column;

@@ -96,8 +96,7 @@ void FillToolBar(CWVPToolBar* bar)
     checkedHot->SetChecked(TRUE);
     checkedHot->SetSelectedState(1);
     AddTo(controls, wvpControlButton, kIconFirst + 5, L"Disabled")->SetEnabled(FALSE);
-    CWVPControl* split = AddTo(controls, wvpControlSplitButtonPopup, kIconFirst + 6, L"&Undo",
-                               wvpButtonIconAndCaption);
+    CWVPControl* split = AddTo(controls, wvpControlSplitButtonPopup, kIconFirst + 6, L"&Undo", wvpButtonIconAndCaption);
     split->SetBeginGroup(TRUE);
     AddTo(controls, wvpControlSplitButtonPopup, kIconFirst + 7, L"Redo", wvpButtonIconAndCaption)->SetSelectedState(4);
     AddTo(controls, wvpControlSplitButtonPopup, kIconFirst, L"Print", wvpButtonIconAndCaption)->SetSelectedState(5);

@@ -19,9 +19,9 @@
 
 #include <algorithm>
 
+using ribbontest::StateButton;
 using rwtest::Probe;
 using rwtest::ProbeSet;
-using ribbontest::StateButton;
 
 namespace
 {
@@ -37,6 +37,28 @@ struct ProbeCanvas
     CWVPRibbonTheme theme;
     DibCanvas canvas;
     CDC* dc;
+};
+
+// A status bar of the given width in a hidden popup, for the bar-wide drawings.
+struct StatusBarHost
+{
+    explicit StatusBarHost(int width)
+    {
+        parent.CreateEx(0, L"STATIC", L"", WS_POPUP, CRect(0, 0, width, 40), nullptr, 0);
+        created = bar.Create(&parent) != FALSE;
+        bar.MoveWindow(0, 0, width, 24);
+    }
+    ~StatusBarHost()
+    {
+        bar.DestroyWindow();
+        parent.DestroyWindow();
+    }
+    StatusBarHost(const StatusBarHost&) = delete;
+    StatusBarHost& operator=(const StatusBarHost&) = delete;
+
+    CWnd parent;
+    CWVPStatusBar bar;
+    bool created = false;
 };
 
 int CountColour(const DibCanvas& canvas, CRect rc, COLORREF colour)
@@ -94,7 +116,8 @@ TEST(RibbonThemeControls, GroupedSplitButtonsAreStripSegments)
             const int split = rc.right - theme->m_nSplitArrowWidth;
             EXPECT_EQ(Probe(c.button, c.buttonState), canvas.At((rc.left + split) / 2, rc.CenterPoint().y))
                 << c.index << " " << c.selected;
-            EXPECT_EQ(Probe(c.arrow, c.arrowState), canvas.At(rc.right - 6, rc.top + 3)) << c.index << " " << c.selected;
+            EXPECT_EQ(Probe(c.arrow, c.arrowState), canvas.At(rc.right - 6, rc.top + 3))
+                << c.index << " " << c.selected;
             control->SetSelectedState(0);
         }
         // The groups popup of a minimised ribbon's tab is the ribbon's face colour throughout.
@@ -166,9 +189,9 @@ TEST(RibbonThemeControls, MenuSplitItemStates)
         BOOL popuped;
         int itemState, arrowState;
     } cases[] = {
-        {120, 0, TRUE, FALSE, 0, 0},  {120, 1, TRUE, FALSE, 1, 1}, {120, 4, TRUE, FALSE, 2, 1},
-        {120, 2, TRUE, FALSE, 2, 1},  {120, 2, TRUE, TRUE, 1, 2},  {120, 1, FALSE, FALSE, -1, 0},
-        {33, 1, TRUE, FALSE, -1, 1},  {34, 1, TRUE, FALSE, 1, 1},
+        {120, 0, TRUE, FALSE, 0, 0}, {120, 1, TRUE, FALSE, 1, 1}, {120, 4, TRUE, FALSE, 2, 1},
+        {120, 2, TRUE, FALSE, 2, 1}, {120, 2, TRUE, TRUE, 1, 2},  {120, 1, FALSE, FALSE, -1, 0},
+        {33, 1, TRUE, FALSE, -1, 1}, {34, 1, TRUE, FALSE, 1, 1},
     };
     for (const auto& c : cases)
     {
@@ -256,11 +279,9 @@ TEST(RibbonThemeControls, EditSpinButtons)
 TEST(RibbonThemeControls, StatusBarLightAndDarkParts)
 {
     ProbeCanvas p(300, 24);
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, L"STATIC", L"", WS_POPUP, CRect(0, 0, 300, 40), nullptr, 0));
-    CWVPStatusBar bar;
-    ASSERT_TRUE(bar.Create(&parent));
-    bar.MoveWindow(0, 0, 300, 24);
+    StatusBarHost host(300);
+    ASSERT_TRUE(host.created);
+    CWVPStatusBar& bar = host.bar;
     for (int i = 0; i < 4; ++i)
         bar.AddPane(100 + i, 60);
     CRect client;
@@ -318,8 +339,6 @@ TEST(RibbonThemeControls, StatusBarLightAndDarkParts)
     EXPECT_EQ(Probe("STATUSBARGRIPPER", 0), p.canvas.At(299 - 5, 19 - 5));
     EXPECT_EQ(kCanvas, p.canvas.At(299, 21));
     EXPECT_EQ(kCanvas, p.canvas.At(299 - 12, 10));
-    bar.DestroyWindow();
-    parent.DestroyWindow();
 }
 
 TEST(RibbonThemeControls, DisabledPopupItemsGetTheDisabledMarks)
@@ -400,11 +419,9 @@ TEST(RibbonThemeControls, TextColoursOfRibbonControls)
 TEST(RibbonThemeControls, StatusBarSwitchStates)
 {
     ProbeCanvas p(120, 24);
-    CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, L"STATIC", L"", WS_POPUP, CRect(0, 0, 120, 40), nullptr, 0));
-    CWVPStatusBar bar;
-    ASSERT_TRUE(bar.Create(&parent));
-    CWVPStatusBarSwitchPane& pane = *bar.AddPane(200, 0, TRUE)->AsSwitchPane();
+    StatusBarHost host(120);
+    ASSERT_TRUE(host.created);
+    CWVPStatusBarSwitchPane& pane = *host.bar.AddPane(200, 0, TRUE)->AsSwitchPane();
     const UINT ids[] = {100, 101, 102};
     pane.SetSwitches(ids, 3);
     ASSERT_EQ(56, p.theme.DrawStatusBarSwitchPane(nullptr, CRect(), &pane));
@@ -442,6 +459,4 @@ TEST(RibbonThemeControls, StatusBarSwitchStates)
         EXPECT_EQ(Probe("STATUSBARSWITCHES", c.states[0], true), p.canvas.At(lefts[0], 12));
     }
     EXPECT_EQ(kCanvas, p.canvas.At(66, 12));
-    bar.DestroyWindow();
-    parent.DestroyWindow();
 }
