@@ -183,26 +183,14 @@ int CWVPPaintManager::DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarS
             pPane->GetSwitch(i)->nWidth = kSwitchWidth;
         return kSwitchWidth * count;
     }
-    CWVPStatusBar* pBar = pPane->GetStatusBar();
-    CWVPImageManager* images = pBar ? pBar->GetImageManager() : nullptr;
     const BOOL enabled = pPane->IsEnabled();
-    int x = rc.left;
+    pPane->PlaceSwitches(rc);
     for (int i = 0; i < count; ++i)
     {
         WVPStatusBarSwitch* item = pPane->GetSwitch(i);
-        item->rcSwitch = CRect(x, rc.top, x + item->nWidth, rc.bottom);
-        x += item->nWidth;
         DrawRectangle(pDC, item->rcSwitch, item->bHighlighted, item->bPressed, enabled, item->bChecked, FALSE,
                       kBarTypeStatus, kPositionSwitch);
-        CWVPImageManagerIcon* icon = images ? images->GetImage(item->nID, 0) : nullptr;
-        if (!icon)
-            continue;
-        const CPoint pt((item->rcSwitch.left + item->rcSwitch.right - icon->GetWidth()) / 2,
-                        (item->rcSwitch.top + item->rcSwitch.bottom - icon->GetHeight()) / 2);
-        const CWVPImageManagerIconImage& image = !enabled         ? icon->GetDisabledIcon()
-                                                 : item->bChecked ? icon->GetCheckedIcon()
-                                                                  : icon->GetNormalIcon();
-        icon->DrawImage(pDC->GetSafeHdc(), pt, image);
+        pPane->DrawSwitchIcon(pDC, *item);
     }
     return 0;
 }

@@ -18,7 +18,7 @@ END_MESSAGE_MAP()
 
 CWVPStatusBar::CWVPStatusBar()
     : m_pCommandBars(nullptr), m_pHotPane(nullptr), m_bDrawDisabledText(FALSE), m_pMarkupContext(nullptr),
-      m_bShowGripper(TRUE)
+      m_bShowGripper(TRUE), m_nRibbonDividerIndex(0)
 {
 }
 

@@ -74,6 +74,16 @@ class CWVPStatusBar : public CStatusBar
     {
         m_bShowGripper = show;
     }
+    // The last pane of the bar's light part under the ribbon theme; the panes after it lie on the
+    // dark part.
+    int GetRibbonDividerIndex() const
+    {
+        return m_nRibbonDividerIndex;
+    }
+    void SetRibbonDividerIndex(int index)
+    {
+        m_nRibbonDividerIndex = index;
+    }
     // The command bars' paint manager of the owning manager, else the process-wide one.
     CWVPPaintManager* GetPaintManager() const;
 
@@ -102,4 +112,5 @@ class CWVPStatusBar : public CStatusBar
     BOOL m_bDrawDisabledText;
     CWVPMarkupContext* m_pMarkupContext;
     BOOL m_bShowGripper;
+    int m_nRibbonDividerIndex;
 };

@@ -1,5 +1,7 @@
 #include "uilib/commandbars/StatusBarSwitchPane.h"
 #include "uilib/commandbars/StatusBar.h"
+#include "uilib/foundation/ImageManager.h"
+#include "uilib/foundation/ImageManagerIcon.h"
 
 CWVPStatusBarSwitchPane::CWVPStatusBarSwitchPane(CWVPStatusBar* pBar, int index) : CWVPStatusBarPane(pBar, index)
 {
@@ -26,4 +28,29 @@ void CWVPStatusBarSwitchPane::SetChecked(UINT id)
     for (WVPStatusBarSwitch& item : m_switches)
         item.bChecked = item.nID == id;
     Redraw();
+}
+
+void CWVPStatusBarSwitchPane::DrawSwitchIcon(CDC* pDC, const WVPStatusBarSwitch& item) const
+{
+    CWVPStatusBar* pBar = GetStatusBar();
+    CWVPImageManager* images = pBar ? pBar->GetImageManager() : nullptr;
+    CWVPImageManagerIcon* icon = images ? images->GetImage(item.nID, 0) : nullptr;
+    if (!icon)
+        return;
+    const CPoint pt((item.rcSwitch.left + item.rcSwitch.right - icon->GetWidth()) / 2,
+                    (item.rcSwitch.top + item.rcSwitch.bottom - icon->GetHeight()) / 2);
+    const CWVPImageManagerIconImage& image = !IsEnabled()    ? icon->GetDisabledIcon()
+                                             : item.bChecked ? icon->GetCheckedIcon()
+                                                             : icon->GetNormalIcon();
+    icon->DrawImage(pDC->GetSafeHdc(), pt, image);
+}
+
+void CWVPStatusBarSwitchPane::PlaceSwitches(CRect rc)
+{
+    int x = rc.left;
+    for (WVPStatusBarSwitch& item : m_switches)
+    {
+        item.rcSwitch = CRect(x, rc.top, x + item.nWidth, rc.bottom);
+        x += item.nWidth;
+    }
 }

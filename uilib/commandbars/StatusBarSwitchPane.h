@@ -34,6 +34,12 @@ class CWVPStatusBarSwitchPane : public CWVPStatusBarPane
     // Raises the invalid-argument error for an index out of range.
     WVPStatusBarSwitch* GetSwitch(int index);
     void SetChecked(UINT id);
+    // Gives the switches their rectangles side by side from the rectangle's left, each of its
+    // measured width and of the rectangle's height.
+    void PlaceSwitches(CRect rc);
+    // The switch's icon from the bar's image manager, centred in its rectangle: disabled while the
+    // pane is, checked while the switch is, else normal.
+    void DrawSwitchIcon(CDC* pDC, const WVPStatusBarSwitch& item) const;
 
   private:
     std::vector<WVPStatusBarSwitch> m_switches;

@@ -98,6 +98,18 @@ class CWVPRibbonTheme : public CWVPOffice2007Theme
     virtual CWVPTabPaintManager* CreateTabPaintManager();
 
     // Ribbon controls (RibbonThemeControls.cpp).
+    // The expand button of tool bars (kind 0); other kinds are the gradient theme's.
+    CSize DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pControl, CWVPCommandBar* pBar, BOOL bDraw,
+                             CSize extra) override;
+    void DrawPopupResizeGripper(CDC* pDC, CRect rc, int kind) override;
+    void DrawMenuSplitItem(CDC* pDC, CWVPControl* pControl) override;
+    // The status bar: a light part up to the bar's divider pane and a dark part after it.
+    void FillStatusBar(CDC* pDC, CWVPStatusBar* pBar) override;
+    void DrawStatusBarPaneBorder(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane, BOOL bGripperPane) override;
+    void DrawStatusBarPaneSeparator(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane) override;
+    void DrawStatusBarGripper(CDC* pDC, CRect rcClient) override;
+    // The background of the groups popup of a minimised ribbon's tab: the ribbon's face colour.
+    virtual void FillTabPopupToolBar(CDC* pDC, CWVPCommandBar* pBar);
 
     // Quick access bar (RibbonThemeQuickAccess.cpp).
 

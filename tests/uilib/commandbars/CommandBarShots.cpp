@@ -10,6 +10,7 @@
 #include "DibCanvas.h"
 #include "PngWriter.h"
 #include "SkinGallery.h"
+#include "TileIcons.h"
 #include "platform/mfc/ExitSequence.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarManager.h"
@@ -30,40 +31,7 @@ namespace
 const int kWidth = 720;
 const int kHeight = 330;
 const UINT kIconFirst = 100;
-const int kIconCount = 8;
 const LPCWSTR kClassName = L"RwCommandBarShots";
-
-// Simple pictures for the buttons: a coloured tile with a dark border and a light corner, drawn
-// into a 32-bit bitmap whose key colour is the image manager's mask colour.
-void AddIcons(int side)
-{
-    static const COLORREF kColors[kIconCount] = {RGB(30, 110, 200), RGB(40, 160, 60),  RGB(210, 60, 50),
-                                                 RGB(230, 170, 20), RGB(130, 70, 170), RGB(20, 150, 150),
-                                                 RGB(200, 100, 20), RGB(90, 90, 90)};
-    CWVPImageManager* images = WVPImageManager();
-    const COLORREF mask = images->GetMaskColor();
-    for (int i = 0; i < kIconCount; ++i)
-    {
-        DWORD* bits = nullptr;
-        HBITMAP bitmap = CWVPImageManager::CreateDIBSection32(nullptr, side, side, reinterpret_cast<void**>(&bits));
-        const int inset = side / 8;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-            {
-                COLORREF c = mask;
-                if (x >= inset && x < side - inset && y >= inset && y < side - inset)
-                {
-                    const bool edge = x == inset || y == inset || x == side - inset - 1 || y == side - inset - 1;
-                    const bool corner = x < side / 2 && y < side / 2 && (x + y) % 3 == 0;
-                    c = edge ? RGB(20, 20, 40) : corner ? RGB(250, 250, 250) : kColors[i];
-                }
-                bits[y * side + x] = DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
-            }
-        const UINT id = kIconFirst + UINT(i);
-        images->SetIconsFromBitmap(bitmap, &id, 1, side, side, 0, FALSE);
-        ::DeleteObject(bitmap);
-    }
-}
 
 CWVPControl* AddButton(CWVPCommandBar* bar, int type, int id, LPCWSTR caption, int style = 0)
 {
@@ -359,8 +327,8 @@ int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : ".";
     CWVPPaintManager::SetTheme(0);
-    AddIcons(16);
-    AddIcons(32);
+    rwtest::AddTileIcons(WVPImageManager(), kIconFirst, 16);
+    rwtest::AddTileIcons(WVPImageManager(), kIconFirst, 32);
     int failures = 0;
     {
         Bars bars;

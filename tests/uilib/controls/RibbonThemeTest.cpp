@@ -7,6 +7,7 @@
 
 #include "Office2007Probe.h"
 #include "RibbonFrame.h"
+#include "StateButton.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/ControlComboBox.h"
@@ -21,6 +22,7 @@
 
 using rwtest::Probe;
 using rwtest::ProbeSet;
+using ribbontest::StateButton;
 
 namespace
 {
@@ -78,28 +80,6 @@ struct ThemedRibbon
     CWVPRibbonTab* layout = nullptr;
     CWVPRibbonGroup* clipboard = nullptr;
     CWVPRibbonGroup* font = nullptr;
-};
-
-// A bare control of a given rectangle and state, for the face and mark drawings.
-class StateButton : public CWVPControlButton
-{
-  public:
-    void Set(CRect rc, int selected, int pressed, int enabled, BOOL checked, BOOL popuped)
-    {
-        SetRect(rc);
-        SetSelectedState(selected);
-        SetPressed(pressed);
-        SetEnabled(enabled);
-        SetChecked(checked);
-        m_bOpen = popuped;
-    }
-    BOOL GetPopuped() const override
-    {
-        return m_bOpen;
-    }
-
-  private:
-    BOOL m_bOpen = FALSE;
 };
 
 // A combo box whose list can be shown as open without a window.
