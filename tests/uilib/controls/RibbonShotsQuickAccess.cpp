@@ -18,32 +18,49 @@
 namespace
 {
 const int kWidth = 640;
-const int kFrameHeight = 330;
 const int kTitleHeight = 20;
 const int kGap = 10;
 
-// A command with a small coloured picture on the theme's button face.
-class QuickCommand : public ribbontest::SizedButton
+const UINT kFirstCommand = 8200;
+const int kCommands = 10;
+
+// Gives the commands small coloured pictures in the manager's image manager, so that the commands
+// and their copies in the more popup draw alike.
+void AddCommandIcons(ribbontest::Frame& f)
 {
-  public:
-    void Draw(CDC* pDC) override
+    const COLORREF tones[] = {RGB(66, 133, 214), RGB(230, 160, 40), RGB(90, 170, 80), RGB(200, 80, 70)};
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16 * kCommands, 16);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    UINT ids[kCommands];
+    for (int i = 0; i < kCommands; ++i)
     {
-        GetPaintManager()->DrawControlEntry(pDC, this);
-        const CRect rc = GetRect();
-        const COLORREF tones[] = {RGB(66, 133, 214), RGB(230, 160, 40), RGB(90, 170, 80), RGB(200, 80, 70)};
-        const CRect icon(rc.CenterPoint().x - 7, rc.CenterPoint().y - 7, rc.CenterPoint().x + 7,
-                         rc.CenterPoint().y + 7);
-        pDC->FillSolidRect(icon, tones[GetID() % 4]);
-        pDC->Draw3dRect(icon, RGB(60, 80, 120), RGB(60, 80, 120));
+        ids[i] = kFirstCommand + UINT(i);
+        const RECT outer = {16 * i, 0, 16 * i + 16, 16};
+        const RECT inner = {16 * i + 2, 2, 16 * i + 14, 14};
+        HBRUSH frame = ::CreateSolidBrush(RGB(255, 0, 255));
+        ::FillRect(dc, &outer, frame);
+        ::DeleteObject(frame);
+        HBRUSH face = ::CreateSolidBrush(tones[i % 4]);
+        ::FillRect(dc, &inner, face);
+        ::DeleteObject(face);
     }
-};
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    f.manager->GetImageManager()->SetIconsFromBitmap(bitmap, ids, kCommands, 16, 16, 0, FALSE);
+    ::DeleteObject(bitmap);
+}
 
 CWVPControl* AddCommand(CWVPControls* controls, int id, LPCWSTR caption)
 {
-    CWVPControl* command = controls->Add(new QuickCommand);
+    CWVPControl* command = controls->Add(new CWVPControlButton);
     command->SetID(id);
     command->SetStyle(wvpButtonIcon);
     command->SetCaption(caption);
+    // The frame has no handlers for them: the command update leaves them enabled.
+    command->SetFlags(command->GetFlags() | WVP_CONTROLFLAG_MANUALUPDATE);
     return command;
 }
 
@@ -56,12 +73,13 @@ void Fill(ribbontest::Frame& f, int commands)
     f.ribbon->AddTab(L"&View");
     const LPCWSTR captions[] = {L"Save", L"Undo", L"Redo", L"Print", L"Open",
                                 L"New",  L"Cut",  L"Copy", L"Paste", L"Find"};
+    AddCommandIcons(f);
     CWVPOriginalControls* offered = new CWVPOriginalControls;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kCommands; ++i)
     {
-        AddCommand(offered, 8200 + i, captions[i]);
+        AddCommand(offered, int(kFirstCommand) + i, captions[i]);
         if (i < commands)
-            AddCommand(f.ribbon->GetQuickAccessControls(), 8200 + i, captions[i]);
+            AddCommand(f.ribbon->GetQuickAccessControls(), int(kFirstCommand) + i, captions[i]);
     }
     f.ribbon->GetQuickAccessControls()->SetOriginalControls(offered);
 }
@@ -70,6 +88,7 @@ struct Scene
 {
     LPCWSTR title;
     int width;
+    int height;
     int commands;
     std::function<void(ribbontest::Frame&)> open;
 };
@@ -78,14 +97,16 @@ bool WriteQuickAccess(const std::string& folder)
 {
     CWVPPaintManager::SetTheme(wvpThemeRibbon);
     const Scene scenes[] = {
-        {L"Above the ribbon, in the caption band", kWidth, 4, nullptr},
-        {L"Below the ribbon", kWidth, 4, [](ribbontest::Frame& f) { f.ribbon->SetQuickAccessBelow(TRUE); }},
-        {L"Overflowing: the more popup open with the hidden commands", 330, 10,
+        {L"Above the ribbon, in the caption band", kWidth, 170, 4, nullptr},
+        {L"Below the ribbon", kWidth, 200, 4, [](ribbontest::Frame& f) { f.ribbon->SetQuickAccessBelow(TRUE); }},
+        {L"Overflowing: the more popup open with the hidden commands", 330, 170, 10,
          [](ribbontest::Frame& f) { f.ribbon->SetPopuped(f.ribbon->GetQuickAccessMoreButton()->GetIndex()); }},
-        {L"The customize menu open", kWidth, 4,
+        {L"The customize menu open", kWidth, 400, 4,
          [](ribbontest::Frame& f) { f.ribbon->SetPopuped(f.ribbon->GetQuickAccessCustomizeButton()->GetIndex()); }},
     };
-    const int canvasHeight = int(sizeof scenes / sizeof scenes[0]) * (kFrameHeight + kTitleHeight + kGap) + kGap;
+    int canvasHeight = kGap;
+    for (const Scene& scene : scenes)
+        canvasHeight += scene.height + kTitleHeight + kGap;
     DibCanvas canvas(kWidth + 2 * kGap, canvasHeight, RGB(255, 255, 255));
     int y = kGap;
     for (const Scene& scene : scenes)
@@ -94,7 +115,7 @@ bool WriteQuickAccess(const std::string& folder)
         ::SetBkMode(canvas.dc(), TRANSPARENT);
         ::DrawTextW(canvas.dc(), scene.title, -1, &title, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX);
         y += kTitleHeight;
-        ribbontest::Frame f(scene.width, kFrameHeight);
+        ribbontest::Frame f(scene.width, std::max(scene.height, 260));
         Fill(f, scene.commands);
         f.Relayout();
         if (scene.open)
@@ -102,10 +123,10 @@ bool WriteQuickAccess(const std::string& folder)
         f.Relayout();
         ::RedrawWindow(f.frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         rwtest::SkinGallery::Pump();
-        DibCanvas shot(scene.width, kFrameHeight);
+        DibCanvas shot(scene.width, std::max(scene.height, 260));
         rwtest::CaptureScreen(f.frame->m_hWnd, shot);
-        ::BitBlt(canvas.dc(), kGap, y, scene.width, kFrameHeight, shot.dc(), 0, 0, SRCCOPY);
-        y += kFrameHeight + kGap;
+        ::BitBlt(canvas.dc(), kGap, y, scene.width, scene.height, shot.dc(), 0, 0, SRCCOPY);
+        y += scene.height + kGap;
         f.ribbon->SetPopuped(-1);
         f.ribbon->SetTrackingMode(0);
     }
