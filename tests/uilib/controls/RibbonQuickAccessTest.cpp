@@ -7,6 +7,7 @@
 #include "RwTest.h"
 #include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/ControlToolbars.h"
+#include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/controls/RibbonBarControlQuickAccessPopup.h"
 #include "uilib/controls/RibbonBarMorePopupToolBar.h"
@@ -115,6 +116,35 @@ int CMenuAnnouncements::s_count = 0;
 int CMenuAnnouncements::s_customizeCommands = 0;
 LPARAM CMenuAnnouncements::s_lastPopup = 0;
 WNDPROC CMenuAnnouncements::s_previous = nullptr;
+// What a context menu showed while it tracked: read by a thread timer from inside the tracking
+// loop, which it then closes.
+struct TrackedMenu
+{
+    int ticks = 0;
+    HWND owner = nullptr;
+    int lock = -1;
+    BOOL removeShown = FALSE;
+    CRect window;
+};
+TrackedMenu g_tracked;
+
+void CALLBACK ReadAndCloseTrackedMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    CWVPMouseManager* mouse = WVPMouseManager();
+    CWVPCommandBar* top = mouse->GetTopTrackedBar();
+    // The deadline: a menu that never shows still ends the test.
+    if (!top && ++g_tracked.ticks < 200)
+        return;
+    ::KillTimer(nullptr, timer);
+    if (!top)
+        return;
+    g_tracked.owner = top->GetOwnerSite();
+    g_tracked.lock = mouse->m_nLock;
+    CWVPControl* remove = top->GetControls()->FindControl(0, 9605);
+    g_tracked.removeShown = remove && remove->IsVisible();
+    ::GetWindowRect(top->GetSafeHwnd(), &g_tracked.window);
+    mouse->CloseTrackedBars();
+}
 } // namespace
 
 // Commands live in both collections (one reference each); removing one from either collection
@@ -473,4 +503,38 @@ TEST(RibbonQuickAccessTest, StateRoundTripsAndDamagedStreamsChangeNothing)
     EXPECT_EQ(Ids(QuickAccess(source), FALSE), Ids(QuickAccess(copy), FALSE));
     EXPECT_NE(QuickAccess(source)->GetAt(0), QuickAccess(copy)->GetAt(0));
     EXPECT_EQ(copy.ribbon, QuickAccess(copy)->GetAt(0)->GetParent());
+}
+
+// A context menu tracks at the control's point for the ribbon (its commands come back to the
+// ribbon), with the mouse manager's lock lowered while it shows and restored afterwards.
+TEST(RibbonQuickAccessTest, ContextMenuTracksAtThePoint)
+{
+    Frame f;
+    AddCommands(f, 2);
+    LayoutAt(f, 800);
+    CWVPControl* command = QuickAccess(f)->GetAt(1);
+    const CPoint pt = command->GetRect().CenterPoint();
+    CPoint screen = pt;
+    ::ClientToScreen(f.ribbon->m_hWnd, &screen);
+
+    g_tracked = TrackedMenu();
+    CWVPMouseManager* mouse = WVPMouseManager();
+    mouse->m_nLock = 1;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, ReadAndCloseTrackedMenu);
+    f.ribbon->ShowContextMenuAt(pt.x, pt.y, command);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(1, mouse->m_nLock) << "restored";
+    mouse->m_nLock = 0;
+
+    EXPECT_EQ(HWND(f.ribbon->m_hWnd), g_tracked.owner);
+    EXPECT_EQ(0, g_tracked.lock) << "lowered while the menu tracks";
+    EXPECT_TRUE(g_tracked.removeShown);
+    EXPECT_EQ(screen.x, g_tracked.window.left);
+    EXPECT_EQ(screen.y, g_tracked.window.top);
+    EXPECT_EQ(nullptr, mouse->GetTopTrackedBar());
+
+    // Without a control nothing opens.
+    g_tracked = TrackedMenu();
+    f.ribbon->ShowContextMenuAt(pt.x, pt.y, nullptr);
+    EXPECT_EQ(nullptr, g_tracked.owner);
 }
