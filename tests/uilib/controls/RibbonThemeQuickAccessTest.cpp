@@ -6,6 +6,7 @@
 
 #include "Office2007Probe.h"
 #include "RibbonFrame.h"
+#include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/RibbonBarMorePopupToolBar.h"
 #include "uilib/controls/RibbonQuickAccessControls.h"
@@ -18,23 +19,14 @@ namespace
 {
 const COLORREF kCanvas = RGB(1, 2, 3);
 
-// A button whose selected and open states are set directly.
-class StateButton : public CWVPControlButton
+// A popup button that shows as open without a popup bar.
+class OpenablePopup : public CWVPControlPopup
 {
   public:
-    void Set(CRect rc, int selected, BOOL open)
+    void SetOpen(BOOL open)
     {
-        SetRect(rc);
-        SetSelectedState(selected);
-        m_bOpen = open;
+        m_bPopuped = open;
     }
-    BOOL GetPopuped() const override
-    {
-        return m_bOpen;
-    }
-
-  private:
-    BOOL m_bOpen = FALSE;
 };
 
 // The ribbon theme over the probe set, and a ribbon with three quick access commands.
@@ -84,7 +76,7 @@ TEST(RibbonThemeQuickAccess, ButtonsByState)
     CWVPRibbonTheme theme;
     DibCanvas canvas(60, 30, kCanvas);
     CDC* dc = CDC::FromHandle(canvas.dc());
-    StateButton button;
+    OpenablePopup button;
     const struct
     {
         int selected;
@@ -94,12 +86,14 @@ TEST(RibbonThemeQuickAccess, ButtonsByState)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.state);
-        button.Set(CRect(5, 4, 18, 26), c.selected, c.open);
+        button.SetSelectedState(c.selected);
+        button.SetOpen(c.open);
+        button.SetRect(CRect(5, 4, 18, 26));
         theme.DrawQuickAccessCustomizeButton(dc, &button);
         EXPECT_EQ(Probe("RIBBONQUICKACCESSBUTTON", c.state), canvas.At(11, 15));
         EXPECT_EQ(Probe("RIBBONQUICKACCESSBUTTON", c.state, true), canvas.At(5, 15));
         EXPECT_EQ(kCanvas, canvas.At(19, 15)) << "nothing outside the control";
-        button.Set(CRect(30, 4, 43, 26), c.selected, c.open);
+        button.SetRect(CRect(30, 4, 43, 26));
         theme.DrawQuickAccessMoreButton(dc, &button);
         EXPECT_EQ(Probe("RIBBONQUICKACCESSMORE", c.state), canvas.At(36, 15));
     }
