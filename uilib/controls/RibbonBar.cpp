@@ -5,6 +5,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/FrameHook.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/controls/RibbonBarControlQuickAccessPopup.h"
 #include "uilib/controls/RibbonControlSystemButton.h"
 #include "uilib/controls/RibbonControlTab.h"
 #include "uilib/controls/RibbonControls.h"
@@ -25,6 +26,8 @@ ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONDOWN()
 ON_WM_SETCURSOR()
 ON_WM_NCHITTEST()
+ON_MESSAGE(WVP_WM_CONTROLNOTIFY, OnControlNotify)
+ON_COMMAND_RANGE(WVP_ID_QUICKACCESSBELOW, WVP_ID_QUICKACCESSABOVE, OnQuickAccessCommand)
 END_MESSAGE_MAP()
 
 namespace
@@ -39,7 +42,8 @@ const int kClosedEdge = 2;
 const int kTabRowInset = 2;
 const int kLeastTabStrip = 6;
 const int kBeginGroupGap = 6;
-const int kQuickAccessPad = 4;
+// The quick access row's offset from the caption band's top without a caption band.
+const int kQuickAccessEdge = 4;
 const int kLeastCaptionHeight = 18;
 const int kHeaderTopInset = 4;
 const int kLeastHeaderWidth = 40;
@@ -85,6 +89,7 @@ CWVPRibbonBar::CWVPRibbonBar()
     m_pScrollRight->SetCaption(L">");
     m_pScrollLeft->SetCaption(L"<");
     EnableGroupsScroll(FALSE, FALSE);
+    CreateQuickAccessButtons();
     m_pControlTab = static_cast<CWVPRibbonControlTab*>(
         AddOwnControl(m_pControls, new CWVPRibbonControlTab, WVP_ID_RIBBONCONTROLTAB));
     m_pTabPaintManager->AddTabManager(m_pControlTab);
@@ -99,6 +104,7 @@ CWVPRibbonBar::~CWVPRibbonBar()
     if (m_pControlTab)
         m_pTabPaintManager->RemoveTabManager(m_pControlTab);
     m_contextHeaders.RemoveAll();
+    ReleaseQuickAccessControls();
     m_pControls->RemoveAll();
     m_pTabPaintManager->InternalRelease();
 }
@@ -256,12 +262,6 @@ int CWVPRibbonBar::GetGroupsHeight() const
     return IsGroupsVisible() ? CalcGroupsHeight() : 0;
 }
 
-int CWVPRibbonBar::CalcQuickAccessHeight()
-{
-    // The quick access commands are not there yet: the row is as high as a button.
-    return GetButtonSize().cy + kQuickAccessPad;
-}
-
 int CWVPRibbonBar::GetCaptionHeight() const
 {
     if (!IsCaptionVisible())
@@ -394,10 +394,10 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
     CRect rcTabRow(kTabRowInset, 0, width - kTabRowInset, tabsHeight);
     CRect rcGroups(0, tabsHeight, width, tabsHeight + groupsHeight);
     const BOOL captionBand = IsCaptionVisible();
+    const int border = m_pFrameHook ? m_pFrameHook->GetFrameBorder() : 0;
     if (captionBand)
     {
         // The band reaches under the frame's borders, so that its pictures meet theirs.
-        const int border = m_pFrameHook ? m_pFrameHook->GetFrameBorder() : 0;
         const int offset = GetCaptionOffset();
         const int captionHeight = GetCaptionHeight();
         m_rcCaption = CRect(-border, offset - border, width + border, offset + captionHeight);
@@ -412,17 +412,25 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
         m_rcCaptionText.SetRectEmpty();
         m_rcHeader.SetRectEmpty();
     }
-    m_rcQuickAccess = m_bQuickAccessBelow ? CRect(0, rcGroups.bottom, width, rcGroups.bottom + m_nQuickAccessHeight)
-                                          : CRect(m_rcCaption.left, m_rcCaption.top, m_rcCaption.left,
-                                                  m_rcCaption.top + m_nQuickAccessHeight);
+    const int edge = captionBand ? border : kQuickAccessEdge;
+    m_rcQuickAccess = m_bShowQuickAccess && m_bQuickAccessBelow
+                          ? CRect(0, rcGroups.bottom, width, rcGroups.bottom + m_nQuickAccessHeight)
+                          : CRect(m_nQuickAccessHeight + tabsHeight, m_rcCaption.top + edge - 2, m_rcCaption.right,
+                                  m_rcCaption.top + edge + m_nQuickAccessHeight - 3);
 
     CWVPFontDC font(pDC, GetPaintManager()->GetControlFont(this, FALSE));
-    // Controls of the tab row: those of no group that are not the ribbon's own.
-    std::vector<CWVPControl*> others;
+    // Controls of the tab row: those of no group that are not the ribbon's own; and the quick
+    // access controls.
+    std::vector<CWVPControl*> others, quick;
     const CWVPControl* systemButton = GetSystemButton();
     for (int i = 0; i < m_pControls->GetCount(); ++i)
     {
         CWVPControl* pControl = m_pControls->GetAt(i);
+        if (IsQuickAccessControl(pControl))
+        {
+            quick.push_back(pControl);
+            continue;
+        }
         if (pControl->GetRibbonGroup() || pControl == m_pControlTab || pControl == m_pScrollLeft ||
             pControl == m_pScrollRight || pControl == systemButton)
             continue;
@@ -450,7 +458,7 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
         pControl->SetRowRect(rcRow);
         pControl->SetWrap(FALSE);
     }
-    const int tabStart = x;
+    const int tabStart = RepositionQuickAccess(pDC, quick, width, x, rcTabRow);
     int right = width;
     for (auto it = others.rbegin(); it != others.rend(); ++it)
     {

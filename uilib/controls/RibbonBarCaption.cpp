@@ -30,8 +30,6 @@ const int kTextPadding = 20;
 const int kSizingEdge = 5;
 const int kHeaderTextTop = 6;
 // The quick access area behind the commands reaches left of them.
-const int kQuickAccessAreaLeft = 15;
-const int kQuickAccessAreaTop = 2;
 const int kQuickAccessCustomizeId = 9603;
 const UINT kSystemCommands[] = {SC_CLOSE, SC_RESTORE, SC_MAXIMIZE, SC_MINIMIZE};
 
@@ -105,14 +103,6 @@ int CWVPRibbonBar::GetQuickAccessEnd() const
     if (pCustomize && pCustomize->IsVisible())
         return m_rcQuickAccess.right + pCustomize->GetRect().Width() + kAfterCustomizeGap;
     return m_rcQuickAccess.right + kWithoutCustomizeGap;
-}
-
-CRect CWVPRibbonBar::GetQuickAccessAreaRect() const
-{
-    if (!m_bShowQuickAccess || m_bQuickAccessBelow || m_rcQuickAccess.IsRectEmpty())
-        return CRect(0, 0, 0, 0);
-    const int top = m_rcQuickAccess.top + kQuickAccessAreaTop;
-    return CRect(m_rcQuickAccess.left - kQuickAccessAreaLeft, top, m_rcQuickAccess.right, top + m_nQuickAccessHeight);
 }
 
 void CWVPRibbonBar::AddCaptionButton(int id, BOOL show, BOOL enabled, CRect& rcFree)
@@ -280,8 +270,7 @@ void CWVPRibbonBar::RefreshMDIButtons()
 
 BOOL CWVPRibbonBar::HasSystemButton() const
 {
-    // The ribbon has no system button yet.
-    return FALSE;
+    return GetSystemButton() != nullptr;
 }
 
 void CWVPRibbonBar::DrawRibbonCaption(CDC* pDC)

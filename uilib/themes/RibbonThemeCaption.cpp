@@ -14,7 +14,6 @@
 namespace
 {
 const CRect kFrameTopMargins(0, 5, 0, 3);
-const CRect kQuickAccessAreaMargins(16, 3, 16, 3);
 const int kIconLeft = 10;
 const UINT kGlassTextFormat = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 // The glass text's buffer reaches beyond the text on both sides, for the glow.
@@ -51,15 +50,8 @@ void CWVPRibbonTheme::DrawRibbonCaption(CDC* pDC, CWVPRibbonBar* pBar, BOOL bAct
                        state, 2, kFrameTopMargins, FALSE);
     }
 
-    const CRect rcArea = pBar->GetQuickAccessAreaRect();
-    if (!rcArea.IsRectEmpty())
-    {
-        LPCWSTR part = CWVPRibbonBar::IsRectInDwmCaption(pBar, rcArea) ? L"RIBBONQUICKACCESSAREADWM"
-                                                                       : L"RIBBONQUICKACCESSAREA";
-        if (CWVPOffice2007Image* pImage = LoadImage(part))
-            pImage->m_bFlipForRightToLeft = TRUE;
-        DrawRibbonPart(pDC, part, rcArea, 0, 1, kQuickAccessAreaMargins, FALSE);
-    }
+    const CRect rcQuick = pBar->GetQuickAccessRect();
+    DrawQuickAccessBand(pDC, pBar, rcQuick.top + 2, CWVPRibbonBar::IsRectInDwmCaption(pBar, rcQuick));
 
     if (!pBar->HasSystemButton())
         if (HICON hIcon = GetFrameIcon(hFrame))
