@@ -6,6 +6,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonQuickAccessControls.h"
+#include "uilib/themes/Office2007Image.h"
 
 namespace
 {
