@@ -11,6 +11,7 @@
 // theme takes them over.
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/controls/RibbonMetrics.h"
+#include "uilib/controls/RibbonScrollableBar.h"
 #include "uilib/controls/RibbonTabContextHeader.h"
 
 class CWVPFrameHook;
@@ -38,7 +39,7 @@ struct NMWVPRIBBONTAB
     CWVPRibbonTab* pTab;
 };
 
-class CWVPRibbonBar : public CWVPMenuBar
+class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
 {
     DECLARE_SERIAL(CWVPRibbonBar)
 
@@ -145,7 +146,7 @@ class CWVPRibbonBar : public CWVPMenuBar
     {
         return m_rcTabControl;
     }
-    CRect GetGroupsRect() const
+    CRect GetGroupsRect() const override
     {
         return m_rcGroups;
     }
@@ -158,26 +159,6 @@ class CWVPRibbonBar : public CWVPMenuBar
         return &m_contextHeaders;
     }
 
-    // Group scrolling and highlight (the least the layout needs: a requested scroll position and
-    // two scroll buttons that show on the sides with hidden groups).
-    int GetGroupsScrollPos() const
-    {
-        return m_nGroupsScrollPos;
-    }
-    void SetGroupsScrollPos(int pos);
-    void EnableGroupsScroll(BOOL left, BOOL right);
-    CWVPControl* GetScrollButton(BOOL left) const
-    {
-        return left ? m_pScrollLeft : m_pScrollRight;
-    }
-    CWVPRibbonGroup* GetHighlightedGroup() const
-    {
-        return m_pHighlightedGroup;
-    }
-    void SetHighlightedGroup(CWVPRibbonGroup* pGroup)
-    {
-        m_pHighlightedGroup = pGroup;
-    }
     void SetCommandUpdatePending()
     {
         m_bGroupsUpdatePending = TRUE;
@@ -203,6 +184,12 @@ class CWVPRibbonBar : public CWVPMenuBar
     virtual void DrawRibbonTab(CDC* pDC, CWVPTabManagerItem* pItem);
 
     // Group scrolling, navigation and popups (RibbonBarPopups.cpp).
+    void ScrollGroups(BOOL toStart) override;
+    CWVPRibbonGroup* HitTestGroup(CPoint pt) const override;
+    // Selects the tab of a control on another tab, then scrolls the groups to show it.
+    void EnsureVisible(CWVPControl* pControl) override;
+    // Arrow keys move among the groups' controls by where they sit.
+    BOOL ProcessSpecialKey(int code) override;
 
     // Tab strip (RibbonControlTab.cpp).
 
@@ -260,11 +247,6 @@ class CWVPRibbonBar : public CWVPMenuBar
     BOOL m_bMinimized;
     BOOL m_bShowCaption;
     CString m_strCaptionText;
-
-    int m_nGroupsScrollPos;
-    CWVPControl* m_pScrollLeft;
-    CWVPControl* m_pScrollRight;
-    CWVPRibbonGroup* m_pHighlightedGroup;
 
     CWVPRibbonMetrics m_metrics;
     CFont m_fontRibbon;

@@ -6,8 +6,10 @@
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonGroupOption.h"
+#include "uilib/controls/RibbonGroupPopupToolBar.h"
 #include "uilib/controls/RibbonGroups.h"
 #include "uilib/controls/RibbonTab.h"
+#include "uilib/controls/RibbonTabPopupToolBar.h"
 
 void WVPRegisterRibbonClasses()
 {
@@ -17,6 +19,8 @@ void WVPRegisterRibbonClasses()
         RUNTIME_CLASS(CWVPRibbonGroupOption), RUNTIME_CLASS(CWVPRibbonGroupControlPopup),
         RUNTIME_CLASS(CWVPRibbonControlTab),  RUNTIME_CLASS(CWVPRibbonControls),
         // Group popups.
+        RUNTIME_CLASS(CWVPRibbonPopupToolBar), RUNTIME_CLASS(CWVPRibbonTabPopupToolBar),
+        RUNTIME_CLASS(CWVPRibbonGroupPopupToolBar),
 
         // Quick access.
 
