@@ -185,6 +185,19 @@ TEST(RibbonScrollableBarTest, FoldedGroupOpensItsPopupAtFullSize)
     const CRect below = ToScreen(f.ribbon, button->GetRect());
     EXPECT_EQ(below.bottom, window.top);
 
+    // The arrow keys move among the copy's controls; the mouse over it highlights the copy, not
+    // the ribbon's group, until it leaves.
+    popup->SetSelected(copy->GetAt(0)->GetIndex(), 2);
+    EXPECT_TRUE(popup->ProcessSpecialKey(wvpKeyHorzNext));
+    EXPECT_EQ(copy->GetAt(1)->GetIndex(), popup->GetSelected());
+    const CPoint over = copy->GetAt(2)->GetRect().CenterPoint();
+    ::SendMessageW(popup->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+    EXPECT_EQ(copy, popup->GetHighlightedGroup());
+    EXPECT_TRUE(copy->IsHighlighted());
+    EXPECT_FALSE(editing->IsHighlighted());
+    ::SendMessageW(popup->m_hWnd, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(nullptr, popup->GetHighlightedGroup());
+
     // The group goes: the popup closes before it does.
     home->GetGroups()->Remove(editing->GetIndex());
     ribbontest::PumpMessages();
