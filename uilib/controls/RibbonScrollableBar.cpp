@@ -7,10 +7,9 @@
 #include "uilib/controls/RibbonControlTab.h"
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonGroupOption.h"
-#include "uilib/controls/RibbonGroupPopupToolBar.h"
 #include "uilib/controls/RibbonGroups.h"
+#include "uilib/controls/RibbonPopupToolBar.h"
 #include "uilib/controls/RibbonTab.h"
-#include "uilib/controls/RibbonTabPopupToolBar.h"
 #include "uilib/foundation/CaptureLoop.h"
 #include "uilib/themes/RibbonTheme.h"
 
@@ -330,26 +329,15 @@ BOOL CWVPRibbonScrollableBar::OnNavigateKey(int code)
 
 CWVPRibbonScrollableBar* GetRibbonScrollableBar(CWVPCommandBar* pBar)
 {
-    if (!pBar)
-        return nullptr;
-    if (pBar->IsRibbonBar())
+    if (pBar && pBar->IsRibbonBar())
         return static_cast<CWVPRibbonBar*>(pBar);
-    if (CWVPRibbonTabPopupToolBar* tabPopup = DYNAMIC_DOWNCAST(CWVPRibbonTabPopupToolBar, pBar))
-        return tabPopup;
-    if (CWVPRibbonGroupPopupToolBar* groupPopup = DYNAMIC_DOWNCAST(CWVPRibbonGroupPopupToolBar, pBar))
-        return groupPopup;
-    return nullptr;
+    return DYNAMIC_DOWNCAST(CWVPRibbonPopupToolBar, pBar);
 }
 
 CWVPRibbonBar* GetRibbonOfScrollableBar(CWVPCommandBar* pBar)
 {
-    if (!pBar)
-        return nullptr;
-    if (pBar->IsRibbonBar())
+    if (pBar && pBar->IsRibbonBar())
         return static_cast<CWVPRibbonBar*>(pBar);
-    if (CWVPRibbonTabPopupToolBar* tabPopup = DYNAMIC_DOWNCAST(CWVPRibbonTabPopupToolBar, pBar))
-        return tabPopup->GetRibbonBar();
-    if (CWVPRibbonGroupPopupToolBar* groupPopup = DYNAMIC_DOWNCAST(CWVPRibbonGroupPopupToolBar, pBar))
-        return groupPopup->GetRibbonBar();
-    return nullptr;
+    CWVPRibbonPopupToolBar* popup = DYNAMIC_DOWNCAST(CWVPRibbonPopupToolBar, pBar);
+    return popup ? popup->GetRibbonBar() : nullptr;
 }

@@ -1,28 +1,18 @@
 // The ribbon's group scroll buttons held down with the real mouse (SendInput, in a virtual desktop
 // of its own, tools/wineprefix.sh): a press scrolls once and then repeats until the button goes up,
 // and a button that disappears because the groups reached their end stops repeating by itself.
+#include "RealInput.h"
 #include "RibbonFrame.h"
 #include "RwTest.h"
 
 #include <functional>
 
 using ribbontest::Frame;
+using rwtest::SendMouse;
 
 namespace
 {
 const DWORD kWaitLimit = 10000;
-
-void SendMouse(DWORD flags, POINT at)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    // Wine maps x to (dx * width) >> 16: the smallest dx that lands exactly on the pixel.
-    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-    input.mi.dx = (at.x * 65536 + width - 1) / width;
-    input.mi.dy = (at.y * 65536 + height - 1) / height;
-    ::SendInput(1, &input, sizeof input);
-}
 
 // Watches the groups from a thread timer, which the button's own message loop dispatches while it
 // runs: it lets the button go once the groups have scrolled far enough (never when 0), and in any

@@ -103,7 +103,8 @@ TEST(RibbonScrollableBarTest, ScrollStepsAndButtons)
     EXPECT_EQ(CRect(groups.left - 1, groups.top, groups.left + 12, groups.bottom), left->GetRect());
     // The buttons are no group's: hit testing over one finds no group.
     EXPECT_EQ(nullptr, f.ribbon->HitTestGroup(left->GetRect().CenterPoint()));
-    EXPECT_EQ(home->GetGroups()->GetAt(3), f.ribbon->HitTestGroup(home->GetGroups()->GetAt(3)->GetRect().CenterPoint()));
+    EXPECT_EQ(home->GetGroups()->GetAt(3),
+              f.ribbon->HitTestGroup(home->GetGroups()->GetAt(3)->GetRect().CenterPoint()));
 }
 
 // A control under a scroll button or past the right edge scrolls into view: it ends 12 pixels
@@ -251,7 +252,8 @@ TEST(RibbonScrollableBarTest, MinimisedRibbonTabPopup)
         const CRect first = copy->GetGroups()->GetAt(0)->GetRect();
         EXPECT_EQ(CPoint(4, 3), first.TopLeft());
         EXPECT_EQ(popup, copy->GetGroups()->GetAt(0)->GetAt(0)->GetParent());
-        EXPECT_EQ(copy->GetGroups()->GetAt(1), popup->HitTestGroup(copy->GetGroups()->GetAt(1)->GetRect().CenterPoint()));
+        EXPECT_EQ(copy->GetGroups()->GetAt(1),
+                  popup->HitTestGroup(copy->GetGroups()->GetAt(1)->GetRect().CenterPoint()));
         EXPECT_FALSE(popup->GetScrollButton(TRUE)->IsVisible());
         EXPECT_FALSE(popup->GetScrollButton(FALSE)->IsVisible());
 
