@@ -5,6 +5,7 @@
 #include "RibbonFrame.h"
 #include "RwTest.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
+#include "uilib/controls/RibbonGroupOption.h"
 #include "uilib/controls/RibbonGroupPopupToolBar.h"
 #include "uilib/controls/RibbonTabPopupToolBar.h"
 
@@ -303,6 +304,7 @@ TEST(RibbonScrollableBarTest, ArrowKeysMoveAmongTheGroups)
     CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
     CWVPRibbonGroup* font = AddGroup(home, L"Font", 3, 0);
     CWVPRibbonGroup* styles = AddGroup(home, L"Styles", 2, 2);
+    styles->ShowOptionButton(TRUE);
     f.Relayout();
     CWVPControl* f1 = font->GetAt(0);
     CWVPControl* f2 = font->GetAt(1);
@@ -323,6 +325,8 @@ TEST(RibbonScrollableBarTest, ArrowKeysMoveAmongTheGroups)
         {"down the column", f1, wvpKeyExpand, f2},
         {"down again", f2, wvpKeyExpand, f3},
         {"down at the bottom stays", f3, wvpKeyExpand, f3},
+        // The option button in the caption's corner is reached through the whole caption.
+        {"down to the option button under the caption", s1, wvpKeyExpand, styles->GetControlGroupOption()},
         {"up the column", f2, wvpKeyCollapse, f1},
         {"up from the top row to the tab strip", s1, wvpKeyCollapse, f.ribbon->GetControlTab()},
         {"right into the next group", f1, wvpKeyHorzNext, s1},
