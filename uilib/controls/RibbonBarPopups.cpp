@@ -47,9 +47,5 @@ void CWVPRibbonBar::EnsureVisible(CWVPControl* pControl)
 
 BOOL CWVPRibbonBar::ProcessSpecialKey(int code)
 {
-    if (code != wvpKeyEscape)
-        HideKeyboardTips();
-    if (OnNavigateKey(code))
-        return TRUE;
-    return CWVPMenuBar::ProcessSpecialKey(code);
+    return ProcessGroupsKey(code) || CWVPMenuBar::ProcessSpecialKey(code);
 }

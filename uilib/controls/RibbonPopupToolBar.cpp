@@ -34,11 +34,7 @@ BOOL CWVPRibbonPopupToolBar::SetTrackingMode(int mode, BOOL selectFirst, BOOL ke
 
 BOOL CWVPRibbonPopupToolBar::ProcessSpecialKey(int code)
 {
-    if (code != wvpKeyEscape)
-        HideKeyboardTips();
-    if (OnNavigateKey(code))
-        return TRUE;
-    return CWVPPopupToolBar::ProcessSpecialKey(code);
+    return ProcessGroupsKey(code) || CWVPPopupToolBar::ProcessSpecialKey(code);
 }
 
 void CWVPRibbonPopupToolBar::OnMouseMove(UINT flags, CPoint pt)

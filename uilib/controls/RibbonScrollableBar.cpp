@@ -266,6 +266,13 @@ CRect CWVPRibbonScrollableBar::GetNavigationRect(CWVPControl* pControl, BOOL cur
     return pControl->GetRect();
 }
 
+BOOL CWVPRibbonScrollableBar::ProcessGroupsKey(int code)
+{
+    if (m_pOwnerBar && code != wvpKeyEscape)
+        m_pOwnerBar->HideKeyboardTips();
+    return OnNavigateKey(code);
+}
+
 BOOL CWVPRibbonScrollableBar::OnNavigateKey(int code)
 {
     CWVPCommandBar* bar = m_pOwnerBar;

@@ -80,6 +80,9 @@ class CWVPRibbonScrollableBar
 
     // The arrow keys (and Enter and Space) among the groups' controls; FALSE for other codes.
     BOOL OnNavigateKey(int code);
+    // The special keys of the bars with groups: keyboard tips hide for every key but Escape, then
+    // the navigation; FALSE leaves the key to the bar's own processing.
+    BOOL ProcessGroupsKey(int code);
     // The rectangle a control is measured by when moving from it (current) or to it.
     CRect GetNavigationRect(CWVPControl* pControl, BOOL current, int code) const;
 
