@@ -19,6 +19,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/PopupToolBar.h"
 #include "uilib/commandbars/ControlBitmap.h"
 #include "uilib/commandbars/ControlCheckBox.h"
 #include "uilib/commandbars/ControlHyperlink.h"
@@ -42,7 +43,7 @@ void AFX_CDECL WVPRegisterCommandBarClasses()
     static CRuntimeClass* const classes[] = {
         RUNTIME_CLASS(CWVPControl),      RUNTIME_CLASS(CWVPControlButton), RUNTIME_CLASS(CWVPControlPopup),
         RUNTIME_CLASS(CWVPControls),     RUNTIME_CLASS(CWVPOriginalControls), RUNTIME_CLASS(CWVPCommandBar),
-        RUNTIME_CLASS(CWVPPopupBar),
+        RUNTIME_CLASS(CWVPPopupBar), RUNTIME_CLASS(CWVPPopupToolBar),
         RUNTIME_CLASS(CWVPControlEdit), RUNTIME_CLASS(CWVPEdit),
         RUNTIME_CLASS(CWVPControlComboBox), RUNTIME_CLASS(CWVPControlComboBoxPopupBar),
         RUNTIME_CLASS(CWVPControlComboBoxList), RUNTIME_CLASS(CWVPControlComboBoxGalleryPopupBar),

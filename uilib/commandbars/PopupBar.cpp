@@ -350,6 +350,11 @@ CSize CWVPPopupBar::CalcPopupLayout(int length)
     return size;
 }
 
+CSize CWVPPopupBar::CalcDynamicLayout(int length, DWORD)
+{
+    return CalcPopupLayout(length);
+}
+
 BOOL CWVPPopupBar::Create()
 {
     if (::IsWindow(m_hWnd))
@@ -393,7 +398,7 @@ BOOL CWVPPopupBar::Popup(CWVPControl* pControl, BOOL keyboard)
         m_bExpanded = TRUE;
 
     UpdateExcludeRect();
-    const CSize size = CalcPopupLayout(0);
+    const CSize size = CalcDynamicLayout(0, 0);
     const CRect rc = CalcPopupPosition(m_ptPopup, size);
     m_nFirstVisible = 0;
     if (m_bScrolling)
@@ -435,7 +440,7 @@ void CWVPPopupBar::OnControlsChanged()
     if (!::IsWindow(m_hWnd) || !m_nTrackingMode || m_bInLayout)
         return;
     UpdateExcludeRect();
-    const CRect rc = CalcPopupPosition(m_ptPopup, CalcPopupLayout(0));
+    const CRect rc = CalcPopupPosition(m_ptPopup, CalcDynamicLayout(0, 0));
     if (m_bScrolling)
         LayoutScrolling(rc.Height(), FALSE, FALSE);
     else

@@ -220,6 +220,8 @@ class CWVPPopupBar : public CWVPCommandBar
     virtual void AdjustExcludeRect(CRect& rc, BOOL vertical);
     // The popup's size, laid out as a menu (a length above 0 wraps it into columns of that height).
     virtual CSize CalcPopupLayout(int length);
+    // The size the popup opens with; popups that lay themselves out differently override it.
+    CSize CalcDynamicLayout(int length, DWORD mode) override;
 
   protected:
     // Wrapping long menus into columns is allowed.

@@ -69,8 +69,7 @@ CWVPRibbonBar::CWVPRibbonBar()
     : m_bRibbonBarVisible(TRUE), m_bGroupsVisible(TRUE), m_bShowTabs(TRUE), m_bQuickAccessBelow(FALSE),
       m_bShowQuickAccess(TRUE), m_bGroupsUpdatePending(FALSE), m_nQuickAccessHeight(0), m_bAllowMinimize(TRUE),
       m_pControlTab(nullptr), m_nMinVisibleWidth(kMinimumVisibleSize), m_pFrameHook(nullptr), m_nGroupsHeight(0),
-      m_bMinimized(FALSE), m_bShowCaption(TRUE), m_nGroupsScrollPos(0), m_pHighlightedGroup(nullptr),
-      m_pTabPaintManager(new CWVPTabPaintManager)
+      m_bMinimized(FALSE), m_bShowCaption(TRUE), m_pTabPaintManager(new CWVPTabPaintManager)
 {
     CWVPControls* plain = m_pControls;
     m_pControls = new CWVPRibbonControls;
@@ -84,11 +83,7 @@ CWVPRibbonBar::CWVPRibbonBar()
     RefreshMetrics();
 
     // The group scroll buttons (right first), then the tab strip.
-    m_pScrollRight = AddOwnControl(m_pControls, new CWVPControlButton, WVP_ID_RIBBONSCROLLGROUPSRIGHT);
-    m_pScrollLeft = AddOwnControl(m_pControls, new CWVPControlButton, WVP_ID_RIBBONSCROLLGROUPSLEFT);
-    m_pScrollRight->SetCaption(L">");
-    m_pScrollLeft->SetCaption(L"<");
-    EnableGroupsScroll(FALSE, FALSE);
+    CreateScrollButtons(this);
     CreateQuickAccessButtons();
     m_pControlTab = static_cast<CWVPRibbonControlTab*>(
         AddOwnControl(m_pControls, new CWVPRibbonControlTab, WVP_ID_RIBBONCONTROLTAB));
@@ -163,7 +158,7 @@ void CWVPRibbonBar::RemoveAllTabs()
     if (m_pControlTab)
         m_pControlTab->DeleteAllItems();
     m_contextHeaders.RemoveAll();
-    m_pHighlightedGroup = nullptr;
+    SetHighlightedGroup(nullptr);
 }
 
 void CWVPRibbonBar::ClosePopupsIfAny()
@@ -329,18 +324,6 @@ void CWVPRibbonBar::SetRibbonMinimized(BOOL minimized)
     ClosePopupsIfAny();
 }
 
-void CWVPRibbonBar::SetGroupsScrollPos(int pos)
-{
-    m_nGroupsScrollPos = std::max(0, pos);
-    OnControlsChanged();
-}
-
-void CWVPRibbonBar::EnableGroupsScroll(BOOL left, BOOL right)
-{
-    WVPSetHideFlag(m_pScrollLeft, WVP_HIDE_HIDDEN, !left);
-    WVPSetHideFlag(m_pScrollRight, WVP_HIDE_HIDDEN, !right);
-}
-
 // ---- Layout ----
 
 CSize CWVPRibbonBar::CalcDockingLayout(int length, DWORD mode)
@@ -495,13 +478,9 @@ void CWVPRibbonBar::RepositionGroups(CDC* pDC, CRect rcGroups)
 {
     m_rcGroups = rcGroups;
     CWVPRibbonTab* tab = GetSelectedTab();
-    // The scroll buttons sit at the two ends of the groups area when there are hidden groups.
-    const int buttonWidth = m_metrics.m_nGroupCaptionHeight - 5;
-    m_pScrollLeft->SetRect(CRect(rcGroups.left, rcGroups.top, rcGroups.left + buttonWidth, rcGroups.bottom));
-    m_pScrollRight->SetRect(CRect(rcGroups.right - buttonWidth, rcGroups.top, rcGroups.right, rcGroups.bottom));
     if (!tab || !IsGroupsVisible())
     {
-        EnableGroupsScroll(FALSE, FALSE);
+        ShowScrollButtons(FALSE, FALSE);
         return;
     }
     const CRect margins(rcGroups.left + kGroupsMarginLeft, rcGroups.top + kGroupsMarginTop, kGroupsMarginRight,
@@ -585,16 +564,6 @@ void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
     {
         m_pControlTab->OnClick(FALSE, pt);
         return;
-    }
-    for (int side = 0; side < 2; ++side)
-    {
-        CWVPControl* button = side ? m_pScrollRight : m_pScrollLeft;
-        if (button->IsVisible() && button->GetRect().PtInRect(pt))
-        {
-            const int step = m_rcGroups.Width() / 4;
-            SetGroupsScrollPos(m_nGroupsScrollPos + (side ? step : -step));
-            return;
-        }
     }
     CWVPMenuBar::OnLButtonDown(flags, pt);
 }

@@ -19,6 +19,7 @@
 // (RibbonBarDraw.cpp), which paint with system colours until the ribbon theme takes them over.
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/controls/RibbonMetrics.h"
+#include "uilib/controls/RibbonScrollableBar.h"
 #include "uilib/controls/RibbonTabContextHeader.h"
 
 #include <vector>
@@ -52,7 +53,7 @@ struct NMWVPRIBBONTAB
     CWVPRibbonTab* pTab;
 };
 
-class CWVPRibbonBar : public CWVPMenuBar
+class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
 {
     DECLARE_SERIAL(CWVPRibbonBar)
 
@@ -156,7 +157,7 @@ class CWVPRibbonBar : public CWVPMenuBar
     {
         return m_rcTabControl;
     }
-    CRect GetGroupsRect() const
+    CRect GetGroupsRect() const override
     {
         return m_rcGroups;
     }
@@ -169,26 +170,6 @@ class CWVPRibbonBar : public CWVPMenuBar
         return &m_contextHeaders;
     }
 
-    // Group scrolling and highlight (the least the layout needs: a requested scroll position and
-    // two scroll buttons that show on the sides with hidden groups).
-    int GetGroupsScrollPos() const
-    {
-        return m_nGroupsScrollPos;
-    }
-    void SetGroupsScrollPos(int pos);
-    void EnableGroupsScroll(BOOL left, BOOL right);
-    CWVPControl* GetScrollButton(BOOL left) const
-    {
-        return left ? m_pScrollLeft : m_pScrollRight;
-    }
-    CWVPRibbonGroup* GetHighlightedGroup() const
-    {
-        return m_pHighlightedGroup;
-    }
-    void SetHighlightedGroup(CWVPRibbonGroup* pGroup)
-    {
-        m_pHighlightedGroup = pGroup;
-    }
     void SetCommandUpdatePending()
     {
         m_bGroupsUpdatePending = TRUE;
@@ -214,6 +195,12 @@ class CWVPRibbonBar : public CWVPMenuBar
     virtual void DrawRibbonTab(CDC* pDC, CWVPTabManagerItem* pItem);
 
     // Group scrolling, navigation and popups (RibbonBarPopups.cpp).
+    void ScrollGroups(BOOL toStart) override;
+    CWVPRibbonGroup* HitTestGroup(CPoint pt) const override;
+    // Selects the tab of a control on another tab, then scrolls the groups to show it.
+    void EnsureVisible(CWVPControl* pControl) override;
+    // Arrow keys move among the groups' controls by where they sit.
+    BOOL ProcessSpecialKey(int code) override;
 
     // Tab strip (RibbonControlTab.cpp).
 
@@ -385,11 +372,6 @@ class CWVPRibbonBar : public CWVPMenuBar
     BOOL m_bMinimized;
     BOOL m_bShowCaption;
     CString m_strCaptionText;
-
-    int m_nGroupsScrollPos;
-    CWVPControl* m_pScrollLeft;
-    CWVPControl* m_pScrollRight;
-    CWVPRibbonGroup* m_pHighlightedGroup;
 
     CWVPRibbonMetrics m_metrics;
     CFont m_fontRibbon;

@@ -8,6 +8,7 @@
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonGroupOption.h"
+#include "uilib/controls/RibbonGroupPopupToolBar.h"
 #include "uilib/controls/RibbonGroups.h"
 #include "uilib/controls/RibbonTab.h"
 #include "uilib/controls/RibbonControlSystemButton.h"
@@ -15,6 +16,7 @@
 #include "uilib/controls/RibbonControlSystemRecentFileList.h"
 #include "uilib/controls/RibbonSystemPopupBar.h"
 #include "uilib/controls/RibbonSystemPopupBarPage.h"
+#include "uilib/controls/RibbonTabPopupToolBar.h"
 
 void WVPRegisterRibbonClasses()
 {
@@ -24,6 +26,8 @@ void WVPRegisterRibbonClasses()
         RUNTIME_CLASS(CWVPRibbonGroupOption), RUNTIME_CLASS(CWVPRibbonGroupControlPopup),
         RUNTIME_CLASS(CWVPRibbonControlTab),  RUNTIME_CLASS(CWVPRibbonControls),
         // Group popups.
+        RUNTIME_CLASS(CWVPRibbonPopupToolBar), RUNTIME_CLASS(CWVPRibbonTabPopupToolBar),
+        RUNTIME_CLASS(CWVPRibbonGroupPopupToolBar),
 
         // Quick access.
         RUNTIME_CLASS(CWVPRibbonBarControlQuickAccessPopup), RUNTIME_CLASS(CWVPRibbonBarMorePopupToolBar),

@@ -89,7 +89,9 @@ void CWVPRibbonGroup::SetVisible(BOOL visible)
 
 BOOL CWVPRibbonGroup::IsHighlighted() const
 {
-    return m_pRibbonBar && m_pRibbonBar->GetHighlightedGroup() == this;
+    // The bar that shows the group (the ribbon or a popup of it) keeps the highlight.
+    CWVPRibbonScrollableBar* scrollable = GetRibbonScrollableBar(m_pParent);
+    return scrollable && scrollable->GetHighlightedGroup() == this;
 }
 
 BOOL CWVPRibbonGroup::IsOptionButtonVisible() const

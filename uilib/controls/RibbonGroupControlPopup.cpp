@@ -4,6 +4,7 @@
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonGroup.h"
+#include "uilib/controls/RibbonGroupPopupToolBar.h"
 
 IMPLEMENT_SERIAL(CWVPRibbonGroupControlPopup, CWVPControlPopup, VERSIONABLE_SCHEMA | 0x21)
 
@@ -69,12 +70,11 @@ void CWVPRibbonGroupControlPopup::Copy(CWVPControl* pSource, BOOL recursive)
 
 BOOL CWVPRibbonGroupControlPopup::OnSetPopup(BOOL open)
 {
-    // Until the group popup bar exists, the popup shows copies of the group's controls.
+    // Every opening shows a fresh copy of the group, laid out at full size.
     if (open && m_pPopupGroup && !m_bPopuped)
     {
-        CWVPPopupBar* bar = CWVPPopupBar::CreatePopupBar(m_pParent ? m_pParent->GetCommandBars() : nullptr);
-        for (int i = 0; i < m_pPopupGroup->GetCount(); ++i)
-            bar->GetControls()->AddClone(m_pPopupGroup->GetAt(i), -1, FALSE);
+        CWVPRibbonGroupPopupToolBar* bar = new CWVPRibbonGroupPopupToolBar(m_pPopupGroup);
+        bar->SetCommandBars(m_pParent ? m_pParent->GetCommandBars() : nullptr);
         SetCommandBar(bar);
         bar->InternalRelease();
     }

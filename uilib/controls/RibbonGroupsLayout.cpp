@@ -5,6 +5,8 @@
 
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonGroup.h"
+#include "uilib/controls/RibbonScrollableBar.h"
+#include "uilib/controls/RibbonTab.h"
 
 #include <algorithm>
 
@@ -67,11 +69,13 @@ void CWVPRibbonGroups::ReduceToFit(CDC* pDC, std::vector<int>& widths, int avail
 
 void CWVPRibbonGroups::CalcLayout(CDC* pDC, int width, int, CRect rcMargins)
 {
-    CWVPRibbonBar* ribbon = GetRibbonBar();
+    // The bar that shows the groups (the ribbon or a popup of it) scrolls them.
+    CWVPRibbonScrollableBar* scrollable =
+        GetRibbonScrollableBar(m_pParentTab ? m_pParentTab->GetParentBar() : nullptr);
     if (m_arrGroups.empty())
     {
-        if (ribbon)
-            ribbon->EnableGroupsScroll(FALSE, FALSE);
+        if (scrollable)
+            scrollable->ShowScrollButtons(FALSE, FALSE);
         return;
     }
     for (CWVPRibbonGroup* group : m_arrGroups)
@@ -91,11 +95,11 @@ void CWVPRibbonGroups::CalcLayout(CDC* pDC, int width, int, CRect rcMargins)
             total += widths[i] + WVP_RIBBON_GROUP_GAP;
 
     int offset = 0;
-    if (total > available && ribbon)
-        offset = std::max(0, std::min(ribbon->GetGroupsScrollPos(), total - available));
+    if (total > available && scrollable)
+        offset = std::max(0, std::min(scrollable->GetGroupsScrollPos(), total - available));
     m_nGroupsScrollPos = offset;
-    if (ribbon)
-        ribbon->EnableGroupsScroll(offset > 0, total - offset - available > 0);
+    if (scrollable)
+        scrollable->ShowScrollButtons(offset > 0, total - offset - available > 0);
 
     int x = rcMargins.left - offset;
     for (int i = 0; i < GetCount(); ++i)

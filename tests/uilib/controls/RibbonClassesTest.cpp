@@ -18,6 +18,8 @@ TEST(RibbonClassesTest, AStreamNamingARibbonClassLoadsIt)
         {"CWVPRibbonGroup", RUNTIME_CLASS(CCmdTarget)},
         {"CWVPRibbonBar", RUNTIME_CLASS(CCmdTarget)},
         {"CWVPRibbonGroupControlPopup", RUNTIME_CLASS(CCmdTarget)},
+        {"CWVPRibbonGroupPopupToolBar", RUNTIME_CLASS(CCmdTarget)},
+        {"CWVPPopupToolBar", RUNTIME_CLASS(CCmdTarget)},
     };
     for (const Case& c : cases)
     {
