@@ -3,7 +3,7 @@
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/themes/RibbonTheme.h"
 
-IMPLEMENT_DYNCREATE(CWVPRibbonBarMorePopupToolBar, CWVPPopupBar)
+IMPLEMENT_DYNCREATE(CWVPRibbonBarMorePopupToolBar, CWVPPopupToolBar)
 
 namespace
 {
@@ -12,19 +12,17 @@ const int kBorder = 3;
 
 CWVPRibbonBarMorePopupToolBar::CWVPRibbonBarMorePopupToolBar(CWVPRibbonBar* pRibbon) : m_pRibbon(pRibbon)
 {
-    // A popup laid out as a tool bar: rows of buttons.
-    m_barType = wvpBarTypeNormal;
     m_bHover = FALSE;
 }
 
 CSize CWVPRibbonBarMorePopupToolBar::GetIconSize() const
 {
-    return m_pRibbon ? m_pRibbon->GetIconSize() : CWVPPopupBar::GetIconSize();
+    return m_pRibbon ? m_pRibbon->GetIconSize() : CWVPPopupToolBar::GetIconSize();
 }
 
 CSize CWVPRibbonBarMorePopupToolBar::GetButtonSize() const
 {
-    return m_pRibbon ? m_pRibbon->GetButtonSize() : CWVPPopupBar::GetButtonSize();
+    return m_pRibbon ? m_pRibbon->GetButtonSize() : CWVPPopupToolBar::GetButtonSize();
 }
 
 CRect CWVPRibbonBarMorePopupToolBar::GetBorders()
@@ -37,5 +35,5 @@ void CWVPRibbonBarMorePopupToolBar::FillCommandBar(CDC* pDC)
     if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
         theme->FillMorePopupToolBar(pDC, this);
     else
-        CWVPPopupBar::FillCommandBar(pDC);
+        CWVPPopupToolBar::FillCommandBar(pDC);
 }

@@ -2,11 +2,11 @@
 // CWVPRibbonBarMorePopupToolBar: the popup tool bar the quick access bar's more button opens. It
 // shows copies of the commands that did not fit, then a copy of the customize button, in rows
 // of the ribbon's button size, on the ribbon theme's more-popup frame.
-#include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/PopupToolBar.h"
 
 class CWVPRibbonBar;
 
-class CWVPRibbonBarMorePopupToolBar : public CWVPPopupBar
+class CWVPRibbonBarMorePopupToolBar : public CWVPPopupToolBar
 {
     DECLARE_DYNCREATE(CWVPRibbonBarMorePopupToolBar)
 
