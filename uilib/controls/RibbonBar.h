@@ -205,6 +205,13 @@ class CWVPRibbonBar : public CWVPMenuBar
     // Group scrolling, navigation and popups (RibbonBarPopups.cpp).
 
     // Tab strip (RibbonControlTab.cpp).
+    // What the control collection asks about the controls of the quick access bar and the system
+    // button, which the ribbon's collection keeps, leaves unsaved and lets go of on removal
+    // (RibbonControls.cpp; each part answers for its own controls).
+    virtual BOOL IsQuickAccessButton(CWVPControl* pControl) const;
+    virtual BOOL IsQuickAccessControl(CWVPControl* pControl) const;
+    virtual BOOL IsSystemButton(CWVPControl* pControl) const;
+    virtual void OnOwnControlRemoved(CWVPControl* pControl);
 
     // Quick access bar (RibbonBarQuickAccess.cpp).
 

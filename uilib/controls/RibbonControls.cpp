@@ -24,10 +24,12 @@ BOOL IsGroupCompanion(CWVPControl* pControl)
     return group && (pControl == group->GetControlGroupOption() || pControl == group->GetControlGroupPopup());
 }
 
+// The controls the ribbon makes for itself: the tab strip, the group scroll buttons and the quick
+// access bar's customize and more buttons.
 BOOL IsRibbonOwn(CWVPRibbonBar* ribbon, CWVPControl* pControl)
 {
     return ribbon && (pControl == ribbon->GetControlTab() || pControl == ribbon->GetScrollButton(TRUE) ||
-                      pControl == ribbon->GetScrollButton(FALSE));
+                      pControl == ribbon->GetScrollButton(FALSE) || ribbon->IsQuickAccessButton(pControl));
 }
 } // namespace
 
@@ -38,14 +40,40 @@ BOOL CWVPRibbonControls::IsControlKept(CWVPControl* pControl)
 
 BOOL CWVPRibbonControls::ShouldSaveControl(CWVPControl* pControl)
 {
-    return !pControl->IsTemporary() && !pControl->GetRibbonGroup() && !IsRibbonOwn(RibbonOf(this), pControl);
+    if (pControl->IsTemporary() || pControl->GetRibbonGroup())
+        return FALSE;
+    CWVPRibbonBar* ribbon = RibbonOf(this);
+    return !IsRibbonOwn(ribbon, pControl) &&
+           !(ribbon && (ribbon->IsSystemButton(pControl) || ribbon->IsQuickAccessControl(pControl)));
 }
 
 void CWVPRibbonControls::OnControlRemoved(CWVPControl* pControl)
 {
     if (CWVPRibbonGroup* group = pControl->GetRibbonGroup())
         group->Forget(pControl);
+    if (CWVPRibbonBar* ribbon = RibbonOf(this))
+        ribbon->OnOwnControlRemoved(pControl);
     CWVPControls::OnControlRemoved(pControl);
+}
+
+// Until the quick access bar and the system button take part, no control is theirs.
+BOOL CWVPRibbonBar::IsQuickAccessButton(CWVPControl*) const
+{
+    return FALSE;
+}
+
+BOOL CWVPRibbonBar::IsQuickAccessControl(CWVPControl*) const
+{
+    return FALSE;
+}
+
+BOOL CWVPRibbonBar::IsSystemButton(CWVPControl*) const
+{
+    return FALSE;
+}
+
+void CWVPRibbonBar::OnOwnControlRemoved(CWVPControl*)
+{
 }
 
 void CWVPRibbonControls::Copy(CWVPControls* pSource, BOOL recursive)

@@ -2,6 +2,7 @@
 // the bar's controls through the system's library (role, name, state, location, hit test, a
 // control by its command id); WM_GETOBJECT answers by object id; the bar's own answers for child
 // ids out of range, a hidden bar and a popup bar's parent.
+#include "AccessibleClient.h"
 #include "CommandBarHost.h"
 #include "RwTest.h"
 #include "TestPaths.h"
@@ -94,38 +95,10 @@ struct AccessibleBar
     }
 };
 
-// Runs the client on the bar, pumping this thread's messages (the client's calls are served
-// here), and gives its lines.
+// Runs the client on the bar and gives its lines.
 std::vector<std::string> RunClient(HWND bar, int commandId, DWORD* exitCode)
 {
-    const std::string file = rwtest::ScratchDir("accessible-client") + "/read.txt";
-    const std::string probe = std::string(RW_BINARY_DIR) + "/tests/rwaccessclient.exe.so";
-    std::string command = "\"" + rwtest::ToWin32Path(probe) + "\" " + std::to_string((INT_PTR)bar) + " " +
-                          std::to_string(commandId) + " \"" + rwtest::ToWin32Path(file) + "\"";
-    STARTUPINFOA si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    *exitCode = 0xFFFFFFFF;
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return {};
-    const DWORD start = ::GetTickCount();
-    while (::MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0 &&
-           ::GetTickCount() - start < 30000)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
-    ::GetExitCodeProcess(pi.hProcess, exitCode);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return rwtest::RunAccessibleClient(bar, commandId, exitCode);
 }
 
 std::string Line(const char* head, LONG child, LONG role, LONG state, const CRect& rc, const std::string& name)
