@@ -91,10 +91,9 @@ class CWVPRibbonBar : public CWVPMenuBar
     {
         return &m_fontRibbon;
     }
-    CWVPTabPaintManager* GetTabPaintManager() const
-    {
-        return m_pTabPaintManager;
-    }
+    // The tab paint manager that lays out and draws the tab strip: the ribbon theme's under that
+    // theme, else the ribbon's own.
+    CWVPTabPaintManager* GetTabPaintManager() const;
 
     // Visibility.
     BOOL IsRibbonVisible() const

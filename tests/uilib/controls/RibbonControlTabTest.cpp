@@ -7,7 +7,10 @@
 #include "RwTest.h"
 #include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/controls/TabPaintManager.h"
+#include "uilib/themes/RibbonTheme.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
 #include <oleacc.h>
@@ -464,4 +467,41 @@ TEST(RibbonControlTabTest, AccessibleAnswersForTabsAndIdsOutOfRange)
     const CRect rc = s.ScreenRect();
     WVPSetHideFlag(s.strip, WVP_HIDE_HIDDEN, FALSE);
     EXPECT_EQ(S_FALSE, face->accHitTest(rc.left + 2, rc.bottom + 40, &hit)) << "below the strip";
+}
+
+// Under the ribbon theme the strip is laid out by the tab paint manager that draws it: in a narrow
+// ribbon the tabs shrink to fit, and no scroll arrow lies over a tab.
+TEST(RibbonControlTabTest, TheThemeThatDrawsTheTabsLaysThemOut)
+{
+    CWVPPaintManager::SetTheme(wvpThemeRibbon);
+    {
+        Frame f(900, 420);
+        for (LPCWSTR caption : {L"&Home", L"&Insert", L"&View", L"Design", L"Layout", L"Format"})
+            f.ribbon->AddTab(caption)->SetContextColor(caption[0] == L'&' ? 0 : wvpRibbonTabContextColorBlue);
+        CWVPRibbonControlTab* strip = f.ribbon->GetControlTab();
+        CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(f.ribbon->GetPaintManager());
+        ASSERT_NE(nullptr, theme);
+        EXPECT_EQ(theme->GetTabPaintManager(), strip->GetPaintManager());
+        for (int width : {900, 316})
+        {
+            SCOPED_TRACE(width);
+            f.Place(width, 420);
+            const CRect rcStrip = strip->GetRect();
+            ASSERT_FALSE(rcStrip.IsRectEmpty());
+            for (int i = 0; i < strip->GetItemCount(); ++i)
+            {
+                const CRect rcTab = strip->GetTab(i)->GetRect();
+                EXPECT_GT(rcTab.Width(), 0) << i;
+                EXPECT_LE(rcStrip.left, rcTab.left) << i;
+                EXPECT_GE(rcStrip.right, rcTab.right) << i;
+                for (int b = 0; b < strip->GetNavigateButtonCount(); ++b)
+                {
+                    CRect overlap;
+                    EXPECT_FALSE(overlap.IntersectRect(rcTab, strip->GetNavigateButton(b)->GetRect()))
+                        << "tab " << i << " under button " << b;
+                }
+            }
+        }
+    }
+    CWVPPaintManager::SetTheme(wvpThemeDefault);
 }
