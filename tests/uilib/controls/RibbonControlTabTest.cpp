@@ -239,6 +239,16 @@ TEST(RibbonControlTabTest, EnterAndSpaceOpenTheGroupsOfAMinimisedRibbon)
         s.f.ribbon->SetTrackingMode(0);
         EXPECT_FALSE(s.strip->IsTabPopupOpen());
         EXPECT_FALSE(s.strip->GetPopuped());
+
+        // A click on another tab selects it and drops its groups down.
+        const CPoint pt = s.tabs[2]->GetRect().CenterPoint();
+        ::PostMessageW(s.f.ribbon->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::PostMessageW(s.f.ribbon->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        ribbontest::PumpMessages();
+        EXPECT_EQ(s.tabs[2], s.f.ribbon->GetSelectedTab());
+        ASSERT_TRUE(s.strip->IsTabPopupOpen());
+        EXPECT_EQ(s.groups[2]->GetAt(0)->GetID(), s.strip->GetCommandBar()->GetControl(0)->GetID());
+        s.f.ribbon->SetTrackingMode(0);
     }
 }
 
@@ -504,4 +514,77 @@ TEST(RibbonControlTabTest, TheThemeThatDrawsTheTabsLaysThemOut)
         }
     }
     CWVPPaintManager::SetTheme(wvpThemeDefault);
+}
+
+// A ribbon whose quick access bar and system button answer for two controls of its own.
+class PartsRibbon : public CWVPRibbonBar
+{
+  public:
+    BOOL IsQuickAccessButton(CWVPControl* pControl) const override
+    {
+        return pControl == customize;
+    }
+    BOOL IsQuickAccessControl(CWVPControl* pControl) const override
+    {
+        return pControl == quick;
+    }
+    BOOL IsSystemButton(CWVPControl* pControl) const override
+    {
+        return pControl == system;
+    }
+    void OnOwnControlRemoved(CWVPControl* pControl) override
+    {
+        removed.push_back(pControl->GetID());
+    }
+    CWVPControl* customize = nullptr;
+    CWVPControl* quick = nullptr;
+    CWVPControl* system = nullptr;
+    std::vector<int> removed;
+};
+
+// The ribbon's collection keeps the quick access bar's own buttons, saves neither them nor the
+// system button nor quick access commands, tells the ribbon of each control it lets go, and a copy
+// takes only the controls that would be saved.
+TEST(RibbonControlTabTest, TheRibbonsCollectionKeepsAndSavesItsParts)
+{
+    PartsRibbon* ribbon = new PartsRibbon;
+    CWVPControls* controls = ribbon->GetControls();
+    auto add = [&](int id) {
+        CWVPControl* control = controls->Add(new CWVPControlButton);
+        control->SetID(id);
+        return control;
+    };
+    ribbon->customize = add(1);
+    ribbon->quick = add(2);
+    ribbon->system = add(3);
+    CWVPControl* help = add(4);
+    struct Case
+    {
+        CWVPControl* control;
+        BOOL kept;
+        BOOL saved;
+    } cases[] = {
+        {ribbon->GetControlTab(), TRUE, FALSE}, {ribbon->GetScrollButton(TRUE), TRUE, FALSE},
+        {ribbon->customize, TRUE, FALSE},       {ribbon->quick, FALSE, FALSE},
+        {ribbon->system, FALSE, FALSE},         {help, FALSE, TRUE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.control->GetID());
+        EXPECT_EQ(c.kept, controls->IsControlKept(c.control));
+        EXPECT_EQ(c.saved, controls->ShouldSaveControl(c.control));
+    }
+
+    PartsRibbon* copy = new PartsRibbon;
+    copy->GetControls()->Copy(controls, TRUE);
+    ASSERT_EQ(4, copy->GetControls()->GetCount());
+    EXPECT_EQ(4, copy->GetControls()->GetAt(3)->GetID()) << "only the application's control is copied";
+    EXPECT_NE(help, copy->GetControls()->GetAt(3));
+
+    controls->RemoveAll();
+    EXPECT_EQ((std::vector<int>{4, 3, 2}), ribbon->removed);
+    ASSERT_EQ(4, controls->GetCount());
+    EXPECT_EQ(ribbon->customize, controls->GetAt(3));
+    ribbon->InternalRelease();
+    copy->InternalRelease();
 }
