@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oleauto.h>
 
 #include "TestPaths.h"
 
@@ -14,6 +15,16 @@
 
 namespace rwtest
 {
+// The child id variant of accessibility calls.
+inline VARIANT AccessibleChild(LONG child)
+{
+    VARIANT v;
+    ::VariantInit(&v);
+    V_VT(&v) = VT_I4;
+    V_I4(&v) = child;
+    return v;
+}
+
 inline std::vector<std::string> RunAccessibleClient(HWND window, int commandId, DWORD* exitCode,
                                                     const std::string& mode = std::string())
 {

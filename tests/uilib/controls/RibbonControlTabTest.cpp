@@ -28,15 +28,6 @@ std::string Narrow(const CString& text)
     return std::string(CStringA(text).GetString());
 }
 
-VARIANT Child(LONG child)
-{
-    VARIANT v;
-    ::VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = child;
-    return v;
-}
-
 // Records what the ribbon tells its site: the notification codes, in order.
 std::vector<int> g_codes;
 LRESULT CALLBACK SiteProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -348,9 +339,9 @@ TEST(RibbonControlTabTest, TheTabsRoundTripThroughTheStripsState)
     target.ribbon->AddTab(L"Old");
     CWVPRibbonControlTab* strip = target.ribbon->GetControlTab();
     EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
-                  CWVPPropExchangeArchive px(ar);
-                  strip->DoPropExchange(&px);
-              }));
+        CWVPPropExchangeArchive px(ar);
+        strip->DoPropExchange(&px);
+    }));
     target.Relayout();
     ASSERT_EQ(3, strip->GetItemCount());
     const char* captions[] = {"&Home", "Insert", "View"};
@@ -441,27 +432,27 @@ TEST(RibbonControlTabTest, AccessibleAnswersForTabsAndIdsOutOfRange)
     for (LONG child : {-1L, 4L})
     {
         SCOPED_TRACE(child);
-        EXPECT_EQ(E_INVALIDARG, face->get_accRole(Child(child), &v));
-        EXPECT_EQ(E_INVALIDARG, face->get_accState(Child(child), &v));
-        EXPECT_EQ(E_INVALIDARG, face->get_accName(Child(child), &text));
-        EXPECT_EQ(E_INVALIDARG, face->accDoDefaultAction(Child(child)));
+        EXPECT_EQ(E_INVALIDARG, face->get_accRole(rwtest::AccessibleChild(child), &v));
+        EXPECT_EQ(E_INVALIDARG, face->get_accState(rwtest::AccessibleChild(child), &v));
+        EXPECT_EQ(E_INVALIDARG, face->get_accName(rwtest::AccessibleChild(child), &text));
+        EXPECT_EQ(E_INVALIDARG, face->accDoDefaultAction(rwtest::AccessibleChild(child)));
     }
     IDispatch* child = reinterpret_cast<IDispatch*>(1);
-    EXPECT_EQ(S_FALSE, face->get_accChild(Child(1), &child));
+    EXPECT_EQ(S_FALSE, face->get_accChild(rwtest::AccessibleChild(1), &child));
     EXPECT_EQ(nullptr, child);
 
-    ASSERT_EQ(S_OK, face->get_accDefaultAction(Child(3), &text));
+    ASSERT_EQ(S_OK, face->get_accDefaultAction(rwtest::AccessibleChild(3), &text));
     EXPECT_EQ("Switch", Narrow(CString(text)));
     ::SysFreeString(text);
-    EXPECT_EQ(S_OK, face->accDoDefaultAction(Child(3)));
+    EXPECT_EQ(S_OK, face->accDoDefaultAction(rwtest::AccessibleChild(3)));
     EXPECT_EQ(s.tabs[2], s.f.ribbon->GetSelectedTab());
-    EXPECT_EQ(S_OK, face->accSelect(SELFLAG_TAKESELECTION, Child(2)));
+    EXPECT_EQ(S_OK, face->accSelect(SELFLAG_TAKESELECTION, rwtest::AccessibleChild(2)));
     EXPECT_EQ(s.tabs[1], s.f.ribbon->GetSelectedTab());
 
     auto state = [&](LONG id) {
         VARIANT out;
         ::VariantInit(&out);
-        return SUCCEEDED(face->get_accState(Child(id), &out)) ? V_I4(&out) : -1;
+        return SUCCEEDED(face->get_accState(rwtest::AccessibleChild(id), &out)) ? V_I4(&out) : -1;
     };
     s.tabs[2]->SetVisible(FALSE);
     EXPECT_EQ(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_INVISIBLE, state(3));
@@ -471,7 +462,7 @@ TEST(RibbonControlTabTest, AccessibleAnswersForTabsAndIdsOutOfRange)
     LONG x = 1, y = 1, w = 1, h = 1;
     ::ShowWindow(s.f.ribbon->m_hWnd, SW_SHOW);
     WVPSetHideFlag(s.strip, WVP_HIDE_HIDDEN, TRUE);
-    EXPECT_EQ(S_OK, face->accLocation(&x, &y, &w, &h, Child(1)));
+    EXPECT_EQ(S_OK, face->accLocation(&x, &y, &w, &h, rwtest::AccessibleChild(1)));
     EXPECT_EQ(0, w + h) << "a hidden strip has no place";
     VARIANT hit;
     const CRect rc = s.ScreenRect();
