@@ -3,6 +3,7 @@
 // site, copying and saving the tabs, and the strip as accessibility clients read it.
 #include "AccessibleClient.h"
 #include "ArchiveBytes.h"
+#include "DibCanvas.h"
 #include "RibbonFrame.h"
 #include "RwTest.h"
 #include "uilib/commandbars/BarExchangeOptions.h"
@@ -11,6 +12,7 @@
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/controls/TabPaintManager.h"
 #include "uilib/themes/RibbonTheme.h"
+#include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
 #include <oleacc.h>
@@ -578,4 +580,56 @@ TEST(RibbonControlTabTest, TheRibbonsCollectionKeepsAndSavesItsParts)
     EXPECT_EQ(ribbon->customize, controls->GetAt(3));
     ribbon->InternalRelease();
     copy->InternalRelease();
+}
+
+// A tab's tooltip is its own text, else its caption; its icon comes from the bar's image manager
+// at the size asked for, and a tab without image or a paint manager that hides icons has none.
+TEST(RibbonControlTabTest, TooltipsAndIconsOfTheTabs)
+{
+    Strip s;
+    s.tabs[1]->SetTooltip(L"Insert pictures and tables");
+    EXPECT_EQ("&Home", Narrow(s.strip->GetItemTooltip(s.tabs[0])));
+    EXPECT_EQ("Insert pictures and tables", Narrow(s.strip->GetItemTooltip(s.tabs[1])));
+
+    // A red 16 x 16 icon under the command id 4321 (its top left pixel gives the mask colour).
+    const UINT iconId = 4321;
+    {
+        DibCanvas red(16, 16, RGB(220, 0, 0));
+        red.Set(0, 0, RGB(255, 255, 255));
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16, 16);
+        ::ReleaseDC(nullptr, screen);
+        HDC memory = ::CreateCompatibleDC(red.dc());
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, 16, 16, red.dc(), 0, 0, SRCCOPY);
+        ::SelectObject(memory, old);
+        ::DeleteDC(memory);
+        ASSERT_TRUE(s.f.manager->GetImageManager()->SetIconsFromBitmap(bitmap, &iconId, 1, 16, 16, 0, FALSE));
+        ::DeleteObject(bitmap);
+    }
+    s.tabs[1]->SetImageIndex(int(iconId));
+    s.tabs[2]->SetImageIndex(99);
+    CWVPTabPaintManager* paintManager = s.strip->GetPaintManager();
+    struct Case
+    {
+        CWVPRibbonTab* tab;
+        BOOL showIcons;
+        BOOL answer;
+    } cases[] = {
+        {s.tabs[1], TRUE, TRUE}, {s.tabs[0], TRUE, FALSE}, {s.tabs[2], TRUE, FALSE}, {s.tabs[1], FALSE, FALSE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "tab " << c.tab->GetIndex() << " icons " << c.showIcons);
+        paintManager->m_bShowIcons = c.showIcons;
+        EXPECT_EQ(c.showIcons, s.strip->DrawIcon(nullptr, CPoint(0, 0), nullptr, FALSE, nullptr));
+        DibCanvas canvas(40, 40);
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        CSize size(16, 16);
+        EXPECT_EQ(c.answer, s.strip->DrawIcon(dc, CPoint(10, 10), c.tab, TRUE, &size));
+        ::GdiFlush();
+        EXPECT_EQ(c.answer ? RGB(220, 0, 0) : RGB(255, 255, 255), canvas.At(18, 18));
+        EXPECT_EQ(RGB(255, 255, 255), canvas.At(8, 8)) << "nothing outside the icon's place";
+    }
+    paintManager->m_bShowIcons = TRUE;
 }
