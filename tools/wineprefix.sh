@@ -63,6 +63,7 @@ rw_make_prefix()
     rw_reg 'HKCU\Software\Wine\AppDefaults\MarkupScrollBarRepeatTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
     rw_reg 'HKCU\Software\Wine\AppDefaults\RibbonCaptionInputTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
     rw_reg 'HKCU\Software\Wine\AppDefaults\RibbonScrollHoldTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
+    rw_reg 'HKCU\Software\Wine\AppDefaults\RibbonControlTabTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
     local fonts="$dir/drive_c/windows/Fonts"
     mkdir -p "$fonts"
     local f

@@ -122,6 +122,12 @@ void CWVPRibbonBar::RefreshMetrics(int fontHeight)
     m_pTabPaintManager->SetFontIndirect(&font, TRUE);
 }
 
+CWVPTabPaintManager* CWVPRibbonBar::GetTabPaintManager() const
+{
+    CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager());
+    return theme ? theme->GetTabPaintManager() : m_pTabPaintManager;
+}
+
 // ---- Tabs ----
 
 CWVPRibbonTab* CWVPRibbonBar::AddTab(LPCWSTR caption)
@@ -466,7 +472,7 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
                                                        : CRect(tabStart, rcTabRow.top, right, rcTabRow.bottom + 1);
     WVPSetHideFlag(m_pControlTab, WVP_HIDE_HIDDEN, !m_bShowTabs);
     m_pControlTab->SetRect(m_rcTabControl);
-    m_pTabPaintManager->RepositionTabControl(m_pControlTab, pDC, m_rcTabControl);
+    GetTabPaintManager()->RepositionTabControl(m_pControlTab, pDC, m_rcTabControl);
 
     RepositionGroups(pDC, rcGroups);
     RepositionCaptionButtons(pDC);

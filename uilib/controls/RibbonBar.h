@@ -103,10 +103,9 @@ class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
     {
         return &m_fontRibbon;
     }
-    CWVPTabPaintManager* GetTabPaintManager() const
-    {
-        return m_pTabPaintManager;
-    }
+    // The tab paint manager that lays out and draws the tab strip: the ribbon theme's under that
+    // theme, else the ribbon's own.
+    CWVPTabPaintManager* GetTabPaintManager() const;
 
     // Visibility.
     BOOL IsRibbonVisible() const
@@ -203,6 +202,14 @@ class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
     BOOL ProcessSpecialKey(int code) override;
 
     // Tab strip (RibbonControlTab.cpp).
+    // What the control collection asks about the controls of the quick access bar and the system
+    // button, which the ribbon's collection keeps, leaves unsaved and lets go of on removal
+    // (RibbonControls.cpp; each part answers for its own controls).
+    virtual BOOL IsQuickAccessButton(CWVPControl* pControl) const;
+    // TRUE for the customize and more buttons and the commands of the quick access collection.
+    virtual BOOL IsQuickAccessControl(CWVPControl* pControl) const;
+    virtual BOOL IsSystemButton(CWVPControl* pControl) const;
+    virtual void OnOwnControlRemoved(CWVPControl* pControl);
 
     // Quick access bar (RibbonBarQuickAccess.cpp).
     class CControlQuickAccessMorePopup;
@@ -219,8 +226,6 @@ class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
     {
         return m_pControlQuickAccessMore;
     }
-    // TRUE for the customize and more buttons and the commands of the quick access collection.
-    BOOL IsQuickAccessControl(CWVPControl* pControl) const;
     // Whether the control may be added to the quick access bar.
     virtual BOOL IsAllowQuickAccessControl(CWVPControl* pControl);
     // The context menu for the control (the caller releases it), or null.

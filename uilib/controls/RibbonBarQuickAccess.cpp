@@ -122,6 +122,20 @@ int CWVPRibbonBar::GetQuickAccessFirstIndex() const
     return HasSystemButton() ? 1 : 0;
 }
 
+BOOL CWVPRibbonBar::IsQuickAccessButton(CWVPControl* pControl) const
+{
+    return pControl && (pControl == m_pControlQuickAccess || pControl == m_pControlQuickAccessMore);
+}
+
+void CWVPRibbonBar::OnOwnControlRemoved(CWVPControl* pControl)
+{
+    // A quick access command leaves the quick access bar too; a removed system button is forgotten.
+    if (m_pQuickAccessControls)
+        m_pQuickAccessControls->Remove(pControl);
+    if (pControl == m_pControlSystemButton)
+        m_pControlSystemButton = nullptr;
+}
+
 BOOL CWVPRibbonBar::IsQuickAccessControl(CWVPControl* pControl) const
 {
     if (!pControl)

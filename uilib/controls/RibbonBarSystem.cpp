@@ -35,6 +35,11 @@ CWVPRibbonControlSystemButton* CWVPRibbonBar::AddSystemButton(int id)
     return button;
 }
 
+BOOL CWVPRibbonBar::IsSystemButton(CWVPControl* pControl) const
+{
+    return pControl && pControl->IsKindOf(RUNTIME_CLASS(CWVPRibbonControlSystemButton));
+}
+
 CWVPRibbonControlSystemButton* CWVPRibbonBar::GetSystemButton() const
 {
     // The remembered button only while it is still one of the bar's controls (it may have been

@@ -25,12 +25,12 @@ BOOL IsGroupCompanion(CWVPControl* pControl)
     return group && (pControl == group->GetControlGroupOption() || pControl == group->GetControlGroupPopup());
 }
 
+// The controls the ribbon makes for itself: the tab strip, the group scroll buttons and the quick
+// access bar's customize and more buttons.
 BOOL IsRibbonOwn(CWVPRibbonBar* ribbon, CWVPControl* pControl)
 {
-    return ribbon &&
-           (pControl == ribbon->GetControlTab() || pControl == ribbon->GetScrollButton(TRUE) ||
-            pControl == ribbon->GetScrollButton(FALSE) || pControl == ribbon->GetQuickAccessCustomizeButton() ||
-            pControl == ribbon->GetQuickAccessMoreButton());
+    return ribbon && (pControl == ribbon->GetControlTab() || pControl == ribbon->GetScrollButton(TRUE) ||
+                      pControl == ribbon->GetScrollButton(FALSE) || ribbon->IsQuickAccessButton(pControl));
 }
 } // namespace
 
@@ -41,19 +41,19 @@ BOOL CWVPRibbonControls::IsControlKept(CWVPControl* pControl)
 
 BOOL CWVPRibbonControls::ShouldSaveControl(CWVPControl* pControl)
 {
+    if (pControl->IsTemporary() || pControl->GetRibbonGroup())
+        return FALSE;
     CWVPRibbonBar* ribbon = RibbonOf(this);
-    return !pControl->IsTemporary() && !pControl->GetRibbonGroup() && !IsRibbonOwn(ribbon, pControl) &&
-           !(ribbon && ribbon->IsQuickAccessControl(pControl));
+    return !IsRibbonOwn(ribbon, pControl) &&
+           !(ribbon && (ribbon->IsSystemButton(pControl) || ribbon->IsQuickAccessControl(pControl)));
 }
 
 void CWVPRibbonControls::OnControlRemoved(CWVPControl* pControl)
 {
     if (CWVPRibbonGroup* group = pControl->GetRibbonGroup())
         group->Forget(pControl);
-    // A quick access command leaves the quick access bar too.
-    CWVPRibbonBar* ribbon = RibbonOf(this);
-    if (ribbon && ribbon->GetQuickAccessControls())
-        ribbon->GetQuickAccessControls()->Remove(pControl);
+    if (CWVPRibbonBar* ribbon = RibbonOf(this))
+        ribbon->OnOwnControlRemoved(pControl);
     CWVPControls::OnControlRemoved(pControl);
 }
 

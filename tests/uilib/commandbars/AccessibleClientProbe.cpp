@@ -1,10 +1,11 @@
 // An accessibility client in a process of its own, for the bar accessibility suite: it takes the
-// bar's window handle, a command id and a result file (Win32 path), reads the bar through the
-// system's accessibility library and writes what it read, one line per item, in UTF-8:
+// bar's window handle, a command id, a result file (Win32 path) and optionally the word "control",
+// reads the bar (or, with "control", the object of the command id) through the system's
+// accessibility library and writes what it read, one line per item, in UTF-8:
 //   count N
 //   child I role R state S loc X Y W H name NAME      (for I = 0 to N)
 //   hit I WHAT                                         (at the centre of child I; WHAT is "self",
-//                                                        "none" or "control NAME")
+//                                                        "none", "child N" or "control NAME")
 //   byid role R name NAME                              (the object of the command id)
 // Exit code 0 when the bar was reached, 1 for bad arguments, 2 when no object came.
 #include <windows.h>
@@ -82,6 +83,8 @@ std::string Read(IAccessible* bar, HWND hwnd, LONG commandId)
         {
             if (V_VT(&hit) == VT_I4 && V_I4(&hit) == CHILDID_SELF)
                 what = "self";
+            else if (V_VT(&hit) == VT_I4)
+                what = "child " + std::to_string(V_I4(&hit));
             else if (V_VT(&hit) == VT_DISPATCH && V_DISPATCH(&hit))
             {
                 IAccessible* control = nullptr;
@@ -118,8 +121,10 @@ int main(int argc, char** argv)
     ::CoInitialize(nullptr);
     int code = 2;
     std::string out;
+    const bool control = argc > 4 && std::string(argv[4]) == "control";
+    const DWORD objectId = control ? DWORD(commandId) : DWORD(OBJID_CLIENT);
     IAccessible* bar = nullptr;
-    if (SUCCEEDED(::AccessibleObjectFromWindow(hwnd, DWORD(OBJID_CLIENT), IID_IAccessible, (void**)&bar)) && bar)
+    if (SUCCEEDED(::AccessibleObjectFromWindow(hwnd, objectId, IID_IAccessible, (void**)&bar)) && bar)
     {
         out = Read(bar, hwnd, commandId);
         bar->Release();

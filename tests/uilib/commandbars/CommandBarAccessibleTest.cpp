@@ -2,6 +2,7 @@
 // the bar's controls through the system's library (role, name, state, location, hit test, a
 // control by its command id); WM_GETOBJECT answers by object id; the bar's own answers for child
 // ids out of range, a hidden bar and a popup bar's parent.
+#include "AccessibleClient.h"
 #include "CommandBarHost.h"
 #include "RwTest.h"
 #include "TestPaths.h"
@@ -29,15 +30,6 @@ const LONG kRolePushButton = 43;
 const LONG kChildState = 0x300000;
 const LONG kSelectedState = 0x300086;
 const LONG kInvisible = 0x8000;
-
-VARIANT Child(LONG child)
-{
-    VARIANT v;
-    ::VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = child;
-    return v;
-}
 
 // A bar titled "Standard" with three buttons: "&Open" (shortcut Ctrl+O), "Save" (selected) and
 // "E&xit".
@@ -79,7 +71,7 @@ struct AccessibleBar
     std::string Name(LONG child, HRESULT* hr = nullptr)
     {
         BSTR name = nullptr;
-        const HRESULT result = face->get_accName(Child(child), &name);
+        const HRESULT result = face->get_accName(rwtest::AccessibleChild(child), &name);
         if (hr)
             *hr = result;
         std::string text = rwtest::Utf8(name);
@@ -90,42 +82,14 @@ struct AccessibleBar
     {
         VARIANT v;
         ::VariantInit(&v);
-        return SUCCEEDED(face->get_accState(Child(child), &v)) && V_VT(&v) == VT_I4 ? V_I4(&v) : -1;
+        return SUCCEEDED(face->get_accState(rwtest::AccessibleChild(child), &v)) && V_VT(&v) == VT_I4 ? V_I4(&v) : -1;
     }
 };
 
-// Runs the client on the bar, pumping this thread's messages (the client's calls are served
-// here), and gives its lines.
+// Runs the client on the bar and gives its lines.
 std::vector<std::string> RunClient(HWND bar, int commandId, DWORD* exitCode)
 {
-    const std::string file = rwtest::ScratchDir("accessible-client") + "/read.txt";
-    const std::string probe = std::string(RW_BINARY_DIR) + "/tests/rwaccessclient.exe.so";
-    std::string command = "\"" + rwtest::ToWin32Path(probe) + "\" " + std::to_string((INT_PTR)bar) + " " +
-                          std::to_string(commandId) + " \"" + rwtest::ToWin32Path(file) + "\"";
-    STARTUPINFOA si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    *exitCode = 0xFFFFFFFF;
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return {};
-    const DWORD start = ::GetTickCount();
-    while (::MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0 &&
-           ::GetTickCount() - start < 30000)
-    {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
-    ::GetExitCodeProcess(pi.hProcess, exitCode);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return rwtest::RunAccessibleClient(bar, commandId, exitCode);
 }
 
 std::string Line(const char* head, LONG child, LONG role, LONG state, const CRect& rc, const std::string& name)
@@ -158,7 +122,7 @@ TEST(CommandBarAccessibleTest, AClientInAnotherProcessReadsTheBarsControls)
         if (!control)
             return std::string("self");
         BSTR name = nullptr;
-        control->GetAccessibleName(Child(0), &name);
+        control->GetAccessibleName(rwtest::AccessibleChild(0), &name);
         std::string text = rwtest::Utf8(name);
         ::SysFreeString(name);
         std::string escaped;
@@ -233,18 +197,18 @@ TEST(CommandBarAccessibleTest, ChildIdsOutOfRangeAndAHiddenBar)
     }
     VARIANT role;
     ::VariantInit(&role);
-    EXPECT_EQ(E_INVALIDARG, f.face->get_accRole(Child(-1), &role));
-    EXPECT_EQ(E_INVALIDARG, f.face->get_accRole(Child(4), &role));
+    EXPECT_EQ(E_INVALIDARG, f.face->get_accRole(rwtest::AccessibleChild(-1), &role));
+    EXPECT_EQ(E_INVALIDARG, f.face->get_accRole(rwtest::AccessibleChild(4), &role));
     IDispatch* child = reinterpret_cast<IDispatch*>(1);
-    EXPECT_EQ(S_OK, f.face->get_accChild(Child(4), &child));
+    EXPECT_EQ(S_OK, f.face->get_accChild(rwtest::AccessibleChild(4), &child));
     EXPECT_EQ(nullptr, child);
-    ASSERT_EQ(S_OK, f.face->get_accChild(Child(2), &child));
+    ASSERT_EQ(S_OK, f.face->get_accChild(rwtest::AccessibleChild(2), &child));
     EXPECT_EQ(f.host.bar->GetControl(1)->GetIDispatch(FALSE), child);
     child->Release();
 
     // An out-of-range child is located as the bar; a point outside the bar finds nothing.
     LONG x = 0, y = 0, w = 0, h = 0;
-    ASSERT_EQ(S_OK, f.face->accLocation(&x, &y, &w, &h, Child(9)));
+    ASSERT_EQ(S_OK, f.face->accLocation(&x, &y, &w, &h, rwtest::AccessibleChild(9)));
     const CRect window = f.WindowRect();
     EXPECT_EQ(CRect(x, y, x + w, y + h), window);
     VARIANT hit;
@@ -274,7 +238,7 @@ TEST(CommandBarAccessibleTest, APopupBarsParentIsItsControl)
     EXPECT_EQ(file->GetIDispatch(FALSE), parent);
     parent->Release();
     VARIANT role;
-    ASSERT_EQ(S_OK, popupFace->get_accRole(Child(0), &role));
+    ASSERT_EQ(S_OK, popupFace->get_accRole(rwtest::AccessibleChild(0), &role));
     EXPECT_EQ(LONG(ROLE_SYSTEM_MENUPOPUP), V_I4(&role));
     popup->InternalRelease();
 
@@ -294,9 +258,9 @@ TEST(CommandBarAccessibleTest, SelectingAControlMakesTheBarTrackWithIt)
     AccessibleBar f;
     f.host.bar->SetSelected(-1);
     IAccessible* exit = static_cast<IAccessible*>(f.host.bar->GetControl(2)->GetInterface(&IID_IAccessible));
-    EXPECT_EQ(E_INVALIDARG, exit->accSelect(SELFLAG_TAKEFOCUS, Child(1)));
+    EXPECT_EQ(E_INVALIDARG, exit->accSelect(SELFLAG_TAKEFOCUS, rwtest::AccessibleChild(1)));
     EXPECT_EQ(0, f.host.bar->GetTrackingMode());
-    ASSERT_EQ(S_OK, exit->accSelect(SELFLAG_TAKEFOCUS, Child(0)));
+    ASSERT_EQ(S_OK, exit->accSelect(SELFLAG_TAKEFOCUS, rwtest::AccessibleChild(0)));
     EXPECT_NE(0, f.host.bar->GetTrackingMode());
     EXPECT_EQ(2, f.host.bar->GetSelected());
     EXPECT_EQ(kSelectedState, f.State(3)) << "the bar reports the control selected";

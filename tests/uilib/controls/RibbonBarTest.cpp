@@ -385,7 +385,7 @@ TEST(RibbonBarTest, TabSelectionAndRemoval)
     g_refuse = 0;
     f.ribbon->SelectTab(1);
     EXPECT_EQ(tabs[1], f.ribbon->GetSelectedTab());
-    EXPECT_EQ((std::vector<int>{WVP_RIBBON_TABCHANGING, WVP_RIBBON_TABCHANGED}), g_codes);
+    EXPECT_EQ((std::vector<int>{WVP_RIBBON_TABCHANGING, WVP_RIBBON_TABCHANGED, WVP_NOTIFY_EXECUTE}), g_codes);
     EXPECT_FALSE(groups[0]->IsVisible());
     EXPECT_TRUE(groups[1]->IsVisible());
     EXPECT_TRUE(groups[0]->GetAt(0)->GetHideFlags() & WVP_HIDE_RIBBONGROUP);
