@@ -12,6 +12,7 @@
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/controls/RibbonBarControlQuickAccessPopup.h"
 #include "uilib/controls/RibbonBarMorePopupToolBar.h"
+#include "uilib/controls/RibbonControlSystemButton.h"
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonQuickAccessControls.h"
@@ -132,7 +133,7 @@ void CWVPRibbonBar::OnOwnControlRemoved(CWVPControl* pControl)
     // A quick access command leaves the quick access bar too; a removed system button is forgotten.
     if (m_pQuickAccessControls)
         m_pQuickAccessControls->Remove(pControl);
-    if (pControl == m_pControlSystemButton)
+    if (pControl && pControl == m_pControlSystemButton)
         m_pControlSystemButton = nullptr;
 }
 
