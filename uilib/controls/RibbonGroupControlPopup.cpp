@@ -73,8 +73,10 @@ BOOL CWVPRibbonGroupControlPopup::OnSetPopup(BOOL open)
     if (open && m_pPopupGroup && !m_bPopuped)
     {
         CWVPPopupBar* bar = CWVPPopupBar::CreatePopupBar(m_pParent ? m_pParent->GetCommandBars() : nullptr);
+        // The copies show what the fold hides in the ribbon.
         for (int i = 0; i < m_pPopupGroup->GetCount(); ++i)
-            bar->GetControls()->AddClone(m_pPopupGroup->GetAt(i), -1, FALSE);
+            if (CWVPControl* copy = bar->GetControls()->AddClone(m_pPopupGroup->GetAt(i), -1, FALSE))
+                WVPSetHideFlag(copy, WVP_HIDE_WRAP | WVP_HIDE_RIBBONGROUP, FALSE);
         SetCommandBar(bar);
         bar->InternalRelease();
     }
