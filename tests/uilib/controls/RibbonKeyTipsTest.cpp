@@ -299,3 +299,20 @@ TEST(RibbonKeyTipsTest, ADigitWithoutItsCommandTakesATabMarkedWithIt)
     EXPECT_EQ(2, r.f.manager->GetKeyboardTipsLevel());
     r.ribbon->SetTrackingMode(0, TRUE, FALSE);
 }
+
+// Tips belong to the tab they were made for: another tab selected (by the mouse or a key) hides
+// them.
+TEST(RibbonKeyTipsTest, ATabChangeHidesTheTips)
+{
+    KeyTipRibbon r(2);
+    for (int level : {1, 2})
+    {
+        SCOPED_TRACE(level);
+        r.ribbon->SelectTab(0);
+        r.f.manager->ShowKeyboardTips(r.ribbon, level);
+        ASSERT_EQ(level, r.f.manager->GetKeyboardTipsLevel());
+        r.ribbon->SelectTab(1);
+        EXPECT_EQ(0, r.f.manager->GetKeyboardTipsLevel());
+        EXPECT_EQ(0, r.f.manager->GetKeyboardTips().GetSize());
+    }
+}
