@@ -60,6 +60,20 @@ class CWVPCommandBarKeyboardTip : public CWnd
     {
         return m_bVisible;
     }
+    // An invisible tip gets no window, but its letters stay taken and typing them still chooses it.
+    void SetVisible(BOOL visible)
+    {
+        m_bVisible = visible;
+    }
+    // Letters typed before the tip's own ones (the derived or explicit text follows them).
+    const CString& GetPrefix() const
+    {
+        return m_strPrefix;
+    }
+    void SetPrefix(const CString& prefix)
+    {
+        m_strPrefix = prefix;
+    }
     // A text the application gave for the tip (the control's keyboard tip).
     CString m_strExplicitTip;
     BOOL m_bExplicit;
@@ -78,4 +92,5 @@ class CWVPCommandBarKeyboardTip : public CWnd
     CPoint m_ptAnchor;
     int m_nAlign;
     BOOL m_bVisible;
+    CString m_strPrefix;
 };

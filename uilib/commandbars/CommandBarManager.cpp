@@ -236,8 +236,8 @@ void CWVPCommandBarManager::ShowKeyboardTips(CWnd* pWnd, int level)
             delete pTip;
             continue;
         }
-        pTip->SetTipText(!pTip->m_strExplicitTip.IsEmpty() ? pTip->m_strExplicitTip
-                                                           : DeriveTipText(pTip->GetCaption()));
+        pTip->SetTipText(pTip->GetPrefix() + (!pTip->m_strExplicitTip.IsEmpty() ? pTip->m_strExplicitTip
+                                                                                : DeriveTipText(pTip->GetCaption())));
     }
 
     for (INT_PTR i = 0; i < m_keyboardTips.GetSize(); ++i)

@@ -137,6 +137,15 @@ BOOL CWVPMenuBar::OnKeyMenu()
     return TRUE;
 }
 
+BOOL CWVPMenuBar::OnKeyMenuChar(WCHAR ch)
+{
+    CWVPMouseManager* mouse = WVPMouseManagerNA();
+    if (!m_pCommandBars || !IsBarShown(this) || (mouse && mouse->IsLocked()) || IsCustomizeMode())
+        return FALSE;
+    const SHORT scan = ::VkKeyScanW(ch);
+    return scan != -1 && m_pCommandBars->OnFrameAccel(LOBYTE(scan));
+}
+
 int CWVPMenuBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult)
 {
     switch (nMessage)
@@ -154,6 +163,11 @@ int CWVPMenuBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM&
         break;
     case WM_SYSCOMMAND:
         if ((wParam & kSysCommandMask) == kKeyMenuCommand && lParam == 0 && OnKeyMenu())
+        {
+            lResult = 0;
+            return HookHandled;
+        }
+        if ((wParam & kSysCommandMask) == kKeyMenuCommand && lParam != 0 && OnKeyMenuChar(WCHAR(lParam)))
         {
             lResult = 0;
             return HookHandled;

@@ -95,6 +95,8 @@ class CWVPMenuBar : public CWVPToolBar
     void HookFrameWindows();
     // Alt alone (the keyboard's SC_KEYMENU without a character): TRUE when the bar took it.
     BOOL OnKeyMenu();
+    // Alt with a character at the frame: the manager's frame accelerators get its key.
+    BOOL OnKeyMenuChar(WCHAR ch);
     void HookActiveMDIChild();
     // The frame set a menu: the active template's controls take the bar's place.
     void OnMDISetMenu(HMENU hMenu);

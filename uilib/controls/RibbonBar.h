@@ -330,6 +330,23 @@ class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
     int RepositionSystemButton(CDC* pDC, CRect rcTabRow, int x);
 
     // Key tips (RibbonBarKeyTips.cpp).
+    // Level 1: the quick access commands (1..9, then 01..09), the tabs and the system button;
+    // level 2: the controls of the selected tab's groups.
+    void CreateKeyboardTips() override;
+    void OnKeyboardTip(CWVPCommandBarKeyboardTip* pTip) override;
+    // Alt alone, Alt with a quick access digit or Alt with a tab's letter (never with Ctrl).
+    BOOL OnFrameAccel(UINT key) override;
+    // The tips of a tab's groups for the bar that shows them (the ribbon or a popup bar) and its
+    // groups rectangle; a popup passes the groups it does not show with shown FALSE.
+    static void CreateGroupsKeyboardTips(CWVPCommandBar* pBar, CRect rcGroups, CWVPRibbonTab* pTab);
+    static void CreateGroupKeyboardTips(CWVPCommandBar* pBar, CRect rcGroups, CWVPRibbonGroup* pGroup, BOOL shown);
+    static void CreateControlKeyboardTip(CWVPCommandBar* pBar, CRect rcGroups, CWVPControl* pControl, LPCWSTR prefix,
+                                         BOOL shown);
+    // Choosing a control's tip in the ribbon or in one of its popups.
+    static void OnControlKeyboardTip(CWVPCommandBar* pBar, CWVPCommandBarKeyboardTip* pTip);
+    // The quick access commands and the system button that take tips.
+    virtual CWVPControls* GetKeyTipQuickAccessControls() const;
+    virtual CWVPControl* GetKeyTipSystemButton() const;
 
     // Input, state and copying (RibbonBarState.cpp).
 
@@ -412,6 +429,10 @@ class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
     CWVPRibbonControlSystemButton* m_pControlSystemButton = nullptr;
 
     // Key tips: members.
+    // Selects a tab from the keyboard and moves to its groups' tips (or its popup when minimised).
+    void EnterTabByKeyboard(int index);
+    // Tracking from the keyboard with the tab strip selected.
+    void TrackTabStripByKeyboard();
 
     // Input, state and copying: members.
 };

@@ -74,13 +74,14 @@ inline void PumpMessages()
 class Frame
 {
   public:
-    explicit Frame(int width = 800, int height = 400)
+    // A suite may give its own frame window and ribbon (the fixture takes them over).
+    explicit Frame(int width = 800, int height = 400, CFrameWnd* ownFrame = nullptr, CWVPRibbonBar* ownRibbon = nullptr)
     {
-        frame = new CFrameWnd;
+        frame = ownFrame ? ownFrame : new CFrameWnd;
         frame->Create(nullptr, L"Ribbon", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, width, height));
         manager = new CWVPCommandBarManager;
         manager->Create(frame);
-        ribbon = static_cast<CWVPRibbonBar*>(RUNTIME_CLASS(CWVPRibbonBar)->CreateObject());
+        ribbon = ownRibbon ? ownRibbon : static_cast<CWVPRibbonBar*>(RUNTIME_CLASS(CWVPRibbonBar)->CreateObject());
         manager->AddCommandBar(ribbon);
         ribbon->SetVisible(TRUE);
         manager->DockCommandBarAt(ribbon, 0);
