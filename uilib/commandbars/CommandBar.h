@@ -188,7 +188,7 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     {
         m_strTitle = title;
     }
-    BOOL IsKeyboardCuesVisible() const;
+    virtual BOOL IsKeyboardCuesVisible() const;
     BOOL IsCustomizeMode() const;
     BOOL IsCustomizable() const
     {

@@ -21,6 +21,13 @@ IMPLEMENT_SERIAL(CWVPRibbonBar, CWVPMenuBar, VERSIONABLE_SCHEMA | 0x21)
 BEGIN_MESSAGE_MAP(CWVPRibbonBar, CWVPMenuBar)
 ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONDOWN()
+ON_WM_CREATE()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
+ON_WM_SHOWWINDOW()
+ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 namespace
@@ -54,6 +61,14 @@ CWVPControl* AddOwnControl(CWVPControls* controls, CWVPControl* pControl, int id
     pControl->SetID(id);
     pControl->SetTemporary(TRUE);
     return pControl;
+}
+
+// The tab of the strip under a client point, or null.
+CWVPTabManagerItem* TabUnder(const CWVPRibbonControlTab* strip, const CRect& rcStrip, CPoint pt)
+{
+    if (!strip || !strip->IsVisible() || !rcStrip.PtInRect(pt))
+        return nullptr;
+    return strip->HitTest(pt);
 }
 } // namespace
 
@@ -555,10 +570,37 @@ BOOL CWVPRibbonBar::FitContextHeaders(int left, int right)
 
 void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
 {
-    if (m_pControlTab && m_pControlTab->IsVisible() && m_rcTabControl.PtInRect(pt))
+    CWVPTabManagerItem* tab = TabUnder(m_pControlTab, m_rcTabControl, pt);
+    m_bSelectedTabClicked = tab == GetSelectedTab() && !(m_bMinimized && !IsGroupsPopupOpen());
+    for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
+        if (m_contextHeaders.GetAt(i)->m_rcRect.PtInRect(pt))
+        {
+            SelectTab(m_contextHeaders.GetAt(i)->m_pFirstTab);
+            return;
+        }
+    if (const int hitCode = HitTestCaptionBand(pt))
     {
-        m_pControlTab->OnClick(FALSE, pt);
+        // The caption band moves or sizes the frame as its own caption would.
+        ClosePopupsIfAny();
+        UpdateWindow();
+        CFrameWnd* frame = GetSiteFrame();
+        if (frame && !frame->IsZoomed())
+        {
+            CPoint screen = pt;
+            ClientToScreen(&screen);
+            frame->DefWindowProc(WM_NCLBUTTONDOWN, WPARAM(hitCode), MAKELPARAM(screen.x, screen.y));
+        }
         return;
+    }
+    if (m_rcTabControl.PtInRect(pt))
+        ClosePopupsIfAny();
+    if (!m_bSelectedTabClicked && m_pControlTab && m_pControlTab->IsVisible() && m_rcTabControl.PtInRect(pt) &&
+        m_pControlTab->PerformClick(m_hWnd, pt))
+    {
+        if (!m_bMinimized)
+            return;
+        ShowGroupsPopup();
+        m_bSelectedTabClicked = TRUE;
     }
     for (int side = 0; side < 2; ++side)
     {
@@ -575,7 +617,29 @@ void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
 
 void CWVPRibbonBar::OnLButtonDblClk(UINT flags, CPoint pt)
 {
-    if (m_pControlTab && m_rcTabControl.PtInRect(pt) && m_pControlTab->OnLButtonDblClk(pt))
+    BOOL onHeader = FALSE;
+    for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
+        onHeader = onHeader || m_contextHeaders.GetAt(i)->m_rcRect.PtInRect(pt);
+    if (HitTestCaptionBand(pt) == HTCAPTION || (onHeader && IsFrameThemed()))
+    {
+        // Maximise or restore, as a double click on the frame's caption does.
+        if (CFrameWnd* frame = GetSiteFrame())
+        {
+            CPoint screen = pt;
+            ClientToScreen(&screen);
+            frame->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        }
         return;
+    }
+    CWVPTabManagerItem* tab = TabUnder(m_pControlTab, m_rcTabControl, pt);
+    if (tab && tab == GetSelectedTab() && m_bAllowMinimize)
+    {
+        // Only a double click whose first click found the tab already selected minimises.
+        if (m_bMinimized)
+            SetRibbonMinimized(FALSE);
+        else if (m_bSelectedTabClicked)
+            SetRibbonMinimized(TRUE);
+        m_bSelectedTabClicked = TRUE;
+    }
     CWVPMenuBar::OnLButtonDblClk(flags, pt);
 }

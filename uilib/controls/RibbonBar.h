@@ -14,6 +14,8 @@
 #include "uilib/controls/RibbonTabContextHeader.h"
 
 class CWVPFrameHook;
+class CWVPCommandBarList;
+struct BAR_EXCHANGE_OPTIONS;
 class CWVPRibbonControlTab;
 class CWVPRibbonGroup;
 class CWVPRibbonGroupControlPopup;
@@ -215,6 +217,50 @@ class CWVPRibbonBar : public CWVPMenuBar
     // Key tips (RibbonBarKeyTips.cpp).
 
     // Input, state and copying (RibbonBarState.cpp).
+    // Tips of the tab strip come first; a group control's tip is placed below the whole groups area.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override;
+    BOOL IsKeyboardCuesVisible() const override;
+    BOOL SetTrackingMode(int mode, BOOL selectFirst = TRUE, BOOL keyboard = FALSE) override;
+    BOOL ProcessSpecialKey(int code) override;
+    void OnCustomizeDrop(CWVPControl* pDragged, int& dropEffect, CPoint ptDrop, CPoint ptDrag) override;
+    void SetVisible(BOOL visible) override;
+    // While the bar tracks: the keyboard's context menu and the mouse wheel switching tabs.
+    int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
+    // Loading reads the whole state into a new ribbon first and only then copies it into this one,
+    // so that a damaged stream throws before any tab, group or quick access control changes.
+    void DoPropExchange(CWVPPropExchange* pPX) override;
+    void Copy(CWVPToolBar* pSource, BOOL recursive = FALSE) override;
+    void MergeLoadedState(CWVPToolBar* pLoaded, BOOL silent) override;
+    void CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions) override;
+    void RestoreCommandBarLinks(CWVPCommandBarList* pList) override;
+    // The system button among the bar's controls (the first control of its class), or null.
+    CWVPControl* FindSystemButton() const;
+    // Whether the last click landed on the tab that was already selected (a double click then
+    // minimises the ribbon).
+    BOOL IsSelectedTabClicked() const
+    {
+        return m_bSelectedTabClicked;
+    }
+    // Parts of the ribbon built elsewhere, answered here until they are connected: the quick access
+    // collection, the caption band's hit code (0, HTCAPTION or a sizing code), the groups' arrow-key
+    // navigation, the groups popup of a minimised ribbon and the context menu of a control.
+    virtual CWVPControls* GetQuickAccessCollection() const
+    {
+        return nullptr;
+    }
+    virtual int HitTestCaptionBand(CPoint pt) const;
+    virtual BOOL OnGroupsNavigateKey(int code)
+    {
+        return FALSE;
+    }
+    virtual BOOL IsGroupsPopupOpen() const
+    {
+        return FALSE;
+    }
+    virtual void ShowGroupsPopup()
+    {
+    }
+    virtual void ShowControlContextMenu(CPoint pt, CWVPControl* pControl);
 
     BOOL IsRibbonBar() const override
     {
@@ -283,4 +329,21 @@ class CWVPRibbonBar : public CWVPMenuBar
     // Key tips: members.
 
     // Input, state and copying: members.
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnRButtonDown(UINT flags, CPoint pt);
+    afx_msg void OnRButtonUp(UINT flags, CPoint pt);
+    afx_msg void OnMouseMove(UINT flags, CPoint pt);
+    afx_msg void OnMouseLeave();
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg void OnSysColorChange();
+    // The state exchange itself, on whichever ribbon receives it (see DoPropExchange).
+    void ExchangeRibbonState(CWVPPropExchange* pPX);
+    void ExchangeSystemButton(CWVPPropExchange* pPX);
+    // Copy with or without taking the source's system button (a loaded state without one keeps ours).
+    void CopyRibbon(CWVPRibbonBar* pSource, BOOL recursive, BOOL takeSystemButton);
+    // Highlights the group under the mouse (none: null) and redraws the two rectangles.
+    void HighlightGroup(CWVPRibbonGroup* pGroup);
+    BOOL m_bSelectedTabClicked = FALSE;
+    // Set by loading on the ribbon that reads the stream: whether it held a system button record.
+    BOOL m_bLoadedSystemButton = FALSE;
 };

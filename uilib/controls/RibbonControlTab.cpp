@@ -99,14 +99,3 @@ void CWVPRibbonControlTab::OnClick(BOOL keyboard, CPoint pt)
     if (CWVPTabManagerItem* item = HitTest(pt))
         OnItemClick(item);
 }
-
-BOOL CWVPRibbonControlTab::OnLButtonDblClk(CPoint pt)
-{
-    CWVPRibbonBar* ribbon = GetRibbonBar();
-    CWVPTabManagerItem* item = HitTest(pt);
-    if (!ribbon || !item || !ribbon->IsAllowMinimize())
-        return FALSE;
-    if (item == GetSelectedItem() || ribbon->IsMinimized())
-        ribbon->SetRibbonMinimized(!ribbon->IsMinimized());
-    return TRUE;
-}

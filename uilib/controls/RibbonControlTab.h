@@ -37,7 +37,6 @@ class CWVPRibbonControlTab : public CWVPControl, public CWVPTabManager
     // Control.
     void Draw(CDC* pDC) override;
     void OnClick(BOOL keyboard = FALSE, CPoint pt = CPoint(0, 0)) override;
-    BOOL OnLButtonDblClk(CPoint pt) override;
     BOOL IsFocusable() const override
     {
         return FALSE;

@@ -74,13 +74,13 @@ inline void PumpMessages()
 class Frame
 {
   public:
-    explicit Frame(int width = 800, int height = 400)
+    explicit Frame(int width = 800, int height = 400, CRuntimeClass* ribbonClass = RUNTIME_CLASS(CWVPRibbonBar))
     {
         frame = new CFrameWnd;
         frame->Create(nullptr, L"Ribbon", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, width, height));
         manager = new CWVPCommandBarManager;
         manager->Create(frame);
-        ribbon = static_cast<CWVPRibbonBar*>(RUNTIME_CLASS(CWVPRibbonBar)->CreateObject());
+        ribbon = static_cast<CWVPRibbonBar*>(ribbonClass->CreateObject());
         manager->AddCommandBar(ribbon);
         ribbon->SetVisible(TRUE);
         manager->DockCommandBarAt(ribbon, 0);
