@@ -401,3 +401,32 @@ TEST(RibbonBarStateTest, RightClicksOpenTheMenuOfWhatWasClicked)
     }
     CWVPPaintManager::ReleaseInstance();
 }
+
+// While the ribbon tracks, the wheel over the frame switches tabs (down: the next one, up: the one
+// before) and the keyboard's context-menu key is taken; outside tracking both pass on.
+TEST(RibbonBarStateTest, TheWheelSwitchesTabsWhileTracking)
+{
+    CWVPPaintManager::SetTheme(0);
+    Frame f(800, 400);
+    CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
+    CWVPRibbonTab* view = f.ribbon->AddTab(L"View");
+    f.Relayout();
+    auto hook = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+        LRESULT result = 0;
+        return f.ribbon->OnHookMessage(f.frame->m_hWnd, message, wParam, lParam, result);
+    };
+    const WPARAM down = MAKEWPARAM(0, WORD(-WHEEL_DELTA)), up = MAKEWPARAM(0, WHEEL_DELTA);
+    EXPECT_NE(int(CWVPHookManagerHookAble::HookHandled), hook(WM_MOUSEWHEEL, down, 0));
+    EXPECT_EQ(home, f.ribbon->GetSelectedTab());
+
+    f.ribbon->SetTrackingMode(1, FALSE, FALSE);
+    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_MOUSEWHEEL, down, 0));
+    EXPECT_EQ(view, f.ribbon->GetSelectedTab());
+    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_MOUSEWHEEL, down, 0));
+    EXPECT_EQ(view, f.ribbon->GetSelectedTab()) << "no tab after the last";
+    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_MOUSEWHEEL, up, 0));
+    EXPECT_EQ(home, f.ribbon->GetSelectedTab());
+    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_CONTEXTMENU, WPARAM(f.frame->m_hWnd), -1));
+    f.ribbon->SetTrackingMode(0, TRUE, FALSE);
+    CWVPPaintManager::ReleaseInstance();
+}
