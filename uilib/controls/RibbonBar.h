@@ -222,7 +222,7 @@ class CWVPRibbonBar : public CWVPMenuBar
     BOOL IsKeyboardCuesVisible() const override;
     BOOL SetTrackingMode(int mode, BOOL selectFirst = TRUE, BOOL keyboard = FALSE) override;
     BOOL ProcessSpecialKey(int code) override;
-    void OnCustomizeDrop(CWVPControl* pDragged, int& dropEffect, CPoint ptDrop, CPoint ptDrag) override;
+    CWVPControl* InsertDroppedControl(CWVPControl* pDragged, int insertAt, BOOL after) override;
     void SetVisible(BOOL visible) override;
     // While the bar tracks: the keyboard's context menu and the mouse wheel switching tabs.
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;

@@ -19,8 +19,6 @@
 #include "uilib/foundation/PropExchange.h"
 #include "uilib/themes/RibbonTheme.h"
 
-#include <cstdlib>
-
 namespace
 {
 // Schemas after which a value is in the stream ("above N").
@@ -30,10 +28,6 @@ const UINT kAboveCustomizable = 23;
 const char kSystemButtonClass[] = "CWVPRibbonControlSystemButton";
 // The frame's window menu, asked for with the screen point.
 const UINT kWindowMenuMessage = 0x313;
-// A drop on the dragged control itself moves its separator once the pointer moved this far.
-const int kSeparatorDragDistance = 4;
-// The drop effect of a drop that only moved a separator.
-const int kDropEffectSeparator = 5;
 const int kTrackingNone = 0;
 
 // Saved flags are 0 or 1; anything else is a damaged stream.
@@ -129,50 +123,15 @@ BOOL CWVPRibbonBar::ProcessSpecialKey(int code)
 
 // ---- Customise drop ----
 
-void CWVPRibbonBar::OnCustomizeDrop(CWVPControl* pDragged, int& dropEffect, CPoint ptDrop, CPoint ptDrag)
+CWVPControl* CWVPRibbonBar::InsertDroppedControl(CWVPControl* pDragged, int insertAt, BOOL after)
 {
-    if (!m_pCommandBars || !pDragged)
-        return;
-    CRect rcMark;
-    int index = -1;
-    BOOL after = FALSE;
-    CalcDropPosition(pDragged, ptDrop, rcMark, index, after);
-    CWVPControl* pAt = index >= 0 && index < m_pControls->GetCount() ? m_pControls->GetAt(index) : nullptr;
-    if (pAt && pAt == pDragged)
-    {
-        if (std::abs(ptDrop.x - ptDrag.x) > kSeparatorDragDistance ||
-            std::abs(ptDrop.y - ptDrag.y) > kSeparatorDragDistance)
-            pDragged->SetBeginGroup(after && index > 0);
-        dropEffect = kDropEffectSeparator;
-    }
-    else
-    {
-        if (after)
-            ++index;
-        SetPopuped(-1);
-        SetSelected(-1);
-        CWVPControl* pBefore = index >= 0 && index < m_pControls->GetCount() ? m_pControls->GetAt(index) : nullptr;
-        BOOL beginGroup = FALSE;
-        if (!after && pBefore && pBefore->GetBeginGroup())
-        {
-            pBefore->SetBeginGroup(FALSE);
-            beginGroup = TRUE;
-        }
-        // The control beside the drop position decides where the copy lands: in its group, or in
-        // the bar's own row.
-        CWVPRibbonGroup* group = pAt ? pAt->GetRibbonGroup() : nullptr;
-        CWVPControl* pNew = nullptr;
-        if (group && group->IndexOf(pAt) >= 0)
-            pNew = group->AddClone(pDragged, group->IndexOf(pAt) + (after ? 1 : 0), TRUE);
-        else
-            pNew = m_pControls->AddClone(pDragged, index < 0 ? -1 : index, TRUE);
-        if (pNew && beginGroup)
-            pNew->SetBeginGroup(TRUE);
-        m_pCommandBars->SetDragControl(pNew);
-    }
-    OnControlsChanged();
-    SetDropMark(CRect(0, 0, 0, 0), FALSE);
-    Redraw();
+    // A drop beside a group control lands in that group, at the same place.
+    CWVPControl* pAt = m_pControls->GetAt(after ? insertAt - 1 : insertAt);
+    CWVPRibbonGroup* group = pAt ? pAt->GetRibbonGroup() : nullptr;
+    const int inGroup = group ? group->IndexOf(pAt) : -1;
+    if (inGroup >= 0)
+        return group->AddClone(pDragged, inGroup + (after ? 1 : 0), TRUE);
+    return m_pControls->AddClone(pDragged, insertAt, TRUE);
 }
 
 // ---- Visibility ----

@@ -120,6 +120,16 @@ class MenuRecordingRibbon : public CWVPRibbonBar
 };
 IMPLEMENT_DYNCREATE(MenuRecordingRibbon, CWVPRibbonBar)
 
+// The flags a ribbon's state begins with, as far as the exchange's schema holds them.
+void WriteFlags(CWVPPropExchange& px, BOOL below, BOOL minimized, BOOL customizable)
+{
+    WVPExchangeBool(&px, L"ShowQuickAccessBelow", below, FALSE);
+    if (px.GetSchema() > 18)
+        WVPExchangeBool(&px, L"Minimized", minimized, FALSE);
+    if (px.GetSchema() > 23)
+        WVPExchangeBool(&px, L"Customizable", customizable, FALSE);
+}
+
 // A ribbon with a tab of one group and a help button in its tab row.
 void FillRibbon(Frame& f)
 {
@@ -203,12 +213,7 @@ TEST(RibbonBarStateTest, OlderSchemasLackMinimizedAndCustomizable)
         const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
             CWVPPropExchangeArchive px(ar);
             px.SetSchema(c.schema);
-            BOOL below = TRUE, minimized = FALSE, customizable = FALSE;
-            WVPExchangeBool(&px, L"ShowQuickAccessBelow", below, FALSE);
-            if (c.schema > 18)
-                WVPExchangeBool(&px, L"Minimized", minimized, FALSE);
-            if (c.schema > 23)
-                WVPExchangeBool(&px, L"Customizable", customizable, FALSE);
+            WriteFlags(px, TRUE, FALSE, FALSE);
             // An empty quick access collection, as a fixed ribbon writes it.
             CWVPControls* empty = new CWVPControls;
             CWVPPropExchangeSectionRef section(px.GetSection(L"QuickAccessControls"));
@@ -287,10 +292,7 @@ TEST(RibbonBarStateTest, ImpossibleValuesFailBeforeAnythingChanges)
     {
         const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
             CWVPPropExchangeArchive px(ar);
-            BOOL below = FALSE, minimized = c.minimized, customizable = TRUE;
-            WVPExchangeBool(&px, L"ShowQuickAccessBelow", below, FALSE);
-            WVPExchangeBool(&px, L"Minimized", minimized, FALSE);
-            WVPExchangeBool(&px, L"Customizable", customizable, FALSE);
+            WriteFlags(px, FALSE, c.minimized, TRUE);
             auto* menuBar = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
             menuBar->DoPropExchange(&px);
             menuBar->InternalRelease();
@@ -428,5 +430,36 @@ TEST(RibbonBarStateTest, TheWheelSwitchesTabsWhileTracking)
     EXPECT_EQ(home, f.ribbon->GetSelectedTab());
     EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_CONTEXTMENU, WPARAM(f.frame->m_hWnd), -1));
     f.ribbon->SetTrackingMode(0, TRUE, FALSE);
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// A control dropped beside a group control lands in that group, before or after it; one dropped
+// beside a tab-row control lands in the bar's own row.
+TEST(RibbonBarStateTest, DroppedControlsLandInTheGroupTheyAreDroppedIn)
+{
+    CWVPPaintManager::SetTheme(0);
+    Frame f(800, 400);
+    CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
+    CWVPRibbonGroup* group = f.AddGroup(home, L"Clipboard", 2, 0);
+    CWVPControl* help = AddRowButton(f.ribbon, kHelpId, L"Help");
+    f.Relayout();
+    auto* dragged = new CWVPControlButton;
+    dragged->SetCaption(L"Paste");
+    auto captions = [&] {
+        std::vector<std::string> list;
+        for (int i = 0; i < group->GetCount(); ++i)
+            list.push_back(Narrow(group->GetAt(i)->GetCaption()));
+        return list;
+    };
+    CWVPControl* copy = f.ribbon->InsertDroppedControl(dragged, group->GetAt(1)->GetIndex() + 1, TRUE);
+    EXPECT_EQ((std::vector<std::string>{"Cmd 1", "Cmd 2", "Paste"}), captions());
+    EXPECT_EQ(group, copy->GetRibbonGroup());
+    f.ribbon->InsertDroppedControl(dragged, group->GetAt(0)->GetIndex(), FALSE);
+    EXPECT_EQ((std::vector<std::string>{"Paste", "Cmd 1", "Cmd 2", "Paste"}), captions());
+    copy = f.ribbon->InsertDroppedControl(dragged, help->GetIndex(), FALSE);
+    EXPECT_EQ(nullptr, copy->GetRibbonGroup());
+    EXPECT_EQ(help->GetIndex() - 1, copy->GetIndex());
+    EXPECT_EQ(4, group->GetCount());
+    dragged->InternalRelease();
     CWVPPaintManager::ReleaseInstance();
 }
