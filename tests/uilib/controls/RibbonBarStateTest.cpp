@@ -7,8 +7,10 @@
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
+#include "uilib/controls/ToolTipContext.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -461,5 +463,41 @@ TEST(RibbonBarStateTest, DroppedControlsLandInTheGroupTheyAreDroppedIn)
     EXPECT_EQ(help->GetIndex() - 1, copy->GetIndex());
     EXPECT_EQ(4, group->GetCount());
     dragged->InternalRelease();
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// With titled tips, the tip of a group control is anchored below the whole groups area; the tip of
+// a tab-row control keeps its own place.
+TEST(RibbonBarStateTest, GroupControlTipsOpenBelowTheGroups)
+{
+    CWVPPaintManager::SetTheme(0);
+    Frame f(800, 400);
+    CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
+    CWVPRibbonGroup* group = f.AddGroup(home, L"Clipboard", 2, 0);
+    CWVPControl* help = AddRowButton(f.ribbon, kHelpId, L"Help");
+    group->GetAt(0)->SetTooltip(L"Cut");
+    help->SetTooltip(L"Help");
+    f.ribbon->GetToolTipContext()->ShowTitleAndDescription(TRUE);
+    f.Relayout();
+    struct Case
+    {
+        const char* name;
+        CWVPControl* control;
+        bool anchoredBelowGroups;
+    };
+    const Case cases[] = {{"group control", group->GetAt(0), true}, {"tab-row control", help, false}};
+    for (const Case& c : cases)
+    {
+        WVP_TOOLTIP_EXTRA extra = {};
+        TOOLINFOW info = {};
+        info.cbSize = WVP_TOOLINFO_EX_SIZE;
+        info.lParam = reinterpret_cast<LPARAM>(&extra);
+        ASSERT_NE(-1, f.ribbon->OnToolHitTest(c.control->GetRect().CenterPoint(), &info)) << c.name;
+        EXPECT_EQ(reinterpret_cast<DWORD_PTR>(c.control), extra.dwUserValue) << c.name;
+        EXPECT_EQ(c.anchoredBelowGroups, CRect(extra.rcAnchor) == f.ribbon->GetGroupsRect()) << c.name;
+        std::free(info.lpszText);
+        std::free(extra.pszTitle);
+        std::free(extra.pszDescription);
+    }
     CWVPPaintManager::ReleaseInstance();
 }
