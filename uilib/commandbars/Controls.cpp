@@ -401,6 +401,17 @@ void CWVPControls::Remove(CWVPControl* pControl)
     pControl->InternalRelease();
 }
 
+CWVPControl* CWVPControls::FindDuplicate(CWVPControl* pControl) const
+{
+    if (!pControl)
+        return nullptr;
+    for (CWVPControl* pOther : m_controls)
+        if (pOther->GetID() == pControl->GetID() && pOther->IsVisible(WVP_HIDE_WRAP) &&
+            pOther->GetType() == pControl->GetType() && pOther->GetRuntimeClass() == pControl->GetRuntimeClass())
+            return pOther;
+    return nullptr;
+}
+
 void CWVPControls::RemoveAll()
 {
     for (int i = GetCount() - 1; i >= 0; --i)

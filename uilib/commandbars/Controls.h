@@ -123,6 +123,8 @@ class CWVPControls : public CCmdTarget
         return FindControl(0, id, FALSE, FALSE);
     }
     CWVPControl* HitTest(CPoint pt) const;
+    // The first visible control of the same id, type and class as the given one, or null.
+    CWVPControl* FindDuplicate(CWVPControl* pControl) const;
     int GetVisibleCount(BOOL all = TRUE) const;
     CWVPControl* GetVisibleAt(int n, BOOL all = TRUE) const;
     int GetNext(int index, int direction, BOOL skipFlag2 = TRUE, BOOL skipTemporary = FALSE,

@@ -47,6 +47,8 @@ const int kResizeHeightOnly = 2;
 const int kResizeWidthAndHeight = 3;
 const int kResizeStripHeight = 8;
 const int kResizeStripHeightCorner = 11;
+// The collection's floating layout (rows wrapped at the bar's MRU width), committed.
+const DWORD kToolBarRowsLayout = 0x100 | LM_HORZ | LM_MRUWIDTH | LM_COMMIT;
 
 BOOL IsPopupTypeBar(const CWVPCommandBar* pBar)
 {
@@ -335,7 +337,10 @@ CSize CWVPPopupBar::CalcPopupLayout(int length)
     const int resizeStrip = m_nResizeMode == kResizeHeightOnly ? kResizeStripHeight : kResizeStripHeightCorner;
     if (m_nResizeMode)
         borders.bottom += resizeStrip;
-    const CSize size = m_pControls->CalcPopupSize(&dc, length, m_nMRUWidth, borders);
+    // A popup tool bar (type normal) lays its controls out in rows that wrap at its MRU width.
+    const CSize size = m_barType == wvpBarTypeNormal
+                           ? m_pControls->CalcDynamicSize(&dc, m_nMRUWidth, kToolBarRowsLayout, GetBorders())
+                           : m_pControls->CalcPopupSize(&dc, length, m_nMRUWidth, borders);
     m_rcTearOffGripper = m_bTearOffPopup ? CRect(borders.left, stripTop, size.cx - borders.right, borders.top)
                                          : CRect(0, 0, 0, 0);
     m_rcResizeGripper = m_nResizeMode ? CRect(borders.left, size.cy - stripBottom - resizeStrip,

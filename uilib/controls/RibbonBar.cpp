@@ -4,6 +4,7 @@
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/controls/RibbonBarControlQuickAccessPopup.h"
 #include "uilib/controls/RibbonControlTab.h"
 #include "uilib/controls/RibbonControls.h"
 #include "uilib/controls/RibbonGroup.h"
@@ -28,6 +29,8 @@ ON_WM_MOUSEMOVE()
 ON_WM_MOUSELEAVE()
 ON_WM_SHOWWINDOW()
 ON_WM_SYSCOLORCHANGE()
+ON_MESSAGE(WVP_WM_CONTROLNOTIFY, OnControlNotify)
+ON_COMMAND_RANGE(WVP_ID_QUICKACCESSBELOW, WVP_ID_QUICKACCESSABOVE, OnQuickAccessCommand)
 END_MESSAGE_MAP()
 
 namespace
@@ -42,7 +45,8 @@ const int kClosedEdge = 2;
 const int kTabRowInset = 2;
 const int kLeastTabStrip = 6;
 const int kBeginGroupGap = 6;
-const int kQuickAccessPad = 4;
+// The quick access row's offset from the caption band's top without a caption band.
+const int kQuickAccessEdge = 4;
 const int kLeastCaptionHeight = 18;
 const int kHeaderTopInset = 4;
 const int kLeastHeaderWidth = 40;
@@ -96,6 +100,7 @@ CWVPRibbonBar::CWVPRibbonBar()
     m_pScrollRight->SetCaption(L">");
     m_pScrollLeft->SetCaption(L"<");
     EnableGroupsScroll(FALSE, FALSE);
+    CreateQuickAccessButtons();
     m_pControlTab = static_cast<CWVPRibbonControlTab*>(
         AddOwnControl(m_pControls, new CWVPRibbonControlTab, WVP_ID_RIBBONCONTROLTAB));
     m_pTabPaintManager->AddTabManager(m_pControlTab);
@@ -109,6 +114,7 @@ CWVPRibbonBar::~CWVPRibbonBar()
     if (m_pControlTab)
         m_pTabPaintManager->RemoveTabManager(m_pControlTab);
     m_contextHeaders.RemoveAll();
+    ReleaseQuickAccessControls();
     m_pControls->RemoveAll();
     m_pTabPaintManager->InternalRelease();
 }
@@ -266,12 +272,6 @@ int CWVPRibbonBar::GetGroupsHeight() const
     return IsGroupsVisible() ? CalcGroupsHeight() : 0;
 }
 
-int CWVPRibbonBar::CalcQuickAccessHeight()
-{
-    // The quick access commands are not there yet: the row is as high as a button.
-    return GetButtonSize().cy + kQuickAccessPad;
-}
-
 int CWVPRibbonBar::GetCaptionHeight() const
 {
     if (!IsCaptionVisible())
@@ -415,16 +415,24 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
         m_rcCaptionText.SetRectEmpty();
         m_rcHeader.SetRectEmpty();
     }
-    m_rcQuickAccess = m_bQuickAccessBelow ? CRect(0, rcGroups.bottom, width, rcGroups.bottom + m_nQuickAccessHeight)
-                                          : CRect(m_rcCaption.left, m_rcCaption.top, m_rcCaption.left,
-                                                  m_rcCaption.top + m_nQuickAccessHeight);
+    const int edge = captionBand ? 0 : kQuickAccessEdge;
+    m_rcQuickAccess = m_bShowQuickAccess && m_bQuickAccessBelow
+                          ? CRect(0, rcGroups.bottom, width, rcGroups.bottom + m_nQuickAccessHeight)
+                          : CRect(m_nQuickAccessHeight + tabsHeight, m_rcCaption.top + edge - 2, m_rcCaption.right,
+                                  m_rcCaption.top + edge + m_nQuickAccessHeight - 3);
 
     CWVPFontDC font(pDC, GetPaintManager()->GetControlFont(this, FALSE));
-    // Controls of the tab row: those of no group that are not the ribbon's own.
-    std::vector<CWVPControl*> others;
+    // Controls of the tab row: those of no group that are not the ribbon's own; and the quick
+    // access controls.
+    std::vector<CWVPControl*> others, quick;
     for (int i = 0; i < m_pControls->GetCount(); ++i)
     {
         CWVPControl* pControl = m_pControls->GetAt(i);
+        if (IsQuickAccessControl(pControl))
+        {
+            quick.push_back(pControl);
+            continue;
+        }
         if (pControl->GetRibbonGroup() || pControl == m_pControlTab || pControl == m_pScrollLeft ||
             pControl == m_pScrollRight)
             continue;
@@ -452,7 +460,7 @@ void CWVPRibbonBar::RepositionControls(CDC* pDC, int width, int)
         pControl->SetRowRect(rcRow);
         pControl->SetWrap(FALSE);
     }
-    const int tabStart = x;
+    const int tabStart = RepositionQuickAccess(pDC, quick, width, x, rcTabRow);
     int right = width;
     for (auto it = others.rbegin(); it != others.rend(); ++it)
     {

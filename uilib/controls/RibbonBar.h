@@ -13,9 +13,14 @@
 #include "uilib/controls/RibbonMetrics.h"
 #include "uilib/controls/RibbonTabContextHeader.h"
 
+#include <vector>
+
 class CWVPFrameHook;
 class CWVPCommandBarList;
 struct BAR_EXCHANGE_OPTIONS;
+class CWVPPopupBar;
+class CWVPPropExchange;
+class CWVPRibbonQuickAccessControls;
 class CWVPRibbonControlTab;
 class CWVPRibbonGroup;
 class CWVPRibbonGroupControlPopup;
@@ -209,6 +214,72 @@ class CWVPRibbonBar : public CWVPMenuBar
     // Tab strip (RibbonControlTab.cpp).
 
     // Quick access bar (RibbonBarQuickAccess.cpp).
+    class CControlQuickAccessMorePopup;
+    class CControlQuickAccessCommand;
+    CWVPRibbonQuickAccessControls* GetQuickAccessControls() const
+    {
+        return m_pQuickAccessControls;
+    }
+    CWVPControl* GetQuickAccessCustomizeButton() const
+    {
+        return m_pControlQuickAccess;
+    }
+    CWVPControl* GetQuickAccessMoreButton() const
+    {
+        return m_pControlQuickAccessMore;
+    }
+    // TRUE for the customize and more buttons and the commands of the quick access collection.
+    BOOL IsQuickAccessControl(CWVPControl* pControl) const;
+    // Whether the control may be added to the quick access bar.
+    virtual BOOL IsAllowQuickAccessControl(CWVPControl* pControl);
+    // The context menu for the control (the caller releases it), or null.
+    virtual CWVPPopupBar* ShowContextMenu(CWVPControl* pControl);
+    // Builds and tracks the control's context menu at a client point of the control's bar.
+    void ShowContextMenuAt(int x, int y, CWVPControl* pControl);
+    // The more button's popup with the overflowing commands (the caller owns one reference).
+    virtual CWVPCommandBar* CreateMoreQuickAccessPopup();
+    void SetQuickAccessBelow(BOOL below);
+    void ShowQuickAccess(BOOL show);
+    BOOL IsAllowQuickAccessDuplicates() const
+    {
+        return m_bAllowQuickAccessDuplicates;
+    }
+    void AllowQuickAccessDuplicates(BOOL allow)
+    {
+        m_bAllowQuickAccessDuplicates = allow;
+    }
+    BOOL IsAllowQuickAccessCustomization() const
+    {
+        return m_bAllowQuickAccessCustomization;
+    }
+    void AllowQuickAccessCustomization(BOOL allow)
+    {
+        m_bAllowQuickAccessCustomization = allow;
+    }
+    int GetQuickAccessHeight() const
+    {
+        return m_nQuickAccessHeight;
+    }
+    CRect GetQuickAccessRect() const
+    {
+        return m_rcQuickAccess;
+    }
+    // The index in the ribbon's collection where the first quick access command goes: after the
+    // control kept at the ribbon's left end (the system button), when there is one.
+    virtual int GetQuickAccessFirstIndex() const;
+    // Right-button releases in the ribbon's popups open the context menu of what lies under them.
+    void OnPopupRButtonUp(CWVPCommandBar* pPopup, CPoint pt) override;
+    virtual CSize DrawQuickAccessButton(CDC* pDC, CWVPControl* pControl, BOOL more, BOOL draw);
+    // The quick access part of the ribbon's saved state: "ShowQuickAccessBelow", and the section
+    // "QuickAccessControls" with the commands. Loading reads the commands into a new collection
+    // (a damaged stream throws and changes nothing); ApplyLoadedQuickAccess then takes them over.
+    void ExchangeQuickAccessBelow(CWVPPropExchange* pPX, BOOL& below);
+    CWVPRibbonQuickAccessControls* LoadQuickAccessControls(CWVPPropExchange* pPX);
+    void SaveQuickAccessControls(CWVPPropExchange* pPX);
+    // Takes over loaded commands (released here) and the loaded placement.
+    void ApplyLoadedQuickAccess(CWVPRibbonQuickAccessControls* pLoaded, BOOL below);
+    // Replaces the quick access commands and placement by copies of the source ribbon's.
+    void CopyQuickAccess(CWVPRibbonBar* pSource);
 
     // Caption and frame (RibbonBarCaption.cpp).
 
@@ -241,13 +312,9 @@ class CWVPRibbonBar : public CWVPMenuBar
     {
         return m_bSelectedTabClicked;
     }
-    // Parts of the ribbon built elsewhere, answered here until they are connected: the quick access
-    // collection, the caption band's hit code (0, HTCAPTION or a sizing code), the groups' arrow-key
-    // navigation, the groups popup of a minimised ribbon and the context menu of a control.
-    virtual CWVPControls* GetQuickAccessCollection() const
-    {
-        return nullptr;
-    }
+    // Parts of the ribbon built elsewhere, answered here until they are connected: the caption
+    // band's hit code (0, HTCAPTION or a sizing code), the groups' arrow-key navigation and the
+    // groups popup of a minimised ribbon.
     virtual int HitTestCaptionBand(CPoint pt) const;
     virtual BOOL OnGroupsNavigateKey(int code)
     {
@@ -260,7 +327,6 @@ class CWVPRibbonBar : public CWVPMenuBar
     virtual void ShowGroupsPopup()
     {
     }
-    virtual void ShowControlContextMenu(CPoint pt, CWVPControl* pControl);
 
     BOOL IsRibbonBar() const override
     {
@@ -321,6 +387,18 @@ class CWVPRibbonBar : public CWVPMenuBar
     // Tab strip: members.
 
     // Quick access bar: members.
+    void CreateQuickAccessButtons();
+    void ReleaseQuickAccessControls();
+    // Lays the quick access controls out from the x where the tab row's left controls end; the
+    // answer is where the tabs start.
+    int RepositionQuickAccess(CDC* pDC, const std::vector<CWVPControl*>& quick, int width, int x, CRect rcTabRow);
+    afx_msg LRESULT OnControlNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnQuickAccessCommand(UINT id);
+    CWVPRibbonQuickAccessControls* m_pQuickAccessControls = nullptr;
+    CWVPControl* m_pControlQuickAccess = nullptr;
+    CWVPControl* m_pControlQuickAccessMore = nullptr;
+    BOOL m_bAllowQuickAccessDuplicates = FALSE;
+    BOOL m_bAllowQuickAccessCustomization = TRUE;
 
     // Caption and frame: members.
 
@@ -339,11 +417,14 @@ class CWVPRibbonBar : public CWVPMenuBar
     // The state exchange itself, on whichever ribbon receives it (see DoPropExchange).
     void ExchangeRibbonState(CWVPPropExchange* pPX);
     void ExchangeSystemButton(CWVPPropExchange* pPX);
-    // Copy with or without taking the source's system button (a loaded state without one keeps ours).
-    void CopyRibbon(CWVPRibbonBar* pSource, BOOL recursive, BOOL takeSystemButton);
+    // Copy with or without taking the source's system button (a loaded state without one keeps
+    // ours) and its quick access commands (loaded ones are taken over by the loading ribbon).
+    void CopyRibbon(CWVPRibbonBar* pSource, BOOL recursive, BOOL takeSystemButton, BOOL takeQuickAccess);
     // Highlights the group under the mouse (none: null) and redraws the two rectangles.
     void HighlightGroup(CWVPRibbonGroup* pGroup);
     BOOL m_bSelectedTabClicked = FALSE;
     // Set by loading on the ribbon that reads the stream: whether it held a system button record.
     BOOL m_bLoadedSystemButton = FALSE;
+    // Set by loading on the ribbon that reads the stream: the quick access commands read.
+    CWVPRibbonQuickAccessControls* m_pLoadedQuickAccess = nullptr;
 };

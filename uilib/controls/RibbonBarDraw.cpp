@@ -180,6 +180,13 @@ void CWVPRibbonBar::FillRibbonBar(CDC* pDC)
     CRect rc;
     GetClientRect(&rc);
     pDC->FillSolidRect(rc, ::GetSysColor(COLOR_BTNFACE));
+    if (m_bShowQuickAccess && m_bQuickAccessBelow)
+    {
+        // The quick access bar's own row under the groups.
+        pDC->FillSolidRect(m_rcQuickAccess, Blend(::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_BTNFACE), 30));
+        pDC->FillSolidRect(m_rcQuickAccess.left, m_rcQuickAccess.top, m_rcQuickAccess.Width(), 1,
+                           ::GetSysColor(COLOR_BTNSHADOW));
+    }
     if (!IsGroupsVisible() && !m_bQuickAccessBelow)
     {
         pDC->FillSolidRect(rc.left, rc.bottom - 2, rc.Width(), 1, ::GetSysColor(COLOR_BTNSHADOW));
@@ -193,6 +200,15 @@ void CWVPRibbonBar::DrawQuickAccessArea(CDC* pDC)
         return theme->DrawQuickAccessArea(pDC, this);
     const COLORREF caption = ::GetSysColor(COLOR_ACTIVECAPTION);
     pDC->FillSolidRect(m_rcCaption, Blend(caption, ::GetSysColor(COLOR_BTNFACE), 35));
+    if (m_bShowQuickAccess && !m_bQuickAccessBelow && m_rcQuickAccess.right > m_rcQuickAccess.left)
+    {
+        // A lighter band behind the quick access commands.
+        const CRect band(m_rcQuickAccess.left - 4, m_rcCaption.top + 1, m_rcQuickAccess.right + 2,
+                         m_rcCaption.bottom - 1);
+        pDC->FillSolidRect(band, Blend(caption, ::GetSysColor(COLOR_BTNFACE), 15));
+        pDC->Draw3dRect(band, Blend(caption, ::GetSysColor(COLOR_BTNSHADOW), 50),
+                        Blend(caption, ::GetSysColor(COLOR_BTNSHADOW), 50));
+    }
     for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
         DrawContextTabHeader(pDC, m_contextHeaders.GetAt(i));
 }

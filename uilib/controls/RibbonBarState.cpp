@@ -14,6 +14,7 @@
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonGroups.h"
+#include "uilib/controls/RibbonQuickAccessControls.h"
 #include "uilib/controls/RibbonTab.h"
 #include "uilib/controls/ToolTipContext.h"
 #include "uilib/foundation/PropExchange.h"
@@ -176,10 +177,6 @@ int CWVPRibbonBar::HitTestCaptionBand(CPoint) const
     return 0;
 }
 
-void CWVPRibbonBar::ShowControlContextMenu(CPoint, CWVPControl*)
-{
-}
-
 void CWVPRibbonBar::HighlightGroup(CWVPRibbonGroup* pGroup)
 {
     CWVPRibbonGroup* old = m_pHighlightedGroup;
@@ -234,11 +231,11 @@ void CWVPRibbonBar::OnRButtonUp(UINT, CPoint pt)
         CWVPRibbonTab* tab = IsGroupsVisible() ? GetSelectedTab() : nullptr;
         CWVPRibbonGroup* group = tab ? tab->GetGroups()->HitTest(pt) : nullptr;
         if (group && pt.y >= group->GetRect().bottom - m_metrics.m_nGroupCaptionHeight)
-            ShowControlContextMenu(pt, group->GetControlGroupPopup());
+            ShowContextMenuAt(pt.x, pt.y, group->GetControlGroupPopup());
         else if (!m_rcQuickAccess.PtInRect(pt))
             Default();
         else
-            ShowControlContextMenu(pt, m_pControlTab);
+            ShowContextMenuAt(pt.x, pt.y, m_pControlTab);
         return;
     }
     CPoint client = pt;
@@ -247,7 +244,7 @@ void CWVPRibbonBar::OnRButtonUp(UINT, CPoint pt)
             return;
     if (pControl->OnRButtonUp(pt))
         return;
-    ShowControlContextMenu(pt, pControl);
+    ShowContextMenuAt(pt.x, pt.y, pControl);
 }
 
 void CWVPRibbonBar::OnMouseMove(UINT flags, CPoint pt)
@@ -290,7 +287,7 @@ int CWVPRibbonBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
         {
             if (lParam == -1)
                 if (CWVPControl* pControl = GetControl(m_nSelected))
-                    ShowControlContextMenu(pControl->GetRect().TopLeft(), pControl);
+                    ShowContextMenuAt(pControl->GetRect().left, pControl->GetRect().top, pControl);
             lResult = 1;
             return HookHandled;
         }
@@ -335,10 +332,14 @@ void CWVPRibbonBar::DoPropExchange(CWVPPropExchange* pPX)
     pLoaded->m_bMinimized = m_bMinimized;
     pLoaded->m_bCustomizable = m_bCustomizable;
     pLoaded->ExchangeRibbonState(pPX);
+    CWVPRibbonQuickAccessControls* pQuickAccess = pLoaded->m_pLoadedQuickAccess;
+    pLoaded->m_pLoadedQuickAccess = nullptr;
     m_pCommandBars = pLoaded->m_pCommandBars;
     m_pControls->SetCommandBars(m_pCommandBars);
     m_bCustomizable = pLoaded->m_bCustomizable;
-    CopyRibbon(pLoaded, FALSE, pLoaded->m_bLoadedSystemButton);
+    CopyRibbon(pLoaded, FALSE, pLoaded->m_bLoadedSystemButton, FALSE);
+    // The commands find their groups among this ribbon's tabs, now that these are in place.
+    ApplyLoadedQuickAccess(pQuickAccess, pLoaded->m_bQuickAccessBelow);
 }
 
 void CWVPRibbonBar::ExchangeRibbonState(CWVPPropExchange* pPX)
@@ -363,10 +364,10 @@ void CWVPRibbonBar::ExchangeRibbonState(CWVPPropExchange* pPX)
         if (static_cast<CWVPPropExchange*>(tabs))
             m_pControlTab->DoPropExchange(tabs);
     }
-    CWVPPropExchangeSectionRef quickAccess(pPX->GetSection(L"QuickAccessControls"));
-    if (CWVPControls* pQuickAccess = GetQuickAccessCollection())
-        if (static_cast<CWVPPropExchange*>(quickAccess))
-            pQuickAccess->DoPropExchange(quickAccess);
+    if (pPX->IsStoring())
+        SaveQuickAccessControls(pPX);
+    else
+        m_pLoadedQuickAccess = LoadQuickAccessControls(pPX);
 }
 
 void CWVPRibbonBar::ExchangeSystemButton(CWVPPropExchange* pPX)
@@ -422,10 +423,10 @@ void CWVPRibbonBar::Copy(CWVPToolBar* pSource, BOOL recursive)
         CWVPMenuBar::Copy(pSource, recursive);
         return;
     }
-    CopyRibbon(pRibbon, recursive, TRUE);
+    CopyRibbon(pRibbon, recursive, TRUE, TRUE);
 }
 
-void CWVPRibbonBar::CopyRibbon(CWVPRibbonBar* pSource, BOOL recursive, BOOL takeSystemButton)
+void CWVPRibbonBar::CopyRibbon(CWVPRibbonBar* pSource, BOOL recursive, BOOL takeSystemButton, BOOL takeQuickAccess)
 {
     if (!pSource || pSource == this)
         return;
@@ -452,14 +453,8 @@ void CWVPRibbonBar::CopyRibbon(CWVPRibbonBar* pSource, BOOL recursive, BOOL take
             pKeptButton->InternalRelease();
         RefreshGroupsVisibility(GetSelectedTab());
     }
-    CWVPControls* pQuickAccess = GetQuickAccessCollection();
-    CWVPControls* pSourceQuickAccess = pSource->GetQuickAccessCollection();
-    if (pQuickAccess && pSourceQuickAccess)
-    {
-        pQuickAccess->RemoveAll();
-        for (int i = 0; i < pSourceQuickAccess->GetCount(); ++i)
-            pQuickAccess->AddClone(pSourceQuickAccess->GetAt(i), -1, FALSE);
-    }
+    if (takeQuickAccess)
+        CopyQuickAccess(pSource);
     // A minimised ribbon shows no selected tab until one is clicked.
     if (m_bMinimized && GetSelectedTab())
         m_pControlTab->CWVPTabManager::SetSelectedItem(nullptr);
@@ -481,8 +476,7 @@ void CWVPRibbonBar::CollectCommandBars(UINT& counter, CWVPCommandBarList* pList,
     }
     if (!pList->Contains(this))
         pList->Add(this);
-    if (CWVPControls* pQuickAccess = GetQuickAccessCollection())
-        pQuickAccess->CollectCommandBars(counter, pList, pOptions);
+    m_pQuickAccessControls->CollectCommandBars(counter, pList, pOptions);
 }
 
 void CWVPRibbonBar::RestoreCommandBarLinks(CWVPCommandBarList* pList)
@@ -492,6 +486,5 @@ void CWVPRibbonBar::RestoreCommandBarLinks(CWVPCommandBarList* pList)
         CWVPMenuBar::RestoreCommandBarLinks(pList);
         return;
     }
-    if (CWVPControls* pQuickAccess = GetQuickAccessCollection())
-        pQuickAccess->RestoreCommandBarLinks(pList);
+    m_pQuickAccessControls->RestoreCommandBarLinks(pList);
 }

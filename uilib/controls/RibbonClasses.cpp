@@ -1,6 +1,8 @@
 #include "uilib/controls/RibbonClasses.h"
 
 #include "uilib/controls/RibbonBar.h"
+#include "uilib/controls/RibbonBarControlQuickAccessPopup.h"
+#include "uilib/controls/RibbonBarMorePopupToolBar.h"
 #include "uilib/controls/RibbonControlTab.h"
 #include "uilib/controls/RibbonControls.h"
 #include "uilib/controls/RibbonGroup.h"
@@ -19,6 +21,7 @@ void WVPRegisterRibbonClasses()
         // Group popups.
 
         // Quick access.
+        RUNTIME_CLASS(CWVPRibbonBarControlQuickAccessPopup), RUNTIME_CLASS(CWVPRibbonBarMorePopupToolBar),
 
         // System button and menu.
 

@@ -6,6 +6,7 @@
 #include "uilib/controls/RibbonGroup.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonGroupOption.h"
+#include "uilib/controls/RibbonQuickAccessControls.h"
 
 IMPLEMENT_DYNCREATE(CWVPRibbonControls, CWVPControls)
 
@@ -26,8 +27,10 @@ BOOL IsGroupCompanion(CWVPControl* pControl)
 
 BOOL IsRibbonOwn(CWVPRibbonBar* ribbon, CWVPControl* pControl)
 {
-    return ribbon && (pControl == ribbon->GetControlTab() || pControl == ribbon->GetScrollButton(TRUE) ||
-                      pControl == ribbon->GetScrollButton(FALSE));
+    return ribbon &&
+           (pControl == ribbon->GetControlTab() || pControl == ribbon->GetScrollButton(TRUE) ||
+            pControl == ribbon->GetScrollButton(FALSE) || pControl == ribbon->GetQuickAccessCustomizeButton() ||
+            pControl == ribbon->GetQuickAccessMoreButton());
 }
 } // namespace
 
@@ -38,13 +41,19 @@ BOOL CWVPRibbonControls::IsControlKept(CWVPControl* pControl)
 
 BOOL CWVPRibbonControls::ShouldSaveControl(CWVPControl* pControl)
 {
-    return !pControl->IsTemporary() && !pControl->GetRibbonGroup() && !IsRibbonOwn(RibbonOf(this), pControl);
+    CWVPRibbonBar* ribbon = RibbonOf(this);
+    return !pControl->IsTemporary() && !pControl->GetRibbonGroup() && !IsRibbonOwn(ribbon, pControl) &&
+           !(ribbon && ribbon->IsQuickAccessControl(pControl));
 }
 
 void CWVPRibbonControls::OnControlRemoved(CWVPControl* pControl)
 {
     if (CWVPRibbonGroup* group = pControl->GetRibbonGroup())
         group->Forget(pControl);
+    // A quick access command leaves the quick access bar too.
+    CWVPRibbonBar* ribbon = RibbonOf(this);
+    if (ribbon && ribbon->GetQuickAccessControls())
+        ribbon->GetQuickAccessControls()->Remove(pControl);
     CWVPControls::OnControlRemoved(pControl);
 }
 

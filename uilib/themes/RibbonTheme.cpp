@@ -367,6 +367,7 @@ void CWVPRibbonTheme::FillRibbonBar(CDC* pDC, CWVPRibbonBar* pBar)
     if (pBar->IsFrameThemed())
         rc.top += m_nRibbonCaptionHeight;
     pDC->FillSolidRect(rc, m_clrRibbonFace);
+    FillQuickAccessBelow(pDC, pBar);
     if (!pBar->IsGroupsVisible() && !pBar->IsQuickAccessBelow())
     {
         HorizontalLine(pDC, rc.left, rc.bottom - 2, rc.right, m_clrMinimizedFrameEdgeShadow);
@@ -523,6 +524,7 @@ void CWVPRibbonTheme::DrawQuickAccessArea(CDC* pDC, CWVPRibbonBar* pBar)
     CRect rc = pBar->GetCaptionRect();
     rc.top -= 1;
     DrawRibbonPart(pDC, L"FRAMETOPCENTER", rc, 0, 2, CRect(0, 5, 0, 3), FALSE);
+    DrawQuickAccessBand(pDC, pBar, 0, FALSE);
     DrawContextTabHeader(pDC, pBar);
 }
 

@@ -100,6 +100,12 @@ class CWVPRibbonTheme : public CWVPOffice2007Theme
     // Ribbon controls (RibbonThemeControls.cpp).
 
     // Quick access bar (RibbonThemeQuickAccess.cpp).
+    virtual void DrawQuickAccessCustomizeButton(CDC* pDC, CWVPControl* pControl);
+    virtual void DrawQuickAccessMoreButton(CDC* pDC, CWVPControl* pControl);
+    // The quick access bar's own row below the groups.
+    void FillQuickAccessBelow(CDC* pDC, CWVPRibbonBar* pBar);
+    // The band behind the quick access commands in the caption (its top at `top`).
+    void DrawQuickAccessBand(CDC* pDC, CWVPRibbonBar* pBar, int top, BOOL composited);
 
     // Caption and frame (RibbonThemeCaption.cpp).
 

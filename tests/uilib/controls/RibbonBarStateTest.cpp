@@ -7,6 +7,7 @@
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
+#include "uilib/controls/RibbonQuickAccessControls.h"
 #include "uilib/controls/ToolTipContext.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
@@ -20,6 +21,8 @@ namespace
 {
 const int kHelpId = 4221;
 const int kAboutId = 4222;
+const int kSaveId = 4223;
+const int kUndoId = 4224;
 
 std::string Narrow(const CString& text)
 {
@@ -35,6 +38,24 @@ std::vector<std::string> RowCaptions(CWVPRibbonBar* ribbon)
         if (controls->ShouldSaveControl(controls->GetAt(i)))
             captions.push_back(Narrow(controls->GetAt(i)->GetCaption()));
     return captions;
+}
+
+// The quick access commands, by caption.
+std::vector<std::string> QuickAccessCaptions(CWVPRibbonBar* ribbon)
+{
+    std::vector<std::string> captions;
+    CWVPRibbonQuickAccessControls* commands = ribbon->GetQuickAccessControls();
+    for (int i = 0; i < commands->GetCount(); ++i)
+        captions.push_back(Narrow(commands->GetAt(i)->GetCaption()));
+    return captions;
+}
+
+CWVPControl* AddQuickAccessButton(CWVPRibbonBar* ribbon, int id, LPCWSTR caption)
+{
+    CWVPControl* button = ribbon->GetQuickAccessControls()->Add(new CWVPControlButton);
+    button->SetID(id);
+    button->SetCaption(caption);
+    return button;
 }
 
 CWVPControl* AddRowButton(CWVPRibbonBar* ribbon, int id, LPCWSTR caption)
@@ -73,11 +94,13 @@ struct Snapshot
     std::vector<std::string> row;
     std::vector<std::string> tabs;
     std::vector<std::string> groupControls;
+    std::vector<std::string> quickAccess;
     int height;
 
     explicit Snapshot(Frame& f)
         : below(f.ribbon->IsQuickAccessBelow()), minimized(f.ribbon->IsMinimized()),
-          customizable(f.ribbon->IsCustomizable()), row(RowCaptions(f.ribbon)), height(f.Height())
+          customizable(f.ribbon->IsCustomizable()), row(RowCaptions(f.ribbon)),
+          quickAccess(QuickAccessCaptions(f.ribbon)), height(f.Height())
     {
         for (int i = 0; i < f.ribbon->GetTabCount(); ++i)
         {
@@ -98,25 +121,16 @@ struct Snapshot
     }
 };
 
-// A ribbon that records the context menus it is asked to open, and whose quick access row can
-// be put below the groups.
+// A ribbon that records the context menus it is asked to open (and opens none).
 class MenuRecordingRibbon : public CWVPRibbonBar
 {
     DECLARE_DYNCREATE(MenuRecordingRibbon)
 
   public:
-    void ShowControlContextMenu(CPoint, CWVPControl* pControl) override
+    CWVPPopupBar* ShowContextMenu(CWVPControl* pControl) override
     {
         shown.push_back(pControl);
-    }
-    void PutQuickAccessBelow()
-    {
-        m_bQuickAccessBelow = TRUE;
-        OnControlsChanged();
-    }
-    CRect GetQuickAccessRect() const
-    {
-        return m_rcQuickAccess;
+        return nullptr;
     }
     std::vector<CWVPControl*> shown;
 };
@@ -164,8 +178,9 @@ TEST(RibbonBarStateTest, StateRoundTripsIntoAnotherRibbon)
         Frame source(800, 400, RUNTIME_CLASS(MenuRecordingRibbon));
         FillRibbon(source);
         AddRowButton(source.ribbon, kAboutId, L"About");
+        AddQuickAccessButton(source.ribbon, kSaveId, L"Save");
         if (c.below)
-            static_cast<MenuRecordingRibbon*>(source.ribbon)->PutQuickAccessBelow();
+            source.ribbon->SetQuickAccessBelow(TRUE);
         source.ribbon->SetCustomizable(c.customizable);
         source.ribbon->SetRibbonMinimized(c.minimized);
         source.Relayout();
@@ -185,6 +200,11 @@ TEST(RibbonBarStateTest, StateRoundTripsIntoAnotherRibbon)
         const std::vector<std::string> row =
             c.customizable ? std::vector<std::string>{"Help", "About"} : std::vector<std::string>{"Help"};
         EXPECT_EQ(row, RowCaptions(target.ribbon)) << c.name;
+        EXPECT_EQ((std::vector<std::string>{"Save"}), QuickAccessCaptions(target.ribbon)) << c.name;
+        // The controls were all replaced but the ribbon's own: the quick access buttons stay.
+        for (CWVPControl* button :
+             {target.ribbon->GetQuickAccessCustomizeButton(), target.ribbon->GetQuickAccessMoreButton()})
+            EXPECT_EQ(button, target.ribbon->GetControls()->GetAt(button->GetIndex())) << c.name;
         // The target lays out as the source did: minimised, or with the quick access row below.
         EXPECT_EQ(sourceHeight, target.Height()) << c.name;
         EXPECT_NE(fullHeight, target.Height()) << c.name;
@@ -249,6 +269,7 @@ TEST(RibbonBarStateTest, ACutStreamLeavesTheRibbonAsItWas)
     Frame source;
     FillRibbon(source);
     AddRowButton(source.ribbon, kAboutId, L"About");
+    AddQuickAccessButton(source.ribbon, kSaveId, L"Save");
     source.ribbon->SetCustomizable(TRUE);
     source.ribbon->SetRibbonMinimized(TRUE);
     const ArchiveBytes bytes = SaveRibbon(source.ribbon);
@@ -257,6 +278,7 @@ TEST(RibbonBarStateTest, ACutStreamLeavesTheRibbonAsItWas)
     CWVPRibbonTab* tools = target.ribbon->AddTab(L"Tools");
     target.AddGroup(tools, L"Draw", 2, 0);
     AddRowButton(target.ribbon, 999, L"Before");
+    AddQuickAccessButton(target.ribbon, kUndoId, L"Undo");
     target.ribbon->SetCustomizable(TRUE);
     target.Relayout();
     const Snapshot before(target);
@@ -272,6 +294,7 @@ TEST(RibbonBarStateTest, ACutStreamLeavesTheRibbonAsItWas)
     target.Relayout();
     EXPECT_TRUE(target.ribbon->IsMinimized());
     EXPECT_EQ((std::vector<std::string>{"Help", "About"}), RowCaptions(target.ribbon));
+    EXPECT_EQ((std::vector<std::string>{"Save"}), QuickAccessCaptions(target.ribbon));
     CWVPPaintManager::ReleaseInstance();
 }
 
@@ -375,10 +398,11 @@ TEST(RibbonBarStateTest, RightClicksOpenTheMenuOfWhatWasClicked)
     auto* ribbon = static_cast<MenuRecordingRibbon*>(f.ribbon);
     CWVPRibbonTab* home = ribbon->AddTab(L"Home");
     CWVPRibbonGroup* group = f.AddGroup(home, L"Clipboard", 1, 1);
-    ribbon->PutQuickAccessBelow();
+    ribbon->SetQuickAccessBelow(TRUE);
     f.Relayout();
     const CRect rcGroup = group->GetRect();
     const CRect rcQuickAccess = ribbon->GetQuickAccessRect();
+    ASSERT_TRUE(ribbon->IsQuickAccessBelow());
     ASSERT_FALSE(rcGroup.IsRectEmpty());
     ASSERT_FALSE(rcQuickAccess.IsRectEmpty());
     struct Case

@@ -407,8 +407,8 @@ TEST(RibbonBarTest, TabSelectionAndRemoval)
     EXPECT_EQ(0, f.ribbon->GetTabCount());
     EXPECT_EQ(nullptr, f.ribbon->GetSelectedTab());
     EXPECT_FALSE(f.ribbon->IsGroupsVisible());
-    // The strip and the scroll buttons stay.
-    EXPECT_EQ(3, f.ribbon->GetControls()->GetCount());
+    // The strip, the scroll buttons and the quick access buttons stay.
+    EXPECT_EQ(5, f.ribbon->GetControls()->GetCount());
     f.Relayout();
     EXPECT_EQ(f.ribbon->GetCaptionHeight() + 23 + 2, f.Height());
     EXPECT_FALSE(f.ribbon->GetTabControlRect().IsRectEmpty());
@@ -707,8 +707,12 @@ TEST(RibbonBarTest, RemoveAllKeepsTheRibbonsOwnControls)
     std::vector<CWVPControl*> left;
     for (int i = 0; i < controls->GetCount(); ++i)
         left.push_back(controls->GetAt(i));
-    const std::vector<CWVPControl*> expected = {f.ribbon->GetScrollButton(FALSE), f.ribbon->GetScrollButton(TRUE),
-                                                f.ribbon->GetControlTab(), group->GetControlGroupOption(),
+    const std::vector<CWVPControl*> expected = {f.ribbon->GetScrollButton(FALSE),
+                                                f.ribbon->GetScrollButton(TRUE),
+                                                f.ribbon->GetQuickAccessCustomizeButton(),
+                                                f.ribbon->GetQuickAccessMoreButton(),
+                                                f.ribbon->GetControlTab(),
+                                                group->GetControlGroupOption(),
                                                 group->GetControlGroupPopup()};
     EXPECT_EQ(expected, left);
     f.Relayout();
