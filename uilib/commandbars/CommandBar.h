@@ -188,7 +188,7 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     {
         m_strTitle = title;
     }
-    BOOL IsKeyboardCuesVisible() const;
+    virtual BOOL IsKeyboardCuesVisible() const;
     BOOL IsCustomizeMode() const;
     BOOL IsCustomizable() const
     {
@@ -463,6 +463,9 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     // Inserts a copy of the dragged control where it was dropped (a drop on itself moves its group
     // separator instead, and sets the effect to cancelled).
     virtual void OnCustomizeDrop(CWVPControl* pDragged, int& dropEffect, CPoint ptDrop, CPoint ptDrag);
+    // Puts the copy of a dropped control before the control at the index (-1: at the end), or after
+    // it for a drop on its far side; answers the copy.
+    virtual CWVPControl* InsertDroppedControl(CWVPControl* pDragged, int insertAt, BOOL after);
     // Where a control dropped at the client point lands: the control it lands beside (-1 none),
     // whether after it, and the drop mark to show (empty for none).
     void CalcDropPosition(CWVPControl* pDragged, CPoint pt, CRect& rcMark, int& index, BOOL& after);

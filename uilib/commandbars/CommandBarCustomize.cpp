@@ -164,7 +164,7 @@ void CWVPCommandBar::OnCustomizeDrop(CWVPControl* pDragged, int& dropEffect, CPo
                     pBefore->SetBeginGroup(FALSE);
                     beginGroup = TRUE;
                 }
-        if (CWVPControl* pCopy = m_pControls->AddClone(pDragged, insertAt, FALSE))
+        if (CWVPControl* pCopy = InsertDroppedControl(pDragged, insertAt, after))
         {
             pCopy->SetBeginGroup(beginGroup);
             m_pCommandBars->SetDragControl(pCopy);
@@ -173,6 +173,11 @@ void CWVPCommandBar::OnCustomizeDrop(CWVPControl* pDragged, int& dropEffect, CPo
     OnControlsChanged();
     m_rcDropMark.SetRectEmpty();
     Redraw(nullptr, TRUE);
+}
+
+CWVPControl* CWVPCommandBar::InsertDroppedControl(CWVPControl* pDragged, int insertAt, BOOL)
+{
+    return m_pControls->AddClone(pDragged, insertAt, FALSE);
 }
 
 void CWVPCommandBar::DrawDropMark(CDC* pDC)

@@ -26,6 +26,13 @@ ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONDOWN()
 ON_WM_SETCURSOR()
 ON_WM_NCHITTEST()
+ON_WM_CREATE()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
+ON_WM_SHOWWINDOW()
+ON_WM_SYSCOLORCHANGE()
 ON_MESSAGE(WVP_WM_CONTROLNOTIFY, OnControlNotify)
 ON_COMMAND_RANGE(WVP_ID_QUICKACCESSBELOW, WVP_ID_QUICKACCESSABOVE, OnQuickAccessCommand)
 END_MESSAGE_MAP()
@@ -62,6 +69,14 @@ CWVPControl* AddOwnControl(CWVPControls* controls, CWVPControl* pControl, int id
     pControl->SetID(id);
     pControl->SetTemporary(TRUE);
     return pControl;
+}
+
+// The tab of the strip under a client point, or null.
+CWVPTabManagerItem* TabUnder(const CWVPRibbonControlTab* strip, const CRect& rcStrip, CPoint pt)
+{
+    if (!strip || !strip->IsVisible() || !rcStrip.PtInRect(pt))
+        return nullptr;
+    return strip->HitTest(pt);
 }
 } // namespace
 
@@ -568,17 +583,66 @@ BOOL CWVPRibbonBar::FitContextHeaders(int left, int right)
 
 void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
 {
-    if (m_pControlTab && m_pControlTab->IsVisible() && m_rcTabControl.PtInRect(pt))
+    CWVPTabManagerItem* tab = TabUnder(m_pControlTab, m_rcTabControl, pt);
+    m_bSelectedTabClicked = tab == GetSelectedTab() && !(m_bMinimized && !m_pControlTab->IsTabPopupOpen());
+    for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
+        if (m_contextHeaders.GetAt(i)->m_rcRect.PtInRect(pt))
+        {
+            SelectTab(m_contextHeaders.GetAt(i)->m_pFirstTab);
+            return;
+        }
+    if (const int hitCode = HitTestCaption(pt))
     {
-        m_pControlTab->OnClick(FALSE, pt);
+        // The caption band moves or sizes the frame as its own caption would.
+        ClosePopupsIfAny();
+        UpdateWindow();
+        CFrameWnd* frame = GetSiteFrame();
+        if (frame && !frame->IsZoomed())
+        {
+            CPoint screen = pt;
+            ClientToScreen(&screen);
+            frame->DefWindowProc(WM_NCLBUTTONDOWN, WPARAM(hitCode), MAKELPARAM(screen.x, screen.y));
+        }
         return;
+    }
+    if (m_rcTabControl.PtInRect(pt))
+        ClosePopupsIfAny();
+    if (!m_bSelectedTabClicked && m_pControlTab && m_pControlTab->IsVisible() && m_rcTabControl.PtInRect(pt) &&
+        m_pControlTab->PerformClick(m_hWnd, pt))
+    {
+        if (!m_bMinimized)
+            return;
+        m_pControlTab->ShowTabPopup(FALSE);
+        m_bSelectedTabClicked = TRUE;
     }
     CWVPMenuBar::OnLButtonDown(flags, pt);
 }
 
 void CWVPRibbonBar::OnLButtonDblClk(UINT flags, CPoint pt)
 {
-    if (m_pControlTab && m_rcTabControl.PtInRect(pt) && m_pControlTab->OnLButtonDblClk(pt))
+    BOOL onHeader = FALSE;
+    for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
+        onHeader = onHeader || m_contextHeaders.GetAt(i)->m_rcRect.PtInRect(pt);
+    if (HitTestCaption(pt) == HTCAPTION || (onHeader && IsFrameThemed()))
+    {
+        // Maximise or restore, as a double click on the frame's caption does.
+        if (CFrameWnd* frame = GetSiteFrame())
+        {
+            CPoint screen = pt;
+            ClientToScreen(&screen);
+            frame->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        }
         return;
+    }
+    CWVPTabManagerItem* tab = TabUnder(m_pControlTab, m_rcTabControl, pt);
+    if (tab && tab == GetSelectedTab() && m_bAllowMinimize)
+    {
+        // Only a double click whose first click found the tab already selected minimises.
+        if (m_bMinimized)
+            SetRibbonMinimized(FALSE);
+        else if (m_bSelectedTabClicked)
+            SetRibbonMinimized(TRUE);
+        m_bSelectedTabClicked = TRUE;
+    }
     CWVPMenuBar::OnLButtonDblClk(flags, pt);
 }

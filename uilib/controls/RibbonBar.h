@@ -25,6 +25,8 @@
 #include <vector>
 
 class CWVPFrameHook;
+class CWVPCommandBarList;
+struct BAR_EXCHANGE_OPTIONS;
 class CWVPPopupBar;
 class CWVPPropExchange;
 class CWVPRibbonQuickAccessControls;
@@ -349,6 +351,27 @@ class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
     virtual CWVPControl* GetKeyTipSystemButton() const;
 
     // Input, state and copying (RibbonBarState.cpp).
+    // Tips of the tab strip come first; a group control's tip is placed below the whole groups area.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override;
+    BOOL IsKeyboardCuesVisible() const override;
+    BOOL SetTrackingMode(int mode, BOOL selectFirst = TRUE, BOOL keyboard = FALSE) override;
+    CWVPControl* InsertDroppedControl(CWVPControl* pDragged, int insertAt, BOOL after) override;
+    void SetVisible(BOOL visible) override;
+    // While the bar tracks: the keyboard's context menu and the mouse wheel switching tabs.
+    int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
+    // Loading reads the whole state into a new ribbon first and only then copies it into this one,
+    // so that a damaged stream throws before any tab, group or quick access control changes.
+    void DoPropExchange(CWVPPropExchange* pPX) override;
+    void Copy(CWVPToolBar* pSource, BOOL recursive = FALSE) override;
+    void MergeLoadedState(CWVPToolBar* pLoaded, BOOL silent) override;
+    void CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions) override;
+    void RestoreCommandBarLinks(CWVPCommandBarList* pList) override;
+    // Whether the last click landed on the tab that was already selected (a double click then
+    // minimises the ribbon).
+    BOOL IsSelectedTabClicked() const
+    {
+        return m_bSelectedTabClicked;
+    }
 
     BOOL IsRibbonBar() const override
     {
@@ -435,4 +458,22 @@ class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
     void TrackTabStripByKeyboard();
 
     // Input, state and copying: members.
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnRButtonDown(UINT flags, CPoint pt);
+    afx_msg void OnRButtonUp(UINT flags, CPoint pt);
+    afx_msg void OnMouseMove(UINT flags, CPoint pt);
+    afx_msg void OnMouseLeave();
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg void OnSysColorChange();
+    // The state exchange itself, on whichever ribbon receives it (see DoPropExchange).
+    void ExchangeRibbonState(CWVPPropExchange* pPX);
+    void ExchangeSystemButton(CWVPPropExchange* pPX);
+    // Copy with or without taking the source's system button (a loaded state without one keeps
+    // ours) and its quick access commands (loaded ones are taken over by the loading ribbon).
+    void CopyRibbon(CWVPRibbonBar* pSource, BOOL recursive, BOOL takeSystemButton, BOOL takeQuickAccess);
+    BOOL m_bSelectedTabClicked = FALSE;
+    // Set by loading on the ribbon that reads the stream: whether it held a system button record.
+    BOOL m_bLoadedSystemButton = FALSE;
+    // Set by loading on the ribbon that reads the stream: the quick access commands read.
+    CWVPRibbonQuickAccessControls* m_pLoadedQuickAccess = nullptr;
 };

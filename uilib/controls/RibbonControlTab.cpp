@@ -215,17 +215,6 @@ void CWVPRibbonControlTab::OnClick(BOOL keyboard, CPoint pt)
         ShowTabPopup(FALSE);
 }
 
-BOOL CWVPRibbonControlTab::OnLButtonDblClk(CPoint pt)
-{
-    CWVPRibbonBar* ribbon = GetRibbonBar();
-    CWVPTabManagerItem* item = HitTest(pt);
-    if (!ribbon || !item || !ribbon->IsAllowMinimize())
-        return FALSE;
-    if (item == GetSelectedItem() || ribbon->IsMinimized())
-        ribbon->SetRibbonMinimized(!ribbon->IsMinimized());
-    return TRUE;
-}
-
 // ---- Groups popup of a minimised ribbon ----
 
 void CWVPRibbonControlTab::ShowTabPopup(BOOL keyboard)

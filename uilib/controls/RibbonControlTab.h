@@ -65,7 +65,6 @@ class CWVPRibbonControlTab : public CWVPControlPopup, public CWVPTabManager
     void OnLButtonUp(CPoint) override
     {
     }
-    BOOL OnLButtonDblClk(CPoint pt) override;
     BOOL IsFocusable() const override
     {
         return TRUE;

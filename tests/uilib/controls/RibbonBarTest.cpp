@@ -672,6 +672,8 @@ TEST(RibbonBarTest, ClicksOnTheTabs)
     post(WM_LBUTTONDOWN, home);
     EXPECT_EQ(home, f.ribbon->GetSelectedTab());
 
+    // A double click whose first click lands on the tab already selected.
+    post(WM_LBUTTONDOWN, home);
     post(WM_LBUTTONDBLCLK, home);
     EXPECT_TRUE(f.ribbon->IsMinimized());
     EXPECT_EQ(full - 93 + 2, f.Height());

@@ -74,6 +74,11 @@ inline void PumpMessages()
 class Frame
 {
   public:
+    // A ribbon of the given run-time class (a suite's subclass of the ribbon).
+    Frame(int width, int height, CRuntimeClass* ribbonClass)
+        : Frame(width, height, nullptr, static_cast<CWVPRibbonBar*>(ribbonClass->CreateObject()))
+    {
+    }
     // A suite may give its own frame window and ribbon (the fixture takes them over).
     explicit Frame(int width = 800, int height = 400, CFrameWnd* ownFrame = nullptr, CWVPRibbonBar* ownRibbon = nullptr)
     {
