@@ -118,6 +118,9 @@ TEST(FrameHookInput, CaptionButtonsSendSystemCommands)
     EXPECT_TRUE(Click(frame, close, over, away));
     EXPECT_TRUE(frame.commands.empty());
     EXPECT_EQ(0, close->GetPressed());
-    // The hot state follows the pointer's moves, which a busy machine may deliver after the release.
+    // The hot state follows the pointer's moves, which a busy machine may deliver after the release;
+    // the X server may even report a stale position over the button after the capture ends, so the
+    // pointer moves once more where it already is, as a hand on the mouse would.
+    rwtest::SendMouse(0, away);
     EXPECT_TRUE(rwtest::PumpUntil([&] { return close->GetSelected() == 0; })) << "still hot off the button";
 }
