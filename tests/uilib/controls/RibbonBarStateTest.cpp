@@ -447,14 +447,19 @@ TEST(RibbonBarStateTest, TheWheelSwitchesTabsWhileTracking)
     EXPECT_NE(int(CWVPHookManagerHookAble::HookHandled), hook(WM_MOUSEWHEEL, down, 0));
     EXPECT_EQ(home, f.ribbon->GetSelectedTab());
 
-    f.ribbon->SetTrackingMode(1, FALSE, FALSE);
-    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_MOUSEWHEEL, down, 0));
+    // A tab change from an unfocused strip closes the manager's tracked bars, the ribbon's tracking
+    // with them: each turn of the wheel starts from tracking again.
+    auto tracked = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+        f.ribbon->SetTrackingMode(1, FALSE, FALSE);
+        return hook(message, wParam, lParam);
+    };
+    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), tracked(WM_MOUSEWHEEL, down, 0));
     EXPECT_EQ(view, f.ribbon->GetSelectedTab());
-    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_MOUSEWHEEL, down, 0));
+    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), tracked(WM_MOUSEWHEEL, down, 0));
     EXPECT_EQ(view, f.ribbon->GetSelectedTab()) << "no tab after the last";
-    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_MOUSEWHEEL, up, 0));
+    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), tracked(WM_MOUSEWHEEL, up, 0));
     EXPECT_EQ(home, f.ribbon->GetSelectedTab());
-    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), hook(WM_CONTEXTMENU, WPARAM(f.frame->m_hWnd), -1));
+    EXPECT_EQ(int(CWVPHookManagerHookAble::HookHandled), tracked(WM_CONTEXTMENU, WPARAM(f.frame->m_hWnd), -1));
     f.ribbon->SetTrackingMode(0, TRUE, FALSE);
     CWVPPaintManager::ReleaseInstance();
 }
