@@ -7,6 +7,7 @@
 #include "DibCanvas.h"
 #include "Office2007Probe.h"
 #include "RibbonFrame.h"
+#include "StateButton.h"
 #include "RwTest.h"
 #include "platform/mfc/RecentFileList.h"
 #include "uilib/commandbars/PaintManager.h"
@@ -178,23 +179,7 @@ struct SystemMenu
 };
 
 // The system button with a state of its own, for the theme's drawing.
-class StateSystemButton : public CWVPRibbonControlSystemButton
-{
-  public:
-    void Set(CRect rc, int selected, BOOL popuped)
-    {
-        SetRect(rc);
-        SetSelectedState(selected);
-        m_bOpen = popuped;
-    }
-    BOOL GetPopuped() const override
-    {
-        return m_bOpen;
-    }
-
-  private:
-    BOOL m_bOpen = FALSE;
-};
+using StateSystemButton = ribbontest::StateControl<CWVPRibbonControlSystemButton>;
 
 // Records the WM_SYSCOMMAND messages of a window instead of acting on them.
 std::vector<WPARAM> g_sysCommands;
@@ -517,7 +502,7 @@ TEST(RibbonSystemButton, ThemeDrawsTheButtonPart)
     {
         SCOPED_TRACE(testing::Message() << c.part << " state " << c.state << " top " << c.rc.top);
         DibCanvas canvas(80, 80, kCanvas);
-        button.Set(c.rc, c.selected, c.popuped);
+        button.Set(c.rc, c.selected, 0, TRUE, FALSE, c.popuped);
         CDC* dc = CDC::FromHandle(canvas.dc());
         theme->DrawSystemButton(dc, &button, c.rc);
         ::GdiFlush();
@@ -530,7 +515,7 @@ TEST(RibbonSystemButton, ThemeDrawsTheButtonPart)
     s.frame->ribbon->ShowCaption(FALSE);
     s.frame->Relayout();
     DibCanvas canvas(80, 80, kCanvas);
-    button.Set(CRect(0, 0, 46, 45), 1, FALSE);
+    button.Set(CRect(0, 0, 46, 45), 1, 0, TRUE, FALSE, FALSE);
     theme->DrawSystemButton(CDC::FromHandle(canvas.dc()), &button, CRect(0, 0, 46, 45));
     ::GdiFlush();
     EXPECT_NE(Probe("FRAMESYSTEMBUTTON", 1), canvas.At(23, 22));

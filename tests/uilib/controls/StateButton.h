@@ -1,4 +1,4 @@
-// A bare button of a given rectangle and state (selection, pressed, enabled, checked, open), for
+// A bare control of a given rectangle and state (selection, pressed, enabled, checked, open), for
 // tests that read back how a theme draws a control face, mark or glyph.
 #pragma once
 
@@ -6,16 +6,17 @@
 
 namespace ribbontest
 {
-class StateButton : public CWVPControlButton
+template <class Base>
+class StateControl : public Base
 {
   public:
     void Set(CRect rc, int selected, int pressed, int enabled, BOOL checked, BOOL popuped)
     {
-        SetRect(rc);
-        SetSelectedState(selected);
-        SetPressed(pressed);
-        SetEnabled(enabled);
-        SetChecked(checked);
+        this->SetRect(rc);
+        this->SetSelectedState(selected);
+        this->SetPressed(pressed);
+        this->SetEnabled(enabled);
+        this->SetChecked(checked);
         m_bOpen = popuped;
     }
     BOOL GetPopuped() const override
@@ -26,4 +27,6 @@ class StateButton : public CWVPControlButton
   private:
     BOOL m_bOpen = FALSE;
 };
+
+using StateButton = StateControl<CWVPControlButton>;
 } // namespace ribbontest
