@@ -243,8 +243,6 @@ int CWVPRibbonBar::OnTabChanging(CWVPRibbonTab* pTab)
 
 void CWVPRibbonBar::OnTabChanged(CWVPRibbonTab* pTab)
 {
-    // The tips shown belong to the tab that was: choosing a tab's tip shows the new ones after.
-    HideKeyboardTips();
     NotifyTab(WVP_RIBBON_TABCHANGED, pTab);
 }
 

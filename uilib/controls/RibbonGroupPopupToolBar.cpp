@@ -3,6 +3,8 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonGroup.h"
+#include "uilib/controls/RibbonGroups.h"
+#include "uilib/controls/RibbonTab.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/themes/RibbonTheme.h"
 
@@ -89,4 +91,31 @@ void CWVPRibbonGroupPopupToolBar::DrawCommandBar(CDC* pDC, CRect rcClip)
         m_pRibbonBar->FillGroupsArea(pDC, client);
     }
     m_pGroup->Draw(pDC, rcClip);
+}
+
+void CWVPRibbonGroupPopupToolBar::CreateKeyboardTips()
+{
+    if (!m_pGroup)
+        return;
+    const CRect rcGroups = GetGroupsRect();
+    CWVPRibbonTab* tab = m_pSourceGroup ? m_pSourceGroup->GetParentTab() : nullptr;
+    CWVPRibbonGroups* groups = tab ? tab->GetGroups() : nullptr;
+    if (!groups)
+    {
+        CWVPRibbonBar::CreateGroupKeyboardTips(this, rcGroups, m_pGroup, TRUE);
+        return;
+    }
+    for (int i = 0; i < groups->GetCount(); ++i)
+    {
+        CWVPRibbonGroup* group = groups->GetAt(i);
+        if (group == m_pSourceGroup)
+            CWVPRibbonBar::CreateGroupKeyboardTips(this, rcGroups, m_pGroup, TRUE);
+        else
+            CWVPRibbonBar::CreateGroupKeyboardTips(this, rcGroups, group, FALSE);
+    }
+}
+
+void CWVPRibbonGroupPopupToolBar::OnKeyboardTip(CWVPCommandBarKeyboardTip* pTip)
+{
+    CWVPRibbonBar::OnControlKeyboardTip(this, pTip);
 }

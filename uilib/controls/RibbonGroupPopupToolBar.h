@@ -32,6 +32,10 @@ class CWVPRibbonGroupPopupToolBar : public CWVPRibbonPopupToolBar
     CWVPRibbonGroup* HitTestGroup(CPoint pt) const override;
 
     CSize CalcDynamicLayout(int length, DWORD mode) override;
+    // The tips of the copied group, and hidden ones for the other groups of its tab so that their
+    // keys stay taken; chosen as on the ribbon's groups.
+    void CreateKeyboardTips() override;
+    void OnKeyboardTip(CWVPCommandBarKeyboardTip* pTip) override;
     void DrawCommandBar(CDC* pDC, CRect rcClip) override;
 
   protected:

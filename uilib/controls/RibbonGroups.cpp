@@ -48,8 +48,10 @@ CWVPRibbonGroup* CWVPRibbonGroups::Add(LPCWSTR caption, int id)
 
 void CWVPRibbonGroups::ClosePopups() const
 {
+    // Only the ribbon's own groups: a copy that a popup shows goes with its popup, which may be
+    // replaced by a fresh one while the ribbon tracks.
     CWVPRibbonBar* ribbon = GetRibbonBar();
-    if (ribbon && ribbon->GetCommandBars())
+    if (ribbon && ribbon->GetCommandBars() && m_pParentTab->GetParentBar() == static_cast<CWVPCommandBar*>(ribbon))
         ribbon->GetCommandBars()->ClosePopups();
 }
 

@@ -71,6 +71,8 @@ void CWVPRibbonTabPopupToolBar::UpdateExcludeRect()
         return;
     CRect rc = m_pRibbonBar->GetTabControlRect();
     ::MapWindowPoints(m_pRibbonBar->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    // The control that opened the popup may pull it over its lower edge (the tab strip does).
+    AdjustExcludeRect(rc, FALSE);
     m_rcExclude = rc;
     m_dwOpenDirection = WVP_POPUP_OPENBELOW;
     m_ptPopup = CPoint(rc.left, rc.bottom);
@@ -161,4 +163,14 @@ BOOL CWVPRibbonTabPopupToolBar::ProcessSpecialKey(int code)
         return TRUE;
     }
     return CWVPRibbonPopupToolBar::ProcessSpecialKey(code);
+}
+
+void CWVPRibbonTabPopupToolBar::CreateKeyboardTips()
+{
+    CWVPRibbonBar::CreateGroupsKeyboardTips(this, m_rcGroups, m_pTab);
+}
+
+void CWVPRibbonTabPopupToolBar::OnKeyboardTip(CWVPCommandBarKeyboardTip* pTip)
+{
+    CWVPRibbonBar::OnControlKeyboardTip(this, pTip);
 }

@@ -32,6 +32,9 @@ class CWVPRibbonTabPopupToolBar : public CWVPRibbonPopupToolBar
     void EnsureVisible(CWVPControl* pControl) override;
     // Escape, unless the ribbon was entered from the keyboard, closes every popup of the manager.
     BOOL ProcessSpecialKey(int code) override;
+    // The tips of the copied tab's groups, chosen as on the ribbon's groups.
+    void CreateKeyboardTips() override;
+    void OnKeyboardTip(CWVPCommandBarKeyboardTip* pTip) override;
 
   protected:
     // The popup lies under the ribbon's tab row, whatever control opened it.

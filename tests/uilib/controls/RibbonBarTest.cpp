@@ -4,6 +4,7 @@
 #include "RibbonFrame.h"
 #include "RwTest.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/controls/RibbonBarControlQuickAccessPopup.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonGroupOption.h"
 #include "uilib/controls/RibbonMetrics.h"
@@ -439,6 +440,8 @@ TEST(RibbonBarTest, HidingTheSelectedTabSelectsTheFirstVisible)
 TEST(RibbonBarTest, ContextHeadersMergeRuns)
 {
     Frame f(900, 400);
+    // Without the quick access bar in the caption band every header starts over its first tab.
+    f.ribbon->ShowQuickAccess(FALSE);
     struct TabSpec
     {
         const wchar_t* caption;
@@ -498,6 +501,16 @@ TEST(RibbonBarTest, ContextHeadersMergeRuns)
     EXPECT_EQ(headers->GetAt(0), tabs[3]->GetContextHeader());
     EXPECT_EQ(nullptr, tabs[0]->GetContextHeader());
     EXPECT_EQ(nullptr, headers->HitTest(CPoint(-5, -5)));
+
+    // The quick access bar in the band pushes the first header past its customize button.
+    f.ribbon->ShowQuickAccess(TRUE);
+    f.Relayout();
+    CWVPControl* customize = f.ribbon->GetControls()->FindControlById(WVP_ID_RIBBONCUSTOMIZEQUICKACCESS);
+    ASSERT_TRUE(customize && customize->IsVisible());
+    ASSERT_GT(customize->GetRect().right + 2, tabs[1]->GetRect().left);
+    ASSERT_EQ(4, headers->GetCount());
+    EXPECT_EQ(customize->GetRect().right + 2, headers->GetAt(0)->m_rcRect.left);
+    EXPECT_EQ(tabs[3]->GetRect().right, headers->GetAt(0)->m_rcRect.right);
 }
 
 // A tab with its groups and controls goes into a stream and comes back in another ribbon.

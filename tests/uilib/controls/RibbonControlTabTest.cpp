@@ -10,6 +10,8 @@
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/controls/RibbonBarControlQuickAccessPopup.h"
+#include "uilib/controls/RibbonTabPopupToolBar.h"
 #include "uilib/controls/TabPaintManager.h"
 #include "uilib/themes/RibbonTheme.h"
 #include "uilib/foundation/ImageManager.h"
@@ -52,7 +54,7 @@ void CALLBACK FocusEventProc(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LON
 }
 
 // A ribbon in a frame with three tabs ("&Home", "Insert", "View"), each with one group of two
-// buttons, and a site window that records the notifications.
+// buttons, the quick access bar hidden, and a site window that records the notifications.
 struct Strip
 {
     Frame f;
@@ -76,6 +78,8 @@ struct Strip
             groups[i] = f.AddGroup(tabs[i], L"Group", 2, 0);
         }
         strip = f.ribbon->GetControlTab();
+        // The strip is the bar's first control only without the quick access buttons before it.
+        f.ribbon->ShowQuickAccess(FALSE);
         f.Relayout();
         g_codes.clear();
     }
@@ -87,6 +91,14 @@ struct Strip
     Strip(const Strip&) = delete;
     Strip& operator=(const Strip&) = delete;
 
+    // The first control of the first group the tab popup shows (the popup holds a copy of the tab).
+    static CWVPControl* FirstCopied(CWVPRibbonTabPopupToolBar* popup)
+    {
+        CWVPRibbonGroups* groups = popup ? popup->GetTab()->GetGroups() : nullptr;
+        if (!groups || groups->GetCount() != 1 || groups->GetAt(0)->GetCount() != 2)
+            return nullptr;
+        return groups->GetAt(0)->GetAt(0);
+    }
     CWVPControl* Selected() const
     {
         return f.ribbon->GetControl(f.ribbon->GetSelected());
@@ -101,9 +113,9 @@ struct Strip
 };
 } // namespace
 
-// The keyboard enters the ribbon on the strip; the arrows switch tabs and run on to the bar's
-// other controls past the ends, Home and End are the bar's (first and last control), Down goes
-// into the selected tab's groups and Escape leaves the ribbon.
+// The keyboard enters the ribbon on the strip; the arrows switch tabs and stay on the strip past
+// the ends, Home and End are the bar's (first and last control), Down goes into the selected
+// tab's groups and Escape leaves the ribbon.
 TEST(RibbonControlTabTest, KeysOfTheFocusedStrip)
 {
     Strip s;
@@ -133,8 +145,8 @@ TEST(RibbonControlTabTest, KeysOfTheFocusedStrip)
         {VK_HOME, 2, s.strip, TRUE},
         {VK_DOWN, 2, s.groups[2]->GetAt(0), FALSE},
         {VK_HOME, 2, s.strip, TRUE},
-        // Past the last tab the bar moves on to the next control.
-        {VK_RIGHT, 2, s.groups[2]->GetAt(0), FALSE},
+        // Past the last tab nothing lies right of the strip in its row: it keeps the keyboard.
+        {VK_RIGHT, 2, s.strip, TRUE},
         {VK_ESCAPE, 2, nullptr, FALSE},
     };
     for (const Step& step : steps)
@@ -179,8 +191,8 @@ TEST(RibbonControlTabTest, FocusSelectsTheFirstVisibleTab)
 }
 
 // Enter asks for the groups popup and Space does only on a minimised ribbon; the popup opens only
-// while the ribbon is minimised, under the tab row overlapping it by one pixel, with the selected
-// tab's commands.
+// while the ribbon is minimised, from the ribbon's left edge under the tab row overlapping it by
+// one pixel, with a copy of the selected tab's commands.
 TEST(RibbonControlTabTest, EnterAndSpaceOpenTheGroupsOfAMinimisedRibbon)
 {
     struct Case
@@ -213,15 +225,17 @@ TEST(RibbonControlTabTest, EnterAndSpaceOpenTheGroupsOfAMinimisedRibbon)
             EXPECT_EQ(-1, s.f.ribbon->GetPopuped());
             continue;
         }
-        CWVPCommandBar* popup = s.strip->GetCommandBar();
+        CWVPRibbonTabPopupToolBar* popup = DYNAMIC_DOWNCAST(CWVPRibbonTabPopupToolBar, s.strip->GetCommandBar());
         ASSERT_NE(nullptr, popup);
         ASSERT_TRUE(::IsWindowVisible(popup->GetSafeHwnd()));
-        CRect rc;
+        CRect rc, bar;
         ::GetWindowRect(popup->GetSafeHwnd(), &rc);
+        ::GetWindowRect(s.f.ribbon->m_hWnd, &bar);
         EXPECT_EQ(s.ScreenRect().bottom - 1, rc.top);
-        EXPECT_EQ(s.ScreenRect().left, rc.left);
-        ASSERT_EQ(2, popup->GetControlCount());
-        EXPECT_EQ(s.groups[1]->GetAt(0)->GetID(), popup->GetControl(0)->GetID());
+        EXPECT_EQ(bar.left, rc.left);
+        CWVPControl* first = Strip::FirstCopied(popup);
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(s.groups[1]->GetAt(0)->GetID(), first->GetID());
         EXPECT_EQ(s.strip->GetIndex(), s.f.ribbon->GetPopuped());
 
         // Asking again closes the open popup and opens a fresh one.
@@ -240,7 +254,9 @@ TEST(RibbonControlTabTest, EnterAndSpaceOpenTheGroupsOfAMinimisedRibbon)
         ribbontest::PumpMessages();
         EXPECT_EQ(s.tabs[2], s.f.ribbon->GetSelectedTab());
         ASSERT_TRUE(s.strip->IsTabPopupOpen());
-        EXPECT_EQ(s.groups[2]->GetAt(0)->GetID(), s.strip->GetCommandBar()->GetControl(0)->GetID());
+        first = Strip::FirstCopied(DYNAMIC_DOWNCAST(CWVPRibbonTabPopupToolBar, s.strip->GetCommandBar()));
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(s.groups[2]->GetAt(0)->GetID(), first->GetID());
         s.f.ribbon->SetTrackingMode(0);
     }
 }
@@ -509,25 +525,27 @@ TEST(RibbonControlTabTest, TheThemeThatDrawsTheTabsLaysThemOut)
     CWVPPaintManager::SetTheme(wvpThemeDefault);
 }
 
-// A ribbon whose quick access bar and system button answer for two controls of its own.
+// A ribbon whose quick access bar and system button answer for three more controls besides its
+// own, and that records the controls it is told are removed.
 class PartsRibbon : public CWVPRibbonBar
 {
   public:
     BOOL IsQuickAccessButton(CWVPControl* pControl) const override
     {
-        return pControl == customize;
+        return pControl == customize || CWVPRibbonBar::IsQuickAccessButton(pControl);
     }
     BOOL IsQuickAccessControl(CWVPControl* pControl) const override
     {
-        return pControl == quick;
+        return pControl == quick || CWVPRibbonBar::IsQuickAccessControl(pControl);
     }
     BOOL IsSystemButton(CWVPControl* pControl) const override
     {
-        return pControl == system;
+        return pControl == system || CWVPRibbonBar::IsSystemButton(pControl);
     }
     void OnOwnControlRemoved(CWVPControl* pControl) override
     {
         removed.push_back(pControl->GetID());
+        CWVPRibbonBar::OnOwnControlRemoved(pControl);
     }
     CWVPControl* customize = nullptr;
     CWVPControl* quick = nullptr;
@@ -542,6 +560,9 @@ TEST(RibbonControlTabTest, TheRibbonsCollectionKeepsAndSavesItsParts)
 {
     PartsRibbon* ribbon = new PartsRibbon;
     CWVPControls* controls = ribbon->GetControls();
+    // The ribbon's own: the tab strip, the scroll buttons and the quick access bar's two buttons.
+    const int own = controls->GetCount();
+    ASSERT_EQ(5, own);
     auto add = [&](int id) {
         CWVPControl* control = controls->Add(new CWVPControlButton);
         control->SetID(id);
@@ -557,12 +578,19 @@ TEST(RibbonControlTabTest, TheRibbonsCollectionKeepsAndSavesItsParts)
         BOOL kept;
         BOOL saved;
     } cases[] = {
-        {ribbon->GetControlTab(), TRUE, FALSE}, {ribbon->GetScrollButton(TRUE), TRUE, FALSE},
-        {ribbon->customize, TRUE, FALSE},       {ribbon->quick, FALSE, FALSE},
-        {ribbon->system, FALSE, FALSE},         {help, FALSE, TRUE},
+        {ribbon->GetControlTab(), TRUE, FALSE},
+        {ribbon->GetScrollButton(TRUE), TRUE, FALSE},
+        {ribbon->GetScrollButton(FALSE), TRUE, FALSE},
+        {ribbon->GetControls()->FindControlById(WVP_ID_RIBBONCUSTOMIZEQUICKACCESS), TRUE, FALSE},
+        {ribbon->GetControls()->FindControlById(WVP_ID_RIBBONQUICKACCESSMORE), TRUE, FALSE},
+        {ribbon->customize, TRUE, FALSE},
+        {ribbon->quick, FALSE, FALSE},
+        {ribbon->system, FALSE, FALSE},
+        {help, FALSE, TRUE},
     };
     for (const Case& c : cases)
     {
+        ASSERT_NE(nullptr, c.control);
         SCOPED_TRACE(c.control->GetID());
         EXPECT_EQ(c.kept, controls->IsControlKept(c.control));
         EXPECT_EQ(c.saved, controls->ShouldSaveControl(c.control));
@@ -570,14 +598,14 @@ TEST(RibbonControlTabTest, TheRibbonsCollectionKeepsAndSavesItsParts)
 
     PartsRibbon* copy = new PartsRibbon;
     copy->GetControls()->Copy(controls, TRUE);
-    ASSERT_EQ(4, copy->GetControls()->GetCount());
-    EXPECT_EQ(4, copy->GetControls()->GetAt(3)->GetID()) << "only the application's control is copied";
-    EXPECT_NE(help, copy->GetControls()->GetAt(3));
+    ASSERT_EQ(own + 1, copy->GetControls()->GetCount());
+    EXPECT_EQ(4, copy->GetControls()->GetAt(own)->GetID()) << "only the application's control is copied";
+    EXPECT_NE(help, copy->GetControls()->GetAt(own));
 
     controls->RemoveAll();
     EXPECT_EQ((std::vector<int>{4, 3, 2}), ribbon->removed);
-    ASSERT_EQ(4, controls->GetCount());
-    EXPECT_EQ(ribbon->customize, controls->GetAt(3));
+    ASSERT_EQ(own + 1, controls->GetCount());
+    EXPECT_EQ(ribbon->customize, controls->GetAt(own));
     ribbon->InternalRelease();
     copy->InternalRelease();
 }

@@ -6,6 +6,8 @@
 #include "uilib/commandbars/ControlCheckBox.h"
 #include "uilib/controls/RibbonGroupControlPopup.h"
 #include "uilib/controls/RibbonGroupOption.h"
+#include "uilib/controls/RibbonGroupPopupToolBar.h"
+#include "uilib/controls/RibbonTabPopupToolBar.h"
 
 #include <string>
 #include <vector>
@@ -72,6 +74,42 @@ CPoint ToScreen(CWnd* wnd, CPoint pt)
 {
     ::ClientToScreen(wnd->m_hWnd, &pt);
     return pt;
+}
+
+// Every control of the groups has a tip shown over it on the screen: its window's centre lies
+// within the control's columns.
+void ExpectShownOver(const std::vector<ShownTip>& tips, CWnd* bar, const std::vector<CWVPRibbonGroup*>& groups)
+{
+    for (CWVPRibbonGroup* group : groups)
+        for (int i = 0; i < group->GetCount(); ++i)
+        {
+            CWVPControl* control = group->GetAt(i);
+            SCOPED_TRACE(std::string(CStringA(control->GetCaption()).GetString()));
+            const ShownTip* tip = ribbontest::FindTip(tips, control);
+            ASSERT_NE(nullptr, tip);
+            ASSERT_TRUE(tip->visible);
+            const CRect rc = control->GetRect();
+            const int centre = tip->window.CenterPoint().x;
+            EXPECT_GE(centre, ToScreen(bar, rc.TopLeft()).x);
+            EXPECT_LE(centre, ToScreen(bar, rc.BottomRight()).x);
+        }
+}
+
+// Minimises the ribbon, opens the Home tab's groups with Alt+H and shows the popup's tips; null
+// when the popup did not open.
+CWVPRibbonTabPopupToolBar* OpenTabPopupWithTips(KeyTipRibbon& r)
+{
+    r.ribbon->SetRibbonMinimized(TRUE);
+    r.f.Relayout();
+    if (!r.ribbon->OnFrameAccel('H'))
+        return nullptr;
+    CWVPRibbonControlTab* strip = r.ribbon->GetControlTab();
+    if (!rwtest::PumpUntil([&] { return strip->IsTabPopupOpen(); }))
+        return nullptr;
+    CWVPRibbonTabPopupToolBar* popup = DYNAMIC_DOWNCAST(CWVPRibbonTabPopupToolBar, strip->GetCommandBar());
+    if (popup)
+        r.f.manager->ShowKeyboardTips(popup, 1);
+    return popup && r.f.manager->GetKeyboardTipsWindow() == popup ? popup : nullptr;
 }
 } // namespace
 
@@ -300,19 +338,104 @@ TEST(RibbonKeyTipsTest, ADigitWithoutItsCommandTakesATabMarkedWithIt)
     r.ribbon->SetTrackingMode(0, TRUE, FALSE);
 }
 
-// Tips belong to the tab they were made for: another tab selected (by the mouse or a key) hides
-// them.
-TEST(RibbonKeyTipsTest, ATabChangeHidesTheTips)
+// Second-level tips belong to the tab they were made for: another tab selected (by the mouse or a
+// key) hides them. The first level labels the tabs themselves and stays.
+TEST(RibbonKeyTipsTest, ATabChangeHidesTheTipsOfTheGroups)
 {
     KeyTipRibbon r(2);
-    for (int level : {1, 2})
+    struct Case
     {
-        SCOPED_TRACE(level);
+        int level;
+        BOOL stays;
+    } cases[] = {{1, TRUE}, {2, FALSE}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
         r.ribbon->SelectTab(0);
-        r.f.manager->ShowKeyboardTips(r.ribbon, level);
-        ASSERT_EQ(level, r.f.manager->GetKeyboardTipsLevel());
+        r.f.manager->ShowKeyboardTips(r.ribbon, c.level);
+        ASSERT_EQ(c.level, r.f.manager->GetKeyboardTipsLevel());
+        const INT_PTR shown = r.f.manager->GetKeyboardTips().GetSize();
+        ASSERT_GT(shown, 0);
         r.ribbon->SelectTab(1);
-        EXPECT_EQ(0, r.f.manager->GetKeyboardTipsLevel());
-        EXPECT_EQ(0, r.f.manager->GetKeyboardTips().GetSize());
+        EXPECT_EQ(c.stays ? c.level : 0, r.f.manager->GetKeyboardTipsLevel());
+        EXPECT_EQ(c.stays ? shown : 0, r.f.manager->GetKeyboardTips().GetSize());
+        r.f.manager->HideKeyboardTips();
     }
+}
+
+// A folded group's popup labels the controls of its copy over the popup; the other groups of the
+// tab keep their keys with hidden tips; the copy's letters run its command.
+TEST(RibbonKeyTipsTest, TheGroupPopupLabelsItsCopy)
+{
+    KeyTipRibbon r(0, 300);
+    CWVPRibbonGroup* folded = ribbontest::FirstFoldedGroup(r.home);
+    ASSERT_NE(nullptr, folded);
+    folded->GetAt(1)->SetCaption(L"&Quiet");
+    CWVPRibbonGroupControlPopup* button = folded->GetControlGroupPopup();
+    r.ribbon->SetTrackingMode(1, FALSE, TRUE);
+    r.ribbon->SetPopuped(button->GetIndex(), TRUE);
+    CWVPRibbonGroupPopupToolBar* popup = DYNAMIC_DOWNCAST(CWVPRibbonGroupPopupToolBar, button->GetCommandBar());
+    ASSERT_NE(nullptr, popup);
+    ASSERT_TRUE(::IsWindowVisible(popup->m_hWnd));
+    r.f.manager->ShowKeyboardTips(popup, 1);
+    ASSERT_EQ(popup, r.f.manager->GetKeyboardTipsWindow());
+
+    const std::vector<ShownTip> tips = ribbontest::ShownTips(r.f.manager);
+    ExpectShownOver(tips, popup, {popup->GetGroup()});
+    for (int i = 0; i < folded->GetCount(); ++i)
+        EXPECT_EQ(nullptr, ribbontest::FindTip(tips, folded->GetAt(i))) << "the copy stands for the group";
+    CWVPRibbonGroups* groups = r.home->GetGroups();
+    CWVPControl* other = groups->GetAt(groups->GetAt(0) == folded ? 1 : 0)->GetAt(0);
+    const ShownTip* reserved = ribbontest::FindTip(tips, other);
+    ASSERT_NE(nullptr, reserved);
+    EXPECT_FALSE(reserved->visible);
+    EXPECT_TRUE(reserved->window.IsRectEmpty());
+
+    popup->OnKeyboardTipChar('Q');
+    EXPECT_TRUE(rwtest::PumpUntil([&] { return !r.commands->commands.empty(); }));
+    EXPECT_EQ(std::vector<int>{folded->GetAt(1)->GetID()}, r.commands->commands);
+    EXPECT_EQ(nullptr, r.f.manager->GetKeyboardTipsWindow());
+}
+
+// The groups popup of a minimised ribbon labels the controls of its copied tab over the popup,
+// and their letters run the commands.
+TEST(RibbonKeyTipsTest, TheTabPopupLabelsItsCopiedGroups)
+{
+    KeyTipRibbon r(0);
+    r.font->GetAt(1)->SetCaption(L"&Quiet");
+    CWVPRibbonTabPopupToolBar* popup = OpenTabPopupWithTips(r);
+    ASSERT_NE(nullptr, popup);
+
+    const std::vector<ShownTip> tips = ribbontest::ShownTips(r.f.manager);
+    std::vector<CWVPRibbonGroup*> copies;
+    for (int i = 0; i < popup->GetTab()->GetGroups()->GetCount(); ++i)
+        copies.push_back(popup->GetTab()->GetGroups()->GetAt(i));
+    ASSERT_EQ(size_t(r.home->GetGroups()->GetCount()), copies.size());
+    ExpectShownOver(tips, popup, copies);
+    EXPECT_EQ(nullptr, ribbontest::FindTip(tips, r.font->GetAt(1))) << "the ribbon's own groups are hidden";
+
+    popup->OnKeyboardTipChar('Q');
+    EXPECT_TRUE(rwtest::PumpUntil([&] { return !r.commands->commands.empty(); }));
+    EXPECT_EQ(std::vector<int>{r.font->GetAt(1)->GetID()}, r.commands->commands);
+    r.ribbon->SetTrackingMode(0);
+}
+
+// Scrolling the groups, on the ribbon or in the groups popup of a minimised ribbon, hides the tips:
+// they would stand where the controls were.
+TEST(RibbonKeyTipsTest, ScrollingTheGroupsHidesTheTips)
+{
+    KeyTipRibbon r(0, 300);
+    CWVPCommandBarManager* manager = r.f.manager;
+    manager->ShowKeyboardTips(r.ribbon, 2);
+    ASSERT_EQ(2, manager->GetKeyboardTipsLevel());
+    r.ribbon->ScrollGroups(FALSE);
+    EXPECT_EQ(0, manager->GetKeyboardTipsLevel());
+    EXPECT_EQ(0, manager->GetKeyboardTips().GetSize());
+
+    CWVPRibbonTabPopupToolBar* popup = OpenTabPopupWithTips(r);
+    ASSERT_NE(nullptr, popup);
+    popup->ScrollGroups(FALSE);
+    EXPECT_EQ(0, manager->GetKeyboardTipsLevel());
+    EXPECT_EQ(0, manager->GetKeyboardTips().GetSize());
+    r.ribbon->SetTrackingMode(0);
 }

@@ -243,8 +243,9 @@ TEST(RibbonScrollableBarTest, MinimisedRibbonTabPopup)
         const CRect ribbon = ScreenRect(f.ribbon->m_hWnd);
         const CRect tabRow = ToScreen(f.ribbon, f.ribbon->GetTabControlRect());
         const int height = f.ribbon->CalcGroupsHeight();
-        EXPECT_EQ(CRect(ribbon.left, c.above ? tabRow.top - height : tabRow.bottom, ribbon.right,
-                        (c.above ? tabRow.top : tabRow.bottom + height)),
+        // Below, it overlaps the tab strip's last pixel row.
+        EXPECT_EQ(CRect(ribbon.left, c.above ? tabRow.top - height : tabRow.bottom - 1, ribbon.right,
+                        (c.above ? tabRow.top : tabRow.bottom - 1 + height)),
                   window);
         // A copy of the tab, its groups laid out from the popup's margins.
         CWVPRibbonTab* copy = popup->GetTab();

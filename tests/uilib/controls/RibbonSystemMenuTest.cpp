@@ -196,7 +196,8 @@ LRESULT CALLBACK RecordSysCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 // The button spans the caption band and the tab row when both show; with one of them it is
-// centred in that one, with neither it is hidden. The tabs start right of it.
+// centred in that one, with neither it is hidden. The tabs start right of it, or right of the quick
+// access bar where that shares the tab row.
 TEST(RibbonSystemButton, SpansCaptionAndTabRows)
 {
     SystemMenu s;
@@ -240,8 +241,19 @@ TEST(RibbonSystemButton, SpansCaptionAndTabRows)
                             band.top + (band.Height() - size.cy) / 2 + size.cy),
                       rc);
         }
-        if (c.tabs)
+        if (!c.tabs)
+            continue;
+        if (c.caption)
+        {
             EXPECT_EQ(rc.right, ribbon->GetTabControlRect().left);
+            continue;
+        }
+        // Without a caption band the quick access bar follows the button in the tab row, and the
+        // tabs follow the quick access bar.
+        const CRect quick = ribbon->GetQuickAccessRect();
+        EXPECT_EQ(rc.right + 5, quick.left);
+        EXPECT_GT(quick.right, quick.left);
+        EXPECT_EQ(quick.right, ribbon->GetTabControlRect().left);
     }
 }
 
