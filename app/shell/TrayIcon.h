@@ -36,7 +36,7 @@ class CTrayIcon : public CCmdTarget
   public:
     static const UINT kCallbackMessage = WM_RW_TRAY_NOTIFY;
     static const UINT kIconResource = 128;
-    static const int kTipLength = 127;
+    static constexpr int kTipLength = 127;
     typedef BOOL(WINAPI* NotifyFunction)(DWORD message, PNOTIFYICONDATAW data);
 
     explicit CTrayIcon(NotifyFunction notify = ::Shell_NotifyIconW);
