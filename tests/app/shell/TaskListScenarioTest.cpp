@@ -454,6 +454,25 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
     Command(ID_ACTION_START);
     ASSERT_EQ(CVideoManager::CountRunning(), 2);
     std::vector<std::string> outputs = {OutputOf(*TaskOf(m_list, 0)), OutputOf(*TaskOf(m_list, 1))};
+    // Both have written something and are not finished. On a busy machine one conversion can run
+    // far ahead before the other writes its first bytes, and the question below can take seconds:
+    // each is paused as soon as it is under way, before anything else runs, and a paused one still
+    // counts as under way when the window closes.
+    auto underWay = [&](const ConvertTask* task) {
+        CEncoder* job = EngineFindJob(task->m_jobId);
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        const bool working = job && (job->m_state == kEncoderRunning || job->m_state == kEncoderPaused);
+        if (!working || !::GetFileAttributesExW(WinPathOf(OutputOf(*task)), GetFileExInfoStandard, &data) ||
+            data.nFileSizeLow == 0)
+            return false;
+        if (job->m_state == kEncoderRunning)
+            CVideoManager::PauseTasks({task->m_id});
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil(*m_shell, [&] {
+        const bool first = underWay(TaskOf(m_list, 0));
+        return underWay(TaskOf(m_list, 1)) && first;
+    }));
     // Closing asks first: No keeps the window and both conversions, Yes (below) closes.
     HWND frame = m_shell->Frame()->m_hWnd;
     std::string question;
@@ -478,26 +497,8 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
     close(IDNO);
     EXPECT_EQ(question, rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
     ASSERT_TRUE(::IsWindow(frame));
-    EXPECT_EQ(CVideoManager::CountRunning(), 2);
-    // Both have written something and are far from their end. On a busy machine one conversion
-    // can run far ahead before the other writes its first bytes: each is paused as soon as it is
-    // under way, and a paused one still counts.
-    auto underWay = [&](const ConvertTask* task) {
-        CEncoder* job = EngineFindJob(task->m_jobId);
-        WIN32_FILE_ATTRIBUTE_DATA data = {};
-        const bool working = job && (job->m_state == kEncoderRunning || job->m_state == kEncoderPaused);
-        if (!working || job->GetProgress() >= 80 ||
-            !::GetFileAttributesExW(WinPathOf(OutputOf(*task)), GetFileExInfoStandard, &data) ||
-            data.nFileSizeLow == 0)
-            return false;
-        if (job->m_state == kEncoderRunning)
-            CVideoManager::PauseTasks({task->m_id});
-        return true;
-    };
-    ASSERT_TRUE(PumpUntil(*m_shell, [&] {
-        const bool first = underWay(TaskOf(m_list, 0));
-        return underWay(TaskOf(m_list, 1)) && first;
-    }));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(TaskOf(m_list, i)->m_state, kTaskPaused) << i;
     m_shell->App()->m_settings.skincolor = 5;
     ::DeleteFileW(WinPathOf(m_shell->Path("Reelwright.xml")));
     // The window's own end takes seconds here, long enough for a fast machine to finish both

@@ -25,6 +25,15 @@ void FillTabs(ribbontest::Frame& f)
     }
 }
 
+// Enters the ribbon from the keyboard as Alt does: tracking without a selection, then the tab strip
+// selected with the focus (the first control in keyboard order is the quick access bar's).
+void FocusTabStrip(ribbontest::Frame& f)
+{
+    f.ribbon->SetTrackingMode(1, FALSE, TRUE);
+    f.ribbon->SetSelected(f.ribbon->GetControlTab()->GetIndex(), TRUE);
+    f.ribbon->GetControlTab()->SetFocused(TRUE);
+}
+
 // Takes the screen under the frame (and whatever popup lies over it) into the canvas at y.
 void Shoot(ribbontest::Frame& f, DibCanvas& canvas, int y)
 {
@@ -51,7 +60,7 @@ bool WriteTabStrip(const std::string& folder)
         FillTabs(f);
         f.Relayout();
         // The keyboard entered the ribbon and moved to the second tab.
-        f.ribbon->SetTrackingMode(1, TRUE, TRUE);
+        FocusTabStrip(f);
         f.ribbon->OnHookKeyDown(VK_RIGHT, 0);
         Title(canvas, 0, L"Keyboard focus on the tab strip (Right pressed once)");
         Shoot(f, canvas, kTitleHeight);
@@ -59,7 +68,7 @@ bool WriteTabStrip(const std::string& folder)
 
         f.ribbon->SetRibbonMinimized(TRUE);
         f.Relayout();
-        f.ribbon->SetTrackingMode(1, TRUE, TRUE);
+        FocusTabStrip(f);
         f.ribbon->OnHookKeyDown(VK_RETURN, 0);
         Title(canvas, kTitleHeight + kShotHeight, L"Minimised: Enter drops the selected tab's groups down");
         Shoot(f, canvas, 2 * kTitleHeight + kShotHeight);
