@@ -1,5 +1,6 @@
 #include "uilib/controls/RibbonGroup.h"
 
+#include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlAction.h"
@@ -392,11 +393,16 @@ void CWVPRibbonGroup::DoPropExchange(CWVPPropExchange* pPX)
         while (pos)
         {
             CWVPPropExchangeSectionRef section(controls->GetNext(pos));
-            CObject* object = nullptr;
-            if (!section->ExchangeObjectInstance(object, RUNTIME_CLASS(CWVPControl)) || !object)
-                AfxThrowArchiveException(CArchiveException::badClass);
-            CWVPControl* pControl = static_cast<CWVPControl*>(object);
-            pControl->DoPropExchange(section);
+            auto* pControl = static_cast<CWVPControl*>(WVPCreateSavedObject(section, RUNTIME_CLASS(CWVPControl)));
+            try
+            {
+                pControl->DoPropExchange(section);
+            }
+            catch (...)
+            {
+                pControl->InternalRelease();
+                throw;
+            }
             if (!m_pParent)
             {
                 pControl->InternalRelease();

@@ -1,5 +1,6 @@
 #include "uilib/controls/RibbonGroups.h"
 
+#include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/controls/RibbonBar.h"
 #include "uilib/controls/RibbonGroup.h"
@@ -123,11 +124,18 @@ void CWVPRibbonGroups::DoPropExchange(CWVPPropExchange* pPX)
         {
             CWVPPropExchangeSectionRef section(groups->GetNext(pos));
             section->m_pOwner = this;
-            CObject* object = nullptr;
-            if (!section->ExchangeObjectInstance(object, RUNTIME_CLASS(CWVPRibbonGroup)) || !object)
-                AfxThrowArchiveException(CArchiveException::badClass);
-            CWVPRibbonGroup* group = static_cast<CWVPRibbonGroup*>(object);
-            group->DoPropExchange(section);
+            auto* group = static_cast<CWVPRibbonGroup*>(WVPCreateSavedObject(section, RUNTIME_CLASS(CWVPRibbonGroup)));
+            try
+            {
+                group->DoPropExchange(section);
+            }
+            catch (...)
+            {
+                // A stream that ends inside the group: what it read so far goes with it.
+                group->OnRemoved();
+                group->InternalRelease();
+                throw;
+            }
             m_arrGroups.push_back(group);
             RefreshIndexes();
         }

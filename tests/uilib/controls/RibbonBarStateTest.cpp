@@ -136,6 +136,31 @@ class MenuRecordingRibbon : public CWVPRibbonBar
 };
 IMPLEMENT_DYNCREATE(MenuRecordingRibbon, CWVPRibbonBar)
 
+// A group and a button that count their live instances, to find objects a failed load leaves behind.
+class CountedGroup : public CWVPRibbonGroup
+{
+    DECLARE_SERIAL(CountedGroup)
+
+  public:
+    CountedGroup() { ++live; }
+    ~CountedGroup() override { --live; }
+    static int live;
+};
+IMPLEMENT_SERIAL(CountedGroup, CWVPRibbonGroup, VERSIONABLE_SCHEMA | 0x21)
+int CountedGroup::live = 0;
+
+class CountedButton : public CWVPControlButton
+{
+    DECLARE_SERIAL(CountedButton)
+
+  public:
+    CountedButton() { ++live; }
+    ~CountedButton() override { --live; }
+    static int live;
+};
+IMPLEMENT_SERIAL(CountedButton, CWVPControlButton, VERSIONABLE_SCHEMA | 0x21)
+int CountedButton::live = 0;
+
 // The flags a ribbon's state begins with, as far as the exchange's schema holds them.
 void WriteFlags(CWVPPropExchange& px, BOOL below, BOOL minimized, BOOL customizable)
 {
@@ -295,6 +320,40 @@ TEST(RibbonBarStateTest, ACutStreamLeavesTheRibbonAsItWas)
     EXPECT_TRUE(target.ribbon->IsMinimized());
     EXPECT_EQ((std::vector<std::string>{"Help", "About"}), RowCaptions(target.ribbon));
     EXPECT_EQ((std::vector<std::string>{"Save"}), QuickAccessCaptions(target.ribbon));
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// Every cut of a saved ribbon fails without leaving a loaded group or control alive.
+TEST(RibbonBarStateTest, ACutStreamLeavesNoLoadedObjectBehind)
+{
+    CWVPPaintManager::SetTheme(0);
+    ArchiveBytes bytes;
+    {
+        Frame source;
+        CWVPRibbonTab* home = source.ribbon->AddTab(L"Home");
+        CWVPRibbonGroup* group = home->GetGroups()->InsertAt(0, new CountedGroup);
+        group->SetCaption(L"Counted");
+        for (int i = 0; i < 2; ++i)
+            group->Insert(new CountedButton)->SetCaption(L"Counted button");
+        source.ribbon->SetCustomizable(TRUE);
+        source.Relayout();
+        bytes = SaveRibbon(source.ribbon);
+    }
+    ASSERT_EQ(0, CountedGroup::live);
+    ASSERT_EQ(0, CountedButton::live);
+    Frame target;
+    FillRibbon(target);
+    target.ribbon->SetCustomizable(TRUE);
+    for (size_t length = 0; length < bytes.size(); ++length)
+    {
+        const ArchiveBytes prefix(bytes.begin(), bytes.begin() + length);
+        ASSERT_NE(-1, LoadRibbon(target.ribbon, prefix)) << length;
+        ASSERT_EQ(0, CountedGroup::live) << "a prefix of " << length << " of " << bytes.size();
+        ASSERT_EQ(0, CountedButton::live) << "a prefix of " << length << " of " << bytes.size();
+    }
+    EXPECT_EQ(-1, LoadRibbon(target.ribbon, bytes));
+    EXPECT_EQ(1, CountedGroup::live);
+    EXPECT_EQ(2, CountedButton::live);
     CWVPPaintManager::ReleaseInstance();
 }
 
