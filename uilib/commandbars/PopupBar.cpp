@@ -447,8 +447,14 @@ void CWVPPopupBar::OnControlsChanged()
         StopScrolling();
     CRect now;
     ::GetWindowRect(m_hWnd, &now);
+    BOOL tipsShown = FALSE;
     if (rc != now)
     {
+        // Tips placed for the old layout go now and come back, at the new places, once the popup
+        // has moved and redrawn.
+        tipsShown = GetKeyboardTipsState() != 0;
+        if (tipsShown)
+            HideKeyboardTips();
         GetPaintManager()->m_pShadowManager->RemoveShadows(this);
         ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), kMoveFlags);
         GetPaintManager()->SetCommandBarRegion(this);
@@ -457,6 +463,8 @@ void CWVPPopupBar::OnControlsChanged()
             m_pControlPopup->UpdateShadow();
     }
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (tipsShown)
+        ::PostMessageW(m_hWnd, WM_TIMER, WVP_TIMER_SHOWKEYBOARDTIPS, 0);
 }
 
 int CWVPPopupBar::OnMouseActivate(CWnd*, UINT, UINT)

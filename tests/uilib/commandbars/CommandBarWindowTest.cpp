@@ -9,6 +9,7 @@
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
 #include "uilib/commandbars/KeyboardManager.h"
 #include "uilib/commandbars/MouseManager.h"
+#include "uilib/commandbars/PopupBar.h"
 
 #include <string>
 #include <vector>
@@ -213,6 +214,50 @@ TEST(CommandBarWindowTest, KeyboardTipsResolveClashes)
         }
         host.bar->SetTrackingMode(0, TRUE, FALSE);
         EXPECT_EQ(0, host.manager->GetKeyboardTips().GetSize()) << "tips go when tracking ends";
+    }
+}
+
+// A popup laid out again while its tips show takes the tips down and puts them back at the
+// controls' new places, the new control's tip among them.
+TEST(CommandBarWindowTest, KeyboardTipsComeBackWhenAPopupGrows)
+{
+    CommandBarHost host;
+    CWVPPopupBar* menu = CWVPPopupBar::CreatePopupBar(host.manager);
+    // The popup stops tracking however the test ends.
+    struct Closer
+    {
+        CWVPPopupBar* menu;
+        ~Closer()
+        {
+            menu->SetTrackingMode(0, TRUE, FALSE);
+            menu->InternalRelease();
+        }
+    } closer{menu};
+    menu->GetControls()->AddByType(wvpControlButton, 31)->SetCaption(L"&Open");
+    menu->GetControls()->AddByType(wvpControlButton, 32)->SetCaption(L"&Close");
+    menu->SetSite(host.host);
+    menu->SetPopupPoint(CPoint(150, 150));
+    ASSERT_TRUE(menu->Popup(nullptr, TRUE));
+    host.manager->ShowKeyboardTips(menu, 1);
+    ASSERT_EQ(2, host.manager->GetKeyboardTips().GetSize());
+    CRect before;
+    ::GetWindowRect(menu->GetSafeHwnd(), &before);
+
+    menu->GetControls()->AddByType(wvpControlButton, 33)->SetCaption(L"&Print");
+    menu->OnControlsChanged();
+    CRect after;
+    ::GetWindowRect(menu->GetSafeHwnd(), &after);
+    ASSERT_GT(after.Height(), before.Height());
+    auto& tips = host.manager->GetKeyboardTips();
+    ASSERT_TRUE(rwtest::PumpUntil([&] { return tips.GetSize() == 3; })) << tips.GetSize();
+    EXPECT_EQ(1, menu->GetKeyboardTipsState());
+    for (int i = 0; i < 3; ++i)
+    {
+        CRect tip, control = menu->GetControl(i)->GetRect();
+        ::GetWindowRect(tips[i]->GetSafeHwnd(), &tip);
+        ::MapWindowPoints(menu->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&control), 2);
+        EXPECT_TRUE(::IsWindowVisible(tips[i]->GetSafeHwnd())) << i;
+        EXPECT_TRUE(CRect().IntersectRect(tip, control)) << i << ": the tip lies on its control";
     }
 }
 
