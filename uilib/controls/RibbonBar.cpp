@@ -582,7 +582,7 @@ BOOL CWVPRibbonBar::FitContextHeaders(int left, int right)
 void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
 {
     CWVPTabManagerItem* tab = TabUnder(m_pControlTab, m_rcTabControl, pt);
-    m_bSelectedTabClicked = tab == GetSelectedTab() && !(m_bMinimized && !m_pControlTab->IsTabPopupOpen());
+    m_bSelectedTabClicked = tab && tab == GetSelectedTab() && !(m_bMinimized && !m_pControlTab->IsTabPopupOpen());
     for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
         if (m_contextHeaders.GetAt(i)->m_rcRect.PtInRect(pt))
         {
@@ -610,7 +610,8 @@ void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
     {
         if (!m_bMinimized)
             return;
-        m_pControlTab->ShowTabPopup(FALSE);
+        // The strip's click (through the bar's own handling below) drops the selected tab's
+        // groups down, once.
         m_bSelectedTabClicked = TRUE;
     }
     CWVPMenuBar::OnLButtonDown(flags, pt);

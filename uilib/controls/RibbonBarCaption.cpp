@@ -120,7 +120,7 @@ void CWVPRibbonBar::AddCaptionButton(int id, BOOL show, BOOL enabled, CRect& rcF
     }
     if (!pButton)
     {
-        pButton = m_pControls->Add(new CControlCaptionButton(m_pFrameHook));
+        pButton = m_pControls->Add(new CControlCaptionButton);
         pButton->SetID(id);
         pButton->SetTemporary(TRUE);
         pButton->SetTooltip(SystemMenuText(m_pFrameHook ? m_pFrameHook->GetSafeHwnd() : nullptr, UINT(id)));

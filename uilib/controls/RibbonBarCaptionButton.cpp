@@ -3,10 +3,16 @@
 #include "uilib/commandbars/FrameHook.h"
 #include "uilib/themes/Office2007Theme.h"
 
-CWVPRibbonBar::CControlCaptionButton::CControlCaptionButton(CWVPFrameHook* pFrameHook) : m_pFrameHook(pFrameHook)
+CWVPRibbonBar::CControlCaptionButton::CControlCaptionButton()
 {
     SetTemporary(TRUE);
     SetFlags(kFlags);
+}
+
+CWVPFrameHook* CWVPRibbonBar::CControlCaptionButton::GetFrameHook() const
+{
+    const CWVPRibbonBar* pRibbon = DYNAMIC_DOWNCAST(CWVPRibbonBar, GetParent());
+    return pRibbon ? pRibbon->GetFrameHook() : nullptr;
 }
 
 void CWVPRibbonBar::CControlCaptionButton::OnExecute()
@@ -14,14 +20,16 @@ void CWVPRibbonBar::CControlCaptionButton::OnExecute()
     m_nPressed = 0;
     CWVPCommandBar* pBar = GetParent();
     CFrameWnd* pFrame = pBar ? pBar->GetSiteFrame() : nullptr;
-    HWND hFrame = pFrame ? pFrame->GetSafeHwnd() : m_pFrameHook ? m_pFrameHook->GetSafeHwnd() : nullptr;
+    CWVPFrameHook* pHook = GetFrameHook();
+    HWND hFrame = pFrame ? pFrame->GetSafeHwnd() : pHook ? pHook->GetSafeHwnd() : nullptr;
     if (hFrame)
         ::PostMessageW(hFrame, WM_SYSCOMMAND, WPARAM(GetID()), 0);
 }
 
 void CWVPRibbonBar::CControlCaptionButton::Draw(CDC* pDC)
 {
-    const BOOL active = GetEnabled() && m_pFrameHook && m_pFrameHook->IsActive();
+    CWVPFrameHook* pHook = GetFrameHook();
+    const BOOL active = GetEnabled() && pHook && pHook->IsActive();
     if (CWVPOffice2007Theme* pTheme = dynamic_cast<CWVPOffice2007Theme*>(GetPaintManager()))
     {
         pTheme->DrawFrameCaptionButton(pDC, GetRect(), GetID(), GetSelected(), GetPressed(), active);

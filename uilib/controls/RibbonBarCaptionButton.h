@@ -13,11 +13,12 @@ class CWVPRibbonBar::CControlCaptionButton : public CWVPControlButton
     // only, never moved.
     static const DWORD kFlags = WVP_CONTROLFLAG_SKIPFOCUS | WVP_CONTROLFLAG_MANUALUPDATE | WVP_CONTROLFLAG_NOMOVABLE;
 
-    explicit CControlCaptionButton(CWVPFrameHook* pFrameHook = nullptr);
+    CControlCaptionButton();
 
     void OnExecute() override;
     void Draw(CDC* pDC) override;
 
   private:
-    CWVPFrameHook* m_pFrameHook; // the ribbon's; not owned
+    // The ribbon's frame hook as it is now (the ribbon may replace it while the button stays).
+    CWVPFrameHook* GetFrameHook() const;
 };

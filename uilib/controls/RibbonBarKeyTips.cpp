@@ -59,11 +59,9 @@ BOOL TabTakesKey(CWVPRibbonTab* pTab, UINT key)
 {
     if (!pTab || !pTab->IsEnabled() || !pTab->IsVisible())
         return FALSE;
-    const CString caption = pTab->GetCaption();
-    const int amp = caption.Find(L'&');
-    if (amp < 0 || amp + 1 >= caption.GetLength())
-        return FALSE;
-    return WVPKeyMatchesChar(caption[amp + 1], key);
+    BOOL marked = FALSE;
+    const WCHAR ch = WVPCaptionAccelerator(pTab->GetCaption(), &marked);
+    return marked && WVPKeyMatchesChar(ch, key);
 }
 } // namespace
 
@@ -287,8 +285,9 @@ void CWVPRibbonBar::EnterTabByKeyboard(int index)
     TrackTabStripByKeyboard();
     if (m_bMinimized)
     {
-        // The minimised ribbon shows the tab's groups in the tab strip's popup.
-        m_pControlTab->OnSetPopup(TRUE);
+        // The minimised ribbon shows the tab's groups in the tab strip's popup, which the bar
+        // records as its open popup.
+        m_pControlTab->ShowTabPopup(TRUE);
         return;
     }
     if (m_pCommandBars)

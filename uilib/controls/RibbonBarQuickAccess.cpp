@@ -141,7 +141,7 @@ BOOL CWVPRibbonBar::IsQuickAccessControl(CWVPControl* pControl) const
 {
     if (!pControl)
         return FALSE;
-    if (pControl == m_pControlQuickAccess || pControl == m_pControlQuickAccessMore)
+    if (IsQuickAccessButton(pControl))
         return TRUE;
     if (pControl->GetRibbonGroup())
         return FALSE;
@@ -230,7 +230,7 @@ int CWVPRibbonBar::RepositionQuickAccess(CDC* pDC, const std::vector<CWVPControl
     BOOL placed = FALSE, overflowed = FALSE;
     for (CWVPControl* pControl : quick)
     {
-        const BOOL button = pControl == m_pControlQuickAccess || pControl == m_pControlQuickAccessMore;
+        const BOOL button = IsQuickAccessButton(pControl);
         WVPSetHideFlag(pControl, WVP_HIDE_WRAP,
                        !m_bShowQuickAccess || noRow || (pControl != m_pControlQuickAccessMore && overflowed));
         if (pControl == m_pControlQuickAccess && placed && !inTabRow && !below)

@@ -26,8 +26,6 @@ namespace
 // Schemas after which a value is in the stream ("above N").
 const UINT kAboveMinimized = 18;
 const UINT kAboveCustomizable = 23;
-// The class a saved system button must be (or derive from).
-const char kSystemButtonClass[] = "CWVPRibbonControlSystemButton";
 // The frame's window menu, asked for with the screen point.
 const UINT kWindowMenuMessage = 0x313;
 const int kTrackingNone = 0;
@@ -42,14 +40,6 @@ void ExchangeCheckedBool(CWVPPropExchange* pPX, LPCWSTR name, BOOL& value, BOOL 
     if (saved != FALSE && saved != TRUE)
         AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
     value = saved;
-}
-
-BOOL IsSystemButtonClass(const CRuntimeClass* pClass)
-{
-    for (; pClass; pClass = pClass->m_pBaseClass)
-        if (lstrcmpA(pClass->m_lpszClassName, kSystemButtonClass) == 0)
-            return TRUE;
-    return FALSE;
 }
 
 // Holds one reference on a bar made for a load or a copy.
@@ -355,7 +345,8 @@ void CWVPRibbonBar::ExchangeSystemButton(CWVPPropExchange* pPX)
     if (!section->ExchangeObjectInstance(pObject, RUNTIME_CLASS(CWVPControl)) || !pObject)
         AfxThrowArchiveException(CArchiveException::badClass, nullptr);
     auto* pLoaded = static_cast<CWVPControl*>(pObject);
-    if (!IsSystemButtonClass(pLoaded->GetRuntimeClass()))
+    // A saved system button must be one (or derive from one).
+    if (!pLoaded->IsKindOf(RUNTIME_CLASS(CWVPRibbonControlSystemButton)))
     {
         pLoaded->InternalRelease();
         AfxThrowArchiveException(CArchiveException::badClass, nullptr);
@@ -412,7 +403,6 @@ void CWVPRibbonBar::CopyRibbon(CWVPRibbonBar* pSource, BOOL recursive, BOOL take
         }
         if (pKeptButton)
             pKeptButton->InternalRelease();
-        RefreshGroupsVisibility(GetSelectedTab());
     }
     if (takeQuickAccess)
         CopyQuickAccess(pSource);

@@ -297,7 +297,7 @@ BOOL CWVPRibbonScrollableBar::OnNavigateKey(int code)
     const CRect c = GetNavigationRect(current, TRUE, code);
     const int reference = horizontal ? c.CenterPoint().y : c.CenterPoint().x;
     CWVPControl* best = nullptr;
-    CRect bestRect;
+    CRect bestRect, wrapRect;
     CWVPControl* wrap = nullptr;
     CWVPControls* controls = bar->GetControls();
     for (int i = 0; i < controls->GetCount(); ++i)
@@ -324,8 +324,11 @@ BOOL CWVPRibbonScrollableBar::OnNavigateKey(int code)
             best = pControl;
             bestRect = n;
         }
-        if (horizontal && (!wrap || better(wrap->GetRect())))
+        if (horizontal && (!wrap || better(wrapRect)))
+        {
             wrap = pControl;
+            wrapRect = n;
+        }
     }
     if (CWVPControl* target = best ? best : wrap)
         bar->SetSelected(target->GetIndex(), forward ? 2 : 3);
