@@ -5,7 +5,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PopupBar.h"
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/foundation/ImageManager.h"
 
 IMPLEMENT_SERIAL(CWVPCommandBar, CWnd, VERSIONABLE_SCHEMA | 0x21)

@@ -34,9 +34,9 @@
 #include "uilib/commandbars/ControlWorkspaceActions.h"
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/commandbars/ToolBar.h"
-#include "uilib/controls/RibbonClasses.h"
+#include "uilib/ribbon/RibbonClasses.h"
 #include "uilib/foundation/PopupMenu.h"
-#include "uilib/controls/ControlTabWorkspace.h"
+#include "uilib/tabs/ControlTabWorkspace.h"
 
 void AFX_CDECL WVPRegisterCommandBarClasses()
 {

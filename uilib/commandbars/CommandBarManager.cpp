@@ -8,7 +8,7 @@
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/commandbars/ControlActions.h"
 #include "uilib/commandbars/PaintManager.h"
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/foundation/ImageManager.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/MouseManager.h"
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 
 #include <cstdlib>
 

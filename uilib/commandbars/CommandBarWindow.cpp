@@ -11,7 +11,7 @@
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/foundation/BufferDC.h"
 #include "uilib/foundation/DCGuards.h"
 

@@ -7,7 +7,7 @@
 #include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/foundation/PropExchange.h"
 
 #include <algorithm>

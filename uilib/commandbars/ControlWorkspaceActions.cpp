@@ -3,7 +3,7 @@
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/ListControlItems.h"
-#include "uilib/controls/TabClientWnd.h"
+#include "uilib/tabs/TabClientWnd.h"
 
 IMPLEMENT_SERIAL(CWVPControlWorkspaceActions, CWVPControlButton, VERSIONABLE_SCHEMA | 0x21)
 

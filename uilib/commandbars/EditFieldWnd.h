@@ -6,7 +6,7 @@
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/ControlComboBoxAutoCompleteWnd.h"
 #include "uilib/commandbars/Edit.h"
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 
 #include <windowsx.h>
 

@@ -3,7 +3,7 @@
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
-#include "uilib/controls/RibbonBar.h"
+#include "uilib/ribbon/RibbonBar.h"
 #include "uilib/foundation/CaptureLoop.h"
 #include "uilib/foundation/WinThemeWrapper.h"
 #include "uilib/themes/Office2007Theme.h"

@@ -6,6 +6,12 @@
 #include "uilib/markup/MarkupDrawingContext.h"
 #include "uilib/markup/MarkupLayoutMath.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
 
 const CWVPMarkupThickness* CWVPMarkupBorder::GetThickness(CWVPMarkupDependencyProperty* property) const
 {
@@ -62,4 +68,30 @@ void CWVPMarkupBorder::OnRender(CWVPMarkupDrawingContext* dc)
 CWVPMarkupInputElement* CWVPMarkupBorder::InputHitTestCore(POINT)
 {
     return GetValue(s_pBackgroundProperty) ? this : nullptr;
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupBorder, kTypeBorder)
+Property* CWVPMarkupBorder::s_pBackgroundProperty;
+Property* CWVPMarkupBorder::s_pPaddingProperty;
+Property* CWVPMarkupBorder::s_pBorderThicknessProperty;
+Property* CWVPMarkupBorder::s_pBorderBrushProperty;
+
+void CWVPMarkupBorder::RegisterProperties()
+{
+    CWVPMarkupType* t = Type();
+    s_pBackgroundProperty = Property::Register(L"Background", CWVPMarkupBrush::Type(), t,
+                                               new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsRender));
+    s_pPaddingProperty =
+        Property::Register(L"Padding", CWVPMarkupThickness::Type(), t,
+                           new CWVPMarkupPropertyMetadata(CWVPMarkupThickness::GetZero(), MetadataAffectsMeasure));
+    s_pBorderThicknessProperty =
+        Property::Register(L"BorderThickness", CWVPMarkupThickness::Type(), t,
+                           new CWVPMarkupPropertyMetadata(CWVPMarkupThickness::GetZero(), MetadataAffectsMeasure));
+    s_pBorderBrushProperty = Property::Register(L"BorderBrush", CWVPMarkupBrush::Type(), t,
+                                                new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsRender));
 }

@@ -2,6 +2,13 @@
 
 #include "uilib/markup/MarkupLayoutMath.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
 
 namespace
 {
@@ -38,4 +45,23 @@ SIZE CWVPMarkupCanvas::ArrangeOverride(int W, int H)
         child->Arrange({x, y, MarkupAddSize(x, size.cx), MarkupAddSize(y, size.cy)});
     }
     return {W, H};
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupCanvas, kTypeCanvas)
+Property* CWVPMarkupCanvas::s_pTopProperty;
+Property* CWVPMarkupCanvas::s_pRightProperty;
+Property* CWVPMarkupCanvas::s_pLeftProperty;
+Property* CWVPMarkupCanvas::s_pBottomProperty;
+
+void CWVPMarkupCanvas::RegisterProperties()
+{
+    s_pTopProperty = Property::RegisterAttached(L"Top", CWVPMarkupInt::Type(), Type());
+    s_pRightProperty = Property::RegisterAttached(L"Right", CWVPMarkupInt::Type(), Type());
+    s_pLeftProperty = Property::RegisterAttached(L"Left", CWVPMarkupInt::Type(), Type());
+    s_pBottomProperty = Property::RegisterAttached(L"Bottom", CWVPMarkupInt::Type(), Type());
 }

@@ -2,6 +2,13 @@
 
 #include "uilib/markup/MarkupFrameworkElement.h"
 #include "uilib/markup/MarkupType.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupValues.h"
 
 CWVPMarkupFrameworkElement* CWVPMarkupFrameworkContentElement::GetHost() const
 {
@@ -31,4 +38,12 @@ void CWVPMarkupFrameworkContentElement::OnPropertyChanged(CWVPMarkupDependencyPr
 CWVPMarkupInputElement* CWVPMarkupFrameworkContentElement::InputHitTest(POINT)
 {
     return this;
+}
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupFrameworkContentElement, kTypeFrameworkContentElement)
+
+void CWVPMarkupFrameworkContentElement::RegisterProperties()
+{
+    CWVPMarkupFrameworkElement::Type()->EnsureRegistered();
+    CWVPMarkupFrameworkElement::s_pTagProperty->AddOwner(Type());
 }

@@ -11,6 +11,9 @@
 #include "uilib/markup/MarkupScan.h"
 #include "uilib/markup/MarkupType.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupStyle.h"
 
 namespace
 {
@@ -549,4 +552,63 @@ SIZE CWVPMarkupGrid::ArrangeOverride(int W, int H)
         child->Arrange(r);
     }
     return {W, H};
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupGridLength, kTypeGridLength)
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupColumnDefinition, kTypeColumnDefinition)
+Property* CWVPMarkupColumnDefinition::s_pWidthProperty;
+Property* CWVPMarkupColumnDefinition::s_pMinWidthProperty;
+Property* CWVPMarkupColumnDefinition::s_pMaxWidthProperty;
+
+void CWVPMarkupColumnDefinition::RegisterProperties()
+{
+    s_pWidthProperty = Property::Register(
+        L"Width", CWVPMarkupGridLength::Type(), Type(),
+        new CWVPMarkupPropertyMetadata(new CWVPMarkupGridLength(1, CWVPMarkupGridLength::unitStar), 0));
+    s_pMinWidthProperty = Property::Register(L"MinWidth", CWVPMarkupInt::Type(), Type());
+    s_pMaxWidthProperty = Property::Register(L"MaxWidth", CWVPMarkupInt::Type(), Type());
+}
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupRowDefinition, kTypeRowDefinition)
+Property* CWVPMarkupRowDefinition::s_pHeightProperty;
+Property* CWVPMarkupRowDefinition::s_pMinHeightProperty;
+Property* CWVPMarkupRowDefinition::s_pMaxHeightProperty;
+
+void CWVPMarkupRowDefinition::RegisterProperties()
+{
+    s_pHeightProperty = Property::Register(
+        L"Height", CWVPMarkupGridLength::Type(), Type(),
+        new CWVPMarkupPropertyMetadata(new CWVPMarkupGridLength(1, CWVPMarkupGridLength::unitStar), 0));
+    s_pMinHeightProperty = Property::Register(L"MinHeight", CWVPMarkupInt::Type(), Type());
+    s_pMaxHeightProperty = Property::Register(L"MaxHeight", CWVPMarkupInt::Type(), Type());
+}
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupDefinitionCollection, kTypeDefinitionCollection)
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupRowDefinitionCollection, kTypeRowDefinitionCollection)
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupColumnDefinitionCollection, kTypeColumnDefinitionCollection)
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupGrid, kTypeGrid)
+Property* CWVPMarkupGrid::s_pColumnDefinitionsProperty;
+Property* CWVPMarkupGrid::s_pRowDefinitionsProperty;
+Property* CWVPMarkupGrid::s_pColumnProperty;
+Property* CWVPMarkupGrid::s_pRowProperty;
+
+void CWVPMarkupGrid::RegisterProperties()
+{
+    s_pColumnDefinitionsProperty =
+        Property::Register(L"ColumnDefinitions", CWVPMarkupColumnDefinitionCollection::Type(), Type());
+    s_pRowDefinitionsProperty =
+        Property::Register(L"RowDefinitions", CWVPMarkupRowDefinitionCollection::Type(), Type());
+    s_pColumnProperty = Property::RegisterAttached(L"Column", CWVPMarkupInt::Type(), Type(),
+                                                   new CWVPMarkupPropertyMetadata(nullptr, OnCellChanged, 0));
+    s_pRowProperty = Property::RegisterAttached(L"Row", CWVPMarkupInt::Type(), Type(),
+                                                new CWVPMarkupPropertyMetadata(nullptr, OnCellChanged, 0));
 }

@@ -6,6 +6,12 @@
 #include "uilib/markup/MarkupDrawingContext.h"
 #include "uilib/markup/MarkupScan.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
 
 namespace
 {
@@ -115,4 +121,17 @@ void CWVPMarkupImage::OnRender(CWVPMarkupDrawingContext* dc)
     if (!m_pIcon || !dc || !dc->GetDC() || m_szRender.cx <= 0 || m_szRender.cy <= 0)
         return;
     m_pIcon->DrawScaled(dc->GetDC(), CPoint(0, 0), CSize(m_szRender.cx, m_szRender.cy));
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupImage, kTypeImage)
+Property* CWVPMarkupImage::s_pSourceProperty;
+void CWVPMarkupImage::RegisterProperties()
+{
+    s_pSourceProperty = Property::Register(L"Source", CWVPMarkupString::Type(), Type(),
+                                           new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
 }

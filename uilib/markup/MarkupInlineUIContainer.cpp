@@ -1,6 +1,15 @@
 #include "uilib/markup/MarkupInlineUIContainer.h"
 
 #include "uilib/markup/MarkupUIElement.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupElements.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
+#include "uilib/markup/MarkupValues.h"
 
 namespace
 {
@@ -49,4 +58,42 @@ void CWVPMarkupInlineUIContainer::RenderRange(CWVPMarkupDrawingContext* dc, cons
 {
     if (first == 0 && m_pChild && dc)
         m_pChild->Render(dc);
+}
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupInlineUIContainer, kTypeInlineUIContainer)
+
+CWVPMarkupInlineUIContainer::CWVPMarkupInlineUIContainer() : m_pChild(nullptr)
+{
+}
+
+CWVPMarkupInlineUIContainer::~CWVPMarkupInlineUIContainer()
+{
+    SetChild(nullptr);
+}
+
+void CWVPMarkupInlineUIContainer::SetChild(CWVPMarkupUIElement* child)
+{
+    MarkupReplaceChild(this, m_pChild, child);
+}
+
+int CWVPMarkupInlineUIContainer::GetLogicalChildrenCount() const
+{
+    return m_pChild ? 1 : 0;
+}
+
+CWVPMarkupObject* CWVPMarkupInlineUIContainer::GetLogicalChild(int index) const
+{
+    return index == 0 ? m_pChild : nullptr;
+}
+
+void CWVPMarkupInlineUIContainer::SetContentObject(CWVPMarkupBuilder*, CWVPMarkupObject* content)
+{
+    if (!content || !content->IsKindOf(CWVPMarkupUIElement::Type()))
+        MarkupThrowNotUIElement(content, this);
+    SetChild(static_cast<CWVPMarkupUIElement*>(content));
+}
+
+BOOL CWVPMarkupInlineUIContainer::HasContentObject() const
+{
+    return m_pChild != nullptr;
 }

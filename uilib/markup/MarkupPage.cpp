@@ -1,4 +1,12 @@
 #include "uilib/markup/MarkupPage.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
+#include "uilib/markup/MarkupValues.h"
 
 SIZE CWVPMarkupPage::MeasureOverride(CWVPMarkupDrawingContext* dc, int W, int H)
 {
@@ -19,3 +27,5 @@ CWVPMarkupInputElement* CWVPMarkupPage::InputHitTestCore(POINT)
 {
     return nullptr;
 }
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupPage, kTypePage)

@@ -3,6 +3,12 @@
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupDrawingContext.h"
 #include "uilib/markup/MarkupType.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupValues.h"
 
 CWVPMarkupUIElementCollection::CWVPMarkupUIElementCollection() : CWVPMarkupCollection(CWVPMarkupUIElement::Type())
 {
@@ -56,4 +62,18 @@ void CWVPMarkupPanel::OnRender(CWVPMarkupDrawingContext* dc)
 CWVPMarkupInputElement* CWVPMarkupPanel::InputHitTestCore(POINT)
 {
     return GetValue(s_pBackgroundProperty) ? this : nullptr;
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupPanel, kTypePanel)
+Property* CWVPMarkupPanel::s_pBackgroundProperty;
+
+void CWVPMarkupPanel::RegisterProperties()
+{
+    s_pBackgroundProperty = Property::Register(L"Background", CWVPMarkupBrush::Type(), Type(),
+                                               new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsRender));
 }

@@ -4,6 +4,12 @@
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupDrawingContext.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
 
 namespace
 {
@@ -175,4 +181,44 @@ void CWVPMarkupRun::PrepareMeasure(CWVPMarkupDrawingContext* dc)
 int CWVPMarkupRun::GetBaselineOffset() const
 {
     return m_nDescent;
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupRun, kTypeRun)
+Property* CWVPMarkupRun::s_pTextProperty;
+
+void CWVPMarkupRun::RegisterProperties()
+{
+    s_pTextProperty = Property::Register(L"Text", CWVPMarkupString::Type(), Type(),
+                                         new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
+}
+
+void CWVPMarkupRun::SetContentObject(CWVPMarkupBuilder* builder, CWVPMarkupObject* content)
+{
+    if (content && content->GetType() == CWVPMarkupString::Type())
+        SetValue(s_pTextProperty, content);
+    else
+        CWVPMarkupObject::SetContentObject(builder, content);
+}
+
+BOOL CWVPMarkupRun::HasContentObject() const
+{
+    return GetValue(s_pTextProperty) != nullptr;
+}
+
+LPCWSTR CWVPMarkupRun::GetText() const
+{
+    CWVPMarkupObject* v = GetValue(s_pTextProperty);
+    return v ? static_cast<CWVPMarkupString*>(v)->GetText() : nullptr;
+}
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupLineBreak, kTypeLineBreak)
+
+CWVPMarkupLineBreak::CWVPMarkupLineBreak()
+{
+    SetValue(s_pTextProperty, CWVPMarkupString::CreateValue(L"\n", 1));
 }

@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <windowsx.h>
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
+#include "uilib/markup/MarkupValues.h"
 extern "C"
 {
 #include <vsstyle.h>
@@ -296,8 +304,7 @@ void CWVPMarkupScrollBar::Track(HWND host, POINT point)
         t.command = SB_PAGEDOWN;
         t.rect = PartRect(l.thumbEnd, l.secondArrowStart);
         break;
-    case partThumb:
-    {
+    case partThumb: {
         if (l.thumbLength >= l.secondArrowStart - l.firstArrowEnd)
             return;
         const int across = kDragSlackThicknesses * (l.crossEnd - l.crossStart);
@@ -355,8 +362,7 @@ BOOL CWVPMarkupScrollBar::OnTrackMessage(MSG& msg)
     Tracking& t = *m_pTracking;
     switch (msg.message)
     {
-    case WM_TIMER:
-    {
+    case WM_TIMER: {
         if (msg.wParam != kRepeatTimer || msg.hwnd != t.host)
             return FALSE;
         if (t.part != partThumb)
@@ -376,8 +382,7 @@ BOOL CWVPMarkupScrollBar::OnTrackMessage(MSG& msg)
             return FALSE;
         EndTracking();
         break;
-    default:
-    {
+    default: {
         if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSEWHEEL)
             return FALSE;
         POINT point = {GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
@@ -426,9 +431,8 @@ void CWVPMarkupScrollBar::OnRepeat(UINT message, POINT point)
     case WM_MOUSEMOVE:
         if (inside && !wasInside)
         {
-            const UINT delay = message == WM_LBUTTONDOWN
-                                   ? doubleClick * kFirstRepeatNumerator / kFirstRepeatDenominator
-                                   : doubleClick / kRepeatDivisor;
+            const UINT delay = message == WM_LBUTTONDOWN ? doubleClick * kFirstRepeatNumerator / kFirstRepeatDenominator
+                                                         : doubleClick / kRepeatDivisor;
             ::SetTimer(t.host, kRepeatTimer, delay, nullptr);
             SendCommand(t.command, 0);
         }
@@ -577,3 +581,5 @@ void CWVPMarkupScrollBar::DrawClassic(HDC dc, int pressed)
     ::FillRect(dc, &thumb, ::GetSysColorBrush(COLOR_BTNFACE));
     ::DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_ADJUST);
 }
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupScrollBar, kTypeScrollBar)

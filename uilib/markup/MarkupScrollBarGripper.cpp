@@ -1,6 +1,14 @@
 #include "uilib/markup/MarkupScrollBarGripper.h"
 
 #include "uilib/markup/MarkupDrawingContext.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
+#include "uilib/markup/MarkupValues.h"
 
 void CWVPMarkupScrollBarGripper::OnRender(CWVPMarkupDrawingContext* dc)
 {
@@ -12,3 +20,5 @@ void CWVPMarkupScrollBarGripper::ArrangeCore(const RECT& finalRect)
     CWVPMarkupUIElement::ArrangeCore(finalRect);
     m_ptOffset = {finalRect.left, finalRect.top};
 }
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupScrollBarGripper, kTypeScrollBarGripper)

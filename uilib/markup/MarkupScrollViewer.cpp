@@ -9,6 +9,11 @@
 #include "uilib/markup/MarkupScrollBarGripper.h"
 #include "uilib/markup/MarkupType.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
 
 namespace
 {
@@ -89,7 +94,8 @@ void CWVPMarkupScrollViewer::UpdateGripper()
     const BOOL wanted = m_pVerticalBar && m_pHorizontalBar;
     if (wanted && !m_pGripper)
     {
-        m_pGripper = static_cast<CWVPMarkupScrollBarGripper*>(CreatePart(m_pContext, CWVPMarkupScrollBarGripper::Type()));
+        m_pGripper =
+            static_cast<CWVPMarkupScrollBarGripper*>(CreatePart(m_pContext, CWVPMarkupScrollBarGripper::Type()));
         m_pGripper->SetLogicalParent(this);
     }
     else if (!wanted && m_pGripper)
@@ -275,4 +281,23 @@ void CWVPMarkupScrollViewer::OnMouseWheel(CWVPMarkupMouseWheelEventArgs* args)
     else if (args->m_nDelta > 0)
         SetScrollOffset(orientationVertical, MarkupSubtractSize(m_nVerticalOffset, kWheelStep));
     args->m_bHandled = TRUE;
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupScrollViewer, kTypeScrollViewer)
+Property* CWVPMarkupScrollViewer::s_pVerticalScrollBarVisibilityProperty;
+Property* CWVPMarkupScrollViewer::s_pHorizontalScrollBarVisibilityProperty;
+
+void CWVPMarkupScrollViewer::RegisterProperties()
+{
+    s_pVerticalScrollBarVisibilityProperty = Property::Register(
+        L"VerticalScrollBarVisibility", CWVPMarkupEnum::Type(), Type(),
+        new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertScrollBarVisibility, MetadataAffectsMeasure));
+    s_pHorizontalScrollBarVisibilityProperty = Property::Register(
+        L"HorizontalScrollBarVisibility", CWVPMarkupEnum::Type(), Type(),
+        new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertScrollBarVisibility, MetadataAffectsMeasure));
 }

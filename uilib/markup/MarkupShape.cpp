@@ -8,6 +8,12 @@
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupDrawingContext.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
 
 namespace
 {
@@ -320,4 +326,68 @@ CWVPMarkupInputElement* CWVPMarkupLine::InputHitTestCore(POINT point)
     // The vertical distance from the line against the stroke band measured vertically.
     double slope = dy / dx;
     return std::fabs(h / std::cos(std::atan(slope))) >= std::fabs(px * slope - py) ? this : nullptr;
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupShape, kTypeShape)
+Property* CWVPMarkupShape::s_pFillProperty;
+Property* CWVPMarkupShape::s_pStrokeProperty;
+Property* CWVPMarkupShape::s_pStrokeThicknessProperty;
+Property* CWVPMarkupShape::s_pStretchProperty;
+
+void CWVPMarkupShape::RegisterProperties()
+{
+    CWVPMarkupType* t = Type();
+    s_pFillProperty = Property::Register(L"Fill", CWVPMarkupBrush::Type(), t,
+                                         new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsRender));
+    s_pStrokeProperty = Property::Register(L"Stroke", CWVPMarkupBrush::Type(), t,
+                                           new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsRender));
+    s_pStrokeThicknessProperty = Property::Register(L"StrokeThickness", CWVPMarkupInt::Type(), t,
+                                                    new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsRender));
+    s_pStretchProperty = Property::Register(
+        L"Stretch", CWVPMarkupEnum::Type(), t,
+        new CWVPMarkupPropertyMetadata(CWVPMarkupEnum::CreateValue(0), MarkupConvertStretch, MetadataAffectsRender));
+}
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupPointCollection, kTypePointCollection)
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupPolygon, kTypePolygon)
+Property* CWVPMarkupPolygon::s_pPointsProperty;
+void CWVPMarkupPolygon::RegisterProperties()
+{
+    s_pPointsProperty = Property::Register(L"Points", CWVPMarkupPointCollection::Type(), Type(),
+                                           new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
+}
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupPolyline, kTypePolyline)
+Property* CWVPMarkupPolyline::s_pPointsProperty;
+void CWVPMarkupPolyline::RegisterProperties()
+{
+    s_pPointsProperty = Property::Register(L"Points", CWVPMarkupPointCollection::Type(), Type(),
+                                           new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
+}
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupRectangle, kTypeRectangle)
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupEllipse, kTypeEllipse)
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupLine, kTypeLine)
+Property* CWVPMarkupLine::s_pX1Property;
+Property* CWVPMarkupLine::s_pY1Property;
+Property* CWVPMarkupLine::s_pX2Property;
+Property* CWVPMarkupLine::s_pY2Property;
+void CWVPMarkupLine::RegisterProperties()
+{
+    s_pX1Property = Property::Register(L"X1", CWVPMarkupInt::Type(), Type(),
+                                       new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
+    s_pY1Property = Property::Register(L"Y1", CWVPMarkupInt::Type(), Type(),
+                                       new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
+    s_pX2Property = Property::Register(L"X2", CWVPMarkupInt::Type(), Type(),
+                                       new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
+    s_pY2Property = Property::Register(L"Y2", CWVPMarkupInt::Type(), Type(),
+                                       new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
 }

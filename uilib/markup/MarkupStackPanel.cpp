@@ -4,6 +4,13 @@
 
 #include "uilib/markup/MarkupLayoutMath.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
 
 namespace
 {
@@ -54,4 +61,19 @@ SIZE CWVPMarkupStackPanel::ArrangeOverride(int W, int H)
         position = end;
     }
     return {W, H};
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupStackPanel, kTypeStackPanel)
+Property* CWVPMarkupStackPanel::s_pOrientationProperty;
+
+void CWVPMarkupStackPanel::RegisterProperties()
+{
+    s_pOrientationProperty =
+        Property::Register(L"Orientation", CWVPMarkupEnum::Type(), Type(),
+                           new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertOrientation, MetadataAffectsMeasure));
 }

@@ -12,6 +12,10 @@
 #include "uilib/markup/MarkupRun.h"
 #include "uilib/markup/MarkupType.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
 
 namespace
 {
@@ -535,4 +539,43 @@ void CWVPMarkupTextBlock::DrawDecoration(CWVPMarkupDrawingContext* dc, const Pie
         CWVPMarkupContext* context = GetMarkupContext();
         dc->FillSolidRect(bar, context ? context->GetDefaultTextColor() : ::GetSysColor(COLOR_WINDOWTEXT));
     }
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupTextBlock, kTypeTextBlock)
+Property* CWVPMarkupTextBlock::s_pTextWrappingProperty;
+Property* CWVPMarkupTextBlock::s_pTextTrimmingProperty;
+Property* CWVPMarkupTextBlock::s_pTextAlignmentProperty;
+Property* CWVPMarkupTextBlock::s_pPaddingProperty;
+Property* CWVPMarkupTextBlock::s_pTextProperty;
+
+void CWVPMarkupTextBlock::RegisterProperties()
+{
+    CWVPMarkupTextElement::Type()->EnsureRegistered();
+    CWVPMarkupType* t = Type();
+    Property* shared[] = {
+        CWVPMarkupTextElement::s_pBackgroundProperty,  CWVPMarkupTextElement::s_pForegroundProperty,
+        CWVPMarkupTextElement::s_pFontSizeProperty,    CWVPMarkupTextElement::s_pFontWeightProperty,
+        CWVPMarkupTextElement::s_pFontQualityProperty, CWVPMarkupTextElement::s_pFontFamilyProperty,
+        CWVPMarkupTextElement::s_pFontStyleProperty,   CWVPMarkupTextElement::s_pTextDecorationsProperty};
+    for (Property* p : shared)
+        p->AddOwner(t);
+    s_pTextWrappingProperty =
+        Property::Register(L"TextWrapping", CWVPMarkupEnum::Type(), t,
+                           new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertTextWrapping, MetadataAffectsMeasure));
+    s_pTextTrimmingProperty =
+        Property::Register(L"TextTrimming", CWVPMarkupEnum::Type(), t,
+                           new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertTextTrimming, MetadataAffectsMeasure));
+    s_pTextAlignmentProperty =
+        Property::Register(L"TextAlignment", CWVPMarkupEnum::Type(), t,
+                           new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertTextAlignment, MetadataAffectsArrange));
+    s_pPaddingProperty =
+        Property::Register(L"Padding", CWVPMarkupThickness::Type(), t,
+                           new CWVPMarkupPropertyMetadata(CWVPMarkupThickness::GetZero(), MetadataAffectsMeasure));
+    s_pTextProperty = Property::Register(L"Text", CWVPMarkupString::Type(), t,
+                                         new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
 }

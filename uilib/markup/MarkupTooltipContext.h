@@ -3,7 +3,7 @@
 // itself; the back pointer is cleared then, so a tooltip context that outlives it stays harmless.
 #pragma once
 
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/markup/MarkupContext.h"
 
 class CWVPMarkupContext::CTooltipContext : public CWVPToolTipContext

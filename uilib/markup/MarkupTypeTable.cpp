@@ -14,10 +14,12 @@
 
 namespace
 {
-CWVPMarkupObject* CreateDependencyProperty()
+// Every type but the type record makes its objects with the default constructor.
+template <class T> CWVPMarkupObject* Create()
 {
-    return new CWVPMarkupDependencyProperty();
+    return new T();
 }
+
 // The type record stands for itself: a conversion to a type reads only the text.
 CWVPMarkupObject* CreateType()
 {
@@ -25,294 +27,6 @@ CWVPMarkupObject* CreateType()
     if (type)
         type->AddRef();
     return type;
-}
-CWVPMarkupObject* CreateObject()
-{
-    return new CWVPMarkupObject();
-}
-CWVPMarkupObject* CreateThickness()
-{
-    return new CWVPMarkupThickness();
-}
-CWVPMarkupObject* CreateInt()
-{
-    return new CWVPMarkupInt();
-}
-CWVPMarkupObject* CreateDouble()
-{
-    return new CWVPMarkupDouble();
-}
-CWVPMarkupObject* CreateEnum()
-{
-    return new CWVPMarkupEnum();
-}
-CWVPMarkupObject* CreateBool()
-{
-    return new CWVPMarkupBool();
-}
-CWVPMarkupObject* CreateColor()
-{
-    return new CWVPMarkupColor();
-}
-CWVPMarkupObject* CreateString()
-{
-    return new CWVPMarkupString();
-}
-CWVPMarkupObject* CreateCollection()
-{
-    return new CWVPMarkupCollection();
-}
-CWVPMarkupObject* CreateBrush()
-{
-    return new CWVPMarkupBrush();
-}
-CWVPMarkupObject* CreateSolidColorBrush()
-{
-    return new CWVPMarkupSolidColorBrush();
-}
-CWVPMarkupObject* CreatePoint()
-{
-    return new CWVPMarkupPoint();
-}
-CWVPMarkupObject* CreateGradientStop()
-{
-    return new CWVPMarkupGradientStop();
-}
-CWVPMarkupObject* CreateLinearGradientBrush()
-{
-    return new CWVPMarkupLinearGradientBrush();
-}
-CWVPMarkupObject* CreateVisual()
-{
-    return new CWVPMarkupVisual();
-}
-CWVPMarkupObject* CreateUIElement()
-{
-    return new CWVPMarkupUIElement();
-}
-CWVPMarkupObject* CreateInputElement()
-{
-    return new CWVPMarkupInputElement();
-}
-CWVPMarkupObject* CreateResourceDictionary()
-{
-    return new CWVPMarkupResourceDictionary();
-}
-CWVPMarkupObject* CreateSetter()
-{
-    return new CWVPMarkupSetter();
-}
-CWVPMarkupObject* CreateSetterColection()
-{
-    return new CWVPMarkupSetterColection();
-}
-CWVPMarkupObject* CreateStyle()
-{
-    return new CWVPMarkupStyle();
-}
-CWVPMarkupObject* CreateTrigger()
-{
-    return new CWVPMarkupTrigger();
-}
-CWVPMarkupObject* CreateTriggerCollection()
-{
-    return new CWVPMarkupTriggerCollection();
-}
-CWVPMarkupObject* CreateScrollBar()
-{
-    return new CWVPMarkupScrollBar();
-}
-CWVPMarkupObject* CreateScrollBarGripper()
-{
-    return new CWVPMarkupScrollBarGripper();
-}
-CWVPMarkupObject* CreateScrollViewer()
-{
-    return new CWVPMarkupScrollViewer();
-}
-CWVPMarkupObject* CreateTextBlock()
-{
-    return new CWVPMarkupTextBlock();
-}
-CWVPMarkupObject* CreateStackPanel()
-{
-    return new CWVPMarkupStackPanel();
-}
-CWVPMarkupObject* CreateWrapPanel()
-{
-    return new CWVPMarkupWrapPanel();
-}
-CWVPMarkupObject* CreateShape()
-{
-    return new CWVPMarkupShape();
-}
-CWVPMarkupObject* CreatePointCollection()
-{
-    return new CWVPMarkupPointCollection();
-}
-CWVPMarkupObject* CreatePolygon()
-{
-    return new CWVPMarkupPolygon();
-}
-CWVPMarkupObject* CreatePolyline()
-{
-    return new CWVPMarkupPolyline();
-}
-CWVPMarkupObject* CreateRectangle()
-{
-    return new CWVPMarkupRectangle();
-}
-CWVPMarkupObject* CreateEllipse()
-{
-    return new CWVPMarkupEllipse();
-}
-CWVPMarkupObject* CreateLine()
-{
-    return new CWVPMarkupLine();
-}
-CWVPMarkupObject* CreatePage()
-{
-    return new CWVPMarkupPage();
-}
-CWVPMarkupObject* CreateFrameworkContentElement()
-{
-    return new CWVPMarkupFrameworkContentElement();
-}
-CWVPMarkupObject* CreateTextElement()
-{
-    return new CWVPMarkupTextElement();
-}
-CWVPMarkupObject* CreateInline()
-{
-    return new CWVPMarkupInline();
-}
-CWVPMarkupObject* CreateRun()
-{
-    return new CWVPMarkupRun();
-}
-CWVPMarkupObject* CreateLineBreak()
-{
-    return new CWVPMarkupLineBreak();
-}
-CWVPMarkupObject* CreateInlineCollection()
-{
-    return new CWVPMarkupInlineCollection();
-}
-CWVPMarkupObject* CreateSpan()
-{
-    return new CWVPMarkupSpan();
-}
-CWVPMarkupObject* CreateBold()
-{
-    return new CWVPMarkupBold();
-}
-CWVPMarkupObject* CreateHyperlink()
-{
-    return new CWVPMarkupHyperlink();
-}
-CWVPMarkupObject* CreateItalic()
-{
-    return new CWVPMarkupItalic();
-}
-CWVPMarkupObject* CreateUnderline()
-{
-    return new CWVPMarkupUnderline();
-}
-CWVPMarkupObject* CreateInlineUIContainer()
-{
-    return new CWVPMarkupInlineUIContainer();
-}
-CWVPMarkupObject* CreateButtonBase()
-{
-    return new CWVPMarkupButtonBase();
-}
-CWVPMarkupObject* CreateButton()
-{
-    return new CWVPMarkupButton();
-}
-CWVPMarkupObject* CreateToggleButton()
-{
-    return new CWVPMarkupToggleButton();
-}
-CWVPMarkupObject* CreateCheckBox()
-{
-    return new CWVPMarkupCheckBox();
-}
-CWVPMarkupObject* CreateRadioButton()
-{
-    return new CWVPMarkupRadioButton();
-}
-CWVPMarkupObject* CreateControl()
-{
-    return new CWVPMarkupControl();
-}
-CWVPMarkupObject* CreateContentControl()
-{
-    return new CWVPMarkupContentControl();
-}
-CWVPMarkupObject* CreatePanel()
-{
-    return new CWVPMarkupPanel();
-}
-CWVPMarkupObject* CreateImage()
-{
-    return new CWVPMarkupImage();
-}
-CWVPMarkupObject* CreateGridLength()
-{
-    return new CWVPMarkupGridLength();
-}
-CWVPMarkupObject* CreateColumnDefinition()
-{
-    return new CWVPMarkupColumnDefinition();
-}
-CWVPMarkupObject* CreateRowDefinition()
-{
-    return new CWVPMarkupRowDefinition();
-}
-CWVPMarkupObject* CreateDefinitionCollection()
-{
-    return new CWVPMarkupDefinitionCollection();
-}
-CWVPMarkupObject* CreateRowDefinitionCollection()
-{
-    return new CWVPMarkupRowDefinitionCollection();
-}
-CWVPMarkupObject* CreateColumnDefinitionCollection()
-{
-    return new CWVPMarkupColumnDefinitionCollection();
-}
-CWVPMarkupObject* CreateGrid()
-{
-    return new CWVPMarkupGrid();
-}
-CWVPMarkupObject* CreateCanvas()
-{
-    return new CWVPMarkupCanvas();
-}
-CWVPMarkupObject* CreateBorder()
-{
-    return new CWVPMarkupBorder();
-}
-CWVPMarkupObject* CreateFrameworkElement()
-{
-    return new CWVPMarkupFrameworkElement();
-}
-CWVPMarkupObject* CreateObjectProperty()
-{
-    return new CWVPMarkupObjectProperty();
-}
-CWVPMarkupObject* CreateColorKey()
-{
-    return new CWVPMarkupColorKey();
-}
-CWVPMarkupObject* CreateBrushKey()
-{
-    return new CWVPMarkupBrushKey();
-}
-CWVPMarkupObject* CreateKeyboardNavigation()
-{
-    return new CWVPMarkupKeyboardNavigation();
 }
 
 struct TypeRow
@@ -325,80 +39,138 @@ struct TypeRow
 };
 
 const TypeRow kTypeRows[kMarkupTypeCount] = {
-    {nullptr, L"CWVPMarkupDependencyProperty", CreateDependencyProperty, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupDependencyProperty", Create<CWVPMarkupDependencyProperty>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
     {nullptr, L"CWVPMarkupType", CreateType, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupObject", CreateObject, nullptr, &CWVPMarkupObject::RegisterProperties},
-    {nullptr, L"CWVPMarkupThickness", CreateThickness, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupInt", CreateInt, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupDouble", CreateDouble, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupEnum", CreateEnum, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupBool", CreateBool, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Color", L"CWVPMarkupColor", CreateColor, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupString", CreateString, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupCollection", CreateCollection, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupBrush", CreateBrush, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {L"SolidColorBrush", L"CWVPMarkupSolidColorBrush", CreateSolidColorBrush, &CWVPMarkupBrush::Type, &CWVPMarkupSolidColorBrush::RegisterProperties},
-    {nullptr, L"CWVPMarkupPoint", CreatePoint, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {L"GradientStop", L"CWVPMarkupGradientStop", CreateGradientStop, &CWVPMarkupObject::Type, &CWVPMarkupGradientStop::RegisterProperties},
-    {L"LinearGradientBrush", L"CWVPMarkupLinearGradientBrush", CreateLinearGradientBrush, &CWVPMarkupBrush::Type, &CWVPMarkupLinearGradientBrush::RegisterProperties},
-    {nullptr, L"CWVPMarkupVisual", CreateVisual, &CWVPMarkupInputElement::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupUIElement", CreateUIElement, &CWVPMarkupVisual::Type, &CWVPMarkupUIElement::RegisterProperties},
-    {nullptr, L"CWVPMarkupInputElement", CreateInputElement, &CWVPMarkupObject::Type, &CWVPMarkupInputElement::RegisterProperties},
-    {nullptr, L"CWVPMarkupResourceDictionary", CreateResourceDictionary, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Setter", L"CWVPMarkupSetter", CreateSetter, &CWVPMarkupObject::Type, &CWVPMarkupSetter::RegisterProperties},
-    {nullptr, L"CWVPMarkupSetterColection", CreateSetterColection, &CWVPMarkupCollection::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Style", L"CWVPMarkupStyle", CreateStyle, &CWVPMarkupObject::Type, &CWVPMarkupStyle::RegisterProperties},
-    {L"Trigger", L"CWVPMarkupTrigger", CreateTrigger, &CWVPMarkupObject::Type, &CWVPMarkupTrigger::RegisterProperties},
-    {nullptr, L"CWVPMarkupTriggerCollection", CreateTriggerCollection, &CWVPMarkupCollection::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupScrollBar", CreateScrollBar, &CWVPMarkupControl::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupScrollBarGripper", CreateScrollBarGripper, &CWVPMarkupUIElement::Type, &CWVPMarkupType::RegisterNothing},
-    {L"ScrollViewer", L"CWVPMarkupScrollViewer", CreateScrollViewer, &CWVPMarkupContentControl::Type, &CWVPMarkupScrollViewer::RegisterProperties},
-    {L"TextBlock", L"CWVPMarkupTextBlock", CreateTextBlock, &CWVPMarkupFrameworkElement::Type, &CWVPMarkupTextBlock::RegisterProperties},
-    {L"StackPanel", L"CWVPMarkupStackPanel", CreateStackPanel, &CWVPMarkupPanel::Type, &CWVPMarkupStackPanel::RegisterProperties},
-    {L"WrapPanel", L"CWVPMarkupWrapPanel", CreateWrapPanel, &CWVPMarkupPanel::Type, &CWVPMarkupWrapPanel::RegisterProperties},
-    {nullptr, L"CWVPMarkupShape", CreateShape, &CWVPMarkupFrameworkElement::Type, &CWVPMarkupShape::RegisterProperties},
-    {nullptr, L"CWVPMarkupPointCollection", CreatePointCollection, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Polygon", L"CWVPMarkupPolygon", CreatePolygon, &CWVPMarkupShape::Type, &CWVPMarkupPolygon::RegisterProperties},
-    {L"Polyline", L"CWVPMarkupPolyline", CreatePolyline, &CWVPMarkupShape::Type, &CWVPMarkupPolyline::RegisterProperties},
-    {L"Rectangle", L"CWVPMarkupRectangle", CreateRectangle, &CWVPMarkupShape::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Ellipse", L"CWVPMarkupEllipse", CreateEllipse, &CWVPMarkupShape::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Line", L"CWVPMarkupLine", CreateLine, &CWVPMarkupShape::Type, &CWVPMarkupLine::RegisterProperties},
-    {L"Page", L"CWVPMarkupPage", CreatePage, &CWVPMarkupFrameworkElement::Type, &CWVPMarkupType::RegisterNothing},
-    {L"FrameworkContentElement", L"CWVPMarkupFrameworkContentElement", CreateFrameworkContentElement, &CWVPMarkupInputElement::Type, &CWVPMarkupFrameworkContentElement::RegisterProperties},
-    {L"TextElement", L"CWVPMarkupTextElement", CreateTextElement, &CWVPMarkupFrameworkContentElement::Type, &CWVPMarkupTextElement::RegisterProperties},
-    {nullptr, L"CWVPMarkupInline", CreateInline, &CWVPMarkupTextElement::Type, &CWVPMarkupInline::RegisterProperties},
-    {L"Run", L"CWVPMarkupRun", CreateRun, &CWVPMarkupInline::Type, &CWVPMarkupRun::RegisterProperties},
-    {L"LineBreak", L"CWVPMarkupLineBreak", CreateLineBreak, &CWVPMarkupRun::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupInlineCollection", CreateInlineCollection, &CWVPMarkupCollection::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Span", L"CWVPMarkupSpan", CreateSpan, &CWVPMarkupInline::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Bold", L"CWVPMarkupBold", CreateBold, &CWVPMarkupSpan::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Hyperlink", L"CWVPMarkupHyperlink", CreateHyperlink, &CWVPMarkupSpan::Type, &CWVPMarkupHyperlink::RegisterProperties},
-    {L"Italic", L"CWVPMarkupItalic", CreateItalic, &CWVPMarkupSpan::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Underline", L"CWVPMarkupUnderline", CreateUnderline, &CWVPMarkupSpan::Type, &CWVPMarkupType::RegisterNothing},
-    {L"InlineUIContainer", L"CWVPMarkupInlineUIContainer", CreateInlineUIContainer, &CWVPMarkupInline::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupButtonBase", CreateButtonBase, &CWVPMarkupContentControl::Type, &CWVPMarkupButtonBase::RegisterProperties},
-    {L"Button", L"CWVPMarkupButton", CreateButton, &CWVPMarkupButtonBase::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupToggleButton", CreateToggleButton, &CWVPMarkupButtonBase::Type, &CWVPMarkupToggleButton::RegisterProperties},
-    {L"CheckBox", L"CWVPMarkupCheckBox", CreateCheckBox, &CWVPMarkupToggleButton::Type, &CWVPMarkupType::RegisterNothing},
-    {L"RadioButton", L"CWVPMarkupRadioButton", CreateRadioButton, &CWVPMarkupToggleButton::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Control", L"CWVPMarkupControl", CreateControl, &CWVPMarkupFrameworkElement::Type, &CWVPMarkupControl::RegisterProperties},
-    {nullptr, L"CWVPMarkupContentControl", CreateContentControl, &CWVPMarkupControl::Type, &CWVPMarkupContentControl::RegisterProperties},
-    {L"Panel", L"CWVPMarkupPanel", CreatePanel, &CWVPMarkupFrameworkElement::Type, &CWVPMarkupPanel::RegisterProperties},
-    {L"Image", L"CWVPMarkupImage", CreateImage, &CWVPMarkupFrameworkElement::Type, &CWVPMarkupImage::RegisterProperties},
-    {nullptr, L"CWVPMarkupGridLength", CreateGridLength, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {L"ColumnDefinition", L"CWVPMarkupColumnDefinition", CreateColumnDefinition, &CWVPMarkupObject::Type, &CWVPMarkupColumnDefinition::RegisterProperties},
-    {L"RowDefinition", L"CWVPMarkupRowDefinition", CreateRowDefinition, &CWVPMarkupObject::Type, &CWVPMarkupRowDefinition::RegisterProperties},
-    {nullptr, L"CWVPMarkupDefinitionCollection", CreateDefinitionCollection, &CWVPMarkupCollection::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupRowDefinitionCollection", CreateRowDefinitionCollection, &CWVPMarkupDefinitionCollection::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupColumnDefinitionCollection", CreateColumnDefinitionCollection, &CWVPMarkupDefinitionCollection::Type, &CWVPMarkupType::RegisterNothing},
-    {L"Grid", L"CWVPMarkupGrid", CreateGrid, &CWVPMarkupPanel::Type, &CWVPMarkupGrid::RegisterProperties},
-    {L"Canvas", L"CWVPMarkupCanvas", CreateCanvas, &CWVPMarkupPanel::Type, &CWVPMarkupCanvas::RegisterProperties},
-    {L"Border", L"CWVPMarkupBorder", CreateBorder, &CWVPMarkupFrameworkElement::Type, &CWVPMarkupBorder::RegisterProperties},
-    {L"FrameworkElement", L"CWVPMarkupFrameworkElement", CreateFrameworkElement, &CWVPMarkupUIElement::Type, &CWVPMarkupFrameworkElement::RegisterProperties},
-    {nullptr, L"CWVPMarkupObjectProperty", CreateObjectProperty, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupColorKey", CreateColorKey, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {nullptr, L"CWVPMarkupBrushKey", CreateBrushKey, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
-    {L"KeyboardNavigation", L"CWVPMarkupKeyboardNavigation", CreateKeyboardNavigation, &CWVPMarkupObject::Type, &CWVPMarkupKeyboardNavigation::RegisterProperties},
+    {nullptr, L"CWVPMarkupObject", Create<CWVPMarkupObject>, nullptr, &CWVPMarkupObject::RegisterProperties},
+    {nullptr, L"CWVPMarkupThickness", Create<CWVPMarkupThickness>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupInt", Create<CWVPMarkupInt>, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupDouble", Create<CWVPMarkupDouble>, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupEnum", Create<CWVPMarkupEnum>, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupBool", Create<CWVPMarkupBool>, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {L"Color", L"CWVPMarkupColor", Create<CWVPMarkupColor>, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupString", Create<CWVPMarkupString>, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupCollection", Create<CWVPMarkupCollection>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupBrush", Create<CWVPMarkupBrush>, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {L"SolidColorBrush", L"CWVPMarkupSolidColorBrush", Create<CWVPMarkupSolidColorBrush>, &CWVPMarkupBrush::Type,
+     &CWVPMarkupSolidColorBrush::RegisterProperties},
+    {nullptr, L"CWVPMarkupPoint", Create<CWVPMarkupPoint>, &CWVPMarkupObject::Type, &CWVPMarkupType::RegisterNothing},
+    {L"GradientStop", L"CWVPMarkupGradientStop", Create<CWVPMarkupGradientStop>, &CWVPMarkupObject::Type,
+     &CWVPMarkupGradientStop::RegisterProperties},
+    {L"LinearGradientBrush", L"CWVPMarkupLinearGradientBrush", Create<CWVPMarkupLinearGradientBrush>,
+     &CWVPMarkupBrush::Type, &CWVPMarkupLinearGradientBrush::RegisterProperties},
+    {nullptr, L"CWVPMarkupVisual", Create<CWVPMarkupVisual>, &CWVPMarkupInputElement::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupUIElement", Create<CWVPMarkupUIElement>, &CWVPMarkupVisual::Type,
+     &CWVPMarkupUIElement::RegisterProperties},
+    {nullptr, L"CWVPMarkupInputElement", Create<CWVPMarkupInputElement>, &CWVPMarkupObject::Type,
+     &CWVPMarkupInputElement::RegisterProperties},
+    {nullptr, L"CWVPMarkupResourceDictionary", Create<CWVPMarkupResourceDictionary>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"Setter", L"CWVPMarkupSetter", Create<CWVPMarkupSetter>, &CWVPMarkupObject::Type,
+     &CWVPMarkupSetter::RegisterProperties},
+    {nullptr, L"CWVPMarkupSetterColection", Create<CWVPMarkupSetterColection>, &CWVPMarkupCollection::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"Style", L"CWVPMarkupStyle", Create<CWVPMarkupStyle>, &CWVPMarkupObject::Type,
+     &CWVPMarkupStyle::RegisterProperties},
+    {L"Trigger", L"CWVPMarkupTrigger", Create<CWVPMarkupTrigger>, &CWVPMarkupObject::Type,
+     &CWVPMarkupTrigger::RegisterProperties},
+    {nullptr, L"CWVPMarkupTriggerCollection", Create<CWVPMarkupTriggerCollection>, &CWVPMarkupCollection::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupScrollBar", Create<CWVPMarkupScrollBar>, &CWVPMarkupControl::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupScrollBarGripper", Create<CWVPMarkupScrollBarGripper>, &CWVPMarkupUIElement::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"ScrollViewer", L"CWVPMarkupScrollViewer", Create<CWVPMarkupScrollViewer>, &CWVPMarkupContentControl::Type,
+     &CWVPMarkupScrollViewer::RegisterProperties},
+    {L"TextBlock", L"CWVPMarkupTextBlock", Create<CWVPMarkupTextBlock>, &CWVPMarkupFrameworkElement::Type,
+     &CWVPMarkupTextBlock::RegisterProperties},
+    {L"StackPanel", L"CWVPMarkupStackPanel", Create<CWVPMarkupStackPanel>, &CWVPMarkupPanel::Type,
+     &CWVPMarkupStackPanel::RegisterProperties},
+    {L"WrapPanel", L"CWVPMarkupWrapPanel", Create<CWVPMarkupWrapPanel>, &CWVPMarkupPanel::Type,
+     &CWVPMarkupWrapPanel::RegisterProperties},
+    {nullptr, L"CWVPMarkupShape", Create<CWVPMarkupShape>, &CWVPMarkupFrameworkElement::Type,
+     &CWVPMarkupShape::RegisterProperties},
+    {nullptr, L"CWVPMarkupPointCollection", Create<CWVPMarkupPointCollection>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"Polygon", L"CWVPMarkupPolygon", Create<CWVPMarkupPolygon>, &CWVPMarkupShape::Type,
+     &CWVPMarkupPolygon::RegisterProperties},
+    {L"Polyline", L"CWVPMarkupPolyline", Create<CWVPMarkupPolyline>, &CWVPMarkupShape::Type,
+     &CWVPMarkupPolyline::RegisterProperties},
+    {L"Rectangle", L"CWVPMarkupRectangle", Create<CWVPMarkupRectangle>, &CWVPMarkupShape::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"Ellipse", L"CWVPMarkupEllipse", Create<CWVPMarkupEllipse>, &CWVPMarkupShape::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"Line", L"CWVPMarkupLine", Create<CWVPMarkupLine>, &CWVPMarkupShape::Type, &CWVPMarkupLine::RegisterProperties},
+    {L"Page", L"CWVPMarkupPage", Create<CWVPMarkupPage>, &CWVPMarkupFrameworkElement::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"FrameworkContentElement", L"CWVPMarkupFrameworkContentElement", Create<CWVPMarkupFrameworkContentElement>,
+     &CWVPMarkupInputElement::Type, &CWVPMarkupFrameworkContentElement::RegisterProperties},
+    {L"TextElement", L"CWVPMarkupTextElement", Create<CWVPMarkupTextElement>, &CWVPMarkupFrameworkContentElement::Type,
+     &CWVPMarkupTextElement::RegisterProperties},
+    {nullptr, L"CWVPMarkupInline", Create<CWVPMarkupInline>, &CWVPMarkupTextElement::Type,
+     &CWVPMarkupInline::RegisterProperties},
+    {L"Run", L"CWVPMarkupRun", Create<CWVPMarkupRun>, &CWVPMarkupInline::Type, &CWVPMarkupRun::RegisterProperties},
+    {L"LineBreak", L"CWVPMarkupLineBreak", Create<CWVPMarkupLineBreak>, &CWVPMarkupRun::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupInlineCollection", Create<CWVPMarkupInlineCollection>, &CWVPMarkupCollection::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"Span", L"CWVPMarkupSpan", Create<CWVPMarkupSpan>, &CWVPMarkupInline::Type, &CWVPMarkupType::RegisterNothing},
+    {L"Bold", L"CWVPMarkupBold", Create<CWVPMarkupBold>, &CWVPMarkupSpan::Type, &CWVPMarkupType::RegisterNothing},
+    {L"Hyperlink", L"CWVPMarkupHyperlink", Create<CWVPMarkupHyperlink>, &CWVPMarkupSpan::Type,
+     &CWVPMarkupHyperlink::RegisterProperties},
+    {L"Italic", L"CWVPMarkupItalic", Create<CWVPMarkupItalic>, &CWVPMarkupSpan::Type, &CWVPMarkupType::RegisterNothing},
+    {L"Underline", L"CWVPMarkupUnderline", Create<CWVPMarkupUnderline>, &CWVPMarkupSpan::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"InlineUIContainer", L"CWVPMarkupInlineUIContainer", Create<CWVPMarkupInlineUIContainer>, &CWVPMarkupInline::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupButtonBase", Create<CWVPMarkupButtonBase>, &CWVPMarkupContentControl::Type,
+     &CWVPMarkupButtonBase::RegisterProperties},
+    {L"Button", L"CWVPMarkupButton", Create<CWVPMarkupButton>, &CWVPMarkupButtonBase::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupToggleButton", Create<CWVPMarkupToggleButton>, &CWVPMarkupButtonBase::Type,
+     &CWVPMarkupToggleButton::RegisterProperties},
+    {L"CheckBox", L"CWVPMarkupCheckBox", Create<CWVPMarkupCheckBox>, &CWVPMarkupToggleButton::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"RadioButton", L"CWVPMarkupRadioButton", Create<CWVPMarkupRadioButton>, &CWVPMarkupToggleButton::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"Control", L"CWVPMarkupControl", Create<CWVPMarkupControl>, &CWVPMarkupFrameworkElement::Type,
+     &CWVPMarkupControl::RegisterProperties},
+    {nullptr, L"CWVPMarkupContentControl", Create<CWVPMarkupContentControl>, &CWVPMarkupControl::Type,
+     &CWVPMarkupContentControl::RegisterProperties},
+    {L"Panel", L"CWVPMarkupPanel", Create<CWVPMarkupPanel>, &CWVPMarkupFrameworkElement::Type,
+     &CWVPMarkupPanel::RegisterProperties},
+    {L"Image", L"CWVPMarkupImage", Create<CWVPMarkupImage>, &CWVPMarkupFrameworkElement::Type,
+     &CWVPMarkupImage::RegisterProperties},
+    {nullptr, L"CWVPMarkupGridLength", Create<CWVPMarkupGridLength>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"ColumnDefinition", L"CWVPMarkupColumnDefinition", Create<CWVPMarkupColumnDefinition>, &CWVPMarkupObject::Type,
+     &CWVPMarkupColumnDefinition::RegisterProperties},
+    {L"RowDefinition", L"CWVPMarkupRowDefinition", Create<CWVPMarkupRowDefinition>, &CWVPMarkupObject::Type,
+     &CWVPMarkupRowDefinition::RegisterProperties},
+    {nullptr, L"CWVPMarkupDefinitionCollection", Create<CWVPMarkupDefinitionCollection>, &CWVPMarkupCollection::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupRowDefinitionCollection", Create<CWVPMarkupRowDefinitionCollection>,
+     &CWVPMarkupDefinitionCollection::Type, &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupColumnDefinitionCollection", Create<CWVPMarkupColumnDefinitionCollection>,
+     &CWVPMarkupDefinitionCollection::Type, &CWVPMarkupType::RegisterNothing},
+    {L"Grid", L"CWVPMarkupGrid", Create<CWVPMarkupGrid>, &CWVPMarkupPanel::Type, &CWVPMarkupGrid::RegisterProperties},
+    {L"Canvas", L"CWVPMarkupCanvas", Create<CWVPMarkupCanvas>, &CWVPMarkupPanel::Type,
+     &CWVPMarkupCanvas::RegisterProperties},
+    {L"Border", L"CWVPMarkupBorder", Create<CWVPMarkupBorder>, &CWVPMarkupFrameworkElement::Type,
+     &CWVPMarkupBorder::RegisterProperties},
+    {L"FrameworkElement", L"CWVPMarkupFrameworkElement", Create<CWVPMarkupFrameworkElement>, &CWVPMarkupUIElement::Type,
+     &CWVPMarkupFrameworkElement::RegisterProperties},
+    {nullptr, L"CWVPMarkupObjectProperty", Create<CWVPMarkupObjectProperty>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupColorKey", Create<CWVPMarkupColorKey>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {nullptr, L"CWVPMarkupBrushKey", Create<CWVPMarkupBrushKey>, &CWVPMarkupObject::Type,
+     &CWVPMarkupType::RegisterNothing},
+    {L"KeyboardNavigation", L"CWVPMarkupKeyboardNavigation", Create<CWVPMarkupKeyboardNavigation>,
+     &CWVPMarkupObject::Type, &CWVPMarkupKeyboardNavigation::RegisterProperties},
 };
 
 CWVPMarkupType* g_types[kMarkupTypeCount];
@@ -418,8 +190,8 @@ void CreateTypes()
     for (int i = 0; i < kMarkupTypeCount; ++i)
     {
         const TypeRow& row = kTypeRows[i];
-        g_types[i] = new (std::nothrow) CWVPMarkupType(row.tag, row.className, row.create, row.baseType,
-                                                       row.registerProperties);
+        g_types[i] =
+            new (std::nothrow) CWVPMarkupType(row.tag, row.className, row.create, row.baseType, row.registerProperties);
     }
 }
 } // namespace

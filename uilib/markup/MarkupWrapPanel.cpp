@@ -4,6 +4,13 @@
 
 #include "uilib/markup/MarkupLayoutMath.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupBrush.h"
+#include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupContext.h"
+#include "uilib/markup/MarkupConverters.h"
+#include "uilib/markup/MarkupScan.h"
+#include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupType.h"
 
 namespace
 {
@@ -93,4 +100,25 @@ void CWVPMarkupWrapPanel::ArrangeLine(int first, int end, int offset, int thick)
             child->Arrange({offset, position, crossEnd, next});
         position = next;
     }
+}
+
+namespace
+{
+typedef CWVPMarkupDependencyProperty Property;
+} // namespace
+
+IMPLEMENT_MARKUP_TYPE(CWVPMarkupWrapPanel, kTypeWrapPanel)
+Property* CWVPMarkupWrapPanel::s_pOrientationProperty;
+Property* CWVPMarkupWrapPanel::s_pItemHeightProperty;
+Property* CWVPMarkupWrapPanel::s_pItemWidthProperty;
+
+void CWVPMarkupWrapPanel::RegisterProperties()
+{
+    s_pOrientationProperty =
+        Property::Register(L"Orientation", CWVPMarkupEnum::Type(), Type(),
+                           new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertOrientation, MetadataAffectsMeasure));
+    s_pItemHeightProperty = Property::Register(L"ItemHeight", CWVPMarkupInt::Type(), Type(),
+                                               new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
+    s_pItemWidthProperty = Property::Register(L"ItemWidth", CWVPMarkupInt::Type(), Type(),
+                                              new CWVPMarkupPropertyMetadata(nullptr, MetadataAffectsMeasure));
 }

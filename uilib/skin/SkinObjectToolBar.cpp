@@ -1,7 +1,7 @@
 #include "uilib/skin/SkinObjectToolBar.h"
 
 #include "platform/mfc/DC.h"
-#include "uilib/commandbars/PaintManager.h"
+#include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/BufferDC.h"
 #include "uilib/foundation/ModuleHandle.h"
 #include "uilib/skin/SkinDCGuards.h"
@@ -286,7 +286,7 @@ void CWVPSkinObjectToolBar::DrawButton(HDC hDC, int nIndex)
         int middle = (rc.top + rc.bottom) / 2, end = rc.right - kArrowInset;
         int shift = (button.fsState & TBSTATE_PRESSED) ? 1 : 0;
         CDC* dc = CDC::FromHandle(hDC);
-        CWVPPaintManager::DrawTriangle(dc, CPoint(end - 2 + shift, middle - 1 + shift),
+        CWVPDrawHelpers::DrawTriangle(dc, CPoint(end - 2 + shift, middle - 1 + shift),
                                        CPoint(end + 2 + shift, middle - 1 + shift),
                                        CPoint(end + shift, middle + 1 + shift), metrics->GetColor(COLOR_BTNTEXT));
     }

@@ -9,10 +9,10 @@
 // The ribbon bar hands its drawing over to this theme: whenever its paint manager is a ribbon
 // theme (CWVPRibbonTheme::FromPaintManager), every ribbon drawing operation of the bar calls the
 // theme's operation of the same name; under other themes the bar draws itself plainly.
-#include "uilib/controls/RibbonMetrics.h"
-#include "uilib/controls/TabPaintManager.h"
-#include "uilib/controls/TabPaintManagerAppearanceSets.h"
-#include "uilib/controls/TabPaintManagerColorSets.h"
+#include "uilib/ribbon/RibbonMetrics.h"
+#include "uilib/tabs/TabPaintManager.h"
+#include "uilib/tabs/TabPaintManagerAppearanceSets.h"
+#include "uilib/tabs/TabPaintManagerColorSets.h"
 #include "uilib/themes/Office2007Theme.h"
 
 class CWVPRibbonBar;

@@ -3,7 +3,7 @@
 #include "uilib/themes/RibbonTheme.h"
 
 #include "uilib/commandbars/FrameHook.h"
-#include "uilib/controls/RibbonBar.h"
+#include "uilib/ribbon/RibbonBar.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/WinThemeWrapper.h"

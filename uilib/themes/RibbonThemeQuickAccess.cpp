@@ -4,8 +4,8 @@
 
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
-#include "uilib/controls/RibbonBar.h"
-#include "uilib/controls/RibbonQuickAccessControls.h"
+#include "uilib/ribbon/RibbonBar.h"
+#include "uilib/ribbon/RibbonQuickAccessControls.h"
 #include "uilib/themes/Office2007Image.h"
 
 namespace

@@ -1,7 +1,7 @@
 // The ribbon theme's application button.
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
-#include "uilib/controls/RibbonBar.h"
+#include "uilib/ribbon/RibbonBar.h"
 #include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/themes/Office2007Image.h"
 #include "uilib/themes/RibbonTheme.h"

@@ -9,7 +9,7 @@
 #include "uilib/commandbars/CommandBarManagerOptions.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/ControlEditCtrl.h"
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 
 #include <string>
 

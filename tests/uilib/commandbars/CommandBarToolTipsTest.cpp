@@ -7,7 +7,7 @@
 #include "uilib/commandbars/CommandBarManagerOptions.h"
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/MouseManager.h"
-#include "uilib/controls/ToolTipContext.h"
+#include "uilib/tooltips/ToolTipContext.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,0 +1,448 @@
+// The MDI tab workspace on a real MDI frame, with and without a skin on the frame: children as
+// tabs that fill their group's page, activation and closing, children destroyed by any route,
+// the workspace commands, the drop zones of a dragged tab, and groups that go with their last tab.
+#include "RwTest.h"
+#include "SkinMdiFrame.h"
+#include "TabStrip.h"
+#include "platform/mfc/MDIChildWnd.h"
+#include "platform/mfc/MDIFrameWnd.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/ControlWorkspaceActions.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PopupBar.h"
+#include "uilib/tabs/TabClientWnd.h"
+#include "uilib/skin/SkinManager.h"
+#include "uilib/skin/SkinObjectMDIClient.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Workspace = CWVPTabClientWnd::CWorkspace;
+
+std::string Text(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return std::string(CStringA(text).GetString());
+}
+
+CRect PlaceInClient(HWND child, HWND client)
+{
+    CRect rc;
+    ::GetWindowRect(child, &rc);
+    ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+// The frame, with a skin loaded before it is made (a skin name) or none (an empty name).
+class TabClientWndTest : public ::testing::TestWithParam<const wchar_t*>
+{
+  protected:
+    void SetUp() override
+    {
+        if (*GetParam())
+        {
+            skin.reset(new CWVPSkinManager());
+            skin->GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
+            ASSERT_TRUE(skin->LoadSkin(nullptr, GetParam()));
+        }
+        frame.reset(new rwtest::SkinMdiFrame);
+        ASSERT_NE(nullptr, frame->client());
+    }
+    void TearDown() override
+    {
+        client.reset();
+        frame.reset();
+        skin.reset();
+    }
+    // Children "Doc 1" .. "Doc n", then the workspace on the client, grouping on.
+    void Attach(int children)
+    {
+        for (int i = 0; i < children; ++i)
+            docs.push_back(frame->AddChild((L"Doc " + std::to_wstring(i + 1)).c_str(), 10 * i, 10 * i, 200, 150));
+        client.reset(new CWVPTabClientWnd());
+        CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+        paint->SetAppearanceSet(new tabtest::FaceSet());
+        client->SetPaintManager(paint);
+        ASSERT_TRUE(client->AttachToClient(frame->hwnd(), frame->client(), TRUE));
+        rwtest::SkinMdiFrame::Pump();
+        // The skin keeps its own hold on the client under the workspace.
+        if (skin)
+            ASSERT_NE(nullptr, dynamic_cast<CWVPSkinObjectMDIClient*>(skin->Lookup(frame->client())));
+    }
+    Workspace* GroupOf(HWND child) const
+    {
+        CWVPTabManagerItem* item = client->FindItemByWindow(child);
+        return item ? static_cast<Workspace*>(item->GetTabManager()) : nullptr;
+    }
+    void Activate(HWND child)
+    {
+        ::SendMessageW(frame->client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+        rwtest::SkinMdiFrame::Pump();
+    }
+    // Every child stands on its group's page, and every group's strip lies in the client.
+    void ExpectChildrenOnTheirPages() const
+    {
+        for (int g = 0; g < client->GetWorkspaceCount(); ++g)
+        {
+            Workspace* workspace = client->GetWorkspace(g);
+            for (int i = 0; i < workspace->GetItemCount(); ++i)
+                EXPECT_EQ(workspace->m_rcClient, PlaceInClient(workspace->GetItem(i)->GetHandle(), frame->client()))
+                    << "group " << g << " item " << i;
+        }
+    }
+    COLORREF PixelAt(CPoint point) const
+    {
+        ::UpdateWindow(frame->client());
+        HDC dc = ::GetDC(frame->client());
+        const COLORREF color = ::GetPixel(dc, point.x, point.y);
+        ::ReleaseDC(frame->client(), dc);
+        return color;
+    }
+
+    std::unique_ptr<CWVPSkinManager> skin;
+    std::unique_ptr<rwtest::SkinMdiFrame> frame;
+    std::unique_ptr<CWVPTabClientWnd> client;
+    std::vector<HWND> docs;
+};
+
+TEST_P(TabClientWndTest, ChildrenBecomeTabsOnOnePageAndGetTheirFramesBack)
+{
+    Attach(3);
+    ASSERT_EQ(1, client->GetWorkspaceCount());
+    Workspace* group = client->GetWorkspace(0);
+    ASSERT_EQ(3, group->GetItemCount());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(docs[i], group->GetItem(i)->GetHandle());
+        EXPECT_EQ(CString((L"Doc " + std::to_wstring(i + 1)).c_str()), group->GetItem(i)->GetCaption());
+        EXPECT_EQ(0, ::GetWindowLongPtrW(docs[i], GWL_STYLE) & WS_CAPTION);
+    }
+    CRect area;
+    ::GetClientRect(frame->client(), &area);
+    EXPECT_EQ(area, group->m_rcControl);
+    EXPECT_FALSE(group->m_rcHeaderRect.IsRectEmpty());
+    EXPECT_LE(group->m_rcHeaderRect.bottom, group->m_rcClient.top);
+    ExpectChildrenOnTheirPages();
+    // A new child joins the group; its caption follows its window text.
+    HWND fourth = frame->AddChild(L"Doc 4", 0, 0, 100, 100);
+    ASSERT_EQ(4, group->GetItemCount());
+    ::SetWindowTextW(fourth, L"Renamed");
+    EXPECT_EQ(CString(L"Renamed"), client->FindItemByWindow(fourth)->GetCaption());
+    ExpectChildrenOnTheirPages();
+    // The strip is painted over the client's background.
+    const CRect tab = group->GetItem(0)->GetRect();
+    EXPECT_NE(::GetSysColor(COLOR_APPWORKSPACE), PixelAt(tab.CenterPoint()));
+    client->DetachFromClient();
+    EXPECT_EQ(0, client->GetWorkspaceCount());
+    for (HWND doc : docs)
+        EXPECT_EQ(WS_CAPTION, ::GetWindowLongPtrW(doc, GWL_STYLE) & WS_CAPTION);
+}
+
+TEST_P(TabClientWndTest, ActivatingAChildSelectsItsTabAndClickingATabActivatesItsChild)
+{
+    Attach(3);
+    Workspace* group = client->GetWorkspace(0);
+    for (int i : {0, 2, 1})
+    {
+        Activate(docs[i]);
+        EXPECT_EQ(docs[i], group->GetSelectedItem()->GetHandle());
+    }
+    // A click (press and release) on the first tab.
+    const CPoint at = group->GetItem(0)->GetRect().CenterPoint();
+    ::PostMessageW(frame->client(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageW(frame->client(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return client->GetActiveMDIChild() == docs[0]; }));
+    EXPECT_EQ(docs[0], group->GetSelectedItem()->GetHandle());
+    EXPECT_EQ(client->GetWorkspace(0), client->GetActiveWorkspace());
+}
+
+TEST_P(TabClientWndTest, AChildClosedOrDestroyedAnyWayLosesItsTabAtOnce)
+{
+    struct Route
+    {
+        const char* name;
+        std::function<void(CWVPTabClientWnd*, HWND, HWND)> close;
+    };
+    const Route routes[] = {
+        {"close button of its tab",
+         [](CWVPTabClientWnd* tabs, HWND child, HWND) {
+             CWVPTabManagerItem* item = tabs->FindItemByWindow(child);
+             Workspace* group = static_cast<Workspace*>(item->GetTabManager());
+             group->SetSelectedItem(item);
+             group->OnNavigateButtonClick(group->GetNavigateButton(WVP_TAB_NAVIGATE_CLOSE));
+         }},
+        {"WM_CLOSE", [](CWVPTabClientWnd*, HWND child, HWND) { ::SendMessageW(child, WM_CLOSE, 0, 0); }},
+        {"WM_MDIDESTROY", [](CWVPTabClientWnd*, HWND child,
+                             HWND mdi) { ::SendMessageW(mdi, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0); }},
+        {"DestroyWindow", [](CWVPTabClientWnd*, HWND child, HWND) { ::DestroyWindow(child); }},
+    };
+    Attach(5);
+    Workspace* group = client->GetWorkspace(0);
+    int left = 5;
+    for (const Route& route : routes)
+    {
+        SCOPED_TRACE(route.name);
+        HWND victim = docs[5 - left];
+        const CRect place = client->FindItemByWindow(victim)->GetRect();
+        route.close(client.get(), victim, frame->client());
+        // At once: no message pumped yet.
+        EXPECT_FALSE(::IsWindow(victim));
+        EXPECT_EQ(nullptr, client->FindItemByWindow(victim));
+        --left;
+        ASSERT_EQ(left, group->GetItemCount());
+        // A later paint and click find only living children.
+        ::InvalidateRect(frame->client(), nullptr, FALSE);
+        ::UpdateWindow(frame->client());
+        ::PostMessageW(frame->client(), WM_LBUTTONDOWN, MK_LBUTTON,
+                       MAKELPARAM(place.CenterPoint().x, place.CenterPoint().y));
+        ::PostMessageW(frame->client(), WM_LBUTTONUP, 0, MAKELPARAM(place.CenterPoint().x, place.CenterPoint().y));
+        rwtest::SkinGallery::PumpUntil([&] { return ::GetCapture() == nullptr; });
+        rwtest::SkinGallery::Pump();
+        for (int i = 0; i < group->GetItemCount(); ++i)
+            EXPECT_TRUE(::IsWindow(group->GetItem(i)->GetHandle()));
+        ASSERT_NE(nullptr, group->GetSelectedItem());
+        EXPECT_TRUE(::IsWindow(group->GetSelectedItem()->GetHandle()));
+    }
+}
+
+TEST_P(TabClientWndTest, WorkspaceCommandsActOnTheActiveChildsGroup)
+{
+    Attach(3);
+    struct Case
+    {
+        int command;
+        int activeDoc;      // the child made active first
+        bool enabledBefore; // the command's state before it runs
+        int groups;         // groups afterwards
+        int groupOfActive;  // index of the active child's group afterwards
+        BOOL stacked;       // the groups' direction afterwards
+    };
+    const Case cases[] = {
+        // One group of three: no previous or next group; a new group to the right.
+        {WVP_ID_WORKSPACE_MOVEPREVIOUS, 2, false, 1, 0, FALSE},
+        {WVP_ID_WORKSPACE_MOVENEXT, 2, false, 1, 0, FALSE},
+        {WVP_ID_WORKSPACE_NEWVERTICAL, 2, true, 2, 1, FALSE},
+        // Side by side: no group below; the second group's only tab cannot split it.
+        {WVP_ID_WORKSPACE_NEWHORIZONTAL, 0, false, 2, 0, FALSE},
+        {WVP_ID_WORKSPACE_NEWVERTICAL, 2, false, 2, 1, FALSE},
+        // Doc 1 moves to the next group, Doc 3 back to the first, which empties the second.
+        {WVP_ID_WORKSPACE_MOVENEXT, 0, true, 2, 1, FALSE},
+        {WVP_ID_WORKSPACE_MOVEPREVIOUS, 2, true, 2, 0, FALSE},
+        {WVP_ID_WORKSPACE_MOVEPREVIOUS, 0, true, 1, 0, FALSE},
+        // A new group below.
+        {WVP_ID_WORKSPACE_NEWHORIZONTAL, 1, true, 2, 1, TRUE},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string text = Text(c.command);
+        ASSERT_FALSE(text.empty());
+        SCOPED_TRACE(text + " with Doc " + std::to_string(c.activeDoc + 1) + " active");
+        Activate(docs[c.activeDoc]);
+        EXPECT_EQ(c.enabledBefore, bool(client->IsWorkspaceCommandEnabled(c.command, nullptr)));
+        ::SendMessageW(frame->client(), WM_COMMAND, c.command, 0);
+        rwtest::SkinGallery::Pump();
+        ASSERT_EQ(c.groups, client->GetWorkspaceCount());
+        EXPECT_EQ(c.groupOfActive, client->FindWorkspaceIndex(GroupOf(docs[c.activeDoc])));
+        EXPECT_EQ(GroupOf(docs[c.activeDoc]), client->GetActiveWorkspace());
+        EXPECT_EQ(docs[c.activeDoc], GroupOf(docs[c.activeDoc])->GetSelectedItem()->GetHandle());
+        EXPECT_EQ(c.stacked, client->IsHorizontalSplit());
+        ExpectChildrenOnTheirPages();
+        // The groups tile the client with one splitter between two.
+        CRect area;
+        ::GetClientRect(frame->client(), &area);
+        for (int g = 0; g + 1 < client->GetWorkspaceCount(); ++g)
+        {
+            const CRect a = client->GetWorkspace(g)->m_rcControl, b = client->GetWorkspace(g + 1)->m_rcControl;
+            const CRect splitter = client->GetSplitterRect(g);
+            if (c.stacked)
+                EXPECT_TRUE(a.bottom == splitter.top && splitter.bottom == b.top && b.bottom == area.bottom);
+            else
+                EXPECT_TRUE(a.right == splitter.left && splitter.right == b.left && b.right == area.right);
+            EXPECT_EQ(client->GetSplitterSize(), c.stacked ? splitter.Height() : splitter.Width());
+        }
+    }
+    EXPECT_FALSE(Text(WVP_ID_WORKSPACE_CANCEL).empty());
+}
+
+TEST_P(TabClientWndTest, DropZonesLieWithin29PixelsOfAGroupsBottomOrRightEdge)
+{
+    Attach(3);
+    Workspace* first = client->GetWorkspace(0);
+    CWVPTabManagerItem* dragged = first->GetItem(0);
+    struct Zone
+    {
+        const char* name;
+        std::function<CPoint(const CRect&)> at;
+        int kind;
+    };
+    auto check = [&](const Zone& zone, Workspace* group, CWVPTabManagerItem* item) {
+        SCOPED_TRACE(zone.name);
+        const CPoint point = zone.at(group->m_rcControl);
+        client->UpdateDropTarget(point.x, point.y, item);
+        EXPECT_EQ(zone.kind, client->GetDropKind());
+        CRect expected(0, 0, 0, 0);
+        const CRect rc = group->m_rcControl;
+        if (zone.kind == wvpTabDropBelow)
+            expected = CRect(rc.left, (rc.top + rc.bottom) / 2, rc.right, rc.bottom);
+        else if (zone.kind == wvpTabDropRight)
+            expected = CRect((rc.left + rc.right) / 2, rc.top, rc.right, rc.bottom);
+        else if (zone.kind == wvpTabDropHeader)
+            expected = group->m_rcClient;
+        EXPECT_EQ(expected, client->GetFeedbackRect());
+        EXPECT_EQ(zone.kind >= wvpTabDropHeader ? group : nullptr, client->GetDropTarget());
+    };
+    // One group of three tabs.
+    const Zone one[] = {
+        {"29 above the bottom", [](const CRect& rc) { return CPoint(rc.CenterPoint().x, rc.bottom - 29); },
+         wvpTabDropBelow},
+        {"30 above the bottom", [](const CRect& rc) { return CPoint(rc.CenterPoint().x, rc.bottom - 30); },
+         wvpTabDropClient},
+        {"1 above the bottom", [](const CRect& rc) { return CPoint(rc.CenterPoint().x, rc.bottom - 1); },
+         wvpTabDropBelow},
+        {"29 left of the right", [](const CRect& rc) { return CPoint(rc.right - 29, rc.CenterPoint().y); },
+         wvpTabDropRight},
+        {"30 left of the right", [](const CRect& rc) { return CPoint(rc.right - 30, rc.CenterPoint().y); },
+         wvpTabDropClient},
+        {"on the strip", [&](const CRect&) { return first->m_rcHeaderRect.CenterPoint(); }, wvpTabDropHeader},
+        {"outside the client", [](const CRect& rc) { return CPoint(rc.right + 5, rc.CenterPoint().y); },
+         wvpTabDropNone},
+    };
+    for (const Zone& zone : one)
+        check(zone, first, dragged);
+
+    // Side by side: the single tab of the right group cannot split it, and no group offers a zone
+    // below; the right group's strip still takes a tab.
+    Activate(docs[2]);
+    ASSERT_TRUE(client->ExecuteWorkspaceCommand(WVP_ID_WORKSPACE_NEWVERTICAL));
+    Workspace* second = client->GetWorkspace(1);
+    CWVPTabManagerItem* single = second->GetItem(0);
+    const Zone sideBySide[] = {
+        {"right edge of its own group", [](const CRect& rc) { return CPoint(rc.right - 10, rc.CenterPoint().y); },
+         wvpTabDropClient},
+        {"bottom of its own group", [](const CRect& rc) { return CPoint(rc.left + 5, rc.bottom - 10); },
+         wvpTabDropClient},
+    };
+    for (const Zone& zone : sideBySide)
+        check(zone, second, single);
+    const Zone intoFirst[] = {
+        {"bottom of the other group", [](const CRect& rc) { return CPoint(rc.left + 5, rc.bottom - 10); },
+         wvpTabDropClient},
+        {"right edge of the other group", [](const CRect& rc) { return CPoint(rc.right - 10, rc.CenterPoint().y); },
+         wvpTabDropRight},
+        {"strip of the other group", [&](const CRect&) { return first->m_rcHeaderRect.CenterPoint(); },
+         wvpTabDropHeader},
+    };
+    for (const Zone& zone : intoFirst)
+        check(zone, first, single);
+}
+
+TEST_P(TabClientWndTest, LastTabOfAGroupTakesTheGroupAlongAndNoTabLeavesAnEmptyClient)
+{
+    Attach(3);
+    Workspace* first = client->GetWorkspace(0);
+    CWVPTabManagerItem* moved = client->FindItemByWindow(docs[2]);
+    const COLORREF color = moved->GetRawColor();
+    client->MoveItemToWorkspace(moved, first, wvpTabDropRight);
+    ASSERT_EQ(2, client->GetWorkspaceCount());
+    EXPECT_EQ(color, moved->GetRawColor()) << "a moved tab keeps its colour";
+    const CRect splitter = client->GetSplitterRect(0);
+    ASSERT_FALSE(splitter.IsRectEmpty());
+    EXPECT_EQ(::GetSysColor(COLOR_3DFACE), PixelAt(splitter.CenterPoint()));
+    ::SendMessageW(docs[2], WM_CLOSE, 0, 0);
+    ASSERT_EQ(1, client->GetWorkspaceCount());
+    EXPECT_TRUE(client->GetSplitterRect(0).IsRectEmpty());
+    CRect area;
+    ::GetClientRect(frame->client(), &area);
+    EXPECT_EQ(area, client->GetWorkspace(0)->m_rcControl);
+    ExpectChildrenOnTheirPages();
+    for (HWND doc : {docs[0], docs[1]})
+        ::SendMessageW(doc, WM_CLOSE, 0, 0);
+    ASSERT_EQ(1, client->GetWorkspaceCount());
+    EXPECT_EQ(0, client->GetWorkspace(0)->GetItemCount());
+    EXPECT_EQ(nullptr, ::GetWindow(frame->client(), GW_CHILD));
+    EXPECT_EQ(::GetSysColor(COLOR_APPWORKSPACE), PixelAt(area.CenterPoint()));
+    EXPECT_EQ(::GetSysColor(COLOR_APPWORKSPACE), PixelAt(CPoint(area.left + 20, area.top + 5)));
+    // A click on the empty client finds nothing.
+    ::SendMessageW(frame->client(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, TabClientWndTest, ::testing::Values(L"", L"NORMALBLUE_INI"));
+
+// A Window menu's workspace actions on a framework MDI frame: an item for each command the active
+// child's tab allows, captioned from the program's strings.
+TEST(TabClientWndActionsTest, TheMenusWorkspaceActionsFollowTheActiveTab)
+{
+    static CWinApp* app = nullptr;
+    if (!app)
+    {
+        app = new CWinApp(L"RwTabClientActions");
+        AfxWinInit(::GetModuleHandleW(nullptr), nullptr, ::GetCommandLineW(), SW_SHOW);
+    }
+    CMDIFrameWnd* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, L"mdi", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 500, 400)));
+    std::vector<CMDIChildWnd*> children;
+    for (LPCWSTR title : {L"Clip 1", L"Clip 2", L"Clip 3"})
+    {
+        CMDIChildWnd* child = new CMDIChildWnd;
+        ASSERT_TRUE(
+            child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 150), frame));
+        children.push_back(child);
+    }
+    CWVPTabClientWnd tabs;
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    tabs.SetPaintManager(paint);
+    ASSERT_TRUE(tabs.AttachToClient(frame, TRUE));
+    ASSERT_EQ(3, tabs.GetWorkspace(0)->GetItemCount());
+
+    CWVPCommandBarManager* manager = new CWVPCommandBarManager;
+    manager->SetSite(frame->GetSafeHwnd());
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(manager);
+    popup->GetControls()->AddControl(new CWVPControlWorkspaceActions(), WVP_ID_WORKSPACEACTIONS);
+    auto shown = [popup] {
+        popup->CalcPopupLayout(0);
+        std::vector<std::string> captions;
+        CWVPControls* controls = popup->GetControls();
+        for (int i = 0; i < controls->GetCount(); ++i)
+            if (controls->GetAt(i)->IsVisible())
+                captions.push_back(std::string(CStringA(controls->GetAt(i)->GetCaption()).GetString()));
+        return captions;
+    };
+    struct Case
+    {
+        const char* state;
+        std::function<void()> setUp;
+        std::vector<UINT> actions;
+    };
+    const Case cases[] = {
+        {"one group of three", [] {}, {WVP_ID_WORKSPACE_NEWHORIZONTAL, WVP_ID_WORKSPACE_NEWVERTICAL}},
+        {"the active tab alone in a second group to the right",
+         [&] { tabs.ExecuteWorkspaceCommand(WVP_ID_WORKSPACE_NEWVERTICAL); },
+         {WVP_ID_WORKSPACE_MOVEPREVIOUS}},
+        {"a tab of the first group of two active",
+         [&] { frame->MDIActivate(CWnd::FromHandle(tabs.GetWorkspace(0)->GetItem(0)->GetHandle())); },
+         {WVP_ID_WORKSPACE_MOVENEXT, WVP_ID_WORKSPACE_NEWVERTICAL}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        c.setUp();
+        std::vector<std::string> expected;
+        for (UINT id : c.actions)
+            expected.push_back(Text(id));
+        EXPECT_EQ(expected, shown());
+    }
+    // Given back, the client offers no actions.
+    tabs.DetachFromClient();
+    EXPECT_EQ(std::vector<std::string>(), shown());
+    popup->InternalRelease();
+    manager->InternalRelease();
+    frame->DestroyWindow();
+}
+} // namespace

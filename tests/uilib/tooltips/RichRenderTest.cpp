@@ -1,0 +1,194 @@
+// The rich text renderer on the system's windowless rich-edit services, and the rich-text tooltip
+// that measures and draws with it: texts read back, sizes laid out again, pixels painted.
+#include "DibCanvas.h"
+#include "RwTest.h"
+#include "uilib/tooltips/RichEditToolTip.h"
+#include "uilib/tooltips/RichRender.h"
+#include "uilib/tooltips/ToolTipContext.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+std::string Utf8(const CString& text)
+{
+    char buffer[1024] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
+    return buffer;
+}
+
+// The text services end every paragraph with a carriage return.
+CString WithoutParagraphEnds(CString text)
+{
+    CString result;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] != L'\r' && text[i] != L'\n')
+            result += text[i];
+    return result;
+}
+
+class RichRenderTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(render.HasTextServices()) << "RICHED20's text services";
+        screen = ::GetDC(nullptr);
+        dc = CDC::FromHandle(screen);
+    }
+    void TearDown() override
+    {
+        ::ReleaseDC(nullptr, screen);
+    }
+    CWVPRichRender render;
+    HDC screen = nullptr;
+    CDC* dc = nullptr;
+};
+
+// RTF is read as RTF; anything else as it stands, in UTF-16, whatever the code page can spell;
+// malformed RTF keeps what can be read or the text itself; an empty text clears the last one.
+TEST_F(RichRenderTest, TextsAreReadAsRtfOrAsTheyStand)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* text;
+        const wchar_t* expected; // the text the services hold, paragraph ends left out
+    } cases[] = {
+        {L"rtf", L"{\\rtf1\\ansi Bold {\\b word} here}", L"Bold word here"},
+        {L"rtf with unicode", L"{\\rtf1\\ansi \x041F\x0440\x0438\x0432\x0435\x0442}",
+         L"\x041F\x0440\x0438\x0432\x0435\x0442"},
+        {L"plain", L"Plain text, not {\\rtf", L"Plain text, not {\\rtf"},
+        {L"cyrillic and japanese", L"\x041F\x0440\x0438\x0432\x0435\x0442 \x65E5\x672C",
+         L"\x041F\x0440\x0438\x0432\x0435\x0442 \x65E5\x672C"},
+        {L"accents", L"caf\x00E9 na\x00EFve \x20AC", L"caf\x00E9 na\x00EFve \x20AC"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Utf8(c.name));
+        EXPECT_GT(render.SetText(c.text), 0);
+        EXPECT_EQ(Utf8(c.expected), Utf8(WithoutParagraphEnds(render.GetText())));
+    }
+
+    // Malformed RTF: never an empty text.
+    for (const wchar_t* broken : {L"{\\rtf1 unclosed {\\b group", L"{\\rtf", L"{\\rtf1 \\par}}}}} extra"})
+    {
+        SCOPED_TRACE(Utf8(broken));
+        EXPECT_GT(render.SetText(broken), 0);
+        EXPECT_FALSE(WithoutParagraphEnds(render.GetText()).IsEmpty());
+        EXPECT_GT(render.GetTextExtent(dc, 300).cy, 0);
+    }
+
+    EXPECT_EQ(0, render.SetText(L""));
+    EXPECT_EQ("", Utf8(WithoutParagraphEnds(render.GetText())));
+    render.SetText(L"again");
+    EXPECT_EQ(0, render.SetText(nullptr));
+    EXPECT_EQ("", Utf8(WithoutParagraphEnds(render.GetText())));
+}
+
+// The size answered is the narrowest width that keeps the text's height at the given width: one
+// pixel narrower and it takes more lines.
+TEST_F(RichRenderTest, TheExtentIsTheNarrowestWidthWithTheSameHeight)
+{
+    struct Case
+    {
+        const char* name;
+        const wchar_t* text;
+        int width;
+    } cases[] = {
+        {"two paragraphs", L"{\\rtf1 A short line\\par and a second, longer line of text\\par}", 400},
+        {"wrapping plain text", L"Words that wrap onto several lines when the width is small enough to need it", 150},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        render.SetText(c.text);
+        const CSize atWidth = render.LayoutAt(screen, c.width);
+        std::printf("layout reported by %s\n", render.WasResizeRequested() ? "EN_REQUESTRESIZE" : "natural size");
+        const CSize extent = render.GetTextExtent(dc, c.width);
+        EXPECT_EQ(atWidth.cy, extent.cy) << "the height at the given width";
+        EXPECT_GT(extent.cx, 20);
+        EXPECT_LE(extent.cx, c.width);
+        EXPECT_EQ(extent.cy, render.LayoutAt(screen, extent.cx).cy);
+        EXPECT_GT(render.LayoutAt(screen, extent.cx - 2).cy, extent.cy) << "narrower takes more lines";
+    }
+}
+
+// Drawing paints the text inside the rectangle and nowhere else.
+TEST_F(RichRenderTest, DrawingStaysInsideItsRectangle)
+{
+    render.SetText(L"{\\rtf1 {\\b Bold} text}");
+    DibCanvas canvas(120, 40, RGB(255, 255, 255));
+    render.DrawText(CDC::FromHandle(canvas.dc()), CRect(10, 10, 110, 30));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (canvas.At(x, y) != RGB(255, 255, 255))
+                (x >= 10 && x < 110 && y >= 10 && y < 30 ? inside : outside) += 1;
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(0, outside);
+}
+
+// The renderer lets its text services go before the library that made them, so renderers come and
+// go one after another (the library is loaded again for each).
+TEST(RichRenderLifetime, RenderersComeAndGo)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        CWVPRichRender render;
+        ASSERT_TRUE(render.HasTextServices());
+        render.SetText(L"{\\rtf1 Some text}");
+        HDC screen = ::GetDC(nullptr);
+        EXPECT_GT(render.GetTextExtent(CDC::FromHandle(screen), 200).cx, 0);
+        ::ReleaseDC(nullptr, screen);
+    }
+}
+
+// The rich-text tip: the content's size plus margins and border, in the tip's colour and font unless
+// the text sets others; an empty text shows nothing.
+TEST(RichEditToolTip, SizesAndDrawsTheToolsRichText)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
+    CWVPToolTipContext context;
+    context.SetTipColors(RGB(255, 255, 255), RGB(0, 0, 200));
+    RECT margin = {1, 2, 3, 4};
+    context.SetMargin(margin);
+    std::unique_ptr<CWVPToolTipContext::CRichEditToolTip> tip(new CWVPToolTipContext::CRichEditToolTip(&context));
+    ASSERT_TRUE(tip->Create(&owner, TTS_ALWAYSTIP | TTS_NOPREFIX));
+
+    CWVPToolTipContextToolTip::TOOLITEM tool;
+    tool.hwnd = owner.GetSafeHwnd();
+    tool.uId = 1;
+    EXPECT_EQ(CSize(0, 0), tip->CalcTipSize(tool)) << "no text";
+
+    tool.strText = L"{\\rtf1 Plain and {\\cf1 coloured} words}";
+    CSize size = tip->CalcTipSize(tool);
+    ASSERT_GT(size.cx, 1 + 3 + 6);
+    ASSERT_GT(size.cy, 2 + 4 + 6);
+    EXPECT_LE(size.cx, context.GetMaxTipWidth());
+
+    DibCanvas canvas(size.cx, size.cy, RGB(255, 255, 255));
+    tip->DrawTipContent(CDC::FromHandle(canvas.dc()), tool, CRect(0, 0, size.cx, size.cy));
+    int blue = 0;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+        {
+            const COLORREF pixel = canvas.At(x, y);
+            if (pixel != RGB(255, 255, 255))
+            {
+                EXPECT_GE(x, 1 + 3);
+                EXPECT_GE(y, 2 + 3);
+            }
+            blue += GetBValue(pixel) > 120 && GetRValue(pixel) < 80 && GetGValue(pixel) < 80;
+        }
+    EXPECT_GT(blue, 10) << "the tip's text colour";
+    tip->DestroyWindow();
+    owner.DestroyWindow();
+}
+
+} // namespace

@@ -1,0 +1,1037 @@
+#include "uilib/tabs/TabClientWnd.h"
+
+#include "platform/mfc/MDIFrameWnd.h"
+#include "uilib/commandbars/ControlWorkspaceActions.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/MouseManager.h"
+#include "uilib/commandbars/PopupBar.h"
+#include "uilib/tabs/TabPaintManager.h"
+#include "uilib/tabs/TabTrackLoop.h"
+
+#include <commctrl.h>
+
+namespace
+{
+// Where a child keeps the window style it had before it got a tab.
+const LPCWSTR kSavedStyleProp = L"RwTabClientStyle";
+// The frame a child gives up while it has a tab (its tab stands for its caption).
+const LONG_PTR kChildFrameStyles = WS_CAPTION | WS_THICKFRAME;
+const int kDefaultSplitterSize = 4;
+// A drop this close to a group's bottom or right edge (0 < distance < this) splits the group.
+const int kSplitZone = 30;
+// The waiting paints dispatched before the desktop is locked; a window that never validates must
+// not hold the drag here for ever.
+const int kPaintPumpLimit = 256;
+// Button 9159 of the workspace actions menu: begins a group, and closes the menu.
+const int kActionsCancelFlags = 8;
+// The command-bar control type of a plain button.
+const int kButtonControlType = 1;
+// The MDI client's own request to recalculate its scroll bars.
+const UINT kMdiCalcChildScroll = 0x003F;
+
+// The drag of a tab of a group: inside the strip it reorders the tabs; outside, with grouping on, it
+// shows where the tab would drop.
+class CGroupDragLoop : public CWVPTabTrackLoop
+{
+  public:
+    CGroupDragLoop(HWND hwnd, CPoint point, CWVPTabClientWnd::CWorkspace* workspace, CWVPTabManagerItem* item,
+                   const CArray<CRect>& places)
+        : CWVPTabTrackLoop(hwnd, point), m_pWorkspace(workspace), m_pItem(item), m_places(places)
+    {
+    }
+
+  protected:
+    void OnMouseMove() override
+    {
+        CWVPTabClientWnd* client = m_pWorkspace->GetTabClientWnd();
+        if (!client || !client->m_hWnd)
+            return;
+        const CRect& header = m_pWorkspace->m_rcHeaderRect;
+        if (header.IsRectEmpty() || header.PtInRect(m_ptLast))
+        {
+            if (client->IsDragFeedbackRunning())
+            {
+                client->EndDragFeedback();
+                ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+            }
+            m_pWorkspace->ReorderToPlace(m_pItem, m_ptLast, m_places);
+            return;
+        }
+        if (!client->IsGroupingEnabled())
+            return;
+        if (!client->IsDragFeedbackRunning())
+            client->BeginDragFeedback();
+        POINT point = m_ptLast;
+        ::MapWindowPoints(GetWindow(), client->m_hWnd, &point, 1);
+        client->UpdateDropTarget(point.x, point.y, m_pItem);
+    }
+
+  private:
+    CWVPTabClientWnd::CWorkspace* m_pWorkspace;
+    CWVPTabManagerItem* m_pItem;
+    const CArray<CRect>& m_places;
+};
+
+void RestoreChildFrame(HWND child)
+{
+    HANDLE saved = ::GetPropW(child, kSavedStyleProp);
+    if (!saved)
+        return;
+    ::RemovePropW(child, kSavedStyleProp);
+    const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
+    ::SetWindowLongPtrW(child, GWL_STYLE, (style & ~kChildFrameStyles) | (LONG_PTR(saved) & kChildFrameStyles));
+    ::SetWindowPos(child, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+} // namespace
+
+// The groups.
+
+CWVPTabClientWnd::CWorkspace::CWorkspace() : m_dSizeWeight(100.0), m_pTabClientWnd(nullptr)
+{
+}
+
+CWVPTabClientWnd::CWorkspace::~CWorkspace()
+{
+}
+
+void CWVPTabClientWnd::CWorkspace::Reposition()
+{
+    if (!m_pTabClientWnd)
+        return;
+    if (m_pTabClientWnd->m_bLockUpdate)
+        m_pTabClientWnd->m_bRepositionPending = TRUE;
+    else
+        m_pTabClientWnd->Reposition();
+}
+
+HICON CWVPTabClientWnd::CWorkspace::GetItemIcon(const CWVPTabManagerItem* item) const
+{
+    return m_pTabClientWnd ? m_pTabClientWnd->GetItemIcon(item) : nullptr;
+}
+
+COLORREF CWVPTabClientWnd::CWorkspace::GetItemColor(const CWVPTabManagerItem* item) const
+{
+    const COLORREF color = m_pTabClientWnd ? m_pTabClientWnd->GetItemColor(item) : COLORREF(-1);
+    if (color == COLORREF(-1))
+        return CWVPTabManager::GetItemColor(item);
+    if (color >= WVP_TAB_NAMED_COLOR && color < WVP_TAB_NAMED_COLOR + WVP_TAB_NAMED_COLOR_COUNT)
+        return GetTabItemNamedColor(color);
+    return color;
+}
+
+CString CWVPTabClientWnd::CWorkspace::GetItemTooltip(const CWVPTabManagerItem* item) const
+{
+    return m_pTabClientWnd ? m_pTabClientWnd->GetItemTooltip(item) : CString();
+}
+
+CWVPTabPaintManager* CWVPTabClientWnd::CWorkspace::GetPaintManager() const
+{
+    return m_pTabClientWnd ? m_pTabClientWnd->m_pPaintManager : nullptr;
+}
+
+void CWVPTabClientWnd::CWorkspace::RedrawControl(LPCRECT rect, BOOL)
+{
+    if (m_pTabClientWnd && !m_pTabClientWnd->m_bLockUpdate && m_pTabClientWnd->m_hWnd)
+        ::InvalidateRect(m_pTabClientWnd->m_hWnd, rect, FALSE);
+}
+
+BOOL CWVPTabClientWnd::CWorkspace::IsAllowReorder() const
+{
+    return m_pTabClientWnd ? m_pTabClientWnd->m_bAllowReorder : FALSE;
+}
+
+void CWVPTabClientWnd::CWorkspace::SetAllowReorder(BOOL allow)
+{
+    if (m_pTabClientWnd)
+        m_pTabClientWnd->m_bAllowReorder = allow;
+}
+
+BOOL CWVPTabClientWnd::CWorkspace::IsDrawStaticFrame() const
+{
+    CWVPTabPaintManager* paintManager = GetPaintManager();
+    return paintManager && !m_pTabClientWnd->m_bEnableGroups ? paintManager->m_bStaticFrame : FALSE;
+}
+
+BOOL CWVPTabClientWnd::CWorkspace::DrawIcon(CDC* dc, CPoint point, CWVPTabManagerItem* item, BOOL draw,
+                                            CSize* size) const
+{
+    CWVPTabPaintManager* paintManager = GetPaintManager();
+    if (!paintManager || !paintManager->m_bShowIcons)
+        return FALSE;
+    if (draw && dc && item && size)
+        if (HICON icon = GetItemIcon(item))
+            ::DrawIconEx(dc->GetSafeHdc(), point.x, point.y, icon, size->cx, size->cy, 0, nullptr, DI_NORMAL);
+    return TRUE;
+}
+
+void CWVPTabClientWnd::CWorkspace::ActivateItem(CWVPTabManagerItem* item)
+{
+    if (!item || !::IsWindow(item->GetHandle()) || !m_pTabClientWnd)
+        return;
+    HWND child = item->GetHandle();
+    m_pTabClientWnd->ActivateMDIChild(child);
+    // The child's activation normally selects its tab; one that was active already is selected here.
+    if (item->GetTabManager() == this)
+    {
+        SetSelectedItem(item);
+        m_pTabClientWnd->SetActiveWorkspace(this);
+    }
+    HWND focus = ::GetFocus();
+    if (focus == child || ::IsChild(child, focus))
+        return;
+    HWND owner = focus ? ::GetWindow(focus, GW_OWNER) : nullptr;
+    if (owner && (owner == child || ::IsChild(child, owner)))
+        return;
+    if (::IsWindow(child))
+        ::SetFocus(child);
+}
+
+BOOL CWVPTabClientWnd::CWorkspace::OnBeforeItemClick(CWVPTabManagerItem* item)
+{
+    return m_pTabClientWnd ? m_pTabClientWnd->OnBeforeItemClick(item) : TRUE;
+}
+
+void CWVPTabClientWnd::CWorkspace::TrackReorder(HWND hwnd, CPoint point, CWVPTabManagerItem* item)
+{
+    CWVPTabClientWnd* client = m_pTabClientWnd;
+    if (!client || !item || !::IsWindow(hwnd))
+        return;
+    if (client->GetWorkspaceCount() == 1 && GetItemCount() == 1 && GetItem(0) == item)
+    {
+        ActivateItem(item);
+        return;
+    }
+    if (client->m_bLockUpdate)
+        client->SetActiveWorkspace(this);
+    CArray<CRect> places;
+    BeginReorder(item, &places);
+
+    // While the drag runs no group is deleted (a group emptied or a destroyed client retires it), so
+    // that this group and the others stay valid until the client has seen the drag return.
+    ++client->m_nDragDepth;
+    item->InternalAddRef();
+    CGroupDragLoop loop(hwnd, point, this, item, places);
+    loop.Run();
+    const BOOL feedback = client->IsDragFeedbackRunning();
+    if (feedback)
+    {
+        client->EndDragFeedback();
+        ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+    }
+    if (client->m_hWnd && item->GetTabManager() == this)
+    {
+        if (::IsWindow(hwnd))
+            PerformMouseMove(hwnd, loop.m_ptLast);
+        ActivateItem(item);
+        if (feedback && loop.m_bButtonUp && item->GetTabManager() == this)
+        {
+            POINT at = loop.m_ptLast;
+            ::MapWindowPoints(hwnd, client->m_hWnd, &at, 1);
+            const int kind = client->m_nDropKind;
+            if (kind == wvpTabDropClient)
+                client->ShowWorkspaceActionsMenu(at);
+            else if (kind >= wvpTabDropHeader && kind <= wvpTabDropRight)
+                client->MoveItemToWorkspace(item, client->m_pDropTarget, kind);
+        }
+        if (CWVPTabManager* manager = item->GetTabManager())
+            manager->EnsureVisible(item);
+    }
+    item->InternalRelease();
+    --client->m_nDragDepth;
+}
+
+void CWVPTabClientWnd::CWorkspace::OnNavigateButtonClick(CWVPTabManagerNavigateButton* button)
+{
+    if (button->GetId() != WVP_TAB_NAVIGATE_CLOSE)
+    {
+        CWVPTabManager::OnNavigateButtonClick(button);
+        return;
+    }
+    CWVPTabManagerItem* item = button->GetItem() ? button->GetItem() : m_pSelected;
+    if (!item || !m_pTabClientWnd)
+        return;
+    ::PostMessageW(m_pTabClientWnd->m_hWnd, WM_IDLEUPDATECMDUI, 0, 0);
+    ::SendMessageW(item->GetHandle(), WM_CLOSE, 0, 0);
+}
+
+BOOL CWVPTabClientWnd::CWorkspace::IsMouseLocked() const
+{
+    CWVPMouseManager* mouse = WVPMouseManagerNA();
+    return mouse && mouse->IsBarInputBlocked(nullptr);
+}
+
+CWnd* CWVPTabClientWnd::CWorkspace::GetHostWindow() const
+{
+    return m_pTabClientWnd;
+}
+
+void CWVPTabClientWnd::CWorkspace::RequestLayout()
+{
+}
+
+CWVPTabManagerItem* CWVPTabClientWnd::CWorkspace::FindItemByWindow(HWND hwnd) const
+{
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+        if (m_arrItems[i]->GetHandle() == hwnd)
+            return m_arrItems[i];
+    return nullptr;
+}
+
+// The client window.
+
+CWVPTabClientWnd::CWVPTabClientWnd()
+    : m_bIgnoreActivation(FALSE), m_bKeepEmptyGroups(FALSE), m_bRepositionPending(FALSE), m_bLockUpdate(FALSE),
+      m_pControlWorkspace(nullptr), m_nDragDepth(0), m_pMDIFrame(nullptr), m_hWndFrame(nullptr),
+      m_pPaintManager(nullptr), m_pCommandBarManager(nullptr), m_pActiveWorkspace(nullptr), m_bHorizSplitting(FALSE),
+      m_hCursorDrag(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW))),
+      m_hCursorNoDrop(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_NO))), m_bEnableGroups(FALSE),
+      m_bAllowReorder(TRUE), m_nSplitterSize(kDefaultSplitterSize), m_pDropTarget(nullptr), m_nDropKind(wvpTabDropNone),
+      m_rcFeedback(0, 0, 0, 0), m_rcLastDrawn(0, 0, 0, 0), m_szLastFrame(0, 0), m_hDesktopDC(nullptr),
+      m_bLockedDesktop(FALSE)
+{
+}
+
+CWVPTabClientWnd::~CWVPTabClientWnd()
+{
+    DetachFromClient();
+    DeleteRetiredWorkspaces();
+    delete m_pPaintManager;
+}
+
+BOOL CWVPTabClientWnd::AttachToClient(CMDIFrameWnd* frame, BOOL enableGrouping)
+{
+    if (!frame || !AttachToClient(frame->m_hWnd, frame->m_hWndMDIClient, enableGrouping))
+        return FALSE;
+    m_pMDIFrame = frame;
+    return TRUE;
+}
+
+BOOL CWVPTabClientWnd::AttachToClient(HWND frame, HWND client, BOOL enableGrouping)
+{
+    if (m_hWnd || !::IsWindow(client) || !SubclassWindow(client))
+        return FALSE;
+    m_hWndFrame = frame;
+    m_bEnableGroups = enableGrouping;
+    if (!m_pPaintManager)
+        SetPaintManager(new CWVPTabPaintManager());
+    m_pActiveWorkspace = CreateWorkspace(0);
+    ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+    AddMissingChildren();
+    Reposition();
+    return TRUE;
+}
+
+void CWVPTabClientWnd::DetachFromClient()
+{
+    if (!m_hWnd)
+        return;
+    Forget();
+    UnsubclassWindow();
+}
+
+void CWVPTabClientWnd::Forget()
+{
+    if (IsDragFeedbackRunning())
+        EndDragFeedback();
+    for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i)
+    {
+        CWorkspace* workspace = m_arrWorkspaces[i];
+        for (int j = 0; j < workspace->GetItemCount(); ++j)
+        {
+            HWND child = workspace->GetItem(j)->GetHandle();
+            ::RemoveWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
+            RestoreChildFrame(child);
+        }
+    }
+    m_pActiveWorkspace = nullptr;
+    m_pDropTarget = nullptr;
+    while (!m_arrWorkspaces.IsEmpty())
+    {
+        CWorkspace* workspace = m_arrWorkspaces[m_arrWorkspaces.GetSize() - 1];
+        m_arrWorkspaces.RemoveAt(m_arrWorkspaces.GetSize() - 1);
+        workspace->DeleteAllItems();
+        if (workspace == m_pControlWorkspace)
+            continue;
+        if (m_nDragDepth > 0)
+            m_arrRetired.Add(workspace);
+        else
+            delete workspace;
+    }
+}
+
+void CWVPTabClientWnd::PostNcDestroy()
+{
+    // The object belongs to its owner, not to the window.
+}
+
+void CWVPTabClientWnd::SetPaintManager(CWVPTabPaintManager* paintManager)
+{
+    if (paintManager == m_pPaintManager)
+        return;
+    for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i)
+    {
+        if (m_pPaintManager)
+            m_pPaintManager->RemoveTabManager(m_arrWorkspaces[i]);
+        if (paintManager)
+            paintManager->AddTabManager(m_arrWorkspaces[i]);
+    }
+    delete m_pPaintManager;
+    m_pPaintManager = paintManager;
+    Reposition();
+}
+
+void CWVPTabClientWnd::EnableGrouping(BOOL enable)
+{
+    m_bEnableGroups = enable;
+    Reposition();
+}
+
+CWVPTabClientWnd::CWorkspace* CWVPTabClientWnd::GetWorkspace(int index) const
+{
+    return index >= 0 && index < GetWorkspaceCount() ? m_arrWorkspaces[index] : nullptr;
+}
+
+int CWVPTabClientWnd::FindWorkspaceIndex(const CWVPTabManager* workspace) const
+{
+    for (int i = 0; i < GetWorkspaceCount(); ++i)
+        if (m_arrWorkspaces[i] == workspace)
+            return i;
+    return -1;
+}
+
+CWVPTabManagerItem* CWVPTabClientWnd::FindItemByWindow(HWND hwnd) const
+{
+    for (int i = 0; i < GetWorkspaceCount(); ++i)
+        if (CWVPTabManagerItem* item = m_arrWorkspaces[i]->FindItemByWindow(hwnd))
+            return item;
+    return nullptr;
+}
+
+void CWVPTabClientWnd::SetActiveWorkspace(CWorkspace* workspace)
+{
+    if (workspace == m_pActiveWorkspace)
+        return;
+    if (m_pActiveWorkspace)
+        m_pActiveWorkspace->SetActive(FALSE);
+    m_pActiveWorkspace = workspace;
+    if (workspace)
+        workspace->SetActive(TRUE);
+}
+
+void CWVPTabClientWnd::RecalcWorkspaceSizes()
+{
+    for (int i = 0; i < GetWorkspaceCount(); ++i)
+    {
+        const CRect& rc = m_arrWorkspaces[i]->m_rcControl;
+        m_arrWorkspaces[i]->m_dSizeWeight = m_bHorizSplitting ? rc.Height() : rc.Width();
+    }
+}
+
+HWND CWVPTabClientWnd::GetActiveMDIChild() const
+{
+    return m_hWnd ? reinterpret_cast<HWND>(::SendMessageW(m_hWnd, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+}
+
+void CWVPTabClientWnd::ActivateMDIChild(HWND child)
+{
+    if (!m_hWnd || !::IsWindow(child))
+        return;
+    ::SendMessageW(m_hWnd, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    if (::GetWindowLongPtrW(child, GWL_STYLE) & WS_MINIMIZE)
+        ::SendMessageW(child, WM_SYSCOMMAND, SC_RESTORE, 0);
+}
+
+BOOL CWVPTabClientWnd::IsWorkspaceCommandEnabled(int id, CWVPTabManagerItem** itemOut) const
+{
+    if (!m_bEnableGroups)
+        return FALSE;
+    HWND child = GetActiveMDIChild();
+    CWVPTabManagerItem* item = child ? FindItemByWindow(child) : nullptr;
+    if (!item)
+        return FALSE;
+    if (itemOut)
+        *itemOut = item;
+    const int index = FindWorkspaceIndex(item->GetTabManager());
+    const int count = GetWorkspaceCount();
+    const BOOL crowded = item->GetTabManager()->GetItemCount() > 1;
+    switch (id)
+    {
+    case WVP_ID_WORKSPACE_MOVEPREVIOUS:
+        return index > 0;
+    case WVP_ID_WORKSPACE_MOVENEXT:
+        return index >= 0 && index < count - 1;
+    case WVP_ID_WORKSPACE_NEWHORIZONTAL:
+        return (count == 1 || m_bHorizSplitting) && crowded;
+    case WVP_ID_WORKSPACE_NEWVERTICAL:
+        return !(count > 1 && m_bHorizSplitting) && crowded;
+    }
+    return TRUE;
+}
+
+BOOL CWVPTabClientWnd::ExecuteWorkspaceCommand(int id)
+{
+    CWVPTabManagerItem* item = nullptr;
+    if (id < WVP_ID_WORKSPACE_MOVEPREVIOUS || id > WVP_ID_WORKSPACE_NEWVERTICAL ||
+        !IsWorkspaceCommandEnabled(id, &item))
+        return FALSE;
+    const int index = FindWorkspaceIndex(item->GetTabManager());
+    switch (id)
+    {
+    case WVP_ID_WORKSPACE_MOVEPREVIOUS:
+        MoveItemToWorkspace(item, GetWorkspace(index - 1), wvpTabDropHeader);
+        break;
+    case WVP_ID_WORKSPACE_MOVENEXT:
+        MoveItemToWorkspace(item, GetWorkspace(index + 1), wvpTabDropHeader);
+        break;
+    case WVP_ID_WORKSPACE_NEWHORIZONTAL:
+        MoveItemToWorkspace(item, GetWorkspace(index), wvpTabDropBelow);
+        break;
+    case WVP_ID_WORKSPACE_NEWVERTICAL:
+        MoveItemToWorkspace(item, GetWorkspace(index), wvpTabDropRight);
+        break;
+    }
+    return TRUE;
+}
+
+void CWVPTabClientWnd::MoveItemToWorkspace(CWVPTabManagerItem* item, CWorkspace* target, int dropKind)
+{
+    if (!item)
+        return;
+    CWVPTabManager* former = item->GetTabManager();
+    m_bLockUpdate = TRUE;
+    m_bKeepEmptyGroups = TRUE;
+    BOOL moved = FALSE;
+    if (dropKind == wvpTabDropHeader && target)
+    {
+        if (target == former)
+            target->SetSelectedItem(item);
+        else
+        {
+            const COLORREF color = item->GetRawColor();
+            item->InternalAddRef();
+            item->Remove();
+            target->InsertItem(-1, item);
+            item->SetColor(color);
+            target->SetSelectedItem(item);
+            moved = TRUE;
+        }
+    }
+    else if ((dropKind == wvpTabDropBelow || dropKind == wvpTabDropRight) && target)
+    {
+        RecalcWorkspaceSizes();
+        const COLORREF color = item->GetRawColor();
+        item->InternalAddRef();
+        item->Remove();
+        CWorkspace* created = CreateWorkspace(FindWorkspaceIndex(target) + 1);
+        created->InsertItem(-1, item);
+        item->SetColor(color);
+        created->SetSelectedItem(item);
+        created->m_dSizeWeight = (target->m_dSizeWeight - m_nSplitterSize) * 0.5;
+        target->m_dSizeWeight = target->m_dSizeWeight - created->m_dSizeWeight - m_nSplitterSize;
+        m_bHorizSplitting = dropKind == wvpTabDropBelow;
+        moved = TRUE;
+    }
+    // The group the tab left shows its topmost remaining child.
+    if (moved && former && former->GetItemCount() > 0)
+    {
+        CWorkspace* source = static_cast<CWorkspace*>(former);
+        for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (CWVPTabManagerItem* top = source->FindItemByWindow(child))
+            {
+                source->SetSelectedItem(top);
+                break;
+            }
+    }
+    m_bLockUpdate = FALSE;
+    m_bKeepEmptyGroups = FALSE;
+    m_bRepositionPending = TRUE;
+    Refresh();
+}
+
+void CWVPTabClientWnd::ShowWorkspaceActionsMenu(CPoint point)
+{
+    if (!m_pCommandBarManager || !m_hWnd)
+        return;
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(m_pCommandBarManager);
+    if (!popup)
+        return;
+    popup->GetControls()->AddControl(new CWVPControlWorkspaceActions(), WVP_ID_WORKSPACEACTIONS);
+    if (CWVPControl* cancel = popup->GetControls()->AddByType(kButtonControlType, WVP_ID_WORKSPACE_CANCEL))
+    {
+        cancel->SetBeginGroup(TRUE);
+        cancel->SetFlags(kActionsCancelFlags);
+    }
+    ::ClientToScreen(m_hWnd, &point);
+    CWVPPopupBar::TrackPopupBar(popup, 0, point.x, point.y, nullptr, nullptr, m_hWndFrame);
+    popup->InternalRelease();
+}
+
+void CWVPTabClientWnd::BeginDragFeedback()
+{
+    MSG msg;
+    for (int i = 0; i < kPaintPumpLimit && ::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE); ++i)
+    {
+        const BOOL got = ::GetMessageW(&msg, nullptr, WM_PAINT, WM_PAINT);
+        if (got == 0 || got == -1)
+        {
+            ::PostQuitMessage(got == 0 ? int(msg.wParam) : 0);
+            break;
+        }
+        ::DispatchMessageW(&msg);
+    }
+    m_rcLastDrawn.SetRectEmpty();
+    m_szLastFrame = CSize(0, 0);
+    m_rcFeedback.SetRectEmpty();
+    m_pDropTarget = nullptr;
+    m_nDropKind = wvpTabDropNone;
+    HWND desktop = ::GetDesktopWindow();
+    m_bLockedDesktop = ::LockWindowUpdate(desktop);
+    m_hDesktopDC = ::GetDCEx(desktop, nullptr, DCX_WINDOW | DCX_CACHE | (m_bLockedDesktop ? DCX_LOCKWINDOWUPDATE : 0));
+}
+
+void CWVPTabClientWnd::UpdateDropTarget(int x, int y, CWVPTabManagerItem* item)
+{
+    CRect feedback(0, 0, 0, 0);
+    m_pDropTarget = nullptr;
+    m_nDropKind = wvpTabDropNone;
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    const CPoint point(x, y);
+    if (!client.PtInRect(point))
+        ::SetCursor(m_hCursorNoDrop);
+    else
+    {
+        ::SetCursor(m_hCursorDrag);
+        m_nDropKind = wvpTabDropClient;
+        const int count = GetWorkspaceCount();
+        for (int i = 0; i < count; ++i)
+        {
+            CWorkspace* workspace = m_arrWorkspaces[i];
+            const CRect& rc = workspace->m_rcControl;
+            const BOOL splittable = !item || item->GetTabManager() != workspace || workspace->GetItemCount() > 1;
+            if (workspace->m_rcHeaderRect.PtInRect(point))
+            {
+                feedback = workspace->m_rcClient;
+                m_pDropTarget = workspace;
+                m_nDropKind = wvpTabDropHeader;
+                break;
+            }
+            if ((count == 1 || m_bHorizSplitting) && splittable && rc.bottom - y > 0 && rc.bottom - y < kSplitZone)
+            {
+                feedback = rc;
+                feedback.top = (rc.top + rc.bottom) / 2;
+                m_pDropTarget = workspace;
+                m_nDropKind = wvpTabDropBelow;
+                break;
+            }
+            if ((count == 1 || !m_bHorizSplitting) && splittable && rc.right - x > 0 && rc.right - x < kSplitZone)
+            {
+                feedback = rc;
+                feedback.left = (rc.left + rc.right) / 2;
+                m_pDropTarget = workspace;
+                m_nDropKind = wvpTabDropRight;
+                break;
+            }
+        }
+    }
+    if (feedback != m_rcFeedback)
+    {
+        m_rcFeedback = feedback;
+        DrawDragFeedback(FALSE);
+    }
+}
+
+void CWVPTabClientWnd::DrawDragFeedback(BOOL erase)
+{
+    if (!m_hDesktopDC)
+        return;
+    CRect rc = m_rcFeedback;
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    CSize size(0, 0);
+    if (!erase && !rc.IsRectEmpty())
+        size = CSize(::GetSystemMetrics(SM_CXFRAME), ::GetSystemMetrics(SM_CYFRAME));
+    CDC::FromHandle(m_hDesktopDC)->DrawDragRect(&rc, size, &m_rcLastDrawn, m_szLastFrame);
+    m_rcLastDrawn = rc;
+    m_szLastFrame = size;
+}
+
+void CWVPTabClientWnd::EndDragFeedback()
+{
+    if (!m_hDesktopDC)
+        return;
+    DrawDragFeedback(TRUE);
+    if (m_bLockedDesktop)
+        ::LockWindowUpdate(nullptr);
+    m_bLockedDesktop = FALSE;
+    ::ReleaseDC(::GetDesktopWindow(), m_hDesktopDC);
+    m_hDesktopDC = nullptr;
+}
+
+CWVPTabClientWnd::CWorkspace* CWVPTabClientWnd::CreateWorkspace(int index)
+{
+    return InsertWorkspace(new CWorkspace(), index);
+}
+
+CWVPTabClientWnd::CWorkspace* CWVPTabClientWnd::InsertWorkspace(CWorkspace* workspace, int index)
+{
+    workspace->SetTabClientWnd(this);
+    if (m_pPaintManager)
+        m_pPaintManager->AddTabManager(workspace);
+    if (index < 0 || index > GetWorkspaceCount())
+        index = GetWorkspaceCount();
+    m_arrWorkspaces.InsertAt(index, workspace);
+    workspace->SetActive(FALSE);
+    return workspace;
+}
+
+void CWVPTabClientWnd::RemoveWorkspace(int index)
+{
+    CWorkspace* workspace = GetWorkspace(index);
+    if (!workspace)
+        return;
+    m_arrWorkspaces.RemoveAt(index);
+    // Its share and its splitter go to the neighbour that takes its place.
+    if (CWorkspace* neighbour = GetWorkspace(index > 0 ? index - 1 : 0))
+        neighbour->m_dSizeWeight += workspace->m_dSizeWeight + m_nSplitterSize;
+    if (m_pActiveWorkspace == workspace)
+        m_pActiveWorkspace = nullptr;
+    if (m_pDropTarget == workspace)
+        m_pDropTarget = nullptr;
+    if (m_nDragDepth > 0)
+        m_arrRetired.Add(workspace);
+    else
+        delete workspace;
+}
+
+void CWVPTabClientWnd::DeleteRetiredWorkspaces()
+{
+    if (m_nDragDepth > 0)
+        return;
+    for (INT_PTR i = 0; i < m_arrRetired.GetSize(); ++i)
+        delete m_arrRetired[i];
+    m_arrRetired.RemoveAll();
+}
+
+void CWVPTabClientWnd::Refresh()
+{
+    if (!m_hWnd)
+        return;
+    if (!m_bKeepEmptyGroups)
+        for (int i = GetWorkspaceCount() - 1; i >= 0 && GetWorkspaceCount() > 1; --i)
+            if (m_arrWorkspaces[i]->GetItemCount() == 0)
+                RemoveWorkspace(i);
+    CWVPTabManagerItem* active = FindItemByWindow(GetActiveMDIChild());
+    CWorkspace* workspace = active ? static_cast<CWorkspace*>(active->GetTabManager()) : m_pActiveWorkspace;
+    if (!workspace)
+        workspace = GetWorkspace(0);
+    if (workspace != m_pActiveWorkspace)
+    {
+        // The group that held the active child may be gone: no old group to tell.
+        if (FindWorkspaceIndex(m_pActiveWorkspace) < 0)
+            m_pActiveWorkspace = nullptr;
+        SetActiveWorkspace(workspace);
+    }
+    for (int i = 0; i < GetWorkspaceCount(); ++i)
+        m_arrWorkspaces[i]->SetActive(m_arrWorkspaces[i] == m_pActiveWorkspace);
+    Reposition();
+}
+
+void CWVPTabClientWnd::Reposition()
+{
+    if (!m_hWnd)
+        return;
+    if (m_bLockUpdate)
+    {
+        m_bRepositionPending = TRUE;
+        return;
+    }
+    m_bRepositionPending = FALSE;
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    const int count = GetWorkspaceCount();
+    const int total = m_bHorizSplitting ? client.Height() : client.Width();
+    const int available = total - m_nSplitterSize * (count > 0 ? count - 1 : 0);
+    double weights = 0;
+    for (int i = 0; i < count; ++i)
+        weights += m_arrWorkspaces[i]->m_dSizeWeight > 0 ? m_arrWorkspaces[i]->m_dSizeWeight : 0;
+    CWindowDC screen(nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    int start = m_bHorizSplitting ? client.top : client.left;
+    const int end = start + total;
+    for (int i = 0; i < count; ++i)
+    {
+        CWorkspace* workspace = m_arrWorkspaces[i];
+        const double weight = workspace->m_dSizeWeight > 0 ? workspace->m_dSizeWeight : 0;
+        int length = i == count - 1 ? end - start : int(available * (weights > 0 ? weight / weights : 1.0) + 0.5);
+        if (length < 0)
+            length = 0;
+        CRect rc = client;
+        if (m_bHorizSplitting)
+            rc.top = start, rc.bottom = start + length;
+        else
+            rc.left = start, rc.right = start + length;
+        start += length + m_nSplitterSize;
+        if (m_pPaintManager)
+            m_pPaintManager->RepositionTabControl(workspace, &dc, rc);
+        else
+            workspace->m_rcControl = workspace->m_rcClient = rc;
+        const CRect page = workspace->m_rcClient;
+        for (int j = 0; j < workspace->GetItemCount(); ++j)
+        {
+            HWND child = workspace->GetItem(j)->GetHandle();
+            CRect now;
+            ::GetWindowRect(child, &now);
+            ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+            if (now != page)
+                ::SetWindowPos(child, nullptr, page.left, page.top, page.Width(), page.Height(),
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+CRect CWVPTabClientWnd::GetSplitterRect(int index) const
+{
+    CWorkspace* before = GetWorkspace(index);
+    if (!before || !GetWorkspace(index + 1))
+        return CRect(0, 0, 0, 0);
+    CRect rc = before->m_rcControl;
+    if (m_bHorizSplitting)
+        rc.top = rc.bottom, rc.bottom += m_nSplitterSize;
+    else
+        rc.left = rc.right, rc.right += m_nSplitterSize;
+    return rc;
+}
+
+HICON CWVPTabClientWnd::GetItemIcon(const CWVPTabManagerItem* item) const
+{
+    HWND child = item ? item->GetHandle() : nullptr;
+    if (!::IsWindow(child))
+        return nullptr;
+    HICON icon = reinterpret_cast<HICON>(::SendMessageW(child, WM_GETICON, ICON_SMALL, 0));
+    if (!icon)
+        icon = reinterpret_cast<HICON>(::GetClassLongPtrW(child, GCLP_HICONSM));
+    if (!icon)
+        icon = reinterpret_cast<HICON>(::GetClassLongPtrW(child, GCLP_HICON));
+    return icon;
+}
+
+COLORREF CWVPTabClientWnd::GetItemColor(const CWVPTabManagerItem*) const
+{
+    return COLORREF(-1);
+}
+
+CString CWVPTabClientWnd::GetItemTooltip(const CWVPTabManagerItem* item) const
+{
+    return item ? item->GetCaption() : CString();
+}
+
+BOOL CWVPTabClientWnd::OnBeforeItemClick(CWVPTabManagerItem*)
+{
+    return TRUE;
+}
+
+void CWVPTabClientWnd::AddChild(HWND child)
+{
+    if (!::IsWindow(child) || ::GetParent(child) != m_hWnd || FindItemByWindow(child) ||
+        !(::GetWindowLongPtrW(child, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        return;
+    CWorkspace* workspace = m_pActiveWorkspace ? m_pActiveWorkspace : GetWorkspace(0);
+    if (!workspace)
+        return;
+    if (::IsZoomed(child) || ::IsIconic(child))
+        ::SendMessageW(m_hWnd, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+    const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
+    // Saved with a marker bit, so that a child without any frame style still has a property.
+    ::SetPropW(child, kSavedStyleProp, reinterpret_cast<HANDLE>((style & kChildFrameStyles) | WS_CHILD));
+    ::SetWindowLongPtrW(child, GWL_STYLE, style & ~kChildFrameStyles);
+    ::SetWindowPos(child, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ::SetWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+    CWVPTabManagerItem* item = workspace->InsertItem(-1);
+    item->SetHandle(child);
+    OnChildTextChanged(child);
+    if (child == GetActiveMDIChild() || !workspace->GetSelectedItem())
+        workspace->SetSelectedItem(item);
+}
+
+void CWVPTabClientWnd::AddMissingChildren()
+{
+    // The oldest child is last in z-order: its tab comes first.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD) ? ::GetWindow(::GetWindow(m_hWnd, GW_CHILD), GW_HWNDLAST) : nullptr;
+         child; child = ::GetWindow(child, GW_HWNDPREV))
+        AddChild(child);
+}
+
+void CWVPTabClientWnd::RemoveChild(HWND child)
+{
+    CWVPTabManagerItem* item = FindItemByWindow(child);
+    ::RemoveWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
+    RestoreChildFrame(child);
+    if (!item)
+        return;
+    CWVPTabManager* workspace = item->GetTabManager();
+    workspace->DeleteItem(item->GetIndex());
+    Refresh();
+}
+
+void CWVPTabClientWnd::OnChildActivated(HWND child)
+{
+    if (m_bIgnoreActivation || !m_hWnd)
+        return;
+    CWVPTabManagerItem* item = FindItemByWindow(child);
+    if (!item)
+    {
+        AddChild(child);
+        item = FindItemByWindow(child);
+        if (!item)
+            return;
+    }
+    CWorkspace* workspace = static_cast<CWorkspace*>(item->GetTabManager());
+    workspace->SetSelectedItem(item);
+    SetActiveWorkspace(workspace);
+}
+
+void CWVPTabClientWnd::OnChildTextChanged(HWND child)
+{
+    CWVPTabManagerItem* item = FindItemByWindow(child);
+    if (!item)
+        return;
+    CString caption;
+    const int length = ::GetWindowTextLengthW(child);
+    ::GetWindowTextW(child, caption.GetBuffer(length + 1), length + 1);
+    caption.ReleaseBuffer();
+    item->SetCaption(caption);
+    item->GetTabManager()->Reposition();
+}
+
+LRESULT CALLBACK CWVPTabClientWnd::ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR data)
+{
+    CWVPTabClientWnd* self = reinterpret_cast<CWVPTabClientWnd*>(data);
+    try
+    {
+        switch (message)
+        {
+        case WM_DESTROY:
+            self->RemoveChild(hwnd);
+            break;
+        case WM_SETTEXT: {
+            const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+            self->OnChildTextChanged(hwnd);
+            return result;
+        }
+        case WM_MDIACTIVATE: {
+            const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+            if (reinterpret_cast<HWND>(lParam) == hwnd)
+                self->OnChildActivated(hwnd);
+            return result;
+        }
+        }
+    }
+    catch (...)
+    {
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void CWVPTabClientWnd::Paint(CDC* dc)
+{
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    ::FillRect(dc->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+    for (int i = 0; i < GetWorkspaceCount(); ++i)
+    {
+        CWorkspace* workspace = m_arrWorkspaces[i];
+        if (m_pPaintManager && workspace->GetItemCount() > 0)
+            m_pPaintManager->DrawTabControl(workspace, dc, workspace->m_rcControl);
+        const CRect splitter = GetSplitterRect(i);
+        if (!splitter.IsRectEmpty())
+            ::FillRect(dc->GetSafeHdc(), &splitter, ::GetSysColorBrush(COLOR_3DFACE));
+    }
+}
+
+void CWVPTabClientWnd::OnButtonDown(CPoint point)
+{
+    for (int i = 0; i < GetWorkspaceCount(); ++i)
+    {
+        CWorkspace* workspace = m_arrWorkspaces[i];
+        if (workspace->m_rcControl.PtInRect(point))
+        {
+            workspace->PerformClick(m_hWnd, point);
+            break;
+        }
+    }
+    DeleteRetiredWorkspaces();
+}
+
+void CWVPTabClientWnd::OnMouseMove(CPoint point)
+{
+    for (int i = 0; i < GetWorkspaceCount(); ++i)
+    {
+        CWorkspace* workspace = m_arrWorkspaces[i];
+        workspace->PerformMouseMove(m_hWnd, workspace->m_rcControl.PtInRect(point) ? point : CPoint(-1, -1));
+    }
+}
+
+LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const CPoint point(short(LOWORD(lParam)), short(HIWORD(lParam)));
+    switch (message)
+    {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(m_hWnd, &ps);
+        Paint(CDC::FromHandle(dc));
+        ::EndPaint(m_hWnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+        Reposition();
+        return result;
+    }
+    case WM_MDICREATE: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (result)
+        {
+            AddChild(reinterpret_cast<HWND>(result));
+            Refresh();
+        }
+        return result;
+    }
+    // The groups place the children: no maximising, arranging or scrolling of the client.
+    case WM_MDIMAXIMIZE:
+    case WM_MDITILE:
+    case WM_MDICASCADE:
+    case WM_MDIICONARRANGE:
+    case kMdiCalcChildScroll:
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnButtonDown(point);
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(point);
+        return 0;
+    case WM_MOUSELEAVE:
+        OnMouseMove(CPoint(-1, -1));
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && LOWORD(wParam) >= WVP_ID_WORKSPACE_MOVEPREVIOUS &&
+            LOWORD(wParam) <= WVP_ID_WORKSPACE_NEWVERTICAL)
+        {
+            ExecuteWorkspaceCommand(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        Forget();
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

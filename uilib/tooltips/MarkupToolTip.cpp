@@ -1,0 +1,56 @@
+#include "uilib/tooltips/MarkupToolTip.h"
+
+#include "uilib/markup/MarkupEntryPoints.h"
+
+namespace
+{
+const int kUnboundedHeight = 0x7FFFFFFF;
+} // namespace
+
+CWVPToolTipContext::CMarkupToolTip::CMarkupToolTip(CWVPToolTipContext* context)
+    : CWVPToolTipContextToolTip(context), m_pElement(nullptr), m_pMarkupContext(nullptr)
+{
+}
+
+CWVPToolTipContext::CMarkupToolTip::~CMarkupToolTip()
+{
+    MarkupReleaseElement(&m_pElement);
+    MarkupReleaseContext(&m_pMarkupContext);
+}
+
+CSize CWVPToolTipContext::CMarkupToolTip::CalcTipSize(TOOLITEM& tool)
+{
+    MarkupReleaseElement(&m_pElement);
+    CString text = GetToolText(tool);
+    if (text.IsEmpty())
+        return CSize(0, 0);
+    // The markup context lives while tips are measured and shown; a hidden tip holds no markup.
+    if (!m_pMarkupContext)
+        m_pMarkupContext = MarkupCreateContext(nullptr);
+    CWVPToolTipContext* context = GetContext();
+    MarkupSetDefaultFont(m_pMarkupContext, static_cast<HFONT>(*context->GetFont()), context->GetTipTextColor());
+    m_pElement = MarkupParseText(m_pMarkupContext, text);
+    if (!m_pElement)
+        return CalcPlainTipSize(tool);
+    SIZE size = MarkupMeasureElement(m_pElement, GetMaxContentWidth(), kUnboundedHeight);
+    return GetTipSizeForContent(CSize(size.cx, size.cy));
+}
+
+void CWVPToolTipContext::CMarkupToolTip::OnTipVisibleChanged(BOOL shown)
+{
+    if (shown)
+        return;
+    MarkupReleaseElement(&m_pElement);
+    MarkupReleaseContext(&m_pMarkupContext);
+}
+
+void CWVPToolTipContext::CMarkupToolTip::DrawTipContent(CDC* dc, TOOLITEM& tool, CRect rect)
+{
+    if (!m_pElement)
+    {
+        DrawPlainTipContent(dc, tool, rect);
+        return;
+    }
+    CRect content = GetContentRect(rect);
+    MarkupRenderElement(m_pElement, dc->GetSafeHdc(), &content);
+}
