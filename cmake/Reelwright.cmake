@@ -1,10 +1,35 @@
 # Helper functions shared by every folder's CMakeLists.txt.
 
+# Precompiled headers: every C++ source is compiled against the large Win32 and framework headers,
+# whose parsing is most of a compile. Three carriers precompile them once per build (cmake/pch/);
+# the libraries, programs and tests reuse the carrier of their kind.
+option(RW_PRECOMPILED_HEADERS "Precompile the common headers once per build" ON)
+function(rw_add_pch_carrier name header)
+    add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${header})
+endfunction()
+if(RW_PRECOMPILED_HEADERS)
+    rw_add_pch_carrier(rw_pch_win32 Win32.h)
+    rw_add_pch_carrier(rw_pch_framework Framework.h)
+    rw_add_pch_carrier(rw_pch_test Test.h)
+    target_include_directories(rw_pch_test PRIVATE /usr/src/googletest/googletest/include)
+endif()
+
+# rw_use_pch(target Win32|Framework|Test): the target's C++ sources reuse that carrier's headers.
+function(rw_use_pch target kind)
+    if(RW_PRECOMPILED_HEADERS)
+        string(TOLOWER ${kind} kind)
+        target_precompile_headers(${target} REUSE_FROM rw_pch_${kind})
+    endif()
+endfunction()
+
 # rw_add_program(NAME name [CONSOLE] [DEST dir] SOURCES ... [LIBS ...] [RESOURCES file.rc ...])
 # Builds a Winelib program name.exe (launcher) + name.exe.so; GUI programs enter at wWinMain.
 function(rw_add_program)
     cmake_parse_arguments(A "CONSOLE" "NAME;DEST" "SOURCES;LIBS;RESOURCES" ${ARGN})
     add_executable(${A_NAME} ${A_SOURCES})
+    rw_use_pch(${A_NAME} Framework)
     if(A_CONSOLE)
         target_link_options(${A_NAME} PRIVATE -mconsole)
     else()
@@ -65,13 +90,14 @@ endfunction()
 function(rw_add_test)
     cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCES" ${ARGN})
     add_executable(${A_NAME} ${A_SOURCES})
+    rw_use_pch(${A_NAME} Test)
     target_link_options(${A_NAME} PRIVATE -mconsole)
     target_link_libraries(${A_NAME} PRIVATE rw_testsupport ${A_LIBS})
     set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR})
     foreach(rc ${A_RESOURCES})
         rw_add_resource(${A_NAME} ${rc})
     endforeach()
-    add_test(NAME ${A_NAME} COMMAND ${RW_TEST_BIN_DIR}/${A_NAME}.exe WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
+    add_test(NAME ${A_NAME} COMMAND ${A_NAME} WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
@@ -82,11 +108,11 @@ function(rw_add_test)
     endif()
 endfunction()
 
-# rw_glob_library(NAME name [RECURSE] [LIBS ...] [DEFS ...]): one static library of every .cpp/.c in
+# rw_glob_library(NAME name [RECURSE] [PCH Win32|Framework] [LIBS ...] [DEFS ...]): one static library of every .cpp/.c in
 # the calling folder, and with RECURSE in its sub-folders too (files are picked up as they are added;
 # re-run cmake after adding one).
 function(rw_glob_library)
-    cmake_parse_arguments(A "RECURSE" "NAME" "LIBS;DEFS" ${ARGN})
+    cmake_parse_arguments(A "RECURSE" "NAME;PCH" "LIBS;DEFS" ${ARGN})
     if(A_RECURSE)
         set(how GLOB_RECURSE)
     else()
@@ -98,6 +124,10 @@ function(rw_glob_library)
     endif()
     add_library(${A_NAME} STATIC ${srcs})
     target_include_directories(${A_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+    if(NOT A_PCH)
+        set(A_PCH Framework)
+    endif()
+    rw_use_pch(${A_NAME} ${A_PCH})
     if(A_LIBS)
         target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
     endif()
@@ -182,4 +212,20 @@ function(rw_add_themed_test suite)
              WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
     set_tests_properties(${suite}Themed PROPERTIES FIXTURES_REQUIRED ThemedPrefix TIMEOUT 300
                          ENVIRONMENT "WINEDLLPATH=${RW_PROGRAM_DIR}")
+endfunction()
+
+# rw_own_display(suite [WIDTHxHEIGHT]): the suite needs the foreground window, the keyboard focus or
+# the real pointer. It runs on an X display and in a Wine virtual desktop of its own
+# (tests/support/own-display.sh; the desktop, of the size given or 1280 x 1024, is registered in
+# the test prefix from build/own-desktops.txt), side by side with the other suites.
+set(RW_OWN_DESKTOPS_FILE ${CMAKE_BINARY_DIR}/own-desktops.txt)
+file(WRITE ${RW_OWN_DESKTOPS_FILE} "")
+function(rw_own_display suite)
+    set(size 1280x1024)
+    if(ARGC GREATER 1)
+        set(size ${ARGV1})
+    endif()
+    set_target_properties(${suite} PROPERTIES CROSSCOMPILING_EMULATOR
+        "bash;${CMAKE_SOURCE_DIR}/tests/support/own-display.sh")
+    file(APPEND ${RW_OWN_DESKTOPS_FILE} "${suite} ${size}\n")
 endfunction()

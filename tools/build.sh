@@ -4,7 +4,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RW_BUILD_DIR:-$root/build}"
+# A build folder made by another generator is configured afresh (its objects are kept).
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 # Configured every time (it is quick), so that folders added since the last build are picked up.
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/winelib-toolchain.cmake" \
+echo "build: configuring $build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/winelib-toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "build: building ${*:-everything} with ${RW_JOBS:-$(nproc)} jobs"
 cmake --build "$build" -j"${RW_JOBS:-$(nproc)}" "$@"

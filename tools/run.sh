@@ -13,8 +13,10 @@ fi
 "$root/tools/build.sh" --target rw_program
 . "$root/tools/wineprefix.sh"
 if [ ! -d "$build/runprefix/drive_c" ]; then
+    echo "run: making the program's Wine prefix $build/runprefix (once)"
     rw_make_prefix "$build/runprefix"
 fi
 export WINEPREFIX="$build/runprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
 rw_subtitle_font "$WINEPREFIX"
+echo "run: starting $build/program/Reelwright.exe"
 exec "$build/program/Reelwright.exe" "$@"

@@ -13,6 +13,7 @@ if [ "${RW_KEEP_PREFIX:-0}" = 1 ] && [ -d "$build/wineprefix/drive_c" ]; then
 else
     rw_make_prefix "$build/wineprefix"
 fi
+rw_test_settings "$build/own-desktops.txt"
 # The prefix's wine server and system processes (services, devices, RPC) start here, with no test's
 # output attached: a test that started them would lend them its output pipes, and ctest would wait
 # for that test until the last process of the prefix had ended.

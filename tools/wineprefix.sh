@@ -2,12 +2,19 @@
 # Sourced by the run and test scripts: a pinned Wine prefix inside the build folder and an X server.
 #   rw_make_prefix DIR   creates DIR as a fresh prefix and pins it (Windows version, 96 dpi, fonts,
 #                        no window-manager decorations, classic look unless a suite turns a style on)
+#   rw_test_settings DESKTOPS
+#                        makes $WINEPREFIX a test prefix: windows that no window manager handles, and
+#                        a virtual desktop for each suite DESKTOPS lists ("SUITE WIDTHxHEIGHT" lines,
+#                        tests/support/own-display.sh)
 #   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
 
-rw_reg()
+# rw_import_reg NAME: imports the registry text on standard input into the prefix in one go (a
+# "wine reg add" per value would start a process each).
+rw_import_reg()
 {
-    # rw_reg KEY NAME TYPE DATA
-    wine reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1
+    local reg="$WINEPREFIX/drive_c/$1.reg"
+    { printf 'REGEDIT4\n\n'; cat; } >"$reg"
+    wine regedit /S "C:\\$1.reg" >/dev/null 2>&1
 }
 
 rw_make_prefix()
@@ -20,51 +27,35 @@ rw_make_prefix()
     export WINEDEBUG="${WINEDEBUG:--all}"
     export WINEARCH=win64
     wineboot -i >/dev/null 2>&1
-    rw_reg 'HKCU\Software\Wine' Version REG_SZ win7
-    rw_reg 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 96
-    rw_reg 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' LogPixels REG_DWORD 96
-    rw_reg 'HKCU\Software\Wine\X11 Driver' Decorated REG_SZ N
-    rw_reg 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' ThemeActive REG_SZ 0
-    # The program's scenarios maximise and restore its main window: without a window manager the
-    # X11 driver takes a maximised window whose region changes for one restored by a window
-    # manager, so they run in a virtual desktop of the screen's size, where Wine alone places them.
-    rw_reg 'HKCU\Software\Wine\Explorer\Desktops' RwTests REG_SZ 1280x1024
-    local scenario
-    for scenario in AppScenarioTest MainFrameTest; do
-        rw_reg "HKCU\\Software\\Wine\\AppDefaults\\$scenario.exe\\Explorer" Desktop REG_SZ RwTests
-    done
-    # Real input (SendInput) reaches the window under the pointer reliably only in a virtual desktop;
-    # one of the screen's size, so that the X server's pointer and Wine's agree.
-    rw_reg 'HKCU\Software\Wine\Explorer\Desktops' RwSkinDrag REG_SZ 1280x1024
-    rw_reg 'HKCU\Software\Wine\AppDefaults\SkinScrollBarDragTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\CommandBarTrackingTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    # The spin suite's keys leave the shared desktop's keyboard state behind for the next suite's
-    # first key: it gets a desktop of its own.
-    rw_reg 'HKCU\Software\Wine\Explorer\Desktops' RwEditSpin REG_SZ 1280x1024
-    rw_reg 'HKCU\Software\Wine\AppDefaults\ControlEditSpinTest.exe\Explorer' Desktop REG_SZ RwEditSpin
-    rw_reg 'HKCU\Software\Wine\AppDefaults\ToolTipContextTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\TabTrackingTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\TabClientDragTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\MarkupInputRoutingTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\ToolBarDragTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\CustomizeDropSourceTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\ScrollBaseDragTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\CommandBarMenuBarKeysTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\CommandBarToolTipHoverTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\ControlCustomTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\FrameHookInputTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    # Popup bars place themselves on the work area of a 1024 x 768 desktop, where their tests also
-    # place the pointer.
-    rw_reg 'HKCU\Software\Wine\Explorer\Desktops' RwPopup1024 REG_SZ 1024x768
-    local popupTest
-    for popupTest in PopupBarTest HeaderCtrlMenuTest; do
-        rw_reg "HKCU\\Software\\Wine\\AppDefaults\\$popupTest.exe\\Explorer" Desktop REG_SZ RwPopup1024
-    done
-    rw_reg 'HKCU\Software\Wine\AppDefaults\MarkupScrollBarRepeatTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\RibbonCaptionInputTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\RibbonScrollHoldTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\RibbonControlTabTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
-    rw_reg 'HKCU\Software\Wine\AppDefaults\RibbonKeyTipsInputTest.exe\Explorer' Desktop REG_SZ RwSkinDrag
+    # Windows 7, 96 dpi, no window-manager decorations, the classic look. The program's scenarios
+    # maximise and restore its main window: without a window manager the X11 driver takes a
+    # maximised window whose region changes for one restored by a window manager, so they run in a
+    # virtual desktop of the screen's size, where Wine alone places them.
+    rw_import_reg prefix <<'EOF'
+[HKEY_CURRENT_USER\Software\Wine]
+"Version"="win7"
+
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:00000060
+
+[HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts]
+"LogPixels"=dword:00000060
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Decorated"="N"
+
+[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\ThemeManager]
+"ThemeActive"="0"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"RwTests"="1280x1024"
+
+[HKEY_CURRENT_USER\Software\Wine\AppDefaults\AppScenarioTest.exe\Explorer]
+"Desktop"="RwTests"
+
+[HKEY_CURRENT_USER\Software\Wine\AppDefaults\MainFrameTest.exe\Explorer]
+"Desktop"="RwTests"
+EOF
     local fonts="$dir/drive_c/windows/Fonts"
     mkdir -p "$fonts"
     local f
@@ -72,6 +63,29 @@ rw_make_prefix()
         [ -f "/usr/share/wine/fonts/$f" ] && cp "/usr/share/wine/fonts/$f" "$fonts/"
     done
     rw_subtitle_font "$dir"
+    wineserver -w
+}
+
+# rw_test_settings FILE: the test display has no window manager. The X11 driver would wait up to
+# 2 s for one at every top-level window it shows or hides: the test prefix gives it no windows
+# to manage. Real input (SendInput) reaches the window under the pointer reliably only in a
+# virtual desktop, and a suite that needs the foreground loses it to any other suite's window on
+# a shared desktop: the suites FILE lists get a virtual desktop each, named after them.
+rw_test_settings()
+{
+    local suite size
+    {
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n'
+        while read -r suite size; do
+            [ -n "$suite" ] && printf '"Rw%s"="%s"\n' "$suite" "$size"
+        done <"$1"
+        while read -r suite size; do
+            [ -n "$suite" ] &&
+                printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s.exe\\Explorer]\n"Desktop"="Rw%s"\n' \
+                    "$suite" "$suite"
+        done <"$1"
+    } | rw_import_reg test-settings
     wineserver -w
 }
 

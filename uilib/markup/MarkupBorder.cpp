@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupBorder.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include <algorithm>
 
 #include "uilib/markup/MarkupBrush.h"

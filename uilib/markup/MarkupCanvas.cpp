@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupCanvas.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include "uilib/markup/MarkupLayoutMath.h"
 #include "uilib/markup/MarkupValues.h"
 #include "uilib/markup/MarkupBrush.h"

@@ -1,5 +1,4 @@
 #include "uilib/markup/MarkupElements.h"
-
 #include "uilib/markup/MarkupBuilder.h"
 #include "uilib/markup/MarkupType.h"
 

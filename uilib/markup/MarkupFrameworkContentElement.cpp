@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupFrameworkContentElement.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include "uilib/markup/MarkupFrameworkElement.h"
 #include "uilib/markup/MarkupType.h"
 #include "uilib/markup/MarkupBrush.h"

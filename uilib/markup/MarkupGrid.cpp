@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupGrid.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>

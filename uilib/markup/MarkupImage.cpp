@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupImage.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include "platform/mfc/Afx.h"
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/ImageManagerIcon.h"

@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupInline.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include "uilib/markup/MarkupSpan.h"
 #include "uilib/markup/MarkupType.h"
 #include "uilib/markup/MarkupBrush.h"

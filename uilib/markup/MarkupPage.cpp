@@ -1,4 +1,6 @@
 #include "uilib/markup/MarkupPage.h"
+
+#include "uilib/markup/MarkupElements.h"
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupBuilder.h"
 #include "uilib/markup/MarkupContext.h"

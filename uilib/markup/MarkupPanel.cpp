@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupPanel.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupDrawingContext.h"
 #include "uilib/markup/MarkupType.h"

@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupRun.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include "uilib/foundation/OSVersionInfo.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupDrawingContext.h"

@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupScrollBar.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include <algorithm>
 #include <windowsx.h>
 #include "uilib/markup/MarkupBrush.h"

@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupShape.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupStackPanel.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include <algorithm>
 
 #include "uilib/markup/MarkupLayoutMath.h"

@@ -6,6 +6,7 @@
 
 #include "uilib/markup/MarkupTextBlock.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupDrawingContext.h"

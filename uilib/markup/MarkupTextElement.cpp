@@ -1,5 +1,6 @@
 #include "uilib/markup/MarkupTextElement.h"
 
+#include "uilib/markup/MarkupElements.h"
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupValues.h"
 #include "uilib/markup/MarkupBuilder.h"

@@ -42,8 +42,8 @@ TEST(Office2007Theme, CaptionGlyphSizeClasses)
 TEST(Office2007Theme, CaptionMetrics)
 {
     CWVPOffice2007Theme theme;
-    EXPECT_EQ(max(::GetSystemMetrics(SM_CYCAPTION), 17), theme.m_nFrameCaptionHeight);
-    EXPECT_EQ(max(::GetSystemMetrics(SM_CYCAPTION) + 1, 18), theme.m_nRibbonCaptionHeight);
+    EXPECT_EQ(std::max(::GetSystemMetrics(SM_CYCAPTION), 17), theme.m_nFrameCaptionHeight);
+    EXPECT_EQ(std::max(::GetSystemMetrics(SM_CYCAPTION) + 1, 18), theme.m_nRibbonCaptionHeight);
     LOGFONTW lf = {};
     ASSERT_TRUE(theme.m_fontFrameCaption.GetLogFont(&lf));
     EXPECT_EQ(FW_NORMAL, lf.lfWeight);
