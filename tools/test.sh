@@ -3,7 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RW_BUILD_DIR:-$root/build}"
-"$root/tools/build.sh"
+# RW_NO_BUILD=1 runs what is built already (after `tools/build.sh --target SUITE ...`).
+[ "${RW_NO_BUILD:-0}" = 1 ] || "$root/tools/build.sh"
 . "$root/tools/wineprefix.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
