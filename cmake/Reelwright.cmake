@@ -84,20 +84,32 @@ function(rw_add_dll)
         VERBATIM)
 endfunction()
 
+# Test programs link with gold, which links them in about three quarters of the time of the default
+# linker (lld's output does not start under Wine).
+set(RW_TEST_LINK_OPTIONS -mconsole -fuse-ld=gold)
+
 # rw_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
-# A GoogleTest program in build/tests, run by ctest as ./name.exe inside the prefix the test
-# script made (WINEPREFIX and DISPLAY come from tools/test.sh).
+# A GoogleTest suite, run by ctest as the test "name" inside the prefix the test script made
+# (WINEPREFIX and DISPLAY come from tools/test.sh), through tests/support/run-suite.sh. The suite
+# is a program of its own, name.exe in build/tests, unless the folder's rw_glob_tests puts it into
+# the folder's shared program (see there); the test finds its program through the target's
+# properties RW_TEST_IMAGE and RW_TEST_ARGS, set once the folder is read.
+set(RW_RUN_SUITE ${CMAKE_SOURCE_DIR}/tests/support/run-suite.sh)
 function(rw_add_test)
     cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCES" ${ARGN})
     add_executable(${A_NAME} ${A_SOURCES})
     rw_use_pch(${A_NAME} Test)
-    target_link_options(${A_NAME} PRIVATE -mconsole)
+    target_link_options(${A_NAME} PRIVATE ${RW_TEST_LINK_OPTIONS})
     target_link_libraries(${A_NAME} PRIVATE rw_testsupport ${A_LIBS})
-    set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR})
+    set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR}
+        RW_TEST_IMAGE ${RW_TEST_BIN_DIR}/${A_NAME}.exe RW_TEST_ARGS "")
     foreach(rc ${A_RESOURCES})
         rw_add_resource(${A_NAME} ${rc})
     endforeach()
-    add_test(NAME ${A_NAME} COMMAND ${A_NAME} WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
+    add_test(NAME ${A_NAME} COMMAND bash ${RW_RUN_SUITE}
+        $<$<BOOL:$<TARGET_PROPERTY:${A_NAME},RW_OWN_DISPLAY>>:--own-display>
+        $<TARGET_PROPERTY:${A_NAME},RW_TEST_IMAGE> $<TARGET_PROPERTY:${A_NAME},RW_TEST_ARGS>
+        WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
@@ -106,6 +118,12 @@ function(rw_add_test)
     if(A_LABELS)
         set_tests_properties(${A_NAME} PROPERTIES LABELS "${A_LABELS}")
     endif()
+endfunction()
+
+# rw_suite_command(var suite): the command line that runs the suite's tests, for tests that run a
+# suite once more in another setting.
+function(rw_suite_command var suite)
+    set(${var} $<TARGET_PROPERTY:${suite},RW_TEST_IMAGE> $<TARGET_PROPERTY:${suite},RW_TEST_ARGS> PARENT_SCOPE)
 endfunction()
 
 # rw_glob_library(NAME name [RECURSE] [PCH Win32|Framework] [LIBS ...] [DEFS ...]): one static library of every .cpp/.c in
@@ -136,8 +154,14 @@ function(rw_glob_library)
     endif()
 endfunction()
 
-# rw_glob_tests([RECURSE] [LIBS ...]): one test program per *Test.cpp in the calling folder (with
-# RECURSE, in its sub-folders too), named after it.
+# rw_glob_tests([RECURSE] [LIBS ...]): a suite per *Test.cpp in the calling folder (with RECURSE,
+# in its sub-folders too), named after it. Linking a test program costs far more than compiling
+# most suites, so the plain suites of a folder share one program, build/tests/<folder>_tests.exe,
+# which runs the tests of one suite's file when given --rw_suite=NAME (tests/support/TestMain.cpp).
+# A suite is plain when, once the folder's CMakeLists.txt is read, it is still one source linked
+# with the folder's libraries alone: no resources, definitions, extra libraries or dependencies,
+# no display of its own, and not run again in another setting. Every other suite keeps a program
+# of its own, where its resources and settings cannot meet another suite's.
 function(rw_glob_tests)
     cmake_parse_arguments(A "RECURSE" "TIMEOUT" "LIBS" ${ARGN})
     if(A_RECURSE)
@@ -146,12 +170,66 @@ function(rw_glob_tests)
         set(how GLOB)
     endif()
     file(${how} tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    set(suites)
     foreach(t ${tests})
         get_filename_component(name ${t} NAME_WE)
         if(NOT TARGET ${name})
             rw_add_test(NAME ${name} SOURCES ${t} LIBS ${A_LIBS} TIMEOUT ${A_TIMEOUT})
+            list(APPEND suites ${name})
         endif()
     endforeach()
+    if(suites)
+        get_target_property(plainLibs ${name} LINK_LIBRARIES)
+        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+        string(REPLACE "/" "_" group "${folder}_tests")
+        # Decided once the folder is read (a deferred call reads its arguments only when it runs).
+        set_property(DIRECTORY PROPERTY RW_GROUP ${group})
+        set_property(DIRECTORY PROPERTY RW_GROUP_LIBS ${plainLibs})
+        set_property(DIRECTORY APPEND PROPERTY RW_GROUP_SUITES ${suites})
+        cmake_language(DEFER CALL rw_group_plain_suites)
+    endif()
+endfunction()
+
+# The marks that make a suite other than plain (see rw_glob_tests).
+function(rw_keep_alone suite)
+    set_property(TARGET ${suite} PROPERTY RW_ALONE TRUE)
+endfunction()
+
+function(rw_group_plain_suites)
+    get_property(group DIRECTORY PROPERTY RW_GROUP)
+    get_property(plainLibs DIRECTORY PROPERTY RW_GROUP_LIBS)
+    get_property(suites DIRECTORY PROPERTY RW_GROUP_SUITES)
+    set(plain)
+    foreach(suite ${suites})
+        get_target_property(sources ${suite} SOURCES)
+        get_target_property(libs ${suite} LINK_LIBRARIES)
+        get_target_property(defs ${suite} COMPILE_DEFINITIONS)
+        get_target_property(deps ${suite} MANUALLY_ADDED_DEPENDENCIES)
+        get_target_property(alone ${suite} RW_ALONE)
+        if(deps)
+            list(REMOVE_ITEM deps rw_pch_test) # the precompiled headers' carrier
+        endif()
+        list(LENGTH sources count)
+        if(count EQUAL 1 AND "${libs}" STREQUAL "${plainLibs}" AND NOT defs AND NOT deps AND NOT alone)
+            list(APPEND plain ${suite})
+        endif()
+    endforeach()
+    list(LENGTH plain count)
+    if(count LESS 2)
+        return()
+    endif()
+    set(sources)
+    foreach(suite ${plain})
+        get_target_property(source ${suite} SOURCES)
+        list(APPEND sources ${source})
+        set_target_properties(${suite} PROPERTIES EXCLUDE_FROM_ALL TRUE
+            RW_TEST_IMAGE ${RW_TEST_BIN_DIR}/${group}.exe RW_TEST_ARGS --rw_suite=${suite})
+    endforeach()
+    add_executable(${group} ${sources})
+    rw_use_pch(${group} Test)
+    target_link_options(${group} PRIVATE ${RW_TEST_LINK_OPTIONS})
+    target_link_libraries(${group} PRIVATE ${plainLibs})
+    set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR})
 endfunction()
 
 # rw_add_shell_resources(target): links the program's resource script (resources/reelwright.rc:
@@ -206,9 +284,10 @@ endfunction()
 # the foundation's suites set up (the ThemedPrefix fixture, tests/uilib/foundation/themed-prefix.sh).
 function(rw_add_themed_test suite)
     set_property(TEST ${suite} APPEND PROPERTY ENVIRONMENT "RW_THEME_STATE=classic")
+    rw_suite_command(command ${suite})
     add_test(NAME ${suite}Themed
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/uilib/foundation/themed-prefix.sh run
-                     ${CMAKE_BINARY_DIR}/wineprefix-themed ${RW_TEST_BIN_DIR}/${suite}.exe
+                     ${CMAKE_BINARY_DIR}/wineprefix-themed ${command}
              WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
     set_tests_properties(${suite}Themed PROPERTIES FIXTURES_REQUIRED ThemedPrefix TIMEOUT 300
                          ENVIRONMENT "WINEDLLPATH=${RW_PROGRAM_DIR}")
@@ -216,8 +295,9 @@ endfunction()
 
 # rw_own_display(suite [WIDTHxHEIGHT]): the suite needs the foreground window, the keyboard focus or
 # the real pointer. It runs on an X display and in a Wine virtual desktop of its own
-# (tests/support/own-display.sh; the desktop, of the size given or 1280 x 1024, is registered in
-# the test prefix from build/own-desktops.txt), side by side with the other suites.
+# (tests/support/own-display.sh; the desktop, of the size given or 1280 x 1024, is registered for
+# the suite's program in the test prefix from build/own-desktops.txt), side by side with the other
+# suites. It keeps a program of its own, which names its desktop.
 set(RW_OWN_DESKTOPS_FILE ${CMAKE_BINARY_DIR}/own-desktops.txt)
 file(WRITE ${RW_OWN_DESKTOPS_FILE} "")
 function(rw_own_display suite)
@@ -225,7 +305,6 @@ function(rw_own_display suite)
     if(ARGC GREATER 1)
         set(size ${ARGV1})
     endif()
-    set_target_properties(${suite} PROPERTIES CROSSCOMPILING_EMULATOR
-        "bash;${CMAKE_SOURCE_DIR}/tests/support/own-display.sh")
+    set_target_properties(${suite} PROPERTIES RW_OWN_DISPLAY TRUE RW_ALONE TRUE)
     file(APPEND ${RW_OWN_DESKTOPS_FILE} "${suite} ${size}\n")
 endfunction()

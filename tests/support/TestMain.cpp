@@ -3,18 +3,77 @@
 // the Wine server kills a process whose exit still runs a second after its last thread ended:
 // on a loaded machine unloading the libraries can take that long, and the run would count as
 // killed although every test passed.
+// A program shared by several suites runs one suite's tests when given --rw_suite=NAME: the tests
+// written in NAME.cpp.
 #include "RwTest.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <unistd.h>
 
 #ifdef RW_HAVE_MFC
 #include "platform/mfc/ExitSequence.h"
 #endif
 
+namespace
+{
+const char kSuiteFlag[] = "--rw_suite=";
+
+// The file name of a test's source without its folder and extension.
+std::string SourceStem(const char* file)
+{
+    std::string name(file ? file : "");
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+// A filter naming every test of the suite's source file; empty when the file has none.
+std::string SuiteFilter(const std::string& suite)
+{
+    std::string filter;
+    testing::UnitTest* unit = testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit->total_test_suite_count(); ++i)
+    {
+        const testing::TestSuite* testSuite = unit->GetTestSuite(i);
+        for (int j = 0; j < testSuite->total_test_count(); ++j)
+        {
+            const testing::TestInfo* info = testSuite->GetTestInfo(j);
+            if (SourceStem(info->file()) != suite)
+                continue;
+            if (!filter.empty())
+                filter += ':';
+            filter += std::string(testSuite->name()) + "." + info->name();
+        }
+    }
+    return filter;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strncmp(argv[i], kSuiteFlag, sizeof(kSuiteFlag) - 1) != 0)
+            continue;
+        const std::string suite = argv[i] + sizeof(kSuiteFlag) - 1;
+        const std::string filter = SuiteFilter(suite);
+        if (filter.empty())
+        {
+            std::fprintf(stderr, "no tests of the suite %s in this program\n", suite.c_str());
+            std::fflush(nullptr);
+            _exit(1);
+        }
+        // A filter given by hand takes precedence.
+        if (GTEST_FLAG_GET(filter) == "*")
+            GTEST_FLAG_SET(filter, filter);
+    }
     int rc = RUN_ALL_TESTS();
 #ifdef RW_HAVE_MFC
     AfxRunExitHandlers();

@@ -33,13 +33,24 @@ public:
     // Binds the object to the process once (as AfxWinMain would).
     static CTestApp& Get();
 
-    DECLARE_MESSAGE_MAP()
+  protected:
+    // The message map is defined inside the class, as inline functions: suites that share a test
+    // program each include this header.
+    static const AFX_MSGMAP* GetThisMessageMap()
+    {
+        typedef CTestApp ThisClass;
+        static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+            ON_COMMAND_RANGE(kFirstAppCommand, kLastAppCommand, OnAppCommand)
+            ON_UPDATE_COMMAND_UI_RANGE(kFirstAppCommand, kLastAppCommand, OnUpdateAppCommand)
+            {0, 0, 0, 0, nullptr, nullptr}};
+        static const AFX_MSGMAP messageMap = {&CWinApp::GetThisMessageMap, &_messageEntries[0]};
+        return &messageMap;
+    }
+    const AFX_MSGMAP* GetMessageMap() const override
+    {
+        return GetThisMessageMap();
+    }
 };
-
-BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-ON_COMMAND_RANGE(CTestApp::kFirstAppCommand, CTestApp::kLastAppCommand, OnAppCommand)
-ON_UPDATE_COMMAND_UI_RANGE(CTestApp::kFirstAppCommand, CTestApp::kLastAppCommand, OnUpdateAppCommand)
-END_MESSAGE_MAP()
 
 inline CTestApp& TestApp()
 {
