@@ -50,6 +50,9 @@ void ReadParameter(CXmlDocument* doc, IXMLDOMNode* node, ConvertSetting& profile
     // Labels that do not name the choices one for one would mislabel them: drop the parameter.
     if (param.m_displayList.GetSize() > 0 && param.m_displayList.GetSize() != param.m_valueList.GetSize())
         return;
+    // A key that is no option name would put options of its own on the converter's command line.
+    if (!param.m_key.IsEmpty() && !SubParameters::IsOptionKey(param.m_key))
+        return;
     if (param.m_valueList.GetSize() > 1 && param.m_type != L"list")
         param.m_type = L"list";
     profile.m_params.Add(param);

@@ -84,6 +84,52 @@ TEST_F(ProfilesTest, LoadsEveryListedFileAndEveryCategory)
     EXPECT_EQ(0, (int)categories.GetSize());
 }
 
+// A parameter's key goes onto the converter's command line unquoted: only option names are
+// taken, so that a key can never add options of its own (a second output file, say).
+TEST_F(ProfilesTest, TakesOnlyOptionNamesAsKeys)
+{
+    struct Case
+    {
+        const char* key;
+        bool kept;
+    } cases[] = {
+        {"vcodec", true},
+        {"rv40_platform", true},
+        {"b2", true},
+        {"", true}, // a parameter without an option
+        {"vcodec mpeg4 -y /tmp/elsewhere.mp4 -vcodec", false},
+        {"-vcodec", false},
+        {"s\tx", false},
+        {"a\"b", false},
+        {"na\xC3\xAFve", false},
+        {"pix-fmt", false},
+    };
+    for (const Case& c : cases)
+    {
+        Write("menu.xml", "<items><item filename=\"a.xml\"/></items>");
+        std::string key = c.key;
+        for (size_t at = 0; (at = key.find('"', at)) != std::string::npos; at += 6)
+            key.replace(at, 1, "&quot;");
+        Write("a.xml", "<profiles><c name=\"A\"><p name=\"P\" extname=\"mp4\">"
+                       "<x key=\"" + key + "\" def=\"mpeg4\"/><x key=\"ab\" def=\"128\"/></p></c></profiles>");
+        CategoryArray categories;
+        LoadProfiles(categories, Folder());
+        ASSERT_EQ(1, (int)categories.GetSize()) << c.key;
+        const ConvertSetting& profile = categories[0].m_profiles[0];
+        EXPECT_EQ(c.kept ? 2 : 1, (int)profile.m_params.GetSize()) << c.key;
+        const CString arguments = profile.BuildArguments();
+        EXPECT_EQ(-1, arguments.Find(L"-y")) << c.key;
+        EXPECT_EQ(-1, arguments.Find(L"elsewhere")) << c.key;
+    }
+    // A key set by other means than the loader never reaches the argument text either.
+    ConvertSetting setting;
+    SubParameters bad;
+    bad.m_key = L"vcodec mpeg4 -y /tmp/elsewhere.mp4 -vcodec";
+    bad.m_value = L"mpeg4";
+    setting.m_params.Add(bad);
+    EXPECT_EQ(CString(), setting.BuildArguments());
+}
+
 TEST_F(ProfilesTest, FindsProfilesByNameAndPosition)
 {
     Write("menu.xml", "<items><item filename=\"a.xml\"/></items>");
