@@ -17,7 +17,8 @@ public:
     static void Destroy(CXmlDocument** doc);
 
     // Every XML file is read with document type declarations refused and nothing external
-    // fetched: false for such a file as for a broken one.
+    // fetched: false for such a file as for a broken one. A file over kMaxXmlFileSize is not
+    // read at all (false, whatever create says), with a log line that names it.
     static bool Load(CXmlDocument* doc, const WCHAR* path, bool create);
     // True only when the file was written; the cause of a failure goes to the debug log and the
     // document's last result.
@@ -58,6 +59,12 @@ private:
     CXmlDocument() = default;
     ~CXmlDocument() = default;
 };
+
+// The program's XML files (settings, profiles, languages) hold a few kilobytes; one far larger is
+// damaged or made to stall the program, and is not read.
+const ULONGLONG kMaxXmlFileSize = 1024 * 1024;
+// True when the file is there and larger than kMaxXmlFileSize.
+bool IsOversizedXmlFile(const WCHAR* path);
 
 // Rewrites a saved XML file in place with one element per line and one tab per level; false when
 // it cannot be read or written again.

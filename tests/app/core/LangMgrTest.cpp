@@ -6,6 +6,7 @@
 #include "CoreTestUtil.h"
 #include "app/core/LangMgr.h"
 #include "app/core/Profiles.h"
+#include "app/core/XmlDocument.h"
 
 #include <ftw.h>
 
@@ -56,6 +57,18 @@ int CollectKeys(const char* path, const struct stat*, int type, struct FTW*)
     return 0;
 }
 } // namespace
+
+// A language file far larger than any real one is neither scanned nor loaded; the log names it.
+TEST_F(LangMgrTest, LeavesOutLanguageFilesOverTheSizeBound)
+{
+    coretest::AppLogCapture log;
+    WriteFile(m_dir + "/big.xml",
+              LanguageFile("Big", "<greeting>" + coretest::Filler(size_t(kMaxXmlFileSize)) + "</greeting>"));
+    EXPECT_FALSE(LangMgr::ScanLanguages(Folder()));
+    EXPECT_FALSE(LangMgr::LoadLanguageFile(PathOf("big.xml")));
+    EXPECT_EQ(CString(), LangMgr::GetText(L"greeting"));
+    EXPECT_EQ(2, log.Count(PathOf("big.xml")));
+}
 
 TEST_F(LangMgrTest, ScansSelectsAndLooksUpTexts)
 {

@@ -3,6 +3,7 @@
 #include "CoreTestUtil.h"
 #include "app/core/Profiles.h"
 #include "app/core/TextNumbers.h"
+#include "app/core/XmlDocument.h"
 
 #include <set>
 
@@ -128,6 +129,25 @@ TEST_F(ProfilesTest, TakesOnlyOptionNamesAsKeys)
     bad.m_value = L"mpeg4";
     setting.m_params.Add(bad);
     EXPECT_EQ(CString(), setting.BuildArguments());
+}
+
+// A profile file far larger than any real one is not read (500,000 profiles would stall the
+// start for many minutes); the log names it. One just within the bound loads.
+TEST_F(ProfilesTest, LeavesOutProfileFilesOverTheSizeBound)
+{
+    coretest::AppLogCapture log;
+    const std::string head = "<profiles><c name=\"Big\" desc=\"";
+    const std::string tail = "\"><p name=\"P\" extname=\"mp4\"/></c></profiles>";
+    const size_t bound = size_t(kMaxXmlFileSize) - sizeof kHead + 1;
+    Write("menu.xml", "<items><item filename=\"within.xml\"/><item filename=\"over.xml\"/></items>");
+    Write("within.xml", head + coretest::Filler(bound - head.size() - tail.size()) + tail);
+    Write("over.xml", head + coretest::Filler(bound - head.size() - tail.size() + 1) + tail);
+
+    CategoryArray categories;
+    LoadProfiles(categories, Folder());
+    EXPECT_EQ(1, (int)categories.GetSize());
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/over.xml")));
+    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/within.xml")));
 }
 
 TEST_F(ProfilesTest, FindsProfilesByNameAndPosition)
