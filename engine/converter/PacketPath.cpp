@@ -298,6 +298,7 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
         PrintOpenError(LegacyErrorCode(result), "av_interleaved_write_frame()");
         TranscodeFail(run, "%s", "");
     }
+    ++run->packetsMuxed;
 }
 
 // Takes every packet the encoder has ready and writes it. Gives the size of the last one.

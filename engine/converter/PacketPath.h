@@ -109,6 +109,8 @@ struct TranscodeRun
     // of the cores beside the other running conversions.
     int codecThreads = 0;
     std::mutex statsLock; // the statistics file, written by each video encoder
+    // Written by the muxer alone (the job's thread, or the muxer's while the stages run).
+    int64_t packetsMuxed = 0;
 
     TranscodeRun() = default;
     TranscodeRun(const TranscodeRun&) = delete;
