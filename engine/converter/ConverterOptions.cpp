@@ -4,6 +4,7 @@
 #include "engine/converter/ConverterOptions.h"
 
 #include "engine/Engine.h"
+#include "engine/MediaHandles.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/converter/TranscodeContext.h"
@@ -1476,6 +1477,13 @@ void OpenInputFile(const char* fileName)
         if (decoderSlot >= kMaxConverterStreams)
         {
             ConverterMessage("Too many input streams\n");
+            Fail();
+        }
+        if (!media::HasPlausibleParameters(par))
+        {
+            ConverterMessage("%s: stream #%d.%u claims an audio rate of %d Hz, which no real recording has; the "
+                             "source is damaged\n",
+                             fileName, fileIndex, s, par->sample_rate);
             Fail();
         }
         switch (par->codec_type)
