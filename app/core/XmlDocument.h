@@ -66,6 +66,31 @@ const ULONGLONG kMaxXmlFileSize = 1024 * 1024;
 // True when the file is there and larger than kMaxXmlFileSize.
 bool IsOversizedXmlFile(const WCHAR* path);
 
+// Within that size a file can still hold tens of thousands of elements, each costing the loaders
+// a walk and a copy: a loader takes at most this many entries of one file and logs that it left
+// the rest out. Real files hold a few hundred.
+class CXmlEntryBudget
+{
+public:
+    static const int kMaxEntries = 5000;
+    // True while entries are left; the first refused entry marks the file as cut short.
+    bool Take()
+    {
+        if (m_left == 0)
+        {
+            m_exceeded = true;
+            return false;
+        }
+        --m_left;
+        return true;
+    }
+    bool Exceeded() const { return m_exceeded; }
+
+private:
+    int m_left = kMaxEntries;
+    bool m_exceeded = false;
+};
+
 // Rewrites a saved XML file in place with one element per line and one tab per level; false when
 // it cannot be read or written again.
 bool ReindentXmlFile(const WCHAR* path);

@@ -70,6 +70,21 @@ TEST_F(LangMgrTest, LeavesOutLanguageFilesOverTheSizeBound)
     EXPECT_EQ(2, log.Count(PathOf("big.xml")));
 }
 
+// The texts of a language file past the entry bound are left out, and the log names the file.
+TEST_F(LangMgrTest, ReadsAtMostTheEntryBoundOfAFile)
+{
+    coretest::AppLogCapture log;
+    std::string texts;
+    for (int i = 0; i < CXmlEntryBudget::kMaxEntries + 1000; ++i)
+        texts += "<t" + std::to_string(i) + ">x</t" + std::to_string(i) + ">";
+    WriteFile(m_dir + "/many.xml", LanguageFile("Many", texts));
+    EXPECT_TRUE(LangMgr::LoadLanguageFile(PathOf("many.xml")));
+    EXPECT_EQ(CString(L"x"), LangMgr::GetText(L"t0"));
+    EXPECT_EQ(CString(L"x"), LangMgr::GetText(L"t4999"));
+    EXPECT_EQ(CString(), LangMgr::GetText(L"t5000"));
+    EXPECT_EQ(1, log.Count(PathOf("many.xml")));
+}
+
 TEST_F(LangMgrTest, ScansSelectsAndLooksUpTexts)
 {
     WriteFile(m_dir + "/en.xml", LanguageFile("English", "<greeting>Hello\\nWorld\\tand tab</greeting><a>1</a><a>2</a>"));

@@ -150,6 +150,26 @@ TEST_F(ProfilesTest, LeavesOutProfileFilesOverTheSizeBound)
     EXPECT_EQ(0, log.Count(WinPath(m_dir + "/within.xml")));
 }
 
+// Within the size bound a file can still hold tens of thousands of small entries, each costing a
+// walk and a copy: the entries past the bound are left out, and the log names the file.
+TEST_F(ProfilesTest, ReadsAtMostTheEntryBoundOfAFile)
+{
+    coretest::AppLogCapture log;
+    std::string many;
+    for (int i = 0; i < CXmlEntryBudget::kMaxEntries + 1000; ++i)
+        many += "<c name=\"C\"/>";
+    Write("menu.xml", "<items><item filename=\"many.xml\"/><item filename=\"few.xml\"/></items>");
+    Write("many.xml", "<profiles>" + many + "</profiles>");
+    Write("few.xml", "<profiles><c name=\"Few\"><p name=\"P\"><x key=\"ab\" def=\"128\"/></p></c></profiles>");
+
+    CategoryArray categories;
+    LoadProfiles(categories, Folder());
+    ASSERT_EQ(CXmlEntryBudget::kMaxEntries + 1, (int)categories.GetSize());
+    EXPECT_EQ(CString(L"Few"), categories[CXmlEntryBudget::kMaxEntries].m_name); // each file has its own bound
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/many.xml")));
+    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/few.xml")));
+}
+
 TEST_F(ProfilesTest, FindsProfilesByNameAndPosition)
 {
     Write("menu.xml", "<items><item filename=\"a.xml\"/></items>");
