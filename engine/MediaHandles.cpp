@@ -71,6 +71,13 @@ CodecPtr OpenStreamDecoder(const AVStream* stream)
     return context;
 }
 
+bool HasPlausibleParameters(const AVCodecParameters* parameters)
+{
+    if (parameters->codec_type != AVMEDIA_TYPE_AUDIO || parameters->sample_rate == 0)
+        return true;
+    return parameters->sample_rate >= kLeastSourceSampleRate && parameters->sample_rate <= kMostSourceSampleRate;
+}
+
 int LastStreamOfType(const AVFormatContext* file, AVMediaType type)
 {
     int found = -1;

@@ -73,6 +73,14 @@ CodecPtr OpenStreamDecoder(const AVStream* stream);
 // 0, or -1 when it cannot be encoded or written. Must run on a Win32 thread.
 int WriteBmpFile(const AVFrame* picture, const char* ansiPath);
 
+// The audio rates a source stream may claim. Real recordings use 8 kHz and more (the oldest Flash
+// sound 5.5 kHz) and 768 kHz at most; a rate outside comes from a damaged header, and a few hundred
+// kilobytes of samples at 1 Hz would last for days and make a conversion write gigabytes.
+const int kLeastSourceSampleRate = 4000;
+const int kMostSourceSampleRate = 768000;
+// True when the stream's parameters are plausible (a parameter not known yet passes).
+bool HasPlausibleParameters(const AVCodecParameters* parameters);
+
 // Index of the last stream of the kind, -1 when the file has none.
 int LastStreamOfType(const AVFormatContext* file, AVMediaType type);
 }

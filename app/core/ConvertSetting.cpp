@@ -109,7 +109,7 @@ CString ConvertSetting::BuildArguments() const
     for (INT_PTR i = 0; i < m_params.GetSize(); ++i)
     {
         const SubParameters& param = m_params.GetAt(i);
-        if (!param.m_key.IsEmpty() && !param.m_value.IsEmpty())
+        if (SubParameters::IsOptionKey(param.m_key) && !param.m_value.IsEmpty())
             text += L"-" + param.m_key + L" " + ArgumentWord(param.m_value) + L" ";
     }
     if (!m_format.IsEmpty() && m_format.CompareNoCase(m_extension) != 0)

@@ -11,6 +11,7 @@
 
 ErrorListHandler g_errorListHandler = nullptr;
 MenuLocaliser g_menuLocaliser = nullptr;
+AppLogWriter g_appLogWriter = nullptr;
 ExitWindowsFunction g_exitWindows = ::ExitWindowsEx;
 
 namespace

@@ -57,6 +57,18 @@ typedef void (*ErrorListHandler)(const CString& title, const CString& heading, c
 extern ErrorListHandler g_errorListHandler;
 typedef BOOL (*MenuLocaliser)(HMENU menu);
 extern MenuLocaliser g_menuLocaliser;
+// The program's diagnostic log: the window shell registers its writer at start-up (tests may
+// register their own); without one the lines go nowhere. WriteAppLog formats one line for it.
+typedef int (*AppLogWriter)(const CString& text);
+extern AppLogWriter g_appLogWriter;
+template <typename... Args> void WriteAppLog(LPCWSTR format, const Args&... args)
+{
+    if (!g_appLogWriter)
+        return;
+    CString line;
+    line.Format(format, args...);
+    g_appLogWriter(line);
+}
 // The system shutdown call; tests replace it, because it would end the Wine session.
 typedef BOOL(WINAPI* ExitWindowsFunction)(UINT flags, DWORD reason);
 extern ExitWindowsFunction g_exitWindows;

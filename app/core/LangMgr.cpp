@@ -2,6 +2,7 @@
 
 #include "app/core/ComHolders.h"
 #include "app/core/HandleHolder.h"
+#include "app/core/Helpers.h"
 #include "app/core/XmlDocument.h"
 #include "platform/mfc/ExitSequence.h"
 
@@ -136,7 +137,8 @@ bool LangMgr::LoadLanguageFile(const CString& path)
     State().texts.RemoveAll();
     CComHolder<IXMLDOMNode> language(CXmlDocument::SelectNode(xml.Get(), root.Get(), L"language"));
     CComHolder<IXMLDOMNode> node(CXmlDocument::FirstChild(language.Get()));
-    while (node)
+    CXmlEntryBudget budget;
+    while (node && budget.Take())
     {
         CString key, text;
         if (CXmlDocument::GetNodeType(node.Get()) == NODE_ELEMENT && CXmlDocument::GetNodeName(node.Get(), key) &&
@@ -145,6 +147,9 @@ bool LangMgr::LoadLanguageFile(const CString& path)
         CComHolder<IXMLDOMNode> next(CXmlDocument::NextSibling(node.Get()));
         *node.Receive() = next.Detach();
     }
+    if (budget.Exceeded())
+        WriteAppLog(L"The language file %s holds more than %d texts; the rest were left out\n", (LPCWSTR)path,
+                    CXmlEntryBudget::kMaxEntries);
     return State().texts.GetCount() > 0;
 }
 

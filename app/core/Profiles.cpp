@@ -1,6 +1,7 @@
 #include "app/core/Profiles.h"
 
 #include "app/core/ComHolders.h"
+#include "app/core/Helpers.h"
 #include "app/core/XmlDocument.h"
 
 namespace
@@ -50,12 +51,15 @@ void ReadParameter(CXmlDocument* doc, IXMLDOMNode* node, ConvertSetting& profile
     // Labels that do not name the choices one for one would mislabel them: drop the parameter.
     if (param.m_displayList.GetSize() > 0 && param.m_displayList.GetSize() != param.m_valueList.GetSize())
         return;
+    // A key that is no option name would put options of its own on the converter's command line.
+    if (!param.m_key.IsEmpty() && !SubParameters::IsOptionKey(param.m_key))
+        return;
     if (param.m_valueList.GetSize() > 1 && param.m_type != L"list")
         param.m_type = L"list";
     profile.m_params.Add(param);
 }
 
-void ReadCategory(CXmlDocument* doc, IXMLDOMNode* node, CategoryArray& categories)
+void ReadCategory(CXmlDocument* doc, IXMLDOMNode* node, CategoryArray& categories, CXmlEntryBudget& budget)
 {
     LeftShowItem category;
     CXmlDocument::GetAttribute(doc, node, L"name", category.m_name);
@@ -65,13 +69,15 @@ void ReadCategory(CXmlDocument* doc, IXMLDOMNode* node, CategoryArray& categorie
     {
         if (!IsElement(item.Get()))
             continue;
+        if (!budget.Take())
+            break;
         ConvertSetting profile;
         CXmlDocument::GetAttribute(doc, item.Get(), L"name", profile.m_name);
         CXmlDocument::GetAttribute(doc, item.Get(), L"desc", profile.m_description);
         CXmlDocument::GetAttribute(doc, item.Get(), L"icon", profile.m_icon);
         CXmlDocument::GetAttribute(doc, item.Get(), L"extname", profile.m_extension);
         CXmlDocument::GetAttribute(doc, item.Get(), L"format", profile.m_format);
-        for (CChildWalk param(item.Get()); param.Get(); param.Next())
+        for (CChildWalk param(item.Get()); param.Get() && budget.Take(); param.Next())
             ReadParameter(doc, param.Get(), profile);
         category.m_profiles.Add(profile);
     }
@@ -111,9 +117,13 @@ int LoadProfileFile(CategoryArray& categories, const CString& path)
     if (!CXmlDocument::Load(xml.Get(), path, false))
         return 0;
     CComHolder<IXMLDOMNode> profiles(CXmlDocument::SelectNode(xml.Get(), nullptr, L"profiles"));
+    CXmlEntryBudget budget;
     for (CChildWalk category(profiles.Get()); category.Get(); category.Next())
-        if (IsElement(category.Get()))
-            ReadCategory(xml.Get(), category.Get(), categories);
+        if (IsElement(category.Get()) && budget.Take())
+            ReadCategory(xml.Get(), category.Get(), categories, budget);
+    if (budget.Exceeded())
+        WriteAppLog(L"The profile file %s holds more than %d entries; the rest were left out\n", (LPCWSTR)path,
+                    CXmlEntryBudget::kMaxEntries);
     return 0;
 }
 

@@ -110,6 +110,19 @@ bool SubParameters::MergeFrom(const SubParameters& other)
     return true;
 }
 
+bool SubParameters::IsOptionKey(const CString& key)
+{
+    if (key.IsEmpty())
+        return false;
+    for (int i = 0; i < key.GetLength(); ++i)
+    {
+        const WCHAR c = key[i];
+        if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_'))
+            return false;
+    }
+    return true;
+}
+
 int FindInStringArray(const CStringArray& array, const CString& text)
 {
     for (INT_PTR i = 0; i < array.GetSize(); ++i)

@@ -18,6 +18,10 @@ public:
     // Merges the other task's parameter into this one for a multiple selection; an emptied
     // value means the tasks disagree.
     bool MergeFrom(const SubParameters& other);
+    // A key is the name of a converter option: one word of ASCII letters, digits and "_". Any
+    // other text would reach the argument text as options of its own. An empty key (a parameter
+    // that gives no option) is no option name.
+    static bool IsOptionKey(const CString& key);
 
     CString m_name;
     CString m_group;

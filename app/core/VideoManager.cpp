@@ -31,6 +31,14 @@ const double kProgressDoneAbove = 100.0;
 
 CString g_lastAddError;
 
+// The temporary files this run made (thumbnails), removed at its end. Never destroyed: static
+// destructors run too late on this platform.
+std::vector<CString>& OwnTempFiles()
+{
+    static std::vector<CString>* names = new std::vector<CString>();
+    return *names;
+}
+
 // Text in any 8-bit encoding or with a UTF-16 byte-order mark: no control characters but the ones
 // of line layout.
 bool LooksLikeText(const BYTE* bytes, DWORD count)
@@ -486,6 +494,8 @@ CString CVideoManager::GetThumbnail(int taskId)
     if (!task->m_thumbnailPath.IsEmpty())
         return task->m_thumbnailPath;
     const CString name = MakeTempFileName();
+    if (!name.IsEmpty())
+        OwnTempFiles().push_back(name);
     char ansiName[kJobPathCapacity];
     if (name.IsEmpty() || !ToEnginePath(name, ansiName, kJobPathCapacity) ||
         EngineMakeThumbnail(task->m_job.sourcePath, ansiName) < 0)
@@ -525,20 +535,9 @@ bool CVideoManager::TakeSnapshot(const CString& folder, int taskId)
 
 int CVideoManager::DeleteTempFiles()
 {
-    WCHAR folder[MAX_PATH] = {};
-    if (!::GetTempPathW(MAX_PATH, folder))
-        return 1;
-    const CString base = folder;
-    std::vector<CString> names;
-    WIN32_FIND_DATAW found;
-    {
-        CFindHandle find(::FindFirstFileW(base + L"sqv*.tmp", &found));
-        if (find.Valid())
-            do
-                names.push_back(base + found.cFileName);
-            while (::FindNextFileW(find.Get(), &found));
-    }
-    for (const CString& name : names)
+    // The temporary folder is shared: only the files this run made go.
+    for (const CString& name : OwnTempFiles())
         ::DeleteFileW(name);
+    OwnTempFiles().clear();
     return 1;
 }

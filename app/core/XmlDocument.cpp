@@ -2,6 +2,7 @@
 
 #include "app/core/ComHolders.h"
 #include "app/core/HandleHolder.h"
+#include "app/core/Helpers.h"
 #include "app/core/TextNumbers.h"
 
 #include <cstring>
@@ -19,6 +20,7 @@ const WCHAR kDeclarationData[] = L"version='1.0' encoding='UTF-8' ";
 const WCHAR kBrokenSuffix[] = L".broken";
 const WCHAR kRectSeparators[] = L" ,\t:/";
 const HRESULT kDocumentTypeRefused = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+const HRESULT kFileTooLarge = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
 
 bool FileIsThere(const WCHAR* path)
 {
@@ -234,11 +236,25 @@ void CXmlDocument::Destroy(CXmlDocument** doc)
     ::CoUninitialize();
 }
 
+bool IsOversizedXmlFile(const WCHAR* path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return ::GetFileAttributesExW(path, GetFileExInfoStandard, &data) &&
+           ((ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow) > kMaxXmlFileSize;
+}
+
 bool CXmlDocument::Load(CXmlDocument* doc, const WCHAR* path, bool create)
 {
     const bool exists = FileIsThere(path);
     if (!exists && !create)
         return false;
+    if (exists && IsOversizedXmlFile(path))
+    {
+        doc->m_lastResult = kFileTooLarge;
+        WriteAppLog(L"The file %s is larger than %u KB, far larger than any real one; it was not read\n", path,
+                    unsigned(kMaxXmlFileSize / 1024));
+        return false;
+    }
     if (doc->m_document)
     {
         doc->m_document->Release();

@@ -17,7 +17,8 @@ public:
     static void Destroy(CXmlDocument** doc);
 
     // Every XML file is read with document type declarations refused and nothing external
-    // fetched: false for such a file as for a broken one.
+    // fetched: false for such a file as for a broken one. A file over kMaxXmlFileSize is not
+    // read at all (false, whatever create says), with a log line that names it.
     static bool Load(CXmlDocument* doc, const WCHAR* path, bool create);
     // True only when the file was written; the cause of a failure goes to the debug log and the
     // document's last result.
@@ -57,6 +58,37 @@ public:
 private:
     CXmlDocument() = default;
     ~CXmlDocument() = default;
+};
+
+// The program's XML files (settings, profiles, languages) hold a few kilobytes; one far larger is
+// damaged or made to stall the program, and is not read.
+const ULONGLONG kMaxXmlFileSize = 1024 * 1024;
+// True when the file is there and larger than kMaxXmlFileSize.
+bool IsOversizedXmlFile(const WCHAR* path);
+
+// Within that size a file can still hold tens of thousands of elements, each costing the loaders
+// a walk and a copy: a loader takes at most this many entries of one file and logs that it left
+// the rest out. Real files hold a few hundred.
+class CXmlEntryBudget
+{
+public:
+    static const int kMaxEntries = 5000;
+    // True while entries are left; the first refused entry marks the file as cut short.
+    bool Take()
+    {
+        if (m_left == 0)
+        {
+            m_exceeded = true;
+            return false;
+        }
+        --m_left;
+        return true;
+    }
+    bool Exceeded() const { return m_exceeded; }
+
+private:
+    int m_left = kMaxEntries;
+    bool m_exceeded = false;
 };
 
 // Rewrites a saved XML file in place with one element per line and one tab per level; false when

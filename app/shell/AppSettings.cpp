@@ -16,9 +16,6 @@ const WCHAR kMovedAsideSuffix[] = L".bad";
 // Later copies moved aside are numbered: "Reelwright.xml.2.bad" up to this number, the last
 // replaced after that.
 const int kMaxMovedAsideCopies = 99;
-// A real settings file holds a few kilobytes; one far larger is damaged (or made to stall the
-// program) and is not read.
-const ULONGLONG kMaxSettingsFileSize = 1024 * 1024;
 const WCHAR kRoot[] = L"Corvantis";
 const WCHAR kBasic[] = L"Basic";
 const WCHAR kUpdate[] = L"Update";
@@ -146,14 +143,6 @@ void MoveAside(const CString& path, const WCHAR* why)
 
 const WCHAR kUnreadable[] = L"could not be read";
 const WCHAR kOversized[] = L"is far larger than any real one";
-
-// True when the file is there and larger than a settings file can be.
-bool IsOversized(const CString& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    return ::GetFileAttributesExW(path, GetFileExInfoStandard, &data) &&
-           ((ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow) > kMaxSettingsFileSize;
-}
 } // namespace
 
 CString GetSettingsPath(const CString& programDir)
@@ -197,7 +186,7 @@ bool LoadSettings(AppSettings& settings, UpdateManager& update, const CString& p
     const DWORD attributes = ::GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    if (IsOversized(path))
+    if (IsOversizedXmlFile(path))
     {
         MoveAside(path, kOversized);
         return false;
@@ -264,10 +253,10 @@ bool SaveSettings(const AppSettings& settings, const UpdateManager& update, cons
 {
     const CString path = GetSettingsPath(programDir);
     // The settings are written into the file as it is: one too large to read is moved aside first.
-    if (IsOversized(path))
+    if (IsOversizedXmlFile(path))
         MoveAside(path, kOversized);
     CXmlFile file;
-    if (IsOversized(path) || !file.Get() || !CXmlDocument::Load(file.Get(), path, true))
+    if (IsOversizedXmlFile(path) || !file.Get() || !CXmlDocument::Load(file.Get(), path, true))
         return false;
     CXmlDocument* doc = file.Get();
     NodeRef root(CXmlDocument::GetOrCreateChild(doc, nullptr, kRoot));

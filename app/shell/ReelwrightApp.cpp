@@ -135,6 +135,7 @@ BOOL CReelwrightApp::InitInstance()
     ::CoInitialize(nullptr);
     g_menuLocaliser = static_cast<MenuLocaliser>(LocaliseMenu);
     g_errorListHandler = ShowErrorListDlg;
+    g_appLogWriter = WriteLogText;
     CWinApp::InitInstance();
 
     if (!do_some_init())

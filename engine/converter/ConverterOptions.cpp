@@ -4,6 +4,7 @@
 #include "engine/converter/ConverterOptions.h"
 
 #include "engine/Engine.h"
+#include "engine/MediaHandles.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/converter/TranscodeContext.h"
@@ -47,6 +48,11 @@ const int kDebugLogLevel = 48;
 const int kMaxFrameDimension = 16384;
 // What a size limit ("-fs") leaves for the container's own bytes: segments are cut this much short.
 const int64_t kFileSizeReserve = 307200;
+// The least a segment may hold besides that reserve. A limit at or below the reserve would mean no
+// limit at all, and one just above it would end segments before every stream had its first frames
+// (a failure with a stream that received no data): limits below the sum are refused.
+const int64_t kLeastSegmentBytes = 65536;
+const int64_t kLeastFileSizeLimit = kFileSizeReserve + kLeastSegmentBytes;
 // Codec threads of one job: more only cost memory and starve the other jobs.
 const int kMaxCodecThreads = 16;
 // Bit rates in kbit/s: at most what a 32-bit bits-per-second value holds.
@@ -1473,6 +1479,13 @@ void OpenInputFile(const char* fileName)
             ConverterMessage("Too many input streams\n");
             Fail();
         }
+        if (!media::HasPlausibleParameters(par))
+        {
+            ConverterMessage("%s: stream #%d.%u claims an audio rate of %d Hz, which no real recording has; the "
+                             "source is damaged\n",
+                             fileName, fileIndex, s, par->sample_rate);
+            Fail();
+        }
         switch (par->codec_type)
         {
         case AVMEDIA_TYPE_AUDIO:
@@ -1766,6 +1779,21 @@ void NewStream(AVFormatContext* file, int fileIndex, AVMediaType type)
 }
 } // namespace
 
+// The segment size that the size limit leaves (0: no limit); a limit no segment can keep to
+// fails the parse, naming the least size.
+static int64_t SegmentSizeLimit()
+{
+    if (g_state.fileSizeLimit == 0)
+        return 0;
+    if (g_state.fileSizeLimit < kLeastFileSizeLimit)
+    {
+        ConverterMessage("Invalid value '%lld' for option 'fs': a size limit must be at least %lld bytes\n",
+                         static_cast<long long>(g_state.fileSizeLimit), static_cast<long long>(kLeastFileSizeLimit));
+        Fail();
+    }
+    return g_state.fileSizeLimit - kFileSizeReserve;
+}
+
 void OpenOutputFile(const char* fileName)
 {
     if (g_state.outputFileCount >= kMaxConverterFiles)
@@ -1773,6 +1801,7 @@ void OpenOutputFile(const char* fileName)
         ConverterMessage("Too many output files\n");
         Fail();
     }
+    SegmentSizeLimit(); // refused before the file is made
     if (!strcmp(fileName, "-"))
         fileName = "pipe:";
     std::string unixName = ConverterUnixPath(fileName);
@@ -1841,6 +1870,7 @@ void OpenOutputFile(const char* fileName)
 
 int MoveOptionsToContext(TranscodeContext* context)
 {
+    const int64_t segmentSizeLimit = SegmentSizeLimit();
     InitTranscodeContext(context);
     memcpy(context->inputFiles, g_state.inputFiles, sizeof(context->inputFiles));
     context->inputFileCount = g_state.inputFileCount;
@@ -1893,7 +1923,7 @@ int MoveOptionsToContext(TranscodeContext* context)
     context->audioVolume = g_state.audioVolume;
     context->inputSync = g_state.inputSync;
     context->pipelined = TranscodePipelined();
-    context->fileSizeLimit = std::max<int64_t>(0, g_state.fileSizeLimit - kFileSizeReserve);
+    context->fileSizeLimit = segmentSizeLimit;
     context->dtsDeltaThreshold = g_state.dtsDeltaThreshold;
     context->scalerOptions = g_state.scalerOptions;
     g_state.scalerOptions = nullptr;
@@ -1924,11 +1954,12 @@ void InitRealMediaSettings(RealMediaSettings* settings)
 
 static int MoveOptionsToRealMediaSettings(RealMediaSettings* settings)
 {
+    const int64_t segmentSizeLimit = SegmentSizeLimit();
     settings->audioDisabled = g_state.audioDisable;
     settings->videoDisabled = g_state.videoDisable;
     settings->recordingTime = g_state.recordingTime;
     settings->startTime = g_state.startTime;
-    settings->fileSizeLimit = std::max<int64_t>(0, g_state.fileSizeLimit - kFileSizeReserve);
+    settings->fileSizeLimit = segmentSizeLimit;
     settings->width = g_state.frameWidth;
     settings->height = g_state.frameHeight;
     settings->aspectRatio = g_state.frameAspectRatio;

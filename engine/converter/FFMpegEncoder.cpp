@@ -224,14 +224,17 @@ bool CFFMpegEncoder::OutputOverwritesSource(const std::string& outputUnixPath)
     return true;
 }
 
+void CFFMpegEncoder::RemoveOutput(const std::string& name)
+{
+    struct stat info;
+    if (stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) // never a device such as /dev/null
+        remove(name.c_str());
+}
+
 void CFFMpegEncoder::RemoveWrittenOutputs()
 {
     for (const std::string& name : m_writtenOutputs)
-    {
-        struct stat info;
-        if (stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) // never a device such as /dev/null
-            remove(name.c_str());
-    }
+        RemoveOutput(name);
     m_writtenOutputs.clear();
 }
 
@@ -252,6 +255,7 @@ int CFFMpegEncoder::PrepareSegment()
         if (OutputOverwritesSource(name))
             return -1;
     }
+    m_runWroteNothing = true;
     if (ParseRun(m_settings.argumentText, "\"" + name + "\"") < 0)
         return -1;
     m_writtenOutputs.push_back(name);
@@ -374,9 +378,15 @@ void CFFMpegEncoder::EndRun(EncoderState state)
         {
             OnOutputIncomplete();
             // A failed job leaves nothing that could pass for its result; a stopped one keeps
-            // what it wrote.
+            // what it wrote, but not a last file without a single packet (a container with no
+            // streams).
             if (!m_stopFlag)
                 RemoveWrittenOutputs();
+            else if (m_runWroteNothing && !m_writtenOutputs.empty())
+            {
+                RemoveOutput(m_writtenOutputs.back());
+                m_writtenOutputs.pop_back();
+            }
         }
         catch (...)
         {

@@ -108,6 +108,7 @@ public:
 
     int m_framesWritten; // frames of the first output stream when the last run ended
     int m_emptyStreams;  // output streams of the last run that received no data
+    bool m_runWroteNothing = true; // the last run's file holds no packet (as yet)
     // The rates the last run wrote its first video and audio stream with (0 without such a stream).
     double m_videoFrameRate;
     int m_audioSampleRate;
@@ -119,9 +120,11 @@ public:
     // Frees the frame-conversion cache.
     void FreeFrameCache();
 
-    // Files the job's runs created; a failed job removes them.
+    // Files the job's runs created; a failed job removes them, a stopped one the last when it
+    // holds no packet.
     std::vector<std::string> m_writtenOutputs;
     void RemoveWrittenOutputs();
+    void RemoveOutput(const std::string& name);
     // True (with a line in the log) when writing the path would destroy the source.
     bool OutputOverwritesSource(const std::string& outputUnixPath);
 

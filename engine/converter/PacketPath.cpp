@@ -5,6 +5,7 @@
 
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/TranscodePipeline.h"
 
@@ -289,6 +290,7 @@ void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
 void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
 {
     AVFormatContext* file = run->context->outputFiles[fileIndex];
+    const int64_t size = packet->size;
     int result = av_interleaved_write_frame(file, packet);
     // A failed write (a full disk) shows in the file's I/O context before the muxer reports it.
     if (result >= 0 && file->pb && file->pb->error < 0)
@@ -298,6 +300,16 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
         PrintOpenError(LegacyErrorCode(result), "av_interleaved_write_frame()");
         TranscodeFail(run, "%s", "");
     }
+    ++run->packetsMuxed;
+    // The disk is asked for its room before the first packet and then after every few megabytes.
+    run->bytesSinceRoomCheck -= size;
+    if (run->bytesSinceRoomCheck > 0 || !file->pb)
+        return;
+    run->bytesSinceRoomCheck = kDiskRoomCheckBytes;
+    int64_t room = 0;
+    if (!DiskHasRoom(file->url, &room))
+        TranscodeFail(run, "%s: the disk has only %lld KB left; the conversion stops before it fills up\n", file->url,
+                      static_cast<long long>(room / 1024));
 }
 
 // Takes every packet the encoder has ready and writes it. Gives the size of the last one.

@@ -109,6 +109,9 @@ struct TranscodeRun
     // of the cores beside the other running conversions.
     int codecThreads = 0;
     std::mutex statsLock; // the statistics file, written by each video encoder
+    // Written by the muxer alone (the job's thread, or the muxer's while the stages run).
+    int64_t packetsMuxed = 0;
+    int64_t bytesSinceRoomCheck = 0; // the disk's room is asked for when this reaches 0
 
     TranscodeRun() = default;
     TranscodeRun(const TranscodeRun&) = delete;

@@ -882,6 +882,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     }
     if (!run.outputStreams.empty())
         job->m_framesWritten = run.outputStreams[0]->frameNumber;
+    job->m_runWroteNothing = run.packetsMuxed == 0;
     if (end != kStopped)
         job->m_emptyStreams = CountEmptyStreams(&run);
     NoteStreamRates(&run);

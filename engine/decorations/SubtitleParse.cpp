@@ -297,6 +297,9 @@ int CSubtitleParse::LoadCompanion(const std::vector<int>& localeIds, const WCHAR
             return kSubtitleNoCandidate;
         std::vector<WideText> tried;
         std::vector<SubtitleEntry> entries;
+        // Why the first file that could not be read was not: the reason to give when none held
+        // subtitles (a file over the size bound is too large, not empty).
+        int readFailure = 0;
         for (int id : localeIds)
         {
             WideText candidatePath = BuildCompanionPath(folder, videoName, id, candidates, u"srt");
@@ -304,9 +307,14 @@ int CSubtitleParse::LoadCompanion(const std::vector<int>& localeIds, const WCHAR
                 continue;
             tried.push_back(candidatePath);
             WideText text;
-            if (ReadTextAsWide(Win32Text(candidatePath), text) >= 0)
+            const int read = ReadTextAsWide(Win32Text(candidatePath), text);
+            if (read >= 0)
                 ParseSrtText(text, entries);
+            else if (!readFailure)
+                readFailure = read;
         }
+        if (entries.empty() && readFailure)
+            return readFailure;
         return Store(std::move(entries));
     }
     catch (...)

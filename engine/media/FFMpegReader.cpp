@@ -66,6 +66,10 @@ int FFMpegReader::OpenFile()
         return -1;
     // Streams past the table are left out: not described, not decoded, their packets dropped.
     int count = static_cast<int>(std::min<unsigned>(file->nb_streams, kMaxStreams));
+    // A damaged header's parameters would make the producer read samples for days.
+    for (int i = 0; i < count; ++i)
+        if (!media::HasPlausibleParameters(file->streams[i]->codecpar))
+            return -1;
     int video = -1;
     int audio = -1;
     for (int i = 0; i < count; ++i)

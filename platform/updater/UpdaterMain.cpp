@@ -13,7 +13,6 @@ namespace
 {
 const DWORD kProgramEndWaitMs = 60000;
 const WCHAR kPackageName[] = L"\\update.mar";
-const WCHAR kLogName[] = L"\\log.txt";
 const WCHAR kVersionOption[] = L"-setver=";
 const int kVersionOptionLength = 8;
 const int kCommandCapacity = 1024;
@@ -60,7 +59,8 @@ void Log(const WCHAR* programFolder, const char* text)
 {
     WCHAR path[MAX_PATH] = {};
     ::lstrcpynW(path, programFolder, MAX_PATH - 10);
-    ::lstrcatW(path, kLogName);
+    ::lstrcatW(path, L"\\");
+    ::lstrcatW(path, CZipPackage::kLogFileName);
     HANDLE file =
         ::CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -112,6 +112,18 @@ bool EndsWithNoCase(const WidePath& path, const WCHAR* suffix)
                             length) == CSTR_EQUAL;
 }
 
+// Whether the entry's path below the folder is the program's log or lies inside a folder of
+// that name.
+bool NamesTheLog(const WidePath& path, size_t folderLength)
+{
+    const int length = ::lstrlenW(CZipPackage::kLogFileName);
+    const int below = int(path.size() - 1 - folderLength);
+    return below >= length &&
+           (path[folderLength + size_t(length)] == 0 || path[folderLength + size_t(length)] == L'\\') &&
+           ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path.data() + folderLength, length,
+                            CZipPackage::kLogFileName, length) == CSTR_EQUAL;
+}
+
 // A symbolic link or other reparse point, seen by Win32 or, for a link Win32 shows as its
 // target, by the Unix side.
 bool IsLink(const WCHAR* path, DWORD attributes)
@@ -293,6 +305,8 @@ bool CZipPackage::IsSafeEntryName(const char* name)
             // A final separator marks a folder entry; empty parts elsewhere are refused.
             if (length == 0 && !(end && c != name))
                 return false;
+            if (length > 0 && (c[-1] == '.' || c[-1] == ' '))
+                return false;
             if ((length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.'))
                 return false;
             if (end)
@@ -376,6 +390,8 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
             return Refuse("an entry name is too long");
         if (EndsWithNoCase(entry.target, kPartSuffix) || EndsWithNoCase(entry.target, kBackupSuffix))
             return Refuse("an entry uses a name the updater keeps for itself");
+        if (NamesTheLog(entry.target, folderLength))
+            return Refuse("an entry would replace the program's log");
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return Refuse("an entry cannot be read");

@@ -17,8 +17,9 @@ class CZipPackage
     bool LoadBytes(const std::string& bytes);
     // Writes every entry below the folder (a Win32 path without a final backslash), all or
     // nothing: false, with the folder left as it was, when the package is refused (a name
-    // outside the folder, too long, used twice ignoring case or kept by the updater; too many
-    // entries or bytes; no file; a link or a file of the other kind in the way) or a file cannot
+    // outside the folder, too long, used twice ignoring case or kept by the updater: its staged
+    // files, backups and log; too many entries or bytes; no file; a link or a file of the other
+    // kind in the way) or a file cannot
     // be unpacked (also when it unpacks to another size or checksum than its entry declares) or
     // replaced.
     bool ApplyTo(const WCHAR* folder);
@@ -41,8 +42,14 @@ class CZipPackage
     }
 
     // An entry name that stays below the folder: relative, no drive, no "." or ".." part, no
-    // empty part and no character a file name cannot hold. "/" and "\" both separate parts.
+    // empty part and no character a file name cannot hold. "/" and "\" both separate parts. No
+    // part ends in a dot or a blank either: the system drops those, so that "a.txt." would
+    // land on "a.txt" unseen by the check for names used twice.
     static bool IsSafeEntryName(const char* utf8Name);
+
+    // The program's log in the program folder: the updater writes to it, so no entry may
+    // replace it.
+    static constexpr WCHAR kLogFileName[] = L"log.txt";
 
   private:
     bool Refuse(const char* reason);

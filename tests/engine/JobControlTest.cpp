@@ -1,6 +1,8 @@
 #include "RwTest.h"
 
 #include "JobFixture.h"
+#include "engine/CodecLock.h"
+#include "engine/converter/FFMpegEncoder.h"
 
 #include <sys/stat.h>
 
@@ -122,6 +124,40 @@ TEST_F(JobControlTest, StopRightAfterCreation)
     EXPECT_EQ(0, job->Stop());
     EXPECT_EQ(kEncoderStopped, (EncoderState)job->m_state);
     EXPECT_EQ(kProgressFailed, job->GetProgress());
+}
+
+namespace
+{
+DWORD WINAPI StopJob(void* job)
+{
+    static_cast<CEncoder*>(job)->Stop();
+    return 0;
+}
+} // namespace
+
+// A job stopped after it made its output file but before it wrote a single packet would leave a
+// container without streams: it removes that file as it removes any unfinished one.
+TEST_F(JobControlTest, StopBeforeAnythingWasWrittenLeavesNoFile)
+{
+    // One-thread codecs open under the codec lock: holding it keeps the job just before its first
+    // packet, with its output file made.
+    std::unique_lock<std::mutex> codecs(g_codecLock);
+    int id = StartJob("nothing.mp4", "-threads 1 -vcodec mpeg4 -acodec aac");
+    ASSERT_GE(id, kFirstJobId);
+    CFFMpegEncoder* job = static_cast<CFFMpegEncoder*>(EngineFindJob(id));
+    DWORD start = ::GetTickCount();
+    while (OutputSize() < 0 && ::GetTickCount() - start < 60000)
+        ::Sleep(5);
+    ASSERT_GE(OutputSize(), 0);
+    HANDLE stopper = ::CreateThread(nullptr, 0, StopJob, job, 0, nullptr);
+    ASSERT_NE(nullptr, stopper);
+    while (!job->m_stopFlag)
+        ::Sleep(1);
+    codecs.unlock();
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(stopper, 60000));
+    ::CloseHandle(stopper);
+    EXPECT_EQ(kEncoderStopped, (EncoderState)job->m_state);
+    EXPECT_EQ(-1, OutputSize());
 }
 
 TEST_F(JobControlTest, SegmentedJobRunsBetweenItsSegments)

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "RwTest.h"
+#include "app/core/Helpers.h"
 #include "app/core/Profiles.h"
 #include "platform/mfc/Mfc.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace coretest
@@ -62,6 +64,49 @@ inline std::string Narrow(const CString& text)
     char buffer[8192] = {};
     ::WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
     return buffer;
+}
+
+// Collects the program's log lines for a scope (the services write them through g_appLogWriter).
+class AppLogCapture
+{
+  public:
+    AppLogCapture()
+    {
+        Lines().clear();
+        g_appLogWriter = Collect;
+    }
+    ~AppLogCapture()
+    {
+        g_appLogWriter = nullptr;
+    }
+    AppLogCapture(const AppLogCapture&) = delete;
+    AppLogCapture& operator=(const AppLogCapture&) = delete;
+    // The lines that hold the text.
+    int Count(const CString& text) const
+    {
+        int count = 0;
+        for (const CString& line : Lines())
+            count += line.Find(text) >= 0;
+        return count;
+    }
+
+  private:
+    static std::vector<CString>& Lines()
+    {
+        static std::vector<CString> lines;
+        return lines;
+    }
+    static int Collect(const CString& text)
+    {
+        Lines().push_back(text);
+        return text.GetLength();
+    }
+};
+
+// Text of the given size in bytes, for files that outgrow a size bound.
+inline std::string Filler(size_t bytes)
+{
+    return std::string(bytes, 'x');
 }
 
 // Loads the profiles of the program folder; the number of profiles in all categories.

@@ -6,6 +6,7 @@
 #include "CoreTestUtil.h"
 #include "app/core/LangMgr.h"
 #include "app/core/Profiles.h"
+#include "app/core/XmlDocument.h"
 
 #include <ftw.h>
 
@@ -56,6 +57,33 @@ int CollectKeys(const char* path, const struct stat*, int type, struct FTW*)
     return 0;
 }
 } // namespace
+
+// A language file far larger than any real one is neither scanned nor loaded; the log names it.
+TEST_F(LangMgrTest, LeavesOutLanguageFilesOverTheSizeBound)
+{
+    coretest::AppLogCapture log;
+    WriteFile(m_dir + "/big.xml",
+              LanguageFile("Big", "<greeting>" + coretest::Filler(size_t(kMaxXmlFileSize)) + "</greeting>"));
+    EXPECT_FALSE(LangMgr::ScanLanguages(Folder()));
+    EXPECT_FALSE(LangMgr::LoadLanguageFile(PathOf("big.xml")));
+    EXPECT_EQ(CString(), LangMgr::GetText(L"greeting"));
+    EXPECT_EQ(2, log.Count(PathOf("big.xml")));
+}
+
+// The texts of a language file past the entry bound are left out, and the log names the file.
+TEST_F(LangMgrTest, ReadsAtMostTheEntryBoundOfAFile)
+{
+    coretest::AppLogCapture log;
+    std::string texts;
+    for (int i = 0; i < CXmlEntryBudget::kMaxEntries + 1000; ++i)
+        texts += "<t" + std::to_string(i) + ">x</t" + std::to_string(i) + ">";
+    WriteFile(m_dir + "/many.xml", LanguageFile("Many", texts));
+    EXPECT_TRUE(LangMgr::LoadLanguageFile(PathOf("many.xml")));
+    EXPECT_EQ(CString(L"x"), LangMgr::GetText(L"t0"));
+    EXPECT_EQ(CString(L"x"), LangMgr::GetText(L"t4999"));
+    EXPECT_EQ(CString(), LangMgr::GetText(L"t5000"));
+    EXPECT_EQ(1, log.Count(PathOf("many.xml")));
+}
 
 TEST_F(LangMgrTest, ScansSelectsAndLooksUpTexts)
 {

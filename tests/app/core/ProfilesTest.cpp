@@ -3,6 +3,7 @@
 #include "CoreTestUtil.h"
 #include "app/core/Profiles.h"
 #include "app/core/TextNumbers.h"
+#include "app/core/XmlDocument.h"
 
 #include <set>
 
@@ -82,6 +83,91 @@ TEST_F(ProfilesTest, LoadsEveryListedFileAndEveryCategory)
     EXPECT_EQ(3, (int)categories.GetSize());
     clear_inst_all(categories);
     EXPECT_EQ(0, (int)categories.GetSize());
+}
+
+// A parameter's key goes onto the converter's command line unquoted: only option names are
+// taken, so that a key can never add options of its own (a second output file, say).
+TEST_F(ProfilesTest, TakesOnlyOptionNamesAsKeys)
+{
+    struct Case
+    {
+        const char* key;
+        bool kept;
+    } cases[] = {
+        {"vcodec", true},
+        {"rv40_platform", true},
+        {"b2", true},
+        {"", true}, // a parameter without an option
+        {"vcodec mpeg4 -y /tmp/elsewhere.mp4 -vcodec", false},
+        {"-vcodec", false},
+        {"s\tx", false},
+        {"a\"b", false},
+        {"na\xC3\xAFve", false},
+        {"pix-fmt", false},
+    };
+    for (const Case& c : cases)
+    {
+        Write("menu.xml", "<items><item filename=\"a.xml\"/></items>");
+        std::string key = c.key;
+        for (size_t at = 0; (at = key.find('"', at)) != std::string::npos; at += 6)
+            key.replace(at, 1, "&quot;");
+        Write("a.xml", "<profiles><c name=\"A\"><p name=\"P\" extname=\"mp4\">"
+                       "<x key=\"" + key + "\" def=\"mpeg4\"/><x key=\"ab\" def=\"128\"/></p></c></profiles>");
+        CategoryArray categories;
+        LoadProfiles(categories, Folder());
+        ASSERT_EQ(1, (int)categories.GetSize()) << c.key;
+        const ConvertSetting& profile = categories[0].m_profiles[0];
+        EXPECT_EQ(c.kept ? 2 : 1, (int)profile.m_params.GetSize()) << c.key;
+        const CString arguments = profile.BuildArguments();
+        EXPECT_EQ(-1, arguments.Find(L"-y")) << c.key;
+        EXPECT_EQ(-1, arguments.Find(L"elsewhere")) << c.key;
+    }
+    // A key set by other means than the loader never reaches the argument text either.
+    ConvertSetting setting;
+    SubParameters bad;
+    bad.m_key = L"vcodec mpeg4 -y /tmp/elsewhere.mp4 -vcodec";
+    bad.m_value = L"mpeg4";
+    setting.m_params.Add(bad);
+    EXPECT_EQ(CString(), setting.BuildArguments());
+}
+
+// A profile file far larger than any real one is not read (500,000 profiles would stall the
+// start for many minutes); the log names it. One just within the bound loads.
+TEST_F(ProfilesTest, LeavesOutProfileFilesOverTheSizeBound)
+{
+    coretest::AppLogCapture log;
+    const std::string head = "<profiles><c name=\"Big\" desc=\"";
+    const std::string tail = "\"><p name=\"P\" extname=\"mp4\"/></c></profiles>";
+    const size_t bound = size_t(kMaxXmlFileSize) - sizeof kHead + 1;
+    Write("menu.xml", "<items><item filename=\"within.xml\"/><item filename=\"over.xml\"/></items>");
+    Write("within.xml", head + coretest::Filler(bound - head.size() - tail.size()) + tail);
+    Write("over.xml", head + coretest::Filler(bound - head.size() - tail.size() + 1) + tail);
+
+    CategoryArray categories;
+    LoadProfiles(categories, Folder());
+    EXPECT_EQ(1, (int)categories.GetSize());
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/over.xml")));
+    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/within.xml")));
+}
+
+// Within the size bound a file can still hold tens of thousands of small entries, each costing a
+// walk and a copy: the entries past the bound are left out, and the log names the file.
+TEST_F(ProfilesTest, ReadsAtMostTheEntryBoundOfAFile)
+{
+    coretest::AppLogCapture log;
+    std::string many;
+    for (int i = 0; i < CXmlEntryBudget::kMaxEntries + 1000; ++i)
+        many += "<c name=\"C\"/>";
+    Write("menu.xml", "<items><item filename=\"many.xml\"/><item filename=\"few.xml\"/></items>");
+    Write("many.xml", "<profiles>" + many + "</profiles>");
+    Write("few.xml", "<profiles><c name=\"Few\"><p name=\"P\"><x key=\"ab\" def=\"128\"/></p></c></profiles>");
+
+    CategoryArray categories;
+    LoadProfiles(categories, Folder());
+    ASSERT_EQ(CXmlEntryBudget::kMaxEntries + 1, (int)categories.GetSize());
+    EXPECT_EQ(CString(L"Few"), categories[CXmlEntryBudget::kMaxEntries].m_name); // each file has its own bound
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/many.xml")));
+    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/few.xml")));
 }
 
 TEST_F(ProfilesTest, FindsProfilesByNameAndPosition)

@@ -3,6 +3,7 @@
 
 #include "CoreTestUtil.h"
 #include "TestMedia.h"
+#include "app/core/Helpers.h"
 #include "app/core/Profiles.h"
 #include "app/core/VideoManager.h"
 #include "engine/Encoder.h"
@@ -368,8 +369,13 @@ TEST_F(VideoManagerTest, MakesThumbnailsAndCleansThemUp)
     EXPECT_GE(thumbnail.Find(L"sqv"), 0);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(thumbnail));
     EXPECT_EQ(CString(), CVideoManager::GetThumbnail(id + 100));
+    // The temporary folder is shared: a file of the same pattern that another program made stays.
+    const CString foreign = MakeTempFileName();
+    ASSERT_FALSE(foreign.IsEmpty());
     EXPECT_EQ(1, CVideoManager::DeleteTempFiles());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(thumbnail));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(foreign));
+    ::DeleteFileW(foreign);
 }
 
 TEST_F(VideoManagerTest, SnapshotsGoThroughTheRunningPreview)

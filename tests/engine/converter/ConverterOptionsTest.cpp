@@ -280,7 +280,8 @@ TEST(ConverterOptionsTest, AcceptedOptionsSetTheirValues)
         {"-t 00:01:30", [](Context& c) { EXPECT_EQ(c.recordingTime, 90000000); }},
         {"-ss 2.5", [](Context& c) { EXPECT_EQ(c.startTime, 2500000); }},
         {"-fs 10000000", [](Context& c) { EXPECT_EQ(c.fileSizeLimit, 10000000 - 307200); }},
-        {"-fs 200000", [](Context& c) { EXPECT_EQ(c.fileSizeLimit, 0); }},
+        {"-fs 372736", [](Context& c) { EXPECT_EQ(c.fileSizeLimit, 65536); }}, // the least limit taken
+        {"-fs 0", [](Context& c) { EXPECT_EQ(c.fileSizeLimit, 0); }},
         {"-vol 128", [](Context& c) { EXPECT_EQ(c.audioVolume, 512); }},
         {"-vol -128", [](Context& c) { EXPECT_EQ(c.audioVolume, 0); }},
         {"-s 176x144 -r 15",
@@ -465,6 +466,12 @@ TEST(ConverterOptionsTest, ErrorsFailTheParseWithTheirMessage)
         {"-b 99999999999", "Invalid value '99999999999' for option 'b'\n"},
         {"-ab 64k", "Invalid value '64k' for option 'ab'\n"},
         {"-fs 9223372036854775808", "The value for fs was 9223372036854775808 which is not within"},
+        // A limit at or below the container's reserve of 307200 bytes would be none at all, one just
+        // above it would end segments before their streams had data: each is refused, naming the least.
+        {"-fs 200000", "Invalid value '200000' for option 'fs': a size limit must be at least 372736 bytes\n"},
+        {"-fs 307200", "Invalid value '307200' for option 'fs': a size limit must be at least 372736 bytes\n"},
+        {"-fs 314573", "Invalid value '314573' for option 'fs': a size limit must be at least 372736 bytes\n"},
+        {"-fs -1", "Invalid value '-1' for option 'fs': a size limit must be at least 372736 bytes\n"},
         {"-vframes 1e10", "The value for vframes was 1e10 which is not within"},
         {"-threads -1", "The value for threads was -1 which is not within"},
         {"-ss -5", "Invalid value '-5' for option 'ss'\n"},
@@ -614,6 +621,9 @@ TEST(ConverterOptionsTest, RealMediaArgumentsFillTheirRecord)
     testing::internal::CaptureStderr();
     EXPECT_EQ(ParseRealMediaCommandLine("reelwright -rv40_platform 11", &settings), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not within"), std::string::npos);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ParseRealMediaCommandLine("reelwright -fs 314573", &settings), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("a size limit must be at least"), std::string::npos);
     EXPECT_EQ(settings.realMediaPlatform, 0);
     EXPECT_EQ(settings.recordingTime, INT64_MAX);
 }

@@ -2,6 +2,7 @@
 #include "RwTest.h"
 
 #include "TestMedia.h"
+#include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/decorations/TextWatermark.h"
 
@@ -802,6 +803,92 @@ TEST(TranscodeLoopTest, FullDiskEndsTheJob)
     EXPECT_EQ(outcome.state, kEncoderException);
     EXPECT_EQ(outcome.progress, kProgressFailed);
     EXPECT_NE(messages.find("): Error while opening file"), std::string::npos) << messages;
+}
+
+namespace
+{
+// A copy of the mono 8 kHz WAV file whose header claims another sample rate (and the byte rate
+// that goes with it): the damage of a header, with the samples left as they were.
+std::string WavClaimingRate(const std::string& dir, int rate)
+{
+    std::string bytes;
+    if (FILE* in = fopen(rwtest::Media(rwtest::kMono8k).c_str(), "rb"))
+    {
+        for (int c = fgetc(in); c != EOF; c = fgetc(in))
+            bytes += static_cast<char>(c);
+        fclose(in);
+    }
+    const int kRateAt = 24, kByteRateAt = 28, kBlockAlignAt = 32;
+    if (bytes.size() < 44)
+        return std::string();
+    const int byteRate = rate * static_cast<uint8_t>(bytes[kBlockAlignAt]);
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[kRateAt + i] = static_cast<char>(rate >> (8 * i));
+        bytes[kByteRateAt + i] = static_cast<char>(byteRate >> (8 * i));
+    }
+    const std::string path = dir + "/claims" + std::to_string(rate) + ".wav";
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out)
+        return std::string();
+    fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+    return path;
+}
+
+int64_t NearlyFullDisk(const char*)
+{
+    return 1024 * 1024;
+}
+} // namespace
+
+// A WAV header that claims 1 Hz makes half a megabyte of samples last for days, and the job would
+// write gigabytes: a rate no real recording has is refused as a damaged source before anything is
+// written. (The frame limit only keeps a conversion that is not refused short.)
+TEST(TranscodeLoopTest, ImplausibleAudioRatesAreRefusedAsADamagedSource)
+{
+    std::string dir = rwtest::ScratchDir("transcode-rates");
+    struct Case
+    {
+        int rate;
+        bool refused;
+    } cases[] = {{1, true}, {3999, true}, {768001, true}, {4000, false}, {768000, false}};
+    for (const Case& c : cases)
+    {
+        const std::string source = WavClaimingRate(dir, c.rate);
+        ASSERT_FALSE(source.empty());
+        const std::string output = dir + "/out" + std::to_string(c.rate) + ".wav";
+        testing::internal::CaptureStderr();
+        JobOutcome outcome = RunJob(source, output, "-acodec pcm_s16le -ar 8000 -aframes 50");
+        std::string messages = testing::internal::GetCapturedStderr();
+        if (!c.refused)
+        {
+            EXPECT_EQ(outcome.state, kEncoderDone) << c.rate << ": " << messages;
+            continue;
+        }
+        EXPECT_EQ(outcome.state, kEncoderFailed) << c.rate;
+        EXPECT_EQ(outcome.progress, kProgressFailed) << c.rate;
+        const std::string reason = "claims an audio rate of " + std::to_string(c.rate) + " Hz";
+        EXPECT_NE(messages.find(reason), std::string::npos) << messages;
+        EXPECT_FALSE(FileExists(output)) << c.rate;
+    }
+}
+
+// A job whose disk has nearly no room left stops with the reason, and removes what it wrote.
+TEST(TranscodeLoopTest, ANearlyFullDiskEndsTheJobAndRemovesItsFile)
+{
+    std::string output = rwtest::ScratchDir("transcode-diskroom") + "/out.avi";
+    DiskRoomQuery real = g_diskRoomQuery.exchange(NearlyFullDisk);
+    testing::internal::CaptureStderr();
+    JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vcodec mpeg4 -acodec libmp3lame");
+    std::string messages = testing::internal::GetCapturedStderr();
+    g_diskRoomQuery = real;
+    EXPECT_TRUE(outcome.state == kEncoderFailed || outcome.state == kEncoderException) << outcome.state;
+    EXPECT_EQ(outcome.progress, kProgressFailed);
+    EXPECT_NE(messages.find("the disk has only 1024 KB left"), std::string::npos) << messages;
+    EXPECT_FALSE(FileExists(output));
+    // With room on the disk the same job ends done.
+    EXPECT_EQ(RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vcodec mpeg4 -acodec libmp3lame").state, kEncoderDone);
 }
 
 TEST(TranscodeLoopTest, WritesPerFrameStatistics)

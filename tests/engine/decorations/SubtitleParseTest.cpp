@@ -186,6 +186,10 @@ TEST(SubtitleParse, RefusesAFileBeyondTheSizeLimitWithoutReadingIt)
     ASSERT_EQ(0, truncate(path.c_str(), kMaxSubtitleFileBytes + 1));
     CSubtitleParse parser;
     EXPECT_EQ(kSubtitleFileTooLarge, parser.LoadFile(Win32Text(Win32Path(path))));
+    // Found beside the source, it is refused for the same reason, not as a file without subtitles.
+    ASSERT_EQ(0, rename(path.c_str(), (dir + "/Film.srt").c_str()));
+    WriteFile(dir + "/Film.avi", {});
+    EXPECT_EQ(kSubtitleFileTooLarge, parser.LoadCompanion({kDefaultLocale}, rwtest::ToWin32Path(dir + "/Film.avi").c_str()));
 }
 
 TEST(SubtitleParse, KeepsTheGoodEntriesOfADamagedFile)

@@ -277,8 +277,8 @@ TEST_F(HelixEncoderTest, LetterboxesWithPadBands)
 TEST_F(HelixEncoderTest, SplitsByTheFileSizeLimit)
 {
     std::string dir = rwtest::ScratchDir("HelixEncoder_Split");
-    // 340000 bytes less the 307200 kept free: a new file every 32800 bytes.
-    JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/split.rm", "-s 176x144 -vb 768 -fs 340000");
+    // 380000 bytes less the 307200 kept free: a new file every 72800 bytes.
+    JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/split.rm", "-s 176x144 -vb 768 -fs 380000");
     EXPECT_EQ(outcome.state, kEncoderDone);
     EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split.rm").codecs.empty());
     EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split - 02.rm").codecs.empty());

@@ -70,6 +70,16 @@ TEST(ZipPackageTest, TakesOnlyNamesBelowTheFolder)
         {"x\x01y", false},
         {"a/b?", false},
         {"file.txt:stream", false},
+        // The system drops a part's trailing dots and blanks: "a.txt." would be "a.txt".
+        {"a.txt.", false},
+        {"a.txt ", false},
+        {"a.txt. .", false},
+        {"lang./x.xml", false},
+        {"lang /x.xml", false},
+        {"lang./", false},
+        {"...", false},
+        {" lead.txt", true},
+        {"a.b/c.d", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.safe, CZipPackage::IsSafeEntryName(c.name)) << c.name;
@@ -224,6 +234,10 @@ TEST(ZipPackageTest, RefusedPackagesLeaveTheProgramFolderAsItWas)
         {"case", {{"reelwright.exe", "new program"}, {"REELWRIGHT.EXE", "other"}}, nullptr, false},
         {"fileasfolder", {{"reelwright.exe", "new program"}, {"Reelwright.exe/x", "other"}}, nullptr, false},
         {"staged", {{"reelwright.exe", "new program"}, {"reelwright.exe.rwnew", "mine"}}, nullptr, false},
+        {"dot", {{"a.txt", "first"}, {"a.txt.", "second"}}, nullptr, false},
+        {"blank", {{"a.txt", "first"}, {"a.txt ", "second"}}, nullptr, false},
+        {"log", {{"reelwright.exe", "new program"}, {"LOG.txt", "not the log"}}, nullptr, false},
+        {"logfolder", {{"reelwright.exe", "new program"}, {"log.txt/x", "not the log"}}, nullptr, false},
         {"backup", {{"lang/x.RWOLD", "mine"}}, nullptr, false},
         {"folders", {{"lang/", ""}, {"new/", ""}}, nullptr, false},
         {"link", {{"reelwright.exe", "new program"}, {"linked/victim.txt", "changed"}}, nullptr, false},

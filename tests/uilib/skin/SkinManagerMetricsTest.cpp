@@ -21,9 +21,6 @@ struct Invert : CWVPSkinManagerColorFilter
     }
 };
 
-// GetGuiResources' count of GDI objects (GR_GDIOBJECTS, which Wine's headers lack).
-const DWORD kGuiGdiObjects = 0;
-
 class SkinManagerMetricsTest : public ::testing::Test
 {
   protected:
@@ -123,15 +120,24 @@ TEST_F(SkinManagerMetricsTest, HeldBrushesStayValidForOneGeneration)
 }
 
 // Refreshes, tint changes, unloads and loads of either skin free what they retire: of all the
-// brushes the skin handed out over fifty rounds, no more than two generations stay alive, and
-// the process's count of GDI objects stays flat.
+// brushes and fonts the metrics made over fifty rounds, no more than two generations of brushes
+// and one of fonts stay alive. (The system's own count of GDI objects is not kept on this
+// platform, so every object the metrics hand out is counted here one by one.)
 TEST_F(SkinManagerMetricsTest, RepeatedRefreshesLoadsAndLookChangesKeepTheGdiCountFlat)
 {
-    std::set<HBRUSH> handedOut;
+    const int kBrushesPerGeneration = CWVPSkinManagerMetrics::kColorCount + 2; // and button face, tab body
+    const int kFontsPerGeneration = 3;                                          // caption, small caption, menu
+    std::set<HGDIOBJ> brushes, fonts;
     auto collect = [&] {
         for (int i = 0; i < CWVPSkinManagerMetrics::kColorCount; ++i)
             if (HBRUSH brush = metrics->GetBrush(i))
-                handedOut.insert(brush);
+                brushes.insert(brush);
+        for (HBRUSH brush : {metrics->m_brushBtnFace, metrics->m_brushTabControl})
+            if (brush)
+                brushes.insert(brush);
+        for (const CFont* font : {&metrics->m_fntCaption, &metrics->m_fntSmCaption, &metrics->m_fntMenu})
+            if (font->GetSafeHandle())
+                fonts.insert(font->GetSafeHandle());
     };
     auto round = [&](int n) {
         collect();
@@ -146,19 +152,18 @@ TEST_F(SkinManagerMetricsTest, RepeatedRefreshesLoadsAndLookChangesKeepTheGdiCou
         manager.LoadSkin(nullptr, n % 2 ? L"NORMALBLUE_INI" : L"NORMALAQUA_INI");
         collect();
     };
-    round(0);
-    DWORD before = GetGuiResources(GetCurrentProcess(), kGuiGdiObjects);
-    for (int n = 1; n <= 50; ++n)
+    for (int n = 0; n <= 50; ++n)
         round(n);
-    DWORD after = GetGuiResources(GetCurrentProcess(), kGuiGdiObjects);
-    int alive = 0;
-    for (HBRUSH brush : handedOut)
-        alive += GetObjectType(brush) == OBJ_BRUSH;
-    EXPECT_GT(handedOut.size(), size_t(50 * CWVPSkinManagerMetrics::kColorCount));
-    EXPECT_LE(alive, 2 * CWVPSkinManagerMetrics::kColorCount);
-    // Where the system counts its GDI objects (Wine does not), the count is the same.
-    if (before)
-        EXPECT_LE(after, before + 2);
+    auto alive = [](const std::set<HGDIOBJ>& objects, DWORD type) {
+        int count = 0;
+        for (HGDIOBJ object : objects)
+            count += GetObjectType(object) == type;
+        return count;
+    };
+    EXPECT_GT(brushes.size(), size_t(50 * CWVPSkinManagerMetrics::kColorCount));
+    EXPECT_GT(fonts.size(), size_t(50));
+    EXPECT_LE(alive(brushes, OBJ_BRUSH), 2 * kBrushesPerGeneration);
+    EXPECT_LE(alive(fonts, OBJ_FONT), kFontsPerGeneration);
 }
 
 // Writes a class-data text as UTF-16LE with a byte-order mark.
