@@ -162,7 +162,7 @@ int CFFMpegEncoder::OwnsLogContext(void* context)
         return 0;
     if (context == this || context == &m_logContext)
         return 1;
-    std::unique_lock<std::recursive_mutex> lock(m_jobLock, std::try_to_lock);
+    FaultSafeLock<std::recursive_mutex> lock(m_jobLock, std::try_to_lock);
     if (!working)
         return 0;
     if (!lock.owns_lock())
@@ -264,7 +264,7 @@ int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& ou
         std::string(kProgramLabel) + " -y -i \"" + m_sourceUnixPath + "\" " + arguments + " " + outputPart;
     int result;
     {
-        std::lock_guard<std::mutex> guard(g_optionParserLock);
+        FaultSafeLock<std::mutex> guard(g_optionParserLock);
         result = ParseJobCommandLine(commandLine.c_str(), &m_context);
     }
     if (result < 0)

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EncoderFactory.h"
+#include "engine/FaultGuard.h"
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
 #include "platform/producer/ComPtr.h"
@@ -64,7 +65,7 @@ CHelixEncoder::~CHelixEncoder()
         // A worker that was never stopped would still use the job.
         m_stopFlag = true;
         {
-            std::lock_guard<std::mutex> guard(m_sdkLock);
+            FaultSafeLock<std::mutex> guard(m_sdkLock);
             if (m_encodingJob)
                 m_encodingJob->CancelEncoding();
         }
@@ -99,7 +100,7 @@ int CHelixEncoder::ParseRealMediaOptions()
 {
     char commandLine[kCommandLineCapacity];
     snprintf(commandLine, sizeof(commandLine), "%s %s", kProgramLabel, m_settings.argumentText);
-    std::lock_guard<std::mutex> guard(g_optionParserLock);
+    FaultSafeLock<std::mutex> guard(g_optionParserLock);
     return ParseRealMediaCommandLine(commandLine, &m_realMedia) < 0 ? -1 : 0;
 }
 
@@ -108,7 +109,7 @@ int CHelixEncoder::Stop()
     // A stop before the SDK job exists keeps the worker from starting one.
     m_stopFlag = true;
     {
-        std::lock_guard<std::mutex> guard(m_sdkLock);
+        FaultSafeLock<std::mutex> guard(m_sdkLock);
         if (m_encodingJob)
             m_encodingJob->CancelEncoding();
     }
@@ -305,7 +306,7 @@ HX_RESULT CHelixEncoder::CreateEncodingJob()
     if (result < 0 || !job)
         return Fail(result < 0 ? result : E_FAIL, "RealMedia: the encoding job cannot be made");
     {
-        std::lock_guard<std::mutex> guard(m_sdkLock);
+        FaultSafeLock<std::mutex> guard(m_sdkLock);
         m_encodingJob = job;
     }
     m_eventSink = new CSampleEventSink(this);
@@ -525,7 +526,7 @@ HX_RESULT CHelixEncoder::Encode()
 
 int CHelixEncoder::ReleaseProducerSdk()
 {
-    std::lock_guard<std::mutex> guard(m_sdkLock);
+    FaultSafeLock<std::mutex> guard(m_sdkLock);
     if (m_eventSink)
         m_eventSink->Release();
     m_eventSink = nullptr;
