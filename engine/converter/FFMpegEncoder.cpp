@@ -120,13 +120,7 @@ int CFFMpegEncoder::Stop()
     m_stopAsked = true;
     m_stopFlag = 1;
     CThread::Stop(-1);
-    // The worker has ended. A job that reached its end keeps its final state (a stop pressed just
-    // after a job ended done must not turn it into a stopped one); only a job still working, or
-    // one whose worker never ran, is marked stopped here.
-    EncoderState state = m_state;
-    while (!IsFinalEncoderState(state) && !m_state.compare_exchange_weak(state, kEncoderStopped))
-    {
-    }
+    MarkStoppedUnlessEnded();
     return 0;
 }
 

@@ -114,7 +114,7 @@ int CHelixEncoder::Stop()
             m_encodingJob->CancelEncoding();
     }
     CThread::Stop(-1);
-    m_state = kEncoderStopped;
+    MarkStoppedUnlessEnded();
     return 0;
 }
 
@@ -230,8 +230,9 @@ int CHelixEncoder::Run()
     }
     if (result < 0)
     {
-        m_state = kEncoderFailed;
+        // A run that a stop cancelled has not failed.
         m_progress = kProgressFailed;
+        m_state = m_stopFlag ? kEncoderStopped : kEncoderFailed;
         return -1;
     }
     m_state = kEncoderDone;
