@@ -8,7 +8,7 @@ void FaultIfAsked(TranscodeFaultSeam where)
 {
     if (g_transcodeFaultSeam.load(std::memory_order_relaxed) != where)
         return;
-    if (where == kFaultJobThreadExit)
+    if (where == kFaultJobThreadExit || where == kFaultRealMediaReadExit)
         ::ExitThread(1);
     volatile int* volatile target = nullptr;
     *target = 0;

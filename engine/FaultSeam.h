@@ -8,6 +8,8 @@
 // kFaultJobThreadExit ends the job's thread at once, as a thread that died outside every guard
 // would end. kFaultCodecOpen faults inside the codec lock of a one-thread codec open, and
 // kFaultContextRelease inside the job lock and the codec lock of a run's release.
+// kFaultRealMediaRead faults in a RealMedia job's first picture read, on the producer's session
+// thread, where the reader decodes the source; kFaultRealMediaReadExit ends that thread there.
 enum TranscodeFaultSeam
 {
     kFaultNowhere,
@@ -17,7 +19,9 @@ enum TranscodeFaultSeam
     kFaultMuxStage,
     kFaultJobThreadExit,
     kFaultCodecOpen,
-    kFaultContextRelease
+    kFaultContextRelease,
+    kFaultRealMediaRead,
+    kFaultRealMediaReadExit
 };
 extern std::atomic<int> g_transcodeFaultSeam;
 

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/EncoderFactory.h"
 #include "engine/FaultGuard.h"
+#include "engine/FaultSeam.h"
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
 #include "platform/producer/ComPtr.h"
@@ -52,7 +53,7 @@ CHelixEncoder::CHelixEncoder()
     : m_jobFactory(nullptr), m_encodingJob(nullptr), m_eventSink(nullptr), m_sdkLibrary(nullptr),
       m_blackLevelPrefilter(1), m_audioGainPrefilter(1), m_videoMode(0), m_audioMode(0), m_twoPass(1),
       m_destinationPlugin("rn-file-realmedia"), m_textWatermark(nullptr), m_logo(nullptr), m_subtitles(nullptr),
-      m_stopFlag(false)
+      m_stopFlag(false), m_readFaultSeam(kFaultNowhere)
 {
     memset(m_accessPaths, 0, sizeof(m_accessPaths));
     InitRealMediaSettings(&m_realMedia);
@@ -198,6 +199,7 @@ void CHelixEncoder::ApplyOutputWishes()
 int CHelixEncoder::Run()
 {
     HX_RESULT result = E_FAIL;
+    m_readFaultSeam = g_transcodeFaultSeam;
     CreateOverlays();
     try
     {
@@ -545,6 +547,13 @@ int CHelixEncoder::ReleaseProducerSdk()
 
 int CHelixEncoder::ReadVideo(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
 {
+    if (m_readFaultSeam != kFaultNowhere)
+    {
+        TranscodeFaultSeam seam = static_cast<TranscodeFaultSeam>(m_readFaultSeam);
+        m_readFaultSeam = kFaultNowhere;
+        if (seam == kFaultRealMediaRead || seam == kFaultRealMediaReadExit)
+            FaultIfAsked(seam);
+    }
     int result = ReadVideoFrame(stream, buffer, size, start, end);
     if (result <= 0 || !(m_textWatermark || m_logo || m_subtitles))
         return result;
