@@ -48,6 +48,18 @@ public:
 private:
     int m_pipelined;
 };
+
+// After a job that faulted, the next one converts as usual.
+void ExpectTheNextJobEndsDone(const std::string& output, const std::string& arguments)
+{
+    JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output, arguments);
+    int id = EngineCreateJob(&settings);
+    ASSERT_GE(id, kFirstJobId);
+    EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
+    EXPECT_EQ(0, EngineDestroyJob(id));
+    EXPECT_TRUE(FileExists(output));
+    ::remove(output.c_str());
+}
 } // namespace
 
 TEST(FaultGuard, CatchesAFaultAndPassesExceptionsThrough)
@@ -107,13 +119,7 @@ TEST(FaultGuard, AFaultingThreadEndsItsJobAsFailed)
             EXPECT_FALSE(FileExists(output));
             EXPECT_EQ(0, EngineDestroyJob(id));
         }
-        JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output, arguments);
-        int id = EngineCreateJob(&settings);
-        ASSERT_GE(id, kFirstJobId);
-        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
-        EXPECT_EQ(0, EngineDestroyJob(id));
-        EXPECT_TRUE(FileExists(output));
-        ::remove(output.c_str());
+        ExpectTheNextJobEndsDone(output, arguments);
     }
 }
 
@@ -199,12 +205,6 @@ TEST(FaultGuard, AFaultInsideALockedRegionLeavesTheNextJobFree)
         }
         if (!codecLockFree)
             return; // every later job would wait for the lock for ever
-        JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output, arguments);
-        int id = EngineCreateJob(&settings);
-        ASSERT_GE(id, kFirstJobId);
-        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
-        EXPECT_EQ(0, EngineDestroyJob(id));
-        EXPECT_TRUE(FileExists(output));
-        ::remove(output.c_str());
+        ExpectTheNextJobEndsDone(output, arguments);
     }
 }
