@@ -297,7 +297,9 @@ endfunction()
 # the real pointer. It runs on an X display and in a Wine virtual desktop of its own
 # (tests/support/own-display.sh; the desktop, of the size given or 1280 x 1024, is registered for
 # the suite's program in the test prefix from build/own-desktops.txt), side by side with the other
-# suites. It keeps a program of its own, which names its desktop.
+# suites. It keeps a program of its own, which names its desktop. Wine keeps one set of monitors for
+# every desktop of a prefix: a suite whose desktop is not of the test display's size (1280 x 1024)
+# runs alone, so that no other suite's desktop changes the work area it sees.
 set(RW_OWN_DESKTOPS_FILE ${CMAKE_BINARY_DIR}/own-desktops.txt)
 file(WRITE ${RW_OWN_DESKTOPS_FILE} "")
 function(rw_own_display suite)
@@ -306,5 +308,8 @@ function(rw_own_display suite)
         set(size ${ARGV1})
     endif()
     set_target_properties(${suite} PROPERTIES RW_OWN_DISPLAY TRUE RW_ALONE TRUE)
+    if(NOT size STREQUAL 1280x1024)
+        set_tests_properties(${suite} PROPERTIES RUN_SERIAL TRUE)
+    endif()
     file(APPEND ${RW_OWN_DESKTOPS_FILE} "${suite} ${size}\n")
 endfunction()

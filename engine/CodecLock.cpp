@@ -1,5 +1,8 @@
 #include "engine/CodecLock.h"
 
+#include "engine/FaultGuard.h"
+#include "engine/FaultSeam.h"
+
 extern "C"
 {
 #include <libavutil/imgutils.h>
@@ -13,11 +16,12 @@ namespace
 {
 std::atomic<CodecOpenObserver> g_codecOpenObserver{nullptr};
 
-// Counts one entry into the guarded routines for as long as it lives.
+// Counts one entry into the guarded routines for as long as it lives (also when a fault inside
+// the routine skips its end: the fault guard gives the count back).
 class CodecGuardEntry
 {
 public:
-    explicit CodecGuardEntry(void* logContext)
+    explicit CodecGuardEntry(void* logContext) : m_undo(Leave, nullptr)
     {
         if (++g_codecGuardCount != 1)
             av_log(logContext, AV_LOG_ERROR, "insufficient thread locking around avcodec_open/close()\n");
@@ -25,6 +29,11 @@ public:
     ~CodecGuardEntry() { --g_codecGuardCount; }
     CodecGuardEntry(const CodecGuardEntry&) = delete;
     CodecGuardEntry& operator=(const CodecGuardEntry&) = delete;
+
+private:
+    static void Leave(void*) { --g_codecGuardCount; }
+
+    FaultUndo m_undo;
 };
 
 const int kInvalidSize = -22;
@@ -46,6 +55,7 @@ int OpenCodec(AVCodecContext* context, const AVCodec* codec, AVDictionary** opti
 int GuardedCodecOpen(AVCodecContext* context, const AVCodec* codec, AVDictionary** options)
 {
     CodecGuardEntry entry(context);
+    FaultIfAsked(kFaultCodecOpen);
     return OpenCodec(context, codec, options);
 }
 
@@ -69,7 +79,7 @@ int EngineOpenCodec(AVCodecContext* context, const AVCodec* codec, AVDictionary*
         result = OpenCodec(context, codec, options);
     else
     {
-        std::lock_guard<std::mutex> guard(g_codecLock);
+        FaultSafeLock<std::mutex> guard(g_codecLock);
         result = GuardedCodecOpen(context, codec, options);
     }
     CodecOpenObserver observer = g_codecOpenObserver;
@@ -90,6 +100,6 @@ int EngineCloseCodec(AVCodecContext* context)
         avcodec_close(context);
         return 0;
     }
-    std::lock_guard<std::mutex> guard(g_codecLock);
+    FaultSafeLock<std::mutex> guard(g_codecLock);
     return GuardedCodecClose(context);
 }

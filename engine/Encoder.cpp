@@ -8,3 +8,11 @@ CEncoder::CEncoder() : m_progress(0.0f), m_state(kEncoderIdle)
 }
 
 CEncoder::~CEncoder() = default;
+
+void CEncoder::MarkStoppedUnlessEnded()
+{
+    EncoderState state = m_state;
+    while (!IsFinalEncoderState(state) && !m_state.compare_exchange_weak(state, kEncoderStopped))
+    {
+    }
+}

@@ -46,6 +46,10 @@ public:
     // then never ends by itself: its thread died without giving its result.
     virtual bool WorkerEnded() { return false; }
 
+    // Marks the job stopped, once its worker has ended or never ran, unless it ended by itself: a
+    // stop pressed just after a job ended keeps the state it ended in ("done" stays done).
+    void MarkStoppedUnlessEnded();
+
     JobSettings m_settings;
     std::atomic<float> m_progress;
     std::atomic<EncoderState> m_state;

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/EncoderFactory.h"
+#include "engine/FaultGuard.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/Thread.h"
 #include "engine/UnixPath.h"
@@ -90,7 +91,7 @@ CEncoder* CreateJobForOutput(const char* extension)
 std::vector<int> JobsOwningContext(void* context)
 {
     std::vector<int> ids;
-    std::lock_guard<std::mutex> guard(g_jobMapLock);
+    FaultSafeLock<std::mutex> guard(g_jobMapLock);
     for (const auto& entry : JobMap())
     {
         if (entry.second->OwnsLogContext(context))

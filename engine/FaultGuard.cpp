@@ -18,9 +18,33 @@ struct GuardFrame
     jmp_buf jump;
     DWORD code;
     GuardFrame* outer;
+    int undoDepth; // the thread's undo entries when the guard started
 };
 
 thread_local GuardFrame* t_guard = nullptr;
+
+// The thread's undo entries: plain data, kept apart from the stack that a recovery leaves behind.
+// Far more than the engine ever holds at once (a lock or three); entries past the table are counted
+// but have nothing to undo by.
+struct UndoEntry
+{
+    void (*undo)(void*);
+    void* context;
+};
+const int kMostUndoEntries = 32;
+thread_local UndoEntry t_undo[kMostUndoEntries];
+thread_local int t_undoDepth = 0;
+
+// Runs the entries made since depth, the last first.
+void UndoDownTo(int depth)
+{
+    while (t_undoDepth > depth)
+    {
+        int top = --t_undoDepth;
+        if (top < kMostUndoEntries)
+            t_undo[top].undo(t_undo[top].context);
+    }
+}
 
 // Room left below the faulting frame's stack pointer before the recovery runs (beyond the red
 // zone of the faulting function).
@@ -87,6 +111,7 @@ bool RunFaultGuarded(void (*body)(void*), void* context, DWORD* code)
     GuardFrame frame;
     frame.code = 0;
     frame.outer = t_guard;
+    frame.undoDepth = t_undoDepth;
     volatile bool faulted = false;
     if (setjmp(frame.jump) == 0)
     {
@@ -94,11 +119,29 @@ bool RunFaultGuarded(void (*body)(void*), void* context, DWORD* code)
         body(context);
     }
     else
+    {
         faulted = true;
+        // Gives back what the frames left behind still held, with this guard no longer active.
+        t_guard = frame.outer;
+        UndoDownTo(frame.undoDepth);
+    }
     t_guard = frame.outer;
     if (code)
         *code = faulted ? frame.code : 0;
     return !faulted;
+}
+
+void PushFaultUndo(void (*undo)(void*), void* context)
+{
+    if (t_undoDepth < kMostUndoEntries)
+        t_undo[t_undoDepth] = UndoEntry{undo, context};
+    ++t_undoDepth;
+}
+
+void PopFaultUndo()
+{
+    if (t_undoDepth > 0)
+        --t_undoDepth;
 }
 
 const char* FaultName(DWORD code)

@@ -120,13 +120,7 @@ int CFFMpegEncoder::Stop()
     m_stopAsked = true;
     m_stopFlag = 1;
     CThread::Stop(-1);
-    // The worker has ended. A job that reached its end keeps its final state (a stop pressed just
-    // after a job ended done must not turn it into a stopped one); only a job still working, or
-    // one whose worker never ran, is marked stopped here.
-    EncoderState state = m_state;
-    while (!IsFinalEncoderState(state) && !m_state.compare_exchange_weak(state, kEncoderStopped))
-    {
-    }
+    MarkStoppedUnlessEnded();
     return 0;
 }
 
@@ -162,7 +156,7 @@ int CFFMpegEncoder::OwnsLogContext(void* context)
         return 0;
     if (context == this || context == &m_logContext)
         return 1;
-    std::unique_lock<std::recursive_mutex> lock(m_jobLock, std::try_to_lock);
+    FaultSafeLock<std::recursive_mutex> lock(m_jobLock, std::try_to_lock);
     if (!working)
         return 0;
     if (!lock.owns_lock())
@@ -268,7 +262,7 @@ int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& ou
         std::string(kProgramLabel) + " -y -i \"" + m_sourceUnixPath + "\" " + arguments + " " + outputPart;
     int result;
     {
-        std::lock_guard<std::mutex> guard(g_optionParserLock);
+        FaultSafeLock<std::mutex> guard(g_optionParserLock);
         result = ParseJobCommandLine(commandLine.c_str(), &m_context);
     }
     if (result < 0)

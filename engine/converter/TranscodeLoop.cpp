@@ -721,8 +721,6 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         InputStreamRecord* ist = run->inputStreams[run->inputStreamBase[chosenFile] + packet->stream_index];
         if (ist->discard)
             continue;
-        FaultIfAsked(kFaultJobThread);
-        FaultIfAsked(kFaultJobThreadExit);
         RetimePacket(run, ist, packet);
         cut.SeePacket(ist, packet, limitsApply);
         if (ProcessInputPacket(run, ist, packet) < 0)
@@ -825,6 +823,8 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     try
     {
         auto loop = [&] {
+            FaultIfAsked(kFaultJobThread);
+            FaultIfAsked(kFaultJobThreadExit);
             end = RunMainLoop(&run, packet.get());
             if (end == kEndOfInput)
                 for (InputStreamRecord* ist : run.inputStreams)
@@ -893,14 +893,15 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
 int ReleaseTranscodeContext(CFFMpegEncoder* job, int throwAfter)
 {
     {
-        std::lock_guard<std::recursive_mutex> lock(job->m_jobLock);
+        FaultSafeLock<std::recursive_mutex> lock(job->m_jobLock);
         job->m_state = kEncoderIdle;
         // Encoders still open (a run that failed) join their threads before the lock is taken.
         for (auto& file : job->m_context.outputStreams)
             for (OutputStreamSetup& setup : file)
                 if (setup.codecContext)
                     EngineCloseCodec(setup.codecContext);
-        std::lock_guard<std::mutex> codecGuard(g_codecLock);
+        FaultSafeLock<std::mutex> codecGuard(g_codecLock);
+        FaultIfAsked(kFaultContextRelease);
         FreeTranscodeContextContents(&job->m_context);
     }
     if (throwAfter)

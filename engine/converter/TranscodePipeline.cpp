@@ -35,18 +35,6 @@ const int kSizeMarginFraction = 8;
 std::atomic<int> g_liveStageThreads{0};
 } // namespace
 
-std::atomic<int> g_transcodeFaultSeam{kFaultNowhere};
-
-void FaultIfAsked(TranscodeFaultSeam where)
-{
-    if (g_transcodeFaultSeam.load(std::memory_order_relaxed) != where)
-        return;
-    if (where == kFaultJobThreadExit)
-        ::ExitThread(1);
-    volatile int* volatile target = nullptr;
-    *target = 0;
-}
-
 // A place in the output order: the packets of one piece of work, written when the muxer gets
 // there and the work is done.
 struct TranscodePipeline::Ticket : PacketCollector
@@ -144,9 +132,10 @@ class TranscodePipeline::PictureStage : public Stage
     void Work() override
     {
         VideoWork work;
-        while (m_queue.Pop(&work))
+        for (bool first = true; m_queue.Pop(&work); first = false)
         {
-            FaultIfAsked(kFaultPictureStage);
+            if (first)
+                FaultIfAsked(kFaultPictureStage);
             RunVideoWork(m_pipeline->m_run, m_ist, work);
             work = VideoWork();
         }
@@ -178,9 +167,10 @@ class TranscodePipeline::EncodeStage : public Stage
     void Work() override
     {
         EncodeWork work;
-        while (m_queue.Pop(&work))
+        for (bool first = true; m_queue.Pop(&work); first = false)
         {
-            FaultIfAsked(kFaultEncodeStage);
+            if (first)
+                FaultIfAsked(kFaultEncodeStage);
             SetThreadPacketCollector(work.collector);
             RunEncodeWork(m_pipeline->m_run, m_ost, work);
             SetThreadPacketCollector(nullptr);
@@ -403,6 +393,7 @@ void TranscodePipeline::RunMuxer()
 {
     AVFormatContext* first = m_run->context->outputFiles[0];
     std::shared_ptr<Ticket> ticket;
+    bool firstTicket = true;
     while (m_tickets.Pop(&ticket))
     {
         if (!ticket)
@@ -410,7 +401,9 @@ void TranscodePipeline::RunMuxer()
             NoteMuxerProgress(0, true);
             continue;
         }
-        FaultIfAsked(kFaultMuxStage);
+        if (firstTicket)
+            FaultIfAsked(kFaultMuxStage);
+        firstTicket = false;
         if (!ticket->ready)
             WakeOwed();
         {

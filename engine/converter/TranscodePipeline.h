@@ -3,6 +3,7 @@
 // encodes, and a muxer thread writes the packets in exactly the order of a one-thread run.
 #pragma once
 
+#include "engine/FaultSeam.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/StageQueue.h"
 
@@ -12,22 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-// Where a conversion faults on purpose, for the tests of the fault handling (0: nowhere; only
-// tests set it). kFaultJobThreadExit ends the job's thread at once, as a thread that died outside
-// every guard would end.
-enum TranscodeFaultSeam
-{
-    kFaultNowhere,
-    kFaultJobThread,
-    kFaultPictureStage,
-    kFaultEncodeStage,
-    kFaultMuxStage,
-    kFaultJobThreadExit
-};
-extern std::atomic<int> g_transcodeFaultSeam;
-// Faults (or ends the thread) when the seam names this place.
-void FaultIfAsked(TranscodeFaultSeam where);
 
 class TranscodePipeline : private WaitHook
 {

@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/EncoderFactory.h"
+#include "engine/FaultGuard.h"
+#include "engine/FaultSeam.h"
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
 #include "platform/producer/ComPtr.h"
@@ -51,7 +53,7 @@ CHelixEncoder::CHelixEncoder()
     : m_jobFactory(nullptr), m_encodingJob(nullptr), m_eventSink(nullptr), m_sdkLibrary(nullptr),
       m_blackLevelPrefilter(1), m_audioGainPrefilter(1), m_videoMode(0), m_audioMode(0), m_twoPass(1),
       m_destinationPlugin("rn-file-realmedia"), m_textWatermark(nullptr), m_logo(nullptr), m_subtitles(nullptr),
-      m_stopFlag(false)
+      m_stopFlag(false), m_readFaultSeam(kFaultNowhere)
 {
     memset(m_accessPaths, 0, sizeof(m_accessPaths));
     InitRealMediaSettings(&m_realMedia);
@@ -64,7 +66,7 @@ CHelixEncoder::~CHelixEncoder()
         // A worker that was never stopped would still use the job.
         m_stopFlag = true;
         {
-            std::lock_guard<std::mutex> guard(m_sdkLock);
+            FaultSafeLock<std::mutex> guard(m_sdkLock);
             if (m_encodingJob)
                 m_encodingJob->CancelEncoding();
         }
@@ -99,7 +101,7 @@ int CHelixEncoder::ParseRealMediaOptions()
 {
     char commandLine[kCommandLineCapacity];
     snprintf(commandLine, sizeof(commandLine), "%s %s", kProgramLabel, m_settings.argumentText);
-    std::lock_guard<std::mutex> guard(g_optionParserLock);
+    FaultSafeLock<std::mutex> guard(g_optionParserLock);
     return ParseRealMediaCommandLine(commandLine, &m_realMedia) < 0 ? -1 : 0;
 }
 
@@ -108,12 +110,12 @@ int CHelixEncoder::Stop()
     // A stop before the SDK job exists keeps the worker from starting one.
     m_stopFlag = true;
     {
-        std::lock_guard<std::mutex> guard(m_sdkLock);
+        FaultSafeLock<std::mutex> guard(m_sdkLock);
         if (m_encodingJob)
             m_encodingJob->CancelEncoding();
     }
     CThread::Stop(-1);
-    m_state = kEncoderStopped;
+    MarkStoppedUnlessEnded();
     return 0;
 }
 
@@ -197,6 +199,7 @@ void CHelixEncoder::ApplyOutputWishes()
 int CHelixEncoder::Run()
 {
     HX_RESULT result = E_FAIL;
+    m_readFaultSeam = g_transcodeFaultSeam;
     CreateOverlays();
     try
     {
@@ -229,8 +232,9 @@ int CHelixEncoder::Run()
     }
     if (result < 0)
     {
-        m_state = kEncoderFailed;
+        // A run that a stop cancelled has not failed.
         m_progress = kProgressFailed;
+        m_state = m_stopFlag ? kEncoderStopped : kEncoderFailed;
         return -1;
     }
     m_state = kEncoderDone;
@@ -305,7 +309,7 @@ HX_RESULT CHelixEncoder::CreateEncodingJob()
     if (result < 0 || !job)
         return Fail(result < 0 ? result : E_FAIL, "RealMedia: the encoding job cannot be made");
     {
-        std::lock_guard<std::mutex> guard(m_sdkLock);
+        FaultSafeLock<std::mutex> guard(m_sdkLock);
         m_encodingJob = job;
     }
     m_eventSink = new CSampleEventSink(this);
@@ -525,7 +529,7 @@ HX_RESULT CHelixEncoder::Encode()
 
 int CHelixEncoder::ReleaseProducerSdk()
 {
-    std::lock_guard<std::mutex> guard(m_sdkLock);
+    FaultSafeLock<std::mutex> guard(m_sdkLock);
     if (m_eventSink)
         m_eventSink->Release();
     m_eventSink = nullptr;
@@ -543,6 +547,13 @@ int CHelixEncoder::ReleaseProducerSdk()
 
 int CHelixEncoder::ReadVideo(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
 {
+    if (m_readFaultSeam != kFaultNowhere)
+    {
+        TranscodeFaultSeam seam = static_cast<TranscodeFaultSeam>(m_readFaultSeam);
+        m_readFaultSeam = kFaultNowhere;
+        if (seam == kFaultRealMediaRead || seam == kFaultRealMediaReadExit)
+            FaultIfAsked(seam);
+    }
     int result = ReadVideoFrame(stream, buffer, size, start, end);
     if (result <= 0 || !(m_textWatermark || m_logo || m_subtitles))
         return result;

@@ -81,6 +81,7 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     HX_RESULT Fail(HX_RESULT result, const std::string& line);
 
     std::atomic<bool> m_stopFlag;
+    int m_readFaultSeam; // the tests' fault seam of the first picture read, looked at once per run
     std::mutex m_sdkLock; // guards m_encodingJob between the worker and Stop
     std::mutex m_logLock;
     std::vector<std::string> m_pendingLog;

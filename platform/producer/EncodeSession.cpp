@@ -199,6 +199,12 @@ struct CEncodeSession::Impl
     std::string spoolPath;
     std::unique_ptr<FILE, FileDeleter> spool;
 
+    void NoteMadeFile(const std::string& path)
+    {
+        if (settings.madeFiles)
+            settings.madeFiles->push_back(path);
+    }
+
     HX_RESULT Fail(HX_RESULT code, const char* text)
     {
         if (error->empty())
@@ -664,8 +670,9 @@ namespace
 class CSegmentWriter
 {
   public:
-    CSegmentWriter(const std::string& path, AVCodecContext* video, AVCodecContext* audio)
-        : m_path(path), m_number(0), m_videoIndex(-1), m_audioIndex(-1)
+    CSegmentWriter(const std::string& path, AVCodecContext* video, AVCodecContext* audio,
+                   std::vector<std::string>* madeFiles)
+        : m_path(path), m_madeFiles(madeFiles), m_number(0), m_videoIndex(-1), m_audioIndex(-1)
     {
         m_sources[kVideoStreamId] = video;
         m_sources[kAudioStreamId] = audio;
@@ -692,6 +699,8 @@ class CSegmentWriter
         ++m_number;
         std::string name = SegmentName(m_path, m_number);
         m_name = name;
+        if (m_madeFiles)
+            m_madeFiles->push_back(name);
         AVFormatContext* made = nullptr;
         if (avformat_alloc_output_context2(&made, nullptr, "rm", name.c_str()) < 0 || !made)
             return false;
@@ -754,6 +763,7 @@ class CSegmentWriter
 
   private:
     std::string m_path;
+    std::vector<std::string>* m_madeFiles;
     std::string m_name; // the file being written
     int m_number;
     AVCodecContext* m_sources[2];
@@ -773,7 +783,7 @@ HX_RESULT CEncodeSession::Impl::Mux()
         return Fail(E_FAIL, "the temporary file cannot be read");
     long total = ftell(spool.get());
     rewind(spool.get());
-    CSegmentWriter writer(outputUnix, video.get(), audio.get());
+    CSegmentWriter writer(outputUnix, video.get(), audio.get(), settings.madeFiles);
     int64_t starts[2] = {0, 0};
     if (!writer.Open(starts))
         return Fail(E_FAIL, "the output file cannot be written");
@@ -862,6 +872,7 @@ HX_RESULT CEncodeSession::Run()
     if (result >= 0)
     {
         s.spoolPath = s.outputUnix + ".spool";
+        s.NoteMadeFile(s.spoolPath);
         s.spool.reset(fopen(s.spoolPath.c_str(), "w+b"));
         if (!s.spool)
             result = s.Fail(E_FAIL, "the output folder cannot be written");

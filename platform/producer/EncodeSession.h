@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CInput;
 
@@ -27,6 +28,9 @@ struct EncodeSettings
     double keyFrameSeconds; // largest key-frame distance
     std::string audioCodec; // "ac3" or "real_144"; empty: no audio in the audience
     int audioBitRate;       // bits per second
+    // Every file the session creates (the spool, each output file) is noted here, as a Unix path,
+    // before it is created: the job removes them when the session ends without its result.
+    std::vector<std::string>* madeFiles;
 };
 
 class CEncodeSession

@@ -1,8 +1,10 @@
 #include "platform/producer/EncodingJob.h"
 
+#include "engine/FaultGuard.h"
 #include "platform/producer/EncodeSession.h"
 #include "platform/producer/JobObjects.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -89,7 +91,9 @@ void CEventManager::Fire(UINT32 type, UINT32 value)
     }
 }
 
-CEncodingJob::CEncodingJob() : CBagObject<IHXTEncodingJob>(CLSID_HXTEncodingJob), m_cancel(false), m_sessionResult(0)
+CEncodingJob::CEncodingJob()
+    : CBagObject<IHXTEncodingJob>(CLSID_HXTEncodingJob), m_cancel(false), m_sessionResult(E_FAIL),
+      m_sessionGaveResult(false)
 {
     CreateObject<CEventManager>(m_events.Out());
 }
@@ -162,28 +166,61 @@ HX_RESULT CEncodingJob::Fail(HX_RESULT code, const char* text)
 
 DWORD WINAPI CEncodingJob::SessionThread(LPVOID param)
 {
-    CEncodingJob* job = static_cast<CEncodingJob*>(param);
+    static_cast<CEncodingJob*>(param)->RunSessionThread();
+    return 0;
+}
+
+void CEncodingJob::RunSessionThread()
+{
+    HX_RESULT result = E_FAIL;
     try
     {
-        job->m_sessionResult = job->RunSession();
+        DWORD fault = 0;
+        auto run = [this, &result] { result = RunSession(); };
+        if (!FaultGuarded(run, &fault))
+        {
+            // The session's own clean-up was skipped with the frames the fault left: the job
+            // removes its files.
+            char text[128];
+            snprintf(text, sizeof(text), "%s (exception %08lx) in the encoding session", FaultName(fault),
+                     static_cast<unsigned long>(fault));
+            result = Fail(E_FAIL, text);
+        }
     }
     catch (...)
     {
-        job->m_sessionResult = job->Fail(E_FAIL, "the encoder failed unexpectedly");
+        result = Fail(E_FAIL, "the encoder failed unexpectedly");
     }
-    return 0;
+    m_sessionResult = result;
+    m_sessionGaveResult = true;
 }
 
 HX_RESULT CEncodingJob::StartEncoding(BOOL)
 {
     if (m_cancel)
         return Fail(HXR_CANCELLED, "the encoding was cancelled");
+    m_sessionResult = E_FAIL;
+    m_sessionGaveResult = false;
+    m_madeFiles.clear();
     // The input plug-in and the reader behind it are called on this Win32 thread only.
     HandleOwner thread(::CreateThread(nullptr, 0, SessionThread, this, 0, nullptr));
     if (!thread.handle)
         return Fail(E_FAIL, "the encoding thread cannot be started");
     ::WaitForSingleObject(thread.handle, INFINITE);
+    if (!m_sessionGaveResult)
+        m_sessionResult = Fail(E_FAIL, "the encoding thread ended without a result");
+    // A cancelled session keeps what it wrote, as a stopped conversion does; a failed one leaves
+    // nothing that could pass for its output, nor its temporary file.
+    if (m_sessionResult < 0 && m_sessionResult != HXR_CANCELLED)
+        RemoveMadeFiles();
     return m_sessionResult;
+}
+
+void CEncodingJob::RemoveMadeFiles()
+{
+    for (const std::string& path : m_madeFiles)
+        ::remove(path.c_str());
+    m_madeFiles.clear();
 }
 
 HX_RESULT CEncodingJob::RunSession()
@@ -201,6 +238,7 @@ HX_RESULT CEncodingJob::RunSession()
         return Fail(E_FAIL, "no audience of the wanted name was found");
 
     EncodeSettings settings;
+    settings.madeFiles = &m_madeFiles;
     settings.input = input;
     settings.outputTarget = static_cast<IHXTEncodingJob*>(this);
     const char* text = nullptr;

@@ -1,5 +1,7 @@
 // One encoding job of the SDK library: its input, output profiles and event subscribers. Starting
 // it runs an encode session on a thread of its own and waits for it; Cancel may come from any thread.
+// A session that faults, or whose thread ends without a result, fails the job with a reason and
+// leaves none of its files behind.
 #pragma once
 
 #include "platform/producer/ComPtr.h"
@@ -8,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CEventManager : public CUnknownImpl<IHXTEventManager>
@@ -42,12 +45,18 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
 
   private:
     static DWORD WINAPI SessionThread(LPVOID param);
+    // The session thread's body; its result in m_sessionResult.
+    void RunSessionThread();
     HX_RESULT RunSession();
     HX_RESULT Fail(HX_RESULT code, const char* text);
+    void RemoveMadeFiles();
 
     ComPtr<CEventManager> m_events;
     ComPtr<IHXTInput> m_input;
     std::vector<IHXTOutputProfile*> m_profiles; // one reference each
     std::atomic<bool> m_cancel;
+    // Written by the session thread, read once it has ended.
     HX_RESULT m_sessionResult;
+    bool m_sessionGaveResult;
+    std::vector<std::string> m_madeFiles; // Unix paths of the files the session created
 };

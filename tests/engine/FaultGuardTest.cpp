@@ -2,13 +2,17 @@
 #include "RwTest.h"
 
 #include "JobFixture.h"
+#include "engine/CodecLock.h"
 #include "engine/FaultGuard.h"
+#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/TranscodePipeline.h"
 
 #include <sys/stat.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using rwtest::MakeJobSettings;
 
@@ -44,6 +48,18 @@ public:
 private:
     int m_pipelined;
 };
+
+// After a job that faulted, the next one converts as usual.
+void ExpectTheNextJobEndsDone(const std::string& output, const std::string& arguments)
+{
+    JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output, arguments);
+    int id = EngineCreateJob(&settings);
+    ASSERT_GE(id, kFirstJobId);
+    EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
+    EXPECT_EQ(0, EngineDestroyJob(id));
+    EXPECT_TRUE(FileExists(output));
+    ::remove(output.c_str());
+}
 } // namespace
 
 TEST(FaultGuard, CatchesAFaultAndPassesExceptionsThrough)
@@ -103,12 +119,92 @@ TEST(FaultGuard, AFaultingThreadEndsItsJobAsFailed)
             EXPECT_FALSE(FileExists(output));
             EXPECT_EQ(0, EngineDestroyJob(id));
         }
-        JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output, arguments);
-        int id = EngineCreateJob(&settings);
-        ASSERT_GE(id, kFirstJobId);
-        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
-        EXPECT_EQ(0, EngineDestroyJob(id));
-        EXPECT_TRUE(FileExists(output));
-        ::remove(output.c_str());
+        ExpectTheNextJobEndsDone(output, arguments);
+    }
+}
+
+namespace
+{
+// Whether another thread can take the lock now (a recursive lock always gives in to its holder).
+template <typename Mutex> bool FreeForOthers(Mutex& mutex)
+{
+    bool taken = false;
+    std::thread other([&] {
+        taken = mutex.try_lock();
+        if (taken)
+            mutex.unlock();
+    });
+    other.join();
+    return taken;
+}
+
+void CountDown(void* count)
+{
+    --*static_cast<int*>(count);
+}
+} // namespace
+
+// What a faulting body held through the guard's undo entries is given back by the guard that
+// recovers, and only by it: a guard further out keeps what its own body holds.
+TEST(FaultGuard, GivesBackWhatTheFaultingBodyHeld)
+{
+    std::mutex outerLock, plain;
+    std::recursive_mutex recursive;
+    int count = 0;
+    DWORD code = 0;
+    auto faulty = [&] {
+        FaultSafeLock<std::mutex> a(plain);
+        FaultSafeLock<std::recursive_mutex> b(recursive);
+        FaultSafeLock<std::recursive_mutex> c(recursive, std::try_to_lock);
+        ++count;
+        FaultUndo undo(CountDown, &count);
+        WriteThroughNull();
+    };
+    auto outer = [&] {
+        FaultSafeLock<std::mutex> held(outerLock);
+        EXPECT_FALSE(FaultGuarded(faulty, &code));
+        EXPECT_FALSE(FreeForOthers(outerLock));
+    };
+    EXPECT_TRUE(FaultGuarded(outer, &code));
+    EXPECT_TRUE(FreeForOthers(plain));
+    EXPECT_TRUE(FreeForOthers(recursive));
+    EXPECT_TRUE(FreeForOthers(outerLock));
+    EXPECT_EQ(0, count);
+}
+
+// A fault inside the engine's locked regions (the codec lock of a one-thread codec open; the job
+// lock and the codec lock of a run's release) fails its job and leaves no lock held: the next job
+// opens its codecs and ends.
+TEST(FaultGuard, AFaultInsideALockedRegionLeavesTheNextJobFree)
+{
+    rwtest::LogRecorder log;
+    const std::string dir = rwtest::ScratchDir("FaultGuardLocks");
+    const std::string arguments = "-threads 1 -vcodec mpeg4 -s 160x120 -b 300 -acodec aac -ab 96";
+    const std::string output = dir + "/locked.mp4";
+    const std::string line = "access violation (exception c0000005) in the conversion job";
+    for (TranscodeFaultSeam seam : {kFaultCodecOpen, kFaultContextRelease})
+    {
+        SCOPED_TRACE(seam);
+        const int linesBefore = log.CountContaining(line);
+        bool codecLockFree = false;
+        {
+            FaultSeamScope scope(seam, true);
+            JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output, arguments);
+            int id = EngineCreateJob(&settings);
+            ASSERT_GE(id, kFirstJobId);
+            EXPECT_EQ(kEncoderFailed, rwtest::WaitForJobEnd(id));
+            EXPECT_EQ(linesBefore + 1, log.CountContaining(line));
+            CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(id));
+            ASSERT_NE(nullptr, job);
+            EXPECT_TRUE(FreeForOthers(job->m_jobLock));
+            codecLockFree = FreeForOthers(g_codecLock);
+            EXPECT_TRUE(codecLockFree);
+            EXPECT_EQ(0, g_codecGuardCount);
+            EXPECT_FALSE(FileExists(output));
+            EXPECT_EQ(0, EngineDestroyJob(id));
+        }
+        if (!codecLockFree)
+            return; // every later job would wait for the lock for ever
+        ExpectTheNextJobEndsDone(output, arguments);
     }
 }

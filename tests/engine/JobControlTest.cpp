@@ -1,6 +1,7 @@
 #include "RwTest.h"
 
 #include "JobFixture.h"
+#include "SdkFolderLink.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/FFMpegEncoder.h"
 
@@ -180,10 +181,12 @@ TEST_F(JobControlTest, SegmentedJobRunsBetweenItsSegments)
 }
 
 // A stop that comes after the job ended (the task manager's picture of it is up to a poll old)
-// leaves the job's final state alone: "done" stays done, "failed" stays failed.
+// leaves the job's final state alone: "done" stays done, "failed" stays failed, for every kind of
+// job.
 TEST_F(JobControlTest, StopAfterTheEndKeepsTheFinalState)
 {
     g_backgroundConversion = 0;
+    rwtest::SdkFolderLink sdk;
     const struct
     {
         const char* output;
@@ -192,6 +195,9 @@ TEST_F(JobControlTest, StopAfterTheEndKeepsTheFinalState)
     } cases[] = {
         {"finished.mp4", "-vcodec mpeg4 -b 200 -acodec aac -ab 64", kEncoderDone},
         {"refused.mp4", "-no_such_option 1", kEncoderFailed},
+        {"finished.dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000", kEncoderDone},
+        {"finished.rmvb", "-s 96x72 -vb 128", kEncoderDone},
+        {"refused.rmvb", "-vb 451", kEncoderFailed}, // no audience of that rate
     };
     for (const auto& c : cases)
     {

@@ -280,20 +280,29 @@ TEST_F(VideoManagerTest, FailsTasksWhoseSourceVanishedOrJobFails)
 }
 
 // A stop pressed after the job ended done, before the task list's poll saw it, finds the task done
-// and keeps its file.
+// and keeps its file, whatever kind of job made it.
 TEST_F(VideoManagerTest, StopAfterTheJobEndedDoneKeepsTheFile)
 {
-    const int id = Add("clip_h264_aac.mp4");
-    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
-    ConvertTask* task = Task(id);
-    const std::string output = coretest::UnixOf(task->m_job.outputPath);
-    ASSERT_GT(WaitForJobEnd(id), 100.0f) << task->m_log;
-    ASSERT_EQ(kTaskRunning, task->m_state); // not polled yet
-    EXPECT_EQ(0, CVideoManager::StopTasks({id}));
-    EXPECT_EQ(kTaskDone, task->m_state);
-    EXPECT_GT(task->m_progress, 100.0f);
-    EXPECT_GT(UnixFileSize(output), 0);
-    EXPECT_EQ(kEncoderDone, (EncoderState)EngineFindJob(task->m_jobId)->m_state);
+    coretest::SdkFolderLink sdk;
+    CategoryArray categories;
+    LoadProfiles(categories, WinPath(rwtest::ProgramDir() + "/profiles"));
+    for (const WCHAR* profile : {L"DivX Movie", L"RMVB Computer Video"})
+    {
+        SCOPED_TRACE(coretest::Narrow(profile));
+        ASSERT_TRUE(FindProfileByName(categories, profile, m_profile));
+        m_profile.SetParamValue(L"s", L"160x120");
+        const int id = Add("clip_h264_aac.mp4");
+        ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
+        ConvertTask* task = Task(id);
+        const std::string output = coretest::UnixOf(task->m_job.outputPath);
+        ASSERT_GT(WaitForJobEnd(id), 100.0f) << task->m_log;
+        ASSERT_EQ(kTaskRunning, task->m_state); // not polled yet
+        EXPECT_EQ(0, CVideoManager::StopTasks({id}));
+        EXPECT_EQ(kTaskDone, task->m_state);
+        EXPECT_GT(task->m_progress, 100.0f);
+        EXPECT_GT(UnixFileSize(output), 0);
+        EXPECT_EQ(kEncoderDone, (EncoderState)EngineFindJob(task->m_jobId)->m_state);
+    }
 }
 
 // A job whose worker thread ended without a result (as one killed by a fault would) fails its

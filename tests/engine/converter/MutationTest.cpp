@@ -3,10 +3,12 @@
 
 #include "JobFixture.h"
 #include "OutputProbe.h"
+#include "SdkFolderLink.h"
 #include "engine/converter/TranscodePipeline.h"
 
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,9 +18,10 @@
 using rwtest::MakeJobSettings;
 
 // Damaged sources, made the same way on every run: byte flips, truncations and splices of the
-// seed clips. Each is converted to two targets. Whatever the damage, a job ends (a
-// minute is only a hang guard), never faults, fails with a reason and leaves no file, or ends done
-// with a file that reads back.
+// seed clips. Each is converted to two targets, and one case in a few also to one of the other
+// target families (RealMedia, DPG, stream copy, split). Whatever the damage, a job ends (a minute
+// is only a hang guard), never faults, fails with a reason and leaves no file, or ends done with
+// files that read back.
 namespace
 {
 struct Seed
@@ -40,17 +43,38 @@ const size_t kJobsAtOnce = 4;
 const DWORD kHangGuardMs = 60000;
 const uint32_t kFirstSeed = 0x4d555431;
 
+// How a target's output is read back.
+enum OutputKind
+{
+    kEncoded,  // one file whose every packet decodes
+    kCopied,   // one file of copied packets: the source's damage may travel with them
+    kSegments, // numbered segments ("out - 01.mp4", ...), each one encoded
+    kDpg,      // a DPG header, then an MPEG audio and an MPEG-1 video stream
+};
+
 struct Target
 {
     const char* extension;
     const char* arguments;
     bool video; // the target writes a picture stream where the source has one
+    OutputKind kind;
 };
+// Every case goes to two of these.
 const Target kTargets[] = {
-    {"wav", "-vn 1 -acodec pcm_s16le -ar 22050 -ac 1", false},
-    {"avi", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1", true},
-    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1", true},
+    {"wav", "-vn 1 -acodec pcm_s16le -ar 22050 -ac 1", false, kEncoded},
+    {"avi", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1", true, kEncoded},
+    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1", true, kEncoded},
 };
+// One case in kOtherTargetEvery goes to one of these as well, each in turn.
+const Target kOtherTargets[] = {
+    {"rmvb", "-s 96x72 -vb 128 -ab 64", true, kEncoded},
+    {"dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2", true, kDpg},
+    {"mkv", "-vcodec copy -acodec copy", true, kCopied},
+    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true, kSegments},
+};
+const size_t kOtherTargetEvery = 4;
+const int kMostSegments = 99;
+const size_t kDpgHeaderBytes = 36;
 
 class Lcg
 {
@@ -181,6 +205,69 @@ struct RunningJob
     const Target* target;
 };
 
+// The files a job may have written: its output, or its numbered segments.
+std::vector<std::string> WrittenFiles(const RunningJob& job)
+{
+    if (job.target->kind != kSegments)
+        return FileExists(job.output) ? std::vector<std::string>{job.output} : std::vector<std::string>{};
+    std::vector<std::string> files;
+    const size_t dot = job.output.rfind('.');
+    for (int n = 1; n <= kMostSegments; ++n)
+    {
+        char number[16];
+        snprintf(number, sizeof(number), " - %02d", n);
+        const std::string name = job.output.substr(0, dot) + number + job.output.substr(dot);
+        if (!FileExists(name))
+            break;
+        files.push_back(name);
+    }
+    return files;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | (uint32_t)bytes[at + 3] << 24;
+}
+
+// One media file read back: it opens, has packets and a length, and (unless its packets were
+// copied) every packet decodes.
+void ExpectReadsBack(const std::string& path, const Target& target, bool timed = true)
+{
+    SCOPED_TRACE(path);
+    rwtest::OutputFacts facts = rwtest::ProbeOutput(path);
+    EXPECT_TRUE(facts.opened);
+    EXPECT_NE(AV_CODEC_ID_NONE,
+              target.video && facts.videoCodec != AV_CODEC_ID_NONE ? facts.videoCodec : facts.audioCodec);
+    EXPECT_GT(facts.packets, 0);
+    if (timed)
+        EXPECT_GT(facts.duration, 0.0);
+    if (target.kind != kCopied)
+        EXPECT_EQ(0, facts.undecodablePackets);
+}
+
+// The two streams of a DPG file, each written to a file of its own and read back.
+void ExpectDpgReadsBack(const std::string& path, const Target& target)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    ASSERT_GE(bytes.size(), kDpgHeaderBytes);
+    EXPECT_EQ(0, memcmp(bytes.data(), "DPG0", 4));
+    const struct
+    {
+        size_t start, length;
+        const char* extension;
+    } parts[] = {{Le32(bytes, 20), Le32(bytes, 24), ".mp2"}, {Le32(bytes, 28), Le32(bytes, 32), ".m1v"}};
+    for (const auto& part : parts)
+    {
+        ASSERT_LE(part.start + part.length, bytes.size());
+        ASSERT_GT(part.length, 0u);
+        const std::string partPath = path + part.extension;
+        ASSERT_TRUE(WriteBytes(partPath, std::vector<uint8_t>(bytes.begin() + part.start,
+                                                                bytes.begin() + part.start + part.length)));
+        ExpectReadsBack(partPath, target, false); // elementary streams carry no length
+        ::remove(partPath.c_str());
+    }
+}
+
 int JobLogLines(int id)
 {
     int lines = 0;
@@ -199,31 +286,39 @@ void Settle(const RunningJob& job, int* done)
         ADD_FAILURE() << "still running after " << kHangGuardMs << " ms";
         return; // left as it is: a stop would wait for it too
     }
+    EngineFindJob(job.id)->GetProgress(); // hands over the lines a RealMedia job still holds
     EXPECT_EQ(0, EngineDestroyJob(job.id));
+    const std::vector<std::string> files = WrittenFiles(job);
     if (state == kEncoderDone)
     {
         ++*done;
-        rwtest::OutputFacts facts = rwtest::ProbeOutput(job.output);
-        EXPECT_TRUE(facts.opened);
-        EXPECT_NE(AV_CODEC_ID_NONE, job.target->video && facts.videoCodec != AV_CODEC_ID_NONE ? facts.videoCodec
-                                                                                                 : facts.audioCodec);
-        EXPECT_GT(facts.packets, 0);
-        EXPECT_GT(facts.duration, 0.0);
-        EXPECT_EQ(0, facts.undecodablePackets);
+        EXPECT_FALSE(files.empty());
+        for (const std::string& file : files)
+        {
+            if (job.target->kind == kDpg)
+                ExpectDpgReadsBack(file, *job.target);
+            else
+                ExpectReadsBack(file, *job.target);
+        }
     }
     else
     {
         EXPECT_TRUE(state == kEncoderFailed || state == kEncoderException) << state;
         EXPECT_GT(JobLogLines(job.id), 0); // the reason is in its log
-        EXPECT_FALSE(FileExists(job.output));
+        EXPECT_TRUE(files.empty());
     }
-    ::remove(job.output.c_str());
+    const std::string spool = job.output + ".spool"; // the RealMedia encoder's first pass
+    EXPECT_FALSE(FileExists(spool));
+    for (const std::string& file : files)
+        ::remove(file.c_str());
+    ::remove(spool.c_str());
 }
 } // namespace
 
 TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
 {
     rwtest::LogRecorder log;
+    rwtest::SdkFolderLink sdk;
     const std::string dir = rwtest::ScratchDir("MutationTest");
     std::vector<MutationCase> cases = MakeCases();
     size_t expected = 0;
@@ -236,16 +331,22 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     {
         const std::string source = dir + "/" + cases[i].name;
         ASSERT_TRUE(WriteBytes(source, cases[i].bytes));
+        std::vector<const Target*> targets;
         for (int t = 0; t < kTargetsPerCase; ++t)
+            targets.push_back(&kTargets[(i + t) % (sizeof(kTargets) / sizeof(kTargets[0]))]);
+        if (i % kOtherTargetEvery == 0)
+            targets.push_back(&kOtherTargets[i / kOtherTargetEvery % (sizeof(kOtherTargets) / sizeof(kOtherTargets[0]))]);
+        for (size_t t = 0; t < targets.size(); ++t)
         {
-            const Target& target = kTargets[(i + t) % (sizeof(kTargets) / sizeof(kTargets[0]))];
-            RunningJob job{0, source, dir + "/out-" + std::to_string(i) + "." + target.extension, &target};
+            const Target& target = *targets[t];
+            RunningJob job{0, source, dir + "/out-" + std::to_string(i) + "-" + std::to_string(t) + "." + target.extension,
+                           &target};
             JobSettings settings = MakeJobSettings(source, job.output, target.arguments);
             job.id = EngineCreateJob(&settings);
             ++jobs;
             if (job.id < kFirstJobId)
             {
-                EXPECT_FALSE(FileExists(job.output)) << cases[i].name; // refused before it began
+                EXPECT_TRUE(WrittenFiles(job).empty()) << cases[i].name; // refused before it began
                 continue;
             }
             running.push_back(job);

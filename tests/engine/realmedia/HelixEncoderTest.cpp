@@ -7,6 +7,7 @@
 #include "TestMedia.h"
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
+#include "engine/FaultSeam.h"
 #include "engine/realmedia/HelixEncoder.h"
 #include "engine/realmedia/SampleEventSink.h"
 
@@ -353,6 +354,38 @@ TEST_F(HelixEncoderTest, StopsBeforeAndDuringEncoding)
     EXPECT_EQ(job.Stop(), 0);
     EXPECT_EQ(job.m_state, kEncoderStopped);
     EXPECT_FALSE(rwtest::FileExists(dir + "/long.rm.spool"));
+}
+
+// The producer's session thread faulting (in the reader, which decodes the source there) or ending
+// without a result fails the job with the reason, and leaves neither an output nor the first pass's
+// spool file; the next job runs as usual.
+TEST_F(HelixEncoderTest, ASessionThatFaultsOrDiesFailsTheJobAndLeavesNoFile)
+{
+    std::string dir = rwtest::ScratchDir("HelixEncoder_Fault");
+    const struct
+    {
+        TranscodeFaultSeam seam;
+        const char* line;
+    } cases[] = {
+        {kFaultRealMediaRead, "access violation (exception c0000005) in the encoding session"},
+        {kFaultRealMediaReadExit, "the encoding thread ended without a result"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        std::string output = dir + "/faulted.rmvb";
+        g_transcodeFaultSeam = c.seam;
+        JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, "-s 176x144 -vb 768");
+        g_transcodeFaultSeam = kFaultNowhere;
+        EXPECT_EQ(outcome.state, kEncoderFailed);
+        EXPECT_EQ(outcome.progress, kProgressFailed);
+        EXPECT_TRUE(outcome.Logged(c.line));
+        EXPECT_FALSE(rwtest::FileExists(output));
+        EXPECT_FALSE(rwtest::FileExists(output + ".spool"));
+        EXPECT_EQ(RunJob(rwtest::Media(rwtest::kClipMp4), output, "-s 176x144 -vb 768").state, kEncoderDone);
+        EXPECT_TRUE(rwtest::FileExists(output));
+        ::remove(output.c_str());
+    }
 }
 
 // What an output plays, decoded frame by frame: when each picture shows and which source frame

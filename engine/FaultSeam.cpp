@@ -1,0 +1,15 @@
+#include "engine/FaultSeam.h"
+
+#include <windows.h>
+
+std::atomic<int> g_transcodeFaultSeam{kFaultNowhere};
+
+void FaultIfAsked(TranscodeFaultSeam where)
+{
+    if (g_transcodeFaultSeam.load(std::memory_order_relaxed) != where)
+        return;
+    if (where == kFaultJobThreadExit || where == kFaultRealMediaReadExit)
+        ::ExitThread(1);
+    volatile int* volatile target = nullptr;
+    *target = 0;
+}

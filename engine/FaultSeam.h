@@ -1,0 +1,29 @@
+// Places where the engine faults on purpose, for the tests of its fault handling: a test names one
+// in g_transcodeFaultSeam and the next job that passes it faults there (nothing else sets it). Each
+// place is passed once per run of a thread or once per codec open, never once per packet.
+#pragma once
+
+#include <atomic>
+
+// kFaultJobThreadExit ends the job's thread at once, as a thread that died outside every guard
+// would end. kFaultCodecOpen faults inside the codec lock of a one-thread codec open, and
+// kFaultContextRelease inside the job lock and the codec lock of a run's release.
+// kFaultRealMediaRead faults in a RealMedia job's first picture read, on the producer's session
+// thread, where the reader decodes the source; kFaultRealMediaReadExit ends that thread there.
+enum TranscodeFaultSeam
+{
+    kFaultNowhere,
+    kFaultJobThread,
+    kFaultPictureStage,
+    kFaultEncodeStage,
+    kFaultMuxStage,
+    kFaultJobThreadExit,
+    kFaultCodecOpen,
+    kFaultContextRelease,
+    kFaultRealMediaRead,
+    kFaultRealMediaReadExit
+};
+extern std::atomic<int> g_transcodeFaultSeam;
+
+// Faults (or ends the thread) when the seam names this place.
+void FaultIfAsked(TranscodeFaultSeam where);
