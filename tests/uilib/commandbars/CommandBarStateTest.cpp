@@ -620,3 +620,82 @@ TEST(CommandBarStateTest, PopupLinksBackIntoTheirOwnChainAreRefused)
     CWVPPaintManager::ReleaseInstance();
 }
 
+namespace
+{
+// A combo box whose width is set as a damaged stream would hold it (the setter clamps).
+class RawWidthComboBox : public CWVPControlComboBox
+{
+  public:
+    void SetRawWidth(int width)
+    {
+        m_nWidth = width;
+    }
+};
+} // namespace
+
+// Bar values that no program writes: a type or a position out of their ranges, or a tool bar typed
+// or placed as a popup, refuse the load; icon, button and combo sizes beyond reason are clamped.
+TEST(CommandBarStateTest, LoadedBarValuesAreCheckedBeforeUse)
+{
+    CWVPPaintManager::SetTheme(0);
+    struct Case
+    {
+        const char* name;
+        int type, position;
+        CSize iconSize, buttonSize;
+        int comboWidth;
+        int cause; // -1: loads
+        CSize loadedIcons, loadedButtons;
+        int loadedComboWidth;
+    };
+    const int largest = CWVPControl::kMaxControlExtent;
+    const Case cases[] = {
+        {"type 77", 77, wvpBarTop, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
+        {"negative type", -1, wvpBarTop, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
+        {"a tool bar typed as a popup", wvpBarTypePopup, wvpBarTop, {16, 16}, {0, 0}, 120,
+         int(CArchiveException::badIndex)},
+        {"position 9", wvpBarTypeNormal, 9, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
+        {"negative position", wvpBarTypeNormal, -3, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
+        {"a tool bar placed as a popup", wvpBarTypeNormal, wvpBarPopup, {16, 16}, {0, 0}, 120,
+         int(CArchiveException::badIndex)},
+        {"sound values", wvpBarTypeNormal, wvpBarFloating, {24, 24}, {30, 30}, 120, -1, {24, 24}, {30, 30}, 120},
+        {"huge sizes", wvpBarTypeNormal, wvpBarLeft, {30000, 30000}, {0x7FFFFFFF, 40}, 0x7FFFFFF, -1,
+         {CWVPControl::kMaxIconExtent, CWVPControl::kMaxIconExtent}, {largest, 40}, largest},
+        {"negative combo width", wvpBarTypeNormal, wvpBarLeft, {16, 16}, {30, 30}, -500, -1, {16, 16}, {30, 30}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* saved = static_cast<CWVPToolBar*>(RUNTIME_CLASS(CWVPToolBar)->CreateObject());
+        saved->m_barType = c.type;
+        saved->m_barPosition = c.position;
+        saved->SetIconSize(c.iconSize);
+        saved->SetButtonSize(c.buttonSize);
+        auto* combo = new RawWidthComboBox;
+        combo->SetRawWidth(c.comboWidth);
+        saved->GetControls()->Add(combo);
+        const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            px.ExchangeSchema();
+            saved->DoPropExchange(&px);
+        });
+        saved->InternalRelease();
+
+        auto* loaded = static_cast<CWVPToolBar*>(RUNTIME_CLASS(CWVPToolBar)->CreateObject());
+        EXPECT_EQ(c.cause, LoadArchiveBytes(bytes, [&](CArchive& ar) {
+                      CWVPPropExchangeArchive px(ar);
+                      px.ExchangeSchema();
+                      loaded->DoPropExchange(&px);
+                  }));
+        if (c.cause == -1)
+        {
+            EXPECT_EQ(c.position, loaded->GetPosition());
+            EXPECT_EQ(c.loadedIcons, loaded->GetIconSize());
+            EXPECT_EQ(c.loadedButtons, loaded->GetButtonSize());
+            ASSERT_EQ(1, loaded->GetControls()->GetCount());
+            EXPECT_EQ(c.loadedComboWidth, loaded->GetControls()->GetAt(0)->GetWidth());
+        }
+        loaded->InternalRelease();
+    }
+    CWVPPaintManager::ReleaseInstance();
+}
