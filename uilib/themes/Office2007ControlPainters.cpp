@@ -366,9 +366,7 @@ void CWVPProgressOffice2007Theme::DrawProgress(CDC* pDC, CWVPProgressBase* pProg
     if (!pChunk)
         return;
     rc.DeflateRect(2, 2);
-    int lower = 0, upper = 0;
-    pProgress->GetRange(lower, upper);
-    const int w = upper > lower ? ::MulDiv(rc.Width(), pProgress->GetPos() - lower, upper - lower) : 0;
+    const int w = pProgress->GetFilledLength(rc.Width());
     CRect body = pChunk->GetSource(0, 1);
     body.right -= kProgressEdge;
     if (w > 0)

@@ -268,4 +268,19 @@ TEST(ScrollBaseTest, ProgressRangeAndClassicFill)
     for (int x = 0; x < 100; ++x)
         filled += canvas.At(x, 5) == highlight;
     EXPECT_EQ(48, filled); // half of the 96-pixel inner width
+
+    // A position left above a range narrowed after it fills the bar, and nothing beyond it.
+    progress.SetPos(100);
+    progress.SetRange(0, 50);
+    EXPECT_EQ(100, progress.GetPos());
+    DibCanvas wide(200, 10, RGB(1, 2, 3));
+    dc.Attach(wide.dc());
+    painter.DrawProgress(&dc, &progress);
+    dc.Detach();
+    ::GdiFlush();
+    filled = 0;
+    for (int x = 0; x < 200; ++x)
+        filled += wide.At(x, 5) == highlight;
+    EXPECT_EQ(96, filled);
+    EXPECT_EQ(RGB(1, 2, 3), wide.At(150, 5));
 }
