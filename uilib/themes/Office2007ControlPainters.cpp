@@ -76,12 +76,12 @@ void CWVPControlGalleryOffice2007Theme::RefreshMetrics()
     m_cyPopupUp = kPopupUpHeight;
     m_cyPopupDown = kPopupDownHeight;
     m_cxPopup = kPopupColumnWidth;
-    if (CWVPOffice2007Images* pImages = m_pTheme->GetImages())
-    {
-        m_clrControlGallerySelected = pImages->GetImageColor(L"Toolbar", L"ControlGallerySelected");
-        m_clrControlGalleryNormal = pImages->GetImageColor(L"Toolbar", L"ControlGalleryNormal");
-        m_clrControlGalleryBorder = pImages->GetImageColor(L"Toolbar", L"ControlGalleryBorder");
-    }
+    // Colours the set lacks keep the standard ones.
+    m_clrControlGallerySelected =
+        m_pTheme->ImageColorOr(L"Toolbar", L"ControlGallerySelected", ::GetSysColor(COLOR_HIGHLIGHT));
+    m_clrControlGalleryNormal = m_pTheme->ImageColorOr(L"Toolbar", L"ControlGalleryNormal", ::GetSysColor(COLOR_WINDOW));
+    m_clrControlGalleryBorder =
+        m_pTheme->ImageColorOr(L"Toolbar", L"ControlGalleryBorder", ::GetSysColor(COLOR_BTNSHADOW));
 }
 
 void CWVPControlGalleryOffice2007Theme::FillControl(CDC* pDC, CRect rc, BOOL showBorders, BOOL bottomSeparator)
