@@ -26,12 +26,9 @@
 #include "uilib/themes/ThemeFactory.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
-const int kSmallestFont = 11;
-const int kDpi = 96;
 const int kBoldWeight = 700;
 const int kSplitArrowWidth = 12;
 const int kPopupSplitWidth = 26;
@@ -184,11 +181,6 @@ void CWVPRibbonTheme::RefreshStandardFonts()
     NONCLIENTMETRICSW ncm;
     GetNonClientMetrics(&ncm);
     m_metrics.Compute(ncm.lfMenuFont.lfHeight, m_nFontHeight);
-    int a = std::abs(ncm.lfMenuFont.lfHeight);
-    if (m_nFontHeight > kSmallestFont)
-        a = m_nFontHeight;
-    if (a <= 12)
-        a = kSmallestFont;
 
     LOGFONTW lf;
     ZeroLogFont(&lf);

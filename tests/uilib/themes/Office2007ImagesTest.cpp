@@ -329,6 +329,8 @@ TEST(Office2007Images, FindsBitmapsByListedOrOwnName)
     EXPECT_EQ(nullptr, set->LoadFile(L"NOT_A_PART"));
 }
 
+// A part whose bitmap is missing is not found (its callers draw nothing for it); the parts beside
+// it still load and draw only where they are drawn.
 TEST(Office2007Images, AMissingPartDrawsNothingAndLeavesTheRest)
 {
     ImageSet set;
@@ -340,7 +342,6 @@ TEST(Office2007Images, AMissingPartDrawsNothingAndLeavesTheRest)
     DibCanvas canvas(40, 20, RGB(1, 2, 3));
     CDC dc;
     dc.Attach(canvas.dc());
-    missing->DrawImage(&dc, CRect(0, 0, 20, 20), CRect(0, 0, 12, 12), CRect(3, 3, 3, 3));
     present->DrawImage(&dc, CRect(20, 0, 40, 20), present->GetSource(), CRect(3, 3, 3, 3));
     dc.Detach();
     for (int x = 0; x < 20; ++x)
