@@ -219,10 +219,14 @@ void FillRect(Canvas& c, int x0, int y0, int x1, int y1, Rgb col)
 }
 
 // An Office 2007 face: an upper and a lower gradient band inside a rounded border, with a soft
-// inner highlight line.
-void GlossFace(const Cell& k, const Palette::Face& f, double radius)
+// inner highlight line. A face that joins a neighbour on a side (a piece of a strip of grouped
+// buttons) is drawn reaching past the cell on that side, so that it is open there: no rounded
+// corners and no border where the pieces meet.
+void GlossFace(const Cell& k, const Palette::Face& f, double radius, bool openLeft = false, bool openRight = false)
 {
-    double x0 = k.x, y0 = k.y, x1 = k.x + k.w, y1 = k.y + k.h, mid = k.y + k.h * 0.42;
+    const double reach = radius + 2;
+    double x0 = k.x - (openLeft ? reach : 0), y0 = k.y, x1 = k.x + k.w + (openRight ? reach : 0), y1 = k.y + k.h,
+           mid = k.y + k.h * 0.42;
     Shape(k, RoundRect(x0, y0, x1, y1, radius), Solid(f.border));
     Shape(k, RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, std::max(0.0, radius - 1)), Solid(Mix(f.top0, kWhite, 0.6)));
     auto band = [&](double from, double to, Rgb a, Rgb b) {
@@ -287,6 +291,18 @@ void SmallArrow(const Cell& k, int direction, Rgb ink, double size)
 
 // ---- the painters ----
 
+// The caption's gloss between y0 and y1: the upper half lighter, a soft step to the lower half.
+std::function<Rgb(double, double)> CaptionFill(const Palette& p, bool active, double y0, double y1)
+{
+    const Rgb top = active ? p.captionActive0 : p.captionInactive0;
+    const Rgb bottom = active ? p.captionActive1 : p.captionInactive1;
+    return [=](double, double y) {
+        double mid = y0 + (y1 - y0) * 0.45;
+        return y < mid ? Mix(Mix(top, kWhite, 0.4), top, (y - y0) / (mid - y0)) : Mix(top, bottom, (y - mid) / (y1 - mid));
+    };
+}
+
+
 bool Has(const std::string& s, const char* what)
 {
     return s.find(what) != std::string::npos;
@@ -315,11 +331,24 @@ void PaintFaceButton(const Cell& k, const Palette& p, const Part& part, char ton
             // Two stacked halves (up and down) in the one cell.
             GlossFace(k, *f, 1.5);
         }
+        else if (Has(part.name, "SPECIAL"))
+        {
+            // The pieces of a strip of grouped buttons: only the strip's ends are rounded, and each
+            // piece after the first starts with the line that parts it from the one before.
+            const bool openLeft = !Has(part.name, "LEFT") && !Has(part.name, "SINGLE");
+            const bool openRight = !Has(part.name, "RIGHT") && !Has(part.name, "SINGLE");
+            GlossFace(k, *f, radius, openLeft, openRight);
+            if (openLeft)
+                FillRect(k.c, k.x, k.y + 1, k.x + 1, k.y + k.h - 1, f->border);
+        }
         else
             GlossFace(k, *f, radius);
     }
-    // Glyphs that belong to the picture itself.
+    // Glyphs that belong to the picture itself; a menu's split arrow strip has none, the menu draws
+    // its submenu glyph over it.
     Rgb ink = tone == 'D' ? p.glyphDisabled : (Has(part.name, "EXPAND") ? kWhite : p.glyph);
+    if (part.name == "MENUSPLITDROPDOWN")
+        return;
     if (Has(part.name, "GALLERYUP"))
         SmallArrow(k, 0, ink, 6);
     else if (Has(part.name, "GALLERYDOWN") || Has(part.name, "DROPDOWN") || Has(part.name, "QUICKACCESSBUTTON"))
@@ -334,8 +363,6 @@ void PaintFaceButton(const Cell& k, const Palette& p, const Part& part, char ton
         Shape(k, Stroke(k.x + 5, k.y + 4, k.x + 10, k.y + 9, 1.2), Solid(ink));
         Shape(k, Triangle(k.x + 11, k.y + 10, k.x + 7, k.y + 10, k.x + 11, k.y + 6), Solid(ink));
     }
-    else if (part.name == "MENUSPLITDROPDOWN")
-        SmallArrow(k, 3, ink, 7);
 }
 
 void PaintFramePanel(const Cell& k, const Palette& p, const Part& part)
@@ -352,7 +379,9 @@ void PaintFramePanel(const Cell& k, const Palette& p, const Part& part)
     }
     if (Has(part.name, "QUICKACCESSAREA"))
     {
+        // The rounded band lies on the caption: what its frame leaves shows the caption's gloss.
         double rad = k.h / 2.0 - 1;
+        Shape(k, [](double, double) { return true; }, CaptionFill(p, true, y0, y1));
         Shape(k, RoundRect(x0, y0 + 1, x1, y1 - 1, rad), Solid(Mix(r.border, r.dark, 0.5)));
         Shape(k, RoundRect(x0 + 1, y0 + 2, x1 - 1, y1 - 2, rad - 1), VGradient(y0, y1, Mix(r.light, kWhite, 0.3), r.dark));
         return;
@@ -430,14 +459,10 @@ void PaintHGradient(const Cell& k, const Palette& p, const Part& part, char tone
 void PaintCaption(const Cell& k, const Palette& p, const Part& part, char tone)
 {
     bool active = tone == 'A';
-    Rgb top = active ? p.captionActive0 : p.captionInactive0, bottom = active ? p.captionActive1 : p.captionInactive1;
+    Rgb top = active ? p.captionActive0 : p.captionInactive0;
     Rgb edge = active ? p.borderActive : p.borderInactive;
     double x0 = k.x, y0 = k.y, x1 = k.x + k.w, y1 = k.y + k.h;
-    auto fill = [=](double, double y) {
-        // A gloss: the upper half lighter, a soft step to the lower half.
-        double mid = y0 + (y1 - y0) * 0.45;
-        return y < mid ? Mix(Mix(top, kWhite, 0.4), top, (y - y0) / (mid - y0)) : Mix(top, bottom, (y - mid) / (y1 - mid));
-    };
+    auto fill = CaptionFill(p, active, y0, y1);
     if (part.painter == CaptionCentre)
     {
         Shape(k, [](double, double) { return true; }, fill);
@@ -536,11 +561,9 @@ void PaintGroup(const Cell& k, const Palette& p, const Part& part, char tone)
           VGradient(y0, y1, top, bottom));
     if (Has(part.name, "GROUPBUTTON"))
     {
-        // A collapsed group: a small icon well and a caption band at the bottom.
+        // A collapsed group: a caption band at the bottom. Its icon's well is a part of its own
+        // (RIBBONGROUPBUTTONICON), drawn at its size: this picture stretches with the button.
         FillRect(k.c, k.x + 1, k.y + k.h - 17, k.x + k.w - 1, k.y + k.h - 1, Mix(r.dark, r.border, 0.35));
-        Shape(k, RoundRect(x0 + k.w / 2.0 - 9, y0 + 8, x0 + k.w / 2.0 + 9, y0 + 26, 3), Solid(r.border));
-        Shape(k, RoundRect(x0 + k.w / 2.0 - 8, y0 + 9, x0 + k.w / 2.0 + 8, y0 + 25, 2),
-              VGradient(y0 + 9, y0 + 25, kWhite, r.light));
     }
 }
 

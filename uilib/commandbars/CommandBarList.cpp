@@ -41,6 +41,38 @@ void CWVPCommandBarList::RemoveAll()
         pEntry->InternalRelease();
 }
 
+void CWVPCommandBarList::RestoreLinksOf(CWVPCommandBar* pBar)
+{
+    // Leaves the chain also when a refused link ends the load.
+    class ChainEntry
+    {
+      public:
+        ChainEntry(std::vector<const CWVPCommandBar*>& chain, const CWVPCommandBar* pBar) : m_chain(chain)
+        {
+            m_chain.push_back(pBar);
+        }
+        ~ChainEntry()
+        {
+            m_chain.pop_back();
+        }
+        ChainEntry(const ChainEntry&) = delete;
+        ChainEntry& operator=(const ChainEntry&) = delete;
+
+      private:
+        std::vector<const CWVPCommandBar*>& m_chain;
+    };
+    ChainEntry entry(m_restoring, pBar);
+    pBar->RestoreCommandBarLinks(this);
+}
+
+BOOL CWVPCommandBarList::IsRestoringLinksOf(const CWVPCommandBar* pBar) const
+{
+    for (const CWVPCommandBar* pEntry : m_restoring)
+        if (pEntry == pBar)
+            return TRUE;
+    return FALSE;
+}
+
 void AFXAPI WVPCheckLoadedCount(CWVPPropExchange* pPX, DWORD count)
 {
     if (!pPX || !pPX->IsLoading() || !pPX->IsBinaryStream())

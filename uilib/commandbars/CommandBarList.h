@@ -30,6 +30,14 @@ class CWVPCommandBarList
     }
     void RemoveAll();
 
+    // Restores the links of a loaded bar's popup controls, and of the bars they lead to, with the
+    // bar on the chain of bars being restored.
+    void RestoreLinksOf(CWVPCommandBar* pBar);
+    // Whether the bar is on that chain: a popup that names it would lead back to itself, a loop
+    // that no walk over the menus ends and no reference count frees.
+    BOOL IsRestoringLinksOf(const CWVPCommandBar* pBar) const;
+
   private:
     std::vector<CWVPCommandBar*> m_bars;
+    std::vector<const CWVPCommandBar*> m_restoring;
 };

@@ -182,8 +182,9 @@ struct UsedChars
 };
 
 // A second letter for a tip that shares its first with others: a caption letter that follows a
-// space, else any caption letter not used yet, else a digit of the running count.
-WCHAR SecondTipChar(const CString& caption, WCHAR own, const UsedChars& used, int& counter)
+// space, else any caption letter not used yet, else the first digit or letter that no tip of the
+// group uses yet (a tip of 37 or more sharing a first letter may repeat one).
+WCHAR SecondTipChar(const CString& caption, WCHAR own, const UsedChars& used)
 {
     if (caption.GetLength() >= 2)
         for (int i = 0; i + 1 < caption.GetLength(); ++i)
@@ -195,9 +196,11 @@ WCHAR SecondTipChar(const CString& caption, WCHAR own, const UsedChars& used, in
     for (int i = start; i < caption.GetLength(); ++i)
         if (!used.Has(caption[i]))
             return WVPUpperChar(caption[i]);
-    WCHAR digits[16];
-    ::wsprintfW(digits, L"%i", counter++);
-    return digits[0];
+    static const WCHAR kSpare[] = L"1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int i = 0; kSpare[i]; ++i)
+        if (!used.Has(kSpare[i]))
+            return kSpare[i];
+    return L'0';
 }
 } // namespace
 
@@ -262,13 +265,12 @@ void CWVPCommandBarManager::ShowKeyboardTips(CWnd* pWnd, int level)
         for (INT_PTR k = 0; k < gathered.GetSize(); ++k)
             if (gathered[k]->GetTipText().GetLength() == 2)
                 used.Add(gathered[k]->GetTipText()[1]);
-        int counter = 1;
         for (INT_PTR k = 0; k < gathered.GetSize(); ++k)
         {
             CWVPCommandBarKeyboardTip* pTip = gathered[k];
             if (pTip->GetTipText().GetLength() != 1)
                 continue;
-            const WCHAR second = SecondTipChar(pTip->GetCaption(), first, used, counter);
+            const WCHAR second = SecondTipChar(pTip->GetCaption(), first, used);
             used.Add(second);
             pTip->SetTipText(pTip->GetTipText() + CString(second));
         }

@@ -18,7 +18,6 @@
 namespace
 {
 const DWORD kDockAlignments[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
-const DWORD kFloatingLayout = LM_HORZ | LM_MRUWIDTH | LM_COMMIT;
 // Version of the saved bar state.
 const long kBarStateVersion = 1;
 
@@ -358,7 +357,7 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
             // the work area of the nearest monitor.
             CRect rc = item.rcWindow;
             if (rc.IsRectEmpty())
-                rc = CRect(CPoint(0, 0), pBar->CalcDynamicLayout(0, kFloatingLayout));
+                rc = CRect(CPoint(0, 0), pBar->CalcFloatingLayout());
             CWVPMonitorHelper& monitors = WVPMonitorHelper();
             const CRect work = monitors.GetWorkAreaOfRect(rc);
             CRect visible;

@@ -102,7 +102,7 @@ void CWVPCommandBarManager::LoadCommandBars(CWVPPropExchange* pPX, BOOL silent)
         toolBars.push_back(pBar);
     }
     for (CWVPToolBar* pBar : toolBars)
-        pBar->RestoreCommandBarLinks(&loaded);
+        loaded.RestoreLinksOf(pBar);
     // Everything is read: only now do the manager's bars change.
     for (CWVPToolBar* pLoaded : toolBars)
         if (auto* pBar = DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(pLoaded->GetBarID())))

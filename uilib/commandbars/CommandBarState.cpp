@@ -3,6 +3,8 @@
 #include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarList.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/ControlComboBoxList.h"
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ToolBar.h"
@@ -39,13 +41,28 @@ void ExchangeInt(CWVPPropExchange* pPX, LPCWSTR name, int& value, long defaultVa
     if (pPX->IsLoading())
         value = int(saved);
 }
+
+// A loaded value that no program writes: the stream is damaged.
+void RefuseUnless(BOOL valid)
+{
+    if (!valid)
+        AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+}
 } // namespace
 
 void CWVPCommandBar::DoPropExchange(CWVPPropExchange* pPX)
 {
     const UINT schema = pPX->GetSchema();
-    ExchangeInt(pPX, L"Type", m_barType, 1);
-    ExchangeInt(pPX, L"Position", m_barPosition, 0);
+    int type = m_barType, position = m_barPosition;
+    ExchangeInt(pPX, L"Type", type, 1);
+    ExchangeInt(pPX, L"Position", position, 0);
+    if (pPX->IsLoading())
+    {
+        RefuseUnless(type >= wvpBarTypeMenuBar && type <= wvpBarTypePopup && position >= wvpBarTop &&
+                     position <= wvpBarNone);
+        m_barType = type;
+        m_barPosition = position;
+    }
     ExchangeUInt(pPX, L"BarID", m_nBarID, 0);
     long flags = long(m_dwFlags), style = long(m_dwStyle);
     WVPExchangeLong(pPX, L"Flags", flags, 0);
@@ -55,11 +72,14 @@ void CWVPCommandBar::DoPropExchange(CWVPPropExchange* pPX)
     ExchangeInt(pPX, L"MRUWidth", m_nMRUWidth, 0);
     if (pPX->IsLoading())
     {
+        m_nMRUWidth = CWVPControl::ClampExtent(m_nMRUWidth);
         m_dwFlags = DWORD(flags);
         m_dwStyle = DWORD(style);
     }
     if (schema > kAboveIconSize)
         WVPExchangeSize(pPX, L"IconSize", m_szIcons, CSize(0, 0));
+    if (pPX->IsLoading())
+        m_szIcons = CWVPControl::ClampIconSize(m_szIcons);
     const BAR_EXCHANGE_OPTIONS* options = WVPGetBarExchangeOptions(pPX);
     if (pPX->IsLoading() && options)
     {
@@ -69,6 +89,8 @@ void CWVPCommandBar::DoPropExchange(CWVPPropExchange* pPX)
     if (schema > kAboveButtonSize)
     {
         WVPExchangeSize(pPX, L"ButtonSize", m_szButtons, CSize(0, 0));
+        if (pPX->IsLoading())
+            m_szButtons = CSize(CWVPControl::ClampExtent(m_szButtons.cx), CWVPControl::ClampExtent(m_szButtons.cy));
         WVPExchangeBool(pPX, L"ShowTextBelowIcons", m_bTextBelow, kTextBelowIconsDefault);
         BOOL animation = IsAnimationEnabled();
         WVPExchangeBool(pPX, L"EnableAnimation", animation, FALSE);
@@ -102,6 +124,10 @@ void CWVPCommandBar::RestoreCommandBarLinks(CWVPCommandBarList* pList)
 void CWVPToolBar::DoPropExchange(CWVPPropExchange* pPX)
 {
     CWVPCommandBar::DoPropExchange(pPX);
+    // A tool bar is never a popup, nor placed as one.
+    if (pPX->IsLoading())
+        RefuseUnless(m_barType != wvpBarTypePopup && m_barPosition != wvpBarPopup &&
+                     m_barPosition != WVP_COMBO_LIST_POSITION);
     const UINT schema = pPX->GetSchema();
     WVPExchangeBool(pPX, L"BuiltIn", m_bBuiltIn, TRUE);
     WVPExchangeBool(pPX, L"TearOff", m_bTearOff, FALSE);

@@ -524,7 +524,11 @@ void CWVPControl::DoPropExchange(CWVPPropExchange* pPX)
     if (schema >= kSchemaKeyboardTip)
         WVPExchangeString(pPX, L"KeyboardTip", m_strKeyboardTip, L"");
     if (schema >= kSchemaIconSize)
+    {
         WVPExchangeSize(pPX, L"IconSize", m_szIcon, CSize(0, 0));
+        if (pPX->IsLoading())
+            m_szIcon = ClampIconSize(m_szIcon);
+    }
     if (!pPX->IsLoading())
         return;
     m_nType = int(type);
@@ -534,8 +538,8 @@ void CWVPControl::DoPropExchange(CWVPPropExchange* pPX)
     m_nHelpId = int(helpId);
     m_nStyle = int(style);
     m_nCustomStyle = int(customStyle);
-    m_nWidth = int(width);
-    m_nHeight = int(height);
+    m_nWidth = ClampExtent(width);
+    m_nHeight = ClampExtent(height);
     m_nExecuteOnPressInterval = int(interval);
     m_dwHideFlags = DWORD(hide);
     m_dwFlags = DWORD(flags);
@@ -580,6 +584,7 @@ void CWVPControl::InvalidatePlacement()
 
 void CWVPControl::SetWidth(int width)
 {
+    width = ClampExtent(width);
     if (m_nWidth == width)
         return;
     m_nWidth = width;
@@ -588,6 +593,7 @@ void CWVPControl::SetWidth(int width)
 
 void CWVPControl::SetHeight(int height)
 {
+    height = ClampExtent(height);
     if (m_nHeight == height)
         return;
     m_nHeight = height;

@@ -79,6 +79,23 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     DECLARE_SERIAL(CWVPControl)
 
   public:
+    // The largest width or height a control takes, from a program, a saved state or its own
+    // measure: sums of control sizes along a bar then stay far inside the int type.
+    static const int kMaxControlExtent = 0x7FFF;
+    // A width or height brought into 0..kMaxControlExtent.
+    static int ClampExtent(long long extent)
+    {
+        return extent < 0 ? 0 : extent > kMaxControlExtent ? kMaxControlExtent : int(extent);
+    }
+    // The largest icon edge a saved state may ask for (icons are drawn into bitmaps of that size).
+    static const int kMaxIconExtent = 256;
+    // An icon size whose edges are brought into 0..kMaxIconExtent (0 keeps the default size).
+    static CSize ClampIconSize(CSize size)
+    {
+        const auto edge = [](LONG value) { return value < 0 ? 0 : value > kMaxIconExtent ? kMaxIconExtent : value; };
+        return CSize(edge(size.cx), edge(size.cy));
+    }
+
     class CDocTemplateMap : public CMap<UINT, UINT, BOOL, BOOL>
     {
       public:

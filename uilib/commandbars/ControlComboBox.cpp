@@ -852,7 +852,7 @@ void CWVPControlComboBox::DoPropExchange(CWVPPropExchange* pPX)
         WVPExchangeLong(pPX, L"EditStyle", editStyle, 0);
     if (!pPX->IsLoading())
         return;
-    m_nWidth = int(width);
+    m_nWidth = ClampExtent(width);
     m_nComboStyle = int(comboStyle);
     m_nEditIconId = int(iconId);
     m_nDropDownItemCount = int(itemCount);

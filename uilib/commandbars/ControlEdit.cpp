@@ -403,7 +403,7 @@ void CWVPControlEdit::DoPropExchange(CWVPPropExchange* pPX)
         WVPExchangeBool(pPX, L"ShowSpinButtons", m_bSpinButtons, FALSE);
     if (pPX->IsLoading())
     {
-        m_nWidth = int(width);
+        m_nWidth = ClampExtent(width);
         m_dwEditStyle = DWORD(style);
         SetShellAutoComplete(DWORD(autoComplete));
         ShowHintIfEmpty();

@@ -8,6 +8,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/tooltips/ToolTipContext.h"
+#include "uilib/foundation/PixelMath.h"
 #include "uilib/foundation/PropExchange.h"
 
 #include <algorithm>
@@ -167,7 +168,9 @@ void CWVPControlGallery::LayoutItems()
     const CRect area = GetItemsArea();
     const int count = GetItemCount();
     m_positions.assign(size_t(count), GALLERYITEM_POSITION{CRect(0, 0, 0, 0), nullptr, FALSE});
-    int x = area.left, top = area.top, rowHeight = 0;
+    // Rows of tall items may sum beyond the int type: positions are taken in 64 bits.
+    long long x = area.left, top = area.top;
+    int rowHeight = 0;
     BOOL rowOpen = FALSE;
     for (int i = 0; i < count; ++i)
     {
@@ -179,7 +182,8 @@ void CWVPControlGallery::LayoutItems()
                 continue;
             if (rowOpen)
                 top += rowHeight;
-            pos.rcItem = CRect(area.left, top, area.right, top + CWVPGalleryItemCollection::kLabelHeight);
+            pos.rcItem = CRect(area.left, WVPSaturate(top), area.right,
+                               WVPSaturate(top + CWVPGalleryItemCollection::kLabelHeight));
             pos.bBeginRow = TRUE;
             top += CWVPGalleryItemCollection::kLabelHeight + kLabelGap;
             x = area.left;
@@ -202,14 +206,14 @@ void CWVPControlGallery::LayoutItems()
             rowHeight = 0;
             pos.bBeginRow = TRUE;
         }
-        pos.rcItem = CRect(x, top, x + width, top + size.cy);
+        pos.rcItem = CRect(WVPSaturate(x), WVPSaturate(top), WVPSaturate(x + width), WVPSaturate(top + size.cy));
         rowHeight = std::max(rowHeight, int(size.cy));
         x += width;
     }
     if (rowOpen)
         top += rowHeight;
-    m_nItemsHeight = top - area.top;
-    const int maximum = top - area.bottom;
+    m_nItemsHeight = WVPSaturate(top - area.top);
+    const int maximum = WVPSaturate(top - area.bottom);
     if (m_nScrollPos > maximum)
         m_nScrollPos = std::max(0, maximum);
     UpdateScrollBar();

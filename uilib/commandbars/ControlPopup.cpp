@@ -8,6 +8,8 @@
 #include "uilib/commandbars/ShadowManager.h"
 #include "uilib/foundation/PropExchange.h"
 
+#include <vector>
+
 IMPLEMENT_SERIAL(CWVPControlPopup, CWVPControlButton, VERSIONABLE_SCHEMA | 0x21)
 
 namespace
@@ -20,6 +22,47 @@ BOOL IsPopupTypeBar(const CWVPCommandBar* pBar)
 {
     return pBar && (pBar->GetType() == wvpBarTypePopup || pBar->GetPosition() == wvpBarPopup);
 }
+
+// One step of a walk down the menus (comparing, copying, searching): the bars the walk is inside
+// are kept, so that a menu a program made to lead back to itself is seen as a loop instead of
+// walked for ever. Only the thread that owns the bars walks them.
+class MenuWalkStep
+{
+  public:
+    explicit MenuWalkStep(const CWVPCommandBar* pBar) : m_bEntered(!IsOnPath(pBar))
+    {
+        if (m_bEntered)
+            Path().push_back(pBar);
+    }
+    ~MenuWalkStep()
+    {
+        if (m_bEntered)
+            Path().pop_back();
+    }
+    MenuWalkStep(const MenuWalkStep&) = delete;
+    MenuWalkStep& operator=(const MenuWalkStep&) = delete;
+
+    // False when the bar was already on the walk's path: the walk has gone round a loop.
+    BOOL Entered() const
+    {
+        return m_bEntered;
+    }
+
+  private:
+    static std::vector<const CWVPCommandBar*>& Path()
+    {
+        static thread_local std::vector<const CWVPCommandBar*> path;
+        return path;
+    }
+    static BOOL IsOnPath(const CWVPCommandBar* pBar)
+    {
+        for (const CWVPCommandBar* pEntry : Path())
+            if (pEntry == pBar)
+                return TRUE;
+        return FALSE;
+    }
+    const BOOL m_bEntered;
+};
 } // namespace
 
 CWVPControlPopup::CWVPControlPopup()
@@ -243,9 +286,11 @@ BOOL CWVPControlPopup::Compare(CWVPControl* pOther)
     if (!CWVPControl::Compare(pOther) || !pOther->IsKindOf(RUNTIME_CLASS(CWVPControlPopup)))
         return FALSE;
     CWVPCommandBar* pOtherBar = pOther->GetCommandBar();
-    if (m_pCommandBar && pOtherBar)
-        return m_pCommandBar->GetControls()->IsEqual(pOtherBar->GetControls());
-    return TRUE;
+    if (!m_pCommandBar || !pOtherBar)
+        return TRUE;
+    // A menu met again inside itself is being compared already.
+    MenuWalkStep step(m_pCommandBar);
+    return !step.Entered() || m_pCommandBar->GetControls()->IsEqual(pOtherBar->GetControls());
 }
 
 void CWVPControlPopup::Copy(CWVPControl* pSource, BOOL recursive)
@@ -257,7 +302,9 @@ void CWVPControlPopup::Copy(CWVPControl* pSource, BOOL recursive)
         SetCommandBar(nullptr);
         return;
     }
-    if (recursive && pSourceBar->IsKindOf(RUNTIME_CLASS(CWVPPopupBar)))
+    // A menu met again inside itself is shared as a shallow copy shares it, not copied for ever.
+    MenuWalkStep step(pSourceBar);
+    if (recursive && step.Entered() && pSourceBar->IsKindOf(RUNTIME_CLASS(CWVPPopupBar)))
     {
         CWVPCommandBar* pClone = static_cast<CWVPPopupBar*>(pSourceBar)->Clone(TRUE);
         SetCommandBar(pClone);
@@ -331,6 +378,9 @@ BOOL CWVPControlPopup::HasPopupInTree(CWVPControlPopup* pOther) const
         return FALSE;
     if (pOther->m_pCommandBar == m_pCommandBar)
         return TRUE;
+    MenuWalkStep step(m_pCommandBar);
+    if (!step.Entered())
+        return FALSE;
     CWVPControls* pControls = m_pCommandBar->GetControls();
     for (int i = 0; i < pControls->GetCount(); ++i)
     {
@@ -365,7 +415,9 @@ void CWVPControlPopup::RestoreCommandBarLinks(CWVPCommandBarList* pList)
     CWVPCommandBar* pBar = pList->FindCommandBar(UINT(m_nLoadedBarId));
     if (!pBar)
         return;
+    if (pList->IsRestoringLinksOf(pBar))
+        AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
     SetCommandBar(pBar);
     m_nLoadedBarId = 0;
-    pBar->RestoreCommandBarLinks(pList);
+    pList->RestoreLinksOf(pBar);
 }

@@ -28,6 +28,13 @@ int Along(const CONTROL_LAYOUT_INFO& info, BOOL vertical)
 {
     return vertical ? info.size.cy : info.size.cx;
 }
+
+// A control's measure within the extents a control may take, so that no sum of them overflows.
+CSize MeasureControl(CWVPControl* pControl, CDC* pDC)
+{
+    const CSize size = pControl->GetSize(pDC);
+    return CSize(CWVPControl::ClampExtent(size.cx), CWVPControl::ClampExtent(size.cy));
+}
 } // namespace
 
 int CWVPControls::WrapControls(std::vector<CONTROL_LAYOUT_INFO>& records, int rowLength, DWORD& mode)
@@ -460,7 +467,7 @@ CSize CWVPControls::CalcDynamicSize(CDC* pDC, int length, DWORD mode, CRect bord
         info.rcControl = pControl->GetRect();
         info.rcRow = CRect(0, 0, 0, 0);
         info.visible = pControl->IsVisible(WVP_HIDE_WRAP);
-        info.size = info.visible ? pControl->GetSize(pDC) : CSize(0, 0);
+        info.size = info.visible ? MeasureControl(pControl, pDC) : CSize(0, 0);
         info.wrap = FALSE;
         info.hidden = FALSE;
         info.beginGroup = pControl->GetBeginGroup();
@@ -573,7 +580,7 @@ CSize CWVPControls::CalcPopupSize(CDC* pDC, int maxHeight, int width, CRect bord
         CSize size;
         {
             CWVPFontDC font(pDC, paintManager->GetControlFont(m_pParent, pControl->GetDefaultItem()));
-            size = pControl->GetSize(pDC);
+            size = MeasureControl(pControl, pDC);
         }
         pControl->SetWrap(FALSE);
         const BOOL breakColumn = (!first && (pControl->GetFlags() & WVP_CONTROLFLAG_WRAPROW)) ||
@@ -657,7 +664,7 @@ CSize CWVPControls::CalcColumns(std::vector<CONTROL_LAYOUT_INFO>& records, CDC* 
         if (style != info.style)
         {
             info.style = style;
-            info.size = info.pControl->GetSize(pDC);
+            info.size = MeasureControl(info.pControl, pDC);
         }
         const int along = vertical ? info.size.cy : info.size.cx;
         const int across = vertical ? info.size.cx : info.size.cy;

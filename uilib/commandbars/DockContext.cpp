@@ -10,7 +10,6 @@
 
 namespace
 {
-const DWORD kFloatingLayout = LM_HORZ | LM_MRUWIDTH | LM_COMMIT;
 const DWORD kResizeWidth = LM_HORZ | LM_COMMIT;
 const DWORD kResizeHeight = LM_HORZ | LM_LENGTHY | LM_COMMIT;
 const CSize kInitialFloatingSize(100, 100);
@@ -167,7 +166,7 @@ void CWVPDockContext::OnMove(CPoint pt)
         if (!m_pBar->IsFloating())
         {
             manager->FloatCommandBar(m_pBar);
-            const CSize size = m_pBar->CalcDynamicLayout(0, kFloatingLayout);
+            const CSize size = m_pBar->CalcFloatingLayout();
             m_rcDrag = CRect(m_rcDrag.TopLeft(), size);
             BringPointInto(m_rcDrag, pt);
         }
@@ -289,7 +288,7 @@ BOOL CWVPDockContext::ToggleDocking()
                 ::ClientToScreen(parent, &pt);
         }
         manager->FloatCommandBar(m_pBar);
-        const CSize size = m_pBar->CalcDynamicLayout(0, kFloatingLayout);
+        const CSize size = m_pBar->CalcFloatingLayout();
         m_pBar->MoveWindow(CRect(pt, size), TRUE);
     }
     manager->GetCommandBarsOptions()->bLayoutChanged = TRUE;

@@ -72,6 +72,13 @@ template <class Call> void GuardReceivers(UINT nMessage, Call call)
     }
 }
 
+// Deletes an auto-delete receiver that a sink let go of, unless another window still holds it.
+void ReleaseReceiver(CWVPHookManagerHookAble* pHook)
+{
+    if (pHook->m_bAutoDelete && !(g_pHookManager && g_pHookManager->IsHeld(pHook)))
+        delete pHook;
+}
+
 } // namespace
 
 // Keeps a sink's memory while a window procedure call or a dispatch uses it: a sink released
@@ -152,10 +159,7 @@ void CWVPHookManager::CHookSink::Unhook()
     const std::vector<CWVPHookManagerHookAble*> receivers(GetData(), GetData() + GetSize());
     RemoveAll();
     for (auto it = receivers.rbegin(); it != receivers.rend(); ++it)
-    {
-        if ((*it)->m_bAutoDelete)
-            delete *it;
-    }
+        ReleaseReceiver(*it);
 }
 
 INT_PTR CWVPHookManager::CHookSink::Find(CWVPHookManagerHookAble* pHook) const
@@ -210,8 +214,7 @@ void CWVPHookManager::CHookSink::RemoveHook(CWVPHookManagerHookAble* pHook)
     if (index < 0)
         return;
     RemoveAt(index);
-    if (pHook->m_bAutoDelete)
-        delete pHook;
+    ReleaseReceiver(pHook);
     if (GetSize() == 0 && g_pHookManager)
         g_pHookManager->ReleaseSink(this);
 }
@@ -251,6 +254,14 @@ void CWVPHookManager::SetHook(HWND hWnd, CWVPHookManagerHookAble* pHook)
     }
     if (pSink->Find(pHook) < 0)
         pSink->Add(pHook);
+}
+
+BOOL CWVPHookManager::IsHeld(CWVPHookManagerHookAble* pHook) const
+{
+    for (CHookSink* pSink : SinksOf(m_mapHooks))
+        if (pSink->Find(pHook) >= 0)
+            return TRUE;
+    return FALSE;
 }
 
 void CWVPHookManager::RemoveHook(HWND hWnd, CWVPHookManagerHookAble* pHook)

@@ -30,7 +30,7 @@ class CWVPHookManagerHookAble
     virtual void OnHookMessageAnswered(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT lResult);
 
     // When set, the hook sink deletes the receiver when it is removed from the sink and when the
-    // sink itself goes (the window is destroyed or unhooked).
+    // sink itself goes (the window is destroyed or unhooked), once no other window holds it.
     BOOL m_bAutoDelete;
 };
 
@@ -108,6 +108,8 @@ class CWVPHookManager
     CHookSink* Lookup(HWND hWnd) const;
     // The number of hooked windows.
     INT_PTR GetCount() const;
+    // Whether any hooked window holds the receiver.
+    BOOL IsHeld(CWVPHookManagerHookAble* pHook) const;
 
     // The window procedure installed on every hooked window.
     static LRESULT CALLBACK HookWndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);

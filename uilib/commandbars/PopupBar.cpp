@@ -12,6 +12,8 @@
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/MonitorHelper.h"
 
+#include <algorithm>
+
 IMPLEMENT_SERIAL(CWVPPopupBar, CWVPCommandBar, VERSIONABLE_SCHEMA | 0x21)
 
 BEGIN_MESSAGE_MAP(CWVPPopupBar, CWVPCommandBar)
@@ -181,6 +183,15 @@ CRect CWVPPopupBar::CalcPopupPosition(CPoint pt, CSize size)
     CWVPMonitorHelper& monitors = WVPMonitorHelper();
     CRect exclude = m_rcExclude;
     const BOOL noExclude = exclude.IsRectEmpty();
+    // A point beyond every monitor opens the popup from the nearest point of the nearest monitor's
+    // work area, never off-screen where it would hold the keyboard and mouse unseen.
+    MONITORINFO nearest;
+    if (noExclude && !::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL) &&
+        monitors.GetMonitorInfo(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &nearest))
+    {
+        pt.x = std::min(std::max(pt.x, nearest.rcWork.left), nearest.rcWork.right - 1);
+        pt.y = std::min(std::max(pt.y, nearest.rcWork.top), nearest.rcWork.bottom - 1);
+    }
     CRect work = noExclude ? monitors.GetWorkAreaAtPoint(pt) : monitors.GetWorkAreaOfRect(exclude);
     const CRect screen = noExclude ? monitors.GetScreenAreaAtPoint(pt) : monitors.GetScreenAreaOfRect(exclude);
     // A point or control over a task bar may use the whole monitor.

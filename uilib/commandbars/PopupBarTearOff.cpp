@@ -11,7 +11,6 @@
 
 namespace
 {
-const DWORD kFloatingLayout = LM_HORZ | LM_MRUWIDTH | LM_COMMIT;
 } // namespace
 
 // The tear-off drag: follows the pointer until the button goes up or Escape is pressed; other keys
@@ -182,7 +181,7 @@ void CWVPPopupBar::MoveTearOff(CPoint ptScreen)
         m_pTearOffBar = pBar;
         if (::IsWindow(GetOwnerSite()))
             ::SendMessageW(GetOwnerSite(), WVP_WM_TEAROFFBAR, WPARAM(pBar), LPARAM(this));
-        m_szTearOffBar = pBar->CalcDynamicLayout(-1, kFloatingLayout);
+        m_szTearOffBar = pBar->CalcFloatingLayout();
         // The popup hides but keeps the drag (and the capture) until the button goes up.
         ::ShowWindow(m_hWnd, SW_HIDE);
         if (::GetCapture() != m_hWnd)

@@ -1,4 +1,5 @@
 #include "uilib/commandbars/ProgressBase.h"
+#include "uilib/foundation/PixelMath.h"
 
 #include <algorithm>
 
@@ -18,4 +19,12 @@ void CWVPProgressBase::SetPos(int position)
         return;
     m_nPos = position;
     RedrawProgress();
+}
+
+int CWVPProgressBase::GetFilledLength(int length) const
+{
+    if (m_nUpper <= m_nLower || length <= 0)
+        return 0;
+    const long long position = std::max(m_nLower, std::min(m_nPos, m_nUpper));
+    return WVPMulDiv(position - m_nLower, length, static_cast<long long>(m_nUpper) - m_nLower);
 }

@@ -30,6 +30,9 @@ class CWVPProgressBase
     {
         return m_nPos;
     }
+    // The part of a length that the position fills, always within 0..length: a position left above
+    // a range narrowed after it fills the whole length, never more.
+    int GetFilledLength(int length) const;
 
   protected:
     int m_nLower;

@@ -28,9 +28,6 @@ void CWVPProgressPaintManager::RefreshMetrics()
 void CWVPProgressPaintManager::DrawProgress(CDC* pDC, CWVPProgressBase* pProgress)
 {
     const CRect rc = pProgress->GetProgressRect();
-    int lower = 0, upper = 0;
-    pProgress->GetRange(lower, upper);
-    const int position = pProgress->GetPos();
     const int theme = m_pPaintManager->GetThemeType();
     const BOOL styled = theme != wvpThemeDefault && theme != wvpThemeOffice && m_themeProgress.IsThemeUsable();
     CRect inner = rc;
@@ -38,7 +35,7 @@ void CWVPProgressPaintManager::DrawProgress(CDC* pDC, CWVPProgressBase* pProgres
         inner.DeflateRect(4, 3);
     else
         inner.DeflateRect(2, 2);
-    const int filled = upper != lower ? ::MulDiv(inner.Width(), position - lower, upper - lower) : 0;
+    const int filled = pProgress->GetFilledLength(inner.Width());
     if (!styled)
     {
         CWVPColorManager* colors = WVPColorManager();

@@ -2,6 +2,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/ScrollBarPaintManager.h"
 #include "uilib/foundation/CaptureLoop.h"
+#include "uilib/foundation/PixelMath.h"
 
 #include <windowsx.h>
 
@@ -214,12 +215,13 @@ void CWVPScrollBase::CalcScrollBarInfo(CRect rc, WVP_SCROLLBAR_POSINFO* info, co
         a = extent / 2;
     info->startArrowEnd = info->trackStart + a;
     info->endArrowStart = info->trackEnd - a;
-    const int r = info->scrollMax - info->scrollMin + 1;
+    // The range counts up to 2^32 positions (INT_MIN to INT_MAX): 64 bits.
+    const long long r = static_cast<long long>(info->scrollMax) - info->scrollMin + 1;
     // A page larger than the range shows all of it: the thumb fills the track.
     if (r > 0 && info->scrollPage > r)
-        info->scrollPage = r;
+        info->scrollPage = int(r);
     if (info->scrollPage && r != 0)
-        info->thumbSize = std::max(::MulDiv(extent - 2 * a, info->scrollPage, r), info->thumbSize / 2);
+        info->thumbSize = std::max(WVPMulDiv(extent - 2 * a, info->scrollPage, r), info->thumbSize / 2);
     if (painter->m_nThumbSize)
         info->thumbSize = painter->m_nThumbSize;
     info->thumbRangeStart = info->trackStart + a;
@@ -228,7 +230,8 @@ void CWVPScrollBase::CalcScrollBarInfo(CRect rc, WVP_SCROLLBAR_POSINFO* info, co
     if (r <= p)
         info->thumbStart = info->thumbRangeStart - 1;
     else
-        info->thumbStart = info->thumbRangeStart + ::MulDiv(info->scrollPos - info->scrollMin, info->thumbRange, r - p);
+        info->thumbStart = info->thumbRangeStart +
+                           WVPMulDiv(static_cast<long long>(info->scrollPos) - info->scrollMin, info->thumbRange, r - p);
     info->thumbEnd = info->thumbStart + info->thumbSize;
 }
 
@@ -266,10 +269,11 @@ int CWVPScrollBase::PositionOfPixel(int pixel) const
     {
         if (i.thumbRange == 0)
             return i.scrollMin - 1;
-        return i.scrollMin + ::MulDiv(i.scrollMax - i.scrollMin - (i.scrollPage > 0 ? i.scrollPage - 1 : 0),
-                                      pixel - i.thumbRangeStart, i.thumbRange);
+        const long long span =
+            static_cast<long long>(i.scrollMax) - i.scrollMin - (i.scrollPage > 0 ? i.scrollPage - 1 : 0);
+        return WVPAddPixels(i.scrollMin, WVPMulDiv(span, pixel - i.thumbRangeStart, i.thumbRange));
     }
-    return i.scrollPage ? i.scrollMax - i.scrollPage + 1 : i.scrollMax;
+    return i.scrollPage ? WVPSaturate(static_cast<long long>(i.scrollMax) - i.scrollPage + 1) : i.scrollMax;
 }
 
 CRect CWVPScrollBase::CalcTrackDragRect() const

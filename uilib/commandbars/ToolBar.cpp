@@ -42,6 +42,9 @@ const DWORD kDockedLayout = LM_HORZ | LM_HORZDOCK | LM_COMMIT;
 const DWORD kStretchLayout = LM_STRETCH;
 const DWORD kHideWrapLayout = 0x80;
 const DWORD kFloatingRelayout = LM_HORZ | LM_MRUWIDTH | LM_COMMIT;
+const DWORD kFloatingWidthLayout = LM_HORZ | LM_COMMIT;
+// The floating tool bar layout bit of the controls' layout: without a width, rows made square.
+const DWORD kFloatingSquareLayout = 0x100;
 // The special-control kinds the paint manager draws for the tool bar's own buttons.
 const int kDrawExpandDocked = 0;
 const int kDrawHideButton = 2;
@@ -457,6 +460,16 @@ LRESULT CWVPToolBar::OnSizeParent(WPARAM, LPARAM lParam)
     return 0;
 }
 
+CSize CWVPToolBar::CalcFloatingLayout()
+{
+    // Wrapping at a width of 0 would hide every control and leave an empty caption.
+    if (m_nMRUWidth > 0)
+        return CalcDynamicLayout(0, kFloatingRelayout);
+    if (m_nMRUFloatWidth > 0)
+        return CalcDynamicLayout(m_nMRUFloatWidth, kFloatingWidthLayout);
+    return CalcDynamicLayout(0, kFloatingRelayout | kFloatingSquareLayout);
+}
+
 void CWVPToolBar::OnControlsChanged()
 {
     if (!::IsWindow(m_hWnd) || !IsVisible() || m_bInRelayout)
@@ -471,7 +484,7 @@ void CWVPToolBar::OnControlsChanged()
     }
     else if (m_barPosition == wvpBarFloating)
     {
-        const CSize size = CalcDynamicLayout(-1, kFloatingRelayout);
+        const CSize size = CalcFloatingLayout();
         CRect rc;
         ::GetWindowRect(m_hWnd, &rc);
         ::MoveWindow(m_hWnd, rc.left, rc.top, size.cx, size.cy, TRUE);

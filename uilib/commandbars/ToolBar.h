@@ -90,6 +90,9 @@ class CWVPToolBar : public CWVPCommandBar
     int OnHookKeyDown(UINT key, LPARAM lParam) override;
     // The floating layout: caption strip, close and expand buttons, controls for the length.
     CSize CalcDynamicLayout(int length, DWORD mode) override;
+    // The size of the floating layout, committed: wrapped at the bar's "MRUWidth", else at the width
+    // it was last resized to while floating, else (a bar that never floated) made roughly square.
+    CSize CalcFloatingLayout();
     // A copy of the bar's saved state (every key but its position) and controls.
     virtual void Copy(CWVPToolBar* pSource, BOOL recursive = FALSE);
     virtual CWVPToolBar* Clone(BOOL recursive = FALSE);

@@ -2,11 +2,11 @@
 // (0x7FFFFFFF): sums and differences are taken in 64 bits and saturated to the 32-bit range.
 #pragma once
 
-#include <climits>
+#include "uilib/foundation/PixelMath.h"
 
 inline int MarkupSaturate(long long value)
 {
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return WVPSaturate(value);
 }
 
 inline int MarkupAddSize(int a, int b)

@@ -76,12 +76,12 @@ void CWVPControlGalleryOffice2007Theme::RefreshMetrics()
     m_cyPopupUp = kPopupUpHeight;
     m_cyPopupDown = kPopupDownHeight;
     m_cxPopup = kPopupColumnWidth;
-    if (CWVPOffice2007Images* pImages = m_pTheme->GetImages())
-    {
-        m_clrControlGallerySelected = pImages->GetImageColor(L"Toolbar", L"ControlGallerySelected");
-        m_clrControlGalleryNormal = pImages->GetImageColor(L"Toolbar", L"ControlGalleryNormal");
-        m_clrControlGalleryBorder = pImages->GetImageColor(L"Toolbar", L"ControlGalleryBorder");
-    }
+    // Colours the set lacks keep the standard ones.
+    m_clrControlGallerySelected =
+        m_pTheme->ImageColorOr(L"Toolbar", L"ControlGallerySelected", ::GetSysColor(COLOR_HIGHLIGHT));
+    m_clrControlGalleryNormal = m_pTheme->ImageColorOr(L"Toolbar", L"ControlGalleryNormal", ::GetSysColor(COLOR_WINDOW));
+    m_clrControlGalleryBorder =
+        m_pTheme->ImageColorOr(L"Toolbar", L"ControlGalleryBorder", ::GetSysColor(COLOR_BTNSHADOW));
 }
 
 void CWVPControlGalleryOffice2007Theme::FillControl(CDC* pDC, CRect rc, BOOL showBorders, BOOL bottomSeparator)
@@ -366,9 +366,7 @@ void CWVPProgressOffice2007Theme::DrawProgress(CDC* pDC, CWVPProgressBase* pProg
     if (!pChunk)
         return;
     rc.DeflateRect(2, 2);
-    int lower = 0, upper = 0;
-    pProgress->GetRange(lower, upper);
-    const int w = upper > lower ? ::MulDiv(rc.Width(), pProgress->GetPos() - lower, upper - lower) : 0;
+    const int w = pProgress->GetFilledLength(rc.Width());
     CRect body = pChunk->GetSource(0, 1);
     body.right -= kProgressEdge;
     if (w > 0)

@@ -135,7 +135,7 @@ void CWVPOffice2007Image::DrawImage(CDC* pDC, const CRect& rcDest, const CRect& 
 
 void CWVPOffice2007Image::DrawImage(CDC* pDC, const CRect& rcDest, const CRect& rcSrc, const CRect& rcSizingMargins)
 {
-    if (!this || !m_pBits || !m_pImages || !pDC || !pDC->GetSafeHdc())
+    if (!m_pBits || !m_pImages || !pDC || !pDC->GetSafeHdc())
         return;
     // A source outside the picture (a state it does not have) is refused, never read past its end.
     if (rcSrc.left < 0 || rcSrc.top < 0 || rcSrc.right > m_nWidth || rcSrc.bottom > m_nHeight ||
@@ -212,7 +212,7 @@ void CWVPOffice2007Image::DrawPart(CDC* pDC, HDC hSrcDC, const CRect& rcDest, co
 void CWVPOffice2007Image::DrawImageTransparent(CDC* pDC, const CRect& rcDest, const CRect& rcSrc,
                                                const CRect& rcSizingMargins, COLORREF clrKey)
 {
-    if (!this || !m_pBits || !pDC)
+    if (!m_pBits || !pDC)
         return;
     if (clrKey == (COLORREF)-1 || m_bAlpha)
     {
@@ -242,7 +242,7 @@ void CWVPOffice2007Image::DrawImageKeyToAlpha(CDC* pDC, const CRect& rcDest, con
         DrawImageTransparent(pDC, rcDest, rcSrc, rcSizingMargins, clrKey);
         return;
     }
-    if (!this || !m_pBits || !pDC)
+    if (!m_pBits || !pDC)
         return;
     if (m_bAlpha)
     {

@@ -134,6 +134,12 @@ int CWVPOffice2007Theme::GetThemeType()
     return wvpThemeOffice2007;
 }
 
+COLORREF CWVPOffice2007Theme::ImageColorOr(LPCWSTR section, LPCWSTR key, COLORREF standard) const
+{
+    const COLORREF value = m_pImages ? m_pImages->GetImageColor(section, key) : WVP_COLOR_UNSET;
+    return value == WVP_COLOR_UNSET ? standard : value;
+}
+
 CWVPOffice2007Image* CWVPOffice2007Theme::LoadImage(LPCWSTR lpszPartName) const
 {
     return m_pImages ? m_pImages->LoadFile(lpszPartName) : nullptr;
@@ -183,18 +189,33 @@ void CWVPOffice2007Theme::RefreshMetrics()
 
     if (!m_pImages)
         return;
-    auto color = [this](LPCWSTR section, LPCWSTR key) { return m_pImages->GetImageColor(section, key); };
-    auto gradient = [&](CWVPPaintManagerColorGradient& g, LPCWSTR section, LPCWSTR from, LPCWSTR to, float factor) {
-        g.SetDefaults(color(section, from), color(section, to), factor);
+    // Every colour the set lacks keeps the standard one: what the Office 2003 look computed for the
+    // records it shares, a system colour for the look's own. A missing or partial set then never
+    // paints black gradients or black text on black.
+    auto color = [this](LPCWSTR section, LPCWSTR key, COLORREF standard) {
+        return ImageColorOr(section, key, standard);
     };
+    auto record = [&](CWVPPaintManagerColor& c, LPCWSTR section, LPCWSTR key) {
+        c.SetDefault(color(section, key, c.GetDefault()));
+    };
+    auto gradient = [&](CWVPPaintManagerColorGradient& g, LPCWSTR section, LPCWSTR from, LPCWSTR to, float factor) {
+        g.SetDefaults(color(section, from, g.clrLight.GetDefault()), color(section, to, g.clrDark.GetDefault()),
+                      factor);
+    };
+    auto solid = [&](CWVPPaintManagerColorGradient& g, LPCWSTR section, LPCWSTR key) {
+        g.SetDefaultSolid(color(section, key, g.clrLight.GetDefault()));
+    };
+    const COLORREF face = GetColor(COLOR_BTNFACE), shadow = GetColor(COLOR_BTNSHADOW);
 
-    m_statusBarTextColor = color(L"StatusBar", L"StatusBarText");
-    m_clrStatusBarShadow = color(L"StatusBar", L"StatusBarShadow");
+    m_statusBarTextColor = color(L"StatusBar", L"StatusBarText", m_statusBarTextColor);
+    m_clrStatusBarShadow = color(L"StatusBar", L"StatusBarShadow", shadow);
+    m_grcStatusBarTop.SetDefaultSolid(face);
+    m_grcStatusBarBottom.SetDefaultSolid(face);
     gradient(m_grcStatusBarTop, L"StatusBar", L"StatusBarFaceTopDark", L"StatusBarFaceTopLight", 0.5f);
     gradient(m_grcStatusBarBottom, L"StatusBar", L"StatusBarFaceBottomDark", L"StatusBarFaceBottomLight", 0.5f);
-    m_grcBand.SetDefaultSolid(color(L"Toolbar", L"DockBarFace"));
+    solid(m_grcBand, L"Toolbar", L"DockBarFace");
     gradient(m_grcRow, L"Toolbar", L"ToolbarFaceDark", L"ToolbarFaceLight", 0.75f);
-    m_clrEdgeLine.SetDefault(color(L"Toolbar", L"ToolbarFaceShadow"));
+    record(m_clrEdgeLine, L"Toolbar", L"ToolbarFaceShadow");
     gradient(m_grcExpandButton, L"Toolbar", L"ControlToolbarExpandDark", L"ControlToolbarExpandLight", 0.75f);
     gradient(m_grcPopuped, L"Toolbar", L"ControlHighlightPopupedDark", L"ControlHighlightPopupedLight", 0.5f);
     m_grcExpandImage = m_grcPopuped;
@@ -203,21 +224,22 @@ void CWVPOffice2007Theme::RefreshMetrics()
              0.5f);
     if (m_pShadowManager)
         m_pShadowManager->SetShadowColor(RGB(0, 0, 0));
-    m_clrTearOff.SetDefault(color(L"Toolbar", L"MenuPopupTearOffGripper"));
-    m_clrMenuBarText = color(L"Toolbar", L"MenuBarText");
+    record(m_clrTearOff, L"Toolbar", L"MenuPopupTearOffGripper");
+    m_clrMenuBarText = color(L"Toolbar", L"MenuBarText", WVP_COLOR_UNSET);
     m_colors[kIndexPopupBack].SetDefault(kPopupBack);
     for (int index : {kIndexBlack44, kIndexBlack45, kIndexBlack46, kIndexBlack47})
         m_colors[index].SetDefault(RGB(0, 0, 0));
     for (int index : {kIndexGreyText, kIndexGrey58, kIndexGrey60})
         m_colors[index].SetDefault(kMutedGrey);
     for (const IndexColor& entry : kIndexColors)
-        m_colors[entry.index].SetDefault(color(entry.section, entry.key));
-    m_floatingCaptionColor.SetDefault(color(L"Toolbar", L"FloatingBarGripper"));
-    m_floatingCaptionTextColor.SetDefault(color(L"Toolbar", L"FloatingBarGripperText"));
+        record(m_colors[entry.index], entry.section, entry.key);
+    record(m_floatingCaptionColor, L"Toolbar", L"FloatingBarGripper");
+    record(m_floatingCaptionTextColor, L"Toolbar", L"FloatingBarGripperText");
     m_colors[kIndexEdgeLine].SetDefault(m_clrEdgeLine.GetColor());
-    m_clrWorkspaceClientTop = color(L"Workspace", L"WorkspaceClientTop");
-    m_clrWorkspaceClientMiddle = color(L"Workspace", L"WorkspaceClientMiddle");
-    m_clrWorkspaceClientBottom = color(L"Workspace", L"WorkspaceClientBottom");
+    const COLORREF workspace = GetColor(COLOR_APPWORKSPACE);
+    m_clrWorkspaceClientTop = color(L"Workspace", L"WorkspaceClientTop", workspace);
+    m_clrWorkspaceClientMiddle = color(L"Workspace", L"WorkspaceClientMiddle", workspace);
+    m_clrWorkspaceClientBottom = color(L"Workspace", L"WorkspaceClientBottom", workspace);
     m_bSchemeColors = TRUE;
     gradient(m_grcHot, L"Window", L"HighlightSelectedDark", L"HighlightSelectedLight", 0.5f);
     gradient(m_grcChecked, L"Window", L"HighlightCheckedDark", L"HighlightCheckedLight", 0.5f);
@@ -226,18 +248,19 @@ void CWVPOffice2007Theme::RefreshMetrics()
     {
         CString key;
         key.Format(L"BorderActive%d", i);
-        m_clrFrameBorderActive[i] = color(L"Window", key);
+        m_clrFrameBorderActive[i] = color(L"Window", key, GetColor(COLOR_ACTIVEBORDER));
         key.Format(L"BorderInactive%d", i);
-        m_clrFrameBorderInactive[i] = color(L"Window", key);
+        m_clrFrameBorderInactive[i] = color(L"Window", key, GetColor(COLOR_INACTIVEBORDER));
     }
-    m_clrFrameCaptionTextActiveTitle = color(L"Window", L"CaptionTextActiveTitle");
-    m_clrFrameCaptionTextInactive = color(L"Window", L"CaptionTextInActive");
-    m_clrFrameCaptionTextActive = color(L"Window", L"CaptionTextActive");
+    m_clrFrameCaptionTextActiveTitle = color(L"Window", L"CaptionTextActiveTitle", GetColor(COLOR_CAPTIONTEXT));
+    m_clrFrameCaptionTextInactive = color(L"Window", L"CaptionTextInActive", GetColor(COLOR_INACTIVECAPTIONTEXT));
+    m_clrFrameCaptionTextActive = color(L"Window", L"CaptionTextActive", GetColor(COLOR_CAPTIONTEXT));
     gradient(m_faceGradient, L"Toolbar", L"ControlDisabledIconDark", L"ControlDisabledIconLight", 0.5f);
+    m_grcMessageBar.SetDefaultSolid(GetColor(COLOR_INFOBK));
     gradient(m_grcMessageBar, L"MessageBar", L"MessageBarDark", L"MessageBarLight", 0.5f);
-    m_clrMessageBarFrame = color(L"MessageBar", L"MessageBarFrame");
-    m_infoTextColor = color(L"MessageBar", L"MessageBarText");
-    m_clrMessageBar = color(L"MessageBar", L"MessageBar");
+    m_clrMessageBarFrame = color(L"MessageBar", L"MessageBarFrame", shadow);
+    m_infoTextColor = color(L"MessageBar", L"MessageBarText", m_infoTextColor);
+    m_clrMessageBar = color(L"MessageBar", L"MessageBar", GetColor(COLOR_INFOBK));
     CreateExpandButtonImage();
 }
 

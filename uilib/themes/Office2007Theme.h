@@ -43,6 +43,8 @@ class CWVPOffice2007Theme : public CWVPOffice2003Theme
     }
     // The set's cached image of the part, or null.
     CWVPOffice2007Image* LoadImage(LPCWSTR lpszPartName) const;
+    // The set's colour of the key, or the standard colour given when the set lacks it.
+    COLORREF ImageColorOr(LPCWSTR section, LPCWSTR key, COLORREF standard) const;
     // A frame's small icon: none for tool windows, windows without a system menu and dialog frames.
     static HICON AFX_CDECL GetFrameIcon(HWND hWnd);
     static HICON AFX_CDECL GetFrameLargeIcon(HWND hWnd);

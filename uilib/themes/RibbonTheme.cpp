@@ -26,12 +26,9 @@
 #include "uilib/themes/ThemeFactory.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
-const int kSmallestFont = 11;
-const int kDpi = 96;
 const int kBoldWeight = 700;
 const int kSplitArrowWidth = 12;
 const int kPopupSplitWidth = 26;
@@ -184,11 +181,6 @@ void CWVPRibbonTheme::RefreshStandardFonts()
     NONCLIENTMETRICSW ncm;
     GetNonClientMetrics(&ncm);
     m_metrics.Compute(ncm.lfMenuFont.lfHeight, m_nFontHeight);
-    int a = std::abs(ncm.lfMenuFont.lfHeight);
-    if (m_nFontHeight > kSmallestFont)
-        a = m_nFontHeight;
-    if (a <= 12)
-        a = kSmallestFont;
 
     LOGFONTW lf;
     ZeroLogFont(&lf);
@@ -245,28 +237,32 @@ void CWVPRibbonTheme::RefreshMetrics()
     RefreshStandardFonts();
     if (!m_pImages)
         return;
-    auto color = [this](LPCWSTR key) { return m_pImages->GetImageColor(L"Ribbon", key); };
-    m_clrRibbonFace = color(L"RibbonFace");
+    // A colour the set lacks keeps the standard one (see CWVPOffice2007Theme::RefreshMetrics).
+    auto color = [this](LPCWSTR key, COLORREF standard) { return ImageColorOr(L"Ribbon", key, standard); };
+    auto record = [&](CWVPPaintManagerColor& c, LPCWSTR key) { c.SetDefault(color(key, c.GetDefault())); };
+    const COLORREF text = GetColor(COLOR_BTNTEXT);
+    m_clrRibbonFace = color(L"RibbonFace", GetColor(COLOR_BTNFACE));
     if (m_pTabPaintManager)
     {
         CWVPTabPaintManager::CColorSet* set = m_pTabPaintManager->GetColorSet();
-        set->m_clrTextNormal.SetDefault(color(L"TabNormalText"));
-        set->m_clrTextInactive.SetDefault(color(L"TabNormalText"));
-        set->m_clrTextSelected.SetDefault(color(L"TabSelectedText"));
-        set->m_clrTextHighlighted.SetDefault(color(L"TabSelectedText"));
+        record(set->m_clrTextNormal, L"TabNormalText");
+        record(set->m_clrTextInactive, L"TabNormalText");
+        record(set->m_clrTextSelected, L"TabSelectedText");
+        record(set->m_clrTextHighlighted, L"TabSelectedText");
     }
-    m_clrGroupCaptionText = color(L"GroupCaptionText");
-    m_colors[kColorBarText].SetDefault(color(L"GroupClientText"));
-    m_clrRibbonText = color(L"RibbonText");
-    m_clrControlEditNormal = color(L"ControlEditNormal");
-    m_clrMinimizedFrameEdgeHighLight = color(L"MinimizedFrameEdgeHighLight");
-    m_clrMinimizedFrameEdgeShadow = color(L"MinimizedFrameEdgeShadow");
-    m_colors[kColorPopupText].SetDefault(color(L"MenuPopupText"));
-    m_grcMenuPopupGripper.SetDefaultSolid(color(L"MenuPopupGripper"));
-    m_grcRarelyUsedColumn.SetDefaults(color(L"MenuPopupExpandedGripperLight"), color(L"MenuPopupExpandedGripperDark"),
+    m_clrGroupCaptionText = color(L"GroupCaptionText", text);
+    record(m_colors[kColorBarText], L"GroupClientText");
+    m_clrRibbonText = color(L"RibbonText", text);
+    m_clrControlEditNormal = color(L"ControlEditNormal", GetColor(COLOR_WINDOW));
+    m_clrMinimizedFrameEdgeHighLight = color(L"MinimizedFrameEdgeHighLight", GetColor(COLOR_BTNHIGHLIGHT));
+    m_clrMinimizedFrameEdgeShadow = color(L"MinimizedFrameEdgeShadow", GetColor(COLOR_BTNSHADOW));
+    record(m_colors[kColorPopupText], L"MenuPopupText");
+    m_grcMenuPopupGripper.SetDefaultSolid(color(L"MenuPopupGripper", m_grcColumn.clrLight.GetDefault()));
+    m_grcRarelyUsedColumn.SetDefaults(color(L"MenuPopupExpandedGripperLight", m_grcRarelyUsedColumn.clrLight.GetDefault()),
+                                      color(L"MenuPopupExpandedGripperDark", m_grcRarelyUsedColumn.clrDark.GetDefault()),
                                       0.5f);
     m_colors[kColorDisabledPopupText].SetDefault(RGB(167, 167, 167));
-    m_colors[kColorHighlightText].SetDefault(color(L"ControlHighlightText"));
+    record(m_colors[kColorHighlightText], L"ControlHighlightText");
     m_colors[kColorGray43].SetDefault(RGB(134, 134, 134));
     m_colors[kColorPopupField].SetDefault(RGB(250, 250, 250));
     m_grcExpandImage.SetDefaults(RGB(233, 238, 238), RGB(233, 238, 238), 0.5f);

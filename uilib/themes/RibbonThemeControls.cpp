@@ -721,14 +721,16 @@ void CWVPRibbonTheme::DrawKeyboardTip(CDC* pDC, CWVPCommandBarKeyboardTip* pTip,
     CRect rc;
     ::GetClientRect(pTip->GetSafeHwnd(), &rc);
     CWVPOffice2007Images* images = CWVPOffice2007Images::Instance();
-    auto color = [images](LPCWSTR key) { return images ? images->GetImageColor(L"Window", key) : WVP_COLOR_UNSET; };
-    WVPDrawHelpers()->FillGradient(pDC, rc, color(L"TooltipLight"), color(L"TooltipDark"), FALSE);
+    // Colours the set lacks keep the standard tooltip colours.
+    auto color = [this](LPCWSTR key, int standard) { return ImageColorOr(L"Window", key, GetColor(standard)); };
+    WVPDrawHelpers()->FillGradient(pDC, rc, color(L"TooltipLight", COLOR_INFOBK), color(L"TooltipDark", COLOR_INFOBK),
+                                   FALSE);
     CWVPOffice2007Image* frame = images ? images->LoadFile(L"TOOLTIPFRAME") : nullptr;
     if (frame)
         PutPart(pDC, frame, rc, frame->GetSource(0, 1), CRect(3, 3, 3, 3), Keyed);
     else
     {
-        const COLORREF border = color(L"TooltipBorder");
+        const COLORREF border = color(L"TooltipBorder", COLOR_INFOTEXT);
         pDC->Draw3dRect(rc, border, border);
     }
     pDC->SetBkMode(TRANSPARENT);

@@ -505,3 +505,197 @@ TEST(CommandBarStateTest, ACustomIconTravelsWithItsControl)
     WVPImageManager()->RemoveAll();
     CWVPPaintManager::ReleaseInstance();
 }
+
+namespace
+{
+// A popup bar that counts the live ones of its class, to show that a refused state frees its bars.
+class CountedPopupBar : public CWVPPopupBar
+{
+    DECLARE_SERIAL(CountedPopupBar)
+  public:
+    CountedPopupBar()
+    {
+        ++s_live;
+    }
+    ~CountedPopupBar() override
+    {
+        --s_live;
+    }
+    static int s_live;
+};
+int CountedPopupBar::s_live = 0;
+IMPLEMENT_SERIAL(CountedPopupBar, CWVPPopupBar, VERSIONABLE_SCHEMA | 0x21)
+
+CWVPControlPopup* PopupOf(CWVPControls* controls, int id)
+{
+    return static_cast<CWVPControlPopup*>(Find(controls, id));
+}
+} // namespace
+
+// A popup that leads back to a bar on its own chain (its own bar, an outer menu, the tool bar
+// itself, from the current or from the original controls) is a damaged stream: the load fails,
+// the bars stay as they were and the loaded bars are freed. Walks over such a loop made by a
+// program end.
+TEST(CommandBarStateTest, PopupLinksBackIntoTheirOwnChainAreRefused)
+{
+    CWVPPaintManager::SetTheme(0);
+    struct Case
+    {
+        const char* name;
+        BOOL originals;
+        // Makes the loop on the saved side; the bar that the popup 102 opens is a counted one.
+        std::function<void(CWVPToolBar*, CWVPControlPopup* more, CWVPControlPopup* nested)> loop;
+    };
+    const Case cases[] = {
+        {"nested menu opens its outer menu", FALSE,
+         [](CWVPToolBar*, CWVPControlPopup* more, CWVPControlPopup* nested) {
+             nested->SetCommandBar(more->GetCommandBar());
+         }},
+        {"a menu holds itself", FALSE,
+         [](CWVPToolBar*, CWVPControlPopup* more, CWVPControlPopup*) {
+             auto* self = static_cast<CWVPControlPopup*>(
+                 AddControl(more->GetCommandBar()->GetControls(), wvpControlPopup, 203, L"Self"));
+             self->SetCommandBar(more->GetCommandBar());
+         }},
+        {"a menu opens the tool bar", FALSE,
+         [](CWVPToolBar* tools, CWVPControlPopup*, CWVPControlPopup* nested) { nested->SetCommandBar(tools); }},
+        {"an original control opens the tool bar", TRUE,
+         [](CWVPToolBar* tools, CWVPControlPopup*, CWVPControlPopup*) {
+             tools->GetControls()->CreateOriginalControls();
+             PopupOf(tools->GetControls()->GetOriginalControls(), 102)->SetCommandBar(tools);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ArchiveBytes bytes;
+        {
+            BarHost saved;
+            FillTools(saved.tools);
+            CWVPControlPopup* more = PopupOf(saved.tools->GetControls(), 102);
+            auto* counted = new CountedPopupBar;
+            counted->SetCommandBars(&saved.manager);
+            counted->GetControls()->Copy(more->GetCommandBar()->GetControls(), TRUE);
+            more->SetCommandBar(counted);
+            counted->InternalRelease();
+            CWVPControlPopup* nested = PopupOf(counted->GetControls(), 202);
+            CWVPCommandBar* nestedBar = nested->GetCommandBar();
+            nestedBar->InternalAddRef();
+            c.loop(saved.tools, more, nested);
+
+            // The walks over the loop end.
+            CWVPControlPopup* stranger = CWVPControlPopup::CreatePopupControl(wvpControlPopup);
+            CWVPPopupBar* strangerBar = CWVPPopupBar::CreatePopupBar(&saved.manager);
+            stranger->SetCommandBar(strangerBar);
+            strangerBar->InternalRelease();
+            EXPECT_FALSE(more->HasPopupInTree(stranger));
+            EXPECT_TRUE(more->HasPopupInTree(more));
+            stranger->InternalRelease();
+            EXPECT_TRUE(saved.tools->GetControls()->IsEqual(saved.tools->GetControls()));
+            CWVPControl* clone = more->Clone(TRUE);
+            EXPECT_TRUE(clone->Compare(more));
+            clone->InternalRelease();
+
+            bytes = StoreArchiveBytes([&](CArchive& ar) {
+                CWVPPropExchangeArchive px(ar);
+                saved.manager.SaveCommandBars(&px, c.originals);
+            });
+            // Unlinks the loop so that the saved side is freed.
+            nested->SetCommandBar(nestedBar);
+            nestedBar->InternalRelease();
+            if (CWVPControls* originals = saved.tools->GetControls()->GetOriginalControls())
+                PopupOf(originals, 102)->SetCommandBar(nullptr);
+            if (CWVPControl* self = Find(counted->GetControls(), 203))
+                counted->GetControls()->Remove(self);
+        }
+        ASSERT_EQ(0, CountedPopupBar::s_live);
+
+        BarHost target;
+        AddControl(target.tools->GetControls(), wvpControlButton, 999, L"Before");
+        EXPECT_EQ(int(CArchiveException::badIndex), LoadBars(target.manager, bytes));
+        EXPECT_EQ((std::vector<std::string>{"Before"}), Captions(target.tools->GetControls()));
+        EXPECT_EQ(nullptr, target.tools->GetControls()->GetOriginalControls());
+        EXPECT_EQ(0, CountedPopupBar::s_live) << "the loaded bars leak";
+    }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+namespace
+{
+// A combo box whose width is set as a damaged stream would hold it (the setter clamps).
+class RawWidthComboBox : public CWVPControlComboBox
+{
+  public:
+    void SetRawWidth(int width)
+    {
+        m_nWidth = width;
+    }
+};
+} // namespace
+
+// Bar values that no program writes: a type or a position out of their ranges, or a tool bar typed
+// or placed as a popup, refuse the load; icon, button and combo sizes beyond reason are clamped.
+TEST(CommandBarStateTest, LoadedBarValuesAreCheckedBeforeUse)
+{
+    CWVPPaintManager::SetTheme(0);
+    struct Case
+    {
+        const char* name;
+        int type, position;
+        CSize iconSize, buttonSize;
+        int comboWidth;
+        int cause; // -1: loads
+        CSize loadedIcons, loadedButtons;
+        int loadedComboWidth;
+    };
+    const int largest = CWVPControl::kMaxControlExtent;
+    const Case cases[] = {
+        {"type 77", 77, wvpBarTop, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
+        {"negative type", -1, wvpBarTop, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
+        {"a tool bar typed as a popup", wvpBarTypePopup, wvpBarTop, {16, 16}, {0, 0}, 120,
+         int(CArchiveException::badIndex)},
+        {"position 9", wvpBarTypeNormal, 9, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
+        {"negative position", wvpBarTypeNormal, -3, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
+        {"a tool bar placed as a popup", wvpBarTypeNormal, wvpBarPopup, {16, 16}, {0, 0}, 120,
+         int(CArchiveException::badIndex)},
+        {"sound values", wvpBarTypeNormal, wvpBarFloating, {24, 24}, {30, 30}, 120, -1, {24, 24}, {30, 30}, 120},
+        {"huge sizes", wvpBarTypeNormal, wvpBarLeft, {30000, 30000}, {0x7FFFFFFF, 40}, 0x7FFFFFF, -1,
+         {CWVPControl::kMaxIconExtent, CWVPControl::kMaxIconExtent}, {largest, 40}, largest},
+        {"negative combo width", wvpBarTypeNormal, wvpBarLeft, {16, 16}, {30, 30}, -500, -1, {16, 16}, {30, 30}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* saved = static_cast<CWVPToolBar*>(RUNTIME_CLASS(CWVPToolBar)->CreateObject());
+        saved->m_barType = c.type;
+        saved->m_barPosition = c.position;
+        saved->SetIconSize(c.iconSize);
+        saved->SetButtonSize(c.buttonSize);
+        auto* combo = new RawWidthComboBox;
+        combo->SetRawWidth(c.comboWidth);
+        saved->GetControls()->Add(combo);
+        const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            px.ExchangeSchema();
+            saved->DoPropExchange(&px);
+        });
+        saved->InternalRelease();
+
+        auto* loaded = static_cast<CWVPToolBar*>(RUNTIME_CLASS(CWVPToolBar)->CreateObject());
+        EXPECT_EQ(c.cause, LoadArchiveBytes(bytes, [&](CArchive& ar) {
+                      CWVPPropExchangeArchive px(ar);
+                      px.ExchangeSchema();
+                      loaded->DoPropExchange(&px);
+                  }));
+        if (c.cause == -1)
+        {
+            EXPECT_EQ(c.position, loaded->GetPosition());
+            EXPECT_EQ(c.loadedIcons, loaded->GetIconSize());
+            EXPECT_EQ(c.loadedButtons, loaded->GetButtonSize());
+            ASSERT_EQ(1, loaded->GetControls()->GetCount());
+            EXPECT_EQ(c.loadedComboWidth, loaded->GetControls()->GetAt(0)->GetWidth());
+        }
+        loaded->InternalRelease();
+    }
+    CWVPPaintManager::ReleaseInstance();
+}

@@ -510,16 +510,12 @@ TEST(ComboListStateTest, SavedItemsLoadInOrderAndABadCountChangesNothing)
     CWVPPaintManager::SetTheme(0);
     const std::vector<LPCWSTR> saved = {L"MP4 (H.264)", L"", L"3GP \x00e9t\x00e9", L"Same", L"Same"};
     const ArchiveBytes good = StoreList(saved);
-    // A count far beyond the stream, and a stream cut inside its last item.
-    ArchiveBytes huge = StoreArchiveBytes([](CArchive& ar) {
-        CWVPPropExchangeArchive px(ar);
-        int icon = -1, count = 0x7FFFFFFF;
-        px.ExchangeProp(L"ListIconId", WVPPropLong, &icon);
-        CWVPPropExchangeSectionRef items(px.GetSection(L"Items"));
-        items->ExchangeProp(L"Count", WVPPropLong, &count);
-        CString first = L"First";
-        items->ExchangeProp(L"Item0", WVPPropString, &first);
-    });
+    // A count far beyond the stream (the last value of a list without items is its count), and a
+    // stream cut inside its last item.
+    ArchiveBytes huge = StoreList({});
+    ASSERT_GE(huge.size(), 4u);
+    ASSERT_EQ(0, *reinterpret_cast<const LONG*>(&huge[huge.size() - 4]));
+    *reinterpret_cast<LONG*>(&huge[huge.size() - 4]) = 0x7FFFFFFF;
     ArchiveBytes cut = good;
     cut.resize(cut.size() - 3);
     struct Case

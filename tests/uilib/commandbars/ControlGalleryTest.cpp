@@ -15,6 +15,7 @@
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/foundation/ColorManager.h"
 
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -125,6 +126,26 @@ TEST(ControlGalleryTest, ItemsFlowInRowsUnderTheirLabels)
     EXPECT_EQ(CRect(60, 0, 80, 20), positions[5].rcItem - area.TopLeft());
     EXPECT_EQ(-1, g.gallery->ItemFromPoint(area.TopLeft() + CPoint(W + 2, 5)));
     EXPECT_EQ(5, g.gallery->ItemFromPoint(area.TopLeft() + CPoint(65, 5)));
+}
+
+// Rows whose heights sum beyond the int type: every row still starts below the one before and
+// the gallery's height and scroll end stay positive.
+TEST(ControlGalleryTest, TallRowsDoNotWrapAroundTheIntType)
+{
+    GalleryHost g(5);
+    for (int i = 0; i < 5; ++i)
+        g.items->GetItem(i)->SetSize(CSize(0, 0x30000000)); // a full-row item each
+    g.gallery->LayoutItems();
+    const auto& positions = g.gallery->GetPositions();
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        EXPECT_GE(positions[i].rcItem.bottom, positions[i].rcItem.top) << i;
+        if (i > 0)
+            EXPECT_GE(positions[i].rcItem.top, positions[i - 1].rcItem.bottom) << i;
+    }
+    EXPECT_EQ(INT_MAX, g.gallery->GetItemsHeight());
+    g.gallery->DoScroll(SB_BOTTOM, 0);
+    EXPECT_GT(g.gallery->GetScrollOffset(), 0x30000000);
 }
 
 TEST(ControlGalleryTest, ScrollBarPlacesAndScrollingClamps)

@@ -9,6 +9,8 @@
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/themes/DefaultTheme.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,51 @@ TEST(ControlsLayoutTest, ToolBarLayoutsAsATable)
         EXPECT_EQ(c.size.cx, size.cx);
         EXPECT_EQ(c.size.cy, size.cy);
         EXPECT_EQ(c.rects, layout.Rects());
+    }
+}
+
+// Controls as wide or as tall as the int type allows are laid out as the largest extent a control
+// may take: no rectangle turns negative, and the controls after them still follow.
+TEST(ControlsLayoutTest, ControlsOfTheLargestSizesKeepTheirRectanglesPositive)
+{
+    const int largest = CWVPControl::kMaxControlExtent;
+    struct Case
+    {
+        const char* name;
+        std::vector<Item> items;
+        DWORD mode;
+    } cases[] = {
+        {"wide, docked", {{INT_MAX, 20, FALSE, 0}, {20, 20, FALSE, 0}}, kHorzDock | kCommit},
+        {"tall, docked", {{20, INT_MAX, FALSE, 0}, {20, 20, FALSE, 0}}, kHorzDock | kCommit},
+        {"wide and tall, floating", {{INT_MAX, INT_MAX, FALSE, 0}, {20, 20, FALSE, 0}}, kFloating | kCommit},
+        {"negative", {{-500, -500, FALSE, 0}, {20, 20, FALSE, 0}}, kHorzDock | kCommit},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Layout<CWVPCommandBar> layout(c.items);
+        const CSize size = layout.bar->GetControls()->CalcDynamicSize(&layout.dc, INT_MAX, c.mode, CRect(0, 0, 0, 0));
+        EXPECT_GT(size.cx, 0);
+        EXPECT_GT(size.cy, 0);
+        for (int i = 0; i < 2; ++i)
+        {
+            const CRect rc = layout.At(i)->GetRect();
+            EXPECT_GE(rc.Width(), 0) << layout.Rects();
+            EXPECT_GE(rc.Height(), 0) << layout.Rects();
+            EXPECT_LE(rc.Width(), largest) << layout.Rects();
+            EXPECT_LE(rc.Height(), largest) << layout.Rects();
+        }
+        EXPECT_EQ(20, layout.At(1)->GetRect().Width()) << layout.Rects();
+    }
+    // A program's own widths and heights are kept within the same bounds.
+    CWVPControlButton button;
+    for (const int asked : {INT_MAX, -500, 0, 140})
+    {
+        button.SetWidth(asked);
+        button.SetHeight(asked);
+        const int kept = asked < 0 ? 0 : std::min(asked, largest);
+        EXPECT_EQ(kept, button.GetWidth()) << asked;
+        EXPECT_EQ(kept, button.GetHeight()) << asked;
     }
 }
 

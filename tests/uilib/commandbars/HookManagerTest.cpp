@@ -280,6 +280,32 @@ TEST_F(HookManagerTest, DestroyingTheWindowUnhooksIt)
     EXPECT_EQ(nullptr, WVPHookManager()->Lookup(window));
 }
 
+// An auto-delete receiver hooked on two windows lives while either holds it: destroying one window,
+// or removing it from one, leaves it asking in the other; it is deleted once the last lets it go.
+TEST_F(HookManagerTest, AnAutoDeleteReceiverLivesWhileAWindowHoldsIt)
+{
+    const int aliveBefore = Receiver::s_alive;
+    for (const bool destroy : {true, false})
+    {
+        SCOPED_TRACE(destroy ? "window destroyed" : "receiver removed");
+        HWND one = Create(), two = Create();
+        Receiver* shared = new Receiver("shared");
+        shared->m_bAutoDelete = TRUE;
+        WVPHookManager()->SetHook(one, shared);
+        WVPHookManager()->SetHook(two, shared);
+        if (destroy)
+            ASSERT_TRUE(::DestroyWindow(one));
+        else
+            WVPHookManager()->RemoveHook(one, shared);
+        ASSERT_EQ(aliveBefore + 1, Receiver::s_alive);
+        g_log.clear();
+        ::SendMessageW(two, kProbe, 0, 0);
+        EXPECT_EQ((std::vector<std::string>{"shared", "own"}), g_log);
+        ASSERT_TRUE(::DestroyWindow(two));
+        EXPECT_EQ(aliveBefore, Receiver::s_alive);
+    }
+}
+
 // Receivers that leave while a message is dispatched: one that removes an earlier one and itself,
 // then deletes itself, and the window's last receiver leaving inside the walk. Each receiver still
 // registered is asked exactly once, and none that left is asked.

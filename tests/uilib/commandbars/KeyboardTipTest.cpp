@@ -1,5 +1,6 @@
 // Keyboard tips as the paint manager draws them: info background, border, centred letters,
 // greyed on a disabled control, nothing when only the region is asked for.
+#include "CommandBarHost.h"
 #include "DibCanvas.h"
 #include "RwTest.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
@@ -9,6 +10,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -88,4 +92,54 @@ TEST(KeyboardTipTest, TipsAreFramedCentredAndGreyedWhenDisabled)
         EXPECT_EQ(0, canvas.Painted());
     }
     theme->InternalRelease();
+}
+
+// The tips of one bar never repeat a label, whatever letters and digits their captions share:
+// "Cmd 1" to "Cmd 6" twice, captions that are digits or a single letter, and more tips of one first
+// letter than there are digits.
+TEST(KeyboardTipTest, TipsOfOneLevelAreUnique)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CString> captions;
+    };
+    std::vector<CString> twice, many;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 1; i <= 6; ++i)
+        {
+            CString caption;
+            caption.Format(L"Cmd %d", i);
+            twice.push_back(caption);
+        }
+    for (int i = 1; i <= 30; ++i)
+    {
+        CString caption;
+        caption.Format(L"C %d%c", i % 10, WCHAR(L'A' + i % 26));
+        many.push_back(caption);
+    }
+    const Case cases[] = {
+        {"Cmd 1 to Cmd 6 twice", twice},
+        {"shared letters and digits", {L"Cmd 1", L"C1", L"Cm", L"Cmd", L"C", L"1", L"11", L"Cmd 1", L"&Cut", L"Copy"}},
+        {"thirty of one first letter", many},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rwtest::CommandBarHost host;
+        int id = 100;
+        for (const CString& caption : c.captions)
+            host.Add(wvpControlButton, id++, caption);
+        host.Layout();
+        host.manager->ShowKeyboardTips(host.bar, 1);
+        std::set<std::string> labels;
+        const auto& tips = host.manager->GetKeyboardTips();
+        for (INT_PTR i = 0; i < tips.GetSize(); ++i)
+        {
+            const std::string label = CStringA(tips[i]->GetTipText()).GetString();
+            EXPECT_TRUE(labels.insert(label).second) << "the label " << label << " repeats";
+        }
+        EXPECT_EQ(c.captions.size(), labels.size());
+        host.manager->HideKeyboardTips();
+    }
 }

@@ -12,6 +12,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +166,15 @@ TEST(PopupPlacementTest, StaysInsideTheWorkAreaNearEveryEdge)
         {"tall, below a control in the middle", {400, 400}, {400, 380, 480, 400}, WVP_POPUP_OPENBELOW, {200, 700},
          {400, 0, 600, 380}, TRUE},
         {"wider than the work area", {300, 300}, none, WVP_POPUP_OPENBELOW, {1100, 100}, {0, 300, 1100, 400}, FALSE},
+        // Points beyond every monitor open from the nearest point of the work area.
+        {"point far below", {500, 100000}, none, WVP_POPUP_OPENBELOW, {200, 300}, {500, 467, 700, 767}, FALSE},
+        {"point far above and left", {-40000, -40000}, none, WVP_POPUP_OPENBELOW, {200, 300}, {0, 0, 200, 300},
+         FALSE},
+        {"point far right", {90000, 300}, none, WVP_POPUP_OPENBELOW, {200, 300}, {824, 300, 1024, 600}, FALSE},
+        {"point at the largest coordinates", {INT_MAX, INT_MAX}, none, WVP_POPUP_OPENBELOW, {200, 300},
+         {824, 467, 1024, 767}, FALSE},
+        {"point at the smallest coordinates", {INT_MIN, INT_MIN}, none, WVP_POPUP_OPENUP, {200, 300},
+         {0, 0, 200, 300}, FALSE},
     };
     for (const auto& c : cases)
     {

@@ -9,6 +9,8 @@
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/themes/DefaultTheme.h"
 
+#include <climits>
+
 namespace
 {
 // A scroll bar of a fixed rectangle and scroll information, painted by the given painter.
@@ -169,6 +171,42 @@ TEST(ScrollBaseTest, PageLargerThanTheRangeFillsTheTrack)
     }
 }
 
+// Ranges as wide as the int type allows: the thumb still stands where the position is, at the
+// start, in the middle and at the end of the track, and pixels map back to positions in the range.
+TEST(ScrollBaseTest, RangesOfTheWholeIntTypeKeepTheThumbOnTheTrack)
+{
+    Painters p;
+    struct Case
+    {
+        const char* name;
+        int minimum, maximum, page, pos;
+        int thumbStart; // relative to the start of the thumb's range; -1: at its end
+    } cases[] = {
+        {"0 to INT_MAX, at the start", 0, INT_MAX, 10, 0, 0},
+        {"0 to INT_MAX, in the middle", 0, INT_MAX, 10, INT_MAX / 2, 29},
+        {"0 to INT_MAX, at the end", 0, INT_MAX, 10, INT_MAX - 9, -1},
+        {"INT_MIN to INT_MAX, at the start", INT_MIN, INT_MAX, 1 << 30, INT_MIN, 0},
+        {"INT_MIN to INT_MAX, in the middle", INT_MIN, INT_MAX, 1 << 30, -(1 << 29), 25},
+        {"INT_MIN to INT_MAX, at the end", INT_MIN, INT_MAX, 1 << 30, INT_MAX - (1 << 30) + 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTestScroll bar(&p.scroll, CRect(0, 0, 17, 100), c.minimum, c.maximum, c.page, c.pos);
+        bar.CalculateScrollBarInfo();
+        const WVP_SCROLLBAR_POSINFO& i = bar.m_info;
+        EXPECT_GE(i.thumbSize, 8);
+        EXPECT_GT(i.thumbRange, 0);
+        EXPECT_EQ(c.thumbStart < 0 ? i.thumbRange : c.thumbStart, i.thumbStart - i.thumbRangeStart);
+        EXPECT_LE(i.thumbEnd, i.endArrowStart);
+        EXPECT_EQ(c.minimum, bar.PositionOfPixel(i.thumbRangeStart));
+        EXPECT_EQ(c.maximum - c.page + 1, bar.PositionOfPixel(i.endArrowStart));
+        const int middle = bar.PositionOfPixel(i.thumbRangeStart + i.thumbRange / 2);
+        EXPECT_GT(middle, c.minimum);
+        EXPECT_LT(middle, c.maximum - c.page + 1);
+    }
+}
+
 TEST(ScrollBaseTest, ClassicScrollBarsAndSlidersDraw)
 {
     Painters p;
@@ -230,4 +268,19 @@ TEST(ScrollBaseTest, ProgressRangeAndClassicFill)
     for (int x = 0; x < 100; ++x)
         filled += canvas.At(x, 5) == highlight;
     EXPECT_EQ(48, filled); // half of the 96-pixel inner width
+
+    // A position left above a range narrowed after it fills the bar, and nothing beyond it.
+    progress.SetPos(100);
+    progress.SetRange(0, 50);
+    EXPECT_EQ(100, progress.GetPos());
+    DibCanvas wide(200, 10, RGB(1, 2, 3));
+    dc.Attach(wide.dc());
+    painter.DrawProgress(&dc, &progress);
+    dc.Detach();
+    ::GdiFlush();
+    filled = 0;
+    for (int x = 0; x < 200; ++x)
+        filled += wide.At(x, 5) == highlight;
+    EXPECT_EQ(96, filled);
+    EXPECT_EQ(RGB(1, 2, 3), wide.At(150, 5));
 }

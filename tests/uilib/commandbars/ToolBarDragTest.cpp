@@ -136,6 +136,25 @@ TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
     CRect rcFloating;
     bar->GetWindowRect(&rcFloating);
     EXPECT_TRUE(rcFloating.PtInRect(middle)) << rcFloating.left << "," << rcFloating.top;
+    // The bar never floated before: its window is laid out to hold every button, not left an empty
+    // caption.
+    const CRect rcWindow(CPoint(0, 0), rcFloating.Size());
+    CWVPControls* controls = bar->GetControls();
+    int shown = 0;
+    for (int i = 0; i < controls->GetCount(); ++i)
+    {
+        CWVPControl* control = controls->GetAt(i);
+        if (control->IsTemporary())
+            continue;
+        ++shown;
+        EXPECT_FALSE(control->GetHideFlags() & WVP_HIDE_WRAP) << "button " << i << " does not fit";
+        const CRect rc = control->GetRect();
+        CRect inside;
+        inside.IntersectRect(&rc, &rcWindow);
+        EXPECT_FALSE(rc.IsRectEmpty()) << i;
+        EXPECT_EQ(rc, inside) << "button " << i << " lies outside the floating window";
+    }
+    EXPECT_GE(shown, 2);
     CRect rcPane;
     pane.GetWindowRect(&rcPane);
     EXPECT_EQ(rcClient.top, rcPane.top);

@@ -205,6 +205,82 @@ DWORD Expected(int part, int state, bool margin)
            (margin ? o7parts::kProbeMarginBlue : o7parts::kProbeCentreBlue);
 }
 
+namespace
+{
+const DWORD kKeyPixel = 0xFF00FF;
+
+// The shipped set's pixel (x, y) of state s of the part.
+DWORD ShippedPixel(ImageSet& set, const char* part, int state, int x, int y)
+{
+    CWVPOffice2007Image* image = set->LoadFile(Wide(part));
+    EXPECT_NE(nullptr, image) << part;
+    if (!image)
+        return kKeyPixel;
+    const int states = image->GetHeight() / o7parts::Parts()[size_t(o7parts::PartIndex(part))].height;
+    return ProbePixel(image, image->GetSource(state, states), x, y);
+}
+} // namespace
+
+// Parts of the shipped set that must differ where the theme relies on it: the pieces of a strip of
+// grouped buttons are rounded only at the strip's ends and open where they join; a menu's split
+// arrow strip carries no glyph of its own (the menu draws one over it); a folded group's button,
+// which stretches with the group, holds no icon well; the quick access band shows the caption's
+// gloss around its rounded frame, not a flat box.
+TEST(Office2007Images, TheShippedPartsJoinAndStretchAsTheThemeDrawsThem)
+{
+    ImageSet set;
+    ASSERT_TRUE(set->SetHandle(Self(), L"OFFICE2007BLUE_INI"));
+    struct Piece
+    {
+        const char* name;
+        bool roundLeft, roundRight;
+    } pieces[] = {
+        {"TOOLBARBUTTONSSPECIALSINGLE", true, true},
+        {"TOOLBARBUTTONSSPECIALLEFT", true, false},
+        {"TOOLBARBUTTONSSPECIALCENTER", false, false},
+        {"TOOLBARBUTTONSSPECIALRIGHT", false, true},
+        {"TOOLBARBUTTONSSPECIALSPLITLEFT", true, false},
+        {"TOOLBARBUTTONSSPECIALSPLITCENTER", false, false},
+        {"TOOLBARBUTTONSSPECIALSPLITDROPDOWNCENTER", false, false},
+        {"TOOLBARBUTTONSSPECIALSPLITDROPDOWNRIGHT", false, true},
+    };
+    for (const Piece& piece : pieces)
+        for (int state = 0; state < 3; ++state)
+        {
+            SCOPED_TRACE(std::string(piece.name) + " state " + std::to_string(state));
+            const int w = o7parts::Parts()[size_t(o7parts::PartIndex(piece.name))].width;
+            // A rounded end leaves its corner keyed; an open side is painted to its last column.
+            EXPECT_EQ(piece.roundLeft, ShippedPixel(set, piece.name, state, 0, 0) == kKeyPixel);
+            EXPECT_EQ(piece.roundRight, ShippedPixel(set, piece.name, state, w - 1, 0) == kKeyPixel);
+            // An open right side has no border column: its last two columns are the same face.
+            EXPECT_EQ(!piece.roundRight,
+                      ShippedPixel(set, piece.name, state, w - 2, 11) == ShippedPixel(set, piece.name, state, w - 1, 11));
+        }
+
+    // The split arrow strip of a menu item: its face only, in every state.
+    for (int state = 0; state < 3; ++state)
+    {
+        std::vector<DWORD> columns;
+        for (int x = 4; x < 10; ++x)
+            columns.push_back(ShippedPixel(set, "MENUSPLITDROPDOWN", state, x, 11));
+        for (DWORD pixel : columns)
+            EXPECT_EQ(columns[0], pixel) << "a glyph in state " << state;
+    }
+
+    // A folded group's button: every row is even across the stretched middle.
+    int uneven = 0;
+    for (int y = 5; y < 66 - 5; ++y)
+        for (int x = 6; x < 42 - 6; ++x)
+            uneven += ShippedPixel(set, "RIBBONGROUPBUTTON", 0, 5, y) != ShippedPixel(set, "RIBBONGROUPBUTTON", 0, x, y);
+    EXPECT_EQ(0, uneven) << "pixels of an icon well in the stretched middle";
+
+    // The quick access band: outside its rounded frame the caption's gloss, lighter at the top.
+    const DWORD top = ShippedPixel(set, "RIBBONQUICKACCESSAREA", 0, 0, 0);
+    const DWORD bottom = ShippedPixel(set, "RIBBONQUICKACCESSAREA", 0, 0, 25);
+    EXPECT_NE(top, bottom) << "a flat box behind the band";
+    EXPECT_GT(GetBValue(top) + GetGValue(top) + GetRValue(top), GetBValue(bottom) + GetGValue(bottom) + GetRValue(bottom));
+}
+
 TEST(Office2007Images, EveryProbePartHasItsStatesAndMarginsWhereTheTableSays)
 {
     ImageSet set;
@@ -253,6 +329,8 @@ TEST(Office2007Images, FindsBitmapsByListedOrOwnName)
     EXPECT_EQ(nullptr, set->LoadFile(L"NOT_A_PART"));
 }
 
+// A part whose bitmap is missing is not found (its callers draw nothing for it); the parts beside
+// it still load and draw only where they are drawn.
 TEST(Office2007Images, AMissingPartDrawsNothingAndLeavesTheRest)
 {
     ImageSet set;
@@ -264,7 +342,6 @@ TEST(Office2007Images, AMissingPartDrawsNothingAndLeavesTheRest)
     DibCanvas canvas(40, 20, RGB(1, 2, 3));
     CDC dc;
     dc.Attach(canvas.dc());
-    missing->DrawImage(&dc, CRect(0, 0, 20, 20), CRect(0, 0, 12, 12), CRect(3, 3, 3, 3));
     present->DrawImage(&dc, CRect(20, 0, 40, 20), present->GetSource(), CRect(3, 3, 3, 3));
     dc.Detach();
     for (int x = 0; x < 20; ++x)

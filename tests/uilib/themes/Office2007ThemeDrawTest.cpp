@@ -385,7 +385,7 @@ TEST(Office2007ThemeDraw, FrameFromTheProbeSet)
 }
 
 // The progress bar: the track, the chunk up to the position and the leading edge after it, none at
-// 100 %.
+// 100 %, nor for a position left above a range narrowed after it (the chunk stays inside the bar).
 TEST(Office2007ThemeDraw, ProgressFromTheProbeSet)
 {
     ProbeSet probe;
@@ -396,14 +396,16 @@ TEST(Office2007ThemeDraw, ProgressFromTheProbeSet)
     {
         int pos;
         int edgeAt; // the first column of the leading edge, -1 for none
-    } cases[] = {{0, inner.left}, {50, inner.left + 48}, {100, -1}};
+        int narrowedUpper;
+    } cases[] = {{0, inner.left, 100}, {50, inner.left + 48, 100}, {100, -1, 100}, {100, -1, 50}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pos);
         FakeProgress progress(theme.m_pProgressPaintManager, rc);
         progress.SetRange(0, 100);
         progress.SetPos(c.pos);
-        DibCanvas canvas(110, 20, kCanvas);
+        progress.SetRange(0, c.narrowedUpper);
+        DibCanvas canvas(220, 20, kCanvas);
         Paint(canvas, [&](CDC* dc) { theme.m_pProgressPaintManager->DrawProgress(dc, &progress); });
         const int y = rc.CenterPoint().y;
         EXPECT_EQ(Probe("PROGRESSTRACK", 0, true), canvas.At(rc.left, y));
@@ -422,6 +424,8 @@ TEST(Office2007ThemeDraw, ProgressFromTheProbeSet)
         }
         if (c.pos >= 50)
             EXPECT_EQ(Probe("PROGRESSCHUNK", 0, true), canvas.At(inner.left, y));
+        for (int x = rc.right; x < 220; ++x)
+            ASSERT_EQ(kCanvas, canvas.At(x, y)) << "painted beyond the bar at " << x;
     }
 }
 

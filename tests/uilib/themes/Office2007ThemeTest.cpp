@@ -1,8 +1,11 @@
 // The Office 2007 theme: its number in the theme factory, the caption glyph chosen for each
 // button height and command, and the caption font it derives from the system's.
+#include "DibCanvas.h"
 #include "RwTest.h"
 
+#include "uilib/commandbars/CommandBarKeyboardTip.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/themes/Office2007Images.h"
 #include "uilib/themes/Office2007Theme.h"
 #include "uilib/themes/RibbonTheme.h"
 
@@ -52,4 +55,78 @@ TEST(Office2007Theme, CaptionMetrics)
     CWVPPaintManager::GetNonClientMetrics(&ncm);
     LONG system = ncm.lfCaptionFont.lfHeight;
     EXPECT_EQ((system < 0 && system > -11) ? -11 : system, lf.lfHeight);
+}
+
+namespace
+{
+void ExpectSet(COLORREF colour, const char* name)
+{
+    EXPECT_NE(WVP_COLOR_UNSET, colour) << name << " is left unset";
+}
+
+void ExpectSet(const CWVPPaintManagerColorGradient& gradient, const char* name)
+{
+    ExpectSet(gradient.clrLight.GetColor(), name);
+    ExpectSet(gradient.clrDark.GetColor(), name);
+}
+} // namespace
+
+// Without an image set (or with one that lacks every colour) the Office 2007 and ribbon looks keep
+// standard colours for everything the set would give: no colour is left unset, text differs from
+// the face it stands on, and a keyboard tip is painted in the tooltip colours.
+TEST(Office2007Theme, AnEmptySetKeepsTheStandardColours)
+{
+    ASSERT_EQ(WVP_COLOR_UNSET, CWVPOffice2007Images::Instance()->GetImageColor(L"Toolbar", L"ToolbarFace"));
+    CWVPOffice2007Theme office;
+    CWVPRibbonTheme ribbon;
+    for (CWVPOffice2007Theme* theme : {&office, static_cast<CWVPOffice2007Theme*>(&ribbon)})
+    {
+        SCOPED_TRACE(theme == &office ? "Office 2007" : "ribbon");
+        theme->RefreshMetrics();
+        for (int index = 0; index <= 62; ++index)
+            EXPECT_NE(WVP_COLOR_UNSET, theme->GetColor(index)) << "colour index " << index;
+        ExpectSet(theme->m_grcRow, "tool bar face");
+        ExpectSet(theme->m_grcBand, "dock bar face");
+        ExpectSet(theme->m_grcHot, "hot highlight");
+        ExpectSet(theme->m_grcPressed, "pressed highlight");
+        ExpectSet(theme->m_grcChecked, "checked highlight");
+        ExpectSet(theme->m_grcStatusBarTop, "status bar top");
+        ExpectSet(theme->m_grcStatusBarBottom, "status bar bottom");
+        ExpectSet(theme->m_grcMessageBar, "message bar");
+        ExpectSet(theme->m_faceGradient, "disabled icon face");
+        ExpectSet(theme->m_statusBarTextColor, "status bar text");
+        ExpectSet(theme->m_clrStatusBarShadow, "status bar shadow");
+        ExpectSet(theme->m_clrWorkspaceClientTop, "workspace");
+        ExpectSet(theme->m_clrMessageBar, "message bar");
+        ExpectSet(theme->m_clrMessageBarFrame, "message bar frame");
+        ExpectSet(theme->m_infoTextColor, "message bar text");
+        ExpectSet(theme->m_clrFrameCaptionTextActive, "caption text");
+        ExpectSet(theme->m_clrFrameCaptionTextInactive, "inactive caption text");
+        for (int i = 0; i < 4; ++i)
+        {
+            ExpectSet(theme->m_clrFrameBorderActive[i], "frame border");
+            ExpectSet(theme->m_clrFrameBorderInactive[i], "inactive frame border");
+        }
+        EXPECT_NE(theme->m_statusBarTextColor, theme->m_grcStatusBarTop.clrLight.GetColor());
+    }
+    ExpectSet(ribbon.m_clrRibbonFace, "ribbon face");
+    ExpectSet(ribbon.m_clrRibbonText, "ribbon text");
+    ExpectSet(ribbon.m_clrGroupCaptionText, "group caption text");
+    ExpectSet(ribbon.m_clrControlEditNormal, "edit face");
+    ExpectSet(ribbon.m_grcMenuPopupGripper, "popup gripper");
+    EXPECT_NE(ribbon.m_clrRibbonText, ribbon.m_clrRibbonFace);
+    EXPECT_NE(ribbon.m_clrGroupCaptionText, ribbon.m_clrRibbonFace);
+
+    // A keyboard tip of the ribbon look: the tooltip background, read back by pixels.
+    const int width = 40, height = 22;
+    CWVPCommandBarKeyboardTip tip(nullptr, L"W", TRUE);
+    ASSERT_TRUE(tip.CreateEx(WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr));
+    DibCanvas canvas(width, height, RGB(1, 2, 3));
+    CDC dc;
+    dc.Attach(canvas.dc());
+    ribbon.DrawKeyboardTip(&dc, &tip, FALSE);
+    dc.Detach();
+    tip.DestroyWindow();
+    EXPECT_EQ(::GetSysColor(COLOR_INFOBK) & 0xFFFFFF, canvas.At(3, 3));
+    EXPECT_EQ(::GetSysColor(COLOR_INFOBK) & 0xFFFFFF, canvas.At(width - 4, height - 4));
 }
