@@ -164,6 +164,37 @@ void SendAt(CWVPCommandBar* pBar, UINT message, WPARAM wParam, CPoint client)
     ::SendMessageW(pBar->GetSafeHwnd(), message, wParam, MAKELPARAM(client.x, client.y));
 }
 
+// Puts the pointer on a screen point. The desktop can still hand on the motion of an earlier
+// pointer place afterwards: the pointer is put there again until it stays (a few reads in a row).
+void PutPointer(CPoint pt)
+{
+    int steady = 0;
+    for (int tries = 0; tries < 250 && steady < 5; ++tries)
+    {
+        POINT now = {};
+        ::GetCursorPos(&now);
+        if (now.x == pt.x && now.y == pt.y)
+            ++steady;
+        else
+        {
+            steady = 0;
+            ::SetCursorPos(pt.x, pt.y);
+        }
+        ::Sleep(20);
+    }
+}
+
+// The bar's delayed-expansion timer fires with the pointer on one of its items.
+void FireDelayedExpansion(CWVPCommandBar* pBar, int pointerOn)
+{
+    const CPoint pt = ScreenCentre(pBar->GetControl(pointerOn));
+    PutPointer(pt);
+    POINT now = {};
+    ::GetCursorPos(&now);
+    ASSERT_EQ(pt, CPoint(now)) << "the pointer did not stay";
+    ::SendMessageW(pBar->GetSafeHwnd(), WM_TIMER, WVP_TIMER_EXPANDPOPUP, 0);
+}
+
 // Down with the Ctrl key held as the thread's keyboard state says.
 void PressCtrlDown(CWVPPopupBar* pPopup)
 {
@@ -293,19 +324,8 @@ TEST_F(ShortMenuTest, EveryTriggerExpandsTheOpenMenu)
              ::SendMessageW(t.m_menu->GetSafeHwnd(), WM_TIMER, WVP_TIMER_EXPANDBUTTON, 0);
          },
          TRUE},
-        {"delayed expansion over the parent item",
-         [](ShortMenuTest& t) {
-             const CPoint pt = ScreenCentre(t.m_root->GetControl(0));
-             ::SetCursorPos(pt.x, pt.y);
-             ::SendMessageW(t.m_root->GetSafeHwnd(), WM_TIMER, WVP_TIMER_EXPANDPOPUP, 0);
-         },
-         TRUE},
-        {"delayed expansion with the pointer elsewhere",
-         [](ShortMenuTest& t) {
-             const CPoint pt = ScreenCentre(t.m_root->GetControl(1));
-             ::SetCursorPos(pt.x, pt.y);
-             ::SendMessageW(t.m_root->GetSafeHwnd(), WM_TIMER, WVP_TIMER_EXPANDPOPUP, 0);
-         },
+        {"delayed expansion over the parent item", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 0); }, TRUE},
+        {"delayed expansion with the pointer elsewhere", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 1); },
          FALSE},
         {"parent item double-clicked",
          [](ShortMenuTest& t) {
