@@ -220,13 +220,17 @@ BOOL CWVPCommandBar::LoadMenu(CMenu* pMenu, BOOL replace)
         MENUITEMINFOW info = {sizeof info};
         info.fMask = MIIM_FTYPE | MIIM_STATE;
         ::GetMenuItemInfoW(hMenu, UINT(i), TRUE, &info);
-        if (info.fType & MFT_SEPARATOR)
+        // A separator, or a plain item without a command, only starts a group.
+        if ((info.fType & MFT_SEPARATOR) || (!::GetSubMenu(hMenu, i) && ::GetMenuItemID(hMenu, i) == 0))
         {
             beginGroup = TRUE;
             continue;
         }
+        // Both breaks start a column; only the one drawn with a bar starts a group.
         if (info.fType & (MFT_MENUBREAK | MFT_MENUBARBREAK))
             breakColumn = TRUE;
+        if (info.fType & MFT_MENUBARBREAK)
+            beginGroup = TRUE;
         CWVPControl* pControl = m_pControls->AddMenuItem(pMenu, i);
         if (!pControl)
             continue;

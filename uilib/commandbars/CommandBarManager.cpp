@@ -7,6 +7,7 @@
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/commandbars/ControlActions.h"
+#include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/foundation/ImageManager.h"
@@ -84,14 +85,42 @@ CWVPControlAction* CWVPCommandBarManager::CreateAction(int id)
 
 void CWVPCommandBarManager::SetCommandUsed(int id)
 {
-    if (id)
-        m_usedCommands.SetAt(UINT(id), TRUE);
+    if (!IsCommandUsageTracked(id))
+        return;
+    m_pOptions->usedCommands.SetAt(UINT(id), TRUE);
+    m_pOptions->bLayoutChanged = TRUE;
 }
 
 BOOL CWVPCommandBarManager::IsCommandUsed(int id) const
 {
     BOOL used = FALSE;
-    return m_usedCommands.Lookup(UINT(id), used) && used;
+    return m_pOptions->usedCommands.Lookup(UINT(id), used) && used;
+}
+
+void CWVPCommandBarManager::SetRarelyUsedCommands(const UINT* ids, int count)
+{
+    m_rarelyUsedCommands.RemoveAll();
+    for (int i = 0; ids && i < count; ++i)
+        if (ids[i])
+            m_rarelyUsedCommands.SetAt(ids[i], TRUE);
+}
+
+BOOL CWVPCommandBarManager::IsRarelyUsedCommand(UINT id) const
+{
+    BOOL rarelyUsed = FALSE;
+    return m_rarelyUsedCommands.Lookup(id, rarelyUsed) && rarelyUsed;
+}
+
+BOOL CWVPCommandBarManager::IsCommandUsageTracked(int id) const
+{
+    return id != 0 && IsRarelyUsedCommand(UINT(id));
+}
+
+BOOL CWVPCommandBarManager::IsControlRarelyUsed(CWVPControl* pControl) const
+{
+    if (!pControl || pControl->GetID() == 0)
+        return FALSE;
+    return IsRarelyUsedCommand(UINT(pControl->GetID())) && !IsCommandUsed(pControl->GetID());
 }
 
 void CWVPCommandBarManager::SetShortcutText(UINT id, LPCWSTR text)

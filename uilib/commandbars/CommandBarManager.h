@@ -74,9 +74,17 @@ class CWVPCommandBarManager : public CCmdTarget
     {
         return m_pDropSource.get();
     }
-    // Command ids the user ran, for the menus' recently used items.
+    // Short menus: the commands a program marks as rarely used are hidden in its menus until the
+    // user runs them (with the options' full menus off). SetCommandUsed records a run command in
+    // the options' used commands when its use is tracked.
     void SetCommandUsed(int id);
     BOOL IsCommandUsed(int id) const;
+    void SetRarelyUsedCommands(const UINT* ids, int count);
+    BOOL IsRarelyUsedCommand(UINT id) const;
+    // Whether running the command is recorded: those marked as rarely used.
+    virtual BOOL IsCommandUsageTracked(int id) const;
+    // Whether a short menu hides the control: a rarely used command the user has not run yet.
+    virtual BOOL IsControlRarelyUsed(CWVPControl* pControl) const;
 
     // What the bars' idle update and status line read: the options, the shortcut texts of
     // command ids, the active document template (0 none) and the help id of the selection.
@@ -239,7 +247,7 @@ class CWVPCommandBarManager : public CCmdTarget
     CWVPControlActions* m_pActions;
     BOOL m_bCustomizeMode;
     CWVPControl* m_pDragControl;
-    CMap<UINT, UINT, BOOL, BOOL> m_usedCommands;
+    CMap<UINT, UINT, BOOL, BOOL> m_rarelyUsedCommands;
     CArray<CWVPCommandBarKeyboardTip*, CWVPCommandBarKeyboardTip*> m_keyboardTips;
     CWnd* m_pKeyboardTipsWindow;
     int m_nKeyboardTipsLevel;

@@ -286,12 +286,9 @@ void CWVPCommandBar::OnTimer(UINT_PTR id)
             break;
         KillTimer(WVP_TIMER_EXPANDPOPUP);
         CWVPControl* pControl = GetControl(m_nSelected);
-        if (!pControl || m_nPopuped != m_nSelected || !pControl->IsKindOf(RUNTIME_CLASS(CWVPControlPopup)) ||
-            pControl->GetType() != wvpControlPopup || !pControl->IsCursorOver())
-            break;
-        CWVPCommandBar* pBar = pControl->GetCommandBar();
-        if (pBar && pBar->IsKindOf(RUNTIME_CLASS(CWVPPopupBar)) && pBar->GetSafeHwnd())
-            static_cast<CWVPPopupBar*>(pBar)->ExpandHiddenItems();
+        if (pControl && m_nPopuped == m_nSelected && pControl->IsKindOf(RUNTIME_CLASS(CWVPControlPopup)) &&
+            pControl->IsCursorOver())
+            static_cast<CWVPControlPopup*>(pControl)->OnDelayedExpand();
         break;
     }
     default:
@@ -389,6 +386,10 @@ BOOL CWVPCommandBar::SetPopuped(int index, BOOL keyboard)
             SetTrackingMode(0, FALSE, FALSE);
         return FALSE;
     }
+    // A short menu resting open under the pointer long enough shows all its items.
+    CWVPCommandBarManager* manager = GetCommandBars();
+    if (manager && manager->GetCommandBarsOptions()->bShowFullAfterDelay && ::IsWindow(m_hWnd))
+        ::SetTimer(m_hWnd, WVP_TIMER_EXPANDPOPUP, WVP_EXPAND_DELAY, nullptr);
     return TRUE;
 }
 

@@ -421,3 +421,10 @@ void CWVPControlPopup::RestoreCommandBarLinks(CWVPCommandBarList* pList)
     m_nLoadedBarId = 0;
     pList->RestoreLinksOf(pBar);
 }
+
+void CWVPControlPopup::OnDelayedExpand()
+{
+    if (m_bPopuped && m_nType == wvpControlPopup && m_pCommandBar &&
+        m_pCommandBar->IsKindOf(RUNTIME_CLASS(CWVPPopupBar)))
+        static_cast<CWVPPopupBar*>(m_pCommandBar)->ExpandBar();
+}

@@ -50,6 +50,8 @@ class CWVPControlPopup : public CWVPControlButton
 
     virtual BOOL AdjustExcludeRect(CRect& rc, BOOL vertical);
     virtual void UpdateShadow();
+    // The bar's delayed-expansion timer: an open menu of a plain popup shows its hidden items.
+    void OnDelayedExpand();
 
     // TRUE when the other popup's bar is this popup's bar or lies anywhere below it.
     BOOL HasPopupInTree(CWVPControlPopup* pOther) const;

@@ -35,9 +35,6 @@ const LPCWSTR kWindowClass = L"WVPPopupBar";
 const DWORD kWindowStyle = 0x86000100;
 // A popup's bottom edge keeps this far from the work area's.
 const int kBottomGap = 5;
-// Shown without activation at the top of the z-order; an already visible popup keeps its place.
-const UINT kShowFlags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-const UINT kMoveFlags = kShowFlags | SWP_NOZORDER;
 const DWORD kLayoutRightToLeft = WS_EX_LAYOUTRTL | WS_EX_RIGHT;
 // A control whose popup opens toward the left.
 const DWORD kControlOpensLeft = 0x4;
@@ -100,30 +97,6 @@ CWVPPopupBar* CWVPPopupBar::Clone(BOOL recursive)
 CWVPCommandBar* CWVPPopupBar::GetParentCommandBar() const
 {
     return m_pControlPopup ? m_pControlPopup->GetParent() : nullptr;
-}
-
-BOOL CWVPPopupBar::ExpandHiddenItems()
-{
-    if (m_bExpanded)
-        return FALSE;
-    BOOL any = FALSE;
-    for (int i = 0; i < m_pControls->GetCount(); ++i)
-    {
-        CWVPControl* pControl = m_pControls->GetAt(i);
-        if (pControl->GetHideFlags() & WVP_HIDE_EXPAND)
-        {
-            pControl->SetHideFlags(pControl->GetHideFlags() & ~WVP_HIDE_EXPAND);
-            pControl->SetExpandReveal(TRUE);
-            any = TRUE;
-        }
-    }
-    if (!any)
-        return FALSE;
-    m_bExpanded = TRUE;
-    SetPopuped(-1);
-    SetSelected(-1);
-    DelayLayout();
-    return TRUE;
 }
 
 BOOL CWVPPopupBar::IsWrapAllowed() const
@@ -348,10 +321,31 @@ CSize CWVPPopupBar::CalcPopupLayout(int length)
     const int resizeStrip = m_nResizeMode == kResizeHeightOnly ? kResizeStripHeight : kResizeStripHeightCorner;
     if (m_nResizeMode)
         borders.bottom += resizeStrip;
+    // A short menu keeps a strip at its bottom for its expand button, laid out apart from the items.
+    const BOOL menu = m_barType != wvpBarTypeNormal;
+    if (menu && length <= 0)
+        UpdateRarelyUsedItems();
+    CControlExpandButton* expand = menu && m_bHiddenItems ? EnsureExpandButton() : FindExpandButton();
+    int expandHeight = 0;
+    if (expand)
+    {
+        expand->SetHideFlags(expand->GetHideFlags() | WVP_HIDE_HIDDEN);
+        if (m_bHiddenItems)
+            expandHeight =
+                paintManager->DrawSpecialControl(&dc, CControlExpandButton::kDrawKind, expand, this, FALSE, CSize(0, 0))
+                    .cy;
+        borders.bottom += expandHeight;
+    }
     // A popup tool bar (type normal) lays its controls out in rows that wrap at its MRU width.
     const CSize size = m_barType == wvpBarTypeNormal
                            ? m_pControls->CalcDynamicSize(&dc, m_nMRUWidth, kToolBarRowsLayout, GetBorders())
                            : m_pControls->CalcPopupSize(&dc, length, m_nMRUWidth, borders);
+    if (expand && m_bHiddenItems)
+    {
+        const int bottom = size.cy - stripBottom - (m_nResizeMode ? resizeStrip : 0);
+        expand->SetHideFlags(expand->GetHideFlags() & ~WVP_HIDE_HIDDEN);
+        expand->SetRect(CRect(borders.left, bottom - expandHeight, size.cx - borders.right, bottom));
+    }
     m_rcTearOffGripper = m_bTearOffPopup ? CRect(borders.left, stripTop, size.cx - borders.right, borders.top)
                                          : CRect(0, 0, 0, 0);
     m_rcResizeGripper = m_nResizeMode ? CRect(borders.left, size.cy - stripBottom - resizeStrip,
@@ -405,7 +399,9 @@ BOOL CWVPPopupBar::Popup(CWVPControl* pControl, BOOL keyboard)
     const HWND site = GetOwnerSite();
     if (::IsWindow(site))
         ::SendMessageW(site, WVP_WM_POPUPSHOWING, 0, LPARAM(this));
-    if (IsCustomizeMode())
+    // Menus open expanded in customize mode and once one was expanded during this tracking.
+    m_bHiddenItems = m_bExpandAnimation = FALSE;
+    if (IsCustomizeMode() || WVPMouseManager()->m_bExpandedPopups)
         m_bExpanded = TRUE;
 
     UpdateExcludeRect();
@@ -417,7 +413,8 @@ BOOL CWVPPopupBar::Popup(CWVPControl* pControl, BOOL keyboard)
     else
         StopScrolling();
     const BOOL visible = ::IsWindowVisible(m_hWnd);
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.Width(), rc.Height(), visible ? kMoveFlags : kShowFlags);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.Width(), rc.Height(),
+                   visible ? WVP_POPUP_MOVEFLAGS : WVP_POPUP_SHOWFLAGS);
     CWVPCommandBar* pParentBar = GetParentCommandBar();
     if (!::IsWindow(m_hWnd) || (pParentBar && !::IsWindow(pParentBar->GetSafeHwnd())))
     {
@@ -428,7 +425,7 @@ BOOL CWVPPopupBar::Popup(CWVPControl* pControl, BOOL keyboard)
     // The controls' states are current before the first paint.
     m_dwLayoutFlags &= ~DWORD(1);
     OnIdleUpdate();
-    GetPaintManager()->SetCommandBarRegion(this);
+    AnimatePopup();
     WVPMenuSoundPlayer()->RequestSound(CWVPMenuSoundPlayer::kPopupSound);
     SetShadows();
     DelayLayout();
@@ -459,7 +456,7 @@ void CWVPPopupBar::OnControlsChanged()
     CRect now;
     ::GetWindowRect(m_hWnd, &now);
     BOOL tipsShown = FALSE;
-    if (rc != now)
+    if (rc != now || m_bExpandAnimation)
     {
         // Tips placed for the old layout go now and come back, at the new places, once the popup
         // has moved and redrawn.
@@ -467,12 +464,18 @@ void CWVPPopupBar::OnControlsChanged()
         if (tipsShown)
             HideKeyboardTips();
         GetPaintManager()->m_pShadowManager->RemoveShadows(this);
-        ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), kMoveFlags);
-        GetPaintManager()->SetCommandBarRegion(this);
+        if (m_bExpandAnimation)
+            WVPMenuSoundPlayer()->RequestSound(CWVPMenuSoundPlayer::kPopupSound);
+        if (!m_bExpandAnimation || !MoveExpanding(rc, now))
+        {
+            ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), WVP_POPUP_MOVEFLAGS);
+            GetPaintManager()->SetCommandBarRegion(this);
+        }
         SetShadows();
         if (m_pControlPopup)
             m_pControlPopup->UpdateShadow();
     }
+    m_bExpandAnimation = FALSE;
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (tipsShown)
         ::PostMessageW(m_hWnd, WM_TIMER, WVP_TIMER_SHOWKEYBOARDTIPS, 0);
@@ -512,7 +515,8 @@ BOOL CWVPPopupBar::SetTrackingMode(int mode, BOOL selectFirst, BOOL keyboard)
         if (::IsWindow(site))
             ::SendMessageW(site, WVP_WM_POPUPCLOSED, 0, LPARAM(this));
         m_pControlPopup = nullptr;
-        m_bExpanded = FALSE;
+        m_bExpanded = m_bExpandAnimation = FALSE;
+        UpdateExpandButtonTimer(TRUE);
         if (m_bTearOffTimer)
             ::KillTimer(m_hWnd, WVP_TIMER_TEAROFF);
         m_bTearOffTimer = m_bTearOffSelected = FALSE;

@@ -3,6 +3,7 @@
 // a command bar of type 2 at position 5 shown in a top-level tool window that places itself
 // against the control (or point) that opened it and stays inside the monitor's work area.
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/ControlButton.h"
 
 class CWVPControlPopup;
 class CWVPToolBar;
@@ -36,14 +37,40 @@ const int WVP_SCROLL_AREA_HEIGHT = 16;
 const UINT_PTR WVP_TIMER_TEAROFF = 5003;
 const UINT WVP_TEAROFF_INTERVAL = 80;
 const int WVP_TEAROFF_REACH = 10;
+// A short menu (one that hides its rarely used items) ends with the expand button; with the
+// manager's delayed expansion, resting the pointer on it this long expands the menu.
+const int WVP_ID_POPUP_EXPAND = 9150;
+const UINT_PTR WVP_TIMER_EXPANDBUTTON = 5004;
+const UINT WVP_EXPAND_BUTTON_DELAY = 900;
+// A popup shows without activation at the top of the z-order; an open popup moves keeping its place.
+const UINT WVP_POPUP_SHOWFLAGS = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+const UINT WVP_POPUP_MOVEFLAGS = WVP_POPUP_SHOWFLAGS | SWP_NOZORDER;
 
 class CWVPPopupBar : public CWVPCommandBar
 {
     DECLARE_SERIAL(CWVPPopupBar)
 
   public:
+    // The button at the bottom of a short menu: a temporary control drawn by the paint manager
+    // that expands its popup when executed.
+    class CControlExpandButton : public CWVPControlButton
+    {
+      public:
+        // The paint manager's special-control drawing of the button.
+        static const int kDrawKind = 1;
+        CControlExpandButton();
+        void Draw(CDC* pDC) override;
+        CSize GetSize(CDC* pDC) override;
+        void OnExecute() override;
+    };
+
     CWVPPopupBar();
     ~CWVPPopupBar() override;
+
+    // The animation kind (WVPPopupAnimation, 2 to 5) a popup of the animation type plays: the
+    // system's choice follows its menu animation and fade settings, a random type picks among the
+    // three kinds by the random value.
+    static int AFX_CDECL ResolveAnimationKind(int type, BOOL menuAnimation, BOOL menuFade, int random);
 
     // A new popup bar (one reference for the caller) of the manager.
     static CWVPPopupBar* AFX_CDECL CreatePopupBar(CWVPCommandBarManager* manager);
@@ -72,8 +99,27 @@ class CWVPPopupBar : public CWVPCommandBar
     {
         m_pControlPopup = pControl;
     }
-    // Shows the items that only an expanded popup shows; FALSE when there were none.
-    BOOL ExpandHiddenItems();
+    // Shows the rarely used items a short menu hides (relaying the open popup out, with the
+    // expansion animation); FALSE when none were hidden or the popup was already expanded.
+    BOOL ExpandBar();
+    BOOL ExpandHiddenItems()
+    {
+        return ExpandBar();
+    }
+    // Some items are hidden behind the expand button; all items show.
+    BOOL HasHiddenItems() const
+    {
+        return m_bHiddenItems;
+    }
+    BOOL IsExpanded() const
+    {
+        return m_bExpanded;
+    }
+    // The expand button while the popup has one (null otherwise).
+    CControlExpandButton* GetExpandButton() const
+    {
+        return FindExpandButton();
+    }
     // Saved with the bar's state: the borders around its controls, the doubled gripper of a bar
     // torn off from it, and whether it is a context menu.
     CRect GetSavedBorders() const
@@ -211,6 +257,8 @@ class CWVPPopupBar : public CWVPCommandBar
     BOOL DestroyWindow() override;
     // An open popup lays itself out again and moves to its new place.
     void OnControlsChanged() override;
+    // Down with Ctrl, or Down on the last item, expands a short menu.
+    int OnHookKeyDown(UINT key, LPARAM lParam) override;
 
     virtual BOOL Create();
     // The popup's screen rectangle for a size, opened at the point.
@@ -218,12 +266,30 @@ class CWVPPopupBar : public CWVPCommandBar
     // The exclude rectangle, point and directions from the parent control and its bar.
     virtual void UpdateExcludeRect();
     virtual void AdjustExcludeRect(CRect& rc, BOOL vertical);
+    // Plays the opening animation of the manager's options (only for the first popup opened after
+    // the mouse started the tracking) and shapes the window.
+    virtual void AnimatePopup();
     // The popup's size, laid out as a menu (a length above 0 wraps it into columns of that height).
     virtual CSize CalcPopupLayout(int length);
     // The size the popup opens with; popups that lay themselves out differently override it.
     CSize CalcDynamicLayout(int length, DWORD mode) override;
 
   protected:
+    // The animation kind this popup plays when it opens or expands (wvpAnimateNone without one).
+    int GetAnimationKind() const;
+    // Before a layout without a forced length: marks the rarely used items and hides them unless
+    // the popup is expanded (a menu never hides all its items).
+    void UpdateRarelyUsedItems();
+    // The expand button, made and added to the controls when missing; the one still among the
+    // controls (null when they were replaced).
+    CControlExpandButton* EnsureExpandButton();
+    CControlExpandButton* FindExpandButton() const;
+    // Timer 5004 runs while the mouse rests on the expand button (with delayed expansion).
+    void UpdateExpandButtonTimer(BOOL keyboard);
+    void OnExpandButtonTimer();
+    // Moves the open popup to its new rectangle with the expansion animation (FALSE when this
+    // popup plays none).
+    BOOL MoveExpanding(const CRect& rc, const CRect& rcOld);
     // Wrapping long menus into columns is allowed.
     BOOL IsWrapAllowed() const;
     void DrawCommandBar(CDC* pDC, CRect rcClip) override;
@@ -264,6 +330,11 @@ class CWVPPopupBar : public CWVPCommandBar
     CWVPControlPopup* m_pControlPopup;
     BOOL m_bShowShadow;
     BOOL m_bExpanded;
+    BOOL m_bHiddenItems = FALSE;
+    // The next move of the open popup plays the expansion animation.
+    BOOL m_bExpandAnimation = FALSE;
+    CControlExpandButton* m_pExpandButton = nullptr;
+    BOOL m_bExpandTimer = FALSE;
     CPoint m_ptPopup;
     CRect m_rcExclude;
     DWORD m_dwOpenDirection;

@@ -35,7 +35,15 @@ void CWVPPopupBar::LayoutScrolling(int height, BOOL upward, BOOL redraw)
     m_scrollAreas[0].SetRectEmpty();
     m_scrollAreas[1].SetRectEmpty();
     CWVPPaintManager* paintManager = GetPaintManager();
-    const CRect borders = paintManager->GetCommandBarBorders(this);
+    CRect borders = paintManager->GetCommandBarBorders(this);
+    // A short menu's expand button stays at the bottom, below the arrow area.
+    if (CControlExpandButton* expand = m_bHiddenItems ? FindExpandButton() : nullptr)
+    {
+        const int cy = expand->GetRect().Height();
+        borders.bottom += cy;
+        const CRect rc = expand->GetRect();
+        expand->SetRect(CRect(rc.left, height - borders.bottom, rc.right, height - borders.bottom + cy));
+    }
     int separator = 0;
     {
         CClientDC dc(::IsWindow(m_hWnd) ? this : nullptr);
@@ -48,7 +56,7 @@ void CWVPPopupBar::LayoutScrolling(int height, BOOL upward, BOOL redraw)
     for (int i = 0; i < m_pControls->GetCount(); ++i)
     {
         CWVPControl* pControl = m_pControls->GetAt(i);
-        if (pControl->GetParent() != this || !pControl->IsVisible(WVP_HIDE_SCROLL))
+        if (pControl->GetParent() != this || !pControl->IsVisible(WVP_HIDE_SCROLL) || pControl == m_pExpandButton)
             continue;
         pControl->SetHideFlags(pControl->GetHideFlags() | WVP_HIDE_SCROLL);
         shown.push_back(pControl);
@@ -186,7 +194,10 @@ BOOL CWVPPopupBar::SetSelected(int index, BOOL keyboard)
             m_nFirstVisible = index;
         LayoutScrolling(client.Height(), upward, TRUE);
     }
-    return CWVPCommandBar::SetSelected(index, keyboard);
+    if (!CWVPCommandBar::SetSelected(index, keyboard))
+        return FALSE;
+    UpdateExpandButtonTimer(keyboard);
+    return TRUE;
 }
 
 void CWVPPopupBar::OnMouseMove(UINT flags, CPoint pt)
@@ -221,6 +232,8 @@ void CWVPPopupBar::OnTimer(UINT_PTR id)
         OnTearOffTimer();
         return;
     }
+    if (id == WVP_TIMER_EXPANDBUTTON)
+        OnExpandButtonTimer();
     // The bar's own timer handling follows every tick as well.
     CWVPCommandBar::OnTimer(id);
 }

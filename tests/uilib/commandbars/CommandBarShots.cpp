@@ -2,7 +2,7 @@
 // (tools/screenshots.sh runs it; it is not a test): a tool bar with buttons in every state, icons
 // with and without captions, a split button and a drop-down, and a popup column; then a bar window
 // with a hot and a pressed button, and the same bar tracking with its keyboard tips up; and an
-// open popup menu with its submenu.
+// open popup menu with its submenu; and a short menu before and after it expands.
 // Usage: CommandBarShots OUTPUT-FOLDER
 #include <windows.h>
 
@@ -315,6 +315,8 @@ int ShootScreen(HWND hwnd, const std::string& folder, const char* name)
 
 // A long popup menu scrolled to its middle (CommandBarScrollShots.cpp).
 int ShootScrollingMenu(const std::string& folder);
+// A short menu and the same menu expanded (CommandBarShortMenuShots.cpp).
+int ShootShortMenu(const std::string& folder);
 // An MDI frame with a maximised child (CommandBarMdiShots.cpp).
 int ShootMdiFrame(const std::string& folder);
 // The scene in customize mode with a drop mark shown (CommandBarCustomizeShots.cpp).
@@ -357,6 +359,7 @@ int main(int argc, char** argv)
         failures += ShootBarWindow(folder);
         failures += ShootPopupMenu(folder);
         failures += ShootScrollingMenu(folder);
+        failures += ShootShortMenu(folder);
         failures += ShootFieldsBar(folder);
         failures += ShootFrame(folder);
         failures += ShootMdiFrame(folder);

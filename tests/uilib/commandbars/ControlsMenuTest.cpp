@@ -32,7 +32,9 @@ struct MenuHandle
 };
 
 // "&File" as a popup menu: an item with a shortcut, a separator, an item that makes no
-// control, a column break, a submenu whose id follows a tab, and two items of the OLE verbs id.
+// control, a column break, a submenu whose id follows a tab, a heading without a command (it only
+// starts a group), two items of the OLE verbs id and a column break drawn with a bar (which starts
+// a group too).
 HMENU BuildFileMenu()
 {
     HMENU menu = ::CreatePopupMenu();
@@ -45,9 +47,11 @@ HMENU BuildFileMenu()
     ::AppendMenuW(recent, MF_STRING, 300, L"First file");
     ::AppendMenuW(recent, MF_STRING, 301, L"Second file");
     ::AppendMenuW(menu, MF_POPUP, UINT_PTR(recent), L"&Recent\t205");
+    ::AppendMenuW(menu, MF_STRING, 0, L"Heading");
     ::AppendMenuW(menu, MF_STRING, 0xE210, L"<<OLE VERBS GO HERE>>");
     // Shares the placeholder's action (and so its caption), but is not the placeholder.
     ::AppendMenuW(menu, MF_STRING, 0xE210, L"Object");
+    ::AppendMenuW(menu, MF_STRING | MF_MENUBARBREAK, 103, L"Third column");
     ::SetMenuDefaultItem(menu, 2, TRUE);
     return menu;
 }
@@ -64,7 +68,7 @@ TEST(ControlsMenuTest, MenuItemsBecomeControls)
     CWVPPopupBar* bar = CWVPPopupBar::CreatePopupBar(&manager);
     ASSERT_TRUE(bar->LoadMenu(CMenu::FromHandle(menu.handle), TRUE));
     CWVPControls* controls = bar->GetControls();
-    ASSERT_EQ(6, controls->GetCount());
+    ASSERT_EQ(7, controls->GetCount());
 
     struct Expected
     {
@@ -75,11 +79,15 @@ TEST(ControlsMenuTest, MenuItemsBecomeControls)
         BOOL columnBreak;
         BOOL visible;
     } expected[] = {
-        {100, 1, "&Open", FALSE, FALSE, TRUE},       {101, 1, "&Save", TRUE, FALSE, TRUE},
-        {102, 1, "Second column", FALSE, TRUE, TRUE}, {205, 2, "&Recent", FALSE, FALSE, TRUE},
-        {0xE210, 1, "<<OLE VERBS GO HERE>>", FALSE, FALSE, FALSE}, {0xE210, 1, "<<OLE VERBS GO HERE>>", FALSE, FALSE, TRUE},
+        {100, 1, "&Open", FALSE, FALSE, TRUE},
+        {101, 1, "&Save", TRUE, FALSE, TRUE},
+        {102, 1, "Second column", FALSE, TRUE, TRUE},
+        {205, 2, "&Recent", FALSE, FALSE, TRUE},
+        {0xE210, 1, "<<OLE VERBS GO HERE>>", TRUE, FALSE, FALSE},
+        {0xE210, 1, "<<OLE VERBS GO HERE>>", FALSE, FALSE, TRUE},
+        {103, 1, "Third column", TRUE, TRUE, TRUE},
     };
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
     {
         SCOPED_TRACE(i);
         CWVPControl* control = controls->GetAt(i);

@@ -1,0 +1,65 @@
+// Screenshots of a short menu, for CommandBarShots: the menu with its rarely used items hidden
+// behind the expand button, and the same menu expanded (the rarely used items in their own look).
+#include "DibCanvas.h"
+#include "PngWriter.h"
+#include "SkinGallery.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PopupBar.h"
+
+#include <stdio.h>
+
+#include <string>
+
+int ShootScreen(HWND hwnd, const std::string& folder, const char* name);
+
+int ShootShortMenu(const std::string& folder)
+{
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 260, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr);
+    CWVPCommandBarManager manager;
+    manager.SetSite(host);
+    const UINT rarelyUsed[] = {402, 403, 406};
+    manager.SetRarelyUsedCommands(rarelyUsed, 3);
+    manager.GetCommandBarsOptions()->bAlwaysShowFullMenus = FALSE;
+    manager.GetCommandBarsOptions()->animationType = wvpAnimateNone;
+    // The host handles no command: the items show enabled all the same.
+    manager.GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, 401, L"&Add files...\tCtrl+O");
+    ::AppendMenuW(menu, MF_STRING, 402, L"Add &folder...");
+    ::AppendMenuW(menu, MF_STRING, 403, L"&Import task list...");
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING, 404, L"&Start\tF5");
+    ::AppendMenuW(menu, MF_STRING, 405, L"S&top");
+    ::AppendMenuW(menu, MF_STRING, 406, L"Shut &down when done");
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING, 407, L"E&xit\tAlt+F4");
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
+    popup->LoadMenu(CMenu::FromHandle(menu), TRUE);
+    ::DestroyMenu(menu);
+    popup->SetPopupPoint(CPoint(20, 10));
+    popup->SetOpenDirection(WVP_POPUP_OPENBELOW);
+    int failures = 0;
+    if (popup->Popup(nullptr, FALSE) && popup->HasHiddenItems())
+    {
+        ::RedrawWindow(popup->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        rwtest::SkinGallery::Pump();
+        failures += ShootScreen(host, folder, "commandbar-short-menu.png");
+        popup->ExpandBar();
+        ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(popup->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        rwtest::SkinGallery::Pump();
+        failures += ShootScreen(host, folder, "commandbar-short-menu-expanded.png");
+        popup->SetTrackingMode(0);
+    }
+    else
+    {
+        printf("FAILED to open the short menu with hidden items\n");
+        ++failures;
+    }
+    popup->InternalRelease();
+    ::DestroyWindow(host);
+    return failures;
+}

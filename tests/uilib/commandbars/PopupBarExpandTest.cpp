@@ -1,0 +1,537 @@
+// Short menus and popup animations: a popup hides its manager's rarely used items behind an expand
+// button (never all of them), every trigger expands it, used commands are kept with the options,
+// and the options' animation kinds play through the paint manager when a popup opens or expands.
+#include "ArchiveBytes.h"
+#include "DibCanvas.h"
+#include "RwTest.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PaintManager.h"
+#include "uilib/commandbars/PopupBar.h"
+#include "uilib/foundation/PropExchangeArchive.h"
+#include "uilib/themes/DefaultTheme.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The short menu: "Import", "Export" and "Properties" are rarely used.
+const int kOpen = 1001, kImport = 1002, kExport = 1003, kClose = 1004, kProperties = 1005;
+const UINT kRarelyUsed[] = {kImport, kExport, kProperties};
+const int kItems[] = {kOpen, kImport, kExport, kClose, kProperties};
+const WCHAR* const kCaptions[] = {L"&Open", L"&Import", L"&Export", L"&Close", L"&Properties"};
+
+// The default look, recording the animations it plays. The picture of an opening animation is
+// kept to compare with what the popup paints afterwards.
+class RecordingTheme : public CWVPDefaultTheme
+{
+  public:
+    std::vector<int> opened;
+    std::vector<BOOL> expanded;
+    std::vector<COLORREF> picture;
+    CRect pictureRect;
+
+    void Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int kind) override
+    {
+        opened.push_back(kind);
+        pictureRect = rc;
+        picture.clear();
+        for (CPoint pt : Samples(rc))
+            picture.push_back(pSrcDC->GetPixel(pt));
+        CWVPDefaultTheme::Animate(pDestDC, pSrcDC, rc, kind);
+    }
+    int AnimateExpanding(CWVPCommandBar* pPopup, CDC* pDestDC, CDC* pSrcDC, BOOL topDown) override
+    {
+        expanded.push_back(topDown);
+        return CWVPDefaultTheme::AnimateExpanding(pPopup, pDestDC, pSrcDC, topDown);
+    }
+    // A grid of points across the rectangle.
+    static std::vector<CPoint> Samples(const CRect& rc)
+    {
+        std::vector<CPoint> points;
+        for (int y = rc.top + 1; y < rc.bottom; y += 3)
+            for (int x = rc.left + 1; x < rc.right; x += 5)
+                points.push_back(CPoint(x, y));
+        return points;
+    }
+};
+
+LRESULT CALLBACK SiteProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A site window with a manager whose menus are short, a paint manager that records its
+// animations (with no time spent on them), and a root popup whose "&File" item opens the short
+// menu.
+class ShortMenuTest : public ::testing::Test
+{
+  public:
+    void SetUp() override
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = SiteProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"RwShortMenuSite";
+        ::RegisterClassW(&wc);
+        m_site = ::CreateWindowExW(0, wc.lpszClassName, L"site", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        ASSERT_NE(nullptr, m_site);
+        m_theme = new RecordingTheme;
+        CWVPPaintManager::SetCustomTheme(m_theme);
+        m_theme->m_nAnimationSteps = 3;
+        m_theme->m_nAnimationTime = 0;
+        m_manager.SetSite(m_site);
+        m_manager.SetRarelyUsedCommands(kRarelyUsed, int(std::size(kRarelyUsed)));
+        Options()->bAlwaysShowFullMenus = FALSE;
+        Options()->animationType = wvpAnimateNone;
+        // The site handles no command: its items stay enabled all the same.
+        Options()->bDisableCommandIfNoHandler = FALSE;
+
+        m_root = CWVPPopupBar::CreatePopupBar(&m_manager);
+        m_root->GetControls()->AddByType(wvpControlPopup, 900, L"")->SetCaption(L"&File");
+        m_root->GetControls()->AddByType(wvpControlButton, 901, L"")->SetCaption(L"&Help");
+        m_menu = static_cast<CWVPPopupBar*>(m_root->GetControls()->GetAt(0)->GetCommandBar());
+        ASSERT_NE(nullptr, m_menu);
+        for (size_t i = 0; i < std::size(kItems); ++i)
+            m_menu->GetControls()->AddByType(wvpControlButton, kItems[i], L"")->SetCaption(kCaptions[i]);
+    }
+    void TearDown() override
+    {
+        if (m_root)
+        {
+            m_root->SetTrackingMode(0);
+            m_root->InternalRelease();
+        }
+        CWVPPaintManager::ReleaseInstance();
+        ::DestroyWindow(m_site);
+    }
+    CWVPCommandBarManagerOptions* Options()
+    {
+        return m_manager.GetCommandBarsOptions();
+    }
+    // Opens the root at the top left of the screen and the short menu from its first item.
+    void OpenMenu()
+    {
+        m_root->SetPopupPoint(CPoint(40, 30));
+        ASSERT_TRUE(m_root->Popup(nullptr, FALSE));
+        ASSERT_TRUE(m_root->SetPopuped(0));
+        ASSERT_TRUE(::IsWindowVisible(m_menu->GetSafeHwnd()));
+    }
+    CRect MenuRect() const
+    {
+        CRect rc;
+        ::GetWindowRect(m_menu->GetSafeHwnd(), &rc);
+        return rc;
+    }
+    std::set<int> HiddenItems() const
+    {
+        std::set<int> ids;
+        for (int i = 0; i < m_menu->GetControlCount(); ++i)
+            if (m_menu->GetControl(i)->GetHideFlags() & WVP_HIDE_EXPAND)
+                ids.insert(m_menu->GetControl(i)->GetID());
+        return ids;
+    }
+    int IndexOf(int id) const
+    {
+        CWVPControl* pControl = m_menu->GetControls()->FindControlById(id);
+        return pControl ? pControl->GetIndex() : -1;
+    }
+
+    HWND m_site = nullptr;
+    RecordingTheme* m_theme = nullptr;
+    CWVPCommandBarManager m_manager;
+    CWVPPopupBar* m_root = nullptr;
+    CWVPPopupBar* m_menu = nullptr;
+};
+
+// Screen point of a control's centre.
+CPoint ScreenCentre(CWVPControl* pControl)
+{
+    CPoint pt = pControl->GetRect().CenterPoint();
+    ::ClientToScreen(pControl->GetParent()->GetSafeHwnd(), &pt);
+    return pt;
+}
+
+void SendAt(CWVPCommandBar* pBar, UINT message, WPARAM wParam, CPoint client)
+{
+    ::SendMessageW(pBar->GetSafeHwnd(), message, wParam, MAKELPARAM(client.x, client.y));
+}
+
+// Puts the pointer on a screen point. The desktop can still hand on the motion of an earlier
+// pointer place afterwards: the pointer is put there again until it stays (a few reads in a row).
+void PutPointer(CPoint pt)
+{
+    int steady = 0;
+    for (int tries = 0; tries < 250 && steady < 5; ++tries)
+    {
+        POINT now = {};
+        ::GetCursorPos(&now);
+        if (now.x == pt.x && now.y == pt.y)
+            ++steady;
+        else
+        {
+            steady = 0;
+            ::SetCursorPos(pt.x, pt.y);
+        }
+        ::Sleep(20);
+    }
+}
+
+// The bar's delayed-expansion timer fires with the pointer on one of its items.
+void FireDelayedExpansion(CWVPCommandBar* pBar, int pointerOn)
+{
+    const CPoint pt = ScreenCentre(pBar->GetControl(pointerOn));
+    PutPointer(pt);
+    POINT now = {};
+    ::GetCursorPos(&now);
+    ASSERT_EQ(pt, CPoint(now)) << "the pointer did not stay";
+    ::SendMessageW(pBar->GetSafeHwnd(), WM_TIMER, WVP_TIMER_EXPANDPOPUP, 0);
+}
+
+// Down with the Ctrl key held as the thread's keyboard state says.
+void PressCtrlDown(CWVPPopupBar* pPopup)
+{
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    const BYTE ctrl = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    pPopup->OnHookKeyDown(VK_DOWN, 0);
+    keys[VK_CONTROL] = ctrl;
+    ::SetKeyboardState(keys);
+}
+} // namespace
+
+// The layout hides the rarely used commands the user has not run yet behind the expand button at
+// the bottom; a menu with nothing else to show, or with full menus on, hides nothing.
+TEST_F(ShortMenuTest, RarelyUsedItemsHideBehindTheExpandButton)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<UINT> rarelyUsed;
+        std::vector<int> used;
+        BOOL fullMenus;
+        std::vector<int> hiddenAnyway;
+        std::set<int> hidden;
+    } cases[] = {
+        {"short menu", {kImport, kExport, kProperties}, {}, FALSE, {}, {kImport, kExport, kProperties}},
+        {"a used command shows", {kImport, kExport, kProperties}, {kExport, kOpen}, FALSE, {}, {kImport, kProperties}},
+        {"full menus", {kImport, kExport, kProperties}, {}, TRUE, {}, {}},
+        {"every item rarely used", {kOpen, kImport, kExport, kClose, kProperties}, {}, FALSE, {}, {}},
+        {"the common items hidden anyway", {kImport, kExport, kProperties}, {}, FALSE, {kOpen, kClose}, {}},
+    };
+    int fullHeight = 0, shortHeight = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CWVPCommandBarManager manager;
+        manager.SetRarelyUsedCommands(c.rarelyUsed.data(), int(c.rarelyUsed.size()));
+        manager.GetCommandBarsOptions()->bAlwaysShowFullMenus = c.fullMenus;
+        for (int id : c.used)
+            manager.SetCommandUsed(id);
+        CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
+        for (size_t i = 0; i < std::size(kItems); ++i)
+        {
+            CWVPControl* pControl = popup->GetControls()->AddByType(wvpControlButton, kItems[i], L"");
+            pControl->SetCaption(kCaptions[i]);
+            for (int id : c.hiddenAnyway)
+                if (id == kItems[i])
+                    pControl->SetHideFlags(WVP_HIDE_HIDDEN);
+        }
+        const CSize size = popup->CalcDynamicLayout(0, 0);
+        std::set<int> hidden;
+        int lastBottom = 0;
+        for (int i = 0; i < popup->GetControlCount(); ++i)
+        {
+            CWVPControl* pControl = popup->GetControl(i);
+            if (pControl->GetHideFlags() & WVP_HIDE_EXPAND)
+                hidden.insert(pControl->GetID());
+            if (pControl->IsVisible(0) && pControl->GetID() != WVP_ID_POPUP_EXPAND)
+                lastBottom = std::max(lastBottom, int(pControl->GetRect().bottom));
+        }
+        EXPECT_EQ(c.hidden, hidden);
+        EXPECT_EQ(!c.hidden.empty(), popup->HasHiddenItems());
+        CWVPControl* button = popup->GetExpandButton();
+        EXPECT_EQ(!c.hidden.empty(), button && button->IsVisible(0)) << "the expand button shows";
+        if (!c.hidden.empty() && button)
+        {
+            // A strip of its own under the items, inside the popup, skipped by the keyboard.
+            EXPECT_EQ(lastBottom, button->GetRect().top);
+            EXPECT_EQ(12, button->GetRect().Height());
+            EXPECT_LE(button->GetRect().bottom, size.cy);
+            EXPECT_TRUE(button->IsTemporary());
+            EXPECT_NE(0u, button->GetFlags() & WVP_CONTROLFLAG_SKIPFOCUS);
+            // The rarely used items are marked for the rarely used look once they show.
+            EXPECT_TRUE(popup->GetControls()->FindControlById(kImport)->GetExpandReveal());
+            shortHeight = size.cy;
+        }
+        if (c.fullMenus)
+            fullHeight = size.cy;
+        popup->InternalRelease();
+    }
+    EXPECT_LT(shortHeight, fullHeight);
+}
+
+// Every way of expanding an open short menu: all its items show, the window grows, the expand button
+// goes, and a menu opened again during the same tracking opens expanded. Down on another item, and
+// the delayed expansion with the pointer elsewhere, expand nothing.
+TEST_F(ShortMenuTest, EveryTriggerExpandsTheOpenMenu)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(ShortMenuTest&)> trigger;
+        BOOL expands;
+    } cases[] = {
+        {"expand button clicked",
+         [](ShortMenuTest& t) {
+             CWVPControl* button = t.m_menu->GetExpandButton();
+             ASSERT_NE(nullptr, button);
+             const CPoint pt = button->GetRect().CenterPoint();
+             SendAt(t.m_menu, WM_MOUSEMOVE, 0, pt);
+             SendAt(t.m_menu, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+             SendAt(t.m_menu, WM_LBUTTONUP, 0, pt);
+         },
+         TRUE},
+        {"Ctrl+Down", [](ShortMenuTest& t) { PressCtrlDown(t.m_menu); }, TRUE},
+        {"Down on the last item",
+         [](ShortMenuTest& t) {
+             t.m_menu->SetSelected(t.IndexOf(kClose), TRUE);
+             t.m_menu->OnHookKeyDown(VK_DOWN, 0);
+         },
+         TRUE},
+        {"Down on another item",
+         [](ShortMenuTest& t) {
+             t.m_menu->SetSelected(t.IndexOf(kOpen), TRUE);
+             t.m_menu->OnHookKeyDown(VK_DOWN, 0);
+             EXPECT_EQ(t.IndexOf(kClose), t.m_menu->GetSelected()) << "Down moves past the hidden items";
+         },
+         FALSE},
+        {"the pointer rests on the expand button",
+         [](ShortMenuTest& t) {
+             CWVPControl* button = t.m_menu->GetExpandButton();
+             ASSERT_NE(nullptr, button);
+             t.m_menu->SetSelected(button->GetIndex(), FALSE);
+             EXPECT_TRUE(::KillTimer(t.m_menu->GetSafeHwnd(), WVP_TIMER_EXPANDBUTTON)) << "no 900 ms timer";
+             ::SendMessageW(t.m_menu->GetSafeHwnd(), WM_TIMER, WVP_TIMER_EXPANDBUTTON, 0);
+         },
+         TRUE},
+        {"delayed expansion over the parent item", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 0); }, TRUE},
+        {"delayed expansion with the pointer elsewhere", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 1); },
+         FALSE},
+        {"parent item double-clicked",
+         [](ShortMenuTest& t) {
+             SendAt(t.m_root, WM_LBUTTONDBLCLK, MK_LBUTTON, t.m_root->GetControl(0)->GetRect().CenterPoint());
+         },
+         TRUE},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OpenMenu();
+        // Opening the menu started the root's delayed expansion (5 s): the cases fire it themselves.
+        EXPECT_TRUE(::KillTimer(m_root->GetSafeHwnd(), WVP_TIMER_EXPANDPOPUP));
+        ASSERT_TRUE(m_menu->HasHiddenItems());
+        const CRect before = MenuRect();
+        c.trigger(*this);
+        if (!c.expands)
+        {
+            EXPECT_FALSE(m_menu->IsExpanded());
+            EXPECT_EQ((std::set<int>{kImport, kExport, kProperties}), HiddenItems());
+            EXPECT_EQ(before, MenuRect());
+        }
+        else
+        {
+            EXPECT_TRUE(m_menu->IsExpanded());
+            EXPECT_TRUE(HiddenItems().empty());
+            for (int id : kItems)
+                EXPECT_TRUE(m_menu->GetControls()->FindControlById(id)->IsVisible(0)) << id;
+            EXPECT_FALSE(m_menu->GetExpandButton() && m_menu->GetExpandButton()->IsVisible(0));
+            EXPECT_EQ(before.top, MenuRect().top);
+            EXPECT_GT(MenuRect().Height(), before.Height());
+            // Closed and opened again in the same tracking: expanded at once.
+            m_root->SetPopuped(-1);
+            ASSERT_TRUE(m_root->SetPopuped(0));
+            EXPECT_TRUE(m_menu->IsExpanded());
+            EXPECT_FALSE(m_menu->HasHiddenItems());
+        }
+        m_root->SetTrackingMode(0);
+        EXPECT_EQ(nullptr, m_menu->GetSafeHwnd());
+    }
+    // A new tracking starts with short menus again.
+    OpenMenu();
+    EXPECT_TRUE(m_menu->HasHiddenItems());
+    EXPECT_FALSE(m_menu->IsExpanded());
+}
+
+// Running a command records it only when its use is tracked (a rarely used command); the used
+// commands and the menu options go through the options' exchange, and a damaged stream changes
+// nothing.
+TEST(ShortMenuOptionsTest, UsedCommandsAreKeptWithTheOptions)
+{
+    CWVPCommandBarManager manager;
+    manager.SetRarelyUsedCommands(kRarelyUsed, int(std::size(kRarelyUsed)));
+    CWVPCommandBarManagerOptions* options = manager.GetCommandBarsOptions();
+    manager.SetCommandUsed(kOpen);
+    EXPECT_FALSE(manager.IsCommandUsed(kOpen)) << "an untracked command was recorded";
+    EXPECT_FALSE(options->bLayoutChanged);
+    manager.SetCommandUsed(kExport);
+    EXPECT_TRUE(manager.IsCommandUsed(kExport));
+    EXPECT_TRUE(options->bLayoutChanged);
+    options->bAlwaysShowFullMenus = FALSE;
+    options->bShowFullAfterDelay = FALSE;
+    options->animationType = wvpAnimateFade;
+
+    const ArchiveBytes saved = StoreArchiveBytes([&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        EXPECT_TRUE(options->DoPropExchange(&px));
+    });
+    CWVPCommandBarManagerOptions loaded;
+    EXPECT_EQ(-1, LoadArchiveBytes(saved, [&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        EXPECT_TRUE(loaded.DoPropExchange(&px));
+    }));
+    EXPECT_FALSE(loaded.bAlwaysShowFullMenus);
+    EXPECT_FALSE(loaded.bShowFullAfterDelay);
+    EXPECT_EQ(int(wvpAnimateFade), loaded.animationType);
+    BOOL used = FALSE;
+    EXPECT_TRUE(loaded.usedCommands.Lookup(kExport, used) && used);
+    EXPECT_EQ(1, int(loaded.usedCommands.GetCount()));
+
+    // Streams with an impossible count or animation type, and a cut one.
+    const auto write = [](long count, long animation) {
+        return StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            BOOL flag = FALSE;
+            WVPExchangeBool(&px, L"AlwaysShowFullMenus", flag, TRUE);
+            WVPExchangeBool(&px, L"ShowFullAfterDelay", flag, TRUE);
+            WVPExchangeLong(&px, L"AnimationType", animation, 0);
+            WVPExchangeLong(&px, L"UsedCommandCount", count, 0);
+        });
+    };
+    const struct
+    {
+        const char* name;
+        ArchiveBytes bytes;
+    } damaged[] = {
+        {"negative count", write(-1, 0)},
+        {"count beyond any program", write(0x7FFFFFFF, 0)},
+        {"unknown animation", write(0, 9)},
+        {"cut after the count", write(3, 0)},
+        {"cut in the middle", ArchiveBytes(saved.begin(), saved.begin() + saved.size() / 2)},
+    };
+    for (const auto& d : damaged)
+    {
+        SCOPED_TRACE(d.name);
+        CWVPCommandBarManagerOptions target;
+        target.usedCommands.SetAt(77, TRUE);
+        LoadArchiveBytes(d.bytes, [&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            EXPECT_FALSE(target.DoPropExchange(&px));
+        });
+        EXPECT_TRUE(target.bAlwaysShowFullMenus);
+        EXPECT_TRUE(target.bShowFullAfterDelay);
+        EXPECT_EQ(int(wvpAnimateSystem), target.animationType);
+        EXPECT_EQ(1, int(target.usedCommands.GetCount()));
+    }
+}
+
+// The animation kind of each type: the system's choice follows its menu settings, a random type
+// picks among unfold, slide and fade, and anything else is no animation.
+TEST(PopupAnimationKindTest, TypesGiveTheirKinds)
+{
+    const struct
+    {
+        int type;
+        BOOL menuAnimation, menuFade;
+        int random;
+        int kind;
+    } cases[] = {
+        {wvpAnimateSystem, FALSE, TRUE, 0, wvpAnimateNone},
+        {wvpAnimateSystem, TRUE, FALSE, 0, wvpAnimateSlide},
+        {wvpAnimateSystem, TRUE, TRUE, 0, wvpAnimateFade},
+        {wvpAnimateRandom, FALSE, FALSE, 0, wvpAnimateUnfold},
+        {wvpAnimateRandom, FALSE, FALSE, 4, wvpAnimateSlide},
+        {wvpAnimateRandom, FALSE, FALSE, 8, wvpAnimateFade},
+        {wvpAnimateUnfold, FALSE, FALSE, 0, wvpAnimateUnfold},
+        {wvpAnimateSlide, TRUE, TRUE, 0, wvpAnimateSlide},
+        {wvpAnimateFade, FALSE, FALSE, 0, wvpAnimateFade},
+        {wvpAnimateNone, TRUE, TRUE, 0, wvpAnimateNone},
+        {17, TRUE, TRUE, 0, wvpAnimateNone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.kind, CWVPPopupBar::ResolveAnimationKind(c.type, c.menuAnimation, c.menuFade, c.random))
+            << c.type << " " << c.random;
+}
+
+// A popup opened after the mouse started the tracking plays the options' animation once, from a
+// picture of itself; the next popup of the same tracking, a popup in customize mode and a popup with
+// the animation off only take their shape. Expanding plays the expanding animation downward.
+TEST_F(ShortMenuTest, PopupsPlayTheOptionsAnimations)
+{
+    for (int kind : {wvpAnimateUnfold, wvpAnimateSlide, wvpAnimateFade, wvpAnimateNone})
+    {
+        SCOPED_TRACE(kind);
+        Options()->animationType = kind;
+        m_theme->opened.clear();
+        m_theme->picture.clear();
+        m_root->SetPopupPoint(CPoint(40, 30));
+        ASSERT_TRUE(m_root->Popup(nullptr, FALSE));
+        if (kind == wvpAnimateNone)
+        {
+            EXPECT_TRUE(m_theme->opened.empty());
+            m_root->SetTrackingMode(0);
+            continue;
+        }
+        ASSERT_EQ(std::vector<int>{kind}, m_theme->opened) << "a popup without a parent bar animates";
+        // The animation's picture is what the popup then paints.
+        ::UpdateWindow(m_root->GetSafeHwnd());
+        CClientDC dc(m_root);
+        const std::vector<CPoint> points = RecordingTheme::Samples(m_theme->pictureRect);
+        ASSERT_EQ(points.size(), m_theme->picture.size());
+        std::set<COLORREF> colours;
+        int differ = 0;
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            colours.insert(m_theme->picture[i]);
+            differ += dc.GetPixel(points[i]) != m_theme->picture[i];
+        }
+        EXPECT_GT(colours.size(), 2u) << "the picture is blank";
+        EXPECT_EQ(0, differ) << "of " << points.size() << " points differ from the popup";
+
+        // The submenu of a tracking the mouse did not start does not animate; with the mouse it
+        // does, once.
+        m_root->m_bMouseStartedTracking = FALSE;
+        ASSERT_TRUE(m_root->SetPopuped(0));
+        EXPECT_EQ(1u, m_theme->opened.size());
+        m_root->SetPopuped(-1);
+        m_root->m_bMouseStartedTracking = TRUE;
+        ASSERT_TRUE(m_root->SetPopuped(0));
+        EXPECT_EQ(2u, m_theme->opened.size());
+        EXPECT_FALSE(m_root->m_bMouseStartedTracking);
+
+        // Expanding grows the menu downward with the expanding animation.
+        m_theme->expanded.clear();
+        ASSERT_TRUE(m_menu->ExpandBar());
+        EXPECT_EQ(std::vector<BOOL>{TRUE}, m_theme->expanded);
+        m_root->SetTrackingMode(0);
+    }
+
+    // Customize mode shows popups at once.
+    Options()->animationType = wvpAnimateSlide;
+    m_theme->opened.clear();
+    m_manager.SetCustomizeMode(TRUE);
+    m_root->SetPopupPoint(CPoint(40, 30));
+    ASSERT_TRUE(m_root->Popup(nullptr, FALSE));
+    EXPECT_TRUE(m_theme->opened.empty());
+    m_root->SetTrackingMode(0);
+    m_manager.SetCustomizeMode(FALSE);
+}

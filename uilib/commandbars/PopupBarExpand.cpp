@@ -1,0 +1,333 @@
+// Short menus and popup animations: a popup hides the items its manager reports as rarely used
+// behind an expand button until it is expanded, and plays the manager's opening and expanding
+// animations through the paint manager.
+#include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/ControlPopup.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/MenuSoundPlayer.h"
+#include "uilib/commandbars/MouseManager.h"
+#include "uilib/commandbars/PaintManager.h"
+#include "uilib/commandbars/ShadowManager.h"
+#include "uilib/foundation/DCGuards.h"
+#include "uilib/tooltips/ToolTipContext.h"
+
+#include <stdlib.h>
+
+namespace
+{
+// Skipped by the keyboard, updated by its popup, never moved, with its tooltip on any popup.
+const DWORD kExpandButtonFlags = 0x5A;
+// What hides a control besides the short menu and scrolling: it counts as visible for the pass.
+const DWORD kShortMenuHideMask = WVP_HIDE_SCROLL | WVP_HIDE_EXPAND;
+
+// A copy of the screen's content in a rectangle, put into a window later: what the popup shows
+// while an animation builds its picture over it.
+class ScreenCopy
+{
+  public:
+    explicit ScreenCopy(const CRect& rc) : m_size(rc.Size())
+    {
+        HDC screen = ::GetDC(nullptr);
+        if (!screen)
+            return;
+        if (m_bitmap.Attach(::CreateCompatibleBitmap(screen, m_size.cx, m_size.cy)))
+        {
+            CWVPCompatibleDC copy(screen, HBITMAP(m_bitmap.GetSafeHandle()));
+            ::BitBlt(copy.GetSafeHdc(), 0, 0, m_size.cx, m_size.cy, screen, rc.left, rc.top, SRCCOPY);
+        }
+        ::ReleaseDC(nullptr, screen);
+    }
+    // Into the whole window, whatever its layout direction.
+    void PaintInto(HWND hwnd)
+    {
+        HDC window = ::GetWindowDC(hwnd);
+        if (!window)
+            return;
+        if (m_bitmap.GetSafeHandle())
+        {
+            const DWORD layout = ::SetLayout(window, 0);
+            CWVPCompatibleDC copy(window, HBITMAP(m_bitmap.GetSafeHandle()));
+            ::BitBlt(window, 0, 0, m_size.cx, m_size.cy, copy.GetSafeHdc(), 0, 0, SRCCOPY);
+            ::SetLayout(window, layout);
+        }
+        ::ReleaseDC(hwnd, window);
+    }
+
+  private:
+    CSize m_size;
+    CBitmap m_bitmap;
+};
+
+CRect WindowRect(HWND hwnd)
+{
+    CRect rc;
+    ::GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+BOOL IsAnimated(int kind)
+{
+    return kind == wvpAnimateUnfold || kind == wvpAnimateSlide || kind == wvpAnimateFade;
+}
+
+// The popup's client area drawn into a bitmap compatible with the window.
+class PopupImage
+{
+  public:
+    PopupImage(CWVPPopupBar* pPopup, CDC* pWindowDC, const CRect& client)
+        : m_bitmap(), m_ok(m_bitmap.CreateCompatibleBitmap(pWindowDC, client.Width(), client.Height())),
+          m_dc(pWindowDC, &m_bitmap)
+    {
+        if (m_ok)
+            static_cast<CWVPCommandBar*>(pPopup)->DrawCommandBar(&m_dc, client);
+    }
+    BOOL IsValid() const
+    {
+        return m_ok && m_dc.HasBitmap();
+    }
+    CDC* GetDC()
+    {
+        return &m_dc;
+    }
+
+  private:
+    CBitmap m_bitmap;
+    BOOL m_ok;
+    CWVPCompatibleDC m_dc;
+};
+} // namespace
+
+// ---- The expand button ----
+
+CWVPPopupBar::CControlExpandButton::CControlExpandButton()
+{
+    SetType(wvpControlButton);
+    SetFlags(kExpandButtonFlags);
+    SetID(WVP_ID_POPUP_EXPAND);
+    SetTemporary(TRUE);
+}
+
+void CWVPPopupBar::CControlExpandButton::Draw(CDC* pDC)
+{
+    GetPaintManager()->DrawSpecialControl(pDC, kDrawKind, this, GetParent(), TRUE, CSize(0, 0));
+}
+
+CSize CWVPPopupBar::CControlExpandButton::GetSize(CDC*)
+{
+    return GetRect().Size();
+}
+
+void CWVPPopupBar::CControlExpandButton::OnExecute()
+{
+    // Not a command: nothing is recorded, sent or returned to a tracking caller.
+    if (CWVPPopupBar* pPopup = DYNAMIC_DOWNCAST(CWVPPopupBar, GetParent()))
+        pPopup->ExpandBar();
+}
+
+// ---- Short menus ----
+
+CWVPPopupBar::CControlExpandButton* CWVPPopupBar::FindExpandButton() const
+{
+    for (int i = 0; m_pExpandButton && i < m_pControls->GetCount(); ++i)
+        if (m_pControls->GetAt(i) == m_pExpandButton)
+            return m_pExpandButton;
+    return nullptr;
+}
+
+CWVPPopupBar::CControlExpandButton* CWVPPopupBar::EnsureExpandButton()
+{
+    m_pExpandButton = FindExpandButton();
+    if (!m_pExpandButton)
+    {
+        m_pExpandButton = new CControlExpandButton();
+        m_pControls->Add(m_pExpandButton);
+    }
+    return m_pExpandButton;
+}
+
+void CWVPPopupBar::UpdateRarelyUsedItems()
+{
+    CWVPCommandBarManager* manager = GetCommandBars();
+    CControlExpandButton* button = FindExpandButton();
+    m_bHiddenItems = FALSE;
+    if (!manager || manager->GetCommandBarsOptions()->bAlwaysShowFullMenus)
+    {
+        for (int i = 0; i < m_pControls->GetCount(); ++i)
+            if (CWVPControl* pControl = m_pControls->GetAt(i); pControl->GetParent() == this)
+                pControl->SetExpandReveal(FALSE);
+        m_bExpanded = TRUE;
+        return;
+    }
+    BOOL commonShown = FALSE;
+    for (int i = 0; i < m_pControls->GetCount(); ++i)
+    {
+        CWVPControl* pControl = m_pControls->GetAt(i);
+        if (pControl->GetParent() != this || pControl == button)
+            continue;
+        const BOOL shown = pControl->IsVisible(kShortMenuHideMask);
+        if (manager->IsControlRarelyUsed(pControl))
+            pControl->SetExpandReveal(shown);
+        else
+        {
+            pControl->SetExpandReveal(FALSE);
+            commonShown |= shown;
+        }
+    }
+    // Only a menu that keeps something to show hides its rarely used items.
+    const BOOL hide = !m_bExpanded && commonShown;
+    for (int i = 0; i < m_pControls->GetCount(); ++i)
+    {
+        CWVPControl* pControl = m_pControls->GetAt(i);
+        if (pControl->GetParent() != this || pControl == button)
+            continue;
+        DWORD flags = pControl->GetHideFlags() & ~WVP_HIDE_EXPAND;
+        if (hide && pControl->GetExpandReveal())
+        {
+            flags |= WVP_HIDE_EXPAND;
+            m_bHiddenItems = TRUE;
+        }
+        if (flags != pControl->GetHideFlags())
+            pControl->SetHideFlags(flags);
+    }
+}
+
+BOOL CWVPPopupBar::ExpandBar()
+{
+    if (!m_bHiddenItems || m_bExpanded)
+        return FALSE;
+    if (m_pToolTipContext)
+        m_pToolTipContext->CancelToolTips();
+    m_bExpandAnimation = m_bExpanded = TRUE;
+    SetPopuped(-1);
+    SetSelected(-1);
+    if (::IsWindow(m_hWnd) && m_nTrackingMode && !m_bInLayout)
+        OnControlsChanged();
+    else
+    {
+        // A popup that is not open shows everything at its next layout.
+        m_bExpandAnimation = FALSE;
+        DelayLayout();
+    }
+    CWVPMouseManager* mouse = WVPMouseManager();
+    mouse->m_bExpandedPopups = TRUE;
+    mouse->m_bSwallowButtonUp = TRUE;
+    return TRUE;
+}
+
+int CWVPPopupBar::OnHookKeyDown(UINT key, LPARAM lParam)
+{
+    if (key == VK_DOWN && m_bHiddenItems && !m_bExpanded)
+    {
+        const int last = m_pControls->GetNext(-1, -1);
+        if (::GetKeyState(VK_CONTROL) < 0 || (last >= 0 && m_nSelected >= last))
+            ExpandBar();
+    }
+    return CWVPCommandBar::OnHookKeyDown(key, lParam);
+}
+
+void CWVPPopupBar::UpdateExpandButtonTimer(BOOL keyboard)
+{
+    CControlExpandButton* button = FindExpandButton();
+    CWVPCommandBarManager* manager = GetCommandBars();
+    const BOOL start = button && !keyboard && GetControl(m_nSelected) == button && manager &&
+                       manager->GetCommandBarsOptions()->bShowFullAfterDelay && ::IsWindow(m_hWnd);
+    if (start)
+        m_bExpandTimer = ::SetTimer(m_hWnd, WVP_TIMER_EXPANDBUTTON, WVP_EXPAND_BUTTON_DELAY, nullptr) != 0;
+    else if (m_bExpandTimer)
+    {
+        if (::IsWindow(m_hWnd))
+            ::KillTimer(m_hWnd, WVP_TIMER_EXPANDBUTTON);
+        m_bExpandTimer = FALSE;
+    }
+}
+
+void CWVPPopupBar::OnExpandButtonTimer()
+{
+    ::KillTimer(m_hWnd, WVP_TIMER_EXPANDBUTTON);
+    m_bExpandTimer = FALSE;
+    CControlExpandButton* button = FindExpandButton();
+    if (button && GetControl(m_nSelected) == button)
+        button->OnExecute();
+}
+
+// ---- Animations ----
+
+int AFX_CDECL CWVPPopupBar::ResolveAnimationKind(int type, BOOL menuAnimation, BOOL menuFade, int random)
+{
+    if (type == wvpAnimateSystem)
+        return !menuAnimation ? wvpAnimateNone : menuFade ? wvpAnimateFade : wvpAnimateSlide;
+    if (type == wvpAnimateRandom)
+        return wvpAnimateUnfold + (random < 0 ? -random : random) % 3;
+    return IsAnimated(type) ? type : wvpAnimateNone;
+}
+
+int CWVPPopupBar::GetAnimationKind() const
+{
+    CWVPCommandBarManager* manager = GetCommandBars();
+    // A hosted window would not be in the picture the animation shows.
+    if (!manager || (::IsWindow(m_hWnd) && ::GetWindow(m_hWnd, GW_CHILD)))
+        return wvpAnimateNone;
+    const int type = manager->GetCommandBarsOptions()->animationType;
+    BOOL menuAnimation = FALSE, menuFade = FALSE;
+    if (type == wvpAnimateSystem)
+    {
+        ::SystemParametersInfoW(SPI_GETMENUANIMATION, 0, &menuAnimation, 0);
+        ::SystemParametersInfoW(SPI_GETMENUFADE, 0, &menuFade, 0);
+    }
+    return ResolveAnimationKind(type, menuAnimation, menuFade, type == wvpAnimateRandom ? ::rand() : 0);
+}
+
+void CWVPPopupBar::AnimatePopup()
+{
+    CWVPPaintManager* paintManager = GetPaintManager();
+    CWVPCommandBar* pParentBar = GetParentCommandBar();
+    const BOOL mouseStarted = !pParentBar || pParentBar->m_bMouseStartedTracking;
+    const int kind = mouseStarted && !IsCustomizeMode() ? GetAnimationKind() : wvpAnimateNone;
+    if (IsAnimated(kind))
+    {
+        // What lies under the popup is current before it is copied.
+        if (m_pControlPopup)
+            m_pControlPopup->RedrawParent(FALSE);
+        if (pParentBar && ::IsWindow(pParentBar->GetSafeHwnd()))
+            ::UpdateWindow(pParentBar->GetSafeHwnd());
+        if (::IsWindow(GetOwnerSite()))
+            ::UpdateWindow(GetOwnerSite());
+        CRect client;
+        ::GetClientRect(m_hWnd, &client);
+        CClientDC dc(this);
+        PopupImage image(this, &dc, client);
+        ScreenCopy(WindowRect(m_hWnd)).PaintInto(m_hWnd);
+        paintManager->SetCommandBarRegion(this);
+        if (image.IsValid())
+            paintManager->Animate(&dc, image.GetDC(), client, kind);
+    }
+    else
+        paintManager->SetCommandBarRegion(this);
+    // Only the first popup opened after the mouse started the tracking animates.
+    if (pParentBar)
+        pParentBar->m_bMouseStartedTracking = FALSE;
+}
+
+BOOL CWVPPopupBar::MoveExpanding(const CRect& rc, const CRect& rcOld)
+{
+    const int kind = IsCustomizeMode() ? wvpAnimateNone : GetAnimationKind();
+    if (!IsAnimated(kind))
+        return FALSE;
+    CWVPPaintManager* paintManager = GetPaintManager();
+    ScreenCopy under(rc);
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    if (::IsWindow(GetOwnerSite()))
+        ::UpdateWindow(GetOwnerSite());
+    ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), WVP_POPUP_MOVEFLAGS | SWP_NOREDRAW);
+    paintManager->SetCommandBarRegion(this);
+    under.PaintInto(m_hWnd);
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    CClientDC dc(this);
+    PopupImage image(this, &dc, client);
+    if (image.IsValid())
+        paintManager->AnimateExpanding(this, &dc, image.GetDC(), rc.top == rcOld.top);
+    return TRUE;
+}
