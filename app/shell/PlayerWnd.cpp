@@ -285,8 +285,9 @@ void CPlayerWnd::OnSnapshot()
     // Without a preview there is no picture to save, and nothing to say.
     if (m_session.Snapshot() || !m_session.PlayingTask())
         return;
-    const bool folderMade = CPreviewSession::EnsureFolder(m_session.SnapshotFolder());
-    AfxMessageBox(LangMgr::GetText(folderMade ? L"err_snapshot" : L"err_create_dir"), MB_OK);
+    const CString folder = m_session.SnapshotFolder();
+    AfxMessageBox(CPreviewSession::EnsureFolder(folder) ? LangMgr::GetText(L"err_snapshot") : FolderRefusalText(folder),
+                  MB_OK);
 }
 
 void CPlayerWnd::JumpToClick(HWND slider)
