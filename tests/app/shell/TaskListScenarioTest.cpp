@@ -72,6 +72,28 @@ std::string Text(LPCWSTR key)
     return rwtest::Utf8(LangMgr::GetText(key));
 }
 
+// Runs the action, which asks a question in a message box, and gives the answer; the question.
+std::string AnswerQuestion(const std::function<void()>& action, int answer)
+{
+    std::string question;
+    rwtest::RunModalScript(
+        [&] {
+            action();
+            return INT_PTR(0);
+        },
+        {[&question, answer](HWND box) {
+            for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            {
+                WCHAR text[512] = {}, kind[16] = {};
+                ::GetClassNameW(child, kind, 16);
+                if (::lstrcmpiW(kind, L"Static") == 0 && ::GetWindowTextW(child, text, 512) > 0)
+                    question += rwtest::Utf8(text);
+            }
+            ::SendMessageW(box, WM_COMMAND, answer, 0);
+        }});
+    return question;
+}
+
 ConvertTask* TaskOf(CListWnd* list, int row)
 {
     ConvertTask* task = nullptr;
@@ -330,6 +352,31 @@ TEST_F(TaskListScenario, FailedTasksShowErrorAndBlockClosing)
         EXPECT_FALSE(task->m_log.IsEmpty());
     }
     EXPECT_NE(rwtest::Utf8(TaskOf(m_list, 2)->m_log).find("no longer exists"), std::string::npos);
+    // A failed row's tooltip says why, with the last line of its log; the done row has none.
+    EXPECT_TRUE(m_list->RowTipText(0).IsEmpty());
+    for (int row : {1, 2})
+    {
+        EXPECT_FALSE(m_list->RowTipText(row).IsEmpty()) << row;
+        EXPECT_EQ(m_list->RowTipText(row), TaskOf(m_list, row)->FailureReason()) << row;
+    }
+    EXPECT_NE(rwtest::Utf8(m_list->RowTipText(2)).find("no longer exists"), std::string::npos);
+    // The pointer over a row gives the tip that row's text.
+    ASSERT_TRUE(m_list->m_rowTip.m_hWnd);
+    EXPECT_EQ(m_list->m_rowTip.GetToolCount(), 1);
+    for (int row : {2, 0, 1})
+    {
+        CRect rect;
+        ASSERT_TRUE(m_list->m_list.GetItemRect(row, &rect, LVIR_BOUNDS));
+        const CPoint centre = rect.CenterPoint();
+        ::PostMessageW(m_list->m_list.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
+        m_shell->Pump();
+        NMTTDISPINFOW info = {};
+        info.hdr.hwndFrom = m_list->m_rowTip.m_hWnd;
+        info.hdr.idFrom = UINT_PTR(m_list->m_list.m_hWnd);
+        info.hdr.code = TTN_GETDISPINFOW;
+        m_list->SendMessage(WM_NOTIFY, 0, LPARAM(&info));
+        EXPECT_EQ(rwtest::Utf8(info.lpszText ? info.lpszText : L""), rwtest::Utf8(m_list->RowTipText(row))) << row;
+    }
     // No completion action: the window stays.
     m_shell->Pump();
     ASSERT_NE(m_shell->Frame(), nullptr);
@@ -396,6 +443,12 @@ TEST_F(TaskListScenario, PauseStopAndDelete)
     // Paused rows do not keep the timer alive; the paused job keeps its output.
     ASSERT_TRUE(WaitForTheEnd());
     EXPECT_EQ(task->m_state, kTaskPaused);
+    // Delete on a conversion under way asks first: No keeps the row, its task and its output.
+    m_list->SelectRow(0);
+    EXPECT_EQ(AnswerQuestion([&] { Command(ID_EDIT_DELETE); }, IDNO), Text(L"ask_delete_converting"));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    EXPECT_EQ(task->m_state, kTaskPaused);
+    EXPECT_TRUE(shelltest::Exists(output));
     // Start resumes it, stop ends it and deletes what it wrote.
     Command(ID_ACTION_START);
     EXPECT_EQ(task->m_state, kTaskRunning);
@@ -414,6 +467,23 @@ TEST_F(TaskListScenario, PauseStopAndDelete)
     m_list->m_list.SetItemState(-1, 0, LVIS_SELECTED);
     m_list->DeleteSelected();
     EXPECT_EQ(m_list->m_list.GetItemCount(), 1);
+
+    // Yes stops a conversion under way, removes its unfinished file and deletes the row.
+    Drop(Sources({{rwtest::kLong25s, "again.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    m_list->m_list.SetCheck(0, FALSE);
+    m_list->m_list.SetCheck(1, TRUE);
+    Command(ID_ACTION_START);
+    ConvertTask* again = TaskOf(m_list, 1);
+    ASSERT_EQ(again->m_state, kTaskRunning);
+    Command(ID_ACTION_PAUSE);
+    ASSERT_EQ(again->m_state, kTaskPaused);
+    const std::string againOutput = OutputOf(*again);
+    m_list->SelectRow(1);
+    EXPECT_EQ(AnswerQuestion([&] { Command(ID_EDIT_DELETE); }, IDYES), Text(L"ask_delete_converting"));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 1);
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnName), "short.mp4");
+    EXPECT_FALSE(shelltest::Exists(againOutput));
 }
 
 // Closing the window while two conversions run ends at once: the partial outputs go, no
@@ -475,27 +545,8 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
     }));
     // Closing asks first: No keeps the window and both conversions, Yes (below) closes.
     HWND frame = m_shell->Frame()->m_hWnd;
-    std::string question;
-    auto close = [&](int answer) {
-        rwtest::RunModalScript(
-            [&] {
-                ::SendMessageW(frame, WM_CLOSE, 0, 0);
-                return INT_PTR(0);
-            },
-            {[&question, answer](HWND box) {
-                question.clear();
-                for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-                {
-                    WCHAR text[512] = {}, kind[16] = {};
-                    ::GetClassNameW(child, kind, 16);
-                    if (::lstrcmpiW(kind, L"Static") == 0 && ::GetWindowTextW(child, text, 512) > 0)
-                        question += rwtest::Utf8(text);
-                }
-                ::SendMessageW(box, WM_COMMAND, answer, 0);
-            }});
-    };
-    close(IDNO);
-    EXPECT_EQ(question, rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
+    auto close = [&](int answer) { return AnswerQuestion([&] { ::SendMessageW(frame, WM_CLOSE, 0, 0); }, answer); };
+    EXPECT_EQ(close(IDNO), rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
     ASSERT_TRUE(::IsWindow(frame));
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(TaskOf(m_list, i)->m_state, kTaskPaused) << i;
