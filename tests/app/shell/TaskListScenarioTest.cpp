@@ -10,10 +10,12 @@
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
+#include "DibCanvas.h"
 #include "DropFiles.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/LogDialog.h"
+#include "app/shell/MainWnd.h"
 #include "app/shell/PropGeneralPage.h"
 #include "app/shell/PropertyDlg.h"
 #include "app/shell/TaskCells.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 using shelltest::ShellHarness;
@@ -583,6 +586,51 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
 
 // A click on a column title sorts the rows by value (sizes and lengths too), reorders the tasks,
 // and the next Start converts in the new order.
+// A selected row stays marked while the focus is in another panel, where the user edits the
+// parameters of the selected rows: its cells do not look like those of a row that is not selected.
+TEST_F(TaskListScenario, SelectionStaysShownWhenTheFocusLeavesTheList)
+{
+    // Summed over the three channels (the face colour the list gives an unfocused selection is
+    // about 50 from the rows of the skins: a shade).
+    const int kClearlyDifferent = 100;
+    Start("Selection", 1, 0);
+    Drop(Sources({{rwtest::kClipMp4, "one.mp4"}, {rwtest::kClipMp4, "two.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    m_list->SelectRow(0);
+    CMainWnd* target = dynamic_cast<CMainWnd*>(m_shell->Frame()->GetPanel(kTargetPanel));
+    ASSERT_NE(target, nullptr);
+    target->m_outputCombo.SetFocus();
+    m_shell->Pump();
+    ASSERT_NE(::GetFocus(), m_list->m_list.m_hWnd);
+    ::RedrawWindow(m_list->m_list.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // The two rows' length cells hold the same text: only the selection can tell them apart.
+    CRect cells[2];
+    for (int row = 0; row < 2; ++row)
+        ASSERT_TRUE(m_list->m_list.GetSubItemRect(row, CListWnd::kColumnLength, LVIR_BOUNDS, cells[row]));
+    ASSERT_EQ(Cell(m_list, 0, CListWnd::kColumnLength), Cell(m_list, 1, CListWnd::kColumnLength));
+    const int width = cells[0].Width(), height = cells[0].Height();
+    DibCanvas selected(width, height), other(width, height);
+    HDC dc = ::GetDC(m_list->m_list.m_hWnd);
+    ::BitBlt(selected.dc(), 0, 0, width, height, dc, cells[0].left, cells[0].top, SRCCOPY);
+    ::BitBlt(other.dc(), 0, 0, width, height, dc, cells[1].left, cells[1].top, SRCCOPY);
+    ::ReleaseDC(m_list->m_list.m_hWnd, dc);
+    // The cells' backgrounds (their most frequent colours) differ clearly, not by a shade.
+    auto background = [&](const DibCanvas& cell) {
+        std::map<DWORD, int> counts;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ++counts[cell.Rgb(x, y)];
+        return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                   return a.second < b.second;
+               })->first;
+    };
+    const DWORD a = background(selected), b = background(other);
+    int distance = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        distance += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    EXPECT_GE(distance, kClearlyDifferent) << std::hex << a << " against " << b;
+}
+
 TEST_F(TaskListScenario, HeaderClickSortsRowsAndTasks)
 {
     Start("Sort", 1, 0);
