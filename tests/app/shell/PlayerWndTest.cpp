@@ -81,6 +81,17 @@ class PlayerWndTest : public ::testing::Test
         ::ReleaseDC(area, dc);
     }
 
+    // Pumps until the running preview has played the seconds; whether it did.
+    bool PlayUntil(int seconds)
+    {
+        const DWORD start = ::GetTickCount();
+        while (m_panel.Session().PollPosition() < seconds && ::GetTickCount() - start < 30000)
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+            Pump();
+        }
+        return m_panel.Session().PollPosition() >= seconds;
+    }
     // The position slider as it is on the screen, against a slider made afresh with its range and
     // position and drawn once: the pixels that differ (a thumb left standing, or one drawn where
     // the position is not).
@@ -278,13 +289,7 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     // Past the end of the other clip (3 seconds).
-    const DWORD start = ::GetTickCount();
-    while (m_panel.Session().PollPosition() < 4 && ::GetTickCount() - start < 30000)
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
-        Pump();
-    }
-    ASSERT_GE(m_panel.Session().PollPosition(), 4);
+    ASSERT_TRUE(PlayUntil(4));
 
     m_panel.ShowTask(other);
     EXPECT_EQ(played, m_panel.Session().PlayingTaskId());
@@ -328,12 +333,7 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     // Playing the short clip again, then selecting the long one while nothing plays.
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
-    const DWORD again = ::GetTickCount();
-    while (m_panel.Session().PollPosition() < 2 && ::GetTickCount() - again < 30000)
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
-        Pump();
-    }
+    ASSERT_TRUE(PlayUntil(2));
     ::SendMessageW(m_panel.GetSafeHwnd(), WM_TIMER, CPlayerWnd::kPositionTimer, 0);
     EXPECT_GE(::SendMessageW(slider, TBM_GETPOS, 0, 0), 2);
     EXPECT_EQ(0, SliderDifferences()) << "playing again";

@@ -207,6 +207,19 @@ class TaskListScenario : public ::testing::Test
     {
         m_shell->Frame()->SendMessage(WM_COMMAND, id, 0);
     }
+    // Checks only the row, starts it and pauses it at once; its task, or null when it did not run
+    // and pause.
+    ConvertTask* StartOnlyAndPause(int row)
+    {
+        for (int other = 0; other < m_list->m_list.GetItemCount(); ++other)
+            m_list->m_list.SetCheck(other, other == row);
+        Command(ID_ACTION_START);
+        ConvertTask* task = TaskOf(m_list, row);
+        EXPECT_EQ(task->m_state, kTaskRunning);
+        Command(ID_ACTION_PAUSE);
+        EXPECT_EQ(task->m_state, kTaskPaused);
+        return task->m_state == kTaskPaused ? task : nullptr;
+    }
     // Waits until no task is running or queued and the progress timer has stopped.
     bool WaitForTheEnd(const std::function<void()>& each = nullptr)
     {
@@ -434,13 +447,8 @@ TEST_F(TaskListScenario, PauseStopAndDelete)
     Drop(Sources({{rwtest::kLong25s, "long.mp4"}, {rwtest::kClipMp4, "short.mp4"}}));
     ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
     // Only the long one converts.
-    m_list->m_list.SetCheck(1, FALSE);
-    ASSERT_FALSE(m_list->m_list.GetCheck(1));
-    Command(ID_ACTION_START);
-    ConvertTask* task = TaskOf(m_list, 0);
-    ASSERT_EQ(task->m_state, kTaskRunning);
-    Command(ID_ACTION_PAUSE);
-    EXPECT_EQ(task->m_state, kTaskPaused);
+    ConvertTask* task = StartOnlyAndPause(0);
+    ASSERT_NE(task, nullptr);
     const std::string output = OutputOf(*task);
     EXPECT_TRUE(shelltest::Exists(output));
     // Paused rows do not keep the timer alive; the paused job keeps its output.
@@ -474,13 +482,8 @@ TEST_F(TaskListScenario, PauseStopAndDelete)
     // Yes stops a conversion under way, removes its unfinished file and deletes the row.
     Drop(Sources({{rwtest::kLong25s, "again.mp4"}}));
     ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
-    m_list->m_list.SetCheck(0, FALSE);
-    m_list->m_list.SetCheck(1, TRUE);
-    Command(ID_ACTION_START);
-    ConvertTask* again = TaskOf(m_list, 1);
-    ASSERT_EQ(again->m_state, kTaskRunning);
-    Command(ID_ACTION_PAUSE);
-    ASSERT_EQ(again->m_state, kTaskPaused);
+    ConvertTask* again = StartOnlyAndPause(1);
+    ASSERT_NE(again, nullptr);
     const std::string againOutput = OutputOf(*again);
     m_list->SelectRow(1);
     EXPECT_EQ(AnswerQuestion([&] { Command(ID_EDIT_DELETE); }, IDYES), Text(L"ask_delete_converting"));
