@@ -1,7 +1,7 @@
 // Photographs the main window during a conversion (rows with progress bars and time left, a row
 // selected while the focus is elsewhere), the question Delete asks on a converting row and the
-// tooltip of a failed row into PNG files, for a person to look at (tools/screenshots.sh runs it;
-// it is not a test).
+// tooltip of a failed row, and the preview panel playing and stopped, into PNG files, for a person
+// to look at (tools/screenshots.sh runs it; it is not a test).
 // Usage: TaskListShots OUTPUT-FOLDER
 #include "PngWriter.h"
 #include "ShellHarness.h"
@@ -11,6 +11,7 @@
 #include "ModalScript.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
+#include "app/shell/PlayerWnd.h"
 #include "platform/mfc/ExitSequence.h"
 #include "resources/resource.h"
 
@@ -139,6 +140,30 @@ int Photograph(const std::string& folder)
     }
     shell.Pump();
     ok = Shoot(frame->m_hWnd, folder + "/main-failed-tip.png") && ok;
+
+    // The preview of a long clip played for a while and stopped, then another row selected: one
+    // thumb on the slider, where the shown time is.
+    if (auto* player = dynamic_cast<CPlayerWnd*>(frame->GetPanel(kPreviewPanel)))
+    {
+        list->SelectRow(0);
+        shell.Pump();
+        player->ShowTask(list->TaskIdOfRow(0));
+        player->OnPlayPause();
+        const DWORD playing = ::GetTickCount();
+        while (player->Session().PollPosition() < 6 && ::GetTickCount() - playing < 30000)
+        {
+            shell.Pump(1);
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+        player->SendMessage(WM_TIMER, CPlayerWnd::kPositionTimer);
+        shell.Pump();
+        ok = Shoot(player->m_hWnd, folder + "/preview-playing.png") && ok;
+        player->OnStop();
+        list->SelectRow(1);
+        player->ShowTask(list->TaskIdOfRow(1));
+        shell.Pump();
+        ok = Shoot(player->m_hWnd, folder + "/preview-stopped-other-row.png") && ok;
+    }
     shell.Stop();
     return ok ? 0 : 1;
 }
