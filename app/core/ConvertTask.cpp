@@ -161,6 +161,25 @@ void ConvertTask::PrepareSubtitle()
     }
 }
 
+CString ConvertTask::FailureReason() const
+{
+    if (m_state != kTaskFailed)
+        return CString();
+    int end = m_log.GetLength();
+    while (end > 0)
+    {
+        int start = end;
+        while (start > 0 && m_log[start - 1] != L'\n' && m_log[start - 1] != L'\r')
+            --start;
+        CString line = m_log.Mid(start, end - start);
+        line.Trim();
+        if (!line.IsEmpty())
+            return line;
+        end = start - 1;
+    }
+    return CString();
+}
+
 INT64 ConvertTask::EstimateOutputSize() const
 {
     const double seconds = m_mediaInfo.duration > 0 ? m_mediaInfo.duration / kMicrosecondsPerSecond : 0;

@@ -63,6 +63,9 @@ public:
     int BuildJob(const CString& outputFolder);
     void PrepareSubtitle();
     INT64 EstimateOutputSize() const;
+    // Why a failed task failed: the last line of its log that holds more than blanks; empty for a
+    // task that has not failed.
+    CString FailureReason() const;
 
     INT32 m_id;
     INT32 m_snapshotCount;

@@ -337,8 +337,56 @@ int ShutdownSystem()
     return g_exitWindows(EWX_SHUTDOWN | EWX_FORCEIFHUNG, 0) ? 0 : -3;
 }
 
+bool FolderNamesAllowed(const CString& path)
+{
+    const int length = path.GetLength();
+    int start = 0;
+    if (length >= 2 && path[1] == L':')
+        start = 2; // the drive's own colon
+    else if (length >= 2 && path[0] == L'\\' && path[1] == L'\\')
+    {
+        // The server and share names are the network's to judge.
+        start = path.Find(L'\\', 2);
+        start = start < 0 ? length : path.Find(L'\\', start + 1);
+        if (start < 0)
+            start = length;
+    }
+    static const WCHAR kForbidden[] = L":*?\"<>|";
+    for (int i = start; i < length;)
+    {
+        int end = i;
+        while (end < length && path[end] != L'\\' && path[end] != L'/')
+        {
+            const WCHAR c = path[end];
+            if (c < 32)
+                return false;
+            for (const WCHAR* f = kForbidden; *f; ++f)
+                if (c == *f)
+                    return false;
+            ++end;
+        }
+        const CString name = path.Mid(i, end - i);
+        if (!name.IsEmpty() && name != L"." && name != L".." &&
+            (name[name.GetLength() - 1] == L'.' || name[name.GetLength() - 1] == L' '))
+            return false;
+        i = end + 1;
+    }
+    return true;
+}
+
+CString FolderRefusalText(const CString& path)
+{
+    if (FolderNamesAllowed(path))
+        return LangMgr::GetText(L"err_create_dir");
+    CString text;
+    text.Format(LangMgr::GetText(L"err_folder_name"), static_cast<LPCWSTR>(path));
+    return text;
+}
+
 bool CreateDirectoryPath(const CString& path)
 {
+    if (!FolderNamesAllowed(path))
+        return false;
     int slash = path.Find(L'\\');
     if (slash < 0)
         return false;

@@ -32,7 +32,15 @@ void ShowErrorList(const CStringArray& entries);
 void ShowErrorListDialog(const CString& title, const CString& heading, const CStringArray& entries);
 void SplitAtChar(CString& first, CString& text, WCHAR separator);
 int ShutdownSystem();
+// Creates the folder and its missing parents; false when its names are not allowed or it could
+// not be made.
 bool CreateDirectoryPath(const CString& path);
+// False when a name of the folder path after its root ("X:\" or "\\server\share\") is one the file
+// system forbids: holding : * ? " < > | or a control character, or ending with a dot or a blank.
+// Wine would make such folders as typed.
+bool FolderNamesAllowed(const CString& path);
+// What to tell the user of a folder that cannot be used: naming it when its names are forbidden.
+CString FolderRefusalText(const CString& path);
 CString MakeTempFileName();
 void SetHeaderItemText(int column, HWND header, const CString& text);
 // The first name from the given 8-bit path on that names no file ("%s (%d)%s" with a counter

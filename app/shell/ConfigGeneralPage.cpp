@@ -81,7 +81,7 @@ BOOL CConfigGeneralPage::OnApply()
     GetDlgItemText(kSnapPathId, path);
     if (!CPreviewSession::EnsureFolder(path))
     {
-        AfxMessageBox(LangMgr::GetText(L"err_create_dir"), MB_OK);
+        AfxMessageBox(FolderRefusalText(path), MB_OK);
         HWND edit = ::GetDlgItem(m_hWnd, kSnapPathId);
         ::SetFocus(edit);
         ::SendMessageW(edit, EM_SETSEL, 0, -1);

@@ -1,10 +1,14 @@
 #include "app/shell/ItemList.h"
 
+#include "uilib/foundation/ColorBlend.h"
+
 namespace
 {
 const UINT kProgressTextFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 const int kMaxPaletteColours = 256;
 const DWORD kCellStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+// How much of the highlight colour tints a selected row while the focus is elsewhere.
+const int kUnfocusedSelectionPercent = 35;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CItemList, CWVListCtrl)
@@ -138,6 +142,8 @@ void CItemList::DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result)
     {
         // Every other stage and cell is the library list's: it asks for the cells and colours them.
         CWVListCtrl::OnCustomDraw(&draw->nmcd.hdr, result);
+        if (draw->nmcd.dwDrawStage == kCellStage)
+            KeepSelectionShown(draw);
         return;
     }
     CRect cell;
@@ -145,6 +151,18 @@ void CItemList::DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result)
     ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&cell), 2);
     DrawProgressBar(draw->nmcd.hdc, cell, record->percent, record->barColour);
     *result = CDRF_SKIPDEFAULT;
+}
+
+void CItemList::KeepSelectionShown(NMLVCUSTOMDRAW* draw) const
+{
+    const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+    if (::GetFocus() == m_hWnd || !(GetStyle() & LVS_SHOWSELALWAYS) || !IsWindowEnabled() ||
+        !(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
+        return;
+    // The list would give the row the face colour, which the skins make the colour of every row:
+    // it gets a tint of the highlight instead, and keeps it since it is no longer marked selected.
+    draw->clrTextBk = WVPBlendColors(draw->clrTextBk, ::GetSysColor(COLOR_HIGHLIGHT), kUnfocusedSelectionPercent);
+    draw->nmcd.uItemState &= ~CDIS_SELECTED;
 }
 
 void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)

@@ -63,6 +63,9 @@ class CItemList : public CWVListCtrl
     DECLARE_MESSAGE_MAP()
 
   private:
+    // A selected row stays marked while the focus is in another panel (the user edits its
+    // parameters there).
+    void KeepSelectionShown(NMLVCUSTOMDRAW* draw) const;
     // Repaints the row's progress cell only.
     void InvalidateProgressCell(int row, const AppendData& record);
 };

@@ -25,6 +25,8 @@ const int kFileBufferCapacity = 0x40000;
 const DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
 const WCHAR kNoValue[] = L"-";
 const WCHAR kKeyMediaProbe[] = L"err_media_probe";
+// Wide enough for a log line; longer ones wrap.
+const int kRowTipWidth = 480;
 const int kCompletionClose = 1;
 const int kCompletionShutdown = 2;
 
@@ -201,7 +203,32 @@ BOOL CListWnd::OnInitDialog()
         m_header.EnablePopupMenus(FALSE);
     }
     m_list.LoadBackground();
+    if (m_rowTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
+    {
+        m_rowTip.AddTool(&m_list);
+        m_rowTip.SetMaxTipWidth(kRowTipWidth);
+        m_rowTip.Activate(TRUE);
+    }
     return TRUE;
+}
+
+CString CListWnd::RowTipText(int row) const
+{
+    const ConvertTask* task = TaskOfRow(row);
+    return task ? task->FailureReason() : CString();
+}
+
+void CListWnd::TrackRowTip(const MSG* msg)
+{
+    if (msg->message != WM_MOUSEMOVE || msg->hwnd != m_list.m_hWnd || !m_rowTip.m_hWnd)
+        return;
+    LVHITTESTINFO hit = {};
+    hit.pt = {short(LOWORD(msg->lParam)), short(HIWORD(msg->lParam))};
+    const int row = ListView_SubItemHitTest(m_list.m_hWnd, &hit) >= 0 ? hit.iItem : -1;
+    if (row == m_tipRow)
+        return;
+    m_tipRow = row;
+    m_rowTip.Pop();
 }
 
 void CListWnd::OnSize(UINT type, int cx, int cy)
@@ -602,6 +629,11 @@ void CListWnd::DeleteSelected()
         rows.push_back(row);
     if (rows.empty())
         return;
+    // Deleting stops the conversions and removes their unfinished files: only when the user says
+    // so, as closing the window asks.
+    if (AnyRow(true, false, IsBusy) &&
+        AfxMessageBox(LangMgr::GetText(L"ask_delete_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
     m_list.SetRedraw(FALSE);
     for (auto at = rows.rbegin(); at != rows.rend(); ++at)
     {
@@ -806,8 +838,19 @@ void CListWnd::SetParamValue(const CString& key, const CString& value)
 
 BOOL CListWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    // The list turns its header's clicks into column clicks.
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && m_rowTip.m_hWnd && header->hwndFrom == m_rowTip.m_hWnd && header->code == TTN_GETDISPINFOW)
+    {
+        // No text, no tip: only a failed task's row has one.
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        m_tipText = RowTipText(m_tipRow);
+        info->lpszText = const_cast<LPWSTR>(static_cast<LPCWSTR>(m_tipText));
+        info->szText[0] = 0;
+        info->hinst = nullptr;
+        *result = 0;
+        return TRUE;
+    }
+    // The list turns its header's clicks into column clicks.
     if (header && m_list.m_hWnd && header->hwndFrom == m_list.m_hWnd && header->code == LVN_COLUMNCLICK)
     {
         const int column = reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem;
@@ -931,6 +974,7 @@ void CListWnd::SelectRow(int row)
 
 BOOL CListWnd::PreTranslateMessage(MSG* msg)
 {
+    TrackRowTip(msg);
     if (msg->message == WM_KEYDOWN)
     {
         const bool control = ::GetKeyState(VK_CONTROL) < 0;

@@ -95,6 +95,8 @@ class CListWnd : public CDialog, public TaskRows
     int RefreshRow(int row);
     void SetSizeText(int row, INT64 bytes);
     bool ConfirmReconvert();
+    // What the tooltip of a row says: why its task failed; empty for any other row.
+    CString RowTipText(int row) const;
     int GetCheckedTaskIds(std::vector<int>& ids) const;
     bool ProgressTimerRunning() const
     {
@@ -109,6 +111,8 @@ class CListWnd : public CDialog, public TaskRows
     int m_bSortAscending = 0;
     CWVHeaderCtrl m_header;
     CItemList m_list;
+    // The rows' tooltip: shown over a failed task's row, with the reason.
+    CToolTipCtrl m_rowTip;
     CImageList m_statusImages;
     int m_bProgressTimer = 0;
 
@@ -150,4 +154,9 @@ class CListWnd : public CDialog, public TaskRows
     void SetCell(int row, int column, const CString& text);
     void SetRowImage(int row, int image);
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
+    // The pointer moved over the list: a tip shown for another row goes.
+    void TrackRowTip(const MSG* msg);
+
+    int m_tipRow = -1;
+    CString m_tipText;
 };

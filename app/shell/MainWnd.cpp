@@ -68,7 +68,7 @@ bool IsFullyQualified(const CString& path)
 // True when the path names a folder, after creating it and its missing parents where needed.
 bool PrepareFolder(const CString& path)
 {
-    if (!IsFullyQualified(path))
+    if (!IsFullyQualified(path) || !FolderNamesAllowed(path))
         return false;
     if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
         CreateDirectoryPath(path);
@@ -271,7 +271,7 @@ bool CMainWnd::CommitOutputFolder(CString* folder)
     if (!PrepareFolder(text))
     {
         // Neither the settings nor the history take a text that names no folder.
-        g_appMessage(LangMgr::GetText(L"err_create_dir"));
+        g_appMessage(FolderRefusalText(text));
         m_outputCombo.SetCurSel(0);
         return false;
     }

@@ -210,8 +210,24 @@ void CPlayerWnd::SetPositionRange(int seconds)
     // Thumb and channel drawn anew at once, so that no thumb of the old range is left standing.
     HWND slider = Item(kPositionId);
     ::SendMessageW(slider, TBM_SETRANGE, FALSE, MAKELPARAM(0, seconds));
-    ::SendMessageW(slider, TBM_SETPOS, FALSE, 0);
+    PlaceThumb(slider, 0);
     ::RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CPlayerWnd::PlaceThumb(HWND slider, int position)
+{
+    // The trackbar works out where its thumb stands only when a position it redraws differs from
+    // the one before: not for a new range, nor for a position set without redrawing. Its thumb
+    // would be drawn where the old position stood, and stay there as a second one once the next
+    // move repaints only around the new. Passing through another position places it anew.
+    const int low = static_cast<int>(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0));
+    const int high = static_cast<int>(::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
+    if (high == low)
+        ::SendMessageW(slider, TBM_SETRANGEMAX, FALSE, high + 1);
+    ::SendMessageW(slider, TBM_SETPOS, TRUE, position == low ? low + 1 : low);
+    ::SendMessageW(slider, TBM_SETPOS, TRUE, position);
+    if (high == low)
+        ::SendMessageW(slider, TBM_SETRANGEMAX, TRUE, high);
 }
 
 void CPlayerWnd::OnPlayPause()
@@ -285,8 +301,9 @@ void CPlayerWnd::OnSnapshot()
     // Without a preview there is no picture to save, and nothing to say.
     if (m_session.Snapshot() || !m_session.PlayingTask())
         return;
-    const bool folderMade = CPreviewSession::EnsureFolder(m_session.SnapshotFolder());
-    AfxMessageBox(LangMgr::GetText(folderMade ? L"err_snapshot" : L"err_create_dir"), MB_OK);
+    const CString folder = m_session.SnapshotFolder();
+    AfxMessageBox(CPreviewSession::EnsureFolder(folder) ? LangMgr::GetText(L"err_snapshot") : FolderRefusalText(folder),
+                  MB_OK);
 }
 
 void CPlayerWnd::JumpToClick(HWND slider)

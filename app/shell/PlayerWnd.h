@@ -87,6 +87,8 @@ class CPlayerWnd : public CDialog
     // The shown task's time, position range and thumbnail, as when it is selected with nothing playing.
     void ShowShownClip();
     void SetPositionRange(int seconds);
+    // Moves the slider's thumb to the position and has it drawn there, whatever the range was.
+    static void PlaceThumb(HWND slider, int position);
     void JumpToClick(HWND slider);
     void Repaint();
     void EnableItem(int id, bool enable);

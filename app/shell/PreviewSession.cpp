@@ -151,7 +151,7 @@ CString CPreviewSession::SnapshotFolder()
 
 bool CPreviewSession::EnsureFolder(const CString& path)
 {
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !FolderNamesAllowed(path))
         return false;
     if (FolderExists(path))
         return true;

@@ -1,6 +1,7 @@
 #include "app/shell/ResolutionDlg.h"
 
 #include "app/core/ConvertSetting.h"
+#include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
 #include "app/shell/LangText.h"
 
@@ -56,6 +57,16 @@ void CResolutionDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    // The encoders take even sizes only: an odd one would be refused by the converter.
+    const int odd = (m_width % 2) ? kWidthId : (m_height % 2) ? kHeightId : 0;
+    if (odd)
+    {
+        AfxMessageBox(LangMgr::GetText(L"resolution_format_ref"), MB_OK | MB_ICONEXCLAMATION);
+        HWND edit = ::GetDlgItem(m_hWnd, odd);
+        ::SetFocus(edit);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        return;
+    }
     EndDialog(IDOK);
 }
 

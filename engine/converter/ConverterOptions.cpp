@@ -396,8 +396,9 @@ void OptFrameSize(const char* arg)
     if (av_parse_video_size(&width, &height, arg) < 0 || (width % 2) || (height % 2) || width > kMaxFrameDimension ||
         height > kMaxFrameDimension)
     {
+        // Keeping the earlier size would pad the pictures into a file of a size nobody asked for.
         ConverterMessage("Incorrect frame size\n");
-        return;
+        Fail();
     }
     g_state.frameWidth = width;
     g_state.frameHeight = height;

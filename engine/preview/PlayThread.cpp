@@ -22,7 +22,6 @@ extern "C"
 #include <vector>
 
 std::atomic<PlayerState*> g_playerState{nullptr};
-std::atomic<char*> g_snapshotPath{nullptr};
 int g_previewScreenWidth = 0;
 int g_previewScreenHeight = 0;
 SDL_Surface* g_previewScreen = nullptr;
@@ -31,9 +30,10 @@ namespace
 {
 // The host window every picture is copied into.
 HWND g_previewWindow = nullptr;
-// A snapshot request on its way through the event queue: a second request is dropped until the
-// first has been written.
-std::atomic<bool> g_snapshotQueued{false};
+// Snapshot paths waiting to be written, in the order asked; the user interface adds, the event
+// loop writes them.
+std::mutex g_snapshotLock;
+std::vector<std::string> g_snapshotPaths;
 
 const Uint32 kSdlSubsystems = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
 const int kSurfaceBitsPerPixel = 32;
@@ -139,10 +139,15 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void ClearPendingSnapshot()
+void ClearPendingSnapshots()
 {
-    free(g_snapshotPath.exchange(nullptr));
-    g_snapshotQueued = false;
+    std::vector<std::string> dropped;
+    {
+        std::lock_guard<std::mutex> guard(g_snapshotLock);
+        dropped.swap(g_snapshotPaths);
+    }
+    for (const std::string& path : dropped)
+        fprintf(stderr, "Snapshot %s not taken: the preview closed before a picture was shown\n", path.c_str());
 }
 
 // Copies a rectangle of the drawing surface into the host window.
@@ -168,7 +173,6 @@ SDL_Surface* SetVideoMode(int width, int height)
 PlayThread::PlayThread(const char* sourcePath, HWND hostWindow) : m_pathTooLong(false), m_hostWindow(hostWindow)
 {
     memset(m_sourcePath, 0, sizeof(m_sourcePath));
-    memset(m_snapshotPath, 0, sizeof(m_snapshotPath));
     if (sourcePath)
     {
         size_t length = strlen(sourcePath);
@@ -237,18 +241,17 @@ int PlayThread::Run()
 
 int PlayThread::RequestSnapshot(const char* path)
 {
-    if (!g_playerState.load())
+    if (!g_playerState.load() || !path || !*path)
         return -1;
-    if (g_snapshotPath.load() || g_snapshotQueued.exchange(true))
-        return 0;
-    memset(m_snapshotPath, 0, sizeof(m_snapshotPath));
-    if (path)
-        lstrcpynA(m_snapshotPath, path, sizeof(m_snapshotPath));
+    {
+        std::lock_guard<std::mutex> guard(g_snapshotLock);
+        g_snapshotPaths.emplace_back(path, strnlen(path, kPlayThreadPathCapacity - 1));
+    }
+    // Wakes the event loop, which writes the picture on screen at once; a request whose event
+    // finds the queue full is served with the next picture shown.
     SDL_Event event = {};
     event.type = kPlayerEventSnapshot;
-    event.user.data2 = m_snapshotPath;
-    if (SDL_PushEvent(&event) != 0)
-        g_snapshotQueued = false;
+    SDL_PushEvent(&event);
     return 0;
 }
 
@@ -274,6 +277,7 @@ void PlayThread::EventLoop()
             ::OutputDebugStringA("get FF_QUIT_EVENT!\n");
             if (PlayerState* open = g_playerState.exchange(nullptr))
                 PlayerCloseStream(open);
+            ClearPendingSnapshots();
             g_previewScreen = nullptr;
             ::OutputDebugStringA("do_exit!\n");
             break;
@@ -317,7 +321,7 @@ int PlayerOpenStream(const char* path)
     if (!is)
         return -1;
     g_playerState = is;
-    ClearPendingSnapshot();
+    ClearPendingSnapshots();
     return 0;
 }
 
@@ -338,52 +342,53 @@ int PlayerHandleEvent(const SDL_Event* event)
         // Kept also while the file is still opening: the read thread serves it once it is open.
         PlayerRequestSeek(is, PlayerGetSeekOffset(event));
         break;
-    case kPlayerEventSnapshot: {
-        const char* path = static_cast<const char*>(event->user.data2);
-        char* copy = path ? strdup(path) : nullptr;
-        free(g_snapshotPath.exchange(copy));
-        g_snapshotQueued = false;
+    case kPlayerEventSnapshot:
+        if (const char* path = static_cast<const char*>(event->user.data2))
+        {
+            std::lock_guard<std::mutex> guard(g_snapshotLock);
+            g_snapshotPaths.emplace_back(path);
+        }
+        PlayerSaveSnapshots(is);
         break;
-    }
     default:
         break;
     }
     return 0;
 }
 
-int PlayerSaveSnapshot(PlayerPicture* picture)
+int PlayerSaveSnapshots(PlayerState* is)
 {
-    std::unique_ptr<char, decltype(&free)> path(g_snapshotPath.exchange(nullptr), free);
-    if (!path)
-        return -1;
-    PlayerState* is = g_playerState.load();
-    if (!is || !picture || !picture->bmp)
-        return -1;
-    int width = picture->width;
-    int height = picture->height;
-
-    media::ScalerPtr sws(sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGR24,
-                                        kPlayerScalerFlags, nullptr, nullptr, nullptr));
+    const AVFrame* shown = is ? is->shownFrame : nullptr;
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> guard(g_snapshotLock);
+        // Before the first picture the requests wait for it.
+        if (g_snapshotPaths.empty() || !shown || !shown->buf[0])
+            return -1;
+        paths.swap(g_snapshotPaths);
+    }
+    const int width = is->shownWidth;
+    const int height = is->shownHeight;
+    media::ScalerPtr sws(sws_getContext(shown->width, shown->height, static_cast<AVPixelFormat>(shown->format),
+                                        width, height, AV_PIX_FMT_BGR24, kPlayerScalerFlags, nullptr, nullptr,
+                                        nullptr));
     media::FramePtr bgr(av_frame_alloc());
-    if (!sws || !bgr)
-        return -1;
-    bgr->width = width;
-    bgr->height = height;
-    bgr->format = AV_PIX_FMT_BGR24;
-    if (av_frame_get_buffer(bgr.get(), 0) < 0)
-        return -1;
-
-    SDL_Overlay* bmp = picture->bmp;
-    SDL_LockYUVOverlay(bmp);
-    // A YV12 overlay stores the V plane before the U plane.
-    const uint8_t* src[4] = {bmp->pixels[0], bmp->pixels[2], bmp->pixels[1], nullptr};
-    int srcStride[4] = {bmp->pitches[0], bmp->pitches[2], bmp->pitches[1], 0};
-    sws_scale(sws.get(), src, srcStride, 0, height, bgr->data, bgr->linesize);
-    SDL_UnlockYUVOverlay(bmp);
-
-    // A snapshot that cannot be written is consumed all the same.
-    media::WriteBmpFile(bgr.get(), path.get());
-    return 0;
+    bool ready = sws && bgr;
+    if (ready)
+    {
+        bgr->width = width;
+        bgr->height = height;
+        bgr->format = AV_PIX_FMT_BGR24;
+        ready = av_frame_get_buffer(bgr.get(), 0) >= 0;
+    }
+    if (ready)
+        sws_scale(sws.get(), shown->data, shown->linesize, 0, shown->height, bgr->data, bgr->linesize);
+    for (const std::string& path : paths)
+    {
+        if (!ready || media::WriteBmpFile(bgr.get(), path.c_str()) < 0)
+            fprintf(stderr, "Snapshot %s could not be written\n", path.c_str());
+    }
+    return static_cast<int>(paths.size());
 }
 
 void PlayerAttachHostWindow(HWND hostWindow)

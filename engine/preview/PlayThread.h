@@ -10,7 +10,6 @@
 
 #include <atomic>
 
-struct PlayerPicture;
 struct PlayerState;
 struct SDL_Surface;
 
@@ -18,8 +17,6 @@ const int kPlayThreadPathCapacity = 260; // 259 characters and the terminator
 
 // The open player; null when none.
 extern std::atomic<PlayerState*> g_playerState;
-// Snapshot waiting for the next shown picture (heap text), or null.
-extern std::atomic<char*> g_snapshotPath;
 // Size of the drawing area: the host window's client size.
 extern int g_previewScreenWidth;
 extern int g_previewScreenHeight;
@@ -34,7 +31,8 @@ class PlayThread : public CThread
     // On the caller's thread: restarts SDL, opens the player and starts the event loop. 0 or -1.
     int StartPlayback();
     int Run() override;
-    // -1 without an open player, else 0; the file is written at the next shown picture.
+    // -1 without an open player, else 0: the picture on screen is written to the path (paused or
+    // not; before the first picture, that picture). Every request is served, however many wait.
     int RequestSnapshot(const char* path);
     void EventLoop();
 
@@ -42,15 +40,15 @@ class PlayThread : public CThread
     char m_sourcePath[kPlayThreadPathCapacity];
     bool m_pathTooLong;
     HWND m_hostWindow;
-    char m_snapshotPath[kPlayThreadPathCapacity];
 };
 
 // Prepares and opens the player for the source file (a Win32 or Unix path). 0 or -1.
 int PlayerOpenStream(const char* path);
 // Pause, resume, seek and snapshot events; -1 without an open player.
 int PlayerHandleEvent(const SDL_Event* event);
-// Writes the pending snapshot from the picture about to be shown; -1 when none was written.
-int PlayerSaveSnapshot(PlayerPicture* picture);
+// On the event loop's thread: writes every pending snapshot from the picture on screen; the number
+// of requests served, or -1 when none was pending or no picture has been shown yet.
+int PlayerSaveSnapshots(PlayerState* is);
 // Opens the drawing surface; 0 or -1.
 int PlayerVideoOpen(PlayerState* is);
 // Draws the current picture (or the waveform of a sound-only file) and copies it into the host

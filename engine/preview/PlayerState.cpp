@@ -167,6 +167,14 @@ static int QueuePicture(PlayerState* is, AVFrame* frame, double pts)
     }
     sws_scale(is->imgConvertCtx, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
     SDL_UnlockYUVOverlay(vp->bmp);
+    // A reference, not a copy: a snapshot taken while the picture is on screen reads it.
+    if (!vp->frame)
+        vp->frame = av_frame_alloc();
+    if (vp->frame)
+    {
+        av_frame_unref(vp->frame);
+        av_frame_ref(vp->frame, frame);
+    }
 
     vp->pts = pts;
     std::lock_guard<std::mutex> lock(is->pictqMutex);
@@ -333,6 +341,21 @@ void PlayerRefresh(PlayerState* is)
     }
 }
 
+// The picture about to go on screen becomes the one snapshots save.
+static void KeepShownPicture(PlayerState* is, const PlayerPicture* vp)
+{
+    if (!is->shownFrame)
+        is->shownFrame = av_frame_alloc();
+    if (!is->shownFrame)
+        return;
+    av_frame_unref(is->shownFrame);
+    if (vp->frame && vp->frame->buf[0] && av_frame_ref(is->shownFrame, vp->frame) == 0)
+    {
+        is->shownWidth = vp->width;
+        is->shownHeight = vp->height;
+    }
+}
+
 bool PlayerShowPicture(PlayerState* is, SDL_Rect* drawn)
 {
     PlayerPicture* vp = &is->pictq[is->pictqRindex];
@@ -348,7 +371,8 @@ bool PlayerShowPicture(PlayerState* is, SDL_Rect* drawn)
         aspect = 1;
     aspect *= static_cast<float>(is->videoCtx->width) / is->videoCtx->height;
 
-    PlayerSaveSnapshot(vp);
+    KeepShownPicture(is, vp);
+    PlayerSaveSnapshots(is);
 
     int height = is->height;
     int width = static_cast<int>(std::rint(height * aspect)) & ~1;
@@ -993,7 +1017,9 @@ void PlayerCloseStream(PlayerState* is)
     {
         if (vp.bmp)
             SDL_FreeYUVOverlay(vp.bmp);
+        av_frame_free(&vp.frame);
     }
+    av_frame_free(&is->shownFrame);
     sws_freeContext(is->imgConvertCtx);
     delete is;
 }

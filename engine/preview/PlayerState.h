@@ -52,6 +52,7 @@ struct PlayerPicture
     int height = 0;
     bool allocated = false;
     int serial = 0; // seek generation the picture was decoded in
+    AVFrame* frame = nullptr; // a reference to the decoded picture the overlay was drawn from
 };
 
 struct PlayerState
@@ -127,6 +128,11 @@ struct PlayerState
     std::mutex pictqMutex;
     std::condition_variable pictqCond;
     SwsContext* imgConvertCtx = nullptr;
+    // The picture on screen as decoded, and the size it is shown at: what a snapshot saves.
+    // Used by the event loop's thread only.
+    AVFrame* shownFrame = nullptr;
+    int shownWidth = 0;
+    int shownHeight = 0;
 
     SDL_TimerID refreshTimer = nullptr;
     bool surfaceFailed = false; // the drawing surface could not be opened: said once, not tried again

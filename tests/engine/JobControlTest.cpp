@@ -213,3 +213,21 @@ TEST_F(JobControlTest, StopAfterTheEndKeepsTheFinalState)
         EXPECT_EQ(0, EngineDestroyJob(id));
     }
 }
+
+// A frame size the converter refuses ends the job failed with the reason in its log and no file,
+// instead of padding the pictures into a file of another size that ends "done".
+TEST_F(JobControlTest, ARefusedFrameSizeFailsTheJobWithItsReason)
+{
+    g_backgroundConversion = 0;
+    for (const char* size : {"481x320", "480x321"})
+    {
+        SCOPED_TRACE(size);
+        rwtest::LogRecorder log;
+        int id = StartJob("odd.mp4", (std::string("-vcodec mpeg4 -b 200 -acodec aac -ab 64 -s ") + size).c_str());
+        ASSERT_GE(id, kFirstJobId);
+        EXPECT_EQ(kEncoderFailed, rwtest::WaitForJobEnd(id));
+        EXPECT_EQ(1, rwtest::LogRecorder::CountFor(id, "Incorrect frame size\n"));
+        EXPECT_EQ(-1, OutputSize());
+        EXPECT_EQ(0, EngineDestroyJob(id));
+    }
+}

@@ -1,6 +1,7 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "WideText.h"
 #include "app/core/ConvertTask.h"
 
 #include <cstring>
@@ -41,6 +42,33 @@ TEST(ConvertTaskTest, StartsWithItsDefaults)
     EXPECT_EQ(kTaskSubtitleAuto, task.m_subtitleMode);
     const JobSettings zero = {};
     EXPECT_EQ(0, std::memcmp(&zero, &task.m_job, sizeof zero));
+}
+
+// A failed task tells why in the last line of its log that says something.
+TEST(ConvertTaskTest, FailureReasonIsTheLastLineOfTheLog)
+{
+    const struct
+    {
+        int state;
+        const WCHAR* log;
+        const WCHAR* reason;
+    } cases[] = {
+        {kTaskFailed, L"Input #0, avi\nIncorrect frame size\n", L"Incorrect frame size"},
+        {kTaskFailed, L"first\r\n  last one  \r\n\n \t\n", L"last one"},
+        {kTaskFailed, L"frame=  10\rframe=  20\rOutput stream #0.0 received no data", L"Output stream #0.0 received no data"},
+        {kTaskFailed, L"only", L"only"},
+        {kTaskFailed, L"", L""},
+        {kTaskFailed, L"\n\n  \n", L""},
+        {kTaskDone, L"Incorrect frame size\n", L""},
+        {kTaskStopped, L"stopped\n", L""},
+    };
+    for (const auto& c : cases)
+    {
+        ConvertTask task;
+        task.m_state = c.state;
+        task.m_log = c.log;
+        EXPECT_EQ(CString(c.reason), task.FailureReason()) << rwtest::Utf8(c.log);
+    }
 }
 
 TEST(ConvertTaskTest, LetterboxesIntoTheProfilesFrame)

@@ -1,7 +1,9 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "WideText.h"
 #include "app/core/Helpers.h"
+#include "app/core/LangMgr.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +132,48 @@ TEST(HelpersTest, CreatesFoldersAndFindsFiles)
     EXPECT_TRUE(FileExists(WinPath(dir + "/a.txt")));
     EXPECT_FALSE(FileExists(WinPath(dir) + L"\\nothing.txt"));
     EXPECT_TRUE(FileExists(WinPath(dir) + L"\\nofolder\\nothing.txt")); // not "file not found"
+}
+
+// Names Windows forbids are refused before anything is made (Wine would make them as typed); the
+// drive's colon, the network's server and share, "." and ".." are no names of the folder's own.
+TEST(HelpersTest, FolderNamesTheSystemForbidsAreRefused)
+{
+    const std::string dir = rwtest::ScratchDir("HelpersFolderNames");
+    const CString root = WinPath(dir);
+    LangMgr::LoadLanguageFile(WinPath(rwtest::ProgramDir() + "/lang/English.xml"));
+    const struct
+    {
+        CString path;
+        bool allowed;
+    } cases[] = {
+        {root + L"\\clips\\new folder", true},
+        {L"C:\\users\\me\\Videos", true},
+        {L"c:/users/me/Videos/", true},
+        {L"\\\\server\\share:x\\clips", true},
+        {root + L"\\one\\..\\two\\.", true},
+        {root + L"\\VideosZ:\\clips\\new folder", false},
+        {root + L"\\a*b", false},
+        {root + L"\\what?", false},
+        {root + L"\\say \"hi\"", false},
+        {root + L"\\<in>", false},
+        {root + L"\\a|b", false},
+        {root + L"\\trailing.", false},
+        {root + L"\\trailing.\\below", false},
+        {root + L"\\blank ", false},
+        {root + L"\\tab\tname", false},
+        {L"\\\\server\\share\\a:b", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.allowed, FolderNamesAllowed(c.path)) << rwtest::Utf8(c.path);
+        if (!c.allowed)
+        {
+            EXPECT_FALSE(CreateDirectoryPath(c.path)) << rwtest::Utf8(c.path);
+            EXPECT_NE(-1, FolderRefusalText(c.path).Find(c.path)) << rwtest::Utf8(c.path);
+        }
+    }
+    EXPECT_FALSE(IsUnixFolder(dir + "/VideosZ:"));
+    EXPECT_FALSE(IsUnixFolder(dir + "/trailing."));
 }
 
 TEST(HelpersTest, UniqueNamesAreTakenAtOnce)

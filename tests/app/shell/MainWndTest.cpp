@@ -16,6 +16,9 @@
 #include "app/shell/ParametersWnd.h"
 #include "resources/resource.h"
 
+#include <algorithm>
+#include <iterator>
+
 using coretest::WinPath;
 using shelltest::ShellHarness;
 
@@ -217,14 +220,25 @@ TEST_F(MainWndTest, UnusableTextsAreRefusedAndNothingIsStored)
     const std::string before = shelltest::ReadFile(m_shell.Path("Reelwright.ini"));
     ASSERT_FALSE(before.empty());
     const CString file = WinPath(m_shell.Path("file.txt"));
-    const CString refused[] = {file, file + L"\\below", L"relative\\folder", L"", L"   "};
+    // Names the system forbids (Wine would make them as typed) are refused with the folder named.
+    const CString forbidden[] = {good + L"Z:\\clips\\new folder", good + L"\\a*b", good + L"\\trailing.",
+                                 good + L"\\blank \\below"};
+    const CString refused[] = {file,       file + L"\\below", L"relative\\folder", L"",          L"   ",
+                               forbidden[0], forbidden[1],    forbidden[2],        forbidden[3]};
     for (const CString& text : refused)
     {
         SCOPED_TRACE(rwtest::Utf8(text));
+        const bool named = std::find(std::begin(forbidden), std::end(forbidden), text) != std::end(forbidden);
         shelltest::ShownMessages().clear();
         Commit(text);
         ASSERT_EQ(shelltest::ShownMessages().size(), 1u);
-        EXPECT_EQ(shelltest::ShownMessages()[0], kRefused);
+        if (named)
+            EXPECT_NE(shelltest::ShownMessages()[0].find("\"" + rwtest::Utf8(text) + "\" cannot be used"),
+                      std::string::npos)
+                << shelltest::ShownMessages()[0];
+        else
+            EXPECT_EQ(shelltest::ShownMessages()[0], kRefused);
+        EXPECT_FALSE(shelltest::Exists(m_shell.Path("goodZ:"))) << "a forbidden name was made";
         EXPECT_EQ(WindowText(Target()->m_outputCombo.m_hWnd), rwtest::Utf8(good));
         EXPECT_EQ(m_shell.App()->m_settings.output_path, good);
         EXPECT_EQ(shelltest::ReadFile(m_shell.Path("Reelwright.ini")), before);

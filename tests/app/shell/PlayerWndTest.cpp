@@ -81,6 +81,48 @@ class PlayerWndTest : public ::testing::Test
         ::ReleaseDC(area, dc);
     }
 
+    // Pumps until the running preview has played the seconds; whether it did.
+    bool PlayUntil(int seconds)
+    {
+        const DWORD start = ::GetTickCount();
+        while (m_panel.Session().PollPosition() < seconds && ::GetTickCount() - start < 30000)
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+            Pump();
+        }
+        return m_panel.Session().PollPosition() >= seconds;
+    }
+    // The position slider as it is on the screen, against a slider made afresh with its range and
+    // position and drawn once: the pixels that differ (a thumb left standing, or one drawn where
+    // the position is not).
+    int SliderDifferences()
+    {
+        HWND slider = Item(CPlayerWnd::kPositionId);
+        Pump();
+        ::UpdateWindow(slider);
+        RECT client = {}, placed = {};
+        ::GetClientRect(slider, &client);
+        ::GetWindowRect(slider, &placed);
+        ::MapWindowPoints(nullptr, m_panel.GetSafeHwnd(), reinterpret_cast<POINT*>(&placed), 2);
+        DibCanvas shown(client.right, client.bottom), fresh(client.right, client.bottom);
+        HDC dc = ::GetDC(slider);
+        ::BitBlt(shown.dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(slider, dc);
+        const DWORD style = DWORD(::GetWindowLongW(slider, GWL_STYLE)) & ~(WS_VISIBLE | WS_TABSTOP);
+        HWND twin = ::CreateWindowExW(0, TRACKBAR_CLASSW, L"", style, placed.left, placed.top,
+                                      placed.right - placed.left, placed.bottom - placed.top, m_panel.GetSafeHwnd(),
+                                      nullptr, nullptr, nullptr);
+        EXPECT_TRUE(twin);
+        if (!twin)
+            return -1;
+        ::SendMessageW(twin, TBM_SETRANGE, TRUE,
+                       MAKELPARAM(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)));
+        ::SendMessageW(twin, TBM_SETPOS, TRUE, ::SendMessageW(slider, TBM_GETPOS, 0, 0));
+        ::SendMessageW(twin, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(fresh.dc()), PRF_CLIENT | PRF_ERASEBKGND);
+        ::DestroyWindow(twin);
+        return shown.Differences([&](int x, int y) { return fresh.Rgb(x, y); });
+    }
+
     std::string m_dir;
     ConvertSetting m_profile;
     CWnd m_frame;
@@ -247,13 +289,7 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     // Past the end of the other clip (3 seconds).
-    const DWORD start = ::GetTickCount();
-    while (m_panel.Session().PollPosition() < 4 && ::GetTickCount() - start < 30000)
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
-        Pump();
-    }
-    ASSERT_GE(m_panel.Session().PollPosition(), 4);
+    ASSERT_TRUE(PlayUntil(4));
 
     m_panel.ShowTask(other);
     EXPECT_EQ(played, m_panel.Session().PlayingTaskId());
@@ -270,16 +306,8 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     EXPECT_GE(time.substr(0, 8), "00:00:04");
     EXPECT_EQ(static_cast<LRESULT>(rwtest::kLong25sSeconds), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
     EXPECT_GE(::SendMessageW(slider, TBM_GETPOS, 0, 0), 4);
-    // What the slider shows is what it draws from scratch: one thumb.
-    RECT sliderRect = {};
-    ::GetClientRect(slider, &sliderRect);
-    DibCanvas shown(sliderRect.right, sliderRect.bottom), redrawn(sliderRect.right, sliderRect.bottom);
-    HDC dc = ::GetDC(slider);
-    ::BitBlt(shown.dc(), 0, 0, sliderRect.right, sliderRect.bottom, dc, 0, 0, SRCCOPY);
-    ::RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    ::BitBlt(redrawn.dc(), 0, 0, sliderRect.right, sliderRect.bottom, dc, 0, 0, SRCCOPY);
-    ::ReleaseDC(slider, dc);
-    EXPECT_EQ(0, shown.Differences([&](int x, int y) { return redrawn.Rgb(x, y); }));
+    // What the slider shows is one thumb, where a slider drawn from scratch has it.
+    EXPECT_EQ(0, SliderDifferences()) << "while playing";
 
     Click(CPlayerWnd::kStopId);
     EXPECT_EQ(CPreviewSession::kStopped, m_panel.Session().GetState());
@@ -287,6 +315,7 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     EXPECT_EQ("00:00:00 / 00:00:03", rwtest::Utf8(text));
     EXPECT_EQ(3, ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
     EXPECT_EQ(0, ::SendMessageW(slider, TBM_GETPOS, 0, 0));
+    EXPECT_EQ(0, SliderDifferences()) << "after the stop";
     // The picture area shows the selected clip's thumbnail, as a fresh selection of it would.
     const CRect area = [&] {
         CRect rc;
@@ -300,6 +329,19 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     ::RedrawWindow(m_panel.PictureArea().GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     Capture(thumbnail);
     EXPECT_EQ(0, afterStop.Differences([&](int x, int y) { return thumbnail.Rgb(x, y); }));
+
+    // Playing the short clip again, then selecting the long one while nothing plays.
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    ASSERT_TRUE(PlayUntil(2));
+    ::SendMessageW(m_panel.GetSafeHwnd(), WM_TIMER, CPlayerWnd::kPositionTimer, 0);
+    EXPECT_GE(::SendMessageW(slider, TBM_GETPOS, 0, 0), 2);
+    EXPECT_EQ(0, SliderDifferences()) << "playing again";
+    Click(CPlayerWnd::kStopId);
+    EXPECT_EQ(0, SliderDifferences()) << "stopped again";
+    m_panel.ShowTask(played);
+    EXPECT_EQ(static_cast<LRESULT>(rwtest::kLong25sSeconds), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
+    EXPECT_EQ(0, SliderDifferences()) << "another row selected";
 }
 
 // The playing task removed: the next tick stops the panel instead of touching the task.

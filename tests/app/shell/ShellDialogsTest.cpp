@@ -129,7 +129,8 @@ TEST_F(ShellDialogsTest, CustomSplitTimeModeAndCancel)
 }
 
 // The list follows typed numbers (640 x 480 is "sntsc", the first such row), a chosen name
-// fills both numbers, an unknown size clears the selection, and a width of 0 is refused.
+// fills both numbers, an unknown size clears the selection, and a width of 0 and odd sizes are
+// refused.
 TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
 {
     CResolutionDlg dialog;
@@ -157,6 +158,16 @@ TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
              EXPECT_TRUE(::IsWindow(d));
          },
          [](HWND d) {
+             // Odd sizes are what the note under the numbers forbids.
+             for (const auto& size : {std::make_pair(L"481", L"320"), std::make_pair(L"480", L"321")})
+             {
+                 Type(d, CResolutionDlg::kWidthId, size.first);
+                 Type(d, CResolutionDlg::kHeightId, size.second);
+                 Press(d, IDOK);
+                 EXPECT_TRUE(::IsWindow(d));
+             }
+         },
+         [](HWND d) {
              Type(d, CResolutionDlg::kWidthId, L"320");
              Type(d, CResolutionDlg::kHeightId, L"240");
              EXPECT_EQ("qvga", SelectedText(d, CResolutionDlg::kReferenceId));
@@ -165,7 +176,9 @@ TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(320, dialog.m_width);
     EXPECT_EQ(240, dialog.m_height);
-    EXPECT_EQ(1u, TestApp().m_messageBoxes.size());
+    ASSERT_EQ(3u, TestApp().m_messageBoxes.size());
+    EXPECT_EQ(LangMgr::GetText(L"resolution_format_ref"), TestApp().m_messageBoxes[1]);
+    EXPECT_EQ(LangMgr::GetText(L"resolution_format_ref"), TestApp().m_messageBoxes[2]);
 }
 
 // The note under the sizes shows its whole text on one line and covers no other control.

@@ -10,10 +10,12 @@
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
+#include "DibCanvas.h"
 #include "DropFiles.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/LogDialog.h"
+#include "app/shell/MainWnd.h"
 #include "app/shell/PropGeneralPage.h"
 #include "app/shell/PropertyDlg.h"
 #include "app/shell/TaskCells.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 using shelltest::ShellHarness;
@@ -70,6 +73,28 @@ std::string Cell(CListWnd* list, int row, int column)
 std::string Text(LPCWSTR key)
 {
     return rwtest::Utf8(LangMgr::GetText(key));
+}
+
+// Runs the action, which asks a question in a message box, and gives the answer; the question.
+std::string AnswerQuestion(const std::function<void()>& action, int answer)
+{
+    std::string question;
+    rwtest::RunModalScript(
+        [&] {
+            action();
+            return INT_PTR(0);
+        },
+        {[&question, answer](HWND box) {
+            for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            {
+                WCHAR text[512] = {}, kind[16] = {};
+                ::GetClassNameW(child, kind, 16);
+                if (::lstrcmpiW(kind, L"Static") == 0 && ::GetWindowTextW(child, text, 512) > 0)
+                    question += rwtest::Utf8(text);
+            }
+            ::SendMessageW(box, WM_COMMAND, answer, 0);
+        }});
+    return question;
 }
 
 ConvertTask* TaskOf(CListWnd* list, int row)
@@ -181,6 +206,19 @@ class TaskListScenario : public ::testing::Test
     void Command(UINT id)
     {
         m_shell->Frame()->SendMessage(WM_COMMAND, id, 0);
+    }
+    // Checks only the row, starts it and pauses it at once; its task, or null when it did not run
+    // and pause.
+    ConvertTask* StartOnlyAndPause(int row)
+    {
+        for (int other = 0; other < m_list->m_list.GetItemCount(); ++other)
+            m_list->m_list.SetCheck(other, other == row);
+        Command(ID_ACTION_START);
+        ConvertTask* task = TaskOf(m_list, row);
+        EXPECT_EQ(task->m_state, kTaskRunning);
+        Command(ID_ACTION_PAUSE);
+        EXPECT_EQ(task->m_state, kTaskPaused);
+        return task->m_state == kTaskPaused ? task : nullptr;
     }
     // Waits until no task is running or queued and the progress timer has stopped.
     bool WaitForTheEnd(const std::function<void()>& each = nullptr)
@@ -330,6 +368,31 @@ TEST_F(TaskListScenario, FailedTasksShowErrorAndBlockClosing)
         EXPECT_FALSE(task->m_log.IsEmpty());
     }
     EXPECT_NE(rwtest::Utf8(TaskOf(m_list, 2)->m_log).find("no longer exists"), std::string::npos);
+    // A failed row's tooltip says why, with the last line of its log; the done row has none.
+    EXPECT_TRUE(m_list->RowTipText(0).IsEmpty());
+    for (int row : {1, 2})
+    {
+        EXPECT_FALSE(m_list->RowTipText(row).IsEmpty()) << row;
+        EXPECT_EQ(m_list->RowTipText(row), TaskOf(m_list, row)->FailureReason()) << row;
+    }
+    EXPECT_NE(rwtest::Utf8(m_list->RowTipText(2)).find("no longer exists"), std::string::npos);
+    // The pointer over a row gives the tip that row's text.
+    ASSERT_TRUE(m_list->m_rowTip.m_hWnd);
+    EXPECT_EQ(m_list->m_rowTip.GetToolCount(), 1);
+    for (int row : {2, 0, 1})
+    {
+        CRect rect;
+        ASSERT_TRUE(m_list->m_list.GetItemRect(row, &rect, LVIR_BOUNDS));
+        const CPoint centre = rect.CenterPoint();
+        ::PostMessageW(m_list->m_list.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
+        m_shell->Pump();
+        NMTTDISPINFOW info = {};
+        info.hdr.hwndFrom = m_list->m_rowTip.m_hWnd;
+        info.hdr.idFrom = UINT_PTR(m_list->m_list.m_hWnd);
+        info.hdr.code = TTN_GETDISPINFOW;
+        m_list->SendMessage(WM_NOTIFY, 0, LPARAM(&info));
+        EXPECT_EQ(rwtest::Utf8(info.lpszText ? info.lpszText : L""), rwtest::Utf8(m_list->RowTipText(row))) << row;
+    }
     // No completion action: the window stays.
     m_shell->Pump();
     ASSERT_NE(m_shell->Frame(), nullptr);
@@ -384,18 +447,19 @@ TEST_F(TaskListScenario, PauseStopAndDelete)
     Drop(Sources({{rwtest::kLong25s, "long.mp4"}, {rwtest::kClipMp4, "short.mp4"}}));
     ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
     // Only the long one converts.
-    m_list->m_list.SetCheck(1, FALSE);
-    ASSERT_FALSE(m_list->m_list.GetCheck(1));
-    Command(ID_ACTION_START);
-    ConvertTask* task = TaskOf(m_list, 0);
-    ASSERT_EQ(task->m_state, kTaskRunning);
-    Command(ID_ACTION_PAUSE);
-    EXPECT_EQ(task->m_state, kTaskPaused);
+    ConvertTask* task = StartOnlyAndPause(0);
+    ASSERT_NE(task, nullptr);
     const std::string output = OutputOf(*task);
     EXPECT_TRUE(shelltest::Exists(output));
     // Paused rows do not keep the timer alive; the paused job keeps its output.
     ASSERT_TRUE(WaitForTheEnd());
     EXPECT_EQ(task->m_state, kTaskPaused);
+    // Delete on a conversion under way asks first: No keeps the row, its task and its output.
+    m_list->SelectRow(0);
+    EXPECT_EQ(AnswerQuestion([&] { Command(ID_EDIT_DELETE); }, IDNO), Text(L"ask_delete_converting"));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    EXPECT_EQ(task->m_state, kTaskPaused);
+    EXPECT_TRUE(shelltest::Exists(output));
     // Start resumes it, stop ends it and deletes what it wrote.
     Command(ID_ACTION_START);
     EXPECT_EQ(task->m_state, kTaskRunning);
@@ -414,6 +478,18 @@ TEST_F(TaskListScenario, PauseStopAndDelete)
     m_list->m_list.SetItemState(-1, 0, LVIS_SELECTED);
     m_list->DeleteSelected();
     EXPECT_EQ(m_list->m_list.GetItemCount(), 1);
+
+    // Yes stops a conversion under way, removes its unfinished file and deletes the row.
+    Drop(Sources({{rwtest::kLong25s, "again.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    ConvertTask* again = StartOnlyAndPause(1);
+    ASSERT_NE(again, nullptr);
+    const std::string againOutput = OutputOf(*again);
+    m_list->SelectRow(1);
+    EXPECT_EQ(AnswerQuestion([&] { Command(ID_EDIT_DELETE); }, IDYES), Text(L"ask_delete_converting"));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 1);
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnName), "short.mp4");
+    EXPECT_FALSE(shelltest::Exists(againOutput));
 }
 
 // Closing the window while two conversions run ends at once: the partial outputs go, no
@@ -475,27 +551,8 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
     }));
     // Closing asks first: No keeps the window and both conversions, Yes (below) closes.
     HWND frame = m_shell->Frame()->m_hWnd;
-    std::string question;
-    auto close = [&](int answer) {
-        rwtest::RunModalScript(
-            [&] {
-                ::SendMessageW(frame, WM_CLOSE, 0, 0);
-                return INT_PTR(0);
-            },
-            {[&question, answer](HWND box) {
-                question.clear();
-                for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-                {
-                    WCHAR text[512] = {}, kind[16] = {};
-                    ::GetClassNameW(child, kind, 16);
-                    if (::lstrcmpiW(kind, L"Static") == 0 && ::GetWindowTextW(child, text, 512) > 0)
-                        question += rwtest::Utf8(text);
-                }
-                ::SendMessageW(box, WM_COMMAND, answer, 0);
-            }});
-    };
-    close(IDNO);
-    EXPECT_EQ(question, rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
+    auto close = [&](int answer) { return AnswerQuestion([&] { ::SendMessageW(frame, WM_CLOSE, 0, 0); }, answer); };
+    EXPECT_EQ(close(IDNO), rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
     ASSERT_TRUE(::IsWindow(frame));
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(TaskOf(m_list, i)->m_state, kTaskPaused) << i;
@@ -532,6 +589,51 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
 
 // A click on a column title sorts the rows by value (sizes and lengths too), reorders the tasks,
 // and the next Start converts in the new order.
+// A selected row stays marked while the focus is in another panel, where the user edits the
+// parameters of the selected rows: its cells do not look like those of a row that is not selected.
+TEST_F(TaskListScenario, SelectionStaysShownWhenTheFocusLeavesTheList)
+{
+    // Summed over the three channels (the face colour the list gives an unfocused selection is
+    // about 50 from the rows of the skins: a shade).
+    const int kClearlyDifferent = 100;
+    Start("Selection", 1, 0);
+    Drop(Sources({{rwtest::kClipMp4, "one.mp4"}, {rwtest::kClipMp4, "two.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    m_list->SelectRow(0);
+    CMainWnd* target = dynamic_cast<CMainWnd*>(m_shell->Frame()->GetPanel(kTargetPanel));
+    ASSERT_NE(target, nullptr);
+    target->m_outputCombo.SetFocus();
+    m_shell->Pump();
+    ASSERT_NE(::GetFocus(), m_list->m_list.m_hWnd);
+    ::RedrawWindow(m_list->m_list.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // The two rows' length cells hold the same text: only the selection can tell them apart.
+    CRect cells[2];
+    for (int row = 0; row < 2; ++row)
+        ASSERT_TRUE(m_list->m_list.GetSubItemRect(row, CListWnd::kColumnLength, LVIR_BOUNDS, cells[row]));
+    ASSERT_EQ(Cell(m_list, 0, CListWnd::kColumnLength), Cell(m_list, 1, CListWnd::kColumnLength));
+    const int width = cells[0].Width(), height = cells[0].Height();
+    DibCanvas selected(width, height), other(width, height);
+    HDC dc = ::GetDC(m_list->m_list.m_hWnd);
+    ::BitBlt(selected.dc(), 0, 0, width, height, dc, cells[0].left, cells[0].top, SRCCOPY);
+    ::BitBlt(other.dc(), 0, 0, width, height, dc, cells[1].left, cells[1].top, SRCCOPY);
+    ::ReleaseDC(m_list->m_list.m_hWnd, dc);
+    // The cells' backgrounds (their most frequent colours) differ clearly, not by a shade.
+    auto background = [&](const DibCanvas& cell) {
+        std::map<DWORD, int> counts;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ++counts[cell.Rgb(x, y)];
+        return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                   return a.second < b.second;
+               })->first;
+    };
+    const DWORD a = background(selected), b = background(other);
+    int distance = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        distance += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+    EXPECT_GE(distance, kClearlyDifferent) << std::hex << a << " against " << b;
+}
+
 TEST_F(TaskListScenario, HeaderClickSortsRowsAndTasks)
 {
     Start("Sort", 1, 0);

@@ -1,13 +1,17 @@
-// Photographs the main window during a conversion (rows with progress bars and time left) into a
-// PNG file, for a person to look at (tools/screenshots.sh runs it; it is not a test).
+// Photographs the main window during a conversion (rows with progress bars and time left, a row
+// selected while the focus is elsewhere), the question Delete asks on a converting row and the
+// tooltip of a failed row, and the preview panel playing and stopped, into PNG files, for a person
+// to look at (tools/screenshots.sh runs it; it is not a test).
 // Usage: TaskListShots OUTPUT-FOLDER
 #include "PngWriter.h"
 #include "ShellHarness.h"
 #include "TestMedia.h"
 
 #include "DropFiles.h"
+#include "ModalScript.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
+#include "app/shell/PlayerWnd.h"
 #include "platform/mfc/ExitSequence.h"
 #include "resources/resource.h"
 
@@ -29,6 +33,23 @@ bool ConversionsUnderWay()
             ++running;
         }
     return running > 0;
+}
+
+// Writes the screen's pixels under the window (and what covers it) into a PNG file.
+bool Shoot(HWND window, const std::string& path)
+{
+    RECT rc;
+    ::GetWindowRect(window, &rc);
+    DibCanvas screen(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    HDC dc = ::GetDC(nullptr);
+    ::BitBlt(screen.dc(), 0, 0, screen.width(), screen.height(), dc, 0, 0, SRCCOPY);
+    ::ReleaseDC(nullptr, dc);
+    ::GdiFlush();
+    RECT all = {0, 0, screen.width(), screen.height()};
+    ::IntersectRect(&rc, &rc, &all);
+    const bool ok = rwtest::WritePng(path, screen, rc);
+    printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+    return ok;
 }
 
 int Photograph(const std::string& folder)
@@ -66,20 +87,83 @@ int Photograph(const std::string& folder)
         shell.Pump(1);
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
+    // A row selected while the focus is in the parameter panel: the selection stays shown.
+    list->SelectRow(0);
+    if (CWnd* params = frame->GetPanel(kParamPanel))
+        ::SetFocus(::GetWindow(params->m_hWnd, GW_CHILD) ? ::GetWindow(params->m_hWnd, GW_CHILD) : params->m_hWnd);
     frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     shell.Pump();
-    RECT rc;
-    frame->GetWindowRect(&rc);
-    DibCanvas screen(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-    HDC dc = ::GetDC(nullptr);
-    ::BitBlt(screen.dc(), 0, 0, screen.width(), screen.height(), dc, 0, 0, SRCCOPY);
-    ::ReleaseDC(nullptr, dc);
-    ::GdiFlush();
-    RECT all = {0, 0, screen.width(), screen.height()};
-    ::IntersectRect(&rc, &rc, &all);
-    const std::string path = folder + "/main-converting.png";
-    const bool ok = rwtest::WritePng(path, screen, rc);
-    printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+    bool ok = Shoot(frame->m_hWnd, folder + "/main-converting.png");
+
+    // Delete on a converting row asks first.
+    rwtest::RunModalScript(
+        [&] {
+            frame->SendMessage(WM_COMMAND, ID_EDIT_DELETE);
+            return INT_PTR(0);
+        },
+        {[&](HWND box) {
+            ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            ok = Shoot(box, folder + "/main-delete-question.png") && ok;
+            ::SendMessageW(box, WM_COMMAND, IDNO, 0);
+        }});
+
+    // A failed task: its row's tooltip gives the reason.
+    for (int row = 0; row < list->m_list.GetItemCount(); ++row)
+        list->m_list.SetCheck(row, FALSE);
+    frame->SendMessage(WM_COMMAND, ID_ACTION_STOP);
+    const CString broken = shelltest::Wide(rwtest::ToWin32Path(sources + "/Broken.avi"));
+    ::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::Media(rwtest::kClipAvi))), broken, FALSE);
+    list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(std::vector<CString>{broken})), 0);
+    shell.Pump();
+    ::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::Media(rwtest::kGarbageAvi))), broken, FALSE);
+    const int last = list->m_list.GetItemCount() - 1;
+    list->m_list.SetCheck(last, TRUE);
+    frame->SendMessage(WM_COMMAND, ID_ACTION_START);
+    const DWORD failing = ::GetTickCount();
+    while (list->RowTipText(last).IsEmpty() && ::GetTickCount() - failing < kHangLimitMs)
+    {
+        shell.Pump(1);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    CRect rowRect;
+    list->m_list.GetItemRect(last, &rowRect, LVIR_BOUNDS);
+    CPoint point(rowRect.left + 60, rowRect.CenterPoint().y);
+    ::ClientToScreen(list->m_list.m_hWnd, &point);
+    ::SetCursorPos(point.x - 5, point.y);
+    shell.Pump();
+    ::SetCursorPos(point.x, point.y);
+    const DWORD hovering = ::GetTickCount();
+    while (!::IsWindowVisible(list->m_rowTip.m_hWnd) && ::GetTickCount() - hovering < 5000)
+    {
+        shell.Pump(1);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    shell.Pump();
+    ok = Shoot(frame->m_hWnd, folder + "/main-failed-tip.png") && ok;
+
+    // The preview of a long clip played for a while and stopped, then another row selected: one
+    // thumb on the slider, where the shown time is.
+    if (auto* player = dynamic_cast<CPlayerWnd*>(frame->GetPanel(kPreviewPanel)))
+    {
+        list->SelectRow(0);
+        shell.Pump();
+        player->ShowTask(list->TaskIdOfRow(0));
+        player->OnPlayPause();
+        const DWORD playing = ::GetTickCount();
+        while (player->Session().PollPosition() < 6 && ::GetTickCount() - playing < 30000)
+        {
+            shell.Pump(1);
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+        player->SendMessage(WM_TIMER, CPlayerWnd::kPositionTimer);
+        shell.Pump();
+        ok = Shoot(player->m_hWnd, folder + "/preview-playing.png") && ok;
+        player->OnStop();
+        list->SelectRow(1);
+        player->ShowTask(list->TaskIdOfRow(1));
+        shell.Pump();
+        ok = Shoot(player->m_hWnd, folder + "/preview-stopped-other-row.png") && ok;
+    }
     shell.Stop();
     return ok ? 0 : 1;
 }

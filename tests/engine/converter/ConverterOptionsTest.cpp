@@ -334,7 +334,6 @@ TEST(ConverterOptionsTest, AcceptedOptionsSetTheirValues)
          }},
         {"-vn 1", [](Context& c) { EXPECT_EQ(c.outputFiles[0]->nb_streams, 1u); }},
         {"-an", [](Context& c) { EXPECT_EQ(c.outputFiles[0]->nb_streams, 1u); }},
-        {"-s 641x480", [](Context& c) { EXPECT_EQ(c.Video()->width, rwtest::kClipWidth); }},
         {"-rv40_platform 3 -vtag DIVX", [](Context& c) { EXPECT_EQ(c.Video()->codec_tag, MKTAG('D', 'I', 'V', 'X')); }},
         {"-passlogfile /tmp/own", [](Context& c) { EXPECT_STREQ(c.passLogPrefix, "/tmp/own"); }},
         // Whole numbers are exact over the whole 64-bit range; codec threads are bounded.
@@ -345,7 +344,6 @@ TEST(ConverterOptionsTest, AcceptedOptionsSetTheirValues)
         {"-threads 0", [](Context& c) { EXPECT_EQ(c.threadCount, 0); }},
         {"-b 2147483", [](Context& c) { EXPECT_EQ(c.Video()->bit_rate, 2147483000); }},
         {"-ab 0.5", [](Context& c) { EXPECT_EQ(c.Audio()->bit_rate, 500); }},
-        {"-s 20000x240", [](Context& c) { EXPECT_EQ(c.Video()->width, rwtest::kClipWidth); }},
         {"-y -benchmark -dump -hex -qphist -xerror -shortest -copyts -isync",
          [](Context& c) {
              EXPECT_EQ(c.shortest, 1);
@@ -403,7 +401,7 @@ TEST(ConverterOptionsTest, BitRatesReachExactlyOneKind)
     }
 }
 
-TEST(ConverterOptionsTest, WarnsAboutBitRatesGivenInBitsAndBadFrameSizes)
+TEST(ConverterOptionsTest, WarnsAboutBitRatesGivenInBits)
 {
     std::string out = rwtest::ScratchDir("options-warnings") + "/out.mp4";
     struct Case
@@ -412,7 +410,6 @@ TEST(ConverterOptionsTest, WarnsAboutBitRatesGivenInBitsAndBadFrameSizes)
         const char* message;
     } cases[] = {
         {"-ab 0.5", "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s\n"},
-        {"-s 641x480", "Incorrect frame size\n"},
     };
     for (const Case& c : cases)
     {
@@ -450,6 +447,11 @@ TEST(ConverterOptionsTest, ErrorsFailTheParseWithTheirMessage)
         {"-r abc", "Incorrect value for r: abc\n"},
         {"-aspect 0", "Incorrect aspect ratio specification.\n"},
         {"-pix_fmt nosuch", "Unknown pixel format requested: nosuch\n"},
+        // A size the encoder cannot take fails the job rather than pad the pictures to another one.
+        {"-s 641x480", "Incorrect frame size\n"},
+        {"-s 480x321", "Incorrect frame size\n"},
+        {"-s 20000x240", "Incorrect frame size\n"},
+        {"-s big", "Incorrect frame size\n"},
         {"-padtop 3", "Top pad size must be a multiple of 2\n"},
         {"-padleft -2", "Incorrect left pad size\n"},
         {"-croptop 240", "Vertical crop dimensions are outside the range of the original image.\n"},

@@ -541,6 +541,29 @@ void ExpectBarsBmp(const std::string& path, int width, int height)
     }
 }
 
+// The frame counter of a snapshot of the clip's coded size.
+int BmpCounter(const std::string& path)
+{
+    std::string bmp = ReadFile(path);
+    if (bmp.size() < 54u + kWidth * kHeight * 3)
+        return -1;
+    const BITMAPFILEHEADER* bfh = reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data());
+    const BITMAPINFOHEADER* bih = reinterpret_cast<const BITMAPINFOHEADER*>(bmp.data() + sizeof(BITMAPFILEHEADER));
+    if (bih->biWidth != kWidth || std::abs(bih->biHeight) != kHeight || bih->biBitCount != 24)
+        return -1;
+    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(bmp.data()) + bfh->bfOffBits;
+    const int stride = (kWidth * 3 + 3) & ~3;
+    std::vector<uint8_t> luma(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+    {
+        const uint8_t* row = pixels + (bih->biHeight > 0 ? kHeight - 1 - y : y) * stride;
+        for (int x = 0; x < kWidth; ++x)
+            luma[y * kWidth + x] =
+                static_cast<uint8_t>(0.114 * row[3 * x] + 0.587 * row[3 * x + 1] + 0.299 * row[3 * x + 2]);
+    }
+    return rwtest::ReadFrameCounter(luma.data(), kWidth, kWidth, kHeight);
+}
+
 TEST_F(PlayThreadTest, SnapshotWritesTheShownPictureAtItsCodedSize)
 {
     ASSERT_EQ(kPreviewJobId, Start(rwtest::kClipAvi));
@@ -548,12 +571,11 @@ TEST_F(PlayThreadTest, SnapshotWritesTheShownPictureAtItsCodedSize)
     std::string first = m_scratch + "/first.bmp";
     std::string second = m_scratch + "/second.bmp";
     ASSERT_EQ(0, g_playThread->RequestSnapshot(rwtest::ToWin32Path(first).c_str()));
-    // Still pending: dropped.
+    // A second click before the first is written is a snapshot of its own.
     ASSERT_EQ(0, g_playThread->RequestSnapshot(rwtest::ToWin32Path(second).c_str()));
-    ASSERT_TRUE(WaitUntil([&] { return BmpComplete(first); }));
-    PumpFor(300);
-    EXPECT_TRUE(ReadFile(second).empty());
+    ASSERT_TRUE(WaitUntil([&] { return BmpComplete(first) && BmpComplete(second); }));
     ExpectBarsBmp(first, kWidth, kHeight);
+    ExpectBarsBmp(second, kWidth, kHeight);
 
     // Without a player there is nothing to snapshot.
     PlayThread* player = g_playThread;
@@ -568,6 +590,26 @@ TEST_F(PlayThreadTest, SnapshotWritesTheShownPictureAtItsCodedSize)
     ASSERT_EQ(0, g_playThread->RequestSnapshot(rwtest::ToWin32Path(wide).c_str()));
     ASSERT_TRUE(WaitUntil([&] { return BmpComplete(wide); }));
     ExpectBarsBmp(wide, rwtest::kWide302Width, kHeight);
+}
+
+// Paused, no new picture comes: the snapshot is the picture on screen, taken at once.
+TEST_F(PlayThreadTest, SnapshotWhilePausedSavesThePictureOnScreen)
+{
+    ASSERT_EQ(kPreviewJobId, Start(rwtest::kClipMp4));
+    ASSERT_TRUE(WaitForPicture(0.4));
+    ASSERT_EQ(0, PlayerPushPause());
+    PumpFor(400); // a picture decoded before the pause may still be shown
+    const int shown = Capture().Counter();
+    ASSERT_GT(shown, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        std::string path = m_scratch + "/paused-" + std::to_string(i) + ".bmp";
+        remove(path.c_str());
+        ASSERT_EQ(0, g_playThread->RequestSnapshot(rwtest::ToWin32Path(path).c_str()));
+        ASSERT_TRUE(WaitUntil([&] { return BmpComplete(path); })) << path;
+        EXPECT_EQ(shown, BmpCounter(path)) << path;
+    }
+    EXPECT_EQ(shown, Capture().Counter());
 }
 
 TEST_F(PlayThreadTest, StopsWithinTwoSecondsAndLeavesNoThreadBehind)
