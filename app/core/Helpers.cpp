@@ -46,6 +46,20 @@ void FreeIdList(LPITEMIDLIST list)
     }
 }
 
+// Opens the folder browser centred on the window it belongs to.
+int CALLBACK CentreFolderBrowser(HWND browser, UINT message, LPARAM, LPARAM)
+{
+    try
+    {
+        if (message == BFFM_INITIALIZED)
+            CWnd::FromHandle(browser)->CenterWindow();
+    }
+    catch (...)
+    {
+    }
+    return 0;
+}
+
 CString TempFolder()
 {
     WCHAR folder[MAX_PATH] = {};
@@ -68,7 +82,9 @@ CString BrowseForFolder()
 {
     const CString title = LangMgr::GetText(L"browsedlg_title");
     BROWSEINFOW info = {};
+    info.hwndOwner = CWnd::GetSafeOwner(nullptr)->GetSafeHwnd();
     info.lpszTitle = title;
+    info.lpfn = CentreFolderBrowser;
     LPITEMIDLIST chosen = ::SHBrowseForFolderW(&info);
     if (!chosen)
         return CString();

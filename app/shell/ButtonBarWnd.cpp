@@ -23,8 +23,8 @@ const BarButton kBarButtons[CButtonBarWnd::kButtonCount] = {
     {ID_TOOL_OPTION, IDB_OPTION, L"tip_option", false},
 };
 
-// The buttons keep their size and stay centred as a group when the panel grows.
-const CResizableAnchor kCentre = {50, 50};
+// The buttons keep their size and their place from the left edge, centred in the panel's height.
+const CResizableAnchor kLeftMiddle = {0, 50};
 } // namespace
 
 CButtonBarWnd::PopupMenuFunction CButtonBarWnd::s_showPopupMenu = ShowPopupMenu;
@@ -79,7 +79,7 @@ BOOL CButtonBarWnd::OnInitDialog()
     }
     ReloadTexts();
     for (CButtonST& button : m_buttons)
-        AddAnchor(button.m_hWnd, kCentre, kCentre);
+        AddAnchor(button.m_hWnd, kLeftMiddle, kLeftMiddle);
     ArrangeLayout();
     return TRUE;
 }

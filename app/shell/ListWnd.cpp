@@ -37,7 +37,7 @@ struct ColumnSpec
     int width;
 };
 const ColumnSpec kColumns[CListWnd::kColumnCount] = {
-    {L"filename", LVCFMT_CENTER, 135},   {L"length", LVCFMT_CENTER, 72}, {L"distype", LVCFMT_CENTER, 90},
+    {L"filename", LVCFMT_CENTER, 135},   {L"length", LVCFMT_CENTER, 72}, {L"distype", LVCFMT_CENTER, 160},
     {L"output_size", LVCFMT_CENTER, 90}, {L"status", LVCFMT_CENTER, 90}, {L"timeleft", LVCFMT_CENTER, 80},
     {L"filepath", LVCFMT_LEFT, 400},
 };

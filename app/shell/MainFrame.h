@@ -32,7 +32,7 @@ class CMainFrame : public CFrameWnd
     ~CMainFrame() override;
 
     // The frame's sizes.
-    static constexpr int kToolBarHeight = 43;
+    static constexpr int kToolBarHeight = 48;
     static constexpr int kMinTrackWidth = 780;
     static constexpr int kMinTrackHeight = 580;
 

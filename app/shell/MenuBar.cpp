@@ -1,8 +1,8 @@
 #include "app/shell/MenuBar.h"
 
 #include "app/shell/ModuleVersion.h"
+#include "app/shell/SkinStyle.h"
 #include "uilib/foundation/BufferDC.h"
-#include "uilib/skin/SkinManager.h"
 
 namespace
 {
@@ -418,10 +418,7 @@ LRESULT CMenuBar::OnSetMenu(WPARAM wParam, LPARAM)
 
 COLORREF MenuBarFaceColor()
 {
-    CWVPSkinManager* skins = WVPSkinManager();
-    if (skins->IsSkinLoaded())
-        return skins->GetMetrics()->GetColor(COLOR_BTNFACE);
-    return ::GetSysColor(COLOR_BTNFACE);
+    return CSkinStyle::SysColor(COLOR_BTNFACE);
 }
 
 BEGIN_MESSAGE_MAP(CustomMenuBar, CMenuBar)

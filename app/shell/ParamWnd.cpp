@@ -67,6 +67,12 @@ CString RunSubtitleDialog(HWND owner)
     return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
 }
 
+// The entry of a value outside a list: "Custom size: 481x320", short enough for the box.
+CString CustomEntryText(const CString& kind, const CString& value)
+{
+    return kind + L": " + value;
+}
+
 void AddText(HWND combo, const CString& text, LPARAM data = 0)
 {
     const LRESULT index = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(text)));
@@ -339,7 +345,7 @@ void CParamWnd::ShowResolution()
         selection = FindInStringArray(param.m_valueList, param.m_value);
         if (selection < 0)
         {
-            AddText(combo, custom + L" - (" + param.m_value + L")");
+            AddText(combo, CustomEntryText(custom, param.m_value));
             selection = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0)) - 1;
         }
     }
@@ -360,10 +366,9 @@ void CParamWnd::ShowQuality(int comboId, LPCWSTR group, LPCWSTR name, LPCWSTR cu
         int selection = FindInStringArray(param.m_valueList, param.m_value);
         if (selection < 0)
         {
-            CString text;
-            text.Format(L"%s - (%d)", static_cast<LPCWSTR>(LangMgr::GetText(customKey)),
-                        ReadLeadingInt(param.m_value) / kKilo);
-            AddText(combo, text);
+            CString kilobits;
+            kilobits.Format(L"%d", ReadLeadingInt(param.m_value) / kKilo);
+            AddText(combo, CustomEntryText(LangMgr::GetText(customKey), kilobits));
             selection = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0)) - 1;
         }
         ::SendMessageW(combo, CB_SETCURSEL, selection, 0);
@@ -424,10 +429,8 @@ void CParamWnd::ShowSplit()
             minutes.Format(L"%I64d", seconds / CSplitOption::kSecondsPerMinute);
         else
             minutes.Format(L"%0.1f", static_cast<double>(seconds) / CSplitOption::kSecondsPerMinute);
-        CString text;
-        text.Format(L"%s - %s %s", static_cast<LPCWSTR>(LangMgr::GetText(L"custom_time")),
-                    static_cast<LPCWSTR>(minutes), static_cast<LPCWSTR>(LangMgr::GetText(L"customsplit_time_size")));
-        AddText(combo, text);
+        AddText(combo, CustomEntryText(LangMgr::GetText(L"custom_time"),
+                                       minutes + L" " + LangMgr::GetText(L"customsplit_time_size")));
         ::SendMessageW(combo, CB_SETCURSEL, ::SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1, 0);
         return;
     }
@@ -437,17 +440,14 @@ void CParamWnd::ShowSplit()
         int selection = CSplitOption::PresetIndex(bytes);
         if (selection < 0)
         {
-            CString text;
-            const CString custom = LangMgr::GetText(L"custom_size");
+            CString size;
             if (bytes % CSplitOption::kMegabyte != 0 && bytes < CSplitOption::kGigabyte)
-                text.Format(L"%s - %0.1f MB", static_cast<LPCWSTR>(custom),
-                            static_cast<double>(bytes) / CSplitOption::kMegabyte);
+                size.Format(L"%0.1f MB", static_cast<double>(bytes) / CSplitOption::kMegabyte);
             else if (bytes <= CSplitOption::kGigabyte)
-                text.Format(L"%s - %I64d MB", static_cast<LPCWSTR>(custom), bytes / CSplitOption::kMegabyte);
+                size.Format(L"%I64d MB", bytes / CSplitOption::kMegabyte);
             else
-                text.Format(L"%s - %0.1f GB", static_cast<LPCWSTR>(custom),
-                            static_cast<double>(bytes) / CSplitOption::kGigabyte);
-            AddText(combo, text);
+                size.Format(L"%0.1f GB", static_cast<double>(bytes) / CSplitOption::kGigabyte);
+            AddText(combo, CustomEntryText(LangMgr::GetText(L"custom_size"), size));
             selection = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0)) - 1;
         }
         ::SendMessageW(combo, CB_SETCURSEL, selection, 0);

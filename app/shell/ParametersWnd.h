@@ -12,7 +12,7 @@ class ParametersWnd : public CWnd
 {
   public:
     static constexpr int kHeight = 254;
-    static constexpr int kCategoryWidth = 150;
+    static constexpr int kCategoryWidth = 220;
     static constexpr UINT kCategoryListId = 1000;
     static constexpr UINT kProfileListId = 2000;
 

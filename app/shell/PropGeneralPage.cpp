@@ -59,6 +59,8 @@ BOOL CPropGeneralPage::OnInitDialog()
         if (!translated.IsEmpty())
             SetDlgItemText(text.id, translated);
     }
+    if (m_locationTip.Create(this))
+        m_locationTip.AddTool(GetDlgItem(kLocationId), L"");
     return TRUE;
 }
 
@@ -69,6 +71,8 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     SetDlgItemText(kDurationId, task.m_durationText);
     SetDlgItemText(kSizeId, FormatFileSize(info.fileSize));
     SetDlgItemText(kLocationId, task.m_sourcePath);
+    if (m_locationTip.m_hWnd)
+        m_locationTip.UpdateTipText(task.m_sourcePath, GetDlgItem(kLocationId));
     CString created;
     GetFileTimeText(task.m_sourcePath, created);
     SetDlgItemText(kCreatedId, created);

@@ -29,4 +29,8 @@ class CPropGeneralPage : public CDialog
   protected:
     afx_msg void OnOpenFolder();
     DECLARE_MESSAGE_MAP()
+
+  private:
+    // The source's whole path over its field, which a long path overflows.
+    CToolTipCtrl m_locationTip;
 };

@@ -11,6 +11,7 @@ const LangTextItem kTexts[] = {
     {CResolutionDlg::kWidthLabelId, L"resolution_width"},
     {CResolutionDlg::kHeightLabelId, L"resolution_height"},
     {CResolutionDlg::kReferenceLabelId, L"resolution_format_ref"},
+    {CResolutionDlg::kStandardLabelId, L"resolution_standard"},
     {IDOK, L"idok"},
     {IDCANCEL, L"idcancel"},
 };
@@ -44,6 +45,7 @@ BOOL CResolutionDlg::OnInitDialog()
     CDialog::OnInitDialog();
     CenterWindow();
     SetItemLangTexts(m_hWnd, kTexts);
+    SetWindowLangText(m_hWnd, L"resolution_title");
     HWND list = ::GetDlgItem(m_hWnd, kReferenceId);
     for (int i = 0; LPCWSTR name = FrameSizeNameAt(i); ++i)
         ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));

@@ -18,6 +18,7 @@ class CResolutionDlg : public CDialog
         kHeightLabelId = 1106,
         kReferenceLabelId = 1213,
         kReferenceId = 1214,
+        kStandardLabelId = 1215,
     };
     static const int kMaxSide = 65535;
 

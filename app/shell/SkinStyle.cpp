@@ -80,6 +80,14 @@ void CSkinStyle::ApplySkinColor(const CString& skinStyle, int skinColor)
     manager->Refresh();
 }
 
+COLORREF CSkinStyle::SysColor(int index)
+{
+    CWVPSkinManager* manager = WVPSkinManager();
+    if (manager->IsSkinLoaded())
+        return manager->GetMetrics()->GetColor(index);
+    return ::GetSysColor(index);
+}
+
 bool CSkinStyle::LoadStyle(const CString& skinStyle)
 {
     const SkinStyleEntry* style = FindStyleByName(skinStyle);

@@ -50,4 +50,7 @@ class CSkinStyle
     static bool UpdateItem(CCmdUI* cmdUI, const CString& skinStyle, int skinColor);
     // Loads the look's skin (or unloads it for "normal"); false when the skin did not load.
     static bool LoadStyle(const CString& skinStyle);
+    // A system colour (COLOR_ index) as the loaded skin and its tint have it, else the system's:
+    // for what the program draws itself in the look of the skinned controls around it.
+    static COLORREF SysColor(int index);
 };

@@ -1,5 +1,6 @@
 #include "app/shell/StyleMenu.h"
 
+#include "app/shell/SkinStyle.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/BufferDC.h"
 
@@ -23,6 +24,8 @@ const int kRightMargin = 4;
 const UINT kTitleFormat = DT_WORDBREAK | DT_NOPREFIX;
 const UINT kDescriptionFormat = DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS;
 const int kArrowColumn = 16;
+// Room left and right of an item's picture, so that it touches neither the edge nor its texts.
+const int kPictureMargin = 5;
 const COLORREF kZoneArrowIdle = 0x404040;
 const COLORREF kPictureTransparent = 0xFFFFFF;
 
@@ -165,7 +168,7 @@ int CStyleMenu::MeasureItem(HDC dc, const Item& item, int width, HFONT normal, H
 {
     if (item.description.IsEmpty() || !dc)
         return m_nItemHeight;
-    const int textX = item.imageKind >= 0 ? m_nItemHeight : 0;
+    const int textX = TextLeft(item);
     const int textWidth = width - kRightMargin - textX;
     const int needed = 1 + TextHeight(dc, bold, item.title, textWidth, kTitleFormat) + kDescriptionGap +
                        TextHeight(dc, normal, item.description, textWidth, kDescriptionFormat) + kBottomMargin;
@@ -188,6 +191,11 @@ void CStyleMenu::LayoutItems()
     if (dc)
         ::ReleaseDC(m_hWnd, dc);
     m_nContentHeight = top;
+}
+
+int CStyleMenu::TextLeft(const Item& item) const
+{
+    return item.imageKind >= 0 ? m_nItemHeight + 2 * kPictureMargin : 0;
 }
 
 int CStyleMenu::ItemAtContentY(int y) const
@@ -434,18 +442,21 @@ void CStyleMenu::DrawItem(HDC dc, int index, int width, HFONT normal, HFONT bold
     const int h = m_nItemHeight;
     const int top = item.top - m_nScrollOffset;
     const int d = top + 1;
-    if (index == m_nHot)
+    const bool hot = index == m_nHot;
+    if (hot)
     {
-        RECT hot = {h, d, width - 1, d + item.height};
-        HBRUSH brush = ::CreateSolidBrush(m_crHot);
-        ::FillRect(dc, &hot, brush);
+        // The whole row, picture and texts, in the selection colours of the look and its tint.
+        RECT row = {0, d, width - 1, d + item.height - 1};
+        HBRUSH brush = ::CreateSolidBrush(HotColor());
+        ::FillRect(dc, &row, brush);
         ::DeleteObject(brush);
     }
+    ::SetTextColor(dc, hot ? HotTextColor() : m_crText);
 
-    int textX = 0;
+    const int textX = TextLeft(item);
     if (item.imageKind >= 0)
     {
-        const int x = (h - item.imageWidth) / 2;
+        const int x = kPictureMargin + (h - item.imageWidth) / 2;
         const int y = top + (item.height - item.imageHeight) / 2;
         if (item.imageKind == 1)
             ::DrawIcon(dc, x, y, (HICON)item.image);
@@ -457,7 +468,6 @@ void CStyleMenu::DrawItem(HDC dc, int index, int width, HFONT normal, HFONT bold
             ::SelectObject(memory, old);
             ::DeleteDC(memory);
         }
-        textX = h;
     }
 
     if (!item.description.IsEmpty())
@@ -474,7 +484,7 @@ void CStyleMenu::DrawItem(HDC dc, int index, int width, HFONT normal, HFONT bold
         return;
     }
     ::SelectObject(dc, normal);
-    RECT text = {h + 1, d, width, d + item.height};
+    RECT text = {std::max(textX, h) + 1, d, width, d + item.height};
     ::DrawTextW(dc, item.title, item.title.GetLength(), &text,
                 DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     CRect arrow(width - kArrowColumn, d, width, d + item.height);
@@ -482,7 +492,17 @@ void CStyleMenu::DrawItem(HDC dc, int index, int width, HFONT normal, HFONT bold
     arrow.OffsetRect(0, -1);
     CWVPPaintManager::DrawTriangle(CDC::FromHandle(dc), CPoint(arrow.left, arrow.top),
                                    CPoint(arrow.right, arrow.top + arrow.Height() / 2),
-                                   CPoint(arrow.left, arrow.bottom), RGB(0, 0, 0));
+                                   CPoint(arrow.left, arrow.bottom), hot ? HotTextColor() : RGB(0, 0, 0));
+}
+
+COLORREF CStyleMenu::HotColor()
+{
+    return CSkinStyle::SysColor(COLOR_HIGHLIGHT);
+}
+
+COLORREF CStyleMenu::HotTextColor()
+{
+    return CSkinStyle::SysColor(COLOR_HIGHLIGHTTEXT);
 }
 
 void CStyleMenu::DrawScrollZones(HDC dc)

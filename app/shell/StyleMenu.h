@@ -41,7 +41,6 @@ class CStyleMenu : public CWnd
     CInStylMenuButton m_downZone;
     int m_nHot = -1;
     COLORREF m_crBackground = 0xFFFEF3;
-    COLORREF m_crHot = 0xD49F28;
     COLORREF m_crText = 0x513D28;
     int m_nScrollOffset = 0;
     int m_nContentHeight = 0;
@@ -64,6 +63,11 @@ class CStyleMenu : public CWnd
     void UpdateScrollButtons();
     // The item at a height of the content; -1 below the last item.
     int ItemAtContentY(int y) const;
+    // Where an item's texts start: right of its picture and the room around it.
+    int TextLeft(const Item& item) const;
+    // The hot item's background and text: the selection colours of the skin and tint in use.
+    static COLORREF HotColor();
+    static COLORREF HotTextColor();
 
   protected:
     afx_msg int OnCreate(LPCREATESTRUCT cs);

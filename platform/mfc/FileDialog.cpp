@@ -15,6 +15,21 @@ bool IsMultipleSelection(const OPENFILENAMEW& ofn)
     return ofn.lpstrFile[first + 1] != 0;
 }
 
+// The dialog's own hook: it opens the dialog centred on its owner, as the framework's other
+// dialogs open.
+UINT_PTR CALLBACK CentreOnOwnerHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    try
+    {
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE)
+            CWnd::FromHandle(::GetParent(hook))->CenterWindow();
+    }
+    catch (...)
+    {
+    }
+    return 0;
+}
+
 int LastSeparator(const CString& path)
 {
     int slash = path.ReverseFind(L'\\');
@@ -54,7 +69,8 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defaultExtension, LPCWSTR 
     m_ofn.nMaxFile = MAX_PATH;
     m_ofn.lpstrFileTitle = m_szFileTitle;
     m_ofn.nMaxFileTitle = MAX_PATH;
-    m_ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
+    m_ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
+    m_ofn.lpfnHook = CentreOnOwnerHook;
     m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : (LPCWSTR)m_strDefExt;
     m_ofn.hInstance = AfxGetResourceHandle();
     if (filter)

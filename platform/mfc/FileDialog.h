@@ -1,6 +1,6 @@
 // CFileDialog: the system's open and save dialogs with the framework's conventions: filters
-// written as "text|pattern|...||", a selection buffer the caller may enlarge, and a walk over
-// the files of a multiple selection.
+// written as "text|pattern|...||", a selection buffer the caller may enlarge, a walk over the
+// files of a multiple selection, and the dialog opened centred on its owner.
 #pragma once
 
 #include "platform/mfc/Dialog.h"

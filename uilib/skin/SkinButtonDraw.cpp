@@ -235,6 +235,11 @@ void CWVPSkinButtonDraw::OnDraw(HDC hDC, HBRUSH hBackground, bool bDirectGroupBo
         return;
     }
     CWVPBufferDC buffer(hDC, CRect(rc));
+    // The parent's brush may be a picture aligned to the parent (a property page's body): the
+    // buffer keeps the alignment the parent gave the button's own device context.
+    POINT origin = {0, 0};
+    ::GetBrushOrgEx(hDC, &origin);
+    ::SetBrushOrgEx(buffer.GetSafeHdc(), origin.x, origin.y, nullptr);
     ::FillRect(buffer.GetSafeHdc(), &rc, hBackground);
     CWVPSkinWindowFontDC font(buffer.GetSafeHdc(), m_hWnd);
     ::SetBkMode(buffer.GetSafeHdc(), TRANSPARENT);

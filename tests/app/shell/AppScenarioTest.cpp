@@ -304,8 +304,8 @@ TEST(AppScenario, PanelsLayOutAroundTheMenuBar)
     CWnd* preview = frame->GetPanel(kPreviewPanel);
     const int pw = ChildRect(frame, param).Width(), ph = ChildRect(frame, preview).Height();
     const int th = ChildRect(frame, target).Height(), lw = client.Width() - pw;
-    EXPECT_EQ(ChildRect(frame, tool), CRect(0, mb, lw, mb + 43));
-    EXPECT_EQ(ChildRect(frame, list), CRect(0, mb + 43, lw, client.Height() - th));
+    EXPECT_EQ(ChildRect(frame, tool), CRect(0, mb, lw, mb + CMainFrame::kToolBarHeight));
+    EXPECT_EQ(ChildRect(frame, list), CRect(0, mb + CMainFrame::kToolBarHeight, lw, client.Height() - th));
     EXPECT_EQ(ChildRect(frame, target), CRect(0, client.Height() - th, lw, client.Height()));
     EXPECT_EQ(ChildRect(frame, param), CRect(lw, mb, client.Width(), client.Height() - ph));
     EXPECT_EQ(ChildRect(frame, preview).TopLeft(), CPoint(lw, client.Height() - ph));
@@ -324,8 +324,8 @@ TEST(AppScenario, PanelsLayOutAroundTheMenuBar)
     ::SetKeyboardState(keys);
     EXPECT_FALSE(shell.App()->m_settings.showmenu);
     EXPECT_FALSE(frame->m_wndMenuBar.IsWindowVisible());
-    EXPECT_EQ(ChildRect(frame, tool), CRect(0, 0, lw, mb + 43));
-    EXPECT_EQ(ChildRect(frame, list), CRect(0, mb + 43, lw, client.Height() - th));
+    EXPECT_EQ(ChildRect(frame, tool), CRect(0, 0, lw, mb + CMainFrame::kToolBarHeight));
+    EXPECT_EQ(ChildRect(frame, list), CRect(0, mb + CMainFrame::kToolBarHeight, lw, client.Height() - th));
     EXPECT_EQ(ChildRect(frame, param), CRect(lw, 0, client.Width(), client.Height() - ph));
     shell.Stop();
 }

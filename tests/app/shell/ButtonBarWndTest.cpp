@@ -127,8 +127,12 @@ class ButtonBarWndTest : public ::testing::Test
 };
 } // namespace
 
-TEST_F(ButtonBarWndTest, SevenPictureButtonsCentredInThePanel)
+// The buttons start at the panel's left edge (not centred as a group in its width) and sit in the
+// middle of its height, with the menu bar shown or hidden.
+TEST_F(ButtonBarWndTest, SevenPictureButtonsFromTheLeftEdge)
 {
+    const int kMostLeftMargin = 8;
+    const int kLeastVerticalMargin = 5;
     CRect panel;
     m_bar->GetClientRect(&panel);
     CRect group;
@@ -145,7 +149,9 @@ TEST_F(ButtonBarWndTest, SevenPictureButtonsCentredInThePanel)
     }
     m_bar->ScreenToClient(&group);
     EXPECT_NEAR(group.CenterPoint().y, panel.CenterPoint().y, 2);
-    // Showing or hiding the menu bar changes the panel's height; the buttons stay centred in it.
+    EXPECT_GT(group.left, 0);
+    EXPECT_LE(group.left, kMostLeftMargin);
+    // Showing or hiding the menu bar changes the panel's height; the buttons stay in its middle.
     m_shell.Frame()->SendMessage(WM_COMMAND, ID_TOOL_SHOWMENU);
     m_shell.Pump();
     CRect resized;
@@ -154,6 +160,14 @@ TEST_F(ButtonBarWndTest, SevenPictureButtonsCentredInThePanel)
     CRect moved = ScreenRect(m_bar->Button(3));
     m_bar->ScreenToClient(&moved);
     EXPECT_NEAR(moved.CenterPoint().y, resized.CenterPoint().y, 2);
+    CRect first = ScreenRect(m_bar->Button(0));
+    m_bar->ScreenToClient(&first);
+    EXPECT_LE(first.left, kMostLeftMargin);
+    // The shorter of the two heights still leaves room above and below the buttons.
+    for (const CRect& inside : {group, moved})
+        EXPECT_GE(inside.top, kLeastVerticalMargin);
+    EXPECT_GE(resized.bottom - moved.bottom, kLeastVerticalMargin);
+    EXPECT_GE(panel.bottom - group.bottom, kLeastVerticalMargin);
 }
 
 TEST_F(ButtonBarWndTest, ButtonsFollowTheFrameAndKeepTheFocusWhereItIs)

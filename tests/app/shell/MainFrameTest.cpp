@@ -329,8 +329,9 @@ TEST(MainFrame, AboutBoxShowsTheSetVersion)
     shell.Stop();
 }
 
-// Options, About, the custom split and the custom resolution dialogs open centred on the main
-// window, wherever it stands, not at its top-left corner over the tool bar.
+// Options, About, the folder browser, the file dialog, the custom split and the custom resolution
+// dialogs open centred on the main window, wherever it stands, not at its top-left corner over the
+// tool bar (nor at the screen's).
 TEST(MainFrame, DialogsOpenCentredOnTheMainWindow)
 {
     ShellHarness shell("CentredDialogs");
@@ -352,6 +353,8 @@ TEST(MainFrame, DialogsOpenCentredOnTheMainWindow)
     };
     RunDialogCommand(frame, ID_TOOL_OPTION, {centred("Options")});
     RunDialogCommand(frame, ID_APP_ABOUT_CMD, {centred("About")});
+    RunDialogCommand(frame, ID_FILE_ADDDIR, {[](HWND) {}, centred("Folder browser")});
+    RunDialogCommand(frame, ID_FILE_ADDFILE, {[](HWND) {}, centred("File dialog")});
 
     const int id = shelltest::AddListTask(frame, WinPath(rwtest::Media(rwtest::kClipMp4)));
     ASSERT_GT(id, 0);

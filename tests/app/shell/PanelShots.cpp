@@ -1,8 +1,10 @@
 // Photographs the details of the main window's panels into PNG files for a person to look at
 // (tools/screenshots.sh runs it with RW_SHOT_DIR set; it is not part of the suite): the Frame size
 // list dropped down, the preview buttons in each look with their hot, pressed and disabled
-// pictures, the profile picker open, and the error list with a reason for each kind of file. Each
-// picture comes with a pixel check of what it shows.
+// pictures, the profile picker open in the plain look and in two tints, the parameters of a custom
+// frame size and split, the task properties, the folder browser and the file dialog over the main
+// window, and the error list with a reason for each kind of file. Each picture comes with a check
+// of what it shows.
 #include "ShellHarness.h"
 
 #include "ButtonStrip.h"
@@ -18,9 +20,13 @@
 #include "app/shell/ParamWnd.h"
 #include "app/shell/ParametersWnd.h"
 #include "app/shell/PlayerWnd.h"
+#include "app/shell/SkinStyle.h"
 #include "resources/resource.h"
 
 #include <stdlib.h>
+
+#include <functional>
+#include <vector>
 
 using shelltest::ShellHarness;
 
@@ -86,6 +92,36 @@ struct PicturesBesideProgram
         EXPECT_EQ(0, ::system(command.c_str())) << command;
     }
 };
+
+// The distance between the centres of two windows, in pixels along each axis.
+POINT CentreOffset(HWND window, HWND owner)
+{
+    const RECT a = WindowRect(window), b = WindowRect(owner);
+    return POINT{(a.left + a.right) / 2 - (b.left + b.right) / 2, (a.top + a.bottom) / 2 - (b.top + b.bottom) / 2};
+}
+
+// A system dialog opened by `open`, photographed over the main window and checked to sit centred
+// on it, then cancelled.
+void ShootCentredDialog(CMainFrame* frame, const std::function<void()>& open, const std::string& name)
+{
+    const HWND main = frame->m_hWnd;
+    rwtest::RunModalScript(
+        [&] {
+            open();
+            return INT_PTR(0);
+        },
+        {[](HWND) {}, [](HWND) {}, [](HWND) {},
+         [&](HWND dialog) {
+             const POINT offset = CentreOffset(dialog, main);
+             EXPECT_LE(std::abs(offset.x), 1) << name;
+             EXPECT_LE(std::abs(offset.y), 1) << name;
+             RECT shot = WindowRect(main);
+             const RECT box = WindowRect(dialog);
+             ::UnionRect(&shot, &shot, &box);
+             Shoot(shot, name);
+             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+         }});
+}
 
 // Pixels of a button on the screen that differ from a state of its strip.
 int StateDifferences(HWND button, int bitmap, int state)
@@ -168,11 +204,14 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     }
     Command(shell, ID_SKIN_NORMAL);
 
-    // The profile picker, open: every category whole.
+    // The profile picker, open: every category whole, its descriptions on two lines at most, and
+    // the chosen category drawn in the selection colour of the look and tint.
     auto* target = dynamic_cast<CMainWnd*>(frame->GetPanel(kTargetPanel));
     ASSERT_NE(target, nullptr);
     static ParametersWnd* s_picker = nullptr;
     static RECT s_main = {};
+    static std::string s_pickerName;
+    static COLORREF s_hotColour = 0;
     struct PickerShot
     {
         // Inside the picker's own loop, once its windows are on the screen.
@@ -181,29 +220,96 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
             ::KillTimer(nullptr, timer);
             ParametersWnd& picker = *s_picker;
             picker.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            CStyleMenu& categories = picker.m_categoryList;
             CRect client;
-            picker.m_categoryList.GetClientRect(&client);
-            EXPECT_LE(picker.m_categoryList.m_nContentHeight, client.Height());
+            categories.GetClientRect(&client);
+            EXPECT_LE(categories.m_nContentHeight, client.Height());
+            const int kMostItemHeight = 60; // a title and two lines of description
+            for (const CStyleMenu::Item& item : categories.m_items)
+                EXPECT_LE(item.height, kMostItemHeight) << rwtest::Utf8(item.title);
+            const int hot = categories.GetHotItem();
+            EXPECT_GE(hot, 0);
+            if (hot >= 0)
+            {
+                const CStyleMenu::Item& item = categories.m_items[size_t(hot)];
+                HDC dc = ::GetDC(categories.m_hWnd);
+                s_hotColour = ::GetPixel(dc, client.right - 3, item.top + item.height / 2);
+                ::ReleaseDC(categories.m_hWnd, dc);
+                EXPECT_EQ(CStyleMenu::HotColor(), s_hotColour) << s_pickerName;
+            }
             RECT whole = WindowRect(picker.m_hWnd);
             ::UnionRect(&whole, &whole, &s_main);
-            Shoot(whole, "profile-picker");
+            Shoot(whole, s_pickerName);
             picker.m_bRunning = false;
         }
     };
-    const UINT kSettleMs = 500;
-    bool opened = false;
-    s_main = WindowRect(frame->m_hWnd);
-    CMainWnd::s_onPickerOpened = [&](ParametersWnd& picker) {
-        opened = true;
-        s_picker = &picker;
-        ::SetTimer(nullptr, 0, kSettleMs, PickerShot::Take);
-    };
-    CWnd& button = target->m_profileButton;
-    button.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
-    button.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
+    const struct
+    {
+        UINT look, tint;
+        const char* name;
+    } pickerLooks[] = {{ID_SKIN_NORMAL, 0, "profile-picker"},
+                       {ID_SKIN_AROMA, CSkinStyle::Tint(2).command, "profile-picker-aroma-tint2"},
+                       {ID_SKIN_AROMA, CSkinStyle::Tint(4).command, "profile-picker-aroma-tint4"}};
+    std::vector<COLORREF> hotColours;
+    for (const auto& look : pickerLooks)
+    {
+        Command(shell, look.look);
+        if (look.tint)
+            Command(shell, look.tint);
+        const UINT kSettleMs = 500;
+        bool opened = false;
+        s_main = WindowRect(frame->m_hWnd);
+        s_pickerName = look.name;
+        CMainWnd::s_onPickerOpened = [&](ParametersWnd& picker) {
+            opened = true;
+            s_picker = &picker;
+            ::SetTimer(nullptr, 0, kSettleMs, PickerShot::Take);
+        };
+        CWnd& button = target->m_profileButton;
+        button.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+        button.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
+        shell.Pump();
+        CMainWnd::s_onPickerOpened = nullptr;
+        EXPECT_TRUE(opened);
+        hotColours.push_back(s_hotColour);
+    }
+    // The two tints select in colours of their own.
+    EXPECT_NE(hotColours[1], hotColours[2]);
+    Command(shell, CSkinStyle::Tint(0).command);
+    Command(shell, ID_SKIN_NORMAL);
+
+    // The parameters of a frame size and a split of the user's own.
+    ConvertTask* task = nullptr;
+    ASSERT_TRUE(CVideoManager::FindTask(id, &task));
+    task->m_setting.SetParamValue(L"s", L"481x320");
+    task->m_setting.SetParamValue(L"t", L"6");
+    frame->SetSelection({});
+    frame->SetSelection({id});
     shell.Pump();
-    CMainWnd::s_onPickerOpened = nullptr;
-    EXPECT_TRUE(opened);
+    Shoot(WindowRect(params->GetSafeHwnd()), "param-custom-size-split");
+
+    // The task properties of a row of the list.
+    const int listed = shelltest::AddListTask(frame, coretest::WinPath(rwtest::Media(rwtest::kClipMp4)));
+    ASSERT_GT(listed, 0);
+    shelltest::SelectListTasks(frame, {listed});
+    rwtest::RunModalScript(
+        [&] {
+            frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY);
+            return INT_PTR(0);
+        },
+        {[](HWND) {}, [](HWND) {}, [](HWND) {},
+         [&](HWND dialog) {
+             Shoot(WindowRect(dialog), "properties");
+             ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+         }});
+    shell.Pump();
+    frame->SendMessage(WM_COMMAND, ID_EDIT_EMPTY);
+    shell.Pump();
+
+    // The folder browser and the file dialog, each centred on the main window.
+    ShootCentredDialog(frame, [] { BrowseForFolder(); }, "folder-browser-on-main");
+    ShootCentredDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_ADDFILE); }, "file-dialog-on-main");
+    shell.Pump();
 
     // The error list, with the reasons the task list gives for each kind of file.
     const std::string dir = rwtest::ScratchDir("PanelShotsFiles");

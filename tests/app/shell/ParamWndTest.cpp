@@ -9,6 +9,7 @@
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ParamWnd.h"
+#include "resources/resource.h"
 
 #include <vector>
 
@@ -138,6 +139,32 @@ class ParamWndTest : public ::testing::Test
         ::SendMessageW(Item(id), CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
         return rwtest::Utf8(text);
     }
+    // The width of a text in a window's font.
+    static int TextWidth(HWND window, const CString& text)
+    {
+        HDC dc = ::GetDC(window);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)));
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(window, dc);
+        return extent.cx;
+    }
+    // The closed box shows its selected entry without cutting it off.
+    void ExpectSelectionFits(int id)
+    {
+        HWND combo = Item(id);
+        const int index = Selected(id);
+        ASSERT_GE(index, 0);
+        CString text;
+        const int length = static_cast<int>(::SendMessageW(combo, CB_GETLBTEXTLEN, index, 0));
+        ::SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.GetBufferSetLength(length)));
+        text.ReleaseBuffer();
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+        EXPECT_LE(TextWidth(combo, text), info.rcItem.right - info.rcItem.left) << rwtest::Utf8(text);
+    }
     // Chooses an entry as the user does: the combo box tells its parent.
     void Choose(int id, int index)
     {
@@ -190,7 +217,7 @@ TEST_F(ParamWndTest, MultiSelectionShowsMergedValuesAndEditsReachEveryTask)
     EXPECT_EQ(1, Task(b)->m_keepAspect);
 }
 
-// A value outside the lists shows as a custom entry.
+// A value outside the lists shows as a custom entry, whole inside the closed box.
 TEST_F(ParamWndTest, CustomEntries)
 {
     const int a = Add("a.mp4");
@@ -198,23 +225,46 @@ TEST_F(ParamWndTest, CustomEntries)
     Task(a)->m_setting.SetParamValue(L"s", L"1000x562");
     Task(a)->m_setting.SetParamValue(L"t", L"1800");
     Select({a});
-    EXPECT_NE(std::string::npos, SelectedText(CParamWnd::kVideoQualityId).find("(1536)"));
-    EXPECT_NE(std::string::npos, SelectedText(CParamWnd::kResolutionId).find("(1000x562)"));
-    EXPECT_NE(std::string::npos, SelectedText(CParamWnd::kSplitId).find(" 30 "));
+    EXPECT_EQ("Custom: 1536", SelectedText(CParamWnd::kVideoQualityId));
+    EXPECT_EQ("Custom size: 1000x562", SelectedText(CParamWnd::kResolutionId));
+    EXPECT_EQ("By time: 30 minutes", SelectedText(CParamWnd::kSplitId));
+    ExpectSelectionFits(CParamWnd::kVideoQualityId);
 
-    Task(a)->m_setting.SetParamValue(L"t", L"");
     struct Case
     {
-        const wchar_t* bytes;
+        const wchar_t* key;
+        const wchar_t* value;
+        int combo;
         const char* shown;
-    } cases[] = {{L"104857600", "100 MB"}, {L"2147483647", "2.0 GB"}, {L"220200960", "210 MB"}, {L"", ""}};
+    } cases[] = {
+        {L"s", L"481x320", CParamWnd::kResolutionId, "Custom size: 481x320"},
+        {L"s", L"1920x1080", CParamWnd::kResolutionId, "Custom size: 1920x1080"},
+        {L"t", L"6", CParamWnd::kSplitId, "By time: 0.1 minutes"},
+        {L"t", L"", CParamWnd::kSplitId, "Do not split"},
+        {L"fs", L"104857600", CParamWnd::kSplitId, "By size: 100 MB"},
+        {L"fs", L"2147483647", CParamWnd::kSplitId, "By size: 2.0 GB"},
+        {L"fs", L"220200960", CParamWnd::kSplitId, "210 MB"},
+        {L"fs", L"", CParamWnd::kSplitId, "Do not split"},
+    };
     for (const Case& c : cases)
     {
-        Task(a)->m_setting.SetParamValue(L"fs", c.bytes);
+        SCOPED_TRACE(c.shown);
+        Task(a)->m_setting.SetParamValue(c.key, c.value);
         Select({a});
-        EXPECT_NE(std::string::npos, SelectedText(CParamWnd::kSplitId).find(c.shown)) << c.shown;
+        EXPECT_EQ(c.shown, SelectedText(c.combo));
+        ExpectSelectionFits(c.combo);
     }
     EXPECT_EQ(0, Selected(CParamWnd::kSplitId));
+    // The labels beside the narrower column keep their texts whole.
+    for (int label : {IDC_PARAM_LABEL_FILENAME, IDC_PARAM_LABEL_RESOLUTION, IDC_PARAM_LABEL_VQUALITY,
+                      IDC_PARAM_LABEL_AQUALITY, IDC_PARAM_LABEL_SUBTITLE, IDC_PARAM_LABEL_SPLIT, IDC_PARAM_LABEL_VOLUME})
+    {
+        WCHAR text[64] = {};
+        ::GetWindowTextW(Item(label), text, 64);
+        RECT client = {};
+        ::GetClientRect(Item(label), &client);
+        EXPECT_LE(TextWidth(Item(label), text), client.right) << rwtest::Utf8(text);
+    }
 }
 
 // Split presets and custom sizes are byte limits; custom times are seconds; a cancelled or

@@ -143,6 +143,58 @@ TEST_F(PropertyDlgTest, ARowWithoutATaskChangesNothing)
     EXPECT_EQ("640*480 pixels", Field(kPixelsField));
 }
 
+namespace
+{
+BOOL CALLBACK FindTooltips(HWND window, LPARAM found)
+{
+    WCHAR name[32] = {};
+    ::GetClassNameW(window, name, 32);
+    if (::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0)
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// The text a tooltip of the thread gives for a control, or "" when none has it.
+std::string TipOf(HWND control)
+{
+    std::vector<HWND> tips;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindTooltips, reinterpret_cast<LPARAM>(&tips));
+    for (HWND tip : tips)
+    {
+        WCHAR text[512] = {};
+        TOOLINFOW info = {};
+        info.cbSize = sizeof info;
+        info.hwnd = ::GetParent(control);
+        info.uId = reinterpret_cast<UINT_PTR>(control);
+        info.lpszText = text;
+        ::SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
+        if (text[0])
+            return Narrow(CString(text));
+    }
+    return std::string();
+}
+} // namespace
+
+// The source's path has a row as wide as the other values, clear of the Open Folder button, and
+// a tooltip with the whole path, however long.
+TEST_F(PropertyDlgTest, TheWholePathShows)
+{
+    const CString path = L"C:\\users\\someone\\Videos\\holiday 2026\\a rather long name for a clip of the beach.mp4";
+    m_tasks[0]->m_sourcePath = path;
+    Open(0);
+    CRect location, codec, button, overlap;
+    m_dialog.m_page.GetDlgItem(CPropGeneralPage::kLocationId)->GetWindowRect(&location);
+    m_dialog.m_page.GetDlgItem(kVideoCodecField)->GetWindowRect(&codec);
+    m_dialog.m_page.GetDlgItem(CPropGeneralPage::kOpenFolderId)->GetWindowRect(&button);
+    EXPECT_EQ(codec.left, location.left);
+    EXPECT_EQ(codec.right, location.right);
+    EXPECT_FALSE(overlap.IntersectRect(&location, &button));
+    EXPECT_EQ(Narrow(path), TipOf(m_dialog.m_page.GetDlgItem(CPropGeneralPage::kLocationId)->m_hWnd));
+    // The next row's path replaces it.
+    m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CPropertyDlg::kNextId, BN_CLICKED));
+    EXPECT_EQ("C:\\media\\song.mp3", TipOf(m_dialog.m_page.GetDlgItem(CPropGeneralPage::kLocationId)->m_hWnd));
+}
+
 TEST_F(PropertyDlgTest, WithOneRowBothButtonsAreDisabled)
 {
     m_rows.m_ids.resize(1);

@@ -44,7 +44,7 @@ const TemplateCase kTemplates[] = {
     {IDD_LOGDLG, false, {1237, IDOK, IDCANCEL}},
     {IDD_ERRORLIST, false, {IDOK, 1306, 1309}},
     {IDD_CUSTOMSPLIT, false, {1203, 1205, 1208, IDOK, IDCANCEL}},
-    {IDD_RESOLUTION, false, {1211, 1206, 1106, 1209, 1213, 1214, IDOK, IDCANCEL}},
+    {IDD_RESOLUTION, false, {1211, 1206, 1106, 1209, 1213, 1215, 1214, IDOK, IDCANCEL}},
 };
 
 std::string ClassOf(HWND window)
@@ -184,14 +184,14 @@ TEST(ResourceScript, ControlsHaveTheKindsTheirPanelsBind)
         EXPECT_EQ(ClassOf(::GetDlgItem(dialog, k.control)), k.className) << k.dialog << "/" << k.control;
         ::DestroyWindow(dialog);
     }
-    // The list panel accepts dropped files; the custom resolution dialog keeps its own caption.
+    // The list panel accepts dropped files; the custom resolution dialog's caption is a language key.
     HWND list =
         ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_LISTWND), host, QuietDialogProc, 0);
     EXPECT_TRUE(::GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     ::DestroyWindow(list);
     HWND resolution =
         ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_RESOLUTION), host, QuietDialogProc, 0);
-    EXPECT_EQ(TextOf(resolution), "\xE8\xAE\xBE\xE7\xBD\xAE\xE5\x88\x86\xE8\xBE\xA8\xE7\x8E\x87");
+    EXPECT_EQ(TextOf(resolution), "resolution_title");
     ::DestroyWindow(resolution);
     ::DestroyWindow(host);
 }

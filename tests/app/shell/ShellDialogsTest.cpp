@@ -214,13 +214,16 @@ TEST_F(ShellDialogsTest, ResolutionNoteHasRoomForItsText)
              }});
 }
 
-// A preset size shows in the edits and selects its name.
+// A preset size shows in the edits and selects its name; the title and the list's label come from
+// the language like every other dialog's.
 TEST_F(ShellDialogsTest, ResolutionPresetSize)
 {
     CResolutionDlg dialog;
     dialog.m_width = 176;
     dialog.m_height = 144;
     EXPECT_EQ(IDCANCEL, RunModal(dialog, {[](HWND d) {
+                                     EXPECT_EQ("Custom resolution", Title(d));
+                                     EXPECT_EQ("Standard size:", ItemText(d, CResolutionDlg::kStandardLabelId));
                                      EXPECT_EQ("176", ItemText(d, CResolutionDlg::kWidthId));
                                      EXPECT_EQ("qcif", SelectedText(d, CResolutionDlg::kReferenceId));
                                      Press(d, IDCANCEL);

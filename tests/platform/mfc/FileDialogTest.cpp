@@ -1,8 +1,10 @@
-// File dialogs: "|" filters become the system's null-separated list, and the selection buffer
-// is walked into full paths for one file or for several (folder first, then the names).
+// File dialogs: "|" filters become the system's null-separated list, the selection buffer is
+// walked into full paths for one file or for several (folder first, then the names), and the
+// dialog opens centred on its owner.
 #include "RwTest.h"
 
 #include "MfcTestApp.h"
+#include "ModalScript.h"
 
 namespace
 {
@@ -58,5 +60,28 @@ TEST(FileDialogTest, SelectionsAreWalkedIntoFullPaths)
 
     buffer[0] = 0;
     EXPECT_EQ(nullptr, dialog.GetStartPosition());
+}
+
+// The system places the dialog at its owner's corner; it opens centred on the owner instead.
+TEST(FileDialogTest, OpensCentredOnItsOwner)
+{
+    TestApp();
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 900, 640,
+                               nullptr, nullptr));
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, L"All (*.*)|*.*||", &owner);
+    RECT shown = {};
+    const INT_PTR result = rwtest::RunModalScript([&] { return dialog.DoModal(); },
+                                                  {[](HWND) {}, [&](HWND d) {
+                                                       ::GetWindowRect(d, &shown);
+                                                       ::PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                                                   }});
+    EXPECT_EQ(IDCANCEL, result);
+    RECT around = {};
+    owner.GetWindowRect(&around);
+    ASSERT_GT(shown.right, shown.left);
+    EXPECT_NEAR((around.left + around.right) / 2, (shown.left + shown.right) / 2, 1);
+    EXPECT_NEAR((around.top + around.bottom) / 2, (shown.top + shown.bottom) / 2, 1);
+    owner.DestroyWindow();
 }
 }

@@ -432,6 +432,8 @@ TEST_F(SkinObjectFrameTest, ADialogsOwnProcedureSeesTheActivationTheSkinPaints)
 }
 
 HWND g_pageLabel = nullptr;
+HWND g_pageCheck = nullptr;
+HWND g_pageRadio = nullptr;
 
 INT_PTR CALLBACK LabelPageProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 {
@@ -439,6 +441,11 @@ INT_PTR CALLBACK LabelPageProc(HWND hWnd, UINT message, WPARAM, LPARAM)
     {
         g_pageLabel = CreateWindowExW(0, L"STATIC", L"Label", WS_CHILD | WS_VISIBLE, 10, 20, 60, 12, hWnd, nullptr,
                                       nullptr, nullptr);
+        // Low on the page, where the body's gradient differs from its top rows.
+        g_pageCheck = CreateWindowExW(0, L"BUTTON", L"Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 50, 140,
+                                      16, hWnd, nullptr, nullptr, nullptr);
+        g_pageRadio = CreateWindowExW(0, L"BUTTON", L"Radio", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 10, 75, 140,
+                                      16, hWnd, nullptr, nullptr, nullptr);
         return TRUE;
     }
     return FALSE;
@@ -485,6 +492,24 @@ TEST_F(SkinObjectFrameTest, APropertyPagePaintsTheSkinsTabBody)
     MapWindowPoints(g_pageLabel, pageWindow, &at, 1);
     EXPECT_EQ(tiled.At(at.x + 5, at.y + 5), label.At(5, 5));
     EXPECT_EQ(tiled.At(at.x + 30, at.y + 11), label.At(30, 11));
+
+    // Check boxes and radio buttons paint the same picture around their glyph and text, as it
+    // continues under them: no band of the picture's top rows.
+    for (HWND button : {g_pageCheck, g_pageRadio})
+    {
+        ASSERT_NE(nullptr, button);
+        RECT area;
+        GetClientRect(button, &area);
+        DibCanvas painted(area.right, area.bottom, RGB(1, 2, 3));
+        SendMessageW(button, WM_PRINTCLIENT, WPARAM(painted.dc()), PRF_CLIENT);
+        POINT corner = {0, 0};
+        MapWindowPoints(button, pageWindow, &corner, 1);
+        int differences = 0;
+        // The column right of the text holds nothing but background.
+        for (int y = 0; y < area.bottom; ++y)
+            differences += painted.At(area.right - 2, y) != tiled.At(corner.x + area.right - 2, corner.y + y);
+        EXPECT_EQ(0, differences) << "button at " << corner.y;
+    }
     DestroyWindow(sheet);
 }
 
