@@ -117,6 +117,45 @@ TEST_F(RichRenderTest, TheExtentIsTheNarrowestWidthWithTheSameHeight)
     }
 }
 
+// Deep and long texts stay within what the text services survive and lay out quickly: RTF nested
+// deeper than a tip needs is shown as plain text (the services overflow their stack from 32 groups),
+// and a text is cut to the longest a tip shows. Every one of them measures and has a height.
+TEST_F(RichRenderTest, DeepAndLongTextsAreBounded)
+{
+    auto repeat = [](const std::u16string& s, int n) {
+        std::u16string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    auto nested = [&](int depth) { return u"{\\rtf1 " + repeat(u"{\\b ", depth - 1) + u"deep" + repeat(u"}", depth); };
+    const std::u16string words = repeat(u"word ", 20000);
+    struct Case
+    {
+        const char* name;
+        std::u16string text;
+        const char* startsWith; // of the text the services hold
+        int longest;            // characters held, paragraph ends left out
+    } cases[] = {
+        {"8 groups", nested(8), "deep", 4},
+        {"16 groups", nested(16), "deep", 4},
+        {"32 groups", nested(32), "{\\rtf1 {\\b", int(nested(32).size())},
+        {"200 groups", nested(200), "{\\rtf1 {\\b", int(nested(200).size())},
+        {"escaped braces", u"{\\rtf1 " + repeat(u"\\{", 40) + u"}", "{{{{", 40},
+        {"long plain text", words, "word word", 2000},
+        {"long rtf", u"{\\rtf1 " + words + u"}", "word word", 2000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        render.SetText(reinterpret_cast<LPCWSTR>(c.text.c_str()));
+        const CString held = WithoutParagraphEnds(render.GetText());
+        EXPECT_EQ(0u, Utf8(held).find(c.startsWith)) << Utf8(held).substr(0, 40);
+        ASSERT_LE(held.GetLength(), c.longest);
+        EXPECT_GT(render.GetTextExtent(dc, 400).cy, 0);
+    }
+}
+
 // Drawing paints the text inside the rectangle and nowhere else.
 TEST_F(RichRenderTest, DrawingStaysInsideItsRectangle)
 {
