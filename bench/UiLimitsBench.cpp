@@ -4,6 +4,7 @@
 // adding tabs) the time at a small and a large input, and the ratio of the times against the ratio
 // of the inputs: linear growth shows the two ratios alike, a fixed cap a time ratio near 1.
 // Needs an X server (bench/uilimits.sh starts one).
+#include "tests/support/WideText.h"
 #include "tests/uilib/tabs/TabStrip.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupEntryPoints.h"
@@ -30,19 +31,8 @@ double Now()
     return double(count.QuadPart) / double(frequency.QuadPart);
 }
 
-std::u16string Repeat(const std::u16string& s, int n)
-{
-    std::u16string out;
-    out.reserve(s.size() * n);
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
-
-LPCWSTR W(const std::u16string& s)
-{
-    return reinterpret_cast<LPCWSTR>(s.c_str());
-}
+using rwtest::Repeat;
+using rwtest::W;
 
 // The seconds one run of the path takes at a size; work outside the timed part is left out.
 typedef std::function<double(int)> Path;

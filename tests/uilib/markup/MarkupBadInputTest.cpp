@@ -9,22 +9,8 @@
 #include "DibCanvas.h"
 #include "uilib/markup/MarkupEntryPoints.h"
 
-namespace
-{
-std::u16string Repeat(const std::u16string& s, int n)
-{
-    std::u16string out;
-    out.reserve(s.size() * n);
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
-
-LPCWSTR W(const std::u16string& s)
-{
-    return reinterpret_cast<LPCWSTR>(s.c_str());
-}
-} // namespace
+using rwtest::Repeat;
+using rwtest::W;
 
 TEST(MarkupBadInput, ParsesLeaveNoLiveObject)
 {

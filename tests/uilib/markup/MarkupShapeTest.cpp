@@ -13,6 +13,7 @@ namespace
 {
 using markuptest::ElementPtr;
 using markuptest::Probe;
+using rwtest::W;
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
@@ -32,11 +33,6 @@ ElementPtr Layout(markuptest::Context& context, LPCWSTR markup, RECT slot)
     element->Measure(&dc, slot.right - slot.left, slot.bottom - slot.top);
     element->Arrange(slot);
     return ElementPtr(element);
-}
-
-LPCWSTR W(const std::u16string& s)
-{
-    return reinterpret_cast<LPCWSTR>(s.c_str());
 }
 
 void Draw(CWVPMarkupUIElement* element, DibCanvas& canvas)

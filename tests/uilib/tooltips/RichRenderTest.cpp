@@ -2,6 +2,7 @@
 // that measures and draws with it: texts read back, sizes laid out again, pixels painted.
 #include "DibCanvas.h"
 #include "RwTest.h"
+#include "WideText.h"
 #include "uilib/tooltips/RichEditToolTip.h"
 #include "uilib/tooltips/RichRender.h"
 #include "uilib/tooltips/ToolTipContext.h"
@@ -122,14 +123,9 @@ TEST_F(RichRenderTest, TheExtentIsTheNarrowestWidthWithTheSameHeight)
 // and a text is cut to the longest a tip shows. Every one of them measures and has a height.
 TEST_F(RichRenderTest, DeepAndLongTextsAreBounded)
 {
-    auto repeat = [](const std::u16string& s, int n) {
-        std::u16string out;
-        for (int i = 0; i < n; ++i)
-            out += s;
-        return out;
-    };
-    auto nested = [&](int depth) { return u"{\\rtf1 " + repeat(u"{\\b ", depth - 1) + u"deep" + repeat(u"}", depth); };
-    const std::u16string words = repeat(u"word ", 20000);
+    using rwtest::Repeat;
+    auto nested = [&](int depth) { return u"{\\rtf1 " + Repeat(u"{\\b ", depth - 1) + u"deep" + Repeat(u"}", depth); };
+    const std::u16string words = Repeat(u"word ", 20000);
     struct Case
     {
         const char* name;
@@ -141,14 +137,14 @@ TEST_F(RichRenderTest, DeepAndLongTextsAreBounded)
         {"16 groups", nested(16), "deep", 4},
         {"32 groups", nested(32), "{\\rtf1 {\\b", int(nested(32).size())},
         {"200 groups", nested(200), "{\\rtf1 {\\b", int(nested(200).size())},
-        {"escaped braces", u"{\\rtf1 " + repeat(u"\\{", 40) + u"}", "{{{{", 40},
+        {"escaped braces", u"{\\rtf1 " + Repeat(u"\\{", 40) + u"}", "{{{{", 40},
         {"long plain text", words, "word word", 2000},
         {"long rtf", u"{\\rtf1 " + words + u"}", "word word", 2000},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        render.SetText(reinterpret_cast<LPCWSTR>(c.text.c_str()));
+        render.SetText(rwtest::W(c.text));
         const CString held = WithoutParagraphEnds(render.GetText());
         EXPECT_EQ(0u, Utf8(held).find(c.startsWith)) << Utf8(held).substr(0, 40);
         ASSERT_LE(held.GetLength(), c.longest);
