@@ -292,17 +292,18 @@ CWVPMarkupResourceDictionary::~CWVPMarkupResourceDictionary()
     }
 }
 
-size_t CWVPMarkupResourceDictionary::BucketOf(CWVPMarkupObject* key) const
+size_t CWVPMarkupResourceDictionary::BucketOf(int hash) const
 {
-    return (size_t)MarkupBucketOf(key->GetHashCode(), (int)m_buckets.size());
+    return (size_t)MarkupBucketOf(hash, (int)m_buckets.size());
 }
 
 CWVPMarkupObject* CWVPMarkupResourceDictionary::Lookup(CWVPMarkupObject* key) const
 {
     if (!key)
         return nullptr;
-    for (Entry* e = m_buckets[BucketOf(key)]; e; e = e->next)
-        if (key->IsEqual(e->key))
+    const int hash = key->GetHashCode();
+    for (Entry* e = m_buckets[BucketOf(hash)]; e; e = e->next)
+        if (e->hash == hash && key->IsEqual(e->key))
             return e->value;
     return nullptr;
 }
@@ -313,8 +314,9 @@ BOOL CWVPMarkupResourceDictionary::Add(CWVPMarkupObject* key, CWVPMarkupObject* 
         return FALSE;
     if (m_nCount >= (long long)m_buckets.size() * kEntriesPerBucket)
         Grow();
-    Entry*& head = m_buckets[BucketOf(key)];
-    head = new Entry{key, value, head};
+    const int hash = key->GetHashCode();
+    Entry*& head = m_buckets[BucketOf(hash)];
+    head = new Entry{key, value, hash, head};
     ++m_nCount;
     return TRUE;
 }
@@ -328,7 +330,7 @@ void CWVPMarkupResourceDictionary::Grow()
         while (e)
         {
             Entry* next = e->next;
-            Entry*& head = m_buckets[BucketOf(e->key)];
+            Entry*& head = m_buckets[BucketOf(e->hash)];
             e->next = head;
             head = e;
             e = next;

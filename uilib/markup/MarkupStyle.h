@@ -109,13 +109,15 @@ class CWVPMarkupResourceDictionary : public CWVPMarkupObject
     int GetCount() const { return m_nCount; }
 
   private:
+    // The key's hash is kept with it: chains are walked and the table grows without touching keys.
     struct Entry
     {
         CWVPMarkupObject* key;
         CWVPMarkupObject* value;
+        int hash;
         Entry* next;
     };
-    size_t BucketOf(CWVPMarkupObject* key) const;
+    size_t BucketOf(int hash) const;
     // Spreads the entries over twice as many buckets once they outnumber the buckets twice over,
     // so that a lookup stays short however many resources there are.
     void Grow();
