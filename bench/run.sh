@@ -49,12 +49,7 @@ if ! command -v HandBrakeCLI >/dev/null 2>&1; then
 fi
 
 . "$root/tools/wineprefix.sh"
-prefix="$build/benchprefix"
-if [ -d "$prefix/drive_c" ]; then
-    export WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
-else
-    rw_make_prefix "$prefix"
-fi
+rw_reuse_prefix "$build/benchprefix"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 work="$build/bench/work"

@@ -18,10 +18,5 @@ done
 . "$root/tools/wineprefix.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
-prefix="$build/benchprefix"
-if [ -d "$prefix/drive_c" ]; then
-    export WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
-else
-    rw_make_prefix "$prefix"
-fi
+rw_reuse_prefix "$build/benchprefix"
 WINEDLLPATH="$build/program" "$build/bench/tasklist-bench.exe" "$work/program" "$work/sources"

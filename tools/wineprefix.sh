@@ -6,6 +6,7 @@
 #                        makes $WINEPREFIX a test prefix: windows that no window manager handles, and
 #                        a virtual desktop for each suite DESKTOPS lists ("SUITE WIDTHxHEIGHT" lines,
 #                        tests/support/own-display.sh)
+#   rw_reuse_prefix DIR  makes DIR the prefix, reusing it when it exists and creating it otherwise
 #   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
 
 # rw_import_reg NAME: imports the registry text on standard input into the prefix in one go (a
@@ -15,6 +16,15 @@ rw_import_reg()
     local reg="$WINEPREFIX/drive_c/$1.reg"
     { printf 'REGEDIT4\n\n'; cat; } >"$reg"
     wine regedit /S "C:\\$1.reg" >/dev/null 2>&1
+}
+
+rw_reuse_prefix()
+{
+    if [ -d "$1/drive_c" ]; then
+        export WINEPREFIX="$1" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
+    else
+        rw_make_prefix "$1"
+    fi
 }
 
 rw_make_prefix()

@@ -1,5 +1,5 @@
-// UTF-16 texts as UTF-8 std::string for comparisons and messages: the C++ library's wide strings
-// assume a 4-byte wchar_t and cannot be used here.
+// UTF-16 texts as UTF-8 std::string for comparisons and messages, and UTF-16 texts built as
+// std::u16string: the C++ library's wide strings assume a 4-byte wchar_t and cannot be used here.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +18,22 @@ inline std::string Utf8(LPCWSTR text, int length = -1)
         WideCharToMultiByte(CP_UTF8, 0, text, length, &out[0], size, nullptr, nullptr);
     if (length < 0 && !out.empty())
         out.pop_back(); // the terminating zero
+    return out;
+}
+
+// A UTF-16 text as the Win32 functions take it (char16_t and WCHAR are both two bytes here).
+inline LPCWSTR W(const std::u16string& s)
+{
+    return reinterpret_cast<LPCWSTR>(s.c_str());
+}
+
+// The text n times over.
+inline std::u16string Repeat(const std::u16string& s, int n)
+{
+    std::u16string out;
+    out.reserve(s.size() * size_t(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 } // namespace rwtest

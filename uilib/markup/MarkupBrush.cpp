@@ -1,6 +1,7 @@
 #include "uilib/markup/MarkupBrush.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "uilib/foundation/ImageManager.h"
@@ -171,7 +172,9 @@ DWORD ColorAt(const std::vector<Stop>& stops, double t)
 void CWVPMarkupLinearGradientBrush::FillRect(CWVPMarkupDrawingContext* dc, RECT rect)
 {
     int count = m_pStops->GetCount();
-    int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    // 64-bit extents: a rectangle may span more than an int's range.
+    long long wide = (long long)rect.right - rect.left, high = (long long)rect.bottom - rect.top;
+    int w = (int)(std::min)(wide, (long long)INT_MAX), h = (int)(std::min)(high, (long long)INT_MAX);
     if (!dc || !dc->GetDC() || count == 0 || w < 1 || h < 1)
         return;
     if (count == 1)
@@ -192,8 +195,10 @@ void CWVPMarkupLinearGradientBrush::FillRect(CWVPMarkupDrawingContext* dc, RECT 
     RECT whole = {0, 0, w, h};
     if (!::IntersectRect(&visible, &visible, &whole))
         return;
+    // Only the visible part gets a bitmap: an element may be far larger than any bitmap can be.
+    const int vw = visible.right - visible.left, vh = visible.bottom - visible.top;
     void* bits = nullptr;
-    HBITMAP bitmap = CWVPImageManager::CreateDIBSection32(nullptr, w, h, &bits);
+    HBITMAP bitmap = CWVPImageManager::CreateDIBSection32(nullptr, vw, vh, &bits);
     if (!bitmap || !bits)
     {
         if (bitmap)
@@ -214,35 +219,31 @@ void CWVPMarkupLinearGradientBrush::FillRect(CWVPMarkupDrawingContext* dc, RECT 
     double dx = ex - sx, dy = ey - sy, length2 = dx * dx + dy * dy;
     auto param = [&](int x, int y) { return ((x - sx) * dx + (y + 1 - sy) * dy) / length2; };
     DWORD* pixels = static_cast<DWORD*>(bits);
-    // Row 0 of the bitmap's memory is the bottom row of the picture.
-    auto row = [&](int y) { return pixels + (size_t)(h - 1 - y) * w; };
+    // The bitmap covers the visible part only; row 0 of its memory is the bottom row of the picture.
+    // x and y are element coordinates.
+    auto row = [&](int y) { return pixels + (size_t)(visible.bottom - 1 - y) * vw; };
     if (sx == ex)
     {
         for (int y = visible.top; y < visible.bottom; ++y)
-        {
-            DWORD c = ColorAt(stops, param(0, y));
-            std::fill(row(y), row(y) + w, c);
-        }
+            std::fill(row(y), row(y) + vw, ColorAt(stops, param(0, y)));
     }
     else if (sy == ey)
     {
-        DWORD* first = pixels;
+        DWORD* first = row(visible.top);
         for (int x = visible.left; x < visible.right; ++x)
-            first[x] = ColorAt(stops, param(x, 0));
-        for (int y = visible.top; y < visible.bottom; ++y)
-            if (row(y) != first)
-                ::CopyMemory(row(y), first, w * sizeof(DWORD));
+            first[x - visible.left] = ColorAt(stops, param(x, 0));
+        for (int y = visible.top + 1; y < visible.bottom; ++y)
+            ::CopyMemory(row(y), first, (size_t)vw * sizeof(DWORD));
     }
     else
     {
         for (int y = visible.top; y < visible.bottom; ++y)
             for (int x = visible.left; x < visible.right; ++x)
-                row(y)[x] = ColorAt(stops, param(x, y));
+                row(y)[x - visible.left] = ColorAt(stops, param(x, y));
     }
     HDC memory = ::CreateCompatibleDC(dc->GetDC());
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(dc->GetDC(), rect.left + visible.left, rect.top + visible.top, visible.right - visible.left,
-             visible.bottom - visible.top, memory, visible.left, visible.top, SRCCOPY);
+    ::BitBlt(dc->GetDC(), rect.left + visible.left, rect.top + visible.top, vw, vh, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
     ::DeleteObject(bitmap);

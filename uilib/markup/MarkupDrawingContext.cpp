@@ -164,6 +164,20 @@ void CWVPMarkupDrawingContext::FillRect(CWVPMarkupBrush* brush, RECT rect)
         brush->FillRect(this, rect);
 }
 
+void CWVPMarkupDrawingContext::FillRegion(CWVPMarkupBrush* brush, HRGN region, RECT rect)
+{
+    if (!brush || !region || !m_hDC)
+        return;
+    HRGN saved = GetClipRegion();
+    if (!saved)
+        return;
+    ::ExtSelectClipRgn(m_hDC, region, saved == NoClipRegion() ? RGN_COPY : RGN_AND);
+    RefreshClipBox();
+    if (!::IsRectEmpty(&m_rcClip))
+        FillRect(brush, rect);
+    RestoreClipRegion(saved);
+}
+
 void CWVPMarkupDrawingContext::DrawFrame(CWVPMarkupBrush* brush, RECT r)
 {
     FillRect(brush, {r.left, r.top, r.right, r.top + 1});

@@ -28,6 +28,9 @@ class CWVPMarkupDrawingContext
     void IntersectClip(const RECT& rect);
     void RestoreClipRegion(HRGN region);
     void FillRect(CWVPMarkupBrush* brush, RECT rect);
+    // Fills the rectangle with the brush only where it meets the region (in device coordinates, as
+    // PathToRegion gives them): how figures are painted with brushes that are no plain colour.
+    void FillRegion(CWVPMarkupBrush* brush, HRGN region, RECT rect);
     void DrawFrame(CWVPMarkupBrush* brush, RECT rect);
     void FillSolidRect(RECT rect, COLORREF color);
 

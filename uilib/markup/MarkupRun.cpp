@@ -62,8 +62,11 @@ void CWVPMarkupRun::GetNextPosition(MarkupTextPosition& position) const
 {
     if (position == kNoTextPosition || position == 0)
         return;
-    if (*reinterpret_cast<LPCWSTR>(position) == 0)
+    LPCWSTR at = reinterpret_cast<LPCWSTR>(position);
+    if (*at == 0)
         position = kNoTextPosition;
+    else if (IS_HIGH_SURROGATE(at[0]) && IS_LOW_SURROGATE(at[1]))
+        position += 2 * sizeof(WCHAR); // a surrogate pair is one character: no position falls inside it
     else
         position += sizeof(WCHAR);
 }

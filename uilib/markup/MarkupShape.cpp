@@ -21,15 +21,21 @@ namespace
 const int kDefaultStrokeWidth = 1;
 const int kStretchNone = 0;
 
-// A pen of the stroke colour (the null pen without stroke or width) and a solid brush of the fill
-// colour (the null brush without fill) selected into a device context for one figure; the
-// previous objects come back and the made ones are deleted when it goes.
+BOOL IsPlainColour(const CWVPMarkupBrush* brush)
+{
+    return brush && brush->IsKindOf(CWVPMarkupSolidColorBrush::Type());
+}
+
+// A pen of the stroke colour (the null pen without a plain-colour stroke or width) and a solid
+// brush of the fill colour (the null brush without a plain-colour fill) selected into a device
+// context for one figure; the previous objects come back and the made ones are deleted when it goes.
 class FigureTools
 {
   public:
     FigureTools(HDC dc, CWVPMarkupBrush* stroke, int width, CWVPMarkupBrush* fill)
-        : m_dc(dc), m_pen(stroke && width > 0 ? ::CreatePen(PS_SOLID, width, stroke->GetColor()) : nullptr),
-          m_brush(fill ? ::CreateSolidBrush(fill->GetColor()) : nullptr),
+        : m_dc(dc),
+          m_pen(IsPlainColour(stroke) && width > 0 ? ::CreatePen(PS_SOLID, width, stroke->GetColor()) : nullptr),
+          m_brush(IsPlainColour(fill) ? ::CreateSolidBrush(fill->GetColor()) : nullptr),
           m_oldPen(::SelectObject(dc, m_pen ? (HGDIOBJ)m_pen : ::GetStockObject(NULL_PEN))),
           m_oldBrush(::SelectObject(dc, m_brush ? (HGDIOBJ)m_brush : ::GetStockObject(NULL_BRUSH)))
     {
@@ -57,6 +63,68 @@ class FigureTools
 HDC TargetOf(CWVPMarkupDrawingContext* dc)
 {
     return dc ? dc->GetDC() : nullptr;
+}
+
+// Paints a figure with a brush that is no plain colour (a gradient): the figure's outline, widened
+// by the stroke for a stroke, becomes a region within which the brush fills the figure's box.
+template <class Trace>
+void PaintFigureRegion(CWVPMarkupDrawingContext* dc, CWVPMarkupBrush* brush, int strokeWidth, RECT box, Trace trace)
+{
+    HDC target = dc->GetDC();
+    if (!::BeginPath(target))
+        return;
+    trace(target);
+    if (!::EndPath(target))
+    {
+        ::AbortPath(target);
+        return;
+    }
+    if (strokeWidth > 0)
+    {
+        LOGBRUSH solid = {BS_SOLID, 0, 0};
+        HPEN pen =
+            ::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, strokeWidth, &solid, 0, nullptr);
+        HGDIOBJ old = ::SelectObject(target, pen ? (HGDIOBJ)pen : ::GetStockObject(BLACK_PEN));
+        BOOL widened = pen && ::WidenPath(target);
+        ::SelectObject(target, old);
+        if (pen)
+            ::DeleteObject(pen);
+        if (!widened)
+        {
+            ::AbortPath(target);
+            return;
+        }
+        ::InflateRect(&box, (strokeWidth + 1) / 2, (strokeWidth + 1) / 2);
+    }
+    // A widened outline is made of pieces that overlap where segments meet: they must add up, not
+    // cancel each other out as the alternate fill mode would have them.
+    const int fillMode = ::SetPolyFillMode(target, strokeWidth > 0 ? WINDING : ::GetPolyFillMode(target));
+    HRGN region = ::PathToRegion(target);
+    ::SetPolyFillMode(target, fillMode);
+    if (!region)
+        return;
+    dc->FillRegion(brush, region, box);
+    ::DeleteObject(region);
+}
+
+// Draws one figure traced by trace inside box: plain colours with GDI's pen and brush, other
+// brushes through the figure's region (the fill before and the stroke after the plain parts).
+template <class Trace>
+void DrawFigure(CWVPMarkupDrawingContext* dc, CWVPMarkupBrush* stroke, int width, CWVPMarkupBrush* fill, RECT box,
+                Trace trace)
+{
+    HDC target = TargetOf(dc);
+    if (!target)
+        return;
+    if (fill && !IsPlainColour(fill))
+        PaintFigureRegion(dc, fill, 0, box, trace);
+    if (IsPlainColour(fill) || (IsPlainColour(stroke) && width > 0))
+    {
+        FigureTools tools(target, stroke, width, fill);
+        trace(target);
+    }
+    if (stroke && !IsPlainColour(stroke) && width > 0)
+        PaintFigureRegion(dc, stroke, width, box, trace);
 }
 
 int Saturate(long long value)
@@ -194,8 +262,8 @@ void CWVPMarkupPolygon::OnRender(CWVPMarkupDrawingContext* dc)
     HDC target = TargetOf(dc);
     if (!target || (!stroke && !fill) || !points || points->GetCount() == 0)
         return;
-    FigureTools tools(target, stroke, GetStrokeWidth(), fill);
-    ::Polygon(target, points->GetPoints(), points->GetCount());
+    DrawFigure(dc, stroke, GetStrokeWidth(), fill, points->GetBounds(),
+               [&](HDC hdc) { ::Polygon(hdc, points->GetPoints(), points->GetCount()); });
 }
 
 // ---- Polyline -------------------------------------------------------------------------------
@@ -235,8 +303,14 @@ void CWVPMarkupPolyline::OnRender(CWVPMarkupDrawingContext* dc)
                 point.y = (LONG)((long long)point.y * m_szRender.cy / spanY);
         }
     }
-    FigureTools tools(target, stroke, GetStrokeWidth(), nullptr);
-    ::Polyline(target, drawn.data(), (int)drawn.size());
+    RECT box = {0, 0, 0, 0};
+    for (const POINT& point : drawn)
+    {
+        box.right = (std::max)(box.right, point.x);
+        box.bottom = (std::max)(box.bottom, point.y);
+    }
+    DrawFigure(dc, stroke, GetStrokeWidth(), nullptr, box,
+               [&](HDC hdc) { ::Polyline(hdc, drawn.data(), (int)drawn.size()); });
 }
 
 // ---- Rectangle ------------------------------------------------------------------------------
@@ -265,8 +339,8 @@ void CWVPMarkupEllipse::OnRender(CWVPMarkupDrawingContext* dc)
     HDC target = TargetOf(dc);
     if (!target || (!stroke && !fill))
         return;
-    FigureTools tools(target, stroke, GetStrokeWidth(), fill);
-    ::Ellipse(target, 0, 0, m_szRender.cx, m_szRender.cy);
+    DrawFigure(dc, stroke, GetStrokeWidth(), fill, {0, 0, m_szRender.cx, m_szRender.cy},
+               [&](HDC hdc) { ::Ellipse(hdc, 0, 0, m_szRender.cx, m_szRender.cy); });
 }
 
 CWVPMarkupInputElement* CWVPMarkupEllipse::InputHitTestCore(POINT point)
@@ -304,9 +378,12 @@ void CWVPMarkupLine::OnRender(CWVPMarkupDrawingContext* dc)
     HDC target = TargetOf(dc);
     if (!target || !stroke || width <= 0 || (start.x == 0 && start.y == 0 && end.x == 0 && end.y == 0))
         return;
-    FigureTools tools(target, stroke, width, nullptr);
-    ::MoveToEx(target, start.x, start.y, nullptr);
-    ::LineTo(target, end.x, end.y);
+    RECT box = {(std::min)(start.x, end.x), (std::min)(start.y, end.y), (std::max)(start.x, end.x),
+                (std::max)(start.y, end.y)};
+    DrawFigure(dc, stroke, width, nullptr, box, [&](HDC hdc) {
+        ::MoveToEx(hdc, start.x, start.y, nullptr);
+        ::LineTo(hdc, end.x, end.y);
+    });
 }
 
 CWVPMarkupInputElement* CWVPMarkupLine::InputHitTestCore(POINT point)

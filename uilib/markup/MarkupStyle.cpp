@@ -265,13 +265,19 @@ CWVPMarkupObject* CWVPMarkupStyle::GetStyleValue(CWVPMarkupDependencyProperty* p
 // ---- Resource dictionary --------------------------------------------------------------------
 IMPLEMENT_MARKUP_TYPE(CWVPMarkupResourceDictionary, kTypeResourceDictionary)
 
-CWVPMarkupResourceDictionary::CWVPMarkupResourceDictionary() : m_pBuckets{}, m_nCount(0)
+namespace
+{
+const size_t kInitialBuckets = 17;
+const int kEntriesPerBucket = 2;
+} // namespace
+
+CWVPMarkupResourceDictionary::CWVPMarkupResourceDictionary() : m_buckets(kInitialBuckets, nullptr), m_nCount(0)
 {
 }
 
 CWVPMarkupResourceDictionary::~CWVPMarkupResourceDictionary()
 {
-    for (Entry*& head : m_pBuckets)
+    for (Entry*& head : m_buckets)
     {
         while (head)
         {
@@ -286,12 +292,18 @@ CWVPMarkupResourceDictionary::~CWVPMarkupResourceDictionary()
     }
 }
 
+size_t CWVPMarkupResourceDictionary::BucketOf(int hash) const
+{
+    return (size_t)MarkupBucketOf(hash, (int)m_buckets.size());
+}
+
 CWVPMarkupObject* CWVPMarkupResourceDictionary::Lookup(CWVPMarkupObject* key) const
 {
     if (!key)
         return nullptr;
-    for (Entry* e = m_pBuckets[MarkupBucketOf(key->GetHashCode(), kBuckets)]; e; e = e->next)
-        if (key->IsEqual(e->key))
+    const int hash = key->GetHashCode();
+    for (Entry* e = m_buckets[BucketOf(hash)]; e; e = e->next)
+        if (e->hash == hash && key->IsEqual(e->key))
             return e->value;
     return nullptr;
 }
@@ -300,10 +312,30 @@ BOOL CWVPMarkupResourceDictionary::Add(CWVPMarkupObject* key, CWVPMarkupObject* 
 {
     if (!key || !value || Lookup(key))
         return FALSE;
-    Entry*& head = m_pBuckets[MarkupBucketOf(key->GetHashCode(), kBuckets)];
-    head = new Entry{key, value, head};
+    if (m_nCount >= (long long)m_buckets.size() * kEntriesPerBucket)
+        Grow();
+    const int hash = key->GetHashCode();
+    Entry*& head = m_buckets[BucketOf(hash)];
+    head = new Entry{key, value, hash, head};
     ++m_nCount;
     return TRUE;
+}
+
+void CWVPMarkupResourceDictionary::Grow()
+{
+    std::vector<Entry*> old(m_buckets.size() * 2 + 1, nullptr);
+    old.swap(m_buckets);
+    for (Entry* e : old)
+    {
+        while (e)
+        {
+            Entry* next = e->next;
+            Entry*& head = m_buckets[BucketOf(e->hash)];
+            e->next = head;
+            head = e;
+            e = next;
+        }
+    }
 }
 
 BOOL CWVPMarkupResourceDictionary::HasContentObject() const

@@ -3,6 +3,8 @@
 // resources found from below by key or implicitly by type.
 #pragma once
 
+#include <vector>
+
 #include "uilib/markup/MarkupCollection.h"
 #include "uilib/markup/MarkupDependencyProperty.h"
 
@@ -107,17 +109,20 @@ class CWVPMarkupResourceDictionary : public CWVPMarkupObject
     int GetCount() const { return m_nCount; }
 
   private:
-    enum
-    {
-        kBuckets = 17
-    };
+    // The key's hash is kept with it: chains are walked and the table grows without touching keys.
     struct Entry
     {
         CWVPMarkupObject* key;
         CWVPMarkupObject* value;
+        int hash;
         Entry* next;
     };
-    Entry* m_pBuckets[kBuckets];
+    size_t BucketOf(int hash) const;
+    // Spreads the entries over twice as many buckets once they outnumber the buckets twice over,
+    // so that a lookup stays short however many resources there are.
+    void Grow();
+
+    std::vector<Entry*> m_buckets;
     int m_nCount;
 };
 

@@ -154,7 +154,8 @@ class CWVPMarkupTextBlock::CLineBuilder
 {
   public:
     CLineBuilder(CWVPMarkupTextBlock* block, CWVPMarkupDrawingContext* dc, int width, BOOL wrap, int trimming)
-        : m_pBlock(block), m_pDC(dc), m_nWidth(width), m_bWrap(wrap), m_nTrimming(trimming), m_nX(0), m_nTop(0)
+        : m_pBlock(block), m_pDC(dc), m_nWidth(width), m_bWrap(wrap), m_nTrimming(trimming), m_nX(0), m_nTop(0),
+          m_nPendingWidth(0)
     {
     }
 
@@ -198,7 +199,7 @@ class CWVPMarkupTextBlock::CLineBuilder
         if (!current.IsEmpty())
         {
             Measure(current);
-            m_pending.push_back(current);
+            PushPending(current);
         }
     }
 
@@ -210,12 +211,20 @@ class CWVPMarkupTextBlock::CLineBuilder
         piece.descent = piece.inl->GetBaselineOffset();
     }
 
-    long long PendingWidth() const
+    // The pending pieces and their running width, kept as they come and go so that no step of the
+    // line builder walks the queue.
+    void PushPending(const Piece& piece)
     {
-        long long total = 0;
-        for (const Piece& p : m_pending)
-            total += p.width;
-        return total;
+        m_pending.push_back(piece);
+        m_nPendingWidth += piece.width;
+    }
+
+    Piece PopPending()
+    {
+        Piece piece = m_pending.front();
+        m_pending.pop_front();
+        m_nPendingWidth -= piece.width;
+        return piece;
     }
 
     void PlacePending(Piece& current)
@@ -223,16 +232,15 @@ class CWVPMarkupTextBlock::CLineBuilder
         if (!current.IsEmpty())
         {
             Measure(current);
-            m_pending.push_back(current);
+            PushPending(current);
             current.start = current.end;
         }
         while (!m_pending.empty())
         {
             // A word that does not fit moves to the next line whole; one wider than an empty line stays.
-            if (m_bWrap && m_nX > 0 && m_nX + PendingWidth() > m_nWidth)
+            if (m_bWrap && m_nX > 0 && m_nX + m_nPendingWidth > m_nWidth)
                 EndLine();
-            Piece piece = m_pending.front();
-            m_pending.pop_front();
+            Piece piece = PopPending();
             if (m_line.pieces.empty() && !m_pBlock->m_pLines->lines.empty())
             {
                 while (piece.start != piece.end && piece.start != kNoTextPosition &&
@@ -247,8 +255,10 @@ class CWVPMarkupTextBlock::CLineBuilder
                 Piece& last = m_line.pieces.back();
                 if (last.inl == piece.inl && last.end == piece.start)
                 {
+                    // The joined stretch is as wide as its parts: adding keeps a long line linear.
                     last.end = piece.end;
-                    Measure(last);
+                    last.width += piece.width;
+                    last.height = (std::max)(last.height, piece.height);
                     m_nX = last.x + last.width;
                     continue;
                 }
@@ -353,6 +363,7 @@ class CWVPMarkupTextBlock::CLineBuilder
     int m_nTop;
     Line m_line;
     std::deque<Piece> m_pending;
+    long long m_nPendingWidth;
 };
 
 // ---- Text block -----------------------------------------------------------------------------

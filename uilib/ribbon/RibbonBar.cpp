@@ -580,12 +580,11 @@ void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
 {
     CWVPTabManagerItem* tab = TabUnder(m_pControlTab, m_rcTabControl, pt);
     m_bSelectedTabClicked = tab && tab == GetSelectedTab() && !(m_bMinimized && !m_pControlTab->IsTabPopupOpen());
-    for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
-        if (m_contextHeaders.GetAt(i)->m_rcRect.PtInRect(pt))
-        {
-            SelectTab(m_contextHeaders.GetAt(i)->m_pFirstTab);
-            return;
-        }
+    if (CWVPRibbonTabContextHeader* header = m_contextHeaders.HitTest(pt))
+    {
+        SelectTab(header->m_pFirstTab);
+        return;
+    }
     if (const int hitCode = HitTestCaption(pt))
     {
         // The caption band moves or sizes the frame as its own caption would.
@@ -616,9 +615,7 @@ void CWVPRibbonBar::OnLButtonDown(UINT flags, CPoint pt)
 
 void CWVPRibbonBar::OnLButtonDblClk(UINT flags, CPoint pt)
 {
-    BOOL onHeader = FALSE;
-    for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
-        onHeader = onHeader || m_contextHeaders.GetAt(i)->m_rcRect.PtInRect(pt);
+    const BOOL onHeader = m_contextHeaders.HitTest(pt) != nullptr;
     if (HitTestCaption(pt) == HTCAPTION || (onHeader && IsFrameThemed()))
     {
         // Maximise or restore, as a double click on the frame's caption does.

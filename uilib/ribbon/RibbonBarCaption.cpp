@@ -216,11 +216,9 @@ void CWVPRibbonBar::PlaceCaptionTextBesideHeaders()
 
 int CWVPRibbonBar::HitTestCaption(CPoint pt) const
 {
-    if (!m_pFrameHook || IsCustomizeMode() || !m_rcCaption.PtInRect(pt) || m_pControls->HitTest(pt))
+    if (!m_pFrameHook || IsCustomizeMode() || !m_rcCaption.PtInRect(pt) || m_pControls->HitTest(pt) ||
+        m_contextHeaders.HitTest(pt))
         return 0;
-    for (int i = 0; i < m_contextHeaders.GetCount(); ++i)
-        if (m_contextHeaders.GetAt(i)->m_rcRect.PtInRect(pt))
-            return 0;
     const DWORD style = m_pFrameHook->GetStyle();
     if (pt.y < m_rcCaption.top + kSizingEdge && (style & WS_THICKFRAME) && !(style & WS_MAXIMIZE))
         return HTTOP;

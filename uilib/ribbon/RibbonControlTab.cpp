@@ -332,6 +332,7 @@ void CWVPRibbonControlTab::Copy(CWVPControl* pSource, BOOL)
     CWVPRibbonControlTab* source = DYNAMIC_DOWNCAST(CWVPRibbonControlTab, pSource);
     if (!source || source == this)
         return;
+    CUpdateBatch batch(this);
     DeleteAllItems();
     CWVPRibbonBar* ribbon = GetRibbonBar();
     for (int i = 0; i < source->GetItemCount(); ++i)
@@ -359,6 +360,7 @@ void CWVPRibbonControlTab::DoPropExchange(CWVPPropExchange* pPX)
         }
         return;
     }
+    CUpdateBatch batch(this);
     DeleteAllItems();
     POSITION pos = enumerator.GetPosition(0, FALSE);
     while (pos)

@@ -111,7 +111,7 @@ CWVPTabManager::CWVPTabManager()
     : m_rcHeaderRect(0, 0, 0, 0), m_rcControl(0, 0, 0, 0), m_rcClient(0, 0, 0, 0), m_pSelected(nullptr),
       m_pHighlighted(nullptr), m_pPressed(nullptr), m_pHighlightedNavigateButton(nullptr), m_nHeaderOffset(0),
       m_bAllowReorder(TRUE), m_bActive(TRUE), m_nCloseButtonMode(0), m_themeTabButton(TRUE), m_pRowIndexer(nullptr),
-      m_nScrollStep(kDefaultScrollStep), m_pMarkupContext(nullptr)
+      m_nScrollStep(kDefaultScrollStep), m_pMarkupContext(nullptr), m_nUpdateDepth(0), m_bItemsChangedInUpdate(FALSE)
 {
     m_pRowIndexer = new CRowIndexer(this);
     m_arrNavigateButtons.Add(new CNavigateButtonArrowLeft(this));
@@ -169,9 +169,35 @@ CString CWVPTabManager::GetItemTooltip(const CWVPTabManagerItem* item) const
 
 void CWVPTabManager::OnItemsChanged()
 {
+    if (m_nUpdateDepth > 0)
+    {
+        m_bItemsChangedInUpdate = TRUE;
+        return;
+    }
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
         m_arrItems[i]->m_nIndex = int(i);
     Reposition();
+}
+
+void CWVPTabManager::RepositionItems()
+{
+    if (m_nUpdateDepth > 0)
+        m_bItemsChangedInUpdate = TRUE;
+    else
+        Reposition();
+}
+
+void CWVPTabManager::BeginUpdate()
+{
+    ++m_nUpdateDepth;
+}
+
+void CWVPTabManager::EndUpdate()
+{
+    if (m_nUpdateDepth == 0 || --m_nUpdateDepth > 0 || !m_bItemsChangedInUpdate)
+        return;
+    m_bItemsChangedInUpdate = FALSE;
+    OnItemsChanged();
 }
 
 void CWVPTabManager::SetSelectedItem(CWVPTabManagerItem* item)
@@ -336,6 +362,9 @@ CWVPTabManagerItem* CWVPTabManager::InsertItem(int index, CWVPTabManagerItem* it
     if (index < 0 || index > GetItemCount())
         index = GetItemCount();
     m_arrItems.InsertAt(index, item);
+    // Indexes from the new item on are right at once, also while an update defers the rest.
+    for (INT_PTR i = index; i < m_arrItems.GetSize(); ++i)
+        m_arrItems[i]->m_nIndex = int(i);
     if (CWVPTabPaintManager* paintManager = GetPaintManager())
     {
         item->m_clrItem = WVP_TAB_NAMED_COLOR + COLORREF(paintManager->m_nItemCounter % WVP_TAB_NAMED_COLOR_COUNT);

@@ -146,6 +146,32 @@ class CWVPTabManager : public CWVPTabManagerAtom
     virtual BOOL HasFocus() const;
 
     CWVPTabManagerItem* InsertItem(int index, CWVPTabManagerItem* item = nullptr);
+    // Between BeginUpdate and the matching EndUpdate, changes to the items (inserting, deleting,
+    // captions) lay the strip out once, at the end, instead of once each: many items are added in
+    // linear time. Calls nest; CUpdateBatch holds a strip for one scope.
+    void BeginUpdate();
+    void EndUpdate();
+    BOOL IsUpdating() const
+    {
+        return m_nUpdateDepth > 0;
+    }
+    class CUpdateBatch
+    {
+      public:
+        explicit CUpdateBatch(CWVPTabManager* manager) : m_pManager(manager)
+        {
+            m_pManager->BeginUpdate();
+        }
+        ~CUpdateBatch()
+        {
+            m_pManager->EndUpdate();
+        }
+        CUpdateBatch(const CUpdateBatch&) = delete;
+        CUpdateBatch& operator=(const CUpdateBatch&) = delete;
+
+      private:
+        CWVPTabManager* m_pManager;
+    };
     BOOL DeleteItem(int index);
     void DeleteAllItems();
     int GetItemCount() const { return int(m_arrItems.GetSize()); }
@@ -197,6 +223,8 @@ class CWVPTabManager : public CWVPTabManagerAtom
     void SetHighlighted(CWVPTabManagerItem* item, HWND hwnd);
     void SetHighlightedNavigateButton(CWVPTabManagerNavigateButton* button, HWND hwnd);
     CRect GetItemDrawRect(const CWVPTabManagerItem* item) const;
+    // Reposition now, or at the end of the current update.
+    void RepositionItems();
 
     CWVPTabManagerItem* m_pSelected;
     CWVPTabManagerItem* m_pHighlighted;
@@ -212,6 +240,8 @@ class CWVPTabManager : public CWVPTabManagerAtom
     CRowIndexer* m_pRowIndexer;
     int m_nScrollStep;
     CWVPMarkupContext* m_pMarkupContext;
+    int m_nUpdateDepth;
+    BOOL m_bItemsChangedInUpdate;
 
     friend class CWVPTabManagerNavigateButton;
     friend class CWVPTabManagerItem;

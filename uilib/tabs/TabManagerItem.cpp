@@ -49,7 +49,7 @@ void CWVPTabManagerItem::OnRemoved()
 void CWVPTabManagerItem::OnChanged()
 {
     if (m_pTabManager)
-        m_pTabManager->Reposition();
+        m_pTabManager->RepositionItems();
 }
 
 CString CWVPTabManagerItem::GetCaption() const

@@ -346,7 +346,8 @@ class CWVPTabPaintManager : public CCmdTarget
     CRect PlaceNavigateButtons(CWVPTabManager* manager, CRect rc);
     void RepositionMultiRow(CWVPTabManager* manager, CDC* dc, CRect rc);
     int CreateRows(CWVPTabManager* manager, CDC* dc, int width);
-    BOOL FillTabRow(CWVPTabManager* manager, int width, int row, int remaining, int rows);
+    BOOL FillTabRow(CWVPTabManager* manager, int width, int row, int remaining, int rows, long long& steps);
+    void FillTabRowsGreedily(CWVPTabManager* manager, int width);
     int MeasureCaption(CDC* dc, CWVPTabManagerItem* item, CFont* font);
 
     CAppearanceSet* m_pAppearanceSet;

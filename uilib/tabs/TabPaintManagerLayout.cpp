@@ -13,6 +13,9 @@ namespace
 const RECT kStaticFrame = {2, 1, 2, 2};
 // What scrolling into view leaves free after an item that ends beyond the header.
 const int kEnsureVisibleGap = 2;
+// The steps the search for rows of even length may take: a base and so many per item.
+const long long kFillStepsBase = 65536;
+const long long kFillStepsPerItem = 256;
 
 // TRUE when the last placing of the navigate buttons gave a scroll arrow its place.
 BOOL AreArrowsPlaced(CWVPTabManager* manager)
@@ -328,7 +331,11 @@ int CWVPTabPaintManager::CreateRows(CWVPTabManager* manager, CDC* dc, int width)
     if (rowCount > 1)
     {
         rows[0].nFirstItem = rows[0].nLastItem = 0;
-        FillTabRow(manager, width, 0, total, rowCount);
+        // The search for rows of even length can take time exponential in the items; past a budget
+        // linear in them the rows are filled greedily, as they were counted.
+        long long steps = kFillStepsBase + kFillStepsPerItem * (long long)count;
+        if (!FillTabRow(manager, width, 0, total, rowCount, steps))
+            FillTabRowsGreedily(manager, width);
         CWVPTabManagerItem* selected = manager->GetSelectedItem();
         if (!m_bKeepRowOrder && selected && selected->m_nRowIndex > 0 && selected->m_nRowIndex < rowCount)
             std::swap(rows[0], rows[selected->m_nRowIndex]);
@@ -336,7 +343,8 @@ int CWVPTabPaintManager::CreateRows(CWVPTabManager* manager, CDC* dc, int width)
     return rowCount;
 }
 
-BOOL CWVPTabPaintManager::FillTabRow(CWVPTabManager* manager, int width, int row, int remaining, int rowCount)
+BOOL CWVPTabPaintManager::FillTabRow(CWVPTabManager* manager, int width, int row, int remaining, int rowCount,
+                                     long long& steps)
 {
     CWVPTabManager::CRowIndexer::ROW* rows = manager->GetRowIndexer()->GetRows();
     int limit = width;
@@ -345,6 +353,8 @@ BOOL CWVPTabPaintManager::FillTabRow(CWVPTabManager* manager, int width, int row
     int sum = 0;
     for (int i = rows[row].nFirstItem; i < manager->GetItemCount(); ++i)
     {
+        if (--steps < 0)
+            return FALSE;
         CWVPTabManagerItem* item = manager->GetItem(i);
         const int length = item->m_nLength;
         if (sum + length > limit && sum > 0 && length > 0)
@@ -352,9 +362,9 @@ BOOL CWVPTabPaintManager::FillTabRow(CWVPTabManager* manager, int width, int row
             if (row == rowCount - 1)
                 return FALSE;
             rows[row + 1].nFirstItem = rows[row + 1].nLastItem = i;
-            if (FillTabRow(manager, width, row + 1, remaining - sum, rowCount))
+            if (FillTabRow(manager, width, row + 1, remaining - sum, rowCount, steps))
                 return TRUE;
-            if (sum + length > width)
+            if (sum + length > width || steps < 0)
                 return FALSE;
         }
         item->m_nRowIndex = row;
@@ -362,6 +372,29 @@ BOOL CWVPTabPaintManager::FillTabRow(CWVPTabManager* manager, int width, int row
         sum += length;
     }
     return TRUE;
+}
+
+// Fills each row up to the width in item order: the rows CreateRows counted, found in one pass.
+void CWVPTabPaintManager::FillTabRowsGreedily(CWVPTabManager* manager, int width)
+{
+    CWVPTabManager::CRowIndexer* indexer = manager->GetRowIndexer();
+    CWVPTabManager::CRowIndexer::ROW* rows = indexer->GetRows();
+    const int rowCount = indexer->GetRowCount();
+    int row = 0, rowLength = 0;
+    rows[0].nFirstItem = rows[0].nLastItem = 0;
+    for (int i = 0; i < manager->GetItemCount(); ++i)
+    {
+        CWVPTabManagerItem* item = manager->GetItem(i);
+        const int length = item->m_nLength;
+        if (rowLength + length > width && rowLength > 0 && row < rowCount - 1)
+        {
+            rows[++row].nFirstItem = i;
+            rowLength = 0;
+        }
+        rowLength += length;
+        rows[row].nLastItem = i;
+        item->m_nRowIndex = row;
+    }
 }
 
 void CWVPTabPaintManager::EnsureVisible(CWVPTabManager* manager, CWVPTabManagerItem* item)

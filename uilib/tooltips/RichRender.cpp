@@ -1,6 +1,7 @@
 #include "uilib/tooltips/RichRender.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace
@@ -22,6 +23,14 @@ const int kTwipsPerInch = 1440;
 const wchar_t kRtfHeader[] = L"{\\rtf";
 // A layout is one pixel high: only the size the text services ask for matters.
 const int kLayoutHeight = 1;
+// RTF nested deeper than this many groups is shown as plain text: the text services overflow their
+// stack on deep nesting (32 groups), and no tip needs more than a few.
+const int kMaxRtfGroupDepth = 16;
+// The text services lay a long text out in more than linear time and measuring lays it out a dozen
+// times: a tip holds at most this many characters (more than a screen shows), and at most this
+// many bytes of RTF are read.
+const int kMaxTextLength = 2000;
+const size_t kMaxRtfBytes = 64 * 1024;
 
 typedef HRESULT(WINAPI* CreateTextServicesProc)(IUnknown*, ITextHost*, IUnknown**);
 
@@ -45,6 +54,23 @@ std::string RtfBytes(LPCWSTR text)
             bytes += "\\u" + std::to_string(short(*p)) + "?";
     }
     return bytes;
+}
+
+// The deepest nesting of groups ("{" ... "}") in an RTF text; escaped braces and backslashes
+// ("\{", "\}", "\\") do not count.
+int RtfGroupDepth(LPCWSTR text)
+{
+    int depth = 0, deepest = 0;
+    for (LPCWSTR p = text; *p; ++p)
+    {
+        if (*p == '\\' && p[1])
+            ++p;
+        else if (*p == '{')
+            deepest = std::max(deepest, ++depth);
+        else if (*p == '}' && depth > 0)
+            --depth;
+    }
+    return deepest;
 }
 
 struct StreamSource
@@ -123,20 +149,38 @@ int CWVPRichRender::SetText(LPCWSTR text)
         m_pTextServices->TxSetText(L"");
         return 0;
     }
-    if (StartsWithRtfHeader(text))
+    if (StartsWithRtfHeader(text) && RtfGroupDepth(text) <= kMaxRtfGroupDepth)
     {
         std::string bytes = RtfBytes(text);
+        if (bytes.size() > kMaxRtfBytes)
+            bytes.resize(kMaxRtfBytes);
         StreamSource source = {&bytes, 0};
         EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, &ReadStream};
         LRESULT read = 0;
         m_pTextServices->TxSendMessage(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream), &read);
         if (read > 0)
-            return int(read);
+            return CutText(int(std::min(read, LRESULT(INT_MAX))));
     }
     // Plain text, or RTF of which nothing could be read: the text as it stands, in UTF-16.
+    const int length = ::lstrlenW(text);
+    if (length > kMaxTextLength)
+    {
+        CString head(text, kMaxTextLength);
+        return SUCCEEDED(m_pTextServices->TxSetText(head)) ? kMaxTextLength : 0;
+    }
     if (FAILED(m_pTextServices->TxSetText(text)))
         return 0;
-    return ::lstrlenW(text);
+    return length;
+}
+
+int CWVPRichRender::CutText(int read)
+{
+    if (GetText().GetLength() <= kMaxTextLength)
+        return read;
+    LRESULT ignored = 0;
+    m_pTextServices->TxSendMessage(EM_SETSEL, kMaxTextLength, -1, &ignored);
+    m_pTextServices->TxSendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""), &ignored);
+    return kMaxTextLength;
 }
 
 CString CWVPRichRender::GetText() const

@@ -21,8 +21,9 @@ class CWVPRichRender : public CCmdTarget
         return m_pTextServices != nullptr;
     }
     void SetDefaultCharFormat(const CHARFORMATW& format);
-    // Text that starts with an RTF header is read as RTF (the plain text when nothing of it reads);
-    // any other text as it stands. Answers the number of characters read; 0 for no text.
+    // Text that starts with an RTF header is read as RTF (the plain text when nothing of it reads,
+    // or when its groups nest too deep); any other text as it stands. A long text is cut to the
+    // length a tip can show. Answers the number of characters held; 0 for no text.
     int SetText(LPCWSTR text);
     // The text as the text services hold it (plain, without formatting); empty without them.
     CString GetText() const;
@@ -41,6 +42,10 @@ class CWVPRichRender : public CCmdTarget
     CSize LayoutAt(HDC dc, int width);
 
   private:
+    // Cuts the text the services hold to the longest a tip keeps after a stream-in that read the
+    // given number of characters; answers the number of characters held.
+    int CutText(int read);
+
     class XTextHost : public ITextHost
     {
       public:

@@ -491,8 +491,18 @@ CRect CWVPToolTipContextToolTip::GetContentRect(CRect rect) const
 CSize CWVPToolTipContextToolTip::GetTipSizeForContent(CSize content) const
 {
     RECT margin = m_pContext ? m_pContext->GetMargin() : RECT();
-    return CSize(content.cx + margin.left + margin.right + kBorders,
-                 content.cy + margin.top + margin.bottom + kBorders);
+    const long long frameX = (long long)margin.left + margin.right + kBorders;
+    const long long frameY = (long long)margin.top + margin.bottom + kBorders;
+    // No tip is larger than the work area of the monitor it shows on (the one under the pointer),
+    // whatever its content asked for: the content is held to it before the frame is added.
+    POINT cursor = {0, 0};
+    ::GetCursorPos(&cursor);
+    const CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(cursor);
+    auto fit = [](long long wanted, long long room, long long frame) {
+        const long long most = std::max(0LL, room - frame);
+        return int(std::max(0LL, std::min(wanted, most)) + frame);
+    };
+    return CSize(fit(content.cx, work.Width(), frameX), fit(content.cy, work.Height(), frameY));
 }
 
 CSize CWVPToolTipContextToolTip::CalcTipSize(TOOLITEM& tool)

@@ -1,25 +1,16 @@
 // Bad input ends in a clear failure with nothing leaked: every parse, good or bad, leaves no live
-// object behind; deep nesting fails without exhausting the stack; megabytes of text parse.
+// object behind; deep nesting fails without exhausting the stack; megabytes of text parse; what
+// parses measures and draws at any size.
 #include "MarkupFixture.h"
 
+#include <climits>
 #include <string>
 
-namespace
-{
-std::u16string Repeat(const std::u16string& s, int n)
-{
-    std::u16string out;
-    out.reserve(s.size() * n);
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
+#include "DibCanvas.h"
+#include "uilib/markup/MarkupEntryPoints.h"
 
-LPCWSTR W(const std::u16string& s)
-{
-    return reinterpret_cast<LPCWSTR>(s.c_str());
-}
-} // namespace
+using rwtest::Repeat;
+using rwtest::W;
 
 TEST(MarkupBadInput, ParsesLeaveNoLiveObject)
 {
@@ -108,4 +99,68 @@ TEST(MarkupBadInput, MegabytesOfTextParse)
         1023,
         lstrlenW(static_cast<CWVPMarkupString*>(root->GetValue(CWVPMarkupTextBlock::s_pTextProperty))->GetText()));
     root->Release();
+}
+
+// Every tree parsed from hostile markup measures and draws at normal, huge, zero and negative sizes:
+// the desired size is never negative, a non-empty rectangle draws (gradients on elements larger than
+// any bitmap included) and an empty one draws nothing.
+TEST(MarkupBadInput, ParsedTreesMeasureAndDrawAtAnySize)
+{
+    const std::u16string gradient = u"<LinearGradientBrush><GradientStop Offset='0' Color='Red'/>"
+                                    u"<GradientStop Offset='1' Color='Blue'/></LinearGradientBrush>";
+    const std::u16string face = u"\U0001F600";
+    const std::u16string texts[] = {
+        u"<Border Width='30000' Height='30000'><Border.Background>" + gradient + u"</Border.Background></Border>",
+        u"<ScrollViewer><StackPanel><Border Width='40000' Height='40000'><Border.Background>" + gradient +
+            u"</Border.Background></Border></StackPanel></ScrollViewer>",
+        u"<Border Width='2147483647' Height='2147483647'><Border.Background>" + gradient +
+            u"</Border.Background></Border>",
+        u"<Canvas/>",
+        u"<Canvas><Border Canvas.Left='2147483647' Canvas.Top='-2147483648' Width='2147483647' Background='Red'/>"
+        u"</Canvas>",
+        u"<Grid><Ellipse><Ellipse.Fill>" + gradient +
+            u"</Ellipse.Fill></Ellipse><Line X1='-2147483648' Y1='0' "
+            u"X2='2147483647' Y2='2147483647' StrokeThickness='9'><Line.Stroke>" +
+            gradient + u"</Line.Stroke></Line></Grid>",
+        u"<Polygon Points='0,0 2147483647,0 0,2147483647'><Polygon.Fill>" + gradient + u"</Polygon.Fill></Polygon>",
+        u"<TextBlock TextTrimming='CharacterEllipsis'>" + Repeat(face, 200) + u"</TextBlock>",
+        u"<TextBlock TextWrapping='Wrap'>" + Repeat(u"word" + face + u" ", 3000) + u"</TextBlock>",
+        u"<StackPanel Orientation='Horizontal'><Rectangle Width='2147483647' Fill='Red'/>"
+        u"<Rectangle Width='2147483647'><Rectangle.Fill>" +
+            gradient + u"</Rectangle.Fill></Rectangle></StackPanel>",
+        u"<Border Margin='-100000' Padding='100000' BorderThickness='100000' Background='Red'><TextBlock>x</TextBlock>"
+        u"</Border>",
+        u"<WrapPanel>" + Repeat(u"<Border Width='70000' Height='3' Background='Red'/>", 50) + u"</WrapPanel>",
+        Repeat(u"<Border>", 250) + u"<Border Width='50000'><Border.Background>" + gradient +
+            u"</Border.Background></Border>" + Repeat(u"</Border>", 250),
+    };
+    struct Place
+    {
+        const char* name;
+        RECT rect;
+    } places[] = {
+        {"normal", {10, 10, 210, 110}},
+        {"huge", {0, 0, INT_MAX, INT_MAX}},
+        {"zero", {0, 0, 0, 0}},
+        {"negative", {50, 50, -50, -50}},
+    };
+    markuptest::Context context;
+    DibCanvas canvas(220, 120);
+    for (const std::u16string& text : texts)
+    {
+        SCOPED_TRACE(rwtest::Utf8(W(text.substr(0, 120))));
+        CWVPMarkupObject* root = context.Parse(W(text));
+        ASSERT_NE(nullptr, root) << context.Error();
+        CWVPMarkupUIElement* element = static_cast<CWVPMarkupUIElement*>(root);
+        for (const Place& place : places)
+        {
+            SCOPED_TRACE(place.name);
+            const RECT& r = place.rect;
+            SIZE desired = MarkupMeasureElement(element, r.right - r.left, r.bottom - r.top);
+            EXPECT_GE(desired.cx, 0);
+            EXPECT_GE(desired.cy, 0);
+            EXPECT_EQ(!::IsRectEmpty(&r), MarkupRenderElement(element, canvas.dc(), &r));
+        }
+        root->Release();
+    }
 }

@@ -2,6 +2,8 @@
 // DIB section (fill, stroke, gradient, stretch) and which points hit them.
 #include "MarkupFixture.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "DibCanvas.h"
@@ -11,6 +13,7 @@ namespace
 {
 using markuptest::ElementPtr;
 using markuptest::Probe;
+using rwtest::W;
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
@@ -161,12 +164,6 @@ TEST(MarkupShape, FiguresDrawTheirFillAndStroke)
         {L"<Ellipse Fill=\"Lime\" Stroke=\"Blue\"/>",
          {0, 0, 40, 20},
          {{20, 10, kLime}, {0, 10, kBlue}, {20, 0, kBlue}, {0, 0, kWhite}, {39, 19, kWhite}}},
-        // A gradient brush gives pens and solid brushes its single colour.
-        {L"<Ellipse Width=\"20\" Height=\"20\"><Ellipse.Fill><LinearGradientBrush>"
-         L"<GradientStop Offset=\"0\" Color=\"Red\"/><GradientStop Offset=\"1\" Color=\"Blue\"/>"
-         L"</LinearGradientBrush></Ellipse.Fill></Ellipse>",
-         {0, 0, 20, 20},
-         {{10, 10, kBlack}, {0, 0, kWhite}}},
         {L"<Polygon Points=\"0,0 20,0 10,20\" Fill=\"Red\" Stroke=\"Blue\"/>",
          {5, 5, 45, 45},
          {{15, 5, kBlue}, {15, 9, kRed}, {5, 20, kWhite}, {28, 5, kWhite}}},
@@ -248,6 +245,80 @@ TEST(MarkupShape, GradientFillOfARectangleKeepsItsGradient)
     EXPECT_EQ(RGB(127, 0, 127), canvas.At(5, 54));
     EXPECT_EQ(kLime, canvas.At(4, 4));
     EXPECT_EQ(kLime, canvas.At(55, 55));
+}
+
+// Gradients paint figures of every kind, fill and stroke, along the figure's box (from red at the
+// top left to blue at the bottom right), inside the figure only; never the black of a colourless pen.
+TEST(MarkupShape, GradientsPaintEveryFigure)
+{
+    enum Tone
+    {
+        white,
+        reddish,
+        bluish
+    };
+    struct ToneProbe
+    {
+        int x, y;
+        Tone tone;
+    };
+    struct GradientCase
+    {
+        std::u16string markup;
+        std::vector<ToneProbe> probes;
+    };
+    const std::u16string gradient = u"<LinearGradientBrush><GradientStop Offset=\"0\" Color=\"Red\"/>"
+                                    u"<GradientStop Offset=\"1\" Color=\"Blue\"/></LinearGradientBrush>";
+    auto fill = [&](const char16_t* tag, const char16_t* attributes) {
+        return std::u16string(u"<") + tag + u" " + attributes + u"><" + tag + u".Fill>" + gradient + u"</" + tag +
+               u".Fill></" + tag + u">";
+    };
+    auto stroke = [&](const char16_t* tag, const char16_t* attributes) {
+        return std::u16string(u"<") + tag + u" " + attributes + u"><" + tag + u".Stroke>" + gradient + u"</" + tag +
+               u".Stroke></" + tag + u">";
+    };
+    const GradientCase cases[] = {
+        {fill(u"Ellipse", u""), {{8, 20, reddish}, {32, 20, bluish}, {20, 8, reddish}, {1, 1, white}, {38, 38, white}}},
+        {fill(u"Polygon", u"Points=\"0,0 40,0 40,40\""), {{30, 3, reddish}, {37, 30, bluish}, {5, 30, white}}},
+        {stroke(u"Ellipse", u"StrokeThickness=\"4\""),
+         {{1, 20, reddish}, {38, 20, bluish}, {20, 20, white}, {1, 1, white}}},
+        {stroke(u"Polygon", u"Points=\"4,4 36,4 36,36 4,36\" StrokeThickness=\"4\""),
+         {{4, 4, reddish}, {4, 20, reddish}, {36, 20, bluish}, {36, 36, bluish}, {20, 20, white}}},
+        {stroke(u"Line", u"X1=\"0\" Y1=\"20\" X2=\"40\" Y2=\"20\" StrokeThickness=\"4\""),
+         {{5, 20, reddish}, {35, 20, bluish}, {20, 10, white}, {20, 30, white}}},
+        {stroke(u"Polyline", u"Points=\"0,2 38,2 38,40\" StrokeThickness=\"3\""),
+         {{5, 2, reddish}, {38, 35, bluish}, {20, 20, white}}},
+        // A plain stroke over a gradient fill stays on top.
+        {u"<Ellipse Stroke=\"Lime\" StrokeThickness=\"3\"><Ellipse.Fill>" + gradient + u"</Ellipse.Fill></Ellipse>",
+         {{10, 20, reddish}, {30, 20, bluish}}},
+    };
+    markuptest::Context context;
+    for (const GradientCase& c : cases)
+    {
+        std::string what = rwtest::Utf8(W(c.markup));
+        ElementPtr e = Layout(context, W(c.markup), {0, 0, 40, 40});
+        ASSERT_TRUE(e) << what;
+        DibCanvas canvas(40, 40, kWhite);
+        Draw(e.get(), canvas);
+        int black = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                black += canvas.At(x, y) == kBlack;
+        EXPECT_EQ(0, black) << what;
+        for (const ToneProbe& p : c.probes)
+        {
+            COLORREF pixel = canvas.At(p.x, p.y);
+            char colour[16];
+            std::snprintf(colour, sizeof colour, "#%02X%02X%02X", GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));
+            std::string where = what + " at " + std::to_string(p.x) + "," + std::to_string(p.y) + ": " + colour;
+            if (p.tone == white)
+                EXPECT_EQ(kWhite, pixel) << where;
+            else if (p.tone == reddish)
+                EXPECT_TRUE(GetRValue(pixel) > GetBValue(pixel) && GetGValue(pixel) == 0) << where;
+            else
+                EXPECT_TRUE(GetBValue(pixel) > GetRValue(pixel) && GetGValue(pixel) == 0) << where;
+        }
+    }
 }
 
 TEST(MarkupShape, HitTests)

@@ -156,6 +156,27 @@ const Sample kSamples[] = {
      L"<GradientStop Offset='1' Color='#004080'/></LinearGradientBrush></Border.Background>"
      L"<TextBlock Foreground='#FFFFFF' Margin='6'>diagonal, three stops</TextBlock></Border>"
      L"</StackPanel>"},
+    {L"Gradient figures: ellipse, polygon, ellipse and polygon strokes, line, polyline",
+     L"<Canvas>"
+     L"<Ellipse Canvas.Left='10' Canvas.Top='10' Width='70' Height='50'><Ellipse.Fill><LinearGradientBrush "
+     L"StartPoint='0,0' EndPoint='1,0'><GradientStop Offset='0' Color='#FF0000'/><GradientStop Offset='1' "
+     L"Color='#0000FF'/></LinearGradientBrush></Ellipse.Fill></Ellipse>"
+     L"<Polygon Canvas.Left='95' Canvas.Top='10' Points='25,0 50,45 0,45' Stroke='#000000'><Polygon.Fill>"
+     L"<LinearGradientBrush><GradientStop Offset='0' Color='#FFD700'/><GradientStop Offset='1' Color='#008000'/>"
+     L"</LinearGradientBrush></Polygon.Fill></Polygon>"
+     L"<Ellipse Canvas.Left='160' Canvas.Top='10' Width='60' Height='50' StrokeThickness='6'><Ellipse.Stroke>"
+     L"<LinearGradientBrush><GradientStop Offset='0' Color='#FF8000'/><GradientStop Offset='1' Color='#8000FF'/>"
+     L"</LinearGradientBrush></Ellipse.Stroke></Ellipse>"
+     L"<Polygon Canvas.Left='235' Canvas.Top='10' Points='0,0 50,0 50,45 0,45' StrokeThickness='5'>"
+     L"<Polygon.Stroke><LinearGradientBrush><GradientStop Offset='0' Color='#00C0C0'/><GradientStop Offset='1' "
+     L"Color='#C000C0'/></LinearGradientBrush></Polygon.Stroke></Polygon>"
+     L"<Line Canvas.Left='10' Canvas.Top='75' X1='0' Y1='0' X2='150' Y2='20' StrokeThickness='6'><Line.Stroke>"
+     L"<LinearGradientBrush><GradientStop Offset='0' Color='#FF0000'/><GradientStop Offset='1' Color='#0000FF'/>"
+     L"</LinearGradientBrush></Line.Stroke></Line>"
+     L"<Polyline Canvas.Left='180' Canvas.Top='70' Points='0,30 20,0 40,30 60,0 80,30' StrokeThickness='4'>"
+     L"<Polyline.Stroke><LinearGradientBrush><GradientStop Offset='0' Color='#008000'/><GradientStop Offset='1' "
+     L"Color='#FF00FF'/></LinearGradientBrush></Polyline.Stroke></Polyline>"
+     L"</Canvas>"},
     {L"Image from the program's resources: own size and 64 x 64",
      L"<StackPanel Orientation='Horizontal' Margin='8'>"
      L"<Image Source='res://PLAYER' VerticalAlignment='Top'/>"

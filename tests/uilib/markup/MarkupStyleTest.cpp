@@ -6,6 +6,9 @@
 #include "uilib/markup/MarkupInputElement.h"
 #include "uilib/markup/MarkupStyle.h"
 
+#include <string>
+#include <vector>
+
 using markuptest::Context;
 using markuptest::PropertyText;
 
@@ -223,4 +226,64 @@ TEST(MarkupStyle, DictionaryKeysWithAnyHashAreFound)
         EXPECT_EQ("Int:" + std::to_string(i), markuptest::ValueText(dictionary->Lookup(&probe)));
     }
     dictionary->Release();
+}
+
+namespace
+{
+// A text key that counts the comparisons made with it.
+class CountingKey : public CWVPMarkupString
+{
+  public:
+    CountingKey(LPCWSTR text, long long* compares) : CWVPMarkupString(text), m_pCompares(compares)
+    {
+    }
+    BOOL IsEqual(const CWVPMarkupObject* other) const override
+    {
+        ++*m_pCompares;
+        return CWVPMarkupString::IsEqual(other);
+    }
+
+  private:
+    long long* m_pCompares;
+};
+} // namespace
+
+// A dictionary grows with its keys: adding and finding each of many keys compares it with a few
+// others only, and every key is still found, also through markup. The comparisons stand in for time.
+TEST(MarkupStyle, ManyKeysCostFewComparisonsEach)
+{
+    Context context;
+    for (int count : {10, 1000, 30000})
+    {
+        SCOPED_TRACE(count);
+        CWVPMarkupResourceDictionary* dictionary = new CWVPMarkupResourceDictionary();
+        long long compares = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            WCHAR key[32];
+            wsprintfW(key, L"k%d", i);
+            ASSERT_TRUE(dictionary->Add(new CountingKey(key, &compares), new CWVPMarkupInt(i)));
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            WCHAR key[32];
+            wsprintfW(key, L"k%d", i);
+            CountingKey probe(key, &compares);
+            ASSERT_EQ("Int:" + std::to_string(i), markuptest::ValueText(dictionary->Lookup(&probe)));
+        }
+        EXPECT_EQ(count, dictionary->GetCount());
+        EXPECT_LE(compares, 8LL * count) << "comparisons for " << count << " keys";
+        dictionary->Release();
+    }
+
+    std::string markup = "<StackPanel><StackPanel.Resources>";
+    for (int i = 0; i < 5000; ++i)
+        markup += "<SolidColorBrush x:Key='b" + std::to_string(i) + "' Color='#0000" + (i % 2 ? "FF" : "80") + "'/>";
+    markup += "</StackPanel.Resources><TextBlock Foreground='{StaticResource b4999}'/></StackPanel>";
+    std::vector<WCHAR> wide(markup.size() + 1);
+    ::MultiByteToWideChar(CP_UTF8, 0, markup.c_str(), -1, wide.data(), (int)wide.size());
+    CWVPMarkupObject* root = context.Parse(wide.data());
+    ASSERT_NE(nullptr, root) << context.Error();
+    EXPECT_EQ("Brush:#0000FF", PropertyText(Child(root, 0), L"TextBlock", L"Foreground"));
+    root->Release();
 }

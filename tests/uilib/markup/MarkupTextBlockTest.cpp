@@ -2,6 +2,7 @@
 // character width, alignment within the padding, baselines of mixed sizes, and run colours,
 // backgrounds and decorations probed in a DIB section.
 #include "MarkupTextFixture.h"
+#include "MarkupTestElements.h"
 
 using texttest::FixedMetrics;
 using texttest::LinesText;
@@ -296,4 +297,101 @@ TEST(MarkupTextBlock, DecorationsTakeTheForegroundOfTheElementThatSetsThem)
     EXPECT_EQ(0x000080u, canvas.Rgb(cell(3), strike));
     EXPECT_EQ(0xFFFFFFu, canvas.Rgb(cell(3), bar));
     block->Release();
+}
+
+namespace
+{
+// A run that counts the characters it is asked to measure.
+class CountingRun : public CWVPMarkupRun
+{
+  public:
+    SIZE MeasureRange(CWVPMarkupDrawingContext* dc, MarkupTextPosition first, MarkupTextPosition last) override
+    {
+        if (first != kNoTextPosition && last != kNoTextPosition && last > first)
+            measured += (long long)((last - first) / (MarkupTextPosition)sizeof(WCHAR));
+        return CWVPMarkupRun::MeasureRange(dc, first, last);
+    }
+    long long measured = 0;
+};
+} // namespace
+
+// Laying a long text out measures each character a bounded number of times, wrapped or not and at
+// any width (unbounded is what scroll viewers pass): the line builder adds the widths of the
+// pieces it joins instead of measuring the joined stretch again. The line is as wide as the text.
+TEST(MarkupTextBlock, LongTextsAreMeasuredInLinearWork)
+{
+    markuptest::Context context;
+    FixedMetrics m = texttest::MeasureFixed(context.Get());
+    const int words = 3000;
+    std::u16string text;
+    for (int i = 0; i < words; ++i)
+        text += u"word ";
+    struct Case
+    {
+        const char16_t* attributes;
+        int width;
+        int lines;
+    } cases[] = {
+        {kWrap, kUnbounded, 1},
+        {u"", kUnbounded, 1},
+        {kWrap, 50 * m.cw, words / 10},
+        {kCharEllipsis, 50 * m.cw, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(rwtest::Utf8(reinterpret_cast<LPCWSTR>(c.attributes)) + " in " + std::to_string(c.width));
+        CWVPMarkupTextBlock* block = ParseBlock(context, c.attributes, u"");
+        ASSERT_NE(nullptr, block);
+        CountingRun* run = markuptest::Adopt(context.Get(), new CountingRun());
+        run->SetValue(CWVPMarkupRun::s_pTextProperty, CWVPMarkupString::CreateValue(texttest::W(text), -1));
+        block->GetInlines()->Add(run);
+        CWVPMarkupDrawingContext dc;
+        block->Measure(&dc, c.width, kUnbounded);
+        EXPECT_EQ(c.lines, block->GetLineCount());
+        EXPECT_LE(run->measured, 3 * (long long)text.size()) << "characters measured";
+        if (c.width == kUnbounded)
+        {
+            EXPECT_GE(block->GetLaidOutSize().cx, (int)(text.size() - 1) * m.cw) << "the whole text";
+            EXPECT_LE(block->GetLaidOutSize().cx, (int)text.size() * m.cw) << "the whole text";
+        }
+        block->Release();
+    }
+}
+
+// A surrogate pair is one character: trimming and wrapping never cut one in half, at any width.
+TEST(MarkupTextBlock, SurrogatePairsStayWhole)
+{
+    markuptest::Context context;
+    FixedMetrics m = texttest::MeasureFixed(context.Get());
+    const std::u16string face = u"\U0001F600";
+    const std::u16string content = u"ab" + face + face + face + face + face + u" " + face + u"cd " + face + face + face;
+    int cut = 0;
+    for (const char16_t* attributes : {kCharEllipsis, kWordEllipsis, kWrap})
+    {
+        CWVPMarkupTextBlock* block = ParseBlock(context, attributes, content);
+        ASSERT_NE(nullptr, block);
+        for (int width = 0; width < 40 * m.cw; width += 3)
+        {
+            CWVPMarkupDrawingContext dc;
+            block->Measure(&dc, width, kUnbounded);
+            for (int line = 0; line < block->GetLineCount(); ++line)
+            {
+                int count = 0;
+                const CWVPMarkupTextBlock::Piece* pieces = block->GetLinePieces(line, &count);
+                for (int i = 0; i < count; ++i)
+                {
+                    const CWVPMarkupTextBlock::Piece& p = pieces[i];
+                    if (p.start == kNoTextPosition || p.end == kNoTextPosition || p.end <= p.start)
+                        continue;
+                    LPCWSTR first = reinterpret_cast<LPCWSTR>(p.start), last = reinterpret_cast<LPCWSTR>(p.end) - 1;
+                    cut += IS_LOW_SURROGATE(*first) || IS_HIGH_SURROGATE(*last);
+                    EXPECT_FALSE(IS_LOW_SURROGATE(*first)) << texttest::LinesText(block) << " in " << width;
+                    EXPECT_FALSE(IS_HIGH_SURROGATE(*last)) << texttest::LinesText(block) << " in " << width;
+                }
+            }
+            if (cut > 0)
+                break;
+        }
+        block->Release();
+    }
 }

@@ -65,6 +65,47 @@ TEST(TabManager, DeletingKeepsASelectionWhereTheItemsAllow)
     EXPECT_EQ(-1, f.strip->GetCurSel());
 }
 
+// Items added, renamed and deleted in one update lay the strip out once, at the end of the outermost
+// update, with the rectangles adding them one by one gives; indexes are right throughout.
+TEST(TabManager, AnUpdateLaysTheStripOutOnceAtItsEnd)
+{
+    Fixture single(0), batched(0);
+    const int count = 500;
+    for (int i = 0; i < count; ++i)
+        single.strip->Add(L"Caption");
+    EXPECT_GE(single.strip->repositions, count) << "one layout per item without an update";
+    {
+        CWVPTabManager::CUpdateBatch outer(batched.strip.get());
+        {
+            CWVPTabManager::CUpdateBatch inner(batched.strip.get());
+            for (int i = 0; i < count; ++i)
+            {
+                CWVPTabManagerItem* item = batched.strip->InsertItem(i == 7 ? 0 : -1);
+                item->SetCaption(L"Caption");
+            }
+            batched.strip->DeleteItem(0);
+            batched.strip->InsertItem(0)->SetCaption(L"Caption");
+            for (int i = 0; i < batched.strip->GetItemCount(); ++i)
+                ASSERT_EQ(i, batched.strip->GetItem(i)->GetIndex());
+        }
+        EXPECT_TRUE(batched.strip->IsUpdating());
+        EXPECT_EQ(0, batched.strip->repositions) << "nothing laid out before the outer update ends";
+    }
+    EXPECT_FALSE(batched.strip->IsUpdating());
+    EXPECT_EQ(1, batched.strip->repositions);
+    ASSERT_EQ(count, batched.strip->GetItemCount());
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(i, batched.strip->GetItem(i)->GetIndex());
+        EXPECT_EQ(single.strip->GetItem(i)->GetRect(), batched.strip->GetItem(i)->GetRect()) << "item " << i;
+    }
+    // An update without changes lays nothing out.
+    {
+        CWVPTabManager::CUpdateBatch idle(batched.strip.get());
+    }
+    EXPECT_EQ(1, batched.strip->repositions);
+}
+
 TEST(TabManager, IndexesOutOfRangeSelectNothingNew)
 {
     Fixture f(3);

@@ -9,6 +9,7 @@
 #include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/markup/MarkupEntryPoints.h"
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,64 @@ TEST(TabLayout, MultipleRowsFillEveryRowAndKeepTheSelectedRowNextToTheClient)
         // The header holds both rows; no arrows in this layout.
         EXPECT_EQ(2 * h - 2, scene.strip->m_rcHeaderRect.Height());
         EXPECT_TRUE(scene.Arrow(WVP_TAB_NAVIGATE_RIGHT)->GetRect().IsRectEmpty());
+    }
+}
+
+// Hundreds of items of mixed lengths in several rows of even length: the search for the rows, which
+// can take time exponential in the items, ends (past a budget the rows are filled in one pass) with
+// a complete layout: as many rows as the items need, each a run of consecutive items stretched to
+// the strip's width, every item in exactly one.
+TEST(TabLayout, ManyItemsInManyRowsEndWithACompleteLayout)
+{
+    for (int count : {12, 300, 1000})
+    {
+        SCOPED_TRACE(count);
+        std::vector<int> lengths;
+        unsigned seed = 12345;
+        for (int i = 0; i < count; ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            lengths.push_back(30 + 15 * int((seed >> 16) % 8) + int((seed >> 8) % 20));
+        }
+        const int width = 400;
+        int rowsNeeded = 1, rowLength = 0;
+        for (int length : lengths)
+        {
+            if (rowLength + length > width && rowLength > 0)
+                ++rowsNeeded, rowLength = 0;
+            rowLength += length;
+        }
+        CWVPTabPaintManager paint;
+        paint.SetAppearanceSet(new tabtest::LengthSet(lengths));
+        paint.SetLayout(wvpTabLayoutMultiRow);
+        tabtest::Strip strip(&paint, nullptr, CRect(0, 0, width, 300));
+        {
+            CWVPTabManager::CUpdateBatch batch(&strip);
+            for (int i = 0; i < count; ++i)
+                strip.InsertItem(-1);
+        }
+        ASSERT_EQ(rowsNeeded, strip.GetRowIndexer()->GetRowCount());
+        std::vector<int> rowEnds(rowsNeeded, -1), rowTops(rowsNeeded, INT_MIN);
+        for (int i = 0; i < count; ++i)
+        {
+            const CWVPTabManagerItem* item = strip.GetItem(i);
+            const CRect rc = item->GetRect();
+            const int row = item->m_nRowIndex;
+            ASSERT_TRUE(row >= 0 && row < rowsNeeded) << "item " << i;
+            ASSERT_FALSE(rc.IsRectEmpty()) << "item " << i;
+            if (rowTops[row] == INT_MIN)
+                rowTops[row] = rc.top;
+            else
+            {
+                EXPECT_EQ(rowTops[row], rc.top) << "item " << i;
+                EXPECT_EQ(rowEnds[row], rc.left) << "item " << i << " follows the one before in its row";
+                EXPECT_EQ(row, strip.GetItem(i - 1)->m_nRowIndex) << "item " << i << " starts no row of its own";
+            }
+            rowEnds[row] = rc.right;
+        }
+        for (int row = 0; row < rowsNeeded; ++row)
+            EXPECT_EQ(rowEnds[0], rowEnds[row]) << "row " << row << " is stretched as wide as the others";
+        EXPECT_LE(rowEnds[0], width);
     }
 }
 

@@ -2,10 +2,14 @@
 // and drawn as the plain tip would.
 #include "DibCanvas.h"
 #include "RwTest.h"
+#include "WideText.h"
+#include "uilib/foundation/MonitorHelper.h"
 #include "uilib/tooltips/MarkupToolTip.h"
 #include "uilib/tooltips/ToolTipContext.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -78,6 +82,53 @@ TEST(MarkupToolTip, RendersMarkupAndFallsBackToPlainText)
         CWVPToolTipContextToolTip::TOOLITEM empty;
         return tip->CalcTipSize(empty);
     }()) << "an empty text shows nothing";
+    tip->DestroyWindow();
+    plain->DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// Tips of every kind are held to the work area of the monitor under the pointer, however large their
+// content asks to be: a canvas takes all the height it is offered, elements can be huge, texts long.
+TEST(MarkupToolTip, TipsStayWithinTheWorkArea)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
+    CWVPToolTipContext context;
+    std::unique_ptr<CWVPToolTipContext::CMarkupToolTip> tip(new CWVPToolTipContext::CMarkupToolTip(&context));
+    ASSERT_TRUE(tip->Create(&owner, TTS_ALWAYSTIP | TTS_NOPREFIX));
+    std::unique_ptr<PlainTip> plain(new PlainTip(&context));
+    ASSERT_TRUE(plain->Create(&owner, TTS_ALWAYSTIP | TTS_NOPREFIX));
+    POINT cursor = {0, 0};
+    ::GetCursorPos(&cursor);
+    const CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(cursor);
+
+    std::u16string words;
+    for (int i = 0; i < 3000; ++i)
+        words += u"word ";
+    const std::u16string cases[] = {
+        u"<Canvas/>",
+        u"<Border Width='100000' Height='100000' Background='Red'/>",
+        u"<Border Width='-100' Height='-100'/>",
+        u"<TextBlock TextWrapping='Wrap'>" + words + u"</TextBlock>",
+        words,
+    };
+    for (const std::u16string& text : cases)
+    {
+        SCOPED_TRACE(rwtest::Utf8(reinterpret_cast<LPCWSTR>(text.c_str()), int(std::min<size_t>(text.size(), 60))));
+        CWVPToolTipContextToolTip::TOOLITEM tool;
+        tool.hwnd = owner.GetSafeHwnd();
+        tool.uId = 1;
+        tool.strText = reinterpret_cast<LPCWSTR>(text.c_str());
+        for (CWVPToolTipContextToolTip* kind :
+             {static_cast<CWVPToolTipContextToolTip*>(tip.get()), static_cast<CWVPToolTipContextToolTip*>(plain.get())})
+        {
+            const CSize size = kind->CalcTipSize(tool);
+            EXPECT_GE(size.cx, 6);
+            EXPECT_GE(size.cy, 6);
+            EXPECT_LE(size.cx, work.Width());
+            EXPECT_LE(size.cy, work.Height());
+        }
+    }
     tip->DestroyWindow();
     plain->DestroyWindow();
     owner.DestroyWindow();

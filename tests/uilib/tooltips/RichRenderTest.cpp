@@ -2,6 +2,7 @@
 // that measures and draws with it: texts read back, sizes laid out again, pixels painted.
 #include "DibCanvas.h"
 #include "RwTest.h"
+#include "WideText.h"
 #include "uilib/tooltips/RichEditToolTip.h"
 #include "uilib/tooltips/RichRender.h"
 #include "uilib/tooltips/ToolTipContext.h"
@@ -114,6 +115,40 @@ TEST_F(RichRenderTest, TheExtentIsTheNarrowestWidthWithTheSameHeight)
         EXPECT_LE(extent.cx, c.width);
         EXPECT_EQ(extent.cy, render.LayoutAt(screen, extent.cx).cy);
         EXPECT_GT(render.LayoutAt(screen, extent.cx - 2).cy, extent.cy) << "narrower takes more lines";
+    }
+}
+
+// Deep and long texts stay within what the text services survive and lay out quickly: RTF nested
+// deeper than a tip needs is shown as plain text (the services overflow their stack from 32 groups),
+// and a text is cut to the longest a tip shows. Every one of them measures and has a height.
+TEST_F(RichRenderTest, DeepAndLongTextsAreBounded)
+{
+    using rwtest::Repeat;
+    auto nested = [&](int depth) { return u"{\\rtf1 " + Repeat(u"{\\b ", depth - 1) + u"deep" + Repeat(u"}", depth); };
+    const std::u16string words = Repeat(u"word ", 20000);
+    struct Case
+    {
+        const char* name;
+        std::u16string text;
+        const char* startsWith; // of the text the services hold
+        int longest;            // characters held, paragraph ends left out
+    } cases[] = {
+        {"8 groups", nested(8), "deep", 4},
+        {"16 groups", nested(16), "deep", 4},
+        {"32 groups", nested(32), "{\\rtf1 {\\b", int(nested(32).size())},
+        {"200 groups", nested(200), "{\\rtf1 {\\b", int(nested(200).size())},
+        {"escaped braces", u"{\\rtf1 " + Repeat(u"\\{", 40) + u"}", "{{{{", 40},
+        {"long plain text", words, "word word", 2000},
+        {"long rtf", u"{\\rtf1 " + words + u"}", "word word", 2000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        render.SetText(rwtest::W(c.text));
+        const CString held = WithoutParagraphEnds(render.GetText());
+        EXPECT_EQ(0u, Utf8(held).find(c.startsWith)) << Utf8(held).substr(0, 40);
+        ASSERT_LE(held.GetLength(), c.longest);
+        EXPECT_GT(render.GetTextExtent(dc, 400).cy, 0);
     }
 }
 

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The user-interface library on large input: for wrapped text layout, rich-text tip measuring,
+# multi-row tab layout, keyed markup resources and adding tabs, the time at a small and a large
+# input and the ratios of inputs and times. Usage: bench/uilimits.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${RW_BUILD_DIR:-$root/build}"
+RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --target uilimits-bench >/dev/null
+. "$root/tools/wineprefix.sh"
+trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
+rw_start_x
+rw_reuse_prefix "$build/benchprefix"
+"$build/bench/uilimits-bench.exe"
