@@ -9,6 +9,19 @@
 
 namespace rwtest
 {
+// "Doc N", the caption of the frame's N-th child in the tab tests.
+struct DocTitle
+{
+    explicit DocTitle(int n)
+    {
+        ::wsprintfW(text, L"Doc %d", n);
+    }
+    operator LPCWSTR() const
+    {
+        return text;
+    }
+    WCHAR text[16];
+};
 
 class SkinMdiFrame
 {

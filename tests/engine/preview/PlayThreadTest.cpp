@@ -282,15 +282,14 @@ class PlayThreadTest : public testing::Test
 HWND PlayThreadTest::s_top = nullptr;
 HWND PlayThreadTest::m_child = nullptr;
 
-// The picture follows the sound's clock, not the wall clock. The sound device plays at a quarter
-// of real time (SDL's disk driver waits kSlowSoundDelayMs for each buffer of 1024 samples), so a
-// picture timed by the wall clock would run ahead of it by three seconds per second, and the
-// player has four times the clip's own time to show each picture, which a busy machine needs. A
-// loaded machine may still hold either thread back for a while: the picture then catches up, so
-// the test waits for the two to agree while the sound is in the middle of the clip.
+// The picture follows the sound's clock, not the wall clock. The sound device plays at three
+// quarters of real time (SDL's disk driver waits kSlowSoundDelayMs for each buffer of 1024
+// samples), so a picture timed by the wall clock would run ahead of it by a third of a second per
+// second. A loaded machine may hold either thread back for a while: the picture then catches up,
+// so the test waits for the two to agree while the sound is in the middle of the clip.
 TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
 {
-    const char* const kSlowSoundDelayMs = "93";
+    const char* const kSlowSoundDelayMs = "31";
     const double kInStepFrom = 1.0;  // sound seconds: the window where the two must meet
     const double kInStepUntil = 2.4; // (the picture stops at the clip's end, 3 s)
     const double kInStep = 0.15;     // seconds between the picture's time and the sound's
@@ -314,7 +313,7 @@ TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
         screen = ScreenSeconds();
         bool met = std::fabs(audio - pos) < kInStep && std::fabs(screen - pos) < kInStep;
         return audio > kInStepUntil || (audio >= kInStepFrom && met);
-    }, 4 * 3000 + kWaitLimitMs)); // the whole clip at a quarter of its speed, and the usual wait
+    }));
     EXPECT_LE(audio, kInStepUntil) << "picture " << pos << " s, on screen " << screen << " s";
 }
 

@@ -63,7 +63,7 @@ class TabClientDrag : public ::testing::Test
         frame.reset(new rwtest::SkinMdiFrame);
         ASSERT_NE(nullptr, frame->client());
         for (int i = 0; i < 3; ++i)
-            docs.push_back(frame->AddChild((L"Doc " + std::to_wstring(i + 1)).c_str(), 0, 0, 200, 150));
+            docs.push_back(frame->AddChild(rwtest::DocTitle(i + 1), 0, 0, 200, 150));
         g_deletedDuringDrag = 0;
         client.reset(new WatchedTabClient());
         CWVPTabPaintManager* paint = new CWVPTabPaintManager();

@@ -63,7 +63,7 @@ class TabClientWndTest : public ::testing::TestWithParam<const wchar_t*>
     void Attach(int children)
     {
         for (int i = 0; i < children; ++i)
-            docs.push_back(frame->AddChild((L"Doc " + std::to_wstring(i + 1)).c_str(), 10 * i, 10 * i, 200, 150));
+            docs.push_back(frame->AddChild(rwtest::DocTitle(i + 1), 10 * i, 10 * i, 200, 150));
         client.reset(new CWVPTabClientWnd());
         CWVPTabPaintManager* paint = new CWVPTabPaintManager();
         paint->SetAppearanceSet(new tabtest::FaceSet());
@@ -119,7 +119,7 @@ TEST_P(TabClientWndTest, ChildrenBecomeTabsOnOnePageAndGetTheirFramesBack)
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(docs[i], group->GetItem(i)->GetHandle());
-        EXPECT_EQ(CString((L"Doc " + std::to_wstring(i + 1)).c_str()), group->GetItem(i)->GetCaption());
+        EXPECT_EQ(CString(rwtest::DocTitle(i + 1)), group->GetItem(i)->GetCaption());
         EXPECT_EQ(0, ::GetWindowLongPtrW(docs[i], GWL_STYLE) & WS_CAPTION);
     }
     CRect area;
