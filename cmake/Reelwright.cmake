@@ -84,9 +84,7 @@ function(rw_add_dll)
         VERBATIM)
 endfunction()
 
-# Test programs link with gold, which links them in about three quarters of the time of the default
-# linker (lld's output does not start under Wine).
-set(RW_TEST_LINK_OPTIONS -mconsole -fuse-ld=gold)
+set(RW_TEST_LINK_OPTIONS -mconsole)
 
 # rw_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
 # A GoogleTest suite, run by ctest as the test "name" inside the prefix the test script made
