@@ -61,6 +61,22 @@ class SkinGalleryFixture : public ::testing::TestWithParam<const wchar_t*>
         ::SetCursorPos(client.x, client.y);
         SkinGallery::Pump();
     }
+    // Places the pointer at the point and waits until the condition holds. While it waits the
+    // pointer is placed again every 200 ms, a pixel aside and back: a busy machine can lose the
+    // motion of a single warp, and the control would never see the pointer arrive.
+    template <typename Condition> static bool HoverUntil(HWND hwnd, POINT client, Condition condition)
+    {
+        for (int attempt = 0; attempt < 25; ++attempt)
+        {
+            POINT screen = client;
+            ::ClientToScreen(hwnd, &screen);
+            ::SetCursorPos(screen.x + 1, screen.y);
+            ::SetCursorPos(screen.x, screen.y);
+            if (SkinGallery::PumpUntil(condition, 200))
+                return true;
+        }
+        return false;
+    }
     static void ParkCursor()
     {
         ::SetCursorPos(kParkedCursor.x, kParkedCursor.y);

@@ -82,9 +82,8 @@ TEST_P(SkinObjectComboBoxTest, FrameAndButtonFollowTheStates)
     HWND combo = gallery->Item(rwtest::kGalleryDropList);
     RECT rc;
     ::GetClientRect(combo, &rc);
-    MoveCursorTo(combo, POINT{rc.right / 2, rc.bottom / 2});
-    ASSERT_TRUE(rwtest::SkinGallery::PumpUntil(
-        [&] { return Object<CWVPSkinObjectComboBox>(rwtest::kGalleryDropList)->IsHot(); }));
+    ASSERT_TRUE(HoverUntil(combo, POINT{rc.right / 2, rc.bottom / 2},
+                           [&] { return Object<CWVPSkinObjectComboBox>(rwtest::kGalleryDropList)->IsHot(); }));
     EXPECT_EQ(0, ComboDifferences(rwtest::kGalleryDropList, kHot));
     ParkCursor();
     ASSERT_TRUE(rwtest::SkinGallery::PumpUntil(

@@ -71,9 +71,8 @@ TEST_P(SkinObjectSpinTest, EqualLimitsDrawBothHalvesDisabled)
 
 TEST_P(SkinObjectSpinTest, HotHalfFollowsTheCursor)
 {
-    MoveCursorTo(Spin(), UpperPoint());
-    ASSERT_TRUE(rwtest::SkinGallery::PumpUntil(
-        [&] { return SpinObject()->GetHotHalf() == CWVPSkinObjectSpin::kHalfIncrement; }));
+    ASSERT_TRUE(HoverUntil(Spin(), UpperPoint(),
+                           [&] { return SpinObject()->GetHotHalf() == CWVPSkinObjectSpin::kHalfIncrement; }));
     EXPECT_EQ(0, Differences(kHot, kNormal));
     ParkCursor();
     ASSERT_TRUE(

@@ -75,12 +75,10 @@ TEST_P(SkinObjectToolBarTest, ButtonsDrawTheirPartsInTheirStates)
 // Hot follows the real cursor; a checked button stays checked while hot; pressing shows pressed.
 TEST_P(SkinObjectToolBarTest, HotAndPressedFollowInput)
 {
-    MoveCursorTo(ToolBar(), Center(kOpen));
-    ASSERT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return HotItem() == kOpen; }));
+    ASSERT_TRUE(HoverUntil(ToolBar(), Center(kOpen), [&] { return HotItem() == kOpen; }));
     EXPECT_EQ(0, EdgeDifferences(kOpen, CWVPSkinObjectToolBar::kStateHot));
 
-    MoveCursorTo(ToolBar(), Center(kChecked));
-    ASSERT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return HotItem() == kChecked; }));
+    ASSERT_TRUE(HoverUntil(ToolBar(), Center(kChecked), [&] { return HotItem() == kChecked; }));
     EXPECT_EQ(0, EdgeDifferences(kChecked, CWVPSkinObjectToolBar::kStateChecked));
 
     ParkCursor();
