@@ -84,8 +84,6 @@ function(rw_add_dll)
         VERBATIM)
 endfunction()
 
-set(RW_TEST_LINK_OPTIONS -mconsole)
-
 # rw_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
 # A GoogleTest suite, run by ctest as the test "name" inside the prefix the test script made
 # (WINEPREFIX and DISPLAY come from tools/test.sh), through tests/support/run-suite.sh. The suite
@@ -97,7 +95,7 @@ function(rw_add_test)
     cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCES" ${ARGN})
     add_executable(${A_NAME} ${A_SOURCES})
     rw_use_pch(${A_NAME} Test)
-    target_link_options(${A_NAME} PRIVATE ${RW_TEST_LINK_OPTIONS})
+    target_link_options(${A_NAME} PRIVATE -mconsole)
     target_link_libraries(${A_NAME} PRIVATE rw_testsupport ${A_LIBS})
     set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR}
         RW_TEST_IMAGE ${RW_TEST_BIN_DIR}/${A_NAME}.exe RW_TEST_ARGS "")
@@ -188,7 +186,7 @@ function(rw_glob_tests)
     endif()
 endfunction()
 
-# The marks that make a suite other than plain (see rw_glob_tests).
+# rw_keep_alone(suite): the suite keeps a program of its own (see rw_glob_tests).
 function(rw_keep_alone suite)
     set_property(TARGET ${suite} PROPERTY RW_ALONE TRUE)
 endfunction()
@@ -225,7 +223,7 @@ function(rw_group_plain_suites)
     endforeach()
     add_executable(${group} ${sources})
     rw_use_pch(${group} Test)
-    target_link_options(${group} PRIVATE ${RW_TEST_LINK_OPTIONS})
+    target_link_options(${group} PRIVATE -mconsole)
     target_link_libraries(${group} PRIVATE ${plainLibs})
     set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR})
 endfunction()
