@@ -17,6 +17,24 @@ if(RW_PRECOMPILED_HEADERS)
 endif()
 
 # rw_use_pch(target Win32|Framework|Test): the target's C++ sources reuse that carrier's headers.
+# Unity builds: a library's sources are compiled a batch at a time, one compiler run per batch.
+# Most of a small source's compile is the set-up every run pays (the precompiled headers alone are
+# over 100 MB), so a batch costs about what one source did. The sources of a batch share one
+# anonymous namespace: a source whose file-local names are also another source's is named after
+# ALONE and keeps a compile of its own (a clash is a redefinition error, seen at the first build).
+# rw_unity(target [ALONE source ...]), with sources relative to the calling folder.
+option(RW_UNITY_BUILD "Compile the libraries in batches of sources" ON)
+set(RW_UNITY_BATCH 12 CACHE STRING "Sources per batch in a unity build")
+function(rw_unity target)
+    cmake_parse_arguments(A "" "" "ALONE" ${ARGN})
+    if(RW_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RW_UNITY_BATCH})
+        if(A_ALONE)
+            set_source_files_properties(${A_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endif()
+endfunction()
+
 function(rw_use_pch target kind)
     if(RW_PRECOMPILED_HEADERS)
         string(TOLOWER ${kind} kind)
@@ -96,7 +114,7 @@ function(rw_add_test)
     add_executable(${A_NAME} ${A_SOURCES})
     rw_use_pch(${A_NAME} Test)
     target_link_options(${A_NAME} PRIVATE -mconsole)
-    target_link_libraries(${A_NAME} PRIVATE rw_testsupport ${A_LIBS})
+    target_link_libraries(${A_NAME} PRIVATE rw_testmain rw_testsupport ${A_LIBS})
     set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR}
         RW_TEST_IMAGE ${RW_TEST_BIN_DIR}/${A_NAME}.exe RW_TEST_ARGS "")
     foreach(rc ${A_RESOURCES})
@@ -122,11 +140,12 @@ function(rw_suite_command var suite)
     set(${var} $<TARGET_PROPERTY:${suite},RW_TEST_IMAGE> $<TARGET_PROPERTY:${suite},RW_TEST_ARGS> PARENT_SCOPE)
 endfunction()
 
-# rw_glob_library(NAME name [RECURSE] [PCH Win32|Framework] [LIBS ...] [DEFS ...]): one static library of every .cpp/.c in
-# the calling folder, and with RECURSE in its sub-folders too (files are picked up as they are added;
-# re-run cmake after adding one).
+# rw_glob_library(NAME name [RECURSE] [PCH Win32|Framework] [LIBS ...] [DEFS ...] [ALONE ...]): one
+# static library of every .cpp/.c in the calling folder, and with RECURSE in its sub-folders too
+# (files are picked up as they are added; re-run cmake after adding one), built in unity batches
+# but for the ALONE sources (see rw_unity).
 function(rw_glob_library)
-    cmake_parse_arguments(A "RECURSE" "NAME;PCH" "LIBS;DEFS" ${ARGN})
+    cmake_parse_arguments(A "RECURSE" "NAME;PCH" "LIBS;DEFS;ALONE" ${ARGN})
     if(A_RECURSE)
         set(how GLOB_RECURSE)
     else()
@@ -142,6 +161,7 @@ function(rw_glob_library)
         set(A_PCH Framework)
     endif()
     rw_use_pch(${A_NAME} ${A_PCH})
+    rw_unity(${A_NAME} ALONE ${A_ALONE})
     if(A_LIBS)
         target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
     endif()

@@ -72,7 +72,7 @@ bool IsOversizedXmlFile(const WCHAR* path);
 class CXmlEntryBudget
 {
 public:
-    static const int kMaxEntries = 5000;
+    static constexpr int kMaxEntries = 5000;
     // True while entries are left; the first refused entry marks the file as cut short.
     bool Take()
     {
