@@ -10,11 +10,25 @@ if [ -z "${DISPLAY:-}" ] || { command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev
         "(DISPLAY=${DISPLAY:-unset}). Run it on a desktop, or inside a virtual one: xvfb-run -a bash tools/run.sh" >&2
     exit 1
 fi
-"$root/tools/build.sh" --target rw_program
 . "$root/tools/wineprefix.sh"
+# The first time, the program's prefix is made while the program builds: neither needs the other.
+maker=""
 if [ ! -d "$build/runprefix/drive_c" ]; then
-    echo "run: making the program's Wine prefix $build/runprefix (once)"
-    rw_make_prefix "$build/runprefix"
+    echo "run: making the program's Wine prefix $build/runprefix (once), while building"
+    mkdir -p "$build"
+    (rw_make_prefix "$build/runprefix.new" && WINEPREFIX="$build/runprefix.new" wineserver -w &&
+        rm -rf "$build/runprefix" && mv "$build/runprefix.new" "$build/runprefix") \
+        >"$build/runprefix.log" 2>&1 &
+    maker=$!
+    trap '[ -n "$maker" ] && kill "$maker" 2>/dev/null; true' EXIT
+fi
+"$root/tools/build.sh" --target rw_program
+if [ -n "$maker" ]; then
+    if ! wait "$maker"; then
+        echo "run: making the prefix failed (see $build/runprefix.log)" >&2
+        exit 1
+    fi
+    maker=""
 fi
 export WINEPREFIX="$build/runprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
 rw_subtitle_font "$WINEPREFIX"
