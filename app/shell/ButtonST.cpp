@@ -117,25 +117,32 @@ bool CButtonST::SetTooltipText(LPCWSTR text)
 {
     if (!text || !*text)
         return false;
-    if (!m_pToolTip)
-    {
-        auto tooltip = new CToolTipCtrl;
-        if (!tooltip->Create(this))
-        {
-            delete tooltip;
-            return false;
-        }
-        m_pToolTip = tooltip;
-        m_pToolTip->AddTool(this, text);
-    }
-    else
-        m_pToolTip->UpdateTipText(text, this);
     m_tooltipText = text;
+    // The control itself is made when the pointer first comes: each costs a top-level window, and
+    // a panel full of buttons would pay for all of them before its window could show.
+    if (!m_pToolTip)
+        return true;
+    m_pToolTip->UpdateTipText(text, this);
     if (m_hasParentTool)
         m_pToolTip->UpdateTipText(text, GetParent(), kParentToolId);
+    return true;
+}
+
+CToolTipCtrl* CButtonST::GetToolTip()
+{
+    if (m_pToolTip || m_tooltipText.IsEmpty() || !::IsWindow(m_hWnd))
+        return m_pToolTip;
+    auto tooltip = new CToolTipCtrl;
+    if (!tooltip->Create(this))
+    {
+        delete tooltip;
+        return nullptr;
+    }
+    m_pToolTip = tooltip;
+    m_pToolTip->AddTool(this, m_tooltipText);
     m_pToolTip->Activate(TRUE);
     m_pToolTip->ModifyStyle(0, TTS_ALWAYSTIP);
-    return true;
+    return m_pToolTip;
 }
 
 void CButtonST::SaveParentBackground(CDC* parentDC)
@@ -161,7 +168,7 @@ void CButtonST::SaveParentBackground(CDC* parentDC)
 
 bool CButtonST::RelayToolTipForDisabled(const MSG* msg)
 {
-    if (!m_pToolTip || !m_pToolTip->m_hWnd)
+    if (m_tooltipText.IsEmpty() && !m_pToolTip)
         return false;
     if (IsWindowEnabled())
         return true;
@@ -169,6 +176,8 @@ bool CButtonST::RelayToolTipForDisabled(const MSG* msg)
     if (!parent || msg->hwnd != parent || msg->message < WM_MOUSEFIRST ||
         msg->message > WM_MOUSEFIRST + kMouseMessageSpan)
         return true;
+    if (!GetToolTip() || !m_pToolTip->m_hWnd)
+        return false;
     CRect rect;
     ::GetWindowRect(m_hWnd, &rect);
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
@@ -183,6 +192,8 @@ bool CButtonST::RelayToolTipForDisabled(const MSG* msg)
 
 BOOL CButtonST::PreTranslateMessage(MSG* msg)
 {
+    if (msg->hwnd == m_hWnd && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSEFIRST + kMouseMessageSpan)
+        GetToolTip();
     if (m_pToolTip && m_pToolTip->m_hWnd)
         m_pToolTip->RelayEvent(msg);
     return CButton::PreTranslateMessage(msg);

@@ -23,7 +23,6 @@ class CButtonST : public CButton
     CBitmap m_bitmap;
     BOOL m_bTransparent = FALSE;
     COLORREF m_crTransparent = 0;
-    CToolTipCtrl* m_pToolTip = nullptr;
     BOOL m_bPushed = FALSE;
     BOOL m_bHover = FALSE;
     BOOL m_bPushedLook = FALSE;
@@ -39,7 +38,11 @@ class CButtonST : public CButton
     // Takes over a bitmap handle of four pictures.
     bool SetBitmap(HBITMAP bitmap);
     void SizeToBitmap();
+    // Keeps the tooltip's text; false for an empty one.
     bool SetTooltipText(LPCWSTR text);
+    // The tooltip control, made on first use (the first mouse message over the button, or over
+    // its place while it is disabled); null without a text.
+    CToolTipCtrl* GetToolTip();
     // Keeps a copy of the parent's pixels under the button, drawn behind a transparent picture.
     void SaveParentBackground(CDC* parentDC);
     // A disabled window gets no mouse messages and is skipped when the window under the pointer is
@@ -75,6 +78,7 @@ class CButtonST : public CButton
 
   private:
     void MakeOwnerDrawn();
+    CToolTipCtrl* m_pToolTip = nullptr;
     CString m_tooltipText;
     bool m_hasParentTool = false;
     void PaintSelf(HDC dc);

@@ -161,8 +161,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     m_trayIcon.SetIcon();
     m_trayIcon.Create(this);
     ShowPanels();
-    if (CReelwrightApp* app = App())
-        CSkinStyle::ApplySkinColor(app->m_settings.skinstyle, app->m_settings.skincolor);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "app/shell/ErrorListDlg.h"
 #include "app/shell/LocaliseMenu.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/SkinStyle.h"
 #include "engine/Engine.h"
 #include "resources/resource.h"
 #include "uilib/skin/SkinManager.h"
@@ -170,6 +171,9 @@ bool CReelwrightApp::do_some_init()
     for (const SkinChoice& skin : kSkins)
         if (m_settings.skinstyle == skin.setting && skin.resource)
             WVPSkinLoadFromResources(AfxGetResourceHandle(), skin.resource);
+    // The tint goes in before any window exists: installed later, every skinned window of the main
+    // frame would take its colours again.
+    CSkinStyle::ApplySkinColor(m_settings.skinstyle, m_settings.skincolor);
 
     g_backgroundConversion = m_settings.background ? 1 : 0;
     m_iniPath = m_programDir + L"Reelwright.ini";

@@ -2,7 +2,6 @@
 
 #include "platform/mfc/SyncObject.h"
 #include "uilib/skin/SkinManagerApiHook.h"
-#include "uilib/skin/SkinManagerModuleList.h"
 
 #include <wine/exception.h>
 
@@ -89,8 +88,7 @@ bool CWVPSkinManagerApiFunction::ReplaceInAllModules(LPCSTR lpszDllName, FARPROC
         return false;
     HMODULE instance = ::GetModuleHandleW(nullptr);
     bool replaced = false;
-    CWVPSkinManagerModuleList modules(::GetCurrentProcessId());
-    for (HMODULE module = modules.GetFirstModule(); module; module = modules.GetNextModule())
+    for (HMODULE module : m_pHook->GetModules())
     {
         if (module != instance && !m_pHook->IsExcludedModule(module))
             replaced |= ReplaceInOneModule(lpszDllName, pfnCurrent, pfnNew, module);

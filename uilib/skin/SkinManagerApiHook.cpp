@@ -3,6 +3,7 @@
 #include "platform/mfc/ExitSequence.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinManagerApiReplacements.h"
+#include "uilib/skin/SkinManagerModuleList.h"
 
 #include <exception>
 #include <new>
@@ -92,12 +93,14 @@ void CWVPSkinManagerApiHook::InitializeHookManagement()
     RefreshExcludedModules(false);
     CWVPSkinManager* manager = WVPActiveSkinManager();
     DWORD options = manager ? manager->GetApplyOptions() : 0;
+    BeginBatch();
     for (int index : kInstallOrder)
     {
         const WVP_SKIN_API_REPLACEMENT& entry = WVPSkinApiReplacement(index);
         if (!entry.dwOption || (options & entry.dwOption))
             AddHook(index, entry.lpszDllName, entry.lpszFuncName, entry.pfnReplacement);
     }
+    EndBatch();
     m_bInstalled = TRUE;
 }
 
@@ -107,6 +110,7 @@ void CWVPSkinManagerApiHook::UnhookAllFunctions()
         return;
     // Entries go one by one, so that every replacement still reached meanwhile finds either its
     // real function or none (and then calls the system's own).
+    BeginBatch();
     for (CWVPSkinManagerApiFunction*& function : m_arrFunctions)
     {
         CWVPSkinManagerApiFunction* gone = function;
@@ -115,7 +119,33 @@ void CWVPSkinManagerApiHook::UnhookAllFunctions()
         function = nullptr;
         delete gone;
     }
+    EndBatch();
     m_bInstalled = FALSE;
+}
+
+void CWVPSkinManagerApiHook::BeginBatch()
+{
+    m_bBatch = true;
+    m_bModulesChanged = true;
+}
+
+void CWVPSkinManagerApiHook::EndBatch()
+{
+    m_bBatch = false;
+    m_arrBatchModules.clear();
+}
+
+std::vector<HMODULE> CWVPSkinManagerApiHook::GetModules()
+{
+    if (m_bBatch && !m_bModulesChanged.exchange(false))
+        return m_arrBatchModules;
+    std::vector<HMODULE> modules;
+    CWVPSkinManagerModuleList list(::GetCurrentProcessId());
+    for (HMODULE module = list.GetFirstModule(); module; module = list.GetNextModule())
+        modules.push_back(module);
+    if (m_bBatch)
+        m_arrBatchModules = modules;
+    return modules;
 }
 
 FARPROC CWVPSkinManagerApiHook::GetOriginalFunction(int nIndex) const
@@ -164,6 +194,7 @@ CWVPSkinManagerApiFunction* CWVPSkinManagerApiHook::AddHook(int nIndex, LPCSTR l
             original = module ? getProc(module, lpszFuncName) : nullptr;
             if (!original)
             {
+                m_bModulesChanged = true;
                 module = ::LoadLibraryA(lpszDllName);
                 original = module ? getProc(module, lpszFuncName) : nullptr;
             }
@@ -196,6 +227,7 @@ bool CWVPSkinManagerApiHook::IsExcludedModule(HMODULE hModule) const
 
 void CWVPSkinManagerApiHook::OnLoadLibrary(HMODULE hModule, DWORD dwFlags)
 {
+    m_bModulesChanged = true;
     RefreshExcludedModules(true);
     if (!hModule || IsExcludedModule(hModule) || (dwFlags & kDataOnlyLoads))
         return;

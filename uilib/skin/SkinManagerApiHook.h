@@ -5,6 +5,7 @@
 #include "platform/mfc/SyncObject.h"
 #include "uilib/skin/SkinManagerApiFunction.h"
 
+#include <atomic>
 #include <vector>
 
 // The hooked functions' places in the table.
@@ -89,6 +90,10 @@ class CWVPSkinManagerApiHook
     CWVPSkinManagerApiFunction* FindReplacement(FARPROC pfnNew) const;
     bool IsExcludedModule(HMODULE hModule) const;
     void OnLoadLibrary(HMODULE hModule, DWORD dwFlags);
+    // The process's modules, whose imports the hooks patch. Listing them walks the loader's list
+    // through the server (about 10 ms with the program's libraries): while every hook is installed
+    // or removed at once, the list is taken once for all of them, and again after a library loaded.
+    std::vector<HMODULE> GetModules();
 
     CCriticalSection& GetLock()
     {
@@ -97,11 +102,18 @@ class CWVPSkinManagerApiHook
 
   private:
     void RefreshExcludedModules(bool bOnlyMissing);
+    // Starts or ends a batch of hook changes that share one module list.
+    void BeginBatch();
+    void EndBatch();
 
     CWVPSkinManagerApiFunction* m_arrFunctions[kApiCount] = {};
     BOOL m_bInstalled = FALSE;
     std::vector<EXCLUDEDMODULE> m_arrExcludedModules;
     CCriticalSection m_csHook;
+    bool m_bBatch = false;
+    std::vector<HMODULE> m_arrBatchModules;
+    // Set by a library load on any thread: the batch's list is taken again.
+    std::atomic<bool> m_bModulesChanged{true};
 };
 
 // The process's hook manager, made on first call.

@@ -262,11 +262,9 @@ TEST_F(ButtonBarWndTest, ADisabledButtonStillShowsItsTooltip)
     m_shell.Pump();
     CButtonST& start = Button(ID_ACTION_START);
     ASSERT_FALSE(start.IsWindowEnabled());
-    ASSERT_NE(start.m_pToolTip, nullptr);
-    const HWND tip = start.m_pToolTip->m_hWnd;
-    ASSERT_FALSE(::IsWindowVisible(tip));
 
     // The pointer rests on the button; its moves reach the panel, since the button is disabled.
+    // The first of them makes the tooltip control, which shows then.
     ::SetForegroundWindow(m_shell.Frame()->m_hWnd);
     const CPoint centre = ScreenRect(start).CenterPoint();
     ASSERT_TRUE(::SetCursorPos(centre.x, centre.y));
@@ -274,6 +272,8 @@ TEST_F(ButtonBarWndTest, ADisabledButtonStillShowsItsTooltip)
     m_bar->ScreenToClient(&client);
     MSG move = {m_bar->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), ::GetTickCount(), centre};
     m_shell.App()->PreTranslateMessage(&move);
+    ASSERT_NE(start.GetToolTip(), nullptr);
+    const HWND tip = start.GetToolTip()->m_hWnd;
     const DWORD deadline = ::GetTickCount() + 10000;
     while (!::IsWindowVisible(tip) && int(deadline - ::GetTickCount()) > 0)
     {

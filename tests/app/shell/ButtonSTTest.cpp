@@ -145,10 +145,11 @@ TEST_F(ButtonSTTest, WithoutABitmapTheButtonDrawsItsFrameAndFace)
 TEST_F(ButtonSTTest, TooltipsNeedAText)
 {
     EXPECT_FALSE(m_button.SetTooltipText(L""));
-    EXPECT_EQ(nullptr, m_button.m_pToolTip);
+    EXPECT_EQ(nullptr, m_button.GetToolTip());
     ASSERT_TRUE(m_button.SetTooltipText(L"Start converting"));
     ASSERT_TRUE(m_button.SetTooltipText(L"Start"));
-    EXPECT_EQ(1, m_button.m_pToolTip->GetToolCount());
+    ASSERT_NE(nullptr, m_button.GetToolTip());
+    EXPECT_EQ(1, m_button.GetToolTip()->GetToolCount());
     TOOLINFOW info = {};
     info.cbSize = sizeof(info);
     info.hwnd = m_dialog.m_hWnd;
@@ -156,8 +157,54 @@ TEST_F(ButtonSTTest, TooltipsNeedAText)
     info.uFlags = TTF_IDISHWND;
     wchar_t text[80] = {0};
     info.lpszText = text;
-    m_button.m_pToolTip->SendMessage(TTM_GETTEXTW, 80, (LPARAM)&info);
+    m_button.GetToolTip()->SendMessage(TTM_GETTEXTW, 80, (LPARAM)&info);
     EXPECT_EQ("Start", Narrow(text));
+}
+
+namespace
+{
+BOOL CALLBACK CountToolTipWindow(HWND window, LPARAM count)
+{
+    WCHAR name[32] = {};
+    ::GetClassNameW(window, name, 32);
+    if (::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0)
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int ToolTipWindows()
+{
+    int count = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CountToolTipWindow, LPARAM(&count));
+    return count;
+}
+} // namespace
+
+// A tooltip control is a window of its own: it is made when the pointer first comes over the
+// button (or when asked for), not with the text; a text set later reaches the control made.
+TEST_F(ButtonSTTest, TheTooltipControlIsMadeWhenThePointerFirstComes)
+{
+    const int before = ToolTipWindows();
+    ASSERT_TRUE(m_button.SetTooltipText(L"Start converting"));
+    EXPECT_EQ(before, ToolTipWindows());
+    MSG key = {m_button.m_hWnd, WM_KEYDOWN, VK_SPACE, 0};
+    m_button.PreTranslateMessage(&key);
+    EXPECT_EQ(before, ToolTipWindows());
+    MSG move = {m_button.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)};
+    m_button.PreTranslateMessage(&move);
+    EXPECT_EQ(before + 1, ToolTipWindows());
+    m_button.PreTranslateMessage(&move);
+    EXPECT_EQ(before + 1, ToolTipWindows());
+    ASSERT_TRUE(m_button.SetTooltipText(L"Stop"));
+    TOOLINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.hwnd = m_dialog.m_hWnd;
+    info.uId = UINT_PTR(m_button.m_hWnd);
+    info.uFlags = TTF_IDISHWND;
+    WCHAR text[80] = {};
+    info.lpszText = text;
+    m_button.GetToolTip()->SendMessage(TTM_GETTEXTW, 80, LPARAM(&info));
+    EXPECT_EQ("Stop", Narrow(text));
 }
 
 TEST_F(ButtonSTTest, DisablingMovesTheFocusOnlyFromTheButtonThatHadIt)

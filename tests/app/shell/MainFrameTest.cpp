@@ -398,7 +398,10 @@ TEST(MainFrame, SkinLooksAndTints)
     EXPECT_EQ(Probe(frame, ID_SKIN_AROMA).checked, 0);
     EXPECT_EQ(Probe(frame, ID_COLOR_4).checked, 1);
 
-    // Tint 0 is the skin's own colour; every other tint gives it the tint's hue and saturation.
+    // Tint 0 is the skin's own colour; every other tint gives it the tint's hue and saturation,
+    // the one of the settings from the start on.
+    EXPECT_TRUE(WVPSkinManager()->HasColorFilters());
+    const COLORREF atStart = ::GetSysColor(COLOR_BTNFACE);
     command(ID_COLOR_0);
     EXPECT_FALSE(WVPSkinManager()->HasColorFilters());
     const COLORREF own = ::GetSysColor(COLOR_BTNFACE);
@@ -414,6 +417,8 @@ TEST(MainFrame, SkinLooksAndTints)
         if (i > 0)
             CColorFilterMonochrome(CWVPDrawHelpers::ColorToHLS(tint.tint)).ApplyColorFilter(expected);
         EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), expected);
+        if (i == 4)
+            EXPECT_EQ(atStart, expected);
     }
 
     // Another look keeps the tint; "normal" drops the skin and the tint and greys the tint items.

@@ -474,7 +474,7 @@ TEST_F(MainWndTest, ALanguageSwitchChangesLabelsAndTooltips)
         info.uId = UINT_PTR(button.m_hWnd);
         info.uFlags = TTF_IDISHWND;
         info.lpszText = text;
-        button.m_pToolTip->SendMessage(TTM_GETTEXTW, 80, LPARAM(&info));
+        button.GetToolTip()->SendMessage(TTM_GETTEXTW, 80, LPARAM(&info));
         return rwtest::Utf8(text);
     };
     EXPECT_EQ(tip(3), "Los");

@@ -418,7 +418,7 @@ namespace
 {
 std::string TipText(CButtonST& button)
 {
-    if (!button.m_pToolTip)
+    if (!button.GetToolTip())
         return std::string();
     WCHAR text[80] = {};
     TOOLINFOW info = {};
@@ -427,7 +427,7 @@ std::string TipText(CButtonST& button)
     info.hwnd = ::GetParent(button.m_hWnd);
     info.uId = reinterpret_cast<UINT_PTR>(button.m_hWnd);
     info.lpszText = text;
-    button.m_pToolTip->SendMessage(TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    button.GetToolTip()->SendMessage(TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
     return rwtest::Utf8(text);
 }
 } // namespace
