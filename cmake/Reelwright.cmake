@@ -35,6 +35,12 @@ function(rw_unity target)
     endif()
 endfunction()
 
+# rw_unity_alone(source ...): sources of the calling folder that keep a compile of their own in a
+# unity build (see rw_unity); for the suites, whose shared programs are built in batches.
+function(rw_unity_alone)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 function(rw_use_pch target kind)
     if(RW_PRECOMPILED_HEADERS)
         string(TOLOWER ${kind} kind)
@@ -243,6 +249,7 @@ function(rw_group_plain_suites)
     endforeach()
     add_executable(${group} ${sources})
     rw_use_pch(${group} Test)
+    rw_unity(${group})
     target_link_options(${group} PRIVATE -mconsole)
     target_link_libraries(${group} PRIVATE ${plainLibs})
     set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR})
