@@ -205,7 +205,16 @@ BOOL CListWnd::OnInitDialog()
     m_list.LoadBackground();
     if (m_rowTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
     {
-        m_rowTip.AddTool(&m_list);
+        // The panel relays the list's mouse messages to the tip itself (TrackRowTip): a tool that
+        // subclassed the list would make every message to the list look up the subclass chain in
+        // a window property, a round trip to the server each.
+        TOOLINFOW tool = {};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND;
+        tool.hwnd = m_hWnd;
+        tool.uId = UINT_PTR(m_list.m_hWnd);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        m_rowTip.SendMessage(TTM_ADDTOOLW, 0, LPARAM(&tool));
         m_rowTip.SetMaxTipWidth(kRowTipWidth);
         m_rowTip.Activate(TRUE);
     }
@@ -218,9 +227,12 @@ CString CListWnd::RowTipText(int row) const
     return task ? task->FailureReason() : CString();
 }
 
-void CListWnd::TrackRowTip(const MSG* msg)
+void CListWnd::TrackRowTip(MSG* msg)
 {
-    if (msg->message != WM_MOUSEMOVE || msg->hwnd != m_list.m_hWnd || !m_rowTip.m_hWnd)
+    if (msg->hwnd != m_list.m_hWnd || !m_rowTip.m_hWnd || msg->message < WM_MOUSEFIRST || msg->message > WM_MOUSELAST)
+        return;
+    m_rowTip.RelayEvent(msg);
+    if (msg->message != WM_MOUSEMOVE)
         return;
     LVHITTESTINFO hit = {};
     hit.pt = {short(LOWORD(msg->lParam)), short(HIWORD(msg->lParam))};

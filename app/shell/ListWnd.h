@@ -154,8 +154,9 @@ class CListWnd : public CDialog, public TaskRows
     void SetCell(int row, int column, const CString& text);
     void SetRowImage(int row, int image);
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
-    // The pointer moved over the list: a tip shown for another row goes.
-    void TrackRowTip(const MSG* msg);
+    // Hands the list's mouse messages to the row tip; when the pointer moves to another row, a tip
+    // shown for the last one goes.
+    void TrackRowTip(MSG* msg);
 
     int m_tipRow = -1;
     CString m_tipText;

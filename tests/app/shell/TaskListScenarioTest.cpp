@@ -393,6 +393,18 @@ TEST_F(TaskListScenario, FailedTasksShowErrorAndBlockClosing)
         m_list->SendMessage(WM_NOTIFY, 0, LPARAM(&info));
         EXPECT_EQ(rwtest::Utf8(info.lpszText ? info.lpszText : L""), rwtest::Utf8(m_list->RowTipText(row))) << row;
     }
+    // The panel hands the list's mouse messages to the tip itself: nothing subclasses the list in
+    // front of the framework (there, every message to the list would cost a trip to the server).
+    EXPECT_EQ(::GetWindowLongPtrW(m_list->m_list.m_hWnd, GWLP_WNDPROC), LONG_PTR(AfxGetAfxWndProc()));
+    // The pointer resting on a failed row brings its tip up.
+    ::SetForegroundWindow(m_shell->Frame()->m_hWnd);
+    CRect failed;
+    ASSERT_TRUE(m_list->m_list.GetItemRect(2, &failed, LVIR_BOUNDS));
+    CPoint rest = failed.CenterPoint();
+    m_list->m_list.ClientToScreen(&rest);
+    ASSERT_TRUE(::SetCursorPos(rest.x, rest.y));
+    ::PostMessageW(m_list->m_list.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(failed.CenterPoint().x, failed.CenterPoint().y));
+    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return ::IsWindowVisible(m_list->m_rowTip.m_hWnd) != FALSE; }));
     // No completion action: the window stays.
     m_shell->Pump();
     ASSERT_NE(m_shell->Frame(), nullptr);
