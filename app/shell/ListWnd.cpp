@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace
 {
@@ -351,20 +352,12 @@ int CListWnd::GetSelectedTaskIds(std::vector<int>& ids) const
 
 void CListWnd::SetCell(int row, int column, const CString& text)
 {
-    // Only a changed text is written, so that a tick repaints only the cells that changed.
-    if (m_list.GetItemText(row, column) != text)
-        m_list.SetItemText(row, column, text);
+    m_list.SetCellText(row, column, text);
 }
 
 void CListWnd::SetRowImage(int row, int image)
 {
-    LVITEMW item = {};
-    item.mask = LVIF_IMAGE;
-    item.iItem = row;
-    if (m_list.SendMessage(LVM_GETITEMW, 0, LPARAM(&item)) && item.iImage == image)
-        return;
-    item.iImage = image;
-    m_list.SendMessage(LVM_SETITEMW, 0, LPARAM(&item));
+    m_list.SetRowImage(row, image);
 }
 
 void CListWnd::SetSizeText(int row, INT64 bytes)
@@ -397,11 +390,12 @@ bool CListWnd::AddTaskRow(const CString& path, CString& displayName)
     ConvertTask* task = nullptr;
     if (!CVideoManager::FindTask(id, &task))
         return false;
-    m_list.SetItemText(row, kColumnLength, task->m_durationText);
-    m_list.SetItemText(row, kColumnProfile, LangMgr::GetNameText(task->m_setting.m_name));
+    SetCell(row, kColumnLength, task->m_durationText);
+    SetCell(row, kColumnProfile, LangMgr::GetNameText(task->m_setting.m_name));
     m_list.InitProgressData(row);
-    m_list.SetItemText(row, kColumnStatus, kNoValue);
-    m_list.SetItemText(row, kColumnPath, path);
+    SetCell(row, kColumnStatus, kNoValue);
+    SetCell(row, kColumnTimeLeft, CString());
+    SetCell(row, kColumnPath, path);
     if (CanStopChecked())
         m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     else
@@ -697,11 +691,35 @@ int CListWnd::RefreshRow(int row)
     return 0;
 }
 
+bool CListWnd::RefreshChangedRows()
+{
+    // The walk goes over the tasks and the rows' records, not the rows: a row is looked up only
+    // when its task runs or shows another state than its row.
+    std::unordered_map<int, CItemList::AppendData*> records;
+    records.reserve(m_list.Records().size());
+    for (CItemList::AppendData* record : m_list.Records())
+        if (record->taskId > 0)
+            records.emplace(record->taskId, record);
+    bool running = false;
+    for (const ConvertTask* task : g_tasks)
+    {
+        const auto found = records.find(task->m_id);
+        if (found == records.end())
+            continue;
+        CItemList::AppendData& record = *found->second;
+        if (task->m_state != kTaskRunning && (task->m_state == kTaskIdle || task->m_state == record.shownState))
+            continue;
+        const int row = m_list.RowOfRecord(record);
+        if (row >= 0)
+            running = RefreshRow(row) > 0 || running;
+    }
+    return running;
+}
+
 void CListWnd::RefreshRows()
 {
-    const int count = m_list.GetItemCount();
-    for (int row = 0; row < count; ++row)
-        RefreshRow(row);
+    // Every other row shows its task already.
+    RefreshChangedRows();
 }
 
 void CListWnd::RunCompletionAction()
@@ -730,11 +748,7 @@ void CListWnd::OnTimer(UINT_PTR id)
     if (id == kProgressTimer)
     {
         CVideoManager::PollProgress();
-        bool running = false;
-        const int count = m_list.GetItemCount();
-        for (int row = 0; row < count; ++row)
-            running = RefreshRow(row) > 0 || running;
-        if (running)
+        if (RefreshChangedRows())
             return;
         KillTimer(kProgressTimer);
         m_bProgressTimer = 0;
@@ -889,7 +903,7 @@ void CListWnd::SortByColumn(int column, bool ascending)
     context.ascending = ascending;
     const int count = m_list.GetItemCount();
     for (int row = 0; row < count; ++row)
-        context.texts[LPARAM(m_list.GetItemData(row))] = m_list.GetItemText(row, column);
+        context.texts[LPARAM(m_list.GetItemData(row))] = m_list.CellText(row, column);
     m_list.SortItems(CompareRows, DWORD_PTR(&context));
     std::vector<int> ids;
     for (int row = 0; row < count; ++row)

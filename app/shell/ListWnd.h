@@ -148,6 +148,9 @@ class CListWnd : public CDialog, public TaskRows
     // Applies an edit to the profile of every selected row's task and shows the new size.
     template <class Edit> void EditSelectedProfiles(Edit edit);
     void StartProgressTimer();
+    // A progress tick's refresh: the rows whose task runs, or whose task's state is not the one
+    // the row shows. True while some task runs.
+    bool RefreshChangedRows();
     void RunCompletionAction();
     // Adds the paths as rows, collecting "name|reason" entries for those that fail.
     void AddPaths(const std::vector<CString>& paths, CStringArray& errors);

@@ -10,12 +10,14 @@
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
+#include "app/core/Profiles.h"
 #include "DibCanvas.h"
 #include "DropFiles.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/LogDialog.h"
 #include "app/shell/MainWnd.h"
+#include "app/shell/ParamWnd.h"
 #include "app/shell/PropGeneralPage.h"
 #include "app/shell/PropertyDlg.h"
 #include "app/shell/TaskCells.h"
@@ -154,6 +156,27 @@ std::string WindowText(HWND window)
     WCHAR text[512] = {};
     ::GetWindowTextW(window, text, 512);
     return rwtest::Utf8(text);
+}
+
+// Whether what waits to be repainted in a window is exactly the cells (within its client area).
+bool PendingIsExactly(HWND window, const std::vector<CRect>& cells)
+{
+    RECT client;
+    ::GetClientRect(window, &client);
+    HRGN pending = ::CreateRectRgn(0, 0, 0, 0), expected = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetUpdateRgn(window, pending, FALSE);
+    for (const CRect& cell : cells)
+    {
+        RECT shown;
+        ::IntersectRect(&shown, &cell, &client);
+        HRGN one = ::CreateRectRgnIndirect(&shown);
+        ::CombineRgn(expected, expected, one, RGN_OR);
+        ::DeleteObject(one);
+    }
+    const bool same = ::EqualRgn(pending, expected) != FALSE;
+    ::DeleteObject(pending);
+    ::DeleteObject(expected);
+    return same;
 }
 
 // The program with the settings a scenario needs, and the task list panel.
@@ -775,6 +798,43 @@ TEST_F(TaskListScenario, LanguageSwitchRetranslatesTitlesAndStates)
     EXPECT_EQ(title(CListWnd::kColumnStatus), "Etat");
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnStatus), "Fini");
     EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnStatus), "Echec");
+}
+
+// A progress tick repaints only the cells that changed: a running row whose progress stands still
+// (its job is held) repaints its time left alone, not its row nor the rows around it, and shows
+// the new time.
+TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
+{
+    Start("Tick", 1, 0);
+    Drop(Sources({{rwtest::kLong25s, "running.mp4"}, {rwtest::kLong25s, "waiting.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    ConvertTask* task = StartOnlyAndPause(0);
+    ASSERT_NE(task, nullptr);
+    task->m_state = kTaskRunning;
+    task->m_startClock = ::GetTickCount() - 5000;
+    m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+    ASSERT_EQ(task->m_state, kTaskRunning);
+    const std::string first = Cell(m_list, 0, CListWnd::kColumnTimeLeft);
+    const HWND list = m_list->m_list.m_hWnd;
+    ::UpdateWindow(list);
+
+    task->m_startClock -= 10000;
+    ::ValidateRect(list, nullptr);
+    const DWORD before = ::GetTickCount();
+    m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+    const DWORD after = ::GetTickCount();
+    CRect timeLeft;
+    ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnTimeLeft, LVIR_BOUNDS, timeLeft));
+    EXPECT_TRUE(PendingIsExactly(list, {timeLeft}));
+    const std::string shown = Cell(m_list, 0, CListWnd::kColumnTimeLeft);
+    auto expected = [&](DWORD now) {
+        return rwtest::Utf8(FormatDuration(TaskSecondsLeft(now - task->m_startClock, task->m_progress)));
+    };
+    EXPECT_NE(shown, first);
+    EXPECT_TRUE(shown == expected(before) || shown == expected(after)) << shown;
+
+    task->m_state = kTaskPaused;
+    Command(ID_ACTION_STOP);
 }
 
 // The file dialog and the folder picker (stand-ins here) add files too: the dialog's files end as
