@@ -75,19 +75,22 @@ int CItemList::RowOfRecord(AppendData& record) const
     return row;
 }
 
+bool CItemList::CellRect(int row, int column, CRect& cell) const
+{
+    if (column != 0)
+        return GetSubItemRect(row, column, LVIR_BOUNDS, cell) != FALSE;
+    // The first column's bounds are the whole row's.
+    if (!GetItemRect(row, &cell, LVIR_BOUNDS))
+        return false;
+    cell.right = cell.left + GetColumnWidth(0);
+    return true;
+}
+
 void CItemList::InvalidateCell(int row, int column)
 {
     CRect cell;
-    if (column == 0)
-    {
-        // The first column's bounds are the whole row's.
-        if (!GetItemRect(row, &cell, LVIR_BOUNDS))
-            return;
-        cell.right = cell.left + GetColumnWidth(0);
-    }
-    else if (!GetSubItemRect(row, column, LVIR_BOUNDS, cell))
-        return;
-    ::InvalidateRect(m_hWnd, &cell, FALSE);
+    if (CellRect(row, column, cell))
+        ::InvalidateRect(m_hWnd, &cell, FALSE);
 }
 
 void CItemList::SetCellText(int row, int column, const CString& text)
@@ -189,7 +192,12 @@ void CItemList::SetProgress(int row, float percent)
         return;
     record->percent = percent;
     record->barText = BarText(percent);
-    InvalidateProgressCell(row, *record);
+    // A shown bar keeps its frame: only its inside changes. A hidden one shows nothing of it.
+    CRect cell;
+    if (!record->barShown || !CellRect(row, record->progressColumn >= 0 ? record->progressColumn : kStatusColumn, cell))
+        return;
+    const CRect inside = BarInside(cell);
+    ::InvalidateRect(m_hWnd, &inside, FALSE);
 }
 
 void CItemList::FreeRecord(AppendData* record)
@@ -219,6 +227,12 @@ BOOL CItemList::DeleteRow(int row)
     return DeleteItem(row);
 }
 
+CRect CItemList::BarInside(const RECT& cell)
+{
+    // Within the frame, which leaves the cell's top and bottom lines.
+    return CRect(cell.left + 1, cell.top + 2, cell.right - 1, cell.bottom - 2);
+}
+
 CString CItemList::BarText(float percent)
 {
     CString text;
@@ -235,8 +249,7 @@ void CItemList::DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORRE
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
     ::Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
 
-    CRect inside(frame);
-    inside.DeflateRect(1, 1);
+    CRect inside = BarInside(cell);
     const int filled = (int)((double)inside.Width() * percent / 100.0);
     if (filled > 0)
     {

@@ -64,6 +64,7 @@ class CItemList : public CWVListCtrl
     int RowImage(int row) const;
     // Repaints one cell only: the column's span of the row.
     void InvalidateCell(int row, int column);
+    bool CellRect(int row, int column, CRect& cell) const;
     void InitProgressData(int row);
     void ShowProgress(int row, int shown);
     void SetProgress(int row, float percent);
@@ -76,6 +77,8 @@ class CItemList : public CWVListCtrl
     // percentage, BarText).
     static void DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORREF colour, const CString& text);
     static CString BarText(float percent);
+    // The part of a cell that a bar's percentage changes: the inside of its frame.
+    static CRect BarInside(const RECT& cell);
 
     virtual void DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result);
 

@@ -105,7 +105,9 @@ TEST_F(ItemListTest, AProgressChangeRepaintsOnlyItsCell)
 {
     EXPECT_EQ(Cell(1), Repainted([&] { m_list.ShowProgress(1, 1); }));
     EXPECT_TRUE(Repainted([&] { m_list.ShowProgress(1, 1); }).IsRectEmpty());
-    EXPECT_EQ(Cell(1), Repainted([&] { m_list.SetProgress(1, 12.5f); }));
+    // A shown bar keeps its frame: the inside alone; a hidden bar nothing.
+    EXPECT_EQ(CItemList::BarInside(Cell(1)), Repainted([&] { m_list.SetProgress(1, 12.5f); }));
+    EXPECT_TRUE(Repainted([&] { m_list.SetProgress(2, 50.0f); }).IsRectEmpty());
     EXPECT_TRUE(Repainted([&] { m_list.SetProgress(1, 12.5f); }).IsRectEmpty());
     EXPECT_TRUE(Repainted([&] { m_list.SetProgress(7, 12.5f); }).IsRectEmpty());
 }
