@@ -11,6 +11,26 @@ const DWORD kCellStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
 const int kUnfocusedSelectionPercent = 35;
 // The columns whose texts a record can hold (bits of AppendData::cellsHeld).
 const int kHeldColumns = 32;
+
+// Holds the list's repainting while it changes many rows, then repaints it once.
+class RepaintOnceGuard
+{
+  public:
+    explicit RepaintOnceGuard(CListCtrl& list) : m_list(list)
+    {
+        m_list.SetRedraw(FALSE);
+    }
+    ~RepaintOnceGuard()
+    {
+        m_list.SetRedraw(TRUE);
+        m_list.Invalidate(FALSE);
+    }
+    RepaintOnceGuard(const RepaintOnceGuard&) = delete;
+    RepaintOnceGuard& operator=(const RepaintOnceGuard&) = delete;
+
+  private:
+    CListCtrl& m_list;
+};
 } // namespace
 
 BEGIN_MESSAGE_MAP(CItemList, CWVListCtrl)
@@ -138,6 +158,17 @@ int CItemList::RowImage(int row) const
 {
     const AppendData* record = RecordOf(row);
     return record ? record->image : -1;
+}
+
+LRESULT CItemList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A click or a key that leaves one row selected deselects the others one by one, and the list
+    // would repaint each: with several selected it repaints once, afterwards.
+    const bool mayDeselect = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN;
+    if (!mayDeselect || GetSelectedCount() < 2)
+        return CWVListCtrl::WindowProc(message, wParam, lParam);
+    RepaintOnceGuard once(*this);
+    return CWVListCtrl::WindowProc(message, wParam, lParam);
 }
 
 void CItemList::OnGetDispInfo(NMHDR* header, LRESULT* result)

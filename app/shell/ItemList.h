@@ -83,6 +83,7 @@ class CItemList : public CWVListCtrl
     virtual void DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result);
 
   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnCustomDraw(NMHDR* header, LRESULT* result) override;
     afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
     afx_msg void OnDestroy();

@@ -761,6 +761,7 @@ void CListWnd::OnTimer(UINT_PTR id)
         if (::GetKeyState(VK_LBUTTON) < 0)
             return;
         KillTimer(kSelectionTimer);
+        m_selectionTimerSet = false;
         UpdatePanels();
         return;
     }
@@ -775,7 +776,7 @@ void CListWnd::OnListItemChanged(NMHDR* header, LRESULT* result)
         return;
     if ((change->uOldState ^ change->uNewState) & LVIS_SELECTED)
     {
-        SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
+        RestartSelectionTimer();
         if (change->iItem >= 0)
             SendToMain(kRowSelectedMessage, WPARAM(change->iItem), (change->uNewState & LVIS_SELECTED) ? 1 : 0);
     }
@@ -785,6 +786,19 @@ void CListWnd::OnListItemChanged(NMHDR* header, LRESULT* result)
     const UINT marks = LVIS_SELECTED | LVIS_FOCUSED;
     m_list.SetItemState(change->iItem, after ? marks : 0, marks);
     SendToMain(kRowCheckedMessage, WPARAM(change->iItem), after ? 1 : 0);
+}
+
+void CListWnd::RestartSelectionTimer()
+{
+    // A click that deselects a thousand rows brings a thousand changes within a few milliseconds:
+    // restarting the timer at most once per tick of the system clock keeps the delay after the
+    // last change, without a round trip to the server for each row.
+    const DWORD now = ::GetTickCount();
+    if (m_selectionTimerSet && now == m_selectionTimerSetAt)
+        return;
+    SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
+    m_selectionTimerSet = true;
+    m_selectionTimerSetAt = now;
 }
 
 void CListWnd::UpdatePanels()

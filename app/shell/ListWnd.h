@@ -157,10 +157,14 @@ class CListWnd : public CDialog, public TaskRows
     void SetCell(int row, int column, const CString& text);
     void SetRowImage(int row, int image);
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
+    // Timer 102: the panels hear of the selection once it has not changed for the delay.
+    void RestartSelectionTimer();
     // Hands the list's mouse messages to the row tip; when the pointer moves to another row, a tip
     // shown for the last one goes.
     void TrackRowTip(MSG* msg);
 
+    bool m_selectionTimerSet = false;
+    DWORD m_selectionTimerSetAt = 0;
     int m_tipRow = -1;
     CString m_tipText;
 };

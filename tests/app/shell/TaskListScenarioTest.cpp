@@ -179,6 +179,25 @@ bool PendingIsExactly(HWND window, const std::vector<CRect>& cells)
     return same;
 }
 
+// The list's client area as the list paints it (into a bitmap, through its own painting).
+std::unique_ptr<DibCanvas> PrintList(CListWnd* list)
+{
+    CRect client;
+    list->m_list.GetClientRect(&client);
+    std::unique_ptr<DibCanvas> canvas(new DibCanvas(client.Width(), client.Height()));
+    list->m_list.SendMessage(WM_PRINTCLIENT, WPARAM(canvas->dc()), PRF_CLIENT | PRF_ERASEBKGND);
+    return canvas;
+}
+
+bool SamePixels(const DibCanvas& a, const DibCanvas& b, const CRect& area)
+{
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (a.Rgb(x, y) != b.Rgb(x, y))
+                return false;
+    return true;
+}
+
 // The program with the settings a scenario needs, and the task list panel.
 class TaskListScenario : public ::testing::Test
 {
@@ -835,6 +854,49 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
 
     task->m_state = kTaskPaused;
     Command(ID_ACTION_STOP);
+}
+
+// A click on one row after every row was selected leaves that row alone selected, and the panels
+// (their delay left out) show its task. A profile given to it then shows in its row alone.
+TEST_F(TaskListScenario, OneRowSelectedAfterAllShowsItsTask)
+{
+    Start("SelectOne", 1, 0);
+    Drop(Sources({{rwtest::kClipMp4, "first.mp4"}, {rwtest::kClipMp4, "second.mp4"}, {rwtest::kClipMp4, "third.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
+    CMainFrame* frame = m_shell->Frame();
+    m_list->SelectAll();
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    ASSERT_EQ(frame->Selection().size(), 3u);
+
+    CRect cell;
+    ASSERT_TRUE(m_list->m_list.GetSubItemRect(1, CListWnd::kColumnLength, LVIR_BOUNDS, cell));
+    const LPARAM at = MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y);
+    m_list->m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    m_list->m_list.SendMessage(WM_LBUTTONUP, 0, at);
+    m_shell->Pump();
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    EXPECT_EQ(m_list->m_list.GetSelectedCount(), 1u);
+    EXPECT_EQ(m_list->m_list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(frame->Selection(), std::vector<int>({m_list->TaskIdOfRow(1)}));
+    CWnd* param = frame->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), "second.mp4");
+
+    ConvertSetting other;
+    bool found = false;
+    const CategoryArray& categories = m_shell->App()->m_categories;
+    for (int c = 0; !found && c < int(categories.GetSize()); ++c)
+        for (int p = 0; !found && GetProfileAt(p, c, categories, other); ++p)
+            found = LangMgr::GetNameText(other.m_name) != LangMgr::GetNameText(TaskOf(m_list, 1)->m_setting.m_name);
+    ASSERT_TRUE(found);
+    const std::string kept = Cell(m_list, 0, CListWnd::kColumnProfile);
+    CRect profile;
+    ASSERT_TRUE(m_list->m_list.GetSubItemRect(1, CListWnd::kColumnProfile, LVIR_BOUNDS, profile));
+    const std::unique_ptr<DibCanvas> drawnBefore = PrintList(m_list);
+    frame->ApplyProfileToSelected(other);
+    EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnProfile), rwtest::Utf8(LangMgr::GetNameText(other.m_name)));
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), kept);
+    EXPECT_FALSE(SamePixels(*drawnBefore, *PrintList(m_list), profile));
 }
 
 // The file dialog and the folder picker (stand-ins here) add files too: the dialog's files end as
