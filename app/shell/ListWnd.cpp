@@ -295,9 +295,15 @@ void CListWnd::SendToMain(UINT message, WPARAM wParam, LPARAM lParam)
 
 ConvertTask* CListWnd::TaskOfRow(int row) const
 {
-    ConvertTask* task = nullptr;
     const int id = TaskIdOfRow(row);
-    return id > 0 && CVideoManager::FindTask(id, &task) ? task : nullptr;
+    if (id <= 0)
+        return nullptr;
+    // Rows and tasks keep the same order: the task at the row's index is nearly always the row's,
+    // and the walks over every row (the commands' states at each idle moment) stay linear.
+    if (size_t(row) < g_tasks.size() && g_tasks[size_t(row)]->m_id == id)
+        return g_tasks[size_t(row)];
+    ConvertTask* task = nullptr;
+    return CVideoManager::FindTask(id, &task) ? task : nullptr;
 }
 
 int CListWnd::TaskIdOfRow(int row) const
