@@ -1,8 +1,10 @@
 // tasklist-bench PROGRAM-FOLDER SOURCES-FOLDER
 // The task list with many tasks: runs the program in-process from a program folder of its own
 // (languages and profiles), drops every file of the sources folder on the task list, selects all
-// rows and starts them, and prints the time the UI thread spent on each step. Then it counts what
-// one progress tick of the running rows invalidates in the list, against the list's whole area.
+// rows and starts them, and prints the time the UI thread spent on each step. Then it times a few
+// progress ticks of the running rows (the timer's handling and the list's repaint) and sums the
+// area each leaves to repaint, against the list's whole area; and it times changing the selection
+// from all rows to one by a click (the panels' designed delay left out, the repaint included).
 // Folders are Unix paths. Needs an X server (bench/tasklist.sh starts one).
 #include "tests/support/DropFiles.h"
 #include "app/core/VideoManager.h"
@@ -19,7 +21,7 @@
 
 namespace
 {
-const int kTicks = 3;
+const int kTicks = 6;
 
 double Now()
 {
@@ -65,15 +67,22 @@ std::vector<CString> FilesIn(const CString& folder)
     return files;
 }
 
-// The share of the list's client area that waits to be repainted, and the number of rectangles.
-void ReportUpdateRegion(HWND list, const char* what)
+// What waits to be repainted in a window: the number of rectangles and their share of the client
+// area in percent (the rectangles of a region do not overlap).
+struct UpdateArea
 {
-    RECT client;
-    ::GetClientRect(list, &client);
-    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-    const int kind = ::GetUpdateRgn(list, region, FALSE);
-    double area = 0;
     int rects = 0;
+    double percent = 0;
+};
+
+UpdateArea PendingUpdate(HWND window)
+{
+    UpdateArea pending;
+    RECT client;
+    ::GetClientRect(window, &client);
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    const int kind = ::GetUpdateRgn(window, region, FALSE);
+    double area = 0;
     if (kind != NULLREGION && kind != ERROR)
     {
         const DWORD size = ::GetRegionData(region, 0, nullptr);
@@ -81,13 +90,52 @@ void ReportUpdateRegion(HWND list, const char* what)
         RGNDATA* data = reinterpret_cast<RGNDATA*>(bytes.data());
         ::GetRegionData(region, size, data);
         const RECT* rect = reinterpret_cast<const RECT*>(data->Buffer);
-        rects = int(data->rdh.nCount);
-        for (int i = 0; i < rects; ++i)
+        pending.rects = int(data->rdh.nCount);
+        for (int i = 0; i < pending.rects; ++i)
             area += double(rect[i].right - rect[i].left) * (rect[i].bottom - rect[i].top);
     }
     ::DeleteObject(region);
     const double whole = double(client.right - client.left) * (client.bottom - client.top);
-    printf("%-34s %d rectangles, %.1f %% of the list\n", what, rects, whole > 0 ? 100.0 * area / whole : 0.0);
+    pending.percent = whole > 0 ? 100.0 * area / whole : 0.0;
+    return pending;
+}
+
+void ScrollToFirstRunning(CListWnd* list)
+{
+    const int count = list->m_list.GetItemCount();
+    for (int row = 0; row < count; ++row)
+    {
+        ConvertTask* task = nullptr;
+        if (CVideoManager::FindTask(list->TaskIdOfRow(row), &task) && task->m_state == kTaskRunning)
+        {
+            // Down to the end first: scrolling back up leaves the row at the top.
+            list->m_list.EnsureVisible(count - 1, FALSE);
+            list->m_list.EnsureVisible(row, FALSE);
+            return;
+        }
+    }
+}
+
+// The tasks' states, in task order.
+std::vector<int> TaskStates()
+{
+    std::vector<int> states;
+    for (const ConvertTask* task : g_tasks)
+        states.push_back(task->m_state);
+    return states;
+}
+
+int Changes(const std::vector<int>& before, const std::vector<int>& after)
+{
+    int changes = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        changes += before[i] != after[i] ? 1 : 0;
+    return changes;
+}
+
+int SelectedRows(CListWnd* list)
+{
+    return int(list->m_list.GetSelectedCount());
 }
 } // namespace
 
@@ -146,21 +194,60 @@ int main(int argc, char** argv)
             Pump(app);
             printf("%-34s %.3f s (%d running)\n", "starting", Now() - start, CVideoManager::CountRunning());
 
-            // The running rows are the first ones: in view.
-            list->m_list.EnsureVisible(0, FALSE);
-            list->m_list.UpdateWindow();
+            // A tick's UI time is its handling and the repaint of what it invalidated; the first
+            // running row is scrolled to the top, so that the running rows are in view.
             for (int tick = 0; tick < kTicks; ++tick)
             {
                 ::Sleep(CListWnd::kProgressPeriodMs);
+                Pump(app);
+                ScrollToFirstRunning(list);
                 list->m_list.UpdateWindow();
+                const std::vector<int> states = TaskStates();
+                // The engine's part first (polling the jobs, and starting the next ones when some
+                // ended), so that the list's part of the tick is seen on its own.
+                start = Now();
+                CVideoManager::PollProgress();
+                const double polled = Now() - start;
                 start = Now();
                 list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+                const double handled = Now() - start;
+                const UpdateArea pending = PendingUpdate(list->m_list.m_hWnd);
+                list->m_list.UpdateWindow();
                 const double took = Now() - start;
-                char what[64];
-                snprintf(what, sizeof what, "progress tick %d (%.4f s):", tick + 1, took);
-                ReportUpdateRegion(list->m_list.m_hWnd, what);
+                // A tick where tasks end and start also repaints those rows (state, image, check).
+                printf("progress tick %d, %d running:        %.1f ms (handling %.1f ms; engine polls before %.1f "
+                       "ms), %d rectangles, %.2f %% of the list; %d tasks changed state\n",
+                       tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * handled, 1000 * polled,
+                       pending.rects, pending.percent, Changes(states, TaskStates()));
                 Pump(app);
             }
+
+            // From all rows selected to one: a click on a row in view, what the click leaves to do
+            // (notifications, idle updates), the panels' update that the designed delay defers, and
+            // the repaint of the main window.
+            list->SelectAll();
+            list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+            Pump(app);
+            frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            const int before = SelectedRows(list);
+            const int row = list->m_list.GetTopIndex() + 2;
+            CRect cell;
+            list->m_list.GetSubItemRect(row, CListWnd::kColumnLength, LVIR_BOUNDS, cell);
+            const LPARAM at = MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y);
+            start = Now();
+            list->m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+            list->m_list.SendMessage(WM_LBUTTONUP, 0, at);
+            const double clicked = Now() - start;
+            Pump(app);
+            const double pumped = Now() - start;
+            list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+            const double panels = Now() - start;
+            frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            const double took = Now() - start;
+            printf("selecting one row of %d selected: %.1f ms (click %.1f, messages %.1f, panels %.1f, repaint %.1f "
+                   "ms), %d selected\n",
+                   before, 1000 * took, 1000 * clicked, 1000 * (pumped - clicked), 1000 * (panels - pumped),
+                   1000 * (took - panels), SelectedRows(list));
         }
         if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
             app.m_pMainWnd->DestroyWindow();

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The task list with many tasks (default 100 copies of a generated 3-second clip): the UI time of
-# adding them by a drop, selecting all and starting, and the share of the list that one progress
-# tick repaints. Usage: bench/tasklist.sh [COUNT]
+# adding them by a drop, selecting all and starting, the UI time of a progress tick and the share of
+# the list it repaints, and the time of changing the selection from all rows to one.
+# Usage: bench/tasklist.sh [COUNT]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RW_BUILD_DIR:-$root/build}"
 count="${1:-100}"
-"$root/tools/build.sh" >/dev/null
-cmake --build "$build" --target tasklist-bench >/dev/null
+# What the bench needs only: the program folder, the test media and the bench program.
+"$root/tools/build.sh" --target rw_program rw_media tasklist-bench >/dev/null
 work="$build/bench/tasklist"
 rm -rf "$work"
 mkdir -p "$work/program" "$work/sources"

@@ -9,11 +9,34 @@ const int kMaxPaletteColours = 256;
 const DWORD kCellStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
 // How much of the highlight colour tints a selected row while the focus is elsewhere.
 const int kUnfocusedSelectionPercent = 35;
+// The columns whose texts a record can hold (bits of AppendData::cellsHeld).
+const int kHeldColumns = 32;
+
+// Holds the list's repainting while it changes many rows, then repaints it once.
+class RepaintOnceGuard
+{
+  public:
+    explicit RepaintOnceGuard(CListCtrl& list) : m_list(list)
+    {
+        m_list.SetRedraw(FALSE);
+    }
+    ~RepaintOnceGuard()
+    {
+        m_list.SetRedraw(TRUE);
+        m_list.Invalidate(FALSE);
+    }
+    RepaintOnceGuard(const RepaintOnceGuard&) = delete;
+    RepaintOnceGuard& operator=(const RepaintOnceGuard&) = delete;
+
+  private:
+    CListCtrl& m_list;
+};
 } // namespace
 
 BEGIN_MESSAGE_MAP(CItemList, CWVListCtrl)
 ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
+ON_NOTIFY_REFLECT(LVN_GETDISPINFOW, OnGetDispInfo)
 ON_MESSAGE(WM_QUERYNEWPALETTE, OnQueryNewPalette)
 ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChanged)
 END_MESSAGE_MAP()
@@ -29,13 +52,26 @@ int CItemList::InsertRow(const LVITEMW& item)
     auto record = new (std::nothrow) AppendData;
     if (!record)
         return -1;
-    const int row = InsertItem(&item);
+    // The row asks its record for its text and image; it holds the record from the start.
+    LVITEMW held = item;
+    held.mask |= LVIF_PARAM | LVIF_IMAGE;
+    held.lParam = LPARAM(record);
+    held.iImage = I_IMAGECALLBACK;
+    if (item.mask & LVIF_TEXT)
+    {
+        record->cells.push_back(item.pszText && item.pszText != LPSTR_TEXTCALLBACKW ? item.pszText : L"");
+        record->cellsHeld = 1;
+        held.pszText = LPSTR_TEXTCALLBACKW;
+    }
+    if (item.mask & LVIF_IMAGE)
+        record->image = item.iImage;
+    const int row = InsertItem(&held);
     if (row < 0)
     {
         delete record;
         return -1;
     }
-    SetItemData(row, (DWORD_PTR)record);
+    m_records.insert(record);
     return row;
 }
 
@@ -44,6 +80,113 @@ CItemList::AppendData* CItemList::RecordOf(int row) const
     if (!m_hWnd || row < 0 || row >= GetItemCount())
         return nullptr;
     return reinterpret_cast<AppendData*>(GetItemData(row));
+}
+
+int CItemList::RowOfRecord(AppendData& record) const
+{
+    if (RecordOf(record.row) == &record)
+        return record.row;
+    LVFINDINFOW find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = LPARAM(&record);
+    const int row = int(::SendMessageW(m_hWnd, LVM_FINDITEMW, WPARAM(-1), LPARAM(&find)));
+    if (row >= 0)
+        record.row = row;
+    return row;
+}
+
+bool CItemList::CellRect(int row, int column, CRect& cell) const
+{
+    if (column != 0)
+        return GetSubItemRect(row, column, LVIR_BOUNDS, cell) != FALSE;
+    // The first column's bounds are the whole row's.
+    if (!GetItemRect(row, &cell, LVIR_BOUNDS))
+        return false;
+    cell.right = cell.left + GetColumnWidth(0);
+    return true;
+}
+
+void CItemList::InvalidateCell(int row, int column)
+{
+    CRect cell;
+    if (CellRect(row, column, cell))
+        ::InvalidateRect(m_hWnd, &cell, FALSE);
+}
+
+void CItemList::SetCellText(int row, int column, const CString& text)
+{
+    AppendData* record = RecordOf(row);
+    if (!record || column < 0 || column >= kHeldColumns)
+        return;
+    if (record->cells.size() <= size_t(column))
+        record->cells.resize(size_t(column) + 1);
+    const unsigned bit = 1u << column;
+    if ((record->cellsHeld & bit) && record->cells[size_t(column)] == text)
+        return;
+    record->cells[size_t(column)] = text;
+    if (record->cellsHeld & bit)
+    {
+        InvalidateCell(row, column);
+        return;
+    }
+    // From now on the list asks the record for this cell's text.
+    record->cellsHeld |= bit;
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(m_hWnd, LVM_SETITEMTEXTW, WPARAM(row), LPARAM(&item));
+}
+
+CString CItemList::CellText(int row, int column) const
+{
+    const AppendData* record = RecordOf(row);
+    if (!record || column < 0 || column >= kHeldColumns || !(record->cellsHeld & (1u << column)))
+        return GetItemText(row, column);
+    return record->cells[size_t(column)];
+}
+
+void CItemList::SetRowImage(int row, int image)
+{
+    AppendData* record = RecordOf(row);
+    if (!record || record->image == image)
+        return;
+    record->image = image;
+    InvalidateCell(row, 0);
+}
+
+int CItemList::RowImage(int row) const
+{
+    const AppendData* record = RecordOf(row);
+    return record ? record->image : -1;
+}
+
+LRESULT CItemList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A click or a key that leaves one row selected deselects the others one by one, and the list
+    // would repaint each: with several selected it repaints once, afterwards.
+    const bool mayDeselect = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN;
+    if (!mayDeselect || GetSelectedCount() < 2)
+        return CWVListCtrl::WindowProc(message, wParam, lParam);
+    RepaintOnceGuard once(*this);
+    return CWVListCtrl::WindowProc(message, wParam, lParam);
+}
+
+void CItemList::OnGetDispInfo(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    NMLVDISPINFOW* info = reinterpret_cast<NMLVDISPINFOW*>(header);
+    LVITEMW& item = info->item;
+    const AppendData* record = item.lParam ? reinterpret_cast<const AppendData*>(item.lParam) : RecordOf(item.iItem);
+    if (!record || !m_records.count(const_cast<AppendData*>(record)))
+        return;
+    if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0)
+        item.iImage = record->image;
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
+    {
+        const bool held = item.iSubItem >= 0 && item.iSubItem < kHeldColumns &&
+                          (record->cellsHeld & (1u << item.iSubItem)) != 0;
+        ::lstrcpynW(item.pszText, held ? LPCWSTR(record->cells[size_t(item.iSubItem)]) : L"", item.cchTextMax);
+    }
 }
 
 void CItemList::InitProgressData(int row)
@@ -56,14 +199,12 @@ void CItemList::InitProgressData(int row)
     record->barColour = kBarColour;
     record->barShown = 0;
     record->percent = 0;
+    record->barText = BarText(0);
 }
 
 void CItemList::InvalidateProgressCell(int row, const AppendData& record)
 {
-    CRect cell;
-    const int column = record.progressColumn >= 0 ? record.progressColumn : kStatusColumn;
-    if (GetSubItemRect(row, column, LVIR_BOUNDS, cell))
-        ::InvalidateRect(m_hWnd, &cell, FALSE);
+    InvalidateCell(row, record.progressColumn >= 0 ? record.progressColumn : kStatusColumn);
 }
 
 void CItemList::ShowProgress(int row, int shown)
@@ -81,7 +222,20 @@ void CItemList::SetProgress(int row, float percent)
     if (!record || record->percent == percent)
         return;
     record->percent = percent;
-    InvalidateProgressCell(row, *record);
+    record->barText = BarText(percent);
+    // A shown bar keeps its frame: only its inside changes. A hidden one shows nothing of it.
+    CRect cell;
+    if (!record->barShown || !CellRect(row, record->progressColumn >= 0 ? record->progressColumn : kStatusColumn, cell))
+        return;
+    const CRect inside = BarInside(cell);
+    ::InvalidateRect(m_hWnd, &inside, FALSE);
+}
+
+void CItemList::FreeRecord(AppendData* record)
+{
+    if (record)
+        m_records.erase(record);
+    delete record;
 }
 
 BOOL CItemList::DeleteAllItems()
@@ -89,7 +243,7 @@ BOOL CItemList::DeleteAllItems()
     const int count = GetItemCount();
     for (int row = 0; row < count; ++row)
     {
-        delete RecordOf(row);
+        FreeRecord(RecordOf(row));
         SetItemData(row, 0);
     }
     return CWVListCtrl::DeleteAllItems();
@@ -100,11 +254,24 @@ BOOL CItemList::DeleteRow(int row)
     AppendData* record = RecordOf(row);
     if (record)
         SetItemData(row, 0);
-    delete record;
+    FreeRecord(record);
     return DeleteItem(row);
 }
 
-void CItemList::DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORREF colour)
+CRect CItemList::BarInside(const RECT& cell)
+{
+    // Within the frame, which leaves the cell's top and bottom lines.
+    return CRect(cell.left + 1, cell.top + 2, cell.right - 1, cell.bottom - 2);
+}
+
+CString CItemList::BarText(float percent)
+{
+    CString text;
+    text.Format(L"%0.2f%%", (double)percent);
+    return text;
+}
+
+void CItemList::DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORREF colour, const CString& text)
 {
     CRect frame(cell);
     frame.top += 1;
@@ -113,8 +280,7 @@ void CItemList::DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORRE
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
     ::Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
 
-    CRect inside(frame);
-    inside.DeflateRect(1, 1);
+    CRect inside = BarInside(cell);
     const int filled = (int)((double)inside.Width() * percent / 100.0);
     if (filled > 0)
     {
@@ -123,8 +289,6 @@ void CItemList::DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORRE
         ::FillRect(dc, &bar, brush);
         ::DeleteObject(brush);
     }
-    CString text;
-    text.Format(L"%0.2f%%", (double)percent);
     const COLORREF oldColour = ::SetTextColor(dc, RGB(0, 0, 0));
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
     ::DrawTextW(dc, text, text.GetLength(), &inside, kProgressTextFlags);
@@ -149,7 +313,7 @@ void CItemList::DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result)
     CRect cell;
     GetSubItemRect(row, draw->iSubItem, LVIR_BOUNDS, cell);
     ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&cell), 2);
-    DrawProgressBar(draw->nmcd.hdc, cell, record->percent, record->barColour);
+    DrawProgressBar(draw->nmcd.hdc, cell, record->percent, record->barColour, record->barText);
     *result = CDRF_SKIPDEFAULT;
 }
 

@@ -1,12 +1,13 @@
-// CItemList: the task list panel's list control. It keeps one record per row (the row's task id
-// and its progress), draws a progress bar with its percentage over the status cell of a running
-// task, and can paint its rows over a tiled background picture.
+// CItemList: the task list panel's list control. It keeps one record per row (the row's task id,
+// its progress, and the texts and image it shows), draws a progress bar with its percentage over
+// the status cell of a running task, and can paint its rows over a tiled background picture.
 #pragma once
 
 #include "platform/mfc/Mfc.h"
 #include "uilib/controls/ListCtrl.h"
 
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 class CItemList : public CWVListCtrl
@@ -18,11 +19,16 @@ class CItemList : public CWVListCtrl
         int row = -1;
         int progressColumn = -1;
         COLORREF barColour = 0;
-        CString barText;
+        CString barText; // the percentage the bar shows, made when the percent changes
         int barShown = 0;
         float percent = 0;
         int taskId = 0;
         int shownState = -1; // the task state the row shows; -1 before the first
+        // What the list draws: the cell texts set with SetCellText (by column) and the row's image,
+        // kept here so that a paint computes nothing and a change repaints only its cell.
+        std::vector<CString> cells;
+        unsigned cellsHeld = 0; // the columns whose text the list asks of the record
+        int image = 0;
     };
 
     static constexpr int kStatusColumn = 4;
@@ -37,10 +43,28 @@ class CItemList : public CWVListCtrl
     int m_nBitmapWidth = 0;
     int m_nBitmapHeight = 0;
 
-    // Inserts a row with a new record; the row's index, or -1.
+    // Inserts a row with a new record, which holds the row's text and image from then on; the
+    // row's index, or -1.
     int InsertRow(const LVITEMW& item);
     // The row's record, or null for a row without one.
     AppendData* RecordOf(int row) const;
+    // The row that holds a record now (rows move when they are sorted or deleted), or -1; the
+    // record's row is brought up to date.
+    int RowOfRecord(AppendData& record) const;
+    // Every row's record, in no particular order.
+    const std::unordered_set<AppendData*>& Records() const
+    {
+        return m_records;
+    }
+    // The text of a cell, kept in the row's record; only a changed text repaints, and only its cell.
+    void SetCellText(int row, int column, const CString& text);
+    CString CellText(int row, int column) const;
+    // The row's image (of the small image list); only a change repaints, and only the first cell.
+    void SetRowImage(int row, int image);
+    int RowImage(int row) const;
+    // Repaints one cell only: the column's span of the row.
+    void InvalidateCell(int row, int column);
+    bool CellRect(int row, int column, CRect& cell) const;
     void InitProgressData(int row);
     void ShowProgress(int row, int shown);
     void SetProgress(int row, float percent);
@@ -49,13 +73,19 @@ class CItemList : public CWVListCtrl
     // Frees one row's record and deletes the row.
     BOOL DeleteRow(int row);
     bool LoadBackground();
-    // Draws a bar of a percentage over a cell: a black frame, the filled part and the percentage.
-    static void DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORREF colour);
+    // Draws a bar of a percentage over a cell: a black frame, the filled part and the text (the
+    // percentage, BarText).
+    static void DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORREF colour, const CString& text);
+    static CString BarText(float percent);
+    // The part of a cell that a bar's percentage changes: the inside of its frame.
+    static CRect BarInside(const RECT& cell);
 
     virtual void DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result);
 
   protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnCustomDraw(NMHDR* header, LRESULT* result) override;
+    afx_msg void OnGetDispInfo(NMHDR* header, LRESULT* result);
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg LRESULT OnQueryNewPalette(WPARAM, LPARAM);
@@ -68,4 +98,8 @@ class CItemList : public CWVListCtrl
     void KeepSelectionShown(NMLVCUSTOMDRAW* draw) const;
     // Repaints the row's progress cell only.
     void InvalidateProgressCell(int row, const AppendData& record);
+    // Frees a record that no row holds any more.
+    void FreeRecord(AppendData* record);
+
+    std::unordered_set<AppendData*> m_records;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace
 {
@@ -205,7 +206,16 @@ BOOL CListWnd::OnInitDialog()
     m_list.LoadBackground();
     if (m_rowTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
     {
-        m_rowTip.AddTool(&m_list);
+        // The panel relays the list's mouse messages to the tip itself (TrackRowTip): a tool that
+        // subclassed the list would make every message to the list look up the subclass chain in
+        // a window property, a round trip to the server each.
+        TOOLINFOW tool = {};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND;
+        tool.hwnd = m_hWnd;
+        tool.uId = UINT_PTR(m_list.m_hWnd);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        m_rowTip.SendMessage(TTM_ADDTOOLW, 0, LPARAM(&tool));
         m_rowTip.SetMaxTipWidth(kRowTipWidth);
         m_rowTip.Activate(TRUE);
     }
@@ -218,9 +228,12 @@ CString CListWnd::RowTipText(int row) const
     return task ? task->FailureReason() : CString();
 }
 
-void CListWnd::TrackRowTip(const MSG* msg)
+void CListWnd::TrackRowTip(MSG* msg)
 {
-    if (msg->message != WM_MOUSEMOVE || msg->hwnd != m_list.m_hWnd || !m_rowTip.m_hWnd)
+    if (msg->hwnd != m_list.m_hWnd || !m_rowTip.m_hWnd || msg->message < WM_MOUSEFIRST || msg->message > WM_MOUSELAST)
+        return;
+    m_rowTip.RelayEvent(msg);
+    if (msg->message != WM_MOUSEMOVE)
         return;
     LVHITTESTINFO hit = {};
     hit.pt = {short(LOWORD(msg->lParam)), short(HIWORD(msg->lParam))};
@@ -282,9 +295,15 @@ void CListWnd::SendToMain(UINT message, WPARAM wParam, LPARAM lParam)
 
 ConvertTask* CListWnd::TaskOfRow(int row) const
 {
-    ConvertTask* task = nullptr;
     const int id = TaskIdOfRow(row);
-    return id > 0 && CVideoManager::FindTask(id, &task) ? task : nullptr;
+    if (id <= 0)
+        return nullptr;
+    // Rows and tasks keep the same order: the task at the row's index is nearly always the row's,
+    // and the walks over every row (the commands' states at each idle moment) stay linear.
+    if (size_t(row) < g_tasks.size() && g_tasks[size_t(row)]->m_id == id)
+        return g_tasks[size_t(row)];
+    ConvertTask* task = nullptr;
+    return CVideoManager::FindTask(id, &task) ? task : nullptr;
 }
 
 int CListWnd::TaskIdOfRow(int row) const
@@ -339,20 +358,12 @@ int CListWnd::GetSelectedTaskIds(std::vector<int>& ids) const
 
 void CListWnd::SetCell(int row, int column, const CString& text)
 {
-    // Only a changed text is written, so that a tick repaints only the cells that changed.
-    if (m_list.GetItemText(row, column) != text)
-        m_list.SetItemText(row, column, text);
+    m_list.SetCellText(row, column, text);
 }
 
 void CListWnd::SetRowImage(int row, int image)
 {
-    LVITEMW item = {};
-    item.mask = LVIF_IMAGE;
-    item.iItem = row;
-    if (m_list.SendMessage(LVM_GETITEMW, 0, LPARAM(&item)) && item.iImage == image)
-        return;
-    item.iImage = image;
-    m_list.SendMessage(LVM_SETITEMW, 0, LPARAM(&item));
+    m_list.SetRowImage(row, image);
 }
 
 void CListWnd::SetSizeText(int row, INT64 bytes)
@@ -385,11 +396,12 @@ bool CListWnd::AddTaskRow(const CString& path, CString& displayName)
     ConvertTask* task = nullptr;
     if (!CVideoManager::FindTask(id, &task))
         return false;
-    m_list.SetItemText(row, kColumnLength, task->m_durationText);
-    m_list.SetItemText(row, kColumnProfile, LangMgr::GetNameText(task->m_setting.m_name));
+    SetCell(row, kColumnLength, task->m_durationText);
+    SetCell(row, kColumnProfile, LangMgr::GetNameText(task->m_setting.m_name));
     m_list.InitProgressData(row);
-    m_list.SetItemText(row, kColumnStatus, kNoValue);
-    m_list.SetItemText(row, kColumnPath, path);
+    SetCell(row, kColumnStatus, kNoValue);
+    SetCell(row, kColumnTimeLeft, CString());
+    SetCell(row, kColumnPath, path);
     if (CanStopChecked())
         m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     else
@@ -685,11 +697,35 @@ int CListWnd::RefreshRow(int row)
     return 0;
 }
 
+bool CListWnd::RefreshChangedRows()
+{
+    // The walk goes over the tasks and the rows' records, not the rows: a row is looked up only
+    // when its task runs or shows another state than its row.
+    std::unordered_map<int, CItemList::AppendData*> records;
+    records.reserve(m_list.Records().size());
+    for (CItemList::AppendData* record : m_list.Records())
+        if (record->taskId > 0)
+            records.emplace(record->taskId, record);
+    bool running = false;
+    for (const ConvertTask* task : g_tasks)
+    {
+        const auto found = records.find(task->m_id);
+        if (found == records.end())
+            continue;
+        CItemList::AppendData& record = *found->second;
+        if (task->m_state != kTaskRunning && (task->m_state == kTaskIdle || task->m_state == record.shownState))
+            continue;
+        const int row = m_list.RowOfRecord(record);
+        if (row >= 0)
+            running = RefreshRow(row) > 0 || running;
+    }
+    return running;
+}
+
 void CListWnd::RefreshRows()
 {
-    const int count = m_list.GetItemCount();
-    for (int row = 0; row < count; ++row)
-        RefreshRow(row);
+    // Every other row shows its task already.
+    RefreshChangedRows();
 }
 
 void CListWnd::RunCompletionAction()
@@ -718,11 +754,7 @@ void CListWnd::OnTimer(UINT_PTR id)
     if (id == kProgressTimer)
     {
         CVideoManager::PollProgress();
-        bool running = false;
-        const int count = m_list.GetItemCount();
-        for (int row = 0; row < count; ++row)
-            running = RefreshRow(row) > 0 || running;
-        if (running)
+        if (RefreshChangedRows())
             return;
         KillTimer(kProgressTimer);
         m_bProgressTimer = 0;
@@ -735,6 +767,7 @@ void CListWnd::OnTimer(UINT_PTR id)
         if (::GetKeyState(VK_LBUTTON) < 0)
             return;
         KillTimer(kSelectionTimer);
+        m_selectionTimerSet = false;
         UpdatePanels();
         return;
     }
@@ -749,7 +782,7 @@ void CListWnd::OnListItemChanged(NMHDR* header, LRESULT* result)
         return;
     if ((change->uOldState ^ change->uNewState) & LVIS_SELECTED)
     {
-        SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
+        RestartSelectionTimer();
         if (change->iItem >= 0)
             SendToMain(kRowSelectedMessage, WPARAM(change->iItem), (change->uNewState & LVIS_SELECTED) ? 1 : 0);
     }
@@ -759,6 +792,19 @@ void CListWnd::OnListItemChanged(NMHDR* header, LRESULT* result)
     const UINT marks = LVIS_SELECTED | LVIS_FOCUSED;
     m_list.SetItemState(change->iItem, after ? marks : 0, marks);
     SendToMain(kRowCheckedMessage, WPARAM(change->iItem), after ? 1 : 0);
+}
+
+void CListWnd::RestartSelectionTimer()
+{
+    // A click that deselects a thousand rows brings a thousand changes within a few milliseconds:
+    // restarting the timer at most once per tick of the system clock keeps the delay after the
+    // last change, without a round trip to the server for each row.
+    const DWORD now = ::GetTickCount();
+    if (m_selectionTimerSet && now == m_selectionTimerSetAt)
+        return;
+    SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
+    m_selectionTimerSet = true;
+    m_selectionTimerSetAt = now;
 }
 
 void CListWnd::UpdatePanels()
@@ -877,7 +923,7 @@ void CListWnd::SortByColumn(int column, bool ascending)
     context.ascending = ascending;
     const int count = m_list.GetItemCount();
     for (int row = 0; row < count; ++row)
-        context.texts[LPARAM(m_list.GetItemData(row))] = m_list.GetItemText(row, column);
+        context.texts[LPARAM(m_list.GetItemData(row))] = m_list.CellText(row, column);
     m_list.SortItems(CompareRows, DWORD_PTR(&context));
     std::vector<int> ids;
     for (int row = 0; row < count; ++row)

@@ -148,15 +148,23 @@ class CListWnd : public CDialog, public TaskRows
     // Applies an edit to the profile of every selected row's task and shows the new size.
     template <class Edit> void EditSelectedProfiles(Edit edit);
     void StartProgressTimer();
+    // A progress tick's refresh: the rows whose task runs, or whose task's state is not the one
+    // the row shows. True while some task runs.
+    bool RefreshChangedRows();
     void RunCompletionAction();
     // Adds the paths as rows, collecting "name|reason" entries for those that fail.
     void AddPaths(const std::vector<CString>& paths, CStringArray& errors);
     void SetCell(int row, int column, const CString& text);
     void SetRowImage(int row, int image);
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
-    // The pointer moved over the list: a tip shown for another row goes.
-    void TrackRowTip(const MSG* msg);
+    // Timer 102: the panels hear of the selection once it has not changed for the delay.
+    void RestartSelectionTimer();
+    // Hands the list's mouse messages to the row tip; when the pointer moves to another row, a tip
+    // shown for the last one goes.
+    void TrackRowTip(MSG* msg);
 
+    bool m_selectionTimerSet = false;
+    DWORD m_selectionTimerSetAt = 0;
     int m_tipRow = -1;
     CString m_tipText;
 };

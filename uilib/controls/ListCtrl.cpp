@@ -50,11 +50,15 @@ void CWVListCtrl::OnPaint()
     CPaintDC dcPaint(this);
     CRect rcClient;
     GetClientRect(&rcClient);
+    // The header is painted again only when the painted area reaches it: repainting it with every
+    // cell that changes would cost more than the cell.
+    bool bHeaderReached = false;
     if (CHeaderCtrl* pHeader = GetListHeader())
     {
-        CRect rcHeader;
+        CRect rcHeader, rcReached;
         pHeader->GetWindowRect(&rcHeader);
         ScreenToClient(&rcHeader);
+        bHeaderReached = rcReached.IntersectRect(&rcHeader, &dcPaint.m_ps.rcPaint) != FALSE;
         dcPaint.ExcludeClipRect(&rcHeader);
     }
     {
@@ -63,7 +67,8 @@ void CWVListCtrl::OnPaint()
         if (GetListHeader())
             FillSortColumn(&dc, rcClient);
         DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
-        if (CHeaderCtrl* pHeader = GetListHeader())
+        CHeaderCtrl* pHeader = GetListHeader();
+        if (pHeader && bHeaderReached)
         {
             pHeader->Invalidate();
             pHeader->UpdateWindow();

@@ -1,9 +1,10 @@
 // The task list control: rows get records, the status cell shows a framed bar with its percentage
-// when the row's bar is shown (the list's own text otherwise), and a progress change repaints only
-// that cell, and nothing when the value is unchanged.
+// when the row's bar is shown (the list's own text otherwise), a progress, text or image change
+// repaints only that cell, and nothing when the value is unchanged.
 #include "RwTest.h"
 
 #include "DibCanvas.h"
+#include "WideText.h"
 #include "tests/platform/mfc/MfcTestApp.h"
 
 #include "app/shell/ItemList.h"
@@ -27,7 +28,7 @@ TEST(ItemListBar, TheFillFollowsThePercentOfTheInsideWidth)
     for (const Case& c : cases)
     {
         DibCanvas canvas(kCellWidth, kCellHeight);
-        CItemList::DrawProgressBar(canvas.dc(), cell, c.percent, CItemList::kBarColour);
+        CItemList::DrawProgressBar(canvas.dc(), cell, c.percent, CItemList::kBarColour, CItemList::BarText(c.percent));
         EXPECT_EQ(RGB(0, 0, 0), canvas.At(0, 1)) << c.percent;
         EXPECT_EQ(RGB(0, 0, 0), canvas.At(kCellWidth - 1, kCellHeight - 2)) << c.percent;
         if (c.lastFilled >= 0)
@@ -104,9 +105,54 @@ TEST_F(ItemListTest, AProgressChangeRepaintsOnlyItsCell)
 {
     EXPECT_EQ(Cell(1), Repainted([&] { m_list.ShowProgress(1, 1); }));
     EXPECT_TRUE(Repainted([&] { m_list.ShowProgress(1, 1); }).IsRectEmpty());
-    EXPECT_EQ(Cell(1), Repainted([&] { m_list.SetProgress(1, 12.5f); }));
+    // A shown bar keeps its frame: the inside alone; a hidden bar nothing.
+    EXPECT_EQ(CItemList::BarInside(Cell(1)), Repainted([&] { m_list.SetProgress(1, 12.5f); }));
+    EXPECT_TRUE(Repainted([&] { m_list.SetProgress(2, 50.0f); }).IsRectEmpty());
     EXPECT_TRUE(Repainted([&] { m_list.SetProgress(1, 12.5f); }).IsRectEmpty());
     EXPECT_TRUE(Repainted([&] { m_list.SetProgress(7, 12.5f); }).IsRectEmpty());
+}
+
+// The rows draw their texts and images from their records: a changed text or image repaints its
+// cell alone (also in full-row selection, where the list itself would repaint the row), the same
+// one nothing, and the list draws what the record holds.
+TEST_F(ItemListTest, CellsComeFromTheRecordsAndRepaintAlone)
+{
+    const int kColumn = 5;
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    m_list.SetCellText(1, kColumn, L"");
+    PumpPending();
+    CRect cell, first;
+    ASSERT_TRUE(m_list.GetSubItemRect(1, kColumn, LVIR_BOUNDS, cell));
+    ASSERT_TRUE(m_list.GetItemRect(1, &first, LVIR_BOUNDS));
+    first.right = first.left + m_list.GetColumnWidth(0);
+
+    EXPECT_EQ(cell, Repainted([&] { m_list.SetCellText(1, kColumn, L"88:88:88"); }));
+    EXPECT_TRUE(Repainted([&] { m_list.SetCellText(1, kColumn, L"88:88:88"); }).IsRectEmpty());
+    EXPECT_EQ(first, Repainted([&] { m_list.SetRowImage(1, 2); }));
+    EXPECT_TRUE(Repainted([&] { m_list.SetRowImage(1, 2); }).IsRectEmpty());
+    EXPECT_EQ("88:88:88", rwtest::Utf8(m_list.GetItemText(1, kColumn)));
+    EXPECT_EQ("clip", rwtest::Utf8(m_list.GetItemText(1, 0)));
+    LVITEMW item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 1;
+    ASSERT_TRUE(m_list.GetItem(&item));
+    EXPECT_EQ(2, item.iImage);
+
+    // Dark text pixels in the cell while it holds a text, none once it holds none.
+    auto inked = [&] {
+        CRect client;
+        m_list.GetClientRect(&client);
+        DibCanvas canvas(client.Width(), client.Height());
+        m_list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+        int dark = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                dark += GetRValue(canvas.At(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(inked(), 0);
+    m_list.SetCellText(1, kColumn, L"");
+    EXPECT_EQ(0, inked());
 }
 
 TEST_F(ItemListTest, TheListDrawsTheBarOnlyWhileItIsShown)

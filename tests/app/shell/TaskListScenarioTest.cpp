@@ -10,12 +10,14 @@
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
+#include "app/core/Profiles.h"
 #include "DibCanvas.h"
 #include "DropFiles.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/LogDialog.h"
 #include "app/shell/MainWnd.h"
+#include "app/shell/ParamWnd.h"
 #include "app/shell/PropGeneralPage.h"
 #include "app/shell/PropertyDlg.h"
 #include "app/shell/TaskCells.h"
@@ -154,6 +156,46 @@ std::string WindowText(HWND window)
     WCHAR text[512] = {};
     ::GetWindowTextW(window, text, 512);
     return rwtest::Utf8(text);
+}
+
+// Whether what waits to be repainted in a window is exactly the cells (within its client area).
+bool PendingIsExactly(HWND window, const std::vector<CRect>& cells)
+{
+    RECT client;
+    ::GetClientRect(window, &client);
+    HRGN pending = ::CreateRectRgn(0, 0, 0, 0), expected = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetUpdateRgn(window, pending, FALSE);
+    for (const CRect& cell : cells)
+    {
+        RECT shown;
+        ::IntersectRect(&shown, &cell, &client);
+        HRGN one = ::CreateRectRgnIndirect(&shown);
+        ::CombineRgn(expected, expected, one, RGN_OR);
+        ::DeleteObject(one);
+    }
+    const bool same = ::EqualRgn(pending, expected) != FALSE;
+    ::DeleteObject(pending);
+    ::DeleteObject(expected);
+    return same;
+}
+
+// The list's client area as the list paints it (into a bitmap, through its own painting).
+std::unique_ptr<DibCanvas> PrintList(CListWnd* list)
+{
+    CRect client;
+    list->m_list.GetClientRect(&client);
+    std::unique_ptr<DibCanvas> canvas(new DibCanvas(client.Width(), client.Height()));
+    list->m_list.SendMessage(WM_PRINTCLIENT, WPARAM(canvas->dc()), PRF_CLIENT | PRF_ERASEBKGND);
+    return canvas;
+}
+
+bool SamePixels(const DibCanvas& a, const DibCanvas& b, const CRect& area)
+{
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (a.Rgb(x, y) != b.Rgb(x, y))
+                return false;
+    return true;
 }
 
 // The program with the settings a scenario needs, and the task list panel.
@@ -393,6 +435,18 @@ TEST_F(TaskListScenario, FailedTasksShowErrorAndBlockClosing)
         m_list->SendMessage(WM_NOTIFY, 0, LPARAM(&info));
         EXPECT_EQ(rwtest::Utf8(info.lpszText ? info.lpszText : L""), rwtest::Utf8(m_list->RowTipText(row))) << row;
     }
+    // The panel hands the list's mouse messages to the tip itself: nothing subclasses the list in
+    // front of the framework (there, every message to the list would cost a trip to the server).
+    EXPECT_EQ(::GetWindowLongPtrW(m_list->m_list.m_hWnd, GWLP_WNDPROC), LONG_PTR(AfxGetAfxWndProc()));
+    // The pointer resting on a failed row brings its tip up.
+    ::SetForegroundWindow(m_shell->Frame()->m_hWnd);
+    CRect failed;
+    ASSERT_TRUE(m_list->m_list.GetItemRect(2, &failed, LVIR_BOUNDS));
+    CPoint rest = failed.CenterPoint();
+    m_list->m_list.ClientToScreen(&rest);
+    ASSERT_TRUE(::SetCursorPos(rest.x, rest.y));
+    ::PostMessageW(m_list->m_list.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(failed.CenterPoint().x, failed.CenterPoint().y));
+    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return ::IsWindowVisible(m_list->m_rowTip.m_hWnd) != FALSE; }));
     // No completion action: the window stays.
     m_shell->Pump();
     ASSERT_NE(m_shell->Frame(), nullptr);
@@ -763,6 +817,86 @@ TEST_F(TaskListScenario, LanguageSwitchRetranslatesTitlesAndStates)
     EXPECT_EQ(title(CListWnd::kColumnStatus), "Etat");
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnStatus), "Fini");
     EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnStatus), "Echec");
+}
+
+// A progress tick repaints only the cells that changed: a running row whose progress stands still
+// (its job is held) repaints its time left alone, not its row nor the rows around it, and shows
+// the new time.
+TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
+{
+    Start("Tick", 1, 0);
+    Drop(Sources({{rwtest::kLong25s, "running.mp4"}, {rwtest::kLong25s, "waiting.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    ConvertTask* task = StartOnlyAndPause(0);
+    ASSERT_NE(task, nullptr);
+    task->m_state = kTaskRunning;
+    task->m_startClock = ::GetTickCount() - 5000;
+    m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+    ASSERT_EQ(task->m_state, kTaskRunning);
+    const std::string first = Cell(m_list, 0, CListWnd::kColumnTimeLeft);
+    const HWND list = m_list->m_list.m_hWnd;
+    ::UpdateWindow(list);
+
+    task->m_startClock -= 10000;
+    ::ValidateRect(list, nullptr);
+    const DWORD before = ::GetTickCount();
+    m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+    const DWORD after = ::GetTickCount();
+    CRect timeLeft;
+    ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnTimeLeft, LVIR_BOUNDS, timeLeft));
+    EXPECT_TRUE(PendingIsExactly(list, {timeLeft}));
+    const std::string shown = Cell(m_list, 0, CListWnd::kColumnTimeLeft);
+    auto expected = [&](DWORD now) {
+        return rwtest::Utf8(FormatDuration(TaskSecondsLeft(now - task->m_startClock, task->m_progress)));
+    };
+    EXPECT_NE(shown, first);
+    EXPECT_TRUE(shown == expected(before) || shown == expected(after)) << shown;
+
+    task->m_state = kTaskPaused;
+    Command(ID_ACTION_STOP);
+}
+
+// A click on one row after every row was selected leaves that row alone selected, and the panels
+// (their delay left out) show its task. A profile given to it then shows in its row alone.
+TEST_F(TaskListScenario, OneRowSelectedAfterAllShowsItsTask)
+{
+    Start("SelectOne", 1, 0);
+    Drop(Sources({{rwtest::kClipMp4, "first.mp4"}, {rwtest::kClipMp4, "second.mp4"}, {rwtest::kClipMp4, "third.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
+    CMainFrame* frame = m_shell->Frame();
+    m_list->SelectAll();
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    ASSERT_EQ(frame->Selection().size(), 3u);
+
+    CRect cell;
+    ASSERT_TRUE(m_list->m_list.GetSubItemRect(1, CListWnd::kColumnLength, LVIR_BOUNDS, cell));
+    const LPARAM at = MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y);
+    m_list->m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    m_list->m_list.SendMessage(WM_LBUTTONUP, 0, at);
+    m_shell->Pump();
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    EXPECT_EQ(m_list->m_list.GetSelectedCount(), 1u);
+    EXPECT_EQ(m_list->m_list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(frame->Selection(), std::vector<int>({m_list->TaskIdOfRow(1)}));
+    CWnd* param = frame->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), "second.mp4");
+
+    ConvertSetting other;
+    bool found = false;
+    const CategoryArray& categories = m_shell->App()->m_categories;
+    for (int c = 0; !found && c < int(categories.GetSize()); ++c)
+        for (int p = 0; !found && GetProfileAt(p, c, categories, other); ++p)
+            found = LangMgr::GetNameText(other.m_name) != LangMgr::GetNameText(TaskOf(m_list, 1)->m_setting.m_name);
+    ASSERT_TRUE(found);
+    const std::string kept = Cell(m_list, 0, CListWnd::kColumnProfile);
+    CRect profile;
+    ASSERT_TRUE(m_list->m_list.GetSubItemRect(1, CListWnd::kColumnProfile, LVIR_BOUNDS, profile));
+    const std::unique_ptr<DibCanvas> drawnBefore = PrintList(m_list);
+    frame->ApplyProfileToSelected(other);
+    EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnProfile), rwtest::Utf8(LangMgr::GetNameText(other.m_name)));
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), kept);
+    EXPECT_FALSE(SamePixels(*drawnBefore, *PrintList(m_list), profile));
 }
 
 // The file dialog and the folder picker (stand-ins here) add files too: the dialog's files end as
