@@ -14,10 +14,11 @@
 #      (b) 1280x720 to the "iPhone H.264 Video" profile, run as the task manager runs it;
 #      (c) 1920x1080 to 640x480 MPEG-4 + MP3 AVI (HandBrake has no such encoder pair);
 #      (d) audio only, 180 s, to MP3 128 kbit/s;
-#      goals: wall time at most 0.9 of HandBrakeCLI's on (a) and (b), CPU time at most 1.05 of
+#      goals: wall time at most 0.6 of HandBrakeCLI's on (a) and (b), CPU time at most 1.05 of
 #      the plain loop's on each;
 #   3. throughput with 1, 2, 3 and 4 jobs of (a) side by side (goal: 4 jobs at least 3.2 times one),
-#      with the CPU seconds each job took and the best ratio those allow on idle cores.
+#      with the CPU seconds each job took and the best ratio those allow on idle cores; the batch of
+#      4 also against 4 HandBrakeCLI runs side by side (goal: at most 0.55 of their wall time).
 # Environment: RW_BENCH_SECONDS (720p source length, default 30), RW_BENCH_DEVICE_SECONDS (the
 # device sources of (a) and (d), default 180), RW_BENCH_LARGE_SECONDS (the sources of (b) and (c),
 # default 60), RW_BENCH_REPEAT, RW_BENCH_ONLY (a space-separated subset of: 720p a b c d parallel).
@@ -37,8 +38,8 @@ device_seconds="${RW_BENCH_DEVICE_SECONDS:-180}"
 large_seconds="${RW_BENCH_LARGE_SECONDS:-60}"
 only="${RW_BENCH_ONLY:-720p a b c d parallel}"
 
-"$root/tools/build.sh" >/dev/null
-cmake --build "$build" --target rw_bench >/dev/null
+# Only what this benchmark runs: the driver with the program folder's profiles, and the host tools.
+RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --target rw_bench_converter >/dev/null
 
 if ! command -v HandBrakeCLI >/dev/null 2>&1; then
     sudo_cmd=""
@@ -50,6 +51,11 @@ fi
 
 . "$root/tools/wineprefix.sh"
 rw_reuse_prefix "$build/benchprefix"
+# The prefix's Wine server stays up for the whole run, as it does for the program, which converts
+# task after task in one process: without it, every driver run that follows a HandBrakeCLI run
+# would pay the server's and the prefix's services' start again (a second and more on a busy
+# machine), a cost the program never pays per conversion.
+wineserver -p >/dev/null 2>&1 </dev/null
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 work="$build/bench/work"
@@ -105,12 +111,27 @@ compare() {
 }
 # handbrake SOURCE OUTPUT WIDTH HEIGHT VIDEO_KBPS AUDIO_KBPS [more settings...]: one HandBrakeCLI
 # run to H.264/AAC MP4 at 25 frames per second, without cropping
-handbrake() {
+handbrake() { run_once bash -c 'handbrake_cli "$@"' handbrake "$@"; }
+# handbrake_cli: the same run, untimed (several of them side by side are timed as one)
+handbrake_cli() {
     local src=$1 out=$2 w=$3 h=$4 vb=$5 ab=$6
     shift 6
-    run_once HandBrakeCLI -i "$src" -o "$out" -f av_mp4 -e x264 "$@" -b "$vb" -r 25 --cfr -w "$w" -l "$h" \
+    HandBrakeCLI -i "$src" -o "$out" -f av_mp4 -e x264 "$@" -b "$vb" -r 25 --cfr -w "$w" -l "$h" \
         --crop 0:0:0:0 --non-anamorphic -E av_aac -B "$ab" -R 44.1 --mixdown stereo
 }
+# side_by_side N COMMAND...: N runs of COMMAND at once (the run number replaces {} in its
+# arguments); fails when one of them fails
+side_by_side() {
+    local n=$1 i pids=() failed=0
+    shift
+    for ((i = 1; i <= n; i++)); do
+        "${@//\{\}/$i}" &
+        pids+=($!)
+    done
+    for i in "${pids[@]}"; do wait "$i" || failed=1; done
+    return $failed
+}
+export -f handbrake_cli side_by_side
 wall_of() { echo "$1" | cut -d' ' -f1; }
 cpu_of() { echo "$1" | cut -d' ' -f2; }
 load_of() { echo "$1" | cut -d' ' -f3; }
@@ -155,7 +176,7 @@ fi
 device() {
     local label=$1 conv=${best[conv]} one=${best[one]} plain=${best[plain]} hb=${best[hb]:-}
     local line="$label: converter $(fig "$conv"), one-thread $(fig "$one"), plain loop $(fig "$plain")"
-    [ -n "$hb" ] && line+=", HandBrakeCLI $(fig "$hb"); wall / HandBrakeCLI $(ratio "$(wall_of "$conv")" "$(wall_of "$hb")") (goal <= 0.9)"
+    [ -n "$hb" ] && line+=", HandBrakeCLI $(fig "$hb"); wall / HandBrakeCLI $(ratio "$(wall_of "$conv")" "$(wall_of "$hb")") (goal <= 0.6)"
     line+="; wall / one-thread $(ratio "$(wall_of "$conv")" "$(wall_of "$one")"); CPU / plain loop $(ratio "$(cpu_of "$conv")" "$(cpu_of "$plain")"), without the driver start-up $(ratio "$(job_cpu "$conv")" "$(cpu_of "$plain")") (goal <= 1.05)"
     echo "$line"
 }
@@ -217,8 +238,17 @@ fi
 if wants parallel; then
     source=$(source_of "$device_seconds" 640 480)
     one="" one_cpu="" one_wall=""
-    for n in 1 2 3 4; do
-        r=$(best_of "$engine_run" --parallel "$n" --args "$device_args" "$source" "$work/parallel.mp4")
+    batch=4
+    for n in 1 2 3 $batch; do
+        if [ "$n" = "$batch" ]; then
+            # The batch against as many HandBrakeCLI runs side by side, taking turns round by round.
+            run_conv() { run_once "$engine_run" --parallel "$batch" --args "$device_args" "$source" "$work/parallel.mp4"; }
+            run_hb() { run_once bash -c 'side_by_side "$@"' batch "$batch" handbrake_cli "$source" "$work/batch-hb-{}.mp4" 320 240 500 128 --encoder-preset veryfast; }
+            compare conv hb
+            r=${best[conv]}
+        else
+            r=$(best_of "$engine_run" --parallel "$n" --args "$device_args" "$source" "$work/parallel.mp4")
+        fi
         t=$(wall_of "$r")
         throughput=$(calc "$n * $device_seconds / $t")
         [ -z "$one" ] && one=$throughput
@@ -232,5 +262,7 @@ if wants parallel; then
             "$n" "$t" "$(load_of "$r")" "$throughput" "$(calc "$throughput / $one")" "$cpu" "$(calc "$cpu / $one_cpu")" \
             "$(calc "$n * $one_wall / $best_wall")" "$(nproc)"
     done
+    hb=${best[hb]}
+    echo "parallel (a) x $batch against $batch HandBrakeCLI runs side by side: $(fig "$r") against $(fig "$hb"); wall / HandBrakeCLI $(ratio "$(wall_of "$r")" "$(wall_of "$hb")") (goal <= 0.55), CPU / HandBrakeCLI $(ratio "$(cpu_of "$r")" "$(cpu_of "$hb")")"
 fi
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) after the run"

@@ -32,15 +32,18 @@ const double kMicroseconds = 1000000.0;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
 const int kPcmChunkSamples = 1024;
-// Scaling splits the picture across a thread per this many source pixels (half a 1080p picture),
-// up to kMostScalerThreads. Every share costs CPU time of its own (the rows the filter needs on
-// both sides of a seam are scaled twice, and the threads wake for each picture): pictures up to
-// 720p scale on one thread, which keeps pace with the encoder.
-const int kPixelsPerScalerThread = 1920 * 1080 / 2;
+// Scaling splits the picture across a thread per this many source pixels (half a 720p picture),
+// up to kMostScalerThreads; the slices give exactly the picture one thread gives. Every share
+// costs CPU time of its own (the rows the filter needs on both sides of a seam are scaled twice,
+// and the threads wake for each picture), so pictures below 720p scale on one thread. A 720p
+// picture on one thread takes longer than a small encoder needs for its frame: the picture stage
+// then holds up the whole conversion (a 720p source to a phone's size waited there a third of
+// its time).
+const int kPixelsPerScalerThread = 1280 * 720 / 2;
 const int kMostScalerThreads = 4;
-// Target pictures kept per video stream for the encoders to release: the encoder queue's depth
+// Target pictures kept per video stream for the encoders to release: the deepest encoder queue
 // and the pictures an encoder holds back for its B-frames.
-const size_t kMostSparePictures = 16;
+const size_t kMostSparePictures = 48;
 
 thread_local PacketCollector* t_packetCollector = nullptr;
 

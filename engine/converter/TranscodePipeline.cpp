@@ -13,13 +13,27 @@
 #include <algorithm>
 #include <new>
 
+extern "C"
+{
+#include <libavutil/imgutils.h>
+}
+
 namespace
 {
-// Queue depths: enough to keep each stage busy while its neighbour has a slow frame, small
-// enough that a few decoded pictures are all that waits. A sleeping stage wakes for a batch of
-// half a queue, and the muxer once a batch of tickets is ready.
+// Queue depths. The job's thread feeds every stage in the order of the source, so a stage whose
+// queue is full holds up the others too: with queues of a few frames, the audio encoder (one
+// thread, often the slowest stage of a small conversion) ran out of work for a tenth of the run
+// while the job's thread waited on a picture queue. A queue of pictures therefore holds what
+// kQueuedPictureBytes hold, from the least depth of its kind up to kMostQueuedPictures (small
+// pictures queue deep, a few large ones are all that waits); audio work is small and queues deep.
+// A sleeping stage wakes for a batch of work, and the muxer once a batch of tickets is ready.
 const size_t kPictureQueueDepth = 8;
-const size_t kEncodeQueueDepth = 16;
+const size_t kVideoEncodeQueueDepth = 16;
+const size_t kMostQueuedPictures = 32;
+const int kQueuedPictureBytes = 16 << 20;
+const size_t kAudioEncodeQueueDepth = 64;
+const size_t kPictureWakeBatch = 4;
+const size_t kEncodeWakeBatch = 8;
 const int kMuxBatch = 8;
 // Frames of one stream that the job's thread hands to its encoder in one piece of work, when
 // nothing else comes between them in the output order: a stage thread wakes once for all of them.
@@ -33,6 +47,22 @@ const int64_t kLeastSizeMargin = 4 << 20;
 const int kSizeMarginFraction = 8;
 
 std::atomic<int> g_liveStageThreads{0};
+
+// Pictures of this format and size that a queue holds: at least `least`.
+size_t PictureQueueDepth(int format, int width, int height, size_t least)
+{
+    int bytes = format < 0 ? -1 : av_image_get_buffer_size(static_cast<AVPixelFormat>(format), width, height, 1);
+    if (bytes <= 0)
+        return least;
+    return std::max(least, std::min(kMostQueuedPictures, static_cast<size_t>(kQueuedPictureBytes / bytes)));
+}
+
+size_t EncodeQueueDepth(const AVCodecContext* encoder)
+{
+    if (encoder->codec_type != AVMEDIA_TYPE_VIDEO)
+        return kAudioEncodeQueueDepth;
+    return PictureQueueDepth(encoder->pix_fmt, encoder->width, encoder->height, kVideoEncodeQueueDepth);
+}
 } // namespace
 
 // A place in the output order: the packets of one piece of work, written when the muxer gets
@@ -126,7 +156,10 @@ class TranscodePipeline::PictureStage : public Stage
 {
   public:
     PictureStage(TranscodePipeline* pipeline, InputStreamRecord* ist)
-        : Stage(pipeline), m_ist(ist), m_queue(kPictureQueueDepth, kPictureQueueDepth / 2, pipeline)
+        : Stage(pipeline), m_ist(ist),
+          m_queue(PictureQueueDepth(ist->decoder->pix_fmt, ist->decoder->width, ist->decoder->height,
+                                    kPictureQueueDepth),
+                  kPictureWakeBatch, pipeline)
     {
     }
     void Work() override
@@ -161,7 +194,7 @@ class TranscodePipeline::EncodeStage : public Stage
 {
   public:
     EncodeStage(TranscodePipeline* pipeline, OutputStreamRecord* ost)
-        : Stage(pipeline), m_ost(ost), m_queue(kEncodeQueueDepth, kEncodeQueueDepth / 2, pipeline)
+        : Stage(pipeline), m_ost(ost), m_queue(EncodeQueueDepth(ost->encoder), kEncodeWakeBatch, pipeline)
     {
     }
     void Work() override
