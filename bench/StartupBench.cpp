@@ -7,6 +7,7 @@
 // awaited before the next start. Prints every start, then the median and the best of each program
 // and, with two or more programs, the first's median over each other's. Programs are Unix paths
 // of .exe.so images; each runs in its own folder. Needs an X server (bench/startup.sh starts one).
+#include "BenchClock.h"
 #include <windows.h>
 
 #include <stdio.h>
@@ -21,14 +22,6 @@ namespace
 {
 const DWORD kLimitMs = 60000;
 const DWORD kPollMs = 1;
-
-double Now()
-{
-    LARGE_INTEGER count, frequency;
-    ::QueryPerformanceCounter(&count);
-    ::QueryPerformanceFrequency(&frequency);
-    return double(count.QuadPart) / double(frequency.QuadPart);
-}
 
 // Wide texts as UTF-16 strings: the C++ library's wide strings assume a wchar_t of another size.
 typedef std::u16string Text;
@@ -86,7 +79,7 @@ bool Launch(Program& program, double* shown, double* ready)
     line.push_back(0);
     STARTUPINFOW startup = {sizeof startup};
     PROCESS_INFORMATION process = {};
-    const double start = Now();
+    const double start = BenchNow();
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, Wide(program.folder), &startup,
                           &process))
     {
@@ -101,7 +94,7 @@ bool Launch(Program& program, double* shown, double* ready)
         ::EnumWindows(FindShownWindow, LPARAM(&search));
         if (search.found)
             break;
-        if (::WaitForSingleObject(process.hProcess, kPollMs) == WAIT_OBJECT_0 || Now() - start > kLimitMs / 1000.0)
+        if (::WaitForSingleObject(process.hProcess, kPollMs) == WAIT_OBJECT_0 || BenchNow() - start > kLimitMs / 1000.0)
         {
             fprintf(stderr, "startup-bench: %s showed no window\n", program.name.c_str());
             ok = false;
@@ -110,10 +103,10 @@ bool Launch(Program& program, double* shown, double* ready)
     }
     if (ok)
     {
-        *shown = Now() - start;
+        *shown = BenchNow() - start;
         DWORD_PTR answer = 0;
         ok = ::SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL, kLimitMs, &answer) != 0;
-        *ready = Now() - start;
+        *ready = BenchNow() - start;
         if (!ok)
             fprintf(stderr, "startup-bench: %s did not answer\n", program.name.c_str());
         ::PostMessageW(search.found, WM_CLOSE, 0, 0);

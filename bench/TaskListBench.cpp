@@ -6,6 +6,7 @@
 // area each leaves to repaint, against the list's whole area; and it times changing the selection
 // from all rows to one by a click (the panels' designed delay left out, the repaint included).
 // Folders are Unix paths. Needs an X server (bench/tasklist.sh starts one).
+#include "BenchClock.h"
 #include "tests/support/DropFiles.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
@@ -22,14 +23,6 @@
 namespace
 {
 const int kTicks = 6;
-
-double Now()
-{
-    LARGE_INTEGER count, frequency;
-    ::QueryPerformanceCounter(&count);
-    ::QueryPerformanceFrequency(&frequency);
-    return double(count.QuadPart) / double(frequency.QuadPart);
-}
 
 CString DosPath(const char* unixPath)
 {
@@ -169,30 +162,30 @@ int main(int argc, char** argv)
         else
         {
             // The media probes alone: the engine's part of adding a file.
-            double start = Now();
+            double start = BenchNow();
             for (const CString& source : sources)
             {
                 TaskMediaInfo info = {};
                 CVideoManager::ProbeMediaInfo(source, info);
             }
-            printf("%-34s %.3f s\n", "media probes alone", Now() - start);
+            printf("%-34s %.3f s\n", "media probes alone", BenchNow() - start);
 
-            start = Now();
+            start = BenchNow();
             list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(sources)), 0);
             Pump(app);
-            printf("%-34s %.3f s (%d rows)\n", "adding (drop, media probes)", Now() - start,
+            printf("%-34s %.3f s (%d rows)\n", "adding (drop, media probes)", BenchNow() - start,
                    list->m_list.GetItemCount());
 
-            start = Now();
+            start = BenchNow();
             list->SelectAll();
             list->UpdatePanels();
             Pump(app);
-            printf("%-34s %.3f s\n", "selecting all", Now() - start);
+            printf("%-34s %.3f s\n", "selecting all", BenchNow() - start);
 
-            start = Now();
+            start = BenchNow();
             frame->SendMessage(WM_COMMAND, ID_ACTION_START);
             Pump(app);
-            printf("%-34s %.3f s (%d running)\n", "starting", Now() - start, CVideoManager::CountRunning());
+            printf("%-34s %.3f s (%d running)\n", "starting", BenchNow() - start, CVideoManager::CountRunning());
 
             // A tick's UI time is its handling and the repaint of what it invalidated; the first
             // running row is scrolled to the top, so that the running rows are in view.
@@ -205,15 +198,15 @@ int main(int argc, char** argv)
                 const std::vector<int> states = TaskStates();
                 // The engine's part first (polling the jobs, and starting the next ones when some
                 // ended), so that the list's part of the tick is seen on its own.
-                start = Now();
+                start = BenchNow();
                 CVideoManager::PollProgress();
-                const double polled = Now() - start;
-                start = Now();
+                const double polled = BenchNow() - start;
+                start = BenchNow();
                 list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
-                const double handled = Now() - start;
+                const double handled = BenchNow() - start;
                 const UpdateArea pending = PendingUpdate(list->m_list.m_hWnd);
                 list->m_list.UpdateWindow();
-                const double took = Now() - start;
+                const double took = BenchNow() - start;
                 // A tick where tasks end and start also repaints those rows (state, image, check).
                 printf("progress tick %d, %d running:        %.1f ms (handling %.1f ms; engine polls before %.1f "
                        "ms), %d rectangles, %.2f %% of the list; %d tasks changed state\n",
@@ -234,16 +227,16 @@ int main(int argc, char** argv)
             CRect cell;
             list->m_list.GetSubItemRect(row, CListWnd::kColumnLength, LVIR_BOUNDS, cell);
             const LPARAM at = MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y);
-            start = Now();
+            start = BenchNow();
             list->m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
             list->m_list.SendMessage(WM_LBUTTONUP, 0, at);
-            const double clicked = Now() - start;
+            const double clicked = BenchNow() - start;
             Pump(app);
-            const double pumped = Now() - start;
+            const double pumped = BenchNow() - start;
             list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
-            const double panels = Now() - start;
+            const double panels = BenchNow() - start;
             frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            const double took = Now() - start;
+            const double took = BenchNow() - start;
             printf("selecting one row of %d selected: %.1f ms (click %.1f, messages %.1f, panels %.1f, repaint %.1f "
                    "ms), %d selected\n",
                    before, 1000 * took, 1000 * clicked, 1000 * (pumped - clicked), 1000 * (panels - pumped),

@@ -4,6 +4,7 @@
 // adding tabs) the time at a small and a large input, and the ratio of the times against the ratio
 // of the inputs: linear growth shows the two ratios alike, a fixed cap a time ratio near 1.
 // Needs an X server (bench/uilimits.sh starts one).
+#include "BenchClock.h"
 #include "tests/support/WideText.h"
 #include "tests/uilib/tabs/TabStrip.h"
 #include "uilib/markup/MarkupContext.h"
@@ -23,14 +24,6 @@
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER count, frequency;
-    ::QueryPerformanceCounter(&count);
-    ::QueryPerformanceFrequency(&frequency);
-    return double(count.QuadPart) / double(frequency.QuadPart);
-}
-
 using rwtest::Repeat;
 using rwtest::W;
 
@@ -43,9 +36,9 @@ double WrappedText(int words)
     CWVPMarkupContext* context = MarkupCreateContext(nullptr);
     CWVPMarkupUIElement* element =
         MarkupParseText(context, W(u"<TextBlock TextWrapping='Wrap'>" + Repeat(u"word ", words) + u"</TextBlock>"));
-    const double start = Now();
+    const double start = BenchNow();
     MarkupMeasureElement(element, INT_MAX, INT_MAX);
-    const double took = Now() - start;
+    const double took = BenchNow() - start;
     MarkupReleaseElement(&element);
     MarkupReleaseContext(&context);
     return took;
@@ -57,10 +50,10 @@ double RichTextTip(int characters)
     CWVPRichRender render;
     const std::u16string text = Repeat(u"word ", characters / 5);
     HDC screen = ::GetDC(nullptr);
-    const double start = Now();
+    const double start = BenchNow();
     render.SetText(W(text));
     render.GetTextExtent(CDC::FromHandle(screen), 600);
-    const double took = Now() - start;
+    const double took = BenchNow() - start;
     ::ReleaseDC(nullptr, screen);
     return took;
 }
@@ -90,9 +83,9 @@ double MultiRowTabs(int count)
         for (int i = 0; i < count; ++i)
             strip.InsertItem(-1);
     }
-    const double start = Now();
+    const double start = BenchNow();
     strip.Reposition();
-    return Now() - start;
+    return BenchNow() - start;
 }
 
 // 6. n keyed resources added to a dictionary, as the builder adds them, and each looked up once
@@ -110,7 +103,7 @@ double KeyedResources(int count)
     std::vector<CWVPMarkupObject*> brushes;
     for (int i = 0; i < count; ++i)
         brushes.push_back(new CWVPMarkupSolidColorBrush(RGB(255, 0, 0)));
-    const double start = Now();
+    const double start = BenchNow();
     for (int i = 0; i < count; ++i)
     {
         keys[i]->AddRef();
@@ -118,7 +111,7 @@ double KeyedResources(int count)
     }
     for (CWVPMarkupString* key : keys)
         dictionary->Lookup(key);
-    const double took = Now() - start;
+    const double took = BenchNow() - start;
     dictionary->Release();
     for (CWVPMarkupString* key : keys)
         key->Release();
@@ -130,13 +123,13 @@ double AddedTabs(int count)
 {
     CWVPTabPaintManager paint;
     tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 600, 30));
-    const double start = Now();
+    const double start = BenchNow();
     {
         CWVPTabManager::CUpdateBatch batch(&strip);
         for (int i = 0; i < count; ++i)
             strip.InsertItem(-1)->SetCaption(L"Document");
     }
-    return Now() - start;
+    return BenchNow() - start;
 }
 
 // The same, each tab added on its own (every insertion lays the whole strip out): for reference.
@@ -144,10 +137,10 @@ double AddedTabsOneByOne(int count)
 {
     CWVPTabPaintManager paint;
     tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 600, 30));
-    const double start = Now();
+    const double start = BenchNow();
     for (int i = 0; i < count; ++i)
         strip.InsertItem(-1)->SetCaption(L"Document");
-    return Now() - start;
+    return BenchNow() - start;
 }
 
 struct Row
