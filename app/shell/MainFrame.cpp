@@ -690,6 +690,7 @@ void StartSelected(CMainFrame& frame, CListWnd& list)
 
 void EmptyList(CMainFrame&, CListWnd& list)
 {
+    list.CancelAdding();
     list.List().DeleteAllItems();
     CVideoManager::RemoveAll();
     list.UpdatePanels();
@@ -718,9 +719,10 @@ bool HasSelection(const CListWnd& list)
     return list.m_list.GetSelectedCount() > 0;
 }
 
+// Also while files are being added: emptying forgets them.
 bool HasRows(const CListWnd& list)
 {
-    return list.m_list.GetItemCount() > 0;
+    return list.m_list.GetItemCount() > 0 || list.IsAdding();
 }
 
 struct ListCommand
