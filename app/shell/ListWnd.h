@@ -29,8 +29,8 @@ class CListWnd : public CDialog, public TaskRows
     static constexpr UINT kProbesReadyMessage = WM_APP + 0x121;
     // How long one turn of the message loop adds rows, so that the window keeps answering, and
     // how many probed files it takes from the queue at a time.
-    static constexpr DWORD kAddTurnMs = 40;
-    static constexpr size_t kRowsPerTake = 2;
+    static constexpr DWORD kAddTurnMs = 100;
+    static constexpr size_t kRowsPerTake = 4;
     static constexpr UINT kProgressPeriodMs = 1000;
     static constexpr UINT kSelectionDelayMs = 300;
     // To the main window: a row's selection (wParam row, lParam 1 selected / 0 not) and check.
