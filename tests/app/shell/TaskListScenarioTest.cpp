@@ -246,6 +246,25 @@ class TaskListScenario : public ::testing::Test
         EXPECT_TRUE(WaitForAdding());
         m_shell->Pump();
     }
+    // Drops files of which some are refused: the entries of the error list that comes once every
+    // file is in, and its title.
+    std::vector<std::pair<std::string, std::string>> DropWithErrors(const std::vector<CString>& paths,
+                                                                    std::string* title = nullptr)
+    {
+        std::vector<std::pair<std::string, std::string>> entries;
+        rwtest::RunModalScript(
+            [&] {
+                m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0);
+                return INT_PTR(WaitForAdding());
+            },
+            {[&](HWND dialog) {
+                if (title)
+                    *title = WindowText(dialog);
+                entries = ErrorEntries(dialog);
+                ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }});
+        return entries;
+    }
     // The files are probed on worker threads: waits until the last added file has its row.
     bool WaitForAdding()
     {
@@ -296,18 +315,8 @@ TEST_F(TaskListScenario, DroppedClipsConvertOneAtATime)
     shelltest::WriteFile(notes, "not a film\n");
     paths.push_back(WinPathOf(notes));
 
-    std::vector<std::pair<std::string, std::string>> entries;
     std::string title;
-    rwtest::RunModalScript(
-        [&] {
-            m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0);
-            return INT_PTR(WaitForAdding());
-        },
-        {[&](HWND dialog) {
-            title = WindowText(dialog);
-            entries = ErrorEntries(dialog);
-            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        }});
+    const std::vector<std::pair<std::string, std::string>> entries = DropWithErrors(paths, &title);
     m_shell->Pump();
     EXPECT_EQ(title, Text(L"err_title"));
     ASSERT_EQ(entries.size(), 1u);
@@ -395,16 +404,7 @@ TEST_F(TaskListScenario, ManyDroppedFilesKeepTheirOrderAndRecords)
     std::vector<CString> expected = dropped;
     expected.erase(expected.begin() + 23);
 
-    std::vector<std::pair<std::string, std::string>> entries;
-    rwtest::RunModalScript(
-        [&] {
-            m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
-            return INT_PTR(WaitForAdding());
-        },
-        {[&](HWND dialog) {
-            entries = ErrorEntries(dialog);
-            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        }});
+    const std::vector<std::pair<std::string, std::string>> entries = DropWithErrors(dropped);
     m_shell->Pump();
     EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{{"broken.avi", Text(L"err_media_probe")}}));
 
