@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The task list with many tasks (default 100 copies of a generated 3-second clip): the UI time of
-# adding them by a drop, selecting all and starting, and the share of the list that one progress
-# tick repaints. Usage: bench/tasklist.sh [COUNT]
+# The task list with many tasks (default 100 copies of a generated 3-second clip): the time of
+# adding them by a drop against their media probes alone and the longest the window was blocked
+# meanwhile, the UI time of selecting all and starting, and the share of the list that one
+# progress tick repaints. Usage: bench/tasklist.sh [COUNT]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RW_BUILD_DIR:-$root/build}"
 count="${1:-100}"
-"$root/tools/build.sh" >/dev/null
-cmake --build "$build" --target tasklist-bench >/dev/null
+# What the run needs: the benchmark, the program folder's languages and profiles, the test media.
+RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --target tasklist-bench rw_program rw_media >/dev/null
 work="$build/bench/tasklist"
 rm -rf "$work"
 mkdir -p "$work/program" "$work/sources"
