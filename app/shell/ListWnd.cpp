@@ -373,8 +373,17 @@ bool CListWnd::AddTaskRow(const CString& path, CString& displayName)
         CVideoManager::ProbeFile(path, probed);
     if (!AddProbedRow(probed, displayName, NewRowsUnchecked()))
         return false;
+    FocusAddedRow(m_list.GetItemCount() - 1);
     SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
     return true;
+}
+
+void CListWnd::FocusAddedRow(int row)
+{
+    // Focusing scrolls the row into view: once for a whole turn of rows, on its last one.
+    m_insertingRow = true;
+    m_list.SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    m_insertingRow = false;
 }
 
 bool CListWnd::NewRowsUnchecked() const
@@ -415,12 +424,12 @@ bool CListWnd::AddProbedRow(const ProbedFile& probed, CString& displayName, bool
     m_list.InitProgressData(row);
     m_list.SetItemText(row, kColumnStatus, kNoValue);
     m_list.SetItemText(row, kColumnPath, path);
-    // The row becomes selected and focused, and checked unless a checked task is under way: what
-    // checking it would make of it through the check rule, in one change whose notifications are
-    // not handled one by one; the main window is told as the check rule tells it.
+    // The row becomes selected, and checked unless a checked task is under way: what checking it
+    // would make of it through the check rule, in one change whose notifications are not handled
+    // one by one; the main window is told as the check rule tells it. The caller focuses it.
     m_insertingRow = true;
-    m_list.SetItemState(row, INDEXTOSTATEIMAGEMASK(busy ? kUncheckedImage : kCheckedImage) | LVIS_SELECTED | LVIS_FOCUSED,
-                        LVIS_STATEIMAGEMASK | LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.SetItemState(row, INDEXTOSTATEIMAGEMASK(busy ? kUncheckedImage : kCheckedImage) | LVIS_SELECTED,
+                        LVIS_STATEIMAGEMASK | LVIS_SELECTED);
     m_insertingRow = false;
     SendToMain(kRowSelectedMessage, WPARAM(row), 1);
     if (!busy)
@@ -454,6 +463,7 @@ void CListWnd::TakeProbedFiles()
     // for a timer, which comes after them.
     const DWORD start = ::GetTickCount();
     bool more = true, taken = false, busy = false;
+    int lastAdded = -1;
     while (more && ::GetTickCount() - start < kAddTurnMs)
     {
         std::vector<CMediaProbeQueue::Result> results;
@@ -469,12 +479,15 @@ void CListWnd::TakeProbedFiles()
             taken = true;
         }
         for (const CMediaProbeQueue::Result& result : results)
-            AddProbedResult(result, busy);
+            if (AddProbedResult(result, busy))
+                lastAdded = m_list.GetItemCount() - 1;
     }
     if (more)
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
     if (!taken)
         return;
+    if (lastAdded >= 0)
+        FocusAddedRow(lastAdded);
     // The selection changed: the other panels hear of it once it rests.
     SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
     m_list.SetRedraw(TRUE);
@@ -489,22 +502,23 @@ void CListWnd::TakeProbedFiles()
     }
 }
 
-void CListWnd::AddProbedResult(const CMediaProbeQueue::Result& result, bool busy)
+bool CListWnd::AddProbedResult(const CMediaProbeQueue::Result& result, bool busy)
 {
     auto batch =
         std::find_if(m_batches.begin(), m_batches.end(), [&](const AddBatch& each) { return each.tag == result.tag; });
     CString name;
     const bool added = AddProbedRow(result.probed, name, busy);
     if (batch == m_batches.end())
-        return;
+        return added;
     --batch->waiting;
     if (added)
-        return;
+        return true;
     const CString& path = result.probed.path;
     CString reason = path.Find(L'\\') < 0 ? CString() : CVideoManager::LastAddError();
     if (reason.IsEmpty())
         reason = kMediaProbeRefusal;
     AddErrorEntry(name.IsEmpty() ? path : name, LangMgr::GetText(reason), batch->errors);
+    return false;
 }
 
 void CListWnd::CancelAdding()
@@ -834,7 +848,8 @@ void CListWnd::OnTimer(UINT_PTR id)
     }
     if (id == kSelectionTimer)
     {
-        if (::GetKeyState(VK_LBUTTON) < 0)
+        // Like a drag selection, a long add tells the other panels once, at its end.
+        if (::GetKeyState(VK_LBUTTON) < 0 || IsAdding())
             return;
         KillTimer(kSelectionTimer);
         UpdatePanels();

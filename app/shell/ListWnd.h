@@ -180,13 +180,14 @@ class CListWnd : public CDialog, public TaskRows
     void AddPaths(const std::vector<CString>& paths);
     // Makes rows of the files probed so far, for one turn, with one repaint.
     void TakeProbedFiles();
-    // Adds a probed file as a row, or its entry to its batch's errors.
-    void AddProbedResult(const CMediaProbeQueue::Result& result, bool busy);
-    // Adds a probed file as a task and a row, selected and focused; busy: it comes unchecked
-    // (NewRowsUnchecked). The caller starts the selection timer.
+    // Adds a probed file as a row (true), or its entry to its batch's errors.
+    bool AddProbedResult(const CMediaProbeQueue::Result& result, bool busy);
+    // Adds a probed file as a task and a selected row; busy: it comes unchecked (NewRowsUnchecked).
+    // The caller focuses the last row it added and starts the selection timer.
     bool AddProbedRow(const ProbedFile& probed, CString& displayName, bool busy);
     // Whether added rows come unchecked: some checked task is running, paused or queued.
     bool NewRowsUnchecked() const;
+    void FocusAddedRow(int row);
     void SetCell(int row, int column, const CString& text);
     void SetRowImage(int row, int image);
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);

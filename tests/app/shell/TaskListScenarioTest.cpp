@@ -410,6 +410,9 @@ TEST_F(TaskListScenario, ManyDroppedFilesKeepTheirOrderAndRecords)
 
     ASSERT_EQ(m_list->m_list.GetItemCount(), int(expected.size()));
     ASSERT_EQ(g_tasks.size(), expected.size());
+    // Every new row selected, the last one focused.
+    EXPECT_EQ(m_list->m_list.GetSelectedCount(), UINT(expected.size()));
+    EXPECT_EQ(m_list->m_list.GetNextItem(-1, LVNI_FOCUSED), int(expected.size()) - 1);
     int lastId = 0;
     for (int row = 0; row < int(expected.size()); ++row)
     {
