@@ -299,7 +299,10 @@ int CListWnd::TaskIdOfRow(int row) const
 
 bool CListWnd::AnyRow(bool selectedOnly, bool checkedOnly, bool (*test)(int state)) const
 {
-    if (!m_list.m_hWnd)
+    // A row passes only through its task: when no task passes, no row is read (the idle updates of
+    // the commands ask this often, and a long list is slow to read).
+    if (!m_list.m_hWnd || std::none_of(g_tasks.begin(), g_tasks.end(),
+                                       [test](const ConvertTask* task) { return test(task->m_state); }))
         return false;
     const int count = m_list.GetItemCount();
     for (int row = 0; row < count; ++row)
@@ -371,7 +374,7 @@ bool CListWnd::AddTaskRow(const CString& path, CString& displayName)
         probed.path = path;
     else
         CVideoManager::ProbeFile(path, probed);
-    if (!AddProbedRow(probed, displayName, NewRowsUnchecked()))
+    if (!AddProbedRow(probed, displayName, CanStopChecked()))
         return false;
     FocusAddedRow(m_list.GetItemCount() - 1);
     SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
@@ -386,12 +389,6 @@ void CListWnd::FocusAddedRow(int row)
     m_insertingRow = false;
 }
 
-bool CListWnd::NewRowsUnchecked() const
-{
-    // Only a task the task manager has under way can make it so: without one no row is read.
-    return std::any_of(g_tasks.begin(), g_tasks.end(), [](const ConvertTask* task) { return IsBusy(task->m_state); }) &&
-           CanStopChecked();
-}
 
 bool CListWnd::AddProbedRow(const ProbedFile& probed, CString& displayName, bool busy)
 {
@@ -473,7 +470,7 @@ void CListWnd::TakeProbedFiles()
         if (!taken)
         {
             // Rows added now are idle: whether a checked task is under way holds for all of them.
-            busy = NewRowsUnchecked();
+            busy = CanStopChecked();
             // The list repaints once, after the turn.
             m_list.SetRedraw(FALSE);
             taken = true;

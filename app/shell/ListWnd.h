@@ -182,11 +182,9 @@ class CListWnd : public CDialog, public TaskRows
     void TakeProbedFiles();
     // Adds a probed file as a row (true), or its entry to its batch's errors.
     bool AddProbedResult(const CMediaProbeQueue::Result& result, bool busy);
-    // Adds a probed file as a task and a selected row; busy: it comes unchecked (NewRowsUnchecked).
+    // Adds a probed file as a task and a selected row; busy: it comes unchecked (CanStopChecked).
     // The caller focuses the last row it added and starts the selection timer.
     bool AddProbedRow(const ProbedFile& probed, CString& displayName, bool busy);
-    // Whether added rows come unchecked: some checked task is running, paused or queued.
-    bool NewRowsUnchecked() const;
     void FocusAddedRow(int row);
     void SetCell(int row, int column, const CString& text);
     void SetRowImage(int row, int image);
