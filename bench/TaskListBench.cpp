@@ -218,6 +218,11 @@ int main(int argc, char** argv)
             printf("%-34s %.2f (goal: at most 1.5)\n", "adding / media probes alone", adding / probing);
             printf("%-34s %.3f s (longest wait of %d answers)\n", "window blocked while adding", blocked, answers);
 
+            // What a batch's repaint costs at least: the whole list once.
+            start = Now();
+            list->m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            printf("%-34s %.3f s\n", "one repaint of the list", Now() - start);
+
             start = Now();
             list->SelectAll();
             list->UpdatePanels();
