@@ -1,11 +1,13 @@
 // tasklist-bench PROGRAM-FOLDER SOURCES-FOLDER
 // The task list with many tasks: runs the program in-process from a program folder of its own
 // (languages and profiles), drops every file of the sources folder on the task list, selects all
-// rows and starts them, and prints the time the UI thread spent on each step. Then it times a few
-// progress ticks of the running rows (the timer's handling and the list's repaint) and sums the
-// area each leaves to repaint, against the list's whole area; and it times changing the selection
-// from all rows to one by a click (the panels' designed delay left out, the repaint included).
-// Folders are Unix paths. Needs an X server (bench/tasklist.sh starts one).
+// rows and starts them, and prints the time the UI thread spent on each step. Adding is timed
+// against the media probes alone, and a thread of its own keeps sending the window a message
+// while the files are added: the longest wait for an answer is how long the window was blocked.
+// Then it times a few progress ticks of the running rows (the timer's handling and the list's
+// repaint) and sums the area each leaves to repaint, against the list's whole area; and it times
+// changing the selection from all rows to one by a click (the panels' designed delay left out, the
+// repaint included). Folders are Unix paths. Needs an X server (bench/tasklist.sh starts one).
 #include "BenchClock.h"
 #include "tests/support/DropFiles.h"
 #include "app/core/VideoManager.h"
@@ -17,12 +19,17 @@
 #include <shlobj.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace
 {
 const int kTicks = 6;
+// The add may take this long before the benchmark gives up on it.
+const double kAddLimitSeconds = 300;
+// Between two test messages of the responsiveness thread.
+const DWORD kPingGapMs = 2;
 
 CString DosPath(const char* unixPath)
 {
@@ -59,6 +66,66 @@ std::vector<CString> FilesIn(const CString& folder)
     ::FindClose(find);
     return files;
 }
+
+// Sends a window WM_NULL again and again from a thread of its own, for as long as it lives, and
+// keeps the longest time the window's thread took to answer.
+class ResponsivenessProbe
+{
+  public:
+    explicit ResponsivenessProbe(HWND window) : m_window(window)
+    {
+        m_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~ResponsivenessProbe()
+    {
+        Finish();
+        ::CloseHandle(m_stop);
+    }
+    // Stops sending; the longest wait for an answer, in seconds.
+    double Finish()
+    {
+        if (m_thread)
+        {
+            ::SetEvent(m_stop);
+            // The thread's last message is answered while this thread pumps.
+            while (::MsgWaitForMultipleObjects(1, &m_thread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0)
+            {
+                MSG msg;
+                ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            }
+            ::CloseHandle(m_thread);
+            m_thread = nullptr;
+        }
+        return m_longest;
+    }
+    int Answers() const
+    {
+        return m_answers;
+    }
+
+  private:
+    static DWORD WINAPI Run(LPVOID self)
+    {
+        ResponsivenessProbe& probe = *static_cast<ResponsivenessProbe*>(self);
+        while (::WaitForSingleObject(probe.m_stop, kPingGapMs) == WAIT_TIMEOUT)
+        {
+            const double start = BenchNow();
+            DWORD_PTR result = 0;
+            if (!::SendMessageTimeoutW(probe.m_window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result))
+                break;
+            probe.m_longest = std::max(probe.m_longest, BenchNow() - start);
+            ++probe.m_answers;
+        }
+        return 0;
+    }
+
+    HWND m_window;
+    HANDLE m_stop = nullptr;
+    HANDLE m_thread = nullptr;
+    double m_longest = 0;
+    int m_answers = 0;
+};
 
 // What waits to be repainted in a window: the number of rectangles and their share of the client
 // area in percent (the rectangles of a region do not overlap).
@@ -161,20 +228,41 @@ int main(int argc, char** argv)
         }
         else
         {
-            // The media probes alone: the engine's part of adding a file.
+            // The media probes alone, one after the other: the engine's part of adding a file.
             double start = BenchNow();
             for (const CString& source : sources)
             {
                 TaskMediaInfo info = {};
                 CVideoManager::ProbeMediaInfo(source, info);
             }
-            printf("%-34s %.3f s\n", "media probes alone", BenchNow() - start);
+            const double probing = BenchNow() - start;
+            printf("%-34s %.3f s\n", "media probes alone", probing);
 
+            // Dropped until the last row is there; the window keeps being asked to answer.
             start = BenchNow();
-            list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(sources)), 0);
-            Pump(app);
-            printf("%-34s %.3f s (%d rows)\n", "adding (drop, media probes)", BenchNow() - start,
-                   list->m_list.GetItemCount());
+            double blocked = 0;
+            int answers = 0;
+            {
+                ResponsivenessProbe probe(list->m_hWnd);
+                list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(sources)), 0);
+                while (list->IsAdding() && BenchNow() - start < kAddLimitSeconds)
+                {
+                    Pump(app);
+                    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+                }
+                Pump(app);
+                blocked = probe.Finish();
+                answers = probe.Answers();
+            }
+            const double adding = BenchNow() - start;
+            printf("%-34s %.3f s (%d rows)\n", "adding (drop, media probes)", adding, list->m_list.GetItemCount());
+            printf("%-34s %.2f (goal: at most 1.5)\n", "adding / media probes alone", adding / probing);
+            printf("%-34s %.3f s (longest wait of %d answers)\n", "window blocked while adding", blocked, answers);
+
+            // What a batch's repaint costs at least: the whole list once.
+            start = BenchNow();
+            list->m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            printf("%-34s %.3f s\n", "one repaint of the list", BenchNow() - start);
 
             start = BenchNow();
             list->SelectAll();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The task list with many tasks (default 100 copies of a generated 3-second clip): the UI time of
-# adding them by a drop, selecting all and starting, the UI time of a progress tick and the share of
-# the list it repaints, and the time of changing the selection from all rows to one.
+# The task list with many tasks (default 100 copies of a generated 3-second clip): the time of
+# adding them by a drop against their media probes alone and the longest the window was blocked
+# meanwhile, the UI time of selecting all and starting, the UI time of a progress tick and the share
+# of the list it repaints, and the time of changing the selection from all rows to one.
 # Usage: bench/tasklist.sh [COUNT]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -13,10 +13,10 @@ std::vector<ConvertTask*> g_tasks;
 INT32 g_lastTaskId = 1000;
 INT32 g_maxTasks = 3;
 bool g_deleteUncompleted = true;
+const WCHAR kMediaProbeRefusal[] = L"err_media_probe";
 
 namespace
 {
-const WCHAR kKeyMediaProbe[] = L"err_media_probe";
 const WCHAR kKeyPathAnsi[] = L"err_path_ansi";
 const WCHAR kKeyFileMissing[] = L"err_file_missing";
 const WCHAR kKeyFolder[] = L"err_add_folder";
@@ -64,10 +64,10 @@ const WCHAR* UnreadableReason(const CString& path)
     BYTE head[kTextSniffBytes];
     DWORD read = 0;
     if (!file.Valid() || !::ReadFile(file.Get(), head, sizeof head, &read, nullptr))
-        return kKeyMediaProbe;
+        return kMediaProbeRefusal;
     if (read == 0)
         return kKeyEmptyFile;
-    return LooksLikeText(head, read) ? kKeyTextFile : kKeyMediaProbe;
+    return LooksLikeText(head, read) ? kKeyTextFile : kMediaProbeRefusal;
 }
 
 void Widen(const char* text, WCHAR* out, int capacity)
@@ -265,25 +265,38 @@ int CVideoManager::ProbeMediaInfo(const CString& sourcePath, TaskMediaInfo& info
     return result;
 }
 
+void CVideoManager::ProbeFile(const CString& sourcePath, ProbedFile& probed)
+{
+    probed.path = sourcePath;
+    probed.info = TaskMediaInfo();
+    probed.refusal.Empty();
+    const int probe = ProbeMediaInfo(sourcePath, probed.info);
+    // A path the system code page cannot spell would name another file: refuse it.
+    if (probe < 0)
+        probed.refusal = probe == -2 ? kKeyPathAnsi : UnreadableReason(sourcePath);
+}
+
 int CVideoManager::AddTask(const CString& displayName, const CString& sourcePath, const ConvertSetting& setting)
 {
-    g_lastAddError.Empty();
-    ConvertTask* task = new ConvertTask();
-    const int probe = ProbeMediaInfo(sourcePath, task->m_mediaInfo);
-    if (probe < 0)
-    {
-        // A path the system code page cannot spell would name another file: refuse it.
-        g_lastAddError = probe == -2 ? kKeyPathAnsi : UnreadableReason(sourcePath);
-        delete task;
+    ProbedFile probed;
+    ProbeFile(sourcePath, probed);
+    return AddProbedTask(displayName, probed, setting);
+}
+
+int CVideoManager::AddProbedTask(const CString& displayName, const ProbedFile& probed, const ConvertSetting& setting)
+{
+    g_lastAddError = probed.refusal;
+    if (!probed.refusal.IsEmpty())
         return 0;
-    }
+    ConvertTask* task = new ConvertTask();
+    task->m_mediaInfo = probed.info;
     task->m_id = ++g_lastTaskId;
     task->m_snapshotCount = 0;
     task->m_displayName = displayName;
-    task->m_sourcePath = sourcePath;
+    task->m_sourcePath = probed.path;
     task->m_setting.CopyFrom(setting);
     task->m_durationText = FormatDuration((int)(task->m_mediaInfo.duration / 1000000.0));
-    ToEnginePath(sourcePath, task->m_job.sourcePath, kJobPathCapacity);
+    ToEnginePath(probed.path, task->m_job.sourcePath, kJobPathCapacity);
     task->m_state = kTaskIdle;
     g_tasks.push_back(task);
     return task->m_id;

@@ -7,6 +7,19 @@
 
 #include <vector>
 
+// What probing one file found: its media information, or why it is no media file. Made on any
+// thread (the task list probes on worker threads); the task is made from it on the UI thread.
+struct ProbedFile
+{
+    CString path;
+    TaskMediaInfo info = {};
+    // The language key of why the file cannot become a task; empty when it was probed.
+    CString refusal;
+};
+
+// The language key of a file the engine cannot read as media.
+extern const WCHAR kMediaProbeRefusal[];
+
 extern std::vector<ConvertTask*> g_tasks;
 extern INT32 g_lastTaskId;
 extern INT32 g_maxTasks;
@@ -18,6 +31,10 @@ class CVideoManager
 public:
     // The new task's id, or 0 when the file cannot be added (LastAddError says why).
     static int AddTask(const CString& displayName, const CString& sourcePath, const ConvertSetting& setting);
+    // Probes one file, touching none of the task manager's state: safe on any Win32 thread.
+    static void ProbeFile(const CString& sourcePath, ProbedFile& probed);
+    // AddTask for a file probed already: the new task's id, or 0 when the probe refused the file.
+    static int AddProbedTask(const CString& displayName, const ProbedFile& probed, const ConvertSetting& setting);
     // The language key of the reason the last AddTask refused a file.
     static CString LastAddError();
     static int FindTask(int taskId, ConvertTask** task);

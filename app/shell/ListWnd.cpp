@@ -25,7 +25,9 @@ const int kDropNameCapacity = 520;
 const int kFileBufferCapacity = 0x40000;
 const DWORD kOpenFlags = OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
 const WCHAR kNoValue[] = L"-";
-const WCHAR kKeyMediaProbe[] = L"err_media_probe";
+// The check boxes' state images.
+const UINT kUncheckedImage = 1;
+const UINT kCheckedImage = 2;
 // Wide enough for a log line; longer ones wrap.
 const int kRowTipWidth = 480;
 const int kCompletionClose = 1;
@@ -160,6 +162,8 @@ ON_WM_TIMER()
 ON_NOTIFY(LVN_ITEMCHANGED, CListWnd::kListId, OnListItemChanged)
 ON_MESSAGE(kReservedMessage, OnReserved)
 ON_MESSAGE(WM_RW_PANEL_RELOADTEXTS, OnReloadTexts)
+ON_MESSAGE(CListWnd::kProbesReadyMessage, OnProbesReady)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CListWnd::CListWnd() : CDialog(kTemplateId)
@@ -314,7 +318,10 @@ int CListWnd::TaskIdOfRow(int row) const
 
 bool CListWnd::AnyRow(bool selectedOnly, bool checkedOnly, bool (*test)(int state)) const
 {
-    if (!m_list.m_hWnd)
+    // A row passes only through its task: when no task passes, no row is read (the idle updates of
+    // the commands ask this often, and a long list is slow to read).
+    if (!m_list.m_hWnd || std::none_of(g_tasks.begin(), g_tasks.end(),
+                                       [test](const ConvertTask* task) { return test(task->m_state); }))
         return false;
     const int count = m_list.GetItemCount();
     for (int row = 0; row < count; ++row)
@@ -373,13 +380,37 @@ void CListWnd::SetSizeText(int row, INT64 bytes)
 
 bool CListWnd::AddTaskRow(const CString& path, CString& displayName)
 {
+    ProbedFile probed;
+    if (path.Find(L'\\') < 0)
+        probed.path = path;
+    else
+        CVideoManager::ProbeFile(path, probed);
+    if (!AddProbedRow(probed, displayName, CanStopChecked()))
+        return false;
+    FocusAddedRow(m_list.GetItemCount() - 1);
+    SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
+    return true;
+}
+
+void CListWnd::FocusAddedRow(int row)
+{
+    // Focusing scrolls the row into view: once for a whole turn of rows, on its last one.
+    m_insertingRow = true;
+    m_list.SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    m_insertingRow = false;
+}
+
+
+bool CListWnd::AddProbedRow(const ProbedFile& probed, CString& displayName, bool busy)
+{
+    const CString& path = probed.path;
     displayName = DisplayNameOf(path);
     if (path.Find(L'\\') < 0)
         return false;
     CReelwrightApp* app = CReelwrightApp::Get();
     if (!app)
         return false;
-    const int id = CVideoManager::AddTask(displayName, path, app->m_currentProfile);
+    const int id = CVideoManager::AddProbedTask(displayName, probed, app->m_currentProfile);
     if (id <= 0)
         return false;
     LVITEMW item = {};
@@ -402,30 +433,117 @@ bool CListWnd::AddTaskRow(const CString& path, CString& displayName)
     SetCell(row, kColumnStatus, kNoValue);
     SetCell(row, kColumnTimeLeft, CString());
     SetCell(row, kColumnPath, path);
-    if (CanStopChecked())
-        m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    else
-        m_list.SetCheck(row, TRUE);
+    // The row becomes selected, and checked unless a checked task is under way: what checking it
+    // would make of it through the check rule, in one change whose notifications are not handled
+    // one by one; the main window is told as the check rule tells it. The caller focuses it.
+    m_insertingRow = true;
+    m_list.SetItemState(row, INDEXTOSTATEIMAGEMASK(busy ? kUncheckedImage : kCheckedImage) | LVIS_SELECTED,
+                        LVIS_STATEIMAGEMASK | LVIS_SELECTED);
+    m_insertingRow = false;
+    SendToMain(kRowSelectedMessage, WPARAM(row), 1);
+    if (!busy)
+        SendToMain(kRowCheckedMessage, WPARAM(row), 1);
     SetSizeText(row, task->EstimateOutputSize());
     return true;
 }
 
-void CListWnd::AddPaths(const std::vector<CString>& paths, CStringArray& errors)
+void CListWnd::AddPaths(const std::vector<CString>& paths)
 {
-    // The list repaints once, after the batch.
-    m_list.SetRedraw(FALSE);
-    for (const CString& path : paths)
+    if (paths.empty())
+        return;
+    m_batches.emplace_back();
+    AddBatch& batch = m_batches.back();
+    batch.tag = ++m_lastBatchTag;
+    batch.waiting = paths.size();
+    m_probes.SetNotify(m_hWnd, kProbesReadyMessage);
+    m_probes.Add(paths, batch.tag);
+}
+
+LRESULT CListWnd::OnProbesReady(WPARAM, LPARAM)
+{
+    TakeProbedFiles();
+    return 0;
+}
+
+void CListWnd::TakeProbedFiles()
+{
+    KillTimer(kAddTimer);
+    // Rows are added for a while, then input and painting get their turn: what is left waits
+    // for a timer, which comes after them.
+    const DWORD start = ::GetTickCount();
+    bool more = true, taken = false, busy = false;
+    int lastAdded = -1;
+    while (more && ::GetTickCount() - start < kAddTurnMs)
     {
-        CString name;
-        if (AddTaskRow(path, name))
-            continue;
-        CString reason = path.Find(L'\\') < 0 ? CString() : CVideoManager::LastAddError();
-        if (reason.IsEmpty())
-            reason = kKeyMediaProbe;
-        AddErrorEntry(name.IsEmpty() ? path : name, LangMgr::GetText(reason), errors);
+        std::vector<CMediaProbeQueue::Result> results;
+        more = m_probes.Take(results, kRowsPerTake);
+        if (results.empty())
+            break;
+        if (!taken)
+        {
+            // Rows added now are idle: whether a checked task is under way holds for all of them.
+            busy = CanStopChecked();
+            // The list repaints once, after the turn.
+            m_list.SetRedraw(FALSE);
+            taken = true;
+        }
+        for (const CMediaProbeQueue::Result& result : results)
+            if (AddProbedResult(result, busy))
+                lastAdded = m_list.GetItemCount() - 1;
     }
+    if (more)
+        SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
+    if (!taken)
+        return;
+    if (lastAdded >= 0)
+        FocusAddedRow(lastAdded);
+    // The selection changed: the other panels hear of it once it rests.
+    SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(FALSE);
+    // The batches that are complete show their refused files, oldest first. The error list is
+    // modal: the batch leaves the list before, so that rows taken meanwhile find everything in order.
+    while (!m_batches.empty() && m_batches.front().waiting == 0)
+    {
+        std::list<AddBatch> done;
+        done.splice(done.begin(), m_batches, m_batches.begin());
+        ShowErrorList(done.front().errors);
+    }
+}
+
+bool CListWnd::AddProbedResult(const CMediaProbeQueue::Result& result, bool busy)
+{
+    auto batch =
+        std::find_if(m_batches.begin(), m_batches.end(), [&](const AddBatch& each) { return each.tag == result.tag; });
+    CString name;
+    const bool added = AddProbedRow(result.probed, name, busy);
+    if (batch == m_batches.end())
+        return added;
+    --batch->waiting;
+    if (added)
+        return true;
+    const CString& path = result.probed.path;
+    CString reason = path.Find(L'\\') < 0 ? CString() : CVideoManager::LastAddError();
+    if (reason.IsEmpty())
+        reason = kMediaProbeRefusal;
+    AddErrorEntry(name.IsEmpty() ? path : name, LangMgr::GetText(reason), batch->errors);
+    return false;
+}
+
+void CListWnd::CancelAdding()
+{
+    m_probes.Clear();
+    m_batches.clear();
+    if (m_hWnd)
+        KillTimer(kAddTimer);
+}
+
+void CListWnd::OnDestroy()
+{
+    // No probe outlives the panel: the worker threads end before its window goes.
+    m_probes.Shutdown();
+    m_batches.clear();
+    CDialog::OnDestroy();
 }
 
 void CListWnd::AddFiles()
@@ -433,11 +551,8 @@ void CListWnd::AddFiles()
     std::vector<CString> paths;
     if (!s_chooseFiles || !s_chooseFiles(paths))
         return;
-    CWaitCursor wait;
     m_list.SetItemState(-1, 0, LVIS_SELECTED);
-    CStringArray errors;
-    AddPaths(paths, errors);
-    ShowErrorList(errors);
+    AddPaths(paths);
 }
 
 void CListWnd::AddFolder()
@@ -445,22 +560,17 @@ void CListWnd::AddFolder()
     const CString folder = s_chooseFolder ? s_chooseFolder() : CString();
     if (folder.IsEmpty())
         return;
-    CWaitCursor wait;
     std::vector<CString> paths;
-    if (FindFilesRecursive(folder, paths) <= 0)
-        return;
-    SetRedraw(FALSE);
-    CStringArray errors;
-    AddPaths(paths, errors);
-    SetRedraw(TRUE);
-    Invalidate(FALSE);
-    m_list.Invalidate(FALSE);
-    ShowErrorList(errors);
+    {
+        CWaitCursor wait;
+        if (FindFilesRecursive(folder, paths) <= 0)
+            return;
+    }
+    AddPaths(paths);
 }
 
 void CListWnd::OnDropFiles(HDROP drop)
 {
-    CWaitCursor wait;
     std::vector<CString> paths;
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i)
@@ -470,9 +580,7 @@ void CListWnd::OnDropFiles(HDROP drop)
             paths.push_back(name);
     }
     ::DragFinish(drop);
-    CStringArray errors;
-    AddPaths(paths, errors);
-    ShowErrorList(errors);
+    AddPaths(paths);
 }
 
 bool CListWnd::ConfirmReconvert()
@@ -762,9 +870,15 @@ void CListWnd::OnTimer(UINT_PTR id)
             RunCompletionAction();
         return;
     }
+    if (id == kAddTimer)
+    {
+        TakeProbedFiles();
+        return;
+    }
     if (id == kSelectionTimer)
     {
-        if (::GetKeyState(VK_LBUTTON) < 0)
+        // Like a drag selection, a long add tells the other panels once, at its end.
+        if (::GetKeyState(VK_LBUTTON) < 0 || IsAdding())
             return;
         KillTimer(kSelectionTimer);
         m_selectionTimerSet = false;
@@ -778,7 +892,8 @@ void CListWnd::OnListItemChanged(NMHDR* header, LRESULT* result)
 {
     *result = 0;
     const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(header);
-    if (!(change->uChanged & LVIF_STATE))
+    // A row being added tells the main window itself, once it is complete.
+    if (m_insertingRow || !(change->uChanged & LVIF_STATE))
         return;
     if ((change->uOldState ^ change->uNewState) & LVIS_SELECTED)
     {

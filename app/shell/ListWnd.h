@@ -3,12 +3,14 @@
 // commands, polls the running tasks once a second and tells the frame about selection and checks.
 #pragma once
 
+#include "app/core/MediaProbeQueue.h"
 #include "app/core/PrivateMessages.h"
 #include "app/shell/ItemList.h"
 #include "app/shell/TaskRows.h"
 #include "resources/resource.h"
 #include "uilib/controls/HeaderCtrl.h"
 
+#include <list>
 #include <vector>
 
 class ConvertSetting;
@@ -21,6 +23,14 @@ class CListWnd : public CDialog, public TaskRows
     static constexpr UINT kListId = IDC_TASKLIST;
     static constexpr UINT_PTR kProgressTimer = 101;
     static constexpr UINT_PTR kSelectionTimer = 102;
+    // Takes the next probed files once input and painting had their turn.
+    static constexpr UINT_PTR kAddTimer = 103;
+    // From the probe queue: probed files wait to become rows.
+    static constexpr UINT kProbesReadyMessage = WM_APP + 0x121;
+    // How long one turn of the message loop adds rows, so that the window keeps answering, and
+    // how many probed files it takes from the queue at a time.
+    static constexpr DWORD kAddTurnMs = 100;
+    static constexpr size_t kRowsPerTake = 4;
     static constexpr UINT kProgressPeriodMs = 1000;
     static constexpr UINT kSelectionDelayMs = 300;
     // To the main window: a row's selection (wParam row, lParam 1 selected / 0 not) and check.
@@ -87,6 +97,14 @@ class CListWnd : public CDialog, public TaskRows
 
     // Adds one file as a task and a row; false (no row) when it cannot become a task.
     bool AddTaskRow(const CString& path, CString& displayName);
+    // True while added files are still being probed: their rows come as their probes end, in
+    // the order the files were given, and each batch's refused files in one error list at its end.
+    bool IsAdding() const
+    {
+        return !m_batches.empty();
+    }
+    // Forgets the files still being probed (the list is emptied).
+    void CancelAdding();
     void ApplyProfileToSelected(const ConvertSetting& profile);
     void SelectAll();
     void SortByColumn(int column, bool ascending);
@@ -136,6 +154,8 @@ class CListWnd : public CDialog, public TaskRows
     afx_msg void OnListItemChanged(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnReserved(WPARAM, LPARAM);
     afx_msg LRESULT OnReloadTexts(WPARAM, LPARAM);
+    afx_msg LRESULT OnProbesReady(WPARAM, LPARAM);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
   private:
@@ -152,8 +172,23 @@ class CListWnd : public CDialog, public TaskRows
     // the row shows. True while some task runs.
     bool RefreshChangedRows();
     void RunCompletionAction();
-    // Adds the paths as rows, collecting "name|reason" entries for those that fail.
-    void AddPaths(const std::vector<CString>& paths, CStringArray& errors);
+    // One call's files being added: how many wait, and the "name|reason" entries of those refused.
+    struct AddBatch
+    {
+        int tag = 0;
+        size_t waiting = 0;
+        CStringArray errors;
+    };
+    // Queues the paths to be probed and added as rows.
+    void AddPaths(const std::vector<CString>& paths);
+    // Makes rows of the files probed so far, for one turn, with one repaint.
+    void TakeProbedFiles();
+    // Adds a probed file as a row (true), or its entry to its batch's errors.
+    bool AddProbedResult(const CMediaProbeQueue::Result& result, bool busy);
+    // Adds a probed file as a task and a selected row; busy: it comes unchecked (CanStopChecked).
+    // The caller focuses the last row it added and starts the selection timer.
+    bool AddProbedRow(const ProbedFile& probed, CString& displayName, bool busy);
+    void FocusAddedRow(int row);
     void SetCell(int row, int column, const CString& text);
     void SetRowImage(int row, int image);
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
@@ -167,4 +202,9 @@ class CListWnd : public CDialog, public TaskRows
     DWORD m_selectionTimerSetAt = 0;
     int m_tipRow = -1;
     CString m_tipText;
+    CMediaProbeQueue m_probes;
+    std::list<AddBatch> m_batches;
+    int m_lastBatchTag = 0;
+    // While a new row gets its states: its notifications are not the user's doing.
+    bool m_insertingRow = false;
 };

@@ -688,6 +688,7 @@ void StartSelected(CMainFrame& frame, CListWnd& list)
 
 void EmptyList(CMainFrame&, CListWnd& list)
 {
+    list.CancelAdding();
     list.List().DeleteAllItems();
     CVideoManager::RemoveAll();
     list.UpdatePanels();
@@ -716,9 +717,10 @@ bool HasSelection(const CListWnd& list)
     return list.m_list.GetSelectedCount() > 0;
 }
 
+// Also while files are being added: emptying forgets them.
 bool HasRows(const CListWnd& list)
 {
-    return list.m_list.GetItemCount() > 0;
+    return list.m_list.GetItemCount() > 0 || list.IsAdding();
 }
 
 struct ListCommand

@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 using shelltest::ShellHarness;
 using shelltest::Wide;
@@ -198,6 +199,46 @@ bool SamePixels(const DibCanvas& a, const DibCanvas& b, const CRect& area)
     return true;
 }
 
+// The entries of an error list dialog: file name and reason.
+std::vector<std::pair<std::string, std::string>> ErrorEntries(HWND dialog)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    HWND control = ::GetDlgItem(dialog, IDC_ERRORLIST);
+    const int count = int(::SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row)
+    {
+        WCHAR name[MAX_PATH] = {}, reason[512] = {};
+        LVITEMW item = {};
+        item.pszText = name;
+        item.cchTextMax = MAX_PATH;
+        ::SendMessageW(control, LVM_GETITEMTEXTW, row, LPARAM(&item));
+        item.iSubItem = 1;
+        item.pszText = reason;
+        item.cchTextMax = 512;
+        ::SendMessageW(control, LVM_GETITEMTEXTW, row, LPARAM(&item));
+        entries.push_back({rwtest::Utf8(name), rwtest::Utf8(reason)});
+    }
+    return entries;
+}
+
+// What a task record holds once it is added, as one text to compare.
+std::string Describe(const ConvertTask& task)
+{
+    const TaskMediaInfo& media = task.m_mediaInfo;
+    std::ostringstream text;
+    text << rwtest::Utf8(task.m_displayName) << '|' << rwtest::Utf8(task.m_sourcePath) << '|'
+         << rwtest::Utf8(task.m_durationText) << '|' << task.m_state << '|' << task.m_jobId << '|'
+         << task.m_job.sourcePath << '|' << task.m_job.outputPath << '|' << task.m_job.argumentText << '|'
+         << rwtest::Utf8(task.m_setting.m_name) << '|' << task.EstimateOutputSize() << '|' << media.duration << '|'
+         << media.fileSize << '|' << rwtest::Utf8(media.container) << '|' << media.hasVideo << '|'
+         << rwtest::Utf8(media.videoCodec) << '|' << media.frameRate << '|' << media.width << 'x' << media.height
+         << '|' << rwtest::Utf8(media.pixelFormat) << '|' << media.videoBitRate << '|' << media.hasAudio << '|'
+         << rwtest::Utf8(media.audioCodec) << '|' << media.sampleRate << '|' << media.bitsPerSample << '|'
+         << media.channels << '|' << rwtest::Utf8(media.sampleFormat) << '|' << media.audioBitRate << '|'
+         << media.hasSubtitles << '|' << media.reserved << '|' << rwtest::Utf8(media.subtitleCodec);
+    return text.str();
+}
+
 // The program with the settings a scenario needs, and the task list panel.
 class TaskListScenario : public ::testing::Test
 {
@@ -240,10 +281,36 @@ class TaskListScenario : public ::testing::Test
         }
         return paths;
     }
+    // Drops the files and waits until each has become a row or an entry of the error list.
     void Drop(const std::vector<CString>& paths)
     {
         m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0);
+        EXPECT_TRUE(WaitForAdding());
         m_shell->Pump();
+    }
+    // Drops files of which some are refused: the entries of the error list that comes once every
+    // file is in, and its title.
+    std::vector<std::pair<std::string, std::string>> DropWithErrors(const std::vector<CString>& paths,
+                                                                    std::string* title = nullptr)
+    {
+        std::vector<std::pair<std::string, std::string>> entries;
+        rwtest::RunModalScript(
+            [&] {
+                m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0);
+                return INT_PTR(WaitForAdding());
+            },
+            {[&](HWND dialog) {
+                if (title)
+                    *title = WindowText(dialog);
+                entries = ErrorEntries(dialog);
+                ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }});
+        return entries;
+    }
+    // The files are probed on worker threads: waits until the last added file has its row.
+    bool WaitForAdding()
+    {
+        return PumpUntil(*m_shell, [&] { return !m_list->IsAdding(); });
     }
     void Command(UINT id)
     {
@@ -290,29 +357,8 @@ TEST_F(TaskListScenario, DroppedClipsConvertOneAtATime)
     shelltest::WriteFile(notes, "not a film\n");
     paths.push_back(WinPathOf(notes));
 
-    std::vector<std::pair<std::string, std::string>> entries;
     std::string title;
-    rwtest::RunModalScript(
-        [&] { return INT_PTR(m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0)); },
-        {[&](HWND dialog) {
-            title = WindowText(dialog);
-            HWND control = ::GetDlgItem(dialog, IDC_ERRORLIST);
-            const int count = int(::SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
-            for (int row = 0; row < count; ++row)
-            {
-                WCHAR name[MAX_PATH] = {}, reason[512] = {};
-                LVITEMW item = {};
-                item.pszText = name;
-                item.cchTextMax = MAX_PATH;
-                ::SendMessageW(control, LVM_GETITEMTEXTW, row, LPARAM(&item));
-                item.iSubItem = 1;
-                item.pszText = reason;
-                item.cchTextMax = 512;
-                ::SendMessageW(control, LVM_GETITEMTEXTW, row, LPARAM(&item));
-                entries.push_back({rwtest::Utf8(name), rwtest::Utf8(reason)});
-            }
-            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        }});
+    const std::vector<std::pair<std::string, std::string>> entries = DropWithErrors(paths, &title);
     m_shell->Pump();
     EXPECT_EQ(title, Text(L"err_title"));
     ASSERT_EQ(entries.size(), 1u);
@@ -379,6 +425,81 @@ TEST_F(TaskListScenario, DroppedClipsConvertOneAtATime)
     }
     // The first output keeps the three scripts of its source's name.
     EXPECT_NE(OutputOf(*TaskOf(m_list, 0)).find("\xE6\x98\xA0\xE7\x94\xBB"), std::string::npos);
+}
+
+// Many files dropped at once are probed on worker threads, yet become rows in the order they were
+// dropped (a file dropped twice twice), each task exactly as adding that file alone makes it; a
+// broken file among them gets the entry it always got, in one error list once the drop is in.
+TEST_F(TaskListScenario, ManyDroppedFilesKeepTheirOrderAndRecords)
+{
+    Start("Many", 1, 0);
+    const std::pair<const char*, const char*> kinds[] = {{rwtest::kClipMp4, ".mp4"},
+                                                         {rwtest::kClipAvi, ".avi"},
+                                                         {rwtest::kAudioMp3, ".mp3"},
+                                                         {rwtest::kClipMkv, ".mkv"}};
+    std::vector<std::pair<const char*, std::string>> files;
+    for (int i = 0; i < 60; ++i)
+        files.push_back({kinds[i % 4].first, "clip " + std::to_string(i) + kinds[i % 4].second});
+    files.insert(files.begin() + 23, {rwtest::kGarbageAvi, "broken.avi"});
+    std::vector<CString> dropped = Sources(files);
+    dropped.insert(dropped.begin() + 40, dropped[5]);
+    std::vector<CString> expected = dropped;
+    expected.erase(expected.begin() + 23);
+
+    const std::vector<std::pair<std::string, std::string>> entries = DropWithErrors(dropped);
+    m_shell->Pump();
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{{"broken.avi", Text(L"err_media_probe")}}));
+
+    ASSERT_EQ(m_list->m_list.GetItemCount(), int(expected.size()));
+    ASSERT_EQ(g_tasks.size(), expected.size());
+    // Every new row selected, the last one focused.
+    EXPECT_EQ(m_list->m_list.GetSelectedCount(), UINT(expected.size()));
+    EXPECT_EQ(m_list->m_list.GetNextItem(-1, LVNI_FOCUSED), int(expected.size()) - 1);
+    int lastId = 0;
+    for (int row = 0; row < int(expected.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Cell(m_list, row, CListWnd::kColumnPath), rwtest::Utf8(expected[size_t(row)]));
+        EXPECT_EQ(Cell(m_list, row, CListWnd::kColumnStatus), "-");
+        EXPECT_TRUE(m_list->m_list.GetCheck(row));
+        const ConvertTask* task = TaskOf(m_list, row);
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(g_tasks[size_t(row)], task);
+        EXPECT_GT(task->m_id, lastId);
+        lastId = task->m_id;
+        EXPECT_EQ(Cell(m_list, row, CListWnd::kColumnSize), rwtest::Utf8(FormatTaskSize(task->EstimateOutputSize())));
+        const int alone = CVideoManager::AddTask(task->m_displayName, expected[size_t(row)],
+                                                 m_shell->App()->m_currentProfile);
+        ConvertTask* reference = nullptr;
+        ASSERT_TRUE(CVideoManager::FindTask(alone, &reference));
+        EXPECT_EQ(Describe(*task), Describe(*reference));
+        CVideoManager::RemoveTask(alone);
+    }
+}
+
+// Emptying the list while dropped files are still being probed forgets them: none becomes a row
+// later, and the next drop adds just its own files. Closing the window while files are being
+// probed ends the probes with it.
+TEST_F(TaskListScenario, EmptyingOrClosingWhileAddingForgetsTheRest)
+{
+    Start("EmptyWhileAdding", 1, 0);
+    const std::vector<CString> many(200, Sources({{rwtest::kClipMp4, "many.mp4"}}).front());
+    m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(many)), 0);
+    EXPECT_TRUE(m_list->IsAdding());
+    Command(ID_EDIT_EMPTY);
+    EXPECT_FALSE(m_list->IsAdding());
+    const std::vector<CString> later = Sources({{rwtest::kClipAvi, "later.avi"}, {rwtest::kAudioMp3, "later.mp3"}});
+    Drop(later);
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    EXPECT_EQ(g_tasks.size(), 2u);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(Cell(m_list, row, CListWnd::kColumnPath), rwtest::Utf8(later[size_t(row)])) << row;
+
+    m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(many)), 0);
+    EXPECT_TRUE(m_list->IsAdding());
+    m_list = nullptr;
+    m_shell->Stop();
+    EXPECT_TRUE(g_tasks.empty());
 }
 
 // A source that opens but cannot be converted, and one gone before it ran, both end "iderror" and
@@ -926,6 +1047,7 @@ TEST_F(TaskListScenario, FileDialogFolderAndKeys)
 
     chosen = Sources({{rwtest::kClipMp4, "dialog one.mp4"}, {rwtest::kAudioMp3, "dialog two.mp3"}});
     Command(ID_FILE_ADDFILE);
+    ASSERT_TRUE(WaitForAdding());
     ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
     const std::string tree = m_shell->Path("tree");
     ::CreateDirectoryW(WinPathOf(tree), nullptr);
@@ -934,6 +1056,7 @@ TEST_F(TaskListScenario, FileDialogFolderAndKeys)
     ASSERT_TRUE(CopyMedia(rwtest::kClipMkv, tree + "/inner/deep.mkv"));
     folder = WinPathOf(tree);
     Command(ID_FILE_ADDDIR);
+    ASSERT_TRUE(WaitForAdding());
     CListWnd::s_chooseFiles = previousFiles;
     CListWnd::s_chooseFolder = previousFolder;
     ASSERT_EQ(m_list->m_list.GetItemCount(), 4);
@@ -949,6 +1072,7 @@ TEST_F(TaskListScenario, FileDialogFolderAndKeys)
     chosen = Sources({{rwtest::kClipMp4, "later.mp4"}});
     CListWnd::s_chooseFiles = Choosers::Files;
     Command(ID_FILE_ADDFILE);
+    ASSERT_TRUE(WaitForAdding());
     CListWnd::s_chooseFiles = previousFiles;
     ASSERT_EQ(m_list->m_list.GetItemCount(), 5);
     EXPECT_EQ(m_list->m_list.GetSelectedCount(), 1u);

@@ -35,6 +35,18 @@ bool ConversionsUnderWay()
     return running > 0;
 }
 
+// Pumps until every file added to the list has its row (they are probed on worker threads).
+void WaitForAdding(shelltest::ShellHarness& shell, const CListWnd& list)
+{
+    const DWORD start = ::GetTickCount();
+    while (list.IsAdding() && ::GetTickCount() - start < kHangLimitMs)
+    {
+        shell.Pump(1);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    shell.Pump();
+}
+
 // Writes the screen's pixels under the window (and what covers it) into a PNG file.
 bool Shoot(HWND window, const std::string& path)
 {
@@ -79,7 +91,7 @@ int Photograph(const std::string& folder)
         paths.push_back(path);
     }
     list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0);
-    shell.Pump();
+    WaitForAdding(shell, *list);
     frame->SendMessage(WM_COMMAND, ID_ACTION_START);
     const DWORD start = ::GetTickCount();
     while (!ConversionsUnderWay() && ::GetTickCount() - start < kHangLimitMs)
@@ -114,7 +126,7 @@ int Photograph(const std::string& folder)
     const CString broken = shelltest::Wide(rwtest::ToWin32Path(sources + "/Broken.avi"));
     ::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::Media(rwtest::kClipAvi))), broken, FALSE);
     list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(std::vector<CString>{broken})), 0);
-    shell.Pump();
+    WaitForAdding(shell, *list);
     ::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::Media(rwtest::kGarbageAvi))), broken, FALSE);
     const int last = list->m_list.GetItemCount() - 1;
     list->m_list.SetCheck(last, TRUE);
