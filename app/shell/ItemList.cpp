@@ -113,6 +113,29 @@ void CItemList::InvalidateCell(int row, int column)
         ::InvalidateRect(m_hWnd, &cell, FALSE);
 }
 
+void CItemList::SetRowCheck(int row, bool checked)
+{
+    if ((GetCheck(row) != FALSE) == checked)
+        return;
+    const UINT marks = LVIS_SELECTED | LVIS_FOCUSED;
+    const UINT marked = GetItemState(row, marks);
+    CRgn pending;
+    pending.CreateRectRgn(0, 0, 0, 0);
+    const bool anyPending = ::GetUpdateRgn(m_hWnd, pending, FALSE) > NULLREGION;
+    SetCheck(row, checked ? TRUE : FALSE);
+    CRect bounds, client;
+    if (GetItemState(row, marks) != marked || !GetItemRect(row, &bounds, LVIR_BOUNDS))
+        return;
+    // What the list invalidated for the row goes; what waited before and the check box stay.
+    GetClientRect(&client);
+    bounds.left = client.left;
+    bounds.right = client.right;
+    ::ValidateRect(m_hWnd, &bounds);
+    if (anyPending)
+        ::InvalidateRgn(m_hWnd, pending, FALSE);
+    InvalidateCell(row, 0);
+}
+
 void CItemList::SetCellText(int row, int column, const CString& text)
 {
     AppendData* record = RecordOf(row);

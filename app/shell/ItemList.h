@@ -62,6 +62,9 @@ class CItemList : public CWVListCtrl
     // The row's image (of the small image list); only a change repaints, and only the first cell.
     void SetRowImage(int row, int image);
     int RowImage(int row) const;
+    // Sets the row's check box. The list would repaint the whole row: when nothing else of the row
+    // changes with it (its selection and focus), only the check box's cell is repainted.
+    void SetRowCheck(int row, bool checked);
     // Repaints one cell only: the column's span of the row.
     void InvalidateCell(int row, int column);
     bool CellRect(int row, int column, CRect& cell) const;
