@@ -343,7 +343,7 @@ void CItemList::DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result)
 void CItemList::KeepSelectionShown(NMLVCUSTOMDRAW* draw) const
 {
     const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-    if (::GetFocus() == m_hWnd || !(GetStyle() & LVS_SHOWSELALWAYS) || !IsWindowEnabled() ||
+    if (m_focusedWhilePainting || !(GetStyle() & LVS_SHOWSELALWAYS) || !IsWindowEnabled() ||
         !(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
         return;
     // The list would give the row the face colour, which the skins make the colour of every row:
@@ -354,7 +354,10 @@ void CItemList::KeepSelectionShown(NMLVCUSTOMDRAW* draw) const
 
 void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
 {
-    DrawProgressCell(reinterpret_cast<NMLVCUSTOMDRAW*>(header), result);
+    NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
+        m_focusedWhilePainting = ::GetFocus() == m_hWnd;
+    DrawProgressCell(draw, result);
 }
 
 void CItemList::OnDestroy()

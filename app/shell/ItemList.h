@@ -105,4 +105,7 @@ class CItemList : public CWVListCtrl
     void FreeRecord(AppendData* record);
 
     std::unordered_set<AppendData*> m_records;
+    // Whether the list had the focus when its paint began: asking the system costs a trip to the
+    // server, which each cell would pay.
+    bool m_focusedWhilePainting = false;
 };
