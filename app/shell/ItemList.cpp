@@ -2,6 +2,8 @@
 
 #include "uilib/foundation/ColorBlend.h"
 
+#include <algorithm>
+
 namespace
 {
 const UINT kProgressTextFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
@@ -106,6 +108,22 @@ bool CItemList::CellRect(int row, int column, CRect& cell) const
     return true;
 }
 
+bool CItemList::ImagesRect(int row, CRect& images) const
+{
+    CRect icon;
+    if (!CellRect(row, 0, images) || !GetItemRect(row, &icon, LVIR_ICON))
+        return false;
+    images.right = std::min(images.right, icon.right);
+    return true;
+}
+
+void CItemList::InvalidateImages(int row)
+{
+    CRect images;
+    if (ImagesRect(row, images))
+        ::InvalidateRect(m_hWnd, &images, FALSE);
+}
+
 void CItemList::InvalidateCell(int row, int column)
 {
     CRect cell;
@@ -126,14 +144,14 @@ void CItemList::SetRowCheck(int row, bool checked)
     CRect bounds, client;
     if (GetItemState(row, marks) != marked || !GetItemRect(row, &bounds, LVIR_BOUNDS))
         return;
-    // What the list invalidated for the row goes; what waited before and the check box stay.
+    // What the list invalidated for the row goes; what waited before and the images stay.
     GetClientRect(&client);
     bounds.left = client.left;
     bounds.right = client.right;
     ::ValidateRect(m_hWnd, &bounds);
     if (anyPending)
         ::InvalidateRgn(m_hWnd, pending, FALSE);
-    InvalidateCell(row, 0);
+    InvalidateImages(row);
 }
 
 void CItemList::SetCellText(int row, int column, const CString& text)
@@ -174,7 +192,7 @@ void CItemList::SetRowImage(int row, int image)
     if (!record || record->image == image)
         return;
     record->image = image;
-    InvalidateCell(row, 0);
+    InvalidateImages(row);
 }
 
 int CItemList::RowImage(int row) const

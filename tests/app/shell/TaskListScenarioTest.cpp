@@ -974,7 +974,7 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     EXPECT_TRUE(shown == expected(before) || shown == expected(after)) << shown;
 
     // The tick that sees the task done unchecks its row: of a row that is not selected, that
-    // repaints the check box's cell with the status and time left, not the whole row.
+    // repaints its check box and image with the status and time left, not the whole row.
     ::UpdateWindow(list);
     m_list->m_list.SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ::ValidateRect(list, nullptr);
@@ -983,8 +983,10 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     EXPECT_FALSE(m_list->m_list.GetCheck(0));
     EXPECT_EQ(m_list->m_list.GetItemState(0, LVIS_SELECTED), 0u);
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnStatus), Text(L"complete"));
-    CRect checkBox, status;
-    ASSERT_TRUE(m_list->m_list.CellRect(0, 0, checkBox));
+    CRect checkBox, icon, status;
+    ASSERT_TRUE(m_list->m_list.GetItemRect(0, &checkBox, LVIR_BOUNDS));
+    ASSERT_TRUE(m_list->m_list.GetItemRect(0, &icon, LVIR_ICON));
+    checkBox.right = icon.right;
     ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnStatus, LVIR_BOUNDS, status));
     EXPECT_TRUE(PendingIsExactly(list, {checkBox, status, timeLeft}));
 
