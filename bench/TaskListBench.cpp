@@ -277,13 +277,20 @@ int main(int argc, char** argv)
 
             // A tick's UI time is its handling and the repaint of what it invalidated; the first
             // running row is scrolled to the top, so that the running rows are in view.
+            // Half of them with every row selected, half with none (the checks kept).
             for (int tick = 0; tick < kTicks; ++tick)
             {
+                if (tick == kTicks / 2)
+                {
+                    list->m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+                    printf("(every row deselected, the checks kept)\n");
+                }
                 ::Sleep(CListWnd::kProgressPeriodMs);
                 Pump(app);
                 ScrollToFirstRunning(list);
                 list->m_list.UpdateWindow();
                 const std::vector<int> states = TaskStates();
+                const int selected = SelectedRows(list);
                 // The engine's part first (polling the jobs, and starting the next ones when some
                 // ended), so that the list's part of the tick is seen on its own.
                 start = BenchNow();
@@ -295,11 +302,12 @@ int main(int argc, char** argv)
                 const UpdateArea pending = PendingUpdate(list->m_list.m_hWnd);
                 list->m_list.UpdateWindow();
                 const double took = BenchNow() - start;
-                // A tick where tasks end and start also repaints those rows (state, image, check).
+                // A tick where tasks end and start also repaints their cells (state, image, check); a
+                // selected row that ends loses its check and with it its selection, and repaints whole.
                 printf("progress tick %d, %d running:        %.1f ms (handling %.1f ms; engine polls before %.1f "
-                       "ms), %d rectangles, %.2f %% of the list; %d tasks changed state\n",
+                       "ms), %d rectangles, %.2f %% of the list; %d tasks changed state, %d rows deselected\n",
                        tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * handled, 1000 * polled,
-                       pending.rects, pending.percent, Changes(states, TaskStates()));
+                       pending.rects, pending.percent, Changes(states, TaskStates()), selected - SelectedRows(list));
                 Pump(app);
             }
 

@@ -2,6 +2,8 @@
 
 #include "uilib/foundation/ColorBlend.h"
 
+#include <algorithm>
+
 namespace
 {
 const UINT kProgressTextFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
@@ -106,11 +108,50 @@ bool CItemList::CellRect(int row, int column, CRect& cell) const
     return true;
 }
 
+bool CItemList::ImagesRect(int row, CRect& images) const
+{
+    CRect icon;
+    if (!CellRect(row, 0, images) || !GetItemRect(row, &icon, LVIR_ICON))
+        return false;
+    images.right = std::min(images.right, icon.right);
+    return true;
+}
+
+void CItemList::InvalidateImages(int row)
+{
+    CRect images;
+    if (ImagesRect(row, images))
+        ::InvalidateRect(m_hWnd, &images, FALSE);
+}
+
 void CItemList::InvalidateCell(int row, int column)
 {
     CRect cell;
     if (CellRect(row, column, cell))
         ::InvalidateRect(m_hWnd, &cell, FALSE);
+}
+
+void CItemList::SetRowCheck(int row, bool checked)
+{
+    if ((GetCheck(row) != FALSE) == checked)
+        return;
+    const UINT marks = LVIS_SELECTED | LVIS_FOCUSED;
+    const UINT marked = GetItemState(row, marks);
+    CRgn pending;
+    pending.CreateRectRgn(0, 0, 0, 0);
+    const bool anyPending = ::GetUpdateRgn(m_hWnd, pending, FALSE) > NULLREGION;
+    SetCheck(row, checked ? TRUE : FALSE);
+    CRect bounds, client;
+    if (GetItemState(row, marks) != marked || !GetItemRect(row, &bounds, LVIR_BOUNDS))
+        return;
+    // What the list invalidated for the row goes; what waited before and the images stay.
+    GetClientRect(&client);
+    bounds.left = client.left;
+    bounds.right = client.right;
+    ::ValidateRect(m_hWnd, &bounds);
+    if (anyPending)
+        ::InvalidateRgn(m_hWnd, pending, FALSE);
+    InvalidateImages(row);
 }
 
 void CItemList::SetCellText(int row, int column, const CString& text)
@@ -151,7 +192,7 @@ void CItemList::SetRowImage(int row, int image)
     if (!record || record->image == image)
         return;
     record->image = image;
-    InvalidateCell(row, 0);
+    InvalidateImages(row);
 }
 
 int CItemList::RowImage(int row) const
@@ -320,7 +361,7 @@ void CItemList::DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result)
 void CItemList::KeepSelectionShown(NMLVCUSTOMDRAW* draw) const
 {
     const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-    if (::GetFocus() == m_hWnd || !(GetStyle() & LVS_SHOWSELALWAYS) || !IsWindowEnabled() ||
+    if (m_focusedWhilePainting || !(GetStyle() & LVS_SHOWSELALWAYS) || !IsWindowEnabled() ||
         !(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
         return;
     // The list would give the row the face colour, which the skins make the colour of every row:
@@ -331,7 +372,10 @@ void CItemList::KeepSelectionShown(NMLVCUSTOMDRAW* draw) const
 
 void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
 {
-    DrawProgressCell(reinterpret_cast<NMLVCUSTOMDRAW*>(header), result);
+    NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
+        m_focusedWhilePainting = ::GetFocus() == m_hWnd;
+    DrawProgressCell(draw, result);
 }
 
 void CItemList::OnDestroy()

@@ -59,12 +59,18 @@ class CItemList : public CWVListCtrl
     // The text of a cell, kept in the row's record; only a changed text repaints, and only its cell.
     void SetCellText(int row, int column, const CString& text);
     CString CellText(int row, int column) const;
-    // The row's image (of the small image list); only a change repaints, and only the first cell.
+    // The row's image (of the small image list); only a change repaints, and only the images.
     void SetRowImage(int row, int image);
     int RowImage(int row) const;
+    // Sets the row's check box. The list would repaint the whole row: when nothing else of the row
+    // changes with it (its selection and focus), only the check box and image are repainted.
+    void SetRowCheck(int row, bool checked);
     // Repaints one cell only: the column's span of the row.
     void InvalidateCell(int row, int column);
     bool CellRect(int row, int column, CRect& cell) const;
+    // The part of the first cell that shows the row's check box and image: from the cell's left
+    // edge to the image's right one.
+    bool ImagesRect(int row, CRect& images) const;
     void InitProgressData(int row);
     void ShowProgress(int row, int shown);
     void SetProgress(int row, float percent);
@@ -96,10 +102,15 @@ class CItemList : public CWVListCtrl
     // A selected row stays marked while the focus is in another panel (the user edits its
     // parameters there).
     void KeepSelectionShown(NMLVCUSTOMDRAW* draw) const;
+    // Repaints the row's check box and image only.
+    void InvalidateImages(int row);
     // Repaints the row's progress cell only.
     void InvalidateProgressCell(int row, const AppendData& record);
     // Frees a record that no row holds any more.
     void FreeRecord(AppendData* record);
 
     std::unordered_set<AppendData*> m_records;
+    // Whether the list had the focus when its paint began: asking the system costs a trip to the
+    // server, which each cell would pay.
+    bool m_focusedWhilePainting = false;
 };

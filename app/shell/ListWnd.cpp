@@ -800,8 +800,8 @@ int CListWnd::RefreshRow(int row)
         SetCell(row, kColumnStatus, LangMgr::GetText(look->statusKey));
     if (look->hideBar)
         m_list.ShowProgress(row, 0);
-    if (look->uncheck && m_list.GetCheck(row))
-        m_list.SetCheck(row, FALSE);
+    if (look->uncheck)
+        m_list.SetRowCheck(row, false);
     return 0;
 }
 

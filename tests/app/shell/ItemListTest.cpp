@@ -124,7 +124,11 @@ TEST_F(ItemListTest, CellsComeFromTheRecordsAndRepaintAlone)
     CRect cell, first;
     ASSERT_TRUE(m_list.GetSubItemRect(1, kColumn, LVIR_BOUNDS, cell));
     ASSERT_TRUE(m_list.GetItemRect(1, &first, LVIR_BOUNDS));
-    first.right = first.left + m_list.GetColumnWidth(0);
+    CRect icon;
+    ASSERT_TRUE(m_list.GetItemRect(1, &icon, LVIR_ICON));
+    ASSERT_GT(icon.right, first.left);
+    // The check box and the image, not the name beside them.
+    first.right = icon.right;
 
     EXPECT_EQ(cell, Repainted([&] { m_list.SetCellText(1, kColumn, L"88:88:88"); }));
     EXPECT_TRUE(Repainted([&] { m_list.SetCellText(1, kColumn, L"88:88:88"); }).IsRectEmpty());

@@ -942,7 +942,7 @@ TEST_F(TaskListScenario, LanguageSwitchRetranslatesTitlesAndStates)
 
 // A progress tick repaints only the cells that changed: a running row whose progress stands still
 // (its job is held) repaints its time left alone, not its row nor the rows around it, and shows
-// the new time.
+// the new time; when its task is done, the row's check box, status and time left.
 TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
 {
     Start("Tick", 1, 0);
@@ -972,6 +972,23 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     };
     EXPECT_NE(shown, first);
     EXPECT_TRUE(shown == expected(before) || shown == expected(after)) << shown;
+
+    // The tick that sees the task done unchecks its row: of a row that is not selected, that
+    // repaints its check box and image with the status and time left, not the whole row.
+    ::UpdateWindow(list);
+    m_list->m_list.SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ::ValidateRect(list, nullptr);
+    task->m_state = kTaskDone;
+    m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+    EXPECT_FALSE(m_list->m_list.GetCheck(0));
+    EXPECT_EQ(m_list->m_list.GetItemState(0, LVIS_SELECTED), 0u);
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnStatus), Text(L"complete"));
+    CRect checkBox, icon, status;
+    ASSERT_TRUE(m_list->m_list.GetItemRect(0, &checkBox, LVIR_BOUNDS));
+    ASSERT_TRUE(m_list->m_list.GetItemRect(0, &icon, LVIR_ICON));
+    checkBox.right = icon.right;
+    ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnStatus, LVIR_BOUNDS, status));
+    EXPECT_TRUE(PendingIsExactly(list, {checkBox, status, timeLeft}));
 
     task->m_state = kTaskPaused;
     Command(ID_ACTION_STOP);
