@@ -560,14 +560,23 @@ TEST_F(TaskListScenario, FailedTasksShowErrorAndBlockClosing)
     // front of the framework (there, every message to the list would cost a trip to the server).
     EXPECT_EQ(::GetWindowLongPtrW(m_list->m_list.m_hWnd, GWLP_WNDPROC), LONG_PTR(AfxGetAfxWndProc()));
     // The pointer resting on a failed row brings its tip up.
-    ::SetForegroundWindow(m_shell->Frame()->m_hWnd);
     CRect failed;
     ASSERT_TRUE(m_list->m_list.GetItemRect(2, &failed, LVIR_BOUNDS));
     CPoint rest = failed.CenterPoint();
     m_list->m_list.ClientToScreen(&rest);
-    ASSERT_TRUE(::SetCursorPos(rest.x, rest.y));
-    ::PostMessageW(m_list->m_list.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(failed.CenterPoint().x, failed.CenterPoint().y));
-    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return ::IsWindowVisible(m_list->m_rowTip.m_hWnd) != FALSE; }));
+    // A loaded machine can lose the activation or the pointer's move: both are given again now and
+    // then while the tip is awaited, never so often that the tip's own delay cannot run out.
+    DWORD placed = 0;
+    auto rest_on_row = [&] {
+        if (placed && ::GetTickCount() - placed < 1500)
+            return;
+        ::SetForegroundWindow(m_shell->Frame()->m_hWnd);
+        ::SetCursorPos(rest.x, rest.y);
+        ::PostMessageW(m_list->m_list.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(failed.CenterPoint().x, failed.CenterPoint().y));
+        placed = ::GetTickCount();
+    };
+    rest_on_row();
+    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return ::IsWindowVisible(m_list->m_rowTip.m_hWnd) != FALSE; }, rest_on_row));
     // No completion action: the window stays.
     m_shell->Pump();
     ASSERT_NE(m_shell->Frame(), nullptr);
