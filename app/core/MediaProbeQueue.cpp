@@ -100,7 +100,8 @@ void CMediaProbeQueue::Add(const std::vector<CString>& paths, int tag)
     for (; m_nextNumber < m_firstNumber + m_items.size(); ++m_nextNumber)
     {
         Item& item = m_items[m_nextNumber - m_firstNumber];
-        CVideoManager::ProbeFile(CString(item.probed.path), item.probed);
+        const CString path = item.probed.path;
+        ProbeGuarded(path, item.probed);
         item.done = true;
     }
     NotifyLocked();

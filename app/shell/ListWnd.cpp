@@ -388,7 +388,7 @@ bool CListWnd::AddTaskRow(const CString& path, CString& displayName)
     if (!AddProbedRow(probed, displayName, CanStopChecked()))
         return false;
     FocusAddedRow(m_list.GetItemCount() - 1);
-    SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
+    RestartSelectionTimer();
     return true;
 }
 
@@ -498,7 +498,7 @@ void CListWnd::TakeProbedFiles()
     if (lastAdded >= 0)
         FocusAddedRow(lastAdded);
     // The selection changed: the other panels hear of it once it rests.
-    SetTimer(kSelectionTimer, kSelectionDelayMs, nullptr);
+    RestartSelectionTimer();
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(FALSE);
     // The batches that are complete show their refused files, oldest first. The error list is
