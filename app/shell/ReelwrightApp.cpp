@@ -2,6 +2,7 @@
 
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
+#include "app/core/ProfileLoader.h"
 #include "app/core/Profiles.h"
 #include "app/core/VideoManager.h"
 #include "app/core/DownloadThread.h"
@@ -158,6 +159,9 @@ BOOL CReelwrightApp::InitInstance()
 
 bool CReelwrightApp::do_some_init()
 {
+    // The profiles load beside the settings, the skin and the languages, which they do not need.
+    CProfileLoader profiles;
+    profiles.Begin(m_categories, m_programDir + L"profiles");
     m_update.m_programDir = m_programDir;
     SetDefaultSettings(m_settings, m_programDir);
     ApplySettings(m_settings, m_update);
@@ -187,7 +191,7 @@ bool CReelwrightApp::do_some_init()
     else if (m_update.ApplyPendingUpdate())
         return false;
 
-    LoadProfiles(m_categories, m_programDir + L"profiles");
+    profiles.Wait();
     if (!FindProfileByName(m_categories, m_settings.param_sel, m_currentProfile) &&
         !GetProfileAt(0, 0, m_categories, m_currentProfile))
     {

@@ -1,6 +1,7 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "app/core/ProfileLoader.h"
 #include "app/core/Profiles.h"
 #include "app/core/TextNumbers.h"
 #include "app/core/XmlDocument.h"
@@ -253,4 +254,32 @@ TEST_F(ProfilesTest, ShipsAFullProfileSet)
     const CString dpgArgs = dpg.BuildArguments();
     for (const WCHAR* part : {L"-r ", L"-ar 32000", L"-s 256x192", L"mpeg1video", L"mp2"})
         EXPECT_GE(dpgArgs.Find(part), 0) << dpgArgs << " lacks " << CString(part);
+}
+
+TEST_F(ProfilesTest, LoadsOnAWorkerThreadWhatALoadHereLoads)
+{
+    const CString shipped = WinPath(rwtest::ProgramDir() + "/profiles");
+    CategoryArray here;
+    LoadProfiles(here, shipped);
+    ASSERT_GE(here.GetSize(), 7);
+    CategoryArray waited, leftToTheEnd;
+    {
+        CProfileLoader loader;
+        loader.Begin(waited, shipped);
+        loader.Wait();
+        ASSERT_EQ(here.GetSize(), waited.GetSize());
+        CProfileLoader unwaited;
+        unwaited.Begin(leftToTheEnd, shipped);
+    }
+    for (const CategoryArray* loaded : {&waited, &leftToTheEnd})
+    {
+        ASSERT_EQ(here.GetSize(), loaded->GetSize());
+        for (INT_PTR c = 0; c < here.GetSize(); ++c)
+        {
+            EXPECT_EQ(here[c].m_name, (*loaded)[c].m_name);
+            ASSERT_EQ(here[c].m_profiles.GetSize(), (*loaded)[c].m_profiles.GetSize());
+            for (INT_PTR p = 0; p < here[c].m_profiles.GetSize(); ++p)
+                EXPECT_EQ(here[c].m_profiles[p].BuildArguments(), (*loaded)[c].m_profiles[p].BuildArguments());
+        }
+    }
 }
