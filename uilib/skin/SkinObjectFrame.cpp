@@ -97,10 +97,12 @@ BOOL CWVPSkinObjectFrame::IsFrameOption() const
     return m_pManager && (m_pManager->GetApplyOptions() & CWVPSkinManager::kApplyScrollBars);
 }
 
-BOOL CWVPSkinObjectFrame::IsFrameLeftToSystem() const
+BOOL CWVPSkinObjectFrame::IsFrameLeftToSystem(BOOL bReread)
 {
     // The common controls' flat scroll bars keep their own painting and sizing.
-    return ::GetPropW(m_hWnd, L"flatsb_info") != nullptr;
+    if (bReread || m_nFrameLeftToSystem < 0)
+        m_nFrameLeftToSystem = ::GetPropW(m_hWnd, L"flatsb_info") != nullptr;
+    return m_nFrameLeftToSystem;
 }
 
 BOOL CWVPSkinObjectFrame::OnHookMessage(UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult)
@@ -147,6 +149,9 @@ BOOL CWVPSkinObjectFrame::IsPassThroughMessage(UINT nMessage)
             return TRUE;
         break;
     case WM_NCCALCSIZE:
+        if (m_nSuppress > 0 || !IsFrameOption() || IsFrameLeftToSystem(TRUE))
+            return TRUE;
+        break;
     case WM_NCHITTEST:
     case WM_NCPAINT:
     case WM_NCACTIVATE:

@@ -216,8 +216,10 @@ class CWVPSkinObjectFrame : public CWVPSkinObject
     RECT GetSizeGripRect() const;
 
     // Whether the skin leaves the non-client area to the system: windows with scroll bars keep the
-    // system's bars until the skin draws its own.
-    BOOL IsFrameLeftToSystem() const;
+    // system's bars until the skin draws its own. Read from the window at each frame calculation
+    // (flat scroll bars come and go with one) and remembered between them: the property is a
+    // round trip to the window server, and the non-client messages it decides come by the hundred.
+    BOOL IsFrameLeftToSystem(BOOL bReread = FALSE);
     BOOL IsFrameOption() const;
     void AdjustFrame();
     // TRUE when a caption button or a scroll-bar part is hot, or a scroll bar is being dragged.
@@ -247,6 +249,7 @@ class CWVPSkinObjectFrame : public CWVPSkinObject
     afx_msg LRESULT OnNcRButtonUpMessage(WPARAM wParam, LPARAM lParam);
 
     int m_nSuppress = 0;
+    int m_nFrameLeftToSystem = -1; // -1 until read
     int m_nWindowKind = kWindowOrdinary;
     std::vector<std::unique_ptr<CCaptionButton>> m_arrButtons;
     RECT m_rcBorders = {};

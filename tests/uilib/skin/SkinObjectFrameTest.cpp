@@ -514,3 +514,25 @@ TEST_F(SkinObjectFrameTest, APropertyPagePaintsTheSkinsTabBody)
 }
 
 } // namespace
+
+TEST_F(SkinObjectFrameTest, FlatScrollBarsLeaveTheFrameToTheSystemFromTheFrameChangeOnUntilTheyGo)
+{
+    RECT windowRect;
+    GetWindowRect(window, &windowRect);
+    const int width = windowRect.right - windowRect.left, height = windowRect.bottom - windowRect.top;
+    auto captionPixel = [&]() {
+        DibCanvas printed(width, height, RGB(1, 2, 3));
+        SendMessageW(window, WM_PRINT, WPARAM(printed.dc()), PRF_NONCLIENT);
+        return printed.At(width / 2, 1);
+    };
+    const COLORREF skinned = captionPixel();
+    const UINT frameChanged = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
+
+    SetPropW(window, L"flatsb_info", HANDLE(1));
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, frameChanged);
+    EXPECT_NE(skinned, captionPixel());
+
+    RemovePropW(window, L"flatsb_info");
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, frameChanged);
+    EXPECT_EQ(skinned, captionPixel());
+}
