@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-CWVPBufferDC::CWVPBufferDC(HDC target, const CRect& rect)
-    : m_hDestDC(target), m_rect(rect), m_hBitmap(nullptr), m_hOldBitmap(nullptr)
+CWVPBufferDC::CWVPBufferDC(HDC target, const CRect& rect) : m_hDestDC(target), m_rect(rect)
 {
     Create(rect.right, rect.bottom);
 }
 
-CWVPBufferDC::CWVPBufferDC(CPaintDC& paintDC)
-    : m_hDestDC(paintDC.m_hDC), m_rect(paintDC.m_ps.rcPaint), m_hBitmap(nullptr), m_hOldBitmap(nullptr)
+CWVPBufferDC::CWVPBufferDC(CPaintDC& paintDC) : m_hDestDC(paintDC.m_hDC), m_rect(paintDC.m_ps.rcPaint)
 {
     Create(std::max((int)m_rect.right, 1), std::max((int)m_rect.bottom, 1));
     if (m_hDC)
@@ -18,25 +16,19 @@ CWVPBufferDC::CWVPBufferDC(CPaintDC& paintDC)
 
 void CWVPBufferDC::Create(int width, int height)
 {
-    if (!Attach(::CreateCompatibleDC(m_hDestDC)))
-        return;
-    m_hBitmap = ::CreateCompatibleBitmap(m_hDestDC, width, height);
-    if (m_hBitmap)
-        m_hOldBitmap = ::SelectObject(m_hDC, m_hBitmap);
+    m_pScratch.reset(new CWVPScratchDC(m_hDestDC, width, height));
+    if (m_pScratch->GetDC())
+        Attach(m_pScratch->GetDC());
 }
 
 CWVPBufferDC::~CWVPBufferDC()
 {
     if (!m_hDC)
         return;
-    if (m_hDestDC && m_hBitmap)
+    if (m_hDestDC)
         ::BitBlt(m_hDestDC, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), m_hDC, m_rect.left, m_rect.top,
                  SRCCOPY);
-    if (m_hOldBitmap)
-        ::SelectObject(m_hDC, m_hOldBitmap);
-    if (m_hBitmap)
-        ::DeleteObject(m_hBitmap);
-    DeleteDC();
+    Detach();
 }
 
 void CWVPBufferDC::Discard()
@@ -45,13 +37,12 @@ void CWVPBufferDC::Discard()
 }
 
 CWVPBufferDCEx::CWVPBufferDCEx(HDC target, const CRect& rect)
-    : m_hDestDC(target), m_rect(rect), m_hBitmap(nullptr), m_hOldBitmap(nullptr)
+    : m_hDestDC(target), m_rect(rect),
+      m_pScratch(new CWVPScratchDC(target, std::max(rect.Width(), 1), std::max(rect.Height(), 1)))
 {
-    if (!Attach(::CreateCompatibleDC(target)))
+    if (!m_pScratch->GetDC())
         return;
-    m_hBitmap = ::CreateCompatibleBitmap(target, std::max(rect.Width(), 1), std::max(rect.Height(), 1));
-    if (m_hBitmap)
-        m_hOldBitmap = ::SelectObject(m_hDC, m_hBitmap);
+    Attach(m_pScratch->GetDC());
     ::SetViewportOrgEx(m_hDC, -rect.left, -rect.top, nullptr);
 }
 
@@ -60,11 +51,7 @@ CWVPBufferDCEx::~CWVPBufferDCEx()
     if (!m_hDC)
         return;
     ::SetViewportOrgEx(m_hDC, 0, 0, nullptr);
-    if (m_hDestDC && m_hBitmap)
+    if (m_hDestDC)
         ::BitBlt(m_hDestDC, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), m_hDC, 0, 0, SRCCOPY);
-    if (m_hOldBitmap)
-        ::SelectObject(m_hDC, m_hOldBitmap);
-    if (m_hBitmap)
-        ::DeleteObject(m_hBitmap);
-    DeleteDC();
+    Detach();
 }

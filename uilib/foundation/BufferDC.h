@@ -1,12 +1,15 @@
 // Double-buffer device contexts: everything drawn into the guard lands in a memory bitmap that is
 // copied to the target in one BitBlt when the guard ends. CWVPBufferDC keeps target coordinates
 // through a bitmap as large as the rectangle's right and bottom; CWVPBufferDCEx through a bitmap of
-// the rectangle's own size and a shifted viewport.
+// the rectangle's own size and a shifted viewport. The bitmaps are lent (CWVPScratchDC).
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/mfc/DC.h"
+#include "uilib/foundation/ScratchDC.h"
 #include "platform/mfc/PaintDC.h"
 #include "platform/mfc/Rect.h"
 
@@ -31,8 +34,7 @@ class CWVPBufferDC : public CDC
 
     HDC m_hDestDC;
     CRect m_rect;
-    HBITMAP m_hBitmap;
-    HGDIOBJ m_hOldBitmap;
+    std::unique_ptr<CWVPScratchDC> m_pScratch;
 };
 
 class CWVPBufferDCEx : public CDC
@@ -46,6 +48,5 @@ class CWVPBufferDCEx : public CDC
   private:
     HDC m_hDestDC;
     CRect m_rect;
-    HBITMAP m_hBitmap;
-    HGDIOBJ m_hOldBitmap;
+    std::unique_ptr<CWVPScratchDC> m_pScratch;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Guards of the skin's painting, each undoing its work when it ends: a device context's saved
 // state (its clipping), a window's own font (WM_GETFONT) selected into a device context, a window
-// DC, a memory DC holding a bitmap, and a 32-bit bitmap with its pixels at hand.
+// DC, and a 32-bit bitmap with its pixels at hand.
 #include <windows.h>
 
 class CWVPSkinSavedDC
@@ -65,34 +65,6 @@ class CWVPSkinWindowDC
   private:
     HWND m_hWnd;
     HDC m_hDC;
-};
-
-// A memory DC holding a bitmap for the scope's life.
-class CWVPSkinSelectedBitmapDC
-{
-  public:
-    CWVPSkinSelectedBitmapDC(HDC hReference, HBITMAP hBitmap)
-        : m_hDC(::CreateCompatibleDC(hReference)), m_hOld(m_hDC ? ::SelectObject(m_hDC, hBitmap) : nullptr)
-    {
-    }
-    ~CWVPSkinSelectedBitmapDC()
-    {
-        if (m_hDC)
-        {
-            ::SelectObject(m_hDC, m_hOld);
-            ::DeleteDC(m_hDC);
-        }
-    }
-    CWVPSkinSelectedBitmapDC(const CWVPSkinSelectedBitmapDC&) = delete;
-    CWVPSkinSelectedBitmapDC& operator=(const CWVPSkinSelectedBitmapDC&) = delete;
-    operator HDC() const
-    {
-        return m_hDC;
-    }
-
-  private:
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
 };
 
 // A 32-bit top-down bitmap with its pixels at hand.

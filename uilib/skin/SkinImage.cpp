@@ -2,6 +2,7 @@
 
 #include "uilib/foundation/DibReader.h"
 #include "uilib/foundation/NineSlice.h"
+#include "uilib/foundation/ScratchDC.h"
 #include "uilib/skin/SkinDCGuards.h"
 #include "uilib/skin/SkinDrawHelpers.h"
 #include "uilib/skin/SkinManager.h"
@@ -43,8 +44,30 @@ CWVPSkinImage::~CWVPSkinImage()
     Reset();
 }
 
+HDC CWVPSkinImage::GetSourceDC()
+{
+    if (!m_hSourceDC && m_hBitmap)
+    {
+        m_hSourceDC = ::CreateCompatibleDC(nullptr);
+        if (m_hSourceDC)
+            m_hSourceDCBitmap = ::SelectObject(m_hSourceDC, m_hBitmap);
+    }
+    return m_hSourceDC;
+}
+
+void CWVPSkinImage::ReleaseSourceDC()
+{
+    if (!m_hSourceDC)
+        return;
+    ::SelectObject(m_hSourceDC, m_hSourceDCBitmap);
+    ::DeleteDC(m_hSourceDC);
+    m_hSourceDC = nullptr;
+    m_hSourceDCBitmap = nullptr;
+}
+
 void CWVPSkinImage::Reset()
 {
+    ReleaseSourceDC();
     if (m_hBitmap)
         ::DeleteObject(m_hBitmap);
     m_hBitmap = nullptr;
@@ -242,17 +265,13 @@ void CWVPSkinImage::DrawImage(HDC hDC, const RECT& rcDest, const RECT& rcSrc, co
     int width = Width(rcDest), height = Height(rcDest);
     if (width <= 0 || height <= 0)
         return;
-    HBITMAP buffer = ::CreateCompatibleBitmap(hDC, width, height);
-    if (!buffer)
+    CWVPScratchDC bufferDC(hDC, width, height);
+    if (!bufferDC.GetDC())
         return;
-    {
-        CWVPSkinSelectedBitmapDC bufferDC(hDC, buffer);
-        RECT whole = {0, 0, width, height};
-        WVPSkinFillSolidRect(bufferDC, whole, clrTransparent);
-        DrawImagePart(bufferDC, whole, rcSrc, rcSizingMargins, nSizingType, bBorderOnly);
-        ::GdiTransparentBlt(hDC, rcDest.left, rcDest.top, width, height, bufferDC, 0, 0, width, height, clrTransparent);
-    }
-    ::DeleteObject(buffer);
+    RECT whole = {0, 0, width, height};
+    WVPSkinFillSolidRect(bufferDC, whole, clrTransparent);
+    DrawImagePart(bufferDC, whole, rcSrc, rcSizingMargins, nSizingType, bBorderOnly);
+    ::GdiTransparentBlt(hDC, rcDest.left, rcDest.top, width, height, bufferDC, 0, 0, width, height, clrTransparent);
 }
 
 void CWVPSkinImage::DrawImagePart(HDC hDC, const RECT& rcDest, const RECT& rcSrc, const RECT& rcSizingMargins,
@@ -269,9 +288,10 @@ void CWVPSkinImage::DrawImagePart(HDC hDC, const RECT& rcDest, const RECT& rcSrc
     bool rtl = (::GetLayout(hDC) & LAYOUT_RTL) != 0;
     if (m_bMirrorAllowed && m_bAlpha && m_bMirrored != rtl)
         MirrorImage();
-    CWVPSkinSelectedBitmapDC srcDC(hDC, m_hBitmap);
-    if (m_bMirrorAllowed && !m_bAlpha && rtl)
-        ::SetLayout(srcDC, 0);
+    // The picture's own DC keeps the left-to-right layout: a mirrored target mirrors the drawing.
+    HDC srcDC = GetSourceDC();
+    if (!srcDC)
+        return;
 
     if (!sm.left && !sm.top && !sm.right && !sm.bottom)
     {

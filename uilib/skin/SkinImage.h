@@ -80,8 +80,15 @@ class CWVPSkinImage
     BOOL FillSolid(HDC hDC, const RECT& rcDest, const SOLIDRECT& solid, COLORREF clrTransparent);
     BOOL IsSolid(const RECT& rc, DWORD& value) const;
 
+    // A memory DC holding the picture from its first drawing to its end: selecting the picture for
+    // each drawing would ask the window server about the displays every time.
+    HDC GetSourceDC();
+    void ReleaseSourceDC();
+
     CWVPSkinManager* m_pManager;
     HBITMAP m_hBitmap = nullptr;
+    HDC m_hSourceDC = nullptr;
+    HGDIOBJ m_hSourceDCBitmap = nullptr; // what the source DC held before the picture
     DWORD* m_pBits = nullptr; // top-down rows of blue, green, red, alpha
     BOOL m_bAlpha = FALSE;
     bool m_bFiltered = false;
