@@ -117,6 +117,24 @@ BOOL CMainFrame::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, cons
     return CFrameWnd::Create(className, windowName, style, rect, parent, nullptr, exStyle, context);
 }
 
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    // Made where the last run left it: the panels are then laid out once, at that size, and not
+    // again when the placement is restored.
+    RECT saved = {};
+    if (CReelwrightApp* app = App())
+        if (app->GetSavedPlacement(saved))
+        {
+            cs.x = saved.left;
+            cs.y = saved.top;
+            cs.cx = saved.right - saved.left;
+            cs.cy = saved.bottom - saved.top;
+        }
+    return TRUE;
+}
+
 void CMainFrame::ShowCreateError(LPCWSTR key)
 {
     AfxMessageBox(LangMgr::GetText(key), MB_OK);

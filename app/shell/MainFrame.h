@@ -36,6 +36,7 @@ class CMainFrame : public CFrameWnd
     static constexpr int kMinTrackWidth = 780;
     static constexpr int kMinTrackHeight = 580;
 
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
     BOOL Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, LPCWSTR menuName,

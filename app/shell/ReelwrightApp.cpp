@@ -219,17 +219,26 @@ bool CReelwrightApp::create_main_frame()
     return true;
 }
 
-bool CReelwrightApp::RestoreWindowPlacement()
+bool CReelwrightApp::GetSavedPlacement(RECT& place) const
 {
-    CWnd* frame = m_pMainWnd;
-    if (!frame || !frame->m_hWnd)
-        return false;
     RECT work = {};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     ::InflateRect(&work, -kWorkAreaMargin, -kWorkAreaMargin);
     const RECT& saved = m_settings.mainwndpos;
     RECT overlap = {};
     if (::IsRectEmpty(&saved) || !::IntersectRect(&overlap, &saved, &work))
+        return false;
+    place = saved;
+    return true;
+}
+
+bool CReelwrightApp::RestoreWindowPlacement()
+{
+    CWnd* frame = m_pMainWnd;
+    if (!frame || !frame->m_hWnd)
+        return false;
+    RECT saved = {};
+    if (!GetSavedPlacement(saved))
     {
         frame->SetWindowPos(nullptr, 0, 0, kDefaultWidth, kDefaultHeight, SWP_NOMOVE | SWP_NOZORDER);
         frame->CenterWindow();

@@ -34,6 +34,8 @@ class CReelwrightApp : public CWinApp
     bool do_some_init();
     bool create_main_frame();
     bool RestoreWindowPlacement();
+    // The main window's place saved by the last run, when it still lies on the work area.
+    bool GetSavedPlacement(RECT& place) const;
     bool save_config();
 
     AppSettings m_settings;
