@@ -1,7 +1,8 @@
 // A memory DC with a bitmap selected, lent for a scope to draw off screen. Selecting a bitmap into
 // a DC and making a screen-compatible bitmap each ask the window server about the displays, so
 // painting that buffers every part would pay that several times per part: each thread keeps a few
-// 32-bit DCs with their bitmaps selected, grown as needed, and lends them while they are free.
+// 32-bit DCs with their bitmaps (DIB sections) selected, grown as needed, and lends them while they
+// are free.
 // A lent DC looks as a new one would: its first width x height pixels are black, drawing is
 // clipped to them, and whatever the borrower changes in it (objects, colours, clipping, origins)
 // is undone when the scope ends.
@@ -34,6 +35,12 @@ class CWVPScratchDC
     {
         return m_pKept != nullptr;
     }
+
+    // Copies the first width x height pixels to the target at x, y, except those of the
+    // transparent colour, as GdiTransparentBlt would without stretching; false when it cannot (the
+    // DC is not a kept one, or the target is mirrored or not 32-bit), and nothing was drawn. The
+    // copied pixels of the transparent colour turn black in this DC.
+    bool CopyTransparentTo(HDC target, int x, int y, int width, int height, COLORREF transparent);
 
     // Bitmaps larger than this many pixels are made for their scope and never kept.
     static const int kMostKeptPixels = 2048 * 1536;

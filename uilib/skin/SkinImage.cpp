@@ -271,7 +271,9 @@ void CWVPSkinImage::DrawImage(HDC hDC, const RECT& rcDest, const RECT& rcSrc, co
     RECT whole = {0, 0, width, height};
     WVPSkinFillSolidRect(bufferDC, whole, clrTransparent);
     DrawImagePart(bufferDC, whole, rcSrc, rcSizingMargins, nSizingType, bBorderOnly);
-    ::GdiTransparentBlt(hDC, rcDest.left, rcDest.top, width, height, bufferDC, 0, 0, width, height, clrTransparent);
+    if (!bufferDC.CopyTransparentTo(hDC, rcDest.left, rcDest.top, width, height, clrTransparent))
+        ::GdiTransparentBlt(hDC, rcDest.left, rcDest.top, width, height, bufferDC, 0, 0, width, height,
+                            clrTransparent);
 }
 
 void CWVPSkinImage::DrawImagePart(HDC hDC, const RECT& rcDest, const RECT& rcSrc, const RECT& rcSizingMargins,

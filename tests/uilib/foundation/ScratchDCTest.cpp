@@ -1,5 +1,7 @@
 #include "RwTest.h"
 
+#include "DibCanvas.h"
+
 #include "uilib/foundation/ScratchDC.h"
 
 #include <memory>
@@ -89,4 +91,48 @@ TEST_F(ScratchDCTest, NestedScopesGetDCsOfTheirOwnAndTargetsOfOtherFormatsGetThe
     EXPECT_FALSE(scratch.IsKept());
     EXPECT_EQ(1, BitsOfSelectedBitmap(scratch));
     ::DeleteDC(mono);
+}
+
+TEST_F(ScratchDCTest, ATransparentCopyLeavesWhatGdiTransparentBltLeaves)
+{
+    const int width = 37, height = 23, left = 5, top = 7;
+    const COLORREF key = RGB(255, 0, 255);
+    // One picture, with the transparent colour scattered through it and a near miss beside it.
+    auto paint = [&](HDC dc) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ::SetPixelV(dc, x, y,
+                            (x * 7 + y * 3) % 5 == 0 ? key
+                            : (x + y) % 11 == 0    ? RGB(255, 0, 254)
+                                                   : RGB(x * 6, y * 9, (x ^ y) * 4));
+    };
+    DibCanvas expected(60, 40, RGB(10, 200, 30)), copied(60, 40, RGB(10, 200, 30));
+    for (const DibCanvas* canvas : {&expected, &copied})
+        for (int y = 0; y < 40; y += 3)
+            ::SetPixelV(canvas->dc(), y, y, RGB(y, 90, 200));
+
+    HDC plain = ::CreateCompatibleDC(expected.dc());
+    HBITMAP picture = ::CreateCompatibleBitmap(expected.dc(), width, height);
+    HGDIOBJ old = ::SelectObject(plain, picture);
+    paint(plain);
+    ASSERT_TRUE(::GdiTransparentBlt(expected.dc(), left, top, width, height, plain, 0, 0, width, height, key));
+    ::SelectObject(plain, old);
+    ::DeleteObject(picture);
+    ::DeleteDC(plain);
+
+    CWVPScratchDC scratch(copied.dc(), width, height);
+    ASSERT_TRUE(scratch.IsKept());
+    paint(scratch);
+    ASSERT_TRUE(scratch.CopyTransparentTo(copied.dc(), left, top, width, height, key));
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            differing += expected.At(x, y) != copied.At(x, y);
+    EXPECT_EQ(0, differing);
+
+    // A mirrored target is left to the caller, untouched.
+    ::SetLayout(copied.dc(), LAYOUT_RTL);
+    const COLORREF before = copied.At(left, top + 1);
+    EXPECT_FALSE(scratch.CopyTransparentTo(copied.dc(), left, top, width, height, key));
+    EXPECT_EQ(before, copied.At(left, top + 1));
 }
