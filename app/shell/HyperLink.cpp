@@ -117,8 +117,6 @@ CHyperLink::CHyperLink() : m_crHoverColour(::GetSysColor(COLOR_HIGHLIGHT))
 
 CHyperLink::~CHyperLink()
 {
-    if (m_hLinkCursor)
-        ::DestroyCursor(m_hLinkCursor);
 }
 
 bool CHyperLink::IsWebAddress(LPCWSTR address)
@@ -168,7 +166,6 @@ void CHyperLink::PreSubclassWindow()
         SetWindowText(m_strURL);
     SetUnderline(m_bUnderline);
     PositionWindow();
-    LoadHandCursor();
     if (m_ToolTip.Create(this))
     {
         CRect client;
@@ -258,12 +255,13 @@ void CHyperLink::LoadHandCursor()
 {
     if (m_hLinkCursor)
         return;
-    if (HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND))
-        m_hLinkCursor = (HCURSOR)::CopyIcon(hand);
+    // The system's shared cursor: neither copied nor destroyed.
+    m_hLinkCursor = ::LoadCursorW(nullptr, IDC_HAND);
 }
 
 BOOL CHyperLink::OnSetCursor(CWnd*, UINT, UINT)
 {
+    LoadHandCursor();
     if (!m_hLinkCursor)
         return FALSE;
     ::SetCursor(m_hLinkCursor);

@@ -123,8 +123,9 @@ BOOL CWVPButton::SetIcon(CSize size, HICON hIcon, HICON hIconHot, BOOL bRedraw)
 {
     if (!hIcon)
         return FALSE;
+    // Wrapped here, copied once by the button's icon.
     CWVPImageManagerIconImage normal;
-    normal.SetIcon(::CopyIcon(hIcon));
+    normal.InitFromIcon(hIcon);
     if (normal.IsEmpty())
         return FALSE;
     if (size.cx == 0 || size.cy == 0)
@@ -134,7 +135,7 @@ BOOL CWVPButton::SetIcon(CSize size, HICON hIcon, HICON hIconHot, BOOL bRedraw)
     if (hIconHot)
     {
         CWVPImageManagerIconImage hot;
-        hot.SetIcon(::CopyIcon(hIconHot));
+        hot.InitFromIcon(hIconHot);
         pIcon->SetHotIcon(hot);
     }
     SetButtonIcon(pIcon.release(), bRedraw);
