@@ -2,7 +2,7 @@
 
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
-#include "app/core/ProfileLoader.h"
+#include "app/core/BackgroundWork.h"
 #include "app/core/Profiles.h"
 #include "app/core/VideoManager.h"
 #include "app/core/DownloadThread.h"
@@ -159,14 +159,23 @@ BOOL CReelwrightApp::InitInstance()
 
 bool CReelwrightApp::do_some_init()
 {
-    // The profiles load beside the settings, the skin and the languages, which they do not need.
-    CProfileLoader profiles;
-    profiles.Begin(m_categories, m_programDir + L"profiles");
+    // The profiles load beside the settings, the skin and the languages, which they do not need,
+    // and the languages beside the skin.
+    CBackgroundWork profiles;
+    const CString profileFolder = m_programDir + L"profiles";
+    profiles.Begin([this, profileFolder] { LoadProfiles(m_categories, profileFolder); });
     m_update.m_programDir = m_programDir;
     SetDefaultSettings(m_settings, m_programDir);
     ApplySettings(m_settings, m_update);
     if (!LoadSettings(m_settings, m_update, m_programDir))
         save_config();
+
+    CBackgroundWork languages;
+    const CString languageFolder = m_programDir + L"lang\\", language = m_settings.language;
+    languages.Begin([languageFolder, language] {
+        LangMgr::ScanLanguages(languageFolder);
+        LangMgr::SelectLanguage(language);
+    });
 
     CWVPSkinManager* skins = WVPSkinManager();
     skins->GetMetrics()->RefreshMetrics();
@@ -181,8 +190,7 @@ bool CReelwrightApp::do_some_init()
 
     g_backgroundConversion = m_settings.background ? 1 : 0;
     m_iniPath = m_programDir + L"Reelwright.ini";
-    LangMgr::ScanLanguages(m_programDir + L"lang\\");
-    LangMgr::SelectLanguage(m_settings.language);
+    languages.Wait();
 
     if (m_commandLine.IsEmpty())
         m_commandLine = ::GetCommandLineW();

@@ -1,7 +1,7 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
-#include "app/core/ProfileLoader.h"
+#include "app/core/BackgroundWork.h"
 #include "app/core/Profiles.h"
 #include "app/core/TextNumbers.h"
 #include "app/core/XmlDocument.h"
@@ -264,12 +264,12 @@ TEST_F(ProfilesTest, LoadsOnAWorkerThreadWhatALoadHereLoads)
     ASSERT_GE(here.GetSize(), 7);
     CategoryArray waited, leftToTheEnd;
     {
-        CProfileLoader loader;
-        loader.Begin(waited, shipped);
+        CBackgroundWork loader;
+        loader.Begin([&] { LoadProfiles(waited, shipped); });
         loader.Wait();
         ASSERT_EQ(here.GetSize(), waited.GetSize());
-        CProfileLoader unwaited;
-        unwaited.Begin(leftToTheEnd, shipped);
+        CBackgroundWork unwaited;
+        unwaited.Begin([&] { LoadProfiles(leftToTheEnd, shipped); });
     }
     for (const CategoryArray* loaded : {&waited, &leftToTheEnd})
     {
