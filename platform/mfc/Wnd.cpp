@@ -16,22 +16,37 @@ const wchar_t AFX_WND_CLASS[] = L"RwAfxWnd";
 
 namespace
 {
+struct DescendantMessage
+{
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    BOOL onlyPermanent;
+};
+
+BOOL CALLBACK SendToDescendant(HWND child, LPARAM data)
+{
+    const DescendantMessage& sent = *reinterpret_cast<const DescendantMessage*>(data);
+    if (!sent.onlyPermanent)
+        ::SendMessageW(child, sent.message, sent.wParam, sent.lParam);
+    else if (CWnd* wnd = CWnd::FromHandlePermanent(child))
+        AfxCallWndProc(wnd, child, sent.message, sent.wParam, sent.lParam);
+    return TRUE;
+}
+
 void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent)
 {
-    for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT))
+    DescendantMessage sent = {message, wParam, lParam, onlyPermanent};
+    // Every descendant, in the order of a walk down the window tree (each window before its own
+    // children): the system lists each window's children in one go, where stepping from sibling to
+    // sibling asks the window server once per step. The frames send this at every idle moment.
+    if (deep)
     {
-        if (onlyPermanent)
-        {
-            if (CWnd* wnd = CWnd::FromHandlePermanent(child))
-                AfxCallWndProc(wnd, child, message, wParam, lParam);
-        }
-        else
-        {
-            ::SendMessageW(child, message, wParam, lParam);
-        }
-        if (deep && ::GetTopWindow(child))
-            SendToDescendants(child, message, wParam, lParam, deep, onlyPermanent);
+        ::EnumChildWindows(parent, SendToDescendant, LPARAM(&sent));
+        return;
     }
+    for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT))
+        SendToDescendant(child, LPARAM(&sent));
 }
 }
 

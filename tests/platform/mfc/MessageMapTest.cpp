@@ -3,6 +3,7 @@
 // a handler that throws is contained and the window keeps working.
 #include "RwTest.h"
 
+#include <set>
 #include <stdexcept>
 
 #include "MfcTestApp.h"
@@ -574,4 +575,107 @@ TEST_F(MessageMapTest, AThrowingHandlerIsContainedAndTheWindowKeepsWorking)
     // The record of the message being handled was restored after the failure.
     EXPECT_NE(kThrowingMessage, CWnd::GetCurrentMessage()->message);
 }
+}
+
+namespace
+{
+const UINT kVisitMessage = WM_APP + 40;
+CString g_visits;
+
+void Visit(HWND window)
+{
+    WCHAR name[16] = {};
+    ::GetWindowTextW(window, name, 16);
+    g_visits += name;
+    g_visits += L" ";
+}
+
+LRESULT CALLBACK VisitedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kVisitMessage)
+    {
+        Visit(window);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A window with a framework object of its own.
+class CVisited : public CWnd
+{
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kVisitMessage)
+        {
+            Visit(m_hWnd);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The names in the order of a walk down the tree, sibling by sibling, each window before its children.
+void Walk(HWND parent, const std::set<HWND>* only, CString& names)
+{
+    for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT))
+    {
+        if (!only || only->count(child))
+        {
+            WCHAR name[16] = {};
+            ::GetWindowTextW(child, name, 16);
+            names += name;
+            names += L" ";
+        }
+        Walk(child, only, names);
+    }
+}
+} // namespace
+
+TEST_F(MessageMapTest, MessagesToDescendantsReachEveryLevelInTreeOrder)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = VisitedProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"RwVisitedWindow";
+    ::RegisterClassW(&wc);
+    auto make = [&](const WCHAR* name, HWND parent) {
+        return ::CreateWindowExW(0, wc.lpszClassName, name, parent ? WS_CHILD : WS_POPUP, 0, 0, 10, 10, parent, nullptr,
+                                 wc.hInstance, nullptr);
+    };
+    // root: a (plain) holding a1 (object) and a2 (plain), b (object) holding b1 (plain) and b2 (object)
+    HWND root = make(L"root", nullptr), a = make(L"a", root), b = make(L"b", root);
+    HWND a1 = make(L"a1", a), a2 = make(L"a2", a), b1 = make(L"b1", b), b2 = make(L"b2", b);
+    ASSERT_TRUE(root && a && b && a1 && a2 && b1 && b2);
+    CVisited objects[3];
+    ASSERT_TRUE(objects[0].SubclassWindow(a1) && objects[1].SubclassWindow(b) && objects[2].SubclassWindow(b2));
+    CWnd* top = CWnd::FromHandle(root);
+
+    const std::set<HWND> permanent = {a1, b, b2};
+    struct Case
+    {
+        BOOL deep, onlyPermanent;
+    } cases[] = {{TRUE, FALSE}, {TRUE, TRUE}, {FALSE, FALSE}, {FALSE, TRUE}};
+    for (const Case& c : cases)
+    {
+        CString expected;
+        if (c.deep)
+            Walk(root, c.onlyPermanent ? &permanent : nullptr, expected);
+        else
+            for (HWND child = ::GetTopWindow(root); child; child = ::GetNextWindow(child, GW_HWNDNEXT))
+                if (!c.onlyPermanent || permanent.count(child))
+                {
+                    WCHAR name[16] = {};
+                    ::GetWindowTextW(child, name, 16);
+                    expected = expected + name + L" ";
+                }
+        g_visits.Empty();
+        top->SendMessageToDescendants(kVisitMessage, 0, 0, c.deep, c.onlyPermanent);
+        EXPECT_EQ(Narrow(expected), Narrow(g_visits)) << "deep " << c.deep << ", only permanent " << c.onlyPermanent;
+        // An object under a window without one is reached too.
+        EXPECT_EQ(c.deep != FALSE, g_visits.Find(L"a1 ") >= 0);
+    }
+    for (CVisited& object : objects)
+        object.UnsubclassWindow();
+    ::DestroyWindow(root);
 }
