@@ -45,6 +45,36 @@ END_MESSAGE_MAP()
 
 CItemList::CItemList() = default;
 
+CItemList::RepaintBatch::RepaintBatch(CItemList& list) : m_list(list)
+{
+    if (m_list.m_batchDepth++ == 0 && !m_list.m_batchRegion.m_hObject)
+        m_list.m_batchRegion.CreateRectRgn(0, 0, 0, 0);
+}
+
+CItemList::RepaintBatch::~RepaintBatch()
+{
+    if (--m_list.m_batchDepth > 0 || !m_list.m_batchRegion.m_hObject)
+        return;
+    HRGN region = static_cast<HRGN>(m_list.m_batchRegion.m_hObject);
+    RECT box;
+    if (m_list.m_hWnd && ::GetRgnBox(region, &box) != NULLREGION)
+        ::InvalidateRgn(m_list.m_hWnd, region, FALSE);
+    ::SetRectRgn(region, 0, 0, 0, 0);
+}
+
+void CItemList::InvalidatePart(const RECT& part)
+{
+    if (m_batchDepth == 0 || !m_batchRegion.m_hObject)
+    {
+        ::InvalidateRect(m_hWnd, &part, FALSE);
+        return;
+    }
+    HRGN region = static_cast<HRGN>(m_batchRegion.m_hObject);
+    HRGN added = ::CreateRectRgnIndirect(&part);
+    ::CombineRgn(region, region, added, RGN_OR);
+    ::DeleteObject(added);
+}
+
 CItemList::~CItemList() = default;
 
 int CItemList::InsertRow(const LVITEMW& item)
@@ -121,14 +151,14 @@ void CItemList::InvalidateImages(int row)
 {
     CRect images;
     if (ImagesRect(row, images))
-        ::InvalidateRect(m_hWnd, &images, FALSE);
+        InvalidatePart(images);
 }
 
 void CItemList::InvalidateCell(int row, int column)
 {
     CRect cell;
     if (CellRect(row, column, cell))
-        ::InvalidateRect(m_hWnd, &cell, FALSE);
+        InvalidatePart(cell);
 }
 
 void CItemList::SetRowCheck(int row, bool checked)
@@ -268,8 +298,7 @@ void CItemList::SetProgress(int row, float percent)
     CRect cell;
     if (!record->barShown || !CellRect(row, record->progressColumn >= 0 ? record->progressColumn : kStatusColumn, cell))
         return;
-    const CRect inside = BarInside(cell);
-    ::InvalidateRect(m_hWnd, &inside, FALSE);
+    InvalidatePart(BarInside(cell));
 }
 
 void CItemList::FreeRecord(AppendData* record)

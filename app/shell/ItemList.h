@@ -31,6 +31,21 @@ class CItemList : public CWVListCtrl
         int image = 0;
     };
 
+    // While one lives, the list's own changes (cells, images, bars, checks) collect what they
+    // would repaint and hand it to the window at once when the last one goes: each invalidation
+    // is a trip to the window server, and a progress tick makes a dozen.
+    class RepaintBatch
+    {
+      public:
+        explicit RepaintBatch(CItemList& list);
+        ~RepaintBatch();
+        RepaintBatch(const RepaintBatch&) = delete;
+        RepaintBatch& operator=(const RepaintBatch&) = delete;
+
+      private:
+        CItemList& m_list;
+    };
+
     static constexpr int kStatusColumn = 4;
     static constexpr COLORREF kBarColour = RGB(100, 135, 180);
     static constexpr UINT kBackgroundBitmapId = 159;
@@ -108,9 +123,13 @@ class CItemList : public CWVListCtrl
     void InvalidateProgressCell(int row, const AppendData& record);
     // Frees a record that no row holds any more.
     void FreeRecord(AppendData* record);
+    // Repaints a part of the list: at once, or when the repaint batch ends.
+    void InvalidatePart(const RECT& part);
 
     std::unordered_set<AppendData*> m_records;
     // Whether the list had the focus when its paint began: asking the system costs a trip to the
     // server, which each cell would pay.
     bool m_focusedWhilePainting = false;
+    int m_batchDepth = 0;
+    CRgn m_batchRegion; // what the repaint batch collected
 };

@@ -808,7 +808,9 @@ int CListWnd::RefreshRow(int row)
 bool CListWnd::RefreshChangedRows()
 {
     // The walk goes over the tasks and the rows' records, not the rows: a row is looked up only
-    // when its task runs or shows another state than its row.
+    // when its task runs or shows another state than its row. What the rows repaint goes to the
+    // window once.
+    CItemList::RepaintBatch batch(m_list);
     std::unordered_map<int, CItemList::AppendData*> records;
     records.reserve(m_list.Records().size());
     for (CItemList::AppendData* record : m_list.Records())
