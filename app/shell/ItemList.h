@@ -100,6 +100,8 @@ class CItemList : public CWVListCtrl
     static CString BarText(float percent);
     // The part of a cell that a bar's percentage changes: the inside of its frame.
     static CRect BarInside(const RECT& cell);
+    // How much of the inside's width a percentage fills.
+    static int FilledWidth(const RECT& inside, float percent);
 
     virtual void DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result);
 
@@ -125,6 +127,14 @@ class CItemList : public CWVListCtrl
     void FreeRecord(AppendData* record);
     // Repaints a part of the list: at once, or when the repaint batch ends.
     void InvalidatePart(const RECT& part);
+    // The width of a text in the list's font.
+    int TextWidth(const CString& text);
+    // The part of a box that a centred text changes when it goes from one text to another: the
+    // span of the wider one, from the first character that differs when both are as wide, with a
+    // margin on either side; the whole box when the text does not fit it.
+    CRect CentredTextChange(const CRect& box, const CString& before, const CString& after, int margin);
+    // Whether a column centres its texts.
+    bool IsCentredColumn(int column) const;
 
     std::unordered_set<AppendData*> m_records;
     // Whether the list had the focus when its paint began: asking the system costs a trip to the
@@ -132,4 +142,5 @@ class CItemList : public CWVListCtrl
     bool m_focusedWhilePainting = false;
     int m_batchDepth = 0;
     CRgn m_batchRegion; // what the repaint batch collected
+    CDC m_measureDC;    // measures texts: made once
 };
