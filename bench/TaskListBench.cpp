@@ -33,7 +33,7 @@ namespace
 // The ticks with every row selected, how many of each kind (steady, or with tasks ending and
 // starting) the bench waits for, and the most it gives.
 const int kSelectedTicks = 3;
-const int kTicksOfEachKind = 4;
+const int kTicksOfEachKind = 6;
 const int kMaxTicks = 40;
 // The add may take this long before the benchmark gives up on it.
 const double kAddLimitSeconds = 300;

@@ -462,11 +462,27 @@ void CItemList::KeepSelectionShown(NMLVCUSTOMDRAW* draw) const
     draw->nmcd.uItemState &= ~CDIS_SELECTED;
 }
 
+bool CItemList::CellInPaint(const NMLVCUSTOMDRAW* draw) const
+{
+    CRect cell;
+    if (!CellRect(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem, cell))
+        return true;
+    ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&cell), 2);
+    return ::RectVisible(draw->nmcd.hdc, &cell) != FALSE;
+}
+
 void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
 {
     NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
     if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
         m_focusedWhilePainting = ::GetFocus() == m_hWnd;
+    // The list draws every cell of a row between the first and the last column that the paint
+    // reaches, asking each for its text: of a tick's changed cells far apart, most are clipped away.
+    if (draw->nmcd.dwDrawStage == kCellStage && !CellInPaint(draw))
+    {
+        *result = CDRF_SKIPDEFAULT;
+        return;
+    }
     DrawProgressCell(draw, result);
 }
 

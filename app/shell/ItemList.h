@@ -119,6 +119,8 @@ class CItemList : public CWVListCtrl
     // A selected row stays marked while the focus is in another panel (the user edits its
     // parameters there).
     void KeepSelectionShown(NMLVCUSTOMDRAW* draw) const;
+    // Whether any of the cell being drawn is in what the paint draws.
+    bool CellInPaint(const NMLVCUSTOMDRAW* draw) const;
     // Repaints the row's check box and image only.
     void InvalidateImages(int row);
     // Repaints the row's progress cell only.
