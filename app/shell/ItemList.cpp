@@ -475,10 +475,14 @@ void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
 {
     NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
     if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
+    {
         m_focusedWhilePainting = ::GetFocus() == m_hWnd;
+        RECT box;
+        m_partsInPaint = ::GetClipBox(draw->nmcd.hdc, &box) == COMPLEXREGION;
+    }
     // The list draws every cell of a row between the first and the last column that the paint
     // reaches, asking each for its text: of a tick's changed cells far apart, most are clipped away.
-    if (draw->nmcd.dwDrawStage == kCellStage && !CellInPaint(draw))
+    if (draw->nmcd.dwDrawStage == kCellStage && m_partsInPaint && !CellInPaint(draw))
     {
         *result = CDRF_SKIPDEFAULT;
         return;

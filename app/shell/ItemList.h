@@ -142,6 +142,8 @@ class CItemList : public CWVListCtrl
     // Whether the list had the focus when its paint began: asking the system costs a trip to the
     // server, which each cell would pay.
     bool m_focusedWhilePainting = false;
+    // Whether the paint draws parts of the list only (its clip region is not one rectangle).
+    bool m_partsInPaint = false;
     int m_batchDepth = 0;
     CRgn m_batchRegion; // what the repaint batch collected
     CDC m_measureDC;    // measures texts: made once
