@@ -209,17 +209,27 @@ int SelectedRows(CListWnd* list)
     return int(list->m_list.GetSelectedCount());
 }
 
-// The median and the longest of a kind of tick, in milliseconds, against the goal.
-void PrintTicks(const char* kind, std::vector<double> seconds)
+// What the ticks of a kind took and left to repaint.
+struct TickFigures
 {
-    if (seconds.empty())
+    std::vector<double> seconds;
+    double largestPercent = 0;
+};
+
+// The median and the longest of a kind of tick, in milliseconds, and the largest share of the list
+// one repainted, against the goals.
+void PrintTicks(const char* kind, TickFigures ticks)
+{
+    if (ticks.seconds.empty())
     {
         printf("%-34s none seen\n", kind);
         return;
     }
-    std::sort(seconds.begin(), seconds.end());
-    printf("%-34s median %.1f ms, longest %.1f ms of %d (goal: at most 5 ms)\n", kind,
-           1000 * seconds[seconds.size() / 2], 1000 * seconds.back(), int(seconds.size()));
+    std::sort(ticks.seconds.begin(), ticks.seconds.end());
+    printf("%-34s median %.1f ms, longest %.1f ms of %d (goal: at most 5 ms); at most %.2f %% of the list "
+           "(goal: at most 2 %%)\n",
+           kind, 1000 * ticks.seconds[ticks.seconds.size() / 2], 1000 * ticks.seconds.back(),
+           int(ticks.seconds.size()), ticks.largestPercent);
 }
 } // namespace
 
@@ -313,9 +323,9 @@ int main(int argc, char** argv)
             // until both kinds of tick were seen often enough: steady ones, where no task changes
             // state, and ones where tasks end and the next ones start.
             list->KillTimer(CListWnd::kProgressTimer);
-            std::vector<double> steadyTicks, changingTicks;
-            for (int tick = 0; tick < kMaxTicks && (steadyTicks.size() < size_t(kTicksOfEachKind) ||
-                                                    changingTicks.size() < size_t(kTicksOfEachKind));
+            TickFigures steadyTicks, changingTicks;
+            for (int tick = 0; tick < kMaxTicks && (steadyTicks.seconds.size() < size_t(kTicksOfEachKind) ||
+                                                    changingTicks.seconds.size() < size_t(kTicksOfEachKind));
                  ++tick)
             {
                 if (tick == kSelectedTicks)
@@ -340,7 +350,9 @@ int main(int argc, char** argv)
                 list->m_list.UpdateWindow();
                 const double took = BenchNow() - start;
                 const int changes = Changes(states, TaskStates());
-                (changes ? changingTicks : steadyTicks).push_back(took);
+                TickFigures& figures = changes ? changingTicks : steadyTicks;
+                figures.seconds.push_back(took);
+                figures.largestPercent = std::max(figures.largestPercent, pending.percent);
                 // A tick where tasks end and start also repaints their cells (state, image, check); a
                 // selected row that ends loses its check and with it its selection, and repaints whole.
                 printf("progress tick %d, %d running:        %.1f ms (engine poll %.1f, list %.1f, repaint %.1f ms), "
