@@ -1,19 +1,24 @@
-// tasklist-bench PROGRAM-FOLDER SOURCES-FOLDER
+// tasklist-bench PROGRAM-FOLDER SOURCES-FOLDER OUTPUT-FOLDER
 // The task list with many tasks: runs the program in-process from a program folder of its own
 // (languages and profiles), drops every file of the sources folder on the task list, selects all
 // rows and starts them, and prints the time the UI thread spent on each step. Adding is timed
 // against the media probes alone, and a thread of its own keeps sending the window a message
 // while the files are added: the longest wait for an answer is how long the window was blocked.
-// Then it times a few progress ticks of the running rows (the timer's handling and the list's
-// repaint) and sums the area each leaves to repaint, against the list's whole area; and it times
-// changing the selection from all rows to one by a click (the panels' designed delay left out, the
-// repaint included). Folders are Unix paths. Needs an X server (bench/tasklist.sh starts one).
+// Then it times progress ticks of the running rows (the engine's poll, the list's handling and its
+// repaint), steady ones and ones where tasks end and the next start, and sums the area each leaves
+// to repaint, against the list's whole area; and it times changing the selection from all rows to
+// one by a click (the panels' designed delay left out, the repaint included). The conversions
+// write into the output folder, an empty one of the bench's own, so that no earlier run's files
+// change what taking an output name costs. Folders are Unix paths. Needs an X server
+// (bench/tasklist.sh starts one).
 #include "BenchClock.h"
 #include "tests/support/DropFiles.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/MainWnd.h"
 #include "app/shell/ReelwrightApp.h"
+#include "engine/Engine.h"
 #include "platform/mfc/ExitSequence.h"
 
 #include <shlobj.h>
@@ -25,7 +30,11 @@
 
 namespace
 {
-const int kTicks = 6;
+// The ticks with every row selected, how many of each kind (steady, or with tasks ending and
+// starting) the bench waits for, and the most it gives.
+const int kSelectedTicks = 3;
+const int kTicksOfEachKind = 6;
+const int kMaxTicks = 40;
 // The add may take this long before the benchmark gives up on it.
 const double kAddLimitSeconds = 300;
 // Between two test messages of the responsiveness thread.
@@ -64,6 +73,8 @@ std::vector<CString> FilesIn(const CString& folder)
             files.push_back(folder + L"\\" + found.cFileName);
     while (::FindNextFileW(find, &found));
     ::FindClose(find);
+    // In name order, as the sources were numbered: the folder's own order is the file system's.
+    std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     return files;
 }
 
@@ -197,13 +208,36 @@ int SelectedRows(CListWnd* list)
 {
     return int(list->m_list.GetSelectedCount());
 }
+
+// What the ticks of a kind took and left to repaint.
+struct TickFigures
+{
+    std::vector<double> seconds;
+    double largestPercent = 0;
+};
+
+// The median and the longest of a kind of tick, in milliseconds, and the largest share of the list
+// one repainted, against the goals.
+void PrintTicks(const char* kind, TickFigures ticks)
+{
+    if (ticks.seconds.empty())
+    {
+        printf("%-34s none seen\n", kind);
+        return;
+    }
+    std::sort(ticks.seconds.begin(), ticks.seconds.end());
+    printf("%-34s median %.1f ms, longest %.1f ms of %d (goal: at most 5 ms); at most %.2f %% of the list "
+           "(goal: at most 2 %%)\n",
+           kind, 1000 * ticks.seconds[ticks.seconds.size() / 2], 1000 * ticks.seconds.back(),
+           int(ticks.seconds.size()), ticks.largestPercent);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    if (argc < 4)
     {
-        fprintf(stderr, "usage: tasklist-bench PROGRAM-FOLDER SOURCES-FOLDER\n");
+        fprintf(stderr, "usage: tasklist-bench PROGRAM-FOLDER SOURCES-FOLDER OUTPUT-FOLDER\n");
         return 2;
     }
     int status = 0;
@@ -270,17 +304,31 @@ int main(int argc, char** argv)
             Pump(app);
             printf("%-34s %.3f s\n", "selecting all", BenchNow() - start);
 
+            if (CMainWnd* target = static_cast<CMainWnd*>(frame->GetPanel(kTargetPanel)))
+                target->m_outputCombo.SetWindowText(DosPath(argv[3]));
+            // Conversions in the background (a pause after each packet), as the settings offer: a
+            // long clip's conversion then spans several ticks, so that steady ticks come.
+            app.m_settings.background = true;
+            g_backgroundConversion = 1;
             start = BenchNow();
             frame->SendMessage(WM_COMMAND, ID_ACTION_START);
             Pump(app);
             printf("%-34s %.3f s (%d running)\n", "starting", BenchNow() - start, CVideoManager::CountRunning());
 
-            // A tick's UI time is its handling and the repaint of what it invalidated; the first
-            // running row is scrolled to the top, so that the running rows are in view.
-            // Half of them with every row selected, half with none (the checks kept).
-            for (int tick = 0; tick < kTicks; ++tick)
+            // The list's own timer is stopped: the bench gives each tick itself, a period after the
+            // last, and times all of it on the UI thread: the engine's poll (which starts the next
+            // jobs when some ended), the list's handling and the repaint of what it invalidated.
+            // The first running row is scrolled to the top, so that the running rows are in view.
+            // The first ticks run with every row selected, the others with none (the checks kept),
+            // until both kinds of tick were seen often enough: steady ones, where no task changes
+            // state, and ones where tasks end and the next ones start.
+            list->KillTimer(CListWnd::kProgressTimer);
+            TickFigures steadyTicks, changingTicks;
+            for (int tick = 0; tick < kMaxTicks && (steadyTicks.seconds.size() < size_t(kTicksOfEachKind) ||
+                                                    changingTicks.seconds.size() < size_t(kTicksOfEachKind));
+                 ++tick)
             {
-                if (tick == kTicks / 2)
+                if (tick == kSelectedTicks)
                 {
                     list->m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
                     printf("(every row deselected, the checks kept)\n");
@@ -291,25 +339,31 @@ int main(int argc, char** argv)
                 list->m_list.UpdateWindow();
                 const std::vector<int> states = TaskStates();
                 const int selected = SelectedRows(list);
-                // The engine's part first (polling the jobs, and starting the next ones when some
-                // ended), so that the list's part of the tick is seen on its own.
+                // The engine's part first, so that it is seen on its own: the timer's own poll then
+                // finds nothing new.
                 start = BenchNow();
                 CVideoManager::PollProgress();
                 const double polled = BenchNow() - start;
-                start = BenchNow();
                 list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
-                const double handled = BenchNow() - start;
+                const double handled = BenchNow() - start - polled;
                 const UpdateArea pending = PendingUpdate(list->m_list.m_hWnd);
                 list->m_list.UpdateWindow();
                 const double took = BenchNow() - start;
+                const int changes = Changes(states, TaskStates());
+                TickFigures& figures = changes ? changingTicks : steadyTicks;
+                figures.seconds.push_back(took);
+                figures.largestPercent = std::max(figures.largestPercent, pending.percent);
                 // A tick where tasks end and start also repaints their cells (state, image, check); a
                 // selected row that ends loses its check and with it its selection, and repaints whole.
-                printf("progress tick %d, %d running:        %.1f ms (handling %.1f ms; engine polls before %.1f "
-                       "ms), %d rectangles, %.2f %% of the list; %d tasks changed state, %d rows deselected\n",
-                       tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * handled, 1000 * polled,
-                       pending.rects, pending.percent, Changes(states, TaskStates()), selected - SelectedRows(list));
+                printf("progress tick %d, %d running:        %.1f ms (engine poll %.1f, list %.1f, repaint %.1f ms), "
+                       "%d rectangles, %.2f %% of the list; %d tasks changed state, %d rows deselected\n",
+                       tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * polled, 1000 * handled,
+                       1000 * (took - polled - handled), pending.rects, pending.percent, changes,
+                       selected - SelectedRows(list));
                 Pump(app);
             }
+            PrintTicks("steady tick (no state change)", steadyTicks);
+            PrintTicks("tick where tasks end and start", changingTicks);
 
             // From all rows selected to one: a click on a row in view, what the click leaves to do
             // (notifications, idle updates), the panels' update that the designed delay defers, and

@@ -10,6 +10,8 @@
 // kFaultContextRelease inside the job lock and the codec lock of a run's release.
 // kFaultRealMediaRead faults in a RealMedia job's first picture read, on the producer's session
 // thread, where the reader decodes the source; kFaultRealMediaReadExit ends that thread there.
+// kFaultDecorations faults where a job sets up its decorations from the user's files (logo
+// pictures, subtitle file and font).
 enum TranscodeFaultSeam
 {
     kFaultNowhere,
@@ -21,7 +23,8 @@ enum TranscodeFaultSeam
     kFaultCodecOpen,
     kFaultContextRelease,
     kFaultRealMediaRead,
-    kFaultRealMediaReadExit
+    kFaultRealMediaReadExit,
+    kFaultDecorations
 };
 extern std::atomic<int> g_transcodeFaultSeam;
 

@@ -49,7 +49,7 @@ const SubParameters* FindKey(const ConvertSetting& setting, const WCHAR* key)
 
 // An output the system code page cannot spell: takes the first free name of the pattern of
 // MakeUniqueFileName with the wide API, creates it empty and hands on its short name.
-bool ReserveByShortName(const CString& path, bool segmented, char* buffer, int capacity)
+bool ReserveByShortName(const CString& path, bool segmented, char* buffer, int capacity, CString& taken)
 {
     const int separator = path.ReverseFind(L'\\');
     const int dot = path.ReverseFind(L'.');
@@ -61,7 +61,10 @@ bool ReserveByShortName(const CString& path, bool segmented, char* buffer, int c
         stem.Format(L"%s (%d)", (const WCHAR*)base, counter);
         name = stem + extension;
     }
-    return CreateForEngine(name, buffer, capacity);
+    if (!CreateForEngine(name, buffer, capacity))
+        return false;
+    taken = name;
+    return true;
 }
 } // namespace
 
@@ -93,6 +96,7 @@ ConvertTask& ConvertTask::operator=(const ConvertTask& other)
     m_startClock = other.m_startClock;
     m_progress = other.m_progress;
     m_job = other.m_job;
+    m_outputPath = other.m_outputPath;
     m_log = other.m_log;
     m_setting.CopyFrom(other.m_setting);
     m_keepAspect = other.m_keepAspect;
@@ -106,6 +110,7 @@ ConvertTask::~ConvertTask() = default;
 int ConvertTask::BuildJob(const CString& outputFolder)
 {
     m_job.outputPath[0] = 0;
+    m_outputPath.Empty();
     if (!IsPlainExtension(m_setting.m_extension))
     {
         m_log += kExtensionNotPlain;
@@ -123,7 +128,9 @@ int ConvertTask::BuildJob(const CString& outputFolder)
     }
     char ansiOutput[kJobPathCapacity];
     const bool spelled = ToAnsiText(output, ansiOutput, kJobPathCapacity);
-    if (!spelled && !ReserveByShortName(output, IsSegmentedJob(ansiArguments), ansiOutput, kJobPathCapacity))
+    CString taken;
+    if (!spelled &&
+        !ReserveByShortName(output, IsSegmentedJob(ansiArguments), ansiOutput, kJobPathCapacity, taken))
     {
         m_log += kOutputPathUnusable;
         return -1;
@@ -132,6 +139,7 @@ int ConvertTask::BuildJob(const CString& outputFolder)
     if (!spelled)
     {
         ::lstrcpynA(m_job.outputPath, ansiOutput, kJobPathCapacity);
+        m_outputPath = taken;
         return 0;
     }
     const int reserved =
@@ -142,6 +150,7 @@ int ConvertTask::BuildJob(const CString& outputFolder)
         m_log += reserved == kUniqueNameTooLong ? kOutputNameTooLong : kOutputNotCreated;
         return -1;
     }
+    m_outputPath = m_job.outputPath;
     return 0;
 }
 

@@ -57,9 +57,9 @@ public:
     ~ConvertTask();
 
     // Fills the output path and argument text of the job settings for a job writing into the
-    // folder, and takes the output name at once. 0, or -1 when a text cannot be handed to the
-    // engine, the extension is not plain or no output name can be taken (the reason is appended
-    // to the log text; the output path is then empty).
+    // folder, and takes the output name at once (m_outputPath). 0, or -1 when a text cannot be
+    // handed to the engine, the extension is not plain or no output name can be taken (the reason
+    // is appended to the log text; the output paths are then empty).
     int BuildJob(const CString& outputFolder);
     void PrepareSubtitle();
     INT64 EstimateOutputSize() const;
@@ -80,6 +80,9 @@ public:
     DWORD m_startClock; // GetTickCount when the current job was created
     float m_progress;
     JobSettings m_job;
+    // The output BuildJob took, by its long name (m_job.outputPath may hold its short one); empty
+    // while none is taken.
+    CString m_outputPath;
     CString m_log;
     ConvertSetting m_setting;
     INT32 m_keepAspect;

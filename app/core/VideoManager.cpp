@@ -110,16 +110,6 @@ CString WidenPath(const char* path)
     return wide;
 }
 
-// The job's output by its long name: an output the system code page cannot spell reaches the
-// engine by its short name, and the engine names the segments after the long one.
-CString LongOutputPath(const char* outputPath)
-{
-    const CString output = WidenPath(outputPath);
-    WCHAR longPath[MAX_PATH] = {};
-    const DWORD length = output.IsEmpty() ? 0 : ::GetLongPathNameW(output, longPath, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? CString(longPath) : output;
-}
-
 // The path of the output's segment with that number.
 CString SegmentPath(const CString& output, int number)
 {
@@ -143,7 +133,9 @@ bool IsEmptyFile(const CString& path)
 // wrote, goes when the "del_uncompleted" setting says so.
 void ClearJobOutput(ConvertTask& task, bool unfinished)
 {
-    const CString output = LongOutputPath(task.m_job.outputPath);
+    // By its long name: an output the system code page cannot spell reaches the engine by its
+    // short name, and the engine names the segments after the long one.
+    const CString& output = task.m_outputPath;
     if (output.IsEmpty())
         return;
     const bool deletePartial = unfinished && g_deleteUncompleted;

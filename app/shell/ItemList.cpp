@@ -13,6 +13,10 @@ const DWORD kCellStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
 const int kUnfocusedSelectionPercent = 35;
 // The columns whose texts a record can hold (bits of AppendData::cellsHeld).
 const int kHeldColumns = 32;
+// Around a centred text that changes: the list's own cell padding, whichever side it takes, and
+// the bar's text, which the bar places itself.
+const int kCellTextMargin = 8;
+const int kBarTextMargin = 2;
 
 // Holds the list's repainting while it changes many rows, then repaints it once.
 class RepaintOnceGuard
@@ -44,6 +48,76 @@ ON_MESSAGE(WM_PALETTECHANGED, OnPaletteChanged)
 END_MESSAGE_MAP()
 
 CItemList::CItemList() = default;
+
+CItemList::RepaintBatch::RepaintBatch(CItemList& list) : m_list(list)
+{
+    if (m_list.m_batchDepth++ == 0 && !m_list.m_batchRegion.m_hObject)
+        m_list.m_batchRegion.CreateRectRgn(0, 0, 0, 0);
+}
+
+CItemList::RepaintBatch::~RepaintBatch()
+{
+    if (--m_list.m_batchDepth > 0 || !m_list.m_batchRegion.m_hObject)
+        return;
+    HRGN region = static_cast<HRGN>(m_list.m_batchRegion.m_hObject);
+    RECT box;
+    if (m_list.m_hWnd && ::GetRgnBox(region, &box) != NULLREGION)
+        ::InvalidateRgn(m_list.m_hWnd, region, FALSE);
+    ::SetRectRgn(region, 0, 0, 0, 0);
+}
+
+int CItemList::TextWidth(const CString& text)
+{
+    if (!m_measureDC.m_hDC && !m_measureDC.CreateCompatibleDC(nullptr))
+        return 0;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
+    HGDIOBJ old = ::SelectObject(m_measureDC.m_hDC, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size = {};
+    ::GetTextExtentPoint32W(m_measureDC.m_hDC, text, text.GetLength(), &size);
+    ::SelectObject(m_measureDC.m_hDC, old);
+    return size.cx;
+}
+
+CRect CItemList::CentredTextChange(const CRect& box, const CString& before, const CString& after, int margin)
+{
+    const int widthBefore = TextWidth(before), widthAfter = TextWidth(after);
+    const int widest = std::max(widthBefore, widthAfter);
+    if (widest + 2 * margin >= box.Width())
+        return box;
+    const int start = box.left + (box.Width() - widest) / 2;
+    CRect change(start - margin, box.top, start + widest + margin, box.bottom);
+    if (widthBefore == widthAfter)
+    {
+        // Both start at the same place: what the first differing character begins keeps its place.
+        int same = 0;
+        while (same < before.GetLength() && same < after.GetLength() && before[same] == after[same])
+            ++same;
+        change.left = std::max(change.left, start + TextWidth(after.Left(same)) - margin);
+    }
+    change.IntersectRect(change, box);
+    return change;
+}
+
+bool CItemList::IsCentredColumn(int column) const
+{
+    LVCOLUMNW format = {};
+    format.mask = LVCF_FMT;
+    return ::SendMessageW(m_hWnd, LVM_GETCOLUMNW, WPARAM(column), LPARAM(&format)) &&
+           (format.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER;
+}
+
+void CItemList::InvalidatePart(const RECT& part)
+{
+    if (m_batchDepth == 0 || !m_batchRegion.m_hObject)
+    {
+        ::InvalidateRect(m_hWnd, &part, FALSE);
+        return;
+    }
+    HRGN region = static_cast<HRGN>(m_batchRegion.m_hObject);
+    HRGN added = ::CreateRectRgnIndirect(&part);
+    ::CombineRgn(region, region, added, RGN_OR);
+    ::DeleteObject(added);
+}
 
 CItemList::~CItemList() = default;
 
@@ -121,14 +195,14 @@ void CItemList::InvalidateImages(int row)
 {
     CRect images;
     if (ImagesRect(row, images))
-        ::InvalidateRect(m_hWnd, &images, FALSE);
+        InvalidatePart(images);
 }
 
 void CItemList::InvalidateCell(int row, int column)
 {
     CRect cell;
     if (CellRect(row, column, cell))
-        ::InvalidateRect(m_hWnd, &cell, FALSE);
+        InvalidatePart(cell);
 }
 
 void CItemList::SetRowCheck(int row, bool checked)
@@ -164,10 +238,16 @@ void CItemList::SetCellText(int row, int column, const CString& text)
     const unsigned bit = 1u << column;
     if ((record->cellsHeld & bit) && record->cells[size_t(column)] == text)
         return;
+    const CString before = record->cells[size_t(column)];
     record->cells[size_t(column)] = text;
     if (record->cellsHeld & bit)
     {
-        InvalidateCell(row, column);
+        // A centred text (the time left) repaints the characters that changed, not its cell.
+        CRect cell;
+        if (column != 0 && IsCentredColumn(column) && CellRect(row, column, cell))
+            InvalidatePart(CentredTextChange(cell, before, text, kCellTextMargin));
+        else
+            InvalidateCell(row, column);
         return;
     }
     // From now on the list asks the record for this cell's text.
@@ -262,14 +342,21 @@ void CItemList::SetProgress(int row, float percent)
     AppendData* record = RecordOf(row);
     if (!record || record->percent == percent)
         return;
+    const float percentBefore = record->percent;
+    const CString textBefore = record->barText;
     record->percent = percent;
     record->barText = BarText(percent);
-    // A shown bar keeps its frame: only its inside changes. A hidden one shows nothing of it.
+    // A shown bar keeps its frame: only the stretch of its inside between the two fills and the
+    // characters of its text that changed. A hidden one shows nothing of it.
     CRect cell;
     if (!record->barShown || !CellRect(row, record->progressColumn >= 0 ? record->progressColumn : kStatusColumn, cell))
         return;
     const CRect inside = BarInside(cell);
-    ::InvalidateRect(m_hWnd, &inside, FALSE);
+    const int fillBefore = FilledWidth(inside, percentBefore), fillAfter = FilledWidth(inside, percent);
+    if (fillBefore != fillAfter)
+        InvalidatePart(CRect(inside.left + std::min(fillBefore, fillAfter), inside.top,
+                             inside.left + std::max(fillBefore, fillAfter), inside.bottom));
+    InvalidatePart(CentredTextChange(inside, textBefore, record->barText, kBarTextMargin));
 }
 
 void CItemList::FreeRecord(AppendData* record)
@@ -305,6 +392,11 @@ CRect CItemList::BarInside(const RECT& cell)
     return CRect(cell.left + 1, cell.top + 2, cell.right - 1, cell.bottom - 2);
 }
 
+int CItemList::FilledWidth(const RECT& inside, float percent)
+{
+    return (int)((double)(inside.right - inside.left) * percent / 100.0);
+}
+
 CString CItemList::BarText(float percent)
 {
     CString text;
@@ -322,7 +414,7 @@ void CItemList::DrawProgressBar(HDC dc, const RECT& cell, float percent, COLORRE
     ::Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
 
     CRect inside = BarInside(cell);
-    const int filled = (int)((double)inside.Width() * percent / 100.0);
+    const int filled = FilledWidth(inside, percent);
     if (filled > 0)
     {
         RECT bar = {inside.left, inside.top, inside.left + filled, inside.bottom};
@@ -370,11 +462,31 @@ void CItemList::KeepSelectionShown(NMLVCUSTOMDRAW* draw) const
     draw->nmcd.uItemState &= ~CDIS_SELECTED;
 }
 
+bool CItemList::CellInPaint(const NMLVCUSTOMDRAW* draw) const
+{
+    CRect cell;
+    if (!CellRect(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem, cell))
+        return true;
+    ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&cell), 2);
+    return ::RectVisible(draw->nmcd.hdc, &cell) != FALSE;
+}
+
 void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
 {
     NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
     if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
+    {
         m_focusedWhilePainting = ::GetFocus() == m_hWnd;
+        RECT box;
+        m_partsInPaint = ::GetClipBox(draw->nmcd.hdc, &box) == COMPLEXREGION;
+    }
+    // The list draws every cell of a row between the first and the last column that the paint
+    // reaches, asking each for its text: of a tick's changed cells far apart, most are clipped away.
+    if (draw->nmcd.dwDrawStage == kCellStage && m_partsInPaint && !CellInPaint(draw))
+    {
+        *result = CDRF_SKIPDEFAULT;
+        return;
+    }
     DrawProgressCell(draw, result);
 }
 

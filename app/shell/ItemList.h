@@ -31,6 +31,21 @@ class CItemList : public CWVListCtrl
         int image = 0;
     };
 
+    // While one lives, the list's own changes (cells, images, bars, checks) collect what they
+    // would repaint and hand it to the window at once when the last one goes: each invalidation
+    // is a trip to the window server, and a progress tick makes a dozen.
+    class RepaintBatch
+    {
+      public:
+        explicit RepaintBatch(CItemList& list);
+        ~RepaintBatch();
+        RepaintBatch(const RepaintBatch&) = delete;
+        RepaintBatch& operator=(const RepaintBatch&) = delete;
+
+      private:
+        CItemList& m_list;
+    };
+
     static constexpr int kStatusColumn = 4;
     static constexpr COLORREF kBarColour = RGB(100, 135, 180);
     static constexpr UINT kBackgroundBitmapId = 159;
@@ -85,6 +100,8 @@ class CItemList : public CWVListCtrl
     static CString BarText(float percent);
     // The part of a cell that a bar's percentage changes: the inside of its frame.
     static CRect BarInside(const RECT& cell);
+    // How much of the inside's width a percentage fills.
+    static int FilledWidth(const RECT& inside, float percent);
 
     virtual void DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result);
 
@@ -102,15 +119,32 @@ class CItemList : public CWVListCtrl
     // A selected row stays marked while the focus is in another panel (the user edits its
     // parameters there).
     void KeepSelectionShown(NMLVCUSTOMDRAW* draw) const;
+    // Whether any of the cell being drawn is in what the paint draws.
+    bool CellInPaint(const NMLVCUSTOMDRAW* draw) const;
     // Repaints the row's check box and image only.
     void InvalidateImages(int row);
     // Repaints the row's progress cell only.
     void InvalidateProgressCell(int row, const AppendData& record);
     // Frees a record that no row holds any more.
     void FreeRecord(AppendData* record);
+    // Repaints a part of the list: at once, or when the repaint batch ends.
+    void InvalidatePart(const RECT& part);
+    // The width of a text in the list's font.
+    int TextWidth(const CString& text);
+    // The part of a box that a centred text changes when it goes from one text to another: the
+    // span of the wider one, from the first character that differs when both are as wide, with a
+    // margin on either side; the whole box when the text does not fit it.
+    CRect CentredTextChange(const CRect& box, const CString& before, const CString& after, int margin);
+    // Whether a column centres its texts.
+    bool IsCentredColumn(int column) const;
 
     std::unordered_set<AppendData*> m_records;
     // Whether the list had the focus when its paint began: asking the system costs a trip to the
     // server, which each cell would pay.
     bool m_focusedWhilePainting = false;
+    // Whether the paint draws parts of the list only (its clip region is not one rectangle).
+    bool m_partsInPaint = false;
+    int m_batchDepth = 0;
+    CRgn m_batchRegion; // what the repaint batch collected
+    CDC m_measureDC;    // measures texts: made once
 };

@@ -323,11 +323,8 @@ bool CListWnd::AnyRow(bool selectedOnly, bool checkedOnly, bool (*test)(int stat
     if (!m_list.m_hWnd || std::none_of(g_tasks.begin(), g_tasks.end(),
                                        [test](const ConvertTask* task) { return test(task->m_state); }))
         return false;
-    const int count = m_list.GetItemCount();
-    for (int row = 0; row < count; ++row)
+    for (int row = NextRow(-1, selectedOnly); row >= 0; row = NextRow(row, selectedOnly))
     {
-        if (selectedOnly && !(m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
-            continue;
         if (checkedOnly && !m_list.GetCheck(row))
             continue;
         if (const ConvertTask* task = TaskOfRow(row))
@@ -337,18 +334,21 @@ bool CListWnd::AnyRow(bool selectedOnly, bool checkedOnly, bool (*test)(int stat
     return false;
 }
 
+int CListWnd::NextRow(int row, bool selectedOnly) const
+{
+    // The list finds its selected rows itself: asking each of a thousand rows costs a message each.
+    if (selectedOnly)
+        return m_list.GetNextItem(row, LVNI_SELECTED);
+    return row + 1 < m_list.GetItemCount() ? row + 1 : -1;
+}
+
 void CListWnd::CollectIds(bool selected, std::vector<int>& ids) const
 {
     if (!m_list.m_hWnd)
         return;
-    const int count = m_list.GetItemCount();
-    for (int row = 0; row < count; ++row)
-    {
-        const bool taken =
-            selected ? (m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0 : m_list.GetCheck(row) != FALSE;
-        if (taken && TaskOfRow(row))
+    for (int row = NextRow(-1, selected); row >= 0; row = NextRow(row, selected))
+        if ((selected || m_list.GetCheck(row)) && TaskOfRow(row))
             ids.push_back(TaskIdOfRow(row));
-    }
 }
 
 int CListWnd::GetCheckedTaskIds(std::vector<int>& ids) const
@@ -624,11 +624,8 @@ void CListWnd::StartChecked(const CString& outputFolder)
 void CListWnd::StartSelected(const CString& outputFolder)
 {
     std::vector<int> ids;
-    const int count = m_list.GetItemCount();
-    for (int row = 0; row < count; ++row)
+    for (int row = NextRow(-1, true); row >= 0; row = NextRow(row, true))
     {
-        if (!(m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
-            continue;
         if (!m_list.GetCheck(row))
             m_list.SetCheck(row, TRUE);
         const ConvertTask* task = TaskOfRow(row);
@@ -808,7 +805,9 @@ int CListWnd::RefreshRow(int row)
 bool CListWnd::RefreshChangedRows()
 {
     // The walk goes over the tasks and the rows' records, not the rows: a row is looked up only
-    // when its task runs or shows another state than its row.
+    // when its task runs or shows another state than its row. What the rows repaint goes to the
+    // window once.
+    CItemList::RepaintBatch batch(m_list);
     std::unordered_map<int, CItemList::AppendData*> records;
     records.reserve(m_list.Records().size());
     for (CItemList::AppendData* record : m_list.Records())
@@ -927,11 +926,10 @@ void CListWnd::UpdatePanels()
     std::vector<int> ids;
     bool busySelected = false;
     int current = -1;
-    const int count = m_list.GetItemCount();
-    for (int row = 0; row < count; ++row)
+    for (int row = NextRow(-1, true); row >= 0; row = NextRow(row, true))
     {
         const UINT state = m_list.GetItemState(row, LVIS_SELECTED | LVIS_FOCUSED);
-        const ConvertTask* task = (state & LVIS_SELECTED) ? TaskOfRow(row) : nullptr;
+        const ConvertTask* task = TaskOfRow(row);
         if (!task)
             continue;
         if (task->m_state == kTaskRunning || task->m_state == kTaskPaused)
@@ -960,11 +958,8 @@ void CListWnd::UpdatePanels()
 
 void CListWnd::ApplyProfileToSelected(const ConvertSetting& profile)
 {
-    const int count = m_list.GetItemCount();
-    for (int row = 0; row < count; ++row)
+    for (int row = NextRow(-1, true); row >= 0; row = NextRow(row, true))
     {
-        if (!(m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
-            continue;
         ConvertTask* task = TaskOfRow(row);
         if (!task || task->m_state == kTaskRunning || task->m_state == kTaskPaused)
             continue;
@@ -977,14 +972,12 @@ void CListWnd::ApplyProfileToSelected(const ConvertSetting& profile)
 
 template <class Edit> void CListWnd::EditSelectedProfiles(Edit edit)
 {
-    const int count = m_list.GetItemCount();
-    for (int row = 0; row < count; ++row)
-        if (m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)
-            if (ConvertTask* task = TaskOfRow(row))
-            {
-                edit(task->m_setting);
-                SetSizeText(row, task->EstimateOutputSize());
-            }
+    for (int row = NextRow(-1, true); row >= 0; row = NextRow(row, true))
+        if (ConvertTask* task = TaskOfRow(row))
+        {
+            edit(task->m_setting);
+            SetSizeText(row, task->EstimateOutputSize());
+        }
 }
 
 void CListWnd::SetParamChoice(const CString& key, int index)

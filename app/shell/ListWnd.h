@@ -163,6 +163,9 @@ class CListWnd : public CDialog, public TaskRows
     ConvertTask* TaskOfRow(int row) const;
     // True when some row (of the selected or checked ones only, when asked) has a task whose state passes.
     bool AnyRow(bool selectedOnly, bool checkedOnly, bool (*test)(int state)) const;
+    // The row after the given one (-1: the first), of the selected rows only when asked; -1 after
+    // the last.
+    int NextRow(int row, bool selectedOnly) const;
     void CollectIds(bool selected, std::vector<int>& ids) const;
     bool AnyCheck(bool checked) const;
     // Applies an edit to the profile of every selected row's task and shows the new size.

@@ -77,6 +77,9 @@ CFFMpegEncoder::CFFMpegEncoder()
 
 CFFMpegEncoder::~CFFMpegEncoder()
 {
+    // A worker that was never stopped would still use the context and the decorations.
+    m_stopFlag = 1;
+    CThread::Stop(-1);
     try
     {
         DestroyOverlays();
@@ -84,9 +87,6 @@ CFFMpegEncoder::~CFFMpegEncoder()
     catch (...)
     {
     }
-    // A worker that was never stopped would still use the context.
-    m_stopFlag = 1;
-    CThread::Stop(-1);
     CountRunning(false);
     FreeTranscodeContextContents(&m_context);
     FreeFrameCache();
@@ -99,9 +99,8 @@ int CFFMpegEncoder::Start(const JobSettings* settings)
     m_state = kEncoderRunning;
     m_settings = *settings;
     TerminateJobTexts(&m_settings);
-    CreateOverlays();
-    CreateSubtitles();
-    m_overlaysNeeded = OverlaysNeeded() ? 1 : 0;
+    // Everything that touches files (the decorations, the subtitle search, the input and output)
+    // happens on the worker: starting a job costs the caller no more than a thread.
     // Counted before its worker runs: jobs started together see each other when they open codecs.
     CountRunning(true);
     if (!CThread::Start())
@@ -301,6 +300,9 @@ int CFFMpegEncoder::Run()
     CurrentJobScope current(this);
     try
     {
+        CreateOverlays();
+        CreateSubtitles();
+        m_overlaysNeeded = OverlaysNeeded() ? 1 : 0;
         if (!ResolvePaths())
             m_stopFlag = 1;
         while (!m_stopFlag)

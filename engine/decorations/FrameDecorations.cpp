@@ -3,12 +3,14 @@
 #include "engine/decorations/LogoSequence.h"
 #include "engine/decorations/SubtitleRenderer.h"
 #include "engine/decorations/TextWatermark.h"
+#include "engine/FaultSeam.h"
 
 #include <cstdio>
 
 int CreateDecorations(const JobSettings& s, TextWatermark*& watermark, LogoSequence*& logo,
                       std::vector<std::string>& log)
 {
+    FaultIfAsked(kFaultDecorations);
     int result = 0;
     if ((s.decorationFlags & kDecorationTextWatermark) && s.watermarkText[0])
     {

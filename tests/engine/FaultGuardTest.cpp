@@ -84,6 +84,8 @@ TEST(FaultGuard, CatchesAFaultAndPassesExceptionsThrough)
 
 // A fault on the job's thread or on any stage thread ends the job as failed, with the fault named
 // in its log; every stage thread ends, the partial output goes, and the next job runs as usual.
+// The job sets up its decorations from the user's files on its own thread too: a fault there
+// fails the job, never the caller that started it.
 TEST(FaultGuard, AFaultingThreadEndsItsJobAsFailed)
 {
     const struct
@@ -94,7 +96,7 @@ TEST(FaultGuard, AFaultingThreadEndsItsJobAsFailed)
     } cases[] = {
         {kFaultJobThread, true, "in the transcode loop"},   {kFaultPictureStage, true, "in the picture stage"},
         {kFaultEncodeStage, true, "in the encoder stage"},  {kFaultMuxStage, true, "in the muxer stage"},
-        {kFaultJobThread, false, "in the transcode loop"},
+        {kFaultJobThread, false, "in the transcode loop"},  {kFaultDecorations, true, "in the conversion job"},
     };
     rwtest::LogRecorder log;
     const std::string dir = rwtest::ScratchDir("FaultGuardTest");
@@ -108,7 +110,11 @@ TEST(FaultGuard, AFaultingThreadEndsItsJobAsFailed)
         {
             FaultSeamScope seam(c.seam, c.pipelined);
             JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output, arguments);
-            int id = EngineCreateJob(&settings);
+            // The fault is the job's: the caller that starts it never meets it.
+            int id = -1;
+            DWORD code = 0;
+            auto start = [&] { id = EngineCreateJob(&settings); };
+            ASSERT_TRUE(FaultGuarded(start, &code));
             ASSERT_GE(id, kFirstJobId);
             EXPECT_EQ(kEncoderFailed, rwtest::WaitForJobEnd(id)); // a hang guard of a minute
             EXPECT_EQ(kProgressFailed, EngineFindJob(id)->GetProgress());

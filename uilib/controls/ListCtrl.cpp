@@ -47,6 +47,12 @@ void CWVListCtrl::PreSubclassWindow()
 
 void CWVListCtrl::OnPaint()
 {
+    // What waits to be repainted, before the paint takes it: the cells that changed, often far
+    // apart. The list draws only the rows the buffer's clip region reaches, and the bounding box
+    // of the cells would reach every row between them.
+    CRgn rgnUpdate;
+    rgnUpdate.CreateRectRgn(0, 0, 0, 0);
+    const bool bComplexUpdate = ::GetUpdateRgn(m_hWnd, rgnUpdate, FALSE) == COMPLEXREGION;
     CPaintDC dcPaint(this);
     CRect rcClient;
     GetClientRect(&rcClient);
@@ -63,6 +69,8 @@ void CWVListCtrl::OnPaint()
     }
     {
         CWVPBufferDC dc(dcPaint);
+        if (bComplexUpdate)
+            ::ExtSelectClipRgn(dc.m_hDC, rgnUpdate, RGN_AND);
         dc.FillSolidRect(&rcClient, IsWindowEnabled() ? GetBackColor() : ::GetSysColor(COLOR_BTNFACE));
         if (GetListHeader())
             FillSortColumn(&dc, rcClient);

@@ -9,6 +9,8 @@
 
 #include "app/shell/ItemList.h"
 
+#include <vector>
+
 namespace
 {
 const WORD ID_LIST = 1004;
@@ -105,11 +107,89 @@ TEST_F(ItemListTest, AProgressChangeRepaintsOnlyItsCell)
 {
     EXPECT_EQ(Cell(1), Repainted([&] { m_list.ShowProgress(1, 1); }));
     EXPECT_TRUE(Repainted([&] { m_list.ShowProgress(1, 1); }).IsRectEmpty());
-    // A shown bar keeps its frame: the inside alone; a hidden bar nothing.
-    EXPECT_EQ(CItemList::BarInside(Cell(1)), Repainted([&] { m_list.SetProgress(1, 12.5f); }));
+    // A shown bar keeps its frame: within the inside alone (the new fill and the text); a hidden
+    // bar nothing.
+    const CRect inside = CItemList::BarInside(Cell(1));
+    const CRect progressed = Repainted([&] { m_list.SetProgress(1, 12.5f); });
+    EXPECT_EQ(inside.left, progressed.left);
+    EXPECT_EQ(inside.top, progressed.top);
+    EXPECT_EQ(inside.bottom, progressed.bottom);
+    EXPECT_LE(progressed.right, inside.right);
     EXPECT_TRUE(Repainted([&] { m_list.SetProgress(2, 50.0f); }).IsRectEmpty());
     EXPECT_TRUE(Repainted([&] { m_list.SetProgress(1, 12.5f); }).IsRectEmpty());
     EXPECT_TRUE(Repainted([&] { m_list.SetProgress(7, 12.5f); }).IsRectEmpty());
+}
+
+// A running row's bar and time left repaint only what changed: the stretch between the two fills
+// and the characters of a centred text that differ. The screen then shows what a whole repaint
+// gives, from one value to the next, wider and narrower texts and a text that is gone.
+TEST_F(ItemListTest, TheBarAndTheTimeLeftRepaintOnlyWhatChanged)
+{
+    const int kTimeColumn = 5;
+    LVCOLUMNW format = {};
+    format.mask = LVCF_FMT | LVCF_WIDTH;
+    format.fmt = LVCFMT_CENTER;
+    format.cx = 80;
+    ASSERT_TRUE(m_list.SetColumn(kTimeColumn, &format));
+    m_list.ShowProgress(1, 1);
+    m_list.SetProgress(1, 40.0f);
+    m_list.SetCellText(1, kTimeColumn, L"00:01:29");
+    m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CRect client, time;
+    m_list.GetClientRect(&client);
+    ASSERT_TRUE(m_list.GetSubItemRect(1, kTimeColumn, LVIR_BOUNDS, time));
+    const CRect status = Cell(1);
+    auto screen = [&] {
+        DibCanvas canvas(client.Width(), client.Height());
+        HDC dc = ::GetDC(m_list.m_hWnd);
+        ::BitBlt(canvas.dc(), 0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_list.m_hWnd, dc);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                pixels.push_back(canvas.At(x, y));
+        return pixels;
+    };
+    // The share of the two cells left to repaint.
+    auto pendingShare = [&] {
+        CRgn pending, cells, bar;
+        pending.CreateRectRgn(0, 0, 0, 0);
+        ::GetUpdateRgn(m_list.m_hWnd, pending, FALSE);
+        cells.CreateRectRgnIndirect(&time);
+        bar.CreateRectRgnIndirect(&status);
+        ::CombineRgn(cells, cells, bar, RGN_OR);
+        ::CombineRgn(pending, pending, cells, RGN_AND);
+        std::vector<BYTE> bytes(::GetRegionData(pending, 0, nullptr));
+        RGNDATA* data = reinterpret_cast<RGNDATA*>(bytes.data());
+        ::GetRegionData(pending, DWORD(bytes.size()), data);
+        const RECT* rect = reinterpret_cast<const RECT*>(data->Buffer);
+        double area = 0;
+        for (DWORD i = 0; i < data->rdh.nCount; ++i)
+            area += double(rect[i].right - rect[i].left) * (rect[i].bottom - rect[i].top);
+        return area / (double(time.Width()) * time.Height() + double(status.Width()) * status.Height());
+    };
+    const struct
+    {
+        float percent;
+        const wchar_t* timeLeft;
+        bool usual; // a tick's usual change: well under half of the cells
+    } steps[] = {
+        {40.25f, L"00:01:28", true}, {41.5f, L"00:01:20", true}, {41.75f, L"01:00:00", false},
+        {99.0f, L"-", false},        {5.0f, L"00:00:01", false}, {5.0f, L"00:00:00", true},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.percent);
+        ::ValidateRect(m_list.m_hWnd, nullptr);
+        m_list.SetProgress(1, step.percent);
+        m_list.SetCellText(1, kTimeColumn, step.timeLeft);
+        if (step.usual)
+            EXPECT_LT(pendingShare(), 0.5);
+        m_list.UpdateWindow();
+        const std::vector<COLORREF> narrow = screen();
+        m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(narrow == screen());
+    }
 }
 
 // The rows draw their texts and images from their records: a changed text or image repaints its

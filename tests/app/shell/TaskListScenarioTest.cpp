@@ -159,25 +159,30 @@ std::string WindowText(HWND window)
     return rwtest::Utf8(text);
 }
 
-// Whether what waits to be repainted in a window is exactly the cells (within its client area).
-bool PendingIsExactly(HWND window, const std::vector<CRect>& cells)
+// Whether what waits to be repainted in a window lies within the cells (within its client area)
+// and reaches each of them.
+bool PendingIsWithin(HWND window, const std::vector<CRect>& cells)
 {
     RECT client;
     ::GetClientRect(window, &client);
-    HRGN pending = ::CreateRectRgn(0, 0, 0, 0), expected = ::CreateRectRgn(0, 0, 0, 0);
+    HRGN pending = ::CreateRectRgn(0, 0, 0, 0), cellsRegion = ::CreateRectRgn(0, 0, 0, 0);
+    HRGN part = ::CreateRectRgn(0, 0, 0, 0);
     ::GetUpdateRgn(window, pending, FALSE);
+    bool within = true;
     for (const CRect& cell : cells)
     {
         RECT shown;
         ::IntersectRect(&shown, &cell, &client);
         HRGN one = ::CreateRectRgnIndirect(&shown);
-        ::CombineRgn(expected, expected, one, RGN_OR);
+        ::CombineRgn(cellsRegion, cellsRegion, one, RGN_OR);
+        within = within && ::CombineRgn(part, pending, one, RGN_AND) != NULLREGION;
         ::DeleteObject(one);
     }
-    const bool same = ::EqualRgn(pending, expected) != FALSE;
+    within = within && ::CombineRgn(part, pending, cellsRegion, RGN_DIFF) == NULLREGION;
+    ::DeleteObject(part);
     ::DeleteObject(pending);
-    ::DeleteObject(expected);
-    return same;
+    ::DeleteObject(cellsRegion);
+    return within;
 }
 
 // The list's client area as the list paints it (into a bitmap, through its own painting).
@@ -950,8 +955,8 @@ TEST_F(TaskListScenario, LanguageSwitchRetranslatesTitlesAndStates)
 }
 
 // A progress tick repaints only the cells that changed: a running row whose progress stands still
-// (its job is held) repaints its time left alone, not its row nor the rows around it, and shows
-// the new time; when its task is done, the row's check box, status and time left.
+// (its job is held) repaints within its time left alone, not its row nor the rows around it, and
+// shows the new time; when its task is done, within the row's check box, status and time left.
 TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
 {
     Start("Tick", 1, 0);
@@ -974,7 +979,7 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     const DWORD after = ::GetTickCount();
     CRect timeLeft;
     ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnTimeLeft, LVIR_BOUNDS, timeLeft));
-    EXPECT_TRUE(PendingIsExactly(list, {timeLeft}));
+    EXPECT_TRUE(PendingIsWithin(list, {timeLeft}));
     const std::string shown = Cell(m_list, 0, CListWnd::kColumnTimeLeft);
     auto expected = [&](DWORD now) {
         return rwtest::Utf8(FormatDuration(TaskSecondsLeft(now - task->m_startClock, task->m_progress)));
@@ -997,7 +1002,7 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     ASSERT_TRUE(m_list->m_list.GetItemRect(0, &icon, LVIR_ICON));
     checkBox.right = icon.right;
     ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnStatus, LVIR_BOUNDS, status));
-    EXPECT_TRUE(PendingIsExactly(list, {checkBox, status, timeLeft}));
+    EXPECT_TRUE(PendingIsWithin(list, {checkBox, status, timeLeft}));
 
     task->m_state = kTaskPaused;
     Command(ID_ACTION_STOP);

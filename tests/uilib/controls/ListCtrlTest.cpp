@@ -19,18 +19,27 @@ std::string Narrow(const CString& text)
     return CStringA(text).GetString();
 }
 
-// A list that sorts each column by its own type, the way the application's lists do in their hook.
+// A list that sorts each column by its own type, the way the application's lists do in their hook,
+// and notes the rows it draws.
 class SortingList : public CWVListCtrl
 {
   public:
     std::vector<int> types;
     int sorts = 0;
+    std::vector<int> drawnRows;
     BOOL SortList(int nCol, BOOL bAscending) override
     {
         ++sorts;
         CWVSortClass sorter(this, nCol);
         sorter.Sort(bAscending, types.at(nCol));
         return TRUE;
+    }
+    void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult) override
+    {
+        const NMLVCUSTOMDRAW* draw = reinterpret_cast<const NMLVCUSTOMDRAW*>(pNMHDR);
+        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+            drawnRows.push_back(int(draw->nmcd.dwItemSpec));
+        CWVListCtrl::OnCustomDraw(pNMHDR, pResult);
     }
 };
 
@@ -298,6 +307,38 @@ TEST_F(ListFixture, PaintShadesTheSortedColumnBelowTheRows)
     EXPECT_EQ(::GetSysColor(COLOR_WINDOW), canvas.At(60, y));
     EXPECT_EQ(m_list.GetSortBackColor(), canvas.At(160, y));
     EXPECT_EQ(::GetSysColor(COLOR_WINDOW), canvas.At(300, y));
+}
+
+// Cells that changed far apart repaint their own rows only, not every row between them, and show
+// their new look on screen.
+TEST_F(ListFixture, PaintDrawsOnlyTheRowsOfTheChangedCells)
+{
+    Create();
+    AddRows({{L"a", L"1"}, {L"b", L"2"}, {L"c", L"3"}, {L"d", L"4"}, {L"e", L"5"}, {L"f", L"6"}});
+    m_list.UpdateWindow();
+    const COLORREF changed = RGB(200, 40, 40);
+    m_list.m_bRowColors = true;
+    for (int row : {1, 3, 5})
+        m_list.m_arRowColors.AddTail({row, changed, RGB(0, 0, 255)});
+    CRect cells[2];
+    m_list.GetSubItemRect(1, 1, LVIR_BOUNDS, cells[0]);
+    m_list.GetSubItemRect(5, 1, LVIR_BOUNDS, cells[1]);
+    for (const CRect& cell : cells)
+        m_list.InvalidateRect(&cell, FALSE);
+    m_list.drawnRows.clear();
+    m_list.UpdateWindow();
+    EXPECT_EQ((std::vector<int>{1, 5}), m_list.drawnRows);
+
+    CRect rcClient, between;
+    m_list.GetClientRect(&rcClient);
+    m_list.GetSubItemRect(3, 1, LVIR_BOUNDS, between);
+    DibCanvas canvas(rcClient.Width(), rcClient.Height(), RGB(1, 2, 3));
+    HDC hdc = ::GetDC(m_list.GetSafeHwnd());
+    ::BitBlt(canvas.dc(), 0, 0, rcClient.Width(), rcClient.Height(), hdc, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_list.GetSafeHwnd(), hdc);
+    for (const CRect& cell : cells)
+        EXPECT_EQ(changed, canvas.At(cell.right - 4, cell.CenterPoint().y));
+    EXPECT_EQ(::GetSysColor(COLOR_WINDOW), canvas.At(between.right - 4, between.CenterPoint().y));
 }
 
 // Fitting columns: contents or heading, whichever is wider, within the minimum and maximum; a list
