@@ -147,15 +147,19 @@ source_of() { # source_of SECONDS WIDTH HEIGHT: the generated clip (kept between
 }
 
 echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the run, best of $repeat"
-startup=$(best_of bash -c "'$engine_run' '$work/missing.mp4' '$work/none.mp4' || true")
+startup_command=(bash -c "'$engine_run' '$work/missing.mp4' '$work/none.mp4' || true")
+run_startup() { run_once "${startup_command[@]}"; }
+startup=$(best_of "${startup_command[@]}")
 printf 'driver start-up and shut-down (in every converter figure): %.2f s, CPU %.2f s\n' "$(wall_of "$startup")" \
     "$(cpu_of "$startup")"
 
 fig() { printf '%.2f s / CPU %.2f s (load %s)' "$(wall_of "$1")" "$(cpu_of "$1")" "$(load_of "$1")"; }
 # The converter's CPU and wall seconds without the driver's start-up and shut-down, which the
-# program pays once and not per conversion.
-job_cpu() { calc "$(cpu_of "$1") - $(cpu_of "$startup")"; }
-job_wall() { calc "$(wall_of "$1") - $(wall_of "$startup")"; }
+# program pays once and not per conversion: as measured beside the workload when it takes turns
+# with the others (best[startup]; a busy machine slows the start-up too), else at the start.
+job_startup() { echo "${best[startup]:-$startup}"; }
+job_cpu() { calc "$(cpu_of "$1") - $(cpu_of "$(job_startup)")"; }
+job_wall() { calc "$(wall_of "$1") - $(wall_of "$(job_startup)")"; }
 # against_hb CONVERTER HANDBRAKE: the wall ratio, and without the driver's start-up
 against_hb() {
     echo "$(ratio "$(wall_of "$1")" "$(wall_of "$2")") (without the driver start-up $(ratio "$(job_wall "$1")" "$(wall_of "$2")"))"
@@ -199,7 +203,7 @@ if wants a; then
     run_plain() { run_once "$plain_transcode" "$source" "$work/a-plain.mp4" size=320x240 vb=500 preset=veryfast ab=128; }
     run_one() { run_once env RW_TRANSCODE_ONE_THREAD=1 "$engine_run" --args "$device_args" "$source" "$work/a1.mp4"; }
     run_sound() { run_once "$plain_transcode" "$source" "$work/a-sound.mp4" vcodec=none ab=128; }
-    compare conv hb plain one sound
+    compare conv hb plain one sound startup
     device "(a) ${device_seconds} s 640x480 -> 320x240 x264 veryfast 500k + AAC 128k"
 fi
 
@@ -222,11 +226,11 @@ if wants b; then
             run_once env RW_TRANSCODE_ONE_THREAD=1 "$engine_run" --profile "$profile" "$source" "$work/b1"
     }
     run_sound() { run_once "$plain_transcode" "$source" "$work/b-sound.mp4" vcodec=none ab=128; }
-    compare conv hb plain one sound
+    compare conv hb plain one sound startup
     device "(b) ${large_seconds} s 1280x720 -> \"$profile\" (480x320 letterboxed, x264 baseline 1000k + AAC 128k)"
 fi
 
-unset 'best[hb]' 'best[sound]'
+unset 'best[hb]' 'best[sound]' 'best[startup]'
 if wants c; then
     source=$(source_of "$large_seconds" 1920 1080)
     args="-vcodec mpeg4 -s 640x480 -r 25 -b 1500 -acodec libmp3lame -ab 128 -ar 44100 -ac 2 -threads 0"
@@ -256,7 +260,7 @@ if wants parallel; then
             # The batch against as many HandBrakeCLI runs side by side, taking turns round by round.
             run_conv() { run_once "$engine_run" --parallel "$batch" --args "$device_args" "$source" "$work/parallel.mp4"; }
             run_hb() { run_once bash -c 'side_by_side "$@"' batch "$batch" handbrake_cli "$source" "$work/batch-hb-{}.mp4" 320 240 500 128 --encoder-preset veryfast; }
-            compare conv hb
+            compare conv hb startup
             r=${best[conv]}
         else
             r=$(best_of "$engine_run" --parallel "$n" --args "$device_args" "$source" "$work/parallel.mp4")
