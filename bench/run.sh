@@ -15,10 +15,13 @@
 #      (c) 1920x1080 to 640x480 MPEG-4 + MP3 AVI (HandBrake has no such encoder pair);
 #      (d) audio only, 180 s, to MP3 128 kbit/s;
 #      goals: wall time at most 0.6 of HandBrakeCLI's on (a) and (b), CPU time at most 1.05 of
-#      the plain loop's on each;
+#      the plain loop's on each; (a) and (b) also give the plain loop's time for the sound alone
+#      (AAC 128 kbit/s, no picture): no conversion that writes the same sound ends sooner;
 #   3. throughput with 1, 2, 3 and 4 jobs of (a) side by side (goal: 4 jobs at least 3.2 times one),
 #      with the CPU seconds each job took and the best ratio those allow on idle cores; the batch of
 #      4 also against 4 HandBrakeCLI runs side by side (goal: at most 0.55 of their wall time).
+# The ratios to HandBrakeCLI's wall time are also given without the driver's start-up and shut-down
+# (a Wine process, paid once by the program): a HandBrakeCLI run is one conversion, start-up included.
 # Environment: RW_BENCH_SECONDS (720p source length, default 30), RW_BENCH_DEVICE_SECONDS (the
 # device sources of (a) and (d), default 180), RW_BENCH_LARGE_SECONDS (the sources of (b) and (c),
 # default 60), RW_BENCH_REPEAT, RW_BENCH_ONLY (a space-separated subset of: 720p a b c d parallel).
@@ -144,14 +147,23 @@ source_of() { # source_of SECONDS WIDTH HEIGHT: the generated clip (kept between
 }
 
 echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) before the run, best of $repeat"
-startup=$(best_of bash -c "'$engine_run' '$work/missing.mp4' '$work/none.mp4' || true")
+startup_command=(bash -c "'$engine_run' '$work/missing.mp4' '$work/none.mp4' || true")
+run_startup() { run_once "${startup_command[@]}"; }
+startup=$(best_of "${startup_command[@]}")
 printf 'driver start-up and shut-down (in every converter figure): %.2f s, CPU %.2f s\n' "$(wall_of "$startup")" \
     "$(cpu_of "$startup")"
 
 fig() { printf '%.2f s / CPU %.2f s (load %s)' "$(wall_of "$1")" "$(cpu_of "$1")" "$(load_of "$1")"; }
-# The converter's CPU seconds without the driver's start-up and shut-down, which the program pays
-# once and not per conversion.
-job_cpu() { calc "$(cpu_of "$1") - $(cpu_of "$startup")"; }
+# The converter's CPU and wall seconds without the driver's start-up and shut-down, which the
+# program pays once and not per conversion: as measured beside the workload when it takes turns
+# with the others (best[startup]; a busy machine slows the start-up too), else at the start.
+job_startup() { echo "${best[startup]:-$startup}"; }
+job_cpu() { calc "$(cpu_of "$1") - $(cpu_of "$(job_startup)")"; }
+job_wall() { calc "$(wall_of "$1") - $(wall_of "$(job_startup)")"; }
+# against_hb CONVERTER HANDBRAKE: the wall ratio, and without the driver's start-up
+against_hb() {
+    echo "$(ratio "$(wall_of "$1")" "$(wall_of "$2")") (without the driver start-up $(ratio "$(job_wall "$1")" "$(wall_of "$2")"))"
+}
 
 if wants 720p; then
     source=$(source_of "$seconds" "$width" "$height")
@@ -172,12 +184,14 @@ if wants 720p; then
 fi
 
 # device LABEL: one line per workload from best[conv], best[one], best[plain] and, when
-# measured, best[hb]
+# measured, best[hb] and best[sound] (the plain loop on the sound alone)
 device() {
-    local label=$1 conv=${best[conv]} one=${best[one]} plain=${best[plain]} hb=${best[hb]:-}
+    local label=$1 conv=${best[conv]} one=${best[one]} plain=${best[plain]} hb=${best[hb]:-} sound=${best[sound]:-}
     local line="$label: converter $(fig "$conv"), one-thread $(fig "$one"), plain loop $(fig "$plain")"
-    [ -n "$hb" ] && line+=", HandBrakeCLI $(fig "$hb"); wall / HandBrakeCLI $(ratio "$(wall_of "$conv")" "$(wall_of "$hb")") (goal <= 0.6)"
+    [ -n "$hb" ] && line+=", HandBrakeCLI $(fig "$hb"); wall / HandBrakeCLI $(against_hb "$conv" "$hb") (goal <= 0.6)"
     line+="; wall / one-thread $(ratio "$(wall_of "$conv")" "$(wall_of "$one")"); CPU / plain loop $(ratio "$(cpu_of "$conv")" "$(cpu_of "$plain")"), without the driver start-up $(ratio "$(job_cpu "$conv")" "$(cpu_of "$plain")") (goal <= 1.05)"
+    [ -n "$sound" ] && [ -n "$hb" ] &&
+        line+="; the sound alone in the plain loop $(fig "$sound"), $(ratio "$(wall_of "$sound")" "$(wall_of "$hb")") of HandBrakeCLI's wall"
     echo "$line"
 }
 
@@ -188,7 +202,8 @@ if wants a; then
     run_hb() { handbrake "$source" "$work/a-hb.mp4" 320 240 500 128 --encoder-preset veryfast; }
     run_plain() { run_once "$plain_transcode" "$source" "$work/a-plain.mp4" size=320x240 vb=500 preset=veryfast ab=128; }
     run_one() { run_once env RW_TRANSCODE_ONE_THREAD=1 "$engine_run" --args "$device_args" "$source" "$work/a1.mp4"; }
-    compare conv hb plain one
+    run_sound() { run_once "$plain_transcode" "$source" "$work/a-sound.mp4" vcodec=none ab=128; }
+    compare conv hb plain one sound startup
     device "(a) ${device_seconds} s 640x480 -> 320x240 x264 veryfast 500k + AAC 128k"
 fi
 
@@ -210,11 +225,12 @@ if wants b; then
         rm -rf "$work/b1" && mkdir -p "$work/b1" &&
             run_once env RW_TRANSCODE_ONE_THREAD=1 "$engine_run" --profile "$profile" "$source" "$work/b1"
     }
-    compare conv hb plain one
+    run_sound() { run_once "$plain_transcode" "$source" "$work/b-sound.mp4" vcodec=none ab=128; }
+    compare conv hb plain one sound startup
     device "(b) ${large_seconds} s 1280x720 -> \"$profile\" (480x320 letterboxed, x264 baseline 1000k + AAC 128k)"
 fi
 
-unset 'best[hb]'
+unset 'best[hb]' 'best[sound]' 'best[startup]'
 if wants c; then
     source=$(source_of "$large_seconds" 1920 1080)
     args="-vcodec mpeg4 -s 640x480 -r 25 -b 1500 -acodec libmp3lame -ab 128 -ar 44100 -ac 2 -threads 0"
@@ -244,7 +260,7 @@ if wants parallel; then
             # The batch against as many HandBrakeCLI runs side by side, taking turns round by round.
             run_conv() { run_once "$engine_run" --parallel "$batch" --args "$device_args" "$source" "$work/parallel.mp4"; }
             run_hb() { run_once bash -c 'side_by_side "$@"' batch "$batch" handbrake_cli "$source" "$work/batch-hb-{}.mp4" 320 240 500 128 --encoder-preset veryfast; }
-            compare conv hb
+            compare conv hb startup
             r=${best[conv]}
         else
             r=$(best_of "$engine_run" --parallel "$n" --args "$device_args" "$source" "$work/parallel.mp4")
@@ -263,6 +279,6 @@ if wants parallel; then
             "$(calc "$n * $one_wall / $best_wall")" "$(nproc)"
     done
     hb=${best[hb]}
-    echo "parallel (a) x $batch against $batch HandBrakeCLI runs side by side: $(fig "$r") against $(fig "$hb"); wall / HandBrakeCLI $(ratio "$(wall_of "$r")" "$(wall_of "$hb")") (goal <= 0.55), CPU / HandBrakeCLI $(ratio "$(cpu_of "$r")" "$(cpu_of "$hb")")"
+    echo "parallel (a) x $batch against $batch HandBrakeCLI runs side by side: $(fig "$r") against $(fig "$hb"); wall / HandBrakeCLI $(against_hb "$r" "$hb") (goal <= 0.55), CPU / HandBrakeCLI $(ratio "$(cpu_of "$r")" "$(cpu_of "$hb")")"
 fi
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) after the run"

@@ -7,6 +7,7 @@
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodePipeline.h"
 
 #include <errno.h>
@@ -489,7 +490,8 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
     int targetHeight = enc->height - ost->padTop - ost->padBottom;
     if (sourceWidth > 0 && sourceHeight > 0 && targetWidth > 0 && targetHeight > 0)
         ost->scaler = sws_alloc_context();
-    int threads = std::max(1, std::min(kMostScalerThreads, sourceWidth * sourceHeight / kPixelsPerScalerThread));
+    int threads = RunningConversions::ThreadsForPictures(static_cast<int64_t>(sourceWidth) * sourceHeight,
+                                                         kPixelsPerScalerThread, kMostScalerThreads);
     // Conversions side by side share the cores: the scaler takes no more than the codecs' share.
     if (run->context->threadCount == 0 && run->codecThreads > 0)
         threads = std::min(threads, run->codecThreads);

@@ -45,3 +45,9 @@ int RunningConversions::ThreadsFor(int requested)
 {
     return ThreadsFor(requested, Count(), av_cpu_count());
 }
+
+int RunningConversions::ThreadsForPictures(int64_t pixels, int64_t pixelsPerThread, int most)
+{
+    int64_t threads = pixelsPerThread > 0 ? pixels / pixelsPerThread : 1;
+    return static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(std::max(most, 1), threads)));
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <stdint.h>
 
 class RunningConversions
 {
@@ -19,6 +20,9 @@ class RunningConversions
     static int ThreadsFor(int requested, int running, int cores);
     // The same for the conversions running now on this machine.
     static int ThreadsFor(int requested);
+    // Threads for work on pictures of `pixels` pixels, one for every `pixelsPerThread` of them:
+    // at least 1, at most `most`.
+    static int ThreadsForPictures(int64_t pixels, int64_t pixelsPerThread, int most);
 
   private:
     static std::atomic<int> s_count;

@@ -38,6 +38,23 @@ const DWORD kBackgroundSleepMs = 1;
 const DWORD kTryAgainSleepMs = 1000;
 const double kShortestSegmentSeconds = 0.5;
 const int kSdpCapacity = 2048;
+// A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
+// the job's share of the cores. Each frame thread costs CPU time of its own (the frames are handed
+// from thread to thread, x264 adds a lookahead thread), which small pictures never win back: a
+// 640x480 source to 320x240 with x264 "veryfast" took a quarter more CPU time on four threads per
+// codec than on one, and no less wall time, its sound encoder being the slowest stage either way.
+// The units keep each codec's thread about as busy per frame as the other stages (a 720p picture
+// decodes on two threads). x264's work per pixel depends on its preset, weighed against "medium".
+const int kPixelsPerDecoderThread = 1280 * 720 / 2;
+const int kPixelsPerX264Thread = 240 * 160;
+const struct
+{
+    const char* preset;
+    double work;
+} kX264PresetWork[] = {
+    {"ultrafast", 0.15}, {"superfast", 0.3}, {"veryfast", 0.5}, {"faster", 0.75},  {"fast", 0.85},
+    {"medium", 1.0},     {"slow", 1.7},      {"slower", 3.0},   {"veryslow", 6.0}, {"placebo", 20.0},
+};
 
 // A setup error of the codec-opening step: kept and written after the stream mapping.
 struct SetupError
@@ -166,6 +183,22 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     AllocateTargetPicture(run, ost);
 }
 
+// The threads of an encoder left to choose them: the job's share of the cores, and for x264 what
+// its pictures need of that share.
+int AutomaticEncoderThreads(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const AVCodecContext* enc = ost->encoder;
+    if (enc->codec_type != AVMEDIA_TYPE_VIDEO || strcmp(ost->setup->encoder->name, "libx264") != 0)
+        return run->codecThreads;
+    double work = 1.0; // "medium", x264's own choice
+    const AVDictionaryEntry* preset = av_dict_get(ost->setup->privateOptions, "preset", nullptr, 0);
+    for (const auto& entry : kX264PresetWork)
+        if (preset && strcmp(preset->value, entry.preset) == 0)
+            work = entry.work;
+    return RunningConversions::ThreadsForPictures(llround(work * enc->width * enc->height), kPixelsPerX264Thread,
+                                                  run->codecThreads);
+}
+
 int OpenEncoders(TranscodeRun* run, SetupError* error)
 {
     for (OutputStreamRecord* ost : run->outputStreams)
@@ -179,7 +212,7 @@ int OpenEncoders(TranscodeRun* run, SetupError* error)
             return kSetupFailed;
         }
         if (!ost->encoder->thread_count)
-            ost->encoder->thread_count = run->codecThreads;
+            ost->encoder->thread_count = AutomaticEncoderThreads(run, ost);
         AVDictionary* options = nullptr;
         av_dict_copy(&options, ost->setup->privateOptions, 0);
         int result = EngineOpenCodec(ost->encoder, codec, &options);
@@ -233,6 +266,9 @@ int OpenDecoders(TranscodeRun* run, SetupError* error)
             return kOutOfMemory;
         ist->decoder->pkt_timebase = ist->stream->time_base;
         ist->decoder->thread_count = run->codecThreads;
+        if (!context->threadCount && par->codec_type == AVMEDIA_TYPE_VIDEO)
+            ist->decoder->thread_count = RunningConversions::ThreadsForPictures(
+                static_cast<int64_t>(par->width) * par->height, kPixelsPerDecoderThread, run->codecThreads);
         AVDictionary* options = nullptr;
         if (i < static_cast<size_t>(context->inputDecoderCount))
             av_dict_copy(&options, context->inputDecoderOptions[i], 0);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -50,6 +52,56 @@ std::vector<int> StartJobs(const std::string& dir, bool withBadJob)
     }
     return ids;
 }
+
+// The frame thread count x264 wrote into its options text at the start of the stream; 0 when the
+// file has none.
+int X264ThreadsWritten(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string key = " threads=";
+    size_t options = bytes.find("x264 - core");
+    size_t at = options == std::string::npos ? options : bytes.find(key, options);
+    return at == std::string::npos ? 0 : atoi(bytes.c_str() + at + key.size());
+}
+
+// Another conversion runs beside the job while it lives, and the video codecs that open are noted
+// with their thread counts.
+class OtherConversionRunning
+{
+  public:
+    OtherConversionRunning()
+    {
+        RunningConversions::Enter();
+        SetCodecOpenObserver([](const AVCodecContext* context) {
+            std::lock_guard<std::mutex> guard(s_lock);
+            if (context->codec_type == AVMEDIA_TYPE_VIDEO)
+                s_opened.emplace_back(av_codec_is_encoder(context->codec) != 0, context->thread_count);
+        });
+    }
+    ~OtherConversionRunning()
+    {
+        SetCodecOpenObserver(nullptr);
+        RunningConversions::Leave();
+    }
+    OtherConversionRunning(const OtherConversionRunning&) = delete;
+    OtherConversionRunning& operator=(const OtherConversionRunning&) = delete;
+
+    // encoder?, thread count of each video codec opened since the last call
+    static std::vector<std::pair<bool, int>> TakeOpened()
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        std::vector<std::pair<bool, int>> opened;
+        opened.swap(s_opened);
+        return opened;
+    }
+
+  private:
+    static std::mutex s_lock;
+    static std::vector<std::pair<bool, int>> s_opened;
+};
+std::mutex OtherConversionRunning::s_lock;
+std::vector<std::pair<bool, int>> OtherConversionRunning::s_opened;
 } // namespace
 
 TEST(ParallelJobs, SideBySideEqualsAloneAndABadJobFailsAlone)
@@ -147,8 +199,8 @@ TEST(ParallelJobs, ManyCodecThreadsOpenWhileTheCodecLockIsTaken)
     EXPECT_EQ(0, facts.undecodablePackets);
 }
 
-// The automatic codec thread counts divide the cores among the conversions running at once; an
-// explicit count stays as the user gave it.
+// The automatic codec thread counts divide the cores among the conversions running at once, and a
+// video codec takes of its share what its pictures need; an explicit count stays as the user gave it.
 TEST(ParallelJobs, AutomaticThreadCountsShareTheCoresAmongRunningJobs)
 {
     const struct
@@ -163,55 +215,91 @@ TEST(ParallelJobs, AutomaticThreadCountsShareTheCoresAmongRunningJobs)
     for (const auto& c : kShares)
         EXPECT_EQ(c.expected, RunningConversions::ThreadsFor(c.requested, c.running, c.cores))
             << c.requested << " requested, " << c.running << " running, " << c.cores << " cores";
-
-    // Another conversion runs beside the job: its codecs open with its share of the cores.
-    static std::mutex lock;
-    static std::vector<std::pair<bool, int>> opened; // encoder?, thread count
-    struct OtherRunning
+    const int64_t kHalf720p = 1280 * 720 / 2;
+    const struct
     {
-        OtherRunning()
-        {
-            RunningConversions::Enter();
-            SetCodecOpenObserver([](const AVCodecContext* context) {
-                std::lock_guard<std::mutex> guard(lock);
-                if (context->codec_type == AVMEDIA_TYPE_VIDEO)
-                    opened.emplace_back(av_codec_is_encoder(context->codec) != 0, context->thread_count);
-            });
-        }
-        ~OtherRunning()
-        {
-            SetCodecOpenObserver(nullptr);
-            RunningConversions::Leave();
-        }
-    } other;
+        int64_t pixels, pixelsPerThread;
+        int most, expected;
+    } kPictures[] = {
+        {640 * 480, kHalf720p, 4, 1},   {1280 * 720, kHalf720p, 4, 2},  {1920 * 1080, kHalf720p, 4, 4},
+        {1920 * 1080, kHalf720p, 2, 2}, {3840 * 2160, kHalf720p, 4, 4}, {0, kHalf720p, 4, 1},
+        {1920 * 1080, 0, 4, 1},         {1920 * 1080, kHalf720p, 0, 1}, {int64_t(1) << 40, 1, 3, 3},
+    };
+    for (const auto& c : kPictures)
+        EXPECT_EQ(c.expected, RunningConversions::ThreadsForPictures(c.pixels, c.pixelsPerThread, c.most))
+            << c.pixels << " pixels, " << c.pixelsPerThread << " per thread, at most " << c.most;
+
+    // Another conversion runs beside the job: its codecs open with its share of the cores, the
+    // decoder of a small picture with one thread.
+    OtherConversionRunning other;
     const int share = RunningConversions::ThreadsFor(0, 2, av_cpu_count());
     const struct
     {
+        const char* source;
         const char* threads;
-        int expected;
-    } kJobs[] = {{"0", share}, {"3", 3}};
+        int decoder, encoder;
+    } kJobs[] = {
+        {"clip_h264_aac.mp4", "0", 1, share},
+        {"hd720.mp4", "0", std::min(share, 2), share}, // a 720p picture decodes on two threads
+        {"clip_h264_aac.mp4", "3", 3, 3},
+    };
     std::string dir = rwtest::ScratchDir("ParallelJobsTest/share");
     for (const auto& job : kJobs)
     {
-        opened.clear();
-        std::string output = dir + "/threads" + job.threads + ".avi";
-        JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output,
+        OtherConversionRunning::TakeOpened();
+        std::string output = dir + "/threads" + job.threads + "-" + job.source + ".avi";
+        JobSettings settings = MakeJobSettings(rwtest::Media(job.source), output,
                                                std::string("-threads ") + job.threads + " -vcodec mpeg4 -b 400 -an");
         int id = EngineCreateJob(&settings);
         ASSERT_GE(id, kFirstJobId);
         EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
         EngineDestroyAllJobs();
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            ASSERT_EQ(2u, opened.size()) << job.threads;
-            for (const auto& codec : opened)
-                EXPECT_EQ(job.expected, codec.second)
-                    << "-threads " << job.threads << (codec.first ? " encoder" : " decoder");
-        }
+        std::vector<std::pair<bool, int>> opened = OtherConversionRunning::TakeOpened();
+        ASSERT_EQ(2u, opened.size()) << job.source << " -threads " << job.threads;
+        for (const auto& codec : opened)
+            EXPECT_EQ(codec.first ? job.encoder : job.decoder, codec.second)
+                << job.source << " -threads " << job.threads << (codec.first ? " encoder" : " decoder");
         rwtest::OutputFacts facts = rwtest::ProbeOutput(output);
         EXPECT_EQ(AV_CODEC_ID_MPEG4, facts.videoCodec);
         EXPECT_GT(facts.videoFrames, 0);
         EXPECT_EQ(0, facts.undecodablePackets);
     }
     EXPECT_EQ(1, RunningConversions::Count()); // the finished jobs count no more
+}
+
+// x264 left to choose its threads takes as many frame threads as its pictures need at its preset
+// (each costs CPU time that a small picture never wins back), within the job's share; an explicit
+// count is kept. The count is read back from the options x264 writes into the stream.
+TEST(ParallelJobs, X264ThreadsFollowThePictureAndPreset)
+{
+    const int share = RunningConversions::ThreadsFor(0, 1, av_cpu_count()); // the job runs alone
+    const struct
+    {
+        const char* source;
+        const char* arguments;
+        int expected;
+    } kJobs[] = {
+        {"clip_h264_aac.mp4", "-threads 0 -vcodec libx264 -preset veryfast -b 300", 1},
+        {"clip_h264_aac.mp4", "-threads 0 -vcodec libx264 -b 300", std::min(share, 2)}, // "medium"
+        {"hd720.mp4", "-threads 0 -vcodec libx264 -preset veryfast -s 640x480 -b 800", std::min(share, 4)},
+        {"clip_h264_aac.mp4", "-threads 3 -vcodec libx264 -preset veryfast -b 300", 3},
+    };
+    std::string dir = rwtest::ScratchDir("ParallelJobsTest/x264");
+    int number = 0;
+    for (const auto& job : kJobs)
+    {
+        std::string output = dir + "/x264-" + std::to_string(++number) + ".mp4";
+        JobSettings settings =
+            MakeJobSettings(rwtest::Media(job.source), output, std::string(job.arguments) + " -acodec aac -ab 64");
+        int id = EngineCreateJob(&settings);
+        ASSERT_GE(id, kFirstJobId);
+        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id)) << job.arguments;
+        EngineDestroyAllJobs();
+        EXPECT_EQ(job.expected, X264ThreadsWritten(output)) << job.arguments;
+        rwtest::OutputFacts facts = rwtest::ProbeOutput(output);
+        EXPECT_EQ(AV_CODEC_ID_H264, facts.videoCodec) << job.arguments;
+        EXPECT_EQ(AV_CODEC_ID_AAC, facts.audioCodec) << job.arguments;
+        EXPECT_GT(facts.videoFrames, 0) << job.arguments;
+        EXPECT_EQ(0, facts.undecodablePackets) << job.arguments;
+    }
 }
