@@ -116,15 +116,15 @@ TEST_F(ErrorListDlgTest, ThePictureIsDrawnOnTheDialogsBackground)
     HWND picture = ::GetDlgItem(m_dialog.m_hWnd, CErrorListDlg::kPictureId);
     ASSERT_NE(picture, nullptr);
     ::RedrawWindow(m_dialog.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // Read back through the dialog's own DC: what it drew, whether or not the display shows it yet.
     CRect rect;
     ::GetWindowRect(picture, &rect);
+    m_dialog.ScreenToClient(&rect);
     DibCanvas screen(rect.Width(), rect.Height());
-    HDC dc = ::GetDC(nullptr);
+    HDC dc = ::GetDC(m_dialog.m_hWnd);
     ::BitBlt(screen.dc(), 0, 0, rect.Width(), rect.Height(), dc, rect.left, rect.top, SRCCOPY);
-    CPoint inside(1, 1);
-    m_dialog.ClientToScreen(&inside);
-    const COLORREF background = ::GetPixel(dc, inside.x, inside.y);
-    ::ReleaseDC(nullptr, dc);
+    const COLORREF background = ::GetPixel(dc, 1, 1);
+    ::ReleaseDC(m_dialog.m_hWnd, dc);
     int magenta = 0, backgroundPixels = 0;
     for (int y = 0; y < rect.Height(); ++y)
         for (int x = 0; x < rect.Width(); ++x)

@@ -582,12 +582,17 @@ namespace
 const UINT kVisitMessage = WM_APP + 40;
 CString g_visits;
 
-void Visit(HWND window)
+// A window's name and a space, as the visits list it.
+CString Listed(HWND window)
 {
     WCHAR name[16] = {};
     ::GetWindowTextW(window, name, 16);
-    g_visits += name;
-    g_visits += L" ";
+    return CString(name) + L" ";
+}
+
+void Visit(HWND window)
+{
+    g_visits += Listed(window);
 }
 
 LRESULT CALLBACK VisitedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -621,12 +626,7 @@ void Walk(HWND parent, const std::set<HWND>* only, CString& names)
     for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT))
     {
         if (!only || only->count(child))
-        {
-            WCHAR name[16] = {};
-            ::GetWindowTextW(child, name, 16);
-            names += name;
-            names += L" ";
-        }
+            names += Listed(child);
         Walk(child, only, names);
     }
 }
@@ -664,11 +664,7 @@ TEST_F(MessageMapTest, MessagesToDescendantsReachEveryLevelInTreeOrder)
         else
             for (HWND child = ::GetTopWindow(root); child; child = ::GetNextWindow(child, GW_HWNDNEXT))
                 if (!c.onlyPermanent || permanent.count(child))
-                {
-                    WCHAR name[16] = {};
-                    ::GetWindowTextW(child, name, 16);
-                    expected = expected + name + L" ";
-                }
+                    expected += Listed(child);
         g_visits.Empty();
         top->SendMessageToDescendants(kVisitMessage, 0, 0, c.deep, c.onlyPermanent);
         EXPECT_EQ(Narrow(expected), Narrow(g_visits)) << "deep " << c.deep << ", only permanent " << c.onlyPermanent;
