@@ -16,6 +16,7 @@ class CWVPCustomizeDropSource::CTrackLoop : public CWVPCaptureLoop
     }
     int m_nEffect = wvpDropCancel;
     BOOL m_bDrop = FALSE;
+    CPoint m_ptDrop; // where the button went up, on the screen
 
   protected:
     BOOL OnMessage(MSG& msg) override
@@ -46,6 +47,11 @@ class CWVPCustomizeDropSource::CTrackLoop : public CWVPCaptureLoop
             OnMouseMove(msg);
             return TRUE;
         case WM_LBUTTONUP:
+            // Dropped where the button went up, whether or not the move there came first.
+            if (m_bMoved)
+                MoveTo(msg);
+            else
+                m_ptDrop = ScreenPoint(msg);
             m_bDrop = TRUE;
             Stop();
             return TRUE;
@@ -63,10 +69,22 @@ class CWVPCustomizeDropSource::CTrackLoop : public CWVPCaptureLoop
         m_nEffect = wvpDropCancel;
         Stop();
     }
-    void OnMouseMove(const MSG& msg)
+    // The drag's place and effect follow the pointer message's point and keys.
+    static CPoint ScreenPoint(const MSG& msg)
     {
         CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
         ::ClientToScreen(msg.hwnd, &pt);
+        return pt;
+    }
+    void MoveTo(const MSG& msg)
+    {
+        m_ptDrop = ScreenPoint(msg);
+        m_pOwner->m_bMove = !(msg.wParam & MK_CONTROL);
+        m_pOwner->DragOver(m_ptDrop);
+    }
+    void OnMouseMove(const MSG& msg)
+    {
+        const CPoint pt = ScreenPoint(msg);
         CWVPControl* pControl = m_pOwner->m_pControl;
         if (!m_bMoved && pControl->GetParent() && pControl->GetParent()->GetSafeHwnd())
         {
@@ -77,8 +95,7 @@ class CWVPCustomizeDropSource::CTrackLoop : public CWVPCaptureLoop
             pControl->OnCustomizeDragOver(pControl, client, effect);
         }
         m_bMoved = TRUE;
-        m_pOwner->m_bMove = !(msg.wParam & MK_CONTROL);
-        m_pOwner->DragOver(pt);
+        MoveTo(msg);
         m_nEffect = wvpDropNone;
         if (!(msg.wParam & MK_LBUTTON))
         {
@@ -133,7 +150,9 @@ int CWVPCustomizeDropSource::DoDragDrop(CWVPControl* pControl, BOOL copyOnly)
     m_bMove = FALSE;
     m_bCopyOnly = copyOnly;
     m_pTarget = nullptr;
-    ::GetCursorPos(&m_ptStart);
+    // The press that starts the drag, not wherever the pointer has gone since.
+    const DWORD pressed = ::GetMessagePos();
+    m_ptStart = CPoint(GET_X_LPARAM(pressed), GET_Y_LPARAM(pressed));
 
     const int effect = TrackLoop();
 
@@ -154,8 +173,7 @@ int CWVPCustomizeDropSource::TrackLoop()
     effect = m_bMove ? wvpDropMove : wvpDropCopy;
     CWVPCommandBar* pTarget = m_pTarget;
     m_pTarget = nullptr;
-    CPoint ptDrop;
-    ::GetCursorPos(&ptDrop);
+    CPoint ptDrop = loop.m_ptDrop;
     CPoint ptStart = m_ptStart;
     pTarget->ScreenToClient(&ptDrop);
     pTarget->ScreenToClient(&ptStart);

@@ -330,6 +330,26 @@ TEST(CustomizeDropSourceTest, DroppedOnItselfAControlGainsOrLosesItsSeparator)
     }
 }
 
+TEST(CustomizeDropSourceTest, TheDropHappensWhereTheButtonWentUpEvenWithoutAMoveThere)
+{
+    // The button goes up 6 pixels on, onto C's right half, with no pointer move there first (a
+    // move the drag had not taken yet when the button went up): C gains its separator.
+    CustomizeFrame f;
+    const CPoint press = f.At(f.one, "C", -2), half = f.At(f.one, "C", 1), drop = f.At(f.one, "C", 4);
+    CWVPCustomizeDropSource* source = f.manager.GetDropSource();
+    ASSERT_TRUE(RunSteps({Do([=] { SendMouse(0, press); }), Do([=] { SendMouse(MOUSEEVENTF_LEFTDOWN, press); }),
+                          Do([=] { SendMouse(0, half); }),
+                          Until([&] { return source->GetTarget() == f.one && ::GetCapture(); }, half), Do([=] {
+                              HWND capture = ::GetCapture();
+                              POINT at = drop;
+                              ::ScreenToClient(capture, &at);
+                              ::PostMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+                          }),
+                          Until([&] { return ::GetCapture() == nullptr; }), Do([=] { SendMouse(MOUSEEVENTF_LEFTUP, half); })}));
+    EXPECT_EQ("A|B|C", Captions(f.one));
+    EXPECT_EQ("XY", Captions(f.two));
+}
+
 TEST(CustomizeDropSourceTest, RightClickShowsTheCustomizeWindowsContextMenu)
 {
     CustomizeFrame f;
