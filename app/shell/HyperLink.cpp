@@ -115,9 +115,7 @@ CHyperLink::CHyperLink() : m_crHoverColour(::GetSysColor(COLOR_HIGHLIGHT))
 {
 }
 
-CHyperLink::~CHyperLink()
-{
-}
+CHyperLink::~CHyperLink() = default;
 
 bool CHyperLink::IsWebAddress(LPCWSTR address)
 {

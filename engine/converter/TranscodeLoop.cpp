@@ -194,7 +194,10 @@ int AutomaticEncoderThreads(const TranscodeRun* run, const OutputStreamRecord* o
     const AVDictionaryEntry* preset = av_dict_get(ost->setup->privateOptions, "preset", nullptr, 0);
     for (const auto& entry : kX264PresetWork)
         if (preset && strcmp(preset->value, entry.preset) == 0)
+        {
             work = entry.work;
+            break;
+        }
     return RunningConversions::ThreadsForPictures(llround(work * enc->width * enc->height), kPixelsPerX264Thread,
                                                   run->codecThreads);
 }
