@@ -309,7 +309,7 @@ function(rw_add_themed_test suite)
     set_property(TEST ${suite} APPEND PROPERTY ENVIRONMENT "RW_THEME_STATE=classic")
     rw_suite_command(command ${suite})
     add_test(NAME ${suite}Themed
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/uilib/foundation/themed-prefix.sh run
+             COMMAND bash ${RW_RUN_SUITE} bash ${CMAKE_SOURCE_DIR}/tests/uilib/foundation/themed-prefix.sh run
                      ${CMAKE_BINARY_DIR}/wineprefix-themed ${command}
              WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
     set_tests_properties(${suite}Themed PROPERTIES FIXTURES_REQUIRED ThemedPrefix TIMEOUT 300

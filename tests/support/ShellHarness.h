@@ -11,6 +11,7 @@
 #include "RwTest.h"
 #include "WideText.h"
 
+#include "app/core/Helpers.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ReelwrightApp.h"
@@ -74,6 +75,14 @@ inline int CollectMessage(const CString& text)
     return IDOK;
 }
 
+// A program under test never shuts the system down: in Wine that ends the session and with it
+// every process of the prefix, the other suites running beside this one included.
+inline BOOL WINAPI RefuseShutdown(UINT, DWORD)
+{
+    ADD_FAILURE() << "the program asked to shut the system down";
+    return FALSE;
+}
+
 // Adds the file as a task through the main window's task list; its task id, or -1.
 inline int AddListTask(CMainFrame* frame, const CString& path)
 {
@@ -111,6 +120,7 @@ class ShellHarness
         else
             ::CreateDirectoryW(Wide(rwtest::ToWin32Path(m_dir + "/profiles")), nullptr);
         g_appMessage = CollectMessage;
+        g_exitWindows = RefuseShutdown;
         ShownMessages().clear();
     }
     ~ShellHarness()

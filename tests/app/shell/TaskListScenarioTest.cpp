@@ -267,9 +267,10 @@ class TaskListScenario : public ::testing::Test
         m_list = m_shell->Frame()->ListPanel();
         ASSERT_NE(m_list, nullptr);
     }
+    // The shutdown seam a test set stays until the next program folder is made: the program may
+    // still finish its tasks while it stops.
     void TearDown() override
     {
-        g_exitWindows = ::ExitWindowsEx;
         if (m_shell)
             m_shell->Stop();
     }
