@@ -1,6 +1,6 @@
 #include "engine/CodecLock.h"
 
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "engine/FaultSeam.h"
 
 extern "C"

@@ -1,7 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/EncoderFactory.h"
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/Thread.h"
 #include "engine/UnixPath.h"

@@ -1,6 +1,6 @@
 #include "engine/Thread.h"
 
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 #include "plugin/ConfigurationAgentHelper.h"
 
-#include "platform/producer/ComPtr.h"
+#include "common/ComPtr.h"
 
 CHXTConfigurationAgentHelper::CHXTConfigurationAgentHelper()
     : m_ownBag(nullptr), m_classFactory(nullptr), m_configured(0), m_openForChanges(0)

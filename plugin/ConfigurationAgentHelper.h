@@ -3,7 +3,7 @@
 // per kind of setter (all of which refuse here).
 #pragma once
 
-#include "platform/producer/ProducerSdk.h"
+#include "common/ProducerSdk.h"
 
 class CHXTConfigurationAgentHelper : public IHXTConfigurationAgent
 {

@@ -3,8 +3,8 @@
 // on first demand. T provides kPluginDescription and kPluginProperties.
 #pragma once
 
-#include "platform/producer/ComPtr.h"
-#include "platform/producer/ProducerSdk.h"
+#include "common/ComPtr.h"
+#include "common/ProducerSdk.h"
 #include "plugin/PluginPropertyTable.h"
 
 #include <string.h>

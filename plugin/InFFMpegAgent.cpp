@@ -1,6 +1,6 @@
 #include "plugin/InFFMpegAgent.h"
 
-#include "platform/producer/ComPtr.h"
+#include "common/ComPtr.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
 #include "app/core/ConvertTask.h"
 
-#include "app/core/HandleHolder.h"
+#include "common/HandleHolder.h"
 #include "app/core/Helpers.h"
 #include "app/core/TextNumbers.h"
 

@@ -1,6 +1,6 @@
 #include "app/core/MediaProbeQueue.h"
 
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "engine/Thread.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/core/VideoManager.h"
 
-#include "app/core/HandleHolder.h"
+#include "common/HandleHolder.h"
 #include "app/core/Helpers.h"
 #include "engine/Encoder.h"
 #include "engine/Engine.h"

@@ -1,7 +1,7 @@
 #include "app/core/XmlDocument.h"
 
 #include "app/core/ComHolders.h"
-#include "app/core/HandleHolder.h"
+#include "common/HandleHolder.h"
 #include "app/core/Helpers.h"
 #include "app/core/TextNumbers.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell/AppLog.h"
 
 #include "app/core/Helpers.h"
-#include "app/core/HandleHolder.h"
+#include "common/HandleHolder.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "app/shell/BaseWnd.h"
 
-#include "app/core/HandleHolder.h"
+#include "common/HandleHolder.h"
 
 namespace
 {

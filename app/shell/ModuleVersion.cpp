@@ -1,6 +1,6 @@
 #include "app/shell/ModuleVersion.h"
 
-#include "app/core/HandleHolder.h"
+#include "common/HandleHolder.h"
 
 namespace
 {

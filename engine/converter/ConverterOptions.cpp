@@ -4,7 +4,7 @@
 #include "engine/converter/ConverterOptions.h"
 
 #include "engine/Engine.h"
-#include "engine/MediaHandles.h"
+#include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/converter/TranscodeContext.h"

@@ -1,7 +1,7 @@
 #include "engine/converter/FFMpegEncoder.h"
 
 #include "engine/Engine.h"
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "engine/UnixPath.h"
 #include "engine/converter/RunningConversions.h"
 

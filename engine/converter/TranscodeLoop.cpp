@@ -6,7 +6,7 @@
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/Engine.h"
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/TranscodeContext.h"

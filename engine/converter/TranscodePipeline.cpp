@@ -3,7 +3,7 @@
 #endif
 #include "engine/converter/TranscodePipeline.h"
 
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "engine/Thread.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/FFMpegEncoder.h"

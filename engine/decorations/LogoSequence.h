@@ -2,7 +2,7 @@
 // clips from a "|"-separated list of files, one step of the sequence per interval of frame time.
 #pragma once
 
-#include "engine/MediaHandles.h"
+#include "engine/MediaOpen.h"
 #include "engine/decorations/TextWatermark.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // information and a BMP thumbnail of its first picture.
 #include "engine/Engine.h"
 #include "engine/CodecLock.h"
-#include "engine/MediaHandles.h"
+#include "engine/MediaOpen.h"
 #include "engine/UnixPath.h"
 #include "engine/media/MediaInfo.h"
 

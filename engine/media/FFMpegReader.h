@@ -3,8 +3,8 @@
 // The RealMedia job derives from it; Loomgate reads it on the producer SDK's threads, one call at a time.
 #pragma once
 
-#include "engine/MediaHandles.h"
-#include "engine/media/PluginReader.h"
+#include "engine/MediaOpen.h"
+#include "common/PluginReader.h"
 
 #include <deque>
 #include <vector>

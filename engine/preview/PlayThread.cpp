@@ -1,6 +1,6 @@
 #include "engine/preview/PlayThread.h"
 
-#include "engine/MediaHandles.h"
+#include "engine/MediaOpen.h"
 #include "engine/preview/PlayerState.h"
 #include "engine/UnixPath.h"
 

@@ -2,11 +2,11 @@
 
 #include "engine/Engine.h"
 #include "engine/EncoderFactory.h"
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "engine/FaultSeam.h"
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
-#include "platform/producer/ComPtr.h"
+#include "common/ComPtr.h"
 
 #include <algorithm>
 #include <stdio.h>

@@ -7,7 +7,7 @@
 #include "engine/media/FFMpegReader.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/Thread.h"
-#include "platform/producer/ProducerSdk.h"
+#include "common/ProducerSdk.h"
 
 #include <atomic>
 #include <mutex>

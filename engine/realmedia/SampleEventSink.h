@@ -2,7 +2,7 @@
 // the job's progress: 0 to 45 for the first, 45 to 99.5 for the second.
 #pragma once
 
-#include "platform/producer/ProducerSdk.h"
+#include "common/ProducerSdk.h"
 
 class CHelixEncoder;
 

@@ -1,7 +1,7 @@
 #include "platform/producer/EncodeSession.h"
 
-#include "engine/MediaHandles.h"
-#include "platform/producer/ComPtr.h"
+#include "common/MediaHandles.h"
+#include "common/ComPtr.h"
 #include "platform/producer/HostObjects.h"
 #include "platform/producer/JobObjects.h"
 #include "platform/producer/RealMediaRepair.h"

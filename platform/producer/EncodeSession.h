@@ -3,7 +3,7 @@
 // a spool file in a first phase, and writes the spool into RealMedia files in a second one.
 #pragma once
 
-#include "platform/producer/ProducerSdk.h"
+#include "common/ProducerSdk.h"
 
 #include <stdint.h>
 

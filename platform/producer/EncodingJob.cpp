@@ -1,6 +1,6 @@
 #include "platform/producer/EncodingJob.h"
 
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "platform/producer/EncodeSession.h"
 #include "platform/producer/JobObjects.h"
 

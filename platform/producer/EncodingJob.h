@@ -4,7 +4,7 @@
 // leaves none of its files behind.
 #pragma once
 
-#include "platform/producer/ComPtr.h"
+#include "common/ComPtr.h"
 #include "platform/producer/HostObjects.h"
 #include "platform/producer/PropertyStore.h"
 

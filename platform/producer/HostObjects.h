@@ -3,7 +3,7 @@
 // class factory that makes them (which is also the context a plug-in is attached to).
 #pragma once
 
-#include "platform/producer/ProducerSdk.h"
+#include "common/ProducerSdk.h"
 #include "platform/producer/UnknownImpl.h"
 
 #include <new>

@@ -2,7 +2,7 @@
 // the file destination, output and media profiles, and the audiences with their stream settings.
 #pragma once
 
-#include "platform/producer/ComPtr.h"
+#include "common/ComPtr.h"
 #include "platform/producer/HostObjects.h"
 #include "platform/producer/PropertyStore.h"
 

@@ -2,7 +2,7 @@
 // gives any SDK interface derived from IHXTPropertyBag its bag operations and reference count.
 #pragma once
 
-#include "platform/producer/ProducerSdk.h"
+#include "common/ProducerSdk.h"
 #include "platform/producer/UnknownImpl.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // IUnknown and up to two further ids with that interface.
 #pragma once
 
-#include "platform/producer/ProducerSdk.h"
+#include "common/ProducerSdk.h"
 
 template <typename I> class CUnknownImpl : public I
 {

@@ -1,6 +1,6 @@
 #include "platform/updater/ZipPackage.h"
 
-#include "app/core/HandleHolder.h"
+#include "common/HandleHolder.h"
 #include "platform/mfc/WinePath.h"
 
 #include <sys/stat.h>

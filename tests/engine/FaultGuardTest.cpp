@@ -3,7 +3,7 @@
 
 #include "JobFixture.h"
 #include "engine/CodecLock.h"
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/TranscodePipeline.h"
 

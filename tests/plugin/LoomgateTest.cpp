@@ -3,7 +3,7 @@
 #include "RwTest.h"
 
 #include "TestPluginReader.h"
-#include "platform/producer/ComPtr.h"
+#include "common/ComPtr.h"
 #include "platform/producer/HostObjects.h"
 #include "platform/producer/PropertyStore.h"
 

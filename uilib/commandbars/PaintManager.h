@@ -2,8 +2,9 @@
 // The command bars' paint manager: the one object that knows how bars and their controls look.
 // Bars and controls ask it for fonts, colours and metrics and hand it the drawing of faces,
 // captions, glyphs and separators. This base holds what every look shares; the themes derive from
-// it. Its triangle routine is also used without a paint manager: style menus, themed buttons and
-// the skin framework draw their arrows with it.
+// it. Its triangle routine is also used without a paint manager (the style menus draw their arrows
+// with it); it hands the drawing to the foundation's, which the themed controls and the skin
+// framework call directly.
 #include "platform/mfc/Mfc.h"
 #include "uilib/commandbars/PaintManagerFont.h"
 #include "uilib/foundation/PaintManagerColor.h"

@@ -7,6 +7,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/DrawHelpers.h"
+#include "uilib/foundation/FilledTriangle.h"
 #include "uilib/foundation/ImageManager.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ struct DibSurface
 
 void AFX_CDECL CWVPPaintManager::DrawTriangle(CDC* pDC, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr)
 {
-    CWVPDrawHelpers::DrawTriangle(pDC, pt0, pt1, pt2, clr);
+    WVPDrawFilledTriangle(pDC, pt0, pt1, pt2, clr);
 }
 
 void CWVPPaintManager::Draw3dRect(CDC* pDC, CRect rc, int topLeft, int bottomRight)

@@ -1,8 +1,8 @@
 #include "uilib/controls/ButtonTheme.h"
 
-#include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/Button.h"
 #include "uilib/foundation/ColorManager.h"
+#include "uilib/foundation/FilledTriangle.h"
 
 #include <algorithm>
 
@@ -327,16 +327,13 @@ void CWVPButtonTheme::DrawDropDownArrow(CDC* pDC, CWVPButton* pButton)
     switch (pButton->m_nPushButtonStyle)
     {
     case CWVPButton::pushDropDown:
-        CWVPPaintManager::DrawTriangle(pDC, CPoint(cx - 4, cy - 2), CPoint(cx + 4, cy - 2), CPoint(cx, cy + 2),
-                                       clrArrow);
+        WVPDrawFilledTriangle(pDC, CPoint(cx - 4, cy - 2), CPoint(cx + 4, cy - 2), CPoint(cx, cy + 2), clrArrow);
         break;
     case CWVPButton::pushDropDownRight:
-        CWVPPaintManager::DrawTriangle(pDC, CPoint(cx - 2, cy - 4), CPoint(cx - 2, cy + 4), CPoint(cx + 2, cy),
-                                       clrArrow);
+        WVPDrawFilledTriangle(pDC, CPoint(cx - 2, cy - 4), CPoint(cx - 2, cy + 4), CPoint(cx + 2, cy), clrArrow);
         break;
     case CWVPButton::pushSplitDropDown: {
-        CWVPPaintManager::DrawTriangle(pDC, CPoint(cx - 3, cy - 2), CPoint(cx + 5, cy - 2), CPoint(cx + 1, cy + 2),
-                                       clrArrow);
+        WVPDrawFilledTriangle(pDC, CPoint(cx - 3, cy - 2), CPoint(cx + 5, cy - 2), CPoint(cx + 1, cy + 2), clrArrow);
         COLORREF clrLine = UseVisualStyles(pButton) ? ::GetSysColor(COLOR_BTNSHADOW) : m_crShadow.GetColor();
         if (!bEnabled)
             clrLine = m_crTextDisabled.GetColor();

@@ -1,8 +1,8 @@
 #include "uilib/controls/HeaderCtrlTheme.h"
 
-#include "uilib/commandbars/PaintManager.h"
 #include "uilib/controls/HeaderCtrl.h"
 #include "uilib/foundation/ColorManager.h"
+#include "uilib/foundation/FilledTriangle.h"
 #include "uilib/foundation/DCGuards.h"
 
 #include <algorithm>
@@ -491,7 +491,7 @@ CWVHeaderCtrlThemeExplorer::CWVHeaderCtrlThemeExplorer()
 
 void CWVHeaderCtrlThemeExplorer::DrawArrowTriangle(CDC* pDC, POINT* pts, BOOL /*bAscending*/)
 {
-    CWVPPaintManager::DrawTriangle(pDC, pts[0], pts[1], pts[2], kExplorerArrow);
+    WVPDrawFilledTriangle(pDC, pts[0], pts[1], pts[2], kExplorerArrow);
 }
 
 // ---------------------------------------------------------------------------------------------

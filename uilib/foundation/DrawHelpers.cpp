@@ -7,7 +7,6 @@
 #include "platform/mfc/ExitSequence.h"
 #include "platform/mfc/Wnd.h"
 #include "uilib/foundation/ColorManager.h"
-#include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/OSVersionInfo.h"
 #include "uilib/foundation/PaintManagerColor.h"
 
@@ -369,15 +368,6 @@ void CWVPDrawHelpers::DrawTriangle(CDC* dc, CPoint a, CPoint b, CPoint c)
 {
     POINT points[3] = {a, b, c};
     ::Polygon(dc->m_hDC, points, 3);
-}
-
-void CWVPDrawHelpers::DrawTriangle(CDC* dc, CPoint a, CPoint b, CPoint c, COLORREF color)
-{
-    if (!dc || !dc->GetSafeHdc())
-        return;
-    CWVPPenDC pen(dc->GetSafeHdc(), color);
-    CWVPBrushDC brush(dc->GetSafeHdc(), color);
-    DrawTriangle(dc, a, b, c);
 }
 
 BOOL CWVPDrawHelpers::RegisterWindowClass(HINSTANCE instance, LPCWSTR className, UINT style, HBRUSH background)

@@ -44,9 +44,8 @@ class CWVPDrawHelpers
     static void RemoveMnemonicMarksString(CString& text);
     static void GetDefWindowText(HWND hwnd, CString& text);
     static BOOL IsTopParentActive(HWND hwnd);
+    // The triangle with the device context's pen and brush (FilledTriangle.h fills it in one colour).
     static void DrawTriangle(CDC* dc, CPoint a, CPoint b, CPoint c);
-    // The triangle filled and outlined in one colour (the arrows of menus, headers and buttons).
-    static void DrawTriangle(CDC* dc, CPoint a, CPoint b, CPoint c, COLORREF color);
     // Registers a class with the default window procedure and the arrow cursor; TRUE also when it
     // is registered already with that procedure.
     static BOOL RegisterWindowClass(HINSTANCE instance, LPCWSTR className, UINT style, HBRUSH background = nullptr);

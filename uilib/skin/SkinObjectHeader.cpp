@@ -1,7 +1,7 @@
 #include "uilib/skin/SkinObjectHeader.h"
 
-#include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/BufferDC.h"
+#include "uilib/foundation/FilledTriangle.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/ModuleHandle.h"
 #include "uilib/skin/SkinDrawHelpers.h"
@@ -202,9 +202,9 @@ void CWVPSkinObjectHeader::DrawItem(HDC hDC, int nIndex, const RECT& rc, int nSt
             centre = std::max<int>(rc.right - kSortArrowRoom, rc.left + kNarrowInset);
         int middle = (rc.top + rc.bottom) / 2;
         int tip = (item.fmt & HDF_SORTUP) ? -kSortArrowHalfHeight : kSortArrowHalfHeight;
-        CWVPDrawHelpers::DrawTriangle(CDC::FromHandle(hDC), CPoint(centre - kSortArrowHalfWidth, middle - tip),
-                                       CPoint(centre + kSortArrowHalfWidth, middle - tip), CPoint(centre, middle + tip),
-                                       GetColor(COLOR_BTNSHADOW));
+        WVPDrawFilledTriangle(CDC::FromHandle(hDC), CPoint(centre - kSortArrowHalfWidth, middle - tip),
+                              CPoint(centre + kSortArrowHalfWidth, middle - tip), CPoint(centre, middle + tip),
+                              GetColor(COLOR_BTNSHADOW));
         textRect.right = centre;
     }
 

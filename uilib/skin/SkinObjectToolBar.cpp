@@ -1,8 +1,8 @@
 #include "uilib/skin/SkinObjectToolBar.h"
 
 #include "platform/mfc/DC.h"
-#include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/BufferDC.h"
+#include "uilib/foundation/FilledTriangle.h"
 #include "uilib/foundation/ModuleHandle.h"
 #include "uilib/skin/SkinDCGuards.h"
 #include "uilib/skin/SkinManager.h"
@@ -286,9 +286,9 @@ void CWVPSkinObjectToolBar::DrawButton(HDC hDC, int nIndex)
         int middle = (rc.top + rc.bottom) / 2, end = rc.right - kArrowInset;
         int shift = (button.fsState & TBSTATE_PRESSED) ? 1 : 0;
         CDC* dc = CDC::FromHandle(hDC);
-        CWVPDrawHelpers::DrawTriangle(dc, CPoint(end - 2 + shift, middle - 1 + shift),
-                                       CPoint(end + 2 + shift, middle - 1 + shift),
-                                       CPoint(end + shift, middle + 1 + shift), metrics->GetColor(COLOR_BTNTEXT));
+        WVPDrawFilledTriangle(dc, CPoint(end - 2 + shift, middle - 1 + shift),
+                              CPoint(end + 2 + shift, middle - 1 + shift), CPoint(end + shift, middle + 1 + shift),
+                              metrics->GetColor(COLOR_BTNTEXT));
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include "MediaReadBack.h"
 #include "TestPluginReader.h"
-#include "platform/producer/ComPtr.h"
-#include "platform/producer/ProducerSdk.h"
+#include "common/ComPtr.h"
+#include "common/ProducerSdk.h"
 
 #include <stdio.h>
 

@@ -1,4 +1,4 @@
-#include "engine/FaultGuard.h"
+#include "common/FaultGuard.h"
 
 #include <setjmp.h>
 #include <stdint.h>

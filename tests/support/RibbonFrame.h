@@ -1,7 +1,7 @@
-// A ribbon docked in a frame, for the ribbon suites and screenshots: the frame is placed with
-// SetWindowPos (exact in the classic test prefix), the ribbon lays out with the frame, and the
-// groups are filled with buttons whose sizes follow their style (so layouts are the same in every
-// theme): large 40 x 66, icon and caption 60 x 22, icon only 22 x 22.
+// A ribbon docked in a frame, for the suites and screenshots of the ribbon and of its theme: the
+// frame is placed with SetWindowPos (exact in the classic test prefix), the ribbon lays out with the
+// frame, and the groups are filled with buttons whose sizes follow their style (so layouts are the
+// same in every theme): large 40 x 66, icon and caption 60 x 22, icon only 22 x 22.
 #pragma once
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "engine/MediaHandles.h"
+#include "engine/MediaOpen.h"
 
 #include "engine/CodecLock.h"
 #include "engine/UnixPath.h"

@@ -1,66 +1,19 @@
-// Owners of the FFmpeg objects that the engine's media code opens (files, decoders, frames, packets,
-// scalers, resamplers), and the opening steps they share: paths in, opened objects out.
+// The engine's opening steps for media: paths in, opened files and decoders out, and a picture
+// written as a BMP file. Decoders are owned by CodecPtr, which closes them under the codec lock.
 #pragma once
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "common/MediaHandles.h"
 
-#include <memory>
 #include <string>
 
 namespace media
 {
-struct FormatCloser
-{
-    void operator()(AVFormatContext* f) const
-    {
-        avformat_close_input(&f);
-    }
-};
 // Closes the decoder under the codec lock, then frees its context.
 struct CodecCloser
 {
     void operator()(AVCodecContext* c) const;
 };
-struct FrameFreer
-{
-    void operator()(AVFrame* f) const
-    {
-        av_frame_free(&f);
-    }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket* p) const
-    {
-        av_packet_free(&p);
-    }
-};
-struct ScalerFreer
-{
-    void operator()(SwsContext* s) const
-    {
-        sws_freeContext(s);
-    }
-};
-struct ResamplerFreer
-{
-    void operator()(SwrContext* s) const
-    {
-        swr_free(&s);
-    }
-};
-
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
-using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
 
 // Opens and probes a media file given by an 8-bit path (Win32 or Unix); null when it cannot be
 // opened or probed. Must run on a Win32 thread.
