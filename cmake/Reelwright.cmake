@@ -32,6 +32,10 @@ function(rw_unity target)
     cmake_parse_arguments(A "" "" "ALONE" ${ARGN})
     if(RW_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RW_UNITY_BATCH})
+        # A class that uses the anonymous namespace (a suite's tests of a fixture there) draws a warning
+        # when its file is included rather than compiled: it could differ from one including unit to
+        # the next. A batch includes each source once, in one unit only, so the warning is a false alarm.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
         if(A_ALONE)
             set_source_files_properties(${A_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()

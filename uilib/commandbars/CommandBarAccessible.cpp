@@ -19,13 +19,9 @@ const LONG kLastControlObjectId = 0xFFFFFE;
 
 } // namespace
 
-// The accessible face is a member of a base without virtual bases: its offset is fixed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 BEGIN_INTERFACE_MAP(CWVPCommandBar, CWnd)
 INTERFACE_PART(CWVPCommandBar, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
-#pragma GCC diagnostic pop
 
 CCmdTarget* CWVPCommandBar::GetAccessibleCmdTarget()
 {

@@ -219,13 +219,9 @@ CCmdTarget* CWVPControl::GetAccessibleCmdTarget()
     return this;
 }
 
-// The accessible face is a member of a base without virtual bases: its offset is fixed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 BEGIN_INTERFACE_MAP(CWVPControl, CCmdTarget)
 INTERFACE_PART(CWVPControl, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
-#pragma GCC diagnostic pop
 
 CString CWVPControl::GetCaption() const
 {
