@@ -9,6 +9,8 @@ build="$(cd "${1:?usage: unity-check.sh BUILD_DIR [TARGET ...]}" && pwd)"
 shift
 out="$build/unity-check"
 mkdir -p "$out"
+# The batches the build has now: a folder may still hold the files of batches it no longer has.
+ninja -C "$build" -t targets all | sed -n 's|^\(.*/Unity/unity_[0-9]*_[a-z]*\.[a-z]*\)\.o: .*|\1|p' >"$out/batches.txt"
 
 # One line per target and language: the first batch of each, the biggest targets first so that
 # the parallel runs end together.
@@ -20,7 +22,7 @@ while IFS= read -r first; do
         continue
     fi
     units+=("$(ls "$(dirname "$first")" | wc -l) $first")
-done < <(find "$build" -path '*/CMakeFiles/*.dir/Unity/unity_0_*' -name 'unity_0_*' ! -name '*.o' ! -name '*.d' | sort)
+done < <(grep '/unity_0_' "$out/batches.txt" | sed "s|^|$build/|" | sort)
 if [ ${#units[@]} -eq 0 ]; then
     echo "unity-check: no unity batches under $build (configure with RW_UNITY_BUILD=ON)" >&2
     exit 1
@@ -37,7 +39,7 @@ check_unit() {
     all="$out/$name-$lang.$ext"
     : >"$all"
     i=0
-    while [ -f "$unity/unity_${i}_$lang.$ext" ]; do
+    while grep -qx "${unity#"$build"/}/unity_${i}_$lang.$ext" "$out/batches.txt"; do
         cat "$unity/unity_${i}_$lang.$ext" >>"$all"
         i=$((i + 1))
     done
