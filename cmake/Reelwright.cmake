@@ -20,8 +20,11 @@ endif()
 # Unity builds: a library's sources are compiled a batch at a time, one compiler run per batch.
 # Most of a small source's compile is the set-up every run pays (the precompiled headers alone are
 # over 100 MB), so a batch costs about what one source did. The sources of a batch share one
-# anonymous namespace: a source whose file-local names are also another source's is named after
-# ALONE and keeps a compile of its own (a clash is a redefinition error, seen at the first build).
+# anonymous namespace and see each other's macros: file-local names are prefixed with their file's
+# concern, and a helper two sources need lives once in a header. The suite's UnityClashCheck
+# (tools/unity-check.sh) compiles each target's batched sources as one unit, so a clash fails there
+# whichever batches the sources fall in. A source named after ALONE keeps a compile of its own; say
+# why beside it (renaming a clash is the better fix: every ALONE source costs a compiler run).
 # rw_unity(target [ALONE source ...]), with sources relative to the calling folder.
 option(RW_UNITY_BUILD "Compile the libraries in batches of sources" ON)
 set(RW_UNITY_BATCH 12 CACHE STRING "Sources per batch in a unity build")
@@ -29,16 +32,14 @@ function(rw_unity target)
     cmake_parse_arguments(A "" "" "ALONE" ${ARGN})
     if(RW_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RW_UNITY_BATCH})
+        # A class that uses the anonymous namespace (a suite's tests of a fixture there) draws a warning
+        # when its file is included rather than compiled: it could differ from one including unit to
+        # the next. A batch includes each source once, in one unit only, so the warning is a false alarm.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
         if(A_ALONE)
             set_source_files_properties(${A_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
     endif()
-endfunction()
-
-# rw_unity_alone(source ...): sources of the calling folder that keep a compile of their own in a
-# unity build (see rw_unity); for the suites, whose shared programs are built in batches.
-function(rw_unity_alone)
-    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 function(rw_use_pch target kind)

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
-template <typename Handle, BOOL(WINAPI* Close)(Handle), INT_PTR Invalid = 0> class CHandleHolder
+// Close is the closing function itself (a Win32 function: taken as auto, since a template
+// parameter spelled as a WINAPI pointer type would drop the calling convention from its name).
+template <typename Handle, auto Close, INT_PTR Invalid = 0> class CHandleHolder
 {
 public:
     explicit CHandleHolder(Handle h) : m_h(h) {}

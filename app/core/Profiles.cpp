@@ -27,12 +27,6 @@ bool IsElement(IXMLDOMNode* node)
     return CXmlDocument::GetNodeType(node) == NODE_ELEMENT;
 }
 
-bool IsFile(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void ReadParameter(CXmlDocument* doc, IXMLDOMNode* node, ConvertSetting& profile)
 {
     SubParameters param;
@@ -88,7 +82,7 @@ void ReadCategory(CXmlDocument* doc, IXMLDOMNode* node, CategoryArray& categorie
 int LoadProfiles(CategoryArray& categories, const CString& folder)
 {
     const CString menuPath = folder + L"\\menu.xml";
-    if (!IsFile(menuPath))
+    if (!IsExistingFile(menuPath))
         return 0;
     CStringArray files;
     {
@@ -111,7 +105,7 @@ int LoadProfiles(CategoryArray& categories, const CString& folder)
 
 int LoadProfileFile(CategoryArray& categories, const CString& path)
 {
-    if (!IsFile(path))
+    if (!IsExistingFile(path))
         return 0;
     CXmlFile xml;
     if (!CXmlDocument::Load(xml.Get(), path, false))

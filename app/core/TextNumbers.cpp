@@ -10,11 +10,6 @@ bool IsSpace(WCHAR c)
     return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
-bool IsDigit(WCHAR c)
-{
-    return c >= L'0' && c <= L'9';
-}
-
 // Skips white space and reads a sign; returns the position after them.
 const WCHAR* ReadSign(const WCHAR* p, bool* negative)
 {
@@ -34,7 +29,7 @@ int ReadLeadingInt(const WCHAR* text)
     bool negative = false;
     const WCHAR* p = ReadSign(text, &negative);
     long long value = 0;
-    for (; IsDigit(*p); ++p)
+    for (; IsDecimalDigit(*p); ++p)
     {
         value = value * 10 + (*p - L'0');
         if (value > (long long)INT_MAX + 1)
@@ -54,20 +49,21 @@ double ReadLeadingFloat(const WCHAR* text)
     bool negative = false;
     const WCHAR* p = ReadSign(text, &negative);
     double value = 0.0;
-    for (; IsDigit(*p); ++p)
+    for (; IsDecimalDigit(*p); ++p)
         value = value * 10.0 + (*p - L'0');
     if (*p == L'.')
     {
         double scale = 0.1;
-        for (++p; IsDigit(*p); ++p, scale /= 10.0)
+        for (++p; IsDecimalDigit(*p); ++p, scale /= 10.0)
             value += (*p - L'0') * scale;
     }
-    if ((*p == L'e' || *p == L'E') && (IsDigit(p[1]) || ((p[1] == L'-' || p[1] == L'+') && IsDigit(p[2]))))
+    if ((*p == L'e' || *p == L'E') &&
+        (IsDecimalDigit(p[1]) || ((p[1] == L'-' || p[1] == L'+') && IsDecimalDigit(p[2]))))
     {
         bool expNegative = false;
         p = ReadSign(p + 1, &expNegative);
         int exponent = 0;
-        for (; IsDigit(*p); ++p)
+        for (; IsDecimalDigit(*p); ++p)
             exponent = exponent < 10000 ? exponent * 10 + (*p - L'0') : exponent;
         value *= std::pow(10.0, expNegative ? -exponent : exponent);
     }
@@ -80,5 +76,5 @@ bool StartsWithNumber(const WCHAR* text)
         return false;
     bool negative = false;
     const WCHAR* p = ReadSign(text, &negative);
-    return IsDigit(*p) || (*p == L'.' && IsDigit(p[1]));
+    return IsDecimalDigit(*p) || (*p == L'.' && IsDecimalDigit(p[1]));
 }

@@ -5,6 +5,12 @@
 
 #include <windows.h>
 
+// A digit 0 to 9 (what the readers below take as one).
+inline bool IsDecimalDigit(WCHAR c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
 // Skips leading white space, takes an optional sign and the decimal digits that follow.
 int ReadLeadingInt(const WCHAR* text);
 // The same for a decimal floating-point number with an optional fraction and exponent.

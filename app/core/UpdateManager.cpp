@@ -28,7 +28,7 @@ const WCHAR kVersionOption[] = L"setver";
 const WCHAR kVersionOptionSkip[] = L" \t=:";
 
 const int kModulePathCapacity = 260;
-const int kCommandCapacity = 1024;
+const int kUpdateCommandCapacity = 1024;
 const int kInfoTextCapacity = 1024;
 const int kDigestLength = 32;
 const int kVersionCapacity = 64;
@@ -62,12 +62,6 @@ bool StartWithCreateProcess(const CString& commandLine, const CString& folder)
 DWORD NowLow32()
 {
     return DWORD(UINT64(std::time(nullptr)) & 0xFFFFFFFF);
-}
-
-bool IsFile(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 CString WithoutFinalBackslash(const CString& folder)
@@ -307,7 +301,7 @@ bool UpdateManager::ApplyPendingUpdate()
 {
     bool started = false;
     const CString package = UpdateDir() + m_pendingFile;
-    if (IsPlainFileName(m_pendingFile) && IsVersionText(m_pendingVersion) && IsFile(package))
+    if (IsPlainFileName(m_pendingFile) && IsVersionText(m_pendingVersion) && IsExistingFile(package))
     {
         const CString extension = m_pendingFile.Right(4);
         if (extension.CompareNoCase(L".zip") == 0)
@@ -319,7 +313,7 @@ bool UpdateManager::ApplyPendingUpdate()
     if (started)
         return true;
     const CString newer = m_programDir + kNewerUpdaterName;
-    if (IsFile(newer))
+    if (IsExistingFile(newer))
         ::MoveFileExW(newer, m_programDir + kUpdaterName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
     return false;
 }
@@ -349,7 +343,7 @@ bool UpdateManager::StartCheck()
     // One check per run; one that failed or was aborted may be tried again.
     if (m_state != kUpdateIdle && m_state != kUpdateNetError && m_state != kUpdateAborted)
         return false;
-    if (!IsFile(m_programDir + kUpdaterName))
+    if (!IsExistingFile(m_programDir + kUpdaterName))
     {
         m_state = kUpdateError;
         return false;
@@ -556,7 +550,7 @@ void UpdateManager::OnPackageDone(int result)
 
 bool UpdateManager::StartProcess(const CString& commandLine)
 {
-    if (commandLine.GetLength() < kCommandCapacity && g_updateStart &&
+    if (commandLine.GetLength() < kUpdateCommandCapacity && g_updateStart &&
         g_updateStart(commandLine, WithoutFinalBackslash(m_programDir)))
         return true;
     ForgetPendingUpdate();

@@ -10,7 +10,7 @@ const WCHAR kProgramVersion[] = L"5.0.0.8";
 const int kFullOpacity = 100;
 const int kAlphaScale = 255;
 
-const LangTextItem kTexts[] = {
+const LangTextItem kAboutTexts[] = {
     {CAboutDlg::kProductId, L"product_name"},
     {CAboutDlg::kCopyrightId, L"about_copyriht"},
     {CAboutDlg::kRightId, L"about_right"},
@@ -61,7 +61,7 @@ BOOL CAboutDlg::OnInitDialog()
     version.Format(L"%s %s", static_cast<LPCWSTR>(LangMgr::GetText(L"version")),
                    static_cast<LPCWSTR>(CurrentVersion()));
     ::SetDlgItemTextW(m_hWnd, kVersionId, version);
-    SetItemLangTexts(m_hWnd, kTexts);
+    SetItemLangTexts(m_hWnd, kAboutTexts);
     SetWindowLangText(m_hWnd, L"about_dlgtitle");
     return TRUE;
 }

@@ -12,7 +12,6 @@ const int kFlatFocusInset = 4;
 const int kFocusInset = 2;
 // The tooltip's tool on the parent that stands for the button while it is disabled.
 const UINT_PTR kParentToolId = 1;
-const UINT kMouseMessageSpan = 14;
 
 // Fills a rectangle with a colour and frames it with another.
 void FillFramed(HDC dc, const RECT& rect, COLORREF fill, COLORREF frame)
@@ -173,8 +172,7 @@ bool CButtonST::RelayToolTipForDisabled(const MSG* msg)
     if (IsWindowEnabled())
         return true;
     HWND parent = ::GetParent(m_hWnd);
-    if (!parent || msg->hwnd != parent || msg->message < WM_MOUSEFIRST ||
-        msg->message > WM_MOUSEFIRST + kMouseMessageSpan)
+    if (!parent || msg->hwnd != parent || msg->message < WM_MOUSEFIRST || msg->message > WM_MOUSELAST)
         return true;
     if (!GetToolTip() || !m_pToolTip->m_hWnd)
         return false;
@@ -192,7 +190,7 @@ bool CButtonST::RelayToolTipForDisabled(const MSG* msg)
 
 BOOL CButtonST::PreTranslateMessage(MSG* msg)
 {
-    if (msg->hwnd == m_hWnd && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSEFIRST + kMouseMessageSpan)
+    if (msg->hwnd == m_hWnd && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)
         GetToolTip();
     if (m_pToolTip && m_pToolTip->m_hWnd)
         m_pToolTip->RelayEvent(msg);

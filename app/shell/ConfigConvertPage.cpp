@@ -7,7 +7,7 @@
 
 namespace
 {
-const LangTextItem kTexts[] = {
+const LangTextItem kConvertPageTexts[] = {
     {CConfigConvertPage::kBackgroundId, L"background"},
     {CConfigConvertPage::kAutoDeleteId, L"autodelete"},
     {CConfigConvertPage::kMaxTasksLabelId, L"maxrunningtasks"},
@@ -61,7 +61,7 @@ BOOL CConfigConvertPage::OnInitDialog()
         ::SendMessageW(limit, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(number)));
     }
     ::SendMessageW(limit, CB_SETCURSEL, g_maxTasks - 1, 0);
-    SetItemLangTexts(m_hWnd, kTexts);
+    SetItemLangTexts(m_hWnd, kConvertPageTexts);
     UpdateData(FALSE);
     return TRUE;
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-const LangTextItem kTexts[] = {
+const LangTextItem kGeneralPageTexts[] = {
     {CConfigGeneralPage::kTrayId, L"mintotray"},     {CConfigGeneralPage::kAutoUpdateId, L"autoupdate"},
     {CConfigGeneralPage::kShowMenuId, L"showmenu"},  {CConfigGeneralPage::kSnapLabelId, L"snap_folder"},
     {CConfigGeneralPage::kBrowseId, L"snap_browse"}, {CConfigGeneralPage::kOpenId, L"snap_opendir"},
@@ -53,7 +53,7 @@ BOOL CConfigGeneralPage::OnInitDialog()
     if (m_settings->snap_path.IsEmpty())
         m_settings->snap_path = CPreviewSession::PicturesFolder();
     ::SetDlgItemTextW(m_hWnd, kSnapPathId, m_settings->snap_path);
-    SetItemLangTexts(m_hWnd, kTexts);
+    SetItemLangTexts(m_hWnd, kGeneralPageTexts);
     UpdateData(FALSE);
     return TRUE;
 }

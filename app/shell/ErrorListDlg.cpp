@@ -2,6 +2,7 @@
 
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
+#include "app/shell/LangText.h"
 #include "uilib/controls/HeaderCtrlTheme.h"
 #include "uilib/foundation/DibReader.h"
 #include "uilib/foundation/SortClass.h"
@@ -13,16 +14,10 @@ namespace
 const DWORD kListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
 const int kNameWidth = 150;
 const int kReasonWidth = 300;
-const int kMinColumnWidth = 10;
+const int kErrorMinColumnWidth = 10;
 // The room a list cell leaves around its text.
 const int kCellPadding = 16;
 
-void SetTranslated(HWND window, LPCWSTR key)
-{
-    const CString text = LangMgr::GetText(key);
-    if (window && !text.IsEmpty())
-        ::SetWindowTextW(window, text);
-}
 // The colour a control's parent paints behind it; the button face when the brush is not a plain one.
 COLORREF BackgroundOf(HWND control)
 {
@@ -69,7 +64,7 @@ BOOL CErrorListDlg::OnInitDialog()
     if (HWND header = ::GetDlgItem(m_list.m_hWnd, 0))
     {
         m_header.SubclassWindow(header);
-        m_header.SetMinColumnWidth(kMinColumnWidth);
+        m_header.SetMinColumnWidth(kErrorMinColumnWidth);
         m_header.SetAutoFitColumns(TRUE);
         m_header.SetTheme(new CWVHeaderCtrlThemeExplorer);
         m_header.EnablePopupMenus(FALSE);
@@ -84,9 +79,9 @@ BOOL CErrorListDlg::OnInitDialog()
         m_list.SetItemText(row, 1, split < 0 ? entry : entry.Mid(split + 1));
     }
 
-    SetTranslated(m_hWnd, L"err_title");
-    SetTranslated(::GetDlgItem(m_hWnd, kTipId), L"err_tip");
-    SetTranslated(::GetDlgItem(m_hWnd, IDOK), L"idok");
+    SetWindowLangText(m_hWnd, L"err_title");
+    SetItemLangText(m_hWnd, kTipId, L"err_tip");
+    SetItemLangText(m_hWnd, IDOK, L"idok");
     ShowPicture();
     FitReasonColumn();
     return TRUE;

@@ -19,7 +19,7 @@
 namespace
 {
 const DWORD kListExStyles = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP; // 0x424
-const int kMinColumnWidth = 10;
+const int kTaskMinColumnWidth = 10;
 const UINT kReservedMessage = WM_USER + 1001;
 const int kDropNameCapacity = 520;
 const int kFileBufferCapacity = 0x40000;
@@ -203,7 +203,7 @@ BOOL CListWnd::OnInitDialog()
     if (HWND header = ::GetDlgItem(m_list.m_hWnd, 0))
     {
         m_header.SubclassWindow(header);
-        m_header.SetMinColumnWidth(kMinColumnWidth);
+        m_header.SetMinColumnWidth(kTaskMinColumnWidth);
         m_header.SetTheme(new CWVHeaderCtrlThemeExplorer);
         m_header.EnablePopupMenus(FALSE);
     }

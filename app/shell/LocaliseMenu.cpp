@@ -6,7 +6,7 @@
 
 namespace
 {
-const int kItemTextCapacity = 256;
+const int kMenuItemTextCapacity = 256;
 const WCHAR kLanguageKey[] = L"menu_tool_language";
 
 bool SameNoCase(const CString& a, const CString& b)
@@ -35,12 +35,12 @@ BOOL LocaliseMenu(HMENU menu, const CString& currentLanguage)
     const int count = ::GetMenuItemCount(menu);
     for (int pos = 0; pos < count; pos++)
     {
-        WCHAR text[kItemTextCapacity] = {};
+        WCHAR text[kMenuItemTextCapacity] = {};
         MENUITEMINFOW info = {};
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_STRING;
         info.dwTypeData = text;
-        info.cch = kItemTextCapacity;
+        info.cch = kMenuItemTextCapacity;
         if (!::GetMenuItemInfoW(menu, UINT(pos), TRUE, &info) || (info.fType & MFT_SEPARATOR))
             continue;
         const CString key = text;

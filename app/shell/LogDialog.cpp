@@ -1,18 +1,7 @@
 #include "app/shell/LogDialog.h"
 
-#include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
-
-namespace
-{
-// Sets a window's text to a translation; an empty translation leaves the text as it was.
-void SetTranslated(HWND window, LPCWSTR key)
-{
-    const CString text = LangMgr::GetText(key);
-    if (window && !text.IsEmpty())
-        ::SetWindowTextW(window, text);
-}
-} // namespace
+#include "app/shell/LangText.h"
 
 CLogDialog::CLogDialog(CWnd* parent) : CResizableDialog(kTemplateId, parent)
 {
@@ -30,8 +19,8 @@ BOOL CLogDialog::OnInitDialog()
 
 void CLogDialog::ReloadTexts()
 {
-    SetTranslated(m_hWnd, L"log_dlgtitle");
-    SetTranslated(::GetDlgItem(m_hWnd, IDCANCEL), L"idclose");
+    SetWindowLangText(m_hWnd, L"log_dlgtitle");
+    SetItemLangText(m_hWnd, IDCANCEL, L"idclose");
 }
 
 bool CLogDialog::ShowTaskLog(int taskId)

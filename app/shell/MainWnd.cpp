@@ -52,11 +52,6 @@ const PanelAnchor kPanelAnchors[] = {
     {IDC_OUTPUT_OPEN, kTopRight, kTopRight},         {IDC_LOG_BUTTON, kAnchorBottomRight, kAnchorBottomRight},
 };
 
-CReelwrightApp* App()
-{
-    return CReelwrightApp::Get();
-}
-
 // "X:\..." or "\\server\share...": a relative path would land wherever the process happens to be.
 bool IsFullyQualified(const CString& path)
 {
@@ -130,7 +125,7 @@ BOOL CMainWnd::Create(CWnd* parent)
 
 CString CMainWnd::HistoryPath() const
 {
-    CReelwrightApp* app = App();
+    CReelwrightApp* app = CReelwrightApp::Get();
     if (app && !app->m_iniPath.IsEmpty())
         return app->m_iniPath;
     return (app ? app->m_programDir : GetAppDir()) + kHistoryFile;
@@ -208,7 +203,7 @@ void CMainWnd::SetupLink()
 
 void CMainWnd::ShowProfile()
 {
-    CReelwrightApp* app = App();
+    CReelwrightApp* app = CReelwrightApp::Get();
     if (!app || !m_profileButton.m_hWnd)
         return;
     HBITMAP picture =
@@ -253,7 +248,7 @@ void CMainWnd::LoadOutputHistory()
         if (FolderExists(value))
             m_outputCombo.AddString(value);
     }
-    CReelwrightApp* app = App();
+    CReelwrightApp* app = CReelwrightApp::Get();
     if (m_outputCombo.GetCount() == 0)
         m_outputCombo.AddString(GetDefaultMediaFolder(app ? app->m_programDir : GetAppDir()));
     m_outputCombo.SetCurSel(0);
@@ -275,7 +270,7 @@ bool CMainWnd::CommitOutputFolder(CString* folder)
         m_outputCombo.SetCurSel(0);
         return false;
     }
-    if (CReelwrightApp* app = App())
+    if (CReelwrightApp* app = CReelwrightApp::Get())
         app->m_settings.output_path = text;
     const int existing = m_outputCombo.FindStringExact(-1, text);
     if (existing != CB_ERR)
@@ -362,7 +357,7 @@ void CMainWnd::OnProfileButton()
 
 LRESULT CMainWnd::OnPickProfile(WPARAM, LPARAM)
 {
-    CReelwrightApp* app = App();
+    CReelwrightApp* app = CReelwrightApp::Get();
     if (!app || !m_profileButton.m_hWnd)
         return 0;
     CRect button;

@@ -6,9 +6,9 @@
 
 namespace
 {
-const int kItemTextCapacity = 64; // 63 characters and the terminator
+const int kMenuBarTextCapacity = 64; // 63 characters and the terminator
 const int kLowestVersion = 470;
-const DWORD kFlatTransparent = TBSTYLE_FLAT | TBSTYLE_TRANSPARENT;
+const DWORD kMenuBarFlatStyles = TBSTYLE_FLAT | TBSTYLE_TRANSPARENT;
 const UINT kFrameChangedOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED; // 0x37
 const int kMinInsetX = 2;
 const int kMinInsetY = 1;
@@ -88,14 +88,14 @@ HMENU CMenuBar::LoadMenu(HMENU menu)
         ;
     SendMessage(TB_SETIMAGELIST, 0, 0);
     const DWORD style = GetStyle();
-    const bool strip = (style & kFlatTransparent) != 0;
+    const bool strip = (style & kMenuBarFlatStyles) != 0;
     if (strip)
-        ::SetWindowLongW(m_hWnd, GWL_STYLE, LONG(style & ~kFlatTransparent));
+        ::SetWindowLongW(m_hWnd, GWL_STYLE, LONG(style & ~kMenuBarFlatStyles));
     const int count = menu ? ::GetMenuItemCount(menu) : 0;
     for (int pos = 0; pos < count; pos++)
     {
-        WCHAR text[kItemTextCapacity + 1] = {};
-        if (::GetMenuStringW(menu, UINT(pos), text, kItemTextCapacity, MF_BYPOSITION) <= 0)
+        WCHAR text[kMenuBarTextCapacity + 1] = {};
+        if (::GetMenuStringW(menu, UINT(pos), text, kMenuBarTextCapacity, MF_BYPOSITION) <= 0)
             continue;
         INT_PTR index = -1;
         for (INT_PTR i = 0; i < m_arStrings.GetSize() && index < 0; i++)

@@ -19,7 +19,7 @@ const int kKilo = 1000;
 const LPARAM kVolumeRange = MAKELPARAM(200, -100);
 
 const int kLabelIds[6] = {1110, 1111, 1112, 1115, 1116, 1117};
-const LangTextItem kTexts[] = {
+const LangTextItem kParamTexts[] = {
     {1110, L"param_file_name"},
     {1111, L"param_video_resolution"},
     {1112, L"param_video_quality"},
@@ -202,7 +202,7 @@ LRESULT CParamWnd::OnPanelReloadTexts(WPARAM, LPARAM)
 
 void CParamWnd::ReloadTexts()
 {
-    SetItemLangTexts(m_hWnd, kTexts);
+    SetItemLangTexts(m_hWnd, kParamTexts);
 }
 
 void CParamWnd::EnableControls(bool enable)

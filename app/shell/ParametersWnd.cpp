@@ -11,11 +11,10 @@ namespace
 const int kCategoryItemHeight = 25;
 const int kProfileItemHeight = 48;
 const UINT kIdleUpdateMessage = 0x036A;
-const UINT kMouseMessageSpan = 14;
 
 bool IsMouseMessage(UINT message)
 {
-    return message >= WM_MOUSEFIRST && message <= WM_MOUSEFIRST + kMouseMessageSpan;
+    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
 }
 } // namespace
 

@@ -1,18 +1,12 @@
 #include "app/shell/PropGeneralPage.h"
 
 #include "app/core/Helpers.h"
-#include "app/core/LangMgr.h"
+#include "app/shell/LangText.h"
 
 namespace
 {
-struct TextOf
-{
-    UINT id;
-    LPCWSTR key;
-};
-
 // The labels and group boxes with their language keys.
-const TextOf kTexts[] = {
+const LangTextItem kPropGeneralTexts[] = {
     {IDC_PROP_GROUP_BASIC, L"prop_info_basic"}, {IDC_PROP_GROUP_VIDEO, L"prop_info_video"},
     {IDC_PROP_GROUP_AUDIO, L"prop_info_audio"}, {IDC_PROP_OPENDIR, L"prop_btn_opendir"},
     {IDC_PROP_LABEL_0, L"prop_item_0"},         {IDC_PROP_LABEL_1, L"prop_item_1"},
@@ -53,12 +47,7 @@ CPropGeneralPage::CPropGeneralPage() : CDialog(kTemplateId)
 BOOL CPropGeneralPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (const TextOf& text : kTexts)
-    {
-        const CString translated = LangMgr::GetText(text.key);
-        if (!translated.IsEmpty())
-            SetDlgItemText(text.id, translated);
-    }
+    SetItemLangTexts(m_hWnd, kPropGeneralTexts);
     if (m_locationTip.Create(this))
         m_locationTip.AddTool(GetDlgItem(kLocationId), L"");
     return TRUE;

@@ -2,18 +2,12 @@
 
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
+#include "app/shell/LangText.h"
 
 namespace
 {
 // The tab's display area inside its window rectangle.
 const RECT kPageInset = {2, 23, 2, 2};
-
-void SetTranslated(CWnd& dialog, UINT id, LPCWSTR key)
-{
-    const CString text = LangMgr::GetText(key);
-    if (!text.IsEmpty())
-        dialog.SetDlgItemText(id, text);
-}
 } // namespace
 
 IMPLEMENT_DYNAMIC(CPropertyDlg, CDialog)
@@ -58,9 +52,9 @@ BOOL CPropertyDlg::OnInitDialog()
 
     LoadRow(m_page, m_nCurrentRow);
     EnableStepButtons();
-    SetTranslated(*this, kPreviousId, L"prop_btn_prev");
-    SetTranslated(*this, kNextId, L"prop_btn_next");
-    SetTranslated(*this, IDOK, L"idok");
+    SetItemLangText(m_hWnd, kPreviousId, L"prop_btn_prev");
+    SetItemLangText(m_hWnd, kNextId, L"prop_btn_next");
+    SetItemLangText(m_hWnd, IDOK, L"idok");
     return TRUE;
 }
 

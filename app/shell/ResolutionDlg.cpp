@@ -7,7 +7,7 @@
 
 namespace
 {
-const LangTextItem kTexts[] = {
+const LangTextItem kResolutionTexts[] = {
     {CResolutionDlg::kWidthLabelId, L"resolution_width"},
     {CResolutionDlg::kHeightLabelId, L"resolution_height"},
     {CResolutionDlg::kReferenceLabelId, L"resolution_format_ref"},
@@ -44,7 +44,7 @@ BOOL CResolutionDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CenterWindow();
-    SetItemLangTexts(m_hWnd, kTexts);
+    SetItemLangTexts(m_hWnd, kResolutionTexts);
     SetWindowLangText(m_hWnd, L"resolution_title");
     HWND list = ::GetDlgItem(m_hWnd, kReferenceId);
     for (int i = 0; LPCWSTR name = FrameSizeNameAt(i); ++i)

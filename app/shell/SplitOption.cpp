@@ -1,5 +1,7 @@
 #include "app/shell/SplitOption.h"
 
+#include "app/core/TextNumbers.h"
+
 namespace
 {
 struct SplitPreset
@@ -18,11 +20,6 @@ CString FormatNumber(LONGLONG value)
     CString text;
     text.Format(L"%I64d", value);
     return text;
-}
-
-bool IsDigit(WCHAR c)
-{
-    return c >= L'0' && c <= L'9';
 }
 
 // A typed number of big units as the nearest whole number of small ones, at least 1.
@@ -68,7 +65,7 @@ LONGLONG CSplitOption::ReadValue(const CString& text)
     const bool negative = SkipBlanksAndSign(p);
     LONGLONG value = 0;
     const LONGLONG limit = 0x7FFFFFFFFFFFFFFFLL / 10 - 9;
-    for (; IsDigit(*p); ++p)
+    for (; IsDecimalDigit(*p); ++p)
         value = value < limit ? value * 10 + (*p - L'0') : value;
     return negative ? -value : value;
 }
@@ -78,10 +75,10 @@ bool CSplitOption::ParseInput(const CString& text, double* number)
     const WCHAR* p = text;
     const bool negative = SkipBlanksAndSign(p);
     double value = 0;
-    for (; IsDigit(*p); ++p)
+    for (; IsDecimalDigit(*p); ++p)
         value = value * 10 + (*p - L'0');
     if (*p == L'.' || *p == L',')
-        for (double scale = 0.1; IsDigit(*++p); scale /= 10)
+        for (double scale = 0.1; IsDecimalDigit(*++p); scale /= 10)
             value += (*p - L'0') * scale;
     if (value > kMaxInput)
         value = static_cast<double>(kMaxInput);

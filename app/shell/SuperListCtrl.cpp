@@ -1,18 +1,15 @@
 #include "app/shell/SuperListCtrl.h"
 
+#include "app/core/TextNumbers.h"
+
 namespace
 {
 const int kDateLength = 10;
 
-bool IsDigit(wchar_t c)
-{
-    return c >= L'0' && c <= L'9';
-}
-
 bool AllDigits(const CString& text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
-        if (!IsDigit(text[i]))
+        if (!IsDecimalDigit(text[i]))
             return false;
     return true;
 }
@@ -23,7 +20,7 @@ bool IsDate(const CString& text)
     if (text.GetLength() != kDateLength || text[2] != L'/' || text[5] != L'/')
         return false;
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (!IsDigit(text[i]))
+        if (!IsDecimalDigit(text[i]))
             return false;
     return true;
 }
@@ -38,7 +35,7 @@ long long LeadingNumber(LPCWSTR text, int length)
     if (i < length && (text[i] == L'-' || text[i] == L'+'))
         negative = text[i++] == L'-';
     long long value = 0;
-    for (; i < length && IsDigit(text[i]); ++i)
+    for (; i < length && IsDecimalDigit(text[i]); ++i)
         value = value * 10 + (text[i] - L'0');
     return negative ? -value : value;
 }

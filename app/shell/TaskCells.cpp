@@ -1,5 +1,7 @@
 #include "app/shell/TaskCells.h"
 
+#include "app/core/TextNumbers.h"
+
 namespace
 {
 const double kKibibyte = 1024.0;
@@ -19,11 +21,6 @@ struct SizeUnit
 const SizeUnit kSizeUnits[] = {
     {L'K', kKibibyte}, {L'M', kKibibyte* kKibibyte}, {L'G', kKibibyte* kKibibyte* kKibibyte}};
 
-bool IsDigit(WCHAR c)
-{
-    return c >= L'0' && c <= L'9';
-}
-
 // Reads a decimal number (digits, "," group marks, one ".") from position at; false without digits.
 bool ReadNumber(const CString& text, int& at, double& value)
 {
@@ -33,7 +30,7 @@ bool ReadNumber(const CString& text, int& at, double& value)
     for (; at < text.GetLength(); ++at)
     {
         const WCHAR c = text[at];
-        if (IsDigit(c))
+        if (IsDecimalDigit(c))
         {
             digits = true;
             if (scale > 0)

@@ -29,7 +29,7 @@ extern "C"
 namespace
 {
 const int kMaxSubtitleSize = 65536;
-const double kMicroseconds = 1000000.0;
+const double kPacketMicroseconds = 1000000.0;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
 const int kPcmChunkSamples = 1024;
@@ -525,7 +525,7 @@ static int DuplicatesForGap(TranscodeRun* run, OutputStreamRecord* ost, InputStr
     int64_t duration = context->inputFiles[ist->fileIndex]->duration;
     if (duration > 0 && duration != AV_NOPTS_VALUE)
     {
-        double remaining = (duration - context->startTime) / kMicroseconds / timeBase - ost->syncOpts;
+        double remaining = (duration - context->startTime) / kPacketMicroseconds / timeBase - ost->syncOpts;
         count = std::min(count, std::max(1.0, remaining));
     }
     return static_cast<int>(std::max(1L, lrint(count)));
@@ -539,7 +539,7 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     AVCodecContext* enc = ost->encoder;
     AVFormatContext* file = context->outputFiles[ost->fileIndex];
     double timeBase = av_q2d(enc->time_base);
-    double syncSeconds = (ist->pts - context->startTime) / kMicroseconds;
+    double syncSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
     int frameCount = 1;
     int method = context->videoSyncMethod;
     if (method > 0 || (method && timeBase > 0.001))
@@ -793,7 +793,7 @@ void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* 
     TranscodeContext* context = run->context;
     AVCodecContext* enc = ost->encoder;
     PrepareResampler(run, ost, samples);
-    double inputSeconds = (ist->pts - context->startTime) / kMicroseconds;
+    double inputSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
     if (!ost->timeStarted)
     {
         // The output clock starts where the input is.

@@ -17,7 +17,7 @@ extern "C" {
 namespace
 {
 const int kThumbnailMaxPackets = 1000;
-const int kTryAgain = -11;
+const int kMediaTryAgain = -11;
 
 void CopyText(char destination[kMediaInfoTextSize], const char* text)
 {
@@ -73,7 +73,7 @@ media::FramePtr DecodeFirstPicture(AVFormatContext* file, int streamIndex, AVCod
     for (int read = 0; read < kThumbnailMaxPackets && !flushed; ++read)
     {
         int result = av_read_frame(file, packet.get());
-        if (result == kTryAgain)
+        if (result == kMediaTryAgain)
             continue;
         if (result < 0)
         {

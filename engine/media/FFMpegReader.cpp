@@ -14,12 +14,12 @@ namespace
 {
 // Bytes behind a scaled picture that the scaler may write (it works in blocks of pixels).
 const size_t kScalerSlack = 256;
-const int kTryAgain = -11;
-const int kMaxTryAgain = 1000;
+const int kReaderTryAgain = -11;
+const int kReaderMaxTryAgain = 1000;
 const int kKindVideo = 0;
 const int kKindAudio = 1;
 const int kDeliveredBytesPerSample = 2; // packed signed 16-bit
-const AVRational kMicroseconds = {1, 1000000};
+const AVRational kReaderMicroseconds = {1, 1000000};
 // Sound whose own time strays further than this from the samples counted so far follows its time.
 const int64_t kAudioClockTolerance = 100000;
 
@@ -239,7 +239,7 @@ int FFMpegReader::FillStream(int stream)
         if (!packet)
             return 1;
         int result = av_read_frame(m_file.get(), packet.get());
-        if (result == kTryAgain && ++tries < kMaxTryAgain)
+        if (result == kReaderTryAgain && ++tries < kReaderMaxTryAgain)
             continue;
         if (result < 0)
         {
@@ -306,7 +306,7 @@ int64_t FFMpegReader::FrameTime(const ReaderStream& stream, const AVFrame* frame
         stamp = frame->pkt_dts;
     if (stamp == AV_NOPTS_VALUE)
         return AV_NOPTS_VALUE;
-    return av_rescale_q(stamp, stream.stream->time_base, kMicroseconds) - m_timeOrigin;
+    return av_rescale_q(stamp, stream.stream->time_base, kReaderMicroseconds) - m_timeOrigin;
 }
 
 void FFMpegReader::DecodeAudio(ReaderStream& stream, const AVPacket* packet)
@@ -409,7 +409,7 @@ void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)
     chunk.start = advances ? stamp : stream.clockEnd;
     stream.timed = true;
     if (frame->pkt_duration > 0)
-        chunk.end = chunk.start + av_rescale_q(frame->pkt_duration, timeBase, kMicroseconds);
+        chunk.end = chunk.start + av_rescale_q(frame->pkt_duration, timeBase, kReaderMicroseconds);
     else if (m_outputFrameRate > 0.0)
         chunk.end = chunk.start + static_cast<int64_t>(1000000.0 / m_outputFrameRate);
     else

@@ -14,7 +14,7 @@
 
 namespace
 {
-const char kProgramLabel[] = "reelwright";
+const char kHelixProgramLabel[] = "reelwright";
 const int kCommandLineCapacity = 8192;
 const char kSdkFolder[] = "helixsdk\\";
 const char kSdkLibrary[] = "tools\\encsession.dll";
@@ -27,7 +27,7 @@ const UINT32 kWriteSize = 0x20000;
 const double kAudioGain = 6.0;
 const double kMaxStartupLatency = 4.0;
 const double kMaxKeyFrameInterval = 8.0;
-const int kMicrosecondsPerMillisecond = 1000;
+const int kHelixMicrosecondsPerMillisecond = 1000;
 const float kFrameRateEpsilon = 9e-6f;
 
 // The access-path entries: key and subfolder of the SDK folder.
@@ -100,7 +100,7 @@ int CHelixEncoder::Start(const JobSettings* settings)
 int CHelixEncoder::ParseRealMediaOptions()
 {
     char commandLine[kCommandLineCapacity];
-    snprintf(commandLine, sizeof(commandLine), "%s %s", kProgramLabel, m_settings.argumentText);
+    snprintf(commandLine, sizeof(commandLine), "%s %s", kHelixProgramLabel, m_settings.argumentText);
     FaultSafeLock<std::mutex> guard(g_optionParserLock);
     return ParseRealMediaCommandLine(commandLine, &m_realMedia) < 0 ? -1 : 0;
 }
@@ -424,7 +424,7 @@ HX_RESULT CHelixEncoder::AddFileDestination()
         ComPtr<IHXTTime> time;
         result = m_jobFactory->CreateInstance(CLSID_HXTTime, time.OutVoid());
         if (result >= 0)
-            result = time->SetTime(m_realMedia.recordingTime / kMicrosecondsPerMillisecond);
+            result = time->SetTime(m_realMedia.recordingTime / kHelixMicrosecondsPerMillisecond);
         if (result >= 0)
             result = destination->SetObjectValue("destinationRollTime", time.Get());
     }
@@ -559,7 +559,7 @@ int CHelixEncoder::ReadVideo(int stream, unsigned char* buffer, int size, int64_
         return result;
     if ((int64_t)m_outputWidth * m_outputHeight * 4 > result)
         return result;
-    DrawDecorations(buffer, m_outputWidth, m_outputHeight, (int)(*start / kMicrosecondsPerMillisecond), m_logo,
+    DrawDecorations(buffer, m_outputWidth, m_outputHeight, (int)(*start / kHelixMicrosecondsPerMillisecond), m_logo,
                     m_textWatermark, m_subtitles);
     return result;
 }

@@ -44,7 +44,7 @@ const OsErrorCause kOsErrorCauses[] = {
 };
 
 // Descriptions by cause; %1 stands for the file's name.
-const LPCWSTR kCauseTexts[] = {
+const LPCWSTR kFileCauseTexts[] = {
     L"No error occurred.",
     L"An unexpected error occurred while accessing %1.",
     L"%1 was not found.",
@@ -79,7 +79,7 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnH
 {
     if (pnHelpContext)
         *pnHelpContext = 0;
-    return CopyCauseMessage(kCauseTexts, _countof(kCauseTexts), m_cause, m_strFileName, lpszError, nMaxError);
+    return CopyCauseMessage(kFileCauseTexts, _countof(kFileCauseTexts), m_cause, m_strFileName, lpszError, nMaxError);
 }
 
 int AFXAPI CFileException::OsErrorToException(LONG lOsError)

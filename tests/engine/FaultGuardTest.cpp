@@ -24,12 +24,6 @@ void WriteThroughNull()
     *target = 1;
 }
 
-bool FileExists(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 // Leaves the seam and the pipelined mode as it found them.
 class FaultSeamScope
 {
@@ -57,7 +51,7 @@ void ExpectTheNextJobEndsDone(const std::string& output, const std::string& argu
     ASSERT_GE(id, kFirstJobId);
     EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
     EXPECT_EQ(0, EngineDestroyJob(id));
-    EXPECT_TRUE(FileExists(output));
+    EXPECT_TRUE(rwtest::PathExists(output));
     ::remove(output.c_str());
 }
 } // namespace
@@ -122,7 +116,7 @@ TEST(FaultGuard, AFaultingThreadEndsItsJobAsFailed)
             // and the audio encoder both): a line for each.
             EXPECT_GE(log.CountContaining(line), linesBefore + 1);
             EXPECT_EQ(0, TranscodePipeline::LiveStageThreads());
-            EXPECT_FALSE(FileExists(output));
+            EXPECT_FALSE(rwtest::PathExists(output));
             EXPECT_EQ(0, EngineDestroyJob(id));
         }
         ExpectTheNextJobEndsDone(output, arguments);
@@ -206,7 +200,7 @@ TEST(FaultGuard, AFaultInsideALockedRegionLeavesTheNextJobFree)
             codecLockFree = FreeForOthers(g_codecLock);
             EXPECT_TRUE(codecLockFree);
             EXPECT_EQ(0, g_codecGuardCount);
-            EXPECT_FALSE(FileExists(output));
+            EXPECT_FALSE(rwtest::PathExists(output));
             EXPECT_EQ(0, EngineDestroyJob(id));
         }
         if (!codecLockFree)

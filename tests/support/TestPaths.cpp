@@ -78,4 +78,10 @@ std::string ToWin32Path(const std::string& unixPath)
     ::HeapFree(::GetProcessHeap(), 0, dos);
     return buf;
 }
+
+bool PathExists(const std::string& unixPath)
+{
+    struct stat info;
+    return ::stat(unixPath.c_str(), &info) == 0;
+}
 }

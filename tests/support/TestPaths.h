@@ -15,4 +15,6 @@ std::string ScratchDir(const std::string& name);
 std::string RunningProgramDir();
 // A Unix path as the Win32 path the program sees (Z:\...), in UTF-8.
 std::string ToWin32Path(const std::string& unixPath);
-}
+// True when something (a file or a folder) exists at the Unix path.
+bool PathExists(const std::string& unixPath);
+} // namespace rwtest

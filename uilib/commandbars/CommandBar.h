@@ -100,6 +100,11 @@ class CWVPCommandBar : public CWnd, public CWVPHookManagerHookAble, public CWVPA
     {
         return m_barPosition;
     }
+    // A popup bar, or a bar placed as one; false for none.
+    static BOOL IsPopupType(const CWVPCommandBar* pBar)
+    {
+        return pBar && (pBar->GetType() == wvpBarTypePopup || pBar->GetPosition() == wvpBarPopup);
+    }
     // A tool bar docks or floats there; a plain bar only records it.
     virtual BOOL SetPosition(int position)
     {

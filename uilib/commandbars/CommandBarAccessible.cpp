@@ -1,6 +1,7 @@
 // The command bar as an accessible object: its children are its controls (child n is the control
 // at index n - 1), and WM_GETOBJECT hands the bar, or a control named by its command id, to
 // accessibility clients.
+#include "uilib/commandbars/AccessibleValues.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlPopup.h"
@@ -16,26 +17,11 @@ const LONG kSelectedChildState = STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED | 
 const LONG kFirstControlObjectId = 1;
 const LONG kLastControlObjectId = 0xFFFFFE;
 
-BSTR AllocText(const CString& text)
-{
-    return ::SysAllocStringLen(text, UINT(text.GetLength()));
-}
-
-void SetI4(VARIANT* pvar, LONG value)
-{
-    ::VariantInit(pvar);
-    V_VT(pvar) = VT_I4;
-    V_I4(pvar) = value;
-}
 } // namespace
 
-// The accessible face is a member of a base without virtual bases: its offset is fixed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 BEGIN_INTERFACE_MAP(CWVPCommandBar, CWnd)
 INTERFACE_PART(CWVPCommandBar, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
-#pragma GCC diagnostic pop
 
 CCmdTarget* CWVPCommandBar::GetAccessibleCmdTarget()
 {
@@ -88,12 +74,12 @@ HRESULT CWVPCommandBar::GetAccessibleName(VARIANT varChild, BSTR* pszName)
     const LONG child = WVPGetChildIndex(varChild);
     if (child == CHILDID_SELF || child == -1)
     {
-        *pszName = AllocText(m_strTitle);
+        *pszName = WVPAllocAccessibleText(m_strTitle);
         return S_OK;
     }
     if (child < 1 || child > GetControlCount())
         return E_INVALIDARG;
-    *pszName = AllocText(GetControl(child - 1)->GetAccessibleCaption());
+    *pszName = WVPAllocAccessibleText(GetControl(child - 1)->GetAccessibleCaption());
     return S_OK;
 }
 
@@ -109,7 +95,7 @@ HRESULT CWVPCommandBar::GetAccessibleRole(VARIANT varChild, VARIANT* pvarRole)
         role = m_barType == wvpBarTypeMenuBar ? ROLE_SYSTEM_MENUBAR
                : m_barType == wvpBarTypePopup ? ROLE_SYSTEM_MENUPOPUP
                                               : ROLE_SYSTEM_TOOLBAR;
-    SetI4(pvarRole, role);
+    WVPSetAccessibleI4(pvarRole, role);
     return S_OK;
 }
 
@@ -125,7 +111,7 @@ HRESULT CWVPCommandBar::GetAccessibleState(VARIANT varChild, VARIANT* pvarState)
         if (child == m_nSelected + 1)
             state |= kSelectedChildState;
     }
-    SetI4(pvarState, state);
+    WVPSetAccessibleI4(pvarState, state);
     return S_OK;
 }
 
@@ -165,7 +151,7 @@ HRESULT CWVPCommandBar::AccessibleHitTest(LONG xLeft, LONG yTop, VARIANT* pvarCh
     CWVPControl* pControl = m_pControls ? m_pControls->HitTest(pt) : nullptr;
     if (!pControl)
     {
-        SetI4(pvarChild, CHILDID_SELF);
+        WVPSetAccessibleI4(pvarChild, CHILDID_SELF);
         return S_OK;
     }
     V_VT(pvarChild) = VT_DISPATCH;

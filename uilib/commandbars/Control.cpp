@@ -1,4 +1,5 @@
 #include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/AccessibleValues.h"
 #include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarResources.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <windowsx.h>
+// Its SubclassWindow macro would hide CWnd::SubclassWindow from the sources built after this one.
+#undef SubclassWindow
 
 IMPLEMENT_SERIAL(CWVPControl, CCmdTarget, VERSIONABLE_SCHEMA | 0x21)
 
@@ -31,15 +34,10 @@ const LONG kStateSelectedFocusedHot = 0x86;
 const LONG kStateInvisible = 0x8000;
 const LONG kStateUnavailable = 1;
 const LONG kStateChecked = 0x10;
-const LONG kStatePressed = 8;
+const LONG kControlStatePressed = 8;
 const LONG kStateHasPopup = 0x40000000;
 const int kResizeLeftGrip = 3;
 const int kResizeRightGrip = 2;
-
-BSTR AllocText(const CString& text)
-{
-    return ::SysAllocStringLen(text.GetString(), text.GetLength());
-}
 
 // The pressed-state loop of a button under the mouse: follows the mouse in and out of the
 // rectangle, repeats the command on its timer and ends on release.
@@ -221,13 +219,9 @@ CCmdTarget* CWVPControl::GetAccessibleCmdTarget()
     return this;
 }
 
-// The accessible face is a member of a base without virtual bases: its offset is fixed.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 BEGIN_INTERFACE_MAP(CWVPControl, CCmdTarget)
 INTERFACE_PART(CWVPControl, IID_IAccessible, Accessible)
 END_INTERFACE_MAP()
-#pragma GCC diagnostic pop
 
 CString CWVPControl::GetCaption() const
 {
@@ -1260,7 +1254,7 @@ HRESULT CWVPControl::GetAccessibleName(VARIANT varChild, BSTR* pszName)
     CString name = GetAccessibleCaption();
     if (name.IsEmpty())
         name = GetTooltip();
-    *pszName = AllocText(name);
+    *pszName = WVPAllocAccessibleText(name);
     return S_OK;
 }
 
@@ -1268,7 +1262,7 @@ HRESULT CWVPControl::GetAccessibleDescription(VARIANT varChild, BSTR* pszDescrip
 {
     if (WVPGetChildIndex(varChild) != 0 || !pszDescription)
         return E_INVALIDARG;
-    *pszDescription = AllocText(GetDescription());
+    *pszDescription = WVPAllocAccessibleText(GetDescription());
     return S_OK;
 }
 
@@ -1301,7 +1295,7 @@ HRESULT CWVPControl::GetAccessibleState(VARIANT varChild, VARIANT* pvarState)
     if (GetChecked())
         state |= kStateChecked;
     if (GetPressed())
-        state |= kStatePressed;
+        state |= kControlStatePressed;
     if (GetCommandBar())
         state |= kStateHasPopup;
     V_VT(pvarState) = VT_I4;

@@ -114,6 +114,11 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     virtual void SetBeginGroup(BOOL beginGroup);
     virtual void SetEnabled(int enabled);
     virtual int GetSelected() const;
+    // A selection the keyboard made (GetSelected gives 2 moving forward, 3 moving backward).
+    static BOOL IsKeyboardSelection(int selected)
+    {
+        return selected == 2 || selected == 3;
+    }
     virtual void SetFocused(BOOL focused);
     virtual BOOL IsFocused() const;
     virtual int GetPressed() const;

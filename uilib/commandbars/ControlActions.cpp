@@ -6,8 +6,6 @@
 
 namespace
 {
-const int kLastActionId = 0x0FFFFFFE;
-
 bool IdLess(const CWVPControlAction* action, int id)
 {
     return action->GetId() < id;

@@ -10,6 +10,9 @@ class CWVPCommandBarManager;
 class CWVPControlActions
 {
   public:
+    // The highest id an action can have.
+    static const int kLastActionId = 0x0FFFFFFE;
+
     explicit CWVPControlActions(CWVPCommandBarManager* owner);
     ~CWVPControlActions();
     CWVPControlActions(const CWVPControlActions&) = delete;

@@ -35,16 +35,10 @@ const int kActionEditHint = 4;
 const int kListItemBackColor = 5;
 const int kItemTextIndent = 3;
 const int kItemIconIndent = 2;
-const DWORD kRtlLayoutStyle = WS_EX_LAYOUTRTL;
 
 BOOL IsDown(int key)
 {
     return (::GetKeyState(key) & 0x8000) != 0;
-}
-
-BOOL IsPopupTypeBar(const CWVPCommandBar* pBar)
-{
-    return pBar && (pBar->GetType() == wvpBarTypePopup || pBar->GetPosition() == wvpBarPopup);
 }
 } // namespace
 
@@ -273,7 +267,7 @@ void CWVPControlComboBox::SetRect(CRect rc)
     }
     HWND hBar = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
     BOOL exists = ::IsWindow(m_pEdit->m_hWnd);
-    if (exists && ((m_pEdit->GetExStyle() & kRtlLayoutStyle) || ::GetParent(m_pEdit->m_hWnd) != hBar))
+    if (exists && ((m_pEdit->GetExStyle() & WS_EX_LAYOUTRTL) || ::GetParent(m_pEdit->m_hWnd) != hBar))
     {
         m_pEdit->DestroyWindow();
         exists = FALSE;
@@ -407,7 +401,7 @@ void CWVPControlComboBox::OnActionChanging(int property)
 
 BOOL CWVPControlComboBox::IsCaptionVisible() const
 {
-    if (IsPopupTypeBar(m_pParent))
+    if (CWVPCommandBar::IsPopupType(m_pParent))
         return TRUE;
     if (GetCaption().IsEmpty())
         return FALSE;
@@ -688,7 +682,7 @@ BOOL CWVPControlComboBox::OnHookKeyDown(UINT key)
         if (m_pEdit)
             SetEditText(m_strTextOnFocus);
         SetFocused(FALSE);
-        const BOOL popupBar = IsPopupTypeBar(m_pParent);
+        const BOOL popupBar = CWVPCommandBar::IsPopupType(m_pParent);
         InternalRelease();
         return popupBar ? 1 : 0;
     }

@@ -5,7 +5,7 @@ IMPLEMENT_SERIAL(CWVPControlComboBoxPopupBar, CWVPPopupBar, VERSIONABLE_SCHEMA |
 
 namespace
 {
-BOOL IsDown(int key)
+BOOL PopupIsDown(int key)
 {
     return (::GetKeyState(key) & 0x8000) != 0;
 }
@@ -82,7 +82,7 @@ int CWVPControlComboBoxPopupBar::OnHookKeyDown(UINT key, LPARAM lParam)
 BOOL CWVPControlComboBoxPopupBar::ProcessComboKey(CWVPControlComboBox* pCombo, UINT key)
 {
     const int before = GetCurSel();
-    const BOOL alt = IsDown(VK_MENU);
+    const BOOL alt = PopupIsDown(VK_MENU);
     const BOOL editable = pCombo->GetDropDown();
     if (editable)
     {

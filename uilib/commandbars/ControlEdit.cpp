@@ -12,22 +12,23 @@
 #include "platform/mfc/ExitSequence.h"
 
 #include <windowsx.h>
+// Its SubclassWindow macro would hide CWnd::SubclassWindow from the sources built after this one.
+#undef SubclassWindow
 
 IMPLEMENT_SERIAL(CWVPControlEdit, CWVPControl, VERSIONABLE_SCHEMA | 0x21)
 
 namespace
 {
-const int kDefaultWidth = 100;
+const int kFieldDefaultWidth = 100;
 // The edit window's styles on top of the field's own: a child that scrolls horizontally.
-const DWORD kEditWindowStyle = WS_CHILD | ES_AUTOHSCROLL;
+const DWORD kFieldEditWindowStyle = WS_CHILD | ES_AUTOHSCROLL;
 const int kSpinWidth = 18;
-const int kFieldInset = 3;
-const int kLabelGap = 4;
+const int kFieldEditInset = 3;
+const int kFieldLabelGap = 4;
 const int kEditIconGap = 2;
 const UINT_PTR kSpinTimer = 435;
 const UINT kSpinFirstDelay = 530;
 const UINT kSpinRepeatDelay = 100;
-const DWORD kRtlLayoutStyle = 0x400000;
 // Layout flag of a vertically docked bar: fields do not fit there.
 const DWORD kVerticalDockLayout = 0x10;
 // Position of a bar shown as a popup: it keeps tracking after a spin.
@@ -75,7 +76,7 @@ CWVPControlEdit::CWVPControlEdit()
       m_dwEditStyle(0), m_bSpinButtons(FALSE), m_nEditIconId(0)
 {
     m_nType = wvpControlEdit;
-    m_nWidth = kDefaultWidth;
+    m_nWidth = kFieldDefaultWidth;
 }
 
 CWVPControlEdit::~CWVPControlEdit()
@@ -208,7 +209,7 @@ void CWVPControlEdit::SetRect(CRect rc)
         m_pEdit = CreateEditWindowObject();
     HWND hBar = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
     BOOL exists = ::IsWindow(m_pEdit->m_hWnd);
-    if (exists && ((m_pEdit->GetExStyle() & kRtlLayoutStyle) || ::GetParent(m_pEdit->m_hWnd) != hBar))
+    if (exists && ((m_pEdit->GetExStyle() & WS_EX_LAYOUTRTL) || ::GetParent(m_pEdit->m_hWnd) != hBar))
     {
         m_pEdit->DestroyWindow();
         exists = FALSE;
@@ -220,7 +221,7 @@ void CWVPControlEdit::SetRect(CRect rc)
         return;
     if (!exists)
     {
-        if (!m_pEdit->CreateEditWindow(m_dwEditStyle | kEditWindowStyle, m_pParent))
+        if (!m_pEdit->CreateEditWindow(m_dwEditStyle | kFieldEditWindowStyle, m_pParent))
             return;
         if (!GetEnabled())
             m_pEdit->EnableWindow(FALSE);
@@ -241,8 +242,8 @@ void CWVPControlEdit::SetRect(CRect rc)
     m_pEdit->SetGlass(IsOverDwmCaption());
     m_pEdit->SetReadOnly(m_bReadOnly);
 
-    CRect rcEdit(rc.left + m_nLabelWidth + kLabelGap, rc.top + kFieldInset,
-                 rc.right - (m_bSpinButtons ? kSpinWidth + 2 : kFieldInset), rc.bottom - kFieldInset);
+    CRect rcEdit(rc.left + m_nLabelWidth + kFieldLabelGap, rc.top + kFieldEditInset,
+                 rc.right - (m_bSpinButtons ? kSpinWidth + 2 : kFieldEditInset), rc.bottom - kFieldEditInset);
     InsetForEditIcon(rcEdit.left);
     m_pEdit->MoveWindow(rcEdit, TRUE);
     UpdateWindowVisibility();

@@ -20,9 +20,9 @@ namespace
 {
 // Tooltips of the gallery also show in popup bars that turn tooltips off.
 const DWORD kFlagPopupTooltips = 0x40;
-const int kDefaultWidth = 120;
+const int kGalleryDefaultWidth = 120;
 const int kDefaultHeight = 60;
-const int kLabelGap = 1;
+const int kGalleryLabelGap = 1;
 const int kPopupScrollWidth = 16;
 const int kMinCustomizeHeight = 32;
 const int kMinItemWidth = 16;
@@ -62,7 +62,7 @@ CWVPControlGallery::CWVPControlGallery()
       m_bShowScrollBar(TRUE), m_bShowBorders(FALSE), m_rcMargin(0, 0, 0, 0), m_bPreview(FALSE), m_nResizable(0)
 {
     m_nType = wvpControlGallery;
-    m_nWidth = kDefaultWidth;
+    m_nWidth = kGalleryDefaultWidth;
     m_nHeight = kDefaultHeight;
     m_dwFlags |= kFlagPopupTooltips;
     m_bControlShadow = FALSE;
@@ -185,7 +185,7 @@ void CWVPControlGallery::LayoutItems()
             pos.rcItem = CRect(area.left, WVPSaturate(top), area.right,
                                WVPSaturate(top + CWVPGalleryItemCollection::kLabelHeight));
             pos.bBeginRow = TRUE;
-            top += CWVPGalleryItemCollection::kLabelHeight + kLabelGap;
+            top += CWVPGalleryItemCollection::kLabelHeight + kGalleryLabelGap;
             x = area.left;
             rowOpen = FALSE;
             rowHeight = 0;

@@ -7,7 +7,7 @@
 namespace
 {
 const int kScrollButtonHeight = 19;
-const int kPopupScrollWidth = 16;
+const int kGalleryPopupScrollWidth = 16;
 const int kFillColor = 41;
 const int kBorderColor = 52;
 const int kSeparatorColor = 39;
@@ -32,7 +32,7 @@ void DrawTriangle(CDC* pDC, CPoint a, CPoint b, CPoint c, COLORREF color)
 
 CWVPControlGalleryPaintManager::CWVPControlGalleryPaintManager(CWVPPaintManager* paintManager)
     : CWVPScrollBarPaintManager(paintManager), m_cyPopupUp(kScrollButtonHeight), m_cyPopupDown(kScrollButtonHeight),
-      m_cxPopup(kPopupScrollWidth)
+      m_cxPopup(kGalleryPopupScrollWidth)
 {
 }
 
@@ -41,7 +41,7 @@ void CWVPControlGalleryPaintManager::RefreshMetrics()
     CWVPScrollBarPaintManager::RefreshMetrics();
     m_cyPopupUp = kScrollButtonHeight;
     m_cyPopupDown = kScrollButtonHeight;
-    m_cxPopup = kPopupScrollWidth;
+    m_cxPopup = kGalleryPopupScrollWidth;
 }
 
 void CWVPControlGalleryPaintManager::FillControl(CDC* pDC, CRect rc, BOOL showBorders, BOOL bottomSeparator)

@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CWVPControlHyperlink, CWVPControl, VERSIONABLE_SCHEMA | 0x21)
 
 namespace
 {
-const COLORREF kLinkColor = RGB(0, 0, 255);
+const COLORREF kHyperlinkLinkColor = RGB(0, 0, 255);
 const COLORREF kSelectedLinkColor = RGB(255, 0, 0);
 const UINT kLinkFormat = DT_SINGLELINE | DT_NOPREFIX;
 
@@ -60,7 +60,7 @@ void CWVPControlHyperlink::Draw(CDC* pDC)
 {
     FontSelection font(pDC->GetSafeHdc(), GetLinkFont());
     const COLORREF color =
-        !GetEnabled() ? ::GetSysColor(COLOR_GRAYTEXT) : (GetSelected() ? kSelectedLinkColor : kLinkColor);
+        !GetEnabled() ? ::GetSysColor(COLOR_GRAYTEXT) : (GetSelected() ? kSelectedLinkColor : kHyperlinkLinkColor);
     const COLORREF oldColor = pDC->SetTextColor(color);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (CWVPPaintManager* pm = GetPaintManager())

@@ -2,12 +2,12 @@
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/markup/MarkupEntryPoints.h"
+#include "uilib/markup/MarkupUIElement.h"
 
 IMPLEMENT_SERIAL(CWVPControlMarkupLabel, CWVPControlLabel, VERSIONABLE_SCHEMA | 0x21)
 
 namespace
 {
-const int kUnbounded = 0x7FFFFFFF;
 } // namespace
 
 CWVPControlMarkupLabel::CWVPControlMarkupLabel() : m_pMarkupElement(nullptr)
@@ -33,7 +33,8 @@ CSize CWVPControlMarkupLabel::GetSize(CDC* pDC)
     if (!m_pMarkupElement)
         return CWVPControlLabel::GetSize(pDC);
     MarkupSetDefaultFont(MarkupGetElementContext(m_pMarkupElement), GetLabelFont(), COLORREF(-1));
-    const SIZE size = MarkupMeasureElement(m_pMarkupElement, kUnbounded, kUnbounded);
+    const SIZE size =
+        MarkupMeasureElement(m_pMarkupElement, CWVPMarkupUIElement::kUnbounded, CWVPMarkupUIElement::kUnbounded);
     return CSize(size.cx, size.cy);
 }
 

@@ -16,12 +16,7 @@ namespace
 {
 // The bar's hover timer, stopped so that a press on a split button's button part in a menu does
 // not open its submenu.
-const UINT kHoverTimer = 112223;
-
-BOOL IsPopupTypeBar(const CWVPCommandBar* pBar)
-{
-    return pBar && (pBar->GetType() == wvpBarTypePopup || pBar->GetPosition() == wvpBarPopup);
-}
+const UINT kPopupHoverTimer = 112223;
 
 // One step of a walk down the menus (comparing, copying, searching): the bars the walk is inside
 // are kept, so that a menu a program made to lead back to itself is seen as a loop instead of
@@ -170,10 +165,10 @@ void CWVPControlPopup::OnClick(BOOL keyboard, CPoint pt)
         const CRect command = GetPaintManager()->GetSplitButtonCommandRect(this);
         if (command.PtInRect(pt))
         {
-            if (IsPopupTypeBar(m_pParent))
+            if (CWVPCommandBar::IsPopupType(m_pParent))
             {
                 if (m_pParent && m_pParent->GetSafeHwnd())
-                    ::KillTimer(m_pParent->GetSafeHwnd(), kHoverTimer);
+                    ::KillTimer(m_pParent->GetSafeHwnd(), kPopupHoverTimer);
             }
             else if (enabled != WVP_SPLIT_ARROW_ONLY)
                 ClickToolBarButton(command);
@@ -261,7 +256,7 @@ BOOL CWVPControlPopup::OnSetSelected(int state)
     if (!m_pCommandBar || !m_pParent)
         return TRUE;
     const BOOL barIsPopup = m_pParent->GetPosition() == wvpBarPopup;
-    if (m_nType == wvpControlPopup || IsPopupTypeBar(m_pParent))
+    if (m_nType == wvpControlPopup || CWVPCommandBar::IsPopupType(m_pParent))
     {
         if (state && GetEnabled() && m_pParent->GetTrackingMode() == 2 && !barIsPopup)
             m_pParent->SetPopuped(m_nIndex);

@@ -7,13 +7,13 @@ IMPLEMENT_SERIAL(CWVPControlProgress, CWVPControl, VERSIONABLE_SCHEMA | 0x21)
 
 namespace
 {
-const int kDefaultWidth = 100;
+const int kProgressDefaultWidth = 100;
 const int kDefaultUpper = 100;
 } // namespace
 
 CWVPControlProgress::CWVPControlProgress()
 {
-    m_nWidth = kDefaultWidth;
+    m_nWidth = kProgressDefaultWidth;
 }
 
 CSize CWVPControlProgress::GetSize(CDC*)

@@ -10,7 +10,7 @@ IMPLEMENT_SERIAL(CWVPControlSlider, CWVPControl, VERSIONABLE_SCHEMA | 0x21)
 
 namespace
 {
-const int kDefaultWidth = 100;
+const int kSliderDefaultWidth = 100;
 const int kDefaultMax = 100;
 const int kLineStep = 1;
 // A page is a fifth of the range, as with the system's track bar.
@@ -25,7 +25,7 @@ int HoldToRange(int position, int minimum, int maximum)
 
 CWVPControlSlider::CWVPControlSlider() : m_nMin(0), m_nMax(kDefaultMax), m_nPos(0)
 {
-    m_nWidth = kDefaultWidth;
+    m_nWidth = kSliderDefaultWidth;
     m_info.vertical = FALSE;
 }
 

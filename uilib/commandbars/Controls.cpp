@@ -5,6 +5,7 @@
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/ControlAction.h"
+#include "uilib/commandbars/ControlActions.h"
 #include "uilib/commandbars/ControlButton.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/ControlComboBox.h"
@@ -22,7 +23,6 @@ IMPLEMENT_DYNCREATE(CWVPOriginalControls, CWVPControls)
 
 namespace
 {
-const int kLastActionId = 0x0FFFFFFE;
 const int kLibraryFirst = 9100;
 const int kLibraryLast = 9299;
 const int kWorkspaceFirst = 35000;
@@ -145,7 +145,7 @@ CWVPControl* CWVPControls::AddControl(CWVPControl* pControl, int id, LPCWSTR par
         CWVPControlAction* existing = manager ? manager->FindAction(id) : nullptr;
         if (existing)
             pControl->SetAction(existing);
-        else if (!manager || !manager->IsActionsEnabled() || id < 1 || id > kLastActionId ||
+        else if (!manager || !manager->IsActionsEnabled() || id < 1 || id > CWVPControlActions::kLastActionId ||
                  (id >= kLibraryFirst && id <= kLibraryLast) || (id >= kWorkspaceFirst && id <= kWorkspaceLast))
             pControl->SetID(id);
         else

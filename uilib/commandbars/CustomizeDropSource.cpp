@@ -6,6 +6,8 @@
 #include "uilib/foundation/CaptureLoop.h"
 
 #include <windowsx.h>
+// Its SubclassWindow macro would hide CWnd::SubclassWindow from the sources built after this one.
+#undef SubclassWindow
 
 // The drag's modal loop on the capture window (see DoDragDrop for what each message does).
 class CWVPCustomizeDropSource::CTrackLoop : public CWVPCaptureLoop

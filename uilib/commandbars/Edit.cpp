@@ -14,7 +14,6 @@ IMPLEMENT_DYNCREATE(CWVPEdit, CEdit)
 
 namespace
 {
-const DWORD kRtlLayoutStyle = 0x400000;
 const DWORD kRightAlignedStyle = 0x1000;
 // Rich edits report text changes and keep plain text with multi-level undo.
 const LPARAM kRichEventMask = ENM_CHANGE;
@@ -123,7 +122,7 @@ BOOL CWVPEdit::ShowContextMenu(CWVPControl* pControl, CPoint pt)
     }
     pPopup->m_bHideCaret = FALSE;
     UINT flags = WVP_TRACK_RECURSE | WVP_TRACK_NONOTIFY | WVP_TRACK_RETURNCMD;
-    if (pBar && pBar->GetSafeHwnd() && (pBar->GetExStyle() & (kRtlLayoutStyle | kRightAlignedStyle)))
+    if (pBar && pBar->GetSafeHwnd() && (pBar->GetExStyle() & (WS_EX_LAYOUTRTL | kRightAlignedStyle)))
         flags |= WVP_TRACK_RIGHTALIGN;
     const int command = CWVPPopupBar::TrackPopupBar(pPopup, flags, pt.x, pt.y, m_hWnd);
     if (command > 0 && ::IsWindow(m_hWnd))

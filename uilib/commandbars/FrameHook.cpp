@@ -9,6 +9,8 @@
 #include "uilib/themes/Office2007Theme.h"
 
 #include <windowsx.h>
+// Its SubclassWindow macro would hide CWnd::SubclassWindow from the sources built after this one.
+#undef SubclassWindow
 
 #include <algorithm>
 #include <vector>

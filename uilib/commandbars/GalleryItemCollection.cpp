@@ -8,10 +8,10 @@
 
 namespace
 {
-const int kDefaultItemSize = 20;
+const int kGalleryDefaultItemSize = 20;
 // Paint-manager colours of item cells.
 const int kCellTextColor = COLOR_BTNTEXT;
-const int kCellFrameColor = COLOR_BTNSHADOW;
+const int kGalleryCellFrameColor = COLOR_BTNSHADOW;
 } // namespace
 
 CWVPGalleryItem::CWVPGalleryItem(int id, LPCWSTR caption, BOOL label)
@@ -55,7 +55,7 @@ void CWVPGalleryItem::Draw(CDC* pDC, CWVPControlGallery* pGallery, CRect rc, BOO
     cell.DeflateRect(2, 2);
     if (cell.IsRectEmpty())
         return;
-    pDC->Draw3dRect(cell, paintManager->GetColor(kCellFrameColor), paintManager->GetColor(kCellFrameColor));
+    pDC->Draw3dRect(cell, paintManager->GetColor(kGalleryCellFrameColor), paintManager->GetColor(kGalleryCellFrameColor));
     CFont* font = paintManager->GetControlFont(pGallery->GetParent(), FALSE);
     CFont* old = font ? pDC->SelectObject(font) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
@@ -66,7 +66,7 @@ void CWVPGalleryItem::Draw(CDC* pDC, CWVPControlGallery* pGallery, CRect rc, BOO
 }
 
 CWVPGalleryItemCollection::CWVPGalleryItemCollection()
-    : m_szItem(kDefaultItemSize, kDefaultItemSize), m_bItemRedrawOnly(FALSE), m_pToolTipImages(nullptr),
+    : m_szItem(kGalleryDefaultItemSize, kGalleryDefaultItemSize), m_bItemRedrawOnly(FALSE), m_pToolTipImages(nullptr),
       m_pImages(nullptr)
 {
 }

@@ -19,18 +19,11 @@
 namespace
 {
 // The size the non-client metrics record is read with on every system.
-const UINT kNonClientMetricsSize = 500;
-const int kBoldWeight = 700;
+const UINT kPaintNonClientMetricsSize = 500;
 const int kVerticalEscapement = 2700;
 const int kVerticalOrientation = 900;
 const BYTE kClearTypeQuality = 5;
 const int kMinControlHeight = 22;
-const int kColorButtonFace = 15;
-const int kColorButtonShadow = 16;
-const int kColorButtonText = 18;
-const int kColorButtonHighlight = 20;
-const int kColorInfoText = 23;
-const int kColorWorkspace = 12;
 const int kStatusTextColorProp = 3803;
 
 BOOL ClearTypeAvailable()
@@ -112,10 +105,10 @@ int CWVPPaintManager::GetEffectiveColorScheme() const
 void AFX_CDECL CWVPPaintManager::GetNonClientMetrics(NONCLIENTMETRICSW* record)
 {
     // Read in its 500-byte form (without the padded border width) on every system version.
-    static_assert(sizeof(NONCLIENTMETRICSW) >= kNonClientMetricsSize, "record smaller than its read size");
+    static_assert(sizeof(NONCLIENTMETRICSW) >= kPaintNonClientMetricsSize, "record smaller than its read size");
     ::ZeroMemory(record, sizeof(NONCLIENTMETRICSW));
-    record->cbSize = kNonClientMetricsSize;
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, kNonClientMetricsSize, record, 0);
+    record->cbSize = kPaintNonClientMetricsSize;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, kPaintNonClientMetricsSize, record, 0);
 }
 
 void AFX_CDECL CWVPPaintManager::ZeroLogFont(LOGFONTW* record)
@@ -237,7 +230,7 @@ void CWVPPaintManager::GradientFill(CDC* pDC, LPCRECT rc, COLORREF from, COLORRE
 
 COLORREF CWVPPaintManager::GetEditBackColor(CWVPControl* pControl)
 {
-    return GetColor(pControl->GetEnabled() ? COLOR_WINDOW : kColorButtonFace);
+    return GetColor(pControl->GetEnabled() ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
 void CWVPPaintManager::DrawControlEntry(CDC* pDC, CWVPControl* pControl)
@@ -250,7 +243,7 @@ void CWVPPaintManager::DrawControlEntry(CDC* pDC, CWVPControl* pControl)
 
 void CWVPPaintManager::FillMessageBar(CDC* pDC, CRect rcClient)
 {
-    pDC->FillSolidRect(rcClient, GetColor(kColorButtonFace));
+    pDC->FillSolidRect(rcClient, GetColor(COLOR_BTNFACE));
 }
 
 CRect CWVPPaintManager::GetCommandBarBorders(CWVPCommandBar*)
@@ -272,14 +265,14 @@ void CWVPPaintManager::AdjustCaptionForRTL(CString&)
 
 void CWVPPaintManager::FillWorkspace(CDC* pDC, CRect rc)
 {
-    pDC->FillSolidRect(rc, GetColor(kColorWorkspace));
+    pDC->FillSolidRect(rc, GetColor(COLOR_APPWORKSPACE));
 }
 
 void CWVPPaintManager::FillDockBar(CDC* pDC, CWnd* pDockBar)
 {
     CRect rc;
     pDockBar->GetClientRect(&rc);
-    pDC->FillSolidRect(rc, GetColor(kColorButtonFace));
+    pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
 }
 
 BOOL CWVPPaintManager::IsFlatBar(CWVPCommandBar* pBar)
@@ -292,11 +285,11 @@ void CWVPPaintManager::RefreshMetrics()
     RefreshStandardFonts();
     RefreshColors();
     m_pShadowManager->SetShadowColor(0);
-    m_statusBarTextColor = GetColor(kColorButtonText);
-    m_infoTextColor = GetColor(kColorInfoText);
-    m_floatingCaptionColor.SetDefault(GetColor(kColorButtonShadow));
-    m_floatingCaptionTextColor.SetDefault(GetColor(kColorButtonHighlight));
-    m_faceGradient.SetDefaults(GetColor(kColorButtonFace), GetColor(kColorButtonShadow), 0.5f);
+    m_statusBarTextColor = GetColor(COLOR_BTNTEXT);
+    m_infoTextColor = GetColor(COLOR_INFOTEXT);
+    m_floatingCaptionColor.SetDefault(GetColor(COLOR_BTNSHADOW));
+    m_floatingCaptionTextColor.SetDefault(GetColor(COLOR_BTNHIGHLIGHT));
+    m_faceGradient.SetDefaults(GetColor(COLOR_BTNFACE), GetColor(COLOR_BTNSHADOW), 0.5f);
 
     m_themeStatus.CloseThemeData();
     if (m_bThemedStatusBar && m_themeStatus.OpenThemeData(nullptr, L"STATUS") && m_themeStatus.IsThemeUsable())
@@ -355,7 +348,7 @@ void CWVPPaintManager::RefreshStandardFonts()
     m_fontSmallCaption.Refresh(lfSmall);
     m_fontIcon.Refresh(lfIcon);
     LOGFONTW lfIconBold = lfIcon;
-    lfIconBold.lfWeight = kBoldWeight;
+    lfIconBold.lfWeight = FW_BOLD;
     m_fontIconBold.Refresh(lfIconBold);
     m_fontStatus.Refresh(lfStatus);
 }
@@ -381,7 +374,7 @@ void CWVPPaintManager::CreateBarFonts(const LOGFONTW* plf, BOOL standard)
 
     m_fontBar.CreateFontIndirect(&lf);
     LOGFONTW bold = lf;
-    bold.lfWeight = kBoldWeight;
+    bold.lfWeight = FW_BOLD;
     m_fontBarBold.CreateFontIndirect(&bold);
 
     LOGFONTW vertical = lf;
@@ -389,7 +382,7 @@ void CWVPPaintManager::CreateBarFonts(const LOGFONTW* plf, BOOL standard)
     vertical.lfOrientation = kVerticalOrientation;
     ::lstrcpynW(vertical.lfFaceName, CWVPDrawHelpers::GetDefaultFontName(m_bUseOwnFace), LF_FACESIZE);
     m_fontBarVertical.CreateFontIndirect(&vertical);
-    vertical.lfWeight = kBoldWeight;
+    vertical.lfWeight = FW_BOLD;
     m_fontBarVerticalBold.CreateFontIndirect(&vertical);
 
     HDC screen = ::GetDC(nullptr);

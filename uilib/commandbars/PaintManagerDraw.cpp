@@ -15,10 +15,6 @@
 
 namespace
 {
-const int kColorButtonHighlight = 20;
-const int kColorInfoText = 23;
-const int kColorGrayText = 17;
-const int kColorInfoBack = 24;
 const int kMarkSize = 13;
 const int kCheckBoxPart = 3;
 const int kRadioButtonPart = 2;
@@ -374,11 +370,11 @@ void CWVPPaintManager::DrawKeyboardTip(CDC* pDC, CWVPCommandBarKeyboardTip* pTip
         return;
     CRect rc;
     ::GetClientRect(pTip->GetSafeHwnd(), &rc);
-    pDC->FillSolidRect(rc, GetColor(kColorInfoBack));
+    pDC->FillSolidRect(rc, GetColor(COLOR_INFOBK));
     const COLORREF border = ::GetSysColor(COLOR_BTNSHADOW);
     pDC->Draw3dRect(rc, border, border);
     pDC->SetBkMode(TRANSPARENT);
-    CWVPFontDC font(pDC, &m_fontStatus, GetColor(pTip->IsEnabled() ? kColorInfoText : kColorGrayText));
+    CWVPFontDC font(pDC, &m_fontStatus, GetColor(pTip->IsEnabled() ? COLOR_INFOTEXT : COLOR_GRAYTEXT));
     pDC->DrawText(pTip->GetTipText(), rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
@@ -389,7 +385,7 @@ int CWVPPaintManager::DrawPopupBarText(CDC* pDC, const CString& text, CRect& rc,
         return pDC->DrawText(text, rc, format | DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
     if (!bEnabled && !bSelected && m_bEmbossedDisabledText)
     {
-        const COLORREF old = pDC->SetTextColor(GetColor(kColorButtonHighlight));
+        const COLORREF old = pDC->SetTextColor(GetColor(COLOR_BTNHIGHLIGHT));
         CRect shifted = rc;
         shifted.OffsetRect(1, 1);
         pDC->DrawText(text, shifted, format | DT_SINGLELINE | DT_VCENTER);
@@ -407,7 +403,7 @@ void CWVPPaintManager::DrawControlText(CDC* pDC, CWVPControl* pControl, const CS
     if (m_nKeyboardCues >= 0)
         cues = m_nKeyboardCues;
     const auto embossCopy = [&](UINT format) {
-        const COLORREF old = pDC->SetTextColor(GetColor(kColorButtonHighlight));
+        const COLORREF old = pDC->SetTextColor(GetColor(COLOR_BTNHIGHLIGHT));
         CRect shifted = rc;
         shifted.OffsetRect(1, 1);
         pDC->DrawText(plain, shifted, format);

@@ -13,12 +13,6 @@
 
 namespace
 {
-const int kColorButtonFace = 15;
-const int kColorButtonShadow = 16;
-const int kColorGrayText = 17;
-const int kColorButtonText = 18;
-const int kColorButtonHighlight = 20;
-const int kColorInfoBack = 24;
 
 // Parts of the "STATUS" visual style.
 const int kStatusPartBackground = 0;
@@ -44,7 +38,7 @@ void CWVPPaintManager::FillStatusBar(CDC* pDC, CWVPStatusBar* pBar)
     if (m_bThemedStatusBar && m_themeStatus.IsThemeUsable())
         m_themeStatus.DrawThemeBackground(pDC->GetSafeHdc(), kStatusPartBackground, 0, rc, nullptr);
     else
-        pDC->FillSolidRect(rc, GetColor(kColorButtonFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
 }
 
 void CWVPPaintManager::DrawStatusBarPaneBorder(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane, BOOL bGripperPane)
@@ -56,12 +50,12 @@ void CWVPPaintManager::DrawStatusBarPaneBorder(CDC* pDC, CRect rc, CWVPStatusBar
         return;
     }
     if (!pPane || !pPane->IsButton())
-        Draw3dRect(pDC, rc, kColorButtonShadow, kColorButtonHighlight);
+        Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
 }
 
 void CWVPPaintManager::DrawStatusBarPaneSeparator(CDC* pDC, CRect rc, CWVPStatusBarPane*)
 {
-    Draw3dRect(pDC, CRect(rc.left - 2, rc.top, rc.left, rc.bottom), kColorButtonShadow, kColorButtonHighlight);
+    Draw3dRect(pDC, CRect(rc.left - 2, rc.top, rc.left, rc.bottom), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
 }
 
 void CWVPPaintManager::DrawStatusBarGripper(CDC* pDC, CRect rcClient)
@@ -73,13 +67,13 @@ void CWVPPaintManager::DrawStatusBarGripper(CDC* pDC, CRect rcClient)
         return;
     }
     const int right = rcClient.right, bottom = rcClient.bottom;
-    CWVPPenDC pen(pDC->GetSafeHdc(), GetColor(kColorButtonShadow));
+    CWVPPenDC pen(pDC->GetSafeHdc(), GetColor(COLOR_BTNSHADOW));
     for (int d = 0; d <= 8; d += 4)
     {
         Line(pDC, right - d - 3, bottom - 2, right - 1, bottom - d - 4);
         Line(pDC, right - d - 4, bottom - 2, right - 1, bottom - d - 5);
     }
-    pen.SetColor(GetColor(kColorButtonHighlight));
+    pen.SetColor(GetColor(COLOR_BTNHIGHLIGHT));
     for (int d = 0; d <= 8; d += 4)
         Line(pDC, right - d - 5, bottom - 2, right - 1, bottom - d - 6);
 }
@@ -123,7 +117,7 @@ void CWVPPaintManager::DrawStatusBarPaneEntry(CDC* pDC, CRect rc, CWVPStatusBarP
     if (enabled && pPane->GetTextColor() != (COLORREF)-1)
         clrText = pPane->GetTextColor();
     if (!enabled)
-        clrText = GetColor(kColorGrayText);
+        clrText = GetColor(COLOR_GRAYTEXT);
 
     CWVPMarkupUIElement* markup = pPane->GetMarkupUIElement();
     if (markup && pBar)
@@ -199,11 +193,11 @@ void CWVPPaintManager::DrawMessageBar(CDC* pDC, CWVPMessageBar* pBar)
 {
     CRect rcClient;
     pBar->GetClientRect(&rcClient);
-    pDC->FillSolidRect(rcClient, GetColor(kColorButtonFace));
+    pDC->FillSolidRect(rcClient, GetColor(COLOR_BTNFACE));
     CRect rc = pBar->GetMessageRect();
-    Draw3dRect(pDC, rc, kColorButtonShadow, kColorButtonShadow);
+    Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
     rc.DeflateRect(1, 1);
-    pDC->FillSolidRect(rc, GetColor(kColorInfoBack));
+    pDC->FillSolidRect(rc, GetColor(COLOR_INFOBK));
 }
 
 void CWVPPaintManager::DrawMessageBarButton(CDC* pDC, CWVPMessageBarButton* pButton)
@@ -212,24 +206,24 @@ void CWVPPaintManager::DrawMessageBarButton(CDC* pDC, CWVPMessageBarButton* pBut
     const BOOL close = pButton->GetID() == WVP_MESSAGEBAR_CLOSE;
     if (pButton->IsPressed())
     {
-        pDC->FillSolidRect(rc, GetColor(kColorButtonFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
         DrawRectangle(pDC, rc, pButton->IsHot(), TRUE, TRUE, FALSE, FALSE, kBarTypeStatus, kPositionSwitch);
     }
     else if (pButton->IsHot())
     {
-        pDC->FillSolidRect(rc, GetColor(kColorButtonFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
         DrawRectangle(pDC, rc, TRUE, FALSE, TRUE, FALSE, FALSE, kBarTypeStatus, kPositionSwitch);
     }
     else if (!close)
     {
-        pDC->FillSolidRect(rc, GetColor(kColorButtonFace));
-        Draw3dRect(pDC, rc, kColorButtonShadow, kColorButtonShadow);
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
+        Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
     }
     if (!close)
     {
         if (!pButton->GetCaption().IsEmpty())
         {
-            pDC->SetTextColor(GetColor(kColorButtonText));
+            pDC->SetTextColor(GetColor(COLOR_BTNTEXT));
             const int oldMode = pDC->SetBkMode(TRANSPARENT);
             CRect rcText = rc;
             pDC->DrawText(pButton->GetCaption(), rcText, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);

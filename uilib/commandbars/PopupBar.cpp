@@ -29,7 +29,7 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const LPCWSTR kWindowClass = L"WVPPopupBar";
+const LPCWSTR kPopupBarWindowClass = L"WVPPopupBar";
 // WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN and the bit that makes a floating window answer
 // WM_FLOATSTATUS.
 const DWORD kWindowStyle = 0x86000100;
@@ -48,11 +48,6 @@ const int kResizeStripHeight = 8;
 const int kResizeStripHeightCorner = 11;
 // The collection's floating layout (rows wrapped at the bar's MRU width), committed.
 const DWORD kToolBarRowsLayout = 0x100 | LM_HORZ | LM_MRUWIDTH | LM_COMMIT;
-
-BOOL IsPopupTypeBar(const CWVPCommandBar* pBar)
-{
-    return pBar && (pBar->GetType() == wvpBarTypePopup || pBar->GetPosition() == wvpBarPopup);
-}
 
 BOOL Intersect(const CRect& a, const CRect& b)
 {
@@ -364,12 +359,12 @@ BOOL CWVPPopupBar::Create()
 {
     if (::IsWindow(m_hWnd))
         return TRUE;
-    CWVPDrawHelpers::RegisterWindowClass(nullptr, kWindowClass, CS_DBLCLKS | CS_SAVEBITS);
+    CWVPDrawHelpers::RegisterWindowClass(nullptr, kPopupBarWindowClass, CS_DBLCLKS | CS_SAVEBITS);
     DWORD exStyle = WS_EX_TOOLWINDOW;
     if (GetImageManager() && GetImageManager()->IsDrawReverted(nullptr))
         exStyle |= WS_EX_LAYOUTRTL;
     const HWND site = GetOwnerSite();
-    return CreateEx(exStyle, kWindowClass, m_strTitle, kWindowStyle, CRect(0, 0, 0, 0),
+    return CreateEx(exStyle, kPopupBarWindowClass, m_strTitle, kWindowStyle, CRect(0, 0, 0, 0),
                     CWnd::FromHandle(::IsWindow(site) ? site : nullptr), 0);
 }
 

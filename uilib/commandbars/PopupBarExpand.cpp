@@ -11,6 +11,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/ShadowManager.h"
 #include "uilib/foundation/DCGuards.h"
+#include "uilib/foundation/DrawHelpers.h"
 #include "uilib/tooltips/ToolTipContext.h"
 
 #include <stdlib.h>
@@ -59,13 +60,6 @@ class ScreenCopy
     CSize m_size;
     CBitmap m_bitmap;
 };
-
-CRect WindowRect(HWND hwnd)
-{
-    CRect rc;
-    ::GetWindowRect(hwnd, &rc);
-    return rc;
-}
 
 BOOL IsAnimated(int kind)
 {
@@ -298,7 +292,7 @@ void CWVPPopupBar::AnimatePopup()
         ::GetClientRect(m_hWnd, &client);
         CClientDC dc(this);
         PopupImage image(this, &dc, client);
-        ScreenCopy(WindowRect(m_hWnd)).PaintInto(m_hWnd);
+        ScreenCopy(WVPSafeWindowRect(m_hWnd)).PaintInto(m_hWnd);
         paintManager->SetCommandBarRegion(this);
         if (image.IsValid())
             paintManager->Animate(&dc, image.GetDC(), client, kind);

@@ -13,8 +13,8 @@
 
 namespace
 {
-const int kResizeWidth = 1;
-const int kResizeHeight = 2;
+const int kPopupResizeWidth = 1;
+const int kPopupResizeHeight = 2;
 const UINT kMoveFlags = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_SHOWWINDOW;
 
 CWVPControl* FindGallery(CWVPControls* controls)
@@ -84,9 +84,9 @@ class CWVPPopupResizeLoop : public CWVPCaptureLoop
         m_ptLast = pt;
         const int mode = m_pPopup->GetResizeMode();
         const int dx = m_pPopup->IsLayoutRTL() ? m_ptStart.x - pt.x : pt.x - m_ptStart.x;
-        if (mode & kResizeWidth)
+        if (mode & kPopupResizeWidth)
             m_pGallery->SetWidth(std::max(m_szStart.cx + dx, m_pGallery->GetCustomizeMinWidth()));
-        if (mode & kResizeHeight)
+        if (mode & kPopupResizeHeight)
             m_pGallery->SetHeight(std::max(m_szStart.cy + pt.y - m_ptStart.y, m_pGallery->GetCustomizeMinHeight()));
         m_pPopup->ResizePopup();
     }
@@ -99,7 +99,7 @@ class CWVPPopupResizeLoop : public CWVPCaptureLoop
 
 CRect CWVPPopupBar::GetResizeHitRect() const
 {
-    if (!m_nResizeMode || m_rcResizeGripper.IsRectEmpty() || m_nResizeMode == kResizeHeight)
+    if (!m_nResizeMode || m_rcResizeGripper.IsRectEmpty() || m_nResizeMode == kPopupResizeHeight)
         return m_rcResizeGripper;
     CRect rc = m_rcResizeGripper;
     if (IsLayoutRTL())
@@ -116,7 +116,7 @@ BOOL CWVPPopupBar::OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message)
     ScreenToClient(&pt);
     if (m_nResizeMode && GetResizeHitRect().PtInRect(pt))
     {
-        const LPCWSTR cursor = m_nResizeMode == kResizeHeight ? IDC_SIZENS : IsLayoutRTL() ? IDC_SIZENESW : IDC_SIZENWSE;
+        const LPCWSTR cursor = m_nResizeMode == kPopupResizeHeight ? IDC_SIZENS : IsLayoutRTL() ? IDC_SIZENESW : IDC_SIZENWSE;
         ::SetCursor(::LoadCursorW(nullptr, cursor));
         return TRUE;
     }

@@ -7,7 +7,7 @@
 
 namespace
 {
-const int kDefaultHeight = 16;
+const int kProgressDefaultHeight = 16;
 const int kPartBar = 1;
 const int kPartChunk = 3;
 const int kPropChunkSize = 2411;
@@ -15,7 +15,7 @@ const int kPropSpacing = 2412;
 } // namespace
 
 CWVPProgressPaintManager::CWVPProgressPaintManager(CWVPPaintManager* paintManager)
-    : m_pPaintManager(paintManager), m_cyProgress(kDefaultHeight)
+    : m_pPaintManager(paintManager), m_cyProgress(kProgressDefaultHeight)
 {
 }
 

@@ -5,6 +5,8 @@
 #include "uilib/foundation/PixelMath.h"
 
 #include <windowsx.h>
+// Its SubclassWindow macro would hide CWnd::SubclassWindow from the sources built after this one.
+#undef SubclassWindow
 
 #include <algorithm>
 

@@ -26,14 +26,6 @@ const UINT kFollowFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 // Moving a shadow without repainting it.
 const UINT kQuietMoveFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOREDRAW;
 
-CRect WindowRect(HWND hWnd)
-{
-    CRect rc(0, 0, 0, 0);
-    if (hWnd)
-        ::GetWindowRect(hWnd, &rc);
-    return rc;
-}
-
 void MoveQuietly(HWND hWnd, const CRect& rc)
 {
     ::SetWindowPos(hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), kQuietMoveFlags);
@@ -136,7 +128,7 @@ BOOL CWVPShadowManager::CShadowWnd::Create(int nSide, int nLeft, int nTop, int n
 
 void CWVPShadowManager::CShadowWnd::ExcludeRect(CRect rcExclude)
 {
-    const CRect rcWindow = WindowRect(m_hWnd);
+    const CRect rcWindow = WVPSafeWindowRect(m_hWnd);
     CRect rcCut;
     if (!rcCut.IntersectRect(rcWindow, rcExclude))
         return;
@@ -159,8 +151,8 @@ void CWVPShadowManager::CShadowWnd::MergeWithNeighbours(CShadowList* pList)
         CShadowWnd* pOther = pList->GetNext(pos);
         if (pOther == this || !pOther->m_hWnd)
             continue;
-        const CRect r = WindowRect(m_hWnd);
-        const CRect o = WindowRect(pOther->m_hWnd);
+        const CRect r = WVPSafeWindowRect(m_hWnd);
+        const CRect o = WVPSafeWindowRect(pOther->m_hWnd);
         if (m_nSide == ShadowRight && pOther->m_nSide != ShadowRight)
         {
             if (r.top == o.bottom - 1 && o.left < r.right && r.right < o.right)
@@ -282,7 +274,7 @@ void CWVPShadowManager::SetShadow(CWnd* pOwner, const CRect& rcExclude)
         if (!m_bAlphaShadow || !::SystemParametersInfoW(SPI_GETDROPSHADOW, 0, &bDropShadow, 0) || !bDropShadow)
             return;
     }
-    const CRect rcOwner = WindowRect(hOwner);
+    const CRect rcOwner = WVPSafeWindowRect(hOwner);
     CreateShadow(ShadowBottom, rcOwner, rcExclude, pOwner, FALSE);
     CreateShadow(ShadowRight, rcOwner, rcExclude, pOwner, FALSE);
     CRgn rgn;
@@ -328,7 +320,7 @@ CWVPShadowManager::CShadowWnd* CWVPShadowManager::CreateShadow(int nSide, const 
         HWND hOther = pOther->m_pShadowOwner ? pOther->m_pShadowOwner->GetSafeHwnd() : nullptr;
         if (!hOther || (nSide == ShadowCorner && hOther == hOwner))
             continue;
-        pShadow->ExcludeRect(WindowRect(hOther));
+        pShadow->ExcludeRect(WVPSafeWindowRect(hOther));
     }
 
     const HWND hAfter = (::GetWindowLongPtrW(hOwner, GWL_EXSTYLE) & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP;
@@ -385,7 +377,7 @@ void CWVPShadowManager::OffsetShadows(CWnd* pOwner, int dx, int dy)
             continue;
         ::SetWindowRgn(pShadow->m_hWnd, nullptr, FALSE);
         pShadow->m_bHasRegion = FALSE;
-        CRect rc = WindowRect(pShadow->m_hWnd);
+        CRect rc = WVPSafeWindowRect(pShadow->m_hWnd);
         switch (pShadow->m_nSide)
         {
         case ShadowBottom:

@@ -33,14 +33,14 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const LPCWSTR kWindowClass = L"WVPToolBar";
+const LPCWSTR kToolBarWindowClass = L"WVPToolBar";
 // WS_CLIPSIBLINGS | WS_CLIPCHILDREN and the float-status bit, with WS_POPUP or WS_CHILD.
 const DWORD kFloatingStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WVP_BARWINDOW_FLOATSTATUS;
 const DWORD kDockedStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WVP_BARWINDOW_FLOATSTATUS;
 const CSize kDefaultFloatingSize(100, 100);
 const DWORD kDockedLayout = LM_HORZ | LM_HORZDOCK | LM_COMMIT;
 const DWORD kStretchLayout = LM_STRETCH;
-const DWORD kHideWrapLayout = 0x80;
+const DWORD kToolBarHideWrapLayout = 0x80;
 const DWORD kFloatingRelayout = LM_HORZ | LM_MRUWIDTH | LM_COMMIT;
 const DWORD kFloatingWidthLayout = LM_HORZ | LM_COMMIT;
 // The floating tool bar layout bit of the controls' layout: without a width, rows made square.
@@ -202,7 +202,7 @@ CWVPToolBar::CWVPToolBar()
     m_barPosition = wvpBarNone;
     m_dwFlags = 0x3F;
     m_pDockContext = new CWVPDockContext(this);
-    CWVPDrawHelpers::RegisterWindowClass(nullptr, kWindowClass, CS_DBLCLKS);
+    CWVPDrawHelpers::RegisterWindowClass(nullptr, kToolBarWindowClass, CS_DBLCLKS);
 }
 
 CWVPToolBar::~CWVPToolBar()
@@ -264,7 +264,7 @@ BOOL CWVPToolBar::CreateToolBar(CWnd* pParent, BOOL floating)
     {
         const CSize size = m_pDockContext ? m_pDockContext->m_szFloating : kDefaultFloatingSize;
         const DWORD exStyle = m_pCommandBars && m_pCommandBars->IsLayoutRTL() ? WS_EX_LAYOUTRTL : 0;
-        if (!CreateEx(exStyle, kWindowClass, m_strTitle, floating ? kFloatingStyle : kDockedStyle,
+        if (!CreateEx(exStyle, kToolBarWindowClass, m_strTitle, floating ? kFloatingStyle : kDockedStyle,
                       CRect(CPoint(0, 0), size), pParent, 0))
             return FALSE;
         ::ShowWindow(m_hWnd, m_bVisible ? SW_SHOWNA : SW_HIDE);
@@ -442,7 +442,7 @@ LRESULT CWVPToolBar::OnSizeParent(WPARAM, LPARAM lParam)
     if (m_dwFlags & WVP_BARFLAG_STRETCHED)
         mode |= kStretchLayout;
     if (m_dwFlags & WVP_BARFLAG_HIDEWRAP)
-        mode |= kHideWrapLayout;
+        mode |= kToolBarHideWrapLayout;
     if (!layout->hDWP)
         mode &= ~LM_COMMIT;
     const CRect rcLayout(layout->rect);

@@ -12,7 +12,7 @@ namespace
 {
 const wchar_t kDefaultSection[] = L"Settings";
 const wchar_t kDefaultEntry[] = L"Column Info";
-const int kItemTextChars = 256;
+const int kListItemTextChars = 256;
 // How much darker than the list's background the sorted column is.
 const COLORREF kSortShade = RGB(8, 8, 8);
 // Room beside a heading's text, and the sort arrow's room.
@@ -181,11 +181,11 @@ void CWVListBase::PersistColumnWidths(LPCWSTR lpszSection, LPCWSTR lpszEntry, LP
 
 int CWVListBase::MeasureHeading(int iCol) const
 {
-    WCHAR szText[kItemTextChars] = {};
+    WCHAR szText[kListItemTextChars] = {};
     LVCOLUMNW lvc = {};
     lvc.mask = LVCF_TEXT;
     lvc.pszText = szText;
-    lvc.cchTextMax = kItemTextChars;
+    lvc.cchTextMax = kListItemTextChars;
     m_pList->GetColumn(iCol, &lvc);
     CHeaderCtrl* pHeader = GetListHeader();
     HDC hScreen = ::GetDC(nullptr);
@@ -343,12 +343,12 @@ int CWVListBase::CopyRow(int nFrom, int nTo)
 {
     if (nFrom < 0 || nTo < 0 || nFrom == nTo || !m_pList)
         return -1;
-    WCHAR szText[kItemTextChars] = {};
+    WCHAR szText[kListItemTextChars] = {};
     LVITEMW item = {};
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     item.iItem = nFrom;
     item.pszText = szText;
-    item.cchTextMax = kItemTextChars;
+    item.cchTextMax = kListItemTextChars;
     if (!m_pList->GetItem(&item))
         return -1;
     item.iItem = nTo;

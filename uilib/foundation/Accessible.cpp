@@ -138,7 +138,6 @@ LRESULT CWVPAccessible::LresultFromObject(REFIID riid, WPARAM wParam, LPUNKNOWN 
 
 // The face's owner: the object that holds m_xAccessible (a plain member of a class without
 // virtual bases, so its offset is fixed).
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define WVP_ACCESSIBLE_OWNER                                                                                           \
     CWVPAccessible* pThis =                                                                                            \
         reinterpret_cast<CWVPAccessible*>(reinterpret_cast<BYTE*>(this) - offsetof(CWVPAccessible, m_xAccessible));

@@ -5,7 +5,6 @@
 
 namespace
 {
-const LONG kBoldWeight = FW_BOLD;
 // Vertical text runs top to bottom.
 const LONG kVerticalOrientation = 900;
 const LONG kVerticalEscapement = 2700;
@@ -65,7 +64,7 @@ BOOL CWVAuxData::UpdateFonts(LPCWSTR pszFaceName, LPCWSTR pszVertFaceName)
     if (!MakeFont(font, base))
         return FALSE;
     LOGFONTW lf = base;
-    lf.lfWeight = kBoldWeight;
+    lf.lfWeight = FW_BOLD;
     if (!MakeFont(fontBold, lf))
         return FALSE;
     lf = base;
@@ -82,7 +81,7 @@ BOOL CWVAuxData::UpdateFonts(LPCWSTR pszFaceName, LPCWSTR pszVertFaceName)
     lf.lfEscapement = kVerticalEscapement;
     if (!MakeFont(fontVert, lf))
         return FALSE;
-    lf.lfWeight = kBoldWeight;
+    lf.lfWeight = FW_BOLD;
     if (!MakeFont(fontVertBold, lf))
         return FALSE;
 
@@ -91,7 +90,7 @@ BOOL CWVAuxData::UpdateFonts(LPCWSTR pszFaceName, LPCWSTR pszVertFaceName)
     if (!MakeFont(fontIconTitle, iconTitle))
         return FALSE;
     lf = iconTitle;
-    lf.lfWeight = kBoldWeight;
+    lf.lfWeight = FW_BOLD;
     if (!MakeFont(fontIconTitleBold, lf))
         return FALSE;
 

@@ -51,6 +51,14 @@ struct Channel
     }
 };
 
+// Closes the file the reader opened.
+struct DibFileCloser
+{
+    void operator()(HANDLE file) const
+    {
+        ::CloseHandle(file);
+    }
+};
 } // namespace
 
 BOOL CWVPDibReader::ReadLayout(const void* data, SIZE_T size, CWVPDibLayout& layout)
@@ -256,7 +264,7 @@ BOOL CWVPDibReader::ReadFile(LPCWSTR path, CWVPDibImage& image)
     HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
-    std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> owner(file, ::CloseHandle);
+    const std::unique_ptr<void, DibFileCloser> owner(file);
     LARGE_INTEGER length = {};
     // A bitmap of the largest accepted size, with header and table, stays well below this.
     const LONGLONG kMaxFile = LONGLONG(kMaxPixels) * 4 + 65536;

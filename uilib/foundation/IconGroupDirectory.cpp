@@ -10,7 +10,7 @@ const DWORD kCountOffset = 4;
 const DWORD kIdOffset = 12;
 const int kSizeOfZero = 256;
 
-WORD ReadWord(const BYTE* p)
+WORD IconReadWord(const BYTE* p)
 {
     return (WORD)(p[0] | (p[1] << 8));
 }
@@ -23,7 +23,7 @@ BOOL WVPReadIconGroupDirectory(HMODULE module, HRSRC group, std::vector<WVPIconG
     const DWORD size = group ? ::SizeofResource(module, group) : 0;
     if (!bytes || size < kHeaderBytes)
         return FALSE;
-    const WORD count = ReadWord(bytes + kCountOffset);
+    const WORD count = IconReadWord(bytes + kCountOffset);
     if (kHeaderBytes + (DWORD)count * kEntryBytes > size)
         return FALSE;
     entries.reserve(count);
@@ -31,7 +31,7 @@ BOOL WVPReadIconGroupDirectory(HMODULE module, HRSRC group, std::vector<WVPIconG
     {
         const BYTE* entry = bytes + kHeaderBytes + (DWORD)i * kEntryBytes;
         entries.push_back(
-            {entry[0] ? entry[0] : kSizeOfZero, entry[1] ? entry[1] : kSizeOfZero, ReadWord(entry + kIdOffset)});
+            {entry[0] ? entry[0] : kSizeOfZero, entry[1] ? entry[1] : kSizeOfZero, IconReadWord(entry + kIdOffset)});
     }
     return TRUE;
 }

@@ -17,7 +17,7 @@ namespace
 const DWORD kIconFormatVersion = 0x30000;
 const COLORREF kComposeKey = RGB(255, 0, 255);
 const double kFadeWeight = 0.3;
-const int kLowColorBits = 8;
+const int kIconLowColorBits = 8;
 
 // Changes the colour of every opaque pixel (black in the mask) of an icon; a new icon, or null.
 HICON MapIconPixels(HICON icon, const std::function<COLORREF(COLORREF)>& map)
@@ -562,7 +562,7 @@ void MakeVariant(const CWVPImageManagerIconImage& from, CWVPImageManagerIconImag
 void CWVPImageManagerIcon::CreateFadedIcon()
 {
     bool deepScreen = !CWVPColorManager::IsLowColorDisplay(nullptr);
-    (void)kLowColorBits;
+    (void)kIconLowColorBits;
     MakeVariant(
         GetNormalIcon(), *m_images[ImageFaded],
         [](BYTE* p) {

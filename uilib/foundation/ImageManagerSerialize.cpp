@@ -23,7 +23,7 @@ const UINT kSchemaPressed = 16;
 const UINT kSchemaPremultiplied = 24;
 // The largest bitmap a record may describe: icons are far smaller.
 const LONG kMaxSide = 1024;
-const DWORD kHeaderBytes = sizeof(BITMAPINFOHEADER);
+const DWORD kSerializeHeaderBytes = sizeof(BITMAPINFOHEADER);
 const UINT kSkipChunk = 4096;
 
 DWORD ColourEntries(WORD bitCount)
@@ -47,7 +47,7 @@ void WriteBitmap(CArchive& ar, HBITMAP hBitmap)
         return;
     }
     BitmapInfoBuffer info = {};
-    info.header.biSize = kHeaderBytes;
+    info.header.biSize = kSerializeHeaderBytes;
     info.header.biWidth = bm.bmWidth;
     info.header.biHeight = bm.bmHeight;
     info.header.biPlanes = 1;
@@ -71,7 +71,7 @@ void WriteBitmap(CArchive& ar, HBITMAP hBitmap)
         ar.WriteCount(0);
         return;
     }
-    const DWORD headerSize = kHeaderBytes + ColourEntries(info.header.biBitCount) * sizeof(RGBQUAD);
+    const DWORD headerSize = kSerializeHeaderBytes + ColourEntries(info.header.biBitCount) * sizeof(RGBQUAD);
     ar.WriteCount(headerSize);
     ar.Write(&info, headerSize);
     ar.WriteCount(pixels.size());
@@ -92,15 +92,15 @@ HBITMAP ReadBitmap(CArchive& ar, BYTE** ppBits = nullptr)
     if (headerSize == 0)
         return nullptr;
     BitmapInfoBuffer info = {};
-    if (headerSize < kHeaderBytes || headerSize > sizeof(info))
+    if (headerSize < kSerializeHeaderBytes || headerSize > sizeof(info))
         AfxThrowArchiveException(CArchiveException::badIndex);
     ReadExactly(ar, &info, static_cast<UINT>(headerSize));
     BITMAPINFOHEADER& h = info.header;
     const bool bitsKnown = h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 16 ||
                            h.biBitCount == 24 || h.biBitCount == 32;
-    if (h.biSize != kHeaderBytes || !bitsKnown || h.biPlanes != 1 || h.biCompression != BI_RGB || h.biWidth <= 0 ||
+    if (h.biSize != kSerializeHeaderBytes || !bitsKnown || h.biPlanes != 1 || h.biCompression != BI_RGB || h.biWidth <= 0 ||
         h.biWidth > kMaxSide || h.biHeight == 0 || std::abs(h.biHeight) > kMaxSide ||
-        headerSize != kHeaderBytes + ColourEntries(h.biBitCount) * sizeof(RGBQUAD))
+        headerSize != kSerializeHeaderBytes + ColourEntries(h.biBitCount) * sizeof(RGBQUAD))
         AfxThrowArchiveException(CArchiveException::badIndex);
     const DWORD_PTR pixelSize = ar.ReadCount();
     if (pixelSize == 0)

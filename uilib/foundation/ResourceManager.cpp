@@ -13,7 +13,7 @@ namespace
 {
 const LANGID kEnglishUS = 0x0409;
 const UINT kHtmlType = 23; // RT_HTML
-const DWORD kIconFormatVersion = 0x30000;
+const DWORD kResourceIconFormatVersion = 0x30000;
 const UINT kStringsPerBlock = 16;
 
 const WVP_LANGUAGE_INFO kLanguages[] = {
@@ -235,7 +235,7 @@ HICON CWVPResourceManager::CreateIconFromResource(HMODULE module, LPCWSTR name, 
     const BYTE* bits = ResourceBytes(module, MAKEINTRESOURCEW(iconId), (LPCWSTR)RT_ICON, &size);
     if (!bits)
         return nullptr;
-    return ::CreateIconFromResourceEx(const_cast<BYTE*>(bits), size, TRUE, kIconFormatVersion, width, height,
+    return ::CreateIconFromResourceEx(const_cast<BYTE*>(bits), size, TRUE, kResourceIconFormatVersion, width, height,
                                       LR_DEFAULTCOLOR);
 }
 

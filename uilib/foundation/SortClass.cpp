@@ -17,8 +17,8 @@ LONG DigitsValue(const CString& text)
         if (ch < L'0' || ch > L'9')
             continue;
         value = value * 10 + (ch - L'0');
-        if (value > LONG_MAX)
-            return LONG_MAX;
+        if (value > MAXLONG)
+            return MAXLONG;
     }
     return static_cast<LONG>(value);
 }

@@ -42,7 +42,7 @@ const char* const kCompositionFunctionNames[FnCompositionFunctionCount] = {
 const WCHAR kThemeModuleName[] = L"UXTHEME.DLL";
 const char kThemeModuleNameA[] = "UXTHEME.DLL";
 const WCHAR kCompositionModuleName[] = L"dwmapi.dll";
-const DWORD kComCtlVersion6 = 0x60000;
+const DWORD kThemeComCtlVersion6 = 0x60000;
 
 typedef HTHEME(WINAPI* OpenThemeDataProc)(HWND, LPCWSTR);
 typedef HRESULT(WINAPI* CloseThemeDataProc)(HTHEME);
@@ -263,7 +263,7 @@ BOOL CWVPWinThemeWrapper::IsThemeActive()
 
 BOOL CWVPWinThemeWrapper::IsVisualStyleReady()
 {
-    return IsThemeActive() && Table().comCtlVersion >= kComCtlVersion6;
+    return IsThemeActive() && Table().comCtlVersion >= kThemeComCtlVersion6;
 }
 
 HRESULT CWVPWinThemeWrapper::GetCurrentThemeName(LPWSTR fileName, int fileChars, LPWSTR colorName, int colorChars,

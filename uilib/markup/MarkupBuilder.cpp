@@ -17,7 +17,6 @@ const int kExceptionSize = 256;
 const WCHAR kRootLevel[] = L"Data at the root level is invalid";
 const WCHAR kNoSuchTag[] = L"The tag '%ls' does not exist in XML namespace";
 const WCHAR kUtf8[] = L"utf-8";
-const UINT kCodePageUtf8 = 65001;
 
 // Formats an integer into text.
 int FormatInt(LPWSTR out, int value)
@@ -452,7 +451,7 @@ void CWVPMarkupBuilder::ParseTokens(CWVPMarkupParser* parser, TextBuffer& text, 
                 if (::memcmp(value + i, L"encoding", 8 * sizeof(WCHAR)) == 0)
                 {
                     if (i + 15 <= length && ::memcmp(value + i + 10, kUtf8, 5 * sizeof(WCHAR)) == 0)
-                        parser->SetCodePage(kCodePageUtf8);
+                        parser->SetCodePage(CP_UTF8);
                     break;
                 }
             }

@@ -11,6 +11,8 @@
 #include "uilib/markup/MarkupValues.h"
 
 #include <windowsx.h>
+// Its SubclassWindow macro would hide CWnd::SubclassWindow from the sources built after this one.
+#undef SubclassWindow
 
 namespace
 {

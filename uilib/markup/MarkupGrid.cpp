@@ -18,19 +18,19 @@
 
 namespace
 {
-const int kNoLimit = 0x7FFFFFFF;
+const int kGridNoLimit = 0x7FFFFFFF;
 // An available size above this counts as no limit for the grid.
-const int kUnboundedAbove = 32000;
+const int kGridUnboundedAbove = 32000;
 
 // A layout size in floating point as whole pixels, truncated toward zero and kept in range.
 int Truncate(double value)
 {
     if (std::isnan(value))
         return 0;
-    if (value >= (double)kNoLimit)
-        return kNoLimit;
-    if (value <= -(double)kNoLimit)
-        return -kNoLimit;
+    if (value >= (double)kGridNoLimit)
+        return kGridNoLimit;
+    if (value <= -(double)kGridNoLimit)
+        return -kGridNoLimit;
     return static_cast<int>(value);
 }
 
@@ -51,7 +51,7 @@ BOOL IsStar(const CWVPMarkupDefinitionBase* definition)
 double StarKey(const CWVPMarkupDefinitionBase* definition, double weight)
 {
     int maximum = definition->GetUserMaxSize();
-    double room = (maximum == kNoLimit || maximum < definition->m_nMinSize) ? definition->m_nMinSize : maximum;
+    double room = (maximum == kGridNoLimit || maximum < definition->m_nMinSize) ? definition->m_nMinSize : maximum;
     return room / weight;
 }
 
@@ -127,7 +127,7 @@ void PrepareDefinitions(CWVPMarkupDefinitionCollection* definitions, BOOL unboun
         d->m_nMinSize = 0;
         d->m_nSizeKind = 0;
         d->m_dMeasureSize = 0;
-        int minimum = d->GetUserMinSize(), maximum = d->GetUserMaxSize(), user = kNoLimit;
+        int minimum = d->GetUserMinSize(), maximum = d->GetUserMaxSize(), user = kGridNoLimit;
         int unit = d->GetLengthUnit();
         if (unit == CWVPMarkupGridLength::unitAuto)
             d->m_nSizeKind = CWVPMarkupDefinitionBase::kindAuto;
@@ -264,7 +264,7 @@ int CWVPMarkupDefinitionBase::GetUserMaxSize() const
 {
     return CWVPMarkupInt::ValueOf(GetValue(m_bIsColumn ? CWVPMarkupColumnDefinition::s_pMaxWidthProperty
                                                        : CWVPMarkupRowDefinition::s_pMaxHeightProperty),
-                                  kNoLimit);
+                                  kGridNoLimit);
 }
 
 CWVPMarkupRowDefinitionCollection::CWVPMarkupRowDefinitionCollection()
@@ -412,7 +412,7 @@ void CWVPMarkupGrid::MeasureCell(CWVPMarkupDrawingContext* dc, int index, BOOL r
 {
     const Cell& cell = m_pCells[index];
     const int star = CWVPMarkupDefinitionBase::kindStar, autoKind = CWVPMarkupDefinitionBase::kindAuto;
-    int width = kNoLimit, height = kNoLimit;
+    int width = kGridNoLimit, height = kGridNoLimit;
     if (!((cell.columnKinds & autoKind) && !(cell.columnKinds & star)))
     {
         double sum = 0;
@@ -481,8 +481,8 @@ SIZE CWVPMarkupGrid::MeasureOverride(CWVPMarkupDrawingContext* dc, int W, int H)
     m_pEffectiveColumns = columns;
     m_pEffectiveRows = rows;
 
-    PrepareDefinitions(columns, W > kUnboundedAbove);
-    PrepareDefinitions(rows, H > kUnboundedAbove);
+    PrepareDefinitions(columns, W > kGridUnboundedAbove);
+    PrepareDefinitions(rows, H > kGridUnboundedAbove);
     BuildCells();
     MeasureGroup(dc, m_nGroups[0], FALSE, FALSE);
     // Cells in star columns are measured once the columns have their shares; the order depends

@@ -11,7 +11,6 @@ const WCHAR kOpenInName[] = L"'<' is an unexpected token. The expected token is 
 const WCHAR kExpectedEquals[] = L"Unexpected token. The expected token is '='";
 const WCHAR kExpectedQuote[] = L"Unexpected token. The expected token is '\"' or '''";
 const int kEntityNameMax = 31;
-const UINT kCodePageUtf8 = 65001;
 
 BOOL NameIs(const WCHAR* name, int length, LPCWSTR text)
 {
@@ -70,7 +69,7 @@ WCHAR CWVPMarkupParser::ReadFromText()
         c = *reinterpret_cast<const WCHAR*>(m_pPos);
         m_pPos += 2;
     }
-    else if (m_nCodePage == kCodePageUtf8)
+    else if (m_nCodePage == CP_UTF8)
     {
         BYTE lead = *m_pPos;
         int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : -1;

@@ -6,7 +6,7 @@ namespace
 {
 // The visual style's radio button part and the offset of its checked states.
 const int kPartRadioButton = 2;
-const int kCheckedOffset = 4;
+const int kRadioCheckedOffset = 4;
 } // namespace
 
 IMPLEMENT_MARKUP_TYPE(CWVPMarkupRadioButton, kTypeRadioButton)
@@ -14,7 +14,7 @@ IMPLEMENT_MARKUP_TYPE(CWVPMarkupRadioButton, kTypeRadioButton)
 void CWVPMarkupRadioButton::OnRender(CWVPMarkupDrawingContext* dc)
 {
     BOOL checked = GetCheckState() != stateUnchecked;
-    RenderGlyph(dc, kPartRadioButton, checked ? kCheckedOffset : 0, DFCS_BUTTONRADIO | (checked ? DFCS_CHECKED : 0));
+    RenderGlyph(dc, kPartRadioButton, checked ? kRadioCheckedOffset : 0, DFCS_BUTTONRADIO | (checked ? DFCS_CHECKED : 0));
 }
 
 void CWVPMarkupRadioButton::OnToggle()

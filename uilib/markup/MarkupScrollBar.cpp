@@ -3,6 +3,8 @@
 #include "uilib/markup/MarkupElements.h"
 #include <algorithm>
 #include <windowsx.h>
+// Its SubclassWindow macro would hide CWnd::SubclassWindow from the sources built after this one.
+#undef SubclassWindow
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupBuilder.h"
 #include "uilib/markup/MarkupContext.h"
@@ -26,10 +28,10 @@ namespace
 const WCHAR kThemeClass[] = L"SCROLLBAR";
 // Visual-style states of the track, thumb and gripper parts; an arrow's state adds its direction's
 // base (up 0, down 4, left 8, right 12).
-const int kStateNormal = 1;
-const int kStateHot = 2;
-const int kStatePressed = 3;
-const int kStateDisabled = 4;
+const int kScrollStateNormal = 1;
+const int kScrollStateHot = 2;
+const int kScrollStatePressed = 3;
+const int kScrollStateDisabled = 4;
 const int kArrowStatesPerDirection = 4;
 // The thumb shows its gripper only when it is longer than this.
 const int kGripperThumbLength = 13;
@@ -521,9 +523,9 @@ void CWVPMarkupScrollBar::DrawThemed(HDC dc, int pressed, int hot)
     const Layout& l = m_layout;
     const BOOL enabled = IsBarEnabled();
     auto state = [&](int part) {
-        return !enabled ? kStateDisabled : part == pressed ? kStatePressed : part == hot ? kStateHot : kStateNormal;
+        return !enabled ? kScrollStateDisabled : part == pressed ? kScrollStatePressed : part == hot ? kScrollStateHot : kScrollStateNormal;
     };
-    const int firstBase = (l.vertical ? ABS_UPNORMAL : ABS_LEFTNORMAL) - kStateNormal;
+    const int firstBase = (l.vertical ? ABS_UPNORMAL : ABS_LEFTNORMAL) - kScrollStateNormal;
     const int secondBase = firstBase + kArrowStatesPerDirection;
     RECT first = PartRect(l.start, l.firstArrowEnd), second = PartRect(l.secondArrowStart, l.end);
     m_theme.DrawThemeBackground(dc, SBP_ARROWBTN, firstBase + state(partFirstArrow), &first, nullptr);

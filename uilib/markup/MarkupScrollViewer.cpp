@@ -17,7 +17,6 @@
 
 namespace
 {
-const int kUnbounded = CWVPMarkupUIElement::kUnbounded;
 
 // An element made for the viewer: through its context when it has one, so that it can redraw.
 CWVPMarkupObject* CreatePart(CWVPMarkupContext* context, CWVPMarkupType* type)
@@ -114,7 +113,7 @@ SIZE CWVPMarkupScrollViewer::MeasureOverride(CWVPMarkupDrawingContext* dc, int W
     const int vertical = CWVPMarkupEnum::ValueOf(GetValue(s_pVerticalScrollBarVisibilityProperty), visibilityVisible);
     const int horizontal =
         CWVPMarkupEnum::ValueOf(GetValue(s_pHorizontalScrollBarVisibilityProperty), visibilityDisabled);
-    int contentWidth = horizontal != visibilityDisabled ? kUnbounded : W;
+    int contentWidth = horizontal != visibilityDisabled ? CWVPMarkupUIElement::kUnbounded : W;
     int contentHeight = H;
     int barWidth = 0, barHeight = 0;
 
@@ -125,16 +124,16 @@ SIZE CWVPMarkupScrollViewer::MeasureOverride(CWVPMarkupDrawingContext* dc, int W
         BOOL needed = vertical == visibilityVisible;
         if (!needed)
         {
-            content->Measure(dc, contentWidth, kUnbounded);
+            content->Measure(dc, contentWidth, CWVPMarkupUIElement::kUnbounded);
             needed = H < content->GetDesiredSize().cy;
         }
-        contentHeight = kUnbounded;
+        contentHeight = CWVPMarkupUIElement::kUnbounded;
         if (needed)
         {
             CWVPMarkupScrollBar* bar = EnsureBar(m_pVerticalBar, orientationVertical);
             bar->Measure(dc, W, H);
             barWidth = bar->GetDesiredSize().cx;
-            if (contentWidth != kUnbounded)
+            if (contentWidth != CWVPMarkupUIElement::kUnbounded)
                 contentWidth = (std::max)(contentWidth - barWidth, 0);
         }
         else
@@ -152,7 +151,7 @@ SIZE CWVPMarkupScrollViewer::MeasureOverride(CWVPMarkupDrawingContext* dc, int W
         CWVPMarkupScrollBar* bar = EnsureBar(m_pHorizontalBar, orientationHorizontal);
         bar->Measure(dc, W, H);
         barHeight = bar->GetDesiredSize().cy;
-        if (contentHeight != kUnbounded)
+        if (contentHeight != CWVPMarkupUIElement::kUnbounded)
             contentHeight = (std::max)(contentHeight - barHeight, 0);
     }
     else

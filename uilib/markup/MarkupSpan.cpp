@@ -18,7 +18,6 @@ CWVPMarkupInline* CWVPMarkupSpan::GetFirstInline()
 
 namespace
 {
-const int kBoldWeight = 700;
 } // namespace
 
 IMPLEMENT_MARKUP_TYPE(CWVPMarkupSpan, kTypeSpan)
@@ -26,7 +25,7 @@ IMPLEMENT_MARKUP_TYPE(CWVPMarkupSpan, kTypeSpan)
 IMPLEMENT_MARKUP_TYPE(CWVPMarkupBold, kTypeBold)
 CWVPMarkupBold::CWVPMarkupBold()
 {
-    SetFontWeight(kBoldWeight);
+    SetFontWeight(FW_BOLD);
 }
 
 IMPLEMENT_MARKUP_TYPE(CWVPMarkupItalic, kTypeItalic)

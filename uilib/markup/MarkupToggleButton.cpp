@@ -17,10 +17,10 @@ const int kContentIndent = 16;
 // The focus rectangle starts here, around the content only.
 const int kFocusLeft = 15;
 // Visual-style states of the glyph before the checked offset.
-const int kStateNormal = 1;
-const int kStateHot = 2;
-const int kStatePressed = 3;
-const int kStateDisabled = 4;
+const int kToggleStateNormal = 1;
+const int kToggleStateHot = 2;
+const int kToggleStatePressed = 3;
+const int kToggleStateDisabled = 4;
 
 void OnIsCheckedChanged(CWVPMarkupObject* object, CWVPMarkupPropertyChangedEventArgs* args)
 {
@@ -145,7 +145,7 @@ void CWVPMarkupToggleButton::RenderGlyph(CWVPMarkupDrawingContext* dc, int part,
     BOOL pressed = IsPressed(), enabled = IsEnabled();
     if (IsThemeUsable())
     {
-        int state = !enabled ? kStateDisabled : pressed ? kStatePressed : IsMouseOver() ? kStateHot : kStateNormal;
+        int state = !enabled ? kToggleStateDisabled : pressed ? kToggleStatePressed : IsMouseOver() ? kToggleStateHot : kToggleStateNormal;
         Theme().DrawThemeBackground(dc->GetDC(), part, state + checkedState, &box, nullptr);
         return;
     }

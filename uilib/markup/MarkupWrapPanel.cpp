@@ -15,13 +15,13 @@
 
 namespace
 {
-const int kHorizontal = 0;
+const int kWrapHorizontal = 0;
 const int kNoItemSize = -1;
 } // namespace
 
 BOOL CWVPMarkupWrapPanel::IsHorizontal() const
 {
-    return CWVPMarkupEnum::ValueOf(GetValue(s_pOrientationProperty), kHorizontal) == kHorizontal;
+    return CWVPMarkupEnum::ValueOf(GetValue(s_pOrientationProperty), kWrapHorizontal) == kWrapHorizontal;
 }
 
 SIZE CWVPMarkupWrapPanel::GetCell(CWVPMarkupUIElement* child) const

@@ -18,7 +18,7 @@ namespace
 {
 // Where the title may start, and how far the free rectangle starts without a quick access bar in
 // the caption.
-const int kCaptionTextLeft = 70;
+const int kBarCaptionTextLeft = 70;
 // Room kept for the system's caption buttons while composition draws them.
 const int kCompositionButtonsWidth = 100;
 const int kFreeBottomGap = 3;
@@ -144,7 +144,7 @@ void CWVPRibbonBar::RepositionCaptionButtons(CDC* pDC)
     if (quickAccessAbove)
         rcFree.left = GetQuickAccessEnd();
     else
-        rcFree.left += kCaptionTextLeft;
+        rcFree.left += kBarCaptionTextLeft;
     const int quickAccessEnd = rcFree.left;
     rcFree.top += GetCaptionOffset();
     rcFree.bottom -= kFreeBottomGap;
@@ -175,7 +175,7 @@ void CWVPRibbonBar::RepositionCaptionButtons(CDC* pDC)
     if (!own)
         rcFree.right -= kCompositionButtonsWidth;
 
-    const CRect rcArea(kCaptionTextLeft, rcFree.top, rcFree.right, rcFree.bottom);
+    const CRect rcArea(kBarCaptionTextLeft, rcFree.top, rcFree.right, rcFree.bottom);
     CWVPDrawHelpers::GetDefWindowText(hFrame, m_strCaptionText);
     CWVPOffice2007Theme* pTheme = m_pFrameHook->GetFrameTheme();
     CWVPFontDC font(pDC, pTheme ? static_cast<CFont*>(&pTheme->m_fontFrameCaption) : &m_fontRibbon);

@@ -21,10 +21,10 @@
 
 namespace
 {
-const int kLeastPopupButtonWidth = 42;
-const int kPopupIconTop = 4;
+const int kDrawLeastPopupButtonWidth = 42;
+const int kDrawPopupIconTop = 4;
 const int kCaptionInset = 2;
-const UINT kCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+const UINT kDrawCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 
 // The colours of the context headers, by context colour (none first).
 const COLORREF kContextColors[] = {
@@ -227,7 +227,7 @@ void CWVPRibbonBar::DrawContextTabHeader(CDC* pDC, CWVPRibbonTabContextHeader* p
     CWVPFontDC font(pDC, &m_fontRibbon, ::GetSysColor(COLOR_BTNTEXT));
     CRect rcText = rc;
     rcText.top += 3;
-    pDC->DrawText(pHeader->m_strCaption, rcText, kCaptionFormat);
+    pDC->DrawText(pHeader->m_strCaption, rcText, kDrawCaptionFormat);
 }
 
 void CWVPRibbonBar::FillGroupsArea(CDC* pDC, CRect rcGroups)
@@ -264,14 +264,14 @@ void CWVPRibbonBar::DrawGroup(CDC* pDC, CWVPRibbonGroup* pGroup)
         rcText.right -= captionHeight + 1;
     rcText.DeflateRect(kCaptionInset, kCaptionInset);
     CWVPFontDC font(pDC, &m_fontRibbon, ::GetSysColor(COLOR_BTNTEXT));
-    pDC->DrawText(CWVPPaintManager::StripMnemonics(pGroup->GetCaption()), rcText, kCaptionFormat);
+    pDC->DrawText(CWVPPaintManager::StripMnemonics(pGroup->GetCaption()), rcText, kDrawCaptionFormat);
 }
 
 CSize CWVPRibbonBar::DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup* pControl, BOOL draw)
 {
     if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
         return theme->DrawGroupPopupButton(pDC, pControl, draw);
-    const CSize size(std::max(2 * m_metrics.m_nControlHeight - 3, kLeastPopupButtonWidth), 3 * m_metrics.m_nRowHeight);
+    const CSize size(std::max(2 * m_metrics.m_nControlHeight - 3, kDrawLeastPopupButtonWidth), 3 * m_metrics.m_nRowHeight);
     if (!draw)
         return size;
     const CRect rc = pControl->GetRect();
@@ -281,8 +281,8 @@ CSize CWVPRibbonBar::DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup*
     pDC->Draw3dRect(rc, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNSHADOW));
     // The group's icon (or a plain square standing for it) above the caption.
     const int iconSize = 16;
-    CRect rcIcon(rc.CenterPoint().x - iconSize / 2 - 4, rc.top + kPopupIconTop, rc.CenterPoint().x + iconSize / 2 + 4,
-                 rc.top + kPopupIconTop + iconSize + 8);
+    CRect rcIcon(rc.CenterPoint().x - iconSize / 2 - 4, rc.top + kDrawPopupIconTop, rc.CenterPoint().x + iconSize / 2 + 4,
+                 rc.top + kDrawPopupIconTop + iconSize + 8);
     if (CWVPImageManagerIcon* icon = pControl->GetImage(iconSize))
         GetPaintManager()->DrawImage(pDC, CPoint(rcIcon.left + 4, rcIcon.top + 4), CSize(iconSize, iconSize), icon,
                                      FALSE, FALSE, TRUE, FALSE, FALSE);

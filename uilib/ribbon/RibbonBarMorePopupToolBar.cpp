@@ -7,7 +7,7 @@ IMPLEMENT_DYNCREATE(CWVPRibbonBarMorePopupToolBar, CWVPPopupToolBar)
 
 namespace
 {
-const int kBorder = 3;
+const int kMorePopupBorder = 3;
 } // namespace
 
 CWVPRibbonBarMorePopupToolBar::CWVPRibbonBarMorePopupToolBar(CWVPRibbonBar* pRibbon) : m_pRibbon(pRibbon)
@@ -27,7 +27,7 @@ CSize CWVPRibbonBarMorePopupToolBar::GetButtonSize() const
 
 CRect CWVPRibbonBarMorePopupToolBar::GetBorders()
 {
-    return CRect(kBorder, kBorder, kBorder, kBorder);
+    return CRect(kMorePopupBorder, kMorePopupBorder, kMorePopupBorder, kMorePopupBorder);
 }
 
 void CWVPRibbonBarMorePopupToolBar::FillCommandBar(CDC* pDC)

@@ -49,7 +49,7 @@ const DWORD kHideOffered = 0x10;
 // Items the menu builder has set up itself: the bar's command update leaves them alone.
 const DWORD kItemHandled = WVP_CONTROLFLAG_MANUALUPDATE;
 // A label item of the menu is drawn as a caption.
-const DWORD kLabelFlags = WVP_CONTROLFLAG_SKIPFOCUS;
+const DWORD kQuickAccessLabelFlags = WVP_CONTROLFLAG_SKIPFOCUS;
 // Button styles of a command copied to the bar: popups and galleries show their icon only.
 const int kStyleIconOnly = wvpButtonIcon;
 const int kStyleAutomatic = wvpButtonAutomatic;
@@ -422,7 +422,7 @@ CWVPPopupBar* CWVPRibbonBar::ShowContextMenu(CWVPControl* pControl)
             CWVPControl* label = controls->SetControlType(item, wvpControlLabel);
             if (!label)
                 break;
-            label->SetFlags(label->GetFlags() | kLabelFlags | kItemHandled);
+            label->SetFlags(label->GetFlags() | kQuickAccessLabelFlags | kItemHandled);
             label->SetDefaultItem(TRUE);
             label->SetVisible(offered != nullptr);
             handled = FALSE;

@@ -9,8 +9,8 @@ IMPLEMENT_SERIAL(CWVPRibbonControlSystemPopupBarButton, CWVPControlButton, VERSI
 namespace
 {
 const CSize kButtonSize(22, 22);
-const CSize kIconSize(16, 16);
-const CRect kFaceMargins(2, 2, 2, 2);
+const CSize kSystemButtonIconSize(16, 16);
+const CRect kSystemButtonFaceMargins(2, 2, 2, 2);
 const COLORREF kKeyColor = RGB(255, 0, 255);
 } // namespace
 
@@ -44,7 +44,7 @@ void CWVPRibbonControlSystemPopupBarButton::Draw(CDC* pDC)
     }
     if (CWVPOffice2007Image* image =
             CWVPRibbonSystemPopupBar::LoadThemeImage(GetPaintManager(), L"RIBBONSYSTEMMENUBUTTON"))
-        image->DrawImageTransparent(pDC, GetRect(), image->GetSource(GetSelected() ? 1 : 0, 2), kFaceMargins,
+        image->DrawImageTransparent(pDC, GetRect(), image->GetSource(GetSelected() ? 1 : 0, 2), kSystemButtonFaceMargins,
                                     kKeyColor);
     GetPaintManager()->DrawToolBarControl(pDC, this, TRUE);
 }
@@ -56,5 +56,5 @@ CSize CWVPRibbonControlSystemPopupBarButton::GetButtonSize() const
 
 CSize CWVPRibbonControlSystemPopupBarButton::GetIconSize() const
 {
-    return kIconSize;
+    return kSystemButtonIconSize;
 }

@@ -14,13 +14,13 @@ namespace
 const DWORD kFileItemFlags = WVP_CONTROLFLAG_MANUALUPDATE | WVP_CONTROLFLAG_SHOWPOPUPTOOLTIP;
 const int kMaxNumbered = 9;
 
-int g_listSize = 0; // the size of the list whose items are being removed
+int g_recentListSize = 0; // the size of the list whose items are being removed
 
 BOOL IsFileItem(const CWVPControl* pList, const CWVPControl* pItem)
 {
     const int first = static_cast<const CWVPRibbonControlSystemRecentFileList*>(pList)->GetFirstMruId();
     return pItem->IsKindOf(RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListItem)) && pItem->GetID() >= first &&
-           pItem->GetID() <= first + g_listSize;
+           pItem->GetID() <= first + g_recentListSize;
 }
 } // namespace
 
@@ -60,7 +60,7 @@ void CWVPRibbonControlSystemRecentFileList::OnCalcDynamicSize(DWORD)
     if (!pList || !m_pControls)
         return;
     // The items of the previous layout go first, also when the list has become empty since.
-    g_listSize = pList->GetSize();
+    g_recentListSize = pList->GetSize();
     WVPRemoveGeneratedItems(this, IsFileItem);
     if (IsCustomizeMode())
     {

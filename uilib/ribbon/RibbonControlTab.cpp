@@ -1,5 +1,6 @@
 #include "uilib/ribbon/RibbonControlTab.h"
 
+#include "uilib/commandbars/AccessibleValues.h"
 #include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Controls.h"
@@ -22,22 +23,9 @@ IMPLEMENT_SERIAL(CWVPRibbonControlTab, CWVPControlPopup, VERSIONABLE_SCHEMA | 0x
 
 namespace
 {
-// Selection states a keyboard gives a control (forward and backward).
-BOOL IsKeyboardState(int state)
-{
-    return state == 2 || state == 3;
-}
-
 // The state every tab has for accessibility clients, and what the selected tab adds.
 const LONG kTabState = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
 const LONG kSelectedTabState = STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED;
-
-void SetI4(VARIANT* pvar, LONG value)
-{
-    ::VariantInit(pvar);
-    V_VT(pvar) = VT_I4;
-    V_I4(pvar) = value;
-}
 
 // Releases a loaded tab unless the strip took it.
 struct LoadedTab
@@ -147,12 +135,12 @@ BOOL CWVPRibbonControlTab::OnSetSelected(int state)
     if (state == m_nSelected)
         return FALSE;
     CWVPRibbonBar* ribbon = GetRibbonBar();
-    if (IsKeyboardState(state) && ribbon && !ribbon->IsMinimized())
+    if (CWVPControl::IsKeyboardSelection(state) && ribbon && !ribbon->IsMinimized())
         ribbon->SetPopuped(-1);
     m_nSelected = state;
     if (m_pParent)
         m_pParent->OnControlSelected(state != 0, this);
-    if (IsKeyboardState(state))
+    if (CWVPControl::IsKeyboardSelection(state))
         SetFocused(TRUE);
     const HWND hwnd = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
     if (state)
@@ -259,7 +247,7 @@ BOOL CWVPRibbonControlTab::OnSetPopup(BOOL open)
             bar->SetCommandBars(ribbon->GetCommandBars());
             bar->SetCustomizable(FALSE);
         }
-        if (!bar || !bar->Popup(this, IsKeyboardState(m_nSelected)))
+        if (!bar || !bar->Popup(this, CWVPControl::IsKeyboardSelection(m_nSelected)))
             m_bPopuped = FALSE;
     }
     else if (m_pCommandBar)
@@ -419,7 +407,7 @@ HRESULT CWVPRibbonControlTab::GetAccessibleRole(VARIANT varChild, VARIANT* pvarR
     CWVPRibbonTab* tab = AccessibleTab(varChild, &hr);
     if (FAILED(hr) || !pvarRole)
         return E_INVALIDARG;
-    SetI4(pvarRole, tab ? ROLE_SYSTEM_PAGETAB : ROLE_SYSTEM_PAGETABLIST);
+    WVPSetAccessibleI4(pvarRole, tab ? ROLE_SYSTEM_PAGETAB : ROLE_SYSTEM_PAGETABLIST);
     return S_OK;
 }
 
@@ -445,7 +433,7 @@ HRESULT CWVPRibbonControlTab::GetAccessibleState(VARIANT varChild, VARIANT* pvar
         if (!barVisible || !IsVisible(0))
             state |= STATE_SYSTEM_INVISIBLE;
     }
-    SetI4(pvarState, state);
+    WVPSetAccessibleI4(pvarState, state);
     return S_OK;
 }
 
@@ -520,6 +508,6 @@ HRESULT CWVPRibbonControlTab::AccessibleHitTest(LONG xLeft, LONG yTop, VARIANT* 
     if (!client.PtInRect(pt) || !GetRect().PtInRect(pt))
         return S_FALSE;
     CWVPTabManagerItem* item = HitTest(pt);
-    SetI4(pvarChild, item ? item->GetIndex() + 1 : CHILDID_SELF);
+    WVPSetAccessibleI4(pvarChild, item ? item->GetIndex() + 1 : CHILDID_SELF);
     return S_OK;
 }

@@ -9,7 +9,7 @@ const int kSmallestFont = 11;
 const int kLeastControlHeight = 22;
 const int kLeastRowHeight = 22;
 const int kLeastTabHeight = 23;
-const int kLeastCaptionHeight = 17;
+const int kMetricsLeastCaptionHeight = 17;
 const int kDpi = 96;
 } // namespace
 
@@ -30,7 +30,7 @@ void CWVPRibbonMetrics::Compute(int menuFontHeight, int fontHeightSetting)
     m_nControlHeight = std::max(e + 6, kLeastControlHeight);
     m_nRowHeight = std::max(195 * a / kDpi, kLeastRowHeight);
     m_nTabHeight = m_nRowHeight > kLeastRowHeight ? m_nRowHeight + 2 : kLeastTabHeight;
-    m_nGroupCaptionHeight = std::max(e, kLeastCaptionHeight);
+    m_nGroupCaptionHeight = std::max(e, kMetricsLeastCaptionHeight);
 }
 
 void CWVPRibbonMetrics::Refresh(int fontHeightSetting)

@@ -22,8 +22,8 @@ namespace
 const DWORD kScrollButtonFlags = WVP_CONTROLFLAG_SKIPFOCUS | WVP_CONTROLFLAG_NOMOVABLE;
 // The first repeat of a held button comes after 4/5 of the double-click time, the next ones
 // every tenth of it.
-const UINT kFirstRepeatNumerator = 4;
-const UINT kFirstRepeatDenominator = 5;
+const UINT kScrollFirstRepeatNumerator = 4;
+const UINT kScrollFirstRepeatDenominator = 5;
 const UINT kRepeatDenominator = 10;
 // An option button is reached through its group's caption, narrowed on both sides.
 const int kOptionCaptionInset = 4;
@@ -118,7 +118,7 @@ void CWVPRibbonScrollableBar::CControlGroupsScroll::OnClick(BOOL keyboard, CPoin
     RedrawParent(FALSE);
     scrollable->ScrollGroups(m_bToStart);
     const HWND hwnd = bar->GetSafeHwnd();
-    ::SetTimer(hwnd, WVP_TIMER_RIBBONSCROLL, ::GetDoubleClickTime() * kFirstRepeatNumerator / kFirstRepeatDenominator,
+    ::SetTimer(hwnd, WVP_TIMER_RIBBONSCROLL, ::GetDoubleClickTime() * kScrollFirstRepeatNumerator / kScrollFirstRepeatDenominator,
                nullptr);
     if (IsVisible())
     {

@@ -20,7 +20,7 @@ END_MESSAGE_MAP()
 
 namespace
 {
-const CRect kBorders(6, 18, 6, 29);
+const CRect kSystemPopupBorders(6, 18, 6, 29);
 // The bottom buttons keep this far from the bottom border's top and the menu's bottom edge.
 const int kButtonTopInset = 4;
 const int kButtonBottomInset = 3;
@@ -49,7 +49,7 @@ CWVPOffice2007Image* AFX_CDECL CWVPRibbonSystemPopupBar::LoadThemeImage(CWVPPain
 
 CRect CWVPRibbonSystemPopupBar::GetBorders()
 {
-    return kBorders;
+    return kSystemPopupBorders;
 }
 
 CWVPRibbonControlSystemButton* CWVPRibbonSystemPopupBar::GetSystemButton() const

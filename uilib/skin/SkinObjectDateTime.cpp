@@ -18,8 +18,8 @@ namespace
 
 // From this common-controls version on the picker draws its frame and button in the visual style.
 const DWORD kComCtlVersion610 = 0x6000A;
-const int kButtonColumnExtra = 3;
-const int kImageFrameInset = 2;
+const int kDateTimeButtonColumnExtra = 3;
+const int kDateTimeImageFrameInset = 2;
 // A press handed to the picker's own drop button lands this far inside the client's right edge.
 const int kOwnButtonInset = 2;
 // The BUTTON class's check box, and its size where the skin gives none.
@@ -88,7 +88,7 @@ void CWVPSkinObjectDateTime::DrawFrame(HDC hDC)
         ::GetWindowRect(m_hWnd, &window);
         ::OffsetRect(&window, -window.left, -window.top);
         RECT inner = window;
-        ::InflateRect(&inner, -kImageFrameInset, -kImageFrameInset);
+        ::InflateRect(&inner, -kDateTimeImageFrameInset, -kDateTimeImageFrameInset);
         CWVPSkinSavedDC saved(hDC);
         ::ExcludeClipRect(hDC, inner.left, inner.top, inner.right, inner.bottom);
         combo->DrawThemeBackground(hDC, kPartFrame, GetComboState(), &window);
@@ -119,8 +119,8 @@ void CWVPSkinObjectDateTime::DrawComboBox(HDC hDC)
     bool drawButton = false;
     if (WVPGetComCtlVersion() < kComCtlVersion610)
     {
-        WVPSkinFillSolidRectXY(dc, rc.right - metrics->m_cxVScroll - kButtonColumnExtra, rc.top,
-                               metrics->m_cxVScroll + kButtonColumnExtra, rc.bottom - rc.top, background);
+        WVPSkinFillSolidRectXY(dc, rc.right - metrics->m_cxVScroll - kDateTimeButtonColumnExtra, rc.top,
+                               metrics->m_cxVScroll + kDateTimeButtonColumnExtra, rc.bottom - rc.top, background);
         drawButton = true;
     }
     else
@@ -129,7 +129,7 @@ void CWVPSkinObjectDateTime::DrawComboBox(HDC hDC)
         if (bgType == kSkinBgImageFile)
         {
             RECT inner = rc;
-            ::InflateRect(&inner, -kImageFrameInset, -kImageFrameInset);
+            ::InflateRect(&inner, -kDateTimeImageFrameInset, -kDateTimeImageFrameInset);
             ::ExcludeClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
             combo->DrawThemeBackground(dc, kPartFrame, state, &rc);
         }

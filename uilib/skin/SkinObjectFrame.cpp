@@ -43,7 +43,7 @@ namespace
 const UINT kSysCommandMask = 0xFFF0;
 // The size grip in the corner between two scroll bars.
 const int kPartSizeBox = 10;
-const int kSizeBoxRightAlign = 1;
+const int kFrameSizeBoxRightAlign = 1;
 const DWORD kRecalcStrippedStyles = WS_DLGFRAME | WS_VSCROLL | WS_HSCROLL;
 
 // Where the skin's frame moves the system menu while it opens (one UI at a time opens it).
@@ -289,7 +289,7 @@ void CWVPSkinObjectFrame::DrawFrame(HDC hDC)
         WVPSkinFillSolidRect(hDC, corner, schema->GetScrollBarSizeBoxColor());
         CWVPSkinManagerClass* scrollBar = m_pManager->GetSkinClass(L"SCROLLBAR");
         if (scrollBar && HasSizeGrip())
-            scrollBar->DrawThemeBackground(hDC, kPartSizeBox, kSizeBoxRightAlign, &corner);
+            scrollBar->DrawThemeBackground(hDC, kPartSizeBox, kFrameSizeBoxRightAlign, &corner);
     }
 }
 

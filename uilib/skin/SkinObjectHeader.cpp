@@ -17,15 +17,15 @@ namespace
 
 // Parts and states of the schema's HEADER class.
 const int kPartHeaderItem = 1;
-const int kStateNormal = 1;
-const int kStateHot = 2;
-const int kStatePressed = 3;
+const int kHeaderStateNormal = 1;
+const int kHeaderStateHot = 2;
+const int kHeaderStatePressed = 3;
 
 // Filter bars need the common controls of this version.
 const DWORD kComCtlFilterBarVersion = 0x50050;
 const DWORD kComCtlVersion6 = 0x60000;
 const int kTextChars = 256;
-const int kDefaultIconSize = 16;
+const int kHeaderDefaultIconSize = 16;
 // Insets of an item's content, in pixels.
 const int kWideInset = 9;
 const int kNarrowInset = 6;
@@ -73,8 +73,8 @@ CWVPSkinObjectHeader::~CWVPSkinObjectHeader()
 int CWVPSkinObjectHeader::GetItemState(int nIndex) const
 {
     if (nIndex != m_nHotItem || nIndex < 0)
-        return kStateNormal;
-    return m_bPressed ? kStatePressed : kStateHot;
+        return kHeaderStateNormal;
+    return m_bPressed ? kHeaderStatePressed : kHeaderStateHot;
 }
 
 void CWVPSkinObjectHeader::OnDraw(HDC hDC)
@@ -142,7 +142,7 @@ void CWVPSkinObjectHeader::DrawItem(HDC hDC, int nIndex, const RECT& rc, int nSt
         item.iImage = itemA.iImage;
     }
     text[kTextChars - 1] = 0;
-    bool pressed = nState == kStatePressed;
+    bool pressed = nState == kHeaderStatePressed;
 
     if (item.fmt & HDF_OWNERDRAW)
     {
@@ -164,7 +164,7 @@ void CWVPSkinObjectHeader::DrawItem(HDC hDC, int nIndex, const RECT& rc, int nSt
         int margin = int(::SendMessageW(m_hWnd, HDM_GETBITMAPMARGIN, 0, 0));
         if (margin == 0)
             margin = 3 * ::GetSystemMetrics(SM_CXEDGE);
-        int cx = kDefaultIconSize, cy = kDefaultIconSize;
+        int cx = kHeaderDefaultIconSize, cy = kHeaderDefaultIconSize;
         ::ImageList_GetIconSize(images, &cx, &cy);
         int x;
         if (item.fmt & HDF_BITMAP_ON_RIGHT)

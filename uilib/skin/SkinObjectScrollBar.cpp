@@ -25,7 +25,7 @@ namespace
 {
 
 const int kSizeBoxPart = 10;
-const int kSizeBoxRightAlign = 1;
+const int kScrollSizeBoxRightAlign = 1;
 
 } // namespace
 
@@ -53,7 +53,7 @@ void CWVPSkinObjectScrollBar::DrawScrollBarControl(HDC hTargetDC)
         ::FillRect(hDC, &client, GetParentBrush(hDC, WM_CTLCOLORSTATIC));
         CWVPSkinManagerClass* scrollBar = GetSkinClass();
         if ((style & SBS_SIZEGRIP) && scrollBar)
-            scrollBar->DrawThemeBackground(hDC, kSizeBoxPart, kSizeBoxRightAlign, &client);
+            scrollBar->DrawThemeBackground(hDC, kSizeBoxPart, kScrollSizeBoxRightAlign, &client);
         return;
     }
     m_spiCtl.fVert = (style & SBS_VERT) != 0;

@@ -13,10 +13,10 @@
 namespace
 {
 
-const int kStateNormal = 1;
-const int kStateHot = 2;
-const int kStatePressed = 3;
-const int kStateDisabled = 4;
+const int kSpinStateNormal = 1;
+const int kSpinStateHot = 2;
+const int kSpinStatePressed = 3;
+const int kSpinStateDisabled = 4;
 
 } // namespace
 
@@ -55,13 +55,13 @@ int CWVPSkinObjectSpin::HitTest(POINT pt) const
 int CWVPSkinObjectSpin::GetHalfState(int nHalf, bool bEnabled) const
 {
     if (!bEnabled)
-        return kStateDisabled;
+        return kSpinStateDisabled;
     bool pressed = m_nPressedHalf == nHalf, hot = m_nHotHalf == nHalf;
     if (pressed && hot)
-        return kStatePressed;
+        return kSpinStatePressed;
     if ((pressed && !hot) || (hot && m_nPressedHalf == kHalfNone))
-        return kStateHot;
-    return kStateNormal;
+        return kSpinStateHot;
+    return kSpinStateNormal;
 }
 
 void CWVPSkinObjectSpin::DrawSpin(HDC hDC)

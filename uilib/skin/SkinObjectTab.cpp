@@ -17,9 +17,9 @@ const int kSelectedGrowth = 2;
 // Tab texts are read into a buffer of this many characters.
 const int kTextBufferLength = 256;
 const int kButtonPartPush = 1;
-const int kButtonStateNormal = 1;
-const int kButtonStatePressed = 3;
-const int kButtonStateDisabled = 4;
+const int kTabButtonStateNormal = 1;
+const int kTabButtonStatePressed = 3;
+const int kTabButtonStateDisabled = 4;
 const UINT kHorizontalTextFormat = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | DT_CENTER;
 // The first tab's text keeps clear of its left edge's shading.
 const int kFirstTabTextInset = 3;
@@ -166,9 +166,9 @@ void CWVPSkinObjectTab::DrawTab(HDC hDC, RECT rc, int nIndex, int nCount, bool b
     {
         if (CWVPSkinManagerClass* button = m_pManager->GetSkinClass(L"BUTTON"))
             button->DrawThemeBackground(hDC, kButtonPartPush,
-                                        !::IsWindowEnabled(m_hWnd) ? kButtonStateDisabled
-                                        : bSelected                ? kButtonStatePressed
-                                                                   : kButtonStateNormal,
+                                        !::IsWindowEnabled(m_hWnd) ? kTabButtonStateDisabled
+                                        : bSelected                ? kTabButtonStatePressed
+                                                                   : kTabButtonStateNormal,
                                         &rc);
         return;
     }

@@ -16,7 +16,7 @@ namespace
 {
 
 // Buttons without an image list are laid out around an icon of this size.
-const int kDefaultIconSize = 16;
+const int kToolBarDefaultIconSize = 16;
 // A drop-down arrow takes this much of the text and content width.
 const int kDropDownArrowWidth = 5;
 // The whole-drop-down arrow sits this far left of the button's right edge.
@@ -32,7 +32,7 @@ const UINT kEmbossImageStyle = ILD_IMAGE | ILD_ROP;
 // Paints the brush where the monochrome source is black and keeps the target elsewhere.
 const DWORD kRopBrushThroughMask = 0xB8074A;
 // Common controls from this version on draw alpha image lists.
-const DWORD kComCtlVersion6 = 0x60000;
+const DWORD kToolBarComCtlVersion6 = 0x60000;
 // Custom-draw notifications.
 const UINT kNmCustomDraw = UINT(NM_CUSTOMDRAW);
 
@@ -191,7 +191,7 @@ CString CWVPSkinObjectToolBar::GetButtonText(const TBBUTTON& button) const
 
 BOOL CWVPSkinObjectToolBar::IsAlphaImageList(HIMAGELIST hImageList)
 {
-    if (!hImageList || WVPGetComCtlVersion() < kComCtlVersion6)
+    if (!hImageList || WVPGetComCtlVersion() < kToolBarComCtlVersion6)
         return FALSE;
     IMAGEINFO info = {};
     BITMAP bitmap = {};
@@ -226,7 +226,7 @@ void CWVPSkinObjectToolBar::DrawButton(HDC hDC, int nIndex)
     int arrowWidth = split ? ::GetSystemMetrics(SM_CYMENUCHECK) : 0;
 
     HIMAGELIST images = reinterpret_cast<HIMAGELIST>(::SendMessageW(m_hWnd, TB_GETIMAGELIST, 0, 0));
-    int iconWidth = kDefaultIconSize, iconHeight = kDefaultIconSize;
+    int iconWidth = kToolBarDefaultIconSize, iconHeight = kToolBarDefaultIconSize;
     if (images)
         ::ImageList_GetIconSize(images, &iconWidth, &iconHeight);
     DWORD padding = DWORD(::SendMessageW(m_hWnd, TB_GETPADDING, 0, 0));

@@ -25,11 +25,11 @@ const int kPartThumbLeft = 7;
 const int kPartThumbRight = 8;
 const int kPartTics = 9;
 const int kPartTicsVert = 10;
-const int kStateNormal = 1;
-const int kStateHot = 2;
-const int kStatePressed = 3;
+const int kTrackStateNormal = 1;
+const int kTrackStateHot = 2;
+const int kTrackStatePressed = 3;
 const int kStateFocused = 4;
-const int kStateDisabled = 5;
+const int kTrackStateDisabled = 5;
 const int kPropColor = 204;
 
 // Ticks on the top or left side push the channel down by this much.
@@ -137,7 +137,7 @@ void CWVPSkinObjectTrackBar::DrawTics(HDC hDC, int nDirection, int y)
     COLORREF text = GetColor(COLOR_BTNTEXT);
     CWVPSkinManagerClass* skinClass = GetSkinClass();
     COLORREF clr =
-        skinClass ? skinClass->GetThemeColor(IsVertical() ? kPartTicsVert : kPartTics, kStateNormal, kPropColor, text)
+        skinClass ? skinClass->GetThemeColor(IsVertical() ? kPartTicsVert : kPartTics, kTrackStateNormal, kPropColor, text)
                   : text;
     auto start = [nDirection](int from) { return nDirection > 0 ? from : from - kTicLength; };
     for (int x : {m_nChannelLeft, m_nChannelRight - 1})
@@ -202,13 +202,13 @@ int CWVPSkinObjectTrackBar::GetThumbPart() const
 int CWVPSkinObjectTrackBar::GetThumbState() const
 {
     if (!::IsWindowEnabled(m_hWnd))
-        return kStateDisabled;
+        return kTrackStateDisabled;
     if (::GetCapture() == m_hWnd)
-        return kStatePressed;
+        return kTrackStatePressed;
     bool focusShown = !(::SendMessageW(m_hWnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
     if (::GetFocus() == m_hWnd && focusShown)
         return kStateFocused;
-    return m_bThumbHot ? kStateHot : kStateNormal;
+    return m_bThumbHot ? kTrackStateHot : kTrackStateNormal;
 }
 
 LRESULT CWVPSkinObjectTrackBar::NotifyCustomDraw(HDC hDC, DWORD dwStage, DWORD_PTR dwItemSpec)
@@ -250,7 +250,7 @@ void CWVPSkinObjectTrackBar::OnDraw(HDC hDC)
         if (IsVertical() && channel.right - channel.left > channel.bottom - channel.top)
             channel = Transposed(channel);
         if (skinClass)
-            skinClass->DrawThemeBackground(dc, IsVertical() ? kPartTrackVert : kPartTrack, kStateNormal, &channel);
+            skinClass->DrawThemeBackground(dc, IsVertical() ? kPartTrackVert : kPartTrack, kTrackStateNormal, &channel);
     };
     auto drawThumb = [&] {
         if (m_dwBarStyle & TBS_NOTHUMB)

@@ -7,7 +7,7 @@ namespace
 {
 
 // From version 6 on the common controls draw scroll bars through the hooked functions.
-const DWORD kComCtlVersion6 = 0x60000;
+const DWORD kUser32ComCtlVersion6 = 0x60000;
 
 } // namespace
 
@@ -60,7 +60,7 @@ void CWVPSkinObjectUser32Control::RedrawScrollBars()
 
 void CWVPSkinObjectUser32Control::CheckScrollBars()
 {
-    if (WVPGetComCtlVersion() >= kComCtlVersion6 || !::IsWindow(m_hWnd))
+    if (WVPGetComCtlVersion() >= kUser32ComCtlVersion6 || !::IsWindow(m_hWnd))
         return;
     static const struct
     {

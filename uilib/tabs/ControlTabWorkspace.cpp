@@ -8,13 +8,13 @@ IMPLEMENT_SERIAL(CWVPControlTabWorkspace, CWVPControlButton, VERSIONABLE_SCHEMA 
 
 namespace
 {
-const int kDefaultWidth = 220;
+const int kWorkspaceDefaultWidth = 220;
 const DWORD kDefaultFlags = 0x12;
 } // namespace
 
 CWVPControlTabWorkspace::CWVPControlTabWorkspace() : m_bDirtyLayout(FALSE)
 {
-    m_nWidth = kDefaultWidth;
+    m_nWidth = kWorkspaceDefaultWidth;
     SetFlags(kDefaultFlags);
 }
 

@@ -14,22 +14,22 @@
 
 namespace
 {
-const COLORREF kNamedColors[WVP_TAB_NAMED_COLOR_COUNT] = {
+const COLORREF kTabNamedColors[WVP_TAB_NAMED_COLOR_COUNT] = {
     RGB(138, 168, 228), RGB(255, 219, 117), RGB(189, 205, 159), RGB(240, 158, 159),
     RGB(186, 166, 225), RGB(154, 191, 180), RGB(247, 182, 131), RGB(216, 171, 192),
 };
 const int kFontNormalWeight = FW_NORMAL;
 const int kFontBoldWeight = FW_BOLD;
 // Vertical captions run downwards.
-const int kVerticalEscapement = 2700;
-const int kVerticalOrientation = 900;
+const int kTabVerticalEscapement = 2700;
+const int kTabVerticalOrientation = 900;
 const int kSmallestVerticalHeight = -11;
 // Room kept after an item's own buttons, and round a compressed item's icon.
 const int kItemButtonsGap = 3;
 const int kCompressedIconRoom = 8;
-const int kFocusInset = 3;
-const int kIconGap = 2;
-const WCHAR kEllipsis[] = L"...";
+const int kTabFocusInset = 3;
+const int kTabIconGap = 2;
+const WCHAR kTabEllipsis[] = L"...";
 
 CString MarkupElementText(CWVPMarkupUIElement* element)
 {
@@ -47,7 +47,7 @@ CString MarkupElementText(CWVPMarkupUIElement* element)
 COLORREF GetTabItemNamedColor(COLORREF value)
 {
     const COLORREF index = value - WVP_TAB_NAMED_COLOR;
-    return index < WVP_TAB_NAMED_COLOR_COUNT ? kNamedColors[index] : value;
+    return index < WVP_TAB_NAMED_COLOR_COUNT ? kTabNamedColors[index] : value;
 }
 
 CWVPTabPaintManager::CWVPTabPaintManager() : m_pAppearanceSet(nullptr), m_pColorSet(nullptr)
@@ -262,8 +262,8 @@ void CWVPTabPaintManager::SetFontIndirect(LOGFONTW* logFont, BOOL useStandardFon
 
     const CString face = CWVPDrawHelpers::GetDefaultFontName(FALSE);
     ::lstrcpynW(logFont->lfFaceName, face, LF_FACESIZE);
-    logFont->lfOrientation = kVerticalOrientation;
-    logFont->lfEscapement = kVerticalEscapement;
+    logFont->lfOrientation = kTabVerticalOrientation;
+    logFont->lfEscapement = kTabVerticalEscapement;
     if (logFont->lfHeight < 0 && logFont->lfHeight > kSmallestVerticalHeight)
         logFont->lfHeight = kSmallestVerticalHeight;
     logFont->lfWeight = m_bBoldNormal ? kFontBoldWeight : kFontNormalWeight;
@@ -462,12 +462,12 @@ int CWVPTabPaintManager::DrawItemCaption(CDC* dc, CWVPTabManagerItem* item, CRec
         {
             if (icon.cx < rc.Width())
                 manager->DrawIcon(dc, CPoint(rc.left - 1, (rc.top + rc.bottom) / 2 - icon.cy / 2), item, TRUE, &icon);
-            rc.left += icon.cx + kIconGap;
+            rc.left += icon.cx + kTabIconGap;
         }
         if (showCaption && rc.left < rc.right)
         {
             if (hasIcon)
-                rc.right += kIconGap;
+                rc.right += kTabIconGap;
             rc.right -= m_rcCaptionMargin.right + m_rcButtonMargin.right;
             if (item->GetMarkupElement())
             {
@@ -507,7 +507,7 @@ int CWVPTabPaintManager::DrawItemCaption(CDC* dc, CWVPTabManagerItem* item, CRec
         {
             if (icon.cy < rc.Height())
                 manager->DrawIcon(dc, CPoint((rc.left + rc.right) / 2 - icon.cx / 2, rc.top - 1), item, TRUE, &icon);
-            rc.top += icon.cy + kIconGap;
+            rc.top += icon.cy + kTabIconGap;
         }
         if (showCaption && rc.top + 8 < rc.bottom)
         {
@@ -545,7 +545,7 @@ void CWVPTabPaintManager::DrawCaptionMiddleEllipsis(CDC* dc, const CString& capt
             CWVPDrawHelpers::RemoveMnemonicMarksString(measured);
         return dc->GetTextExtent(measured).cx;
     };
-    const int dots = dc->GetTextExtent(kEllipsis).cx;
+    const int dots = dc->GetTextExtent(kTabEllipsis).cx;
     const int w = width(caption);
     const int room = rc.Width();
     if (w <= room)
@@ -555,12 +555,12 @@ void CWVPTabPaintManager::DrawCaptionMiddleEllipsis(CDC* dc, const CString& capt
     }
     if (room <= dots || w <= 0)
     {
-        dc->DrawText(kEllipsis, &rc, format);
+        dc->DrawText(kTabEllipsis, &rc, format);
         return;
     }
     const int length = caption.GetLength();
     auto parts = [&caption, length](int n) {
-        return caption.Left(n - n / 2) + kEllipsis + caption.Right(n / 2);
+        return caption.Left(n - n / 2) + kTabEllipsis + caption.Right(n / 2);
     };
     auto partsWidth = [&](int n) { return width(caption.Left(n - n / 2)) + width(caption.Right(n / 2)); };
     int n = int((long long)(room - dots) * length / w);
@@ -664,7 +664,7 @@ void CWVPTabPaintManager::DrawFocusRect(CDC* dc, CWVPTabManagerItem*, CRect rc)
 {
     if (!m_bShowFocusRect)
         return;
-    rc.DeflateRect(kFocusInset, kFocusInset);
+    rc.DeflateRect(kTabFocusInset, kTabFocusInset);
     dc->SetTextColor(0);
     dc->SetBkColor(0xFFFFFF);
     dc->DrawFocusRect(rc);

@@ -11,7 +11,7 @@ namespace
 const RECT kVisualStudioHeaderMargin = {4, 2, 4, 0};
 const int kVisualStudioColorSets = wvpTabColorDefault | wvpTabColorVisualStudio | wvpTabColorOffice2003;
 const int kVisioColorSets = wvpTabColorDefault | wvpTabColorOffice2003;
-const int kSeparatorInset = 2;
+const int kVisualStudioSeparatorInset = 2;
 // The grip of a Visio bar: three-pixel runs every other row, this far from the bar's right edge.
 const int kGripInset = 7;
 const int kGripLength = 3;
@@ -54,10 +54,10 @@ void CWVPTabPaintManager::CAppearanceSetVisualStudio::DrawSingleButton(CDC* dc, 
         dc->Draw3dRect(rc, colors->m_clrLightEdge, colors->m_clrTextSelected);
     }
     else if (WVPIsTabPositionVertical(position))
-        DrawHorizontalLine(dc, rcItem.left + kSeparatorInset, rcItem.bottom, rcItem.Width() - 2 * kSeparatorInset,
+        DrawHorizontalLine(dc, rcItem.left + kVisualStudioSeparatorInset, rcItem.bottom, rcItem.Width() - 2 * kVisualStudioSeparatorInset,
                            colors->m_clrFrameBorder);
     else
-        DrawVerticalLine(dc, rcItem.right, rcItem.top + kSeparatorInset, rcItem.Height() - 2 * kSeparatorInset,
+        DrawVerticalLine(dc, rcItem.right, rcItem.top + kVisualStudioSeparatorInset, rcItem.Height() - 2 * kVisualStudioSeparatorInset,
                          colors->m_clrFrameBorder);
     m_pPaintManager->DrawItemCaption(dc, item, rcItem, TRUE);
 }

@@ -11,7 +11,7 @@ namespace
 // Rows of the dithered face's 8 x 8 pattern.
 const WORD kDitherRows[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
 const COLORREF kTextHighlighted = RGB(0, 0, 128);
-const int kSeparatorInset = 2;
+const int kColorSetSeparatorInset = 2;
 
 COLORREF SysColor(int index)
 {
@@ -128,10 +128,10 @@ void CWVPTabPaintManager::CColorSet::FillStateButton(CDC* dc, CRect rc, CWVPTabM
         return;
     }
     if (WVPIsTabPositionVertical(position))
-        dc->Draw3dRect(rc.left + kSeparatorInset, rc.bottom, rc.Width() - 2 * kSeparatorInset, 2,
+        dc->Draw3dRect(rc.left + kColorSetSeparatorInset, rc.bottom, rc.Width() - 2 * kColorSetSeparatorInset, 2,
                        SysColor(COLOR_BTNSHADOW), SysColor(COLOR_BTNHIGHLIGHT));
     else
-        dc->Draw3dRect(rc.right, rc.top + kSeparatorInset, 2, rc.Height() - 2 * kSeparatorInset,
+        dc->Draw3dRect(rc.right, rc.top + kColorSetSeparatorInset, 2, rc.Height() - 2 * kColorSetSeparatorInset,
                        SysColor(COLOR_BTNSHADOW), SysColor(COLOR_BTNHIGHLIGHT));
 }
 

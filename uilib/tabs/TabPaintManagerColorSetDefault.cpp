@@ -27,7 +27,7 @@ const int kToolbarStatePressed = 3;
 const int kToolbarStateChecked = 5;
 const int kToolbarStateHotChecked = 6;
 
-COLORREF SysColor(int index)
+COLORREF DefaultSysColor(int index)
 {
     return WVPColorManager()->GetColor(UINT(index));
 }
@@ -42,20 +42,20 @@ void CWVPTabPaintManager::CColorSetDefault::RefreshMetrics()
 {
     CColorSet::RefreshMetrics();
     m_clrStateButtonFace.SetDefaultSolid(WVP_TAB_DITHERED_FACE);
-    m_clrStateButtonBorder.SetDefaults(SysColor(COLOR_BTNSHADOW), SysColor(COLOR_BTNHIGHLIGHT));
-    m_clrExcelSelectedBorder.SetDefault(SysColor(COLOR_BTNTEXT));
-    m_clrExcelSelectedBorderRight.SetDefault(SysColor(COLOR_BTNTEXT));
-    m_clrExcelSelectedLight.SetDefault(SysColor(COLOR_WINDOW));
-    m_clrExcelSelectedShadow.SetDefault(SysColor(COLOR_BTNSHADOW));
+    m_clrStateButtonBorder.SetDefaults(DefaultSysColor(COLOR_BTNSHADOW), DefaultSysColor(COLOR_BTNHIGHLIGHT));
+    m_clrExcelSelectedBorder.SetDefault(DefaultSysColor(COLOR_BTNTEXT));
+    m_clrExcelSelectedBorderRight.SetDefault(DefaultSysColor(COLOR_BTNTEXT));
+    m_clrExcelSelectedLight.SetDefault(DefaultSysColor(COLOR_WINDOW));
+    m_clrExcelSelectedShadow.SetDefault(DefaultSysColor(COLOR_BTNSHADOW));
     m_clrExcelBorder = m_clrExcelSelectedBorder;
     m_clrExcelBorderRight = m_clrExcelSelectedBorderRight;
     m_clrExcelLight.SetDefault(WVP_COLOR_UNSET);
     m_clrExcelShadow.SetDefault(WVP_COLOR_UNSET);
     if (m_pPaintManager && m_pPaintManager->GetAppearance() == wvpTabAppearanceExcel)
     {
-        m_clrButtonSelected.SetDefault(SysColor(COLOR_BTNFACE));
-        m_clrButtonNormal.SetDefault(SysColor(COLOR_WINDOW));
-        m_clrFrameBorder.SetDefault(SysColor(COLOR_BTNTEXT));
+        m_clrButtonSelected.SetDefault(DefaultSysColor(COLOR_BTNFACE));
+        m_clrButtonNormal.SetDefault(DefaultSysColor(COLOR_WINDOW));
+        m_clrFrameBorder.SetDefault(DefaultSysColor(COLOR_BTNTEXT));
     }
 }
 
@@ -80,8 +80,8 @@ BOOL CWVPTabPaintManager::CColorSetDefault::FrameNavigateButton(CDC* dc, CWVPTab
 
 void CWVPTabPaintManager::CColorSetDefault::FillNavigateButton(CDC* dc, CWVPTabManagerNavigateButton* button, CRect* rc)
 {
-    FrameNavigateButton(dc, button, rc, SysColor(COLOR_BTNSHADOW), SysColor(COLOR_BTNHIGHLIGHT));
-    dc->SetTextColor(SysColor(COLOR_BTNTEXT));
+    FrameNavigateButton(dc, button, rc, DefaultSysColor(COLOR_BTNSHADOW), DefaultSysColor(COLOR_BTNHIGHLIGHT));
+    dc->SetTextColor(DefaultSysColor(COLOR_BTNTEXT));
 }
 
 void CWVPTabPaintManager::CColorSetVisualStudio::RefreshMetrics()
@@ -89,11 +89,11 @@ void CWVPTabPaintManager::CColorSetVisualStudio::RefreshMetrics()
     CColorSet::RefreshMetrics();
     const int appearance = m_pPaintManager ? m_pPaintManager->GetAppearance() : wvpTabAppearancePropertyPage;
     if (appearance != wvpTabAppearanceExcel && appearance != wvpTabAppearanceStateButtons)
-        m_clrHeaderFace.SetDefaultSolid(SysColor(kColorToolWindowFace));
+        m_clrHeaderFace.SetDefaultSolid(DefaultSysColor(kColorToolWindowFace));
     if (appearance == wvpTabAppearanceVisualStudio)
     {
-        m_clrTextInactive.SetDefault(SysColor(kColorToolWindowText));
-        m_clrTextNormal.SetDefault(SysColor(kColorToolWindowText));
+        m_clrTextInactive.SetDefault(DefaultSysColor(kColorToolWindowText));
+        m_clrTextNormal.SetDefault(DefaultSysColor(kColorToolWindowText));
     }
 }
 
@@ -106,8 +106,8 @@ void CWVPTabPaintManager::CColorSetVisualStudio::FillNavigateButton(CDC* dc, CWV
         CColorSetDefault::FillNavigateButton(dc, button, rc);
         return;
     }
-    FrameNavigateButton(dc, button, rc, SysColor(COLOR_BTNTEXT), SysColor(COLOR_BTNFACE));
-    dc->SetTextColor(SysColor(kColorToolWindowText));
+    FrameNavigateButton(dc, button, rc, DefaultSysColor(COLOR_BTNTEXT), DefaultSysColor(COLOR_BTNFACE));
+    dc->SetTextColor(DefaultSysColor(kColorToolWindowText));
 }
 
 CWVPTabPaintManager::CColorSetWinXP::CColorSetWinXP() : m_themeTabButton(TRUE), m_themeToolbar(TRUE)
@@ -198,7 +198,7 @@ COLORREF CWVPTabPaintManager::CColorSetWinXP::FillPropertyButton(CDC* dc, CRect 
 void CWVPTabPaintManager::CColorSetWinXP::DrawRotatedThemeTab(CDC* dc, CRect rc, int part, int state, int position)
 {
     CWVPTabShapeFrame::DrawTurned(
-        dc, rc, position, FALSE, SysColor(COLOR_BTNFACE), [this, part, state](CDC* upright, const CRect& up) {
+        dc, rc, position, FALSE, DefaultSysColor(COLOR_BTNFACE), [this, part, state](CDC* upright, const CRect& up) {
             m_themeTabButton.DrawThemeBackground(upright->GetSafeHdc(), part, state, up, nullptr);
         });
 }
@@ -230,5 +230,5 @@ void CWVPTabPaintManager::CColorSetWinXP::FillNavigateButton(CDC* dc, CWVPTabMan
                                               : kToolbarStateNormal;
         m_themeToolbar.DrawThemeBackground(dc->GetSafeHdc(), kToolbarPartButton, state, *rc, nullptr);
     }
-    dc->SetTextColor(SysColor(COLOR_BTNTEXT));
+    dc->SetTextColor(DefaultSysColor(COLOR_BTNTEXT));
 }

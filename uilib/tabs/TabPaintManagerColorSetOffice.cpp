@@ -22,7 +22,7 @@ const UINT kColorToolFrame = 57;
 
 const int kHeaderMix = 205;
 const int kItemLightMix = 300;
-const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kOfficeWhite = RGB(255, 255, 255);
 const COLORREF kLunaPressed = RGB(254, 142, 75);
 const COLORREF kHoverFrom = RGB(255, 242, 200), kHoverTo = RGB(255, 212, 151);
 const COLORREF kPressedFrom = RGB(254, 142, 75), kPressedTo = RGB(255, 207, 139);
@@ -34,13 +34,13 @@ struct SchemeColors
     COLORREF frameBorder, darkShadow, shadow, stateFace, stateBorder, headerFrom, headerTo, normal, selected,
         highlighted;
 };
-const SchemeColors kBlue = {RGB(59, 97, 156),   RGB(0, 53, 154),    RGB(117, 166, 241), RGB(255, 192, 111),
+const SchemeColors kOfficeBlue = {RGB(59, 97, 156),   RGB(0, 53, 154),    RGB(117, 166, 241), RGB(255, 192, 111),
                             RGB(0, 0, 128),     RGB(196, 218, 250), RGB(252, 253, 254), RGB(162, 192, 246),
                             RGB(255, 194, 115), RGB(255, 240, 201)};
-const SchemeColors kOlive = {RGB(96, 128, 88),   RGB(96, 119, 107),  RGB(176, 194, 140), RGB(255, 192, 111),
+const SchemeColors kOfficeOlive = {RGB(96, 128, 88),   RGB(96, 119, 107),  RGB(176, 194, 140), RGB(255, 192, 111),
                              RGB(63, 93, 56),    RGB(242, 241, 228), RGB(252, 254, 254), RGB(208, 222, 170),
                              RGB(255, 194, 115), RGB(255, 240, 199)};
-const SchemeColors kSilver = {RGB(124, 124, 148), RGB(118, 116, 146), RGB(186, 185, 206), RGB(255, 192, 111),
+const SchemeColors kOfficeSilver = {RGB(124, 124, 148), RGB(118, 116, 146), RGB(186, 185, 206), RGB(255, 192, 111),
                               RGB(75, 75, 111),   RGB(243, 243, 247), RGB(252, 254, 254), RGB(217, 217, 230),
                               RGB(255, 194, 115), RGB(255, 238, 194)};
 
@@ -65,7 +65,7 @@ COLORREF Color(UINT index)
 
 const SchemeColors* SchemeOf(int scheme)
 {
-    return WVPOffice2003SchemeSet(scheme, kBlue, kOlive, kSilver);
+    return WVPOffice2003SchemeSet(scheme, kOfficeBlue, kOfficeOlive, kOfficeSilver);
 }
 
 int PositionOf(CWVPTabManagerItem* item)
@@ -128,7 +128,7 @@ BOOL CWVPTabPaintManager::CColorSetOffice2003::SetSchemeColors(int schemeNumber)
     m_clrTabBorder.SetDefault(scheme->darkShadow);
     m_clrEdgeShadow.SetDefault(scheme->shadow);
     m_clrTabInnerEdge.SetDefault(scheme->shadow);
-    m_clrTabInnerEdge2.SetDefault(kWhite);
+    m_clrTabInnerEdge2.SetDefault(kOfficeWhite);
     m_clrStateButtonFace.SetDefaultSolid(scheme->stateFace);
     m_clrStateButtonBorder.SetDefaultSolid(scheme->stateBorder);
     m_clrNavigateButtonBorder.SetDefault(scheme->stateBorder);
@@ -146,7 +146,7 @@ COLORREF CWVPTabPaintManager::CColorSetOffice2003::FillPropertyButton(CDC* dc, C
         color = m_clrButtonPressed;
     else if (item->IsHighlighted())
         color = m_clrButtonHighlighted;
-    GradientFill(dc, rc, CWVPColorManager::MixColors(color, kWhite, kItemLightMix), color, PositionOf(item));
+    GradientFill(dc, rc, CWVPColorManager::MixColors(color, kOfficeWhite, kItemLightMix), color, PositionOf(item));
     return color;
 }
 
@@ -225,7 +225,7 @@ COLORREF CWVPTabPaintManager::CColorSetWhidbey::FillPropertyButton(CDC* dc, CRec
 {
     const COLORREF color = item->IsHighlighted() ? m_clrButtonHighlighted.GetColor() : GetItemColor(item);
     if (m_bSchemeColors)
-        GradientFill(dc, rc, CWVPColorManager::MixColors(color, kWhite, kItemLightMix), color, PositionOf(item));
+        GradientFill(dc, rc, CWVPColorManager::MixColors(color, kOfficeWhite, kItemLightMix), color, PositionOf(item));
     else
         dc->FillSolidRect(rc, color);
     return color;

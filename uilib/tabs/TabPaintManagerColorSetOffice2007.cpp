@@ -9,11 +9,11 @@
 
 namespace
 {
-const UINT kColorPressedFace = 33;
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kWhite = RGB(255, 255, 255);
-const CRect kButtonMargins(8, 8, 8, 8);
-const int kButtonStates = 4;
+const UINT kOffice2007ColorPressedFace = 33;
+const COLORREF kOffice2007Black = RGB(0, 0, 0);
+const COLORREF kOffice2007White = RGB(255, 255, 255);
+const CRect kOffice2007ButtonMargins(8, 8, 8, 8);
+const int kOffice2007ButtonStates = 4;
 const int kButtonPressed = 1;
 const int kButtonHot = 0;
 
@@ -34,7 +34,7 @@ void CWVPTabPaintManager::CColorSetOffice2007::RefreshMetrics()
         m_clrTabBorder = m_clrEdgeDarkShadow;
         m_clrEdgeShadow.SetDefault(ImageColor(L"TabManager", L"LightShadow"));
         m_clrTabInnerEdge = m_clrEdgeShadow;
-        m_clrTabInnerEdge2.SetDefault(kWhite);
+        m_clrTabInnerEdge2.SetDefault(kOffice2007White);
         m_clrHeaderFace.SetDefaultSolid(ImageColor(L"Ribbon", L"RibbonFace"));
         m_clrButtonNormal.SetDefault(ImageColor(L"Window", L"ButtonFace"));
         m_clrButtonSelected.SetDefault(ImageColor(L"Window", L"HighlightChecked"));
@@ -46,7 +46,7 @@ void CWVPTabPaintManager::CColorSetOffice2007::RefreshMetrics()
     }
     else
     {
-        m_clrButtonPressed.SetDefault(WVPColorManager()->GetColor(kColorPressedFace));
+        m_clrButtonPressed.SetDefault(WVPColorManager()->GetColor(kOffice2007ColorPressedFace));
         m_clrTextHighlighted.SetDefault(WVPColorManager()->GetColor(COLOR_BTNTEXT));
         SetSchemeColors(wvpSystemColorBlue);
     }
@@ -69,9 +69,9 @@ void CWVPTabPaintManager::CColorSetOffice2007::FillNavigateButton(CDC* dc, CWVPT
         return;
     if (CWVPOffice2007Image* image = CWVPOffice2007Images::Instance()->LoadFile(L"TOOLBARBUTTONS22"))
         image->DrawImageTransparent(dc, *rc,
-                                    image->GetSource(button->IsPressed() ? kButtonPressed : kButtonHot, kButtonStates),
-                                    kButtonMargins, WVP_COLOR_UNSET);
-    dc->SetTextColor(kBlack);
+                                    image->GetSource(button->IsPressed() ? kButtonPressed : kButtonHot, kOffice2007ButtonStates),
+                                    kOffice2007ButtonMargins, WVP_COLOR_UNSET);
+    dc->SetTextColor(kOffice2007Black);
 }
 
 void CWVPTabPaintManager::CColorSetAccess2007::RefreshMetrics()
@@ -79,9 +79,9 @@ void CWVPTabPaintManager::CColorSetAccess2007::RefreshMetrics()
     CColorSetOffice2007::RefreshMetrics();
     if (!CWVPOffice2007Images::Instance()->IsValid())
         return;
-    m_clrTextSelected.SetDefault(kBlack);
-    m_clrTextNormal.SetDefault(kBlack);
-    m_clrTextHighlighted.SetDefault(kBlack);
+    m_clrTextSelected.SetDefault(kOffice2007Black);
+    m_clrTextNormal.SetDefault(kOffice2007Black);
+    m_clrTextHighlighted.SetDefault(kOffice2007Black);
     m_clrFrameBorder.SetDefault(ImageColor(L"TabManager", L"AccessBorder"));
     m_clrTabBorderSelected = m_clrFrameBorder;
     m_clrHeaderFace.SetDefaultSolid(ImageColor(L"TabManager", L"AccessHeader"));

@@ -1,4 +1,5 @@
 #include "uilib/themes/DefaultTheme.h"
+#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
@@ -10,32 +11,14 @@
 
 namespace
 {
-const int kActiveCaption = 2;
-const int kInactiveCaption = 3;
-const int kWindow = 5;
-const int kCaptionText = 9;
-const int kHighlight = 13;
-const int kHighlightText = 14;
-const int kFace = 15;
-const int kShadow = 16;
-const int kGrayText = 17;
-const int kButtonText = 18;
-const int kHilite = 20;
-const int kDarkShadow = 21;
-const int kLight3d = 22;
-const int kGripDot = 38;
 const int kCheckBox = 20;
 const int kPopupArrowInset = 11;
 const int kPopupSplitStrip = 20;
 const int kBarSplitStrip = 12;
 
-BOOL IsKeyboardSelection(int selected)
-{
-    return selected == 2 || selected == 3;
-}
 } // namespace
 
-CWVPDefaultTheme::CWVPDefaultTheme() : m_nMenuTextColor(kButtonText), m_bSelectWholeRow(FALSE)
+CWVPDefaultTheme::CWVPDefaultTheme() : m_nMenuTextColor(COLOR_BTNTEXT), m_bSelectWholeRow(FALSE)
 {
     m_bFadedIcons = FALSE;
     m_bIconShadows = FALSE;
@@ -49,8 +32,8 @@ int CWVPDefaultTheme::GetThemeType()
 void CWVPDefaultTheme::RefreshMetrics()
 {
     CWVPPaintManager::RefreshMetrics();
-    m_floatingCaptionColor.SetDefault(GetColor(kActiveCaption));
-    m_floatingCaptionTextColor.SetDefault(GetColor(kCaptionText));
+    m_floatingCaptionColor.SetDefault(GetColor(COLOR_ACTIVECAPTION));
+    m_floatingCaptionTextColor.SetDefault(GetColor(COLOR_CAPTIONTEXT));
 }
 
 COLORREF CWVPDefaultTheme::GetRectangleTextColor(BOOL bSelected, BOOL, BOOL bEnabled, BOOL bChecked, BOOL, int barType,
@@ -59,14 +42,14 @@ COLORREF CWVPDefaultTheme::GetRectangleTextColor(BOOL bSelected, BOOL, BOOL bEna
     if (barType == wvpBarTypePopup)
     {
         if (!bEnabled)
-            return GetColor(kGrayText);
+            return GetColor(COLOR_GRAYTEXT);
         if (bSelected && !bChecked)
-            return GetColor(kHighlightText);
+            return GetColor(COLOR_HIGHLIGHTTEXT);
         return GetColor(m_nMenuTextColor);
     }
     if (!bEnabled)
-        return GetColor(kGrayText);
-    return GetColor(barPosition == wvpBarPopup ? m_nMenuTextColor : kButtonText);
+        return GetColor(COLOR_GRAYTEXT);
+    return GetColor(barPosition == wvpBarPopup ? m_nMenuTextColor : COLOR_BTNTEXT);
 }
 
 void CWVPDefaultTheme::FillHalftoneRect(CDC* pDC, CRect rc)
@@ -78,8 +61,8 @@ void CWVPDefaultTheme::FillHalftoneRect(CDC* pDC, CRect rc)
     HBRUSH brush = ::CreatePatternBrush(bitmap);
     HDC dc = pDC->GetSafeHdc();
     HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-    const COLORREF oldBack = ::SetBkColor(dc, GetColor(kFace));
-    const COLORREF oldText = ::SetTextColor(dc, GetColor(kHilite));
+    const COLORREF oldBack = ::SetBkColor(dc, GetColor(COLOR_BTNFACE));
+    const COLORREF oldText = ::SetTextColor(dc, GetColor(COLOR_BTNHIGHLIGHT));
     ::PatBlt(dc, rc.left, rc.top, rc.Width(), rc.Height(), PATCOPY);
     ::SetTextColor(dc, oldText);
     ::SetBkColor(dc, oldBack);
@@ -95,32 +78,32 @@ void CWVPDefaultTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bP
     if (m_bSelectWholeRow && barPosition == wvpBarPopup && popupItem && bChecked)
     {
         FillHalftoneRect(pDC, rc);
-        Draw3dRect(pDC, rc, kShadow, kHilite);
+        Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
         return;
     }
     if (popupItem && !bChecked)
     {
         if (bSelected || bPressed)
-            pDC->FillSolidRect(rc, GetColor(kHighlight));
+            pDC->FillSolidRect(rc, GetColor(COLOR_HIGHLIGHT));
         return;
     }
     if (!bEnabled)
     {
-        if (bChecked || IsKeyboardSelection(bSelected))
-            Draw3dRect(pDC, rc, kShadow, kHilite);
+        if (bChecked || CWVPControl::IsKeyboardSelection(bSelected))
+            Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
         return;
     }
     if (bChecked)
     {
         if (!bSelected && !bPressed)
             FillHalftoneRect(pDC, rc);
-        Draw3dRect(pDC, rc, kShadow, kHilite);
+        Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
         return;
     }
     if (bPopuped || bPressed == 2 || bPressed == 3 || (bSelected && bPressed))
-        Draw3dRect(pDC, rc, kShadow, kHilite);
+        Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     else if (bSelected || bPressed == 1)
-        Draw3dRect(pDC, rc, kHilite, kShadow);
+        Draw3dRect(pDC, rc, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
 }
 
 void CWVPDefaultTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManagerIcon* pIcon, BOOL bSelected,
@@ -140,8 +123,8 @@ void CWVPDefaultTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManager
         }
         else
         {
-            pIcon->DrawMono(dc, shifted, pIcon->GetNormalIcon(), sz, GetColor(kHilite));
-            pIcon->DrawMono(dc, pt, pIcon->GetNormalIcon(), sz, GetColor(kShadow));
+            pIcon->DrawMono(dc, shifted, pIcon->GetNormalIcon(), sz, GetColor(COLOR_BTNHIGHLIGHT));
+            pIcon->DrawMono(dc, pt, pIcon->GetNormalIcon(), sz, GetColor(COLOR_BTNSHADOW));
         }
         return;
     }
@@ -150,7 +133,7 @@ void CWVPDefaultTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManager
         if (pIcon->IsAlpha())
             pIcon->DrawImage(dc, pt, pIcon->GetDisabledIcon(), sz);
         else
-            pIcon->DrawMono(dc, pt, pIcon->GetCheckedIcon(), sz, GetColor(kShadow));
+            pIcon->DrawMono(dc, pt, pIcon->GetCheckedIcon(), sz, GetColor(COLOR_BTNSHADOW));
         return;
     }
     if (bPopuped && !bChecked)
@@ -213,7 +196,7 @@ CSize CWVPDefaultTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOO
 
         if (pControl->GetExpandReveal())
         {
-            pDC->FillSolidRect(rc, GetColor(kLight3d));
+            pDC->FillSolidRect(rc, GetColor(COLOR_3DLIGHT));
             if (rc.left < gripper)
                 DrawPopupBarGripper(pDC, rc.left, rc.top, gripper - rc.left, rc.Height(), TRUE);
         }
@@ -242,7 +225,7 @@ CSize CWVPDefaultTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOO
             const CPoint centre = cell.CenterPoint();
             CRect box(centre.x - kCheckBox / 2, centre.y - kCheckBox / 2, centre.x + kCheckBox / 2,
                       centre.y + kCheckBox / 2);
-            const COLORREF clr = GetColor(enabled ? m_nMenuTextColor : kGrayText);
+            const COLORREF clr = GetColor(enabled ? m_nMenuTextColor : COLOR_GRAYTEXT);
             if (type == wvpControlRadioButton)
                 DrawRadioMark(pDC, box, clr);
             else
@@ -264,14 +247,14 @@ CSize CWVPDefaultTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOO
             {
                 if (splitOpen)
                 {
-                    Draw3dRect(pDC, CRect(rc.right - kPopupSplitStrip, rc.top, rc.right, rc.bottom), kShadow, kHilite);
+                    Draw3dRect(pDC, CRect(rc.right - kPopupSplitStrip, rc.top, rc.right, rc.bottom), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
                     if (!m_bSelectWholeRow)
                         arrow = GetColor(m_nMenuTextColor);
                 }
                 else
                 {
                     const COLORREF divider = !enabled ? pDC->GetTextColor()
-                                                      : GetColor(selected ? kShadow : m_nMenuTextColor);
+                                                      : GetColor(selected ? COLOR_BTNSHADOW : m_nMenuTextColor);
                     VerticalLine(pDC, rc.right - kPopupSplitStrip, rc.top + 1, rc.bottom - 1, divider);
                 }
             }
@@ -328,7 +311,7 @@ CSize CWVPDefaultTheme::DrawListBoxControl(CDC* pDC, CWVPControl* pControl, CRec
     const CSize cell(std::max(height, icon.cx + 4), std::max(height, icon.cy + 4));
     if (!bDraw)
         return cell;
-    pDC->FillSolidRect(rc, GetColor(kFace));
+    pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
     if (!pControl)
         return cell;
     const int style = pControl->GetStyle();
@@ -345,8 +328,8 @@ CSize CWVPDefaultTheme::DrawListBoxControl(CDC* pDC, CWVPControl* pControl, CRec
     }
     if (bSelected)
         pDC->FillSolidRect(CRect(pIcon ? iconCell.right + 1 : rc.left + 1, rc.top, rc.right - 1, rc.bottom),
-                           GetColor(kHighlight));
-    const COLORREF text = GetColor(bSelected ? kHighlightText : kButtonText);
+                           GetColor(COLOR_HIGHLIGHT));
+    const COLORREF text = GetColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     pDC->SetTextColor(text);
     pDC->SetBkMode(TRANSPARENT);
     CString caption = StripMnemonics(pControl->GetCaption());
@@ -368,16 +351,16 @@ void CWVPDefaultTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
 {
     CRect rc;
     ::GetClientRect(pBar->GetSafeHwnd(), &rc);
-    pDC->FillSolidRect(rc, GetColor(kFace));
+    pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
     const int position = pBar->GetPosition();
     if (position == wvpBarFloating || position == wvpBarPopup)
     {
-        Draw3dRect(pDC, rc, kFace, kDarkShadow);
+        Draw3dRect(pDC, rc, COLOR_BTNFACE, COLOR_3DDKSHADOW);
         rc.DeflateRect(1, 1);
-        Draw3dRect(pDC, rc, kHilite, kShadow);
+        Draw3dRect(pDC, rc, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
     }
     else if (!IsFlatBar(pBar))
-        Draw3dRect(pDC, rc, kHilite, kShadow);
+        Draw3dRect(pDC, rc, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
 }
 
 CSize CWVPDefaultTheme::DrawCommandBarGripper(CDC* pDC, CWVPCommandBar* pBar, BOOL bDraw)
@@ -389,12 +372,12 @@ CSize CWVPDefaultTheme::DrawCommandBarGripper(CDC* pDC, CWVPCommandBar* pBar, BO
     case wvpBarTop:
     case wvpBarBottom:
         if (bDraw)
-            Draw3dRect(pDC, CRect(3, 3, 6, client.bottom - 3), kHilite, kShadow);
+            Draw3dRect(pDC, CRect(3, 3, 6, client.bottom - 3), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
         return CSize(6, 0);
     case wvpBarLeft:
     case wvpBarRight:
         if (bDraw)
-            Draw3dRect(pDC, CRect(3, 3, client.right - 3, 6), kHilite, kShadow);
+            Draw3dRect(pDC, CRect(3, 3, client.right - 3, 6), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
         return CSize(0, 8);
     case wvpBarFloating:
         return CWVPPaintManager::DrawCommandBarGripper(pDC, pBar, bDraw);
@@ -407,7 +390,7 @@ CSize CWVPDefaultTheme::DrawDialogBarGripper(CDC* pDC, CWVPCommandBar*, BOOL bDr
 {
     const int height = GetControlHeight() >= 18 ? GetControlHeight() + 4 : 22;
     if (bDraw)
-        Draw3dRect(pDC, CRect(3, 3, 6, height), kHilite, kShadow);
+        Draw3dRect(pDC, CRect(3, 3, 6, height), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
     return CSize(6, height);
 }
 
@@ -429,7 +412,7 @@ CSize CWVPDefaultTheme::DrawCommandBarSeparator(CDC* pDC, CWVPCommandBar* pBar, 
     else
         line = wraps ? CRect(row.left + 4, row.top - 4, row.right, row.top - 2)
                      : CRect(rc.left - 4, row.top, rc.left - 2, row.bottom);
-    Draw3dRect(pDC, line, kShadow, kHilite);
+    Draw3dRect(pDC, line, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     return CSize(0, 0);
 }
 
@@ -452,7 +435,7 @@ CSize CWVPDefaultTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pCon
     if (bDraw && pControl && (kind == 2 || kind == 3))
     {
         if (pControl->GetPressed() || pControl->GetSelected() || (kind == 3 && pControl->GetPopuped()))
-            pDC->FillSolidRect(pControl->GetRect(), GetColor(kFace));
+            pDC->FillSolidRect(pControl->GetRect(), GetColor(COLOR_BTNFACE));
     }
     return CWVPPaintManager::DrawSpecialControl(pDC, kind, pControl, pBar, bDraw, extra);
 }
@@ -468,13 +451,13 @@ CSize CWVPDefaultTheme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected, B
 {
     if (bDraw)
         pDC->FillSolidRect(CRect(rc.left, rc.top, rc.right, rc.bottom - 1),
-                           GetColor(bSelected ? kActiveCaption : kInactiveCaption));
+                           GetColor(bSelected ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     return CSize(0, 8);
 }
 
 void CWVPDefaultTheme::DrawPopupResizeGripper(CDC* pDC, CRect rc, int kind)
 {
-    DrawResizeGripperDots(pDC, rc, kind, GetColor(kWindow), GetColor(kGripDot));
+    DrawResizeGripperDots(pDC, rc, kind, GetColor(COLOR_WINDOW), GetColor(wvpColorGripper));
 }
 
 void CWVPDefaultTheme::DrawControlEditFrame(CDC* pDC, CRect rc, BOOL bEnabled, int selected)
@@ -484,11 +467,11 @@ void CWVPDefaultTheme::DrawControlEditFrame(CDC* pDC, CRect rc, BOOL bEnabled, i
     if (bEnabled)
     {
         if (selected)
-            Draw3dRect(pDC, rc, kShadow, kHilite);
-        Draw3dRect(pDC, inner, kFace, kFace);
+            Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+        Draw3dRect(pDC, inner, COLOR_BTNFACE, COLOR_BTNFACE);
         return;
     }
-    const int clr = IsKeyboardSelection(selected) ? kShadow : kHilite;
+    const int clr = CWVPControl::IsKeyboardSelection(selected) ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
     Draw3dRect(pDC, inner, clr, clr);
 }
 
@@ -498,22 +481,22 @@ void CWVPDefaultTheme::DrawControlComboBoxButton(CDC* pDC, CRect rc, BOOL bEnabl
     CRect arrow = rc;
     if (bEnabled)
     {
-        pDC->FillSolidRect(rc, GetColor(kFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
         if (bDroppedDown)
         {
-            VerticalLine(pDC, rc.left - 1, rc.top, rc.bottom, GetColor(kFace));
-            Draw3dRect(pDC, rc, kShadow, kHilite);
+            VerticalLine(pDC, rc.left - 1, rc.top, rc.bottom, GetColor(COLOR_BTNFACE));
+            Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
             arrow.OffsetRect(1, 1);
         }
         else if (selected)
         {
-            VerticalLine(pDC, rc.left - 1, rc.top, rc.bottom, GetColor(kFace));
-            Draw3dRect(pDC, rc, kHilite, kShadow);
+            VerticalLine(pDC, rc.left - 1, rc.top, rc.bottom, GetColor(COLOR_BTNFACE));
+            Draw3dRect(pDC, rc, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
         }
         else
-            Draw3dRect(pDC, rc, kHilite, kHilite);
+            Draw3dRect(pDC, rc, COLOR_BTNHIGHLIGHT, COLOR_BTNHIGHLIGHT);
     }
-    DrawComboExpandMark(pDC, arrow, GetColor(kButtonText));
+    DrawComboExpandMark(pDC, arrow, GetColor(COLOR_BTNTEXT));
 }
 
 CSize CWVPDefaultTheme::DrawEditControl(CDC* pDC, CWVPControl* pControl, BOOL bDraw)
@@ -530,7 +513,7 @@ CSize CWVPDefaultTheme::DrawEditControl(CDC* pDC, CWVPControl* pControl, BOOL bD
     {
         CRect inside = field;
         inside.DeflateRect(1, 1);
-        pDC->FillSolidRect(inside, GetColor(kWindow));
+        pDC->FillSolidRect(inside, GetColor(COLOR_WINDOW));
     }
     DrawControlEditFrame(pDC, field, enabled, pControl->GetSelected());
     pEdit->DrawEditIcon(pDC, field.left + 3, field.top + 1, field.bottom - 1);
@@ -550,25 +533,25 @@ void CWVPDefaultTheme::DrawControlEditSpin(CDC* pDC, CWVPControlEdit* pControl)
     const BOOL enabled = pControl->GetEnabled();
     if (enabled && pControl->GetSelected())
     {
-        pDC->FillSolidRect(rc, GetColor(kFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
         const int pressed = pControl->GetPressed();
         if (pressed == WVP_SELECTED_SPINUP)
-            Draw3dRect(pDC, up, kShadow, kWindow);
+            Draw3dRect(pDC, up, COLOR_BTNSHADOW, COLOR_WINDOW);
         else
-            Draw3dRect(pDC, up, kWindow, kShadow);
+            Draw3dRect(pDC, up, COLOR_WINDOW, COLOR_BTNSHADOW);
         if (pressed == WVP_SELECTED_SPINDOWN)
-            Draw3dRect(pDC, down, kShadow, kWindow);
+            Draw3dRect(pDC, down, COLOR_BTNSHADOW, COLOR_WINDOW);
         else
-            Draw3dRect(pDC, down, kWindow, kShadow);
+            Draw3dRect(pDC, down, COLOR_WINDOW, COLOR_BTNSHADOW);
     }
     else if (enabled)
     {
         CRect inner = rc;
         inner.DeflateRect(1, 1);
-        pDC->FillSolidRect(inner, GetColor(kFace));
-        Draw3dRect(pDC, inner, kWindow, kWindow);
+        pDC->FillSolidRect(inner, GetColor(COLOR_BTNFACE));
+        Draw3dRect(pDC, inner, COLOR_WINDOW, COLOR_WINDOW);
     }
-    const COLORREF arrow = GetColor(enabled ? kButtonText : kGrayText);
+    const COLORREF arrow = GetColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     const int cx = rc.CenterPoint().x;
     const int upMiddle = up.CenterPoint().y;
     const int downMiddle = down.CenterPoint().y;
@@ -600,7 +583,7 @@ CSize CWVPDefaultTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOO
     {
         CRect inside = field;
         inside.DeflateRect(1, 1);
-        pDC->FillSolidRect(inside, GetColor(kWindow));
+        pDC->FillSolidRect(inside, GetColor(COLOR_WINDOW));
     }
     const CRect button(field.right - pCombo->GetDropDownButtonWidth(), field.top, field.right, field.bottom);
     {

@@ -9,17 +9,6 @@
 
 namespace
 {
-const int kMenu = 4;
-const int kMenuText = 7;
-const int kHighlight = 13;
-const int kHighlightText = 14;
-const int kFace = 15;
-const int kShadow = 16;
-const int kGrayText = 17;
-const int kButtonText = 18;
-const int kHilite = 20;
-const int kDarkShadow = 21;
-const int kMenuHighlight = 29;
 
 // Parts, states and properties of the visual-style classes.
 const int kRebarBackground = 0, kRebarGripper = 1, kRebarGripperVert = 2, kRebarBand = 3;
@@ -43,7 +32,7 @@ CWVPNativeXPTheme::CWVPNativeXPTheme()
 {
     m_bFadedIcons = TRUE;
     m_bIconShadows = FALSE;
-    m_nMenuTextColor = kMenuText;
+    m_nMenuTextColor = COLOR_MENUTEXT;
     m_bThemedStatusBar = TRUE;
     m_bThemedCheckBoxes = TRUE;
     m_bSelectWholeRow = TRUE;
@@ -103,15 +92,15 @@ void CWVPNativeXPTheme::RefreshMetrics()
     m_clrEdgeShadow =
         m_themeRebar.IsThemeUsable() && SUCCEEDED(m_themeRebar.GetThemeColor(kRebarBand, 0, kPropEdgeShadow, &clr))
             ? clr
-            : GetColor(kShadow);
+            : GetColor(COLOR_BTNSHADOW);
     m_clrEdgeHighlight =
         m_themeRebar.IsThemeUsable() && SUCCEEDED(m_themeRebar.GetThemeColor(kRebarBand, 0, kPropEdgeHighlight, &clr))
             ? clr
-            : GetColor(kHilite);
+            : GetColor(COLOR_BTNHIGHLIGHT);
     if (m_themeToolbar.IsThemeUsable() && SUCCEEDED(m_themeToolbar.GetThemeColor(0, 0, kPropTextColor, &clr)))
-        m_colors[kButtonText].SetDefault(clr);
+        m_colors[COLOR_BTNTEXT].SetDefault(clr);
     if (!m_bFlatMenus)
-        m_colors[kMenuHighlight].SetDefault(GetColor(kHighlight));
+        m_colors[COLOR_MENUHILIGHT].SetDefault(GetColor(COLOR_HIGHLIGHT));
 }
 
 int CWVPNativeXPTheme::ToolbarState(BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked, BOOL bPopuped)
@@ -145,7 +134,7 @@ void CWVPNativeXPTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL b
             if (!bSelected && !bPressed)
                 return;
             if (!DrawPart(m_themeMenu, pDC, kMenuPopupItem, 2, rc))
-                FillRectangleAndBorder(pDC, rc, kMenuHighlight, kHighlight);
+                FillRectangleAndBorder(pDC, rc, COLOR_MENUHILIGHT, COLOR_HIGHLIGHT);
             return;
         }
         if (barPosition == wvpBarPopup && m_bSelectWholeRow && m_themeMenu.IsThemeUsable())
@@ -164,7 +153,7 @@ COLORREF CWVPNativeXPTheme::GetRectangleTextColor(BOOL bSelected, BOOL bPressed,
                                                   BOOL bPopuped, int barType, int barPosition)
 {
     if (barType == wvpBarTypePopup && barPosition == wvpBarPopup && m_themeMenu.IsThemeUsable())
-        return GetColor(bEnabled ? m_nMenuTextColor : kGrayText);
+        return GetColor(bEnabled ? m_nMenuTextColor : COLOR_GRAYTEXT);
     return CWVPDefaultTheme::GetRectangleTextColor(bSelected, bPressed, bEnabled, bChecked, bPopuped, barType,
                                                    barPosition);
 }
@@ -184,13 +173,13 @@ void CWVPNativeXPTheme::DrawControlEntry(CDC* pDC, CWVPControl* pControl)
         return;
     }
     if (pControl->GetSelected() || pControl->GetPopuped() || pControl->GetPressed())
-        pDC->FillSolidRect(pControl->GetRect(), GetColor(kHighlight));
+        pDC->FillSolidRect(pControl->GetRect(), GetColor(COLOR_HIGHLIGHT));
 }
 
 COLORREF CWVPNativeXPTheme::GetControlTextColor(CWVPControl* pControl)
 {
     if (IsFlatMenuBarPopup(pControl) && (pControl->GetSelected() || pControl->GetPopuped() || pControl->GetPressed()))
-        return GetColor(kHighlightText);
+        return GetColor(COLOR_HIGHLIGHTTEXT);
     return CWVPDefaultTheme::GetControlTextColor(pControl);
 }
 
@@ -200,7 +189,7 @@ void CWVPNativeXPTheme::FillRebarBackground(CDC* pDC, CWnd* pWnd, CWnd* pReferen
     ::GetClientRect(pWnd->GetSafeHwnd(), &client);
     if (!IsThemed())
     {
-        pDC->FillSolidRect(client, GetColor(kFace));
+        pDC->FillSolidRect(client, GetColor(COLOR_BTNFACE));
         return;
     }
     CRect rc = client;
@@ -210,7 +199,7 @@ void CWVPNativeXPTheme::FillRebarBackground(CDC* pDC, CWnd* pWnd, CWnd* pReferen
         ::MapWindowPoints(nullptr, pWnd->GetSafeHwnd(), reinterpret_cast<POINT*>(&rc), 2);
     }
     if (!DrawPart(m_themeRebar, pDC, kRebarBackground, 0, rc, &client))
-        pDC->FillSolidRect(client, GetColor(kFace));
+        pDC->FillSolidRect(client, GetColor(COLOR_BTNFACE));
 }
 
 void CWVPNativeXPTheme::FillDockBar(CDC* pDC, CWnd* pDockBar)
@@ -241,24 +230,24 @@ void CWVPNativeXPTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
             DrawPart(m_themeMenu, pDC, kMenuPopupBackground, 0, inside);
             return;
         }
-        pDC->FillSolidRect(rc, GetColor(kMenu));
+        pDC->FillSolidRect(rc, GetColor(COLOR_MENU));
         if (m_bFlatMenus)
         {
-            Draw3dRect(pDC, rc, kShadow, kShadow);
+            Draw3dRect(pDC, rc, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
             return;
         }
-        Draw3dRect(pDC, rc, kFace, kDarkShadow);
+        Draw3dRect(pDC, rc, COLOR_BTNFACE, COLOR_3DDKSHADOW);
         rc.DeflateRect(1, 1);
-        Draw3dRect(pDC, rc, kHilite, kShadow);
+        Draw3dRect(pDC, rc, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
         return;
     }
     if (position == wvpBarFloating)
     {
         if (pBar->GetType() == wvpBarTypePopup)
-            pDC->FillSolidRect(rc, GetColor(kMenu));
+            pDC->FillSolidRect(rc, GetColor(COLOR_MENU));
         else
         {
-            pDC->FillSolidRect(rc, GetColor(kFace));
+            pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
             DrawPart(m_themeToolbar, pDC, kToolbarBackground, 0, rc);
         }
         DrawPart(m_themeWindow, pDC, kWindowSmallFrameLeft, 1, CRect(rc.left, rc.top, rc.left + 3, rc.bottom));
@@ -269,7 +258,7 @@ void CWVPNativeXPTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     if (position == wvpBarTop)
         FillRebarBackground(pDC, pBar, CWnd::FromHandle(::GetParent(pBar->GetSafeHwnd())));
     else
-        pDC->FillSolidRect(rc, GetColor(kFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
     DrawPart(m_themeRebar, pDC, kRebarBand, 0, rc);
     if (!IsFlatBar(pBar))
         pDC->Draw3dRect(rc, m_clrEdgeHighlight, m_clrEdgeShadow);
@@ -448,7 +437,7 @@ void CWVPNativeXPTheme::DrawControlEditFrame(CDC* pDC, CRect rc, BOOL bEnabled, 
     }
     COLORREF clr = 0;
     if (FAILED(m_themeComboBox.GetThemeColor(kComboDropDown, bEnabled ? 1 : 4, kPropBorderColor, &clr)))
-        clr = GetColor(kShadow);
+        clr = GetColor(COLOR_BTNSHADOW);
     pDC->Draw3dRect(rc, clr, clr);
 }
 
@@ -462,14 +451,14 @@ CSize CWVPNativeXPTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pCo
 
 void CWVPNativeXPTheme::DrawCheckMark(CDC* pDC, CRect rc, COLORREF clr)
 {
-    const BOOL enabled = clr != GetColor(kGrayText);
+    const BOOL enabled = clr != GetColor(COLOR_GRAYTEXT);
     if (!DrawPart(m_themeMenu, pDC, kMenuPopupCheck, enabled ? 1 : 2, rc))
         CWVPDefaultTheme::DrawCheckMark(pDC, rc, clr);
 }
 
 void CWVPNativeXPTheme::DrawRadioMark(CDC* pDC, CRect rc, COLORREF clr)
 {
-    const BOOL enabled = clr != GetColor(kGrayText);
+    const BOOL enabled = clr != GetColor(COLOR_GRAYTEXT);
     if (!DrawPart(m_themeMenu, pDC, kMenuPopupCheck, enabled ? 3 : 4, rc))
         CWVPDefaultTheme::DrawRadioMark(pDC, rc, clr);
 }

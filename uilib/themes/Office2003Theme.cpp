@@ -1,4 +1,5 @@
 #include "uilib/themes/Office2003Theme.h"
+#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
@@ -11,30 +12,6 @@
 
 namespace
 {
-const int kWindow = 5;
-const int kMdiWorkspace = 12;
-const int kFace = 15;
-const int kShadow = 16;
-const int kButtonHighlight = 20;
-const int kInfoBack = 24;
-const int kBarFace = 30;
-const int kHotFill = 31;
-const int kHotBorder = 32;
-const int kPressedFill = 33;
-const int kDisabledText = 35;
-const int kCheckedFill = 36;
-const int kCheckedBorder = 37;
-const int kGripper = 38;
-const int kSeparator = 39;
-const int kPopupBack = 41;
-const int kRarelyUsedColumn = 42;
-const int kPopupBorder = 43;
-const int kHotText = 45;
-const int kBarText = 46;
-const int kPressedBorder = 50;
-const int kIndeterminateFill = 51;
-const int kGrayedFace = 58;
-const int kFloatingBorder = 61;
 const int kExpandSize = 16;
 const int kExpandButtonWidth = 12;
 const DWORD kRightDockBarStyle = 0x4100;
@@ -77,7 +54,7 @@ struct ColorSet
 };
 
 const int kSetIndexes[13] = {38, 39, 40, 41, 43, 31, 32, 50, 37, 33, 36, 30, 47};
-const int kSetDefaultIndexes[5] = {51, 52, 53, 56, kMdiWorkspace};
+const int kSetDefaultIndexes[5] = {51, 52, 53, 56, COLOR_APPWORKSPACE};
 
 const ColorSet kBlue = {
     {RGB(158, 190, 245), RGB(196, 218, 250), 0.5f}, {RGB(221, 236, 254), RGB(129, 169, 226), 0.75f},
@@ -126,11 +103,6 @@ void Apply(CWVPPaintManagerColorGradient& target, const Gradient& g)
 COLORREF Mix(COLORREF a, COLORREF b, int weight)
 {
     return CWVPColorManager::MixColors(a, b, weight);
-}
-
-BOOL IsKeyboardSelection(int selected)
-{
-    return selected == 2 || selected == 3;
 }
 
 BOOL IsVerticalPosition(int position)
@@ -191,15 +163,15 @@ void CWVPOffice2003Theme::RefreshMetrics()
         if (app->m_pMainWnd)
             m_themeStatus.OpenThemeData(app->m_pMainWnd->GetSafeHwnd(), L"STATUS");
     }
-    const COLORREF window = GetColor(kWindow), face = GetColor(kFace), shadow = GetColor(kShadow);
-    m_grcRarelyUsedColumn.SetDefaults(Mix(window, GetColor(kRarelyUsedColumn), 550), GetColor(kRarelyUsedColumn));
+    const COLORREF window = GetColor(COLOR_WINDOW), face = GetColor(COLOR_BTNFACE), shadow = GetColor(COLOR_BTNSHADOW);
+    m_grcRarelyUsedColumn.SetDefaults(Mix(window, GetColor(wvpColorRarelyUsedColumn), 550), GetColor(wvpColorRarelyUsedColumn));
     m_grcRow.SetDefaults(Mix(face, window, 205), face);
     m_grcBand.SetDefaults(face, Mix(face, window, 205));
-    m_grcPopuped.SetDefaults(GetColor(kPopupBack), Mix(window, face, 550));
-    m_grcExpandButton.SetDefaults(Mix(GetColor(kIndeterminateFill), shadow, 51), shadow);
-    m_grcExpandImage.SetDefaults(GetColor(kPopupBack), Mix(window, face, 550));
-    m_clrTearOff.SetDefault(GetColor(kBarFace));
-    m_clrEdgeLine.SetDefault(GetColor(kBarFace));
+    m_grcPopuped.SetDefaults(GetColor(wvpColorPopupBack), Mix(window, face, 550));
+    m_grcExpandButton.SetDefaults(Mix(GetColor(wvpColorIndeterminateFill), shadow, 51), shadow);
+    m_grcExpandImage.SetDefaults(GetColor(wvpColorPopupBack), Mix(window, face, 550));
+    m_clrTearOff.SetDefault(GetColor(wvpColorBarFace));
+    m_clrEdgeLine.SetDefault(GetColor(wvpColorBarFace));
     m_floatingCaptionColor.SetDefault(shadow);
     m_clrPaneBorder.SetDefault(Mix(face, window, 70));
     m_colors[55].SetDefault(WVPColorManager()->m_grcGradients[1].clrDark.GetColor());
@@ -229,7 +201,7 @@ void CWVPOffice2003Theme::RefreshMetrics()
             m_colors[kSetDefaultIndexes[i]].SetDefault(set->defaults[i]);
         for (int index : {58, 60, 35})
             m_colors[index].SetDefault(RGB(141, 141, 141));
-        m_colors[kFloatingBorder].SetDefault(m_floatingCaptionColor.GetColor());
+        m_colors[wvpColorFloatingBorder].SetDefault(m_floatingCaptionColor.GetColor());
         m_bSchemeColors = TRUE;
     }
     m_grcColumn.SetDefaultsFrom(m_grcRow);
@@ -288,7 +260,7 @@ void CWVPOffice2003Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL
     const BOOL vertical = IsVerticalPosition(barPosition);
     if (bPopuped && bEnabled)
     {
-        FillGradientAndBorder(pDC, rc, kPopupBorder, FALSE, m_grcPopuped);
+        FillGradientAndBorder(pDC, rc, wvpColorPopupBorder, FALSE, m_grcPopuped);
         return;
     }
     if (!m_bSchemeColors || barType == wvpBarTypePopup || barPosition > wvpBarFloating)
@@ -299,20 +271,20 @@ void CWVPOffice2003Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL
     }
     if (!bEnabled)
     {
-        if (IsKeyboardSelection(bSelected))
-            FillGradientAndBorder(pDC, rc, kPressedBorder, vertical, bChecked ? m_grcPressed : m_grcHot);
+        if (CWVPControl::IsKeyboardSelection(bSelected))
+            FillGradientAndBorder(pDC, rc, wvpColorPressedBorder, vertical, bChecked ? m_grcPressed : m_grcHot);
         else if (bChecked)
-            FillGradientAndBorder(pDC, rc, kGrayedFace, vertical, m_grcChecked);
+            FillGradientAndBorder(pDC, rc, wvpColorCheckedDisabledBorder, vertical, m_grcChecked);
         return;
     }
     if (bChecked == 2 && !bSelected && !bPressed)
-        FillRectangleAndBorder(pDC, rc, kIndeterminateFill, kPressedBorder);
+        FillRectangleAndBorder(pDC, rc, wvpColorIndeterminateFill, wvpColorPressedBorder);
     else if (bChecked && !bSelected && !bPressed)
-        FillGradientAndBorder(pDC, rc, kCheckedBorder, vertical, m_grcChecked);
+        FillGradientAndBorder(pDC, rc, wvpColorCheckedBorder, vertical, m_grcChecked);
     else if ((bChecked && bSelected) || bPressed == 2 || bPressed == 3 || (bSelected && bPressed))
-        FillGradientAndBorder(pDC, rc, kPressedBorder, vertical, m_grcPressed);
+        FillGradientAndBorder(pDC, rc, wvpColorPressedBorder, vertical, m_grcPressed);
     else if (bSelected || bPressed == 1)
-        FillGradientAndBorder(pDC, rc, kHotBorder, vertical, m_grcHot);
+        FillGradientAndBorder(pDC, rc, wvpColorHotBorder, vertical, m_grcHot);
 }
 
 void CWVPOffice2003Theme::FillDockBar(CDC* pDC, CWnd* pDockBar)
@@ -344,8 +316,8 @@ void CWVPOffice2003Theme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     const int position = pBar->GetPosition();
     if (position == wvpBarPopup)
     {
-        FillRectangleAndBorder(pDC, rc, kPopupBack, kPopupBorder);
-        FillPopupControlJoin(pDC, pBar, GetColor(kPopupBack));
+        FillRectangleAndBorder(pDC, rc, wvpColorPopupBack, wvpColorPopupBorder);
+        FillPopupControlJoin(pDC, pBar, GetColor(wvpColorPopupBack));
         return;
     }
     // The band of the dock area: over the dock bar's extent for docked bars, so that bars side by
@@ -370,10 +342,10 @@ void CWVPOffice2003Theme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
         if (position == wvpBarFloating)
         {
             CRect inner = rc;
-            Draw3dRect(pDC, inner, kFloatingBorder, kFloatingBorder);
+            Draw3dRect(pDC, inner, wvpColorFloatingBorder, wvpColorFloatingBorder);
             inner.DeflateRect(1, 1);
-            Draw3dRect(pDC, inner, kFloatingBorder, kFloatingBorder);
-            const COLORREF border = GetColor(kFloatingBorder);
+            Draw3dRect(pDC, inner, wvpColorFloatingBorder, wvpColorFloatingBorder);
+            const COLORREF border = GetColor(wvpColorFloatingBorder);
             for (const POINT& pt : {POINT{inner.left + 2, inner.top + 2}, POINT{inner.right - 2, inner.top + 2},
                                     POINT{inner.left + 2, inner.bottom - 2}, POINT{inner.right - 2, inner.bottom - 2}})
                 pDC->SetPixel(pt.x, pt.y, border);
@@ -385,7 +357,7 @@ void CWVPOffice2003Theme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     CWVPControl* pFirst = first >= 0 ? pControls->GetAt(first) : nullptr;
     if (position == wvpBarTop || position == wvpBarBottom)
     {
-        pDC->FillSolidRect(rc, GetColor(kFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
         drawBand();
         ClipGuard clip(pDC);
         pDC->ExcludeClipRect(CRect(rc.left, rc.top, rc.left + 3, rc.bottom));
@@ -401,7 +373,7 @@ void CWVPOffice2003Theme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     }
     if (IsVerticalPosition(position))
     {
-        pDC->FillSolidRect(rc, GetColor(kFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
         if (parent && (::GetWindowLongW(parent, GWL_STYLE) & kRightDockBarStyle))
             pDC->FillSolidRect(rc, m_grcBand.clrDark.GetColor());
         else
@@ -417,11 +389,11 @@ void CWVPOffice2003Theme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     }
     if (position == wvpBarFloating && IsDockableGradientBar(pBar))
     {
-        pDC->FillSolidRect(rc, GetColor(kBarFace));
+        pDC->FillSolidRect(rc, GetColor(wvpColorBarFace));
         CRect inner = rc;
-        Draw3dRect(pDC, inner, kFloatingBorder, kFloatingBorder);
+        Draw3dRect(pDC, inner, wvpColorFloatingBorder, wvpColorFloatingBorder);
         inner.DeflateRect(1, 1);
-        Draw3dRect(pDC, inner, kFloatingBorder, kFloatingBorder);
+        Draw3dRect(pDC, inner, wvpColorFloatingBorder, wvpColorFloatingBorder);
         int caption = 15;
         {
             CWVPFontDC font(pDC, &m_fontSmallCaption);
@@ -440,7 +412,7 @@ void CWVPOffice2003Theme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
                 fillRow(pControl->GetLayoutRect().top);
         }
         fillRow(rc.bottom - 2);
-        const COLORREF border = GetColor(kFloatingBorder);
+        const COLORREF border = GetColor(wvpColorFloatingBorder);
         for (const POINT& pt : {POINT{inner.left + 2, inner.top + 2}, POINT{inner.right - 2, inner.top + 2},
                                 POINT{inner.left + 2, inner.bottom - 2}, POINT{inner.right - 2, inner.bottom - 2}})
             pDC->SetPixel(pt.x, pt.y, border);
@@ -456,7 +428,7 @@ CSize CWVPOffice2003Theme::DrawCommandBarGripper(CDC* pDC, CWVPCommandBar* pBar,
         return CWVPOfficeTheme::DrawCommandBarGripper(pDC, pBar, bDraw);
     CRect client;
     ::GetClientRect(pBar->GetSafeHwnd(), &client);
-    const COLORREF light = GetColor(kWindow), dark = GetColor(kGripper);
+    const COLORREF light = GetColor(COLOR_WINDOW), dark = GetColor(wvpColorGripper);
     if (position == wvpBarTop || position == wvpBarBottom)
     {
         if (!bDraw)
@@ -493,7 +465,7 @@ CSize CWVPOffice2003Theme::DrawDialogBarGripper(CDC* pDC, CWVPCommandBar* pBar, 
     HWND focus = ::GetFocus();
     const BOOL active = focus && (focus == pBar->GetSafeHwnd() || ::IsChild(pBar->GetSafeHwnd(), focus));
     if (active && !m_bSchemeColors)
-        pDC->FillSolidRect(band, GetColor(kCheckedFill));
+        pDC->FillSolidRect(band, GetColor(wvpColorCheckedFill));
     else
     {
         const CWVPPaintManagerColorGradient& g = active ? m_grcChecked : m_grcRow;
@@ -501,8 +473,8 @@ CSize CWVPOffice2003Theme::DrawDialogBarGripper(CDC* pDC, CWVPCommandBar* pBar, 
     }
     for (int y = band.top + 4; y < band.bottom - 5; y += 4)
     {
-        pDC->FillSolidRect(6, y + 1, 2, 2, GetColor(kWindow));
-        pDC->FillSolidRect(5, y, 2, 2, GetColor(kGripper));
+        pDC->FillSolidRect(6, y + 1, 2, 2, GetColor(COLOR_WINDOW));
+        pDC->FillSolidRect(5, y, 2, 2, GetColor(wvpColorGripper));
     }
     return CSize(8, h);
 }
@@ -518,10 +490,10 @@ CSize CWVPOffice2003Theme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected
     if (bDraw)
     {
         CRect strip(1, 1, rc.right + 1, rc.bottom - rc.top + 1);
-        pDC->FillSolidRect(strip, GetColor(kPopupBack));
+        pDC->FillSolidRect(strip, GetColor(wvpColorPopupBack));
         strip.DeflateRect(1, 1);
         if (bSelected)
-            FillRectangleAndBorder(pDC, strip, kHotFill, kHotBorder);
+            FillRectangleAndBorder(pDC, strip, wvpColorHotFill, wvpColorHotBorder);
         else
             pDC->FillSolidRect(strip, m_clrTearOff.GetColor());
         const int half = (rc.right - rc.left) / 2;
@@ -529,8 +501,8 @@ CSize CWVPOffice2003Theme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected
         const int centre = strip.CenterPoint().x;
         for (int x = centre - h + 3; x - 3 < centre + h; x += 4)
         {
-            pDC->FillSolidRect(x - 2, 5, 2, 2, GetColor(kButtonHighlight));
-            pDC->FillSolidRect(x - 3, 4, 2, 2, GetColor(kGripper));
+            pDC->FillSolidRect(x - 2, 5, 2, 2, GetColor(COLOR_BTNHIGHLIGHT));
+            pDC->FillSolidRect(x - 3, 4, 2, 2, GetColor(wvpColorGripper));
         }
     }
     return CSize(0, 9);
@@ -548,7 +520,7 @@ CSize CWVPOffice2003Theme::DrawCommandBarSeparator(CDC* pDC, CWVPCommandBar* pBa
     const CRect rc = pControl->GetRect();
     const CRect row = pControl->GetRowRect();
     const BOOL wraps = pControl->GetWrap();
-    const COLORREF dark = GetColor(kSeparator), light = GetColor(kButtonHighlight);
+    const COLORREF dark = GetColor(wvpColorSeparator), light = GetColor(COLOR_BTNHIGHLIGHT);
     const BOOL lightLine = !m_bSingleLineSeparators;
     if (IsVerticalPosition(position))
     {
@@ -636,9 +608,9 @@ CSize CWVPOffice2003Theme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* p
                 ::ExcludeClipRect(pDC->GetSafeHdc(), rc.right - 1, rc.bottom - 1, rc.right, rc.bottom);
             }
             if (pControl->GetPopuped() && !m_bSchemeColors)
-                pDC->FillSolidRect(rc, GetColor(kCheckedFill));
+                pDC->FillSolidRect(rc, GetColor(wvpColorCheckedFill));
             else if (pControl->GetSelected() && !m_bSchemeColors && !pControl->GetPopuped())
-                pDC->FillSolidRect(rc, GetColor(kHotFill));
+                pDC->FillSolidRect(rc, GetColor(wvpColorHotFill));
             else
             {
                 const CWVPPaintManagerColorGradient& g = pControl->GetPopuped()   ? m_grcPressed
@@ -649,8 +621,8 @@ CSize CWVPOffice2003Theme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* p
         }
         const BOOL hidden = extra.cx || extra.cy;
         DrawExpandGlyph(pDC, vertical, CRect(rc.left + 1, rc.top + 1, rc.right + 1, rc.bottom + 1), hidden,
-                        GetColor(kButtonHighlight));
-        const int glyph = pControl->GetPopuped() ? kBarText : pControl->GetSelected() ? kHotText : kBarText;
+                        GetColor(COLOR_BTNHIGHLIGHT));
+        const int glyph = pControl->GetPopuped() ? wvpColorBarText : pControl->GetSelected() ? wvpColorHotText : wvpColorBarText;
         DrawExpandGlyph(pDC, vertical, rc, hidden, GetColor(glyph));
         return CSize(0, 0);
     }

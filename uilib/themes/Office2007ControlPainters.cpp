@@ -1,4 +1,5 @@
 #include "uilib/themes/Office2007ControlPainters.h"
+#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/GalleryItemCollection.h"
@@ -20,10 +21,7 @@ const int kPopupColumnWidth = 15;
 const int kPopupUpHeight = 21;
 const int kPopupDownHeight = 19;
 const int kPopupStates = 5;
-const int kLabelInset = 10;
-const int kLabelFillIndex = 56;
-const int kLabelTextIndex = 44;
-const int kPopupBackIndex = 41;
+const int kPainterLabelInset = 10;
 const UINT kLabelFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
 const int kGlyphCell = 9;
 const int kThumbGripperMinimum = 10;
@@ -33,16 +31,16 @@ const int kProgressEdge = 4;
 const CRect kProgressMargins(2, 2, 2, 2);
 
 // The part a scroll base shows pressed and the part it shows hot.
-struct ScrollParts
+struct PainterScrollParts
 {
     int pressed;
     int hot;
     BOOL enabled;
 };
-ScrollParts PartsOf(CWVPScrollBase* pScroll)
+PainterScrollParts PartsOf(CWVPScrollBase* pScroll)
 {
     const WVP_SCROLLBAR_POSINFO& i = pScroll->m_info;
-    ScrollParts parts;
+    PainterScrollParts parts;
     parts.pressed = pScroll->m_bTracking ? i.hitPart : WVP_HT_NONE;
     parts.hot = pScroll->m_bTracking ? WVP_HT_NONE : i.hitPart;
     parts.enabled = i.scrollMax - i.scrollPage - i.scrollMin + 1 > 0 && pScroll->IsScrollBarEnabled();
@@ -94,7 +92,7 @@ void CWVPControlGalleryOffice2007Theme::FillControl(CDC* pDC, CWVPControlGallery
     CWVPCommandBar* pBar = pGallery->GetParent();
     COLORREF fill = m_clrControlGalleryNormal;
     if (pBar && pBar->GetType() == wvpBarTypePopup && pBar->GetPosition() == wvpBarPopup)
-        fill = m_pTheme->GetColor(kPopupBackIndex);
+        fill = m_pTheme->GetColor(wvpColorPopupBack);
     else if (pGallery->GetSelected() && pGallery->GetEnabled())
         fill = m_clrControlGallerySelected;
     FillWith(pDC, rc, fill, pGallery->IsShowBorders(), pGallery->HasBottomSeparator());
@@ -112,13 +110,13 @@ void CWVPControlGalleryOffice2007Theme::FillWith(CDC* pDC, CRect rc, COLORREF cl
 
 void CWVPControlGalleryOffice2007Theme::DrawLabel(CDC* pDC, CWVPGalleryItem* pLabel, CRect rc)
 {
-    pDC->FillSolidRect(rc, m_pTheme->GetColor(kLabelFillIndex));
+    pDC->FillSolidRect(rc, m_pTheme->GetColor(wvpColorLabelBack));
     pDC->FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, kSeparatorLine);
     CFont* pOld = pDC->SelectObject(&m_pTheme->m_fontBarBold);
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(m_pTheme->GetColor(kLabelTextIndex));
+    pDC->SetTextColor(m_pTheme->GetColor(wvpColorPopupText));
     CRect rcText = rc;
-    rcText.DeflateRect(kLabelInset, 0);
+    rcText.DeflateRect(kPainterLabelInset, 0);
     pDC->DrawText(pLabel->GetCaption(), rcText, kLabelFormat);
     pDC->SelectObject(pOld);
 }
@@ -183,7 +181,7 @@ void CWVPControlGalleryOffice2007Theme::DrawScrollBar(CDC* pDC, CWVPScrollBase* 
             CWVPControlGalleryPaintManager::DrawScrollBar(pDC, pScroll);
         return;
     }
-    const ScrollParts parts = PartsOf(pScroll);
+    const PainterScrollParts parts = PartsOf(pScroll);
     const BOOL thumbShown = i.thumbEnd <= i.endArrowStart && i.thumbEnd > i.thumbStart;
     const CRect backMargins = vertical ? CRect(1, 0, 1, 0) : CRect(0, 1, 0, 1);
     const CRect bar = i.barRect;
@@ -296,7 +294,7 @@ void CWVPSliderOffice2007Theme::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
     CWVPOffice2007Image* pTrack = m_pTheme->LoadImage(L"SLIDERTRACK");
     if (!pTrack)
         return;
-    ScrollParts parts = PartsOf(pScroll);
+    PainterScrollParts parts = PartsOf(pScroll);
     if (pScroll->m_bTracking && !pScroll->m_bTrackingInside && i.hitPart != WVP_HT_THUMB)
         parts.pressed = WVP_HT_NONE;
     const CRect bar = i.barRect;

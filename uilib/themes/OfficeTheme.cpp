@@ -1,4 +1,5 @@
 #include "uilib/themes/OfficeTheme.h"
+#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlComboBox.h"
@@ -15,45 +16,10 @@
 namespace
 {
 const int kNone = -1;
-const int kWindow = 5;
-const int kFace = 15;
-const int kShadow = 16;
-const int kGrayText = 17;
-const int kButtonText = 18;
-const int kBarFace = 30;
-const int kHotFill = 31;
-const int kHotBorder = 32;
-const int kPressedFill = 33;
-const int kPopupDisabledText = 35;
-const int kCheckedFill = 36;
-const int kCheckedBorder = 37;
-const int kGripper = 38;
-const int kSeparator = 39;
-const int kDisabled = 40;
-const int kPopupBack = 41;
-const int kRarelyUsedColumn = 42;
-const int kPopupBorder = 43;
-const int kPopupText = 44;
-const int kHotText = 45;
-const int kBarText = 46;
-const int kPressedText = 47;
-const int kPressedBorder = 50;
-const int kIndeterminateFill = 51;
-const int kMarkBorder = 52;
-const int kPopupField = 53;
-const int kLabelBack = 56;
-const int kCheckedDisabledBorder = 58;
-const int kBarDisabledText = 60;
-const int kFloatingBorder = 61;
 const int kPopupTextGap = 8;
-const int kShadowOptions = 3;
-const int kMarkSize = 13;
-const int kSpinWidth = 17;
-
-BOOL IsKeyboardSelection(int selected)
-{
-    return selected == 2 || selected == 3;
-}
+const int kOfficeShadowOptions = 3;
+const int kOfficeMarkSize = 13;
+const int kOfficeSpinWidth = 17;
 
 // The fill and border of a control face in a state; kNone draws nothing of that part.
 void FaceColors(BOOL selected, BOOL pressed, BOOL enabled, BOOL checked, BOOL popuped, int position, int& fill,
@@ -62,37 +28,37 @@ void FaceColors(BOOL selected, BOOL pressed, BOOL enabled, BOOL checked, BOOL po
     fill = border = kNone;
     if (!enabled)
     {
-        if (IsKeyboardSelection(selected))
+        if (CWVPControl::IsKeyboardSelection(selected))
         {
-            fill = position == wvpBarPopup ? kPopupBack : (checked ? kPressedFill : kHotFill);
-            border = kHotBorder;
+            fill = position == wvpBarPopup ? wvpColorPopupBack : (checked ? wvpColorPressedFill : wvpColorHotFill);
+            border = wvpColorHotBorder;
         }
         else if (checked)
         {
-            fill = position == wvpBarPopup ? kNone : kCheckedFill;
-            border = kCheckedDisabledBorder;
+            fill = position == wvpBarPopup ? kNone : wvpColorCheckedFill;
+            border = wvpColorCheckedDisabledBorder;
         }
         return;
     }
     if (popuped)
     {
-        fill = kBarFace;
-        border = kPopupBorder;
+        fill = wvpColorBarFace;
+        border = wvpColorPopupBorder;
     }
     else if (checked && !selected && !pressed)
     {
-        fill = checked == 2 ? kIndeterminateFill : kCheckedFill;
-        border = kCheckedBorder;
+        fill = checked == 2 ? wvpColorIndeterminateFill : wvpColorCheckedFill;
+        border = wvpColorCheckedBorder;
     }
     else if ((checked && selected) || pressed == 2 || pressed == 3 || (selected && pressed))
     {
-        fill = kPressedFill;
-        border = kPressedBorder;
+        fill = wvpColorPressedFill;
+        border = wvpColorPressedBorder;
     }
     else if (selected || pressed == 1)
     {
-        fill = kHotFill;
-        border = kHotBorder;
+        fill = wvpColorHotFill;
+        border = wvpColorHotBorder;
     }
 }
 } // namespace
@@ -106,7 +72,7 @@ CWVPOfficeTheme::CWVPOfficeTheme()
     m_bOfficeDisabledIcons = TRUE;
     m_bEmbossedDisabledText = FALSE;
     m_nPopupTextGap = kPopupTextGap;
-    m_pShadowManager->SetShadowOptions(kShadowOptions);
+    m_pShadowManager->SetShadowOptions(kOfficeShadowOptions);
 }
 
 int CWVPOfficeTheme::GetThemeType()
@@ -127,18 +93,18 @@ COLORREF CWVPOfficeTheme::GetRectangleTextColor(BOOL bSelected, BOOL bPressed, B
                                                 BOOL bPopuped, int barType, int barPosition)
 {
     if (barType == wvpBarTypePopup)
-        return GetColor(!bEnabled ? kPopupDisabledText : bSelected ? kHotText : kPopupText);
+        return GetColor(!bEnabled ? wvpColorPopupDisabledText : bSelected ? wvpColorHotText : wvpColorPopupText);
     if (!bEnabled)
-        return GetColor(kBarDisabledText);
+        return GetColor(wvpColorBarDisabledText);
     if (bPopuped)
-        return GetColor(kBarText);
+        return GetColor(wvpColorBarText);
     if (bPressed == 2 || bPressed == 3)
-        return GetColor(kPressedText);
+        return GetColor(wvpColorPressedText);
     if (bSelected)
-        return GetColor(bPressed || bChecked ? kPressedText : kHotText);
+        return GetColor(bPressed || bChecked ? wvpColorPressedText : wvpColorHotText);
     if (bPressed || bChecked)
-        return GetColor(kHotText);
-    return GetColor(barPosition == wvpBarPopup ? kPopupText : kBarText);
+        return GetColor(wvpColorHotText);
+    return GetColor(barPosition == wvpBarPopup ? wvpColorPopupText : wvpColorBarText);
 }
 
 void CWVPOfficeTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManagerIcon* pIcon, BOOL bSelected,
@@ -152,7 +118,7 @@ void CWVPOfficeTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManagerI
         const BOOL generated = bEnabled ? pIcon->IsAlpha() : (m_bDisabledIconImages || pIcon->IsAlpha());
         if (!generated)
         {
-            pIcon->DrawMono(dc, pt, pIcon->GetNormalIcon(), sz, GetColor(kDisabled));
+            pIcon->DrawMono(dc, pt, pIcon->GetNormalIcon(), sz, GetColor(wvpColorDisabled));
             return;
         }
         if (m_bOfficeDisabledIcons && !pIcon->HasDisabledIcon())
@@ -199,12 +165,12 @@ void CWVPOfficeTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     const int position = pBar->GetPosition();
     if (position == wvpBarFloating)
     {
-        const int inner = pBar->GetType() == wvpBarTypePopup ? kPopupBack : IsFlatBar(pBar) ? kFace : kBarFace;
-        Draw3dRect(pDC, rc, kFloatingBorder, kFloatingBorder);
+        const int inner = pBar->GetType() == wvpBarTypePopup ? wvpColorPopupBack : IsFlatBar(pBar) ? COLOR_BTNFACE : wvpColorBarFace;
+        Draw3dRect(pDC, rc, wvpColorFloatingBorder, wvpColorFloatingBorder);
         rc.DeflateRect(1, 1);
         pDC->FillSolidRect(rc, GetColor(inner));
-        Draw3dRect(pDC, rc, kFloatingBorder, kFloatingBorder);
-        const COLORREF border = GetColor(kFloatingBorder);
+        Draw3dRect(pDC, rc, wvpColorFloatingBorder, wvpColorFloatingBorder);
+        const COLORREF border = GetColor(wvpColorFloatingBorder);
         pDC->SetPixel(rc.left + 2, rc.top + 2, border);
         pDC->SetPixel(rc.right - 2, rc.top + 2, border);
         pDC->SetPixel(rc.left + 2, rc.bottom - 2, border);
@@ -213,17 +179,17 @@ void CWVPOfficeTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     }
     if (position == wvpBarPopup)
     {
-        FillRectangleAndBorder(pDC, rc, kPopupBack, kPopupBorder);
-        FillPopupControlJoin(pDC, pBar, GetColor(kBarFace));
+        FillRectangleAndBorder(pDC, rc, wvpColorPopupBack, wvpColorPopupBorder);
+        FillPopupControlJoin(pDC, pBar, GetColor(wvpColorBarFace));
         return;
     }
     if (IsFlatBar(pBar))
     {
-        pDC->FillSolidRect(rc, GetColor(kFace));
+        pDC->FillSolidRect(rc, GetColor(COLOR_BTNFACE));
         return;
     }
-    FillRectangleAndBorder(pDC, rc, kBarFace, kFace);
-    const COLORREF face = GetColor(kFace);
+    FillRectangleAndBorder(pDC, rc, wvpColorBarFace, COLOR_BTNFACE);
+    const COLORREF face = GetColor(COLOR_BTNFACE);
     pDC->SetPixel(1, 1, face);
     pDC->SetPixel(rc.right - 2, 1, face);
     pDC->SetPixel(1, rc.bottom - 2, face);
@@ -298,9 +264,9 @@ CSize CWVPOfficeTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOOL
         }
         else if (checked)
         {
-            COLORREF mark = GetColor(kDisabled);
+            COLORREF mark = GetColor(wvpColorDisabled);
             if (enabled)
-                mark = CWVPColorManager::IsColorDistanceAbove(RGB(0, 0, 0), GetColor(kCheckedFill), TRUE, 50)
+                mark = CWVPColorManager::IsColorDistanceAbove(RGB(0, 0, 0), GetColor(wvpColorCheckedFill), TRUE, 50)
                            ? RGB(0, 0, 0)
                            : RGB(255, 255, 255);
             if (type == wvpControlRadioButton)
@@ -325,10 +291,10 @@ void CWVPOfficeTheme::DrawMenuSplitItem(CDC* pDC, CWVPControl* pControl)
     const int x = rc.right - m_nPopupSplitArrowWidth;
     if (pControl->GetPopuped() && selected && enabled)
     {
-        FillRectangleAndBorder(pDC, CRect(x, rc.top, rc.right, rc.bottom), kPressedFill, kHotBorder);
+        FillRectangleAndBorder(pDC, CRect(x, rc.top, rc.right, rc.bottom), wvpColorPressedFill, wvpColorHotBorder);
         return;
     }
-    const COLORREF divider = !enabled ? GetControlTextColor(pControl) : GetColor(selected ? kHotBorder : kShadow);
+    const COLORREF divider = !enabled ? GetControlTextColor(pControl) : GetColor(selected ? wvpColorHotBorder : COLOR_BTNSHADOW);
     VerticalLine(pDC, x, rc.top + 1, rc.bottom - 1, divider);
 }
 
@@ -338,18 +304,18 @@ void CWVPOfficeTheme::DrawMenuPopupGlyph(CDC* pDC, CWVPControl* pControl)
     const int y = rc.CenterPoint().y;
     const BOOL openSplit = pControl->GetType() == wvpControlSplitButtonPopup && pControl->GetEnabled() &&
                            pControl->GetSelected() && pControl->GetPopuped();
-    const COLORREF clr = openSplit ? GetColor(kPressedText) : GetControlTextColor(pControl);
+    const COLORREF clr = openSplit ? GetColor(wvpColorPressedText) : GetControlTextColor(pControl);
     DrawTriangle(pDC, CPoint(rc.right - 11, y - 3), CPoint(rc.right - 8, y), CPoint(rc.right - 11, y + 3), clr);
 }
 
 void CWVPOfficeTheme::FillMenuLabel(CDC* pDC, CRect rc)
 {
-    pDC->FillSolidRect(rc, GetColor(kLabelBack));
+    pDC->FillSolidRect(rc, GetColor(wvpColorLabelBack));
 }
 
 void CWVPOfficeTheme::DrawPopupBarGripper(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded)
 {
-    pDC->FillSolidRect(x, y, cx, cy, GetColor(bExpanded ? kRarelyUsedColumn : kBarFace));
+    pDC->FillSolidRect(x, y, cx, cy, GetColor(bExpanded ? wvpColorRarelyUsedColumn : wvpColorBarFace));
 }
 
 void CWVPOfficeTheme::DrawSplitButtonFrame(CDC* pDC, CWVPControl* pControl, CRect rc)
@@ -388,9 +354,9 @@ void CWVPOfficeTheme::DrawSplitButtonFrame(CDC* pDC, CWVPControl* pControl, CRec
     if (active)
     {
         if (vertical)
-            VerticalLine(pDC, rc.left + strip, rc.top, rc.bottom, GetColor(kHotBorder));
+            VerticalLine(pDC, rc.left + strip, rc.top, rc.bottom, GetColor(wvpColorHotBorder));
         else
-            HorizontalLine(pDC, rc.left, rc.bottom - strip - 1, rc.right, GetColor(kHotBorder));
+            HorizontalLine(pDC, rc.left, rc.bottom - strip - 1, rc.right, GetColor(wvpColorHotBorder));
     }
     if (commandPressed)
         DrawRectangle(pDC, command, selected, pressed, enabled, checked, popuped, wvpBarTypeNormal, position);
@@ -411,16 +377,16 @@ CSize CWVPOfficeTheme::DrawEditControl(CDC* pDC, CWVPControl* pControl, BOOL bDr
     const BOOL spin = pEdit->IsSpinButtonsVisible();
     if (enabled)
     {
-        pDC->FillSolidRect(CRect(field.left + 1, field.top + 1, field.right - (spin ? kSpinWidth : 1), field.bottom - 1),
-                           GetColor(kWindow));
+        pDC->FillSolidRect(CRect(field.left + 1, field.top + 1, field.right - (spin ? kOfficeSpinWidth : 1), field.bottom - 1),
+                           GetColor(COLOR_WINDOW));
         if (selected)
-            Draw3dRect(pDC, field, kHotBorder, kHotBorder);
+            Draw3dRect(pDC, field, wvpColorHotBorder, wvpColorHotBorder);
         else if (popup)
-            Draw3dRect(pDC, field, kPopupField, kPopupField);
+            Draw3dRect(pDC, field, wvpColorPopupField, wvpColorPopupField);
     }
     else
-        FillRectangleAndBorder(pDC, CRect(field.left + 1, field.top, field.right, field.bottom), kFace,
-                               IsKeyboardSelection(selected) ? kHotBorder : kDisabled);
+        FillRectangleAndBorder(pDC, CRect(field.left + 1, field.top, field.right, field.bottom), COLOR_BTNFACE,
+                               CWVPControl::IsKeyboardSelection(selected) ? wvpColorHotBorder : wvpColorDisabled);
     pEdit->DrawEditIcon(pDC, field.left + 3, field.top + 1, field.bottom - 1);
     if (!spin)
         return CSize(0, 0);
@@ -431,18 +397,18 @@ CSize CWVPOfficeTheme::DrawEditControl(CDC* pDC, CWVPControl* pControl, BOOL bDr
     const CRect up(rc.left, rc.top, rc.right, middle), down(rc.left, middle, rc.right, rc.bottom);
     if (enabled && selected)
     {
-        pDC->FillSolidRect(rc, GetColor(kHotFill));
+        pDC->FillSolidRect(rc, GetColor(wvpColorHotFill));
         const int pressed = pControl->GetPressed();
         if (pressed == WVP_SELECTED_SPINUP)
-            pDC->FillSolidRect(up, GetColor(kPressedFill));
+            pDC->FillSolidRect(up, GetColor(wvpColorPressedFill));
         else if (pressed == WVP_SELECTED_SPINDOWN)
-            pDC->FillSolidRect(down, GetColor(kPressedFill));
-        VerticalLine(pDC, rc.left, rc.top, rc.bottom, GetColor(kHotBorder));
-        HorizontalLine(pDC, rc.left, middle, rc.right, GetColor(kHotBorder));
+            pDC->FillSolidRect(down, GetColor(wvpColorPressedFill));
+        VerticalLine(pDC, rc.left, rc.top, rc.bottom, GetColor(wvpColorHotBorder));
+        HorizontalLine(pDC, rc.left, middle, rc.right, GetColor(wvpColorHotBorder));
     }
     else if (enabled)
-        Draw3dRect(pDC, rc, kWindow, kWindow);
-    const COLORREF arrow = GetColor(enabled ? kButtonText : kGrayText);
+        Draw3dRect(pDC, rc, COLOR_WINDOW, COLOR_WINDOW);
+    const COLORREF arrow = GetColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     const int cx = rc.CenterPoint().x, upMiddle = up.CenterPoint().y, downMiddle = down.CenterPoint().y;
     DrawTriangle(pDC, CPoint(cx, upMiddle), CPoint(cx - 2, upMiddle + 2), CPoint(cx + 2, upMiddle + 2), arrow);
     DrawTriangle(pDC, CPoint(cx, downMiddle), CPoint(cx - 2, downMiddle - 2), CPoint(cx + 2, downMiddle - 2), arrow);
@@ -471,10 +437,10 @@ CSize CWVPOfficeTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOOL
     CRect button(field.right - pCombo->GetDropDownButtonWidth(), field.top, field.right, field.bottom);
     if (enabled)
     {
-        pDC->FillSolidRect(CRect(field.left + 1, field.top + 1, button.left + 1, field.bottom - 1), GetColor(kWindow));
+        pDC->FillSolidRect(CRect(field.left + 1, field.top + 1, button.left + 1, field.bottom - 1), GetColor(COLOR_WINDOW));
         if (selected)
         {
-            FillRectangleAndBorder(pDC, field, kWindow, kHotBorder);
+            FillRectangleAndBorder(pDC, field, COLOR_WINDOW, wvpColorHotBorder);
             DrawRectangle(pDC, button, selected, dropped, TRUE, FALSE, FALSE, wvpBarTypeNormal,
                           pBar ? pBar->GetPosition() : wvpBarTop);
             button.DeflateRect(1, 1);
@@ -484,24 +450,24 @@ CSize CWVPOfficeTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOOL
             button.DeflateRect(1, 1);
             if (popup)
             {
-                Draw3dRect(pDC, field, kPopupField, kPopupField);
-                FillRectangleAndBorder(pDC, button, kPopupField, kWindow);
+                Draw3dRect(pDC, field, wvpColorPopupField, wvpColorPopupField);
+                FillRectangleAndBorder(pDC, button, wvpColorPopupField, COLOR_WINDOW);
             }
             else
-                Draw3dRect(pDC, button, kWindow, kWindow);
+                Draw3dRect(pDC, button, COLOR_WINDOW, COLOR_WINDOW);
         }
     }
     else
     {
-        FillRectangleAndBorder(pDC, CRect(field.left + 1, field.top, field.right, field.bottom), kFace,
-                               IsKeyboardSelection(selected) ? kHotBorder : kDisabled);
+        FillRectangleAndBorder(pDC, CRect(field.left + 1, field.top, field.right, field.bottom), COLOR_BTNFACE,
+                               CWVPControl::IsKeyboardSelection(selected) ? wvpColorHotBorder : wvpColorDisabled);
         button.DeflateRect(1, 1);
     }
     {
         CWVPFontDC font(pDC, &m_fontIcon);
         pCombo->DrawComboText(pDC, CRect(field.left + 3, field.top + 1, button.left, field.bottom - 1));
     }
-    const int arrow = !enabled ? kDisabled : dropped ? kPressedText : selected ? kHotText : kBarText;
+    const int arrow = !enabled ? wvpColorDisabled : dropped ? wvpColorPressedText : selected ? wvpColorHotText : wvpColorBarText;
     DrawComboExpandMark(pDC, button, GetColor(arrow));
     return CSize(0, 0);
 }
@@ -513,7 +479,7 @@ CSize CWVPOfficeTheme::DrawListBoxControl(CDC* pDC, CWVPControl* pControl, CRect
     const CSize cell(std::max<int>(icon.cx + 4, height + 4), std::max<int>(icon.cy + 6, height));
     if (!bDraw)
         return cell;
-    pDC->FillSolidRect(rc, GetColor(kPopupBack));
+    pDC->FillSolidRect(rc, GetColor(wvpColorPopupBack));
     DrawPopupBarGripper(pDC, 0, rc.top, cell.cx + 1, rc.Height(), FALSE);
     if (!pControl)
         return cell;
@@ -537,7 +503,7 @@ CSize CWVPOfficeTheme::DrawListBoxControl(CDC* pDC, CWVPControl* pControl, CRect
         textRect.right -= 7;
         if (type == wvpControlSplitButtonPopup)
         {
-            VerticalLine(pDC, rc.right - 20, rc.top, rc.bottom, GetColor(bSelected ? kHotBorder : kShadow));
+            VerticalLine(pDC, rc.right - 20, rc.top, rc.bottom, GetColor(bSelected ? wvpColorHotBorder : COLOR_BTNSHADOW));
             textRect.right = rc.right - 20;
         }
     }
@@ -565,13 +531,13 @@ CSize CWVPOfficeTheme::DrawCommandBarGripper(CDC* pDC, CWVPCommandBar* pBar, BOO
     case wvpBarBottom:
         if (bDraw)
             for (int y = 5; y < client.Height() - 5; y += 2)
-                HorizontalLine(pDC, 3, y, 6, GetColor(kGripper));
+                HorizontalLine(pDC, 3, y, 6, GetColor(wvpColorGripper));
         return CSize(6, 0);
     case wvpBarLeft:
     case wvpBarRight:
         if (bDraw)
             for (int x = 5; x < client.Width() - 5; x += 2)
-                VerticalLine(pDC, x, 3, 6, GetColor(kGripper));
+                VerticalLine(pDC, x, 3, 6, GetColor(wvpColorGripper));
         return CSize(0, 8);
     case wvpBarFloating:
     {
@@ -594,7 +560,7 @@ CSize CWVPOfficeTheme::DrawDialogBarGripper(CDC* pDC, CWVPCommandBar*, BOOL bDra
     const int height = GetControlHeight() >= 18 ? GetControlHeight() + 4 : 22;
     if (bDraw)
         for (int y = 6; y < height - 2; y += 2)
-            HorizontalLine(pDC, 3, y, 6, GetColor(kGripper));
+            HorizontalLine(pDC, 3, y, 6, GetColor(wvpColorGripper));
     return CSize(6, height);
 }
 
@@ -606,7 +572,7 @@ CSize CWVPOfficeTheme::DrawCommandBarSeparator(CDC* pDC, CWVPCommandBar* pBar, C
     const CRect rc = pControl->GetRect();
     const CRect row = pControl->GetRowRect();
     const BOOL wraps = pControl->GetWrap();
-    const COLORREF clr = GetColor(kSeparator);
+    const COLORREF clr = GetColor(wvpColorSeparator);
     if (popup)
     {
         if (wraps)
@@ -634,19 +600,19 @@ CSize CWVPOfficeTheme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected, BO
     if (bDraw)
     {
         CRect strip(1, 1, rc.right + 1, rc.bottom - rc.top + 1);
-        pDC->FillSolidRect(strip, GetColor(kPopupBack));
+        pDC->FillSolidRect(strip, GetColor(wvpColorPopupBack));
         strip.DeflateRect(1, 1);
         const int h = std::min<int>((rc.right - rc.left) / 2 - 10, 16);
         const int centre = strip.CenterPoint().x;
         if (bSelected)
-            FillRectangleAndBorder(pDC, strip, kHotFill, kHotBorder);
+            FillRectangleAndBorder(pDC, strip, wvpColorHotFill, wvpColorHotBorder);
         else
-            pDC->FillSolidRect(strip, GetColor(kBarFace));
+            pDC->FillSolidRect(strip, GetColor(wvpColorBarFace));
         if (h > 0)
         {
             static const int selectedRows[] = {4, 6};
             static const int idleRows[] = {3, 5, 7};
-            const COLORREF clr = GetColor(bSelected ? kHotText : kGripper);
+            const COLORREF clr = GetColor(bSelected ? wvpColorHotText : wvpColorGripper);
             if (bSelected)
                 for (int y : selectedRows)
                     HorizontalLine(pDC, centre - h, y, centre + h, clr);
@@ -660,8 +626,8 @@ CSize CWVPOfficeTheme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected, BO
 
 void CWVPOfficeTheme::DrawPopupResizeGripper(CDC* pDC, CRect rc, int kind)
 {
-    pDC->FillSolidRect(rc, GetColor(kBarFace));
-    DrawResizeGripperDots(pDC, rc, kind, GetColor(kWindow), GetColor(kGripper));
+    pDC->FillSolidRect(rc, GetColor(wvpColorBarFace));
+    DrawResizeGripperDots(pDC, rc, kind, GetColor(COLOR_WINDOW), GetColor(wvpColorGripper));
 }
 
 void CWVPOfficeTheme::AdjustExcludeRect(CRect& rc, CWVPControl* pControl, BOOL bVertical)
@@ -686,19 +652,19 @@ CSize CWVPOfficeTheme::DrawControlCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, B
     if (m_themeButton.IsThemeUsable())
         return CWVPPaintManager::DrawControlCheckBoxMark(pDC, rc, bDraw, bSelected, bPressed, checked, bEnabled);
     if (!bDraw)
-        return CSize(kMarkSize, kMarkSize);
+        return CSize(kOfficeMarkSize, kOfficeMarkSize);
     if (!bEnabled)
-        Draw3dRect(pDC, rc, kPopupDisabledText, kPopupDisabledText);
+        Draw3dRect(pDC, rc, wvpColorPopupDisabledText, wvpColorPopupDisabledText);
     else if (bSelected)
-        FillRectangleAndBorder(pDC, rc, bPressed ? kPressedFill : kHotFill, kHotBorder);
+        FillRectangleAndBorder(pDC, rc, bPressed ? wvpColorPressedFill : wvpColorHotFill, wvpColorHotBorder);
     else if (bPressed)
-        FillRectangleAndBorder(pDC, rc, kHotFill, kHotBorder);
+        FillRectangleAndBorder(pDC, rc, wvpColorHotFill, wvpColorHotBorder);
     else
-        FillRectangleAndBorder(pDC, rc, kWindow, kMarkBorder);
+        FillRectangleAndBorder(pDC, rc, COLOR_WINDOW, wvpColorMarkBorder);
     if (checked)
     {
         const BOOL rtl = CWVPDrawHelpers::IsDCRightToLeft(pDC);
-        CWVPPenDC pen(pDC->GetSafeHdc(), GetColor(bEnabled && checked == 1 ? kButtonText : kPopupDisabledText));
+        CWVPPenDC pen(pDC->GetSafeHdc(), GetColor(bEnabled && checked == 1 ? COLOR_BTNTEXT : wvpColorPopupDisabledText));
         const int cx = rc.CenterPoint().x;
         const int mirror = rtl ? -1 : 1;
         for (int y = rc.CenterPoint().y + 1; y < rc.CenterPoint().y + 4; ++y)
@@ -707,7 +673,7 @@ CSize CWVPOfficeTheme::DrawControlCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, B
             pDC->Polyline(points, 3);
         }
     }
-    return CSize(kMarkSize, kMarkSize);
+    return CSize(kOfficeMarkSize, kOfficeMarkSize);
 }
 
 CSize CWVPOfficeTheme::DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed,
@@ -716,18 +682,18 @@ CSize CWVPOfficeTheme::DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw
     if (m_themeButton.IsThemeUsable())
         return CWVPPaintManager::DrawControlRadioButtonMark(pDC, rc, bDraw, bSelected, bPressed, checked, bEnabled);
     if (!bDraw)
-        return CSize(kMarkSize, kMarkSize);
-    int edge = kPopupDisabledText, fill = kIndeterminateFill;
+        return CSize(kOfficeMarkSize, kOfficeMarkSize);
+    int edge = wvpColorPopupDisabledText, fill = wvpColorIndeterminateFill;
     if (bEnabled)
     {
-        edge = bSelected || bPressed ? kHotBorder : kMarkBorder;
-        fill = bSelected ? (bPressed ? kPressedFill : kHotFill) : bPressed ? kHotFill : kWindow;
+        edge = bSelected || bPressed ? wvpColorHotBorder : wvpColorMarkBorder;
+        fill = bSelected ? (bPressed ? wvpColorPressedFill : wvpColorHotFill) : bPressed ? wvpColorHotFill : COLOR_WINDOW;
     }
     DrawAntialiasedDisc(pDC, rc.left, rc.top, rc.right, rc.bottom, GetColor(fill), GetColor(edge));
     if (checked)
     {
-        const COLORREF dot = GetColor(bEnabled && checked == 1 ? kButtonText : kPopupDisabledText);
+        const COLORREF dot = GetColor(bEnabled && checked == 1 ? COLOR_BTNTEXT : wvpColorPopupDisabledText);
         DrawAntialiasedDisc(pDC, rc.left + 4, rc.top + 4, rc.left + 9, rc.top + 9, dot, dot);
     }
-    return CSize(kMarkSize, kMarkSize);
+    return CSize(kOfficeMarkSize, kOfficeMarkSize);
 }

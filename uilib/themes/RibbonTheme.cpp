@@ -1,4 +1,5 @@
 #include "uilib/themes/RibbonTheme.h"
+#include "uilib/commandbars/PaintManagerColorSlots.h"
 
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
@@ -29,7 +30,6 @@
 
 namespace
 {
-const int kBoldWeight = 700;
 const int kSplitArrowWidth = 12;
 const int kPopupSplitWidth = 26;
 const int kFurtherMetric = 22;
@@ -48,15 +48,7 @@ const CRect kGroupMargins(5, 5, 5, 5);
 const CRect kAreaMargins(8, 8, 8, 8);
 const CRect kTabMargins(5, 5, 5, 5);
 const CRect kSmallMargins(2, 2, 2, 2);
-const CRect kNoMargins(0, 0, 0, 0);
-
-// Paint-manager colour indexes the ribbon sets or reads.
-const int kColorPopupField = 41;
-const int kColorGray43 = 43;
-const int kColorPopupText = 44;
-const int kColorHighlightText = 45;
-const int kColorBarText = 46;
-const int kColorDisabledPopupText = 35;
+const CRect kRibbonNoMargins(0, 0, 0, 0);
 
 const wchar_t* const kContextColorNames[] = {L"BLUE", L"YELLOW", L"GREEN", L"RED", L"PURPLE", L"CYAN", L"ORANGE"};
 
@@ -220,7 +212,7 @@ void CWVPRibbonTheme::RefreshStandardFonts()
     LOGFONTW lfMenuFace = lf;
     ::lstrcpynW(lfMenuFace.lfFaceName, ncm.lfMenuFont.lfFaceName, LF_FACESIZE);
     LOGFONTW lfBold = lfMenuFace;
-    lfBold.lfWeight = kBoldWeight;
+    lfBold.lfWeight = FW_BOLD;
     m_fontIconBold.Refresh(lfBold);
     if (m_pTabPaintManager)
     {
@@ -251,20 +243,20 @@ void CWVPRibbonTheme::RefreshMetrics()
         record(set->m_clrTextHighlighted, L"TabSelectedText");
     }
     m_clrGroupCaptionText = color(L"GroupCaptionText", text);
-    record(m_colors[kColorBarText], L"GroupClientText");
+    record(m_colors[wvpColorBarText], L"GroupClientText");
     m_clrRibbonText = color(L"RibbonText", text);
     m_clrControlEditNormal = color(L"ControlEditNormal", GetColor(COLOR_WINDOW));
     m_clrMinimizedFrameEdgeHighLight = color(L"MinimizedFrameEdgeHighLight", GetColor(COLOR_BTNHIGHLIGHT));
     m_clrMinimizedFrameEdgeShadow = color(L"MinimizedFrameEdgeShadow", GetColor(COLOR_BTNSHADOW));
-    record(m_colors[kColorPopupText], L"MenuPopupText");
+    record(m_colors[wvpColorPopupText], L"MenuPopupText");
     m_grcMenuPopupGripper.SetDefaultSolid(color(L"MenuPopupGripper", m_grcColumn.clrLight.GetDefault()));
     m_grcRarelyUsedColumn.SetDefaults(color(L"MenuPopupExpandedGripperLight", m_grcRarelyUsedColumn.clrLight.GetDefault()),
                                       color(L"MenuPopupExpandedGripperDark", m_grcRarelyUsedColumn.clrDark.GetDefault()),
                                       0.5f);
-    m_colors[kColorDisabledPopupText].SetDefault(RGB(167, 167, 167));
-    record(m_colors[kColorHighlightText], L"ControlHighlightText");
-    m_colors[kColorGray43].SetDefault(RGB(134, 134, 134));
-    m_colors[kColorPopupField].SetDefault(RGB(250, 250, 250));
+    m_colors[wvpColorPopupDisabledText].SetDefault(RGB(167, 167, 167));
+    record(m_colors[wvpColorHotText], L"ControlHighlightText");
+    m_colors[wvpColorPopupBorder].SetDefault(RGB(134, 134, 134));
+    m_colors[wvpColorPopupBack].SetDefault(RGB(250, 250, 250));
     m_grcExpandImage.SetDefaults(RGB(233, 238, 238), RGB(233, 238, 238), 0.5f);
 }
 
@@ -293,7 +285,7 @@ BOOL CWVPRibbonTheme::DrawCentredPart(CDC* pDC, LPCWSTR lpszPart, CRect rc, int 
         return FALSE;
     const CRect src = image->GetSource(nState, nStates);
     const CPoint pt(rc.left + (rc.Width() - src.Width()) / 2, rc.top + (rc.Height() - src.Height()) / 2);
-    image->DrawImageTransparent(pDC, CRect(pt, src.Size()), src, kNoMargins, kKeyColor);
+    image->DrawImageTransparent(pDC, CRect(pt, src.Size()), src, kRibbonNoMargins, kKeyColor);
     return TRUE;
 }
 
@@ -389,7 +381,7 @@ CSize CWVPRibbonTheme::DrawGroupPopupButton(CDC* pDC, CWVPControl* pControl, BOO
                 {
                     const CRect src = back->GetSource(0, 1);
                     const CPoint at(rc.left + (rc.Width() - src.Width()) / 2, rc.top + kIconBackTop);
-                    back->DrawImage(pDC, CRect(at, src.Size()), src, kNoMargins);
+                    back->DrawImage(pDC, CRect(at, src.Size()), src, kRibbonNoMargins);
                 }
                 top = rc.top + kSmallIconTop;
             }
@@ -462,16 +454,16 @@ void CWVPRibbonTheme::DrawRibbonTab(CDC* pDC, CWVPRibbonTab* pTab)
                            kTabMargins, FALSE);
     }
     if (pTab->m_nLength < pTab->m_nMeasuredLength)
-        DrawRibbonPart(pDC, L"RIBBONTABSEPARATOR", CRect(rc.right, rc.top, rc.right + 1, rc.bottom), 0, 1, kNoMargins,
+        DrawRibbonPart(pDC, L"RIBBONTABSEPARATOR", CRect(rc.right, rc.top, rc.right + 1, rc.bottom), 0, 1, kRibbonNoMargins,
                        FALSE);
     if (CWVPRibbonTabContextHeader* header = color ? pTab->GetContextHeader() : nullptr)
     {
         if (header->m_pFirstTab == pTab)
             DrawRibbonPart(pDC, L"CONTEXTTABSEPARATOR", CRect(rc.left, rc.top, rc.left + 1, rc.bottom - 1), 0, 1,
-                           kNoMargins, FALSE);
+                           kRibbonNoMargins, FALSE);
         if (header->m_pLastTab == pTab)
             DrawRibbonPart(pDC, L"CONTEXTTABSEPARATOR", CRect(rc.right, rc.top, rc.right + 1, rc.bottom - 1), 0, 1,
-                           kNoMargins, FALSE);
+                           kRibbonNoMargins, FALSE);
     }
 }
 

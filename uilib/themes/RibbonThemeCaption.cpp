@@ -14,7 +14,7 @@
 namespace
 {
 const CRect kFrameTopMargins(0, 5, 0, 3);
-const int kIconLeft = 10;
+const int kCaptionIconLeft = 10;
 const UINT kGlassTextFormat = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 // The glass text's buffer reaches beyond the text on both sides, for the glow.
 const int kGlowMargin = 5;
@@ -57,7 +57,7 @@ void CWVPRibbonTheme::DrawRibbonCaption(CDC* pDC, CWVPRibbonBar* pBar, BOOL bAct
         if (HICON hIcon = GetFrameIcon(hFrame))
         {
             const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
-            ::DrawIconEx(pDC->GetSafeHdc(), rcCaption.left + kIconLeft, (rcCaption.bottom - cy - rcCaption.top) / 2,
+            ::DrawIconEx(pDC->GetSafeHdc(), rcCaption.left + kCaptionIconLeft, (rcCaption.bottom - cy - rcCaption.top) / 2,
                          hIcon, cx, cy, 0, nullptr, DI_NORMAL);
         }
 

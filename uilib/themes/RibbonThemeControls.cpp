@@ -3,6 +3,7 @@
 // separators, the tool bar expand button, popup grippers, the status bar and keyboard tips. Every
 // element is a part of the Office 2007 image set; a missing part falls back to the parent theme.
 #include "uilib/themes/RibbonTheme.h"
+#include "uilib/commandbars/PaintManagerColorSlots.h"
 
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
@@ -32,8 +33,8 @@ const int kSpecialCell = 22;     // the state cells of the grouping strips
 const int kCheckSize = 13;
 const int kMenuGlyphInset = 14;
 const int kSplitItemLeast = 33; // narrower menu split items show no item part
-const int kExpandButtonWidth = 12;
-const int kSpinWidth = 18;
+const int kControlsExpandButtonWidth = 12;
+const int kControlsSpinWidth = 18;
 const int kSmallSpinGlyphLimit = 13;
 const int kSpinGlyphDown = 4;
 const int kGripperRise = 4;
@@ -51,27 +52,10 @@ const CRect kFaceMargins(8, 8, 8, 8);
 const CRect kBarFaceMargins(5, 5, 5, 5);
 const CRect kItemMargins(4, 4, 4, 4);
 const CRect kExpandMargins(3, 3, 3, 3);
-const CRect kSmallMargins(2, 2, 2, 2);
+const CRect kControlsSmallMargins(2, 2, 2, 2);
 const CRect kGripperMargins(1, 1, 1, 1);
 const CRect kStatusSeparatorMargins(0, 2, 0, 2);
-const CRect kNoMargins(0, 0, 0, 0);
-
-// Paint-manager colour indexes read here.
-const int kColorWindow = 5;
-const int kColorFace = 15;
-const int kColorTipDisabledText = 17;
-const int kColorTipText = 18;
-const int kColorButtonHighlight = 20;
-const int kColorKeyboardFrame = 32;
-const int kColorDisabledPopupText = 35;
-const int kColorMarkDisabled = 40; // what popup items pass for the mark of a disabled item
-const int kColorPopupField = 41;
-const int kColorPopupText = 44;
-const int kColorHighlightText = 45;
-const int kColorBarText = 46;
-const int kColorFrame = 53;
-const int kColorLabel = 56;
-const int kColorDisabledBarText = 60;
+const CRect kControlsNoMargins(0, 0, 0, 0);
 
 // Split button enabled states: only the button part, only the arrow part.
 const int kSplitButtonOnly = 4;
@@ -79,11 +63,6 @@ const int kSplitArrowOnly = 5;
 // Selection states of a split control: the mouse over its first or second half.
 const int kSelectedFirstHalf = 4;
 const int kSelectedSecondHalf = 5;
-
-BOOL IsKeyboardState(int state)
-{
-    return state == 2 || state == 3;
-}
 
 BOOL IsOnPopup(CWVPControl* pControl)
 {
@@ -147,7 +126,7 @@ BOOL DrawPartAt(const CWVPOffice2007Theme* theme, CDC* pDC, LPCWSTR part, CPoint
     if (!image)
         return FALSE;
     const CRect src = image->GetSource(state, states);
-    PutPart(pDC, image, CRect(pt, src.Size()), src, kNoMargins, mode);
+    PutPart(pDC, image, CRect(pt, src.Size()), src, kControlsNoMargins, mode);
     return TRUE;
 }
 
@@ -162,12 +141,12 @@ CSize PartCellSize(const CWVPOffice2007Theme* theme, LPCWSTR part, int states)
 int ToolBarFaceState(int selected, int pressed, BOOL enabled, BOOL checked, BOOL popuped)
 {
     if (!enabled)
-        return IsKeyboardState(selected) ? 0 : -1;
+        return CWVPControl::IsKeyboardSelection(selected) ? 0 : -1;
     if (popuped)
         return 2;
     if (checked && !pressed)
         return selected ? 3 : 2;
-    if (IsKeyboardState(pressed))
+    if (CWVPControl::IsKeyboardSelection(pressed))
         return 1;
     if (selected && pressed)
         return 1;
@@ -181,12 +160,12 @@ int StripCell(CWVPControl* pControl)
 {
     const int selected = pControl->GetSelected(), pressed = pControl->GetPressed();
     if (!pControl->GetEnabled())
-        return IsKeyboardState(selected) ? 1 : 0;
+        return CWVPControl::IsKeyboardSelection(selected) ? 1 : 0;
     if (pControl->GetPopuped())
         return 3;
     if (pControl->GetChecked() && !pressed)
         return selected ? 4 : 3;
-    if (IsKeyboardState(pressed))
+    if (CWVPControl::IsKeyboardSelection(pressed))
         return 2;
     return selected && pressed ? 2 : selected || pressed ? 1 : 0;
 }
@@ -199,16 +178,16 @@ int SplitButtonState(CWVPControl* pControl)
     if (enabled == kSplitArrowOnly && (selected || pressed || popuped))
         return 4;
     if (!enabled)
-        return IsKeyboardState(selected) ? 5 : -1;
+        return CWVPControl::IsKeyboardSelection(selected) ? 5 : -1;
     if (popuped)
         return 5;
     if (pControl->GetChecked())
     {
         if (!pressed)
             return selected ? 3 : 2;
-        return IsKeyboardState(pressed) || selected ? 1 : 2;
+        return CWVPControl::IsKeyboardSelection(pressed) || selected ? 1 : 2;
     }
-    if (IsKeyboardState(pressed) || (selected && pressed))
+    if (CWVPControl::IsKeyboardSelection(pressed) || (selected && pressed))
         return 1;
     if (selected)
         return selected == kSelectedFirstHalf ? 0 : 5;
@@ -223,12 +202,12 @@ int SplitArrowState(CWVPControl* pControl)
     if (enabled == kSplitButtonOnly && (selected || pressed || popuped))
         return 3;
     if (!enabled)
-        return IsKeyboardState(selected) ? 4 : -1;
+        return CWVPControl::IsKeyboardSelection(selected) ? 4 : -1;
     if (popuped)
         return 2;
     if (pControl->GetChecked() && !selected && !pressed)
         return 2;
-    if (IsKeyboardState(pressed) || (selected && pressed))
+    if (CWVPControl::IsKeyboardSelection(pressed) || (selected && pressed))
         return 0;
     if (selected)
         return selected == kSelectedSecondHalf ? 0 : 4;
@@ -283,7 +262,7 @@ void CWVPRibbonTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPr
             if (bEnabled)
                 DrawRibbonPart(pDC, large ? L"MENUSELECTEDITEM54" : L"MENUSELECTEDITEM22", rc, 0, 1, kItemMargins,
                                FALSE);
-            else if (IsKeyboardState(bSelected))
+            else if (CWVPControl::IsKeyboardSelection(bSelected))
                 DrawRibbonPart(pDC, large ? L"MENUSELECTEDDISABLEDITEM54" : L"MENUSELECTEDDISABLEDITEM22", rc, 0, 1,
                                kItemMargins, FALSE);
             return;
@@ -311,7 +290,7 @@ void CWVPRibbonTheme::DrawControlEntry(CDC* pDC, CWVPControl* pControl)
         return;
     const int cell = StripCell(pControl);
     PutPart(pDC, image, pControl->GetRect(), CRect(0, kSpecialCell * cell, kSpecialCell, kSpecialCell * (cell + 1)),
-            kSmallMargins, Keyed);
+            kControlsSmallMargins, Keyed);
 }
 
 void CWVPRibbonTheme::DrawSplitButtonFrame(CDC* pDC, CWVPControl* pControl, CRect rc)
@@ -345,9 +324,9 @@ void CWVPRibbonTheme::DrawSplitButtonFrame(CDC* pDC, CWVPControl* pControl, CRec
     }
     const BOOL glass = IsOverGlass(pControl);
     if (buttonState >= 0)
-        DrawThemePart(this, pDC, buttonPart, button, buttonState, buttonStates, kSmallMargins, KeyToAlpha, glass);
+        DrawThemePart(this, pDC, buttonPart, button, buttonState, buttonStates, kControlsSmallMargins, KeyToAlpha, glass);
     if (arrowState >= 0)
-        DrawThemePart(this, pDC, arrowPart, arrow, arrowState, arrowStates, kSmallMargins, KeyToAlpha, glass);
+        DrawThemePart(this, pDC, arrowPart, arrow, arrowState, arrowStates, kControlsSmallMargins, KeyToAlpha, glass);
     if (!below)
         DrawDropDownGlyph(pDC, pControl, CPoint(rc.right - m_nSplitArrowWidth / 2 - 1, rc.CenterPoint().y),
                           pControl->GetSelected(), pControl->GetPopuped(),
@@ -359,11 +338,11 @@ void CWVPRibbonTheme::DrawSplitButtonFrame(CDC* pDC, CWVPControl* pControl, CRec
 COLORREF CWVPRibbonTheme::GetEditBackColor(CWVPControl* pControl)
 {
     if (!pControl->GetEnabled())
-        return GetColor(kColorFace);
+        return GetColor(COLOR_BTNFACE);
     if (pControl->GetSelected())
-        return GetColor(kColorWindow);
+        return GetColor(COLOR_WINDOW);
     if (IsOnPopup(pControl))
-        return GetColor(kColorPopupField);
+        return GetColor(wvpColorPopupBack);
     return m_clrControlEditNormal;
 }
 
@@ -376,40 +355,40 @@ CSize CWVPRibbonTheme::DrawEditControl(CDC* pDC, CWVPControl* pControl, BOOL bDr
     const BOOL enabled = pControl->GetEnabled() != 0;
     const int selected = pControl->GetSelected(), pressed = pControl->GetPressed();
     if (popup)
-        pDC->SetTextColor(GetColor(selected  ? kColorHighlightText
-                                   : enabled ? kColorPopupText
-                                             : kColorDisabledPopupText));
+        pDC->SetTextColor(GetColor(selected  ? wvpColorHotText
+                                   : enabled ? wvpColorPopupText
+                                             : wvpColorPopupDisabledText));
     else
-        pDC->SetTextColor(GetColor(enabled ? kColorBarText : kColorDisabledBarText));
+        pDC->SetTextColor(GetColor(enabled ? wvpColorBarText : wvpColorBarDisabledText));
     CWVPPaintManager::DrawEditControl(pDC, pControl, TRUE);
 
     const CRect rc = pControl->GetRect();
     CRect field = rc;
     field.left += edit->GetLabelWidth();
     if (!enabled)
-        FillRectangleAndBorder(pDC, CRect(field.left + 1, field.top, field.right, field.bottom), kColorFace,
-                               IsKeyboardState(selected) ? kColorKeyboardFrame : kColorFrame);
+        FillRectangleAndBorder(pDC, CRect(field.left + 1, field.top, field.right, field.bottom), COLOR_BTNFACE,
+                               CWVPControl::IsKeyboardSelection(selected) ? wvpColorHotBorder : wvpColorPopupField);
     else if (selected)
-        FillRectangleAndBorder(pDC, field, kColorWindow, kColorFrame);
+        FillRectangleAndBorder(pDC, field, COLOR_WINDOW, wvpColorPopupField);
     else
     {
         if (!popup)
             pDC->FillSolidRect(field, m_clrControlEditNormal);
-        Draw3dRect(pDC, field, kColorFrame, kColorFrame);
+        Draw3dRect(pDC, field, wvpColorPopupField, wvpColorPopupField);
     }
     edit->DrawEditIcon(pDC, field.left + 3, field.top + 1, field.bottom - 1);
 
     if (edit->IsSpinButtonsVisible())
     {
         const int middle = rc.CenterPoint().y;
-        const CRect up(rc.right - kSpinWidth, rc.top + 1, rc.right - 1, middle);
+        const CRect up(rc.right - kControlsSpinWidth, rc.top + 1, rc.right - 1, middle);
         const CRect down(up.left, middle, up.right, rc.bottom - 1);
         const BOOL upPressed = selected && pressed == WVP_SELECTED_SPINUP;
         const BOOL downPressed = selected && pressed == WVP_SELECTED_SPINDOWN;
         const int upState = !enabled ? 4 : upPressed ? 3 : selected == WVP_SELECTED_SPINUP ? 2 : selected ? 1 : 0;
         const int downState = !enabled ? 9 : downPressed ? 8 : selected == WVP_SELECTED_SPINDOWN ? 7 : selected ? 6 : 5;
-        DrawThemePart(this, pDC, L"TOOLBARBUTTONSPINARROWSVERTICAL", up, upState, 10, kNoMargins, Keyed);
-        DrawThemePart(this, pDC, L"TOOLBARBUTTONSPINARROWSVERTICAL", down, downState, 10, kNoMargins, Keyed);
+        DrawThemePart(this, pDC, L"TOOLBARBUTTONSPINARROWSVERTICAL", up, upState, 10, kControlsNoMargins, Keyed);
+        DrawThemePart(this, pDC, L"TOOLBARBUTTONSPINARROWSVERTICAL", down, downState, 10, kControlsNoMargins, Keyed);
         const BOOL smallHalves = up.Width() < kSmallSpinGlyphLimit || up.Height() < kSmallSpinGlyphLimit ||
                                  down.Height() < kSmallSpinGlyphLimit;
         LPCWSTR glyphs = smallHalves ? L"TOOLBARBUTTONSPINARROWGLYPHS" : L"CONTROLGALLERYSCROLLARROWGLYPHS";
@@ -442,26 +421,26 @@ CSize CWVPRibbonTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOOL
     int state = 0;
     if (!enabled)
     {
-        FillRectangleAndBorder(pDC, field, kColorFace, kColorFrame);
+        FillRectangleAndBorder(pDC, field, COLOR_BTNFACE, wvpColorPopupField);
         state = 4;
     }
     else if (dropped || selected)
     {
-        FillRectangleAndBorder(pDC, field, kColorWindow, kColorFrame);
+        FillRectangleAndBorder(pDC, field, COLOR_WINDOW, wvpColorPopupField);
         state = dropped ? 3 : 2;
         // While a hot combo's edit window lacks the focus its button shows how it was reached.
         CWVPControlComboBoxEditCtrl* editCtrl = combo->GetEditCtrl();
         if (!dropped && editCtrl && editCtrl->GetSafeHwnd() && ::GetFocus() != editCtrl->GetSafeHwnd())
-            state = IsKeyboardState(selected) ? 2 : 1;
+            state = CWVPControl::IsKeyboardSelection(selected) ? 2 : 1;
     }
     else
     {
         if (!popup)
             pDC->FillSolidRect(field, m_clrControlEditNormal);
-        Draw3dRect(pDC, field, kColorFrame, kColorFrame);
+        Draw3dRect(pDC, field, wvpColorPopupField, wvpColorPopupField);
     }
     const CRect button(field.right - combo->GetDropDownButtonWidth(), field.top, field.right, field.bottom);
-    DrawRibbonPart(pDC, L"TOOLBARBUTTONSCOMBODROPDOWN", button, state, 5, kSmallMargins, FALSE);
+    DrawRibbonPart(pDC, L"TOOLBARBUTTONSCOMBODROPDOWN", button, state, 5, kControlsSmallMargins, FALSE);
     combo->DrawComboText(pDC, CRect(field.left + 3, field.top + 1, button.left, field.bottom - 1));
     DrawDropDownGlyph(pDC, pControl, button.CenterPoint(), selected, dropped, enabled, FALSE);
     if (IsOverGlass(pControl))
@@ -478,8 +457,8 @@ COLORREF CWVPRibbonTheme::GetRectangleTextColor(BOOL bSelected, BOOL bPressed, B
         return CWVPOffice2007Theme::GetRectangleTextColor(bSelected, bPressed, bEnabled, bChecked, bPopuped, barType,
                                                           barPosition);
     if (barType == wvpBarTypePopup)
-        return GetColor(bEnabled ? kColorPopupText : kColorDisabledPopupText);
-    return GetColor(bEnabled ? kColorBarText : kColorDisabledBarText);
+        return GetColor(bEnabled ? wvpColorPopupText : wvpColorPopupDisabledText);
+    return GetColor(bEnabled ? wvpColorBarText : wvpColorBarDisabledText);
 }
 
 COLORREF CWVPRibbonTheme::GetControlTextColor(CWVPControl* pControl)
@@ -561,7 +540,7 @@ CSize CWVPRibbonTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pCont
     {
         // The button takes the bar's last band: the bottom of a vertical bar, the right of a horizontal one.
         const int w = extra.cx, h = extra.cy;
-        pControl->SetRect(vertical ? CRect(0, h - kExpandButtonWidth, w, h) : CRect(w - kExpandButtonWidth, 0, w, h));
+        pControl->SetRect(vertical ? CRect(0, h - kControlsExpandButtonWidth, w, h) : CRect(w - kControlsExpandButtonWidth, 0, w, h));
         return CSize(0, 0);
     }
     const CRect rc = pControl->GetRect();
@@ -570,9 +549,9 @@ CSize CWVPRibbonTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pCont
     const BOOL hidden = extra.cx || extra.cy;
     CRect glyph = rc;
     glyph.OffsetRect(1, 1);
-    DrawExpandGlyph(pDC, vertical, glyph, hidden, GetColor(kColorButtonHighlight));
+    DrawExpandGlyph(pDC, vertical, glyph, hidden, GetColor(COLOR_BTNHIGHLIGHT));
     glyph.OffsetRect(vertical ? -1 : 0, vertical ? 0 : -1);
-    DrawExpandGlyph(pDC, vertical, glyph, hidden, GetColor(selected && !popuped ? kColorHighlightText : kColorBarText));
+    DrawExpandGlyph(pDC, vertical, glyph, hidden, GetColor(selected && !popuped ? wvpColorHotText : wvpColorBarText));
     return CSize(0, 0);
 }
 
@@ -611,7 +590,7 @@ void CWVPRibbonTheme::DrawPopupResizeGripper(CDC* pDC, CRect rc, int kind)
 
 void CWVPRibbonTheme::FillMenuLabel(CDC* pDC, CRect rc)
 {
-    pDC->FillSolidRect(rc, GetColor(kColorLabel));
+    pDC->FillSolidRect(rc, GetColor(wvpColorLabelBack));
     HorizontalLine(pDC, rc.left, rc.bottom - 1, rc.right, kSeparatorDark);
 }
 
@@ -630,12 +609,12 @@ void CWVPRibbonTheme::DrawMenuSplitItem(CDC* pDC, CWVPControl* pControl)
     if (enabled && rc.Width() > kSplitItemLeast)
     {
         const int state = !selected                                                                   ? 0
-                          : selected == kSelectedFirstHalf || (IsKeyboardState(selected) && !popuped) ? 2
+                          : selected == kSelectedFirstHalf || (CWVPControl::IsKeyboardSelection(selected) && !popuped) ? 2
                                                                                                       : 1;
-        DrawRibbonPart(pDC, L"MENUSPLITITEM", CRect(rc.left, rc.top, x, rc.bottom), state, 3, kSmallMargins, TRUE);
+        DrawRibbonPart(pDC, L"MENUSPLITITEM", CRect(rc.left, rc.top, x, rc.bottom), state, 3, kControlsSmallMargins, TRUE);
     }
     const int arrow = selected && enabled ? (popuped ? 2 : 1) : 0;
-    DrawRibbonPart(pDC, L"MENUSPLITDROPDOWN", CRect(x, rc.top, rc.right, rc.bottom), arrow, 3, kNoMargins, TRUE);
+    DrawRibbonPart(pDC, L"MENUSPLITDROPDOWN", CRect(x, rc.top, rc.right, rc.bottom), arrow, 3, kControlsNoMargins, TRUE);
 }
 
 void CWVPRibbonTheme::DrawMenuPopupGlyph(CDC* pDC, CWVPControl* pControl)
@@ -660,7 +639,7 @@ CSize CWVPRibbonTheme::DrawControlCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, B
     {
         int state = !bEnabled ? 3 : bSelected && bPressed ? 2 : bSelected ? 1 : 0;
         state += checked == 2 ? 8 : checked ? 4 : 0;
-        DrawRibbonPart(pDC, L"TOOLBARBUTTONCHECKBOX", rc, state, 12, kNoMargins, FALSE);
+        DrawRibbonPart(pDC, L"TOOLBARBUTTONCHECKBOX", rc, state, 12, kControlsNoMargins, FALSE);
     }
     return CSize(kCheckSize, kCheckSize);
 }
@@ -671,7 +650,7 @@ CSize CWVPRibbonTheme::DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw
     if (bDraw)
     {
         const int state = (!bEnabled ? 3 : bSelected && bPressed ? 2 : bSelected ? 1 : 0) + (checked ? 4 : 0);
-        DrawRibbonPart(pDC, L"TOOLBARBUTTONRADIOBUTTON", rc, state, 8, kNoMargins, FALSE);
+        DrawRibbonPart(pDC, L"TOOLBARBUTTONRADIOBUTTON", rc, state, 8, kControlsNoMargins, FALSE);
     }
     return CSize(kCheckSize, kCheckSize);
 }
@@ -680,14 +659,14 @@ CSize CWVPRibbonTheme::DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw
 // disabled mark colour (or the disabled popup text colour).
 void CWVPRibbonTheme::DrawCheckMark(CDC* pDC, CRect rc, COLORREF clr)
 {
-    const BOOL disabled = clr == GetColor(kColorMarkDisabled) || clr == GetColor(kColorDisabledPopupText);
+    const BOOL disabled = clr == GetColor(wvpColorDisabled) || clr == GetColor(wvpColorPopupDisabledText);
     if (!DrawCentredPart(pDC, L"MENUCHECKEDITEMMARK", rc, disabled ? 1 : 0, 4))
         CWVPOffice2007Theme::DrawCheckMark(pDC, rc, clr);
 }
 
 void CWVPRibbonTheme::DrawRadioMark(CDC* pDC, CRect rc, COLORREF clr)
 {
-    const BOOL disabled = clr == GetColor(kColorMarkDisabled) || clr == GetColor(kColorDisabledPopupText);
+    const BOOL disabled = clr == GetColor(wvpColorDisabled) || clr == GetColor(wvpColorPopupDisabledText);
     if (!DrawCentredPart(pDC, L"MENUCHECKEDITEMMARK", rc, disabled ? 3 : 2, 4))
         CWVPOffice2007Theme::DrawRadioMark(pDC, rc, clr);
 }
@@ -702,7 +681,7 @@ void CWVPRibbonTheme::DrawDropDownGlyph(CDC* pDC, CWVPControl* pControl, CPoint 
     }
     const int state = !bEnabled ? 3 : bSelected ? 1 : 0;
     DrawThemePart(this, pDC, L"TOOLBARBUTTONDROPDOWNGLYPH", CRect(pt.x - 2, pt.y - 2, pt.x + 3, pt.y + 2), state, 4,
-                  kNoMargins, KeyToAlpha, IsOverGlass(pControl));
+                  kControlsNoMargins, KeyToAlpha, IsOverGlass(pControl));
 }
 
 // ---- Keyboard tips ----
@@ -734,7 +713,7 @@ void CWVPRibbonTheme::DrawKeyboardTip(CDC* pDC, CWVPCommandBarKeyboardTip* pTip,
         pDC->Draw3dRect(rc, border, border);
     }
     pDC->SetBkMode(TRANSPARENT);
-    CWVPFontDC font(pDC, &m_fontStatus, GetColor(pTip->IsEnabled() ? kColorTipText : kColorTipDisabledText));
+    CWVPFontDC font(pDC, &m_fontStatus, GetColor(pTip->IsEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     pDC->DrawText(pTip->GetTipText(), rc, kTipFormat);
 }
 
@@ -766,9 +745,9 @@ void CWVPRibbonTheme::FillStatusBar(CDC* pDC, CWVPStatusBar* pBar)
     }
     const int lightRight = rc.left + x - 3;
     const int dividerRight = lightRight + divider->GetWidth();
-    PutPart(pDC, light, CRect(rc.left, rc.top, lightRight, rc.bottom), light->GetSource(), kNoMargins, Opaque);
-    PutPart(pDC, divider, CRect(lightRight, rc.top, dividerRight, rc.bottom), divider->GetSource(), kNoMargins, Opaque);
-    PutPart(pDC, dark, CRect(dividerRight, rc.top, rc.right, rc.bottom), dark->GetSource(), kNoMargins, Opaque);
+    PutPart(pDC, light, CRect(rc.left, rc.top, lightRight, rc.bottom), light->GetSource(), kControlsNoMargins, Opaque);
+    PutPart(pDC, divider, CRect(lightRight, rc.top, dividerRight, rc.bottom), divider->GetSource(), kControlsNoMargins, Opaque);
+    PutPart(pDC, dark, CRect(dividerRight, rc.top, rc.right, rc.bottom), dark->GetSource(), kControlsNoMargins, Opaque);
 }
 
 void CWVPRibbonTheme::DrawStatusBarPaneBorder(CDC* pDC, CRect rc, CWVPStatusBarPane* pPane, BOOL bGripperPane)
@@ -847,7 +826,7 @@ int CWVPRibbonTheme::DrawStatusBarSwitchPane(CDC* pDC, CRect rc, CWVPStatusBarSw
         const int cell = src.Width() / 4;
         src.left += cell * column;
         src.right = src.left + cell;
-        PutPart(pDC, image, item->rcSwitch, src, kSmallMargins, Keyed);
+        PutPart(pDC, image, item->rcSwitch, src, kControlsSmallMargins, Keyed);
         pPane->DrawSwitchIcon(pDC, *item);
     }
     return 0;

@@ -10,7 +10,7 @@
 
 namespace
 {
-const CRect kButtonMargins(2, 2, 2, 2);
+const CRect kQuickAccessButtonMargins(2, 2, 2, 2);
 const CRect kBandMargins(16, 3, 16, 3);
 const CRect kRowMargins(3, 3, 3, 3);
 // The band reaches this far left of the first command (its rounded end).
@@ -37,13 +37,13 @@ BOOL HasVisibleCommands(CWVPRibbonBar* pBar)
 void CWVPRibbonTheme::DrawQuickAccessCustomizeButton(CDC* pDC, CWVPControl* pControl)
 {
     DrawRibbonPart(pDC, L"RIBBONQUICKACCESSBUTTON", pControl->GetRect(), ButtonState(pControl), kButtonStates,
-                   kButtonMargins, TRUE);
+                   kQuickAccessButtonMargins, TRUE);
 }
 
 void CWVPRibbonTheme::DrawQuickAccessMoreButton(CDC* pDC, CWVPControl* pControl)
 {
     DrawRibbonPart(pDC, L"RIBBONQUICKACCESSMORE", pControl->GetRect(), ButtonState(pControl), kButtonStates,
-                   kButtonMargins, TRUE);
+                   kQuickAccessButtonMargins, TRUE);
 }
 
 void CWVPRibbonTheme::FillQuickAccessBelow(CDC* pDC, CWVPRibbonBar* pBar)

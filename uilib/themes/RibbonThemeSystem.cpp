@@ -12,7 +12,7 @@ const int kIconSize = 32;
 // Rectangles larger than this both ways take the 52-pixel button.
 const int kLargeButtonLimit = 54;
 // States of the button part: normal, hot, pressed.
-const int kButtonStates = 3;
+const int kSystemButtonStates = 3;
 
 // (top + bottom + adjust) / 2: the vertical centring below is done with the rectangle moved down
 // to a top of 0, so that a rectangle starting above the bar rounds as one that does not.
@@ -53,7 +53,7 @@ void CWVPRibbonTheme::DrawSystemButton(CDC* pDC, CWVPControl* pControl, CRect rc
         part = LoadImage(L"FRAMESYSTEMBUTTON");
     if (part)
     {
-        const CRect src = part->GetSource(state, kButtonStates);
+        const CRect src = part->GetSource(state, kSystemButtonStates);
         const CPoint pt(rc.left + (rc.Width() - src.Width()) / 2, HalfSum(rc, -src.Height()));
         part->DrawImage(pDC, CRect(pt, src.Size()), src);
     }

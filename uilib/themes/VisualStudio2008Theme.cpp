@@ -1,4 +1,5 @@
 #include "uilib/themes/VisualStudio2008Theme.h"
+#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ShadowManager.h"
@@ -8,19 +9,11 @@
 
 namespace
 {
-const int kWindow = 5;
-const int kHighlight = 13;
-const int kHighlightText = 14;
-const int kFace = 15;
-const int kButtonHighlight = 20;
-const int kHotFill = 31;
-const int kHotBorder = 32;
-const int kSeparator = 39;
 const int kOpaque = 255;
 const int kCornerEdge = 60;
 const int kCornerNext = 120;
-const int kPopupTextGap = 10;
-const int kShadowOptions = 1;
+const int kVs2008PopupTextGap = 10;
+const int kVs2008ShadowOptions = 1;
 // The column's light end: this percentage of face over window.
 const int kColumnMix = 40;
 const int kCornerMix = 50;
@@ -35,30 +28,30 @@ struct Vs2008Set
 
 const COLORREF kBlack = RGB(0, 0, 0);
 
-const Vs2008Set kBlue = {RGB(152, 181, 226),
+const Vs2008Set kVs2008Blue = {RGB(152, 181, 226),
                          {RGB(239, 243, 250), RGB(193, 210, 238), 0.5f},
                          {RGB(241, 241, 241), RGB(241, 241, 241), 0.5f},
                          {RGB(215, 227, 234), RGB(215, 227, 234), 0.5f},
                          {},
                          {{56, RGB(221, 231, 238)}}};
-const Vs2008Set kOlive = {RGB(147, 160, 112),
+const Vs2008Set kVs2008Olive = {RGB(147, 160, 112),
                           {RGB(239, 242, 227), RGB(194, 207, 158), 0.5f},
                           {RGB(247, 246, 239), RGB(233, 230, 214), 0.5f},
                           {},
                           {},
                           {}};
-const Vs2008Set kSilver = {RGB(255, 192, 111),
+const Vs2008Set kVs2008Silver = {RGB(255, 192, 111),
                            {RGB(255, 246, 204), RGB(255, 194, 115), 0.5f},
                            {RGB(232, 233, 242), RGB(193, 193, 211), 0.5f},
                            {},
                            {RGB(232, 233, 241), RGB(192, 191, 209), 0.5f},
-                           {{kSeparator, RGB(110, 109, 143)}}};
+                           {{wvpColorSeparator, RGB(110, 109, 143)}}};
 const Vs2008Set kAero = {RGB(150, 217, 249),
                          {RGB(241, 248, 251), RGB(186, 228, 246), 0.5f},
                          {RGB(244, 247, 252), RGB(212, 216, 230), 0.5f},
                          {},
                          {RGB(255, 255, 255), RGB(118, 184, 219), 0.5f},
-                         {{kSeparator, RGB(160, 160, 180)}}};
+                         {{wvpColorSeparator, RGB(160, 160, 180)}}};
 
 // What the Aero scheme changes beyond its set: bars, borders and the gradient button faces.
 const std::initializer_list<WVPThemeColorDefault> kAeroColors = {
@@ -77,17 +70,17 @@ const COLORREF kAeroEdgeLine = RGB(181, 190, 206);
 const COLORREF kAeroFloatingCaption = RGB(128, 128, 128);
 const COLORREF kAeroPaneBorder = RGB(160, 160, 180);
 
-const Vs2008Set* SetOfScheme(int scheme)
+const Vs2008Set* Vs2008SetOfScheme(int scheme)
 {
     switch (scheme)
     {
     case wvpSystemColorBlue:
     case wvpSystemColorRoyale:
-        return &kBlue;
+        return &kVs2008Blue;
     case wvpSystemColorOlive:
-        return &kOlive;
+        return &kVs2008Olive;
     case wvpSystemColorSilver:
-        return &kSilver;
+        return &kVs2008Silver;
     case wvpSystemColorAero:
         return &kAero;
     default:
@@ -103,8 +96,8 @@ BOOL IsPopupItem(int barType, int barPosition)
 
 CWVPVisualStudio2008Theme::CWVPVisualStudio2008Theme()
 {
-    m_nPopupTextGap = kPopupTextGap;
-    m_pShadowManager->SetShadowOptions(kShadowOptions);
+    m_nPopupTextGap = kVs2008PopupTextGap;
+    m_pShadowManager->SetShadowOptions(kVs2008ShadowOptions);
 }
 
 int CWVPVisualStudio2008Theme::GetThemeType()
@@ -115,14 +108,14 @@ int CWVPVisualStudio2008Theme::GetThemeType()
 void CWVPVisualStudio2008Theme::RefreshMetrics()
 {
     CWVPWhidbeyTheme::RefreshMetrics();
-    const COLORREF face = GetColor(kFace);
-    m_grcColumn.SetDefaults(CWVPColorManager::MixColors(face, GetColor(kWindow), kColumnMix), face, 0.5f);
-    m_grcMenuHighlight.SetDefaultSolid(GetColor(kHighlight));
-    m_clrMenuHighlightBorder.SetDefault(GetColor(kHighlight));
-    m_clrMenuHighlightText.SetDefault(GetColor(kHighlightText));
+    const COLORREF face = GetColor(COLOR_BTNFACE);
+    m_grcColumn.SetDefaults(CWVPColorManager::MixColors(face, GetColor(COLOR_WINDOW), kColumnMix), face, 0.5f);
+    m_grcMenuHighlight.SetDefaultSolid(GetColor(COLOR_HIGHLIGHT));
+    m_clrMenuHighlightBorder.SetDefault(GetColor(COLOR_HIGHLIGHT));
+    m_clrMenuHighlightText.SetDefault(GetColor(COLOR_HIGHLIGHTTEXT));
 
     const int scheme = WVPColorManager()->GetEffectiveColorScheme();
-    const Vs2008Set* set = SetOfScheme(scheme);
+    const Vs2008Set* set = Vs2008SetOfScheme(scheme);
     if (!set)
         return;
     m_clrMenuHighlightBorder.SetDefault(set->border);
@@ -195,15 +188,15 @@ void CWVPVisualStudio2008Theme::DrawMenuHighlight(CDC* pDC, CRect rc)
 
 void CWVPVisualStudio2008Theme::DrawMenuBarHighlight(CDC* pDC, CRect rc, BOOL bPopuped)
 {
-    const COLORREF window = GetColor(kWindow);
+    const COLORREF window = GetColor(COLOR_WINDOW);
     HorizontalLine(pDC, rc.left + 1, rc.top, rc.right - 1, window);
     HorizontalLine(pDC, rc.left + 1, rc.bottom - 1, rc.right - 1, window);
     VerticalLine(pDC, rc.left, rc.top + 1, rc.bottom - 1, window);
     VerticalLine(pDC, rc.right - 1, rc.top + 1, rc.bottom - 1, window);
     CRect frame = rc;
     frame.DeflateRect(1, 1);
-    Draw3dRect(pDC, frame, kHotBorder, kHotBorder);
-    const COLORREF corner = CWVPColorManager::MixColors(GetColor(kHotBorder), window, kCornerMix);
+    Draw3dRect(pDC, frame, wvpColorHotBorder, wvpColorHotBorder);
+    const COLORREF corner = CWVPColorManager::MixColors(GetColor(wvpColorHotBorder), window, kCornerMix);
     pDC->SetPixel(frame.left, frame.top, corner);
     pDC->SetPixel(frame.right - 1, frame.top, corner);
     pDC->SetPixel(frame.left, frame.bottom - 1, corner);
@@ -216,7 +209,7 @@ void CWVPVisualStudio2008Theme::DrawMenuBarHighlight(CDC* pDC, CRect rc, BOOL bP
         GradientFill(pDC, fill, g.clrLight.GetColor(), g.clrDark.GetColor(), FALSE);
     }
     else
-        pDC->FillSolidRect(fill, GetColor(kHotFill));
+        pDC->FillSolidRect(fill, GetColor(wvpColorHotFill));
 }
 
 void CWVPVisualStudio2008Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled,
@@ -238,7 +231,7 @@ void CWVPVisualStudio2008Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected
     }
     if (barType != wvpBarTypeMenuBar && bEnabled && bPopuped)
     {
-        FillGradientAndBorder(pDC, rc, kHotBorder, FALSE, m_grcPopuped);
+        FillGradientAndBorder(pDC, rc, wvpColorHotBorder, FALSE, m_grcPopuped);
         return;
     }
     CWVPWhidbeyTheme::DrawRectangle(pDC, rc, bSelected, bPressed, bEnabled, bChecked, bPopuped, barType, barPosition);
@@ -247,8 +240,8 @@ void CWVPVisualStudio2008Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected
 void CWVPVisualStudio2008Theme::DrawPopupBarGripper(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded)
 {
     CWVPWhidbeyTheme::DrawPopupBarGripper(pDC, x, y, cx, cy, bExpanded);
-    VerticalLine(pDC, x + cx, y, y + cy, GetColor(kSeparator));
-    VerticalLine(pDC, x + cx + 1, y, y + cy, GetColor(kButtonHighlight));
+    VerticalLine(pDC, x + cx, y, y + cy, GetColor(wvpColorSeparator));
+    VerticalLine(pDC, x + cx + 1, y, y + cy, GetColor(COLOR_BTNHIGHLIGHT));
 }
 
 CSize CWVPVisualStudio2008Theme::DrawCommandBarSeparator(CDC* pDC, CWVPCommandBar* pBar, CWVPControl* pControl,
@@ -257,7 +250,7 @@ CSize CWVPVisualStudio2008Theme::DrawCommandBarSeparator(CDC* pDC, CWVPCommandBa
     if (!bDraw || !pBar || !pControl || !IsPopupItem(pBar->GetType(), pBar->GetPosition()))
         return CWVPWhidbeyTheme::DrawCommandBarSeparator(pDC, pBar, pControl, bDraw);
     const CRect rc = pControl->GetRect();
-    const COLORREF dark = GetColor(kSeparator), light = GetColor(kButtonHighlight);
+    const COLORREF dark = GetColor(wvpColorSeparator), light = GetColor(COLOR_BTNHIGHLIGHT);
     if (pControl->GetWrap())
     {
         const CRect row = pControl->GetRowRect();

@@ -1,13 +1,10 @@
 #include "uilib/themes/WhidbeyTheme.h"
+#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/themes/ThemeColorTable.h"
 
 namespace
 {
-const int kWindow = 5;
-const int kFace = 15;
-const int kShadow = 16;
-const int kFloatingBorder = 61;
 // The expand-button gradient runs from this mix of window and face to the shadow colour.
 const int kExpandButtonMix = 550;
 
@@ -28,12 +25,12 @@ const WVPThemeGradient kSandRarelyUsed = {RGB(204, 199, 186), RGB(204, 199, 186)
 const COLORREF kSandEdge = RGB(163, 163, 124);
 const WVPThemeGradient kLavenderDisabledIcon = {RGB(247, 245, 249), RGB(122, 121, 153), 0.5f};
 
-const WhidbeySet kBlue = {kSandRow,  {RGB(238, 237, 234), RGB(152, 152, 126), 0.75f},
+const WhidbeySet kWhidbeyBlue = {kSandRow,  {RGB(238, 237, 234), RGB(152, 152, 126), 0.75f},
                           kSandBand, kSandRarelyUsed,
                           TRUE,      {},
                           kSandEdge, kLavenderDisabledIcon,
                           {}};
-const WhidbeySet kOlive = {
+const WhidbeySet kWhidbeyOlive = {
     kSandRow,
     {RGB(238, 237, 234), RGB(176, 172, 158), 0.75f},
     kSandBand,
@@ -43,7 +40,7 @@ const WhidbeySet kOlive = {
     kSandEdge,
     {RGB(236, 233, 216), RGB(172, 168, 153), 0.5f},
     {{31, RGB(182, 198, 141)}, {33, RGB(147, 160, 112)}, {36, RGB(182, 198, 141)}, {47, RGB(255, 255, 255)}}};
-const WhidbeySet kSilver = {{RGB(243, 244, 250), RGB(153, 151, 181), 0.75f},
+const WhidbeySet kWhidbeySilver = {{RGB(243, 244, 250), RGB(153, 151, 181), 0.75f},
                             {RGB(179, 178, 200), RGB(118, 116, 146), 0.75f},
                             {RGB(215, 215, 229), RGB(243, 243, 247), 0.5f},
                             {RGB(215, 215, 226), RGB(133, 131, 162), 0.5f},
@@ -67,16 +64,16 @@ const WhidbeySet kSilver = {{RGB(243, 244, 250), RGB(153, 151, 181), 0.75f},
 const COLORREF kSilverTearOff = RGB(192, 192, 211);
 const COLORREF kSilverFloatingCaption = RGB(122, 121, 153);
 
-const WhidbeySet* SetOfScheme(int scheme)
+const WhidbeySet* WhidbeySetOfScheme(int scheme)
 {
     switch (scheme)
     {
     case wvpSystemColorBlue:
-        return &kBlue;
+        return &kWhidbeyBlue;
     case wvpSystemColorOlive:
-        return &kOlive;
+        return &kWhidbeyOlive;
     case wvpSystemColorSilver:
-        return &kSilver;
+        return &kWhidbeySilver;
     default:
         return nullptr;
     }
@@ -99,15 +96,15 @@ int CWVPWhidbeyTheme::GetThemeType()
 void CWVPWhidbeyTheme::RefreshMetrics()
 {
     CWVPOffice2003Theme::RefreshMetrics();
-    const COLORREF face = GetColor(kFace);
+    const COLORREF face = GetColor(COLOR_BTNFACE);
     if (CWVPColorManager::IsLowColorDisplay(nullptr))
         m_grcExpandButton.SetDefaultSolid(face);
     else
-        m_grcExpandButton.SetDefaults(CWVPColorManager::MixColors(GetColor(kWindow), face, kExpandButtonMix),
-                                      GetColor(kShadow), 0.5f);
+        m_grcExpandButton.SetDefaults(CWVPColorManager::MixColors(GetColor(COLOR_WINDOW), face, kExpandButtonMix),
+                                      GetColor(COLOR_BTNSHADOW), 0.5f);
 
     const int scheme = WVPColorManager()->GetEffectiveColorScheme();
-    if (const WhidbeySet* set = SetOfScheme(scheme))
+    if (const WhidbeySet* set = WhidbeySetOfScheme(scheme))
     {
         WVPApplyThemeGradient(m_grcRow, set->row);
         WVPApplyThemeGradient(m_grcExpandButton, set->expandButton);
@@ -124,7 +121,7 @@ void CWVPWhidbeyTheme::RefreshMetrics()
         {
             m_clrTearOff.SetDefault(kSilverTearOff);
             m_floatingCaptionColor.SetDefault(kSilverFloatingCaption);
-            m_colors[kFloatingBorder].SetDefault(kSilverFloatingCaption);
+            m_colors[wvpColorFloatingBorder].SetDefault(kSilverFloatingCaption);
         }
     }
     m_grcColumn.SetDefaultsFrom(m_grcRow);

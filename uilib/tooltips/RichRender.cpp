@@ -19,7 +19,7 @@ const DWORD kCharMask =
     CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_CHARSET | CFM_FACE | CFM_COLOR | CFM_SIZE;
 const DWORD kParaMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS | PFM_NUMBERING |
                         PFM_RTLPARA | PFM_OFFSETINDENT;
-const int kTwipsPerInch = 1440;
+const int kRichTwipsPerInch = 1440;
 const wchar_t kRtfHeader[] = L"{\\rtf";
 // A layout is one pixel high: only the size the text services ask for matters.
 const int kLayoutHeight = 1;
@@ -103,7 +103,7 @@ CWVPRichRender::CWVPRichRender()
     ::ReleaseDC(nullptr, screen);
     m_charFormat.cbSize = sizeof m_charFormat;
     m_charFormat.dwMask = kCharMask;
-    m_charFormat.yHeight = -::MulDiv(metrics.lfMessageFont.lfHeight, kTwipsPerInch, dpi);
+    m_charFormat.yHeight = -::MulDiv(metrics.lfMessageFont.lfHeight, kRichTwipsPerInch, dpi);
     ::lstrcpynW(m_charFormat.szFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE);
     m_charFormat.crTextColor = ::GetSysColor(COLOR_BTNTEXT);
     m_paraFormat.cbSize = sizeof m_paraFormat;

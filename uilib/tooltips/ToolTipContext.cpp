@@ -21,7 +21,6 @@ const DWORD kComCtl579 = MAKELONG(79, 5);
 // The default text colour of the Office 2007 look.
 const COLORREF kOffice2007TipText = RGB(76, 76, 76);
 const int kNormalWeight = FW_NORMAL;
-const int kBoldWeight = FW_BOLD;
 // How long a window of this process may take to say whether it is transparent for tooltips.
 const UINT kTransparencyTimeout = 200;
 // Key messages that hide the tip: WM_KEYDOWN to WM_SYSDEADCHAR and the one after it.
@@ -102,7 +101,7 @@ CWVPToolTipContext::CWVPToolTipContext()
     if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
         ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(metrics.lfStatusFont), &metrics.lfStatusFont);
     CreateStatusFont(m_fntNormal, metrics.lfStatusFont, kNormalWeight);
-    CreateStatusFont(m_fntBold, metrics.lfStatusFont, kBoldWeight);
+    CreateStatusFont(m_fntBold, metrics.lfStatusFont, FW_BOLD);
 }
 
 CWVPToolTipContext::~CWVPToolTipContext()

@@ -36,7 +36,7 @@ const int kTitleIndent = 25;
 const UINT kMeasureTextFormat = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 const UINT kMeasureTitleFormat = DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX;
 const DWORD kHideFlags = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
-const DWORD kShowFlags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
+const DWORD kTipShowFlags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
 // Mouse messages relayed: the client ones and the non-client ones.
 const UINT kFirstNcMouse = WM_NCMOUSEMOVE;
 const UINT kLastNcMouse = WM_NCMBUTTONDBLCLK;
@@ -361,7 +361,7 @@ void CWVPToolTipContextToolTip::ShowTip(const TOOLITEM* request)
             return;
         if (::GetWindowLongW(m_hWnd, GWL_STYLE) & WVP_TTS_OFFICE2007)
             WVPSetCutCornerRegion(m_hWnd);
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, kShowFlags);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, kTipShowFlags);
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         InstallHook();
         ::SetTimer(m_hWnd, kWatchTimer, kWatchPeriod, nullptr);

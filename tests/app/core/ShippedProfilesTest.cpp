@@ -16,8 +16,8 @@ using coretest::WinPath;
 
 namespace
 {
-const int kPollMs = 50;
-const int kPollLimit = 2400; // two minutes for the whole set
+const int kShippedPollMs = 50;
+const int kShippedPollLimit = 2400; // two minutes for the whole set
 
 // What a converted file holds, read back with libavformat.
 struct Probe
@@ -173,9 +173,9 @@ TEST(ShippedProfilesTest, EveryProfileConvertsToWhatItPromises)
     ids.push_back(wide);
 
     ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(dir), ids));
-    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
+    for (int i = 0; i < kShippedPollLimit && CVideoManager::CountRunning() > 0; ++i)
     {
-        ::Sleep(kPollMs);
+        ::Sleep(kShippedPollMs);
         CVideoManager::PollProgress();
     }
 

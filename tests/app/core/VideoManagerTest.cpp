@@ -16,8 +16,8 @@ using coretest::WinPath;
 
 namespace
 {
-const int kPollMs = 20;
-const int kPollLimit = 3000; // a minute; the clips convert in well under a second each
+const int kManagerPollMs = 20;
+const int kManagerPollLimit = 3000; // a minute; the clips convert in well under a second each
 
 bool UnixFileExists(const std::string& path)
 {
@@ -61,9 +61,9 @@ protected:
     int PollUntilIdle()
     {
         int most = CVideoManager::CountRunning();
-        for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
+        for (int i = 0; i < kManagerPollLimit && CVideoManager::CountRunning() > 0; ++i)
         {
-            ::Sleep(kPollMs);
+            ::Sleep(kManagerPollMs);
             CVideoManager::PollProgress();
             most = (std::max)(most, CVideoManager::CountRunning());
         }
@@ -73,8 +73,8 @@ protected:
     float WaitForJobEnd(int id)
     {
         CEncoder* job = EngineFindJob(Task(id)->m_jobId);
-        for (int i = 0; job && i < kPollLimit && job->GetProgress() >= 0 && job->GetProgress() <= 100; ++i)
-            ::Sleep(kPollMs);
+        for (int i = 0; job && i < kManagerPollLimit && job->GetProgress() >= 0 && job->GetProgress() <= 100; ++i)
+            ::Sleep(kManagerPollMs);
         return job ? job->GetProgress() : -1.0f;
     }
     CString Folder() const { return WinPath(m_dir); }
@@ -220,8 +220,8 @@ TEST_F(VideoManagerTest, PauseResumesTheSameJobAndStopDeletesThePartialFile)
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
     EXPECT_NE(job, task->m_jobId);
     EXPECT_EQ(output, coretest::UnixOf(task->m_job.outputPath));
-    for (int i = 0; i < kPollLimit && UnixFileSize(output) <= 0; ++i)
-        ::Sleep(kPollMs);
+    for (int i = 0; i < kManagerPollLimit && UnixFileSize(output) <= 0; ++i)
+        ::Sleep(kManagerPollMs);
     EXPECT_EQ(0, CVideoManager::StopTasks({id}));
     EXPECT_TRUE(UnixFileExists(output));
 
@@ -361,8 +361,8 @@ TEST_F(VideoManagerTest, SplitOutputsNeverOverwriteAndLeaveNoPlaceholder)
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {running}));
     ASSERT_EQ(kTaskRunning, Task(running)->m_state) << Task(running)->m_log;
     const std::string segment2 = m_dir + "/long25s - 02.avi";
-    for (int i = 0; i < kPollLimit && !UnixFileExists(segment2); ++i)
-        ::Sleep(kPollMs);
+    for (int i = 0; i < kManagerPollLimit && !UnixFileExists(segment2); ++i)
+        ::Sleep(kManagerPollMs);
     ASSERT_TRUE(UnixFileExists(segment2));
     EXPECT_EQ(1, CVideoManager::RemoveTask(running));
     for (const char* name : {"/long25s.avi", "/long25s - 01.avi", "/long25s - 02.avi", "/long25s - 03.avi"})
@@ -401,12 +401,12 @@ TEST_F(VideoManagerTest, SnapshotsGoThroughTheRunningPreview)
     ASSERT_EQ(kPreviewJobId, EngineStartPreview(Task(id)->m_job.sourcePath, host));
     EXPECT_TRUE(CVideoManager::TakeSnapshot(Folder() + L"\\", id));
     const std::string snapshot = m_dir + "/snap.mp4 (2).bmp";
-    for (int i = 0; i < kPollLimit && !UnixFileExists(snapshot); ++i)
+    for (int i = 0; i < kManagerPollLimit && !UnixFileExists(snapshot); ++i)
     {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageW(&msg);
-        ::Sleep(kPollMs);
+        ::Sleep(kManagerPollMs);
     }
     EngineStopPreview();
     ::DestroyWindow(host);

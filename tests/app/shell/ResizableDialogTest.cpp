@@ -9,8 +9,8 @@
 
 namespace
 {
-const WORD ID_LIST = 1001;
-const WORD ID_BUTTON = 1002;
+const WORD ID_RESIZABLE_LIST = 1001;
+const WORD ID_RESIZABLE_BUTTON = 1002;
 const WORD ID_LABEL = 1003;
 const WORD ID_FIXED = 1004;
 
@@ -21,8 +21,8 @@ class CAnchoredDialog : public CResizableDialog
 
     CAnchoredDialog()
     {
-        m_template.AddControl(L"EDIT", L"", ES_MULTILINE | WS_BORDER, 5, 5, 190, 80, ID_LIST);
-        m_template.AddControl(L"BUTTON", L"OK", BS_PUSHBUTTON, 80, 95, 40, 14, ID_BUTTON);
+        m_template.AddControl(L"EDIT", L"", ES_MULTILINE | WS_BORDER, 5, 5, 190, 80, ID_RESIZABLE_LIST);
+        m_template.AddControl(L"BUTTON", L"OK", BS_PUSHBUTTON, 80, 95, 40, 14, ID_RESIZABLE_BUTTON);
         m_template.AddControl(L"STATIC", L"label", SS_LEFT, 5, 95, 60, 10, ID_LABEL);
         m_template.AddControl(L"BUTTON", L"fixed", BS_PUSHBUTTON, 150, 95, 40, 14, ID_FIXED);
     }
@@ -30,8 +30,8 @@ class CAnchoredDialog : public CResizableDialog
     BOOL OnInitDialog() override
     {
         CResizableDialog::OnInitDialog();
-        AddAnchor(ID_LIST, kAnchorTopLeft, kAnchorBottomRight);
-        AddAnchor(ID_BUTTON, kAnchorBottomCenter, kAnchorBottomCenter);
+        AddAnchor(ID_RESIZABLE_LIST, kAnchorTopLeft, kAnchorBottomRight);
+        AddAnchor(ID_RESIZABLE_BUTTON, kAnchorBottomCenter, kAnchorBottomCenter);
         AddAnchor(ID_LABEL, {0, 100});
         AddAnchor(ID_FIXED, kAnchorTopLeft);
         return TRUE;
@@ -79,8 +79,8 @@ class ResizableDialogTest : public ::testing::Test
 
 TEST_F(ResizableDialogTest, AnchoredControlsKeepTheirMarginsAsTheDialogGrows)
 {
-    const CRect list = m_dialog.ChildRect(ID_LIST);
-    const CRect button = m_dialog.ChildRect(ID_BUTTON);
+    const CRect list = m_dialog.ChildRect(ID_RESIZABLE_LIST);
+    const CRect button = m_dialog.ChildRect(ID_RESIZABLE_BUTTON);
     const CRect label = m_dialog.ChildRect(ID_LABEL);
     const CRect fixed = m_dialog.ChildRect(ID_FIXED);
     const CRect window = m_dialog.WindowRect();
@@ -88,17 +88,17 @@ TEST_F(ResizableDialogTest, AnchoredControlsKeepTheirMarginsAsTheDialogGrows)
     m_dialog.Resize(window.Width() + 40, window.Height() + 30);
 
     const CRect grownList(list.left, list.top, list.right + 40, list.bottom + 30);
-    EXPECT_EQ(grownList, m_dialog.ChildRect(ID_LIST));
+    EXPECT_EQ(grownList, m_dialog.ChildRect(ID_RESIZABLE_LIST));
     const CRect movedButton(button.left + 20, button.top + 30, button.right + 20, button.bottom + 30);
-    EXPECT_EQ(movedButton, m_dialog.ChildRect(ID_BUTTON));
+    EXPECT_EQ(movedButton, m_dialog.ChildRect(ID_RESIZABLE_BUTTON));
     const CRect movedLabel(label.left, label.top + 30, label.right, label.bottom + 30);
     EXPECT_EQ(movedLabel, m_dialog.ChildRect(ID_LABEL));
     EXPECT_EQ(fixed, m_dialog.ChildRect(ID_FIXED));
 
     // Back to the first size: every control is where it started.
     m_dialog.Resize(window.Width(), window.Height());
-    EXPECT_EQ(list, m_dialog.ChildRect(ID_LIST));
-    EXPECT_EQ(button, m_dialog.ChildRect(ID_BUTTON));
+    EXPECT_EQ(list, m_dialog.ChildRect(ID_RESIZABLE_LIST));
+    EXPECT_EQ(button, m_dialog.ChildRect(ID_RESIZABLE_BUTTON));
 }
 
 TEST_F(ResizableDialogTest, TheDialogCannotShrinkBelowItsFirstSize)

@@ -9,7 +9,7 @@
 
 namespace
 {
-const WORD ID_LIST = 1001;
+const WORD ID_SUPER_LIST = 1001;
 
 class CListHost : public CDialog
 {
@@ -20,12 +20,12 @@ class CListHost : public CDialog
 
     CListHost()
     {
-        m_template.AddControl(L"SysListView32", L"", LVS_REPORT | WS_BORDER, 5, 5, 250, 150, ID_LIST);
+        m_template.AddControl(L"SysListView32", L"", LVS_REPORT | WS_BORDER, 5, 5, 250, 150, ID_SUPER_LIST);
     }
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        m_list.SubclassDlgItem(ID_LIST, this);
+        m_list.SubclassDlgItem(ID_SUPER_LIST, this);
         m_list.InsertColumn(0, L"name", LVCFMT_LEFT, 80);
         m_list.InsertColumn(1, L"value", LVCFMT_LEFT, 80);
         m_list.InsertColumn(2, L"bar", LVCFMT_LEFT, 80);
@@ -85,11 +85,11 @@ class SuperListCtrlTest : public ::testing::Test
     {
         NMLISTVIEW notify = {};
         notify.hdr.hwndFrom = m_list.m_hWnd;
-        notify.hdr.idFrom = ID_LIST;
+        notify.hdr.idFrom = ID_SUPER_LIST;
         notify.hdr.code = LVN_COLUMNCLICK;
         notify.iItem = -1;
         notify.iSubItem = column;
-        m_host.SendMessage(WM_NOTIFY, ID_LIST, (LPARAM)&notify);
+        m_host.SendMessage(WM_NOTIFY, ID_SUPER_LIST, (LPARAM)&notify);
     }
     std::vector<std::string> Column(int column)
     {

@@ -53,12 +53,6 @@ std::string Scratch()
     return dir;
 }
 
-bool FileExists(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 uint32_t FourCC(const char* text)
 {
     return (uint32_t)text[0] | (uint32_t)text[1] << 8 | (uint32_t)text[2] << 16 | (uint32_t)text[3] << 24;
@@ -124,8 +118,8 @@ TEST(Conversion, TimeLimitWritesNumberedSegments)
     EXPECT_EQ(kProgressDone, job->GetProgress());
     EXPECT_EQ(0, EngineDestroyJob(id));
 
-    EXPECT_FALSE(FileExists(output));
-    EXPECT_FALSE(FileExists(Scratch() + "/part - 04.mp4"));
+    EXPECT_FALSE(rwtest::PathExists(output));
+    EXPECT_FALSE(rwtest::PathExists(Scratch() + "/part - 04.mp4"));
     double total = 0.0;
     const double expected[] = {10.0, 10.0, 5.0};
     for (int n = 1; n <= 3; ++n)

@@ -69,11 +69,6 @@ struct Context : TranscodeContext
     }
 };
 
-bool FileExists(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
 } // namespace
 
 TEST(SplitCommandLineTest, SplitsWordsAsTheParserExpects)
@@ -561,7 +556,7 @@ TEST(ConverterOptionsTest, DoubleDashMakesLaterWordsOutputFiles)
         ParseLine(&context, "reelwright -y -i \"" + rwtest::Media(rwtest::kClipMp4) + "\" -- \"" + dir + "/-out.mp4\"");
     ASSERT_EQ(outcome.result, 0) << outcome.messages;
     EXPECT_EQ(context.outputFileCount, 1);
-    EXPECT_TRUE(FileExists(dir + "/-out.mp4"));
+    EXPECT_TRUE(rwtest::PathExists(dir + "/-out.mp4"));
 }
 
 TEST(ConverterOptionsTest, JobsSideBySideGetTheirOwnPassLogNames)

@@ -113,12 +113,6 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     return fclose(file) == 0 && written;
 }
 
-bool FileExists(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 std::string Extension(const std::string& name)
 {
     return name.substr(name.rfind('.'));
@@ -209,7 +203,7 @@ struct RunningJob
 std::vector<std::string> WrittenFiles(const RunningJob& job)
 {
     if (job.target->kind != kSegments)
-        return FileExists(job.output) ? std::vector<std::string>{job.output} : std::vector<std::string>{};
+        return rwtest::PathExists(job.output) ? std::vector<std::string>{job.output} : std::vector<std::string>{};
     std::vector<std::string> files;
     const size_t dot = job.output.rfind('.');
     for (int n = 1; n <= kMostSegments; ++n)
@@ -217,7 +211,7 @@ std::vector<std::string> WrittenFiles(const RunningJob& job)
         char number[16];
         snprintf(number, sizeof(number), " - %02d", n);
         const std::string name = job.output.substr(0, dot) + number + job.output.substr(dot);
-        if (!FileExists(name))
+        if (!rwtest::PathExists(name))
             break;
         files.push_back(name);
     }
@@ -308,7 +302,7 @@ void Settle(const RunningJob& job, int* done)
         EXPECT_TRUE(files.empty());
     }
     const std::string spool = job.output + ".spool"; // the RealMedia encoder's first pass
-    EXPECT_FALSE(FileExists(spool));
+    EXPECT_FALSE(rwtest::PathExists(spool));
     for (const std::string& file : files)
         ::remove(file.c_str());
     ::remove(spool.c_str());

@@ -238,12 +238,6 @@ MediaSummary Summarize(const std::string& path)
     return summary;
 }
 
-bool FileExists(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 int64_t FileSize(const std::string& path)
 {
     struct stat info;
@@ -284,7 +278,7 @@ std::map<AVMediaType, PacketTrail> ReadPacketTrails(const std::string& path)
     return trails;
 }
 
-const double kDurationTolerance = 0.2;
+const double kLoopDurationTolerance = 0.2;
 } // namespace
 
 TEST(TranscodeLoopTest, ConvertsAndCopiesStreamsOfEachKind)
@@ -328,7 +322,7 @@ TEST(TranscodeLoopTest, ConvertsAndCopiesStreamsOfEachKind)
         MediaSummary summary = Summarize(output);
         ASSERT_TRUE(summary.opened) << c.output;
         EXPECT_EQ(summary.decodeErrors, 0) << c.output;
-        EXPECT_NEAR(summary.duration, rwtest::kClipSeconds, kDurationTolerance) << c.output;
+        EXPECT_NEAR(summary.duration, rwtest::kClipSeconds, kLoopDurationTolerance) << c.output;
         const StreamSummary* video = summary.Find(AVMEDIA_TYPE_VIDEO);
         const StreamSummary* audio = summary.Find(AVMEDIA_TYPE_AUDIO);
         EXPECT_EQ(summary.streams.size(), size_t(c.video != AV_CODEC_ID_NONE) + size_t(c.audio != AV_CODEC_ID_NONE))
@@ -348,7 +342,8 @@ TEST(TranscodeLoopTest, ConvertsAndCopiesStreamsOfEachKind)
             EXPECT_EQ(audio->codec, c.audio) << c.output;
             EXPECT_EQ(audio->sampleRate, c.sampleRate) << c.output;
             EXPECT_EQ(audio->channels, c.channels) << c.output;
-            EXPECT_NEAR(static_cast<double>(audio->samples) / c.sampleRate, rwtest::kClipSeconds, kDurationTolerance)
+            EXPECT_NEAR(static_cast<double>(audio->samples) / c.sampleRate, rwtest::kClipSeconds,
+                        kLoopDurationTolerance)
                 << c.output;
             EXPECT_GT(audio->peak, rwtest::kToneLevel / 2) << c.output; // the tone survives resampling
         }
@@ -376,7 +371,7 @@ TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
         RunJob(rwtest::Media(rwtest::kClipMp4), output, "-ss 1 -vcodec mpeg4 -qscale 2 -acodec libmp3lame");
     ASSERT_EQ(outcome.state, kEncoderDone);
     MediaSummary summary = Summarize(output);
-    EXPECT_NEAR(summary.duration, rwtest::kClipSeconds - 1, kDurationTolerance);
+    EXPECT_NEAR(summary.duration, rwtest::kClipSeconds - 1, kLoopDurationTolerance);
     ASSERT_NE(summary.Find(AVMEDIA_TYPE_VIDEO), nullptr);
     EXPECT_EQ(summary.Find(AVMEDIA_TYPE_VIDEO)->firstCounter, rwtest::kClipFps);
 }
@@ -409,7 +404,7 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
         int count = 0;
         double total = 0;
         int frames = 0;
-        while (FileExists(Segment(stem, count + 1, "avi")))
+        while (rwtest::PathExists(Segment(stem, count + 1, "avi")))
         {
             MediaSummary summary = Summarize(Segment(stem, ++count, "avi"));
             ASSERT_NE(summary.Find(AVMEDIA_TYPE_VIDEO), nullptr) << c.stem << count;
@@ -421,7 +416,7 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
             EXPECT_EQ(count, c.segments) << c.stem;
         else
             EXPECT_GE(count, 2) << c.stem;
-        EXPECT_NEAR(total, rwtest::kClipSeconds, 2 * kDurationTolerance) << c.stem;
+        EXPECT_NEAR(total, rwtest::kClipSeconds, 2 * kLoopDurationTolerance) << c.stem;
         EXPECT_NEAR(frames, rwtest::kClipFrames, 3) << c.stem;
         // Every segment but the last one passed the size limit before the next began.
         for (int i = 1; !c.segments && i < count; ++i)
@@ -456,7 +451,7 @@ TEST(TranscodeLoopTest, StreamCopySegmentsKeepEveryPacketOnce)
         std::map<AVMediaType, PacketTrail> source = ReadPacketTrails(rwtest::Media(c.source));
         std::map<AVMediaType, PacketTrail> joined;
         int count = 0;
-        while (FileExists(Segment(stem, count + 1, c.extension)))
+        while (rwtest::PathExists(Segment(stem, count + 1, c.extension)))
         {
             std::map<AVMediaType, PacketTrail> segment = ReadPacketTrails(Segment(stem, ++count, c.extension));
             ASSERT_EQ(segment.size(), source.size()) << c.stem << count;
@@ -611,7 +606,7 @@ TEST(TranscodeLoopTest, OutputWithoutDataFailsSaysWhyAndIsRemoved)
         EXPECT_EQ(outcome.state, kEncoderFailed) << c.args;
         EXPECT_EQ(outcome.progress, kProgressFailed) << c.args;
         EXPECT_NE(messages.find(c.message), std::string::npos) << c.args << ": " << messages;
-        EXPECT_FALSE(FileExists(output)) << c.args;
+        EXPECT_FALSE(rwtest::PathExists(output)) << c.args;
     }
 }
 
@@ -708,7 +703,7 @@ TEST(TranscodeLoopTest, OutputOverTheSourceIsRefusedBeforeAnythingIsWritten)
         JobOutcome outcome = RunJob(source, output, "-vcodec mpeg4 -acodec aac");
         EXPECT_EQ(outcome.state, kEncoderFailed) << output;
         EXPECT_EQ(FileSize(source), static_cast<int64_t>(original.size())) << output;
-        EXPECT_EQ(Summarize(source).duration > rwtest::kClipSeconds - kDurationTolerance, true) << output;
+        EXPECT_EQ(Summarize(source).duration > rwtest::kClipSeconds - kLoopDurationTolerance, true) << output;
     }
 }
 
@@ -870,7 +865,7 @@ TEST(TranscodeLoopTest, ImplausibleAudioRatesAreRefusedAsADamagedSource)
         EXPECT_EQ(outcome.progress, kProgressFailed) << c.rate;
         const std::string reason = "claims an audio rate of " + std::to_string(c.rate) + " Hz";
         EXPECT_NE(messages.find(reason), std::string::npos) << messages;
-        EXPECT_FALSE(FileExists(output)) << c.rate;
+        EXPECT_FALSE(rwtest::PathExists(output)) << c.rate;
     }
 }
 
@@ -886,7 +881,7 @@ TEST(TranscodeLoopTest, ANearlyFullDiskEndsTheJobAndRemovesItsFile)
     EXPECT_TRUE(outcome.state == kEncoderFailed || outcome.state == kEncoderException) << outcome.state;
     EXPECT_EQ(outcome.progress, kProgressFailed);
     EXPECT_NE(messages.find("the disk has only 1024 KB left"), std::string::npos) << messages;
-    EXPECT_FALSE(FileExists(output));
+    EXPECT_FALSE(rwtest::PathExists(output));
     // With room on the disk the same job ends done.
     EXPECT_EQ(RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vcodec mpeg4 -acodec libmp3lame").state, kEncoderDone);
 }

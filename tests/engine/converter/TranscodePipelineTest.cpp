@@ -18,12 +18,12 @@
 
 namespace
 {
-const DWORD kPollMs = 10;
-const int kGuardPolls = 30000; // a hang guard, not a time limit of the test
+const DWORD kPipelinePollMs = 10;
+const int kPipelineGuardPolls = 30000; // a hang guard, not a time limit of the test
 // A stopped job's encoders are not drained: the last frames they hold stay out of the file.
 const double kStopMarginSeconds = 0.5;
 
-bool Ended(int state)
+bool PipelineEnded(int state)
 {
     return state == kEncoderDone || state == kEncoderFailed || state == kEncoderStopped || state == kEncoderException;
 }
@@ -42,12 +42,12 @@ std::unique_ptr<CFFMpegEncoder> StartJob(const std::string& source, const std::s
 
 int WaitForEnd(CFFMpegEncoder* job)
 {
-    for (int poll = 0; poll < kGuardPolls && !Ended(job->m_state); ++poll)
-        ::Sleep(kPollMs);
+    for (int poll = 0; poll < kPipelineGuardPolls && !PipelineEnded(job->m_state); ++poll)
+        ::Sleep(kPipelinePollMs);
     return job->m_state;
 }
 
-int RunJob(const std::string& source, const std::string& output, const std::string& args)
+int PipelineRunJob(const std::string& source, const std::string& output, const std::string& args)
 {
     std::unique_ptr<CFFMpegEncoder> job = StartJob(source, output, args);
     return WaitForEnd(job.get());
@@ -126,7 +126,7 @@ TEST(TranscodePipelineTest, PipelinedOutputEqualsTheOneThreadRun)
             PipelineMode mode(pipelined);
             if (c.stats)
                 args += " -psnr -vstats_file " + stem + ".stats";
-            ASSERT_EQ(RunJob(rwtest::Media(c.source), stem + "." + c.extension, args), kEncoderDone) << c.name;
+            ASSERT_EQ(PipelineRunJob(rwtest::Media(c.source), stem + "." + c.extension, args), kEncoderDone) << c.name;
             written[pipelined] = WrittenFiles(stem, c.extension);
             if (c.stats)
                 stats[pipelined] = ReadFile(stem + ".stats");
@@ -160,7 +160,7 @@ TEST(TranscodePipelineTest, TwoPassEncodingEqualsTheOneThreadRun)
             PipelineMode mode(pipelined);
             std::string args =
                 "-vcodec mpeg4 -b 300 -acodec mp2 -pass " + std::to_string(pass) + " -passlogfile " + stem;
-            ASSERT_EQ(RunJob(rwtest::Media(rwtest::kClipMp4), stem + ".avi", args), kEncoderDone) << pass;
+            ASSERT_EQ(PipelineRunJob(rwtest::Media(rwtest::kClipMp4), stem + ".avi", args), kEncoderDone) << pass;
             if (pass == 1)
                 log[pipelined] = ReadFile(stem + "-0.log");
         }
@@ -200,8 +200,9 @@ TEST(TranscodePipelineTest, StopPauseAndFailureEndEveryStage)
             std::string output = dir + "/" + name + "." + w.extension;
             std::unique_ptr<CFFMpegEncoder> job = StartJob(rwtest::Media(rwtest::kLong25s), output, w.args);
             if (how != kStopAtOnce)
-                for (int poll = 0; poll < kGuardPolls && job->GetProgress() < 10 && !Ended(job->m_state); ++poll)
-                    ::Sleep(kPollMs);
+                for (int poll = 0;
+                     poll < kPipelineGuardPolls && job->GetProgress() < 10 && !PipelineEnded(job->m_state); ++poll)
+                    ::Sleep(kPipelinePollMs);
             if (how == kStopPaused)
             {
                 job->Pause();
@@ -224,7 +225,7 @@ TEST(TranscodePipelineTest, StopPauseAndFailureEndEveryStage)
                 EXPECT_EQ(facts.undecodablePackets, 0) << name;
             }
         }
-    int state = RunJob(rwtest::Media(rwtest::kClipMp4), "/dev/full", "-f avi -vcodec mpeg4 -acodec libmp3lame");
+    int state = PipelineRunJob(rwtest::Media(rwtest::kClipMp4), "/dev/full", "-f avi -vcodec mpeg4 -acodec libmp3lame");
     EXPECT_TRUE(state == kEncoderException || state == kEncoderFailed) << state;
     EXPECT_EQ(TranscodePipeline::LiveStageThreads(), 0);
 }

@@ -29,14 +29,14 @@ int ChangedPixels(const DecodedClip& decorated, const DecodedClip& plain, int fr
     return changed;
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+void DecorationWriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path)
+std::vector<uint8_t> DecorationReadBytes(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -109,13 +109,13 @@ TEST_F(DecorationJobTest, SubtitlesInEveryEncodingAtTheirTimes)
     {
         SCOPED_TRACE(c.name);
         const std::string subtitles = dir + "/" + c.name + ".srt";
-        WriteBytes(subtitles, c.bytes);
+        DecorationWriteBytes(subtitles, c.bytes);
         const std::string output = dir + "/" + c.name + ".avi";
         std::string source = rwtest::Media(rwtest::kClipMp4);
         if (c.companion)
         {
             source = dir + "/Film.mp4"; // beside Film.srt
-            WriteBytes(source, ReadBytes(rwtest::Media(rwtest::kClipMp4)));
+            DecorationWriteBytes(source, DecorationReadBytes(rwtest::Media(rwtest::kClipMp4)));
         }
         JobSettings settings = rwtest::MakeJobSettings(source, output, kArguments);
         settings.subtitleMode = c.companion ? kSubtitleBesideSource : kSubtitleGivenFile;
@@ -189,7 +189,7 @@ TEST_F(DecorationJobTest, NothingToSayIsNotLogged)
     rwtest::LogRecorder log;
     const std::string lone = rwtest::ScratchDir("DecorationJobLone");
     const std::string source = lone + "/clip.mp4";
-    WriteBytes(source, ReadBytes(rwtest::Media(rwtest::kClipMp4)));
+    DecorationWriteBytes(source, DecorationReadBytes(rwtest::Media(rwtest::kClipMp4)));
     const std::string output = lone + "/clip.avi";
     JobSettings settings = rwtest::MakeJobSettings(source, output, std::string(kArguments) + " -threads 0");
     settings.subtitleMode = kSubtitleBesideSource;

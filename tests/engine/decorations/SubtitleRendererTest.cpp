@@ -9,11 +9,11 @@
 
 namespace
 {
-struct Frame
+struct SubtitleFrame
 {
     int width, height;
     std::vector<uint8_t> bytes;
-    Frame(int w, int h) : width(w), height(h), bytes(static_cast<size_t>(w) * h * 4, 0)
+    SubtitleFrame(int w, int h) : width(w), height(h), bytes(static_cast<size_t>(w) * h * 4, 0)
     {
     }
     bool Lit(int x, int y) const
@@ -32,7 +32,7 @@ struct Box
     }
 };
 
-Box LitBox(const Frame& f, int fromRow = 0, int toRow = -1)
+Box LitBox(const SubtitleFrame& f, int fromRow = 0, int toRow = -1)
 {
     Box b;
     for (int y = fromRow; y < (toRow < 0 ? f.height : toRow); ++y)
@@ -57,7 +57,7 @@ std::string WriteSrt(const std::string& name, const char* utf8)
     return path;
 }
 
-WideText Win32Path(const std::string& unixPath)
+WideText SubtitleWin32Path(const std::string& unixPath)
 {
     return WideFromMultiByte(rwtest::ToWin32Path(unixPath).c_str(), CP_UTF8);
 }
@@ -71,12 +71,12 @@ class SubtitleRendererTest : public ::testing::Test
 protected:
     void Load(const char* text, const std::string& name)
     {
-        ASSERT_GT(renderer.Load(kSubtitleModeFile, "", Win32Text(Win32Path(WriteSrt(name, text)))), 0);
+        ASSERT_GT(renderer.Load(kSubtitleModeFile, "", Win32Text(SubtitleWin32Path(WriteSrt(name, text)))), 0);
         ASSERT_TRUE(renderer.HasFont()) << "the subtitle font is missing from the Windows fonts folder";
     }
-    Frame Draw(int t, int width = 320, int height = 240)
+    SubtitleFrame Draw(int t, int width = 320, int height = 240)
     {
-        Frame f(width, height);
+        SubtitleFrame f(width, height);
         renderer.Draw(f.height, f.bytes.data(), f.width, t);
         return f;
     }
@@ -101,7 +101,7 @@ TEST_F(SubtitleRendererTest, DrawsTheLineCentredAboveTheBottomMargin)
 TEST_F(SubtitleRendererTest, TwoLinesEachCentredAndLaidOutOncePerText)
 {
     Load(kTwoEntries, "twolines");
-    Frame f = Draw(3500);
+    SubtitleFrame f = Draw(3500);
     EXPECT_EQ(2, renderer.LineCount());
     const int lineBottom = 240 - SubtitleRenderer::kDefaultBottomMargin;
     Box first = LitBox(f, lineBottom - 32, lineBottom - 16);
@@ -130,7 +130,7 @@ TEST_F(SubtitleRendererTest, BlanksSeparateWords)
 TEST_F(SubtitleRendererTest, SmallFramesStartAtTheTopAndWideLinesAreCut)
 {
     Load(kTwoEntries, "small");
-    Frame tiny = Draw(3500, 40, 20);
+    SubtitleFrame tiny = Draw(3500, 40, 20);
     Box box = LitBox(tiny);
     ASSERT_FALSE(box.Empty());
     EXPECT_LT(box.top, 16);
@@ -154,7 +154,7 @@ TEST_F(SubtitleRendererTest, BoundsGlyphsAndCells)
     EXPECT_EQ(SubtitleRenderer::kGlyphCellCount, renderer.GlyphCount());
 
     renderer.SetPixelSize(120); // glyphs larger than a cell keep their top-left part
-    Frame big = Draw(1500, 640, 480);
+    SubtitleFrame big = Draw(1500, 640, 480);
     EXPECT_FALSE(LitBox(big).Empty());
     for (int i = 0; i < renderer.GlyphCount(); ++i)
         EXPECT_LE(renderer.Cell(i).width, GlyphCell::kSize);
@@ -173,7 +173,7 @@ TEST(SubtitleRenderer, LoadFailures)
     EXPECT_EQ(kSubtitleCannotOpen, renderer.Load(kSubtitleModeFile, "", L"Z:\\no\\such\\file.srt"));
     EXPECT_EQ(kSubtitleNoFolder, renderer.Load(kSubtitleModeCompanion, "film.avi", nullptr));
     EXPECT_FALSE(renderer.HasFont());
-    Frame f(32, 32);
+    SubtitleFrame f(32, 32);
     renderer.Draw(f.height, f.bytes.data(), f.width, 1500); // without a font: nothing, no crash
     EXPECT_TRUE(LitBox(f).Empty());
 }

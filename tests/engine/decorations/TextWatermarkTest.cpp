@@ -19,7 +19,7 @@ TextWatermarkStyle Style(int text, int background)
     return style;
 }
 
-struct Frame
+struct WatermarkFrame
 {
     static const int kWidth = 320, kHeight = 240;
     std::vector<uint8_t> bytes = std::vector<uint8_t>(kWidth * kHeight * 4, 0x40);
@@ -31,7 +31,7 @@ struct Frame
 };
 
 // The pixel values of the frame within the watermark's area.
-std::set<uint32_t> ColoursUnder(const TextWatermark& mark, const Frame& frame)
+std::set<uint32_t> ColoursUnder(const TextWatermark& mark, const WatermarkFrame& frame)
 {
     std::set<uint32_t> colours;
     for (int y = 0; y < mark.Height(); ++y)
@@ -40,19 +40,19 @@ std::set<uint32_t> ColoursUnder(const TextWatermark& mark, const Frame& frame)
     return colours;
 }
 
-const int kOpaque[kPlacementCount] = {0, 0, 0, 0, 255, 0, 0};
+const int kWatermarkOpaque[kPlacementCount] = {0, 0, 0, 0, 255, 0, 0};
 const int kHalf[kPlacementCount] = {0, 0, 0, 0, 128, 0, 0};
 }
 
 TEST(TextWatermark, OpaqueBoxOfTheBackgroundWithTheTextInside)
 {
     TextWatermark mark;
-    ASSERT_EQ(0, mark.Render(kOpaque, Style(0x0000FF, 0x00FF00)));
+    ASSERT_EQ(0, mark.Render(kWatermarkOpaque, Style(0x0000FF, 0x00FF00)));
     ASSERT_TRUE(mark.HasPicture());
     ASSERT_GT(mark.Width(), 20);
     ASSERT_GT(mark.Height(), 10);
-    Frame frame;
-    mark.Apply(frame.bytes.data(), Frame::kWidth, Frame::kHeight);
+    WatermarkFrame frame;
+    mark.Apply(frame.bytes.data(), WatermarkFrame::kWidth, WatermarkFrame::kHeight);
     EXPECT_EQ((std::set<uint32_t>{0xFF0000FF, 0xFF00FF00}), ColoursUnder(mark, frame));
     EXPECT_EQ(0x40404040u, frame.At(mark.Width(), 0));
     EXPECT_EQ(0x40404040u, frame.At(0, mark.Height()));
@@ -62,8 +62,8 @@ TEST(TextWatermark, TransparentBackgroundDrawsOnlyTheGlyphsAtTheOpacity)
 {
     TextWatermark mark;
     ASSERT_EQ(0, mark.Render(kHalf, Style(0xFFFFFF, kTransparentColour)));
-    Frame frame;
-    mark.Apply(frame.bytes.data(), Frame::kWidth, Frame::kHeight);
+    WatermarkFrame frame;
+    mark.Apply(frame.bytes.data(), WatermarkFrame::kWidth, WatermarkFrame::kHeight);
     // Glyph pixels: (255*128 + 0x40*128) / 256 = 159; elsewhere the frame stays.
     EXPECT_EQ((std::set<uint32_t>{0x40404040, 0x409F9F9F}), ColoursUnder(mark, frame));
 }
@@ -82,11 +82,11 @@ TEST(TextWatermark, TextInTheBackgroundColourTakesItsComplement)
     for (const Case& c : cases)
     {
         TextWatermark mark;
-        ASSERT_EQ(0, mark.Render(kOpaque, Style(c.text, c.background)));
+        ASSERT_EQ(0, mark.Render(kWatermarkOpaque, Style(c.text, c.background)));
         EXPECT_EQ(c.expected, mark.TextColour() & 0xFFFFFF);
     }
     TextWatermark system;
-    ASSERT_EQ(0, system.Render(kOpaque, Style(kSystemColour, 0x123456)));
+    ASSERT_EQ(0, system.Render(kWatermarkOpaque, Style(kSystemColour, 0x123456)));
     EXPECT_EQ(static_cast<int>(::GetSysColor(COLOR_WINDOWTEXT)), system.TextColour());
 }
 
@@ -95,9 +95,9 @@ TEST(TextWatermark, EmptyTextDrawsNothing)
     TextWatermarkStyle style = Style(0xFFFFFF, 0);
     style.text[0] = 0;
     TextWatermark mark;
-    EXPECT_EQ(0, mark.Render(kOpaque, style));
+    EXPECT_EQ(0, mark.Render(kWatermarkOpaque, style));
     EXPECT_FALSE(mark.HasPicture());
-    Frame frame;
-    EXPECT_EQ(0, mark.Apply(frame.bytes.data(), Frame::kWidth, Frame::kHeight));
+    WatermarkFrame frame;
+    EXPECT_EQ(0, mark.Apply(frame.bytes.data(), WatermarkFrame::kWidth, WatermarkFrame::kHeight));
     EXPECT_EQ(0x40404040u, frame.At(0, 0));
 }

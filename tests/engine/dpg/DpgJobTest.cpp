@@ -27,15 +27,9 @@ std::vector<uint8_t> ReadAll(const std::string& path)
     return bytes;
 }
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
+uint32_t DpgLe32(const std::vector<uint8_t>& b, size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 // A part of the DPG file read back as the stream it should be.
@@ -70,17 +64,18 @@ TEST(DpgJob, HeaderMatchesTheTwoStreams)
         std::vector<uint8_t> dpg = ReadAll(output);
         ASSERT_GT(dpg.size(), 36u);
         EXPECT_EQ(0, std::memcmp(dpg.data(), "DPG0", 4));
-        const uint32_t frames = Le32(dpg, 4);
+        const uint32_t frames = DpgLe32(dpg, 4);
         // 3 s at the header's 20 fps, whatever rate code the MPEG-1 stream carries.
         EXPECT_GE(frames, 60u);
         EXPECT_LE(frames, 61u);
-        EXPECT_EQ(std::vector<uint8_t>({0x00, 0x14, 0x00, 0x00}), std::vector<uint8_t>(dpg.begin() + 8, dpg.begin() + 12));
-        EXPECT_EQ(32000u, Le32(dpg, 12));
-        EXPECT_EQ(0u, Le32(dpg, 16));
-        EXPECT_EQ(36u, Le32(dpg, 20));
-        const uint32_t audioLength = Le32(dpg, 24);
-        EXPECT_EQ(36u + audioLength, Le32(dpg, 28));
-        const uint32_t videoLength = Le32(dpg, 32);
+        EXPECT_EQ(std::vector<uint8_t>({0x00, 0x14, 0x00, 0x00}),
+                  std::vector<uint8_t>(dpg.begin() + 8, dpg.begin() + 12));
+        EXPECT_EQ(32000u, DpgLe32(dpg, 12));
+        EXPECT_EQ(0u, DpgLe32(dpg, 16));
+        EXPECT_EQ(36u, DpgLe32(dpg, 20));
+        const uint32_t audioLength = DpgLe32(dpg, 24);
+        EXPECT_EQ(36u + audioLength, DpgLe32(dpg, 28));
+        const uint32_t videoLength = DpgLe32(dpg, 32);
         EXPECT_EQ(dpg.size(), 36u + audioLength + videoLength);
 
         mediajobs::Decoded audio = DecodePart(dpg, 36, audioLength, dir + "/audio.mp2", "mp3");
@@ -93,8 +88,8 @@ TEST(DpgJob, HeaderMatchesTheTwoStreams)
         EXPECT_EQ(256, video.width);
         EXPECT_EQ(static_cast<int>(frames), static_cast<int>(video.luma.size()));
 
-        EXPECT_FALSE(Exists(output + ".mp2"));
-        EXPECT_FALSE(Exists(output + ".yuv"));
+        EXPECT_FALSE(rwtest::PathExists(output + ".mp2"));
+        EXPECT_FALSE(rwtest::PathExists(output + ".yuv"));
     }
 }
 
@@ -121,14 +116,14 @@ TEST(DpgJob, HeaderTakesTheRatesTheStreamsWereWrittenWith)
         ASSERT_EQ(kEncoderDone, end.state);
         std::vector<uint8_t> dpg = ReadAll(output);
         ASSERT_GT(dpg.size(), 36u);
-        EXPECT_EQ(c.rate, Le32(dpg, 8));
-        EXPECT_EQ(c.sampleRate, Le32(dpg, 12));
-        const uint32_t audioLength = Le32(dpg, 24);
+        EXPECT_EQ(c.rate, DpgLe32(dpg, 8));
+        EXPECT_EQ(c.sampleRate, DpgLe32(dpg, 12));
+        const uint32_t audioLength = DpgLe32(dpg, 24);
         mediajobs::Decoded video =
-            DecodePart(dpg, 36 + audioLength, Le32(dpg, 32), dir + "/" + c.name + ".m1v", "mpegvideo");
+            DecodePart(dpg, 36 + audioLength, DpgLe32(dpg, 32), dir + "/" + c.name + ".m1v", "mpegvideo");
         EXPECT_EQ(256, video.width);
         EXPECT_EQ(192, video.height);
-        EXPECT_EQ(Le32(dpg, 4), video.luma.size());
+        EXPECT_EQ(DpgLe32(dpg, 4), video.luma.size());
     }
 }
 
@@ -155,8 +150,8 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
             mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(c.source), c.output, kDpgArguments));
         EXPECT_EQ(kEncoderFailed, end.state);
         EXPECT_EQ(1, rwtest::LogRecorder::CountContaining(c.reason));
-        EXPECT_FALSE(Exists(c.output + ".mp2"));
-        EXPECT_FALSE(Exists(c.output + ".yuv"));
+        EXPECT_FALSE(rwtest::PathExists(c.output + ".mp2"));
+        EXPECT_FALSE(rwtest::PathExists(c.output + ".yuv"));
     }
     struct stat info;
     ASSERT_EQ(0, ::stat(folder.c_str(), &info));
@@ -171,9 +166,9 @@ TEST(DpgJob, FailureLeavesNoTemporaryFiles)
         mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(rwtest::kGarbageAvi), output, kDpgArguments));
     EXPECT_EQ(kEncoderFailed, end.state);
     EXPECT_FLOAT_EQ(kProgressFailed, end.progress);
-    EXPECT_FALSE(Exists(output));
-    EXPECT_FALSE(Exists(output + ".mp2"));
-    EXPECT_FALSE(Exists(output + ".yuv"));
+    EXPECT_FALSE(rwtest::PathExists(output));
+    EXPECT_FALSE(rwtest::PathExists(output + ".mp2"));
+    EXPECT_FALSE(rwtest::PathExists(output + ".yuv"));
 }
 
 TEST(DpgJob, ProgressCoversBothPasses)

@@ -92,12 +92,7 @@ bool ReadBmpSize(const std::string& path, int& width, int& height)
     return true;
 }
 
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-}
+} // namespace
 
 TEST(MediaInfo, EqualsWhatLibavformatReports)
 {
@@ -287,7 +282,7 @@ TEST(Thumbnail, FailsWithoutAPictureAndWritesNothing)
         SCOPED_TRACE(source);
         const std::string bmp = dir + "/thumb.bmp";
         EXPECT_EQ(-1, EngineMakeThumbnail(rwtest::Media(source).c_str(), bmp.c_str()));
-        EXPECT_FALSE(Exists(bmp));
+        EXPECT_FALSE(rwtest::PathExists(bmp));
     }
     EXPECT_EQ(-1, EngineMakeThumbnail(rwtest::Media(rwtest::kClipMp4).c_str(), "/no/such/folder/thumb.bmp"));
 }

@@ -141,7 +141,7 @@ bool ShowsBars(const Pixels& px)
     return true;
 }
 
-std::string ReadFile(const std::string& path)
+std::string PlayReadFile(const std::string& path)
 {
     std::string data;
     if (FILE* f = fopen(path.c_str(), "rb"))
@@ -468,7 +468,7 @@ TEST_F(PlayThreadTest, AFlatHostWindowPlaysQuietly)
     close(saved);
     ::DestroyWindow(flat);
     EXPECT_TRUE(played);
-    EXPECT_EQ(std::string::npos, ReadFile(log).find("SDL")) << ReadFile(log);
+    EXPECT_EQ(std::string::npos, PlayReadFile(log).find("SDL")) << PlayReadFile(log);
 }
 
 // The samples SDL is handed, through its disk driver: silent while muted, scaled by the volume.
@@ -498,7 +498,7 @@ TEST_F(PlayThreadTest, VolumeAndMuteActOnTheDeliveredSamples)
         // Past the first beep and into the second.
         ASSERT_TRUE(WaitUntil([&] { return PlayerAudioClock(g_playerState.load()) > 1.2; }));
         EngineStopPreview();
-        std::string raw = ReadFile(out);
+        std::string raw = PlayReadFile(out);
         ASSERT_GT(raw.size(), 44100u * 4);
         const int16_t* s = reinterpret_cast<const int16_t*>(raw.data());
         int peak = 0;
@@ -511,7 +511,7 @@ TEST_F(PlayThreadTest, VolumeAndMuteActOnTheDeliveredSamples)
 // True once a BMP file is written whole: as long as its header says.
 bool BmpComplete(const std::string& path)
 {
-    const std::string bmp = ReadFile(path);
+    const std::string bmp = PlayReadFile(path);
     return bmp.size() >= sizeof(BITMAPFILEHEADER) &&
            bmp.size() >= reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data())->bfSize;
 }
@@ -519,7 +519,7 @@ bool BmpComplete(const std::string& path)
 // Checks a snapshot file: a 24-bit BMP of the coded size whose top rows show the bars.
 void ExpectBarsBmp(const std::string& path, int width, int height)
 {
-    std::string bmp = ReadFile(path);
+    std::string bmp = PlayReadFile(path);
     ASSERT_GE(bmp.size(), 54u + width * height * 3);
     const BITMAPFILEHEADER* bfh = reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data());
     const BITMAPINFOHEADER* bih = reinterpret_cast<const BITMAPINFOHEADER*>(bmp.data() + sizeof(BITMAPFILEHEADER));
@@ -543,7 +543,7 @@ void ExpectBarsBmp(const std::string& path, int width, int height)
 // The frame counter of a snapshot of the clip's coded size.
 int BmpCounter(const std::string& path)
 {
-    std::string bmp = ReadFile(path);
+    std::string bmp = PlayReadFile(path);
     if (bmp.size() < 54u + kWidth * kHeight * 3)
         return -1;
     const BITMAPFILEHEADER* bfh = reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data());

@@ -22,8 +22,8 @@
 
 namespace
 {
-const DWORD kPollMs = 5;
-const int kGuardPolls = 24000; // a hang guard, not a time limit of the test
+const DWORD kHelixPollMs = 5;
+const int kHelixGuardPolls = 24000; // a hang guard, not a time limit of the test
 
 // A RealMedia job whose program folder is chosen by the test: the program folder of the build,
 // with its "helixsdk" folder, or an empty one.
@@ -44,7 +44,7 @@ class TestHelixJob : public CHelixEncoder
     std::string m_folder;
 };
 
-struct JobOutcome
+struct HelixJobOutcome
 {
     int state = 0;
     float progress = 0;
@@ -70,7 +70,7 @@ struct JobRequest
 };
 
 // Runs the jobs side by side until each has ended.
-std::vector<JobOutcome> RunJobs(const std::vector<JobRequest>& requests, bool withSdk = true)
+std::vector<HelixJobOutcome> RunJobs(const std::vector<JobRequest>& requests, bool withSdk = true)
 {
     std::vector<std::unique_ptr<TestHelixJob>> jobs;
     for (const JobRequest& r : requests)
@@ -83,9 +83,9 @@ std::vector<JobOutcome> RunJobs(const std::vector<JobRequest>& requests, bool wi
         jobs.emplace_back(new TestHelixJob(withSdk));
         EXPECT_EQ(jobs.back()->Start(&settings), 0);
     }
-    std::vector<JobOutcome> outcomes(jobs.size());
+    std::vector<HelixJobOutcome> outcomes(jobs.size());
     std::vector<float> last(jobs.size(), 0.0f);
-    for (int poll = 0; poll < kGuardPolls; ++poll)
+    for (int poll = 0; poll < kHelixGuardPolls; ++poll)
     {
         bool running = false;
         for (size_t i = 0; i < jobs.size(); ++i)
@@ -99,7 +99,7 @@ std::vector<JobOutcome> RunJobs(const std::vector<JobRequest>& requests, bool wi
         }
         if (!running)
             break;
-        ::Sleep(kPollMs);
+        ::Sleep(kHelixPollMs);
     }
     for (size_t i = 0; i < jobs.size(); ++i)
     {
@@ -110,7 +110,7 @@ std::vector<JobOutcome> RunJobs(const std::vector<JobRequest>& requests, bool wi
     return outcomes;
 }
 
-JobOutcome RunJob(const std::string& source, const std::string& output, const char* args, bool withSdk = true)
+HelixJobOutcome RunJob(const std::string& source, const std::string& output, const char* args, bool withSdk = true)
 {
     return RunJobs({{source, output, args}}, withSdk)[0];
 }
@@ -163,8 +163,8 @@ TEST_F(HelixEncoderTest, ItsLogLinesReachTheApplicationUnderItsId)
     int id = EngineCreateJob(&settings);
     ASSERT_GE(id, kFirstJobId);
     CEncoder* job = EngineFindJob(id);
-    for (int poll = 0; poll < kGuardPolls && job->GetProgress() >= 0; ++poll)
-        ::Sleep(kPollMs);
+    for (int poll = 0; poll < kHelixGuardPolls && job->GetProgress() >= 0; ++poll)
+        ::Sleep(kHelixPollMs);
     EXPECT_EQ(job->m_state, kEncoderFailed);
     EXPECT_EQ(job->GetProgress(), kProgressFailed); // also hands over the last lines
     EngineDestroyJob(id);
@@ -201,7 +201,7 @@ TEST_F(HelixEncoderTest, WritesRealMediaFromGeneratedSources)
     {
         SCOPED_TRACE(c.output);
         std::string output = dir + "/" + c.output;
-        JobOutcome outcome = RunJob(rwtest::Media(c.source), output, c.args);
+        HelixJobOutcome outcome = RunJob(rwtest::Media(c.source), output, c.args);
         EXPECT_EQ(outcome.state, kEncoderDone);
         EXPECT_EQ(outcome.progress, kProgressDone);
         EXPECT_TRUE(outcome.runningInRange);
@@ -262,7 +262,7 @@ TEST_F(HelixEncoderTest, LetterboxesWithPadBands)
     // A 4:3 source into an 11:9 frame: the picture keeps its aspect between two black bands.
     std::string dir = rwtest::ScratchDir("HelixEncoder_Letterbox");
     std::string output = dir + "/letterbox.rm";
-    JobOutcome outcome =
+    HelixJobOutcome outcome =
         RunJob(rwtest::Media(rwtest::kClipMp4), output, "-s 176x128 -padtop 8 -padbottom 8 -vb 768");
     ASSERT_EQ(outcome.state, kEncoderDone);
     int width = 0, height = 0;
@@ -279,7 +279,8 @@ TEST_F(HelixEncoderTest, SplitsByTheFileSizeLimit)
 {
     std::string dir = rwtest::ScratchDir("HelixEncoder_Split");
     // 380000 bytes less the 307200 kept free: a new file every 72800 bytes.
-    JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/split.rm", "-s 176x144 -vb 768 -fs 380000");
+    HelixJobOutcome outcome =
+        RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/split.rm", "-s 176x144 -vb 768 -fs 380000");
     EXPECT_EQ(outcome.state, kEncoderDone);
     EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split.rm").codecs.empty());
     EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split - 02.rm").codecs.empty());
@@ -291,7 +292,7 @@ TEST_F(HelixEncoderTest, RunsSeveralJobsSideBySide)
     std::vector<JobRequest> requests = {{rwtest::Media(rwtest::kClipMkv), dir + "/a.rmvb", "-s 176x144 -vb 384"},
                                         {rwtest::Media(rwtest::kClipMov), dir + "/b.rm", "-vb 256 -rv40_platform 1"},
                                         {rwtest::Media(rwtest::kAudioWav), dir + "/c.ra", "-vn 1"}};
-    std::vector<JobOutcome> outcomes = RunJobs(requests);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
     {
         SCOPED_TRACE(requests[i].output);
@@ -322,7 +323,7 @@ TEST_F(HelixEncoderTest, FailsWithALogLineWhereNothingCanStart)
     {
         SCOPED_TRACE(c.output);
         std::string output = dir + "/" + c.output;
-        JobOutcome outcome = RunJob(rwtest::Media(c.source), output, c.args, c.sdk);
+        HelixJobOutcome outcome = RunJob(rwtest::Media(c.source), output, c.args, c.sdk);
         EXPECT_EQ(outcome.state, kEncoderFailed);
         EXPECT_EQ(outcome.progress, kProgressFailed);
         EXPECT_TRUE(outcome.Logged(c.line));
@@ -349,8 +350,8 @@ TEST_F(HelixEncoderTest, StopsBeforeAndDuringEncoding)
     TestHelixJob job(true);
     ASSERT_EQ(job.Start(&settings), 0);
     EXPECT_EQ(job.Pause(), 0);
-    for (int poll = 0; poll < kGuardPolls && job.GetProgress() <= 1.0f && job.m_state == kEncoderIdle; ++poll)
-        ::Sleep(kPollMs);
+    for (int poll = 0; poll < kHelixGuardPolls && job.GetProgress() <= 1.0f && job.m_state == kEncoderIdle; ++poll)
+        ::Sleep(kHelixPollMs);
     EXPECT_EQ(job.Stop(), 0);
     EXPECT_EQ(job.m_state, kEncoderStopped);
     EXPECT_FALSE(rwtest::FileExists(dir + "/long.rm.spool"));
@@ -375,7 +376,7 @@ TEST_F(HelixEncoderTest, ASessionThatFaultsOrDiesFailsTheJobAndLeavesNoFile)
         SCOPED_TRACE(c.line);
         std::string output = dir + "/faulted.rmvb";
         g_transcodeFaultSeam = c.seam;
-        JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, "-s 176x144 -vb 768");
+        HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, "-s 176x144 -vb 768");
         g_transcodeFaultSeam = kFaultNowhere;
         EXPECT_EQ(outcome.state, kEncoderFailed);
         EXPECT_EQ(outcome.progress, kProgressFailed);
@@ -526,7 +527,7 @@ TEST_F(HelixEncoderTest, KeepsEveryStreamInTimeForEveryChannelLayoutAndRate)
             requests.push_back({rwtest::Media(source.name), dir + "/" + source.name + output.extension, output.args});
             made.push_back(&output);
         }
-        std::vector<JobOutcome> outcomes = RunJobs(requests);
+        std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
         for (size_t i = 0; i < requests.size(); ++i)
         {
             SCOPED_TRACE(requests[i].output);

@@ -27,7 +27,7 @@ std::string ReadBytes(const CString& path)
     return bytes;
 }
 
-std::string Utf8(const CString& s)
+std::string FileUtf8(const CString& s)
 {
     char buffer[512];
     int n = ::WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), buffer, sizeof(buffer), nullptr, nullptr);
@@ -187,7 +187,7 @@ TEST(StdioFile, ReadsLinesInTextAndBinaryMode)
         std::vector<std::string> lines;
         CString line;
         while (file.ReadString(line))
-            lines.push_back(Utf8(line));
+            lines.push_back(FileUtf8(line));
         EXPECT_EQ(lines, (std::vector<std::string>{"first line", "second", "", "last"}));
         EXPECT_FALSE(file.ReadString(line));
         EXPECT_TRUE(line.IsEmpty());
@@ -197,7 +197,7 @@ TEST(StdioFile, ReadsLinesInTextAndBinaryMode)
         WCHAR buffer[8];
         std::vector<std::string> parts;
         while (file.ReadString(buffer, _countof(buffer)))
-            parts.push_back(Utf8(buffer));
+            parts.push_back(FileUtf8(buffer));
         EXPECT_EQ(parts, (std::vector<std::string>{"first l", "ine\n", "second\n", "\n", "last"}));
     }
     {
@@ -214,7 +214,7 @@ TEST(StdioFile, ReadsLinesInTextAndBinaryMode)
         file.ReadString(line);
         EXPECT_EQ(file.GetPosition(), 10u);
         file.ReadString(line);
-        EXPECT_EQ(Utf8(line), "caf\xc3\xa9");
+        EXPECT_EQ(FileUtf8(line), "caf\xc3\xa9");
     }
     {
         CStdioFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
@@ -224,9 +224,9 @@ TEST(StdioFile, ReadsLinesInTextAndBinaryMode)
         CStdioFile file(path, CFile::modeRead | CFile::typeBinary);
         CString line;
         EXPECT_TRUE(file.ReadString(line));
-        EXPECT_EQ(Utf8(line), "\xe4\xb8\xad\xe6\x96\x87");
+        EXPECT_EQ(FileUtf8(line), "\xe4\xb8\xad\xe6\x96\x87");
         EXPECT_TRUE(file.ReadString(line));
-        EXPECT_EQ(Utf8(line), "next");
+        EXPECT_EQ(FileUtf8(line), "next");
         EXPECT_FALSE(file.ReadString(line));
     }
 }

@@ -8,7 +8,7 @@
 namespace
 {
 const UINT ID_FIELD = 1100;
-const UINT kStep = WM_APP + 30;
+const UINT kSheetStep = WM_APP + 30;
 
 class CProbePage : public CPropertyPage
 {
@@ -55,7 +55,7 @@ public:
     CScriptedSheet() : CPropertySheet(L"options") {}
     BOOL OnInitDialog() override
     {
-        PostMessage(kStep);
+        PostMessage(kSheetStep);
         return TRUE;
     }
     afx_msg LRESULT OnStep(WPARAM, LPARAM)
@@ -65,7 +65,7 @@ public:
         {
             int button = m_buttons[m_step++];
             PressButton(button);
-            PostMessage(kStep);
+            PostMessage(kSheetStep);
         }
         return 0;
     }
@@ -73,7 +73,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CScriptedSheet, CPropertySheet)
-ON_MESSAGE(kStep, OnStep)
+ON_MESSAGE(kSheetStep, OnStep)
 END_MESSAGE_MAP()
 
 class PropertySheetTest : public ::testing::Test

@@ -20,7 +20,7 @@ class CMinWidthButton : public CWVPControlButton
 };
 
 // A bar window in a site with one control at (10, 10, 40, 40) and a manager in customize mode.
-struct Fixture
+struct ResizeFixture
 {
     HWND site = nullptr;
     HWND barWindow = nullptr;
@@ -28,7 +28,7 @@ struct Fixture
     CWVPCommandBar* bar = nullptr;
     CWVPControl* control = nullptr;
 
-    explicit Fixture(bool minWidth)
+    explicit ResizeFixture(bool minWidth)
     {
         site = ::CreateWindowExW(0, L"STATIC", L"site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 240, 120, nullptr,
                                  nullptr, nullptr, nullptr);
@@ -47,7 +47,7 @@ struct Fixture
         control->SetWidth(30);
         Drain();
     }
-    ~Fixture()
+    ~ResizeFixture()
     {
         bar->Detach();
         bar->InternalRelease();
@@ -97,7 +97,7 @@ TEST(ControlResizeTest, EdgesFollowTheMouseUntilReleased)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Fixture f(c.minWidth);
+        ResizeFixture f(c.minWidth);
         ::PostMessageW(f.barWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.moveX, 20));
         if (c.end == EndRelease)
             ::PostMessageW(f.barWindow, WM_LBUTTONUP, 0, MAKELPARAM(c.moveX, 20));

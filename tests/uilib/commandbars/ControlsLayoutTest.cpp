@@ -45,13 +45,13 @@ struct Item
 };
 
 // A bar without a window whose controls have the given sizes.
-template <class Bar> struct Layout
+template <class Bar> struct ControlsLayout
 {
     Bar* bar;
     DibCanvas canvas{8, 8};
     CDC dc;
 
-    explicit Layout(const std::vector<Item>& items)
+    explicit ControlsLayout(const std::vector<Item>& items)
     {
         bar = static_cast<Bar*>(Bar::CreateObject());
         bar->SetPaintManager(new CWVPDefaultTheme);
@@ -65,7 +65,7 @@ template <class Bar> struct Layout
         }
         dc.Attach(canvas.dc());
     }
-    ~Layout()
+    ~ControlsLayout()
     {
         dc.Detach();
         bar->InternalRelease();
@@ -171,7 +171,7 @@ TEST(ControlsLayoutTest, ToolBarLayoutsAsATable)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Layout<CWVPCommandBar> layout(c.items);
+        ControlsLayout<CWVPCommandBar> layout(c.items);
         const CSize size = layout.bar->GetControls()->CalcDynamicSize(&layout.dc, c.length, c.mode, CRect(0, 0, 0, 0));
         EXPECT_EQ(c.size.cx, size.cx);
         EXPECT_EQ(c.size.cy, size.cy);
@@ -198,7 +198,7 @@ TEST(ControlsLayoutTest, ControlsOfTheLargestSizesKeepTheirRectanglesPositive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Layout<CWVPCommandBar> layout(c.items);
+        ControlsLayout<CWVPCommandBar> layout(c.items);
         const CSize size = layout.bar->GetControls()->CalcDynamicSize(&layout.dc, INT_MAX, c.mode, CRect(0, 0, 0, 0));
         EXPECT_GT(size.cx, 0);
         EXPECT_GT(size.cy, 0);
@@ -226,7 +226,7 @@ TEST(ControlsLayoutTest, ControlsOfTheLargestSizesKeepTheirRectanglesPositive)
 
 TEST(ControlsLayoutTest, BordersAndEmptyBars)
 {
-    Layout<CWVPCommandBar> layout(Same(2, 20, 20));
+    ControlsLayout<CWVPCommandBar> layout(Same(2, 20, 20));
     const CRect borders(2, 3, 4, 5);
     CSize size = layout.bar->GetControls()->CalcDynamicSize(&layout.dc, 200, kHorzDock | kCommit, borders);
     EXPECT_EQ(CSize(46, 28), size);
@@ -245,7 +245,7 @@ TEST(ControlsLayoutTest, BordersAndEmptyBars)
 
 TEST(ControlsLayoutTest, PopupColumnsBreakAtTheHeightAndAtTheColumnFlag)
 {
-    Layout<CWVPPopupBar> layout(Same(5, 50, 20));
+    ControlsLayout<CWVPPopupBar> layout(Same(5, 50, 20));
     CSize size = layout.bar->GetControls()->CalcPopupSize(&layout.dc, 70, 0, CRect(0, 0, 0, 0));
     EXPECT_EQ(CSize(100, 60), size);
     EXPECT_EQ("0,0,50,20 0,20,50,40 0,40,50,60 *50,0,100,20 50,20,100,40", layout.Rects());
@@ -260,12 +260,12 @@ TEST(ControlsLayoutTest, PopupColumnsBreakAtTheHeightAndAtTheColumnFlag)
 
 TEST(ControlsLayoutTest, EmptyPopupAndTooWideItems)
 {
-    Layout<CWVPPopupBar> empty({});
+    ControlsLayout<CWVPPopupBar> empty({});
     EXPECT_EQ(CSize(30, 28), empty.bar->GetControls()->CalcPopupSize(&empty.dc, 0, 0, CRect(3, 3, 3, 3)));
 
     RECT work = {};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    Layout<CWVPPopupBar> wide({{int(work.right), 20, FALSE, 0}});
+    ControlsLayout<CWVPPopupBar> wide({{int(work.right), 20, FALSE, 0}});
     wide.bar->GetControls()->CalcPopupSize(&wide.dc, 0, 0, CRect(0, 0, 0, 0));
     EXPECT_EQ(work.right / 3, wide.At(0)->GetRect().Width());
 }

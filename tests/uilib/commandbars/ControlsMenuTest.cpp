@@ -12,7 +12,7 @@
 
 namespace
 {
-std::string Narrow(const CString& text)
+std::string MenuNarrow(const CString& text)
 {
     return std::string(CStringA(text).GetString());
 }
@@ -93,21 +93,21 @@ TEST(ControlsMenuTest, MenuItemsBecomeControls)
         CWVPControl* control = controls->GetAt(i);
         EXPECT_EQ(expected[i].id, control->GetID());
         EXPECT_EQ(expected[i].type, control->GetType());
-        EXPECT_EQ(expected[i].caption, Narrow(control->GetCaption()));
+        EXPECT_EQ(expected[i].caption, MenuNarrow(control->GetCaption()));
         EXPECT_EQ(expected[i].beginGroup, control->GetBeginGroup());
         EXPECT_EQ(expected[i].columnBreak, (control->GetFlags() & WVP_CONTROLFLAG_WRAPROW) != 0);
         EXPECT_EQ(expected[i].visible, control->IsVisible(0));
         EXPECT_EQ(bar, control->GetParent());
     }
-    EXPECT_EQ("Ctrl+O", Narrow(controls->GetAt(0)->GetShortcutText()));
+    EXPECT_EQ("Ctrl+O", MenuNarrow(controls->GetAt(0)->GetShortcutText()));
     EXPECT_TRUE(controls->GetAt(1)->GetDefaultItem());
     // The menu's texts went into the manager's shared actions.
     ASSERT_NE(nullptr, manager.FindAction(101));
-    EXPECT_EQ("&Save", Narrow(manager.FindAction(101)->GetCaption()));
+    EXPECT_EQ("&Save", MenuNarrow(manager.FindAction(101)->GetCaption()));
 
     CWVPCommandBar* recent = controls->GetAt(3)->GetCommandBar();
     ASSERT_NE(nullptr, recent);
-    EXPECT_EQ("Recent", Narrow(recent->GetTitle()));
+    EXPECT_EQ("Recent", MenuNarrow(recent->GetTitle()));
     ASSERT_EQ(2, recent->GetControls()->GetCount());
     EXPECT_EQ(301, recent->GetControls()->GetAt(1)->GetID());
     EXPECT_EQ(recent->GetControls()->GetAt(0), controls->FindControl(0, 300, FALSE, TRUE));
@@ -131,7 +131,7 @@ TEST(ControlsMenuTest, InvalidMenusLeaveTheControlsAsTheyWere)
     EXPECT_EQ(10, bar->GetControls()->GetAt(0)->GetID());
 
     // Without a manager the menu's texts stay the controls' own.
-    EXPECT_EQ("One", Narrow(bar->GetControls()->GetAt(0)->GetCaption()));
+    EXPECT_EQ("One", MenuNarrow(bar->GetControls()->GetAt(0)->GetCaption()));
     ::DeleteMenu(menu.handle, 0, MF_BYPOSITION);
     ASSERT_TRUE(bar->LoadMenu(CMenu::FromHandle(menu.handle), TRUE));
     EXPECT_EQ(0, bar->GetControls()->GetCount());

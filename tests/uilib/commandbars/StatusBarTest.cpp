@@ -15,7 +15,7 @@ namespace
 {
 const UINT kIconId = 7301;
 const COLORREF kIconColour = RGB(220, 30, 30);
-const COLORREF kBack = RGB(1, 2, 3);
+const COLORREF kStatusBack = RGB(1, 2, 3);
 
 // A solid 16 x 16 icon in the process-wide image manager (its top-left pixel in the mask colour,
 // so that the rest is opaque).
@@ -115,7 +115,7 @@ TEST(StatusBarTest, PanesAreLaidOutLeftToRightWithRoomForTheGripper)
     }
     // The switches measure 18 each, and are drawn side by side from the pane's left.
     EXPECT_EQ(54, host.Paint()->DrawStatusBarSwitchPane(nullptr, CRect(), switches));
-    DibCanvas canvas(400, 24, kBack);
+    DibCanvas canvas(400, 24, kStatusBack);
     EXPECT_EQ(0, host.Paint()->DrawStatusBarSwitchPane(CDC::FromHandle(canvas.dc()), CRect(100, 2, 154, 24), switches));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(CRect(100 + 18 * i, 2, 118 + 18 * i, 24), switches->GetSwitch(i)->rcSwitch);
@@ -168,14 +168,14 @@ TEST(StatusBarTest, AlignmentPlacesIconAndTextInThePane)
     {
         SCOPED_TRACE(c.alignment);
         pane->SetTextAlignment(c.alignment);
-        DibCanvas canvas(260, 24, kBack);
+        DibCanvas canvas(260, 24, kStatusBack);
         host.Paint()->DrawStatusBarPaneEntry(CDC::FromHandle(canvas.dc()), CRect(left, 0, left + width, 24), pane);
         // The icon is vertically centred at the content's left.
         EXPECT_EQ(std::make_pair(c.iconLeft, c.iconLeft + 15), ColumnsOf(canvas, 260, 12, kIconColour));
         EXPECT_EQ(kIconColour, canvas.At(c.iconLeft + 1, 4));
         EXPECT_EQ(kIconColour, canvas.At(c.iconLeft + 1, 19));
-        EXPECT_EQ(kBack, canvas.At(c.iconLeft + 1, 3));
-        EXPECT_EQ(kBack, canvas.At(c.iconLeft + 1, 20));
+        EXPECT_EQ(kStatusBack, canvas.At(c.iconLeft + 1, 3));
+        EXPECT_EQ(kStatusBack, canvas.At(c.iconLeft + 1, 20));
         // The text follows 2 pixels after the icon, in the pane's own colour.
         int textLeft = 260, textRight = -1;
         for (int y = 0; y < 24; ++y)
@@ -221,13 +221,13 @@ TEST(StatusBarTest, DisabledPanesAndBackgrounds)
         EXPECT_EQ(c.enabled, pane->IsEnabled());
         EXPECT_EQ(c.enabled ? 0u : 0x4000000u, pane->GetStyle() & 0x4000000u);
         host.bar.SetDrawDisabledText(c.drawDisabledText);
-        DibCanvas canvas(120, 24, kBack);
+        DibCanvas canvas(120, 24, kStatusBack);
         host.Paint()->DrawStatusBarPaneEntry(CDC::FromHandle(canvas.dc()), CRect(0, 0, 120, 24), pane);
         EXPECT_EQ(c.normalText, CountColour(canvas, 120, 24, normal) > 0);
         EXPECT_EQ(c.greyText, CountColour(canvas, 120, 24, grey) > 0);
         // A disabled pane shows its icon in the disabled image.
         EXPECT_EQ(c.normalIcon, canvas.At(2 + 8, 12) == kIconColour);
-        EXPECT_NE(kBack, canvas.At(2 + 8, 12));
+        EXPECT_NE(kStatusBack, canvas.At(2 + 8, 12));
     }
 
     // A background colour fills the pane one pixel inside its edge, or all of it without borders.
@@ -239,11 +239,11 @@ TEST(StatusBarTest, DisabledPanesAndBackgrounds)
     {
         UINT style;
         COLORREF corner;
-    } fills[] = {{SBPS_NORMAL, kBack}, {SBPS_NOBORDERS, RGB(0, 160, 0)}};
+    } fills[] = {{SBPS_NORMAL, kStatusBack}, {SBPS_NOBORDERS, RGB(0, 160, 0)}};
     for (const auto& f : fills)
     {
         pane->SetStyle(f.style);
-        DibCanvas canvas(60, 20, kBack);
+        DibCanvas canvas(60, 20, kStatusBack);
         host.Paint()->DrawStatusBarPaneEntry(CDC::FromHandle(canvas.dc()), CRect(0, 0, 60, 20), pane);
         EXPECT_EQ(f.corner, canvas.At(0, 0)) << f.style;
         EXPECT_EQ(RGB(0, 160, 0), canvas.At(1, 1));
@@ -275,35 +275,35 @@ TEST(StatusBarTest, ButtonPanesGetAFaceOnlyWhenHotPressedOrChecked)
         pane->SetPressed(c.pressed);
         pane->SetChecked(c.checked);
         EXPECT_EQ(c.checked, pane->IsChecked());
-        DibCanvas canvas(60, 20, kBack);
+        DibCanvas canvas(60, 20, kStatusBack);
         CDC* dc = CDC::FromHandle(canvas.dc());
         EXPECT_EQ(c.face, host.Paint()->DrawStatusBarButtonFace(dc, CRect(0, 0, 60, 20), pane));
         EXPECT_EQ(c.face, canvas.Painted() > 0);
         // A button pane has no pane border of its own.
-        DibCanvas border(60, 20, kBack);
+        DibCanvas border(60, 20, kStatusBack);
         host.Paint()->DrawStatusBarPaneBorder(CDC::FromHandle(border.dc()), CRect(0, 0, 60, 20), pane, FALSE);
         EXPECT_EQ(0, border.Painted());
     }
     // A pane that is not a button gets the sunken border: shadow at the top left, highlight at the
     // bottom right.
     pane->SetButton(FALSE);
-    DibCanvas border(60, 20, kBack);
+    DibCanvas border(60, 20, kStatusBack);
     host.Paint()->DrawStatusBarPaneBorder(CDC::FromHandle(border.dc()), CRect(0, 0, 60, 20), pane, FALSE);
     EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), border.At(0, 0));
     EXPECT_EQ(::GetSysColor(COLOR_BTNHIGHLIGHT), border.At(59, 19));
-    EXPECT_EQ(kBack, border.At(30, 10));
+    EXPECT_EQ(kStatusBack, border.At(30, 10));
     // The separator is the same pair of colours, two pixels left of the rectangle.
-    DibCanvas separator(60, 20, kBack);
+    DibCanvas separator(60, 20, kStatusBack);
     host.Paint()->DrawStatusBarPaneSeparator(CDC::FromHandle(separator.dc()), CRect(20, 0, 60, 20), pane);
     EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), separator.At(18, 0));
     EXPECT_EQ(::GetSysColor(COLOR_BTNHIGHLIGHT), separator.At(19, 19));
-    EXPECT_EQ(kBack, separator.At(20, 10));
+    EXPECT_EQ(kStatusBack, separator.At(20, 10));
 }
 
 TEST(StatusBarTest, ClassicGripperDiagonals)
 {
     StatusHost host;
-    DibCanvas canvas(40, 30, kBack);
+    DibCanvas canvas(40, 30, kStatusBack);
     host.Paint()->DrawStatusBarGripper(CDC::FromHandle(canvas.dc()), CRect(0, 0, 40, 30));
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     // Along the second row from the bottom, from the right: each of the three steps is two shadow
@@ -312,8 +312,9 @@ TEST(StatusBarTest, ClassicGripperDiagonals)
     {
         int fromRight;
         COLORREF colour;
-    } row[] = {{1, kBack},   {2, kBack},   {3, shadow},  {4, shadow},  {5, light},  {6, kBack},  {7, shadow},
-               {8, shadow},  {9, light},   {10, kBack},  {11, shadow}, {12, shadow}, {13, light}, {14, kBack}};
+    } row[] = {{1, kStatusBack}, {2, kStatusBack}, {3, shadow}, {4, shadow},      {5, light},
+               {6, kStatusBack}, {7, shadow},      {8, shadow}, {9, light},       {10, kStatusBack},
+               {11, shadow},     {12, shadow},     {13, light}, {14, kStatusBack}};
     for (const auto& p : row)
         EXPECT_EQ(p.colour, canvas.At(40 - p.fromRight, 28)) << p.fromRight;
     // The diagonals rise towards the right edge and stop one pixel before it.
@@ -321,11 +322,11 @@ TEST(StatusBarTest, ClassicGripperDiagonals)
     {
         int y;
         COLORREF colour;
-    } column[] = {{27, shadow}, {26, shadow}, {25, light}, {24, kBack}, {23, shadow}, {21, light}, {17, light}};
+    } column[] = {{27, shadow}, {26, shadow}, {25, light}, {24, kStatusBack}, {23, shadow}, {21, light}, {17, light}};
     for (const auto& p : column)
         EXPECT_EQ(p.colour, canvas.At(38, p.y)) << p.y;
     for (int y = 0; y < 30; ++y)
-        EXPECT_EQ(kBack, canvas.At(39, y)) << y;
+        EXPECT_EQ(kStatusBack, canvas.At(39, y)) << y;
 }
 
 TEST(StatusBarTest, MessageBarRectangleButtonsAndCloseCross)
@@ -349,7 +350,7 @@ TEST(StatusBarTest, MessageBarRectangleButtonsAndCloseCross)
     EXPECT_EQ(nullptr, bar.FindButton(301));
 
     CWVPPaintManager* paint = CWVPPaintManager::GetInstance();
-    DibCanvas canvas(300, 36, kBack);
+    DibCanvas canvas(300, 36, kStatusBack);
     CDC* dc = CDC::FromHandle(canvas.dc());
     paint->DrawMessageBar(dc, &bar);
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE), shadow = ::GetSysColor(COLOR_BTNSHADOW);
@@ -367,10 +368,10 @@ TEST(StatusBarTest, MessageBarRectangleButtonsAndCloseCross)
     {
         CWVPMessageBarButton* button;
         COLORREF corner;
-    } buttons[] = {{action, shadow}, {close, kBack}};
+    } buttons[] = {{action, shadow}, {close, kStatusBack}};
     for (const auto& b : buttons)
     {
-        DibCanvas face(300, 36, kBack);
+        DibCanvas face(300, 36, kStatusBack);
         paint->DrawMessageBarButton(CDC::FromHandle(face.dc()), b.button);
         const CRect rc = b.button->GetRect();
         ASSERT_FALSE(rc.IsRectEmpty());
@@ -378,7 +379,7 @@ TEST(StatusBarTest, MessageBarRectangleButtonsAndCloseCross)
     }
     const CRect rc = close->GetRect();
     EXPECT_LE(276, rc.left);
-    DibCanvas cross(300, 36, kBack);
+    DibCanvas cross(300, 36, kStatusBack);
     ::SelectObject(cross.dc(), ::GetStockObject(BLACK_PEN));
     paint->DrawMessageBarButton(CDC::FromHandle(cross.dc()), close);
     const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
@@ -388,7 +389,7 @@ TEST(StatusBarTest, MessageBarRectangleButtonsAndCloseCross)
         EXPECT_EQ(RGB(0, 0, 0), cross.At(p.x, p.y)) << p.x - cx << "," << p.y - cy;
     const POINT clear[] = {{cx, cy - 3}, {cx - 4, cy}, {cx + 4, cy - 1}};
     for (const POINT& p : clear)
-        EXPECT_EQ(kBack, cross.At(p.x, p.y)) << p.x - cx << "," << p.y - cy;
+        EXPECT_EQ(kStatusBack, cross.At(p.x, p.y)) << p.x - cx << "," << p.y - cy;
     bar.DestroyWindow();
     parent.DestroyWindow();
 }

@@ -76,6 +76,8 @@ TEST_F(SortFixture, SortsByEachTypeInBothDirections)
     };
     const Case cases[] = {
         {{L"10", L"a7", L"-3", L"1,200"}, CWVSortClass::typeInt, Texts({L"-3", L"a7", L"10", L"1,200"})},
+        // Digits past a 32-bit value saturate at its largest, never wrapping below the small ones.
+        {{L"3000000000", L"5", L"70"}, CWVSortClass::typeInt, Texts({L"5", L"70", L"3000000000"})},
         {{L"beta", L"Alpha", L"gamma", L"ALPHB"},
          CWVSortClass::typeString,
          Texts({L"Alpha", L"ALPHB", L"beta", L"gamma"})},

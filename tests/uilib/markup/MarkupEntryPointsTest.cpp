@@ -7,7 +7,7 @@
 
 namespace
 {
-const int kUnbounded = 2147483647;
+const int kEntryUnbounded = 2147483647;
 
 // A context that reports its deletion.
 class WatchedContext : public CWVPMarkupContext
@@ -98,7 +98,7 @@ TEST(MarkupEntryPoints, FailedParsesReturnNullAndLeaveNothingBehind)
     CWVPMarkupUIElement* root = MarkupParseText(context, L"<TextBlock Width='12' Height='5'/>");
     ASSERT_NE(nullptr, root);
     EXPECT_EQ("TextBlock", markuptest::ClassName(root));
-    SIZE size = MarkupMeasureElement(root, kUnbounded, kUnbounded);
+    SIZE size = MarkupMeasureElement(root, kEntryUnbounded, kEntryUnbounded);
     EXPECT_EQ(12, size.cx);
     EXPECT_EQ(5, size.cy);
     MarkupReleaseElement(&root);
@@ -146,7 +146,7 @@ TEST(MarkupEntryPoints, RendersIntoTheRectangleAtAnOffset)
 {
     CWVPMarkupContext* context = MarkupCreateContext(nullptr);
     CWVPMarkupUIElement* swatch = markuptest::Adopt(context, new markuptest::Swatch(RGB(200, 30, 40), SIZE{20, 10}));
-    SIZE desired = MarkupMeasureElement(swatch, kUnbounded, kUnbounded);
+    SIZE desired = MarkupMeasureElement(swatch, kEntryUnbounded, kEntryUnbounded);
     EXPECT_EQ(20, desired.cx);
     EXPECT_EQ(10, desired.cy);
 

@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "DibCanvas.h"
 #include "WideText.h"
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupDependencyProperty.h"
+#include "uilib/markup/MarkupDrawingContext.h"
 #include "uilib/markup/MarkupElements.h"
 #include "uilib/markup/MarkupType.h"
 #include "uilib/markup/MarkupValues.h"
@@ -158,4 +160,11 @@ struct Probe
     int x, y;
     COLORREF colour;
 };
+
+// Renders an arranged element onto the canvas as it stands.
+inline void RenderOnto(CWVPMarkupUIElement* element, DibCanvas& canvas)
+{
+    CWVPMarkupDrawingContext dc(canvas.dc());
+    element->Render(&dc);
+}
 } // namespace markuptest

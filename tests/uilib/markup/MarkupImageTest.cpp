@@ -15,6 +15,7 @@ namespace
 {
 using markuptest::ElementPtr;
 using markuptest::Probe;
+using markuptest::RenderOnto;
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
@@ -39,12 +40,6 @@ void LayOut(CWVPMarkupUIElement* e, POINT origin)
     e->Measure(&dc, CWVPMarkupUIElement::kUnbounded, CWVPMarkupUIElement::kUnbounded);
     SIZE size = e->GetDesiredSize();
     e->Arrange({origin.x, origin.y, origin.x + size.cx, origin.y + size.cy});
-}
-
-void Draw(CWVPMarkupUIElement* e, DibCanvas& canvas)
-{
-    CWVPMarkupDrawingContext dc(canvas.dc());
-    e->Render(&dc);
 }
 
 std::string FixtureUrl(const char* name)
@@ -98,7 +93,7 @@ TEST(MarkupImage, PicturesShowAtTheirOwnSizeOrScaled)
         EXPECT_EQ(c.desired.cx, e->GetDesiredSize().cx) << what;
         EXPECT_EQ(c.desired.cy, e->GetDesiredSize().cy) << what;
         DibCanvas canvas(50, 30, kWhite);
-        Draw(e.get(), canvas);
+        RenderOnto(e.get(), canvas);
         for (const Probe& p : c.probes)
             EXPECT_EQ(p.colour, canvas.At(p.x, p.y)) << what << " at " << p.x << "," << p.y;
     }
@@ -124,7 +119,7 @@ TEST(MarkupImage, CommandIdsShowTheImageManagersIcons)
     LayOut(e.get(), {5, 5});
     EXPECT_EQ(12, e->GetDesiredSize().cx);
     DibCanvas canvas(30, 30, kWhite);
-    Draw(e.get(), canvas);
+    RenderOnto(e.get(), canvas);
     EXPECT_EQ(kBlue, canvas.At(5, 5));
     EXPECT_EQ(kBlue, canvas.At(16, 16));
     EXPECT_EQ(kWhite, canvas.At(17, 17));
@@ -176,7 +171,7 @@ TEST(MarkupImage, BrokenOrMissingPicturesLeaveAnEmptyElement)
         // Even given room, it draws nothing.
         image->Arrange({0, 0, 20, 20});
         DibCanvas canvas(20, 20, kWhite);
-        Draw(image, canvas);
+        RenderOnto(image, canvas);
         EXPECT_EQ(0, canvas.Painted()) << what;
     }
 

@@ -332,9 +332,9 @@ TEST(MarkupPanelLayout, UnlimitedSlotWithNegativeMarginIsNotClipped)
 namespace
 {
 const COLORREF kPaper = RGB(255, 255, 255);
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
-const COLORREF kLime = RGB(0, 255, 0);
+const COLORREF kPanelRed = RGB(255, 0, 0);
+const COLORREF kPanelBlue = RGB(0, 0, 255);
+const COLORREF kPanelLime = RGB(0, 255, 0);
 
 // Lays markup out in (0, 0, width, height) and renders it at (dx, dy) of a white canvas.
 void RenderInto(DibCanvas& canvas, markuptest::Context& context, LPCWSTR markup, int width, int height, int dx, int dy)
@@ -374,8 +374,8 @@ TEST(MarkupPanelDrawing, BorderWithoutBrushOrThicknessDrawsNoFrame)
     RenderInto(reserved, context, L"<Border BorderThickness='2' Background='Lime'/>", 30, 30, 0, 0);
     EXPECT_EQ(kPaper, reserved.At(1, 1));
     EXPECT_EQ(kPaper, reserved.At(28, 15));
-    EXPECT_EQ(kLime, reserved.At(2, 2));
-    EXPECT_EQ(kLime, reserved.At(27, 27));
+    EXPECT_EQ(kPanelLime, reserved.At(2, 2));
+    EXPECT_EQ(kPanelLime, reserved.At(27, 27));
     // Brush without thickness: nothing at all.
     DibCanvas none(30, 30, kPaper);
     RenderInto(none, context, L"<Border BorderBrush='Red'/>", 30, 30, 0, 0);
@@ -383,8 +383,8 @@ TEST(MarkupPanelDrawing, BorderWithoutBrushOrThicknessDrawsNoFrame)
     // Thickness larger than the border: the frame covers it, no background is drawn.
     DibCanvas thick(30, 30, kPaper);
     RenderInto(thick, context, L"<Border BorderThickness='20' BorderBrush='Red' Background='Blue'/>", 30, 30, 0, 0);
-    EXPECT_EQ(kRed, thick.At(15, 15));
-    EXPECT_EQ(kRed, thick.At(29, 29));
+    EXPECT_EQ(kPanelRed, thick.At(15, 15));
+    EXPECT_EQ(kPanelRed, thick.At(29, 29));
 }
 
 TEST(MarkupPanelDrawing, PanelBackgroundsUnderTheirChildren)
@@ -396,13 +396,13 @@ TEST(MarkupPanelDrawing, PanelBackgroundsUnderTheirChildren)
                L"</Grid.ColumnDefinitions><StackPanel Grid.Column='1' Background='Red' Margin='5'>"
                L"<Canvas Height='10' Background='Lime'/></StackPanel></Grid>",
                100, 50, 0, 0);
-    EXPECT_EQ(kBlue, canvas.At(0, 0));
-    EXPECT_EQ(kBlue, canvas.At(54, 25));
-    EXPECT_EQ(kLime, canvas.At(55, 5));
-    EXPECT_EQ(kLime, canvas.At(94, 14));
-    EXPECT_EQ(kRed, canvas.At(55, 15));
-    EXPECT_EQ(kRed, canvas.At(94, 44));
-    EXPECT_EQ(kBlue, canvas.At(95, 45));
+    EXPECT_EQ(kPanelBlue, canvas.At(0, 0));
+    EXPECT_EQ(kPanelBlue, canvas.At(54, 25));
+    EXPECT_EQ(kPanelLime, canvas.At(55, 5));
+    EXPECT_EQ(kPanelLime, canvas.At(94, 14));
+    EXPECT_EQ(kPanelRed, canvas.At(55, 15));
+    EXPECT_EQ(kPanelRed, canvas.At(94, 44));
+    EXPECT_EQ(kPanelBlue, canvas.At(95, 45));
 }
 
 TEST(MarkupPanelDrawing, OnlyPanelsAndBordersWithBackgroundAreHit)

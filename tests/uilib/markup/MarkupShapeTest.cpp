@@ -13,6 +13,7 @@ namespace
 {
 using markuptest::ElementPtr;
 using markuptest::Probe;
+using markuptest::RenderOnto;
 using rwtest::W;
 
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -33,12 +34,6 @@ ElementPtr Layout(markuptest::Context& context, LPCWSTR markup, RECT slot)
     element->Measure(&dc, slot.right - slot.left, slot.bottom - slot.top);
     element->Arrange(slot);
     return ElementPtr(element);
-}
-
-void Draw(CWVPMarkupUIElement* element, DibCanvas& canvas)
-{
-    CWVPMarkupDrawingContext dc(canvas.dc());
-    element->Render(&dc);
 }
 
 struct DrawCase
@@ -195,7 +190,7 @@ TEST(MarkupShape, FiguresDrawTheirFillAndStroke)
         ElementPtr e = Layout(context, c.markup, c.slot);
         ASSERT_TRUE(e) << what;
         DibCanvas canvas(60, 50, kWhite);
-        Draw(e.get(), canvas);
+        RenderOnto(e.get(), canvas);
         for (const Probe& p : c.probes)
             EXPECT_EQ(p.colour, canvas.At(p.x, p.y)) << what << " at " << p.x << "," << p.y;
     }
@@ -220,7 +215,7 @@ TEST(MarkupShape, FiguresWithoutBrushOrSizeDrawNothing)
         ElementPtr e = Layout(context, markup, {0, 0, 40, 40});
         ASSERT_TRUE(e);
         DibCanvas canvas(40, 40, kWhite);
-        Draw(e.get(), canvas);
+        RenderOnto(e.get(), canvas);
         EXPECT_EQ(0, canvas.Painted()) << rwtest::Utf8(markup);
     }
 }
@@ -235,7 +230,7 @@ TEST(MarkupShape, GradientFillOfARectangleKeepsItsGradient)
                           {5, 5, 55, 55});
     ASSERT_TRUE(e);
     DibCanvas canvas(60, 60, kLime);
-    Draw(e.get(), canvas);
+    RenderOnto(e.get(), canvas);
     // Along the diagonal from red to blue: a pixel takes the colour of the point below its top
     // left corner, so the top-left one is at 1 % and the bottom-right one at 99 %; the other two
     // corners are half way.
@@ -299,7 +294,7 @@ TEST(MarkupShape, GradientsPaintEveryFigure)
         ElementPtr e = Layout(context, W(c.markup), {0, 0, 40, 40});
         ASSERT_TRUE(e) << what;
         DibCanvas canvas(40, 40, kWhite);
-        Draw(e.get(), canvas);
+        RenderOnto(e.get(), canvas);
         int black = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)

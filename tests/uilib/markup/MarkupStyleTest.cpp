@@ -14,7 +14,7 @@ using markuptest::PropertyText;
 
 namespace
 {
-CWVPMarkupObject* Child(CWVPMarkupObject* panel, int index)
+CWVPMarkupObject* StyleChild(CWVPMarkupObject* panel, int index)
 {
     return static_cast<CWVPMarkupPanel*>(panel)->GetChildren()->GetItem(index);
 }
@@ -67,16 +67,16 @@ TEST(MarkupStyle, ImplicitAndExplicitStylesWithBasedOn)
         L"</StackPanel>");
     ASSERT_NE(nullptr, root) << context.Error();
     // The implicit style applies to every text block below the dictionary; a local value wins.
-    EXPECT_EQ("Brush:#FF0000", PropertyText(Child(root, 0), nullptr, L"Foreground"));
-    EXPECT_EQ("Int:10", PropertyText(Child(root, 0), nullptr, L"Width"));
-    EXPECT_EQ("Brush:#0000FF", PropertyText(Child(root, 1), nullptr, L"Foreground"));
+    EXPECT_EQ("Brush:#FF0000", PropertyText(StyleChild(root, 0), nullptr, L"Foreground"));
+    EXPECT_EQ("Int:10", PropertyText(StyleChild(root, 0), nullptr, L"Width"));
+    EXPECT_EQ("Brush:#0000FF", PropertyText(StyleChild(root, 1), nullptr, L"Foreground"));
     // BasedOn gives the base's setters unless overridden; the later setter wins.
-    EXPECT_EQ("Brush:#FF0000", PropertyText(Child(root, 2), nullptr, L"Foreground"));
-    EXPECT_EQ("Int:100", PropertyText(Child(root, 2), nullptr, L"Width"));
-    CWVPMarkupObject* nested = static_cast<CWVPMarkupBorder*>(Child(root, 3))->GetChild();
+    EXPECT_EQ("Brush:#FF0000", PropertyText(StyleChild(root, 2), nullptr, L"Foreground"));
+    EXPECT_EQ("Int:100", PropertyText(StyleChild(root, 2), nullptr, L"Width"));
+    CWVPMarkupObject* nested = static_cast<CWVPMarkupBorder*>(StyleChild(root, 3))->GetChild();
     EXPECT_EQ("Int:10", PropertyText(nested, nullptr, L"Width"));
     // Styles in use are sealed and belong to no tree.
-    CWVPMarkupStyle* style = static_cast<CWVPMarkupInputElement*>(Child(root, 2))->GetCurrentStyle();
+    CWVPMarkupStyle* style = static_cast<CWVPMarkupInputElement*>(StyleChild(root, 2))->GetCurrentStyle();
     ASSERT_NE(nullptr, style);
     EXPECT_TRUE(style->IsSealed());
     EXPECT_EQ(nullptr, style->GetLogicalParent());
@@ -98,7 +98,7 @@ TEST(MarkupStyle, TriggersApplyAndAreRemovedFirstDeclaredWinning)
         L"</Style.Triggers></Style>"
         L"</StackPanel.Resources><Border/></StackPanel>");
     ASSERT_NE(nullptr, root) << context.Error();
-    CWVPMarkupObject* border = Child(root, 0);
+    CWVPMarkupObject* border = StyleChild(root, 0);
     EXPECT_EQ("Brush:#FFFFFF", PropertyText(border, nullptr, L"Background"));
     Enter(border);
     EXPECT_EQ("Bool:1", PropertyText(border, nullptr, L"IsMouseOver"));
@@ -140,10 +140,10 @@ TEST(MarkupStyle, ResourcesAreFoundFromBelowInnermostFirst)
         L"Background=\"{StaticResource {x:Static SystemColors.WindowBrushKey}}\"/>"
         L"</StackPanel>");
     ASSERT_NE(nullptr, root) << context.Error();
-    CWVPMarkupObject* inner = static_cast<CWVPMarkupBorder*>(Child(Child(root, 0), 0))->GetChild();
+    CWVPMarkupObject* inner = static_cast<CWVPMarkupBorder*>(StyleChild(StyleChild(root, 0), 0))->GetChild();
     EXPECT_EQ("Brush:#0000FF", PropertyText(inner, nullptr, L"Foreground"));
     EXPECT_EQ("Brush:#00FF00", PropertyText(inner, nullptr, L"Background"));
-    CWVPMarkupObject* outer = Child(root, 1);
+    CWVPMarkupObject* outer = StyleChild(root, 1);
     EXPECT_EQ("Brush:#FF0000", PropertyText(outer, nullptr, L"Foreground"));
     // A system key found in no dictionary falls back to the system brush.
     char expected[32];
@@ -156,7 +156,7 @@ TEST(MarkupStyle, ResourcesAreFoundFromBelowInnermostFirst)
         L"<StackPanel><StackPanel.Resources><SolidColorBrush x:Key=\"k\" Color=\"Red\"/></StackPanel.Resources>"
         L"<TextBlock Foreground=\"{StaticResource k}\"/><TextBlock Foreground=\"{StaticResource k}\"/></StackPanel>");
     ASSERT_NE(nullptr, other) << context.Error();
-    EXPECT_EQ(Child(other, 0)->GetValue(fg), Child(other, 1)->GetValue(fg));
+    EXPECT_EQ(StyleChild(other, 0)->GetValue(fg), StyleChild(other, 1)->GetValue(fg));
     other->Release();
     root->Release();
 }
@@ -184,8 +184,8 @@ TEST(MarkupStyle, EventsReachTheirDelegatesInOrder)
         L"<Button Click=\"Second\"/></StackPanel></Border>");
     ASSERT_NE(nullptr, root) << context.Error();
     CWVPMarkupObject* panel = static_cast<CWVPMarkupBorder*>(root)->GetChild();
-    CWVPMarkupInputElement* a = static_cast<CWVPMarkupInputElement*>(Child(panel, 0));
-    CWVPMarkupInputElement* b = static_cast<CWVPMarkupInputElement*>(Child(panel, 1));
+    CWVPMarkupInputElement* a = static_cast<CWVPMarkupInputElement*>(StyleChild(panel, 0));
+    CWVPMarkupInputElement* b = static_cast<CWVPMarkupInputElement*>(StyleChild(panel, 1));
     // A direct event reaches only the element's own handlers.
     CWVPMarkupMouseEventArgs enter(CWVPMarkupInputElement::s_pMouseEnterEvent, a, nullptr, 0, 0);
     a->RaiseEvent(&enter);
@@ -284,6 +284,6 @@ TEST(MarkupStyle, ManyKeysCostFewComparisonsEach)
     ::MultiByteToWideChar(CP_UTF8, 0, markup.c_str(), -1, wide.data(), (int)wide.size());
     CWVPMarkupObject* root = context.Parse(wide.data());
     ASSERT_NE(nullptr, root) << context.Error();
-    EXPECT_EQ("Brush:#0000FF", PropertyText(Child(root, 0), L"TextBlock", L"Foreground"));
+    EXPECT_EQ("Brush:#0000FF", PropertyText(StyleChild(root, 0), L"TextBlock", L"Foreground"));
     root->Release();
 }

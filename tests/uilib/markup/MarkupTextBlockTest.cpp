@@ -10,14 +10,13 @@ using texttest::ParseBlock;
 
 namespace
 {
-const int kUnbounded = CWVPMarkupUIElement::kUnbounded;
 
 struct LineCase
 {
     const char16_t* attributes;
     const char16_t* content;
     int widthChars; // available width: this many characters...
-    int widthExtra; // ...plus this many pixels (kUnbounded characters: no limit)
+    int widthExtra; // ...plus this many pixels (CWVPMarkupUIElement::kUnbounded characters: no limit)
     const char* lines;
     int laidOutChars; // widest line
     int lineCount;    // laid-out height in line heights
@@ -76,7 +75,7 @@ TEST(MarkupTextBlock, DesiredSizeAddsPaddingAndFollowsChanges)
     CWVPMarkupTextBlock* block = ParseBlock(context, u"Padding='3,1,4,2'", u"hello");
     ASSERT_NE(nullptr, block);
     CWVPMarkupDrawingContext dc;
-    block->Measure(&dc, kUnbounded, kUnbounded);
+    block->Measure(&dc, CWVPMarkupUIElement::kUnbounded, CWVPMarkupUIElement::kUnbounded);
     EXPECT_EQ(5 * m.cw + 7, block->GetDesiredSize().cx);
     EXPECT_EQ(m.lh + 3, block->GetDesiredSize().cy);
 
@@ -102,7 +101,7 @@ TEST(MarkupTextBlock, DefaultFontChangeReachesRunsOnTheNextLayout)
     CWVPMarkupTextBlock* block = MarkupCast<CWVPMarkupTextBlock>(root);
     ASSERT_NE(nullptr, block);
     CWVPMarkupDrawingContext dc;
-    block->Measure(&dc, kUnbounded, kUnbounded);
+    block->Measure(&dc, CWVPMarkupUIElement::kUnbounded, CWVPMarkupUIElement::kUnbounded);
     LOGFONTW lf = context->GetDefaultFont();
     lf.lfHeight = -texttest::kFixedSize;
     ::lstrcpynW(lf.lfFaceName, texttest::W(texttest::kFixedFace), LF_FACESIZE);
@@ -184,7 +183,7 @@ TEST(MarkupTextBlock, MixedSizesShareTheBaseline)
                                             u"BaselineAlignment='Top'>ef</Run>");
     ASSERT_NE(nullptr, block);
     CWVPMarkupDrawingContext dc;
-    block->Measure(&dc, kUnbounded, kUnbounded);
+    block->Measure(&dc, CWVPMarkupUIElement::kUnbounded, CWVPMarkupUIElement::kUnbounded);
     block->Arrange({0, 0, 400, 200});
     ASSERT_EQ(1, block->GetLineCount());
     int count = 0;
@@ -207,7 +206,7 @@ const COLORREF kBlockFill = RGB(192, 192, 192);
 void RenderAt(CWVPMarkupTextBlock* block, DibCanvas& canvas, int left, int top)
 {
     CWVPMarkupDrawingContext dc(canvas.dc());
-    block->Measure(&dc, kUnbounded, kUnbounded);
+    block->Measure(&dc, CWVPMarkupUIElement::kUnbounded, CWVPMarkupUIElement::kUnbounded);
     SIZE size = block->GetDesiredSize();
     block->Arrange({left, top, left + size.cx, top + size.cy});
     block->Render(&dc);
@@ -332,8 +331,8 @@ TEST(MarkupTextBlock, LongTextsAreMeasuredInLinearWork)
         int width;
         int lines;
     } cases[] = {
-        {kWrap, kUnbounded, 1},
-        {u"", kUnbounded, 1},
+        {kWrap, CWVPMarkupUIElement::kUnbounded, 1},
+        {u"", CWVPMarkupUIElement::kUnbounded, 1},
         {kWrap, 50 * m.cw, words / 10},
         {kCharEllipsis, 50 * m.cw, 1},
     };
@@ -346,10 +345,10 @@ TEST(MarkupTextBlock, LongTextsAreMeasuredInLinearWork)
         run->SetValue(CWVPMarkupRun::s_pTextProperty, CWVPMarkupString::CreateValue(texttest::W(text), -1));
         block->GetInlines()->Add(run);
         CWVPMarkupDrawingContext dc;
-        block->Measure(&dc, c.width, kUnbounded);
+        block->Measure(&dc, c.width, CWVPMarkupUIElement::kUnbounded);
         EXPECT_EQ(c.lines, block->GetLineCount());
         EXPECT_LE(run->measured, 3 * (long long)text.size()) << "characters measured";
-        if (c.width == kUnbounded)
+        if (c.width == CWVPMarkupUIElement::kUnbounded)
         {
             EXPECT_GE(block->GetLaidOutSize().cx, (int)(text.size() - 1) * m.cw) << "the whole text";
             EXPECT_LE(block->GetLaidOutSize().cx, (int)text.size() * m.cw) << "the whole text";
@@ -373,7 +372,7 @@ TEST(MarkupTextBlock, SurrogatePairsStayWhole)
         for (int width = 0; width < 40 * m.cw; width += 3)
         {
             CWVPMarkupDrawingContext dc;
-            block->Measure(&dc, width, kUnbounded);
+            block->Measure(&dc, width, CWVPMarkupUIElement::kUnbounded);
             for (int line = 0; line < block->GetLineCount(); ++line)
             {
                 int count = 0;

@@ -20,7 +20,7 @@ namespace
 {
 const DWORD kCommit = LM_COMMIT | LM_HORZDOCK | LM_STRETCH;
 
-std::string Narrow(const CString& text)
+std::string RibbonNarrow(const CString& text)
 {
     return std::string(CStringA(text).GetString());
 }
@@ -489,7 +489,7 @@ TEST(RibbonBarTest, ContextHeadersMergeRuns)
         CWVPRibbonTabContextHeader* header = headers->GetAt(i);
         EXPECT_EQ(tabs[expected[i].first], header->m_pFirstTab);
         EXPECT_EQ(tabs[expected[i].last], header->m_pLastTab);
-        EXPECT_EQ(expected[i].caption, Narrow(header->m_strCaption));
+        EXPECT_EQ(expected[i].caption, RibbonNarrow(header->m_strCaption));
         EXPECT_EQ(expected[i].color, header->m_nColor);
         EXPECT_EQ(tabs[expected[i].first]->GetRect().left, header->m_rcRect.left);
         EXPECT_EQ(tabs[expected[i].last]->GetRect().right, header->m_rcRect.right);
@@ -546,23 +546,23 @@ TEST(RibbonBarTest, ATabRoundTripsThroughAStream)
     ASSERT_NE(nullptr, loaded);
     ASSERT_TRUE(loaded->IsKindOf(RUNTIME_CLASS(CWVPRibbonTab)));
     CWVPRibbonTab* copy = static_cast<CWVPRibbonTab*>(loaded);
-    EXPECT_EQ("&Home", Narrow(copy->GetRawCaption()));
-    EXPECT_EQ("The home tab", Narrow(copy->GetTooltip()));
+    EXPECT_EQ("&Home", RibbonNarrow(copy->GetRawCaption()));
+    EXPECT_EQ("The home tab", RibbonNarrow(copy->GetTooltip()));
     EXPECT_EQ(int(wvpRibbonTabContextColorRed), copy->GetContextColor());
-    EXPECT_EQ("Tools", Narrow(copy->GetContextCaption()));
+    EXPECT_EQ("Tools", RibbonNarrow(copy->GetContextCaption()));
     EXPECT_EQ(42, copy->GetID());
     EXPECT_EQ(target.ribbon, copy->GetRibbonBar());
     EXPECT_EQ(copy, target.ribbon->GetSelectedTab()) << "a selected tab loads selected";
     ASSERT_EQ(1, copy->GetGroups()->GetCount());
     CWVPRibbonGroup* loadedGroup = copy->GetGroups()->GetAt(0);
-    EXPECT_EQ("Clipboard", Narrow(loadedGroup->GetCaption()));
+    EXPECT_EQ("Clipboard", RibbonNarrow(loadedGroup->GetCaption()));
     EXPECT_TRUE(loadedGroup->IsShowOptionButton());
     EXPECT_TRUE(loadedGroup->IsControlsCentering());
     EXPECT_EQ(group->GetID(), loadedGroup->GetID());
     // The temporary control stayed behind; the others sit right before the option button.
     ASSERT_EQ(2, loadedGroup->GetCount());
-    EXPECT_EQ("Cmd 1", Narrow(loadedGroup->GetAt(0)->GetCaption()));
-    EXPECT_EQ("Cmd 3", Narrow(loadedGroup->GetAt(1)->GetCaption()));
+    EXPECT_EQ("Cmd 1", RibbonNarrow(loadedGroup->GetAt(0)->GetCaption()));
+    EXPECT_EQ("Cmd 3", RibbonNarrow(loadedGroup->GetAt(1)->GetCaption()));
     const int option = loadedGroup->GetControlGroupOption()->GetIndex();
     EXPECT_EQ(option - 1, loadedGroup->GetAt(1)->GetIndex());
     EXPECT_EQ(option - 2, loadedGroup->GetAt(0)->GetIndex());

@@ -10,16 +10,16 @@
 
 namespace
 {
-const COLORREF kMarker = RGB(1, 2, 3);
+const COLORREF kDefaultMarker = RGB(1, 2, 3);
 
-struct Theme
+struct DefaultThemeHolder
 {
     CWVPDefaultTheme* theme = new CWVPDefaultTheme;
-    Theme()
+    DefaultThemeHolder()
     {
         theme->RefreshMetrics();
     }
-    ~Theme()
+    ~DefaultThemeHolder()
     {
         theme->InternalRelease();
     }
@@ -30,14 +30,14 @@ struct Theme
 };
 
 // A canvas with a CDC over it.
-struct Canvas : DibCanvas
+struct DefaultCanvas : DibCanvas
 {
     CDC cdc;
-    Canvas(int width, int height) : DibCanvas(width, height, kMarker)
+    DefaultCanvas(int width, int height) : DibCanvas(width, height, kDefaultMarker)
     {
         cdc.Attach(dc());
     }
-    ~Canvas()
+    ~DefaultCanvas()
     {
         cdc.Detach();
     }
@@ -52,9 +52,9 @@ DWORD Raw(COLORREF c)
 // Faces of tool-bar buttons in their states: what the frame's corners and the inside show.
 TEST(DefaultThemeTest, ButtonFacesInEveryState)
 {
-    Theme t;
+    DefaultThemeHolder t;
     const DWORD face = Raw(t.Color(15)), shadow = Raw(t.Color(16)), light = Raw(t.Color(20));
-    const DWORD highlight = Raw(t.Color(13)), marker = Raw(kMarker);
+    const DWORD highlight = Raw(t.Color(13)), marker = Raw(kDefaultMarker);
     struct Case
     {
         const char* name;
@@ -77,9 +77,9 @@ TEST(DefaultThemeTest, ButtonFacesInEveryState)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Canvas canvas(24, 24);
-        t.theme->DrawRectangle(&canvas.cdc, CRect(2, 2, 22, 22), c.selected, c.pressed, c.enabled, c.checked,
-                               c.popuped, c.barType, wvpBarTop);
+        DefaultCanvas canvas(24, 24);
+        t.theme->DrawRectangle(&canvas.cdc, CRect(2, 2, 22, 22), c.selected, c.pressed, c.enabled, c.checked, c.popuped,
+                               c.barType, wvpBarTop);
         ::GdiFlush();
         EXPECT_EQ(c.topLeft, canvas.Rgb(2, 2));
         EXPECT_EQ(c.bottomRight, canvas.Rgb(21, 21));
@@ -91,8 +91,8 @@ TEST(DefaultThemeTest, ButtonFacesInEveryState)
 
 TEST(DefaultThemeTest, HalftoneIsAOnePixelCheckerboard)
 {
-    Theme t;
-    Canvas canvas(8, 8);
+    DefaultThemeHolder t;
+    DefaultCanvas canvas(8, 8);
     t.theme->FillHalftoneRect(&canvas.cdc, CRect(0, 0, 8, 8));
     ::GdiFlush();
     const DWORD face = Raw(t.Color(15)), light = Raw(t.Color(20));
@@ -105,7 +105,7 @@ TEST(DefaultThemeTest, HalftoneIsAOnePixelCheckerboard)
 // and right, then in the shadow colour where it stands.
 TEST(DefaultThemeTest, DisabledIconsAreEmbossed)
 {
-    Theme t;
+    DefaultThemeHolder t;
     CWVPImageManager* images = new CWVPImageManager;
     DWORD* bits = nullptr;
     HBITMAP bitmap = CWVPImageManager::CreateDIBSection32(nullptr, 16, 16, reinterpret_cast<void**>(&bits));
@@ -118,10 +118,10 @@ TEST(DefaultThemeTest, DisabledIconsAreEmbossed)
     CWVPImageManagerIcon* icon = images->GetImage(id, 16);
     ASSERT_NE(nullptr, icon);
 
-    Canvas canvas(20, 20);
+    DefaultCanvas canvas(20, 20);
     t.theme->DrawImage(&canvas.cdc, CPoint(0, 0), CSize(16, 16), icon, FALSE, FALSE, FALSE, FALSE, FALSE);
     ::GdiFlush();
-    const DWORD shadow = Raw(t.Color(16)), light = Raw(t.Color(20)), marker = Raw(kMarker);
+    const DWORD shadow = Raw(t.Color(16)), light = Raw(t.Color(20)), marker = Raw(kDefaultMarker);
     EXPECT_EQ(shadow, canvas.Rgb(6, 6));
     EXPECT_EQ(shadow, canvas.Rgb(9, 9));
     EXPECT_EQ(light, canvas.Rgb(10, 10));
@@ -130,7 +130,7 @@ TEST(DefaultThemeTest, DisabledIconsAreEmbossed)
     EXPECT_EQ(marker, canvas.Rgb(11, 11));
 
     // Enabled, the icon's own pixels.
-    Canvas normal(20, 20);
+    DefaultCanvas normal(20, 20);
     t.theme->DrawImage(&normal.cdc, CPoint(0, 0), CSize(16, 16), icon, FALSE, FALSE, TRUE, FALSE, FALSE);
     ::GdiFlush();
     EXPECT_EQ(0u, normal.Rgb(6, 6));
@@ -141,7 +141,7 @@ TEST(DefaultThemeTest, DisabledIconsAreEmbossed)
 
 TEST(DefaultThemeTest, TextColoursFollowTheState)
 {
-    Theme t;
+    DefaultThemeHolder t;
     EXPECT_EQ(t.Color(17), t.theme->GetRectangleTextColor(0, 0, FALSE, 0, 0, wvpBarTypeNormal, wvpBarTop) & 0xFFFFFF);
     EXPECT_EQ(t.Color(18), t.theme->GetRectangleTextColor(1, 0, TRUE, 0, 0, wvpBarTypeNormal, wvpBarTop) & 0xFFFFFF);
     EXPECT_EQ(t.Color(14), t.theme->GetRectangleTextColor(1, 0, TRUE, 0, 0, wvpBarTypePopup, wvpBarPopup) & 0xFFFFFF);
@@ -150,7 +150,7 @@ TEST(DefaultThemeTest, TextColoursFollowTheState)
 
 TEST(DefaultThemeTest, SeparatorsAndBorders)
 {
-    Theme t;
+    DefaultThemeHolder t;
     CWVPCommandBar* bar = static_cast<CWVPCommandBar*>(CWVPCommandBar::CreateObject());
     EXPECT_EQ(CSize(6, 6), t.theme->DrawCommandBarSeparator(nullptr, bar, nullptr, FALSE));
     EXPECT_EQ(CRect(2, 2, 2, 2), t.theme->GetCommandBarBorders(bar));

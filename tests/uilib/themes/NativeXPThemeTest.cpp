@@ -9,7 +9,7 @@
 
 namespace
 {
-const COLORREF kMarker = RGB(1, 2, 3);
+const COLORREF kNativeMarker = RGB(1, 2, 3);
 
 // The application's main window, which the theme opens its style classes for.
 struct MainWindow
@@ -47,14 +47,14 @@ template <class T> struct Theme
     }
 };
 
-struct Canvas : DibCanvas
+struct NativeCanvas : DibCanvas
 {
     CDC cdc;
-    Canvas() : DibCanvas(30, 26, kMarker)
+    NativeCanvas() : DibCanvas(30, 26, kNativeMarker)
     {
         cdc.Attach(dc());
     }
-    ~Canvas()
+    ~NativeCanvas()
     {
         cdc.Detach();
     }
@@ -103,7 +103,7 @@ void ExpectClassicFaces(CWVPNativeXPTheme* native)
     for (const FaceCase& c : kFaces)
     {
         SCOPED_TRACE(c.name);
-        Canvas drawn, expected;
+        NativeCanvas drawn, expected;
         native->DrawRectangle(&drawn.cdc, kFace, c.selected, c.pressed, c.enabled, c.checked, c.popuped,
                               wvpBarTypeNormal, wvpBarTop);
         classic.theme->DrawRectangle(&expected.cdc, kFace, c.selected, c.pressed, c.enabled, c.checked, c.popuped,
@@ -112,7 +112,7 @@ void ExpectClassicFaces(CWVPNativeXPTheme* native)
         EXPECT_EQ(0, drawn.Differences([&](int x, int y) { return expected.Rgb(x, y); }));
     }
     // A selected popup item and an edit field's frame.
-    Canvas item, itemExpected;
+    NativeCanvas item, itemExpected;
     native->DrawRectangle(&item.cdc, kFace, TRUE, FALSE, TRUE, FALSE, FALSE, wvpBarTypePopup, wvpBarTop);
     classic.theme->DrawRectangle(&itemExpected.cdc, kFace, TRUE, FALSE, TRUE, FALSE, FALSE, wvpBarTypePopup,
                                  wvpBarTop);
@@ -145,7 +145,7 @@ TEST(NativeXPThemeTest, FacesComeFromTheStyleOrTheClassicTheme)
     for (const FaceCase& c : kFaces)
     {
         SCOPED_TRACE(c.name);
-        Canvas drawn, expected;
+        NativeCanvas drawn, expected;
         t.theme->DrawRectangle(&drawn.cdc, kFace, c.selected, c.pressed, c.enabled, c.checked, c.popuped,
                                wvpBarTypeNormal, wvpBarTop);
         ASSERT_EQ(S_OK, toolbar.DrawThemeBackground(expected.dc(), 1, c.state, kFace, nullptr));
@@ -179,7 +179,7 @@ TEST(NativeXPThemeTest, OptionsHoldWithoutAStyle)
               t.theme->GetRectangleTextColor(FALSE, FALSE, TRUE, FALSE, FALSE, wvpBarTypePopup, wvpBarPopup) &
                   0xFFFFFF);
     // A checked popup item with the whole-row highlight: checkerboard and sunken frame.
-    Canvas canvas;
+    NativeCanvas canvas;
     t.theme->DrawRectangle(&canvas.cdc, kFace, FALSE, FALSE, TRUE, TRUE, FALSE, wvpBarTypePopup, wvpBarPopup);
     EXPECT_EQ(t.theme->GetColor(16) & 0xFFFFFF, canvas.At(2, 2) & 0xFFFFFF);
 }
@@ -207,7 +207,7 @@ TEST(NativeXPThemeTest, UnderASkinTheFacesFollowTheSkinsAnswers)
             for (const FaceCase& c : kFaces)
             {
                 SCOPED_TRACE(c.name);
-                Canvas drawn, expected;
+                NativeCanvas drawn, expected;
                 t.theme->DrawRectangle(&drawn.cdc, kFace, c.selected, c.pressed, c.enabled, c.checked, c.popuped,
                                        wvpBarTypeNormal, wvpBarTop);
                 toolbar.DrawThemeBackground(expected.dc(), 1, c.state, kFace, nullptr);

@@ -2,6 +2,7 @@
 // image and the dock-bar band, read back pixel by pixel with every colour overridden.
 #include "DibCanvas.h"
 #include "RwTest.h"
+#include "SchemeThemeFixtures.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/foundation/ColorManager.h"
@@ -10,18 +11,16 @@
 
 namespace
 {
-const COLORREF kMarker = RGB(1, 2, 3);
-
 // A colour no theme computes: one per index.
 COLORREF Tag(int index)
 {
     return RGB(index, 200 - index, 77);
 }
 
-template <class T> struct Theme
+template <class T> struct TaggedTheme
 {
     T* theme = new T;
-    explicit Theme(int scheme = wvpSystemColorNone, BOOL tagged = TRUE)
+    explicit TaggedTheme(int scheme = wvpSystemColorNone, BOOL tagged = TRUE)
     {
         theme->m_nColorScheme = scheme;
         if (tagged)
@@ -29,20 +28,20 @@ template <class T> struct Theme
                 theme->m_colors[i].SetOverride(Tag(i));
         theme->RefreshMetrics();
     }
-    ~Theme()
+    ~TaggedTheme()
     {
         theme->InternalRelease();
     }
 };
 
-struct Canvas : DibCanvas
+struct OfficeCanvas : DibCanvas
 {
     CDC cdc;
-    Canvas(int width, int height) : DibCanvas(width, height, kMarker)
+    OfficeCanvas(int width, int height) : DibCanvas(width, height, kMarker)
     {
         cdc.Attach(dc());
     }
-    ~Canvas()
+    ~OfficeCanvas()
     {
         cdc.Detach();
     }
@@ -53,11 +52,6 @@ struct Canvas : DibCanvas
     }
 };
 
-bool Near(COLORREF a, COLORREF b)
-{
-    return abs(GetRValue(a) - GetRValue(b)) <= 3 && abs(GetGValue(a) - GetGValue(b)) <= 3 &&
-           abs(GetBValue(a) - GetBValue(b)) <= 3;
-}
 } // namespace
 
 TEST(OfficeThemeTest, FactoryMakesThemesThatReportTheirNumbers)
@@ -73,7 +67,7 @@ TEST(OfficeThemeTest, FactoryMakesThemesThatReportTheirNumbers)
 // Flat faces: fill in the centre, border on the edge; -1 leaves the canvas as it was.
 TEST(OfficeThemeTest, FlatFacesInEveryState)
 {
-    Theme<CWVPOfficeTheme> t;
+    TaggedTheme<CWVPOfficeTheme> t;
     struct Case
     {
         const char* name;
@@ -99,9 +93,9 @@ TEST(OfficeThemeTest, FlatFacesInEveryState)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Canvas canvas(20, 20);
-        t.theme->DrawRectangle(&canvas.cdc, CRect(2, 2, 18, 18), c.selected, c.pressed, c.enabled, c.checked,
-                               c.popuped, wvpBarTypeNormal, c.position);
+        OfficeCanvas canvas(20, 20);
+        t.theme->DrawRectangle(&canvas.cdc, CRect(2, 2, 18, 18), c.selected, c.pressed, c.enabled, c.checked, c.popuped,
+                               wvpBarTypeNormal, c.position);
         EXPECT_EQ(c.fill < 0 ? kMarker : Tag(c.fill), canvas.Px(10, 10));
         EXPECT_EQ(c.border < 0 ? kMarker : Tag(c.border), canvas.Px(2, 2));
         EXPECT_EQ(c.border < 0 ? kMarker : Tag(c.border), canvas.Px(17, 17));
@@ -111,7 +105,7 @@ TEST(OfficeThemeTest, FlatFacesInEveryState)
 
 TEST(OfficeThemeTest, TextColoursFollowTheState)
 {
-    Theme<CWVPOfficeTheme> t;
+    TaggedTheme<CWVPOfficeTheme> t;
     struct Case
     {
         int selected, pressed, enabled, checked, popuped, barType, position, color;
@@ -144,12 +138,12 @@ TEST(OfficeThemeTest, SchemeSelectionsSwitchTheColourSets)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.scheme);
-        Theme<CWVPOffice2003Theme> t(c.scheme, FALSE);
+        TaggedTheme<CWVPOffice2003Theme> t(c.scheme, FALSE);
         EXPECT_TRUE(t.theme->m_bSchemeColors);
         EXPECT_EQ(c.barFace, t.theme->GetColor(30));
         EXPECT_EQ(c.bandFrom, t.theme->m_grcBand.clrLight.GetColor());
         EXPECT_EQ(c.bandTo, t.theme->m_grcBand.clrDark.GetColor());
-        Canvas canvas(20, 40);
+        OfficeCanvas canvas(20, 40);
         t.theme->DrawRectangle(&canvas.cdc, CRect(0, 0, 20, 40), TRUE, FALSE, TRUE, FALSE, FALSE, wvpBarTypeNormal,
                                wvpBarTop);
         EXPECT_EQ(c.border, canvas.Px(0, 0));
@@ -157,7 +151,7 @@ TEST(OfficeThemeTest, SchemeSelectionsSwitchTheColourSets)
         EXPECT_TRUE(Near(RGB(255, 242, 200), canvas.Px(10, 1))) << std::hex << canvas.Px(10, 1);
         EXPECT_TRUE(Near(RGB(255, 212, 151), canvas.Px(10, 38))) << std::hex << canvas.Px(10, 38);
         // On a vertical bar the same face runs left to right.
-        Canvas wide(40, 20);
+        OfficeCanvas wide(40, 20);
         t.theme->DrawRectangle(&wide.cdc, CRect(0, 0, 40, 20), TRUE, FALSE, TRUE, FALSE, FALSE, wvpBarTypeNormal,
                                wvpBarLeft);
         EXPECT_TRUE(Near(RGB(255, 242, 200), wide.Px(1, 10)));
@@ -183,7 +177,7 @@ TEST(OfficeThemeTest, ClassicColoursDeriveFromTheSystemColours)
         theme->m_colors[32].SetOverride(Tag(32));
         theme->RefreshMetrics();
         EXPECT_FALSE(theme->m_bSchemeColors);
-        Canvas canvas(10, 40);
+        OfficeCanvas canvas(10, 40);
         theme->FillGradientAndBorder(&canvas.cdc, CRect(0, 0, 10, 40), -1, FALSE, theme->m_grcRow);
         const COLORREF first = bits ? face : CWVPColorManager::MixColors(face, window, 205);
         EXPECT_TRUE(Near(first, canvas.Px(5, 0))) << std::hex << canvas.Px(5, 0);
@@ -200,9 +194,9 @@ TEST(OfficeThemeTest, ClassicColoursDeriveFromTheSystemColours)
 // The round expand-button image: shade 0 is the gradient's end colour, 255 lets the face through.
 TEST(OfficeThemeTest, ExpandImageShadesFromTheGradient)
 {
-    Theme<CWVPOffice2003Theme> t(wvpSystemColorBlue, FALSE);
+    TaggedTheme<CWVPOffice2003Theme> t(wvpSystemColorBlue, FALSE);
     const COLORREF from = RGB(227, 239, 254), to = RGB(129, 169, 226);
-    Canvas canvas(16, 16);
+    OfficeCanvas canvas(16, 16);
     ASSERT_TRUE(t.theme->m_ilExpandButton.Draw(&canvas.cdc, 0, CPoint(0, 0), ILD_NORMAL));
     struct Case
     {
@@ -222,14 +216,14 @@ TEST(OfficeThemeTest, ExpandImageShadesFromTheGradient)
 // bar is one plain colour, the band's end.
 TEST(OfficeThemeTest, DockBarsCarryTheBand)
 {
-    Theme<CWVPOffice2003Theme> t(wvpSystemColorOlive, FALSE);
+    TaggedTheme<CWVPOffice2003Theme> t(wvpSystemColorOlive, FALSE);
     for (DWORD style : {DWORD(0), DWORD(0x4100)})
     {
         SCOPED_TRACE(style);
         HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | style, 0, 0, 40, 20, nullptr, nullptr, nullptr,
                                       nullptr);
         ASSERT_NE(nullptr, hwnd);
-        Canvas canvas(40, 20);
+        OfficeCanvas canvas(40, 20);
         t.theme->FillDockBar(&canvas.cdc, CWnd::FromHandle(hwnd));
         const COLORREF to = RGB(242, 241, 228);
         EXPECT_TRUE(Near(style ? to : RGB(217, 217, 167), canvas.Px(0, 10))) << std::hex << canvas.Px(0, 10);
@@ -244,7 +238,7 @@ TEST(OfficeThemeTest, DockBarsCarryTheBand)
 // face-coloured inside a frame of the disabled colour.
 TEST(OfficeThemeTest, EditFieldsOnBars)
 {
-    Theme<CWVPOfficeTheme> t;
+    TaggedTheme<CWVPOfficeTheme> t;
     t.theme->m_colors[5].SetOverride(Tag(5));
     t.theme->m_colors[15].SetOverride(Tag(15));
     struct Case
@@ -265,7 +259,7 @@ TEST(OfficeThemeTest, EditFieldsOnBars)
         edit->SetRect(CRect(0, 0, 80, 22));
         edit->SetEnabled(c.enabled);
         edit->SetSelectedState(c.selected);
-        Canvas canvas(80, 22);
+        OfficeCanvas canvas(80, 22);
         t.theme->DrawEditControl(&canvas.cdc, edit, TRUE);
         EXPECT_EQ(Tag(c.inside), canvas.Px(40, 11));
         EXPECT_EQ(c.edge < 0 ? kMarker : Tag(c.edge), canvas.Px(1, 0));
