@@ -35,6 +35,8 @@ const int kVersionCapacity = 64;
 const INT64 kCheckInterval = 43200;
 const UINT kDefaultCheckTimeLimitMs = 30000;
 const UINT64 kMaxVersionPart = 0xFFFFFFFF;
+// The description is a few lines of text: anything larger is refused while it arrives.
+const ULONGLONG kDescriptionByteLimit = 64 * 1024;
 
 UpdateManager* g_instance = nullptr;
 
@@ -332,9 +334,13 @@ bool UpdateManager::IsCheckDue() const
     return difference > kCheckInterval || difference < -kCheckInterval;
 }
 
-bool UpdateManager::StartDownload(const CString& url, const CString& target)
+bool UpdateManager::StartDownload(const CString& url, const CString& target, ULONGLONG byteLimit, DWORD timeLimitMs)
 {
+    // A download that would not stop may still be running: no second one beside it.
+    if (DownloadThread::LiveAbandoned() > 0)
+        return false;
     DownloadThread* download = new DownloadThread(url, target);
+    download->SetLimits(byteLimit, timeLimitMs);
     if (!download->CreateThread())
     {
         delete download;
@@ -355,7 +361,7 @@ bool UpdateManager::StartCheck()
         return false;
     }
     CreateDirectoryPath(UpdateDir());
-    if (!StartDownload(GetInfoUrl(), GetUpdateInfoPath()))
+    if (!StartDownload(GetInfoUrl(), GetUpdateInfoPath(), kDescriptionByteLimit, m_checkTimeLimitMs))
     {
         m_state = kUpdateError;
         return false;
@@ -410,7 +416,8 @@ bool UpdateManager::StartPackageDownload()
     m_progress = 0;
     m_maximum = 0;
     CreateDirectoryPath(UpdateDir());
-    if (!IsPlainFileName(m_packageUri) || !StartDownload(m_serverUrl + m_packageUri, GetPackagePath()))
+    if (!IsPlainFileName(m_packageUri) || !StartDownload(m_serverUrl + m_packageUri, GetPackagePath(), DownloadThread::kDefaultByteLimit,
+                                                       DownloadThread::kDefaultTimeLimitMs))
     {
         m_state = kUpdateError;
         return false;
@@ -486,15 +493,18 @@ int UpdateManager::OnDownloadDone(int result)
 
 void UpdateManager::OnDescriptionDone(int result)
 {
+    const int found = result == kDownloadOk ? ParseUpdateInfo(GetUpdateInfoPath()) : 0;
+    // Only a description that offers an update is kept, for the dialog's release notes.
+    if (result != kDownloadOk || found <= 0)
+        ::DeleteFileW(GetUpdateInfoPath());
+    if (result == kDownloadTooLarge || (result == kDownloadOk && found == -2))
+    {
+        m_state = kUpdateError;
+        return;
+    }
     if (result != kDownloadOk)
     {
         m_state = kUpdateNetError;
-        return;
-    }
-    const int found = ParseUpdateInfo(GetUpdateInfoPath());
-    if (found == -2)
-    {
-        m_state = kUpdateError;
         return;
     }
     if (found <= 0)
@@ -521,7 +531,7 @@ void UpdateManager::OnPackageDone(int result)
     }
     if (result != kDownloadOk)
     {
-        m_state = kUpdateNetError;
+        m_state = result == kDownloadTooLarge ? kUpdateError : kUpdateNetError;
         return;
     }
     const CString digest = VerifyPackage();
@@ -596,7 +606,7 @@ void UpdateManager::StopDownload(bool processExit)
     if (download->Stop())
         delete download;
     else if (processExit)
-        download->TerminateAtExit(); // left allocated: URLMON may still hold it
+        download->TerminateAtExit(); // left allocated: its thread was cut off while using it
     else
         download->Abandon();
 }

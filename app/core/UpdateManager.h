@@ -115,7 +115,7 @@ class UpdateManager
     // Ends a running check in the state, its download stopped.
     void EndCheck(int state);
     CString UpdateDir() const;
-    bool StartDownload(const CString& url, const CString& target);
+    bool StartDownload(const CString& url, const CString& target, ULONGLONG byteLimit, DWORD timeLimitMs);
     bool StartProcess(const CString& commandLine);
     void ForgetPendingUpdate();
     void OnDescriptionDone(int result);

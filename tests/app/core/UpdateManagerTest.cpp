@@ -555,3 +555,39 @@ TEST_F(UpdateManagerTest, TurnsAwayAReportThatArrivesWhileAPackageIsVerified)
     EXPECT_EQ(std::vector<CString>{L"update_ok"}, script.asked);
     EXPECT_EQ(1u, script.started.size());
 }
+
+TEST_F(UpdateManagerTest, GivesUpAHostileDescriptionAtOnceAndKeepsNothingOfIt)
+{
+    // A description that sends the program round in circles ends the check well before its time
+    // limit, and nothing keeps asking the server afterwards; a new check may start.
+    server.Set("/loop/update.txt", 302, "/loop/update.txt", HttpTestServer::kRedirect);
+    manager.m_serverUrl = Utf8(server.BaseUrl() + "loop/");
+    manager.m_checkTimeLimitMs = 60000;
+    const DWORD start = ::GetTickCount();
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_LT(::GetTickCount() - start, DWORD(20000));
+    EXPECT_EQ(kUpdateNetError, manager.m_state);
+    const int requests = server.RequestCount("/loop/update.txt");
+    EXPECT_LE(requests, DownloadThread::kMaxRedirects + 1);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(requests, server.RequestCount("/loop/update.txt"));
+
+    // A description far beyond any real one is refused while it arrives, and not left behind.
+    const std::string huge = "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n" + std::string(4 * 1024 * 1024, ';');
+    server.Set("/huge/update.txt", 200, huge);
+    manager.m_serverUrl = Utf8(server.BaseUrl() + "huge/");
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(kUpdateError, manager.m_state);
+    EXPECT_FALSE(IsUnixFile(dir + "/update/update.ini"));
+
+    // A description that offers nothing is not kept either.
+    server.Set("/same/update.txt", 200, Description("5.0.0.8", "pkg.zip", kPackageDigest));
+    manager.m_serverUrl = Utf8(server.BaseUrl() + "same/");
+    manager.m_state = kUpdateIdle;
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(kUpdateNewest, manager.m_state);
+    EXPECT_FALSE(IsUnixFile(dir + "/update/update.ini"));
+}
