@@ -105,6 +105,16 @@ TEST_F(ProfilesTest, TakesOnlyOptionNamesAsKeys)
         {"a\"b", false},
         {"na\xC3\xAFve", false},
         {"pix-fmt", false},
+        // Options without a value would make the value a word of its own: a second output.
+        {"y", false},
+        {"an", false},
+        {"sn", false},
+        {"vstats", false},
+        // Options that name files would place them anywhere, or read another input.
+        {"passlogfile", false},
+        {"vstats_file", false},
+        {"stats", false},
+        {"i", false},
     };
     for (const Case& c : cases)
     {
