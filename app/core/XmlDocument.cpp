@@ -188,6 +188,24 @@ bool LoadFile(CXmlDocument* doc)
     return doc->m_lastResult == S_OK && ok == VARIANT_TRUE;
 }
 
+// Gives the document a fresh, empty DOM document.
+bool NewDomDocument(CXmlDocument* doc)
+{
+    if (doc->m_document)
+    {
+        doc->m_document->Release();
+        doc->m_document = nullptr;
+    }
+    doc->m_lastResult = ::CoCreateInstance(kClsidDomDocument, nullptr, CLSCTX_ALL, kIidDomDocument,
+                                           reinterpret_cast<void**>(&doc->m_document));
+    if (FAILED(doc->m_lastResult) || !doc->m_document)
+    {
+        doc->m_document = nullptr;
+        return false;
+    }
+    return true;
+}
+
 bool ReadText(IXMLDOMNode* node, CString& out, HRESULT* result)
 {
     if (!node)
@@ -255,18 +273,8 @@ bool CXmlDocument::Load(CXmlDocument* doc, const WCHAR* path, bool create)
                     unsigned(kMaxXmlFileSize / 1024));
         return false;
     }
-    if (doc->m_document)
-    {
-        doc->m_document->Release();
-        doc->m_document = nullptr;
-    }
-    doc->m_lastResult = ::CoCreateInstance(kClsidDomDocument, nullptr, CLSCTX_ALL, kIidDomDocument,
-                                           reinterpret_cast<void**>(&doc->m_document));
-    if (FAILED(doc->m_lastResult) || !doc->m_document)
-    {
-        doc->m_document = nullptr;
+    if (!NewDomDocument(doc))
         return false;
-    }
     ::lstrcpynW(doc->m_path, path, MAX_PATH);
     if (!exists)
         return Save(doc);
@@ -288,6 +296,18 @@ bool CXmlDocument::Load(CXmlDocument* doc, const WCHAR* path, bool create)
         }
     }
     return loaded;
+}
+
+bool CXmlDocument::LoadText(CXmlDocument* doc, const WCHAR* text)
+{
+    if (!NewDomDocument(doc))
+        return false;
+    doc->m_document->put_validateOnParse(VARIANT_FALSE);
+    doc->m_document->put_resolveExternals(VARIANT_FALSE);
+    CBstrHolder source(text);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    doc->m_lastResult = doc->m_document->loadXML(source.Get(), &ok);
+    return doc->m_lastResult == S_OK && ok == VARIANT_TRUE;
 }
 
 bool CXmlDocument::Save(CXmlDocument* doc)
