@@ -21,6 +21,7 @@ const WCHAR kBrokenSuffix[] = L".broken";
 const WCHAR kRectSeparators[] = L" ,\t:/";
 const HRESULT kDocumentTypeRefused = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 const HRESULT kFileTooLarge = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+const HRESULT kTooManyAttributes = HRESULT_FROM_WIN32(ERROR_TOO_MANY_NAMES);
 
 bool FileIsThere(const WCHAR* path)
 {
@@ -160,24 +161,55 @@ std::string MarkupBytes(const std::vector<char>& data)
 
 // A document type declaration can define entities that expand without bound or fetch other
 // files: no file of the program has one, so a file that does is not loaded.
-bool HasDocumentType(const WCHAR* path)
+// The attributes of one tag: the "=" signs outside its quoted values.
+int CountTagAttributes(const std::string& data, size_t pos, size_t end)
+{
+    int count = 0;
+    char quote = 0;
+    for (size_t i = pos; i < end; ++i)
+    {
+        const char c = data[i];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '=')
+            ++count;
+    }
+    return count;
+}
+
+// What the markup of a file holds that is never read: a document type declaration, or a tag
+// with more attributes than kMaxXmlAttributes (the parser's cost grows with their square).
+HRESULT CheckMarkup(const WCHAR* path)
 {
     std::vector<char> data;
     if (!ReadWholeFile(path, data))
-        return false;
+        return S_OK;
     const std::string text = MarkupBytes(data);
     for (size_t pos = 0, end = 0; pos < text.size(); pos = end)
-        if (NextXmlToken(text, pos, end) == kXmlDocumentType)
-            return true;
-    return false;
+    {
+        const XmlToken token = NextXmlToken(text, pos, end);
+        if (token == kXmlDocumentType)
+            return kDocumentTypeRefused;
+        if ((token == kXmlStartTag || token == kXmlEmptyTag) && CountTagAttributes(text, pos, end) > kMaxXmlAttributes)
+            return kTooManyAttributes;
+    }
+    return S_OK;
 }
 
 bool LoadFile(CXmlDocument* doc)
 {
-    if (HasDocumentType(doc->m_path))
-    {
-        doc->m_lastResult = kDocumentTypeRefused;
+    const HRESULT refused = CheckMarkup(doc->m_path);
+    if (refused == kDocumentTypeRefused)
         AfxTrace(L"Reelwright: %s holds a document type declaration and is not read\n", doc->m_path);
+    else if (refused == kTooManyAttributes)
+        WriteAppLog(L"The file %s holds an element with more than %d attributes, far more than any real one; it "
+                    L"was not read\n",
+                    doc->m_path, kMaxXmlAttributes);
+    if (refused != S_OK)
+    {
+        doc->m_lastResult = refused;
         return false;
     }
     doc->m_document->put_validateOnParse(VARIANT_FALSE);

@@ -65,6 +65,9 @@ private:
 // The program's XML files (settings, profiles, languages) hold a few kilobytes; one far larger is
 // damaged or made to stall the program, and is not read.
 const ULONGLONG kMaxXmlFileSize = 1024 * 1024;
+// Real elements have a dozen attributes; a file with an element of more is not read (parsing
+// many thousands of them on one element takes seconds).
+const int kMaxXmlAttributes = 256;
 // True when the file is there and larger than kMaxXmlFileSize.
 bool IsOversizedXmlFile(const WCHAR* path);
 
