@@ -120,6 +120,19 @@ bool FileExists(const CString& path)
     return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES || ::GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
+bool ReadWholeFile(const WCHAR* path, std::vector<char>& data)
+{
+    CFileHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.Valid())
+        return false;
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF)
+        return false;
+    data.resize((size_t)size.QuadPart);
+    DWORD read = 0;
+    return data.empty() || (::ReadFile(file.Get(), data.data(), (DWORD)data.size(), &read, nullptr) && read == data.size());
+}
+
 bool FolderExists(const CString& path)
 {
     const DWORD attributes = ::GetFileAttributesW(path);

@@ -16,6 +16,8 @@ CString LoadResString(UINT id);
 bool CreateStatusImageList(HIMAGELIST* list);
 // False only when the file is certainly not there (any other failure counts as existing).
 bool FileExists(const CString& path);
+// The whole content of a file (up to 2 GB); false when it cannot be read.
+bool ReadWholeFile(const WCHAR* path, std::vector<char>& data);
 // True when the path names an existing folder.
 bool FolderExists(const CString& path);
 bool OpenFolderAndSelect(const CString& path);
