@@ -193,7 +193,7 @@ int DownloadThread::ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progr
     if (httpStatus == kHttpNotFound)
         return kDownloadNotFound;
     if (httpStatus >= kHttpFirstError)
-        return kDownloadFailed;
+        return kDownloadServerError;
     // A server that closed without any answer: no status and no byte is no file.
     if (httpStatus == 0 && progress == 0)
         return kDownloadFailed;

@@ -29,6 +29,8 @@ enum DownloadResult
     kDownloadAborted = 3,
     // The answer is larger than the download's byte limit.
     kDownloadTooLarge = 4,
+    // The server answered with an error status other than "not found".
+    kDownloadServerError = 5,
 };
 
 // update_notify posts WM_RW_DOWNLOAD_DONE and WM_RW_DOWNLOAD_PROGRESS to the main window.

@@ -3,6 +3,7 @@
 #include "app/core/HandleHolder.h"
 #include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
+#include "platform/mfc/DeviceNames.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -397,6 +398,8 @@ bool FolderNamesAllowed(const CString& path)
         const CString name = path.Mid(i, end - i);
         if (!name.IsEmpty() && name != L"." && name != L".." &&
             (name[name.GetLength() - 1] == L'.' || name[name.GetLength() - 1] == L' '))
+            return false;
+        if (IsDeviceFileName(static_cast<LPCWSTR>(name), size_t(name.GetLength())))
             return false;
         i = end + 1;
     }

@@ -7,6 +7,8 @@
 #include "app/core/LangMgr.h"
 #include "app/core/XmlDocument.h"
 
+#include "platform/mfc/DeviceNames.h"
+
 #include <shellapi.h>
 
 #include <ctime>
@@ -117,7 +119,7 @@ void CALLBACK CheckTimerProc(HWND, UINT, UINT_PTR id, DWORD)
 }
 
 // A file name from the server becomes a path in the update folder and may be executed: only a
-// plain name is taken, no folder, drive or parent reference.
+// plain name is taken, no folder, drive, parent reference or device.
 bool IsPlainFileName(const CString& name)
 {
     if (name.IsEmpty() || name.GetLength() >= MAX_PATH || name == L"." || name == L"..")
@@ -130,7 +132,7 @@ bool IsPlainFileName(const CString& name)
             return false;
     }
     const WCHAR last = name[name.GetLength() - 1];
-    return last != L'.' && last != L' ';
+    return last != L'.' && last != L' ' && !IsDeviceFileName(static_cast<LPCWSTR>(name), size_t(name.GetLength()));
 }
 
 bool IsDigestText(const CString& digest)
@@ -170,6 +172,14 @@ UINT VersionPart(const CString& version, int& pos)
     return value;
 }
 
+// What a failed download tells the user: the server's error answer, or no answer at all.
+int DownloadFailureState(int result)
+{
+    if (result == kDownloadNotFound || result == kDownloadServerError)
+        return kUpdateServerError;
+    return result == kDownloadAborted ? kUpdateAborted : kUpdateNetError;
+}
+
 // Clears a flag for the scope of a call, so that a call re-entered meanwhile is turned away.
 class CReentryGuard
 {
@@ -193,6 +203,12 @@ class CReentryGuard
 UpdateAskFunction g_updateAsk = AskWithMessageBox;
 UpdateTipFunction g_updateTip = ShowUpdateTip;
 UpdateStartFunction g_updateStart = StartWithCreateProcess;
+
+bool IsCheckAllowedAfter(int state)
+{
+    return state == kUpdateIdle || state == kUpdateNetError || state == kUpdateAborted ||
+           state == kUpdateServerError || state == kUpdateBadInfo || state == kUpdateBadPackage;
+}
 
 bool CompareVersionText(const CString& a, const CString& b)
 {
@@ -353,7 +369,7 @@ bool UpdateManager::StartDownload(const CString& url, const CString& target, ULO
 bool UpdateManager::StartCheck()
 {
     // One check per run; one that failed or was aborted may be tried again.
-    if (m_state != kUpdateIdle && m_state != kUpdateNetError && m_state != kUpdateAborted)
+    if (!IsCheckAllowedAfter(m_state))
         return false;
     if (!IsFile(m_programDir + kUpdaterName))
     {
@@ -434,8 +450,9 @@ int UpdateManager::ParseUpdateInfo(const CString& path)
     m_minVersion = ReadInfoText(L"UpdateInfo", L"MinVersion", path);
     m_buildDate = ReadInfoText(L"UpdateInfo", L"BuildDate", path);
     m_importance = int(::GetPrivateProfileIntW(L"UpdateInfo", L"Importance", 0, path));
+    // A description without the version it is about is damaged (or no description at all).
     if (m_latestVersion.IsEmpty())
-        return -1;
+        return -2;
     if (!IsVersionText(m_latestVersion))
         return -2;
     // Only a version above the current one is offered.
@@ -499,12 +516,12 @@ void UpdateManager::OnDescriptionDone(int result)
         ::DeleteFileW(GetUpdateInfoPath());
     if (result == kDownloadTooLarge || (result == kDownloadOk && found == -2))
     {
-        m_state = kUpdateError;
+        m_state = kUpdateBadInfo;
         return;
     }
     if (result != kDownloadOk)
     {
-        m_state = kUpdateNetError;
+        m_state = DownloadFailureState(result);
         return;
     }
     if (found <= 0)
@@ -531,13 +548,13 @@ void UpdateManager::OnPackageDone(int result)
     }
     if (result != kDownloadOk)
     {
-        m_state = result == kDownloadTooLarge ? kUpdateError : kUpdateNetError;
+        m_state = result == kDownloadTooLarge ? kUpdateBadPackage : DownloadFailureState(result);
         return;
     }
     const CString digest = VerifyPackage();
     if (digest.IsEmpty() || digest.CompareNoCase(m_packageMd5) != 0)
     {
-        m_state = kUpdateError;
+        m_state = kUpdateBadPackage;
         ::DeleteFileW(GetPackagePath());
         return;
     }

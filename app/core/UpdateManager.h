@@ -29,7 +29,16 @@ enum UpdateState
     kUpdateAborted = 6,
     kUpdateError = 7,
     kUpdateNetError = 8,
+    // The server answered with an error (the description or package is not there).
+    kUpdateServerError = 9,
+    // The description is empty, damaged or far too large.
+    kUpdateBadInfo = 10,
+    // The package does not match its digest.
+    kUpdateBadPackage = 11,
 };
+
+// A check may start again after the state a failed or aborted one ended in.
+bool IsCheckAllowedAfter(int state);
 
 enum UpdateMode
 {

@@ -68,7 +68,7 @@ TEST(DownloadThreadTest, ReportsTheOutcomeOfEachTransfer)
     } cases[] = {
         {server.BaseUrl() + "file.bin", kDownloadOk, true},
         {server.BaseUrl() + "gone", kDownloadNotFound, false},
-        {server.BaseUrl() + "broken", kDownloadFailed, false},
+        {server.BaseUrl() + "broken", kDownloadServerError, false},
         {server.BaseUrl() + "cut", kDownloadFailed, false},
         // A pause in the middle of the body is no end of it.
         {server.BaseUrl() + "pause", kDownloadOk, true},
@@ -128,7 +128,7 @@ TEST(DownloadThreadTest, ClassifiesResults)
         {INET_E_OBJECT_NOT_FOUND, 0, 0, 0, kDownloadNotFound},
         {INET_E_DOWNLOAD_FAILURE, 0, 0, 0, kDownloadFailed},
         {S_OK, 404, 21, 21, kDownloadNotFound},
-        {S_OK, 403, 21, 21, kDownloadFailed},
+        {S_OK, 403, 21, 21, kDownloadServerError},
         {S_OK, 200, 5, 10, kDownloadFailed},
     };
     for (const Case& c : cases)

@@ -126,18 +126,28 @@ TEST_F(UpdateManagerTest, RunsEachDescriptionToItsEnd)
         {"numeric", 200, Description("5.0.0.10", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateRestart, true},
         {"same", 200, Description("5.0.0.8", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateNewest, false},
         {"older", 200, Description("5.0.0.7", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateNewest, false},
-        {"empty", 200, "", kUpdateModeDownload, IDOK, kUpdateNewest, false},
-        {"missing", 404, "", kUpdateModeDownload, IDOK, kUpdateNetError, false},
+        // No description, or none that names a version, is no answer: it says so.
+        {"empty", 200, "", kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
+        {"binary", 200, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), kUpdateModeDownload, IDOK,
+         kUpdateBadInfo, false},
+        // A server's error answers are not a network failure.
+        {"missing", 404, "", kUpdateModeDownload, IDOK, kUpdateServerError, false},
+        {"failing", 500, "<html>oops</html>", kUpdateModeDownload, IDOK, kUpdateServerError, false},
         {"declined", 200, Description("5.0.0.9", "pkg.zip", digest), kUpdateModeAsk, IDCANCEL, kUpdateAborted, false},
         {"accepted", 200, Description("5.0.0.9", "pkg.zip", digest), kUpdateModeAsk, IDOK, kUpdateRestart, true},
         // Bad descriptions start nothing.
-        {"path", 200, Description("5.0.0.9", "..\\..\\x.exe", digest), kUpdateModeDownload, IDOK, kUpdateError, false},
-        {"slash", 200, Description("5.0.0.9", "sub/pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateError, false},
-        {"digest", 200, Description("5.0.0.9", "pkg.zip", "1234"), kUpdateModeDownload, IDOK, kUpdateError, false},
-        {"nouri", 200, "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n", kUpdateModeDownload, IDOK, kUpdateError, false},
-        {"version", 200, Description("5.0 -x", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateError, false},
+        {"path", 200, Description("5.0.0.9", "..\\..\\x.exe", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
+         false},
+        {"slash", 200, Description("5.0.0.9", "sub/pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
+         false},
+        // A device is no package.
+        {"device", 200, Description("5.0.0.9", "NUL.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
+        {"digest", 200, Description("5.0.0.9", "pkg.zip", "1234"), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
+        {"nouri", 200, "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n", kUpdateModeDownload, IDOK, kUpdateBadInfo,
+         false},
+        {"version", 200, Description("5.0 -x", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         // A part beyond 32 bits would read as 5.0.0.8.
-        {"overflow", 200, Description("5.0.0.4294967304", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateError,
+        {"overflow", 200, Description("5.0.0.4294967304", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
          false},
     };
     for (const Case& c : cases)
@@ -226,9 +236,9 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         int status;
         int state;
     } cases[] = {
-        {"wrong", "other bytes", HttpTestServer::kServe, 200, kUpdateError},
+        {"wrong", "other bytes", HttpTestServer::kServe, 200, kUpdateBadPackage},
         {"cut", PackageBytes(), HttpTestServer::kTruncate, 200, kUpdateNetError},
-        {"absent", "", HttpTestServer::kServe, 404, kUpdateNetError},
+        {"absent", "", HttpTestServer::kServe, 404, kUpdateServerError},
     };
     for (const Case& c : cases)
     {
@@ -579,13 +589,12 @@ TEST_F(UpdateManagerTest, GivesUpAHostileDescriptionAtOnceAndKeepsNothingOfIt)
     manager.m_serverUrl = Utf8(server.BaseUrl() + "huge/");
     ASSERT_TRUE(manager.StartCheck());
     ASSERT_TRUE(Settled());
-    EXPECT_EQ(kUpdateError, manager.m_state);
+    EXPECT_EQ(kUpdateBadInfo, manager.m_state);
     EXPECT_FALSE(IsUnixFile(dir + "/update/update.ini"));
 
     // A description that offers nothing is not kept either.
     server.Set("/same/update.txt", 200, Description("5.0.0.8", "pkg.zip", kPackageDigest));
     manager.m_serverUrl = Utf8(server.BaseUrl() + "same/");
-    manager.m_state = kUpdateIdle;
     ASSERT_TRUE(manager.StartCheck());
     ASSERT_TRUE(Settled());
     EXPECT_EQ(kUpdateNewest, manager.m_state);
