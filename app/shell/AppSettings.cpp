@@ -229,11 +229,19 @@ bool LoadSettings(AppSettings& settings, UpdateManager& update, const CString& p
 bool ValidateSettings(AppSettings& settings)
 {
     if (settings.skinstyle != L"normal" && settings.skinstyle != L"aroma" && settings.skinstyle != L"simple")
+    {
+        WriteLog(L"The settings name the skin \"%s\", which does not exist; the skin \"normal\" is used\n",
+                 (LPCWSTR)settings.skinstyle);
         settings.skinstyle = L"normal";
+    }
     if (settings.language.IsEmpty())
         settings.language = L"English";
     if (settings.skincolor < 0 || settings.skincolor > kMaxSkinColor)
+    {
+        WriteLog(L"The settings name the skin colour %d, which does not exist; colour 0 is used\n",
+                 int(settings.skincolor));
         settings.skincolor = 0;
+    }
     // A task limit outside the Options dialog's choices would run no task or too many.
     if (settings.max_tasks < kMinTasks)
         settings.max_tasks = kMinTasks;

@@ -215,6 +215,27 @@ TEST_F(ProfilesTest, ReadsEachListedFileOnceAndRefusesElementsWithThousandsOfAtt
     EXPECT_EQ(0, log.Count(WinPath(m_dir + "/fine.xml")));
 }
 
+// A damaged profile file or list leaves its profiles out, and the log names the file.
+TEST_F(ProfilesTest, NamesADamagedProfileFileInTheLog)
+{
+    coretest::AppLogCapture log;
+    Write("menu.xml", "<items><item filename=\"good.xml\"/><item filename=\"cut.xml\"/></items>");
+    Write("good.xml", "<profiles><c name=\"Good\"><p name=\"P\"/></c></profiles>");
+    Write("cut.xml", "<profiles><c name=\"Cut\"><p name=");
+    CategoryArray categories;
+    LoadProfiles(categories, Folder());
+    ASSERT_EQ(1, (int)categories.GetSize());
+    EXPECT_EQ(CString(L"Good"), categories[0].m_name);
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/cut.xml")));
+    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/good.xml")));
+
+    Write("menu.xml", "<items><item filename=");
+    categories.RemoveAll();
+    LoadProfiles(categories, Folder());
+    EXPECT_EQ(0, (int)categories.GetSize());
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/menu.xml")));
+}
+
 TEST_F(ProfilesTest, FindsProfilesByNameAndPosition)
 {
     Write("menu.xml", "<items><item filename=\"a.xml\"/></items>");

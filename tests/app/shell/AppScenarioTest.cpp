@@ -218,6 +218,10 @@ TEST(AppScenario, StoredValuesAreValidated)
     EXPECT_EQ(s.skincolor, 0);
     EXPECT_EQ(rwtest::Utf8(s.language), "English");
     EXPECT_EQ(CRect(s.mainwndpos), CRect(10, 20, 800, 600));
+    // What was replaced is named in the log.
+    const std::string log = shell.Log();
+    EXPECT_NE(log.find("skin \"Simple\""), std::string::npos) << log;
+    EXPECT_NE(log.find("colour 9"), std::string::npos) << log;
     // Automatic updates off: no check by itself, whatever the stored mode or the last check.
     EXPECT_FALSE(shell.App()->m_update.IsCheckDue());
     shell.Stop();
