@@ -8,6 +8,7 @@
 #include "app/core/XmlDocument.h"
 
 #include "platform/mfc/DeviceNames.h"
+#include "platform/updater/ZipPackage.h"
 
 #include <shellapi.h>
 
@@ -552,7 +553,11 @@ void UpdateManager::OnPackageDone(int result)
         return;
     }
     const CString digest = VerifyPackage();
-    if (digest.IsEmpty() || digest.CompareNoCase(m_packageMd5) != 0)
+    // A package that matches its digest can still be no archive the updater opens (a server
+    // that cut it and digested what it sent): the program is not closed for it.
+    CZipPackage archive;
+    if (digest.IsEmpty() || digest.CompareNoCase(m_packageMd5) != 0 ||
+        (!m_fullSetup && !archive.Load(GetPackagePath())))
     {
         m_state = kUpdateBadPackage;
         ::DeleteFileW(GetPackagePath());
