@@ -50,8 +50,8 @@ size_t EndAfter(const std::string& data, size_t from, const char* closing)
 }
 
 // The end of a tag or declaration from its "<": quoted values and a bracketed internal subset
-// may hold ">".
-size_t EndOfTag(const std::string& data, size_t from)
+// may hold ">". attributes, when given, counts the tag's "=" signs outside quoted values.
+size_t EndOfTag(const std::string& data, size_t from, int* attributes = nullptr)
 {
     char quote = 0;
     int brackets = 0;
@@ -66,6 +66,8 @@ size_t EndOfTag(const std::string& data, size_t from)
             ++brackets;
         else if (c == ']' && brackets > 0)
             --brackets;
+        else if (c == '=' && attributes)
+            ++*attributes;
         else if (c == '>' && brackets == 0)
             return i + 1;
     }
@@ -148,24 +150,6 @@ std::string MarkupBytes(const std::vector<char>& data)
 
 // A document type declaration can define entities that expand without bound or fetch other
 // files: no file of the program has one, so a file that does is not loaded.
-// The attributes of one tag: the "=" signs outside its quoted values.
-int CountTagAttributes(const std::string& data, size_t pos, size_t end)
-{
-    int count = 0;
-    char quote = 0;
-    for (size_t i = pos; i < end; ++i)
-    {
-        const char c = data[i];
-        if (quote)
-            quote = c == quote ? 0 : quote;
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '=')
-            ++count;
-    }
-    return count;
-}
-
 // What the markup of a file holds that is never read: a document type declaration, or a tag
 // with more attributes than kMaxXmlAttributes (the parser's cost grows with their square).
 HRESULT CheckMarkup(const WCHAR* path)
@@ -179,7 +163,11 @@ HRESULT CheckMarkup(const WCHAR* path)
         const XmlToken token = NextXmlToken(text, pos, end);
         if (token == kXmlDocumentType)
             return kDocumentTypeRefused;
-        if ((token == kXmlStartTag || token == kXmlEmptyTag) && CountTagAttributes(text, pos, end) > kMaxXmlAttributes)
+        if (token != kXmlStartTag && token != kXmlEmptyTag)
+            continue;
+        int attributes = 0;
+        EndOfTag(text, pos, &attributes);
+        if (attributes > kMaxXmlAttributes)
             return kTooManyAttributes;
     }
     return S_OK;
