@@ -2,16 +2,25 @@
 
 #include "app/core/HandleHolder.h"
 
-#include <memory>
-
 // What WinINet's own threads tell of one request's asynchronous calls. It belongs to the
 // request handle: WinINet may still report on it after the download gave the handle up, so it
 // is freed by the handle's last report, not by the download.
 struct DownloadCompletion
 {
+    static const DWORD kChunkBytes = 65536;
+
+    explicit DownloadCompletion(HANDLE event) : done(event)
+    {
+    }
+
     HANDLE done;
     // The call's outcome: false when it failed (what WinINet puts beside it differs by call).
-    volatile bool succeeded;
+    volatile bool succeeded = false;
+    // What the calls write into, also after the download gave a call up: the byte counts and
+    // the read buffer live here, never on the download's stack.
+    DWORD available = 0;
+    DWORD got = 0;
+    BYTE buffer[kChunkBytes];
 };
 
 namespace
@@ -25,7 +34,7 @@ const DWORD kHttpNotFound = 404;
 const DWORD kHttpFirstError = 400;
 const DWORD kHttpFirstRedirect = 300;
 const DWORD kHttpNotModified = 304;
-const DWORD kDownloadChunkBytes = 65536;
+const DWORD kDownloadChunkBytes = DownloadCompletion::kChunkBytes;
 const int kDownloadUrlCapacity = 4096;
 // Stop: time for the worker to see the abort and close its transfer.
 const DWORD kAbortWaitMs = 3000;
@@ -271,7 +280,7 @@ HRESULT DownloadThread::Transfer()
             ::InternetConnectW(session.Get(), host, port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
         if (!connection.Get())
             return E_FAIL;
-        DownloadCompletion* completion = new DownloadCompletion{::CreateEventW(nullptr, TRUE, FALSE, nullptr), false};
+        DownloadCompletion* completion = new DownloadCompletion(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
         const DWORD flags = kDownloadRequestFlags | (secure ? INTERNET_FLAG_SECURE : 0);
         CInternetHandle request(::HttpOpenRequestW(connection.Get(), L"GET", path, nullptr, nullptr, nullptr, flags,
                                                    reinterpret_cast<DWORD_PTR>(completion)));
@@ -309,12 +318,12 @@ HRESULT DownloadThread::Receive(HINTERNET request, DownloadCompletion* completio
     CFileHandle file(::CreateFileW(m_target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         return E_FAIL;
-    std::unique_ptr<BYTE[]> buffer(new BYTE[kDownloadChunkBytes]);
     ULONGLONG received = 0;
     for (;;)
     {
         // Read what has arrived, not a full chunk: a slow server's bytes count as they come.
-        DWORD available = 0;
+        DWORD& available = completion->available;
+        available = 0;
         for (;;)
         {
             if (::InternetQueryDataAvailable(request, &available, 0, 0))
@@ -325,9 +334,10 @@ HRESULT DownloadThread::Receive(HINTERNET request, DownloadCompletion* completio
         }
         if (available == 0)
             return S_OK;
-        DWORD got = 0;
+        DWORD& got = completion->got;
+        got = 0;
         const DWORD wanted = available < kDownloadChunkBytes ? available : kDownloadChunkBytes;
-        const HRESULT read = Await(::InternetReadFile(request, buffer.get(), wanted, &got), completion);
+        const HRESULT read = Await(::InternetReadFile(request, completion->buffer, wanted, &got), completion);
         if (FAILED(read))
             return read;
         if (m_abort)
@@ -338,7 +348,7 @@ HRESULT DownloadThread::Receive(HINTERNET request, DownloadCompletion* completio
         if (received > m_byteLimit)
             return kDownloadTooLargeResult;
         DWORD written = 0;
-        if (TimeLeft() == 0 || !::WriteFile(file.Get(), buffer.get(), got, &written, nullptr) || written != got)
+        if (TimeLeft() == 0 || !::WriteFile(file.Get(), completion->buffer, got, &written, nullptr) || written != got)
             return E_FAIL;
         m_progress = ULONG(received);
         if (m_callback && !m_abandoned)
