@@ -369,8 +369,9 @@ bool UpdateManager::StartDownload(const CString& url, const CString& target, ULO
 
 bool UpdateManager::StartCheck()
 {
-    // One check per run; one that failed or was aborted may be tried again.
-    if (!IsCheckAllowedAfter(m_state))
+    // One check per run; one that failed or was aborted may be tried again, once no download that
+    // would not stop runs any more.
+    if (!IsCheckAllowedAfter(m_state) || DownloadThread::LiveAbandoned() > 0)
         return false;
     if (!IsFile(m_programDir + kUpdaterName))
     {
