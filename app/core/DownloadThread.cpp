@@ -1,20 +1,111 @@
 #include "app/core/DownloadThread.h"
 
-#include <wininet.h>
+#include "common/HandleHolder.h"
+
+// What WinINet's own threads tell of one request's asynchronous calls. It belongs to the
+// request handle: WinINet may still report on it after the download gave the handle up, so it
+// is freed by the handle's last report, not by the download.
+struct DownloadCompletion
+{
+    static const DWORD kChunkBytes = 65536;
+
+    explicit DownloadCompletion(HANDLE event) : done(event)
+    {
+    }
+
+    HANDLE done;
+    // The call's outcome: false when it failed (what WinINet puts beside it differs by call).
+    volatile bool succeeded = false;
+    // What the calls write into, also after the download gave a call up: the byte counts and
+    // the read buffer live here, never on the download's stack.
+    DWORD available = 0;
+    DWORD got = 0;
+    BYTE buffer[kChunkBytes];
+};
 
 namespace
 {
-// Bind flags added to the caller's: fetch the newest version and keep nothing in the cache.
-const DWORD kNoCacheBindFlags = BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE;
-const ULONG kStatusCacheFileNameAvailable = BINDSTATUS_CACHEFILENAMEAVAILABLE;
+// Every request fetches the newest version from the server, keeps nothing in the cache and
+// follows no redirect by itself: the thread counts them.
+const DWORD kDownloadRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+                                    INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI;
+const WCHAR kDownloadAgent[] = L"Reelwright";
 const DWORD kHttpNotFound = 404;
 const DWORD kHttpFirstError = 400;
-// Stop: time for the abort flag to be seen at the next progress report, then for the aborted
-// binding to unwind.
-const DWORD kFlagWaitMs = 100;
+const DWORD kHttpFirstRedirect = 300;
+const DWORD kHttpNotModified = 304;
+const DWORD kDownloadChunkBytes = DownloadCompletion::kChunkBytes;
+const int kDownloadUrlCapacity = 4096;
+// Stop: time for the worker to see the abort and close its transfer.
 const DWORD kAbortWaitMs = 3000;
 const DWORD kTerminatedExitCode = DWORD(-1000);
+// An answer over the byte limit, as Transfer's result.
+const HRESULT kDownloadTooLargeResult = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
 
+volatile LONG g_liveAbandonedDownloads = 0;
+
+typedef CHandleHolder<HINTERNET, ::InternetCloseHandle> CInternetHandle;
+
+void CALLBACK DownloadStatusProc(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD)
+{
+    DownloadCompletion* completion = reinterpret_cast<DownloadCompletion*>(context);
+    if (!completion)
+        return;
+    if (status == INTERNET_STATUS_REQUEST_COMPLETE && info)
+    {
+        completion->succeeded = static_cast<INTERNET_ASYNC_RESULT*>(info)->dwResult != 0;
+        ::SetEvent(completion->done);
+    }
+    else if (status == INTERNET_STATUS_HANDLE_CLOSING)
+    {
+        ::CloseHandle(completion->done);
+        delete completion;
+    }
+}
+
+DWORD QueryHttpNumber(HINTERNET request, DWORD what)
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (!::HttpQueryInfoW(request, what | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr))
+        return 0;
+    return value;
+}
+
+// The parts of an http or https address that a connection and its request need.
+bool CrackDownloadUrl(const CString& url, CString& host, CString& path, INTERNET_PORT& port, bool& secure)
+{
+    WCHAR hostText[INTERNET_MAX_HOST_NAME_LENGTH] = {};
+    WCHAR pathText[kDownloadUrlCapacity] = {};
+    URL_COMPONENTSW parts = {};
+    parts.dwStructSize = sizeof parts;
+    parts.lpszHostName = hostText;
+    parts.dwHostNameLength = INTERNET_MAX_HOST_NAME_LENGTH;
+    parts.lpszUrlPath = pathText;
+    parts.dwUrlPathLength = kDownloadUrlCapacity;
+    if (!::InternetCrackUrlW(url, 0, 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
+        return false;
+    host = hostText;
+    path = pathText[0] ? pathText : L"/";
+    port = parts.nPort;
+    secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    return true;
+}
+
+// The address a redirect names, made whole against the address that answered it.
+CString RedirectTarget(HINTERNET request, const CString& base)
+{
+    WCHAR location[kDownloadUrlCapacity] = {};
+    DWORD size = sizeof location;
+    if (!::HttpQueryInfoW(request, HTTP_QUERY_LOCATION, location, &size, nullptr) || !location[0])
+        return CString();
+    WCHAR combined[kDownloadUrlCapacity] = {};
+    DWORD length = kDownloadUrlCapacity;
+    if (!::InternetCombineUrlW(base, location, combined, &length, ICU_NO_ENCODE))
+        return CString();
+    return combined;
+}
 } // namespace
 
 update_notify& update_notify::Get()
@@ -55,7 +146,8 @@ LONG update_notify::OnDownloadProgress(ULONG progress, ULONG maximum)
 
 DownloadThread::DownloadThread(const CString& url, const CString& target)
     : CWinThread(ThreadProc, nullptr), m_url(url), m_target(target), m_abort(0), m_maximum(0), m_progress(0),
-      m_binding(nullptr), m_callback(&update_notify::Get()), m_startTick(0), m_httpStatus(0), m_abandoned(0)
+      m_callback(&update_notify::Get()), m_startTick(0), m_httpStatus(0), m_byteLimit(kDefaultByteLimit),
+      m_timeLimitMs(kDefaultTimeLimitMs), m_abortEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_abandoned(0)
 {
     m_pThreadParams = this;
     m_bAutoDelete = FALSE;
@@ -63,7 +155,14 @@ DownloadThread::DownloadThread(const CString& url, const CString& target)
 
 DownloadThread::~DownloadThread()
 {
-    ReleaseBinding();
+    if (m_abortEvent)
+        ::CloseHandle(m_abortEvent);
+}
+
+void DownloadThread::SetLimits(ULONGLONG byteLimit, DWORD timeLimitMs)
+{
+    m_byteLimit = byteLimit;
+    m_timeLimitMs = timeLimitMs;
 }
 
 UINT DownloadThread::ThreadProc(LPVOID param)
@@ -82,7 +181,10 @@ UINT DownloadThread::ThreadProc(LPVOID param)
     }
     // Abandoned by its owner: nobody waits for the object any more, so it goes with its thread.
     if (::InterlockedCompareExchange(&self->m_abandoned, 2, 0) == 1)
+    {
         self->m_bAutoDelete = TRUE;
+        ::InterlockedDecrement(&g_liveAbandonedDownloads);
+    }
     return 0;
 }
 
@@ -90,15 +192,17 @@ int DownloadThread::ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progr
 {
     if (result == E_ABORT)
         return kDownloadAborted;
+    if (result == kDownloadTooLargeResult)
+        return kDownloadTooLarge;
     if (result == INET_E_RESOURCE_NOT_FOUND || result == INET_E_OBJECT_NOT_FOUND)
         return kDownloadNotFound;
     if (FAILED(result))
         return kDownloadFailed;
-    // URLMON saves an error page as if it were the file: the HTTP status tells.
+    // An error page is no file: the HTTP status tells.
     if (httpStatus == kHttpNotFound)
         return kDownloadNotFound;
     if (httpStatus >= kHttpFirstError)
-        return kDownloadFailed;
+        return kDownloadServerError;
     // A server that closed without any answer: no status and no byte is no file.
     if (httpStatus == 0 && progress == 0)
         return kDownloadFailed;
@@ -111,30 +215,145 @@ int DownloadThread::ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progr
 int DownloadThread::Run()
 {
     m_startTick = ::GetTickCount();
-    ::DeleteUrlCacheEntryW(m_url);
-    const HRESULT hr = ::URLDownloadToFileW(nullptr, m_url, m_target, 0, static_cast<IBindStatusCallback*>(this));
+    HRESULT hr = E_FAIL;
+    try
+    {
+        hr = Transfer();
+    }
+    catch (...)
+    {
+        hr = E_FAIL;
+    }
     int result = ClassifyResult(hr, m_httpStatus, m_progress, m_maximum);
-    if (result == kDownloadOk && m_abort)
+    if (m_abort)
         result = kDownloadAborted;
     // Nothing half-written or an error page stays under the target's name.
     if (result != kDownloadOk)
         ::DeleteFileW(m_target);
-    ReleaseBinding();
     if (!m_abandoned && m_callback)
         m_callback->OnDownloadDone(result, ::GetTickCount() - m_startTick);
     return 0;
 }
 
-void DownloadThread::ReleaseBinding()
+DWORD DownloadThread::TimeLeft() const
 {
-    IBinding* binding = nullptr;
+    const DWORD elapsed = ::GetTickCount() - m_startTick;
+    return elapsed >= m_timeLimitMs ? 0 : m_timeLimitMs - elapsed;
+}
+
+HRESULT DownloadThread::Await(BOOL started, DownloadCompletion* completion)
+{
+    if (started)
+        return S_OK;
+    if (::GetLastError() != ERROR_IO_PENDING)
+        return E_FAIL;
+    // The call goes on in WinINet's threads: wait for it, the stop, the stall limit or the time
+    // limit, whichever comes first. A stop leaves the call to WinINet, bounded by its socket's
+    // own time limits.
+    const DWORD left = TimeLeft();
+    HANDLE events[2] = {completion->done, m_abortEvent};
+    const DWORD waited = ::WaitForMultipleObjects(2, events, FALSE, left < kStallLimitMs ? left : kStallLimitMs);
+    if (m_abort || waited == WAIT_OBJECT_0 + 1)
+        return E_ABORT;
+    if (waited != WAIT_OBJECT_0)
+        return E_FAIL;
+    ::ResetEvent(completion->done);
+    return completion->succeeded ? S_OK : E_FAIL;
+}
+
+HRESULT DownloadThread::Transfer()
+{
+    CInternetHandle session(
+        ::InternetOpenW(kDownloadAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC));
+    if (!session.Get())
+        return E_FAIL;
+    ::InternetSetStatusCallbackW(session.Get(), DownloadStatusProc);
+    CString url = m_url;
+    for (int redirects = 0;; ++redirects)
     {
-        CSingleLock guard(&m_bindingLock, TRUE);
-        binding = m_binding;
-        m_binding = nullptr;
+        CString host, path;
+        INTERNET_PORT port = 0;
+        bool secure = false;
+        if (!CrackDownloadUrl(url, host, path, port, secure))
+            return E_FAIL;
+        CInternetHandle connection(
+            ::InternetConnectW(session.Get(), host, port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+        if (!connection.Get())
+            return E_FAIL;
+        DownloadCompletion* completion = new DownloadCompletion(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        const DWORD flags = kDownloadRequestFlags | (secure ? INTERNET_FLAG_SECURE : 0);
+        CInternetHandle request(::HttpOpenRequestW(connection.Get(), L"GET", path, nullptr, nullptr, nullptr, flags,
+                                                   reinterpret_cast<DWORD_PTR>(completion)));
+        if (!request.Get())
+        {
+            ::CloseHandle(completion->done);
+            delete completion;
+            return E_FAIL;
+        }
+        // Bounds WinINet's own waits, also those of a call left behind by a stop.
+        DWORD stallMs = kStallLimitMs;
+        ::InternetSetOptionW(request.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, &stallMs, sizeof stallMs);
+        ::InternetSetOptionW(request.Get(), INTERNET_OPTION_SEND_TIMEOUT, &stallMs, sizeof stallMs);
+        ::InternetSetOptionW(request.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &stallMs, sizeof stallMs);
+        const HRESULT sent = Await(::HttpSendRequestW(request.Get(), nullptr, 0, nullptr, 0), completion);
+        if (FAILED(sent))
+            return sent;
+        const DWORD status = QueryHttpNumber(request.Get(), HTTP_QUERY_STATUS_CODE);
+        m_httpStatus = status;
+        if (status < kHttpFirstRedirect || status >= kHttpFirstError || status == kHttpNotModified)
+            return status >= kHttpFirstError ? S_OK : Receive(request.Get(), completion);
+        // A server that sends the client round in circles is given up after a few turns.
+        url = RedirectTarget(request.Get(), url);
+        if (url.IsEmpty() || redirects >= kMaxRedirects || TimeLeft() == 0)
+            return E_FAIL;
     }
-    if (binding)
-        binding->Release();
+}
+
+HRESULT DownloadThread::Receive(HINTERNET request, DownloadCompletion* completion)
+{
+    const ULONGLONG announced = QueryHttpNumber(request, HTTP_QUERY_CONTENT_LENGTH);
+    if (announced > m_byteLimit)
+        return kDownloadTooLargeResult;
+    m_maximum = ULONG(announced);
+    CFileHandle file(::CreateFileW(m_target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid())
+        return E_FAIL;
+    ULONGLONG received = 0;
+    for (;;)
+    {
+        // Read what has arrived, not a full chunk: a slow server's bytes count as they come.
+        DWORD& available = completion->available;
+        available = 0;
+        for (;;)
+        {
+            if (::InternetQueryDataAvailable(request, &available, 0, 0))
+                break;
+            const HRESULT waited = Await(FALSE, completion);
+            if (FAILED(waited))
+                return waited;
+        }
+        if (available == 0)
+            return S_OK;
+        DWORD& got = completion->got;
+        got = 0;
+        const DWORD wanted = available < kDownloadChunkBytes ? available : kDownloadChunkBytes;
+        const HRESULT read = Await(::InternetReadFile(request, completion->buffer, wanted, &got), completion);
+        if (FAILED(read))
+            return read;
+        if (m_abort)
+            return E_ABORT;
+        if (got == 0)
+            return S_OK;
+        received += got;
+        if (received > m_byteLimit)
+            return kDownloadTooLargeResult;
+        DWORD written = 0;
+        if (TimeLeft() == 0 || !::WriteFile(file.Get(), completion->buffer, got, &written, nullptr) || written != got)
+            return E_FAIL;
+        m_progress = ULONG(received);
+        if (m_callback && !m_abandoned)
+            m_callback->OnDownloadProgress(m_progress, m_maximum);
+    }
 }
 
 bool DownloadThread::WaitEnded(DWORD ms) const
@@ -145,21 +364,8 @@ bool DownloadThread::WaitEnded(DWORD ms) const
 bool DownloadThread::Stop()
 {
     m_abort = 1;
-    if (WaitEnded(kFlagWaitMs))
-        return true;
-    // A stalled transfer makes no progress report that could see the flag: abort the binding.
-    IBinding* binding = nullptr;
-    {
-        CSingleLock guard(&m_bindingLock, TRUE);
-        binding = m_binding;
-        if (binding)
-            binding->AddRef();
-    }
-    if (binding)
-    {
-        binding->Abort();
-        binding->Release();
-    }
+    if (m_abortEvent)
+        ::SetEvent(m_abortEvent);
     return WaitEnded(kAbortWaitMs);
 }
 
@@ -167,118 +373,23 @@ void DownloadThread::Abandon()
 {
     if (m_callback)
         m_callback->OnDownloadDone(kDownloadAborted, ::GetTickCount() - m_startTick);
+    ::InterlockedIncrement(&g_liveAbandonedDownloads);
     if (::InterlockedCompareExchange(&m_abandoned, 1, 0) == 2)
     {
+        ::InterlockedDecrement(&g_liveAbandonedDownloads);
         // The thread ended in the meantime.
         WaitEnded(INFINITE);
         delete this;
     }
 }
 
+LONG DownloadThread::LiveAbandoned()
+{
+    return g_liveAbandonedDownloads;
+}
+
 void DownloadThread::TerminateAtExit()
 {
     if (!WaitEnded(0))
         ::TerminateThread(m_hThread, kTerminatedExitCode);
-}
-
-STDMETHODIMP DownloadThread::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IHttpNegotiate))
-    {
-        *object = static_cast<IHttpNegotiate*>(this);
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP_(ULONG) DownloadThread::AddRef()
-{
-    return 0;
-}
-
-STDMETHODIMP_(ULONG) DownloadThread::Release()
-{
-    return 0;
-}
-
-STDMETHODIMP DownloadThread::OnStartBinding(DWORD, IBinding* binding)
-{
-    CSingleLock guard(&m_bindingLock, TRUE);
-    if (binding == m_binding)
-        return S_OK;
-    if (binding)
-        binding->AddRef();
-    if (m_binding)
-        m_binding->Release();
-    m_binding = binding;
-    return S_OK;
-}
-
-STDMETHODIMP DownloadThread::GetPriority(LONG*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP DownloadThread::OnLowResource(DWORD)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP DownloadThread::OnProgress(ULONG progress, ULONG maximum, ULONG statusCode, LPCWSTR)
-{
-    if (m_abort)
-        return E_ABORT;
-    try
-    {
-        m_maximum = maximum;
-        m_progress = progress;
-        if (m_callback && !m_abandoned)
-            m_callback->OnDownloadProgress(progress, maximum);
-    }
-    catch (...)
-    {
-    }
-    return statusCode == kStatusCacheFileNameAvailable ? E_FAIL : S_OK;
-}
-
-STDMETHODIMP DownloadThread::OnStopBinding(HRESULT, LPCWSTR)
-{
-    ReleaseBinding();
-    return S_OK;
-}
-
-STDMETHODIMP DownloadThread::GetBindInfo(DWORD* bindFlags, BINDINFO*)
-{
-    if (!bindFlags)
-        return E_POINTER;
-    *bindFlags |= kNoCacheBindFlags;
-    return S_OK;
-}
-
-STDMETHODIMP DownloadThread::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP DownloadThread::OnObjectAvailable(REFIID, IUnknown*)
-{
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP DownloadThread::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additional)
-{
-    if (additional)
-        *additional = nullptr;
-    return S_OK;
-}
-
-STDMETHODIMP DownloadThread::OnResponse(DWORD statusCode, LPCWSTR, LPCWSTR, LPWSTR* additional)
-{
-    if (additional)
-        *additional = nullptr;
-    m_httpStatus = statusCode;
-    return S_OK;
 }

@@ -1,12 +1,13 @@
-// One URL downloaded into one file on a worker thread of its own through URLMON, with the cache
-// bypassed; the outcome and the progress go to a download_callback. The update manager runs one
+// One URL downloaded into one file on a worker thread of its own through WinINet, with the cache
+// bypassed and every transfer bounded in redirects, bytes and time; the outcome and the progress
+// go to a download_callback. The update manager runs one
 // at a time, first for the update description, then for the package.
 #pragma once
 
 #include "app/core/PrivateMessages.h"
 #include "platform/mfc/Mfc.h"
 
-#include <urlmon.h>
+#include <wininet.h>
 
 // Receives a download's reports (on the download's worker thread).
 class download_callback
@@ -26,6 +27,10 @@ enum DownloadResult
     kDownloadFailed = 1,
     kDownloadNotFound = 2,
     kDownloadAborted = 3,
+    // The answer is larger than the download's byte limit.
+    kDownloadTooLarge = 4,
+    // The server answered with an error status other than "not found".
+    kDownloadServerError = 5,
 };
 
 // update_notify posts WM_RW_DOWNLOAD_DONE and WM_RW_DOWNLOAD_PROGRESS to the main window.
@@ -47,23 +52,36 @@ class update_notify : public download_callback
     volatile HWND m_window = nullptr;
 };
 
-class DownloadThread : public CWinThread, public IBindStatusCallback, public IHttpNegotiate
+// What WinINet reports of one request's asynchronous calls (DownloadThread.cpp).
+struct DownloadCompletion;
+
+class DownloadThread : public CWinThread
 {
   public:
+    // Redirects followed before a transfer is given up.
+    static const int kMaxRedirects = 5;
+    // What a transfer may take unless the owner sets other limits: bytes, and time in all.
+    static const ULONGLONG kDefaultByteLimit = ULONGLONG(1) << 30;
+    static const DWORD kDefaultTimeLimitMs = 30 * 60 * 1000;
+    // A connection that neither connects nor brings a byte for this long fails.
+    static const DWORD kStallLimitMs = 30000;
+
     DownloadThread(const CString& url, const CString& target);
     ~DownloadThread() override;
 
     // The thread body; returns 0.
     int Run() override;
-    // Ends the download: the abort flag first, then the binding is aborted. Returns true once
-    // the thread has ended; false when it still runs after every wait (the object must then
-    // stay alive: see Abandon). A thread inside URLMON is never terminated here.
+    // Ends the download: the worker is woken from any wait and gives its transfer up. Returns
+    // true once the thread has ended; false when it still runs after the wait (the object must
+    // then stay alive: see Abandon). The thread is never terminated here.
     bool Stop();
     // For a thread that Stop could not end: reports "aborted" in its place now, silences the
     // thread's own report, and lets the object delete itself when the thread ends.
     void Abandon();
     // Ends a thread that would not stop: only at process exit, when nothing else can wait.
     void TerminateAtExit();
+    // Set before the thread starts: a larger answer, or one that takes longer, fails.
+    void SetLimits(ULONGLONG byteLimit, DWORD timeLimitMs);
 
     void SetCallback(download_callback* callback)
     {
@@ -90,30 +108,20 @@ class DownloadThread : public CWinThread, public IBindStatusCallback, public IHt
         return m_httpStatus;
     }
 
-    // IUnknown
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-    // IBindStatusCallback
-    STDMETHODIMP OnStartBinding(DWORD reserved, IBinding* binding) override;
-    STDMETHODIMP GetPriority(LONG* priority) override;
-    STDMETHODIMP OnLowResource(DWORD reserved) override;
-    STDMETHODIMP OnProgress(ULONG progress, ULONG maximum, ULONG statusCode, LPCWSTR statusText) override;
-    STDMETHODIMP OnStopBinding(HRESULT result, LPCWSTR error) override;
-    STDMETHODIMP GetBindInfo(DWORD* bindFlags, BINDINFO* bindInfo) override;
-    STDMETHODIMP OnDataAvailable(DWORD flags, DWORD size, FORMATETC* format, STGMEDIUM* medium) override;
-    STDMETHODIMP OnObjectAvailable(REFIID riid, IUnknown* object) override;
-    // IHttpNegotiate: the response's status tells an error page from the file.
-    STDMETHODIMP BeginningTransaction(LPCWSTR url, LPCWSTR headers, DWORD reserved, LPWSTR* additional) override;
-    STDMETHODIMP OnResponse(DWORD statusCode, LPCWSTR responseHeaders, LPCWSTR requestHeaders,
-                            LPWSTR* additional) override;
+    // Threads that Stop could not end and that still run; their owners start no new download.
+    static LONG LiveAbandoned();
 
-    // Maps URLMON's result and the HTTP status to a DownloadResult.
+    // Maps the transfer's result and the HTTP status to a DownloadResult.
     static int ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progress, ULONG maximum);
 
   private:
     static UINT ThreadProc(LPVOID param);
-    void ReleaseBinding();
+    // The whole transfer: redirects, status, body; the HRESULT for ClassifyResult.
+    HRESULT Transfer();
+    HRESULT Receive(HINTERNET request, DownloadCompletion* completion);
+    // The end of a WinINet call that may go on asynchronously (started: it ended at once).
+    HRESULT Await(BOOL started, DownloadCompletion* completion);
+    DWORD TimeLeft() const;
     bool WaitEnded(DWORD ms) const;
 
     CString m_url;
@@ -121,12 +129,13 @@ class DownloadThread : public CWinThread, public IBindStatusCallback, public IHt
     volatile LONG m_abort;
     volatile ULONG m_maximum;
     volatile ULONG m_progress;
-    IBinding* m_binding;
     download_callback* m_callback;
     DWORD m_startTick;
     DWORD m_httpStatus;
-    // The binding is handed over between the worker and Stop on the UI thread.
-    CCriticalSection m_bindingLock;
+    ULONGLONG m_byteLimit;
+    DWORD m_timeLimitMs;
+    // Set by Stop: wakes the worker from any wait.
+    HANDLE m_abortEvent;
     // Set by Abandon: the worker reports nothing and deletes the object at its end.
     volatile LONG m_abandoned;
 };

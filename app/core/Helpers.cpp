@@ -3,6 +3,7 @@
 #include "common/HandleHolder.h"
 #include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
+#include "platform/mfc/DeviceNames.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -124,6 +125,19 @@ bool IsExistingFile(const CString& path)
 {
     const DWORD attributes = ::GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ReadWholeFile(const WCHAR* path, std::vector<char>& data)
+{
+    CFileHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.Valid())
+        return false;
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF)
+        return false;
+    data.resize((size_t)size.QuadPart);
+    DWORD read = 0;
+    return data.empty() || (::ReadFile(file.Get(), data.data(), (DWORD)data.size(), &read, nullptr) && read == data.size());
 }
 
 bool FolderExists(const CString& path)
@@ -390,6 +404,8 @@ bool FolderNamesAllowed(const CString& path)
         const CString name = path.Mid(i, end - i);
         if (!name.IsEmpty() && name != L"." && name != L".." &&
             (name[name.GetLength() - 1] == L'.' || name[name.GetLength() - 1] == L' '))
+            return false;
+        if (IsDeviceFileName(static_cast<LPCWSTR>(name), size_t(name.GetLength())))
             return false;
         i = end + 1;
     }

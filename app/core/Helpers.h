@@ -18,6 +18,8 @@ bool CreateStatusImageList(HIMAGELIST* list);
 bool FileExists(const CString& path);
 // A file that exists and is not a folder.
 bool IsExistingFile(const CString& path);
+// The whole content of a file (up to 2 GB); false when it cannot be read.
+bool ReadWholeFile(const WCHAR* path, std::vector<char>& data);
 // True when the path names an existing folder.
 bool FolderExists(const CString& path);
 bool OpenFolderAndSelect(const CString& path);

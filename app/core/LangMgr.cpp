@@ -17,6 +17,10 @@ struct LanguageState
     CArray<LangMgr::LangInfo, const LangMgr::LangInfo&> languages;
     CMapStringToString texts{kTextMapBlockSize};
     CString file;
+    // The English texts built into the program: what a key reads as when no language file has
+    // it (a missing, damaged or incomplete file). Read when first needed.
+    CMapStringToString builtin{kTextMapBlockSize};
+    bool builtinRead = false;
 };
 
 void EmptyLanguageState(void* context)
@@ -25,6 +29,7 @@ void EmptyLanguageState(void* context)
     state->languages.RemoveAll();
     state->texts.RemoveAll();
     state->file.Empty();
+    state->builtin.RemoveAll();
 }
 
 LanguageState& State()
@@ -39,6 +44,9 @@ LanguageState& State()
 
 
 const WCHAR kFallbackLanguage[] = L"English";
+// The resource that holds the built-in English language file (UTF-8).
+const WCHAR kBuiltinLanguageName[] = L"BUILTIN_ENGLISH";
+const WCHAR kBuiltinLanguageType[] = L"TEXTFILE";
 
 struct LocaleLanguage
 {
@@ -63,6 +71,47 @@ CString Unescape(const CString& text)
     result.Replace(L"\\n", L"\n");
     result.Replace(L"\\t", L"\t");
     return result;
+}
+
+// Reads the texts of a language document into the map; false when the budget ran out first.
+bool ReadLanguageTexts(CXmlDocument* xml, CMapStringToString& texts)
+{
+    CComHolder<IXMLDOMNode> root(CXmlDocument::SelectNode(xml, nullptr, L"langfile"));
+    CComHolder<IXMLDOMNode> language(CXmlDocument::SelectNode(xml, root.Get(), L"language"));
+    CComHolder<IXMLDOMNode> node(CXmlDocument::FirstChild(language.Get()));
+    CXmlEntryBudget budget;
+    while (node && budget.Take())
+    {
+        CString key, text;
+        if (CXmlDocument::GetNodeType(node.Get()) == NODE_ELEMENT && CXmlDocument::GetNodeName(node.Get(), key) &&
+            CXmlDocument::GetNodeText(node.Get(), text))
+            texts.SetAt(key, Unescape(text));
+        CComHolder<IXMLDOMNode> next(CXmlDocument::NextSibling(node.Get()));
+        *node.Receive() = next.Detach();
+    }
+    return !budget.Exceeded();
+}
+
+const CMapStringToString& BuiltinTexts()
+{
+    LanguageState& state = State();
+    if (state.builtinRead)
+        return state.builtin;
+    state.builtinRead = true;
+    HRSRC found = ::FindResourceW(nullptr, kBuiltinLanguageName, kBuiltinLanguageType);
+    HGLOBAL loaded = found ? ::LoadResource(nullptr, found) : nullptr;
+    const char* bytes = loaded ? static_cast<const char*>(::LockResource(loaded)) : nullptr;
+    const int size = found ? int(::SizeofResource(nullptr, found)) : 0;
+    const int length = bytes ? ::MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0) : 0;
+    if (length <= 0)
+        return state.builtin;
+    CString text;
+    ::MultiByteToWideChar(CP_UTF8, 0, bytes, size, text.GetBuffer(length), length);
+    text.ReleaseBuffer(length);
+    CXmlFile xml;
+    if (CXmlDocument::LoadText(xml.Get(), text))
+        ReadLanguageTexts(xml.Get(), state.builtin);
+    return state.builtin;
 }
 
 bool FindLanguage(const CString& name, CString& path)
@@ -95,12 +144,14 @@ bool LangMgr::ScanLanguages(const CString& folderIn)
             continue;
         const CString path = folder + found.cFileName;
         CXmlFile xml;
-        if (!CXmlDocument::Load(xml.Get(), path, false))
-            continue;
-        CComHolder<IXMLDOMNode> root(CXmlDocument::SelectNode(xml.Get(), nullptr, L"langfile"));
+        const bool loaded = CXmlDocument::Load(xml.Get(), path, false);
+        CComHolder<IXMLDOMNode> root(loaded ? CXmlDocument::SelectNode(xml.Get(), nullptr, L"langfile") : nullptr);
         CComHolder<IXMLDOMNode> info(CXmlDocument::SelectNode(xml.Get(), root.Get(), L"langinfo"));
         if (!root || !info)
+        {
+            WriteAppLog(L"The language file %s could not be read and is not offered\n", (LPCWSTR)path);
             continue;
+        }
         LangInfo language;
         CXmlDocument::GetChildString(xml.Get(), info.Get(), L"name", language.name);
         CXmlDocument::GetChildString(xml.Get(), info.Get(), L"creator", language.creator);
@@ -129,28 +180,26 @@ int LangMgr::GetLanguageCount()
 bool LangMgr::LoadLanguageFile(const CString& path)
 {
     CXmlFile xml;
-    if (!CXmlDocument::Load(xml.Get(), path, false))
-        return false;
-    CComHolder<IXMLDOMNode> root(CXmlDocument::SelectNode(xml.Get(), nullptr, L"langfile"));
-    if (!root)
-        return false;
-    State().texts.RemoveAll();
-    CComHolder<IXMLDOMNode> language(CXmlDocument::SelectNode(xml.Get(), root.Get(), L"language"));
-    CComHolder<IXMLDOMNode> node(CXmlDocument::FirstChild(language.Get()));
-    CXmlEntryBudget budget;
-    while (node && budget.Take())
-    {
-        CString key, text;
-        if (CXmlDocument::GetNodeType(node.Get()) == NODE_ELEMENT && CXmlDocument::GetNodeName(node.Get(), key) &&
-            CXmlDocument::GetNodeText(node.Get(), text))
-            State().texts.SetAt(key, Unescape(text));
-        CComHolder<IXMLDOMNode> next(CXmlDocument::NextSibling(node.Get()));
-        *node.Receive() = next.Detach();
-    }
-    if (budget.Exceeded())
+    CMapStringToString texts(kTextMapBlockSize);
+    const bool loaded = CXmlDocument::Load(xml.Get(), path, false);
+    if (loaded && !ReadLanguageTexts(xml.Get(), texts))
         WriteAppLog(L"The language file %s holds more than %d texts; the rest were left out\n", (LPCWSTR)path,
                     CXmlEntryBudget::kMaxEntries);
-    return State().texts.GetCount() > 0;
+    if (texts.IsEmpty())
+    {
+        // The texts in use stay; keys no file gives read as the built-in English ones.
+        WriteAppLog(L"The language file %s could not be read; the built-in English texts are used\n",
+                    (LPCWSTR)path);
+        return false;
+    }
+    State().texts.RemoveAll();
+    for (POSITION at = texts.GetStartPosition(); at;)
+    {
+        CString key, text;
+        texts.GetNextAssoc(at, key, text);
+        State().texts.SetAt(key, text);
+    }
+    return true;
 }
 
 bool LangMgr::SelectLanguage(const CString& nameIn)
@@ -187,7 +236,11 @@ CString LangMgr::GetDefaultLanguage()
 
 CString LangMgr::GetText(const CString& key)
 {
-    return State().texts[key];
+    CString text;
+    if (State().texts.Lookup(key, text) && !text.IsEmpty())
+        return text;
+    BuiltinTexts().Lookup(key, text);
+    return text;
 }
 
 CString LangMgr::GetNameText(const CString& name)

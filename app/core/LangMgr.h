@@ -21,7 +21,8 @@ public:
     static bool ScanLanguages(const CString& folder);
     static CString GetLanguageName(int index);
     static int GetLanguageCount();
-    // Replaces the texts by the file's; true when at least one text was loaded.
+    // Replaces the texts by the file's; true when at least one text was loaded. A file that gives
+    // none leaves the texts as they were and is named in the log.
     static bool LoadLanguageFile(const CString& path);
     // Loads the named language (ignoring case), falling back to "English"; an empty name means
     // the system's default language.
@@ -29,7 +30,8 @@ public:
     static CString GetDefaultLanguage();
     // The language name for a locale id (the table behind GetDefaultLanguage).
     static CString LanguageForLocale(LCID locale);
-    // The text of a key; empty when the chosen file lacks it.
+    // The text of a key: the chosen file's, else the built-in English one (empty only for a key
+    // that neither knows).
     static CString GetText(const CString& key);
     // The text shown for a name from the data files (a profile or category name or description):
     // its translation when the language has one, else the name itself. Such names may hold

@@ -79,45 +79,77 @@ void ReadCategory(CXmlDocument* doc, IXMLDOMNode* node, CategoryArray& categorie
 }
 } // namespace
 
+namespace
+{
+// Appends the categories of one profile file, each entry taken from the load's budget.
+void ReadProfileFile(CategoryArray& categories, const CString& path, CXmlEntryBudget& budget)
+{
+    if (!IsExistingFile(path))
+        return;
+    CXmlFile xml;
+    if (!CXmlDocument::Load(xml.Get(), path, false))
+    {
+        WriteAppLog(L"The profile file %s could not be read; its profiles are missing\n", (LPCWSTR)path);
+        return;
+    }
+    CComHolder<IXMLDOMNode> profiles(CXmlDocument::SelectNode(xml.Get(), nullptr, L"profiles"));
+    for (CChildWalk category(profiles.Get()); category.Get(); category.Next())
+        if (IsElement(category.Get()) && budget.Take())
+            ReadCategory(xml.Get(), category.Get(), categories, budget);
+}
+
+void LogProfileBudget(const CXmlEntryBudget& budget, const CString& path)
+{
+    if (budget.Exceeded())
+        WriteAppLog(L"The profiles listed by %s hold more than %d entries; the rest were left out\n", (LPCWSTR)path,
+                    CXmlEntryBudget::kMaxEntries);
+}
+} // namespace
+
 int LoadProfiles(CategoryArray& categories, const CString& folder)
 {
     const CString menuPath = folder + L"\\menu.xml";
     if (!IsExistingFile(menuPath))
         return 0;
+    // One budget for the whole load: the files the list names, and every entry of each.
+    CXmlEntryBudget budget;
     CStringArray files;
     {
         CXmlFile xml;
         if (!CXmlDocument::Load(xml.Get(), menuPath, false))
+        {
+            WriteAppLog(L"The profile list %s could not be read; no profiles were loaded\n", (LPCWSTR)menuPath);
             return 0;
+        }
         CComHolder<IXMLDOMNode> items(CXmlDocument::SelectNode(xml.Get(), nullptr, L"items"));
-        for (CChildWalk item(items.Get()); item.Get(); item.Next())
+        CMapStringToPtr named;
+        for (CChildWalk item(items.Get()); item.Get() && !budget.Exceeded(); item.Next())
         {
             CString name, file;
-            if (IsElement(item.Get()) && CXmlDocument::GetNodeName(item.Get(), name) && name == L"item" &&
-                CXmlDocument::GetAttribute(xml.Get(), item.Get(), L"filename", file))
-                files.Add(folder + L"\\" + file);
+            if (!IsElement(item.Get()) || !CXmlDocument::GetNodeName(item.Get(), name) || name != L"item" ||
+                !CXmlDocument::GetAttribute(xml.Get(), item.Get(), L"filename", file))
+                continue;
+            // A file named twice is read once; each other one takes from the budget.
+            CString key = file;
+            key.MakeLower();
+            void* seen = nullptr;
+            if (named.Lookup(key, seen) || !budget.Take())
+                continue;
+            named.SetAt(key, nullptr);
+            files.Add(folder + L"\\" + file);
         }
     }
-    for (INT_PTR i = 0; i < files.GetSize(); ++i)
-        LoadProfileFile(categories, files.GetAt(i));
+    for (INT_PTR i = 0; i < files.GetSize() && !budget.Exceeded(); ++i)
+        ReadProfileFile(categories, files.GetAt(i), budget);
+    LogProfileBudget(budget, menuPath);
     return 0;
 }
 
 int LoadProfileFile(CategoryArray& categories, const CString& path)
 {
-    if (!IsExistingFile(path))
-        return 0;
-    CXmlFile xml;
-    if (!CXmlDocument::Load(xml.Get(), path, false))
-        return 0;
-    CComHolder<IXMLDOMNode> profiles(CXmlDocument::SelectNode(xml.Get(), nullptr, L"profiles"));
     CXmlEntryBudget budget;
-    for (CChildWalk category(profiles.Get()); category.Get(); category.Next())
-        if (IsElement(category.Get()) && budget.Take())
-            ReadCategory(xml.Get(), category.Get(), categories, budget);
-    if (budget.Exceeded())
-        WriteAppLog(L"The profile file %s holds more than %d entries; the rest were left out\n", (LPCWSTR)path,
-                    CXmlEntryBudget::kMaxEntries);
+    ReadProfileFile(categories, path, budget);
+    LogProfileBudget(budget, path);
     return 0;
 }
 

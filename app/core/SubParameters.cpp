@@ -1,9 +1,29 @@
 #include "app/core/SubParameters.h"
 
 #include "app/core/TextNumbers.h"
+#include "engine/converter/CommandLine.h"
+
+#include <cstring>
 
 namespace
 {
+// Options that name a file the converter reads or writes: a profile would put that file
+// anywhere on the disk, or add an input of its own.
+const char* const kFileNamingOptionKeys[] = {"i", "passlogfile", "vstats_file", "stats"};
+// The longest option name the converter's table and its codecs know, with room to spare.
+const int kOptionKeyCapacity = 64;
+
+// Whether the converter takes the word after the option as its value, and that value names no
+// file. Names outside the table are codec options, which all take a value.
+bool IsValueOptionName(const char* name)
+{
+    for (const char* fileKey : kFileNamingOptionKeys)
+        if (!std::strcmp(name, fileKey))
+            return false;
+    const OptionDef* row = FindOption(name);
+    return !row->name || (row->flags & kOptHasArg);
+}
+
 void CopyStringArray(CStringArray& to, const CStringArray& from)
 {
     to.RemoveAll();
@@ -114,13 +134,19 @@ bool SubParameters::IsOptionKey(const CString& key)
 {
     if (key.IsEmpty())
         return false;
+    if (key.GetLength() >= kOptionKeyCapacity)
+        return false;
+    char name[kOptionKeyCapacity] = {};
     for (int i = 0; i < key.GetLength(); ++i)
     {
         const WCHAR c = key[i];
         if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_'))
             return false;
+        name[i] = char(c);
     }
-    return true;
+    // An option that takes no value would make its value a word of its own (a path becomes a
+    // second output file).
+    return IsValueOptionName(name);
 }
 
 int FindInStringArray(const CStringArray& array, const CString& text)

@@ -20,7 +20,8 @@ public:
     bool MergeFrom(const SubParameters& other);
     // A key is the name of a converter option: one word of ASCII letters, digits and "_". Any
     // other text would reach the argument text as options of its own. An empty key (a parameter
-    // that gives no option) is no option name.
+    // that gives no option) is no option name. Only options that take a value and name no file
+    // qualify.
     static bool IsOptionKey(const CString& key);
 
     CString m_name;

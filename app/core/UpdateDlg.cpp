@@ -21,7 +21,8 @@ struct StateDisplay
 const StateDisplay kStateDisplays[] = {
     {kUpdateIdle, L"update_menual_wait"}, {kUpdateChecking, L"update_check"},    {kUpdateRestart, L"update_restart"},
     {kUpdateNewest, L"update_newest"},    {kUpdateAborted, L"update_err_abort"}, {kUpdateError, L"update_err"},
-    {kUpdateNetError, L"update_net"},
+    {kUpdateNetError, L"update_net"},     {kUpdateServerError, L"update_server"},
+    {kUpdateBadInfo, L"update_bad_info"}, {kUpdateBadPackage, L"update_bad_package"},
 };
 } // namespace
 
@@ -85,7 +86,7 @@ void UpdateDlg::ShowState()
         return;
     m_lastState = state;
     // A check can be aborted while it runs, and tried again after a failure or an abort.
-    const BOOL canCheck = state == kUpdateIdle || state == kUpdateNetError || state == kUpdateAborted;
+    const BOOL canCheck = IsCheckAllowedAfter(state);
     for (const StateDisplay& display : kStateDisplays)
         if (display.state == state)
         {

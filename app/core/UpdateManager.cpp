@@ -7,6 +7,9 @@
 #include "app/core/LangMgr.h"
 #include "app/core/XmlDocument.h"
 
+#include "platform/mfc/DeviceNames.h"
+#include "platform/updater/ZipPackage.h"
+
 #include <shellapi.h>
 
 #include <ctime>
@@ -35,6 +38,8 @@ const int kVersionCapacity = 64;
 const INT64 kCheckInterval = 43200;
 const UINT kDefaultCheckTimeLimitMs = 30000;
 const UINT64 kMaxVersionPart = 0xFFFFFFFF;
+// The description is a few lines of text: anything larger is refused while it arrives.
+const ULONGLONG kDescriptionByteLimit = 64 * 1024;
 
 UpdateManager* g_instance = nullptr;
 
@@ -109,7 +114,7 @@ void CALLBACK CheckTimerProc(HWND, UINT, UINT_PTR id, DWORD)
 }
 
 // A file name from the server becomes a path in the update folder and may be executed: only a
-// plain name is taken, no folder, drive or parent reference.
+// plain name is taken, no folder, drive, parent reference or device.
 bool IsPlainFileName(const CString& name)
 {
     if (name.IsEmpty() || name.GetLength() >= MAX_PATH || name == L"." || name == L"..")
@@ -122,7 +127,7 @@ bool IsPlainFileName(const CString& name)
             return false;
     }
     const WCHAR last = name[name.GetLength() - 1];
-    return last != L'.' && last != L' ';
+    return last != L'.' && last != L' ' && !IsDeviceFileName(static_cast<LPCWSTR>(name), size_t(name.GetLength()));
 }
 
 bool IsDigestText(const CString& digest)
@@ -162,6 +167,14 @@ UINT VersionPart(const CString& version, int& pos)
     return value;
 }
 
+// What a failed download tells the user: the server's error answer, or no answer at all.
+int DownloadFailureState(int result)
+{
+    if (result == kDownloadNotFound || result == kDownloadServerError)
+        return kUpdateServerError;
+    return result == kDownloadAborted ? kUpdateAborted : kUpdateNetError;
+}
+
 // Clears a flag for the scope of a call, so that a call re-entered meanwhile is turned away.
 class CReentryGuard
 {
@@ -185,6 +198,12 @@ class CReentryGuard
 UpdateAskFunction g_updateAsk = AskWithMessageBox;
 UpdateTipFunction g_updateTip = ShowUpdateTip;
 UpdateStartFunction g_updateStart = StartWithCreateProcess;
+
+bool IsCheckAllowedAfter(int state)
+{
+    return state == kUpdateIdle || state == kUpdateNetError || state == kUpdateAborted ||
+           state == kUpdateServerError || state == kUpdateBadInfo || state == kUpdateBadPackage;
+}
 
 bool CompareVersionText(const CString& a, const CString& b)
 {
@@ -326,9 +345,13 @@ bool UpdateManager::IsCheckDue() const
     return difference > kCheckInterval || difference < -kCheckInterval;
 }
 
-bool UpdateManager::StartDownload(const CString& url, const CString& target)
+bool UpdateManager::StartDownload(const CString& url, const CString& target, ULONGLONG byteLimit, DWORD timeLimitMs)
 {
+    // A download that would not stop may still be running: no second one beside it.
+    if (DownloadThread::LiveAbandoned() > 0)
+        return false;
     DownloadThread* download = new DownloadThread(url, target);
+    download->SetLimits(byteLimit, timeLimitMs);
     if (!download->CreateThread())
     {
         delete download;
@@ -340,8 +363,9 @@ bool UpdateManager::StartDownload(const CString& url, const CString& target)
 
 bool UpdateManager::StartCheck()
 {
-    // One check per run; one that failed or was aborted may be tried again.
-    if (m_state != kUpdateIdle && m_state != kUpdateNetError && m_state != kUpdateAborted)
+    // One check per run; one that failed or was aborted may be tried again, once no download that
+    // would not stop runs any more.
+    if (!IsCheckAllowedAfter(m_state) || DownloadThread::LiveAbandoned() > 0)
         return false;
     if (!IsExistingFile(m_programDir + kUpdaterName))
     {
@@ -349,7 +373,7 @@ bool UpdateManager::StartCheck()
         return false;
     }
     CreateDirectoryPath(UpdateDir());
-    if (!StartDownload(GetInfoUrl(), GetUpdateInfoPath()))
+    if (!StartDownload(GetInfoUrl(), GetUpdateInfoPath(), kDescriptionByteLimit, m_checkTimeLimitMs))
     {
         m_state = kUpdateError;
         return false;
@@ -404,7 +428,8 @@ bool UpdateManager::StartPackageDownload()
     m_progress = 0;
     m_maximum = 0;
     CreateDirectoryPath(UpdateDir());
-    if (!IsPlainFileName(m_packageUri) || !StartDownload(m_serverUrl + m_packageUri, GetPackagePath()))
+    if (!IsPlainFileName(m_packageUri) || !StartDownload(m_serverUrl + m_packageUri, GetPackagePath(), DownloadThread::kDefaultByteLimit,
+                                                       DownloadThread::kDefaultTimeLimitMs))
     {
         m_state = kUpdateError;
         return false;
@@ -421,8 +446,9 @@ int UpdateManager::ParseUpdateInfo(const CString& path)
     m_minVersion = ReadInfoText(L"UpdateInfo", L"MinVersion", path);
     m_buildDate = ReadInfoText(L"UpdateInfo", L"BuildDate", path);
     m_importance = int(::GetPrivateProfileIntW(L"UpdateInfo", L"Importance", 0, path));
+    // A description without the version it is about is damaged (or no description at all).
     if (m_latestVersion.IsEmpty())
-        return -1;
+        return -2;
     if (!IsVersionText(m_latestVersion))
         return -2;
     // Only a version above the current one is offered.
@@ -480,15 +506,18 @@ int UpdateManager::OnDownloadDone(int result)
 
 void UpdateManager::OnDescriptionDone(int result)
 {
-    if (result != kDownloadOk)
+    const int found = result == kDownloadOk ? ParseUpdateInfo(GetUpdateInfoPath()) : 0;
+    // Only a description that offers an update is kept, for the dialog's release notes.
+    if (result != kDownloadOk || found <= 0)
+        ::DeleteFileW(GetUpdateInfoPath());
+    if (result == kDownloadTooLarge || (result == kDownloadOk && found == -2))
     {
-        m_state = kUpdateNetError;
+        m_state = kUpdateBadInfo;
         return;
     }
-    const int found = ParseUpdateInfo(GetUpdateInfoPath());
-    if (found == -2)
+    if (result != kDownloadOk)
     {
-        m_state = kUpdateError;
+        m_state = DownloadFailureState(result);
         return;
     }
     if (found <= 0)
@@ -515,13 +544,17 @@ void UpdateManager::OnPackageDone(int result)
     }
     if (result != kDownloadOk)
     {
-        m_state = kUpdateNetError;
+        m_state = result == kDownloadTooLarge ? kUpdateBadPackage : DownloadFailureState(result);
         return;
     }
     const CString digest = VerifyPackage();
-    if (digest.IsEmpty() || digest.CompareNoCase(m_packageMd5) != 0)
+    // A package that matches its digest can still be no archive the updater opens (a server
+    // that cut it and digested what it sent): the program is not closed for it.
+    CZipPackage archive;
+    if (digest.IsEmpty() || digest.CompareNoCase(m_packageMd5) != 0 ||
+        (!m_fullSetup && !archive.Load(GetPackagePath())))
     {
-        m_state = kUpdateError;
+        m_state = kUpdateBadPackage;
         ::DeleteFileW(GetPackagePath());
         return;
     }
@@ -590,7 +623,7 @@ void UpdateManager::StopDownload(bool processExit)
     if (download->Stop())
         delete download;
     else if (processExit)
-        download->TerminateAtExit(); // left allocated: URLMON may still hold it
+        download->TerminateAtExit(); // left allocated: its thread was cut off while using it
     else
         download->Abandon();
 }

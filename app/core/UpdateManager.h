@@ -29,7 +29,16 @@ enum UpdateState
     kUpdateAborted = 6,
     kUpdateError = 7,
     kUpdateNetError = 8,
+    // The server answered with an error (the description or package is not there).
+    kUpdateServerError = 9,
+    // The description is empty, damaged or far too large.
+    kUpdateBadInfo = 10,
+    // The package does not match its digest.
+    kUpdateBadPackage = 11,
 };
+
+// A check may start again after the state a failed or aborted one ended in.
+bool IsCheckAllowedAfter(int state);
 
 enum UpdateMode
 {
@@ -115,7 +124,7 @@ class UpdateManager
     // Ends a running check in the state, its download stopped.
     void EndCheck(int state);
     CString UpdateDir() const;
-    bool StartDownload(const CString& url, const CString& target);
+    bool StartDownload(const CString& url, const CString& target, ULONGLONG byteLimit, DWORD timeLimitMs);
     bool StartProcess(const CString& commandLine);
     void ForgetPendingUpdate();
     void OnDescriptionDone(int result);

@@ -234,12 +234,26 @@ template <typename Command> int ForEachListed(const std::vector<int>& ids, Comma
     return 0;
 }
 
+// A task's thumbnail goes with the task, unless another task still shows the same file.
+void DeleteTaskThumbnail(const ConvertTask& gone)
+{
+    if (gone.m_thumbnailPath.IsEmpty())
+        return;
+    for (const ConvertTask* task : g_tasks)
+        if (task != &gone && task->m_thumbnailPath.CompareNoCase(gone.m_thumbnailPath) == 0)
+            return;
+    ::DeleteFileW(gone.m_thumbnailPath);
+    std::vector<CString>& own = OwnTempFiles();
+    own.erase(std::remove(own.begin(), own.end(), gone.m_thumbnailPath), own.end());
+}
+
 void FreeTaskAt(size_t index)
 {
     ConvertTask* task = g_tasks[index];
     const int state = DestroyJob(*task);
     if (state >= 0)
         ClearJobOutput(*task, state == kEncoderRunning || state == kEncoderPaused);
+    DeleteTaskThumbnail(*task);
     delete task;
     g_tasks.erase(g_tasks.begin() + (std::ptrdiff_t)index);
 }

@@ -21,24 +21,12 @@ const WCHAR kBrokenSuffix[] = L".broken";
 const WCHAR kRectSeparators[] = L" ,\t:/";
 const HRESULT kDocumentTypeRefused = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 const HRESULT kFileTooLarge = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+const HRESULT kTooManyAttributes = HRESULT_FROM_WIN32(ERROR_TOO_MANY_NAMES);
 
 bool FileIsThere(const WCHAR* path)
 {
     const DWORD attributes = ::GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool ReadWholeFile(const WCHAR* path, std::vector<char>& data)
-{
-    CFileHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file.Valid())
-        return false;
-    LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF)
-        return false;
-    data.resize((size_t)size.QuadPart);
-    DWORD read = 0;
-    return data.empty() || (::ReadFile(file.Get(), data.data(), (DWORD)data.size(), &read, nullptr) && read == data.size());
 }
 
 bool IsXmlSpace(char c)
@@ -62,8 +50,8 @@ size_t EndAfter(const std::string& data, size_t from, const char* closing)
 }
 
 // The end of a tag or declaration from its "<": quoted values and a bracketed internal subset
-// may hold ">".
-size_t EndOfTag(const std::string& data, size_t from)
+// may hold ">". attributes, when given, counts the tag's "=" signs outside quoted values.
+size_t EndOfTag(const std::string& data, size_t from, int* attributes = nullptr)
 {
     char quote = 0;
     int brackets = 0;
@@ -78,6 +66,8 @@ size_t EndOfTag(const std::string& data, size_t from)
             ++brackets;
         else if (c == ']' && brackets > 0)
             --brackets;
+        else if (c == '=' && attributes)
+            ++*attributes;
         else if (c == '>' && brackets == 0)
             return i + 1;
     }
@@ -160,24 +150,41 @@ std::string MarkupBytes(const std::vector<char>& data)
 
 // A document type declaration can define entities that expand without bound or fetch other
 // files: no file of the program has one, so a file that does is not loaded.
-bool HasDocumentType(const WCHAR* path)
+// What the markup of a file holds that is never read: a document type declaration, or a tag
+// with more attributes than kMaxXmlAttributes (the parser's cost grows with their square).
+HRESULT CheckMarkup(const WCHAR* path)
 {
     std::vector<char> data;
     if (!ReadWholeFile(path, data))
-        return false;
+        return S_OK;
     const std::string text = MarkupBytes(data);
     for (size_t pos = 0, end = 0; pos < text.size(); pos = end)
-        if (NextXmlToken(text, pos, end) == kXmlDocumentType)
-            return true;
-    return false;
+    {
+        const XmlToken token = NextXmlToken(text, pos, end);
+        if (token == kXmlDocumentType)
+            return kDocumentTypeRefused;
+        if (token != kXmlStartTag && token != kXmlEmptyTag)
+            continue;
+        int attributes = 0;
+        EndOfTag(text, pos, &attributes);
+        if (attributes > kMaxXmlAttributes)
+            return kTooManyAttributes;
+    }
+    return S_OK;
 }
 
 bool LoadFile(CXmlDocument* doc)
 {
-    if (HasDocumentType(doc->m_path))
-    {
-        doc->m_lastResult = kDocumentTypeRefused;
+    const HRESULT refused = CheckMarkup(doc->m_path);
+    if (refused == kDocumentTypeRefused)
         AfxTrace(L"Reelwright: %s holds a document type declaration and is not read\n", doc->m_path);
+    else if (refused == kTooManyAttributes)
+        WriteAppLog(L"The file %s holds an element with more than %d attributes, far more than any real one; it "
+                    L"was not read\n",
+                    doc->m_path, kMaxXmlAttributes);
+    if (refused != S_OK)
+    {
+        doc->m_lastResult = refused;
         return false;
     }
     doc->m_document->put_validateOnParse(VARIANT_FALSE);
@@ -186,6 +193,24 @@ bool LoadFile(CXmlDocument* doc)
     VARIANT_BOOL ok = VARIANT_FALSE;
     doc->m_lastResult = doc->m_document->load(source.Get(), &ok);
     return doc->m_lastResult == S_OK && ok == VARIANT_TRUE;
+}
+
+// Gives the document a fresh, empty DOM document.
+bool NewDomDocument(CXmlDocument* doc)
+{
+    if (doc->m_document)
+    {
+        doc->m_document->Release();
+        doc->m_document = nullptr;
+    }
+    doc->m_lastResult = ::CoCreateInstance(kClsidDomDocument, nullptr, CLSCTX_ALL, kIidDomDocument,
+                                           reinterpret_cast<void**>(&doc->m_document));
+    if (FAILED(doc->m_lastResult) || !doc->m_document)
+    {
+        doc->m_document = nullptr;
+        return false;
+    }
+    return true;
 }
 
 bool ReadText(IXMLDOMNode* node, CString& out, HRESULT* result)
@@ -255,18 +280,8 @@ bool CXmlDocument::Load(CXmlDocument* doc, const WCHAR* path, bool create)
                     unsigned(kMaxXmlFileSize / 1024));
         return false;
     }
-    if (doc->m_document)
-    {
-        doc->m_document->Release();
-        doc->m_document = nullptr;
-    }
-    doc->m_lastResult = ::CoCreateInstance(kClsidDomDocument, nullptr, CLSCTX_ALL, kIidDomDocument,
-                                           reinterpret_cast<void**>(&doc->m_document));
-    if (FAILED(doc->m_lastResult) || !doc->m_document)
-    {
-        doc->m_document = nullptr;
+    if (!NewDomDocument(doc))
         return false;
-    }
     ::lstrcpynW(doc->m_path, path, MAX_PATH);
     if (!exists)
         return Save(doc);
@@ -288,6 +303,18 @@ bool CXmlDocument::Load(CXmlDocument* doc, const WCHAR* path, bool create)
         }
     }
     return loaded;
+}
+
+bool CXmlDocument::LoadText(CXmlDocument* doc, const WCHAR* text)
+{
+    if (!NewDomDocument(doc))
+        return false;
+    doc->m_document->put_validateOnParse(VARIANT_FALSE);
+    doc->m_document->put_resolveExternals(VARIANT_FALSE);
+    CBstrHolder source(text);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    doc->m_lastResult = doc->m_document->loadXML(source.Get(), &ok);
+    return doc->m_lastResult == S_OK && ok == VARIANT_TRUE;
 }
 
 bool CXmlDocument::Save(CXmlDocument* doc)

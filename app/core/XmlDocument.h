@@ -20,6 +20,8 @@ public:
     // fetched: false for such a file as for a broken one. A file over kMaxXmlFileSize is not
     // read at all (false, whatever create says), with a log line that names it.
     static bool Load(CXmlDocument* doc, const WCHAR* path, bool create);
+    // Reads a document from text held in memory (the program's own), under the same rules.
+    static bool LoadText(CXmlDocument* doc, const WCHAR* text);
     // True only when the file was written; the cause of a failure goes to the debug log and the
     // document's last result.
     static bool Save(CXmlDocument* doc);
@@ -63,6 +65,9 @@ private:
 // The program's XML files (settings, profiles, languages) hold a few kilobytes; one far larger is
 // damaged or made to stall the program, and is not read.
 const ULONGLONG kMaxXmlFileSize = 1024 * 1024;
+// Real elements have a dozen attributes; a file with an element of more is not read (parsing
+// many thousands of them on one element takes seconds).
+const int kMaxXmlAttributes = 256;
 // True when the file is there and larger than kMaxXmlFileSize.
 bool IsOversizedXmlFile(const WCHAR* path);
 

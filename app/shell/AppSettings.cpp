@@ -123,9 +123,16 @@ CString ShellFolder(int csidl)
     return CString(path);
 }
 
-// Keeps an unreadable settings file for the user instead of overwriting it with the defaults;
-// an earlier copy stays too.
 void MoveAside(const CString& path, const WCHAR* why)
+{
+    MoveUnreadableFileAside(path, L"The settings file", why);
+}
+
+const WCHAR kUnreadable[] = L"could not be read";
+const WCHAR kOversized[] = L"is far larger than any real one";
+} // namespace
+
+void MoveUnreadableFileAside(const CString& path, const WCHAR* what, const WCHAR* why)
 {
     CString aside = path + kMovedAsideSuffix;
     BOOL moved = ::MoveFileExW(path, aside, 0);
@@ -136,14 +143,11 @@ void MoveAside(const CString& path, const WCHAR* why)
         moved = ::MoveFileExW(path, aside, number == kMaxMovedAsideCopies ? MOVEFILE_REPLACE_EXISTING : 0);
     }
     if (moved)
-        WriteLog(L"The settings file %s; it was kept as %s\n", why, (LPCWSTR)aside);
+        WriteLog(L"%s %s %s; it was kept as %s\n", what, (LPCWSTR)path, why, (LPCWSTR)aside);
     else
-        WriteLog(L"The settings file %s, and it could not be moved aside (error %u)\n", why, ::GetLastError());
+        WriteLog(L"%s %s %s, and it could not be moved aside (error %u)\n", what, (LPCWSTR)path, why,
+                 ::GetLastError());
 }
-
-const WCHAR kUnreadable[] = L"could not be read";
-const WCHAR kOversized[] = L"is far larger than any real one";
-} // namespace
 
 CString GetSettingsPath(const CString& programDir)
 {
@@ -225,11 +229,19 @@ bool LoadSettings(AppSettings& settings, UpdateManager& update, const CString& p
 bool ValidateSettings(AppSettings& settings)
 {
     if (settings.skinstyle != L"normal" && settings.skinstyle != L"aroma" && settings.skinstyle != L"simple")
+    {
+        WriteLog(L"The settings name the skin \"%s\", which does not exist; the skin \"normal\" is used\n",
+                 (LPCWSTR)settings.skinstyle);
         settings.skinstyle = L"normal";
+    }
     if (settings.language.IsEmpty())
         settings.language = L"English";
     if (settings.skincolor < 0 || settings.skincolor > kMaxSkinColor)
+    {
+        WriteLog(L"The settings name the skin colour %d, which does not exist; colour 0 is used\n",
+                 int(settings.skincolor));
         settings.skincolor = 0;
+    }
     // A task limit outside the Options dialog's choices would run no task or too many.
     if (settings.max_tasks < kMinTasks)
         settings.max_tasks = kMinTasks;

@@ -33,6 +33,9 @@ const INT32 kMinTasks = 1;
 const INT32 kMaxTasks = 9;
 const INT32 kMaxSkinColor = 8;
 
+// Keeps a file the program cannot read for the user, beside it as "<name>.bad" (earlier copies
+// stay, numbered), and logs it: what names the file ("The settings file"), why says what is wrong.
+void MoveUnreadableFileAside(const CString& path, const WCHAR* what, const WCHAR* why);
 // Program folder + "Reelwright.xml".
 CString GetSettingsPath(const CString& programDir);
 // The user's video folder, else the documents folder, else the program folder.

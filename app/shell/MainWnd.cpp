@@ -5,6 +5,7 @@
 #include "app/core/Profiles.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MainPanels.h"
+#include "app/shell/OutputHistory.h"
 #include "app/shell/ParametersWnd.h"
 #include "app/shell/ReelwrightApp.h"
 #include "resources/resource.h"
@@ -13,15 +14,12 @@
 
 namespace
 {
-const WCHAR kHistorySection[] = L"OutputDir";
 const WCHAR kHistoryFile[] = L"Reelwright.ini";
 const WCHAR kProfilePicture[] = L"icons\\general video_16.bmp";
-const int kHistoryValueLength = 1024;
 const COLORREF kLinkColour = 0x000000;
 const COLORREF kLinkHoverColour = 0xCC6600;
 const COLORREF kIconMaskColour = RGB(255, 255, 255);
 const DWORD kAlignmentBits = 0xF00;
-const BYTE kUnicodeMark[] = {0xFF, 0xFE};
 
 // The panel's labels and buttons and their language keys.
 struct PanelText
@@ -233,22 +231,20 @@ void CMainWnd::ShowProfile()
 
 void CMainWnd::LoadOutputHistory()
 {
-    const CString path = HistoryPath();
-    for (int i = 0; i < kHistorySize; i++)
+    CStringArray history;
+    OutputHistory::Load(HistoryPath(), kHistorySize, history);
+    for (INT_PTR i = 0; i < history.GetSize(); i++)
     {
-        WCHAR key[2] = {WCHAR(L'0' + i), 0};
-        CString value;
-        ::GetPrivateProfileStringW(kHistorySection, key, L"", value.GetBuffer(kHistoryValueLength), kHistoryValueLength,
-                                   path);
-        value.ReleaseBuffer();
-        if (value.IsEmpty())
-            break;
+        const CString& value = history.GetAt(i);
         if (m_outputCombo.FindStringExact(-1, value) != CB_ERR)
             continue;
         if (FolderExists(value))
             m_outputCombo.AddString(value);
     }
+    // Without a usable history the settings' folder is next, the video folder last.
     CReelwrightApp* app = CReelwrightApp::Get();
+    if (m_outputCombo.GetCount() == 0 && app && FolderExists(app->m_settings.output_path))
+        m_outputCombo.AddString(app->m_settings.output_path);
     if (m_outputCombo.GetCount() == 0)
         m_outputCombo.AddString(GetDefaultMediaFolder(app ? app->m_programDir : GetAppDir()));
     m_outputCombo.SetCurSel(0);
@@ -285,24 +281,14 @@ bool CMainWnd::CommitOutputFolder(CString* folder)
 
 void CMainWnd::SaveOutputHistory()
 {
-    const CString path = HistoryPath();
-    // A new file starts as UTF-16, so that folders named in any script survive.
-    HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE)
+    CStringArray history;
+    for (int i = 0; i < m_outputCombo.GetCount() && i < kHistorySize; i++)
     {
-        DWORD written = 0;
-        ::WriteFile(file, kUnicodeMark, sizeof kUnicodeMark, &written, nullptr);
-        ::CloseHandle(file);
-    }
-    const int count = m_outputCombo.GetCount();
-    for (int i = 0; i < kHistorySize; i++)
-    {
-        WCHAR key[2] = {WCHAR(L'0' + i), 0};
         CString value;
-        if (i < count)
-            m_outputCombo.GetLBText(i, value);
-        ::WritePrivateProfileStringW(kHistorySection, key, value, path);
+        m_outputCombo.GetLBText(i, value);
+        history.Add(value);
     }
+    OutputHistory::Save(HistoryPath(), kHistorySize, history);
 }
 
 CString CMainWnd::GetOutputFolder()

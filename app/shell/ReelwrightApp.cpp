@@ -200,12 +200,15 @@ bool CReelwrightApp::do_some_init()
         return false;
 
     profiles.Wait();
-    if (!FindProfileByName(m_categories, m_settings.param_sel, m_currentProfile) &&
-        !GetProfileAt(0, 0, m_categories, m_currentProfile))
+    if (FindProfileByName(m_categories, m_settings.param_sel, m_currentProfile))
+        return true;
+    if (!GetProfileAt(0, 0, m_categories, m_currentProfile))
     {
         g_appMessage(LangMgr::GetText(L"app_load_failed"));
         return false;
     }
+    WriteLog(L"The profile \"%s\" of the settings is not among the loaded profiles; \"%s\" is used\n",
+             (LPCWSTR)m_settings.param_sel, (LPCWSTR)m_currentProfile.m_name);
     return true;
 }
 

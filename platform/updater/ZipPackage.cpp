@@ -1,6 +1,7 @@
 #include "platform/updater/ZipPackage.h"
 
 #include "common/HandleHolder.h"
+#include "platform/mfc/DeviceNames.h"
 #include "platform/mfc/WinePath.h"
 
 #include <sys/stat.h>
@@ -293,8 +294,14 @@ CZipPackage::CZipPackage() : m_maxUnpacked(kMaxUnpackedSize), m_maxEntries(kMaxE
 
 bool CZipPackage::IsSafeEntryName(const char* name)
 {
+    return !EntryNameProblem(name);
+}
+
+const char* CZipPackage::EntryNameProblem(const char* name)
+{
+    const char* const outside = "an entry would land outside the program folder";
     if (!name || !*name || name[0] == '/' || name[0] == '\\')
-        return false;
+        return outside;
     const char* part = name;
     for (const char* c = name;; ++c)
     {
@@ -304,19 +311,21 @@ bool CZipPackage::IsSafeEntryName(const char* name)
             const size_t length = size_t(c - part);
             // A final separator marks a folder entry; empty parts elsewhere are refused.
             if (length == 0 && !(end && c != name))
-                return false;
-            if (length > 0 && (c[-1] == '.' || c[-1] == ' '))
-                return false;
+                return outside;
             if ((length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.'))
-                return false;
+                return outside;
+            if (length > 0 && (c[-1] == '.' || c[-1] == ' '))
+                return "an entry name ends in a dot or a space, which Windows drops";
+            if (IsDeviceFileName(part, length))
+                return "an entry uses a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1, LPT1...)";
             if (end)
-                return true;
+                return nullptr;
             part = c + 1;
             continue;
         }
         const unsigned char u = static_cast<unsigned char>(*c);
         if (u < 0x20 || *c == ':' || *c == '*' || *c == '?' || *c == '"' || *c == '<' || *c == '>' || *c == '|')
-            return false;
+            return *c == ':' ? outside : "an entry name holds a character Windows does not allow in names";
     }
 }
 
@@ -379,8 +388,8 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
     for (zip_int64_t i = 0; i < count; ++i)
     {
         const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!IsSafeEntryName(name))
-            return Refuse("an entry would land outside the program folder");
+        if (const char* problem = EntryNameProblem(name))
+            return Refuse(problem);
         PlannedEntry entry = {zip_uint64_t(i), WidePath(), false, {0, false, 0}};
         const size_t nameLength = ::strlen(name);
         entry.folder = name[nameLength - 1] == '/' || name[nameLength - 1] == '\\';

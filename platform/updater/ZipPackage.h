@@ -44,8 +44,10 @@ class CZipPackage
     // An entry name that stays below the folder: relative, no drive, no "." or ".." part, no
     // empty part and no character a file name cannot hold. "/" and "\" both separate parts. No
     // part ends in a dot or a blank either: the system drops those, so that "a.txt." would
-    // land on "a.txt" unseen by the check for names used twice.
+    // land on "a.txt" unseen by the check for names used twice. No part is a device name.
     static bool IsSafeEntryName(const char* utf8Name);
+    // Why an entry name is not safe, as the updater tells the user; null for a safe one.
+    static const char* EntryNameProblem(const char* utf8Name);
 
     // The program's log in the program folder: the updater writes to it, so no entry may
     // replace it.

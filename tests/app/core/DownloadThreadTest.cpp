@@ -58,6 +58,7 @@ TEST(DownloadThreadTest, ReportsTheOutcomeOfEachTransfer)
     server.Set("/gone", 404, "<html>not here</html>");
     server.Set("/broken", 500, "<html>oops</html>");
     server.Set("/cut", 200, body, HttpTestServer::kTruncate);
+    server.Set("/pause", 200, body, HttpTestServer::kPause);
     const std::string dir = rwtest::ScratchDir("DownloadResults");
     struct Case
     {
@@ -67,8 +68,10 @@ TEST(DownloadThreadTest, ReportsTheOutcomeOfEachTransfer)
     } cases[] = {
         {server.BaseUrl() + "file.bin", kDownloadOk, true},
         {server.BaseUrl() + "gone", kDownloadNotFound, false},
-        {server.BaseUrl() + "broken", kDownloadFailed, false},
+        {server.BaseUrl() + "broken", kDownloadServerError, false},
         {server.BaseUrl() + "cut", kDownloadFailed, false},
+        // A pause in the middle of the body is no end of it.
+        {server.BaseUrl() + "pause", kDownloadOk, true},
         // Nothing listens on port 1.
         {"http://127.0.0.1:1/file.bin", kDownloadFailed, false},
     };
@@ -108,18 +111,8 @@ TEST(DownloadThreadTest, StopEndsAStalledTransferAsAborted)
     EXPECT_FALSE(updatetest::IsUnixFile(target));
 }
 
-TEST(DownloadThreadTest, AsksForTheNewestVersionAndClassifiesResults)
+TEST(DownloadThreadTest, ClassifiesResults)
 {
-    DownloadThread thread(L"http://127.0.0.1:1/x", L"C:\\x");
-    DWORD flags = BINDF_ASYNCHRONOUS;
-    BINDINFO info = {};
-    EXPECT_EQ(S_OK, thread.GetBindInfo(&flags, &info));
-    EXPECT_EQ(DWORD(BINDF_ASYNCHRONOUS | 0x30), flags);
-    EXPECT_EQ(E_POINTER, thread.GetBindInfo(nullptr, &info));
-    void* object = nullptr;
-    EXPECT_EQ(E_NOTIMPL, thread.QueryInterface(IID_IBindStatusCallback, &object));
-    EXPECT_EQ(S_OK, thread.QueryInterface(IID_IHttpNegotiate, &object));
-
     struct Case
     {
         HRESULT hr;
@@ -135,9 +128,38 @@ TEST(DownloadThreadTest, AsksForTheNewestVersionAndClassifiesResults)
         {INET_E_OBJECT_NOT_FOUND, 0, 0, 0, kDownloadNotFound},
         {INET_E_DOWNLOAD_FAILURE, 0, 0, 0, kDownloadFailed},
         {S_OK, 404, 21, 21, kDownloadNotFound},
-        {S_OK, 403, 21, 21, kDownloadFailed},
+        {S_OK, 403, 21, 21, kDownloadServerError},
         {S_OK, 200, 5, 10, kDownloadFailed},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, DownloadThread::ClassifyResult(c.hr, c.status, c.progress, c.maximum)) << std::hex << c.hr;
+}
+
+TEST(DownloadThreadTest, EndsByItselfOnARedirectLoopAndFollowsAFewRedirects)
+{
+    HttpTestServer server;
+    server.Set("/loop", 302, "/loop", HttpTestServer::kRedirect);
+    server.Set("/moved", 301, "/there", HttpTestServer::kRedirect);
+    server.Set("/there", 200, "arrived");
+    const std::string dir = rwtest::ScratchDir("DownloadRedirect");
+
+    Download moved(server.BaseUrl() + "moved", dir + "/moved");
+    ASSERT_TRUE(moved.thread.CreateThread());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(moved.callback.m_done, 20000));
+    EXPECT_TRUE(moved.thread.Stop());
+    EXPECT_EQ(kDownloadOk, moved.callback.m_result);
+    EXPECT_EQ("arrived", ReadFile(dir + "/moved"));
+
+    // A server that sends the client round in circles: the transfer gives up after a few turns,
+    // its thread ends and the server hears nothing more of it.
+    Download loop(server.BaseUrl() + "loop", dir + "/loop");
+    ASSERT_TRUE(loop.thread.CreateThread());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(loop.callback.m_done, 20000));
+    EXPECT_TRUE(loop.thread.Stop());
+    EXPECT_EQ(kDownloadFailed, loop.callback.m_result);
+    EXPECT_FALSE(updatetest::IsUnixFile(dir + "/loop"));
+    const int requests = server.RequestCount("/loop");
+    EXPECT_LE(requests, DownloadThread::kMaxRedirects + 1);
+    ::Sleep(300);
+    EXPECT_EQ(requests, server.RequestCount("/loop"));
 }

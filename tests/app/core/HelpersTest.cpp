@@ -162,6 +162,10 @@ TEST(HelpersTest, FolderNamesTheSystemForbidsAreRefused)
         {root + L"\\blank ", false},
         {root + L"\\tab\tname", false},
         {L"\\\\server\\share\\a:b", false},
+        // Names Windows keeps for devices.
+        {root + L"\\CON", false},
+        {root + L"\\nul.videos\\clips", false},
+        {root + L"\\Console", true},
     };
     for (const auto& c : cases)
     {

@@ -18,6 +18,8 @@ class HttpTestServer
         kStall,    // sends a little of the body, then waits until the server stops
         kClose,    // reads the request and closes without a word
         kSilent,   // reads the request and never answers until the server stops
+        kRedirect, // answers with the status and the body as the Location header
+        kPause,    // sends half of the body, pauses for a second and a half, then sends the rest
     };
     struct Route
     {
@@ -84,6 +86,7 @@ class HttpTestServer
     static const int kMaxRequests = 200;
     static const DWORD kLifetimeMs = 120000;
     static const DWORD kStallMs = 30000;
+    static const DWORD kPauseMs = 1500;
     static const int kShutdownSend = 1;
     static const DWORD kPollMs = 10;
 
@@ -157,12 +160,28 @@ class HttpTestServer
             ::WaitForSingleObject(m_stop, kStallMs);
         if (route.behaviour == kClose || route.behaviour == kSilent)
             return;
+        if (route.behaviour == kRedirect)
+        {
+            const std::string moved = "HTTP/1.1 " + std::to_string(route.status) + " Moved\r\nLocation: " + route.body +
+                                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            ::send(client, moved.data(), int(moved.size()), 0);
+            ::shutdown(client, kShutdownSend);
+            return;
+        }
         std::string head =
             "HTTP/1.1 " + std::to_string(route.status) + (route.status == 200 ? " OK" : " Error") +
             "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(route.body.size()) +
             "\r\nConnection: close\r\n\r\n";
         std::string sent = route.body;
-        if (route.behaviour == kTruncate)
+        if (route.behaviour == kPause)
+        {
+            const std::string first = head + route.body.substr(0, route.body.size() / 2);
+            ::send(client, first.data(), int(first.size()), 0);
+            ::WaitForSingleObject(m_stop, kPauseMs);
+            head.clear();
+            sent = route.body.substr(route.body.size() / 2);
+        }
+        else if (route.behaviour == kTruncate)
             sent = route.body.substr(0, route.body.size() / 2);
         else if (route.behaviour == kStall)
             sent = route.body.substr(0, std::min<size_t>(route.body.size(), 1000));

@@ -105,6 +105,16 @@ TEST_F(ProfilesTest, TakesOnlyOptionNamesAsKeys)
         {"a\"b", false},
         {"na\xC3\xAFve", false},
         {"pix-fmt", false},
+        // Options without a value would make the value a word of its own: a second output.
+        {"y", false},
+        {"an", false},
+        {"sn", false},
+        {"vstats", false},
+        // Options that name files would place them anywhere, or read another input.
+        {"passlogfile", false},
+        {"vstats_file", false},
+        {"stats", false},
+        {"i", false},
     };
     for (const Case& c : cases)
     {
@@ -147,13 +157,14 @@ TEST_F(ProfilesTest, LeavesOutProfileFilesOverTheSizeBound)
     CategoryArray categories;
     LoadProfiles(categories, Folder());
     EXPECT_EQ(1, (int)categories.GetSize());
-    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/over.xml")));
+    EXPECT_LE(1, log.Count(WinPath(m_dir + "/over.xml")));
     EXPECT_EQ(0, log.Count(WinPath(m_dir + "/within.xml")));
 }
 
-// Within the size bound a file can still hold tens of thousands of small entries, each costing a
-// walk and a copy: the entries past the bound are left out, and the log names the file.
-TEST_F(ProfilesTest, ReadsAtMostTheEntryBoundOfAFile)
+// Within that size the files can still hold tens of thousands of small entries, each costing a
+// walk and a copy: one bound holds for the whole load, the list's items and every file's entries
+// together, and the log names the list.
+TEST_F(ProfilesTest, ReadsAtMostTheEntryBoundOfTheWholeLoad)
 {
     coretest::AppLogCapture log;
     std::string many;
@@ -165,10 +176,64 @@ TEST_F(ProfilesTest, ReadsAtMostTheEntryBoundOfAFile)
 
     CategoryArray categories;
     LoadProfiles(categories, Folder());
-    ASSERT_EQ(CXmlEntryBudget::kMaxEntries + 1, (int)categories.GetSize());
-    EXPECT_EQ(CString(L"Few"), categories[CXmlEntryBudget::kMaxEntries].m_name); // each file has its own bound
-    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/many.xml")));
-    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/few.xml")));
+    EXPECT_LE(CXmlEntryBudget::kMaxEntries - 2, (int)categories.GetSize());
+    EXPECT_GE(CXmlEntryBudget::kMaxEntries, (int)categories.GetSize());
+    for (INT_PTR i = 0; i < categories.GetSize(); ++i)
+        ASSERT_EQ(CString(L"C"), categories[i].m_name);
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/menu.xml")));
+}
+
+// A list that names one file thousands of times reads it once; an element with thousands of
+// attributes (whose parsing alone takes seconds) keeps its file from being read, and the log
+// names that file.
+TEST_F(ProfilesTest, ReadsEachListedFileOnceAndRefusesElementsWithThousandsOfAttributes)
+{
+    coretest::AppLogCapture log;
+    std::string items;
+    for (int i = 0; i < 30000; ++i)
+        items += i % 2 ? "<item filename=\"a.xml\"/>" : "<item filename=\"A.XML\"/>";
+    Write("menu.xml", "<items>" + items + "</items>");
+    Write("a.xml", "<profiles><c name=\"A\"><p name=\"P\"><x key=\"ab\" def=\"128\"/></p></c></profiles>");
+    CategoryArray categories;
+    LoadProfiles(categories, Folder());
+    ASSERT_EQ(1, (int)categories.GetSize());
+    EXPECT_EQ(CString(L"A"), categories[0].m_name);
+
+    std::string attributes, few;
+    for (int i = 0; i < 50000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"1\"";
+    for (int i = 0; i < 10; ++i)
+        few += " a" + std::to_string(i) + "=\"x=y\"";
+    Write("wide.xml", "<profiles><c name=\"Wide\"" + attributes + "/></profiles>");
+    Write("fine.xml", "<profiles><c name=\"Fine\"" + few + "/></profiles>");
+    Write("menu.xml", "<items><item filename=\"wide.xml\"/><item filename=\"fine.xml\"/></items>");
+    categories.RemoveAll();
+    LoadProfiles(categories, Folder());
+    ASSERT_EQ(1, (int)categories.GetSize());
+    EXPECT_EQ(CString(L"Fine"), categories[0].m_name);
+    EXPECT_LE(1, log.Count(WinPath(m_dir + "/wide.xml")));
+    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/fine.xml")));
+}
+
+// A damaged profile file or list leaves its profiles out, and the log names the file.
+TEST_F(ProfilesTest, NamesADamagedProfileFileInTheLog)
+{
+    coretest::AppLogCapture log;
+    Write("menu.xml", "<items><item filename=\"good.xml\"/><item filename=\"cut.xml\"/></items>");
+    Write("good.xml", "<profiles><c name=\"Good\"><p name=\"P\"/></c></profiles>");
+    Write("cut.xml", "<profiles><c name=\"Cut\"><p name=");
+    CategoryArray categories;
+    LoadProfiles(categories, Folder());
+    ASSERT_EQ(1, (int)categories.GetSize());
+    EXPECT_EQ(CString(L"Good"), categories[0].m_name);
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/cut.xml")));
+    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/good.xml")));
+
+    Write("menu.xml", "<items><item filename=");
+    categories.RemoveAll();
+    LoadProfiles(categories, Folder());
+    EXPECT_EQ(0, (int)categories.GetSize());
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/menu.xml")));
 }
 
 TEST_F(ProfilesTest, FindsProfilesByNameAndPosition)

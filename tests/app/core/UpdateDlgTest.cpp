@@ -93,6 +93,9 @@ TEST_F(UpdateDlgTest, ShowsEachStateWithItsTextAndControls)
         {kUpdateAborted, 0, 0, LangMgr::GetText(L"update_err_abort"), false, true, false, 100},
         {kUpdateError, 0, 0, LangMgr::GetText(L"update_err"), false, false, false, 100},
         {kUpdateNetError, 0, 0, LangMgr::GetText(L"update_net"), false, true, false, 100},
+        {kUpdateServerError, 0, 0, LangMgr::GetText(L"update_server"), false, true, false, 100},
+        {kUpdateBadInfo, 0, 0, LangMgr::GetText(L"update_bad_info"), false, true, false, 100},
+        {kUpdateBadPackage, 0, 0, LangMgr::GetText(L"update_bad_package"), false, true, false, 100},
     };
     // The abort button shows while a check or a package download runs; the check button again
     // after a check failed or was aborted.

@@ -6,6 +6,7 @@
 #include "app/core/FileMD5.h"
 #include "app/core/Helpers.h"
 #include "app/core/XmlDocument.h"
+#include "tests/support/TestZip.h"
 
 #include <ctime>
 #include <vector>
@@ -19,14 +20,34 @@ using updatetest::PumpUntil;
 
 namespace
 {
-const char kPackageDigest[] = "568da5ebe0c5e1f841fa6de5a69a93e6";
-
-std::string PackageBytes()
+// The MD5 digest of the bytes, through a scratch file.
+std::string DigestOf(const std::string& bytes)
 {
-    std::string bytes;
-    for (int i = 0; i < 100; ++i)
-        bytes += "PK-package-bytes";
+    const std::string path = rwtest::ScratchDir("UpdatePackageDigest") + "/bytes";
+    WriteFile(path, bytes);
+    FileMD5 digest;
+    digest.Compute(WinPath(path));
+    return coretest::Narrow(digest.GetDigest());
+}
+
+// A real update package (the manager opens it before it closes the program), made once per run.
+const std::string& PackageBytes()
+{
+    static const std::string bytes = [] {
+        const std::string path = rwtest::ScratchDir("UpdatePackage") + "/pkg.zip";
+        std::string content;
+        for (int i = 0; i < 100; ++i)
+            content += "PK-package-bytes";
+        rwtest::WriteZip(path, {{"readme.txt", content}});
+        return ReadFile(path);
+    }();
     return bytes;
+}
+
+const std::string& PackageDigest()
+{
+    static const std::string digest = DigestOf(PackageBytes());
+    return digest;
 }
 
 std::string Description(const std::string& latest, const std::string& partialUri, const std::string& partialMd5,
@@ -34,7 +55,7 @@ std::string Description(const std::string& latest, const std::string& partialUri
 {
     return "[UpdateInfo]\r\nLatestVersion=" + latest + "\r\nMinVersion=" + minVersion +
            "\r\nBuildDate=2026-12-01\r\nImportance=1\r\n[Partial]\r\nURI=" + partialUri + "\r\nMD5=" + partialMd5 +
-           "\r\n[FullSetup]\r\nURI=setup.exe\r\nMD5=" + kPackageDigest + "\r\n";
+           "\r\n[FullSetup]\r\nURI=setup.exe\r\nMD5=" + PackageDigest() + "\r\n";
 }
 
 // What the manager asked, showed and started.
@@ -110,7 +131,7 @@ class UpdateManagerTest : public ::testing::Test
 
 TEST_F(UpdateManagerTest, RunsEachDescriptionToItsEnd)
 {
-    const std::string digest = kPackageDigest;
+    const std::string digest = PackageDigest();
     struct Case
     {
         const char* name;
@@ -126,18 +147,28 @@ TEST_F(UpdateManagerTest, RunsEachDescriptionToItsEnd)
         {"numeric", 200, Description("5.0.0.10", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateRestart, true},
         {"same", 200, Description("5.0.0.8", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateNewest, false},
         {"older", 200, Description("5.0.0.7", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateNewest, false},
-        {"empty", 200, "", kUpdateModeDownload, IDOK, kUpdateNewest, false},
-        {"missing", 404, "", kUpdateModeDownload, IDOK, kUpdateNetError, false},
+        // No description, or none that names a version, is no answer: it says so.
+        {"empty", 200, "", kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
+        {"binary", 200, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), kUpdateModeDownload, IDOK,
+         kUpdateBadInfo, false},
+        // A server's error answers are not a network failure.
+        {"missing", 404, "", kUpdateModeDownload, IDOK, kUpdateServerError, false},
+        {"failing", 500, "<html>oops</html>", kUpdateModeDownload, IDOK, kUpdateServerError, false},
         {"declined", 200, Description("5.0.0.9", "pkg.zip", digest), kUpdateModeAsk, IDCANCEL, kUpdateAborted, false},
         {"accepted", 200, Description("5.0.0.9", "pkg.zip", digest), kUpdateModeAsk, IDOK, kUpdateRestart, true},
         // Bad descriptions start nothing.
-        {"path", 200, Description("5.0.0.9", "..\\..\\x.exe", digest), kUpdateModeDownload, IDOK, kUpdateError, false},
-        {"slash", 200, Description("5.0.0.9", "sub/pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateError, false},
-        {"digest", 200, Description("5.0.0.9", "pkg.zip", "1234"), kUpdateModeDownload, IDOK, kUpdateError, false},
-        {"nouri", 200, "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n", kUpdateModeDownload, IDOK, kUpdateError, false},
-        {"version", 200, Description("5.0 -x", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateError, false},
+        {"path", 200, Description("5.0.0.9", "..\\..\\x.exe", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
+         false},
+        {"slash", 200, Description("5.0.0.9", "sub/pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
+         false},
+        // A device is no package.
+        {"device", 200, Description("5.0.0.9", "NUL.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
+        {"digest", 200, Description("5.0.0.9", "pkg.zip", "1234"), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
+        {"nouri", 200, "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n", kUpdateModeDownload, IDOK, kUpdateBadInfo,
+         false},
+        {"version", 200, Description("5.0 -x", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         // A part beyond 32 bits would read as 5.0.0.8.
-        {"overflow", 200, Description("5.0.0.4294967304", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateError,
+        {"overflow", 200, Description("5.0.0.4294967304", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
          false},
     };
     for (const Case& c : cases)
@@ -170,7 +201,7 @@ TEST_F(UpdateManagerTest, RunsEachDescriptionToItsEnd)
 
 TEST_F(UpdateManagerTest, HandsAVerifiedPackageToTheUpdater)
 {
-    server.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", kPackageDigest));
+    server.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", PackageDigest()));
     manager.m_mode = kUpdateModeDownload;
     updatetest::NotifyWindow::s_closeCount = 0;
     ASSERT_TRUE(manager.StartCheck());
@@ -198,7 +229,7 @@ TEST_F(UpdateManagerTest, HandsAVerifiedPackageToTheUpdater)
 TEST_F(UpdateManagerTest, KeepsALaterUpdateAndFallsBackWhenNothingStarts)
 {
     // The user wants the update later: it waits as the pending package.
-    server.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", kPackageDigest));
+    server.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", PackageDigest()));
     manager.m_mode = kUpdateModeDownload;
     script.askAnswer = IDCANCEL;
     ASSERT_TRUE(manager.StartCheck());
@@ -225,10 +256,14 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         HttpTestServer::Behaviour behaviour;
         int status;
         int state;
+        std::string digest;
     } cases[] = {
-        {"wrong", "other bytes", HttpTestServer::kServe, 200, kUpdateError},
-        {"cut", PackageBytes(), HttpTestServer::kTruncate, 200, kUpdateNetError},
-        {"absent", "", HttpTestServer::kServe, 404, kUpdateNetError},
+        {"wrong", "other bytes", HttpTestServer::kServe, 200, kUpdateBadPackage, PackageDigest()},
+        {"cut", PackageBytes(), HttpTestServer::kTruncate, 200, kUpdateNetError, PackageDigest()},
+        {"absent", "", HttpTestServer::kServe, 404, kUpdateServerError, PackageDigest()},
+        // Cut short by the server, which digested what it sent: no archive, so nothing closes.
+        {"halved", PackageBytes().substr(0, PackageBytes().size() / 2), HttpTestServer::kServe, 200,
+         kUpdateBadPackage, DigestOf(PackageBytes().substr(0, PackageBytes().size() / 2))},
     };
     for (const Case& c : cases)
     {
@@ -239,7 +274,7 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         local.m_mode = kUpdateModeDownload;
         script = Script();
         const std::string base = std::string("/") + c.name + "/";
-        server.Set(base + "update.txt", 200, Description("5.0.0.9", "pkg.zip", kPackageDigest));
+        server.Set(base + "update.txt", 200, Description("5.0.0.9", "pkg.zip", c.digest));
         server.Set(base + "pkg.zip", c.status, c.body, c.behaviour);
         ASSERT_TRUE(local.StartCheck());
         ASSERT_TRUE(PumpUntil([&] {
@@ -255,7 +290,7 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
 
 TEST_F(UpdateManagerTest, AbortsAStalledPackageDownloadPromptly)
 {
-    server.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", kPackageDigest));
+    server.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", PackageDigest()));
     server.Set("/pkg.zip", 200, std::string(2000000, 'p'), HttpTestServer::kStall);
     manager.m_mode = kUpdateModeDownload;
     ASSERT_TRUE(manager.StartCheck());
@@ -285,7 +320,7 @@ TEST_F(UpdateManagerTest, ChoosesTheFullInstallerBelowTheMinimumVersion)
     const std::string path = dir + "/info.ini";
     for (const Case& c : cases)
     {
-        WriteFile(path, Description("9.0", "pkg.zip", kPackageDigest, c.minimum));
+        WriteFile(path, Description("9.0", "pkg.zip", PackageDigest(), c.minimum));
         manager.m_curVersion = Utf8(c.current);
         EXPECT_EQ(1, manager.ParseUpdateInfo(WinPath(path))) << c.current;
         EXPECT_EQ(c.full, manager.m_fullSetup != FALSE) << c.current << " " << c.minimum;
@@ -355,7 +390,7 @@ TEST_F(UpdateManagerTest, KeepsTheVersionAnUpdateSet)
     }
     // The version the updater set is not offered again.
     const std::string info = dir + "/update.ini";
-    WriteFile(info, Description("5.0.0.12", "pkg.zip", kPackageDigest));
+    WriteFile(info, Description("5.0.0.12", "pkg.zip", PackageDigest()));
     manager.m_curVersion = L"5.0.0.12";
     EXPECT_EQ(0, manager.ParseUpdateInfo(WinPath(info)));
     // A version beyond 32 bits per part on the command line is not taken either.
@@ -486,7 +521,7 @@ TEST_F(UpdateManagerTest, ChecksOnlyWhenDueAndOncePerRun)
     manager.SetAutoUpdate(true);
     EXPECT_TRUE(manager.IsCheckDue());
 
-    server.Set("/update.txt", 200, Description("5.0.0.8", "pkg.zip", kPackageDigest));
+    server.Set("/update.txt", 200, Description("5.0.0.8", "pkg.zip", PackageDigest()));
     ASSERT_TRUE(manager.StartCheck());
     EXPECT_FALSE(manager.StartCheck());
     ASSERT_TRUE(Settled());
@@ -537,9 +572,17 @@ TEST_F(UpdateManagerTest, MapsTheSettingsUpdateSection)
 
 TEST_F(UpdateManagerTest, TurnsAwayAReportThatArrivesWhileAPackageIsVerified)
 {
-    // A package large enough for the digest to dispatch messages while it reads.
+    // A package large enough for the digest to dispatch messages while it reads (bytes that do
+    // not compress).
     ::CreateDirectoryW(UpdateDir(), nullptr);
-    WriteFile(dir + "/update/pkg.zip", std::string(3 * 1024 * 1024, 'z'));
+    std::string noise(3 * 1024 * 1024, '\0');
+    UINT32 seed = 12345;
+    for (char& c : noise)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    ASSERT_TRUE(rwtest::WriteZip(dir + "/update/pkg.zip", {{"noise.bin", noise}}));
     FileMD5 digest;
     digest.Compute(manager.m_programDir + L"update\\pkg.zip");
     manager.m_state = kUpdateDownloading;
@@ -554,4 +597,39 @@ TEST_F(UpdateManagerTest, TurnsAwayAReportThatArrivesWhileAPackageIsVerified)
     EXPECT_EQ(kUpdateRestart, manager.m_state);
     EXPECT_EQ(std::vector<CString>{L"update_ok"}, script.asked);
     EXPECT_EQ(1u, script.started.size());
+}
+
+TEST_F(UpdateManagerTest, GivesUpAHostileDescriptionAtOnceAndKeepsNothingOfIt)
+{
+    // A description that sends the program round in circles ends the check well before its time
+    // limit, and nothing keeps asking the server afterwards; a new check may start.
+    server.Set("/loop/update.txt", 302, "/loop/update.txt", HttpTestServer::kRedirect);
+    manager.m_serverUrl = Utf8(server.BaseUrl() + "loop/");
+    manager.m_checkTimeLimitMs = 60000;
+    const DWORD start = ::GetTickCount();
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_LT(::GetTickCount() - start, DWORD(20000));
+    EXPECT_EQ(kUpdateNetError, manager.m_state);
+    const int requests = server.RequestCount("/loop/update.txt");
+    EXPECT_LE(requests, DownloadThread::kMaxRedirects + 1);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(requests, server.RequestCount("/loop/update.txt"));
+
+    // A description far beyond any real one is refused while it arrives, and not left behind.
+    const std::string huge = "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n" + std::string(4 * 1024 * 1024, ';');
+    server.Set("/huge/update.txt", 200, huge);
+    manager.m_serverUrl = Utf8(server.BaseUrl() + "huge/");
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(kUpdateBadInfo, manager.m_state);
+    EXPECT_FALSE(IsUnixFile(dir + "/update/update.ini"));
+
+    // A description that offers nothing is not kept either.
+    server.Set("/same/update.txt", 200, Description("5.0.0.8", "pkg.zip", PackageDigest()));
+    manager.m_serverUrl = Utf8(server.BaseUrl() + "same/");
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(kUpdateNewest, manager.m_state);
+    EXPECT_FALSE(IsUnixFile(dir + "/update/update.ini"));
 }

@@ -385,6 +385,14 @@ TEST_F(VideoManagerTest, MakesThumbnailsAndCleansThemUp)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(thumbnail));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(foreign));
     ::DeleteFileW(foreign);
+
+    // A removed task takes its thumbnail with it at once, not at the program's exit.
+    const int other = Add("clip_h264_aac.mp4");
+    const CString its = CVideoManager::GetThumbnail(other);
+    ASSERT_FALSE(its.IsEmpty());
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(its));
+    EXPECT_EQ(1, CVideoManager::RemoveTask(other));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(its));
 }
 
 TEST_F(VideoManagerTest, SnapshotsGoThroughTheRunningPreview)

@@ -207,7 +207,7 @@ TEST(AppScenario, StoredValuesAreValidated)
     ShellHarness shell("Validate");
     shelltest::WriteFile(shell.Path("Reelwright.xml"),
                          "<?xml version=\"1.0\"?><Corvantis><Basic><max_tasks>12</max_tasks><skinstyle>Simple"
-                         "</skinstyle><skincolor>9</skincolor><language></language><mainwndpos>10:20:800/600"
+                         "</skinstyle><skincolor>9</skincolor><param_sel>No Such Profile</param_sel><language></language><mainwndpos>10:20:800/600"
                          "</mainwndpos><autoupdate>false</autoupdate><mystery>kept</mystery></Basic><Update>"
                          "<updatemethod>2</updatemethod><curversion>1.0</curversion></Update></Corvantis>");
     ASSERT_TRUE(shell.Start());
@@ -218,6 +218,11 @@ TEST(AppScenario, StoredValuesAreValidated)
     EXPECT_EQ(s.skincolor, 0);
     EXPECT_EQ(rwtest::Utf8(s.language), "English");
     EXPECT_EQ(CRect(s.mainwndpos), CRect(10, 20, 800, 600));
+    // What was replaced is named in the log.
+    const std::string log = shell.Log();
+    EXPECT_NE(log.find("skin \"Simple\""), std::string::npos) << log;
+    EXPECT_NE(log.find("colour 9"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"No Such Profile\""), std::string::npos) << log;
     // Automatic updates off: no check by itself, whatever the stored mode or the last check.
     EXPECT_FALSE(shell.App()->m_update.IsCheckDue());
     shell.Stop();

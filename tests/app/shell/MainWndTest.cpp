@@ -163,6 +163,61 @@ TEST_F(MainWndTest, WithoutHistoryTheVideoFolderIsOffered)
     EXPECT_FALSE(shelltest::Exists(m_shell.Path("Reelwright.ini")));
 }
 
+// A history file that does not read is kept for the user as ".bad" and logged, and the settings'
+// folder is offered before the video folder; one in UTF-16 without its mark still reads.
+TEST_F(MainWndTest, ADamagedHistoryIsKeptAndTheSettingsFolderOffered)
+{
+    const CString chosen = Folder("chosen"), other = Folder("other");
+    ASSERT_TRUE(m_shell.Start());
+    Commit(chosen);
+    m_shell.Stop();
+    auto utf16 = [](const CString& text) {
+        return std::string(reinterpret_cast<const char*>(static_cast<LPCWSTR>(text)), text.GetLength() * 2);
+    };
+    const std::string whole = "\xFF\xFE" + utf16(L"[OutputDir]\r\n0=" + other + L"\r\n");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool kept;
+        CString offered;
+    } cases[] = {
+        {"cut", whole.substr(0, 12), true, chosen},
+        {"garbage", std::string("\x01\x9C\x00\x7F\xFE\x10 binary\x00\x02", 16), true, chosen},
+        {"empty", "", false, chosen},
+        {"no mark", whole.substr(2), false, other},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW(Ini() + L".bad");
+        shelltest::WriteFile(m_shell.Path("Reelwright.ini"), c.bytes);
+        ASSERT_TRUE(m_shell.Start());
+        EXPECT_EQ(Combo(0), rwtest::Utf8(c.offered));
+        EXPECT_EQ(m_shell.App()->m_settings.output_path, c.offered);
+        EXPECT_EQ(c.kept, shelltest::Exists(m_shell.Path("Reelwright.ini.bad")));
+        if (c.kept)
+        {
+            EXPECT_EQ(shelltest::ReadFile(m_shell.Path("Reelwright.ini.bad")), c.bytes);
+            EXPECT_NE(m_shell.Log().find(rwtest::Utf8(Ini())), std::string::npos);
+        }
+        m_shell.Stop();
+    }
+
+    // The file is UTF-16 whatever the code page: a folder named with "\u03C9" comes back as it was.
+    shelltest::WriteFile(m_shell.Path("Reelwright.ini"), "");
+    const CString omega = Folder("\xCF\x89mega");
+    ASSERT_TRUE(m_shell.Start());
+    Commit(omega);
+    m_shell.Stop();
+    const std::string bytes = shelltest::ReadFile(m_shell.Path("Reelwright.ini"));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(bytes.find(utf16(omega)), std::string::npos);
+    ASSERT_TRUE(m_shell.Start());
+    EXPECT_EQ(Combo(0), rwtest::Utf8(omega));
+}
+
 TEST_F(MainWndTest, CommitsKeepTheTenNewestWithoutDuplicatesIgnoringCase)
 {
     ASSERT_TRUE(m_shell.Start());

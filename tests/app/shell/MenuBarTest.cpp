@@ -159,8 +159,8 @@ TEST(MenuBar, LanguageSwitchRetranslatesTheMenus)
     shell.Pump();
     EXPECT_EQ(rwtest::Utf8(shell.App()->m_settings.language), "Testish");
     EXPECT_EQ(ButtonText(frame->m_wndMenuBar, 0), "&Dossier");
-    // A key the language lacks keeps its key text.
-    EXPECT_EQ(ButtonText(frame->m_wndMenuBar, 1), "menu_main_edit");
+    // A key the language lacks reads as the built-in English text, not as the key.
+    EXPECT_EQ(ButtonText(frame->m_wndMenuBar, 1), "&Edit");
     HMENU languages = ::GetSubMenu(::GetSubMenu(frame->m_wndMenuBar.GetMenu(), 3), 0);
     EXPECT_TRUE(::GetMenuState(languages, ID_LANGUAGE_FIRST + testish, MF_BYCOMMAND) & MF_CHECKED);
     shell.Stop();

@@ -80,9 +80,45 @@ TEST(ZipPackageTest, TakesOnlyNamesBelowTheFolder)
         {"...", false},
         {" lead.txt", true},
         {"a.b/c.d", true},
+        // Device names, with any extension and in any folder.
+        {"CON", false},
+        {"prn.txt", false},
+        {"LPT1.txt", false},
+        {"lang/nul", false},
+        {"Com9.log", false},
+        {"aux .txt", false},
+        {"CONSOLE.txt", true},
+        {"LPT10", true},
+        {"COM.txt", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.safe, CZipPackage::IsSafeEntryName(c.name)) << c.name;
+}
+
+TEST(ZipPackageTest, TellsWhyAnEntryNameIsRefused)
+{
+    const std::string dir = rwtest::ScratchDir("ZipPackageReasons");
+    const std::string program = dir + "/program";
+    ::mkdir(program.c_str(), 0755);
+    struct Case
+    {
+        const char* entry;
+        const char* reason;
+    } cases[] = {
+        {"CON", "device"},         {"PRN.txt", "device"}, {"lang/LPT1.txt", "device"},
+        {"a.txt.", "dot"},         {"b.txt ", "space"},   {"../x.txt", "outside the program folder"},
+        {"C:x.txt", "outside the program folder"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string zipPath = dir + "/package.zip";
+        ASSERT_TRUE(rwtest::WriteZip(zipPath, {{"readme.txt", "new"}, {c.entry, "x"}})) << c.entry;
+        CZipPackage package;
+        ASSERT_TRUE(package.Load(Win32(zipPath))) << c.entry;
+        EXPECT_FALSE(package.ApplyTo(Win32(program))) << c.entry;
+        EXPECT_NE(std::string::npos, std::string(package.GetError()).find(c.reason))
+            << c.entry << ": " << package.GetError();
+    }
 }
 
 TEST(ZipPackageTest, AppliesAWholePackageOrNothing)
