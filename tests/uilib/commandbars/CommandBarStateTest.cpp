@@ -16,6 +16,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/commandbars/MenuBarMDIMenus.h"
+#include "uilib/commandbars/MenuWalkStep.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ToolBar.h"
@@ -590,6 +591,8 @@ TEST(CommandBarStateTest, PopupLinksBackIntoTheirOwnChainAreRefused)
             strangerBar->InternalRelease();
             EXPECT_FALSE(more->HasPopupInTree(stranger));
             EXPECT_TRUE(more->HasPopupInTree(more));
+            EXPECT_EQ(nullptr, saved.tools->GetControls()->FindControl(0, 4242, FALSE, TRUE));
+            EXPECT_NE(nullptr, saved.tools->GetControls()->FindControl(0, 201, FALSE, TRUE));
             stranger->InternalRelease();
             EXPECT_TRUE(saved.tools->GetControls()->IsEqual(saved.tools->GetControls()));
             CWVPControl* clone = more->Clone(TRUE);
@@ -696,6 +699,70 @@ TEST(CommandBarStateTest, LoadedBarValuesAreCheckedBeforeUse)
             EXPECT_EQ(c.loadedComboWidth, loaded->GetControls()->GetAt(0)->GetWidth());
         }
         loaded->InternalRelease();
+    }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// Collections nested inside collections (the original controls of original controls, or the read
+// past state of a customisation inside another) as deep as a stream of a megabyte can make them: a
+// damaged stream, refused before the nesting runs out of stack.
+TEST(CommandBarStateTest, NestingBeyondAnyMenuIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL originals; // nests through the original controls, else through the customised ones
+    };
+    for (const Case& c : {Case{"original controls", TRUE}, Case{"customised controls", FALSE}})
+    {
+        SCOPED_TRACE(c.name);
+        const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            px.ExchangeSchema();
+            for (int level = 0; level < 100000; ++level)
+            {
+                long count = 0;
+                BOOL nested = TRUE, other = FALSE;
+                WVPExchangeLong(&px, L"Count", count);
+                WVPExchangeBool(&px, L"OriginalControls", c.originals ? nested : other, FALSE);
+                WVPExchangeBool(&px, L"CustomizedControls", c.originals ? other : nested, FALSE);
+            }
+        });
+        auto* controls = static_cast<CWVPControls*>(RUNTIME_CLASS(CWVPControls)->CreateObject());
+        EXPECT_EQ(int(CArchiveException::badIndex), LoadArchiveBytes(bytes, [&](CArchive& ar) {
+                      CWVPPropExchangeArchive px(ar);
+                      px.ExchangeSchema();
+                      controls->DoPropExchange(&px);
+                  }));
+        controls->InternalRelease();
+    }
+}
+
+// A chain of menus each opening the next, deeper than any menu a person can open, is refused as a
+// damaged stream before restoring its links exhausts the stack; a chain of ordinary depth loads.
+TEST(CommandBarStateTest, MenuChainsBeyondAnyMenuDepthAreRefused)
+{
+    CWVPPaintManager::SetTheme(0);
+    for (int depth : {8, CWVPMenuWalkStep::kMaxMenuDepth + 1})
+    {
+        SCOPED_TRACE(depth);
+        ArchiveBytes bytes;
+        {
+            BarHost saved;
+            CWVPControls* level = saved.tools->GetControls();
+            for (int i = 0; i < depth; ++i)
+                level = AddControl(level, wvpControlPopup, 100 + i, L"Deeper")->GetCommandBar()->GetControls();
+            AddControl(level, wvpControlButton, 42, L"Bottom");
+            bytes = SaveBars(saved.manager);
+        }
+        BarHost target;
+        AddControl(target.tools->GetControls(), wvpControlButton, 999, L"Before");
+        const BOOL refused = depth > CWVPMenuWalkStep::kMaxMenuDepth;
+        EXPECT_EQ(refused ? int(CArchiveException::badIndex) : -1, LoadBars(target.manager, bytes));
+        CWVPControl* bottom = target.tools->GetControls()->FindControl(0, 42, FALSE, TRUE);
+        EXPECT_EQ(refused, bottom == nullptr);
+        if (refused)
+            EXPECT_EQ((std::vector<std::string>{"Before"}), Captions(target.tools->GetControls()));
     }
     CWVPPaintManager::ReleaseInstance();
 }
