@@ -324,6 +324,9 @@ int ShootCustomizeFrame(const std::string& folder);
 // A docked dialog bar, and a status bar with a message bar (CommandBarPanelShots.cpp).
 int ShootDialogBar(const std::string& folder);
 int ShootStatusBar(const std::string& folder);
+// A frame whose bars took the places of a layout saved before one of them existed
+// (CommandBarLayoutShots.cpp).
+int ShootRestoredLayout(const std::string& folder);
 
 int main(int argc, char** argv)
 {
@@ -366,6 +369,7 @@ int main(int argc, char** argv)
         failures += ShootCustomizeFrame(folder);
         failures += ShootDialogBar(folder);
         failures += ShootStatusBar(folder);
+        failures += ShootRestoredLayout(folder);
     }
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();
