@@ -657,6 +657,8 @@ TEST(CommandBarStateTest, LoadedBarValuesAreCheckedBeforeUse)
         {"negative type", -1, wvpBarTop, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
         {"a tool bar typed as a popup", wvpBarTypePopup, wvpBarTop, {16, 16}, {0, 0}, 120,
          int(CArchiveException::badIndex)},
+        {"a tool bar typed as the menu bar", wvpBarTypeMenuBar, wvpBarTop, {16, 16}, {0, 0}, 120,
+         int(CArchiveException::badIndex)},
         {"position 9", wvpBarTypeNormal, 9, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
         {"negative position", wvpBarTypeNormal, -3, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
         {"a tool bar placed as a popup", wvpBarTypeNormal, wvpBarPopup, {16, 16}, {0, 0}, 120,
@@ -764,5 +766,38 @@ TEST(CommandBarStateTest, MenuChainsBeyondAnyMenuDepthAreRefused)
         if (refused)
             EXPECT_EQ((std::vector<std::string>{"Before"}), Captions(target.tools->GetControls()));
     }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// The commands the user ran, which short menus keep showing, and the menu options travel with the
+// saved bars; a stream cut inside them changes neither the options nor the bars.
+TEST(CommandBarStateTest, UsedCommandsTravelWithTheBars)
+{
+    CWVPPaintManager::SetTheme(0);
+    const UINT rare[] = {501, 502};
+    ArchiveBytes bytes;
+    {
+        BarHost saved;
+        FillTools(saved.tools);
+        saved.manager.SetRarelyUsedCommands(rare, 2);
+        saved.manager.SetCommandUsed(502);
+        saved.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus = FALSE;
+        bytes = SaveBars(saved.manager);
+    }
+    BarHost target;
+    target.manager.SetRarelyUsedCommands(rare, 2);
+    ASSERT_FALSE(target.manager.IsCommandUsed(502));
+    // The tail of the stream holds the options: every cut inside them is refused.
+    for (size_t cut = 1; cut <= 12; ++cut)
+    {
+        EXPECT_NE(-1, LoadBars(target.manager, ArchiveBytes(bytes.begin(), bytes.end() - cut))) << cut;
+        EXPECT_FALSE(target.manager.IsCommandUsed(502)) << cut;
+        EXPECT_TRUE(target.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus) << cut;
+    }
+    ASSERT_EQ(-1, LoadBars(target.manager, bytes));
+    EXPECT_TRUE(target.manager.IsCommandUsed(502));
+    EXPECT_FALSE(target.manager.IsCommandUsed(501));
+    EXPECT_FALSE(target.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus);
+    EXPECT_NE(nullptr, Find(target.tools->GetControls(), 101));
     CWVPPaintManager::ReleaseInstance();
 }
