@@ -413,6 +413,8 @@ BOOL CWVPPopupBar::Popup(CWVPControl* pControl, BOOL keyboard)
     else
         StopScrolling();
     const BOOL visible = ::IsWindowVisible(m_hWnd);
+    if (!visible)
+        CopyScreenUnder(rc);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.Width(), rc.Height(),
                    visible ? WVP_POPUP_MOVEFLAGS : WVP_POPUP_SHOWFLAGS);
     CWVPCommandBar* pParentBar = GetParentCommandBar();
