@@ -440,9 +440,17 @@ void CWVPPopupBar::SetShadows()
     CWVPPaintManager* paintManager = GetPaintManager();
     if (paintManager->m_bShowPopupShadows && m_barPosition == wvpBarPopup && m_bShowShadow && !IsCustomizeMode())
     {
-        paintManager->m_pShadowManager->RemoveShadows(this);
+        CWVPShadowManager::RemoveShadowsOfOwner(this);
         paintManager->m_pShadowManager->SetShadow(this, m_rcExclude);
     }
+}
+
+void CWVPPopupBar::ReshapeWindow()
+{
+    // The region of the look that shaped the window last goes first: a look without one of its
+    // own must not leave the window cut to an old size.
+    ::SetWindowRgn(m_hWnd, nullptr, FALSE);
+    GetPaintManager()->SetCommandBarRegion(this);
 }
 
 void CWVPPopupBar::OnControlsChanged()
@@ -465,13 +473,13 @@ void CWVPPopupBar::OnControlsChanged()
         tipsShown = GetKeyboardTipsState() != 0;
         if (tipsShown)
             HideKeyboardTips();
-        GetPaintManager()->m_pShadowManager->RemoveShadows(this);
+        CWVPShadowManager::RemoveShadowsOfOwner(this);
         if (m_bExpandAnimation)
             WVPMenuSoundPlayer()->RequestSound(CWVPMenuSoundPlayer::kPopupSound);
         if (!m_bExpandAnimation || !MoveExpanding(rc, now))
         {
             ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), WVP_POPUP_MOVEFLAGS);
-            GetPaintManager()->SetCommandBarRegion(this);
+            ReshapeWindow();
         }
         SetShadows();
         if (m_pControlPopup)
@@ -509,7 +517,7 @@ BOOL CWVPPopupBar::SetTrackingMode(int mode, BOOL selectFirst, BOOL keyboard)
     {
         ::NotifyWinEvent(kEventMenuPopupEnd, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
         StopScrolling();
-        GetPaintManager()->m_pShadowManager->RemoveShadows(this);
+        CWVPShadowManager::RemoveShadowsOfOwner(this);
         DestroyWindow();
         if (CWVPCommandBar* pParentBar = GetParentCommandBar())
             pParentBar->SetPopuped(-1);

@@ -269,6 +269,8 @@ class CWVPPopupBar : public CWVPCommandBar
     // Before the popup shows: copies the screen under its rectangle when it will play an opening
     // animation, which then builds the menu over what lay there.
     void CopyScreenUnder(const CRect& rc);
+    // Gives the window the current look's shape (after dropping any region it had).
+    void ReshapeWindow();
     // Plays the opening animation of the manager's options (only for the first popup opened after
     // the mouse started the tracking) and shapes the window.
     virtual void AnimatePopup();

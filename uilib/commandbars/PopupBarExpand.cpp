@@ -317,12 +317,12 @@ void CWVPPopupBar::AnimatePopup()
         CClientDC dc(this);
         PopupImage image(this, &dc, client);
         PaintScreenCopy(m_screenUnder, m_hWnd);
-        paintManager->SetCommandBarRegion(this);
+        ReshapeWindow();
         if (image.IsValid())
             paintManager->Animate(&dc, image.GetDC(), client, kind);
     }
     else
-        paintManager->SetCommandBarRegion(this);
+        ReshapeWindow();
     m_screenUnder.DeleteObject();
     // Only the first popup opened after the mouse started the tracking animates.
     if (CWVPCommandBar* pParentBar = GetParentCommandBar())
@@ -341,7 +341,7 @@ BOOL CWVPPopupBar::MoveExpanding(const CRect& rc, const CRect& rcOld)
     if (::IsWindow(GetOwnerSite()))
         ::UpdateWindow(GetOwnerSite());
     ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), WVP_POPUP_MOVEFLAGS | SWP_NOREDRAW);
-    paintManager->SetCommandBarRegion(this);
+    ReshapeWindow();
     PaintScreenCopy(under, m_hWnd);
     CRect client;
     ::GetClientRect(m_hWnd, &client);

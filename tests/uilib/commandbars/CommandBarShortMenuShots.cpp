@@ -1,11 +1,13 @@
 // Screenshots of a short menu, for CommandBarShots: the menu with its rarely used items hidden
-// behind the expand button, and the same menu expanded (the rarely used items in their own look).
+// behind the expand button, and the same menu expanded (the rarely used items in their own look);
+// and a menu expanded after the look changed while it was open.
 #include "DibCanvas.h"
 #include "PngWriter.h"
 #include "SkinGallery.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 
 #include <stdio.h>
@@ -59,6 +61,50 @@ int ShootShortMenu(const std::string& folder)
         printf("FAILED to open the short menu with hidden items\n");
         ++failures;
     }
+    popup->InternalRelease();
+    ::DestroyWindow(host);
+    return failures;
+}
+
+// The short menu opened in the ribbon look (cut corners, shadows), the look changed to the default
+// one while it is open, then expanded: the whole expanded menu shows, with no shadow of the old look.
+int ShootShortMenuLookChanged(const std::string& folder)
+{
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_WHITERECT, 0, 0, 300, 260, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    CWVPCommandBarManager manager;
+    manager.SetSite(host);
+    const UINT rarelyUsed[] = {412, 413};
+    manager.SetRarelyUsedCommands(rarelyUsed, 2);
+    manager.GetCommandBarsOptions()->bAlwaysShowFullMenus = FALSE;
+    manager.GetCommandBarsOptions()->animationType = wvpAnimateNone;
+    manager.GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
+    const LPCWSTR captions[] = {L"&Open", L"&Import", L"&Export", L"&Close", L"E&xit"};
+    for (int i = 0; i < 5; ++i)
+        popup->GetControls()->AddByType(wvpControlButton, 411 + i, L"")->SetCaption(captions[i]);
+    popup->SetPopupPoint(CPoint(20, 10));
+    popup->SetOpenDirection(WVP_POPUP_OPENBELOW);
+    int failures = 0;
+    const int theme = CWVPPaintManager::GetInstance()->m_nThemeNumber;
+    CWVPPaintManager::SetTheme(wvpThemeRibbon);
+    if (popup->Popup(nullptr, FALSE) && popup->HasHiddenItems())
+    {
+        rwtest::SkinGallery::Pump();
+        CWVPPaintManager::SetTheme(wvpThemeDefault);
+        popup->ExpandBar();
+        ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(popup->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        rwtest::SkinGallery::Pump();
+        failures += ShootScreen(host, folder, "commandbar-short-menu-look-changed.png");
+        popup->SetTrackingMode(0);
+    }
+    else
+    {
+        printf("FAILED to open the short menu in the ribbon look\n");
+        ++failures;
+    }
+    CWVPPaintManager::SetTheme(theme);
     popup->InternalRelease();
     ::DestroyWindow(host);
     return failures;

@@ -317,6 +317,7 @@ int ShootScreen(HWND hwnd, const std::string& folder, const char* name)
 int ShootScrollingMenu(const std::string& folder);
 // A short menu and the same menu expanded (CommandBarShortMenuShots.cpp).
 int ShootShortMenu(const std::string& folder);
+int ShootShortMenuLookChanged(const std::string& folder);
 // An MDI frame with a maximised child (CommandBarMdiShots.cpp).
 int ShootMdiFrame(const std::string& folder);
 // The scene in customize mode with a drop mark shown (CommandBarCustomizeShots.cpp).
@@ -363,6 +364,7 @@ int main(int argc, char** argv)
         failures += ShootPopupMenu(folder);
         failures += ShootScrollingMenu(folder);
         failures += ShootShortMenu(folder);
+        failures += ShootShortMenuLookChanged(folder);
         failures += ShootFieldsBar(folder);
         failures += ShootFrame(folder);
         failures += ShootMdiFrame(folder);

@@ -9,6 +9,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/ShadowManager.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 #include "uilib/themes/DefaultTheme.h"
 
@@ -649,4 +650,55 @@ TEST_F(ShortMenuTest, AnimationsStartFromWhatLayUnderTheMenu)
         m_root->SetTrackingMode(0);
     }
     ::DestroyWindow(backdrop);
+}
+
+namespace
+{
+// The shadows a manager keeps for the owner.
+int ShadowCount(CWVPShadowManager* manager, CWnd* owner)
+{
+    int count = 0;
+    for (POSITION pos = manager->GetShadows().GetHeadPosition(); pos;)
+        count += manager->GetShadows().GetNext(pos)->GetShadowOwner() == owner;
+    return count;
+}
+
+// The window's region as a box, or the whole window when it has none.
+CRect WindowShape(HWND hwnd)
+{
+    CRect rc;
+    ::GetWindowRect(hwnd, &rc);
+    rc.OffsetRect(-rc.TopLeft());
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetWindowRgn(hwnd, region) != ERROR)
+        ::GetRgnBox(region, &rc);
+    ::DeleteObject(region);
+    return rc;
+}
+} // namespace
+
+// A new look while a menu is open: the menu expanded afterwards is shaped whole (not cut to its
+// short size by the old look's region), and the old look's shadows go with the popup's next
+// shadows, not left where the short menu was.
+TEST_F(ShortMenuTest, ALookChangedUnderAnOpenMenuLeavesNothingOfTheOldOne)
+{
+    CWVPPaintManager::SetTheme(wvpThemeRibbon);
+    CWVPPaintManager* ribbon = CWVPPaintManager::GetInstance();
+    ribbon->InternalAddRef();
+    OpenMenu();
+    ASSERT_FALSE(HiddenItems().empty());
+    const CRect shortShape = WindowShape(m_menu->GetSafeHwnd());
+    ASSERT_EQ(MenuRect().Height(), shortShape.Height()) << "the ribbon look cuts only the corners";
+    ASSERT_GT(ShadowCount(ribbon->m_pShadowManager, m_menu), 0) << "the ribbon look's shadows";
+
+    CWVPPaintManager::SetTheme(wvpThemeDefault);
+    ASSERT_TRUE(m_menu->ExpandBar());
+    const CRect expanded = MenuRect();
+    ASSERT_GT(expanded.Height(), shortShape.Height());
+    const CRect shape = WindowShape(m_menu->GetSafeHwnd());
+    EXPECT_EQ(expanded.Height(), shape.Height()) << "the menu is cut to its short size";
+    EXPECT_EQ(expanded.Width(), shape.Width());
+    EXPECT_EQ(0, ShadowCount(ribbon->m_pShadowManager, m_menu)) << "the old look's shadows stay";
+    m_root->SetTrackingMode(0);
+    ribbon->InternalRelease();
 }
