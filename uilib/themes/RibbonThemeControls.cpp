@@ -273,20 +273,21 @@ void CWVPRibbonTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPr
     if (barPosition == wvpBarPopup)
     {
         const BOOL large = rc.Height() >= kLargeFaceHeight;
-        if (bChecked)
-        {
-            DrawRibbonPart(pDC, L"MENUCHECKEDITEM", rc, bEnabled ? 0 : 1, 2, kItemMargins, FALSE);
+        // A state the set has no picture for is drawn as the standard menus draw it.
+        if (bChecked && DrawRibbonPart(pDC, L"MENUCHECKEDITEM", rc, bEnabled ? 0 : 1, 2, kItemMargins, FALSE))
             return;
-        }
-        if (bSelected)
+        if (bSelected && !bChecked)
         {
             if (bEnabled)
-                DrawRibbonPart(pDC, large ? L"MENUSELECTEDITEM54" : L"MENUSELECTEDITEM22", rc, 0, 1, kItemMargins,
-                               FALSE);
-            else if (IsKeyboardState(bSelected))
-                DrawRibbonPart(pDC, large ? L"MENUSELECTEDDISABLEDITEM54" : L"MENUSELECTEDDISABLEDITEM22", rc, 0, 1,
-                               kItemMargins, FALSE);
-            return;
+            {
+                if (DrawRibbonPart(pDC, large ? L"MENUSELECTEDITEM54" : L"MENUSELECTEDITEM22", rc, 0, 1, kItemMargins,
+                                   FALSE))
+                    return;
+            }
+            else if (!IsKeyboardState(bSelected) ||
+                     DrawRibbonPart(pDC, large ? L"MENUSELECTEDDISABLEDITEM54" : L"MENUSELECTEDDISABLEDITEM22", rc, 0,
+                                    1, kItemMargins, FALSE))
+                return;
         }
     }
     CWVPOffice2003Theme::DrawRectangle(pDC, rc, bSelected, bPressed, bEnabled, bChecked, bPopuped, barType,
@@ -511,9 +512,12 @@ void CWVPRibbonTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     CRect rc;
     pBar->GetClientRect(&rc);
     const int position = pBar->GetPosition();
+    // Without the set's frame a popup is a plain menu of the standard colours.
+    if (position == wvpBarPopup && DrawRibbonPart(pDC, L"POPUPBARFRAME", rc, 0, 1, kItemMargins, FALSE))
+        return;
     if (position == wvpBarPopup)
     {
-        DrawRibbonPart(pDC, L"POPUPBARFRAME", rc, 0, 1, kItemMargins, FALSE);
+        CWVPOffice2003Theme::FillCommandBarEntry(pDC, pBar);
         return;
     }
     if (IsFlatBar(pBar) || position < wvpBarTop || position > wvpBarBottom ||

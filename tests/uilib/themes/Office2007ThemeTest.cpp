@@ -5,9 +5,15 @@
 
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PopupBar.h"
 #include "uilib/themes/Office2007Images.h"
 #include "uilib/themes/Office2007Theme.h"
 #include "uilib/themes/RibbonTheme.h"
+
+#include <algorithm>
+#include <utility>
 
 
 TEST(Office2007Theme, ThemeNumbers)
@@ -129,4 +135,65 @@ TEST(Office2007Theme, AnEmptySetKeepsTheStandardColours)
     tip.DestroyWindow();
     EXPECT_EQ(::GetSysColor(COLOR_INFOBK) & 0xFFFFFF, canvas.At(3, 3));
     EXPECT_EQ(::GetSysColor(COLOR_INFOBK) & 0xFFFFFF, canvas.At(width - 4, height - 4));
+}
+
+namespace
+{
+int Lightness(COLORREF colour)
+{
+    return (GetRValue(colour) * 3 + GetGValue(colour) * 6 + GetBValue(colour)) / 10;
+}
+
+// The lightest and the darkest pixel of a rectangle of the canvas.
+std::pair<int, int> LightnessRange(const DibCanvas& canvas, const CRect& rc)
+{
+    int light = 0, dark = 255;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+        {
+            const int value = Lightness(canvas.At(x, y));
+            light = std::max(light, value);
+            dark = std::min(dark, value);
+        }
+    return {light, dark};
+}
+} // namespace
+
+// Without an image set the ribbon and Office 2007 looks paint an open menu as plain standard
+// menus: a light face, dark readable captions, and a selected and a checked item that still show
+// on a light face. Read back from the open menu's pixels.
+TEST(Office2007Theme, AnEmptySetPaintsReadableMenus)
+{
+    ASSERT_EQ(nullptr, CWVPOffice2007Images::Instance()->LoadFile(L"POPUPBARFRAME"));
+    for (int theme : {wvpThemeRibbon, wvpThemeOffice2007})
+    {
+        SCOPED_TRACE(theme);
+        CWVPPaintManager::SetTheme(theme);
+        CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(nullptr);
+        for (LPCWSTR caption : {L"Open a file", L"Selected item", L"Checked item", L"Close"})
+            popup->GetControls()->AddByType(wvpControlButton, 100, L"")->SetCaption(caption);
+        popup->GetControls()->GetAt(2)->SetChecked(TRUE);
+        popup->SetPopupPoint(CPoint(200, 200));
+        ASSERT_TRUE(popup->Popup(nullptr, FALSE));
+        popup->SetSelected(1);
+        // The open menu paints itself onto a black picture: whatever it leaves unpainted stays black.
+        CRect client;
+        popup->GetClientRect(&client);
+        DibCanvas canvas(client.Width(), client.Height(), RGB(0, 0, 0));
+        popup->SendMessage(WM_PRINTCLIENT, WPARAM(canvas.dc()), PRF_CLIENT);
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(i);
+            CRect row = popup->GetControls()->GetAt(i)->GetRect();
+            ASSERT_FALSE(row.IsRectEmpty());
+            // The caption's part of the row, right of the icon gutter.
+            row.left += row.Width() * 3 / 10;
+            const auto [light, dark] = LightnessRange(canvas, row);
+            EXPECT_GT(light, 160) << "the item's face is dark";
+            EXPECT_GT(light - dark, 100) << "the caption does not stand out from its face";
+        }
+        popup->SetTrackingMode(0);
+        popup->InternalRelease();
+        CWVPPaintManager::ReleaseInstance();
+    }
 }
