@@ -664,7 +664,8 @@ CSize CWVPRibbonTheme::DrawControlCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, B
     {
         int state = !bEnabled ? 3 : bSelected && bPressed ? 2 : bSelected ? 1 : 0;
         state += checked == 2 ? 8 : checked ? 4 : 0;
-        DrawRibbonPart(pDC, L"TOOLBARBUTTONCHECKBOX", rc, state, 12, kNoMargins, FALSE);
+        if (!DrawRibbonPart(pDC, L"TOOLBARBUTTONCHECKBOX", rc, state, 12, kNoMargins, FALSE))
+            CWVPOffice2003Theme::DrawControlCheckBoxMark(pDC, rc, bDraw, bSelected, bPressed, checked, bEnabled);
     }
     return CSize(kCheckSize, kCheckSize);
 }
@@ -675,7 +676,8 @@ CSize CWVPRibbonTheme::DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw
     if (bDraw)
     {
         const int state = (!bEnabled ? 3 : bSelected && bPressed ? 2 : bSelected ? 1 : 0) + (checked ? 4 : 0);
-        DrawRibbonPart(pDC, L"TOOLBARBUTTONRADIOBUTTON", rc, state, 8, kNoMargins, FALSE);
+        if (!DrawRibbonPart(pDC, L"TOOLBARBUTTONRADIOBUTTON", rc, state, 8, kNoMargins, FALSE))
+            CWVPOffice2003Theme::DrawControlRadioButtonMark(pDC, rc, bDraw, bSelected, bPressed, checked, bEnabled);
     }
     return CSize(kCheckSize, kCheckSize);
 }

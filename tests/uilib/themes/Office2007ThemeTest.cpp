@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 
 TEST(Office2007Theme, ThemeNumbers)
@@ -195,5 +196,38 @@ TEST(Office2007Theme, AnEmptySetPaintsReadableMenus)
         popup->SetTrackingMode(0);
         popup->InternalRelease();
         CWVPPaintManager::ReleaseInstance();
+    }
+}
+
+// Without an image set the ribbon look's check box and radio button marks are the standard ones:
+// a checked mark is drawn, and differs from an unchecked one.
+TEST(Office2007Theme, AnEmptySetKeepsCheckAndRadioMarks)
+{
+    ASSERT_EQ(nullptr, CWVPOffice2007Images::Instance()->LoadFile(L"TOOLBARBUTTONCHECKBOX"));
+    CWVPRibbonTheme ribbon;
+    ribbon.RefreshMetrics();
+    const CRect rc(0, 0, 13, 13);
+    for (BOOL radio : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(radio ? "radio button" : "check box");
+        std::vector<COLORREF> pictures[2];
+        for (int checked : {0, 1})
+        {
+            DibCanvas canvas(rc.Width(), rc.Height(), RGB(1, 2, 3));
+            CDC dc;
+            dc.Attach(canvas.dc());
+            if (radio)
+                ribbon.DrawControlRadioButtonMark(&dc, rc, TRUE, FALSE, FALSE, checked, TRUE);
+            else
+                ribbon.DrawControlCheckBoxMark(&dc, rc, TRUE, FALSE, FALSE, checked, TRUE);
+            dc.Detach();
+            for (int y = 0; y < rc.Height(); ++y)
+                for (int x = 0; x < rc.Width(); ++x)
+                    pictures[checked].push_back(canvas.At(x, y));
+        }
+        EXPECT_GT(std::count_if(pictures[1].begin(), pictures[1].end(), [](COLORREF c) { return c != RGB(1, 2, 3); }),
+                  0)
+            << "nothing drawn";
+        EXPECT_NE(pictures[0], pictures[1]) << "checked and unchecked look the same";
     }
 }
