@@ -165,6 +165,22 @@ CRect CWVPPopupBar::CalcPopupPosition(CPoint pt, CSize size)
         pt.x = std::min(std::max(pt.x, nearest.rcWork.left), nearest.rcWork.right - 1);
         pt.y = std::min(std::max(pt.y, nearest.rcWork.top), nearest.rcWork.bottom - 1);
     }
+    // So does a control beyond every monitor: it is moved into the nearest monitor's work area, the
+    // point with it (in 64 bits: the rectangle may lie at the ends of the coordinate range).
+    if (!noExclude && !::MonitorFromRect(&exclude, MONITOR_DEFAULTTONULL) &&
+        monitors.GetMonitorInfo(::MonitorFromRect(&exclude, MONITOR_DEFAULTTONEAREST), &nearest))
+    {
+        const CRect area = nearest.rcWork;
+        auto shift = [](LONGLONG low, LONGLONG high, LONGLONG areaLow, LONGLONG areaHigh) {
+            return high > areaHigh ? std::max(areaLow - low, areaHigh - high) : low < areaLow ? areaLow - low : 0;
+        };
+        const LONGLONG dx = shift(exclude.left, exclude.right, area.left, area.right);
+        const LONGLONG dy = shift(exclude.top, exclude.bottom, area.top, area.bottom);
+        exclude.OffsetRect(int(dx), int(dy));
+        m_rcExclude = exclude;
+        pt.x = int(std::min<LONGLONG>(std::max<LONGLONG>(pt.x + dx, area.left), area.right));
+        pt.y = int(std::min<LONGLONG>(std::max<LONGLONG>(pt.y + dy, area.top), area.bottom));
+    }
     CRect work = noExclude ? monitors.GetWorkAreaAtPoint(pt) : monitors.GetWorkAreaOfRect(exclude);
     const CRect screen = noExclude ? monitors.GetScreenAreaAtPoint(pt) : monitors.GetScreenAreaOfRect(exclude);
     // A point or control over a task bar may use the whole monitor.
