@@ -1,6 +1,7 @@
 // Screenshots of a short menu, for CommandBarShots: the menu with its rarely used items hidden
 // behind the expand button, and the same menu expanded (the rarely used items in their own look);
-// and a menu expanded after the look changed while it was open.
+// a menu expanded after the look changed while it was open; and the screen as an opening
+// animation begins.
 #include "DibCanvas.h"
 #include "PngWriter.h"
 #include "SkinGallery.h"
@@ -9,6 +10,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/themes/DefaultTheme.h"
 
 #include <stdio.h>
 
@@ -106,6 +108,70 @@ int ShootShortMenuLookChanged(const std::string& folder)
     }
     CWVPPaintManager::SetTheme(theme);
     popup->InternalRelease();
+    ::DestroyWindow(host);
+    return failures;
+}
+
+namespace
+{
+// The default look, photographing the screen around the popup as each opening animation begins.
+class AnimationShotTheme : public CWVPDefaultTheme
+{
+  public:
+    std::string folder;
+    HWND host = nullptr;
+    int failures = 0;
+    bool shot = false;
+
+    void Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int kind) override
+    {
+        if (!shot)
+        {
+            shot = true;
+            failures += ShootScreen(host, folder, "commandbar-animation-start.png");
+        }
+        CWVPDefaultTheme::Animate(pDestDC, pSrcDC, rc, kind);
+    }
+};
+} // namespace
+
+// The screen as a sliding menu starts to open over a grey window, and once it has opened: at the
+// start the menu's place shows what lay under it, not a black box.
+int ShootAnimationStart(const std::string& folder)
+{
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, 0, 0, 300, 220, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::UpdateWindow(host);
+    rwtest::SkinGallery::Pump();
+    auto* theme = new AnimationShotTheme;
+    theme->folder = folder;
+    theme->host = host;
+    theme->m_nAnimationSteps = 3;
+    theme->m_nAnimationTime = 0;
+    const int previous = CWVPPaintManager::GetInstance()->m_nThemeNumber;
+    CWVPPaintManager::SetCustomTheme(theme);
+    CWVPCommandBarManager manager;
+    manager.SetSite(host);
+    manager.GetCommandBarsOptions()->animationType = wvpAnimateSlide;
+    manager.GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
+    for (LPCWSTR caption : {L"&Open", L"&Save", L"Save &as...", L"E&xit"})
+        popup->GetControls()->AddByType(wvpControlButton, 421, L"")->SetCaption(caption);
+    popup->SetPopupPoint(CPoint(40, 30));
+    int failures = 0;
+    if (!popup->Popup(nullptr, FALSE) || !theme->shot)
+    {
+        printf("FAILED to open the menu with its animation\n");
+        ++failures;
+    }
+    failures += theme->failures;
+    // The same place once the animation has ended: the menu that opened there.
+    ::RedrawWindow(popup->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    rwtest::SkinGallery::Pump();
+    failures += ShootScreen(host, folder, "commandbar-animation-end.png");
+    popup->SetTrackingMode(0);
+    popup->InternalRelease();
+    CWVPPaintManager::SetTheme(previous);
     ::DestroyWindow(host);
     return failures;
 }

@@ -318,6 +318,7 @@ int ShootScrollingMenu(const std::string& folder);
 // A short menu and the same menu expanded (CommandBarShortMenuShots.cpp).
 int ShootShortMenu(const std::string& folder);
 int ShootShortMenuLookChanged(const std::string& folder);
+int ShootAnimationStart(const std::string& folder);
 // An MDI frame with a maximised child (CommandBarMdiShots.cpp).
 int ShootMdiFrame(const std::string& folder);
 // The scene in customize mode with a drop mark shown (CommandBarCustomizeShots.cpp).
@@ -365,6 +366,7 @@ int main(int argc, char** argv)
         failures += ShootScrollingMenu(folder);
         failures += ShootShortMenu(folder);
         failures += ShootShortMenuLookChanged(folder);
+        failures += ShootAnimationStart(folder);
         failures += ShootFieldsBar(folder);
         failures += ShootFrame(folder);
         failures += ShootMdiFrame(folder);
