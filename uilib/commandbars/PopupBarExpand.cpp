@@ -61,7 +61,8 @@ BOOL CALLBACK RepaintUnderPopupProc(HWND hwnd, LPARAM lParam)
     CRect window, part;
     if (::IsWindowVisible(hwnd) && ::GetWindowRect(hwnd, &window) &&
         part.IntersectRect(&window, reinterpret_cast<const RECT*>(lParam)))
-        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(hwnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return TRUE;
 }
 

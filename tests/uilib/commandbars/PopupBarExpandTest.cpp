@@ -570,9 +570,9 @@ HWND CreateBackdrop()
     wc.lpszClassName = L"RwPopupBackdrop";
     wc.hbrBackground = ::CreateSolidBrush(kBackdrop);
     ::RegisterClassW(&wc);
-    HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+    HWND hwnd =
+        ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                          ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
     ::UpdateWindow(hwnd);
     // On the screen before any menu opens over it, as a window is by the time a person opens one.
     HDC screen = ::GetDC(nullptr);

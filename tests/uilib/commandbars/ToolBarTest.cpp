@@ -367,8 +367,8 @@ TEST(ToolBarTest, ACutLayoutMovesNoBar)
     auto places = [&] {
         std::vector<Place> all;
         for (CWVPToolBar* bar : bars)
-            all.push_back({bar->GetPosition(), bar->IsVisible(), host.InFrame(bar),
-                           bar->GetDockContext()->m_rcLastDocked});
+            all.push_back(
+                {bar->GetPosition(), bar->IsVisible(), host.InFrame(bar), bar->GetDockContext()->m_rcLastDocked});
         return all;
     };
     const std::vector<Place> before = places();

@@ -1,12 +1,13 @@
 // The Office 2007 theme: its number in the theme factory, the caption glyph chosen for each
-// button height and command, and the caption font it derives from the system's.
+// button height and command, the caption font it derives from the system's, and what it and the
+// ribbon look paint without an image set.
 #include "DibCanvas.h"
 #include "RwTest.h"
 
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
-#include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/themes/Office2007Images.h"
 #include "uilib/themes/Office2007Theme.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
-
 
 TEST(Office2007Theme, ThemeNumbers)
 {
