@@ -264,11 +264,12 @@ void CWVPRibbonTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPr
 {
     if (barType != wvpBarTypePopup)
     {
+        // A face the set has no picture for is drawn as the standard looks draw it.
         const int state = ToolBarFaceState(bSelected, bPressed, bEnabled, bChecked, bPopuped);
-        if (state >= 0)
+        if (state < 0 ||
             DrawThemePart(this, pDC, rc.Height() < kLargeFaceHeight ? L"TOOLBARBUTTONS22" : L"TOOLBARBUTTONS50", rc,
-                          state, 4, kFaceMargins, Unkeyed);
-        return;
+                          state, 4, kFaceMargins, Unkeyed))
+            return;
     }
     if (barPosition == wvpBarPopup)
     {
@@ -343,6 +344,12 @@ void CWVPRibbonTheme::DrawSplitButtonFrame(CDC* pDC, CWVPControl* pControl, CRec
         ++arrowState;
         ++buttonStates;
         ++arrowStates;
+    }
+    // Without the set's pictures a split button is framed as the standard looks frame it.
+    if (!LoadImage(buttonPart) || !LoadImage(arrowPart))
+    {
+        CWVPOffice2003Theme::DrawSplitButtonFrame(pDC, pControl, rc);
+        return;
     }
     const BOOL glass = IsOverGlass(pControl);
     if (buttonState >= 0)

@@ -4,6 +4,7 @@
 #include "DibCanvas.h"
 #include "RwTest.h"
 
+#include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
@@ -199,9 +200,9 @@ TEST(Office2007Theme, AnEmptySetPaintsReadableMenus)
     }
 }
 
-// Without an image set the ribbon look's check box and radio button marks are the standard ones:
-// a checked mark is drawn, and differs from an unchecked one.
-TEST(Office2007Theme, AnEmptySetKeepsCheckAndRadioMarks)
+// Without an image set the ribbon look's check box and radio button marks are the standard ones
+// (a checked mark is drawn, and differs from an unchecked one), and so are its button faces.
+TEST(Office2007Theme, AnEmptySetKeepsMarksAndButtonFaces)
 {
     ASSERT_EQ(nullptr, CWVPOffice2007Images::Instance()->LoadFile(L"TOOLBARBUTTONCHECKBOX"));
     CWVPRibbonTheme ribbon;
@@ -230,4 +231,33 @@ TEST(Office2007Theme, AnEmptySetKeepsCheckAndRadioMarks)
             << "nothing drawn";
         EXPECT_NE(pictures[0], pictures[1]) << "checked and unchecked look the same";
     }
+
+    // A hot, a pressed and a checked tool bar button each get a face.
+    const CRect face(0, 0, 24, 22);
+    const struct
+    {
+        const char* name;
+        BOOL selected, pressed, checked;
+    } faces[] = {{"hot", TRUE, FALSE, FALSE}, {"pressed", TRUE, TRUE, FALSE}, {"checked", FALSE, FALSE, TRUE}};
+    for (const auto& f : faces)
+    {
+        DibCanvas canvas(face.Width(), face.Height(), RGB(1, 2, 3));
+        CDC dc;
+        dc.Attach(canvas.dc());
+        ribbon.DrawRectangle(&dc, face, f.selected, f.pressed, TRUE, f.checked, FALSE, wvpBarTypeNormal, wvpBarTop);
+        dc.Detach();
+        EXPECT_NE(RGB(1, 2, 3), canvas.At(12, 11)) << f.name << " button without a face";
+    }
+    // A hot split button gets its frame.
+    auto* bar = static_cast<CWVPCommandBar*>(CWVPCommandBar::CreateObject());
+    bar->SetPosition(wvpBarTop);
+    CWVPControl* split = bar->GetControls()->AddByType(wvpControlSplitButtonPopup, 300);
+    split->SetSelectedState(1);
+    DibCanvas canvas(36, 22, RGB(1, 2, 3));
+    CDC dc;
+    dc.Attach(canvas.dc());
+    ribbon.DrawSplitButtonFrame(&dc, split, CRect(0, 0, 36, 22));
+    dc.Detach();
+    EXPECT_NE(RGB(1, 2, 3), canvas.At(8, 11)) << "split button without a frame";
+    bar->InternalRelease();
 }
