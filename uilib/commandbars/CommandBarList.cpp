@@ -2,6 +2,7 @@
 
 #include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/MenuWalkStep.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
 CWVPCommandBarList::~CWVPCommandBarList()
@@ -61,6 +62,7 @@ void CWVPCommandBarList::RestoreLinksOf(CWVPCommandBar* pBar)
       private:
         std::vector<const CWVPCommandBar*>& m_chain;
     };
+    CWVPMenuLoadLevel level;
     ChainEntry entry(m_restoring, pBar);
     pBar->RestoreCommandBarLinks(this);
 }

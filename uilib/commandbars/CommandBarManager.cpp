@@ -13,6 +13,7 @@
 #include "uilib/foundation/ImageManager.h"
 
 #include <algorithm>
+#include <vector>
 
 CWVPCommandBarManager::CWVPCommandBarManager()
     : m_hwndSite(nullptr), m_pPaintManager(nullptr), m_pImageManager(nullptr), m_pActions(nullptr),
@@ -210,9 +211,13 @@ struct UsedChars
     }
 };
 
+// The digits and letters a tip's further characters are chosen from.
+const WCHAR kTipSpareChars[] = L"1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const int kTipSpareCount = int(sizeof kTipSpareChars / sizeof kTipSpareChars[0]) - 1;
+
 // A second letter for a tip that shares its first with others: a caption letter that follows a
 // space, else any caption letter not used yet, else the first digit or letter that no tip of the
-// group uses yet (a tip of 37 or more sharing a first letter may repeat one).
+// group uses yet; 0 when every one is used.
 WCHAR SecondTipChar(const CString& caption, WCHAR own, const UsedChars& used)
 {
     if (caption.GetLength() >= 2)
@@ -225,11 +230,45 @@ WCHAR SecondTipChar(const CString& caption, WCHAR own, const UsedChars& used)
     for (int i = start; i < caption.GetLength(); ++i)
         if (!used.Has(caption[i]))
             return WVPUpperChar(caption[i]);
-    static const WCHAR kSpare[] = L"1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (int i = 0; kSpare[i]; ++i)
-        if (!used.Has(kSpare[i]))
-            return kSpare[i];
-    return L'0';
+    for (int i = 0; kTipSpareChars[i]; ++i)
+        if (!used.Has(kTipSpareChars[i]))
+            return kTipSpareChars[i];
+    return 0;
+}
+
+// Labels for the tips of a group that share their first letter and have no second one yet. When
+// there are more of them than second letters, the last free digits or letters are kept back as the
+// middle characters of three-character labels, so that no label begins another.
+void AssignGroupTipChars(const std::vector<CWVPCommandBarKeyboardTip*>& pending, WCHAR first, UsedChars& used)
+{
+    std::vector<WCHAR> middles;
+    for (int i = 0; kTipSpareChars[i]; ++i)
+        if (!used.Has(kTipSpareChars[i]))
+            middles.push_back(kTipSpareChars[i]);
+    const size_t spare = middles.size();
+    size_t reserved = 0;
+    if (pending.size() > spare)
+        for (reserved = 1; reserved < spare && spare - reserved + reserved * kTipSpareCount < pending.size();)
+            ++reserved;
+    middles.erase(middles.begin(), middles.end() - std::ptrdiff_t(reserved));
+    for (WCHAR middle : middles)
+        used.Add(middle);
+    size_t third = 0;
+    for (CWVPCommandBarKeyboardTip* pTip : pending)
+    {
+        const WCHAR second = SecondTipChar(pTip->GetCaption(), first, used);
+        if (second)
+        {
+            used.Add(second);
+            pTip->SetTipText(pTip->GetTipText() + CString(second));
+        }
+        else if (third < middles.size() * kTipSpareCount)
+        {
+            pTip->SetTipText(pTip->GetTipText() + CString(middles[third / kTipSpareCount]) +
+                             CString(kTipSpareChars[third % kTipSpareCount]));
+            ++third;
+        }
+    }
 }
 } // namespace
 
@@ -294,15 +333,11 @@ void CWVPCommandBarManager::ShowKeyboardTips(CWnd* pWnd, int level)
         for (INT_PTR k = 0; k < gathered.GetSize(); ++k)
             if (gathered[k]->GetTipText().GetLength() == 2)
                 used.Add(gathered[k]->GetTipText()[1]);
+        std::vector<CWVPCommandBarKeyboardTip*> pending;
         for (INT_PTR k = 0; k < gathered.GetSize(); ++k)
-        {
-            CWVPCommandBarKeyboardTip* pTip = gathered[k];
-            if (pTip->GetTipText().GetLength() != 1)
-                continue;
-            const WCHAR second = SecondTipChar(pTip->GetCaption(), first, used);
-            used.Add(second);
-            pTip->SetTipText(pTip->GetTipText() + CString(second));
-        }
+            if (gathered[k]->GetTipText().GetLength() == 1)
+                pending.push_back(gathered[k]);
+        AssignGroupTipChars(pending, first, used);
     }
 
     LPCWSTR tipClass = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));

@@ -218,7 +218,8 @@ class CWVPCommandBarManager : public CCmdTarget
     void SaveBarState(CWVPPropExchange* pPX);
     BOOL LoadBarState(CWVPPropExchange* pPX);
     // The bars' contents (CommandBarManagerState.cpp): every tool bar with its controls and the
-    // popup bars they open, each popup bar once under a bar id. Loading reads the whole stream into
+    // popup bars they open, each popup bar once under a bar id, then the manager's options with the
+    // commands short menus keep showing. Loading reads the whole stream into
     // new bars first; a damaged stream throws the archive exception and changes no bar. Only then
     // does each tool bar of the manager with a saved bar id take over its saved form (asking the
     // user where the program now builds the bar differently, unless `silent`).

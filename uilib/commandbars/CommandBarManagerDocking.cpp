@@ -295,6 +295,42 @@ void CWVPCommandBarManager::SaveBarState(CWVPPropExchange* pPX)
 
 BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
 {
+    // Everything is read into these records before any bar changes: a stream that ends early or
+    // holds an impossible value leaves the bars where they are.
+    struct SavedBar
+    {
+        long id = 0, position = 0, lastDock = 0;
+        BOOL visible = TRUE;
+        CRect rcWindow, rcDocked;
+    };
+    long version = 0, count = 0;
+    if (!WVPExchangeLong(pPX, L"Version", version) || version != kBarStateVersion)
+        return FALSE;
+    if (!WVPExchangeLong(pPX, L"Count", count) || count < 0)
+        return FALSE;
+    // Grown as the records are read: a count alone never sizes anything.
+    std::vector<SavedBar> records;
+    for (long n = 0; n < count; ++n)
+    {
+        SavedBar& record = records.emplace_back();
+        if (!WVPExchangeLong(pPX, L"BarID", record.id) || !WVPExchangeLong(pPX, L"Position", record.position) ||
+            !WVPExchangeBool(pPX, L"Visible", record.visible, TRUE) ||
+            !WVPExchangeRect(pPX, L"WindowRect", record.rcWindow, CRect(0, 0, 0, 0)) ||
+            !WVPExchangeRect(pPX, L"DockedRect", record.rcDocked, CRect(0, 0, 0, 0)) ||
+            !WVPExchangeLong(pPX, L"LastDock", record.lastDock))
+            return FALSE;
+    }
+    std::vector<long> savedRows[4];
+    for (std::vector<long>& entries : savedRows)
+    {
+        long entryCount = 0;
+        if (!WVPExchangeLong(pPX, L"RowEntries", entryCount) || entryCount < 0)
+            return FALSE;
+        for (long n = 0; n < entryCount; ++n)
+            if (!WVPExchangeLong(pPX, L"Entry", entries.emplace_back()))
+                return FALSE;
+    }
+
     struct Saved
     {
         CWVPToolBar* pBar;
@@ -302,52 +338,37 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
         BOOL visible;
         CRect rcWindow;
     };
-    long version = 0, count = 0;
-    if (!WVPExchangeLong(pPX, L"Version", version) || version != kBarStateVersion)
-        return FALSE;
-    if (!WVPExchangeLong(pPX, L"Count", count) || count < 0)
-        return FALSE;
     std::vector<Saved> saved;
-    for (long n = 0; n < count; ++n)
+    // The bars the layout places: in a row, or floating.
+    std::vector<CWVPToolBar*> named;
+    for (const SavedBar& record : records)
     {
-        long id = 0, position = 0, lastDock = 0;
-        BOOL visible = TRUE;
-        CRect rcWindow, rcDocked;
-        if (!WVPExchangeLong(pPX, L"BarID", id) || !WVPExchangeLong(pPX, L"Position", position) ||
-            !WVPExchangeBool(pPX, L"Visible", visible, TRUE) ||
-            !WVPExchangeRect(pPX, L"WindowRect", rcWindow, CRect(0, 0, 0, 0)) ||
-            !WVPExchangeRect(pPX, L"DockedRect", rcDocked, CRect(0, 0, 0, 0)) ||
-            !WVPExchangeLong(pPX, L"LastDock", lastDock))
-            return FALSE;
-        auto* pBar = DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(UINT(id)));
+        auto* pBar = DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(UINT(record.id)));
         if (!pBar)
             continue;
-        pBar->GetDockContext()->m_rcLastDocked = rcDocked;
-        if (lastDock >= wvpBarTop && lastDock <= wvpBarRight)
-            pBar->GetDockContext()->m_nLastDockIndex = int(lastDock);
-        saved.push_back(Saved{pBar, position, visible, rcWindow});
+        pBar->GetDockContext()->m_rcLastDocked = record.rcDocked;
+        if (record.lastDock >= wvpBarTop && record.lastDock <= wvpBarRight)
+            pBar->GetDockContext()->m_nLastDockIndex = int(record.lastDock);
+        saved.push_back(Saved{pBar, record.position, record.visible, record.rcWindow});
+        if (record.position == wvpBarFloating)
+            named.push_back(pBar);
     }
-    for (CWVPDockBar* pDockBar : m_pDockBars)
-    {
-        long entryCount = 0;
-        if (!WVPExchangeLong(pPX, L"RowEntries", entryCount) || entryCount < 0)
-            return FALSE;
-        std::vector<CWVPToolBar*> rows;
-        for (long n = 0; n < entryCount; ++n)
+    std::vector<CWVPToolBar*> rows[4];
+    for (int side = 0; side < 4; ++side)
+        for (long id : savedRows[side])
         {
-            long id = 0;
-            if (!WVPExchangeLong(pPX, L"Entry", id))
-                return FALSE;
             auto* pBar = id ? DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(UINT(id))) : nullptr;
             if (id && !pBar)
                 continue;
             if (pBar && !pBar->CreateToolBar(CWnd::FromHandle(m_hwndSite), FALSE))
                 continue;
-            rows.push_back(pBar);
+            rows[side].push_back(pBar);
+            if (pBar)
+                named.push_back(pBar);
         }
-        if (pDockBar)
-            pDockBar->RestoreRows(rows);
-    }
+    for (int side = 0; side < 4; ++side)
+        if (m_pDockBars[side])
+            m_pDockBars[side]->RestoreRows(rows[side], named);
     for (const Saved& item : saved)
     {
         CWVPToolBar* pBar = item.pBar;

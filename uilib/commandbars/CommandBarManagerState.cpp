@@ -3,6 +3,7 @@
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarList.h"
 #include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/CommandBarManagerOptions.h"
 #include "uilib/commandbars/ToolBar.h"
 #include "uilib/foundation/PropExchange.h"
 
@@ -68,6 +69,9 @@ void CWVPCommandBarManager::SaveCommandBars(CWVPPropExchange* pPX, BOOL saveOrig
             ++index;
         WVPExchangeLong(section, L"Index", index, 0);
     }
+    // The options travel with the bars: short menus keep showing the commands the user ran.
+    CWVPPropExchangeSectionRef optionsSection(pPX->GetSection(L"Options"));
+    m_pOptions->DoPropExchange(optionsSection);
 }
 
 void CWVPCommandBarManager::LoadCommandBars(CWVPPropExchange* pPX, BOOL silent)
@@ -103,6 +107,10 @@ void CWVPCommandBarManager::LoadCommandBars(CWVPPropExchange* pPX, BOOL silent)
     }
     for (CWVPToolBar* pBar : toolBars)
         loaded.RestoreLinksOf(pBar);
+    // The last part of the stream; the options change only when all of it was read.
+    CWVPPropExchangeSectionRef optionsSection(pPX->GetSection(L"Options"));
+    if (!m_pOptions->DoPropExchange(optionsSection))
+        AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
     // Everything is read: only now do the manager's bars change.
     for (CWVPToolBar* pLoaded : toolBars)
         if (auto* pBar = DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(pLoaded->GetBarID())))

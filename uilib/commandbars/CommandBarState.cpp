@@ -6,6 +6,7 @@
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlComboBoxList.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/MenuBar.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ToolBar.h"
 #include "uilib/foundation/PropExchange.h"
@@ -124,10 +125,11 @@ void CWVPCommandBar::RestoreCommandBarLinks(CWVPCommandBarList* pList)
 void CWVPToolBar::DoPropExchange(CWVPPropExchange* pPX)
 {
     CWVPCommandBar::DoPropExchange(pPX);
-    // A tool bar is never a popup, nor placed as one.
+    // A tool bar is never a popup, nor placed as one; only a menu bar has the menu bar's type.
     if (pPX->IsLoading())
         RefuseUnless(m_barType != wvpBarTypePopup && m_barPosition != wvpBarPopup &&
-                     m_barPosition != WVP_COMBO_LIST_POSITION);
+                     m_barPosition != WVP_COMBO_LIST_POSITION &&
+                     (m_barType != kMenuBarType || IsKindOf(RUNTIME_CLASS(CWVPMenuBar))));
     const UINT schema = pPX->GetSchema();
     WVPExchangeBool(pPX, L"BuiltIn", m_bBuiltIn, TRUE);
     WVPExchangeBool(pPX, L"TearOff", m_bTearOff, FALSE);

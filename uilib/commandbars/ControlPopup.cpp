@@ -3,6 +3,7 @@
 #include "uilib/commandbars/CommandBarList.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/MenuWalkStep.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ShadowManager.h"
@@ -17,47 +18,6 @@ namespace
 // The bar's hover timer, stopped so that a press on a split button's button part in a menu does
 // not open its submenu.
 const UINT kPopupHoverTimer = 112223;
-
-// One step of a walk down the menus (comparing, copying, searching): the bars the walk is inside
-// are kept, so that a menu a program made to lead back to itself is seen as a loop instead of
-// walked for ever. Only the thread that owns the bars walks them.
-class MenuWalkStep
-{
-  public:
-    explicit MenuWalkStep(const CWVPCommandBar* pBar) : m_bEntered(!IsOnPath(pBar))
-    {
-        if (m_bEntered)
-            Path().push_back(pBar);
-    }
-    ~MenuWalkStep()
-    {
-        if (m_bEntered)
-            Path().pop_back();
-    }
-    MenuWalkStep(const MenuWalkStep&) = delete;
-    MenuWalkStep& operator=(const MenuWalkStep&) = delete;
-
-    // False when the bar was already on the walk's path: the walk has gone round a loop.
-    BOOL Entered() const
-    {
-        return m_bEntered;
-    }
-
-  private:
-    static std::vector<const CWVPCommandBar*>& Path()
-    {
-        static thread_local std::vector<const CWVPCommandBar*> path;
-        return path;
-    }
-    static BOOL IsOnPath(const CWVPCommandBar* pBar)
-    {
-        for (const CWVPCommandBar* pEntry : Path())
-            if (pEntry == pBar)
-                return TRUE;
-        return FALSE;
-    }
-    const BOOL m_bEntered;
-};
 } // namespace
 
 CWVPControlPopup::CWVPControlPopup()
@@ -284,7 +244,7 @@ BOOL CWVPControlPopup::Compare(CWVPControl* pOther)
     if (!m_pCommandBar || !pOtherBar)
         return TRUE;
     // A menu met again inside itself is being compared already.
-    MenuWalkStep step(m_pCommandBar);
+    CWVPMenuWalkStep step(m_pCommandBar);
     return !step.Entered() || m_pCommandBar->GetControls()->IsEqual(pOtherBar->GetControls());
 }
 
@@ -298,7 +258,7 @@ void CWVPControlPopup::Copy(CWVPControl* pSource, BOOL recursive)
         return;
     }
     // A menu met again inside itself is shared as a shallow copy shares it, not copied for ever.
-    MenuWalkStep step(pSourceBar);
+    CWVPMenuWalkStep step(pSourceBar);
     if (recursive && step.Entered() && pSourceBar->IsKindOf(RUNTIME_CLASS(CWVPPopupBar)))
     {
         CWVPCommandBar* pClone = static_cast<CWVPPopupBar*>(pSourceBar)->Clone(TRUE);
@@ -373,7 +333,7 @@ BOOL CWVPControlPopup::HasPopupInTree(CWVPControlPopup* pOther) const
         return FALSE;
     if (pOther->m_pCommandBar == m_pCommandBar)
         return TRUE;
-    MenuWalkStep step(m_pCommandBar);
+    CWVPMenuWalkStep step(m_pCommandBar);
     if (!step.Entered())
         return FALSE;
     CWVPControls* pControls = m_pCommandBar->GetControls();

@@ -10,6 +10,7 @@
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/ControlPopup.h"
+#include "uilib/commandbars/MenuWalkStep.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/SpecialControlFactory.h"
@@ -434,10 +435,14 @@ CWVPControl* CWVPControls::FindControl(int type, int id, BOOL visibleOnly, BOOL 
         if ((type == 0 || pControl->GetType() == type) && (!visibleOnly || pControl->IsVisible(0)) &&
             (id == -1 || pControl->GetID() == id))
             return pControl;
-        if (recursive)
-            if (CWVPCommandBar* pBar = pControl->GetCommandBar())
-                if (CWVPControl* found = pBar->GetControls()->FindControl(type, id, visibleOnly, TRUE))
-                    return found;
+        CWVPCommandBar* pBar = recursive ? pControl->GetCommandBar() : nullptr;
+        if (!pBar)
+            continue;
+        // A menu met again on the way down is searched already.
+        CWVPMenuWalkStep step(pBar);
+        if (step.Entered())
+            if (CWVPControl* found = pBar->GetControls()->FindControl(type, id, visibleOnly, TRUE))
+                return found;
     }
     return nullptr;
 }
@@ -613,6 +618,7 @@ void CWVPControls::DoPropExchange(CWVPPropExchange* pPX)
         WVPExchangeBool(pPX, L"CustomizedControls", customized, FALSE);
         return;
     }
+    CWVPMenuLoadLevel level;
     RemoveAll();
     POSITION pos = enumerator.GetPosition(0, FALSE);
     while (pos)

@@ -222,8 +222,21 @@ int CWVPDockBar::InsertBar(CWVPToolBar* pBar, CRect rc, CPoint ptMid)
     return GetCount() - 2;
 }
 
-void CWVPDockBar::RestoreRows(const std::vector<CWVPToolBar*>& rows)
+void CWVPDockBar::RestoreRows(const std::vector<CWVPToolBar*>& rows, const std::vector<CWVPToolBar*>& named)
 {
+    // The bars docked here that the layout does not name (bars a newer program added), each with
+    // the row it is in: they keep that row, after the saved bars, instead of lying under them.
+    std::vector<std::pair<int, CWVPToolBar*>> kept;
+    int row = 0;
+    for (int i = 1; i < GetCount(); ++i)
+    {
+        CWVPToolBar* pBar = m_arrBars[i];
+        if (!pBar)
+            row += m_arrBars[i - 1] ? 1 : 0;
+        else if (std::find(named.begin(), named.end(), pBar) == named.end() &&
+                 std::find(rows.begin(), rows.end(), pBar) == rows.end())
+            kept.emplace_back(row, pBar);
+    }
     m_arrBars.assign(1, nullptr);
     for (CWVPToolBar* pBar : rows)
     {
@@ -243,6 +256,21 @@ void CWVPDockBar::RestoreRows(const std::vector<CWVPToolBar*>& rows)
     }
     if (m_arrBars.back())
         m_arrBars.push_back(nullptr);
+    int newRow = -1;
+    for (const auto& [oldRow, pBar] : kept)
+    {
+        // The end of the row of that number in the restored layout, else a row of its own at the
+        // end (shared by the kept bars of one old row).
+        int rowEnd = -1;
+        for (int i = 1, r = 0; i < GetCount() && rowEnd < 0; ++i)
+            if (!m_arrBars[i] && m_arrBars[i - 1] && r++ == oldRow)
+                rowEnd = i;
+        if (rowEnd < 0 && newRow != oldRow)
+            m_arrBars.push_back(nullptr);
+        m_arrBars.insert(rowEnd < 0 ? m_arrBars.end() - 1 : m_arrBars.begin() + rowEnd, pBar);
+        if (rowEnd < 0)
+            newRow = oldRow;
+    }
     SeparateStretchedBars();
     RelayoutFrame();
 }

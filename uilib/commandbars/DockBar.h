@@ -63,8 +63,10 @@ class CWVPDockBar : public CWnd
     int InsertBar(CWVPToolBar* pBar, CRect rc, CPoint ptMid);
 
     // Puts back saved rows (bars with a null entry closing each row); the bars' windows must be
-    // docked windows of the site already.
-    void RestoreRows(const std::vector<CWVPToolBar*>& rows);
+    // docked windows of the site already. Bars docked here that the saved layout does not name
+    // (not in `named`) stay where the program put them: in the row they were in, after its saved
+    // bars, or in a row of their own at the end.
+    void RestoreRows(const std::vector<CWVPToolBar*>& rows, const std::vector<CWVPToolBar*>& named);
 
     CSize CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* lpLayout);
     DWORD GetDockMode(BOOL horizontal, CWVPToolBar* pBar) const;

@@ -160,6 +160,22 @@ CRect CWVPPopupBar::CalcPopupPosition(CPoint pt, CSize size)
         pt.x = std::min(std::max(pt.x, nearest.rcWork.left), nearest.rcWork.right - 1);
         pt.y = std::min(std::max(pt.y, nearest.rcWork.top), nearest.rcWork.bottom - 1);
     }
+    // So does a control beyond every monitor: it is moved into the nearest monitor's work area, the
+    // point with it (in 64 bits: the rectangle may lie at the ends of the coordinate range).
+    if (!noExclude && !::MonitorFromRect(&exclude, MONITOR_DEFAULTTONULL) &&
+        monitors.GetMonitorInfo(::MonitorFromRect(&exclude, MONITOR_DEFAULTTONEAREST), &nearest))
+    {
+        const CRect area = nearest.rcWork;
+        auto shift = [](LONGLONG low, LONGLONG high, LONGLONG areaLow, LONGLONG areaHigh) {
+            return high > areaHigh ? std::max(areaLow - low, areaHigh - high) : low < areaLow ? areaLow - low : 0;
+        };
+        const LONGLONG dx = shift(exclude.left, exclude.right, area.left, area.right);
+        const LONGLONG dy = shift(exclude.top, exclude.bottom, area.top, area.bottom);
+        exclude.OffsetRect(int(dx), int(dy));
+        m_rcExclude = exclude;
+        pt.x = int(std::min<LONGLONG>(std::max<LONGLONG>(pt.x + dx, area.left), area.right));
+        pt.y = int(std::min<LONGLONG>(std::max<LONGLONG>(pt.y + dy, area.top), area.bottom));
+    }
     CRect work = noExclude ? monitors.GetWorkAreaAtPoint(pt) : monitors.GetWorkAreaOfRect(exclude);
     const CRect screen = noExclude ? monitors.GetScreenAreaAtPoint(pt) : monitors.GetScreenAreaOfRect(exclude);
     // A point or control over a task bar may use the whole monitor.
@@ -408,6 +424,8 @@ BOOL CWVPPopupBar::Popup(CWVPControl* pControl, BOOL keyboard)
     else
         StopScrolling();
     const BOOL visible = ::IsWindowVisible(m_hWnd);
+    if (!visible)
+        CopyScreenUnder(rc);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, rc.left, rc.top, rc.Width(), rc.Height(),
                    visible ? WVP_POPUP_MOVEFLAGS : WVP_POPUP_SHOWFLAGS);
     CWVPCommandBar* pParentBar = GetParentCommandBar();
@@ -433,9 +451,17 @@ void CWVPPopupBar::SetShadows()
     CWVPPaintManager* paintManager = GetPaintManager();
     if (paintManager->m_bShowPopupShadows && m_barPosition == wvpBarPopup && m_bShowShadow && !IsCustomizeMode())
     {
-        paintManager->m_pShadowManager->RemoveShadows(this);
+        CWVPShadowManager::RemoveShadowsOfOwner(this);
         paintManager->m_pShadowManager->SetShadow(this, m_rcExclude);
     }
+}
+
+void CWVPPopupBar::ReshapeWindow()
+{
+    // The region of the look that shaped the window last goes first: a look without one of its
+    // own must not leave the window cut to an old size.
+    ::SetWindowRgn(m_hWnd, nullptr, FALSE);
+    GetPaintManager()->SetCommandBarRegion(this);
 }
 
 void CWVPPopupBar::OnControlsChanged()
@@ -458,13 +484,13 @@ void CWVPPopupBar::OnControlsChanged()
         tipsShown = GetKeyboardTipsState() != 0;
         if (tipsShown)
             HideKeyboardTips();
-        GetPaintManager()->m_pShadowManager->RemoveShadows(this);
+        CWVPShadowManager::RemoveShadowsOfOwner(this);
         if (m_bExpandAnimation)
             WVPMenuSoundPlayer()->RequestSound(CWVPMenuSoundPlayer::kPopupSound);
         if (!m_bExpandAnimation || !MoveExpanding(rc, now))
         {
             ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), WVP_POPUP_MOVEFLAGS);
-            GetPaintManager()->SetCommandBarRegion(this);
+            ReshapeWindow();
         }
         SetShadows();
         if (m_pControlPopup)
@@ -502,7 +528,7 @@ BOOL CWVPPopupBar::SetTrackingMode(int mode, BOOL selectFirst, BOOL keyboard)
     {
         ::NotifyWinEvent(kEventMenuPopupEnd, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
         StopScrolling();
-        GetPaintManager()->m_pShadowManager->RemoveShadows(this);
+        CWVPShadowManager::RemoveShadowsOfOwner(this);
         DestroyWindow();
         if (CWVPCommandBar* pParentBar = GetParentCommandBar())
             pParentBar->SetPopuped(-1);

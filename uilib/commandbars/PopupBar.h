@@ -266,6 +266,11 @@ class CWVPPopupBar : public CWVPCommandBar
     // The exclude rectangle, point and directions from the parent control and its bar.
     virtual void UpdateExcludeRect();
     virtual void AdjustExcludeRect(CRect& rc, BOOL vertical);
+    // Before the popup shows: copies the screen under its rectangle when it will play an opening
+    // animation, which then builds the menu over what lay there.
+    void CopyScreenUnder(const CRect& rc);
+    // Gives the window the current look's shape (after dropping any region it had).
+    void ReshapeWindow();
     // Plays the opening animation of the manager's options (only for the first popup opened after
     // the mouse started the tracking) and shapes the window.
     virtual void AnimatePopup();
@@ -277,6 +282,8 @@ class CWVPPopupBar : public CWVPCommandBar
   protected:
     // The animation kind this popup plays when it opens or expands (wvpAnimateNone without one).
     int GetAnimationKind() const;
+    // The kind of the opening animation: none unless the mouse started the tracking.
+    int GetOpeningAnimationKind() const;
     // Before a layout without a forced length: marks the rarely used items and hides them unless
     // the popup is expanded (a menu never hides all its items).
     void UpdateRarelyUsedItems();
@@ -328,6 +335,8 @@ class CWVPPopupBar : public CWVPCommandBar
     DECLARE_MESSAGE_MAP()
 
     CWVPControlPopup* m_pControlPopup;
+    // The screen under the popup, copied before it showed, for the opening animation.
+    CBitmap m_screenUnder;
     BOOL m_bShowShadow;
     BOOL m_bExpanded;
     BOOL m_bHiddenItems = FALSE;

@@ -25,41 +25,47 @@ const DWORD kShortMenuHideMask = WVP_HIDE_SCROLL | WVP_HIDE_EXPAND;
 
 // A copy of the screen's content in a rectangle, put into a window later: what the popup shows
 // while an animation builds its picture over it.
-class ScreenCopy
+void CopyScreenRect(CBitmap& bitmap, const CRect& rc)
 {
-  public:
-    explicit ScreenCopy(const CRect& rc) : m_size(rc.Size())
+    bitmap.DeleteObject();
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
+        return;
+    if (bitmap.Attach(::CreateCompatibleBitmap(screen, rc.Width(), rc.Height())))
     {
-        HDC screen = ::GetDC(nullptr);
-        if (!screen)
-            return;
-        if (m_bitmap.Attach(::CreateCompatibleBitmap(screen, m_size.cx, m_size.cy)))
-        {
-            CWVPCompatibleDC copy(screen, HBITMAP(m_bitmap.GetSafeHandle()));
-            ::BitBlt(copy.GetSafeHdc(), 0, 0, m_size.cx, m_size.cy, screen, rc.left, rc.top, SRCCOPY);
-        }
-        ::ReleaseDC(nullptr, screen);
+        CWVPCompatibleDC copy(screen, HBITMAP(bitmap.GetSafeHandle()));
+        ::BitBlt(copy.GetSafeHdc(), 0, 0, rc.Width(), rc.Height(), screen, rc.left, rc.top, SRCCOPY);
     }
-    // Into the whole window, whatever its layout direction.
-    void PaintInto(HWND hwnd)
-    {
-        HDC window = ::GetWindowDC(hwnd);
-        if (!window)
-            return;
-        if (m_bitmap.GetSafeHandle())
-        {
-            const DWORD layout = ::SetLayout(window, 0);
-            CWVPCompatibleDC copy(window, HBITMAP(m_bitmap.GetSafeHandle()));
-            ::BitBlt(window, 0, 0, m_size.cx, m_size.cy, copy.GetSafeHdc(), 0, 0, SRCCOPY);
-            ::SetLayout(window, layout);
-        }
-        ::ReleaseDC(hwnd, window);
-    }
+    ::ReleaseDC(nullptr, screen);
+}
 
-  private:
-    CSize m_size;
-    CBitmap m_bitmap;
-};
+// Into the whole window, whatever its layout direction.
+void PaintScreenCopy(CBitmap& bitmap, HWND hwnd)
+{
+    BITMAP info = {};
+    if (!bitmap.GetSafeHandle() || !::GetObjectW(bitmap.GetSafeHandle(), sizeof info, &info))
+        return;
+    HDC window = ::GetWindowDC(hwnd);
+    if (!window)
+        return;
+    const DWORD layout = ::SetLayout(window, 0);
+    CWVPCompatibleDC copy(window, HBITMAP(bitmap.GetSafeHandle()));
+    ::BitBlt(window, 0, 0, info.bmWidth, info.bmHeight, copy.GetSafeHdc(), 0, 0, SRCCOPY);
+    ::SetLayout(window, layout);
+    ::ReleaseDC(hwnd, window);
+}
+
+// Repaints a shown window of the thread that reaches into the screen rectangle (lParam) at once:
+// the pixels there are the window's own before the screen is copied.
+BOOL CALLBACK RepaintUnderPopupProc(HWND hwnd, LPARAM lParam)
+{
+    CRect window, part;
+    if (::IsWindowVisible(hwnd) && ::GetWindowRect(hwnd, &window) &&
+        part.IntersectRect(&window, reinterpret_cast<const RECT*>(lParam)))
+        ::RedrawWindow(hwnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return TRUE;
+}
 
 BOOL IsAnimated(int kind)
 {
@@ -273,34 +279,48 @@ int CWVPPopupBar::GetAnimationKind() const
     return ResolveAnimationKind(type, menuAnimation, menuFade, type == wvpAnimateRandom ? ::rand() : 0);
 }
 
+int CWVPPopupBar::GetOpeningAnimationKind() const
+{
+    CWVPCommandBar* pParentBar = GetParentCommandBar();
+    const BOOL mouseStarted = !pParentBar || pParentBar->m_bMouseStartedTracking;
+    return mouseStarted && !IsCustomizeMode() ? GetAnimationKind() : wvpAnimateNone;
+}
+
+void CWVPPopupBar::CopyScreenUnder(const CRect& rc)
+{
+    m_screenUnder.DeleteObject();
+    if (!IsAnimated(GetOpeningAnimationKind()))
+        return;
+    // What lies under the popup is current before it is copied: the parent control shows its new
+    // state, and every window there has painted what it owes (a menu just closed at the same place
+    // leaves the windows under it to repaint).
+    if (m_pControlPopup)
+        m_pControlPopup->RedrawParent(FALSE);
+    RECT area = rc;
+    ::EnumThreadWindows(::GetCurrentThreadId(), RepaintUnderPopupProc, LPARAM(&area));
+    CopyScreenRect(m_screenUnder, rc);
+}
+
 void CWVPPopupBar::AnimatePopup()
 {
     CWVPPaintManager* paintManager = GetPaintManager();
-    CWVPCommandBar* pParentBar = GetParentCommandBar();
-    const BOOL mouseStarted = !pParentBar || pParentBar->m_bMouseStartedTracking;
-    const int kind = mouseStarted && !IsCustomizeMode() ? GetAnimationKind() : wvpAnimateNone;
-    if (IsAnimated(kind))
+    const int kind = GetOpeningAnimationKind();
+    if (IsAnimated(kind) && m_screenUnder.GetSafeHandle())
     {
-        // What lies under the popup is current before it is copied.
-        if (m_pControlPopup)
-            m_pControlPopup->RedrawParent(FALSE);
-        if (pParentBar && ::IsWindow(pParentBar->GetSafeHwnd()))
-            ::UpdateWindow(pParentBar->GetSafeHwnd());
-        if (::IsWindow(GetOwnerSite()))
-            ::UpdateWindow(GetOwnerSite());
         CRect client;
         ::GetClientRect(m_hWnd, &client);
         CClientDC dc(this);
         PopupImage image(this, &dc, client);
-        ScreenCopy(WVPSafeWindowRect(m_hWnd)).PaintInto(m_hWnd);
-        paintManager->SetCommandBarRegion(this);
+        PaintScreenCopy(m_screenUnder, m_hWnd);
+        ReshapeWindow();
         if (image.IsValid())
             paintManager->Animate(&dc, image.GetDC(), client, kind);
     }
     else
-        paintManager->SetCommandBarRegion(this);
+        ReshapeWindow();
+    m_screenUnder.DeleteObject();
     // Only the first popup opened after the mouse started the tracking animates.
-    if (pParentBar)
+    if (CWVPCommandBar* pParentBar = GetParentCommandBar())
         pParentBar->m_bMouseStartedTracking = FALSE;
 }
 
@@ -310,13 +330,14 @@ BOOL CWVPPopupBar::MoveExpanding(const CRect& rc, const CRect& rcOld)
     if (!IsAnimated(kind))
         return FALSE;
     CWVPPaintManager* paintManager = GetPaintManager();
-    ScreenCopy under(rc);
+    CBitmap under;
+    CopyScreenRect(under, rc);
     ::ShowWindow(m_hWnd, SW_HIDE);
     if (::IsWindow(GetOwnerSite()))
         ::UpdateWindow(GetOwnerSite());
     ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(), WVP_POPUP_MOVEFLAGS | SWP_NOREDRAW);
-    paintManager->SetCommandBarRegion(this);
-    under.PaintInto(m_hWnd);
+    ReshapeWindow();
+    PaintScreenCopy(under, m_hWnd);
     CRect client;
     ::GetClientRect(m_hWnd, &client);
     CClientDC dc(this);

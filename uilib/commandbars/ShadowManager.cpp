@@ -1,5 +1,6 @@
 #include "uilib/commandbars/ShadowManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "uilib/foundation/ColorManager.h"
@@ -236,10 +237,22 @@ LRESULT CWVPShadowManager::CShadowWnd::OnNcHitTest(CPoint /*point*/)
 // ---------------------------------------------------------------------------------------------
 // CWVPShadowManager
 
+namespace
+{
+// Every shadow manager alive (they live on the user-interface thread). Never freed: managers may
+// outlive the static destructors.
+std::vector<CWVPShadowManager*>& LiveShadowManagers()
+{
+    static auto* managers = new std::vector<CWVPShadowManager*>;
+    return *managers;
+}
+} // namespace
+
 CWVPShadowManager::CWVPShadowManager()
     : m_bUseClassStyle(TRUE), m_pfnUpdateLayeredWindow(nullptr), m_bAlphaShadow(FALSE), m_nShadowOptions(0),
       m_clrShadow(0)
 {
+    LiveShadowManagers().push_back(this);
     if (HMODULE hUser = ::GetModuleHandleW(L"user32.dll"))
         m_pfnUpdateLayeredWindow =
             reinterpret_cast<PFNUPDATELAYEREDWINDOW>(::GetProcAddress(hUser, "UpdateLayeredWindow"));
@@ -248,6 +261,8 @@ CWVPShadowManager::CWVPShadowManager()
 
 CWVPShadowManager::~CWVPShadowManager()
 {
+    std::vector<CWVPShadowManager*>& managers = LiveShadowManagers();
+    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
     // Shadows hold references on their manager, so none should be left; any that are go without
     // touching the manager again.
     while (!m_lstShadow.IsEmpty())
@@ -343,6 +358,19 @@ void CWVPShadowManager::RemoveShadows(CWnd* pOwner)
     }
     for (CShadowWnd* pShadow : shadows)
         DestroyShadow(pShadow);
+}
+
+void AFX_CDECL CWVPShadowManager::RemoveShadowsOfOwner(CWnd* pOwner)
+{
+    // Removing the last shadow of a manager may free it: the list is walked over a copy, each
+    // manager kept while it works.
+    const std::vector<CWVPShadowManager*> managers = LiveShadowManagers();
+    for (CWVPShadowManager* pManager : managers)
+    {
+        const std::vector<CWVPShadowManager*>& live = LiveShadowManagers();
+        if (std::find(live.begin(), live.end(), pManager) != live.end())
+            pManager->RemoveShadows(pOwner);
+    }
 }
 
 void CWVPShadowManager::DestroyShadow(CShadowWnd* pShadow)

@@ -118,6 +118,9 @@ class CWVPShadowManager : public CCmdTarget
                              BOOL bControlShadow);
     // Unhooks and destroys every shadow of the owner.
     void RemoveShadows(CWnd* pOwner);
+    // Removes the owner's shadows whichever manager made them: a look that was replaced while a
+    // popup stayed open keeps its shadows until they are removed through it.
+    static void AFX_CDECL RemoveShadowsOfOwner(CWnd* pOwner);
     // Hides the shadow, forgets its owner, takes it out of the list, destroys its window and
     // deletes it.
     void DestroyShadow(CShadowWnd* pShadow);

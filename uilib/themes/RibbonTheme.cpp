@@ -516,6 +516,7 @@ void CWVPRibbonTheme::FillMorePopupToolBar(CDC* pDC, CWVPCommandBar* pBar)
 {
     CRect rc;
     pBar->GetClientRect(&rc);
-    if (!DrawRibbonPart(pDC, L"MOREPOPUPBARFRAME", rc, 0, 1, CRect(4, 4, 4, 4), FALSE))
-        DrawRibbonPart(pDC, L"POPUPBARFRAME", rc, 0, 1, CRect(4, 4, 4, 4), FALSE);
+    if (!DrawRibbonPart(pDC, L"MOREPOPUPBARFRAME", rc, 0, 1, CRect(4, 4, 4, 4), FALSE) &&
+        !DrawRibbonPart(pDC, L"POPUPBARFRAME", rc, 0, 1, CRect(4, 4, 4, 4), FALSE))
+        CWVPOffice2003Theme::FillCommandBarEntry(pDC, pBar);
 }

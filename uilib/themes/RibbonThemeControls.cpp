@@ -243,29 +243,31 @@ void CWVPRibbonTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPr
 {
     if (barType != wvpBarTypePopup)
     {
+        // A face the set has no picture for is drawn as the standard looks draw it.
         const int state = ToolBarFaceState(bSelected, bPressed, bEnabled, bChecked, bPopuped);
-        if (state >= 0)
+        if (state < 0 ||
             DrawThemePart(this, pDC, rc.Height() < kLargeFaceHeight ? L"TOOLBARBUTTONS22" : L"TOOLBARBUTTONS50", rc,
-                          state, 4, kFaceMargins, Unkeyed);
-        return;
+                          state, 4, kFaceMargins, Unkeyed))
+            return;
     }
     if (barPosition == wvpBarPopup)
     {
         const BOOL large = rc.Height() >= kLargeFaceHeight;
-        if (bChecked)
-        {
-            DrawRibbonPart(pDC, L"MENUCHECKEDITEM", rc, bEnabled ? 0 : 1, 2, kItemMargins, FALSE);
+        // A state the set has no picture for is drawn as the standard menus draw it.
+        if (bChecked && DrawRibbonPart(pDC, L"MENUCHECKEDITEM", rc, bEnabled ? 0 : 1, 2, kItemMargins, FALSE))
             return;
-        }
-        if (bSelected)
+        if (bSelected && !bChecked)
         {
             if (bEnabled)
-                DrawRibbonPart(pDC, large ? L"MENUSELECTEDITEM54" : L"MENUSELECTEDITEM22", rc, 0, 1, kItemMargins,
-                               FALSE);
-            else if (CWVPControl::IsKeyboardSelection(bSelected))
-                DrawRibbonPart(pDC, large ? L"MENUSELECTEDDISABLEDITEM54" : L"MENUSELECTEDDISABLEDITEM22", rc, 0, 1,
-                               kItemMargins, FALSE);
-            return;
+            {
+                if (DrawRibbonPart(pDC, large ? L"MENUSELECTEDITEM54" : L"MENUSELECTEDITEM22", rc, 0, 1, kItemMargins,
+                                   FALSE))
+                    return;
+            }
+            else if (!CWVPControl::IsKeyboardSelection(bSelected) ||
+                     DrawRibbonPart(pDC, large ? L"MENUSELECTEDDISABLEDITEM54" : L"MENUSELECTEDDISABLEDITEM22", rc, 0,
+                                    1, kItemMargins, FALSE))
+                return;
         }
     }
     CWVPOffice2003Theme::DrawRectangle(pDC, rc, bSelected, bPressed, bEnabled, bChecked, bPopuped, barType,
@@ -321,6 +323,12 @@ void CWVPRibbonTheme::DrawSplitButtonFrame(CDC* pDC, CWVPControl* pControl, CRec
         ++arrowState;
         ++buttonStates;
         ++arrowStates;
+    }
+    // Without the set's pictures a split button is framed as the standard looks frame it.
+    if (!LoadImage(buttonPart) || !LoadImage(arrowPart))
+    {
+        CWVPOffice2003Theme::DrawSplitButtonFrame(pDC, pControl, rc);
+        return;
     }
     const BOOL glass = IsOverGlass(pControl);
     if (buttonState >= 0)
@@ -490,9 +498,12 @@ void CWVPRibbonTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     CRect rc;
     pBar->GetClientRect(&rc);
     const int position = pBar->GetPosition();
+    // Without the set's frame a popup is a plain menu of the standard colours.
+    if (position == wvpBarPopup && DrawRibbonPart(pDC, L"POPUPBARFRAME", rc, 0, 1, kItemMargins, FALSE))
+        return;
     if (position == wvpBarPopup)
     {
-        DrawRibbonPart(pDC, L"POPUPBARFRAME", rc, 0, 1, kItemMargins, FALSE);
+        CWVPOffice2003Theme::FillCommandBarEntry(pDC, pBar);
         return;
     }
     if (IsFlatBar(pBar) || position < wvpBarTop || position > wvpBarBottom ||
@@ -639,7 +650,8 @@ CSize CWVPRibbonTheme::DrawControlCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, B
     {
         int state = !bEnabled ? 3 : bSelected && bPressed ? 2 : bSelected ? 1 : 0;
         state += checked == 2 ? 8 : checked ? 4 : 0;
-        DrawRibbonPart(pDC, L"TOOLBARBUTTONCHECKBOX", rc, state, 12, kControlsNoMargins, FALSE);
+        if (!DrawRibbonPart(pDC, L"TOOLBARBUTTONCHECKBOX", rc, state, 12, kControlsNoMargins, FALSE))
+            CWVPOffice2003Theme::DrawControlCheckBoxMark(pDC, rc, bDraw, bSelected, bPressed, checked, bEnabled);
     }
     return CSize(kCheckSize, kCheckSize);
 }
@@ -650,7 +662,8 @@ CSize CWVPRibbonTheme::DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw
     if (bDraw)
     {
         const int state = (!bEnabled ? 3 : bSelected && bPressed ? 2 : bSelected ? 1 : 0) + (checked ? 4 : 0);
-        DrawRibbonPart(pDC, L"TOOLBARBUTTONRADIOBUTTON", rc, state, 8, kControlsNoMargins, FALSE);
+        if (!DrawRibbonPart(pDC, L"TOOLBARBUTTONRADIOBUTTON", rc, state, 8, kControlsNoMargins, FALSE))
+            CWVPOffice2003Theme::DrawControlRadioButtonMark(pDC, rc, bDraw, bSelected, bPressed, checked, bEnabled);
     }
     return CSize(kCheckSize, kCheckSize);
 }

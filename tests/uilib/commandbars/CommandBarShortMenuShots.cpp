@@ -1,12 +1,16 @@
 // Screenshots of a short menu, for CommandBarShots: the menu with its rarely used items hidden
-// behind the expand button, and the same menu expanded (the rarely used items in their own look).
+// behind the expand button, and the same menu expanded (the rarely used items in their own look);
+// a menu expanded after the look changed while it was open; and the screen as an opening
+// animation begins.
 #include "DibCanvas.h"
 #include "PngWriter.h"
 #include "SkinGallery.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/themes/DefaultTheme.h"
 
 #include <stdio.h>
 
@@ -60,6 +64,114 @@ int ShootShortMenu(const std::string& folder)
         ++failures;
     }
     popup->InternalRelease();
+    ::DestroyWindow(host);
+    return failures;
+}
+
+// The short menu opened in the ribbon look (cut corners, shadows), the look changed to the default
+// one while it is open, then expanded: the whole expanded menu shows, with no shadow of the old look.
+int ShootShortMenuLookChanged(const std::string& folder)
+{
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_WHITERECT, 0, 0, 300, 260, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    CWVPCommandBarManager manager;
+    manager.SetSite(host);
+    const UINT rarelyUsed[] = {412, 413};
+    manager.SetRarelyUsedCommands(rarelyUsed, 2);
+    manager.GetCommandBarsOptions()->bAlwaysShowFullMenus = FALSE;
+    manager.GetCommandBarsOptions()->animationType = wvpAnimateNone;
+    manager.GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
+    const LPCWSTR captions[] = {L"&Open", L"&Import", L"&Export", L"&Close", L"E&xit"};
+    for (int i = 0; i < 5; ++i)
+        popup->GetControls()->AddByType(wvpControlButton, 411 + i, L"")->SetCaption(captions[i]);
+    popup->SetPopupPoint(CPoint(20, 10));
+    popup->SetOpenDirection(WVP_POPUP_OPENBELOW);
+    int failures = 0;
+    const int theme = CWVPPaintManager::GetInstance()->m_nThemeNumber;
+    CWVPPaintManager::SetTheme(wvpThemeRibbon);
+    if (popup->Popup(nullptr, FALSE) && popup->HasHiddenItems())
+    {
+        rwtest::SkinGallery::Pump();
+        CWVPPaintManager::SetTheme(wvpThemeDefault);
+        popup->ExpandBar();
+        ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(popup->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        rwtest::SkinGallery::Pump();
+        failures += ShootScreen(host, folder, "commandbar-short-menu-look-changed.png");
+        popup->SetTrackingMode(0);
+    }
+    else
+    {
+        printf("FAILED to open the short menu in the ribbon look\n");
+        ++failures;
+    }
+    CWVPPaintManager::SetTheme(theme);
+    popup->InternalRelease();
+    ::DestroyWindow(host);
+    return failures;
+}
+
+namespace
+{
+// The default look, photographing the screen around the popup as each opening animation begins.
+class AnimationShotTheme : public CWVPDefaultTheme
+{
+  public:
+    std::string folder;
+    HWND host = nullptr;
+    int failures = 0;
+    bool shot = false;
+
+    void Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int kind) override
+    {
+        if (!shot)
+        {
+            shot = true;
+            failures += ShootScreen(host, folder, "commandbar-animation-start.png");
+        }
+        CWVPDefaultTheme::Animate(pDestDC, pSrcDC, rc, kind);
+    }
+};
+} // namespace
+
+// The screen as a sliding menu starts to open over a grey window, and once it has opened: at the
+// start the menu's place shows what lay under it, not a black box.
+int ShootAnimationStart(const std::string& folder)
+{
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, 0, 0, 300, 220, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::UpdateWindow(host);
+    rwtest::SkinGallery::Pump();
+    auto* theme = new AnimationShotTheme;
+    theme->folder = folder;
+    theme->host = host;
+    theme->m_nAnimationSteps = 3;
+    theme->m_nAnimationTime = 0;
+    const int previous = CWVPPaintManager::GetInstance()->m_nThemeNumber;
+    CWVPPaintManager::SetCustomTheme(theme);
+    CWVPCommandBarManager manager;
+    manager.SetSite(host);
+    manager.GetCommandBarsOptions()->animationType = wvpAnimateSlide;
+    manager.GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
+    CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
+    for (LPCWSTR caption : {L"&Open", L"&Save", L"Save &as...", L"E&xit"})
+        popup->GetControls()->AddByType(wvpControlButton, 421, L"")->SetCaption(caption);
+    popup->SetPopupPoint(CPoint(40, 30));
+    int failures = 0;
+    if (!popup->Popup(nullptr, FALSE) || !theme->shot)
+    {
+        printf("FAILED to open the menu with its animation\n");
+        ++failures;
+    }
+    failures += theme->failures;
+    // The same place once the animation has ended: the menu that opened there.
+    ::RedrawWindow(popup->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    rwtest::SkinGallery::Pump();
+    failures += ShootScreen(host, folder, "commandbar-animation-end.png");
+    popup->SetTrackingMode(0);
+    popup->InternalRelease();
+    CWVPPaintManager::SetTheme(previous);
     ::DestroyWindow(host);
     return failures;
 }

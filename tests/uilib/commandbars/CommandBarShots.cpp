@@ -317,6 +317,8 @@ int ShootScreen(HWND hwnd, const std::string& folder, const char* name)
 int ShootScrollingMenu(const std::string& folder);
 // A short menu and the same menu expanded (CommandBarShortMenuShots.cpp).
 int ShootShortMenu(const std::string& folder);
+int ShootShortMenuLookChanged(const std::string& folder);
+int ShootAnimationStart(const std::string& folder);
 // An MDI frame with a maximised child (CommandBarMdiShots.cpp).
 int ShootMdiFrame(const std::string& folder);
 // The scene in customize mode with a drop mark shown (CommandBarCustomizeShots.cpp).
@@ -324,6 +326,9 @@ int ShootCustomizeFrame(const std::string& folder);
 // A docked dialog bar, and a status bar with a message bar (CommandBarPanelShots.cpp).
 int ShootDialogBar(const std::string& folder);
 int ShootStatusBar(const std::string& folder);
+// A frame whose bars took the places of a layout saved before one of them existed
+// (CommandBarLayoutShots.cpp).
+int ShootRestoredLayout(const std::string& folder);
 
 int main(int argc, char** argv)
 {
@@ -360,12 +365,15 @@ int main(int argc, char** argv)
         failures += ShootPopupMenu(folder);
         failures += ShootScrollingMenu(folder);
         failures += ShootShortMenu(folder);
+        failures += ShootShortMenuLookChanged(folder);
+        failures += ShootAnimationStart(folder);
         failures += ShootFieldsBar(folder);
         failures += ShootFrame(folder);
         failures += ShootMdiFrame(folder);
         failures += ShootCustomizeFrame(folder);
         failures += ShootDialogBar(folder);
         failures += ShootStatusBar(folder);
+        failures += ShootRestoredLayout(folder);
     }
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();

@@ -16,6 +16,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/MenuBar.h"
 #include "uilib/commandbars/MenuBarMDIMenus.h"
+#include "uilib/commandbars/MenuWalkStep.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ToolBar.h"
@@ -590,6 +591,8 @@ TEST(CommandBarStateTest, PopupLinksBackIntoTheirOwnChainAreRefused)
             strangerBar->InternalRelease();
             EXPECT_FALSE(more->HasPopupInTree(stranger));
             EXPECT_TRUE(more->HasPopupInTree(more));
+            EXPECT_EQ(nullptr, saved.tools->GetControls()->FindControl(0, 4242, FALSE, TRUE));
+            EXPECT_NE(nullptr, saved.tools->GetControls()->FindControl(0, 201, FALSE, TRUE));
             stranger->InternalRelease();
             EXPECT_TRUE(saved.tools->GetControls()->IsEqual(saved.tools->GetControls()));
             CWVPControl* clone = more->Clone(TRUE);
@@ -654,6 +657,8 @@ TEST(CommandBarStateTest, LoadedBarValuesAreCheckedBeforeUse)
         {"negative type", -1, wvpBarTop, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
         {"a tool bar typed as a popup", wvpBarTypePopup, wvpBarTop, {16, 16}, {0, 0}, 120,
          int(CArchiveException::badIndex)},
+        {"a tool bar typed as the menu bar", wvpBarTypeMenuBar, wvpBarTop, {16, 16}, {0, 0}, 120,
+         int(CArchiveException::badIndex)},
         {"position 9", wvpBarTypeNormal, 9, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
         {"negative position", wvpBarTypeNormal, -3, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
         {"a tool bar placed as a popup", wvpBarTypeNormal, wvpBarPopup, {16, 16}, {0, 0}, 120,
@@ -697,5 +702,102 @@ TEST(CommandBarStateTest, LoadedBarValuesAreCheckedBeforeUse)
         }
         loaded->InternalRelease();
     }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// Collections nested inside collections (the original controls of original controls, or the read
+// past state of a customisation inside another) as deep as a stream of a megabyte can make them: a
+// damaged stream, refused before the nesting runs out of stack.
+TEST(CommandBarStateTest, NestingBeyondAnyMenuIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL originals; // nests through the original controls, else through the customised ones
+    };
+    for (const Case& c : {Case{"original controls", TRUE}, Case{"customised controls", FALSE}})
+    {
+        SCOPED_TRACE(c.name);
+        const ArchiveBytes bytes = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            px.ExchangeSchema();
+            for (int level = 0; level < 100000; ++level)
+            {
+                long count = 0;
+                BOOL nested = TRUE, other = FALSE;
+                WVPExchangeLong(&px, L"Count", count);
+                WVPExchangeBool(&px, L"OriginalControls", c.originals ? nested : other, FALSE);
+                WVPExchangeBool(&px, L"CustomizedControls", c.originals ? other : nested, FALSE);
+            }
+        });
+        auto* controls = static_cast<CWVPControls*>(RUNTIME_CLASS(CWVPControls)->CreateObject());
+        EXPECT_EQ(int(CArchiveException::badIndex), LoadArchiveBytes(bytes, [&](CArchive& ar) {
+                      CWVPPropExchangeArchive px(ar);
+                      px.ExchangeSchema();
+                      controls->DoPropExchange(&px);
+                  }));
+        controls->InternalRelease();
+    }
+}
+
+// A chain of menus each opening the next, deeper than any menu a person can open, is refused as a
+// damaged stream before restoring its links exhausts the stack; a chain of ordinary depth loads.
+TEST(CommandBarStateTest, MenuChainsBeyondAnyMenuDepthAreRefused)
+{
+    CWVPPaintManager::SetTheme(0);
+    for (int depth : {8, CWVPMenuWalkStep::kMaxMenuDepth + 1})
+    {
+        SCOPED_TRACE(depth);
+        ArchiveBytes bytes;
+        {
+            BarHost saved;
+            CWVPControls* level = saved.tools->GetControls();
+            for (int i = 0; i < depth; ++i)
+                level = AddControl(level, wvpControlPopup, 100 + i, L"Deeper")->GetCommandBar()->GetControls();
+            AddControl(level, wvpControlButton, 42, L"Bottom");
+            bytes = SaveBars(saved.manager);
+        }
+        BarHost target;
+        AddControl(target.tools->GetControls(), wvpControlButton, 999, L"Before");
+        const BOOL refused = depth > CWVPMenuWalkStep::kMaxMenuDepth;
+        EXPECT_EQ(refused ? int(CArchiveException::badIndex) : -1, LoadBars(target.manager, bytes));
+        CWVPControl* bottom = target.tools->GetControls()->FindControl(0, 42, FALSE, TRUE);
+        EXPECT_EQ(refused, bottom == nullptr);
+        if (refused)
+            EXPECT_EQ((std::vector<std::string>{"Before"}), Captions(target.tools->GetControls()));
+    }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// The commands the user ran, which short menus keep showing, and the menu options travel with the
+// saved bars; a stream cut inside them changes neither the options nor the bars.
+TEST(CommandBarStateTest, UsedCommandsTravelWithTheBars)
+{
+    CWVPPaintManager::SetTheme(0);
+    const UINT rare[] = {501, 502};
+    ArchiveBytes bytes;
+    {
+        BarHost saved;
+        FillTools(saved.tools);
+        saved.manager.SetRarelyUsedCommands(rare, 2);
+        saved.manager.SetCommandUsed(502);
+        saved.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus = FALSE;
+        bytes = SaveBars(saved.manager);
+    }
+    BarHost target;
+    target.manager.SetRarelyUsedCommands(rare, 2);
+    ASSERT_FALSE(target.manager.IsCommandUsed(502));
+    // The tail of the stream holds the options: every cut inside them is refused.
+    for (size_t cut = 1; cut <= 12; ++cut)
+    {
+        EXPECT_NE(-1, LoadBars(target.manager, ArchiveBytes(bytes.begin(), bytes.end() - cut))) << cut;
+        EXPECT_FALSE(target.manager.IsCommandUsed(502)) << cut;
+        EXPECT_TRUE(target.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus) << cut;
+    }
+    ASSERT_EQ(-1, LoadBars(target.manager, bytes));
+    EXPECT_TRUE(target.manager.IsCommandUsed(502));
+    EXPECT_FALSE(target.manager.IsCommandUsed(501));
+    EXPECT_FALSE(target.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus);
+    EXPECT_NE(nullptr, Find(target.tools->GetControls(), 101));
     CWVPPaintManager::ReleaseInstance();
 }

@@ -95,8 +95,8 @@ TEST(KeyboardTipTest, TipsAreFramedCentredAndGreyedWhenDisabled)
 }
 
 // The tips of one bar never repeat a label, whatever letters and digits their captions share:
-// "Cmd 1" to "Cmd 6" twice, captions that are digits or a single letter, and more tips of one first
-// letter than there are digits.
+// "Cmd 1" to "Cmd 6" twice, captions that are digits or a single letter, more tips of one first
+// letter than there are digits, and more than there are digits and letters (three characters).
 TEST(KeyboardTipTest, TipsOfOneLevelAreUnique)
 {
     struct Case
@@ -118,8 +118,20 @@ TEST(KeyboardTipTest, TipsOfOneLevelAreUnique)
         caption.Format(L"C %d%c", i % 10, WCHAR(L'A' + i % 26));
         many.push_back(caption);
     }
+    auto numbered = [](int count) {
+        std::vector<CString> captions;
+        for (int i = 1; i <= count; ++i)
+        {
+            CString caption;
+            caption.Format(L"Cmd %d", i);
+            captions.push_back(caption);
+        }
+        return captions;
+    };
     const Case cases[] = {
         {"Cmd 1 to Cmd 6 twice", twice},
+        {"Cmd 1 to Cmd 40", numbered(40)},
+        {"Cmd 1 to Cmd 120", numbered(120)},
         {"shared letters and digits", {L"Cmd 1", L"C1", L"Cm", L"Cmd", L"C", L"1", L"11", L"Cmd 1", L"&Cut", L"Copy"}},
         {"thirty of one first letter", many},
     };
@@ -140,6 +152,15 @@ TEST(KeyboardTipTest, TipsOfOneLevelAreUnique)
             EXPECT_TRUE(labels.insert(label).second) << "the label " << label << " repeats";
         }
         EXPECT_EQ(c.captions.size(), labels.size());
+        // Typing a label never ends at another one on the way: no label begins another, and none
+        // is longer than three characters.
+        for (const std::string& label : labels)
+        {
+            EXPECT_LE(label.size(), 3u) << label;
+            for (const std::string& other : labels)
+                EXPECT_FALSE(other != label && other.compare(0, label.size(), label) == 0)
+                    << label << " begins " << other;
+        }
         host.manager->HideKeyboardTips();
     }
 }

@@ -9,6 +9,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/ShadowManager.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 #include "uilib/themes/DefaultTheme.h"
 
@@ -36,9 +37,12 @@ class RecordingTheme : public CWVPDefaultTheme
     std::vector<BOOL> expanded;
     std::vector<COLORREF> picture;
     CRect pictureRect;
+    // What the screen showed over the popup's window when an animation began.
+    std::vector<COLORREF> screenAtOpen, screenAtExpand;
 
     void Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int kind) override
     {
+        screenAtOpen = ScreenSamples(::WindowFromDC(pDestDC->GetSafeHdc()));
         opened.push_back(kind);
         pictureRect = rc;
         picture.clear();
@@ -48,8 +52,25 @@ class RecordingTheme : public CWVPDefaultTheme
     }
     int AnimateExpanding(CWVPCommandBar* pPopup, CDC* pDestDC, CDC* pSrcDC, BOOL topDown) override
     {
+        screenAtExpand = ScreenSamples(pPopup->GetSafeHwnd());
         expanded.push_back(topDown);
         return CWVPDefaultTheme::AnimateExpanding(pPopup, pDestDC, pSrcDC, topDown);
+    }
+    // The screen's pixels on a grid across the window, once what was drawn has reached the screen
+    // (the windows' pictures go to the display when the thread looks at its messages).
+    static std::vector<COLORREF> ScreenSamples(HWND hwnd)
+    {
+        ::Sleep(60);
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        CRect rc;
+        ::GetWindowRect(hwnd, &rc);
+        std::vector<COLORREF> colours;
+        HDC screen = ::GetDC(nullptr);
+        for (CPoint pt : Samples(rc))
+            colours.push_back(::GetPixel(screen, pt.x, pt.y));
+        ::ReleaseDC(nullptr, screen);
+        return colours;
     }
     // A grid of points across the rectangle.
     static std::vector<CPoint> Samples(const CRect& rc)
@@ -534,4 +555,150 @@ TEST_F(ShortMenuTest, PopupsPlayTheOptionsAnimations)
     EXPECT_TRUE(m_theme->opened.empty());
     m_root->SetTrackingMode(0);
     m_manager.SetCustomizeMode(FALSE);
+}
+
+namespace
+{
+const COLORREF kBackdrop = RGB(0, 128, 128);
+
+// A window of one colour over the whole screen, under the menus.
+HWND CreateBackdrop()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = SiteProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"RwPopupBackdrop";
+    wc.hbrBackground = ::CreateSolidBrush(kBackdrop);
+    ::RegisterClassW(&wc);
+    HWND hwnd =
+        ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                          ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
+    ::UpdateWindow(hwnd);
+    // On the screen before any menu opens over it, as a window is by the time a person opens one.
+    HDC screen = ::GetDC(nullptr);
+    for (int wait = 0; wait < 100 && ::GetPixel(screen, 5, 5) != kBackdrop; ++wait)
+    {
+        ::Sleep(20);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+    }
+    ::ReleaseDC(nullptr, screen);
+    return hwnd;
+}
+
+// What the thread drew reaches the screen while it handles its messages for a moment.
+void SettleScreen()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        ::Sleep(20);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+    }
+}
+
+// The share of the colours that are the backdrop's.
+double BackdropShare(const std::vector<COLORREF>& colours)
+{
+    return colours.empty() ? 0.0
+                           : double(std::count(colours.begin(), colours.end(), kBackdrop)) / double(colours.size());
+}
+} // namespace
+
+// An animation builds the menu over what lay under it: when the animation begins the screen over
+// the popup shows the backdrop, for opening (every kind, the fade included) and for expanding,
+// never the popup's own unpainted window.
+TEST_F(ShortMenuTest, AnimationsStartFromWhatLayUnderTheMenu)
+{
+    ::SetWindowPos(m_site, nullptr, 0, 0, 60, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND backdrop = CreateBackdrop();
+    ::SetWindowPos(m_site, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SettleScreen();
+    for (int kind : {wvpAnimateUnfold, wvpAnimateSlide, wvpAnimateFade})
+    {
+        SCOPED_TRACE(kind);
+        Options()->animationType = kind;
+        m_theme->screenAtOpen.clear();
+        m_theme->screenAtExpand.clear();
+        m_root->SetPopupPoint(CPoint(300, 200));
+        ASSERT_TRUE(m_root->Popup(nullptr, FALSE));
+        EXPECT_GT(BackdropShare(m_theme->screenAtOpen), 0.95) << "opening";
+        m_root->m_bMouseStartedTracking = TRUE;
+        ASSERT_TRUE(m_root->SetPopuped(0));
+        ASSERT_FALSE(HiddenItems().empty());
+        // The expanded menu covers the short one and more of the backdrop: the part below the short
+        // menu shows the backdrop, the rest the short menu as it was painted, nothing black.
+        ::UpdateWindow(m_menu->GetSafeHwnd());
+        const CRect shortRect = MenuRect();
+        ASSERT_TRUE(m_menu->ExpandBar());
+        const CRect expandedRect = MenuRect();
+        ASSERT_GT(expandedRect.bottom, shortRect.bottom);
+        const std::vector<CPoint> points = RecordingTheme::Samples(expandedRect);
+        ASSERT_EQ(points.size(), m_theme->screenAtExpand.size());
+        std::vector<COLORREF> below;
+        int black = 0;
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            if (points[i].y >= shortRect.bottom + 1)
+                below.push_back(m_theme->screenAtExpand[i]);
+            black += m_theme->screenAtExpand[i] == RGB(0, 0, 0);
+        }
+        EXPECT_GT(BackdropShare(below), 0.95) << "expanding";
+        EXPECT_LT(black, int(points.size()) / 20) << "expanding";
+        m_root->SetTrackingMode(0);
+    }
+    ::DestroyWindow(backdrop);
+}
+
+namespace
+{
+// The shadows a manager keeps for the owner.
+int ShadowCount(CWVPShadowManager* manager, CWnd* owner)
+{
+    int count = 0;
+    for (POSITION pos = manager->GetShadows().GetHeadPosition(); pos;)
+        count += manager->GetShadows().GetNext(pos)->GetShadowOwner() == owner;
+    return count;
+}
+
+// The window's region as a box, or the whole window when it has none.
+CRect WindowShape(HWND hwnd)
+{
+    CRect rc;
+    ::GetWindowRect(hwnd, &rc);
+    rc.OffsetRect(-rc.TopLeft());
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetWindowRgn(hwnd, region) != ERROR)
+        ::GetRgnBox(region, &rc);
+    ::DeleteObject(region);
+    return rc;
+}
+} // namespace
+
+// A new look while a menu is open: the menu expanded afterwards is shaped whole (not cut to its
+// short size by the old look's region), and the old look's shadows go with the popup's next
+// shadows, not left where the short menu was.
+TEST_F(ShortMenuTest, ALookChangedUnderAnOpenMenuLeavesNothingOfTheOldOne)
+{
+    CWVPPaintManager::SetTheme(wvpThemeRibbon);
+    CWVPPaintManager* ribbon = CWVPPaintManager::GetInstance();
+    ribbon->InternalAddRef();
+    OpenMenu();
+    ASSERT_FALSE(HiddenItems().empty());
+    const CRect shortShape = WindowShape(m_menu->GetSafeHwnd());
+    ASSERT_EQ(MenuRect().Height(), shortShape.Height()) << "the ribbon look cuts only the corners";
+    ASSERT_GT(ShadowCount(ribbon->m_pShadowManager, m_menu), 0) << "the ribbon look's shadows";
+
+    CWVPPaintManager::SetTheme(wvpThemeDefault);
+    ASSERT_TRUE(m_menu->ExpandBar());
+    const CRect expanded = MenuRect();
+    ASSERT_GT(expanded.Height(), shortShape.Height());
+    const CRect shape = WindowShape(m_menu->GetSafeHwnd());
+    EXPECT_EQ(expanded.Height(), shape.Height()) << "the menu is cut to its short size";
+    EXPECT_EQ(expanded.Width(), shape.Width());
+    EXPECT_EQ(0, ShadowCount(ribbon->m_pShadowManager, m_menu)) << "the old look's shadows stay";
+    m_root->SetTrackingMode(0);
+    ribbon->InternalRelease();
 }

@@ -175,6 +175,16 @@ TEST(PopupPlacementTest, StaysInsideTheWorkAreaNearEveryEdge)
          {824, 467, 1024, 767}, FALSE},
         {"point at the smallest coordinates", {INT_MIN, INT_MIN}, none, WVP_POPUP_OPENUP, {200, 300},
          {0, 0, 200, 300}, FALSE},
+        // Controls beyond every monitor are moved into the nearest work area, the menu with them.
+        {"below a control far below and right", {5000, 4020}, {5000, 4000, 5080, 4020}, WVP_POPUP_OPENBELOW,
+         {200, 300}, {824, 448, 1024, 748}, FALSE},
+        {"below a control far above and left", {-50000, -49980}, {-50000, -50000, -49920, -49980},
+         WVP_POPUP_OPENBELOW, {200, 300}, {0, 20, 200, 320}, FALSE},
+        {"beside a control far right", {90000, 300}, {89900, 300, 90000, 320}, 0, {200, 300}, {724, 300, 924, 600}, FALSE},
+        {"below a control at the largest coordinates", {INT_MAX - 80, INT_MAX}, {INT_MAX - 80, INT_MAX - 20, INT_MAX,
+         INT_MAX}, WVP_POPUP_OPENBELOW, {200, 300}, {824, 448, 1024, 748}, FALSE},
+        {"below a control at the smallest coordinates", {INT_MIN, INT_MIN + 20}, {INT_MIN, INT_MIN, INT_MIN + 80,
+         INT_MIN + 20}, WVP_POPUP_OPENBELOW, {200, 300}, {0, 20, 200, 320}, FALSE},
     };
     for (const auto& c : cases)
     {

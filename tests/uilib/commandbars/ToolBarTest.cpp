@@ -278,6 +278,115 @@ TEST(ToolBarTest, SavedPlacesComeBackAndOffScreenBarsReturnToTheWorkArea)
     }
 }
 
+namespace
+{
+ArchiveBytes SaveLayout(DockedFrame& host)
+{
+    return StoreArchiveBytes([&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        host.manager.SaveBarState(&px);
+    });
+}
+
+// The load's cause (-1: no archive exception) and what it answered.
+int LoadLayout(DockedFrame& host, const ArchiveBytes& bytes, BOOL* loaded)
+{
+    *loaded = FALSE;
+    return LoadArchiveBytes(bytes, [&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        *loaded = host.manager.LoadBarState(&px);
+    });
+}
+} // namespace
+
+// A layout saved by a program that had no "Gamma" bar yet: the saved bars take their places, and
+// Gamma stays in view where the program docked it, in the dock bar's rows and over no other bar.
+TEST(ToolBarTest, ABarTheSavedLayoutDoesNotNameKeepsItsOwnPlace)
+{
+    ArchiveBytes bytes;
+    {
+        DockedFrame older;
+        older.Add(L"Alpha", IDR_GOOD);
+        CWVPToolBar* beta = older.Add(L"Beta", IDR_SHORT);
+        older.Layout();
+        ASSERT_TRUE(beta->SetPosition(wvpBarBottom));
+        older.Layout();
+        bytes = SaveLayout(older);
+    }
+    DockedFrame host;
+    CWVPToolBar* alpha = host.Add(L"Alpha", IDR_GOOD);
+    CWVPToolBar* beta = host.Add(L"Beta", IDR_SHORT);
+    CWVPToolBar* gamma = host.Add(L"Gamma", IDR_NOBITMAP);
+    host.Layout();
+    BOOL loaded = FALSE;
+    ASSERT_EQ(-1, LoadLayout(host, bytes, &loaded));
+    ASSERT_TRUE(loaded);
+    host.Layout();
+    EXPECT_EQ(wvpBarTop, alpha->GetPosition());
+    EXPECT_EQ(wvpBarBottom, beta->GetPosition());
+    EXPECT_EQ(wvpBarTop, gamma->GetPosition());
+    CWVPDockBar* top = host.manager.GetDockBar(wvpBarTop);
+    EXPECT_GT(top->FindBar(gamma), top->FindBar(alpha));
+    EXPECT_TRUE(gamma->IsVisible());
+    const CRect rcGamma = host.InFrame(gamma);
+    EXPECT_FALSE(rcGamma.IsRectEmpty());
+    for (CWVPToolBar* other : {alpha, beta})
+    {
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(&rcGamma, host.InFrame(other))) << CStringA(other->GetTitle()).GetString();
+    }
+}
+
+// Every prefix of a saved layout fails (the archive exception or FALSE) and leaves every bar where
+// it was: nothing is placed before the whole layout is read.
+TEST(ToolBarTest, ACutLayoutMovesNoBar)
+{
+    DockedFrame host;
+    CWVPToolBar* bars[] = {host.Add(L"First", IDR_GOOD), host.Add(L"Second", IDR_SHORT),
+                           host.Add(L"Third", IDR_NOBITMAP)};
+    host.Layout();
+    ASSERT_TRUE(bars[0]->SetPosition(wvpBarLeft));
+    ASSERT_TRUE(bars[2]->SetPosition(wvpBarFloating));
+    host.Layout();
+    const ArchiveBytes bytes = SaveLayout(host);
+    // The bars elsewhere: the place any load would change.
+    ASSERT_TRUE(bars[0]->SetPosition(wvpBarBottom));
+    ASSERT_TRUE(bars[2]->SetPosition(wvpBarRight));
+    bars[1]->SetVisible(FALSE);
+    host.Layout();
+    struct Place
+    {
+        int position;
+        BOOL visible;
+        CRect rc, rcLastDocked;
+        bool operator==(const Place& o) const
+        {
+            return position == o.position && visible == o.visible && rc == o.rc && rcLastDocked == o.rcLastDocked;
+        }
+    };
+    auto places = [&] {
+        std::vector<Place> all;
+        for (CWVPToolBar* bar : bars)
+            all.push_back(
+                {bar->GetPosition(), bar->IsVisible(), host.InFrame(bar), bar->GetDockContext()->m_rcLastDocked});
+        return all;
+    };
+    const std::vector<Place> before = places();
+    for (size_t length = 0; length < bytes.size(); ++length)
+    {
+        BOOL loaded = FALSE;
+        const int cause = LoadLayout(host, ArchiveBytes(bytes.begin(), bytes.begin() + length), &loaded);
+        ASSERT_TRUE(cause != -1 || !loaded) << length;
+        host.Layout();
+        ASSERT_TRUE(before == places()) << "a prefix of " << length << " of " << bytes.size() << " bytes moved a bar";
+    }
+    BOOL loaded = FALSE;
+    EXPECT_EQ(-1, LoadLayout(host, bytes, &loaded));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(wvpBarLeft, bars[0]->GetPosition());
+    EXPECT_EQ(wvpBarFloating, bars[2]->GetPosition());
+}
+
 TEST(ToolBarTest, DockingToggleFloatsAtTheDockedPlaceAndDocksBack)
 {
     DockedFrame host;

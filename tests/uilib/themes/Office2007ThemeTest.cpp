@@ -1,14 +1,22 @@
 // The Office 2007 theme: its number in the theme factory, the caption glyph chosen for each
-// button height and command, and the caption font it derives from the system's.
+// button height and command, the caption font it derives from the system's, and what it and the
+// ribbon look paint without an image set.
 #include "DibCanvas.h"
 #include "RwTest.h"
 
+#include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/commandbars/PopupBar.h"
 #include "uilib/themes/Office2007Images.h"
 #include "uilib/themes/Office2007Theme.h"
 #include "uilib/themes/RibbonTheme.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 TEST(Office2007Theme, ThemeNumbers)
 {
@@ -129,4 +137,127 @@ TEST(Office2007Theme, AnEmptySetKeepsTheStandardColours)
     tip.DestroyWindow();
     EXPECT_EQ(::GetSysColor(COLOR_INFOBK) & 0xFFFFFF, canvas.At(3, 3));
     EXPECT_EQ(::GetSysColor(COLOR_INFOBK) & 0xFFFFFF, canvas.At(width - 4, height - 4));
+}
+
+namespace
+{
+int Lightness(COLORREF colour)
+{
+    return (GetRValue(colour) * 3 + GetGValue(colour) * 6 + GetBValue(colour)) / 10;
+}
+
+// The lightest and the darkest pixel of a rectangle of the canvas.
+std::pair<int, int> LightnessRange(const DibCanvas& canvas, const CRect& rc)
+{
+    int light = 0, dark = 255;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+        {
+            const int value = Lightness(canvas.At(x, y));
+            light = std::max(light, value);
+            dark = std::min(dark, value);
+        }
+    return {light, dark};
+}
+} // namespace
+
+// Without an image set the ribbon and Office 2007 looks paint an open menu as plain standard
+// menus: a light face, dark readable captions, and a selected and a checked item that still show
+// on a light face. Read back from the open menu's pixels.
+TEST(Office2007Theme, AnEmptySetPaintsReadableMenus)
+{
+    ASSERT_EQ(nullptr, CWVPOffice2007Images::Instance()->LoadFile(L"POPUPBARFRAME"));
+    for (int theme : {wvpThemeRibbon, wvpThemeOffice2007})
+    {
+        SCOPED_TRACE(theme);
+        CWVPPaintManager::SetTheme(theme);
+        CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(nullptr);
+        for (LPCWSTR caption : {L"Open a file", L"Selected item", L"Checked item", L"Close"})
+            popup->GetControls()->AddByType(wvpControlButton, 100, L"")->SetCaption(caption);
+        popup->GetControls()->GetAt(2)->SetChecked(TRUE);
+        popup->SetPopupPoint(CPoint(200, 200));
+        ASSERT_TRUE(popup->Popup(nullptr, FALSE));
+        popup->SetSelected(1);
+        // The open menu paints itself onto a black picture: whatever it leaves unpainted stays black.
+        CRect client;
+        popup->GetClientRect(&client);
+        DibCanvas canvas(client.Width(), client.Height(), RGB(0, 0, 0));
+        popup->SendMessage(WM_PRINTCLIENT, WPARAM(canvas.dc()), PRF_CLIENT);
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(i);
+            CRect row = popup->GetControls()->GetAt(i)->GetRect();
+            ASSERT_FALSE(row.IsRectEmpty());
+            // The caption's part of the row, right of the icon gutter.
+            row.left += row.Width() * 3 / 10;
+            const auto [light, dark] = LightnessRange(canvas, row);
+            EXPECT_GT(light, 160) << "the item's face is dark";
+            EXPECT_GT(light - dark, 100) << "the caption does not stand out from its face";
+        }
+        popup->SetTrackingMode(0);
+        popup->InternalRelease();
+        CWVPPaintManager::ReleaseInstance();
+    }
+}
+
+// Without an image set the ribbon look's check box and radio button marks are the standard ones
+// (a checked mark is drawn, and differs from an unchecked one), and so are its button faces.
+TEST(Office2007Theme, AnEmptySetKeepsMarksAndButtonFaces)
+{
+    ASSERT_EQ(nullptr, CWVPOffice2007Images::Instance()->LoadFile(L"TOOLBARBUTTONCHECKBOX"));
+    CWVPRibbonTheme ribbon;
+    ribbon.RefreshMetrics();
+    const CRect rc(0, 0, 13, 13);
+    for (BOOL radio : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(radio ? "radio button" : "check box");
+        std::vector<COLORREF> pictures[2];
+        for (int checked : {0, 1})
+        {
+            DibCanvas canvas(rc.Width(), rc.Height(), RGB(1, 2, 3));
+            CDC dc;
+            dc.Attach(canvas.dc());
+            if (radio)
+                ribbon.DrawControlRadioButtonMark(&dc, rc, TRUE, FALSE, FALSE, checked, TRUE);
+            else
+                ribbon.DrawControlCheckBoxMark(&dc, rc, TRUE, FALSE, FALSE, checked, TRUE);
+            dc.Detach();
+            for (int y = 0; y < rc.Height(); ++y)
+                for (int x = 0; x < rc.Width(); ++x)
+                    pictures[checked].push_back(canvas.At(x, y));
+        }
+        EXPECT_GT(std::count_if(pictures[1].begin(), pictures[1].end(), [](COLORREF c) { return c != RGB(1, 2, 3); }),
+                  0)
+            << "nothing drawn";
+        EXPECT_NE(pictures[0], pictures[1]) << "checked and unchecked look the same";
+    }
+
+    // A hot, a pressed and a checked tool bar button each get a face.
+    const CRect face(0, 0, 24, 22);
+    const struct
+    {
+        const char* name;
+        BOOL selected, pressed, checked;
+    } faces[] = {{"hot", TRUE, FALSE, FALSE}, {"pressed", TRUE, TRUE, FALSE}, {"checked", FALSE, FALSE, TRUE}};
+    for (const auto& f : faces)
+    {
+        DibCanvas canvas(face.Width(), face.Height(), RGB(1, 2, 3));
+        CDC dc;
+        dc.Attach(canvas.dc());
+        ribbon.DrawRectangle(&dc, face, f.selected, f.pressed, TRUE, f.checked, FALSE, wvpBarTypeNormal, wvpBarTop);
+        dc.Detach();
+        EXPECT_NE(RGB(1, 2, 3), canvas.At(12, 11)) << f.name << " button without a face";
+    }
+    // A hot split button gets its frame.
+    auto* bar = static_cast<CWVPCommandBar*>(CWVPCommandBar::CreateObject());
+    bar->SetPosition(wvpBarTop);
+    CWVPControl* split = bar->GetControls()->AddByType(wvpControlSplitButtonPopup, 300);
+    split->SetSelectedState(1);
+    DibCanvas canvas(36, 22, RGB(1, 2, 3));
+    CDC dc;
+    dc.Attach(canvas.dc());
+    ribbon.DrawSplitButtonFrame(&dc, split, CRect(0, 0, 36, 22));
+    dc.Detach();
+    EXPECT_NE(RGB(1, 2, 3), canvas.At(8, 11)) << "split button without a frame";
+    bar->InternalRelease();
 }

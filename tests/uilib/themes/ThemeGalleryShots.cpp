@@ -211,6 +211,12 @@ int main(int argc, char** argv)
     for (const Look& look : kLooks)
         if (look.styled == styled)
             failures += ShootLook(look, folder);
+    // The ribbon look without any image set: plain standard menus instead of black ones.
+    if (!styled)
+    {
+        CWVPOffice2007Images::Instance()->SetHandle(nullptr);
+        failures += ShootLook({"ribbon-no-image-set", wvpThemeRibbon, wvpSystemColorDefault, false}, folder);
+    }
     ::DestroyWindow(desktop);
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();
