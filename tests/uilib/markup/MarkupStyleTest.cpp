@@ -6,6 +6,8 @@
 #include "uilib/markup/MarkupInputElement.h"
 #include "uilib/markup/MarkupStyle.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -286,4 +288,71 @@ TEST(MarkupStyle, ManyKeysCostFewComparisonsEach)
     ASSERT_NE(nullptr, root) << context.Error();
     EXPECT_EQ("Brush:#0000FF", PropertyText(Child(root, 0), L"TextBlock", L"Foreground"));
     root->Release();
+}
+
+// Data decides how deep these walks go: a BasedOn chain thousands of styles long seals and gives its
+// triggers without a frame per style, and triggers that set each other's condition (directly or on
+// a property they watch) stop after a bound instead of recursing until the stack ends.
+TEST(MarkupStyle, LongBasedOnChainsAndTriggerCyclesEnd)
+{
+    const int chainLength = 15000;
+    std::string text = "<StackPanel><StackPanel.Resources>"
+                       "<Style x:Key='s0' TargetType='Border'><Setter Property='Width' Value='7'/>"
+                       "<Style.Triggers><Trigger Property='IsMouseOver' Value='True'><Trigger.Setters>"
+                       "<Setter Property='Height' Value='9'/></Trigger.Setters></Trigger></Style.Triggers></Style>";
+    for (int i = 1; i < chainLength; ++i)
+        text += "<Style x:Key='s" + std::to_string(i) + "' TargetType='Border' BasedOn='{StaticResource s" +
+                std::to_string(i - 1) + "}'/>";
+    text += "</StackPanel.Resources><Border Style='{StaticResource s" + std::to_string(chainLength - 1) +
+            "}'/></StackPanel>";
+    {
+        Context context;
+        std::u16string wide(text.begin(), text.end());
+        CWVPMarkupObject* root = context.Parse(rwtest::W(wide));
+        ASSERT_NE(nullptr, root) << context.Error();
+        CWVPMarkupObject* border = Child(root, 0);
+        EXPECT_EQ("Int:7", PropertyText(border, nullptr, L"Width"));
+        Enter(border);
+        EXPECT_EQ("Int:9", PropertyText(border, nullptr, L"Height"));
+        root->Release();
+    }
+
+    struct Case
+    {
+        const char* name;
+        const char* markup;
+        const char* property;
+        std::vector<std::string> settled; // the values the cycle may stop at
+    };
+    const Case cases[] = {
+        {"tag a to b and b to a",
+         "<Border><Border.Style><Style TargetType='Border'><Setter Property='Tag' Value='a'/><Style.Triggers>"
+         "<Trigger Property='Tag' Value='a'><Trigger.Setters><Setter Property='Tag' Value='b'/></Trigger.Setters>"
+         "</Trigger><Trigger Property='Tag' Value='b'><Trigger.Setters><Setter Property='Tag' Value='a'/>"
+         "</Trigger.Setters></Trigger></Style.Triggers></Style></Border.Style></Border>",
+         "Tag", {"String:a", "String:b"}},
+        {"checked true to false and false to true",
+         "<CheckBox><CheckBox.Style><Style TargetType='CheckBox'><Setter Property='IsChecked' Value='True'/>"
+         "<Style.Triggers><Trigger Property='IsChecked' Value='True'><Trigger.Setters>"
+         "<Setter Property='IsChecked' Value='False'/></Trigger.Setters></Trigger>"
+         "<Trigger Property='IsChecked' Value='False'><Trigger.Setters><Setter Property='IsChecked' Value='True'/>"
+         "</Trigger.Setters></Trigger></Style.Triggers></Style></CheckBox.Style></CheckBox>",
+         "IsChecked", {"Enum:0", "Enum:1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Context context;
+        std::string markup = c.markup;
+        std::u16string wide(markup.begin(), markup.end());
+        CWVPMarkupObject* root = context.Parse(rwtest::W(wide));
+        ASSERT_NE(nullptr, root) << context.Error();
+        std::u16string property(c.property, c.property + strlen(c.property));
+        const std::string value = PropertyText(root, nullptr, rwtest::W(property));
+        EXPECT_NE(c.settled.end(), std::find(c.settled.begin(), c.settled.end(), value)) << value;
+        // Hovering sets the cycle off again from a settled element.
+        Enter(root);
+        Leave(root);
+        root->Release();
+    }
 }
