@@ -1,6 +1,7 @@
 #include "uilib/tooltips/RichRender.h"
 
 #include "uilib/tooltips/RtfCheck.h"
+#include "uilib/tooltips/TipText.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,9 +27,8 @@ const wchar_t kRtfHeader[] = L"{\\rtf";
 // A layout is one pixel high: only the size the text services ask for matters.
 const int kLayoutHeight = 1;
 // The text services lay a long text out in more than linear time and measuring lays it out a dozen
-// times: a tip holds at most this many characters (more than a screen shows), and at most this
-// many bytes of RTF are read; RTF is cut to them before the services read it.
-const int kMaxTextLength = 2000;
+// times: a tip holds at most kWVPMaxTipTextLength characters, and at most this many bytes of RTF
+// are read; RTF is cut to them before the services read it.
 const size_t kMaxRtfBytes = 64 * 1024;
 
 typedef HRESULT(WINAPI* CreateTextServicesProc)(IUnknown*, ITextHost*, IUnknown**);
@@ -134,7 +134,7 @@ int CWVPRichRender::SetText(LPCWSTR text)
     }
     std::string bytes;
     if (StartsWithRtfHeader(text) &&
-        WVPCheckRtf(bytes = RtfBytes(text), WVPTipRtfLimits(), kMaxTextLength, kMaxRtfBytes))
+        WVPCheckRtf(bytes = RtfBytes(text), WVPTipRtfLimits(), kWVPMaxTipTextLength, kMaxRtfBytes))
     {
         StreamSource source = {&bytes, 0};
         EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, &ReadStream};
@@ -145,25 +145,18 @@ int CWVPRichRender::SetText(LPCWSTR text)
             return CutText(int(std::min(read, LRESULT(INT_MAX))));
     }
     // Plain text, or RTF of which nothing could be read: the text as it stands, in UTF-16.
-    const int length = ::lstrlenW(text);
-    if (length > kMaxTextLength)
-    {
-        CString head(text, kMaxTextLength);
-        return SUCCEEDED(m_pTextServices->TxSetText(head)) ? kMaxTextLength : 0;
-    }
-    if (FAILED(m_pTextServices->TxSetText(text)))
-        return 0;
-    return length;
+    const CString shown = WVPCutTipText(text);
+    return SUCCEEDED(m_pTextServices->TxSetText(shown)) ? shown.GetLength() : 0;
 }
 
 int CWVPRichRender::CutText(int read)
 {
-    if (GetText().GetLength() <= kMaxTextLength)
+    if (GetText().GetLength() <= kWVPMaxTipTextLength)
         return read;
     LRESULT ignored = 0;
-    m_pTextServices->TxSendMessage(EM_SETSEL, kMaxTextLength, -1, &ignored);
+    m_pTextServices->TxSendMessage(EM_SETSEL, kWVPMaxTipTextLength, -1, &ignored);
     m_pTextServices->TxSendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""), &ignored);
-    return kMaxTextLength;
+    return kWVPMaxTipTextLength;
 }
 
 CString CWVPRichRender::GetText() const
