@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -252,24 +253,42 @@ class CountingKey : public CWVPMarkupString
 
 // A dictionary grows with its keys: adding and finding each of many keys compares it with a few
 // others only, and every key is still found, also through markup. The comparisons stand in for time.
+// Keys made to share a simple hash (blocks "Aa" and "B@" weigh the same under h * 33 + c, and so
+// does every string of as many of them) cost no more than any others.
 TEST(MarkupStyle, ManyKeysCostFewComparisonsEach)
 {
     Context context;
-    for (int count : {10, 1000, 30000})
+    auto plainKey = [](int i, WCHAR* key) { wsprintfW(key, L"k%d", i); };
+    auto craftedKey = [](int i, WCHAR* key) {
+        const int blocks = 15; // 32768 keys
+        for (int b = 0; b < blocks; ++b)
+        {
+            key[2 * b] = (i >> b) & 1 ? L'B' : L'A';
+            key[2 * b + 1] = (i >> b) & 1 ? L'@' : L'a';
+        }
+        key[2 * blocks] = 0;
+    };
+    struct Case
     {
+        int count;
+        std::function<void(int, WCHAR*)> name;
+    };
+    for (const Case& c : {Case{10, plainKey}, Case{1000, plainKey}, Case{30000, plainKey}, Case{32000, craftedKey}})
+    {
+        const int count = c.count;
         SCOPED_TRACE(count);
         CWVPMarkupResourceDictionary* dictionary = new CWVPMarkupResourceDictionary();
         long long compares = 0;
         for (int i = 0; i < count; ++i)
         {
             WCHAR key[32];
-            wsprintfW(key, L"k%d", i);
+            c.name(i, key);
             ASSERT_TRUE(dictionary->Add(new CountingKey(key, &compares), new CWVPMarkupInt(i)));
         }
         for (int i = 0; i < count; ++i)
         {
             WCHAR key[32];
-            wsprintfW(key, L"k%d", i);
+            c.name(i, key);
             CountingKey probe(key, &compares);
             ASSERT_EQ("Int:" + std::to_string(i), markuptest::ValueText(dictionary->Lookup(&probe)));
         }
