@@ -156,11 +156,16 @@ CWVPRibbonTab* CWVPRibbonBar::InsertTab(int index, LPCWSTR caption, int id)
     tab->SetBars(this, this);
     tab->SetID(id);
     tab->SetCaption(caption);
-    m_pControlTab->InsertItem(index, tab);
+    m_pControlTab->InsertItemLayingOutLater(index, tab);
     if (!GetSelectedTab())
         SelectTab(tab);
-    OnControlsChanged();
+    OnContentAdded();
     return tab;
+}
+
+void CWVPRibbonBar::OnContentAdded()
+{
+    DelayLayout();
 }
 
 void CWVPRibbonBar::RemoveTab(int index)

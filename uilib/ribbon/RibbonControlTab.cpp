@@ -280,8 +280,20 @@ BOOL CWVPRibbonControlTab::AdjustExcludeRect(CRect& rc, BOOL)
 void CWVPRibbonControlTab::Reposition()
 {
     CWVPRibbonBar* ribbon = GetRibbonBar();
-    if (ribbon && ribbon->GetSafeHwnd())
+    if (!ribbon || !ribbon->GetSafeHwnd())
+        return;
+    if (m_bLayOutLater)
+        ribbon->OnContentAdded();
+    else
         ribbon->OnControlsChanged();
+}
+
+void CWVPRibbonControlTab::InsertItemLayingOutLater(int index, CWVPRibbonTab* pTab)
+{
+    const BOOL outer = m_bLayOutLater;
+    m_bLayOutLater = TRUE;
+    InsertItem(index, pTab);
+    m_bLayOutLater = outer;
 }
 
 CString CWVPRibbonControlTab::GetItemTooltip(const CWVPTabManagerItem* item) const

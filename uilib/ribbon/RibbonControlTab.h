@@ -34,6 +34,9 @@ class CWVPRibbonControlTab : public CWVPControlPopup, public CWVPTabManager
     // Makes the popup bar that shows the tab's groups (the caller owns the reference it returns).
     virtual CWVPCommandBar* CreateTabPopupBar(CWVPRibbonTab* pTab);
 
+    // Inserts a tab and leaves the ribbon's layout to its next idle time (OnContentAdded).
+    void InsertItemLayingOutLater(int index, CWVPRibbonTab* pTab);
+
     // Tab manager.
     void SetSelectedItem(CWVPTabManagerItem* item) override;
     void Reposition() override;
@@ -91,4 +94,5 @@ class CWVPRibbonControlTab : public CWVPControlPopup, public CWVPTabManager
     CWVPRibbonTab* AccessibleTab(const VARIANT& varChild, HRESULT* hr) const;
 
     BOOL m_bFocused;
+    BOOL m_bLayOutLater = FALSE;
 };
