@@ -34,6 +34,7 @@ BOOL AreArrowsPlaced(CWVPTabManager* manager)
 
 void CWVPTabPaintManager::RepositionTabControl(CWVPTabManager* manager, CDC* dc, CRect rcControl)
 {
+    manager->m_bLayoutPending = FALSE;
     manager->m_rcHeaderRect.SetRectEmpty();
     manager->m_rcControl = rcControl;
     manager->m_rcClient = rcControl;
