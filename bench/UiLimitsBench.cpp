@@ -7,7 +7,9 @@
 // Needs an X server (bench/uilimits.sh starts one).
 #include "BenchClock.h"
 #include "tests/support/WideText.h"
+#include "tests/uilib/ribbon/RibbonFrame.h"
 #include "tests/uilib/tabs/TabStrip.h"
+#include "uilib/tabs/TabClientWnd.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupEntryPoints.h"
 #include "uilib/markup/MarkupBrush.h"
@@ -135,7 +137,8 @@ double AddedTabs(int count)
     return BenchNow() - start;
 }
 
-// The same, each tab added on its own (every insertion lays the whole strip out): for reference.
+// 12. The same, each tab added on its own, then the last one's place asked for (the strip lays
+// itself out when next needed).
 double AddedTabsOneByOne(int count)
 {
     CWVPTabPaintManager paint;
@@ -143,7 +146,130 @@ double AddedTabsOneByOne(int count)
     const double start = BenchNow();
     for (int i = 0; i < count; ++i)
         strip.InsertItem(-1)->SetCaption(L"Document");
+    strip.GetItem(count - 1)->GetRect();
     return BenchNow() - start;
+}
+
+// 12. n ribbon tabs, groups or group buttons added one by one to a ribbon in a frame, then the
+// frame laid out.
+enum BenchRibbonPart
+{
+    kBenchRibbonTabs,
+    kBenchRibbonGroups,
+    kBenchRibbonControls
+};
+
+double RibbonAdded(int count, BenchRibbonPart part)
+{
+    ribbontest::Frame f(800, 400);
+    CWVPRibbonTab* tab = f.ribbon->AddTab(L"Home");
+    CWVPRibbonGroup* group = tab->GetGroups()->Add(L"Group", 9000);
+    f.Relayout();
+    const double start = BenchNow();
+    for (int i = 0; i < count; ++i)
+    {
+        if (part == kBenchRibbonTabs)
+            f.ribbon->AddTab(L"Tab");
+        else if (part == kBenchRibbonGroups)
+            tab->GetGroups()->Add(L"Group", 9001 + i);
+        else
+            group->Insert(new ribbontest::SizedButton)->SetID(12000 + i);
+    }
+    f.Relayout();
+    return BenchNow() - start;
+}
+
+double RibbonTabsAdded(int count)
+{
+    return RibbonAdded(count, kBenchRibbonTabs);
+}
+
+double RibbonGroupsAdded(int count)
+{
+    return RibbonAdded(count, kBenchRibbonGroups);
+}
+
+double RibbonControlsAdded(int count)
+{
+    return RibbonAdded(count, kBenchRibbonControls);
+}
+
+LRESULT CALLBACK BenchFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefFrameProcW(hwnd, nullptr, message, wParam, lParam);
+}
+
+LRESULT CALLBACK BenchChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefMDIChildProcW(hwnd, message, wParam, lParam);
+}
+
+void BenchPump()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+}
+
+// 12. n MDI children created together in a frame whose client is a tab workspace (or, for
+// reference, a plain MDI client), then the message loop turned.
+double MdiChildren(int count, bool workspace)
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        WNDCLASSW frameClass = {};
+        frameClass.lpfnWndProc = BenchFrameProc;
+        frameClass.hInstance = ::GetModuleHandleW(nullptr);
+        frameClass.lpszClassName = L"RwBenchMdiFrame";
+        ::RegisterClassW(&frameClass);
+        WNDCLASSW childClass = frameClass;
+        childClass.lpfnWndProc = BenchChildProc;
+        childClass.lpszClassName = L"RwBenchMdiChild";
+        ::RegisterClassW(&childClass);
+        registered = true;
+    }
+    HWND frame = ::CreateWindowExW(0, L"RwBenchMdiFrame", L"Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800,
+                                   600, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    CLIENTCREATESTRUCT clientCreate = {};
+    HWND client = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                                    frame, nullptr, ::GetModuleHandleW(nullptr), &clientCreate);
+    ::ShowWindow(frame, SW_SHOW);
+    CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
+    tabs->SetPaintManager(new CWVPTabPaintManager());
+    if (workspace)
+        tabs->AttachToClient(frame, client, TRUE);
+    BenchPump();
+    const double start = BenchNow();
+    for (int i = 0; i < count; ++i)
+    {
+        MDICREATESTRUCTW create = {};
+        create.szClass = L"RwBenchMdiChild";
+        create.szTitle = L"Document";
+        create.hOwner = ::GetModuleHandleW(nullptr);
+        create.cx = 200;
+        create.cy = 150;
+        create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
+    }
+    BenchPump();
+    const double took = BenchNow() - start;
+    if (tabs->GetSafeHwnd())
+        tabs->DetachFromClient();
+    delete tabs;
+    ::DestroyWindow(frame);
+    BenchPump();
+    return took;
+}
+
+double MdiChildrenCreated(int count)
+{
+    return MdiChildren(count, true);
+}
+
+double PlainMdiChildrenCreated(int count)
+{
+    return MdiChildren(count, false);
 }
 
 std::u16string Number(long long n)
@@ -346,7 +472,12 @@ int main(int argc, char** argv)
         {"5 multi-row tab layout", "tabs", 100, 1000, MultiRowTabs},
         {"6 keyed resources added, found", "keys", 10000, 100000, KeyedResources},
         {"7 tabs added in one update", "tabs", 200, 2000, AddedTabs},
-        {"7 tabs added one by one (ref.)", "tabs", 200, 2000, AddedTabsOneByOne},
+        {"12 tabs added one by one", "tabs", 200, 2000, AddedTabsOneByOne},
+        {"12 ribbon tabs added one by one", "tabs", 100, 1000, RibbonTabsAdded},
+        {"12 ribbon groups added one by one", "groups", 400, 4000, RibbonGroupsAdded},
+        {"12 buttons of one group added", "buttons", 400, 4000, RibbonControlsAdded},
+        {"12 MDI children created together", "windows", 100, 1000, MdiChildrenCreated},
+        {"12 the same, plain MDI client (ref.)", "windows", 100, 1000, PlainMdiChildrenCreated},
         {"8 rich tip, RTF paragraphs", "pars", 1300, 13000, RtfParagraphs},
         {"8 rich tip, RTF table depth", "levels", 16, 16000, RtfTableDepth},
         {"8 rich tip, RTF font entry", "chars", 50, 5000, RtfFontEntry},
