@@ -76,16 +76,16 @@ std::vector<int> TabLengths(int count)
     return lengths;
 }
 
-// 5. n tabs of mixed lengths laid out in rows of even length in a 400 x 300 strip.
-double MultiRowTabs(int count)
+// Tabs of the given lengths laid out in rows of even length in a 400 x 300 strip.
+double MultiRowLayout(const std::vector<int>& lengths)
 {
     CWVPTabPaintManager paint;
-    paint.SetAppearanceSet(new tabtest::LengthSet(TabLengths(count)));
+    paint.SetAppearanceSet(new tabtest::LengthSet(lengths));
     paint.SetLayout(wvpTabLayoutMultiRow);
     tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 400, 300));
     {
         CWVPTabManager::CUpdateBatch batch(&strip);
-        for (int i = 0; i < count; ++i)
+        for (size_t i = 0; i < lengths.size(); ++i)
             strip.InsertItem(-1);
     }
     const double start = BenchNow();
@@ -93,23 +93,22 @@ double MultiRowTabs(int count)
     return BenchNow() - start;
 }
 
-// 6. n keyed resources added to a dictionary, as the builder adds them, and each looked up once
-// (the keys and values are made beforehand).
-double KeyedResources(int count)
+// 5. n tabs of mixed lengths in rows.
+double MultiRowTabs(int count)
 {
-    std::vector<CWVPMarkupString*> keys;
-    for (int i = 0; i < count; ++i)
-    {
-        WCHAR key[32];
-        wsprintfW(key, L"brush-%d", i);
-        keys.push_back(new CWVPMarkupString(key));
-    }
+    return MultiRowLayout(TabLengths(count));
+}
+
+// The keys added to a dictionary, as the builder adds them, and each looked up once (the values are
+// made beforehand); the dictionary takes the keys over.
+double KeysAddedAndFound(const std::vector<CWVPMarkupString*>& keys)
+{
     CWVPMarkupResourceDictionary* dictionary = new CWVPMarkupResourceDictionary();
     std::vector<CWVPMarkupObject*> brushes;
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < keys.size(); ++i)
         brushes.push_back(new CWVPMarkupSolidColorBrush(RGB(255, 0, 0)));
     const double start = BenchNow();
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < keys.size(); ++i)
     {
         keys[i]->AddRef();
         dictionary->Add(keys[i], brushes[i]);
@@ -121,6 +120,19 @@ double KeyedResources(int count)
     for (CWVPMarkupString* key : keys)
         key->Release();
     return took;
+}
+
+// 6. n keyed resources added and found.
+double KeyedResources(int count)
+{
+    std::vector<CWVPMarkupString*> keys;
+    for (int i = 0; i < count; ++i)
+    {
+        WCHAR key[32];
+        wsprintfW(key, L"brush-%d", i);
+        keys.push_back(new CWVPMarkupString(key));
+    }
+    return KeysAddedAndFound(keys);
 }
 
 // 7. n captioned tabs added to a strip in one update, as the ribbon loads and copies its tabs.
@@ -407,18 +419,7 @@ double StyleChain(int count)
 // 10. n tabs each longer than the strip, laid out in rows: one row each.
 double OneTabPerRow(int count)
 {
-    CWVPTabPaintManager paint;
-    paint.SetAppearanceSet(new tabtest::LengthSet(std::vector<int>(size_t(count), 500)));
-    paint.SetLayout(wvpTabLayoutMultiRow);
-    tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 400, 300));
-    {
-        CWVPTabManager::CUpdateBatch batch(&strip);
-        for (int i = 0; i < count; ++i)
-            strip.InsertItem(-1);
-    }
-    const double start = BenchNow();
-    strip.Reposition();
-    return BenchNow() - start;
+    return MultiRowLayout(std::vector<int>(size_t(count), 500));
 }
 
 // 11. n resource keys made to share the hash h * 33 + c ("Aa" and "B@" blocks), added and found.
@@ -436,20 +437,7 @@ double CraftedKeys(int count)
         key[32] = 0;
         keys.push_back(new CWVPMarkupString(key));
     }
-    CWVPMarkupResourceDictionary* dictionary = new CWVPMarkupResourceDictionary();
-    const double start = BenchNow();
-    for (int i = 0; i < count; ++i)
-    {
-        keys[i]->AddRef();
-        dictionary->Add(keys[i], new CWVPMarkupInt(i));
-    }
-    for (CWVPMarkupString* key : keys)
-        dictionary->Lookup(key);
-    const double took = BenchNow() - start;
-    dictionary->Release();
-    for (CWVPMarkupString* key : keys)
-        key->Release();
-    return took;
+    return KeysAddedAndFound(keys);
 }
 
 struct Row
