@@ -125,11 +125,45 @@ CWVPMarkupStyle::CWVPMarkupStyle()
     m_pSetters->SetLogicalParent(this);
 }
 
+namespace
+{
+// Bases of styles being destroyed, released one after another rather than each inside the
+// destructor of the style based on it: a chain of thousands of styles would take a stack frame each.
+std::vector<CWVPMarkupObject*> g_styleBasesToRelease;
+bool g_releasingStyleBases = false;
+
+void ReleaseStyleBase(CWVPMarkupObject* base)
+{
+    if (!base)
+        return;
+    g_styleBasesToRelease.push_back(base);
+    if (g_releasingStyleBases)
+        return;
+    g_releasingStyleBases = true;
+    while (!g_styleBasesToRelease.empty())
+    {
+        CWVPMarkupObject* next = g_styleBasesToRelease.back();
+        g_styleBasesToRelease.pop_back();
+        next->Release();
+    }
+    g_releasingStyleBases = false;
+}
+} // namespace
+
 CWVPMarkupStyle::~CWVPMarkupStyle()
 {
     m_pSetters->SetLogicalParent(nullptr);
     m_pSetters->Release();
     delete m_pSealedValues;
+    // The base (or the reference that names it) leaves the property table with a reference of its
+    // own, which the loop of ReleaseStyleBase gives up.
+    CWVPMarkupObject* base = m_pProperties ? m_pProperties->Get(s_pBasedOnProperty) : nullptr;
+    if (base)
+    {
+        base->AddRef();
+        m_pProperties->Set(s_pBasedOnProperty, nullptr);
+    }
+    ReleaseStyleBase(base);
 }
 
 CWVPMarkupStyle* CWVPMarkupStyle::GetBasedOn() const

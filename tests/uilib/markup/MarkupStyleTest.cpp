@@ -326,6 +326,7 @@ TEST(MarkupStyle, LongBasedOnChainsAndTriggerCyclesEnd)
             "}'/></StackPanel>";
     {
         Context context;
+        const LONG live = CWVPMarkupObject::GetLiveObjectCount();
         std::u16string wide(text.begin(), text.end());
         CWVPMarkupObject* root = context.Parse(rwtest::W(wide));
         ASSERT_NE(nullptr, root) << context.Error();
@@ -333,7 +334,13 @@ TEST(MarkupStyle, LongBasedOnChainsAndTriggerCyclesEnd)
         EXPECT_EQ("Int:7", PropertyText(border, nullptr, L"Width"));
         Enter(border);
         EXPECT_EQ("Int:9", PropertyText(border, nullptr, L"Height"));
+        // The last style of the chain outlives the tree: releasing it then releases the whole chain.
+        CWVPMarkupStyle* last = static_cast<CWVPMarkupInputElement*>(border)->GetCurrentStyle();
+        ASSERT_NE(nullptr, last);
+        last->AddRef();
         root->Release();
+        last->Release();
+        EXPECT_EQ(live, CWVPMarkupObject::GetLiveObjectCount());
     }
 
     struct Case
