@@ -376,8 +376,14 @@ const int kTriggerRoundLimit = 64;
 // Counts one trigger update running on an element for as long as it runs.
 struct TriggerDepthGuard
 {
-    explicit TriggerDepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
-    ~TriggerDepthGuard() { --m_depth; }
+    explicit TriggerDepthGuard(int& depth) : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~TriggerDepthGuard()
+    {
+        --m_depth;
+    }
     TriggerDepthGuard(const TriggerDepthGuard&) = delete;
     TriggerDepthGuard& operator=(const TriggerDepthGuard&) = delete;
     int& m_depth;

@@ -409,8 +409,8 @@ TEST_P(TabClientWndTest, ChildrenCreatedTogetherAreLaidOutOnce)
         create.cx = 200;
         create.cy = 150;
         create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-        last = reinterpret_cast<HWND>(
-            ::SendMessageW(frame->client(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+        last =
+            reinterpret_cast<HWND>(::SendMessageW(frame->client(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
         ASSERT_NE(nullptr, last);
     }
     EXPECT_LE(counting->layouts - before, 2) << "layouts while creating";
