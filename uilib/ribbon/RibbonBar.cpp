@@ -156,7 +156,7 @@ CWVPRibbonTab* CWVPRibbonBar::InsertTab(int index, LPCWSTR caption, int id)
     tab->SetBars(this, this);
     tab->SetID(id);
     tab->SetCaption(caption);
-    m_pControlTab->InsertItemLayingOutLater(index, tab);
+    m_pControlTab->InsertItem(index, tab);
     if (!GetSelectedTab())
         SelectTab(tab);
     OnContentAdded();

@@ -280,20 +280,15 @@ BOOL CWVPRibbonControlTab::AdjustExcludeRect(CRect& rc, BOOL)
 void CWVPRibbonControlTab::Reposition()
 {
     CWVPRibbonBar* ribbon = GetRibbonBar();
-    if (!ribbon || !ribbon->GetSafeHwnd())
-        return;
-    if (m_bLayOutLater)
-        ribbon->OnContentAdded();
-    else
+    if (ribbon && ribbon->GetSafeHwnd())
         ribbon->OnControlsChanged();
 }
 
-void CWVPRibbonControlTab::InsertItemLayingOutLater(int index, CWVPRibbonTab* pTab)
+void CWVPRibbonControlTab::LayOutLater()
 {
-    const BOOL outer = m_bLayOutLater;
-    m_bLayOutLater = TRUE;
-    InsertItem(index, pTab);
-    m_bLayOutLater = outer;
+    CWVPRibbonBar* ribbon = GetRibbonBar();
+    if (ribbon && ribbon->GetSafeHwnd())
+        ribbon->OnContentAdded();
 }
 
 CString CWVPRibbonControlTab::GetItemTooltip(const CWVPTabManagerItem* item) const

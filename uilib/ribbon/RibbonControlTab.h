@@ -34,9 +34,6 @@ class CWVPRibbonControlTab : public CWVPControlPopup, public CWVPTabManager
     // Makes the popup bar that shows the tab's groups (the caller owns the reference it returns).
     virtual CWVPCommandBar* CreateTabPopupBar(CWVPRibbonTab* pTab);
 
-    // Inserts a tab and leaves the ribbon's layout to its next idle time (OnContentAdded).
-    void InsertItemLayingOutLater(int index, CWVPRibbonTab* pTab);
-
     // Tab manager.
     void SetSelectedItem(CWVPTabManagerItem* item) override;
     void Reposition() override;
@@ -93,6 +90,9 @@ class CWVPRibbonControlTab : public CWVPControlPopup, public CWVPTabManager
     // The tab of an accessible child id (1 and up), null for the strip itself or an id out of range.
     CWVPRibbonTab* AccessibleTab(const VARIANT& varChild, HRESULT* hr) const;
 
+    // Changed tabs are laid out with the rest of the ribbon, at its next idle time or layout: never
+    // from inside the ribbon's drawing.
+    void LayOutLater() override;
+
     BOOL m_bFocused;
-    BOOL m_bLayOutLater = FALSE;
 };

@@ -232,7 +232,9 @@ class CWVPTabManager : public CWVPTabManagerAtom
     CRect GetItemDrawRect(const CWVPTabManagerItem* item) const;
     // Lays the strip out when next needed, or at the end of the current update.
     void RepositionItems();
-    void LayOutLater();
+    // Marks the layout pending (FlushLayout does it) and asks for a redraw; a strip laid out by its
+    // host may leave it to the host instead.
+    virtual void LayOutLater();
 
     CWVPTabManagerItem* m_pSelected;
     CWVPTabManagerItem* m_pHighlighted;
