@@ -1,12 +1,15 @@
 // uilimits-bench
 // The user-interface library on large input: for each path that once grew faster than its input
 // (wrapped text layout, rich-text tip measuring, multi-row tab layout, keyed markup resources,
-// adding tabs) the time at a small and a large input, and the ratio of the times against the ratio
-// of the inputs: linear growth shows the two ratios alike, a fixed cap a time ratio near 1.
+// adding tabs, RTF the text services cannot take, style chains, huge figures and fonts) the time
+// at a small and a large input, and the ratio of the times against the ratio of the inputs: linear
+// growth shows the two ratios alike, a fixed cap a time ratio near 1.
 // Needs an X server (bench/uilimits.sh starts one).
 #include "BenchClock.h"
 #include "tests/support/WideText.h"
+#include "tests/uilib/ribbon/RibbonFrame.h"
 #include "tests/uilib/tabs/TabStrip.h"
+#include "uilib/tabs/TabClientWnd.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupEntryPoints.h"
 #include "uilib/markup/MarkupBrush.h"
@@ -14,6 +17,8 @@
 #include "uilib/markup/MarkupStyle.h"
 #include "uilib/markup/MarkupValues.h"
 #include "uilib/tooltips/RichRender.h"
+
+#include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -71,16 +76,16 @@ std::vector<int> TabLengths(int count)
     return lengths;
 }
 
-// 5. n tabs of mixed lengths laid out in rows of even length in a 400 x 300 strip.
-double MultiRowTabs(int count)
+// Tabs of the given lengths laid out in rows of even length in a 400 x 300 strip.
+double MultiRowLayout(const std::vector<int>& lengths)
 {
     CWVPTabPaintManager paint;
-    paint.SetAppearanceSet(new tabtest::LengthSet(TabLengths(count)));
+    paint.SetAppearanceSet(new tabtest::LengthSet(lengths));
     paint.SetLayout(wvpTabLayoutMultiRow);
     tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 400, 300));
     {
         CWVPTabManager::CUpdateBatch batch(&strip);
-        for (int i = 0; i < count; ++i)
+        for (size_t i = 0; i < lengths.size(); ++i)
             strip.InsertItem(-1);
     }
     const double start = BenchNow();
@@ -88,23 +93,22 @@ double MultiRowTabs(int count)
     return BenchNow() - start;
 }
 
-// 6. n keyed resources added to a dictionary, as the builder adds them, and each looked up once
-// (the keys and values are made beforehand).
-double KeyedResources(int count)
+// 5. n tabs of mixed lengths in rows.
+double MultiRowTabs(int count)
 {
-    std::vector<CWVPMarkupString*> keys;
-    for (int i = 0; i < count; ++i)
-    {
-        WCHAR key[32];
-        wsprintfW(key, L"brush-%d", i);
-        keys.push_back(new CWVPMarkupString(key));
-    }
+    return MultiRowLayout(TabLengths(count));
+}
+
+// The keys added to a dictionary, as the builder adds them, and each looked up once (the values are
+// made beforehand); the dictionary takes the keys over.
+double KeysAddedAndFound(const std::vector<CWVPMarkupString*>& keys)
+{
     CWVPMarkupResourceDictionary* dictionary = new CWVPMarkupResourceDictionary();
     std::vector<CWVPMarkupObject*> brushes;
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < keys.size(); ++i)
         brushes.push_back(new CWVPMarkupSolidColorBrush(RGB(255, 0, 0)));
     const double start = BenchNow();
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < keys.size(); ++i)
     {
         keys[i]->AddRef();
         dictionary->Add(keys[i], brushes[i]);
@@ -116,6 +120,19 @@ double KeyedResources(int count)
     for (CWVPMarkupString* key : keys)
         key->Release();
     return took;
+}
+
+// 6. n keyed resources added and found.
+double KeyedResources(int count)
+{
+    std::vector<CWVPMarkupString*> keys;
+    for (int i = 0; i < count; ++i)
+    {
+        WCHAR key[32];
+        wsprintfW(key, L"brush-%d", i);
+        keys.push_back(new CWVPMarkupString(key));
+    }
+    return KeysAddedAndFound(keys);
 }
 
 // 7. n captioned tabs added to a strip in one update, as the ribbon loads and copies its tabs.
@@ -132,7 +149,8 @@ double AddedTabs(int count)
     return BenchNow() - start;
 }
 
-// The same, each tab added on its own (every insertion lays the whole strip out): for reference.
+// 12. The same, each tab added on its own, then the last one's place asked for (the strip lays
+// itself out when next needed).
 double AddedTabsOneByOne(int count)
 {
     CWVPTabPaintManager paint;
@@ -140,7 +158,286 @@ double AddedTabsOneByOne(int count)
     const double start = BenchNow();
     for (int i = 0; i < count; ++i)
         strip.InsertItem(-1)->SetCaption(L"Document");
+    strip.GetItem(count - 1)->GetRect();
     return BenchNow() - start;
+}
+
+// 12. n ribbon tabs, groups or group buttons added one by one to a ribbon in a frame, then the
+// frame laid out.
+enum BenchRibbonPart
+{
+    kBenchRibbonTabs,
+    kBenchRibbonGroups,
+    kBenchRibbonControls
+};
+
+double RibbonAdded(int count, BenchRibbonPart part)
+{
+    ribbontest::Frame f(800, 400);
+    CWVPRibbonTab* tab = f.ribbon->AddTab(L"Home");
+    CWVPRibbonGroup* group = tab->GetGroups()->Add(L"Group", 9000);
+    f.Relayout();
+    const double start = BenchNow();
+    for (int i = 0; i < count; ++i)
+    {
+        if (part == kBenchRibbonTabs)
+            f.ribbon->AddTab(L"Tab");
+        else if (part == kBenchRibbonGroups)
+            tab->GetGroups()->Add(L"Group", 9001 + i);
+        else
+            group->Insert(new ribbontest::SizedButton)->SetID(12000 + i);
+    }
+    f.Relayout();
+    return BenchNow() - start;
+}
+
+double RibbonTabsAdded(int count)
+{
+    return RibbonAdded(count, kBenchRibbonTabs);
+}
+
+double RibbonGroupsAdded(int count)
+{
+    return RibbonAdded(count, kBenchRibbonGroups);
+}
+
+double RibbonControlsAdded(int count)
+{
+    return RibbonAdded(count, kBenchRibbonControls);
+}
+
+LRESULT CALLBACK BenchFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefFrameProcW(hwnd, nullptr, message, wParam, lParam);
+}
+
+LRESULT CALLBACK BenchChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefMDIChildProcW(hwnd, message, wParam, lParam);
+}
+
+void BenchPump()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+}
+
+// 12. n MDI children created together in a frame whose client is a tab workspace (or, for
+// reference, a plain MDI client), then the message loop turned.
+double MdiChildren(int count, bool workspace)
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        WNDCLASSW frameClass = {};
+        frameClass.lpfnWndProc = BenchFrameProc;
+        frameClass.hInstance = ::GetModuleHandleW(nullptr);
+        frameClass.lpszClassName = L"RwBenchMdiFrame";
+        ::RegisterClassW(&frameClass);
+        WNDCLASSW childClass = frameClass;
+        childClass.lpfnWndProc = BenchChildProc;
+        childClass.lpszClassName = L"RwBenchMdiChild";
+        ::RegisterClassW(&childClass);
+        registered = true;
+    }
+    HWND frame = ::CreateWindowExW(0, L"RwBenchMdiFrame", L"Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800,
+                                   600, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    CLIENTCREATESTRUCT clientCreate = {};
+    HWND client = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
+                                    frame, nullptr, ::GetModuleHandleW(nullptr), &clientCreate);
+    ::ShowWindow(frame, SW_SHOW);
+    CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
+    tabs->SetPaintManager(new CWVPTabPaintManager());
+    if (workspace)
+        tabs->AttachToClient(frame, client, TRUE);
+    BenchPump();
+    const double start = BenchNow();
+    for (int i = 0; i < count; ++i)
+    {
+        MDICREATESTRUCTW create = {};
+        create.szClass = L"RwBenchMdiChild";
+        create.szTitle = L"Document";
+        create.hOwner = ::GetModuleHandleW(nullptr);
+        create.cx = 200;
+        create.cy = 150;
+        create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
+    }
+    BenchPump();
+    const double took = BenchNow() - start;
+    if (tabs->GetSafeHwnd())
+        tabs->DetachFromClient();
+    delete tabs;
+    ::DestroyWindow(frame);
+    BenchPump();
+    return took;
+}
+
+double MdiChildrenCreated(int count)
+{
+    return MdiChildren(count, true);
+}
+
+double PlainMdiChildrenCreated(int count)
+{
+    return MdiChildren(count, false);
+}
+
+std::u16string Number(long long n)
+{
+    const std::string text = std::to_string(n);
+    return std::u16string(text.begin(), text.end());
+}
+
+// A rich-text tip given RTF and measured as the rich-text tooltip does.
+double RichTip(const std::u16string& rtf)
+{
+    CWVPRichRender render;
+    HDC screen = ::GetDC(nullptr);
+    const double start = BenchNow();
+    render.SetText(W(rtf));
+    render.GetTextExtent(CDC::FromHandle(screen), 600);
+    const double took = BenchNow() - start;
+    ::ReleaseDC(nullptr, screen);
+    return took;
+}
+
+// 8. RTF of n paragraphs, cut to what a tip shows before the services read it.
+double RtfParagraphs(int count)
+{
+    return RichTip(u"{\\rtf1 " + Repeat(u"\\par ", count) + u"}");
+}
+
+// 8. RTF nesting tables n deep, shown as plain text past the depth the check allows.
+double RtfTableDepth(int depth)
+{
+    return RichTip(u"{\\rtf1 \\itap" + Number(depth) + u" x}");
+}
+
+// 8. RTF with a font-table entry of n characters.
+double RtfFontEntry(int length)
+{
+    return RichTip(u"{\\rtf1{\\fonttbl{\\f0\\fnil " + Repeat(u"a", length) + u";}}\\f0 x}");
+}
+
+// 8. RTF with a table row of n cells.
+double RtfRowCells(int cells)
+{
+    std::u16string text = u"{\\rtf1\\trowd";
+    for (int i = 1; i <= cells; ++i)
+        text += u"\\cellx" + Number(i * 50);
+    return RichTip(text + u"\\intbl " + Repeat(u"x\\cell ", cells) + u"\\row}");
+}
+
+// Parses markup, then measures and draws it into a 200 x 100 bitmap: the time of the measuring
+// and drawing.
+double MarkupDrawn(const std::u16string& markup)
+{
+    CWVPMarkupContext* context = MarkupCreateContext(nullptr);
+    CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 200;
+    info.bmiHeader.biHeight = -100;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT rc = {0, 0, 200, 100};
+    const double start = BenchNow();
+    if (element)
+    {
+        MarkupMeasureElement(element, 200, 100);
+        MarkupRenderElement(element, dc, &rc);
+    }
+    const double took = BenchNow() - start;
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    MarkupReleaseElement(&element);
+    MarkupReleaseContext(&context);
+    return took;
+}
+
+const char16_t kBenchGradient[] = u"<LinearGradientBrush><GradientStop Offset='0' Color='Red'/>"
+                                  u"<GradientStop Offset='1' Color='Blue'/></LinearGradientBrush>";
+
+// 9. An ellipse n pixels across, filled.
+double HugeEllipse(int size)
+{
+    return MarkupDrawn(u"<Ellipse Width='" + Number(size) + u"' Height='" + Number(size) + u"' Fill='Red'/>");
+}
+
+// 9. A triangle with points n pixels out, filled with a gradient.
+double HugeGradientPolygon(int reach)
+{
+    return MarkupDrawn(u"<Polygon Points='0,0 " + Number(reach) + u",0 0," + Number(reach) + u"'><Polygon.Fill>" +
+                       kBenchGradient + u"</Polygon.Fill></Polygon>");
+}
+
+// 9. A polyline to n pixels out, stroked three pixels wide.
+double HugeStroke(int reach)
+{
+    return MarkupDrawn(u"<Polyline Points='0,10 " + Number(reach) + u",10 " + Number(reach) + u"," + Number(reach) +
+                       u"' Stroke='Red' StrokeThickness='3'/>");
+}
+
+// 9. A gradient polyline to n pixels out.
+double HugeGradientStroke(int reach)
+{
+    return MarkupDrawn(u"<Polyline Points='0,10 " + Number(reach) + u",10' StrokeThickness='3'><Polyline.Stroke>" +
+                       kBenchGradient + u"</Polyline.Stroke></Polyline>");
+}
+
+// 9. A text block in a font n pixels high.
+double HugeFont(int size)
+{
+    return MarkupDrawn(u"<TextBlock FontSize='" + Number(size) + u"'>Wg</TextBlock>");
+}
+
+// 10. A chain of n styles, each based on the one before, applied to an element.
+double StyleChain(int count)
+{
+    std::u16string markup = u"<StackPanel><StackPanel.Resources><Style x:Key='s0' TargetType='Border'>"
+                            u"<Setter Property='Width' Value='7'/></Style>";
+    for (int i = 1; i < count; ++i)
+        markup += u"<Style x:Key='s" + Number(i) + u"' TargetType='Border' BasedOn='{StaticResource s" + Number(i - 1) +
+                  u"}'/>";
+    markup += u"</StackPanel.Resources><Border Style='{StaticResource s" + Number(count - 1) + u"}'/></StackPanel>";
+    CWVPMarkupContext* context = MarkupCreateContext(nullptr);
+    const double start = BenchNow();
+    CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
+    const double took = BenchNow() - start;
+    MarkupReleaseElement(&element);
+    MarkupReleaseContext(&context);
+    return took;
+}
+
+// 10. n tabs each longer than the strip, laid out in rows: one row each.
+double OneTabPerRow(int count)
+{
+    return MultiRowLayout(std::vector<int>(size_t(count), 500));
+}
+
+// 11. n resource keys made to share the hash h * 33 + c ("Aa" and "B@" blocks), added and found.
+double CraftedKeys(int count)
+{
+    std::vector<CWVPMarkupString*> keys;
+    for (int i = 0; i < count; ++i)
+    {
+        WCHAR key[40];
+        for (int b = 0; b < 16; ++b)
+        {
+            key[2 * b] = (i >> b) & 1 ? L'B' : L'A';
+            key[2 * b + 1] = (i >> b) & 1 ? L'@' : L'a';
+        }
+        key[32] = 0;
+        keys.push_back(new CWVPMarkupString(key));
+    }
+    return KeysAddedAndFound(keys);
 }
 
 struct Row
@@ -163,9 +460,26 @@ int main(int argc, char** argv)
         {"5 multi-row tab layout", "tabs", 100, 1000, MultiRowTabs},
         {"6 keyed resources added, found", "keys", 10000, 100000, KeyedResources},
         {"7 tabs added in one update", "tabs", 200, 2000, AddedTabs},
-        {"7 tabs added one by one (ref.)", "tabs", 200, 2000, AddedTabsOneByOne},
+        {"12 tabs added one by one", "tabs", 200, 2000, AddedTabsOneByOne},
+        {"12 ribbon tabs added one by one", "tabs", 100, 1000, RibbonTabsAdded},
+        {"12 ribbon groups added one by one", "groups", 400, 4000, RibbonGroupsAdded},
+        {"12 buttons of one group added", "buttons", 400, 4000, RibbonControlsAdded},
+        {"12 MDI children created together", "windows", 100, 1000, MdiChildrenCreated},
+        {"12 the same, plain MDI client (ref.)", "windows", 100, 1000, PlainMdiChildrenCreated},
+        {"8 rich tip, RTF paragraphs", "pars", 1300, 13000, RtfParagraphs},
+        {"8 rich tip, RTF table depth", "levels", 16, 16000, RtfTableDepth},
+        {"8 rich tip, RTF font entry", "chars", 50, 5000, RtfFontEntry},
+        {"8 rich tip, RTF row of cells", "cells", 8, 65, RtfRowCells},
+        {"9 ellipse drawn", "pixels", 10000, 2147483647, HugeEllipse},
+        {"9 gradient polygon drawn", "pixels", 10000, 100000000, HugeGradientPolygon},
+        {"9 3-pixel polyline drawn", "pixels", 10000, 100000000, HugeStroke},
+        {"9 gradient polyline drawn", "pixels", 10000, 100000000, HugeGradientStroke},
+        {"9 text in a huge font", "pixels", 200, 20000, HugeFont},
+        {"10 BasedOn chain parsed, applied", "styles", 1500, 15000, StyleChain},
+        {"10 multi-row tabs, one per row", "rows", 800, 8000, OneTabPerRow},
+        {"11 keys sharing a simple hash", "keys", 3200, 32000, CraftedKeys},
     };
-    printf("%-34s %-6s %8s %10s %8s %10s %8s %8s\n", "path", "unit", "small", "time s", "large", "time s", "x input",
+    printf("%-34s %-6s %8s %10s %10s %10s %8s %8s\n", "path", "unit", "small", "time s", "large", "time s", "x input",
            "x time");
     for (const Row& row : rows)
     {
@@ -174,7 +488,7 @@ int main(int argc, char** argv)
         row.path(row.lower); // warm-up: fonts, types, libraries
         const double atLower = row.path(row.lower);
         const double atUpper = row.path(row.upper);
-        printf("%-34s %-6s %8d %10.4f %8d %10.4f %8.1f %8.1f\n", row.name, row.unit, row.lower, atLower, row.upper,
+        printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f\n", row.name, row.unit, row.lower, atLower, row.upper,
                atUpper, double(row.upper) / row.lower, atLower > 0 ? atUpper / atLower : 0.0);
         fflush(stdout);
     }

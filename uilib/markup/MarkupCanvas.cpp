@@ -11,6 +11,8 @@
 #include "uilib/markup/MarkupStyle.h"
 #include "uilib/markup/MarkupType.h"
 
+#include <algorithm>
+
 namespace
 {
 // The start of a child along one axis: the near edge when set, else the far edge less the child.
@@ -31,6 +33,23 @@ SIZE CWVPMarkupCanvas::MeasureOverride(CWVPMarkupDrawingContext* dc, int W, int 
         if (CWVPMarkupUIElement* child = GetChildElement(i))
             child->Measure(dc, kUnbounded, kUnbounded);
     return {W, H};
+}
+
+SIZE CWVPMarkupCanvas::GetChildrenReach() const
+{
+    SIZE reach = {0, 0};
+    for (int i = 0; i < GetVisualChildrenCount(); ++i)
+    {
+        CWVPMarkupUIElement* child = GetChildElement(i);
+        if (!child)
+            continue;
+        const SIZE size = child->GetDesiredSize();
+        const int x = std::max(CWVPMarkupInt::ValueOf(child->GetValue(s_pLeftProperty), 0), 0);
+        const int y = std::max(CWVPMarkupInt::ValueOf(child->GetValue(s_pTopProperty), 0), 0);
+        reach.cx = std::max<LONG>(reach.cx, MarkupAddSize(x, size.cx));
+        reach.cy = std::max<LONG>(reach.cy, MarkupAddSize(y, size.cy));
+    }
+    return reach;
 }
 
 SIZE CWVPMarkupCanvas::ArrangeOverride(int W, int H)

@@ -10,6 +10,9 @@ class CWVPMarkupCanvas : public CWVPMarkupPanel
   public:
     SIZE MeasureOverride(CWVPMarkupDrawingContext* dc, int availableWidth, int availableHeight) override;
     SIZE ArrangeOverride(int finalWidth, int finalHeight) override;
+    // How far the measured children reach from the canvas's near edges (none: no size). A canvas
+    // takes all the room it is offered; what holds it without a limit (a tip) sizes it by this.
+    SIZE GetChildrenReach() const;
 
     static void RegisterProperties();
     static CWVPMarkupDependencyProperty* s_pTopProperty;

@@ -335,35 +335,60 @@ void CWVPMarkupInputElement::UpdateStyle()
 BOOL CWVPMarkupInputElement::CollectTriggers(CWVPMarkupStyle* style, CWVPMarkupDependencyProperty* property,
                                              CWVPMarkupObject* value)
 {
-    if (!style)
-        return FALSE;
-    BOOL activated = CollectTriggers(style->GetBasedOn(), property, value);
-    CWVPMarkupTriggerCollection* triggers = style->GetTriggers();
-    for (int i = triggers ? triggers->GetCount() - 1 : -1; i >= 0; --i)
+    // The base styles' triggers come first: walked from the root of the chain, not by recursion.
+    std::vector<CWVPMarkupStyle*> chain;
+    CWVPMarkupStyle::BaseChain(style, chain, FALSE);
+    BOOL activated = FALSE;
+    for (size_t n = chain.size(); n-- > 0;)
     {
-        CWVPMarkupTrigger* trigger = static_cast<CWVPMarkupTrigger*>(triggers->GetItem(i));
-        CWVPMarkupDependencyProperty* watched = trigger->GetProperty();
-        if (!watched)
-            continue;
-        CWVPMarkupObject* tested = value;
-        if (!property)
-            tested = GetValue(watched);
-        else if (watched != property)
-            continue;
-        CWVPMarkupObject* expected = trigger->GetTriggerValue();
-        if (!expected || !expected->IsEqual(tested))
-            continue;
-        if (!m_pActiveTriggers)
-            m_pActiveTriggers = new CWVPMarkupActiveTriggerCollection();
-        trigger->AddRef();
-        m_pActiveTriggers->Add(trigger);
-        activated = TRUE;
+        CWVPMarkupTriggerCollection* triggers = chain[n]->GetTriggers();
+        for (int i = triggers ? triggers->GetCount() - 1 : -1; i >= 0; --i)
+        {
+            CWVPMarkupTrigger* trigger = static_cast<CWVPMarkupTrigger*>(triggers->GetItem(i));
+            CWVPMarkupDependencyProperty* watched = trigger->GetProperty();
+            if (!watched)
+                continue;
+            CWVPMarkupObject* tested = value;
+            if (!property)
+                tested = GetValue(watched);
+            else if (watched != property)
+                continue;
+            CWVPMarkupObject* expected = trigger->GetTriggerValue();
+            if (!expected || !expected->IsEqual(tested))
+                continue;
+            if (!m_pActiveTriggers)
+                m_pActiveTriggers = new CWVPMarkupActiveTriggerCollection();
+            trigger->AddRef();
+            m_pActiveTriggers->Add(trigger);
+            activated = TRUE;
+        }
     }
     return activated;
 }
 
 namespace
 {
+// Trigger updates that one change of a property may set off on its element (the changes the
+// triggers' setters make, and the changes those make): enough for any chain a style means, and the
+// end of a cycle of triggers that set each other's condition.
+const int kTriggerRoundLimit = 64;
+
+// Counts one trigger update running on an element for as long as it runs.
+struct TriggerDepthGuard
+{
+    explicit TriggerDepthGuard(int& depth) : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~TriggerDepthGuard()
+    {
+        --m_depth;
+    }
+    TriggerDepthGuard(const TriggerDepthGuard&) = delete;
+    TriggerDepthGuard& operator=(const TriggerDepthGuard&) = delete;
+    int& m_depth;
+};
+
 // The properties whose trigger values an update changed, with their values before it.
 struct ChangeRecord
 {
@@ -394,6 +419,11 @@ void Record(ChangeRecord*& records, int& count, int& capacity, CWVPMarkupDepende
 
 void CWVPMarkupInputElement::UpdateTriggers(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value)
 {
+    if (m_nTriggerDepth == 0)
+        m_nTriggerRounds = 0;
+    if (++m_nTriggerRounds > kTriggerRoundLimit)
+        return;
+    TriggerDepthGuard depthGuard(m_nTriggerDepth);
     ChangeRecord* records = nullptr;
     int count = 0, capacity = 0;
     BOOL changed = FALSE;

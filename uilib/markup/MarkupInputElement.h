@@ -144,4 +144,8 @@ class CWVPMarkupInputElement : public CWVPMarkupObject
     CWVPMarkupTriggerCollection* m_pActiveTriggers;
     CWVPMarkupProperties* m_pTriggerValues;
     CWVPMarkupStyle* m_pCurrentStyle;
+    // Trigger updates running on this element, and how many the outermost one has set off: triggers
+    // that set each other's condition stop after a bound instead of recursing without end.
+    int m_nTriggerDepth = 0;
+    int m_nTriggerRounds = 0;
 };

@@ -12,9 +12,14 @@
 #include "uilib/markup/MarkupStyle.h"
 #include "uilib/markup/MarkupType.h"
 
+#include <algorithm>
+
 namespace
 {
 const WCHAR kLineFeed = L'\n';
+// The largest font size a run asks GDI for, in pixels: a glyph's cost grows with its area, and no
+// screen shows a larger one whole. Sizes below one pixel keep the inherited size.
+const int kMaxRunFontSize = 1024;
 
 BOOL SameLogFont(const LOGFONTW& a, const LOGFONTW& b)
 {
@@ -150,7 +155,11 @@ void CWVPMarkupRun::GetLogFont(LOGFONTW* font) const
     else if (::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(LOGFONTW), font) != sizeof(LOGFONTW))
         *font = LOGFONTW();
     if (CWVPMarkupObject* size = GetValue(s_pFontSizeProperty))
-        font->lfHeight = -CWVPMarkupInt::ValueOf(size, 0);
+    {
+        const int pixels = CWVPMarkupInt::ValueOf(size, 0);
+        if (pixels > 0)
+            font->lfHeight = -(std::min)(pixels, kMaxRunFontSize);
+    }
     if (CWVPMarkupObject* weight = GetValue(s_pFontWeightProperty))
         font->lfWeight = CWVPMarkupEnum::ValueOf(weight, FW_NORMAL);
     if (CWVPMarkupObject* style = GetValue(s_pFontStyleProperty))

@@ -12,6 +12,8 @@
 #include "uilib/markup/MarkupBuilder.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupConverters.h"
+#include "uilib/foundation/PixelMath.h"
+#include "uilib/markup/MarkupFigureClip.h"
 #include "uilib/markup/MarkupScan.h"
 #include "uilib/markup/MarkupStyle.h"
 #include "uilib/markup/MarkupType.h"
@@ -94,7 +96,9 @@ void PaintFigureRegion(CWVPMarkupDrawingContext* dc, CWVPMarkupBrush* brush, int
             ::AbortPath(target);
             return;
         }
-        ::InflateRect(&box, (strokeWidth + 1) / 2, (strokeWidth + 1) / 2);
+        const int grow = (strokeWidth + 1) / 2;
+        box = {WVPAddPixels(box.left, -grow), WVPAddPixels(box.top, -grow), WVPAddPixels(box.right, grow),
+               WVPAddPixels(box.bottom, grow)};
     }
     // A widened outline is made of pieces that overlap where segments meet: they must add up, not
     // cancel each other out as the alternate fill mode would have them.
@@ -125,6 +129,15 @@ void DrawFigure(CWVPMarkupDrawingContext* dc, CWVPMarkupBrush* stroke, int width
     }
     if (stroke && !IsPlainColour(stroke) && width > 0)
         PaintFigureRegion(dc, stroke, width, box, trace);
+}
+
+// The part of the device context that can show, in the figure's coordinates.
+RECT FigureClipOf(HDC target)
+{
+    RECT clip = {0, 0, 0, 0};
+    if (::GetClipBox(target, &clip) == ERROR)
+        ::SetRectEmpty(&clip);
+    return clip;
 }
 
 int Saturate(long long value)
@@ -262,8 +275,20 @@ void CWVPMarkupPolygon::OnRender(CWVPMarkupDrawingContext* dc)
     HDC target = TargetOf(dc);
     if (!target || (!stroke && !fill) || !points || points->GetCount() == 0)
         return;
-    DrawFigure(dc, stroke, GetStrokeWidth(), fill, points->GetBounds(),
-               [&](HDC hdc) { ::Polygon(hdc, points->GetPoints(), points->GetCount()); });
+    const RECT clip = FigureClipOf(target);
+    const int width = MarkupFigureStroke(clip, GetStrokeWidth());
+    const RECT figureBox = MarkupFigureBox(clip, width);
+    const POINT* drawn = points->GetPoints();
+    int count = points->GetCount();
+    std::vector<POINT> cut;
+    if (MarkupFigureExceeds(points->GetBounds(), figureBox))
+    {
+        MarkupClipPolygon(drawn, count, figureBox, cut);
+        if (cut.empty())
+            return;
+        drawn = cut.data(), count = (int)cut.size();
+    }
+    DrawFigure(dc, stroke, width, fill, points->GetBounds(), [&](HDC hdc) { ::Polygon(hdc, drawn, count); });
 }
 
 // ---- Polyline -------------------------------------------------------------------------------
@@ -309,8 +334,15 @@ void CWVPMarkupPolyline::OnRender(CWVPMarkupDrawingContext* dc)
         box.right = (std::max)(box.right, point.x);
         box.bottom = (std::max)(box.bottom, point.y);
     }
-    DrawFigure(dc, stroke, GetStrokeWidth(), nullptr, box,
-               [&](HDC hdc) { ::Polyline(hdc, drawn.data(), (int)drawn.size()); });
+    const RECT clip = FigureClipOf(target);
+    const int width = MarkupFigureStroke(clip, GetStrokeWidth());
+    std::vector<POINT> cut;
+    std::vector<DWORD> runs;
+    MarkupClipPolyline(drawn.data(), (int)drawn.size(), MarkupFigureBox(clip, width), cut, runs);
+    if (runs.empty())
+        return;
+    DrawFigure(dc, stroke, width, nullptr, box,
+               [&](HDC hdc) { ::PolyPolyline(hdc, cut.data(), runs.data(), (DWORD)runs.size()); });
 }
 
 // ---- Rectangle ------------------------------------------------------------------------------
@@ -339,8 +371,22 @@ void CWVPMarkupEllipse::OnRender(CWVPMarkupDrawingContext* dc)
     HDC target = TargetOf(dc);
     if (!target || (!stroke && !fill))
         return;
-    DrawFigure(dc, stroke, GetStrokeWidth(), fill, {0, 0, m_szRender.cx, m_szRender.cy},
-               [&](HDC hdc) { ::Ellipse(hdc, 0, 0, m_szRender.cx, m_szRender.cy); });
+    const RECT clip = FigureClipOf(target);
+    const int width = MarkupFigureStroke(clip, GetStrokeWidth());
+    const RECT bounds = {0, 0, m_szRender.cx, m_szRender.cy};
+    const RECT figureBox = MarkupFigureBox(clip, width);
+    if (!MarkupFigureExceeds(bounds, figureBox))
+    {
+        DrawFigure(dc, stroke, width, fill, bounds,
+                   [&](HDC hdc) { ::Ellipse(hdc, 0, 0, bounds.right, bounds.bottom); });
+        return;
+    }
+    // An ellipse larger than what shows is drawn as the part of its outline that can show.
+    std::vector<POINT> outline;
+    MarkupEllipsePolygon(bounds, figureBox, outline);
+    if (outline.empty())
+        return;
+    DrawFigure(dc, stroke, width, fill, bounds, [&](HDC hdc) { ::Polygon(hdc, outline.data(), (int)outline.size()); });
 }
 
 CWVPMarkupInputElement* CWVPMarkupEllipse::InputHitTestCore(POINT point)
@@ -380,9 +426,17 @@ void CWVPMarkupLine::OnRender(CWVPMarkupDrawingContext* dc)
         return;
     RECT box = {(std::min)(start.x, end.x), (std::min)(start.y, end.y), (std::max)(start.x, end.x),
                 (std::max)(start.y, end.y)};
+    const RECT clip = FigureClipOf(target);
+    width = MarkupFigureStroke(clip, width);
+    const POINT ends[2] = {start, end};
+    std::vector<POINT> cut;
+    std::vector<DWORD> runs;
+    MarkupClipPolyline(ends, 2, MarkupFigureBox(clip, width), cut, runs);
+    if (runs.empty())
+        return;
     DrawFigure(dc, stroke, width, nullptr, box, [&](HDC hdc) {
-        ::MoveToEx(hdc, start.x, start.y, nullptr);
-        ::LineTo(hdc, end.x, end.y);
+        ::MoveToEx(hdc, cut[0].x, cut[0].y, nullptr);
+        ::LineTo(hdc, cut[1].x, cut[1].y);
     });
 }
 

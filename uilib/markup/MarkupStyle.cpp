@@ -6,6 +6,8 @@
 #include "uilib/markup/MarkupType.h"
 #include "uilib/markup/MarkupValues.h"
 
+#include <unordered_set>
+
 CWVPMarkupDependencyProperty* CWVPMarkupSetter::s_pPropertyProperty;
 CWVPMarkupDependencyProperty* CWVPMarkupSetter::s_pValueProperty;
 CWVPMarkupDependencyProperty* CWVPMarkupTrigger::s_pSettersProperty;
@@ -123,11 +125,45 @@ CWVPMarkupStyle::CWVPMarkupStyle()
     m_pSetters->SetLogicalParent(this);
 }
 
+namespace
+{
+// Bases of styles being destroyed, released one after another rather than each inside the
+// destructor of the style based on it: a chain of thousands of styles would take a stack frame each.
+std::vector<CWVPMarkupObject*> g_styleBasesToRelease;
+bool g_releasingStyleBases = false;
+
+void ReleaseStyleBase(CWVPMarkupObject* base)
+{
+    if (!base)
+        return;
+    g_styleBasesToRelease.push_back(base);
+    if (g_releasingStyleBases)
+        return;
+    g_releasingStyleBases = true;
+    while (!g_styleBasesToRelease.empty())
+    {
+        CWVPMarkupObject* next = g_styleBasesToRelease.back();
+        g_styleBasesToRelease.pop_back();
+        next->Release();
+    }
+    g_releasingStyleBases = false;
+}
+} // namespace
+
 CWVPMarkupStyle::~CWVPMarkupStyle()
 {
     m_pSetters->SetLogicalParent(nullptr);
     m_pSetters->Release();
     delete m_pSealedValues;
+    // The base (or the reference that names it) leaves the property table with a reference of its
+    // own, which the loop of ReleaseStyleBase gives up.
+    CWVPMarkupObject* base = m_pProperties ? m_pProperties->Get(s_pBasedOnProperty) : nullptr;
+    if (base)
+    {
+        base->AddRef();
+        m_pProperties->Set(s_pBasedOnProperty, nullptr);
+    }
+    ReleaseStyleBase(base);
 }
 
 CWVPMarkupStyle* CWVPMarkupStyle::GetBasedOn() const
@@ -228,21 +264,27 @@ void CWVPMarkupStyle::SetPropertyObject(CWVPMarkupBuilder* builder, CWVPMarkupDe
     CWVPMarkupObject::SetPropertyObject(builder, property, value);
 }
 
+// A BasedOn chain can be as long as the markup that declares it: the chain is walked into a list and
+// sealed from its root up, never by recursion; a style met twice ends the walk.
 void CWVPMarkupStyle::Seal()
+{
+    if (m_bSealed)
+        return;
+    std::vector<CWVPMarkupStyle*> chain;
+    BaseChain(this, chain, TRUE);
+    for (size_t n = chain.size(); n-- > 0;)
+        chain[n]->SealOver(n + 1 < chain.size() ? chain[n + 1] : nullptr);
+}
+
+void CWVPMarkupStyle::SealOver(CWVPMarkupStyle* basedOn)
 {
     if (m_bSealed)
         return;
     if (!m_pSealedValues)
         m_pSealedValues = new CWVPMarkupProperties(nullptr);
     m_pLogicalParent = nullptr;
-    if (CWVPMarkupStyle* basedOn = GetBasedOn())
-    {
-        if (basedOn != this)
-        {
-            basedOn->Seal();
-            m_pSealedValues->CopyFrom(basedOn->m_pSealedValues);
-        }
-    }
+    if (basedOn && basedOn->m_pSealedValues)
+        m_pSealedValues->CopyFrom(basedOn->m_pSealedValues);
     for (int i = 0; i < m_pSetters->GetCount(); ++i)
     {
         CWVPMarkupSetter* setter = static_cast<CWVPMarkupSetter*>(m_pSetters->GetItem(i));
@@ -255,6 +297,17 @@ void CWVPMarkupStyle::Seal()
         m_pSealedValues->Set(property, value);
     }
     m_bSealed = TRUE;
+}
+
+void CWVPMarkupStyle::BaseChain(CWVPMarkupStyle* style, std::vector<CWVPMarkupStyle*>& chain, BOOL stopAtSealed)
+{
+    std::unordered_set<CWVPMarkupStyle*> seen;
+    for (; style && seen.insert(style).second; style = style->GetBasedOn())
+    {
+        chain.push_back(style);
+        if (stopAtSealed && style->m_bSealed)
+            break;
+    }
 }
 
 CWVPMarkupObject* CWVPMarkupStyle::GetStyleValue(CWVPMarkupDependencyProperty* property) const

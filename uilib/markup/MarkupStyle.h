@@ -75,6 +75,9 @@ class CWVPMarkupStyle : public CWVPMarkupObject
     CWVPMarkupObject* GetStyleValue(CWVPMarkupDependencyProperty* property) const;
     CWVPMarkupSetterColection* GetSetters() const { return m_pSetters; }
     CWVPMarkupStyle* GetBasedOn() const;
+    // The style and the styles it is based on, nearest first; a style met again ends the list, and
+    // so does the first sealed one where stopAtSealed is set.
+    static void BaseChain(CWVPMarkupStyle* style, std::vector<CWVPMarkupStyle*>& chain, BOOL stopAtSealed);
     CWVPMarkupTriggerCollection* GetTriggers() const;
     CWVPMarkupType* GetTargetType() const;
     // Adds a setter without a builder (types that build their default style in code).
@@ -89,6 +92,8 @@ class CWVPMarkupStyle : public CWVPMarkupObject
   private:
     void Validate(CWVPMarkupBuilder* builder, CWVPMarkupObject* item, CWVPMarkupDependencyProperty* propertyProperty,
                   CWVPMarkupDependencyProperty* valueProperty);
+    // Seals this style over its base, which is sealed already (or null).
+    void SealOver(CWVPMarkupStyle* basedOn);
 
     CWVPMarkupSetterColection* m_pSetters;
     BOOL m_bSealed;

@@ -54,7 +54,9 @@ class CWVPMarkupType : public CWVPMarkupObject
 // Texts compared unit by unit (case-sensitive); a length of -1 means up to the terminator.
 BOOL MarkupTextEqual(LPCWSTR a, LPCWSTR b);
 int MarkupTextLength(LPCWSTR text);
-// A hash of a text: h * 33 + unit over the units, 32-bit wrap-around.
+// A hash of a text, keyed with a secret of the process (SipHash-1-3 over the units): texts cannot be
+// made up that share a hash, so tables keyed by outside text (resource keys) stay fast. Equal texts
+// hash alike within a process, and only there.
 int MarkupTextHash(LPCWSTR text, int length = -1);
 // The bucket of a hash value among count buckets; never negative.
 inline int MarkupBucketOf(int hash, int count)

@@ -159,8 +159,13 @@ CWVPRibbonTab* CWVPRibbonBar::InsertTab(int index, LPCWSTR caption, int id)
     m_pControlTab->InsertItem(index, tab);
     if (!GetSelectedTab())
         SelectTab(tab);
-    OnControlsChanged();
+    OnContentAdded();
     return tab;
+}
+
+void CWVPRibbonBar::OnContentAdded()
+{
+    DelayLayout();
 }
 
 void CWVPRibbonBar::RemoveTab(int index)

@@ -81,6 +81,9 @@ class CWVPRibbonBar : public CWVPMenuBar, public CWVPRibbonScrollableBar
     virtual int OnTabChanging(CWVPRibbonTab* pTab);
     virtual void OnTabChanged(CWVPRibbonTab* pTab);
     void RefreshGroupsVisibility(CWVPRibbonTab* pTab);
+    // Tabs, groups and controls added one by one lay the ribbon out once, at the next idle time or
+    // layout of the frame, instead of once each: adding many takes time linear in them.
+    void OnContentAdded();
 
     // Heights and sizes.
     virtual int GetTabsHeight() const;

@@ -272,6 +272,13 @@ void CWVPRibbonControlTab::Reposition()
         ribbon->OnControlsChanged();
 }
 
+void CWVPRibbonControlTab::LayOutLater()
+{
+    CWVPRibbonBar* ribbon = GetRibbonBar();
+    if (ribbon && ribbon->GetSafeHwnd())
+        ribbon->OnContentAdded();
+}
+
 CString CWVPRibbonControlTab::GetItemTooltip(const CWVPTabManagerItem* item) const
 {
     const CString tooltip = CWVPTabManager::GetItemTooltip(item);

@@ -90,5 +90,9 @@ class CWVPRibbonControlTab : public CWVPControlPopup, public CWVPTabManager
     // The tab of an accessible child id (1 and up), null for the strip itself or an id out of range.
     CWVPRibbonTab* AccessibleTab(const VARIANT& varChild, HRESULT* hr) const;
 
+    // Changed tabs are laid out with the rest of the ribbon, at its next idle time or layout: never
+    // from inside the ribbon's drawing.
+    void LayOutLater() override;
+
     BOOL m_bFocused;
 };

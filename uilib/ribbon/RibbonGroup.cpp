@@ -152,7 +152,10 @@ CWVPControl* CWVPRibbonGroup::Adopt(CWVPControl* pControl, int before)
     pControl->InternalAddRef();
     pControl->SetRibbonGroup(this);
     MarkShown(pControl);
-    m_pParent->OnControlsChanged();
+    if (m_pRibbonBar && m_pParent == static_cast<CWVPCommandBar*>(m_pRibbonBar))
+        m_pRibbonBar->OnContentAdded();
+    else
+        m_pParent->OnControlsChanged();
     return pControl;
 }
 

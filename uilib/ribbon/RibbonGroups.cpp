@@ -34,7 +34,11 @@ CWVPRibbonGroup* CWVPRibbonGroups::InsertAt(int index, CWVPRibbonGroup* pGroup)
     m_arrGroups.insert(m_arrGroups.begin() + index, pGroup);
     RefreshIndexes();
     pGroup->OnAdded();
-    if (CWVPCommandBar* bar = pGroup->GetParentBar())
+    CWVPRibbonBar* ribbon = GetRibbonBar();
+    CWVPCommandBar* bar = pGroup->GetParentBar();
+    if (ribbon && bar == static_cast<CWVPCommandBar*>(ribbon))
+        ribbon->OnContentAdded();
+    else if (bar)
         bar->OnControlsChanged();
     return pGroup;
 }

@@ -12,6 +12,13 @@
 
 namespace
 {
+// The message by which new children have the client refresh at the next turn of the message loop.
+UINT TabClientRefreshMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"WVPTabClientRefresh");
+    return message;
+}
+
 // Where a child keeps the window style it had before it got a tab.
 const LPCWSTR kSavedStyleProp = L"RwTabClientStyle";
 // The frame a child gives up while it has a tab (its tab stands for its caption).
@@ -953,8 +960,20 @@ void CWVPTabClientWnd::Paint(CDC* dc)
     }
 }
 
+void CWVPTabClientWnd::FlushRefresh()
+{
+    if (!m_bRefreshPending)
+        return;
+    m_bRefreshPending = FALSE;
+    Refresh();
+    // The newest child is active: its tab shows in a strip that scrolls.
+    if (CWVPTabManagerItem* active = FindItemByWindow(GetActiveMDIChild()))
+        active->GetTabManager()->EnsureVisible(active);
+}
+
 void CWVPTabClientWnd::OnButtonDown(CPoint point)
 {
+    FlushRefresh();
     for (int i = 0; i < GetWorkspaceCount(); ++i)
     {
         CWorkspace* workspace = m_arrWorkspaces[i];
@@ -969,6 +988,7 @@ void CWVPTabClientWnd::OnButtonDown(CPoint point)
 
 void CWVPTabClientWnd::OnMouseMove(CPoint point)
 {
+    FlushRefresh();
     for (int i = 0; i < GetWorkspaceCount(); ++i)
     {
         CWorkspace* workspace = m_arrWorkspaces[i];
@@ -982,6 +1002,7 @@ LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message)
     {
     case WM_PAINT: {
+        FlushRefresh();
         PAINTSTRUCT ps;
         HDC dc = ::BeginPaint(m_hWnd, &ps);
         Paint(CDC::FromHandle(dc));
@@ -1000,8 +1021,16 @@ LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         if (result)
         {
+            // Children created one after another are laid out once, at the next paint or turn of
+            // the message loop, whichever comes first.
+            const BOOL locked = m_bLockUpdate;
+            m_bLockUpdate = TRUE;
             AddChild(reinterpret_cast<HWND>(result));
-            Refresh();
+            m_bLockUpdate = locked;
+            if (!m_bRefreshPending)
+                ::PostMessageW(m_hWnd, TabClientRefreshMessage(), 0, 0);
+            m_bRefreshPending = TRUE;
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
         }
         return result;
     }
@@ -1032,6 +1061,11 @@ LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         Forget();
         break;
+    }
+    if (message == TabClientRefreshMessage())
+    {
+        FlushRefresh();
+        return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -166,6 +166,8 @@ class CWVPTabClientWnd : public CWnd
     virtual void Reposition();
     // Removes groups left empty, then lays out what is pending and repaints.
     virtual void Refresh();
+    // The refresh that new children leave to the next paint (or click, or move), done now if due.
+    void FlushRefresh();
     // Per item: its icon (the child's small icon), colour (-1: the item's own), tooltip (the
     // child's caption) and whether a click on it is handled.
     virtual HICON GetItemIcon(const CWVPTabManagerItem* item) const;
@@ -233,6 +235,7 @@ class CWVPTabClientWnd : public CWnd
     BOOL m_bKeepEmptyGroups;
     BOOL m_bRepositionPending;
     BOOL m_bLockUpdate;
+    BOOL m_bRefreshPending = FALSE;
     // The workspace of a strip hosted on a command bar, when the tabs sit in a tool bar.
     CWorkspace* m_pControlWorkspace;
 

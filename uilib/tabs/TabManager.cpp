@@ -176,7 +176,22 @@ void CWVPTabManager::OnItemsChanged()
     }
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
         m_arrItems[i]->m_nIndex = int(i);
-    Reposition();
+    LayOutLater();
+}
+
+void CWVPTabManager::LayOutLater()
+{
+    // Laid out when next needed: drawing (which this asks for), a hit test, an item's place.
+    m_bLayoutPending = TRUE;
+    RedrawControl(nullptr, FALSE);
+}
+
+void CWVPTabManager::FlushLayout() const
+{
+    if (!m_bLayoutPending)
+        return;
+    m_bLayoutPending = FALSE;
+    const_cast<CWVPTabManager*>(this)->Reposition();
 }
 
 void CWVPTabManager::RepositionItems()
@@ -184,7 +199,7 @@ void CWVPTabManager::RepositionItems()
     if (m_nUpdateDepth > 0)
         m_bItemsChangedInUpdate = TRUE;
     else
-        Reposition();
+        LayOutLater();
 }
 
 void CWVPTabManager::BeginUpdate()
@@ -198,6 +213,7 @@ void CWVPTabManager::EndUpdate()
         return;
     m_bItemsChangedInUpdate = FALSE;
     OnItemsChanged();
+    FlushLayout();
 }
 
 void CWVPTabManager::SetSelectedItem(CWVPTabManagerItem* item)
@@ -449,6 +465,7 @@ void CWVPTabManager::SetScrollOffset(int offset)
 
 void CWVPTabManager::EnsureVisible(CWVPTabManagerItem* item)
 {
+    FlushLayout();
     CWVPTabPaintManager* paintManager = GetPaintManager();
     if (item && paintManager && item->m_pTabManager == this)
         paintManager->EnsureVisible(this, item);
@@ -485,6 +502,7 @@ int CWVPTabManager::GetStripLength(const RECT& rc) const
 
 CWVPTabManagerItem* CWVPTabManager::HitTest(CPoint point) const
 {
+    FlushLayout();
     if (!m_rcControl.PtInRect(point))
         return nullptr;
     if (!m_rcHeaderRect.IsRectEmpty() && !m_rcHeaderRect.PtInRect(point))
@@ -501,6 +519,7 @@ CWVPTabManagerItem* CWVPTabManager::HitTest(CPoint point) const
 CWVPTabManagerNavigateButton* CWVPTabManager::HitTestNavigateButton(CPoint point, BOOL stripButtonsOnly,
                                                                     int* index) const
 {
+    FlushLayout();
     CWVPTabManagerNavigateButton* candidate = nullptr;
     int position = -1;
     for (INT_PTR i = 0; i < m_arrNavigateButtons.GetSize() && !candidate; ++i)

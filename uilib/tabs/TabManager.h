@@ -146,9 +146,16 @@ class CWVPTabManager : public CWVPTabManagerAtom
     virtual BOOL HasFocus() const;
 
     CWVPTabManagerItem* InsertItem(int index, CWVPTabManagerItem* item = nullptr);
-    // Between BeginUpdate and the matching EndUpdate, changes to the items (inserting, deleting,
-    // captions) lay the strip out once, at the end, instead of once each: many items are added in
-    // linear time. Calls nest; CUpdateBatch holds a strip for one scope.
+    // Changes to the items (inserting, deleting, captions) outside an update lay the strip out when
+    // it is next drawn, hit-tested or asked where an item or button is (FlushLayout), not at once:
+    // items added one by one take time linear in them.
+    void FlushLayout() const;
+    BOOL IsLayoutPending() const
+    {
+        return m_bLayoutPending;
+    }
+    // Between BeginUpdate and the matching EndUpdate, changes to the items lay the strip out once,
+    // at the end, instead of once each. Calls nest; CUpdateBatch holds a strip for one scope.
     void BeginUpdate();
     void EndUpdate();
     BOOL IsUpdating() const
@@ -223,8 +230,11 @@ class CWVPTabManager : public CWVPTabManagerAtom
     void SetHighlighted(CWVPTabManagerItem* item, HWND hwnd);
     void SetHighlightedNavigateButton(CWVPTabManagerNavigateButton* button, HWND hwnd);
     CRect GetItemDrawRect(const CWVPTabManagerItem* item) const;
-    // Reposition now, or at the end of the current update.
+    // Lays the strip out when next needed, or at the end of the current update.
     void RepositionItems();
+    // Marks the layout pending (FlushLayout does it) and asks for a redraw; a strip laid out by its
+    // host may leave it to the host instead.
+    virtual void LayOutLater();
 
     CWVPTabManagerItem* m_pSelected;
     CWVPTabManagerItem* m_pHighlighted;
@@ -242,6 +252,8 @@ class CWVPTabManager : public CWVPTabManagerAtom
     CWVPMarkupContext* m_pMarkupContext;
     int m_nUpdateDepth;
     BOOL m_bItemsChangedInUpdate;
+    // Items changed since the last layout; cleared by every layout of the strip.
+    mutable BOOL m_bLayoutPending = FALSE;
 
     friend class CWVPTabManagerNavigateButton;
     friend class CWVPTabManagerItem;

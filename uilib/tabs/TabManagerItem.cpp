@@ -92,6 +92,13 @@ void CWVPTabManagerItem::Remove()
         m_pTabManager->DeleteItem(m_nIndex);
 }
 
+CRect CWVPTabManagerItem::GetRect() const
+{
+    if (m_pTabManager)
+        m_pTabManager->FlushLayout();
+    return m_rcItem;
+}
+
 void CWVPTabManagerItem::SetRect(int left, int top, int right, int bottom)
 {
     m_rcItem.SetRect(left, top, right, bottom);

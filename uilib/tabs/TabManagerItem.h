@@ -54,7 +54,8 @@ class CWVPTabManagerItem : public CCmdTarget
     // Stores the rectangle and empties the rectangles of the item's own buttons.
     void SetRect(int left, int top, int right, int bottom);
     void SetRect(const RECT& rc) { SetRect(rc.left, rc.top, rc.right, rc.bottom); }
-    CRect GetRect() const { return m_rcItem; }
+    // The item's place, the strip laid out first if its items changed since (FlushLayout).
+    CRect GetRect() const;
     BOOL IsSelected() const;
     BOOL IsHighlighted() const;
     BOOL IsPressed() const;

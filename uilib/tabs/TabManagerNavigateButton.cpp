@@ -66,6 +66,13 @@ class CWVPTabNavigateClickLoop : public CWVPTabTrackLoop
     DWORD m_dwLast;
 };
 
+CRect CWVPTabManagerNavigateButton::GetRect() const
+{
+    if (m_pManager)
+        m_pManager->FlushLayout();
+    return m_rcButton;
+}
+
 CWVPTabManagerNavigateButton::CWVPTabManagerNavigateButton(CWVPTabManager* manager, int id, int showMode)
     : m_nId(id), m_nShowMode(showMode), m_pManager(manager), m_rcButton(0, 0, 0, 0), m_bEnabled(TRUE),
       m_bPressed(FALSE), m_pItem(nullptr)

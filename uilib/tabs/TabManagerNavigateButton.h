@@ -50,7 +50,8 @@ class CWVPTabManagerNavigateButton
     int GetId() const { return m_nId; }
     int GetShowMode() const { return m_nShowMode; }
     void SetShowMode(int mode) { m_nShowMode = mode; }
-    CRect GetRect() const { return m_rcButton; }
+    // The button's place, the strip laid out first if its items changed since (FlushLayout).
+    CRect GetRect() const;
     BOOL IsEnabled() const { return m_bEnabled; }
     void SetEnabled(BOOL enabled) { m_bEnabled = enabled; }
     BOOL IsPressed() const { return m_bPressed; }

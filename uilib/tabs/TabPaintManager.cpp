@@ -308,6 +308,7 @@ BOOL CWVPTabPaintManager::IsLunaColorsDisabled() const
 
 void CWVPTabPaintManager::DrawTabControl(CWVPTabManager* manager, CDC* dc, CRect rcControl)
 {
+    manager->FlushLayout();
     m_pAppearanceSet->DrawTabControl(manager, dc, rcControl);
 }
 

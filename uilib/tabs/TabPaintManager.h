@@ -339,6 +339,8 @@ class CWVPTabPaintManager : public CCmdTarget
     int m_nToolTipBehaviour;
     // Advanced by the tab manager's InsertItem, which colours each new item by it.
     int m_nItemCounter;
+    // The steps the last multi-row layout's search for rows of even length took.
+    long long GetRowSearchSteps() const { return m_nRowSearchSteps; }
 
   protected:
     int ClampItemLength(int length) const;
@@ -346,12 +348,14 @@ class CWVPTabPaintManager : public CCmdTarget
     CRect PlaceNavigateButtons(CWVPTabManager* manager, CRect rc);
     void RepositionMultiRow(CWVPTabManager* manager, CDC* dc, CRect rc);
     int CreateRows(CWVPTabManager* manager, CDC* dc, int width);
-    BOOL FillTabRow(CWVPTabManager* manager, int width, int row, int remaining, int rows, long long& steps);
+    // Fills the rows CreateRows counted so that they come out of even length, within the steps given.
+    BOOL FillTabRows(CWVPTabManager* manager, int width, int total, int rowCount, long long& steps);
     void FillTabRowsGreedily(CWVPTabManager* manager, int width);
     int MeasureCaption(CDC* dc, CWVPTabManagerItem* item, CFont* font);
 
     CAppearanceSet* m_pAppearanceSet;
     CColorSet* m_pColorSet;
+    long long m_nRowSearchSteps = 0;
     CArray<CWVPTabManagerAtom*> m_arrTabManagers;
     int m_nAppearance;
     int m_nColor;

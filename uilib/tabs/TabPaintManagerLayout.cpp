@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -33,6 +34,7 @@ BOOL AreArrowsPlaced(CWVPTabManager* manager)
 
 void CWVPTabPaintManager::RepositionTabControl(CWVPTabManager* manager, CDC* dc, CRect rcControl)
 {
+    manager->m_bLayoutPending = FALSE;
     manager->m_rcHeaderRect.SetRectEmpty();
     manager->m_rcControl = rcControl;
     manager->m_rcClient = rcControl;
@@ -334,8 +336,10 @@ int CWVPTabPaintManager::CreateRows(CWVPTabManager* manager, CDC* dc, int width)
         // The search for rows of even length can take time exponential in the items; past a budget
         // linear in them the rows are filled greedily, as they were counted.
         long long steps = kFillStepsBase + kFillStepsPerItem * (long long)count;
-        if (!FillTabRow(manager, width, 0, total, rowCount, steps))
+        const long long budget = steps;
+        if (!FillTabRows(manager, width, total, rowCount, steps))
             FillTabRowsGreedily(manager, width);
+        m_nRowSearchSteps = budget - std::max(steps, 0LL);
         CWVPTabManagerItem* selected = manager->GetSelectedItem();
         if (!m_bKeepRowOrder && selected && selected->m_nRowIndex > 0 && selected->m_nRowIndex < rowCount)
             std::swap(rows[0], rows[selected->m_nRowIndex]);
@@ -343,35 +347,81 @@ int CWVPTabPaintManager::CreateRows(CWVPTabManager* manager, CDC* dc, int width)
     return rowCount;
 }
 
-BOOL CWVPTabPaintManager::FillTabRow(CWVPTabManager* manager, int width, int row, int remaining, int rowCount,
-                                     long long& steps)
+// The search backtracks over where each row ends. It keeps one frame per row on a list of its own, not
+// on the stack: a strip of thousands of rows (one long item each) is as deep as it is long.
+BOOL CWVPTabPaintManager::FillTabRows(CWVPTabManager* manager, int width, int total, int rowCount, long long& steps)
 {
-    CWVPTabManager::CRowIndexer::ROW* rows = manager->GetRowIndexer()->GetRows();
-    int limit = width;
-    if (m_bFillRows)
-        limit = std::min(width, remaining / (rowCount - row));
-    int sum = 0;
-    for (int i = rows[row].nFirstItem; i < manager->GetItemCount(); ++i)
+    struct RowFrame
     {
-        if (--steps < 0)
-            return FALSE;
-        CWVPTabManagerItem* item = manager->GetItem(i);
-        const int length = item->m_nLength;
-        if (sum + length > limit && sum > 0 && length > 0)
+        int item;      // the item the row's loop stands at
+        int sum;       // the length of the row so far
+        int remaining; // the length of the items from the row's first on
+    };
+    CWVPTabManager::CRowIndexer::ROW* rows = manager->GetRowIndexer()->GetRows();
+    const int count = manager->GetItemCount();
+    std::vector<RowFrame> frames;
+    frames.reserve(size_t(rowCount));
+    frames.push_back({rows[0].nFirstItem, 0, total});
+    // The answer of the row above the top frame when it returned: -1 while a row is being filled.
+    int answer = -1;
+    for (;;)
+    {
+        const int row = int(frames.size()) - 1;
+        RowFrame& frame = frames.back();
+        int limit = width;
+        if (m_bFillRows)
+            limit = std::min(width, frame.remaining / (rowCount - row));
+        BOOL done = FALSE, result = TRUE;
+        if (answer >= 0)
         {
-            if (row == rowCount - 1)
-                return FALSE;
-            rows[row + 1].nFirstItem = rows[row + 1].nLastItem = i;
-            if (FillTabRow(manager, width, row + 1, remaining - sum, rowCount, steps))
-                return TRUE;
-            if (sum + length > width || steps < 0)
-                return FALSE;
+            // Back from the next row, which started at this frame's item.
+            const int length = manager->GetItem(frame.item)->m_nLength;
+            if (answer)
+                done = TRUE;
+            else if (frame.sum + length > width || steps < 0)
+                done = TRUE, result = FALSE;
+            else
+            {
+                manager->GetItem(frame.item)->m_nRowIndex = row;
+                rows[row].nLastItem = frame.item;
+                frame.sum += length;
+                ++frame.item;
+            }
+            answer = -1;
         }
-        item->m_nRowIndex = row;
-        rows[row].nLastItem = i;
-        sum += length;
+        BOOL descended = FALSE;
+        for (; !done && frame.item < count; ++frame.item)
+        {
+            if (--steps < 0)
+            {
+                done = TRUE, result = FALSE;
+                break;
+            }
+            CWVPTabManagerItem* item = manager->GetItem(frame.item);
+            const int length = item->m_nLength;
+            if (frame.sum + length > limit && frame.sum > 0 && length > 0)
+            {
+                if (row == rowCount - 1)
+                {
+                    done = TRUE, result = FALSE;
+                    break;
+                }
+                rows[row + 1].nFirstItem = rows[row + 1].nLastItem = frame.item;
+                frames.push_back({frame.item, 0, frame.remaining - frame.sum});
+                descended = TRUE;
+                break;
+            }
+            item->m_nRowIndex = row;
+            rows[row].nLastItem = frame.item;
+            frame.sum += length;
+        }
+        if (descended)
+            continue;
+        frames.pop_back();
+        if (frames.empty())
+            return result;
+        answer = result ? 1 : 0;
     }
-    return TRUE;
 }
 
 // Fills each row up to the width in item order: the rows CreateRows counted, found in one pass.

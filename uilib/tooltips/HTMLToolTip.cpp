@@ -1,5 +1,7 @@
 #include "uilib/tooltips/HTMLToolTip.h"
 
+#include "uilib/tooltips/TipText.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -210,7 +212,7 @@ CSize CWVPToolTipContext::CHTMLToolTip::CalcTipSize(TOOLITEM& tool)
         return CSize(0, 0);
     if (!m_wndHost.GetSafeHwnd() && !CreateBrowser())
         return CSize(0, 0);
-    CString text = GetToolText(tool);
+    const CString text = WVPCutTipText(GetToolText(tool));
     if (text.IsEmpty())
         return CSize(0, 0);
     return MeasurePage(text);

@@ -1,5 +1,6 @@
 #include "uilib/tooltips/MarkupToolTip.h"
 
+#include "uilib/markup/MarkupCanvas.h"
 #include "uilib/markup/MarkupEntryPoints.h"
 
 namespace
@@ -33,6 +34,9 @@ CSize CWVPToolTipContext::CMarkupToolTip::CalcTipSize(TOOLITEM& tool)
     if (!m_pElement)
         return CalcPlainTipSize(tool);
     SIZE size = MarkupMeasureElement(m_pElement, GetMaxContentWidth(), kUnboundedHeight);
+    // A canvas asks for all the room there is: its tip is as large as its children reach.
+    if (const CWVPMarkupCanvas* canvas = MarkupCast<CWVPMarkupCanvas>(m_pElement))
+        size = canvas->GetChildrenReach();
     return GetTipSizeForContent(CSize(size.cx, size.cy));
 }
 

@@ -1,5 +1,8 @@
 #include "uilib/tooltips/RichRender.h"
 
+#include "uilib/tooltips/RtfCheck.h"
+#include "uilib/tooltips/TipText.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -23,13 +26,9 @@ const int kRichTwipsPerInch = 1440;
 const wchar_t kRtfHeader[] = L"{\\rtf";
 // A layout is one pixel high: only the size the text services ask for matters.
 const int kLayoutHeight = 1;
-// RTF nested deeper than this many groups is shown as plain text: the text services overflow their
-// stack on deep nesting (32 groups), and no tip needs more than a few.
-const int kMaxRtfGroupDepth = 16;
 // The text services lay a long text out in more than linear time and measuring lays it out a dozen
-// times: a tip holds at most this many characters (more than a screen shows), and at most this
-// many bytes of RTF are read.
-const int kMaxTextLength = 2000;
+// times: a tip holds at most kWVPMaxTipTextLength characters, and at most this many bytes of RTF
+// are read; RTF is cut to them before the services read it.
 const size_t kMaxRtfBytes = 64 * 1024;
 
 typedef HRESULT(WINAPI* CreateTextServicesProc)(IUnknown*, ITextHost*, IUnknown**);
@@ -54,23 +53,6 @@ std::string RtfBytes(LPCWSTR text)
             bytes += "\\u" + std::to_string(short(*p)) + "?";
     }
     return bytes;
-}
-
-// The deepest nesting of groups ("{" ... "}") in an RTF text; escaped braces and backslashes
-// ("\{", "\}", "\\") do not count.
-int RtfGroupDepth(LPCWSTR text)
-{
-    int depth = 0, deepest = 0;
-    for (LPCWSTR p = text; *p; ++p)
-    {
-        if (*p == '\\' && p[1])
-            ++p;
-        else if (*p == '{')
-            deepest = std::max(deepest, ++depth);
-        else if (*p == '}' && depth > 0)
-            --depth;
-    }
-    return deepest;
 }
 
 struct StreamSource
@@ -144,43 +126,37 @@ int CWVPRichRender::SetText(LPCWSTR text)
 {
     if (!m_pTextServices)
         return 0;
+    m_nStreamedBytes = 0;
     if (!text || !*text)
     {
         m_pTextServices->TxSetText(L"");
         return 0;
     }
-    if (StartsWithRtfHeader(text) && RtfGroupDepth(text) <= kMaxRtfGroupDepth)
+    std::string bytes;
+    if (StartsWithRtfHeader(text) &&
+        WVPCheckRtf(bytes = RtfBytes(text), WVPTipRtfLimits(), kWVPMaxTipTextLength, kMaxRtfBytes))
     {
-        std::string bytes = RtfBytes(text);
-        if (bytes.size() > kMaxRtfBytes)
-            bytes.resize(kMaxRtfBytes);
         StreamSource source = {&bytes, 0};
         EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, &ReadStream};
         LRESULT read = 0;
         m_pTextServices->TxSendMessage(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream), &read);
+        m_nStreamedBytes = source.offset;
         if (read > 0)
             return CutText(int(std::min(read, LRESULT(INT_MAX))));
     }
     // Plain text, or RTF of which nothing could be read: the text as it stands, in UTF-16.
-    const int length = ::lstrlenW(text);
-    if (length > kMaxTextLength)
-    {
-        CString head(text, kMaxTextLength);
-        return SUCCEEDED(m_pTextServices->TxSetText(head)) ? kMaxTextLength : 0;
-    }
-    if (FAILED(m_pTextServices->TxSetText(text)))
-        return 0;
-    return length;
+    const CString shown = WVPCutTipText(text);
+    return SUCCEEDED(m_pTextServices->TxSetText(shown)) ? shown.GetLength() : 0;
 }
 
 int CWVPRichRender::CutText(int read)
 {
-    if (GetText().GetLength() <= kMaxTextLength)
+    if (GetText().GetLength() <= kWVPMaxTipTextLength)
         return read;
     LRESULT ignored = 0;
-    m_pTextServices->TxSendMessage(EM_SETSEL, kMaxTextLength, -1, &ignored);
+    m_pTextServices->TxSendMessage(EM_SETSEL, kWVPMaxTipTextLength, -1, &ignored);
     m_pTextServices->TxSendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""), &ignored);
-    return kMaxTextLength;
+    return kWVPMaxTipTextLength;
 }
 
 CString CWVPRichRender::GetText() const

@@ -22,9 +22,15 @@ class CWVPRichRender : public CCmdTarget
     }
     void SetDefaultCharFormat(const CHARFORMATW& format);
     // Text that starts with an RTF header is read as RTF (the plain text when nothing of it reads,
-    // or when its groups nest too deep); any other text as it stands. A long text is cut to the
-    // length a tip can show. Answers the number of characters held; 0 for no text.
+    // or when it fails WVPCheckRtf); any other text as it stands. A long text is cut to the length
+    // a tip can show, RTF before the services read it. Answers the number of characters held; 0
+    // for no text.
     int SetText(LPCWSTR text);
+    // The bytes of RTF the text services read at the last SetText (0 for a text not read as RTF).
+    size_t GetStreamedBytes() const
+    {
+        return m_nStreamedBytes;
+    }
     // The text as the text services hold it (plain, without formatting); empty without them.
     CString GetText() const;
     // Whether the last layout reported its wanted size (EN_REQUESTRESIZE) rather than being asked.
@@ -193,4 +199,5 @@ class CWVPRichRender : public CCmdTarget
     int m_nRequestedWidth;
     int m_nRequestedHeight;
     BOOL m_bResizeRequested;
+    size_t m_nStreamedBytes = 0;
 };

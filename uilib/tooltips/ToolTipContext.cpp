@@ -7,6 +7,7 @@
 #include "uilib/tooltips/LunaToolTip.h"
 #include "uilib/tooltips/MarkupToolTip.h"
 #include "uilib/tooltips/RichEditToolTip.h"
+#include "uilib/tooltips/TipText.h"
 #include "uilib/tooltips/ToolTipContextToolTip.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/DrawHelpers.h"
@@ -45,6 +46,17 @@ void FreeText(LPWSTR& text)
 {
     std::free(text);
     text = nullptr;
+}
+
+// Cuts an owned text to what a tip shows before any tip window (the common control's among them)
+// measures it.
+void CutTipTextInPlace(LPWSTR& text)
+{
+    if (!text || ::lstrlenW(text) <= kWVPMaxTipTextLength)
+        return;
+    LPWSTR cut = DuplicateText(WVPCutTipText(text));
+    FreeText(text);
+    text = cut;
 }
 
 // The parent of a child window of this process that answers 1 to WM_WVP_TOOLTIPTRANSPARENT; the
@@ -223,6 +235,10 @@ void CWVPToolTipContext::FilterMouseMessage(CWnd* owner, MSG* msg)
     info.lParam = reinterpret_cast<LPARAM>(&extra);
     INT_PTR id = OnToolHitTest(owner, point, &info);
 
+    if (IsOwnedText(info))
+        CutTipTextInPlace(info.lpszText);
+    CutTipTextInPlace(extra.pszDescription);
+    CutTipTextInPlace(extra.pszTitle);
     if (m_bShowTitleAndDescription && extra.pszDescription && extra.pszTitle &&
         ::lstrcmpW(extra.pszDescription, extra.pszTitle) == 0)
         FreeText(extra.pszDescription);

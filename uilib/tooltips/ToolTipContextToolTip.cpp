@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uilib/tooltips/TipText.h"
 #include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/DrawHelpers.h"
@@ -512,7 +513,7 @@ CSize CWVPToolTipContextToolTip::CalcTipSize(TOOLITEM& tool)
 
 CSize CWVPToolTipContextToolTip::CalcPlainTipSize(TOOLITEM& tool)
 {
-    CString text = GetToolText(tool);
+    const CString text = WVPCutTipText(GetToolText(tool));
     if (text.IsEmpty() || !m_pContext)
         return CSize(0, 0);
     CClientDC dc(this);
@@ -580,7 +581,7 @@ void CWVPToolTipContextToolTip::DrawPlainTipContent(CDC* dc, TOOLITEM& tool, CRe
         m_pImage->Draw(dc->GetSafeHdc(), CPoint(rtl ? text.right - iw : text.left, text.top));
         (rtl ? text.right : text.left) += rtl ? -(iw + 5) : iw + 5;
     }
-    dc->DrawText(tool.strText, &text, format | DT_WORDBREAK);
+    dc->DrawText(WVPCutTipText(tool.strText), &text, format | DT_WORDBREAK);
 }
 
 void CWVPToolTipContextToolTip::DrawTipBackground(CDC* dc, TOOLITEM&, CRect rect)
@@ -669,7 +670,7 @@ LRESULT CWVPToolTipContextToolTip::WindowProc(UINT message, WPARAM wParam, LPARA
                             CWVPToolTipContext::WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)))
                       : 0;
     case TTM_SETTITLEW:
-        m_strTitle = lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"";
+        m_strTitle = WVPCutTipText(reinterpret_cast<LPCWSTR>(lParam));
         return TRUE;
     case TTM_ADDTOOLW:
         return AddTool(ToolInfo(lParam));

@@ -164,3 +164,43 @@ TEST(MarkupBadInput, ParsedTreesMeasureAndDrawAtAnySize)
         root->Release();
     }
 }
+
+// Font sizes beyond any screen are asked of GDI at the largest size a run uses, and sizes below a
+// pixel keep the inherited size: the text measures at a height that follows from that and draws.
+TEST(MarkupBadInput, FontSizesStayWithinWhatAScreenShows)
+{
+    markuptest::Context context;
+    auto measure = [&](LPCWSTR markup) {
+        CWVPMarkupObject* root = context.Parse(markup);
+        EXPECT_NE(nullptr, root) << context.Error();
+        if (!root)
+            return SIZE{-1, -1};
+        CWVPMarkupUIElement* element = static_cast<CWVPMarkupUIElement*>(root);
+        const SIZE desired = MarkupMeasureElement(element, INT_MAX, INT_MAX);
+        DibCanvas canvas(100, 100);
+        const RECT rc = {0, 0, 100, 100};
+        EXPECT_TRUE(MarkupRenderElement(element, canvas.dc(), &rc));
+        root->Release();
+        return desired;
+    };
+    const SIZE plain = measure(L"<TextBlock>x</TextBlock>");
+    const SIZE largest = measure(L"<TextBlock FontSize='1024'>x</TextBlock>");
+    ASSERT_GT(largest.cy, 1000);
+    const struct
+    {
+        LPCWSTR markup;
+        SIZE expected;
+    } cases[] = {
+        {L"<TextBlock FontSize='20000'>x</TextBlock>", largest},
+        {L"<TextBlock FontSize='2147483647'>x</TextBlock>", largest},
+        {L"<TextBlock FontSize='-65536'>x</TextBlock>", plain},
+        {L"<TextBlock FontSize='0'>x</TextBlock>", plain},
+        {L"<TextBlock><Run FontSize='-2147483648'>x</Run></TextBlock>", plain},
+    };
+    for (const auto& c : cases)
+    {
+        const SIZE size = measure(c.markup);
+        EXPECT_EQ(c.expected.cx, size.cx) << rwtest::Utf8(c.markup);
+        EXPECT_EQ(c.expected.cy, size.cy) << rwtest::Utf8(c.markup);
+    }
+}

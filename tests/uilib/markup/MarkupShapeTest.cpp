@@ -2,6 +2,7 @@
 // DIB section (fill, stroke, gradient, stretch) and which points hit them.
 #include "MarkupFixture.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -360,5 +361,74 @@ TEST(MarkupShape, HitTests)
         ASSERT_TRUE(e);
         CWVPMarkupInputElement* hit = e->InputHitTest(c.point);
         EXPECT_EQ(c.hit ? e.get() : nullptr, hit) << rwtest::Utf8(c.markup) << " at " << c.point.x << "," << c.point.y;
+    }
+}
+
+// Figures far larger than what shows (coordinates near the 32-bit limit, strokes wider than any
+// screen) draw just the part that shows, as the same figure at a normal size would: edges where
+// they belong, plain colour and gradients alike.
+TEST(MarkupShape, HugeFiguresDrawWhatShows)
+{
+    const std::u16string gradient = u"<LinearGradientBrush><GradientStop Offset='0' Color='Red'/>"
+                                    u"<GradientStop Offset='1' Color='Blue'/></LinearGradientBrush>";
+    const int half = 50000000; // half of 1e8
+    const int halfMax = 1073741823;
+    struct HugeCase
+    {
+        std::u16string markup;
+        RECT slot;
+        std::vector<Probe> probes; // kBlack stands for "any colour but white"
+    };
+    const HugeCase cases[] = {
+        // The top of an ellipse 1e8 across runs along y = 20 through the canvas.
+        {u"<Ellipse Width='100000000' Height='100000000' Fill='Red'/>",
+         {30 - half, 20, 30 + half, 20 + 2 * half},
+         {{5, 25, kRed}, {55, 45, kRed}, {30, 21, kRed}, {5, 15, kWhite}, {55, 10, kWhite}, {30, 18, kWhite}}},
+        {u"<Ellipse Width='100000000' Height='100000000'><Ellipse.Fill>" + gradient + u"</Ellipse.Fill></Ellipse>",
+         {30 - half, 20, 30 + half, 20 + 2 * half},
+         {{5, 25, kBlack}, {55, 45, kBlack}, {5, 15, kWhite}, {55, 10, kWhite}}},
+        {u"<Ellipse Width='100000000' Height='100000000' Stroke='Blue' StrokeThickness='3'/>",
+         {30 - half, 20, 30 + half, 20 + 2 * half},
+         {{30, 20, kBlue}, {30, 26, kWhite}, {30, 15, kWhite}}},
+        // The widest ellipse there is, centred on the canvas, covers all of it.
+        {u"<Ellipse Width='2147483647' Height='2147483647' Fill='Red'/>",
+         {30 - halfMax, 25 - halfMax, 30 - halfMax + INT_MAX, 25 - halfMax + INT_MAX},
+         {{0, 0, kRed}, {59, 49, kRed}, {30, 25, kRed}}},
+        {u"<Polygon Points='10,10 100000000,10 10,100000000' Fill='Lime' Stroke='Blue' StrokeThickness='3'/>",
+         {0, 0, 60, 50},
+         {{10, 30, kBlue}, {30, 10, kBlue}, {30, 30, kLime}, {5, 30, kWhite}, {30, 5, kWhite}}},
+        {u"<Polygon Points='10,10 100000000,10 10,100000000'><Polygon.Fill>" + gradient + u"</Polygon.Fill></Polygon>",
+         {0, 0, 60, 50},
+         {{30, 30, kBlack}, {5, 30, kWhite}, {30, 5, kWhite}}},
+        {u"<Polyline Points='0,10 100000000,10 100000000,40' Stroke='Red' StrokeThickness='3'/>",
+         {0, 0, 60, 50},
+         {{30, 9, kRed}, {30, 10, kRed}, {30, 11, kRed}, {30, 14, kWhite}, {30, 6, kWhite}}},
+        {u"<Polyline Points='0,10 100000000,10' StrokeThickness='3'><Polyline.Stroke>" + gradient +
+             u"</Polyline.Stroke></Polyline>",
+         {0, 0, 60, 50},
+         {{30, 10, kBlack}, {30, 14, kWhite}}},
+        {u"<Line X1='-100000000' Y1='30' X2='100000000' Y2='30' Stroke='Red' StrokeThickness='3'/>",
+         {0, 0, 60, 50},
+         {{30, 30, kRed}, {0, 30, kRed}, {59, 30, kRed}, {30, 35, kWhite}}},
+        // A stroke wider than the screen covers what it reaches.
+        {u"<Line X1='0' Y1='0' X2='10' Y2='0' Stroke='Red' StrokeThickness='100000000'/>",
+         {0, 0, 60, 50},
+         {{0, 0, kRed}, {59, 49, kRed}}},
+    };
+    markuptest::Context context;
+    for (const HugeCase& c : cases)
+    {
+        std::string what = rwtest::Utf8(W(c.markup));
+        ElementPtr e = Layout(context, W(c.markup), c.slot);
+        ASSERT_TRUE(e) << what;
+        DibCanvas canvas(60, 50, kWhite);
+        Draw(e.get(), canvas);
+        for (const Probe& p : c.probes)
+        {
+            if (p.colour == kBlack)
+                EXPECT_NE(kWhite, canvas.At(p.x, p.y)) << what << " at " << p.x << "," << p.y;
+            else
+                EXPECT_EQ(p.colour, canvas.At(p.x, p.y)) << what << " at " << p.x << "," << p.y;
+        }
     }
 }

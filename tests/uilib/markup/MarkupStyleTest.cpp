@@ -6,6 +6,9 @@
 #include "uilib/markup/MarkupInputElement.h"
 #include "uilib/markup/MarkupStyle.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -250,24 +253,42 @@ class CountingKey : public CWVPMarkupString
 
 // A dictionary grows with its keys: adding and finding each of many keys compares it with a few
 // others only, and every key is still found, also through markup. The comparisons stand in for time.
+// Keys made to share a simple hash (blocks "Aa" and "B@" weigh the same under h * 33 + c, and so
+// does every string of as many of them) cost no more than any others.
 TEST(MarkupStyle, ManyKeysCostFewComparisonsEach)
 {
     Context context;
-    for (int count : {10, 1000, 30000})
+    auto plainKey = [](int i, WCHAR* key) { wsprintfW(key, L"k%d", i); };
+    auto craftedKey = [](int i, WCHAR* key) {
+        const int blocks = 15; // 32768 keys
+        for (int b = 0; b < blocks; ++b)
+        {
+            key[2 * b] = (i >> b) & 1 ? L'B' : L'A';
+            key[2 * b + 1] = (i >> b) & 1 ? L'@' : L'a';
+        }
+        key[2 * blocks] = 0;
+    };
+    struct Case
     {
+        int count;
+        std::function<void(int, WCHAR*)> name;
+    };
+    for (const Case& c : {Case{10, plainKey}, Case{1000, plainKey}, Case{30000, plainKey}, Case{32000, craftedKey}})
+    {
+        const int count = c.count;
         SCOPED_TRACE(count);
         CWVPMarkupResourceDictionary* dictionary = new CWVPMarkupResourceDictionary();
         long long compares = 0;
         for (int i = 0; i < count; ++i)
         {
             WCHAR key[32];
-            wsprintfW(key, L"k%d", i);
+            c.name(i, key);
             ASSERT_TRUE(dictionary->Add(new CountingKey(key, &compares), new CWVPMarkupInt(i)));
         }
         for (int i = 0; i < count; ++i)
         {
             WCHAR key[32];
-            wsprintfW(key, L"k%d", i);
+            c.name(i, key);
             CountingKey probe(key, &compares);
             ASSERT_EQ("Int:" + std::to_string(i), markuptest::ValueText(dictionary->Lookup(&probe)));
         }
@@ -286,4 +307,78 @@ TEST(MarkupStyle, ManyKeysCostFewComparisonsEach)
     ASSERT_NE(nullptr, root) << context.Error();
     EXPECT_EQ("Brush:#0000FF", PropertyText(StyleChild(root, 0), L"TextBlock", L"Foreground"));
     root->Release();
+}
+
+// Data decides how deep these walks go: a BasedOn chain thousands of styles long seals and gives its
+// triggers without a frame per style, and triggers that set each other's condition (directly or on
+// a property they watch) stop after a bound instead of recursing until the stack ends.
+TEST(MarkupStyle, LongBasedOnChainsAndTriggerCyclesEnd)
+{
+    const int chainLength = 15000;
+    std::string text = "<StackPanel><StackPanel.Resources>"
+                       "<Style x:Key='s0' TargetType='Border'><Setter Property='Width' Value='7'/>"
+                       "<Style.Triggers><Trigger Property='IsMouseOver' Value='True'><Trigger.Setters>"
+                       "<Setter Property='Height' Value='9'/></Trigger.Setters></Trigger></Style.Triggers></Style>";
+    for (int i = 1; i < chainLength; ++i)
+        text += "<Style x:Key='s" + std::to_string(i) + "' TargetType='Border' BasedOn='{StaticResource s" +
+                std::to_string(i - 1) + "}'/>";
+    text += "</StackPanel.Resources><Border Style='{StaticResource s" + std::to_string(chainLength - 1) +
+            "}'/></StackPanel>";
+    {
+        Context context;
+        const LONG live = CWVPMarkupObject::GetLiveObjectCount();
+        std::u16string wide(text.begin(), text.end());
+        CWVPMarkupObject* root = context.Parse(rwtest::W(wide));
+        ASSERT_NE(nullptr, root) << context.Error();
+        CWVPMarkupObject* border = Child(root, 0);
+        EXPECT_EQ("Int:7", PropertyText(border, nullptr, L"Width"));
+        Enter(border);
+        EXPECT_EQ("Int:9", PropertyText(border, nullptr, L"Height"));
+        // The last style of the chain outlives the tree: releasing it then releases the whole chain.
+        CWVPMarkupStyle* last = static_cast<CWVPMarkupInputElement*>(border)->GetCurrentStyle();
+        ASSERT_NE(nullptr, last);
+        last->AddRef();
+        root->Release();
+        last->Release();
+        EXPECT_EQ(live, CWVPMarkupObject::GetLiveObjectCount());
+    }
+
+    struct Case
+    {
+        const char* name;
+        const char* markup;
+        const char* property;
+        std::vector<std::string> settled; // the values the cycle may stop at
+    };
+    const Case cases[] = {
+        {"tag a to b and b to a",
+         "<Border><Border.Style><Style TargetType='Border'><Setter Property='Tag' Value='a'/><Style.Triggers>"
+         "<Trigger Property='Tag' Value='a'><Trigger.Setters><Setter Property='Tag' Value='b'/></Trigger.Setters>"
+         "</Trigger><Trigger Property='Tag' Value='b'><Trigger.Setters><Setter Property='Tag' Value='a'/>"
+         "</Trigger.Setters></Trigger></Style.Triggers></Style></Border.Style></Border>",
+         "Tag", {"String:a", "String:b"}},
+        {"checked true to false and false to true",
+         "<CheckBox><CheckBox.Style><Style TargetType='CheckBox'><Setter Property='IsChecked' Value='True'/>"
+         "<Style.Triggers><Trigger Property='IsChecked' Value='True'><Trigger.Setters>"
+         "<Setter Property='IsChecked' Value='False'/></Trigger.Setters></Trigger>"
+         "<Trigger Property='IsChecked' Value='False'><Trigger.Setters><Setter Property='IsChecked' Value='True'/>"
+         "</Trigger.Setters></Trigger></Style.Triggers></Style></CheckBox.Style></CheckBox>",
+         "IsChecked", {"Enum:0", "Enum:1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Context context;
+        std::string markup = c.markup;
+        std::u16string wide(markup.begin(), markup.end());
+        CWVPMarkupObject* root = context.Parse(rwtest::W(wide));
+        ASSERT_NE(nullptr, root) << context.Error();
+        std::u16string property(c.property, c.property + strlen(c.property));
+        const std::string value = PropertyText(root, nullptr, rwtest::W(property));
+        EXPECT_NE(c.settled.end(), std::find(c.settled.begin(), c.settled.end(), value)) << value;
+        // Hovering sets the cycle off again from a settled element.
+        Enter(root);
+        Leave(root);
+        root->Release();
+    }
 }

@@ -42,7 +42,51 @@ std::vector<int> GroupWidths(CWVPRibbonTab* tab)
     }
     return widths;
 }
+// A ribbon that counts the layouts it commits.
+class CountingRibbon : public CWVPRibbonBar
+{
+  public:
+    CSize CalcDockingLayout(int length, DWORD mode) override
+    {
+        if (mode & LM_COMMIT)
+            ++layouts;
+        return CWVPRibbonBar::CalcDockingLayout(length, mode);
+    }
+    int layouts = 0;
+};
 } // namespace
+
+// Tabs, groups and the controls of a group added one by one lay the ribbon out once, at the frame's
+// next layout, not once each (which made adding them take time growing with their square); laid
+// out, every tab, group and control has its place.
+TEST(RibbonBarTest, AddingOneByOneLaysOutOnceAfterwards)
+{
+    CountingRibbon* ribbon = new CountingRibbon;
+    Frame f(800, 400, nullptr, ribbon);
+    const int count = 300;
+    const int before = ribbon->layouts;
+    for (int i = 0; i < count; ++i)
+        f.ribbon->AddTab(L"Tab");
+    CWVPRibbonTab* first = f.ribbon->GetTab(0);
+    for (int i = 0; i < count; ++i)
+        first->GetGroups()->Add(L"Group", 9000 + i);
+    CWVPRibbonGroup* group = first->GetGroups()->GetAt(0);
+    for (int i = 0; i < count; ++i)
+        group->Insert(new ribbontest::SizedButton)->SetID(12000 + i);
+    EXPECT_LE(ribbon->layouts - before, 3) << "layouts while adding";
+
+    f.Relayout();
+    ASSERT_EQ(count, f.ribbon->GetTabCount());
+    ASSERT_EQ(count, first->GetGroups()->GetCount());
+    ASSERT_EQ(count, group->GetCount());
+    EXPECT_EQ(first, f.ribbon->GetSelectedTab());
+    EXPECT_FALSE(first->GetRect().IsRectEmpty());
+    EXPECT_LE(first->GetRect().right, f.ribbon->GetTab(1)->GetRect().left + 1) << "tabs in order";
+    // The group cannot show three hundred buttons: laid out, it folds into its popup button.
+    EXPECT_FALSE(group->GetRect().IsRectEmpty());
+    EXPECT_FALSE(group->GetAt(0)->IsVisible());
+    EXPECT_EQ(group, group->GetAt(count - 1)->GetRibbonGroup());
+}
 
 // The metrics follow the menu font: small fonts give the least sizes, larger settings scale them;
 // the ribbon in the test prefix uses the least ones (groups 93 high).

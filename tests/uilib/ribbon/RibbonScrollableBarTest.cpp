@@ -54,11 +54,14 @@ CRect ToScreen(CWnd* wnd, CRect rc)
 }
 
 // Ten groups of one large button (44 wide, 49 with the group's pad) and nine gaps of 7: 503.
+// Ten groups on a new tab, laid out as the frame's next layout lays them out (adding them leaves
+// the layout to then).
 CWVPRibbonTab* AddTenGroups(Frame& f)
 {
     CWVPRibbonTab* tab = f.ribbon->AddTab(L"Home");
     for (int i = 0; i < 10; ++i)
         AddGroup(tab, L"G", 1, 1);
+    f.Relayout();
     return tab;
 }
 } // namespace

@@ -372,6 +372,58 @@ TEST_P(TabClientWndTest, LastTabOfAGroupTakesTheGroupAlongAndNoTabLeavesAnEmptyC
     EXPECT_EQ(nullptr, ::GetCapture());
 }
 
+// Children created one after another without a turn of the message loop lay the groups out once,
+// at the next one, not once each (which made creating many take time growing with their square);
+// then every child stands on its group's page and the newest is the selected tab.
+TEST_P(TabClientWndTest, ChildrenCreatedTogetherAreLaidOutOnce)
+{
+    class CountingClient : public CWVPTabClientWnd
+    {
+      public:
+        void Reposition() override
+        {
+            if (!IsLocked() && GetSafeHwnd())
+                ++layouts;
+            CWVPTabClientWnd::Reposition();
+        }
+        int layouts = 0;
+    };
+    Attach(1);
+    CountingClient* counting = new CountingClient();
+    client->DetachFromClient();
+    client.reset(counting);
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    counting->SetPaintManager(paint);
+    ASSERT_TRUE(counting->AttachToClient(frame->hwnd(), frame->client(), TRUE));
+    rwtest::SkinMdiFrame::Pump();
+    const int count = 200;
+    const int before = counting->layouts;
+    HWND last = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        MDICREATESTRUCTW create = {};
+        create.szClass = L"RwSkinMdiChild";
+        create.szTitle = L"Doc";
+        create.hOwner = ::GetModuleHandleW(nullptr);
+        create.cx = 200;
+        create.cy = 150;
+        create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        last =
+            reinterpret_cast<HWND>(::SendMessageW(frame->client(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+        ASSERT_NE(nullptr, last);
+    }
+    EXPECT_LE(counting->layouts - before, 2) << "layouts while creating";
+    rwtest::SkinMdiFrame::Pump();
+    EXPECT_LE(counting->layouts - before, 4) << "layouts once the loop has turned";
+    Workspace* group = GroupOf(last);
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(count + 1, group->GetItemCount());
+    EXPECT_EQ(client->FindItemByWindow(last), group->GetSelectedItem());
+    ExpectChildrenOnTheirPages();
+    client->DetachFromClient();
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, TabClientWndTest, ::testing::Values(L"", L"NORMALBLUE_INI"));
 
 // A Window menu's workspace actions on a framework MDI frame: an item for each command the active

@@ -66,14 +66,19 @@ TEST(TabManager, DeletingKeepsASelectionWhereTheItemsAllow)
 }
 
 // Items added, renamed and deleted in one update lay the strip out once, at the end of the outermost
-// update, with the rectangles adding them one by one gives; indexes are right throughout.
+// update; added one by one, once when their places are next asked for. Both give the same
+// rectangles; indexes are right throughout.
 TEST(TabManager, AnUpdateLaysTheStripOutOnceAtItsEnd)
 {
     Fixture single(0), batched(0);
     const int count = 500;
     for (int i = 0; i < count; ++i)
+    {
         single.strip->Add(L"Caption");
-    EXPECT_GE(single.strip->repositions, count) << "one layout per item without an update";
+        ASSERT_EQ(i, single.strip->GetItem(i)->GetIndex());
+    }
+    EXPECT_EQ(0, single.strip->repositions) << "nothing laid out before a place is asked for";
+    EXPECT_TRUE(single.strip->IsLayoutPending());
     {
         CWVPTabManager::CUpdateBatch outer(batched.strip.get());
         {
@@ -99,6 +104,8 @@ TEST(TabManager, AnUpdateLaysTheStripOutOnceAtItsEnd)
         EXPECT_EQ(i, batched.strip->GetItem(i)->GetIndex());
         EXPECT_EQ(single.strip->GetItem(i)->GetRect(), batched.strip->GetItem(i)->GetRect()) << "item " << i;
     }
+    EXPECT_EQ(1, single.strip->repositions) << "the items added one by one laid out once";
+    EXPECT_FALSE(single.strip->GetItem(count - 1)->GetRect().IsRectEmpty());
     // An update without changes lays nothing out.
     {
         CWVPTabManager::CUpdateBatch idle(batched.strip.get());

@@ -124,22 +124,29 @@ TEST(TabLayout, MultipleRowsFillEveryRowAndKeepTheSelectedRowNextToTheClient)
 }
 
 // Hundreds of items of mixed lengths in several rows of even length: the search for the rows, which
-// can take time exponential in the items, ends (past a budget the rows are filled in one pass) with
-// a complete layout: as many rows as the items need, each a run of consecutive items stretched to
-// the strip's width, every item in exactly one.
+// can take time exponential in the items, ends within a number of steps linear in the items (past
+// it the rows are filled in one pass) with a complete layout: as many rows as the items need, each a
+// run of consecutive items stretched to the strip's width, every item in exactly one. Items longer
+// than the strip each take a row of their own, thousands of rows deep.
 TEST(TabLayout, ManyItemsInManyRowsEndWithACompleteLayout)
 {
-    for (int count : {12, 300, 1000})
+    const int width = 400;
+    struct Case
     {
+        int count;
+        BOOL overlong; // every item longer than the strip
+    };
+    for (const Case& c : {Case{12, FALSE}, Case{300, FALSE}, Case{1000, FALSE}, Case{20000, TRUE}})
+    {
+        const int count = c.count;
         SCOPED_TRACE(count);
         std::vector<int> lengths;
         unsigned seed = 12345;
         for (int i = 0; i < count; ++i)
         {
             seed = seed * 1103515245u + 12345u;
-            lengths.push_back(30 + 15 * int((seed >> 16) % 8) + int((seed >> 8) % 20));
+            lengths.push_back((c.overlong ? width + 1 : 30) + 15 * int((seed >> 16) % 8) + int((seed >> 8) % 20));
         }
-        const int width = 400;
         int rowsNeeded = 1, rowLength = 0;
         for (int length : lengths)
         {
@@ -157,6 +164,7 @@ TEST(TabLayout, ManyItemsInManyRowsEndWithACompleteLayout)
                 strip.InsertItem(-1);
         }
         ASSERT_EQ(rowsNeeded, strip.GetRowIndexer()->GetRowCount());
+        EXPECT_LE(paint.GetRowSearchSteps(), 65536 + 256LL * count);
         std::vector<int> rowEnds(rowsNeeded, -1), rowTops(rowsNeeded, INT_MIN);
         for (int i = 0; i < count; ++i)
         {

@@ -152,6 +152,67 @@ TEST_F(RichRenderTest, DeepAndLongTextsAreBounded)
     }
 }
 
+// RTF that the text services cannot take (they abort, overflow their stack or work for minutes) is
+// shown as plain text: rows of many cells, long table entries, deep tables, arguments beyond what
+// their words mean, binary data, overlong words. RTF that keeps the limits is read as RTF, and a
+// long one is cut before the services read it. Every one measures.
+TEST_F(RichRenderTest, RtfIsCheckedBeforeTheServicesReadIt)
+{
+    using rwtest::Repeat;
+    auto row = [](int cells) {
+        std::u16string text = u"{\\rtf1\\trowd";
+        for (int i = 1; i <= cells; ++i)
+        {
+            const std::string at = std::to_string(i * 50);
+            text += u"\\cellx" + std::u16string(at.begin(), at.end());
+        }
+        return text + u"\\intbl " + Repeat(u"x\\cell ", cells) + u"\\row}";
+    };
+    const std::u16string longName = Repeat(u"a", 5000);
+    struct Case
+    {
+        const char* name;
+        std::u16string text;
+        BOOL readAsRtf;
+    } cases[] = {
+        {"row of 65 cells", row(65), FALSE},
+        {"row of 64 cells", row(64), FALSE},
+        {"row of 8 cells", row(8), TRUE},
+        {"long font name", u"{\\rtf1{\\fonttbl{\\f0\\fnil " + longName + u";}}\\f0 x}", FALSE},
+        {"long style name", u"{\\rtf1{\\stylesheet{\\s0 " + longName + u";}}x}", FALSE},
+        {"long colour entry", u"{\\rtf1{\\colortbl" + Repeat(u"\\red1", 1000) + u";}x}", FALSE},
+        {"deep table", u"{\\rtf1 \\itap16000 x}", FALSE},
+        {"deeper table", u"{\\rtf1 \\itap2000000000 x}", FALSE},
+        {"numbering from far", u"{\\rtf1\\pard\\pnlvlbody\\pnucrm\\pnstart2000000000 x\\par}", FALSE},
+        {"tab far out", u"{\\rtf1\\pard\\tx2000000000\\tqr\\tab x\\par}", FALSE},
+        {"tab before the margin", u"{\\rtf1\\pard\\tx-30000\\tab x\\par}", FALSE},
+        {"huge font", u"{\\rtf1\\fs60000 x}", FALSE},
+        {"eleven digits", u"{\\rtf1\\li12345678901 x}", FALSE},
+        {"binary data", u"{\\rtf1 \\bin4 abcd x}", FALSE},
+        {"overlong word", u"{\\rtf1 \\" + Repeat(u"b", 40) + u" x}", FALSE},
+        {"an ordinary document",
+         u"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}}"
+         u"{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1"
+         u"\\pard\\sa200\\sl276\\slmult1\\cf1\\b\\f0\\fs22\\lang9\\insrsid12345678 x\\par}",
+         TRUE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        render.SetText(rwtest::W(c.text));
+        const std::string held = Utf8(WithoutParagraphEnds(render.GetText()));
+        EXPECT_EQ(!c.readAsRtf, held.rfind("{\\rtf1", 0) == 0) << held.substr(0, 40);
+        EXPECT_EQ(c.readAsRtf, render.GetStreamedBytes() > 0);
+        EXPECT_GT(render.GetTextExtent(dc, 400).cy, 0);
+    }
+    // 64 KB of paragraphs: the services read what a tip shows, not all of it.
+    const std::u16string paragraphs = u"{\\rtf1 " + Repeat(u"\\par ", 13000) + u"}";
+    render.SetText(rwtest::W(paragraphs));
+    EXPECT_LE(render.GetText().GetLength(), 2001);
+    EXPECT_LE(render.GetStreamedBytes(), 5u * 2001 + 16) << "of " << paragraphs.size();
+    EXPECT_GT(render.GetTextExtent(dc, 400).cy, 0);
+}
+
 // Drawing paints the text inside the rectangle and nowhere else.
 TEST_F(RichRenderTest, DrawingStaysInsideItsRectangle)
 {

@@ -3,12 +3,15 @@
 #include "DibCanvas.h"
 #include "RwTest.h"
 #include "uilib/tooltips/LunaToolTip.h"
+#include "uilib/tooltips/MarkupToolTip.h"
 #include "uilib/tooltips/ToolTipContext.h"
 #include "uilib/tooltips/ToolTipContextToolTip.h"
 #include "tools/o7gen/Office2007Parts.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/themes/Office2007Images.h"
+#include "uilib/foundation/MonitorHelper.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +174,53 @@ TEST_F(ToolTipWindowTest, PlainSizeWrapsAtTheMaximumWidth)
 
     tool.strText = L"";
     EXPECT_EQ(CSize(0, 0), window->CalcPlainTipSize(tool));
+}
+
+// A megabyte of text shows as its first two thousand characters or so, ended by an ellipsis, in
+// every look that lays text out itself (plain, Office 2007, Luna, and markup that falls back to
+// plain text): the tip measures as that text does, not as tall as the screen. An empty canvas in
+// a markup tip makes a small tip.
+TEST_F(ToolTipWindowTest, LongTextsAreCutToWhatATipShows)
+{
+    context.SetMaxTipWidth(-1);
+    CString words;
+    for (int i = 0; i < 200000; ++i)
+        words += L"word ";
+    const CString shown = words.Left(1999) + L"\x2026";
+    POINT cursor = {0, 0};
+    ::GetCursorPos(&cursor);
+    const CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(cursor);
+    struct Look
+    {
+        const char* name;
+        std::function<CWVPToolTipContextToolTip*()> make;
+    } looks[] = {
+        {"plain", [&] { return Make(); }},
+        {"Office 2007", [&] { return Make(TTS_ALWAYSTIP | TTS_NOPREFIX | WVP_TTS_OFFICE2007); }},
+        {"Luna", [&] { return Make<CWVPToolTipContext::CLunaToolTip>(); }},
+        {"markup falling back", [&] { return Make<CWVPToolTipContext::CMarkupToolTip>(); }},
+    };
+    for (const Look& look : looks)
+    {
+        SCOPED_TRACE(look.name);
+        CWVPToolTipContextToolTip* window = look.make();
+        auto tool = Tool();
+        tool.strText = shown;
+        const CSize expected = window->CalcTipSize(tool);
+        tool.strText = words;
+        const CSize size = window->CalcTipSize(tool);
+        EXPECT_EQ(expected, size);
+        EXPECT_LT(size.cy, work.Height());
+        DibCanvas canvas(size.cx, size.cy, RGB(1, 2, 3));
+        window->DrawTipContent(CDC::FromHandle(canvas.dc()), tool, CRect(0, 0, size.cx, size.cy));
+        EXPECT_GT(canvas.Painted(), 0);
+    }
+    auto* markup = Make<CWVPToolTipContext::CMarkupToolTip>();
+    auto tool = Tool();
+    tool.strText = L"<Canvas/>";
+    const CSize canvasTip = markup->CalcTipSize(tool);
+    EXPECT_LT(canvasTip.cx, 20);
+    EXPECT_LT(canvasTip.cy, 20);
 }
 
 // A title adds a bold line and indents the text; the tip is at least as wide as the title.
