@@ -422,7 +422,7 @@ TEST(MarkupShape, HugeFiguresDrawWhatShows)
         ElementPtr e = Layout(context, W(c.markup), c.slot);
         ASSERT_TRUE(e) << what;
         DibCanvas canvas(60, 50, kWhite);
-        Draw(e.get(), canvas);
+        RenderOnto(e.get(), canvas);
         for (const Probe& p : c.probes)
         {
             if (p.colour == kBlack)

@@ -330,7 +330,7 @@ TEST(MarkupStyle, LongBasedOnChainsAndTriggerCyclesEnd)
         std::u16string wide(text.begin(), text.end());
         CWVPMarkupObject* root = context.Parse(rwtest::W(wide));
         ASSERT_NE(nullptr, root) << context.Error();
-        CWVPMarkupObject* border = Child(root, 0);
+        CWVPMarkupObject* border = StyleChild(root, 0);
         EXPECT_EQ("Int:7", PropertyText(border, nullptr, L"Width"));
         Enter(border);
         EXPECT_EQ("Int:9", PropertyText(border, nullptr, L"Height"));
