@@ -80,7 +80,9 @@ const ClipSpec kClips[] = {
 
 // Files joined from parts written one after the other: a transport stream whose program gains a
 // second sound stream part-way and loses it again, after the time a reader probes the streams in
-// and before the stretch at the end that it reads for the duration.
+// and before the stretch at the end that it reads for the duration; and one whose sound goes from
+// stereo to mono and back, a second each; and one whose clock jumps an hour ahead after its first
+// second.
 struct JoinedSpec
 {
     const char* name;
@@ -92,6 +94,18 @@ const JoinedSpec kJoined[] = {
       {"late_stream.part2", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 2, false, 2.0, 0.0, false, false, 6.0},
       {"late_stream.part3", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0, 0.0, false, false,
        8.0}}},
+    {"channel_switch.ts",
+     {{"channel_switch.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0},
+      {"channel_switch.part2", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 1}, 1, false, 1.0, 0.0, false, false,
+       1.0},
+      {"channel_switch.part3", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0, 0.0, false, false,
+       2.0}}},
+    {"time_jump.ts",
+     {{"time_jump.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0},
+      {"time_jump.part2", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0, 0.0, false, false,
+       3601.0},
+      {"time_jump.part3", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0, 0.0, false, false,
+       3602.0}}},
 };
 
 // Broken files made from a generated clip (cut to a share of its bytes) or from nothing.
