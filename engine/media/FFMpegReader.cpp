@@ -83,6 +83,8 @@ int FFMpegReader::OpenFile()
             return -1;
         }
         entry.stream = file->streams[i];
+        entry.deliveredChannels = entry.decoder->ch_layout.nb_channels;
+        entry.deliveredRate = entry.decoder->sample_rate;
         if (entry.decoder->codec_type == AVMEDIA_TYPE_VIDEO)
             video = i;
         else if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -192,9 +194,9 @@ double FFMpegReader::GetFrameRate(int)
 
 int FFMpegReader::GetChannels(int stream)
 {
-    // Each audio stream is delivered with its own channels and rate.
+    // Each audio stream is delivered with its own channels and rate, those it opened with.
     if (IsReadable(stream, kKindAudio))
-        return m_streams[stream].decoder->ch_layout.nb_channels;
+        return m_streams[stream].deliveredChannels;
     return m_outputChannels;
 }
 
@@ -206,7 +208,7 @@ int FFMpegReader::GetBitsPerSample(int)
 int FFMpegReader::GetSampleRate(int stream)
 {
     if (IsReadable(stream, kKindAudio))
-        return m_streams[stream].decoder->sample_rate;
+        return m_streams[stream].deliveredRate;
     return m_outputSampleRate;
 }
 
@@ -267,26 +269,78 @@ void FFMpegReader::DecodePacket(const AVPacket* packet)
     }
 }
 
+// The channel mask of a layout that has one (native and ambisonic orders); 0 otherwise.
+static uint64_t ReaderLayoutMask(const AVChannelLayout& layout)
+{
+    return layout.order == AV_CHANNEL_ORDER_NATIVE || layout.order == AV_CHANNEL_ORDER_AMBISONIC ? layout.u.mask : 0;
+}
+
+// Sound can change its layout, sample format or rate part-way (a broadcast that goes from stereo to
+// mono): the resampler is made again for each change, always to the channels and rate delivered
+// since the file opened, after what the old one still holds was taken out.
+bool FFMpegReader::FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled)
+{
+    const AVChannelLayout& layout = frame->ch_layout;
+    if (stream.resampler && stream.resamplerOrder == layout.order && stream.resamplerChannels == layout.nb_channels &&
+        stream.resamplerMask == ReaderLayoutMask(layout) && stream.resamplerFormat == frame->format &&
+        stream.resamplerRate == frame->sample_rate)
+        return true;
+    if (stream.resampler && !DrainResampler(stream, filled))
+        return false;
+    stream.resampler.reset();
+    if (stream.deliveredChannels <= 0 || stream.deliveredRate <= 0)
+    {
+        stream.deliveredChannels = layout.nb_channels;
+        stream.deliveredRate = frame->sample_rate;
+    }
+    // The frame's own layout where its channel count is the delivered one, so that nothing is mixed.
+    AVChannelLayout delivered = {};
+    if (layout.nb_channels == stream.deliveredChannels)
+        av_channel_layout_copy(&delivered, &layout);
+    else
+        av_channel_layout_default(&delivered, stream.deliveredChannels);
+    SwrContext* raw = nullptr;
+    AVChannelLayout source = layout; // the call takes it as writable; it only reads it
+    const int made = swr_alloc_set_opts2(&raw, &delivered, AV_SAMPLE_FMT_S16, stream.deliveredRate, &source,
+                                         static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&delivered);
+    stream.resampler.reset(raw);
+    if (made < 0 || !raw || swr_init(raw) < 0)
+    {
+        stream.resampler.reset();
+        return false;
+    }
+    stream.resamplerOrder = layout.order;
+    stream.resamplerChannels = layout.nb_channels;
+    stream.resamplerMask = ReaderLayoutMask(layout);
+    stream.resamplerFormat = frame->format;
+    stream.resamplerRate = frame->sample_rate;
+    return true;
+}
+
+// Takes the samples a resampler still holds (those of a rate conversion) into the buffer.
+bool FFMpegReader::DrainResampler(ReaderStream& stream, int& filled)
+{
+    const int frameBytes = stream.deliveredChannels * kDeliveredBytesPerSample;
+    const int room = frameBytes > 0 ? (static_cast<int>(m_audioBuffer.size()) - filled) / frameBytes : 0;
+    if (room <= 0)
+        return true;
+    uint8_t* out = m_audioBuffer.data() + filled;
+    const int samples = swr_convert(stream.resampler.get(), &out, room, nullptr, 0);
+    if (samples < 0)
+        return false;
+    filled += samples * frameBytes;
+    return true;
+}
+
 bool FFMpegReader::AppendSamples(ReaderStream& stream, const AVFrame* frame, int& filled)
 {
-    const int channels = frame->ch_layout.nb_channels;
-    if (channels <= 0 || frame->sample_rate <= 0)
+    if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0)
         return false;
-    if (!stream.resampler)
-    {
-        SwrContext* raw = nullptr;
-        AVChannelLayout layout = frame->ch_layout;
-        if (swr_alloc_set_opts2(&raw, &layout, AV_SAMPLE_FMT_S16, frame->sample_rate, &layout,
-                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0)
-            return false;
-        stream.resampler.reset(raw);
-        if (swr_init(raw) < 0)
-        {
-            stream.resampler.reset();
-            return false;
-        }
-    }
-    const int frameBytes = channels * kDeliveredBytesPerSample;
+    if (!FitResampler(stream, frame, filled))
+        return false;
+    // Sized by the channels delivered, not the frame's.
+    const int frameBytes = stream.deliveredChannels * kDeliveredBytesPerSample;
     const int room = (static_cast<int>(m_audioBuffer.size()) - filled) / frameBytes;
     if (room <= 0)
         return false;
@@ -336,7 +390,7 @@ void FFMpegReader::DecodeAudio(ReaderStream& stream, const AVPacket* packet)
         (firstTime - stream.clockEnd > kAudioClockTolerance || stream.clockEnd - firstTime > kAudioClockTolerance))
         chunk.start = std::max<int64_t>(firstTime, 0);
     const int64_t bytesPerSecond =
-        static_cast<int64_t>(decoder->sample_rate) * decoder->ch_layout.nb_channels * kDeliveredBytesPerSample;
+        static_cast<int64_t>(stream.deliveredRate) * stream.deliveredChannels * kDeliveredBytesPerSample;
     chunk.end = bytesPerSecond > 0 ? chunk.start + filled * static_cast<int64_t>(1000000) / bytesPerSecond
                                    : chunk.start;
     chunk.bytes.assign(m_audioBuffer.begin(), m_audioBuffer.begin() + filled);

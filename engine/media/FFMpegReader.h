@@ -50,6 +50,15 @@ protected:
         AVStream* stream = nullptr;
         media::CodecPtr decoder;
         media::ResamplerPtr resampler;
+        // What the resampler was made for: a frame of another layout, format or rate gets a new one.
+        int resamplerOrder = -1;
+        int resamplerChannels = 0;
+        uint64_t resamplerMask = 0;
+        int resamplerFormat = -1;
+        int resamplerRate = 0;
+        // The sound as it is delivered, fixed when the file opens, whatever its frames turn into.
+        int deliveredChannels = 0;
+        int deliveredRate = 0;
         int64_t clockStart = 0;
         int64_t clockEnd = 0;
         bool timed = false; // the clock was set from the stream's own times
@@ -85,6 +94,8 @@ private:
     void DecodeAudio(ReaderStream& stream, const AVPacket* packet);
     void DecodeVideo(ReaderStream& stream, const AVPacket* packet);
     bool AppendSamples(ReaderStream& stream, const AVFrame* frame, int& filled);
+    bool FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled);
+    bool DrainResampler(ReaderStream& stream, int& filled);
     void QueuePicture(ReaderStream& stream, const AVFrame* frame);
     bool IsReadable(int stream, int kind) const;
     // A decoded frame's time in microseconds from the start of the file; AV_NOPTS_VALUE when it has none.
