@@ -42,8 +42,9 @@ const struct
 // Sound whose time strays further than this (seconds) from the samples counted so far is moved
 // back to its time with silence.
 const double kAudioGapSeconds = 0.04;
-// A longer jump in the pictures' times is taken as a new clock, not filled with repeated pictures.
-const double kLongestPictureGapSeconds = 60.0;
+// A longer jump in the pictures' or the sound's times is a broken or restarted clock, as the
+// converter takes it: the stream runs on from where it was, nothing fills the jump.
+const double kLongestGapSeconds = 10.0;
 const int kVideoStreamId = 0;
 const int kAudioStreamId = 1;
 const int kMaxSegments = 999;
@@ -190,6 +191,7 @@ struct CEncodeSession::Impl
     int64_t videoPtsShift = 0;       // added to the pictures' stamps after a jump in their clock
     int64_t picturesWithoutTime = 0; // dropped: their time went back
     int64_t audioPts = 0;
+    int64_t audioShift = 0; // samples added to the sound's times after a jump in their clock
     int64_t packetsSpooled[2] = {0, 0};
     // Where the last key frame was forced for rolling: spool bytes since then, and its time.
     int64_t bytesSinceRollKey = 0;
@@ -460,7 +462,7 @@ HX_RESULT CEncodeSession::Impl::EncodeVideo(IHXTMediaSample* sample)
         return HXR_OK;
     // The file is timed by counting pictures: a gap in the pictures' times is filled by showing
     // the picture longer, so that the pictures keep in step with the sound.
-    int64_t longestGap = (int64_t)(kLongestPictureGapSeconds / av_q2d(video->time_base));
+    int64_t longestGap = (int64_t)(kLongestGapSeconds / av_q2d(video->time_base));
     if (pts - lastVideoPts - 1 > longestGap)
     {
         videoPtsShift -= pts - lastVideoPts - 1;
@@ -556,9 +558,11 @@ HX_RESULT CEncodeSession::Impl::EncodeAudio(IHXTMediaSample* sample)
     INT64 start = 0;
     INT64 end = 0;
     sample->GetTime(&start, &end);
-    int64_t due = av_rescale(start, audio->sample_rate, 1000);
+    int64_t due = av_rescale(start, audio->sample_rate, 1000) + audioShift;
     int64_t reached = audioPts + av_audio_fifo_size(fifo.get()) + swr_get_delay(resampler.get(), audio->sample_rate);
-    if (due - reached > (int64_t)(kAudioGapSeconds * audio->sample_rate))
+    if (due - reached > (int64_t)(kLongestGapSeconds * audio->sample_rate))
+        audioShift -= due - reached;
+    else if (due - reached > (int64_t)(kAudioGapSeconds * audio->sample_rate))
     {
         HX_RESULT result = AddSilence(due - reached);
         if (result < 0)

@@ -577,6 +577,63 @@ TEST_F(HelixEncoderTest, KeepsEveryStreamInTimeForEveryChannelLayoutAndRate)
     }
 }
 
+// The job's log, one line after the other, for a failure message.
+static std::string JoinedLines(const JobOutcome& outcome)
+{
+    std::string text;
+    for (const std::string& line : outcome.lines)
+        text += line;
+    return text;
+}
+
+// Sound that goes from stereo to mono and back (a second each) is delivered as it began, to every
+// RealMedia target: the whole length, in stereo, no longer than the source.
+TEST_F(HelixEncoderTest, SoundThatChangesItsChannelsPartWayKeepsItsLength)
+{
+    const double kSourceSeconds = 3.0;
+    std::string dir = rwtest::ScratchDir("HelixEncoder_ChannelSwitch");
+    const char* const outputs[][2] = {{"switch.rmvb", "-vb 1500"}, {"switch.rm", "-vb 256 -rv40_platform 1"},
+                                      {"switch.ra", "-vn 1"}};
+    std::vector<JobRequest> requests;
+    for (const auto& output : outputs)
+        requests.push_back({rwtest::Media("channel_switch.ts"), dir + "/" + output[0], output[1]});
+    std::vector<JobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        rwtest::ReadBack back = rwtest::ReadMediaFile(requests[i].output);
+        const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_TRUE(audio);
+        EXPECT_EQ(audio->channels, 2);
+        EXPECT_NEAR(audio->end, kSourceSeconds, 0.1);
+        EXPECT_NEAR(back.seconds, kSourceSeconds, 0.1);
+    }
+}
+
+// A source whose clock jumps an hour ahead after its first second: the jump is a restarted clock,
+// not an hour of silence or of one repeated picture.
+TEST_F(HelixEncoderTest, AClockThatJumpsAheadIsNotFilled)
+{
+    const double kSourceSeconds = 3.0;
+    std::string dir = rwtest::ScratchDir("HelixEncoder_Jump");
+    const char* const outputs[][2] = {{"jump.ra", "-vn 1"}, {"jump.rmvb", "-vb 384"}};
+    std::vector<JobRequest> requests;
+    for (const auto& output : outputs)
+        requests.push_back({rwtest::Media("time_jump.ts"), dir + "/" + output[0], output[1]});
+    std::vector<JobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        rwtest::ReadBack back = rwtest::ReadMediaFile(requests[i].output);
+        ASSERT_TRUE(back.opened);
+        EXPECT_NEAR(back.seconds, kSourceSeconds, 0.2);
+        for (const rwtest::StreamReadBack& stream : back.streams)
+            EXPECT_NEAR(stream.end, kSourceSeconds, 0.2) << stream.type;
+    }
+}
+
 TEST(SampleEventSink, TurnsTheTwoPhasesIntoProgress)
 {
     CHelixEncoder job;
