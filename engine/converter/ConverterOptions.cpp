@@ -69,6 +69,7 @@ struct OptionState
     AVFormatContext* inputFiles[kMaxConverterFiles];
     int inputFileCount;
     int64_t inputTimestampOffsets[kMaxConverterFiles];
+    SourceFileState inputStates[kMaxConverterFiles];
     double inputTimestampScales[kMaxConverterFiles][kMaxStreamsPerFile];
     double pendingTimestampScales[kMaxStreamsPerFile];
     const AVCodec* inputDecoders[kMaxConverterStreams];
@@ -1448,6 +1449,7 @@ void OpenInputFile(const char* fileName)
     // From here the file belongs to the option state, so that a failure closes it.
     int fileIndex = g_state.inputFileCount++;
     g_state.inputFiles[fileIndex] = input;
+    g_state.inputStates[fileIndex] = ReadSourceFileState(unixName.c_str());
 
     if (g_state.programId)
         for (unsigned p = 0; p < input->nb_programs; ++p)
@@ -1876,6 +1878,7 @@ int MoveOptionsToContext(TranscodeContext* context)
     memcpy(context->inputFiles, g_state.inputFiles, sizeof(context->inputFiles));
     context->inputFileCount = g_state.inputFileCount;
     memcpy(context->inputTimestampOffsets, g_state.inputTimestampOffsets, sizeof(context->inputTimestampOffsets));
+    memcpy(context->inputStates, g_state.inputStates, sizeof(context->inputStates));
     memcpy(context->inputTimestampScales, g_state.inputTimestampScales, sizeof(context->inputTimestampScales));
     memcpy(context->inputDecoders, g_state.inputDecoders, sizeof(context->inputDecoders));
     memcpy(context->inputDecoderOptions, g_state.inputDecoderOptions, sizeof(context->inputDecoderOptions));

@@ -33,7 +33,7 @@ FFMpegReader::FFMpegReader()
     : m_streamCount(0), m_outputWidth(-1), m_outputHeight(-1), m_insetLeft(0), m_insetTop(0), m_insetRight(0),
       m_insetBottom(0), m_outputPixelFormat(kReaderPixelFormatBGRA), m_outputFrameRate(0.0), m_outputChannels(-1),
       m_outputBitsPerSample(-1), m_outputSampleRate(-1), m_videoStream(-1), m_audioStream(-1), m_inputEnded(false),
-      m_timeOrigin(0)
+      m_readFailed(false), m_openedState{-1, 0}, m_timeOrigin(0)
 {
     m_path[0] = 0;
 }
@@ -98,6 +98,8 @@ int FFMpegReader::OpenFile()
         return -1;
     }
     m_file = std::move(file);
+    m_openedState = ReadSourceFileState(m_file->url);
+    m_readFailed = false;
     m_streamCount = count;
     m_videoStream = video;
     m_audioStream = audio;
@@ -147,6 +149,7 @@ int FFMpegReader::CloseFile()
     m_audioBuffer.clear();
     m_audioBuffer.shrink_to_fit();
     m_inputEnded = false;
+    m_readFailed = false;
     return 0;
 }
 
@@ -246,6 +249,7 @@ int FFMpegReader::FillStream(int stream)
         if (result < 0)
         {
             // End of input: drain what the decoders still hold so that no picture or sample is lost.
+            m_readFailed = !IsTrueEnd(result);
             m_inputEnded = true;
             DecodePacket(nullptr);
             continue;
@@ -253,6 +257,12 @@ int FFMpegReader::FillStream(int stream)
         DecodePacket(packet.get());
     }
     return 0;
+}
+
+bool FFMpegReader::IsTrueEnd(int readResult) const
+{
+    return ReadReachedEnd(m_file.get(), readResult) &&
+           !SourceFileChanged(m_openedState, ReadSourceFileState(m_file->url));
 }
 
 void FFMpegReader::DecodePacket(const AVPacket* packet)
@@ -480,7 +490,7 @@ int FFMpegReader::ReadAudioChunk(int stream, unsigned char* buffer, int size, in
     FillStream(stream);
     std::deque<DecodedChunk>& queue = m_streams[stream].queue;
     if (queue.empty())
-        return 0;
+        return m_readFailed ? -1 : 0;
     DecodedChunk& chunk = queue.front();
     const int length = static_cast<int>(chunk.bytes.size());
     if (size < length)
@@ -507,7 +517,7 @@ int FFMpegReader::ReadVideoFrame(int stream, unsigned char* buffer, int size, in
     FillStream(stream);
     std::deque<DecodedChunk>& queue = m_streams[stream].queue;
     if (queue.empty())
-        return 0;
+        return m_readFailed ? -1 : 0;
     DecodedChunk& chunk = queue.front();
     const int length = std::min(size, static_cast<int>(chunk.bytes.size()));
     std::memcpy(buffer, chunk.bytes.data(), length);

@@ -5,6 +5,7 @@
 
 #include "engine/MediaHandles.h"
 #include "engine/media/PluginReader.h"
+#include "engine/media/SourceFileState.h"
 
 #include <deque>
 #include <vector>
@@ -68,6 +69,8 @@ protected:
     int OpenFile();
     int CloseFile();
     int FillStream(int stream);
+    // Whether a read that gave no packet is the source's true end.
+    bool IsTrueEnd(int readResult) const;
     int ReadAudioChunk(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end);
     int ReadVideoFrame(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end);
 
@@ -102,6 +105,10 @@ private:
     int64_t FrameTime(const ReaderStream& stream, const AVFrame* frame) const;
 
     bool m_inputEnded;
+    // The source failed before its end (a read error, or the file changed since it was opened):
+    // the reads give -1 once what was decoded is out, so that the job fails rather than end short.
+    bool m_readFailed;
+    SourceFileState m_openedState;
     int64_t m_timeOrigin; // the file's start time, microseconds
     media::FramePtr m_frame;
     media::ScalerPtr m_scaler;

@@ -119,6 +119,7 @@ struct BrokenSpec
 const BrokenSpec kBroken[] = {
     {"truncated.mp4", "clip_h264_aac.mp4", 50, 0},
     {"truncated.avi", "clip_mpeg4_mp3.avi", 60, 0},
+    {"truncated.mkv", "clip_vorbis.mkv", 50, 0}, // its header still gives the whole length
     {"garbage.avi", nullptr, 0, 4096},
     {"empty.mp4", nullptr, 0, 0},
 };

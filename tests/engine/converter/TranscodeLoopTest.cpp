@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -889,6 +890,54 @@ TEST(TranscodeLoopTest, ANearlyFullDiskEndsTheJobAndRemovesItsFile)
     EXPECT_FALSE(FileExists(output));
     // With room on the disk the same job ends done.
     EXPECT_EQ(RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vcodec mpeg4 -acodec libmp3lame").state, kEncoderDone);
+}
+
+// A source cut short while its job runs fails the job with the reason, and no output is left that
+// could pass for the whole. A source that was already short converts what it holds and says so.
+TEST(TranscodeLoopTest, ASourceCutShortUnderTheJobFailsIt)
+{
+    const std::string dir = rwtest::ScratchDir("transcode-source-cut");
+    const std::string source = dir + "/source.mp4";
+    const std::string output = dir + "/out.avi";
+    ::remove(output.c_str());
+    FILE* from = fopen(rwtest::Media(rwtest::kLong25s).c_str(), "rb");
+    FILE* to = fopen(source.c_str(), "wb");
+    ASSERT_TRUE(from && to);
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), from)) > 0;)
+        fwrite(buffer, 1, n, to);
+    fclose(from);
+    fclose(to);
+
+    testing::internal::CaptureStderr();
+    JobSettings settings;
+    FillSettings(&settings, source, output, "-vcodec mpeg4 -acodec libmp3lame");
+    CFFMpegEncoder job;
+    job.Pause(); // taken up when the run starts: the job opens its files and waits
+    ASSERT_EQ(job.Start(&settings), 0);
+    for (int poll = 0; poll < kGuardPolls && !FileExists(output); ++poll)
+        ::Sleep(kPollMs);
+    ASSERT_EQ(job.m_state, kEncoderPaused);
+    ASSERT_EQ(0, ::truncate(source.c_str(), FileSize(source) * 2 / 5));
+    job.Resume();
+    for (int poll = 0; poll < kGuardPolls && !Ended(job.m_state); ++poll)
+        ::Sleep(kPollMs);
+    std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(job.m_state == kEncoderFailed || job.m_state == kEncoderException) << job.m_state;
+    EXPECT_EQ(job.GetProgress(), kProgressFailed);
+    EXPECT_NE(messages.find("the source file changed while it was converted"), std::string::npos) << messages;
+    EXPECT_FALSE(FileExists(output));
+
+    // Cut before the job began (a Matroska file whose header gives the whole length): what is left
+    // converts, and the log gives the share of the length its header claims.
+    testing::internal::CaptureStderr();
+    JobOutcome outcome = RunJob(rwtest::Media("truncated.mkv"), output, "-vcodec mpeg4 -acodec libmp3lame");
+    messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outcome.state, kEncoderDone);
+    EXPECT_NE(messages.find("of the 3.0 s its header claims"), std::string::npos) << messages;
+    MediaSummary summary = Summarize(output);
+    EXPECT_EQ(summary.decodeErrors, 0);
+    EXPECT_LT(summary.duration, rwtest::kClipSeconds * 0.8);
 }
 
 TEST(TranscodeLoopTest, WritesPerFrameStatistics)
