@@ -4,6 +4,7 @@
 #include "engine/converter/ConverterOptions.h"
 
 #include "engine/Engine.h"
+#include "engine/JobSettings.h"
 #include "engine/MediaHandles.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/realmedia/RealMediaSettings.h"
@@ -399,6 +400,13 @@ void OptFrameSize(const char* arg)
     {
         // Keeping the earlier size would pad the pictures into a file of a size nobody asked for.
         ConverterMessage("Incorrect frame size\n");
+        Fail();
+    }
+    if (static_cast<long long>(width) * height > kMaxFrameArea)
+    {
+        ConverterMessage("Invalid value '%s' for option 's': a frame larger than %dx%d (%lld pixels) cannot be "
+                         "encoded within bounded memory\n",
+                         arg, kMaxFrameAreaWidth, kMaxFrameAreaHeight, kMaxFrameArea);
         Fail();
     }
     g_state.frameWidth = width;
@@ -1645,6 +1653,14 @@ static void SetupVideoEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
         ConverterMessage("Frame size %lldx%lld with its pad bands is larger than %dx%d\n",
                          static_cast<long long>(width), static_cast<long long>(height), kMaxFrameDimension,
                          kMaxFrameDimension);
+        Fail();
+    }
+    if (width * height > kMaxFrameArea)
+    {
+        ConverterMessage("Frame size %lldx%lld is larger than %dx%d (%lld pixels), the most that can be encoded "
+                         "within bounded memory; choose a smaller frame size\n",
+                         static_cast<long long>(width), static_cast<long long>(height), kMaxFrameAreaWidth,
+                         kMaxFrameAreaHeight, kMaxFrameArea);
         Fail();
     }
     enc->width = static_cast<int>(width);

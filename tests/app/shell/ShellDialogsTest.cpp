@@ -181,6 +181,29 @@ TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
     EXPECT_EQ(LangMgr::GetText(L"resolution_format_ref"), TestApp().m_messageBoxes[2]);
 }
 
+// A frame larger than the converter encodes within bounded memory is refused with the limit in the
+// message; the largest one it takes closes the dialog.
+TEST_F(ShellDialogsTest, ResolutionRefusesFramesTooLargeToEncode)
+{
+    CResolutionDlg dialog;
+    const INT_PTR result = RunModal(dialog, {[](HWND d) {
+                                                 Type(d, CResolutionDlg::kWidthId, L"8192");
+                                                 Type(d, CResolutionDlg::kHeightId, L"8192");
+                                                 Press(d, IDOK);
+                                                 EXPECT_TRUE(::IsWindow(d));
+                                             },
+                                             [](HWND d) {
+                                                 Type(d, CResolutionDlg::kWidthId, L"4096");
+                                                 Type(d, CResolutionDlg::kHeightId, L"2304");
+                                                 Press(d, IDOK);
+                                             }});
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(4096, dialog.m_width);
+    EXPECT_EQ(2304, dialog.m_height);
+    ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
+    EXPECT_NE(std::string::npos, rwtest::Utf8(TestApp().m_messageBoxes[0]).find("4096 x 2304"));
+}
+
 // The note under the sizes shows its whole text on one line and covers no other control.
 TEST_F(ShellDialogsTest, ResolutionNoteHasRoomForItsText)
 {
