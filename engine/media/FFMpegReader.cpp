@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,30 @@ const AVRational kMicroseconds = {1, 1000000};
 // Sound whose own time strays further than this from the samples counted so far follows its time.
 const int64_t kAudioClockTolerance = 100000;
 
+const int kBlockSide = 16;
+
+// The source's picture size, or where it has more than `blocks` blocks of 16x16 pixels the largest
+// size of the same shape, in whole blocks, that has no more.
+void FitPictureInBlocks(int width, int height, int blocks, int* fittedWidth, int* fittedHeight)
+{
+    *fittedWidth = width;
+    *fittedHeight = height;
+    const int64_t across = (width + kBlockSide - 1) / kBlockSide;
+    const int64_t down = (height + kBlockSide - 1) / kBlockSide;
+    if (width <= 0 || height <= 0 || across * down <= blocks)
+        return;
+    double scale = std::sqrt(static_cast<double>(blocks) / static_cast<double>(across * down));
+    int newAcross = 0, newDown = 0;
+    do
+    {
+        newAcross = std::max(1, static_cast<int>(across * scale));
+        newDown = std::max(1, static_cast<int>(down * scale));
+        scale *= 0.99;
+    } while (static_cast<int64_t>(newAcross) * newDown > blocks);
+    *fittedWidth = newAcross * kBlockSide;
+    *fittedHeight = newDown * kBlockSide;
+}
+
 AVPixelFormat ToFFmpegPixelFormat(int readerFormat)
 {
     return readerFormat == kReaderPixelFormatBGRA ? AV_PIX_FMT_BGRA : static_cast<AVPixelFormat>(readerFormat);
@@ -32,7 +57,8 @@ AVPixelFormat ToFFmpegPixelFormat(int readerFormat)
 FFMpegReader::FFMpegReader()
     : m_streamCount(0), m_outputWidth(-1), m_outputHeight(-1), m_insetLeft(0), m_insetTop(0), m_insetRight(0),
       m_insetBottom(0), m_outputPixelFormat(kReaderPixelFormatBGRA), m_outputFrameRate(0.0), m_outputChannels(-1),
-      m_outputBitsPerSample(-1), m_outputSampleRate(-1), m_videoStream(-1), m_audioStream(-1), m_inputEnded(false),
+      m_outputBitsPerSample(-1), m_outputSampleRate(-1), m_videoStream(-1), m_audioStream(-1), m_videoUnwanted(false),
+      m_largestPictureBlocks(0), m_inputEnded(false),
       m_readFailed(false), m_openedState{-1, 0}, m_timeOrigin(0)
 {
     m_path[0] = 0;
@@ -114,6 +140,8 @@ void FFMpegReader::FillOutputValues()
 {
     const AVCodecContext* video = m_videoStream >= 0 ? m_streams[m_videoStream].decoder.get() : nullptr;
     const AVCodecContext* audio = m_audioStream >= 0 ? m_streams[m_audioStream].decoder.get() : nullptr;
+    if (m_outputWidth <= 0 && m_outputHeight <= 0 && video && m_largestPictureBlocks > 0)
+        FitPictureInBlocks(video->width, video->height, m_largestPictureBlocks, &m_outputWidth, &m_outputHeight);
     if (m_outputWidth <= 0)
         m_outputWidth = video ? video->width : -1;
     if (m_outputHeight <= 0)
@@ -274,7 +302,7 @@ void FFMpegReader::DecodePacket(const AVPacket* packet)
         ReaderStream& entry = m_streams[i];
         if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
             DecodeAudio(entry, packet);
-        else if (entry.decoder->codec_type == AVMEDIA_TYPE_VIDEO)
+        else if (entry.decoder->codec_type == AVMEDIA_TYPE_VIDEO && !m_videoUnwanted)
             DecodeVideo(entry, packet);
     }
 }
@@ -512,7 +540,7 @@ int FFMpegReader::ReadAudioChunk(int stream, unsigned char* buffer, int size, in
 
 int FFMpegReader::ReadVideoFrame(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
 {
-    if (!IsReadable(stream, kKindVideo) || !buffer || size <= 0 || !start || !end)
+    if (!IsReadable(stream, kKindVideo) || !buffer || size <= 0 || !start || !end || m_videoUnwanted)
         return 0;
     FillStream(stream);
     std::deque<DecodedChunk>& queue = m_streams[stream].queue;

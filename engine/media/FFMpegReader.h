@@ -90,6 +90,13 @@ protected:
     int m_outputSampleRate;
     int m_videoStream;
     int m_audioStream;
+    // Set before Open by a job that wants no pictures (sound only): its video streams, a cover
+    // among them, are neither decoded nor scaled, and their reads end at once.
+    bool m_videoUnwanted;
+    // The most 16x16 blocks a picture of the source's own size may have (0: no bound): a larger
+    // one is delivered scaled down to fit, its shape kept. Set before Open; a size set by the job
+    // itself is kept as it is.
+    int m_largestPictureBlocks;
 
 private:
     void FillOutputValues();

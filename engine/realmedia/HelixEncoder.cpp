@@ -24,6 +24,13 @@ const char kPluginType[] = "avFileInput";
 const INT64 kMinimumRollSize = 1025;
 const INT64 kMinimumRollTime = 1000; // microseconds
 const UINT32 kWriteSize = 0x20000;
+// The largest picture of the source's own size each RealVideo encoder is given, in 16x16 blocks: the
+// RealVideo 1.0 encoder takes fewer than 4096, and a RealVideo 2.0 key frame much above 1920x1088
+// may pass the 64 kB a RealMedia packet holds. A larger source picture (a cover of an MP3) is
+// scaled down to fit; a size the user asks for is kept.
+const int kLargestRealVideo10Blocks = 4095;
+const int kLargestRealVideo20Blocks = 1920 / 16 * 1088 / 16;
+const char kAudioOnlyExtension[] = ".ra";
 const double kAudioGain = 6.0;
 const double kMaxStartupLatency = 4.0;
 const double kMaxKeyFrameInterval = 8.0;
@@ -191,6 +198,12 @@ void CHelixEncoder::ApplyOutputWishes()
         m_outputWidth = m_realMedia.width + m_insetLeft + m_insetRight;
         m_outputHeight = m_realMedia.height + m_insetTop + m_insetBottom;
     }
+    m_largestPictureBlocks = m_realMedia.realMediaPlatform != 0 ? kLargestRealVideo10Blocks : kLargestRealVideo20Blocks;
+    // A sound-only file needs no pictures: none is decoded, however large.
+    const size_t length = strlen(m_settings.outputPath);
+    const size_t extension = sizeof(kAudioOnlyExtension) - 1;
+    m_videoUnwanted = length >= extension &&
+                      ::lstrcmpiA(m_settings.outputPath + length - extension, kAudioOnlyExtension) == 0;
     float rate = (float)m_realMedia.frameRate;
     if (rate >= kFrameRateEpsilon || rate <= -kFrameRateEpsilon)
         m_outputFrameRate = m_realMedia.frameRate;

@@ -45,6 +45,8 @@ const double kAudioGapSeconds = 0.04;
 // A longer jump in the pictures' or the sound's times is a broken or restarted clock, as the
 // converter takes it: the stream runs on from where it was, nothing fills the jump.
 const double kLongestGapSeconds = 10.0;
+// The largest encoded picture the RealMedia muxer takes in one packet (measured).
+const int kLargestVideoPacket = 65512;
 const int kVideoStreamId = 0;
 const int kAudioStreamId = 1;
 const int kMaxSegments = 999;
@@ -426,6 +428,16 @@ HX_RESULT CEncodeSession::Impl::SendFrame(AVCodecContext* codec, AVFrame* pictur
             return HXR_OK;
         if (got < 0)
             return Fail(E_FAIL, EncodingFailure(streamId));
+        if (streamId == kVideoStreamId && packet->size > kLargestVideoPacket)
+        {
+            char text[160];
+            snprintf(text, sizeof(text),
+                     "an encoded picture takes %d bytes, more than the %d a RealMedia packet holds; choose a smaller "
+                     "frame size",
+                     packet->size, kLargestVideoPacket);
+            av_packet_unref(packet.get());
+            return Fail(E_FAIL, text);
+        }
         SpoolRecord record = {streamId, packet->flags, packet->pts, packet->dts, packet->duration, packet->size};
         bool written = fwrite(&record, sizeof(record), 1, spool.get()) == 1 &&
                        fwrite(packet->data, 1, (size_t)packet->size, spool.get()) == (size_t)packet->size;

@@ -46,6 +46,9 @@ const ClipSpec kClips[] = {
     {"audio.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0},
     {"audio.wav", "wav", kNoVideo, kStereo("pcm_s16le"), 1, false, 3.0},
     {"audio.aac", "adts", kNoVideo, kStereo("aac"), 1, false, 3.0},
+    // Songs with covers larger than a RealVideo picture or a packet holds, and larger than any frame encoded.
+    {"cover3000.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0, 0.0, false, false, 0.0, 3000},
+    {"cover8192.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0, 0.0, false, false, 0.0, 8192},
     {"wide302.mp4", "mp4", {"libx264", 302, 240, 25, 0}, kStereo("aac"), 1, false, 3.0},
     {"surround51.mkv", "matroska", kStandard("mpeg4"), {"ac3", 48000, 6}, 1, false, 3.0},
     {"mono8k.wav", "wav", kNoVideo, {"pcm_s16le", 8000, 1}, 1, false, 3.0},

@@ -611,6 +611,50 @@ TEST_F(HelixEncoderTest, SoundThatChangesItsChannelsPartWayKeepsItsLength)
     }
 }
 
+// Songs whose covers are larger than a RealVideo encoder or a RealMedia packet takes: the picture
+// is scaled down to the encoder's largest (shape kept) or, for sound only, not decoded at all.
+TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+        int mostBlocks; // 16x16 blocks of the picture; 0: no picture
+    } cases[] = {
+        {"cover3000.mp3", "cover3000.rmvb", "-vb 384", 1920 / 16 * 1088 / 16},
+        {"cover8192.mp3", "cover8192.rm", "-vb 256 -rv40_platform 1", 4095},
+        {"cover8192.mp3", "cover8192.ra", "-vn 1", 0},
+    };
+    std::string dir = rwtest::ScratchDir("HelixEncoder_Covers");
+    std::vector<JobRequest> requests;
+    for (const auto& c : cases)
+        requests.push_back({rwtest::Media(c.source), dir + "/" + c.output, c.args});
+    std::vector<JobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        rwtest::ReadBack back = rwtest::ReadMediaFile(requests[i].output);
+        const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_TRUE(audio);
+        EXPECT_NEAR(audio->end, rwtest::kClipSeconds, 0.1);
+        const rwtest::StreamReadBack* video = back.Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_EQ(video != nullptr, cases[i].mostBlocks > 0);
+        if (!video)
+            continue;
+        int width = 0, height = 0;
+        ASSERT_FALSE(FirstPictureLuma(requests[i].output, &width, &height).empty());
+        EXPECT_EQ(width, height); // a square cover stays square
+        EXPECT_LE((width / 16) * (height / 16), cases[i].mostBlocks);
+        EXPECT_GE((width / 16) * (height / 16), cases[i].mostBlocks * 9 / 10);
+    }
+    // The size asked for is kept: a picture too large for a packet fails the job with that reason.
+    JobOutcome asked = RunJob(rwtest::Media("cover3000.mp3"), dir + "/asked.rmvb", "-s 3008x3008 -vb 384");
+    EXPECT_EQ(asked.state, kEncoderFailed);
+    EXPECT_TRUE(asked.Logged("more than the 65512 a RealMedia packet holds")) << JoinedLines(asked);
+}
+
 // A source whose clock jumps an hour ahead after its first second: the jump is a restarted clock,
 // not an hour of silence or of one repeated picture.
 TEST_F(HelixEncoderTest, AClockThatJumpsAheadIsNotFilled)
