@@ -4,6 +4,8 @@
 #include "engine/EncoderFactory.h"
 #include "engine/FaultGuard.h"
 #include "engine/FaultSeam.h"
+#include "engine/UnixPath.h"
+#include "engine/converter/DiskRoom.h"
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
 #include "platform/producer/ComPtr.h"
@@ -31,6 +33,8 @@ const UINT32 kWriteSize = 0x20000;
 const int kLargestRealVideo10Blocks = 4095;
 const int kLargestRealVideo20Blocks = 1920 / 16 * 1088 / 16;
 const char kAudioOnlyExtension[] = ".ra";
+// How often the room left on the output's disk is asked for while the job reads and writes.
+const DWORD kDiskRoomCheckMs = 250;
 const double kAudioGain = 6.0;
 const double kMaxStartupLatency = 4.0;
 const double kMaxKeyFrameInterval = 8.0;
@@ -60,7 +64,7 @@ CHelixEncoder::CHelixEncoder()
     : m_jobFactory(nullptr), m_encodingJob(nullptr), m_eventSink(nullptr), m_sdkLibrary(nullptr),
       m_blackLevelPrefilter(1), m_audioGainPrefilter(1), m_videoMode(0), m_audioMode(0), m_twoPass(1),
       m_destinationPlugin("rn-file-realmedia"), m_textWatermark(nullptr), m_logo(nullptr), m_subtitles(nullptr),
-      m_stopFlag(false), m_readFaultSeam(kFaultNowhere)
+      m_stopFlag(false), m_diskFull(false), m_lastRoomCheck(0), m_readFaultSeam(kFaultNowhere)
 {
     memset(m_accessPaths, 0, sizeof(m_accessPaths));
     InitRealMediaSettings(&m_realMedia);
@@ -218,6 +222,10 @@ int CHelixEncoder::Run()
     {
         SetPath(m_settings.sourcePath);
         ApplyOutputWishes();
+        m_diskFull = false;
+        if (!EngineToUnixPath(m_settings.outputPath, &m_outputUnix))
+            m_outputUnix.clear();
+        m_lastRoomCheck = ::GetTickCount() - kDiskRoomCheckMs;
         if (m_stopFlag)
             result = HXR_CANCELLED;
         else
@@ -530,7 +538,7 @@ HX_RESULT CHelixEncoder::Encode()
         m_eventSink->Release();
         m_eventSink = nullptr;
     }
-    if (result < 0)
+    if (result < 0 && !m_diskFull)
     {
         const char* why = nullptr;
         if (m_encodingJob->GetString("errorText", &why) < 0 || !why)
@@ -558,8 +566,35 @@ int CHelixEncoder::ReleaseProducerSdk()
     return 0;
 }
 
+void CHelixEncoder::WatchDiskRoom()
+{
+    const DWORD now = ::GetTickCount();
+    if (m_outputUnix.empty() || m_diskFull || now - m_lastRoomCheck < kDiskRoomCheckMs)
+        return;
+    m_lastRoomCheck = now;
+    // The file may not exist yet: its folder is on the same disk.
+    const std::string folder = m_outputUnix.substr(0, m_outputUnix.rfind('/') + 1);
+    int64_t room = 0;
+    if (DiskHasRoom(folder.c_str(), &room) || m_diskFull.exchange(true))
+        return;
+    char line[kCommandLineCapacity];
+    snprintf(line, sizeof(line), "RealMedia: %s: the disk has only %lld KB left; the conversion stops before it fills up",
+             m_outputUnix.c_str(), static_cast<long long>(room / 1024));
+    Log(line);
+    FaultSafeLock<std::mutex> guard(m_sdkLock);
+    if (m_encodingJob)
+        m_encodingJob->CancelEncoding();
+}
+
+int CHelixEncoder::ReadAudio(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
+{
+    WatchDiskRoom();
+    return FFMpegReader::ReadAudio(stream, buffer, size, start, end);
+}
+
 int CHelixEncoder::ReadVideo(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
 {
+    WatchDiskRoom();
     if (m_readFaultSeam != kFaultNowhere)
     {
         TranscodeFaultSeam seam = static_cast<TranscodeFaultSeam>(m_readFaultSeam);

@@ -8,6 +8,7 @@
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
 #include "engine/FaultSeam.h"
+#include "engine/converter/DiskRoom.h"
 #include "engine/realmedia/HelixEncoder.h"
 #include "engine/realmedia/SampleEventSink.h"
 
@@ -653,6 +654,36 @@ TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
     JobOutcome asked = RunJob(rwtest::Media("cover3000.mp3"), dir + "/asked.rmvb", "-s 3008x3008 -vb 384");
     EXPECT_EQ(asked.state, kEncoderFailed);
     EXPECT_TRUE(asked.Logged("more than the 65512 a RealMedia packet holds")) << JoinedLines(asked);
+}
+
+static int64_t NearlyFullDisk(const char*)
+{
+    return 1024 * 1024;
+}
+
+// A nearly full disk stops every RealMedia job, as it stops a conversion: failed, the reason in the
+// log, neither its file nor its spool left behind.
+TEST_F(HelixEncoderTest, ANearlyFullDiskEndsTheJobAndRemovesItsFiles)
+{
+    std::string dir = rwtest::ScratchDir("HelixEncoder_DiskRoom");
+    const char* const outputs[][2] = {{"full.rmvb", "-vb 384"}, {"full.ra", "-vn 1"}};
+    std::vector<JobRequest> requests;
+    for (const auto& output : outputs)
+        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + output[0], output[1]});
+    DiskRoomQuery real = g_diskRoomQuery.exchange(NearlyFullDisk);
+    std::vector<JobOutcome> outcomes = RunJobs(requests);
+    g_diskRoomQuery = real;
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        EXPECT_EQ(outcomes[i].state, kEncoderFailed);
+        EXPECT_TRUE(outcomes[i].Logged("the disk has only 1024 KB left")) << JoinedLines(outcomes[i]);
+        EXPECT_FALSE(rwtest::ReadMediaFile(requests[i].output).opened);
+        FILE* spool = fopen((requests[i].output + ".spool").c_str(), "rb");
+        EXPECT_FALSE(spool);
+        if (spool)
+            fclose(spool);
+    }
 }
 
 // A source whose clock jumps an hour ahead after its first second: the jump is a restarted clock,
