@@ -47,6 +47,9 @@ const int kMaxOptionTextLength = 256;
 const int kDebugLogLevel = 48;
 // The largest picture side any of our encoders takes; bands and frame sizes stay within it.
 const int kMaxFrameDimension = 16384;
+// The highest frame rate a job is given: the muxers of FLV, ASF, Matroska and RealMedia time frames
+// in milliseconds, and no player shows more.
+const int kMostFrameRate = 1000;
 // What a size limit ("-fs") leaves for the container's own bytes: segments are cut this much short.
 const int64_t kFileSizeReserve = 307200;
 // The least a segment may hold besides that reserve. A limit at or below the reserve would mean no
@@ -111,6 +114,7 @@ struct OptionState
     AVDictionary* pendingMetadata;
     int verbosity, threadCount;
     AVRational frameRate;
+    int frameRateAsked; // the rate is the user's, not the source's
     int frameWidth, frameHeight;
     float frameAspectRatio;
     int frameAspectGiven; // "aspect" names the whole frame's display aspect
@@ -390,6 +394,14 @@ void OptFrameRate(const char* arg)
         ConverterMessage("Incorrect value for %s: %s\n", "r", arg);
         Fail();
     }
+    if (av_q2d(g_state.frameRate) > kMostFrameRate)
+    {
+        ConverterMessage("Invalid value '%s' for option 'r': at most %d frames per second (files time their frames "
+                         "in milliseconds)\n",
+                         arg, kMostFrameRate);
+        Fail();
+    }
+    g_state.frameRateAsked = 1;
 }
 
 void OptFrameSize(const char* arg)
@@ -1526,6 +1538,7 @@ void OpenInputFile(const char* fileName)
                                  static_cast<int>(s), av_q2d(codecRate), codecRate.num, codecRate.den,
                                  av_q2d(containerRate), containerRate.num, containerRate.den);
             g_state.frameRate = containerRate.num ? containerRate : codecRate;
+            g_state.frameRateAsked = 0;
             if (g_state.videoDisable)
                 st->discard = AVDISCARD_ALL;
             else if (g_state.videoDiscard)
@@ -1932,6 +1945,7 @@ int MoveOptionsToContext(TranscodeContext* context)
     if (!context->passLogPrefix && context->outputFileCount > 0)
         context->passLogPrefix = CopyText(context->outputFiles[0]->url);
     context->videoSyncMethod = g_state.videoSyncMethod;
+    context->frameRateAsked = g_state.frameRateAsked;
     context->audioSyncMethod = g_state.audioSyncMethod;
     context->audioDriftThreshold = g_state.audioDriftThreshold;
     context->copyTimestamps = g_state.copyTimestamps;

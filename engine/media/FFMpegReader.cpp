@@ -146,7 +146,7 @@ void FFMpegReader::FillOutputValues()
         m_outputWidth = video ? video->width : -1;
     if (m_outputHeight <= 0)
         m_outputHeight = video ? video->height : -1;
-    if (m_outputFrameRate <= 1.0)
+    if (m_outputFrameRate <= 0.0)
     {
         m_outputFrameRate = -1.0;
         if (video)

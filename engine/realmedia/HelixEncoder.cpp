@@ -33,6 +33,9 @@ const UINT32 kWriteSize = 0x20000;
 const int kLargestRealVideo10Blocks = 4095;
 const int kLargestRealVideo20Blocks = 1920 / 16 * 1088 / 16;
 const char kAudioOnlyExtension[] = ".ra";
+// Picture sides the RealVideo encoders take are multiples of these (the producer's rule).
+const int kRealVideo10SizeStep = 16;
+const int kRealVideo20SizeStep = 4;
 // How often the room left on the output's disk is asked for while the job reads and writes.
 const DWORD kDiskRoomCheckMs = 250;
 const double kAudioGain = 6.0;
@@ -228,6 +231,8 @@ int CHelixEncoder::Run()
         m_lastRoomCheck = ::GetTickCount() - kDiskRoomCheckMs;
         if (m_stopFlag)
             result = HXR_CANCELLED;
+        else if (!AskedSizeEncodable())
+            result = E_INVALIDARG;
         else
             result = SetupEncodingJob();
         if (result >= 0)
@@ -564,6 +569,23 @@ int CHelixEncoder::ReleaseProducerSdk()
         ::FreeLibrary(m_sdkLibrary);
     m_sdkLibrary = nullptr;
     return 0;
+}
+
+bool CHelixEncoder::AskedSizeEncodable()
+{
+    if (m_realMedia.width <= 0 || m_realMedia.height <= 0)
+        return true;
+    const bool version1 = m_realMedia.realMediaPlatform != 0;
+    const int step = version1 ? kRealVideo10SizeStep : kRealVideo20SizeStep;
+    if (m_outputWidth >= step && m_outputHeight >= step && m_outputWidth % step == 0 && m_outputHeight % step == 0)
+        return true;
+    char line[256];
+    snprintf(line, sizeof(line),
+             "RealMedia: Invalid value '%dx%d' for option 's': RealVideo %s pictures are whole multiples of %d "
+             "pixels across and down, pad bands included",
+             m_realMedia.width, m_realMedia.height, version1 ? "1.0" : "2.0", step);
+    Fail(E_INVALIDARG, line);
+    return false;
 }
 
 void CHelixEncoder::WatchDiskRoom()

@@ -41,6 +41,9 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     // is nearly full the SDK job is cancelled and the job fails, as a conversion does, before the
     // spool or the file fills the disk. Called on the SDK's threads (reads and progress events).
     void WatchDiskRoom();
+    // False, with the reason logged, when the size the user asked for is one the RealVideo encoder
+    // cannot take as it is (it would otherwise be replaced by the nearest one it takes).
+    bool AskedSizeEncodable();
 
     int ParseRealMediaOptions();
     int CreateOverlays();

@@ -47,6 +47,12 @@ const double kAudioGapSeconds = 0.04;
 const double kLongestGapSeconds = 10.0;
 // The largest encoded picture the RealMedia muxer takes in one packet (measured).
 const int kLargestVideoPacket = 65512;
+// Picture sides are multiples of these: RealVideo 1.0 codes whole 16x16 blocks, 2.0 sides of 4 pixels.
+const int kRealVideo10SizeStep = 16;
+const int kRealVideo20SizeStep = 4;
+// Frame rates above this are not kept (RealMedia times its packets in milliseconds).
+const double kMostFrameRate = 1000.0;
+const double kDefaultFrameRate = 25.0;
 const int kVideoStreamId = 0;
 const int kAudioStreamId = 1;
 const int kMaxSegments = 999;
@@ -301,10 +307,10 @@ int CEncodeSession::Ac3Channels(int sourceChannels, int bitRate)
     return 1;
 }
 
-int CEncodeSession::EncodableSize(int size)
+int CEncodeSession::EncodableSize(int size, int step)
 {
-    int rounded = (size + 8) / 16 * 16;
-    return rounded < 16 ? 16 : rounded;
+    int rounded = (size + step / 2) / step * step;
+    return rounded < step ? step : rounded;
 }
 
 HX_RESULT CEncodeSession::Impl::OpenVideo()
@@ -317,10 +323,11 @@ HX_RESULT CEncodeSession::Impl::OpenVideo()
     video.reset(avcodec_alloc_context3(codec));
     if (!video)
         return Fail(E_OUTOFMEMORY, "out of memory");
-    double fps = info.frameRate > 0 && info.frameRate < 1000 ? info.frameRate : 25.0;
+    double fps = info.frameRate > 0 && info.frameRate <= kMostFrameRate ? info.frameRate : kDefaultFrameRate;
     AVRational rate = av_d2q(fps, 60000);
-    video->width = CEncodeSession::EncodableSize(info.width);
-    video->height = CEncodeSession::EncodableSize(info.height);
+    const int step = id == AV_CODEC_ID_RV10 ? kRealVideo10SizeStep : kRealVideo20SizeStep;
+    video->width = CEncodeSession::EncodableSize(info.width, step);
+    video->height = CEncodeSession::EncodableSize(info.height, step);
     video->pix_fmt = AV_PIX_FMT_YUV420P;
     video->time_base = av_inv_q(rate);
     video->framerate = rate;

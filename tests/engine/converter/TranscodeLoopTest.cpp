@@ -1,6 +1,7 @@
 #define NOMINMAX
 #include "RwTest.h"
 
+#include "OutputProbe.h"
 #include "TestMedia.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
@@ -938,6 +939,46 @@ TEST(TranscodeLoopTest, ASourceCutShortUnderTheJobFailsIt)
     MediaSummary summary = Summarize(output);
     EXPECT_EQ(summary.decodeErrors, 0);
     EXPECT_LT(summary.duration, rwtest::kClipSeconds * 0.8);
+}
+
+// An asked frame rate is what the file gets: a rate below the source's drops the pictures between
+// its frames (it does not write them late and lengthen the file), 1000 frames per second repeats
+// pictures into a constant-rate file, and a rate no file times is refused with the reason.
+TEST(TranscodeLoopTest, AskedFrameRatesAreKeptOrRefused)
+{
+    const std::string dir = rwtest::ScratchDir("transcode-rates");
+    const struct
+    {
+        const char* output;
+        const char* args;
+        int frames; // 0: refused
+        double rate;
+    } cases[] = {
+        {"one.mp4", "-vcodec libx264 -s 160x120 -r 1 -an", 3, 1.0},
+        {"one.avi", "-vcodec mpeg4 -s 160x120 -r 1 -an", 3, 1.0},
+        {"thousand.mp4", "-vcodec libx264 -preset ultrafast -s 160x120 -r 1000 -an", 3000, 1000.0},
+        {"fast.flv", "-vcodec flv -s 160x120 -r 120000 -an", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        const std::string output = dir + "/" + c.output;
+        testing::internal::CaptureStderr();
+        JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, c.args);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        if (c.frames == 0)
+        {
+            EXPECT_NE(outcome.state, kEncoderDone);
+            EXPECT_NE(messages.find("Invalid value '120000' for option 'r'"), std::string::npos) << messages;
+            EXPECT_FALSE(FileExists(output));
+            continue;
+        }
+        ASSERT_EQ(outcome.state, kEncoderDone) << messages;
+        rwtest::OutputFacts facts = rwtest::ProbeOutput(output);
+        EXPECT_NEAR(facts.videoFrames, c.frames, c.rate / rwtest::kClipFps + 0.5); // within one source picture
+        EXPECT_NEAR(facts.frameRate, c.rate, c.rate / 100);
+        EXPECT_NEAR(facts.duration, c.frames / c.rate, 0.05);
+    }
 }
 
 TEST(TranscodeLoopTest, WritesPerFrameStatistics)

@@ -656,6 +656,51 @@ TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
     EXPECT_TRUE(asked.Logged("more than the 65512 a RealMedia packet holds")) << JoinedLines(asked);
 }
 
+// Asked picture sizes and frame rates are what the file gets, or the job fails with the reason:
+// never the nearest size the encoder takes, or the source's rate in place of the asked one.
+TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
+{
+    const struct
+    {
+        const char* output;
+        const char* args;
+        int width, height; // 0: refused
+        double rate;
+    } cases[] = {
+        {"tiny.rmvb", "-s 4x4 -vb 384", 4, 4, 25},
+        {"odd.rmvb", "-s 100x60 -vb 384", 100, 60, 25},
+        {"slow.rmvb", "-s 176x144 -r 1 -vb 384", 176, 144, 1},
+        {"fast.rmvb", "-s 176x144 -r 1000 -vb 384", 176, 144, 1000},
+        {"two.rmvb", "-s 2x2 -vb 384", 0, 0, 0},
+        {"mobile.rm", "-s 100x60 -vb 256 -rv40_platform 1", 0, 0, 0},
+    };
+    std::string dir = rwtest::ScratchDir("HelixEncoder_Asked");
+    std::vector<JobRequest> requests;
+    for (const auto& c : cases)
+        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + c.output, c.args});
+    std::vector<JobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        if (cases[i].width == 0)
+        {
+            EXPECT_EQ(outcomes[i].state, kEncoderFailed);
+            EXPECT_TRUE(outcomes[i].Logged("Invalid value")) << JoinedLines(outcomes[i]);
+            EXPECT_FALSE(rwtest::ReadMediaFile(requests[i].output).opened);
+            continue;
+        }
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        int width = 0, height = 0;
+        ASSERT_FALSE(FirstPictureLuma(requests[i].output, &width, &height).empty());
+        EXPECT_EQ(width, cases[i].width);
+        EXPECT_EQ(height, cases[i].height);
+        PlayedOutput played = PlayOutput(requests[i].output);
+        ASSERT_GT(played.pictures.size(), 1u);
+        // The pictures come at the asked rate: as many as the rate gives in the clip's length.
+        EXPECT_NEAR(played.pictures.size(), rwtest::kClipSeconds * cases[i].rate, cases[i].rate / rwtest::kClipFps + 1);
+    }
+}
+
 static int64_t NearlyFullDisk(const char*)
 {
     return 1024 * 1024;
