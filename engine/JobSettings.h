@@ -30,6 +30,10 @@ const int kMaxFrameAreaWidth = 4096;
 const int kMaxFrameAreaHeight = 2304;
 const long long kMaxFrameArea = static_cast<long long>(kMaxFrameAreaWidth) * kMaxFrameAreaHeight;
 
+// The smallest size limit ("fs", bytes) a job splits its output by: what the container needs of its
+// own (307200 bytes) and the least a part holds besides (65536 bytes).
+const long long kLeastSplitBytes = 307200 + 65536;
+
 // The separator of JobSettings::logoList.
 const char kLogoListSeparator = '|';
 

@@ -57,6 +57,7 @@ const int64_t kFileSizeReserve = 307200;
 // (a failure with a stream that received no data): limits below the sum are refused.
 const int64_t kLeastSegmentBytes = 65536;
 const int64_t kLeastFileSizeLimit = kFileSizeReserve + kLeastSegmentBytes;
+static_assert(kLeastFileSizeLimit == kLeastSplitBytes, "the split dialog refuses the sizes refused here");
 // Codec threads of one job: more only cost memory and starve the other jobs.
 const int kMaxCodecThreads = 16;
 // Bit rates in kbit/s: at most what a 32-bit bits-per-second value holds.

@@ -97,6 +97,24 @@ TEST_F(ShellDialogsTest, CustomSplitRefusesValuesBelowOne)
     EXPECT_EQ(LangMgr::GetText(L"err_input_positive"), TestApp().m_messageBoxes[0]);
 }
 
+// A size below the least the converter splits by is refused with that least size; it is taken.
+TEST_F(ShellDialogsTest, CustomSplitRefusesSizesBelowTheLeastPart)
+{
+    CCustomSplitDlg dialog;
+    EXPECT_EQ(IDOK, RunModal(dialog, {[](HWND d) {
+                                          Type(d, CCustomSplitDlg::kValueId, L"0.1");
+                                          Press(d, IDOK);
+                                          EXPECT_TRUE(::IsWindow(d));
+                                      },
+                                      [](HWND d) {
+                                          Type(d, CCustomSplitDlg::kValueId, L"0.36");
+                                          Press(d, IDOK);
+                                      }}));
+    EXPECT_EQ("0.36", rwtest::Utf8(dialog.m_value));
+    ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
+    EXPECT_EQ("Each part must be at least 0.36 MB.", rwtest::Utf8(TestApp().m_messageBoxes[0]));
+}
+
 // A fraction of a minute is a length the field takes: 0.1 closes the dialog without a message.
 TEST_F(ShellDialogsTest, CustomSplitTakesAFractionOfAMinute)
 {
