@@ -1999,6 +1999,9 @@ static int MoveOptionsToRealMediaSettings(RealMediaSettings* settings)
     settings->height = g_state.frameHeight;
     settings->aspectRatio = g_state.frameAspectRatio;
     settings->frameRate = g_state.frameRate.den ? g_state.frameRate.num / g_state.frameRate.den : 0;
+    // An asked rate below one frame a second has no whole number: -1 marks it, for the job to refuse.
+    if (g_state.frameRateAsked && settings->frameRate < 1)
+        settings->frameRate = kRefusedFrameRate;
     settings->audioVolume = g_state.audioVolume;
     settings->sampleRate = g_state.audioSampleRate;
     settings->channels = g_state.audioChannels;

@@ -67,7 +67,7 @@ CHelixEncoder::CHelixEncoder()
     : m_jobFactory(nullptr), m_encodingJob(nullptr), m_eventSink(nullptr), m_sdkLibrary(nullptr),
       m_blackLevelPrefilter(1), m_audioGainPrefilter(1), m_videoMode(0), m_audioMode(0), m_twoPass(1),
       m_destinationPlugin("rn-file-realmedia"), m_textWatermark(nullptr), m_logo(nullptr), m_subtitles(nullptr),
-      m_stopFlag(false), m_diskFull(false), m_lastRoomCheck(0), m_readFaultSeam(kFaultNowhere)
+      m_optionsRefused(false), m_stopFlag(false), m_diskFull(false), m_lastRoomCheck(0), m_readFaultSeam(kFaultNowhere)
 {
     memset(m_accessPaths, 0, sizeof(m_accessPaths));
     InitRealMediaSettings(&m_realMedia);
@@ -99,9 +99,11 @@ int CHelixEncoder::Start(const JobSettings* settings)
         return -1;
     m_settings = *settings;
     TerminateJobTexts(&m_settings);
-    // A failed parse leaves the defaults: the job runs with them.
-    if (ParseRealMediaOptions() < 0)
-        Log(std::string("RealMedia: the options cannot be read, the defaults are used: ") + m_settings.argumentText);
+    // Options the parse refuses (a frame rate no file keeps, say) fail the job: running it with the
+    // defaults instead would give a file other than the one asked for.
+    m_optionsRefused = ParseRealMediaOptions() < 0;
+    if (m_optionsRefused)
+        Log(std::string("RealMedia: the options cannot be read, the job does not start: ") + m_settings.argumentText);
     if (!CThread::Start())
     {
         m_state = kEncoderFailed;
@@ -231,7 +233,7 @@ int CHelixEncoder::Run()
         m_lastRoomCheck = ::GetTickCount() - kDiskRoomCheckMs;
         if (m_stopFlag)
             result = HXR_CANCELLED;
-        else if (!AskedSizeEncodable())
+        else if (m_optionsRefused || !AskedValuesEncodable())
             result = E_INVALIDARG;
         else
             result = SetupEncodingJob();
@@ -571,8 +573,14 @@ int CHelixEncoder::ReleaseProducerSdk()
     return 0;
 }
 
-bool CHelixEncoder::AskedSizeEncodable()
+bool CHelixEncoder::AskedValuesEncodable()
 {
+    if (m_realMedia.frameRate == kRefusedFrameRate)
+    {
+        Fail(E_INVALIDARG, "RealMedia: Invalid value for option 'r': RealMedia keeps whole frame rates of 1 to 1000 "
+                           "frames per second");
+        return false;
+    }
     if (m_realMedia.width <= 0 || m_realMedia.height <= 0)
         return true;
     const bool version1 = m_realMedia.realMediaPlatform != 0;

@@ -41,9 +41,9 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     // is nearly full the SDK job is cancelled and the job fails, as a conversion does, before the
     // spool or the file fills the disk. Called on the SDK's threads (reads and progress events).
     void WatchDiskRoom();
-    // False, with the reason logged, when the size the user asked for is one the RealVideo encoder
-    // cannot take as it is (it would otherwise be replaced by the nearest one it takes).
-    bool AskedSizeEncodable();
+    // False, with the reason logged, when the size or frame rate the user asked for is one the job
+    // cannot keep as it is (it would otherwise be replaced by the nearest one it takes).
+    bool AskedValuesEncodable();
 
     int ParseRealMediaOptions();
     int CreateOverlays();
@@ -88,6 +88,7 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     void Log(const std::string& line);
     HX_RESULT Fail(HX_RESULT result, const std::string& line);
 
+    bool m_optionsRefused; // the argument text did not parse: the worker fails the job at once
     std::atomic<bool> m_stopFlag;
     std::atomic<bool> m_diskFull; // the job was cancelled for want of room on the output's disk
     std::string m_outputUnix;     // the output's Unix path, asked for its disk's room

@@ -673,6 +673,8 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         {"fast.rmvb", "-s 176x144 -r 1000 -vb 384", 176, 144, 1000},
         {"two.rmvb", "-s 2x2 -vb 384", 0, 0, 0},
         {"mobile.rm", "-s 100x60 -vb 256 -rv40_platform 1", 0, 0, 0},
+        {"crawl.rmvb", "-s 176x144 -r 0.001 -vb 384", 0, 0, 0},
+        {"rush.rmvb", "-s 176x144 -r 120000 -vb 384", 0, 0, 0},
     };
     std::string dir = rwtest::ScratchDir("HelixEncoder_Asked");
     std::vector<JobRequest> requests;
@@ -685,7 +687,8 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         if (cases[i].width == 0)
         {
             EXPECT_EQ(outcomes[i].state, kEncoderFailed);
-            EXPECT_TRUE(outcomes[i].Logged("Invalid value")) << JoinedLines(outcomes[i]);
+            EXPECT_TRUE(outcomes[i].Logged("Invalid value") || outcomes[i].Logged("options cannot be read"))
+                << JoinedLines(outcomes[i]);
             EXPECT_FALSE(rwtest::ReadMediaFile(requests[i].output).opened);
             continue;
         }
