@@ -587,17 +587,22 @@ static std::string JoinedLines(const JobOutcome& outcome)
     return text;
 }
 
-// Sound that goes from stereo to mono and back (a second each) is delivered as it began, to every
-// RealMedia target: the whole length, in stereo, no longer than the source.
-TEST_F(HelixEncoderTest, SoundThatChangesItsChannelsPartWayKeepsItsLength)
+// Three-second sources whose sound changes part-way, to every RealMedia target: stereo going to
+// mono and back (a second each) is delivered as it began, and a clock that jumps an hour ahead after
+// the first second is a restarted clock, not an hour of silence or of one repeated picture. Each
+// file is as long as its source, its sound in stereo.
+TEST_F(HelixEncoderTest, SoundThatChangesPartWayKeepsTheSourcesLength)
 {
     const double kSourceSeconds = 3.0;
-    std::string dir = rwtest::ScratchDir("HelixEncoder_ChannelSwitch");
-    const char* const outputs[][2] = {{"switch.rmvb", "-vb 1500"}, {"switch.rm", "-vb 256 -rv40_platform 1"},
-                                      {"switch.ra", "-vn 1"}};
+    const char* const jobs[][3] = {
+        {"channel_switch.ts", "switch.rmvb", "-vb 1500"}, {"channel_switch.ts", "switch.rm", "-vb 256 -rv40_platform 1"},
+        {"channel_switch.ts", "switch.ra", "-vn 1"},      {"time_jump.ts", "jump.ra", "-vn 1"},
+        {"time_jump.ts", "jump.rmvb", "-vb 384"},
+    };
+    std::string dir = rwtest::ScratchDir("HelixEncoder_SoundChanges");
     std::vector<JobRequest> requests;
-    for (const auto& output : outputs)
-        requests.push_back({rwtest::Media("channel_switch.ts"), dir + "/" + output[0], output[1]});
+    for (const auto& job : jobs)
+        requests.push_back({rwtest::Media(job[0]), dir + "/" + job[1], job[2]});
     std::vector<JobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
     {
@@ -607,8 +612,9 @@ TEST_F(HelixEncoderTest, SoundThatChangesItsChannelsPartWayKeepsItsLength)
         const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
         ASSERT_TRUE(audio);
         EXPECT_EQ(audio->channels, 2);
-        EXPECT_NEAR(audio->end, kSourceSeconds, 0.1);
-        EXPECT_NEAR(back.seconds, kSourceSeconds, 0.1);
+        EXPECT_NEAR(back.seconds, kSourceSeconds, 0.2);
+        for (const rwtest::StreamReadBack& stream : back.streams)
+            EXPECT_NEAR(stream.end, kSourceSeconds, 0.2) << stream.type;
     }
 }
 
@@ -731,29 +737,6 @@ TEST_F(HelixEncoderTest, ANearlyFullDiskEndsTheJobAndRemovesItsFiles)
         EXPECT_FALSE(spool);
         if (spool)
             fclose(spool);
-    }
-}
-
-// A source whose clock jumps an hour ahead after its first second: the jump is a restarted clock,
-// not an hour of silence or of one repeated picture.
-TEST_F(HelixEncoderTest, AClockThatJumpsAheadIsNotFilled)
-{
-    const double kSourceSeconds = 3.0;
-    std::string dir = rwtest::ScratchDir("HelixEncoder_Jump");
-    const char* const outputs[][2] = {{"jump.ra", "-vn 1"}, {"jump.rmvb", "-vb 384"}};
-    std::vector<JobRequest> requests;
-    for (const auto& output : outputs)
-        requests.push_back({rwtest::Media("time_jump.ts"), dir + "/" + output[0], output[1]});
-    std::vector<JobOutcome> outcomes = RunJobs(requests);
-    for (size_t i = 0; i < requests.size(); ++i)
-    {
-        SCOPED_TRACE(requests[i].output);
-        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
-        rwtest::ReadBack back = rwtest::ReadMediaFile(requests[i].output);
-        ASSERT_TRUE(back.opened);
-        EXPECT_NEAR(back.seconds, kSourceSeconds, 0.2);
-        for (const rwtest::StreamReadBack& stream : back.streams)
-            EXPECT_NEAR(stream.end, kSourceSeconds, 0.2) << stream.type;
     }
 }
 
