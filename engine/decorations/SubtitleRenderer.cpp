@@ -93,7 +93,8 @@ void SubtitleRenderer::SetDrawScale(double scale)
 void SubtitleRenderer::ApplyDrawnSizes()
 {
     m_bottomMargin = static_cast<int>(std::lround(m_askedMargin * m_drawScale));
-    const int size = std::max(1, std::min<int>(GlyphCell::kSize, static_cast<int>(std::lround(m_askedPixelSize * m_drawScale))));
+    const int size =
+        std::max(1, std::min<int>(GlyphCell::kSize, static_cast<int>(std::lround(m_askedPixelSize * m_drawScale))));
     if (size == m_pixelSize)
         return;
     m_pixelSize = size;

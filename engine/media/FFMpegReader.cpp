@@ -58,8 +58,7 @@ FFMpegReader::FFMpegReader()
     : m_streamCount(0), m_outputWidth(-1), m_outputHeight(-1), m_insetLeft(0), m_insetTop(0), m_insetRight(0),
       m_insetBottom(0), m_outputPixelFormat(kReaderPixelFormatBGRA), m_outputFrameRate(0.0), m_outputChannels(-1),
       m_outputBitsPerSample(-1), m_outputSampleRate(-1), m_videoStream(-1), m_audioStream(-1), m_videoUnwanted(false),
-      m_largestPictureBlocks(0), m_inputEnded(false),
-      m_readFailed(false), m_openedState{-1, 0}, m_timeOrigin(0)
+      m_largestPictureBlocks(0), m_inputEnded(false), m_readFailed(false), m_openedState{-1, 0}, m_timeOrigin(0)
 {
     m_path[0] = 0;
 }

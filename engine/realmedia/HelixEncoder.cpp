@@ -211,8 +211,8 @@ void CHelixEncoder::ApplyOutputWishes()
     // A sound-only file needs no pictures: none is decoded, however large.
     const size_t length = strlen(m_settings.outputPath);
     const size_t extension = sizeof(kAudioOnlyExtension) - 1;
-    m_videoUnwanted = length >= extension &&
-                      ::lstrcmpiA(m_settings.outputPath + length - extension, kAudioOnlyExtension) == 0;
+    m_videoUnwanted =
+        length >= extension && ::lstrcmpiA(m_settings.outputPath + length - extension, kAudioOnlyExtension) == 0;
     float rate = (float)m_realMedia.frameRate;
     if (rate >= kFrameRateEpsilon || rate <= -kFrameRateEpsilon)
         m_outputFrameRate = m_realMedia.frameRate;
@@ -608,7 +608,8 @@ void CHelixEncoder::WatchDiskRoom()
     if (DiskHasRoom(folder.c_str(), &room) || m_diskFull.exchange(true))
         return;
     char line[kCommandLineCapacity];
-    snprintf(line, sizeof(line), "RealMedia: %s: the disk has only %lld KB left; the conversion stops before it fills up",
+    snprintf(line, sizeof(line),
+             "RealMedia: %s: the disk has only %lld KB left; the conversion stops before it fills up",
              m_outputUnix.c_str(), static_cast<long long>(room / 1024));
     Log(line);
     FaultSafeLock<std::mutex> guard(m_sdkLock);

@@ -33,8 +33,8 @@ struct Seed
 // The one-second clips, a few cases of the longer stream that gains a stream part-way, and of the
 // one whose sound changes its channel count (which the RealMedia reader must follow).
 const Seed kSeeds[] = {
-    {"seed_h264_aac.mp4", 35, 15, 25},  {"seed_mpeg2_mp2.ts", 35, 15, 25}, {"seed_mpeg4_mp3.avi", 35, 15, 25},
-    {"seed_mpeg4_vorbis.mkv", 35, 15, 25}, {"late_stream.ts", 6, 4, 4},   {"channel_switch.ts", 4, 2, 2, true},
+    {"seed_h264_aac.mp4", 35, 15, 25},     {"seed_mpeg2_mp2.ts", 35, 15, 25}, {"seed_mpeg4_mp3.avi", 35, 15, 25},
+    {"seed_mpeg4_vorbis.mkv", 35, 15, 25}, {"late_stream.ts", 6, 4, 4},       {"channel_switch.ts", 4, 2, 2, true},
 };
 const int kMostFlips = 16;
 const size_t kHeaderBytes = 2048; // half the flips land here, where the container's structure is
@@ -339,9 +339,10 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
         std::vector<const Target*> targets;
         for (int t = 0; t < kTargetsPerCase; ++t)
             targets.push_back(&kTargets[(i + t) % (sizeof(kTargets) / sizeof(kTargets[0]))]);
-        const Target* other = i % kOtherTargetEvery == 0
-                                  ? &kOtherTargets[i / kOtherTargetEvery % (sizeof(kOtherTargets) / sizeof(kOtherTargets[0]))]
-                                  : nullptr;
+        const Target* other =
+            i % kOtherTargetEvery == 0
+                ? &kOtherTargets[i / kOtherTargetEvery % (sizeof(kOtherTargets) / sizeof(kOtherTargets[0]))]
+                : nullptr;
         if (cases[i].realMedia && other != &kOtherTargets[kRealMediaTarget])
             targets.push_back(&kOtherTargets[kRealMediaTarget]);
         if (other)

@@ -148,9 +148,11 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
         {rwtest::kAudioMp3, dir + "/audio_only.dpg", "the source has no video stream", kDpgArguments},
         {rwtest::kNoDuration, dir + "/video_only.dpg", "the source has no audio stream", kDpgArguments},
         // Codecs no DPG player decodes.
-        {rwtest::kClipMp4, dir + "/mpeg4.dpg", "Invalid value 'mpeg4' for option 'vcodec': a DPG file holds MPEG-1 video",
+        {rwtest::kClipMp4, dir + "/mpeg4.dpg",
+         "Invalid value 'mpeg4' for option 'vcodec': a DPG file holds MPEG-1 video",
          "-vcodec mpeg4 -s 256x192 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2"},
-        {rwtest::kClipMp4, dir + "/mp3.dpg", "Invalid value 'libmp3lame' for option 'acodec': a DPG file holds MPEG-1 layer II",
+        {rwtest::kClipMp4, dir + "/mp3.dpg",
+         "Invalid value 'libmp3lame' for option 'acodec': a DPG file holds MPEG-1 layer II",
          "-vcodec mpeg1video -s 256x192 -r 20 -b 256 -acodec libmp3lame -ab 128 -ar 32000 -ac 2"},
     };
     for (const Case& c : cases)

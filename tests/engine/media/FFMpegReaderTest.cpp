@@ -254,10 +254,11 @@ TEST(FFMpegReader, AFileCutShortWhileItIsReadFailsTheReads)
     {
         int got = 0;
         int64_t lastEnd = 0;
-        for (int chunks = 0; (got = read.stream == 0 ? reader.ReadVideo(0, read.buffer->data(),
-                                                                         static_cast<int>(read.buffer->size()), &start, &end)
-                                                     : reader.ReadAudio(1, read.buffer->data(),
-                                                                        static_cast<int>(read.buffer->size()), &start, &end)) > 0;
+        for (int chunks = 0;
+             (got = read.stream == 0
+                        ? reader.ReadVideo(0, read.buffer->data(), static_cast<int>(read.buffer->size()), &start, &end)
+                        : reader.ReadAudio(1, read.buffer->data(), static_cast<int>(read.buffer->size()), &start,
+                                           &end)) > 0;
              ++chunks)
             lastEnd = end;
         EXPECT_EQ(-1, got) << read.stream;

@@ -595,8 +595,10 @@ TEST_F(HelixEncoderTest, SoundThatChangesPartWayKeepsTheSourcesLength)
 {
     const double kSourceSeconds = 3.0;
     const char* const jobs[][3] = {
-        {"channel_switch.ts", "switch.rmvb", "-vb 1500"}, {"channel_switch.ts", "switch.rm", "-vb 256 -rv40_platform 1"},
-        {"channel_switch.ts", "switch.ra", "-vn 1"},      {"time_jump.ts", "jump.ra", "-vn 1"},
+        {"channel_switch.ts", "switch.rmvb", "-vb 1500"},
+        {"channel_switch.ts", "switch.rm", "-vb 256 -rv40_platform 1"},
+        {"channel_switch.ts", "switch.ra", "-vn 1"},
+        {"time_jump.ts", "jump.ra", "-vn 1"},
         {"time_jump.ts", "jump.rmvb", "-vb 384"},
     };
     std::string dir = rwtest::ScratchDir("HelixEncoder_SoundChanges");
