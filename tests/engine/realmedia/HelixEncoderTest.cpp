@@ -587,6 +587,17 @@ static std::string JoinedLines(const JobOutcome& outcome)
     return text;
 }
 
+// The jobs of a table whose rows name a source of the test media, an output in the folder and the
+// arguments.
+template <typename Row, size_t N>
+static std::vector<JobRequest> TableRequests(const std::string& dir, const Row (&rows)[N])
+{
+    std::vector<JobRequest> requests;
+    for (const Row& row : rows)
+        requests.push_back({rwtest::Media(row.source), dir + "/" + row.output, row.args});
+    return requests;
+}
+
 // Three-second sources whose sound changes part-way, to every RealMedia target: stereo going to
 // mono and back (a second each) is delivered as it began, and a clock that jumps an hour ahead after
 // the first second is a restarted clock, not an hour of silence or of one repeated picture. Each
@@ -594,17 +605,17 @@ static std::string JoinedLines(const JobOutcome& outcome)
 TEST_F(HelixEncoderTest, SoundThatChangesPartWayKeepsTheSourcesLength)
 {
     const double kSourceSeconds = 3.0;
-    const char* const jobs[][3] = {
-        {"channel_switch.ts", "switch.rmvb", "-vb 1500"},
-        {"channel_switch.ts", "switch.rm", "-vb 256 -rv40_platform 1"},
-        {"channel_switch.ts", "switch.ra", "-vn 1"},
-        {"time_jump.ts", "jump.ra", "-vn 1"},
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+    } jobs[] = {
+        {"channel_switch.ts", "switch.rmvb", "-vb 1500"}, {"channel_switch.ts", "switch.rm", "-vb 256 -rv40_platform 1"},
+        {"channel_switch.ts", "switch.ra", "-vn 1"},      {"time_jump.ts", "jump.ra", "-vn 1"},
         {"time_jump.ts", "jump.rmvb", "-vb 384"},
     };
-    std::string dir = rwtest::ScratchDir("HelixEncoder_SoundChanges");
-    std::vector<JobRequest> requests;
-    for (const auto& job : jobs)
-        requests.push_back({rwtest::Media(job[0]), dir + "/" + job[1], job[2]});
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_SoundChanges"), jobs);
     std::vector<JobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
     {
@@ -636,9 +647,7 @@ TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
         {"cover8192.mp3", "cover8192.ra", "-vn 1", 0},
     };
     std::string dir = rwtest::ScratchDir("HelixEncoder_Covers");
-    std::vector<JobRequest> requests;
-    for (const auto& c : cases)
-        requests.push_back({rwtest::Media(c.source), dir + "/" + c.output, c.args});
+    const std::vector<JobRequest> requests = TableRequests(dir, cases);
     std::vector<JobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
     {
