@@ -598,6 +598,13 @@ static std::vector<JobRequest> TableRequests(const std::string& dir, const Row (
     return requests;
 }
 
+// The file of a job that should have ended done, read back (nothing when it did not end so).
+static rwtest::ReadBack DoneOutput(const JobOutcome& outcome, const JobRequest& request)
+{
+    EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
+    return outcome.state == kEncoderDone ? rwtest::ReadMediaFile(request.output) : rwtest::ReadBack();
+}
+
 // Three-second sources whose sound changes part-way, to every RealMedia target: stereo going to
 // mono and back (a second each) is delivered as it began, and a clock that jumps an hour ahead after
 // the first second is a restarted clock, not an hour of silence or of one repeated picture. Each
@@ -620,8 +627,7 @@ TEST_F(HelixEncoderTest, SoundThatChangesPartWayKeepsTheSourcesLength)
     for (size_t i = 0; i < requests.size(); ++i)
     {
         SCOPED_TRACE(requests[i].output);
-        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
-        rwtest::ReadBack back = rwtest::ReadMediaFile(requests[i].output);
+        const rwtest::ReadBack back = DoneOutput(outcomes[i], requests[i]);
         const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
         ASSERT_TRUE(audio);
         EXPECT_EQ(audio->channels, 2);
@@ -652,8 +658,7 @@ TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
     for (size_t i = 0; i < requests.size(); ++i)
     {
         SCOPED_TRACE(requests[i].output);
-        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
-        rwtest::ReadBack back = rwtest::ReadMediaFile(requests[i].output);
+        const rwtest::ReadBack back = DoneOutput(outcomes[i], requests[i]);
         const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
         ASSERT_TRUE(audio);
         EXPECT_NEAR(audio->end, rwtest::kClipSeconds, 0.1);
