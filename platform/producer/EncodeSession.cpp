@@ -51,8 +51,8 @@ const int kLargestVideoPacket = 65512;
 const int kRealVideo10SizeStep = 16;
 const int kRealVideo20SizeStep = 4;
 // Frame rates above this are not kept (RealMedia times its packets in milliseconds).
-const double kMostFrameRate = 1000.0;
-const double kDefaultFrameRate = 25.0;
+const double kSessionMostFrameRate = 1000.0;
+const double kSessionDefaultFrameRate = 25.0;
 const int kVideoStreamId = 0;
 const int kAudioStreamId = 1;
 const int kMaxSegments = 999;
@@ -323,7 +323,7 @@ HX_RESULT CEncodeSession::Impl::OpenVideo()
     video.reset(avcodec_alloc_context3(codec));
     if (!video)
         return Fail(E_OUTOFMEMORY, "out of memory");
-    double fps = info.frameRate > 0 && info.frameRate <= kMostFrameRate ? info.frameRate : kDefaultFrameRate;
+    double fps = info.frameRate > 0 && info.frameRate <= kSessionMostFrameRate ? info.frameRate : kSessionDefaultFrameRate;
     AVRational rate = av_d2q(fps, 60000);
     const int step = id == AV_CODEC_ID_RV10 ? kRealVideo10SizeStep : kRealVideo20SizeStep;
     video->width = CEncodeSession::EncodableSize(info.width, step);

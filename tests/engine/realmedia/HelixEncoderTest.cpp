@@ -726,7 +726,7 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
     }
 }
 
-static int64_t NearlyFullDisk(const char*)
+static int64_t HelixDiskNearlyFull(const char*)
 {
     return 1024 * 1024;
 }
@@ -740,7 +740,7 @@ TEST_F(HelixEncoderTest, ANearlyFullDiskEndsTheJobAndRemovesItsFiles)
     std::vector<JobRequest> requests;
     for (const auto& output : outputs)
         requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + output[0], output[1]});
-    DiskRoomQuery real = g_diskRoomQuery.exchange(NearlyFullDisk);
+    DiskRoomQuery real = g_diskRoomQuery.exchange(HelixDiskNearlyFull);
     std::vector<JobOutcome> outcomes = RunJobs(requests);
     g_diskRoomQuery = real;
     for (size_t i = 0; i < requests.size(); ++i)
