@@ -323,7 +323,8 @@ HX_RESULT CEncodeSession::Impl::OpenVideo()
     video.reset(avcodec_alloc_context3(codec));
     if (!video)
         return Fail(E_OUTOFMEMORY, "out of memory");
-    double fps = info.frameRate > 0 && info.frameRate <= kSessionMostFrameRate ? info.frameRate : kSessionDefaultFrameRate;
+    double fps =
+        info.frameRate > 0 && info.frameRate <= kSessionMostFrameRate ? info.frameRate : kSessionDefaultFrameRate;
     AVRational rate = av_d2q(fps, 60000);
     const int step = id == AV_CODEC_ID_RV10 ? kRealVideo10SizeStep : kRealVideo20SizeStep;
     video->width = CEncodeSession::EncodableSize(info.width, step);
