@@ -23,6 +23,17 @@ const int kSubtitleNone = 0;
 const int kSubtitleGivenFile = 1;
 const int kSubtitleBesideSource = 3;
 
+// The largest frame (width times height, bands included) a job encodes, and the size the message
+// names. Encoder memory grows with the picture: x264 needed 1.2 GB at 4096x2304 on three threads,
+// 2.1 GB at 4096x4096 and more than 12 GB at 8192x8192, enough for the system to end programs.
+const int kMaxFrameAreaWidth = 4096;
+const int kMaxFrameAreaHeight = 2304;
+const long long kMaxFrameArea = static_cast<long long>(kMaxFrameAreaWidth) * kMaxFrameAreaHeight;
+
+// The smallest size limit ("fs", bytes) a job splits its output by: what the container needs of its
+// own (307200 bytes) and the least a part holds besides (65536 bytes).
+const long long kLeastSplitBytes = 307200 + 65536;
+
 // The separator of JobSettings::logoList.
 const char kLogoListSeparator = '|';
 

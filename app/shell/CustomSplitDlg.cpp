@@ -3,6 +3,9 @@
 #include "app/core/LangMgr.h"
 #include "app/shell/LangText.h"
 #include "app/shell/SplitOption.h"
+#include "engine/JobSettings.h"
+
+#include <cmath>
 
 namespace
 {
@@ -62,6 +65,17 @@ void CCustomSplitDlg::OnOK()
     if (!CSplitOption::ParseInput(m_value, &number))
     {
         AfxMessageBox(LangMgr::GetText(L"err_input_positive"), MB_OK);
+        return;
+    }
+    // A part smaller than the converter splits by would fail the task with the converter's words.
+    if (m_mode == kSizeMode && CSplitOption::ReadValue(CSplitOption::SizeValue(number)) < kLeastSplitBytes)
+    {
+        // In hundredths of a megabyte, rounded up: the size given is one the dialog takes.
+        CString least;
+        least.Format(L"%.2f", std::ceil(kLeastSplitBytes * 100.0 / CSplitOption::kMegabyte) / 100);
+        CString text;
+        text.Format(LangMgr::GetText(L"customsplit_size_least"), static_cast<LPCWSTR>(least));
+        AfxMessageBox(text, MB_OK);
         return;
     }
     EndDialog(IDOK);

@@ -4,6 +4,7 @@
 #include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
 #include "app/shell/LangText.h"
+#include "engine/JobSettings.h"
 
 namespace
 {
@@ -65,6 +66,17 @@ void CResolutionDlg::OnOK()
     {
         AfxMessageBox(LangMgr::GetText(L"resolution_format_ref"), MB_OK | MB_ICONEXCLAMATION);
         HWND edit = ::GetDlgItem(m_hWnd, odd);
+        ::SetFocus(edit);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        return;
+    }
+    // A frame the converter would refuse for the memory its encoders need is refused here, with the limit.
+    if (static_cast<long long>(m_width) * m_height > kMaxFrameArea)
+    {
+        CString text;
+        text.Format(LangMgr::GetText(L"resolution_too_large"), kMaxFrameAreaWidth, kMaxFrameAreaHeight);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        HWND edit = ::GetDlgItem(m_hWnd, kWidthId);
         ::SetFocus(edit);
         ::SendMessageW(edit, EM_SETSEL, 0, -1);
         return;

@@ -20,7 +20,7 @@ class CResolutionDlg : public CDialog
         kReferenceId = 1214,
         kStandardLabelId = 1215,
     };
-    static const int kMaxSide = 65535;
+    static const int kMaxSide = 16384; // the converter's largest picture side
 
     explicit CResolutionDlg(CWnd* parent = nullptr);
     ~CResolutionDlg() override;

@@ -4,6 +4,7 @@
 #include "engine/converter/ConverterOptions.h"
 
 #include "engine/Engine.h"
+#include "engine/JobSettings.h"
 #include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/realmedia/RealMediaSettings.h"
@@ -46,6 +47,9 @@ const int kMaxOptionTextLength = 256;
 const int kDebugLogLevel = 48;
 // The largest picture side any of our encoders takes; bands and frame sizes stay within it.
 const int kMaxFrameDimension = 16384;
+// The highest frame rate a job is given: the muxers of FLV, ASF, Matroska and RealMedia time frames
+// in milliseconds, and no player shows more.
+const int kMostFrameRate = 1000;
 // What a size limit ("-fs") leaves for the container's own bytes: segments are cut this much short.
 const int64_t kFileSizeReserve = 307200;
 // The least a segment may hold besides that reserve. A limit at or below the reserve would mean no
@@ -53,6 +57,7 @@ const int64_t kFileSizeReserve = 307200;
 // (a failure with a stream that received no data): limits below the sum are refused.
 const int64_t kLeastSegmentBytes = 65536;
 const int64_t kLeastFileSizeLimit = kFileSizeReserve + kLeastSegmentBytes;
+static_assert(kLeastFileSizeLimit == kLeastSplitBytes, "the split dialog refuses the sizes refused here");
 // Codec threads of one job: more only cost memory and starve the other jobs.
 const int kMaxCodecThreads = 16;
 // Bit rates in kbit/s: at most what a 32-bit bits-per-second value holds.
@@ -69,6 +74,7 @@ struct OptionState
     AVFormatContext* inputFiles[kMaxConverterFiles];
     int inputFileCount;
     int64_t inputTimestampOffsets[kMaxConverterFiles];
+    SourceFileState inputStates[kMaxConverterFiles];
     double inputTimestampScales[kMaxConverterFiles][kMaxStreamsPerFile];
     double pendingTimestampScales[kMaxStreamsPerFile];
     const AVCodec* inputDecoders[kMaxConverterStreams];
@@ -109,6 +115,7 @@ struct OptionState
     AVDictionary* pendingMetadata;
     int verbosity, threadCount;
     AVRational frameRate;
+    int frameRateAsked; // the rate is the user's, not the source's
     int frameWidth, frameHeight;
     float frameAspectRatio;
     int frameAspectGiven; // "aspect" names the whole frame's display aspect
@@ -388,6 +395,14 @@ void OptFrameRate(const char* arg)
         ConverterMessage("Incorrect value for %s: %s\n", "r", arg);
         Fail();
     }
+    if (av_q2d(g_state.frameRate) > kMostFrameRate)
+    {
+        ConverterMessage("Invalid value '%s' for option 'r': at most %d frames per second (files time their frames "
+                         "in milliseconds)\n",
+                         arg, kMostFrameRate);
+        Fail();
+    }
+    g_state.frameRateAsked = 1;
 }
 
 void OptFrameSize(const char* arg)
@@ -398,6 +413,13 @@ void OptFrameSize(const char* arg)
     {
         // Keeping the earlier size would pad the pictures into a file of a size nobody asked for.
         ConverterMessage("Incorrect frame size\n");
+        Fail();
+    }
+    if (static_cast<long long>(width) * height > kMaxFrameArea)
+    {
+        ConverterMessage("Invalid value '%s' for option 's': a frame larger than %dx%d (%lld pixels) cannot be "
+                         "encoded within bounded memory\n",
+                         arg, kMaxFrameAreaWidth, kMaxFrameAreaHeight, kMaxFrameArea);
         Fail();
     }
     g_state.frameWidth = width;
@@ -1448,6 +1470,7 @@ void OpenInputFile(const char* fileName)
     // From here the file belongs to the option state, so that a failure closes it.
     int fileIndex = g_state.inputFileCount++;
     g_state.inputFiles[fileIndex] = input;
+    g_state.inputStates[fileIndex] = ReadSourceFileState(unixName.c_str());
 
     if (g_state.programId)
         for (unsigned p = 0; p < input->nb_programs; ++p)
@@ -1516,6 +1539,7 @@ void OpenInputFile(const char* fileName)
                                  static_cast<int>(s), av_q2d(codecRate), codecRate.num, codecRate.den,
                                  av_q2d(containerRate), containerRate.num, containerRate.den);
             g_state.frameRate = containerRate.num ? containerRate : codecRate;
+            g_state.frameRateAsked = 0;
             if (g_state.videoDisable)
                 st->discard = AVDISCARD_ALL;
             else if (g_state.videoDiscard)
@@ -1643,6 +1667,14 @@ static void SetupVideoEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
         ConverterMessage("Frame size %lldx%lld with its pad bands is larger than %dx%d\n",
                          static_cast<long long>(width), static_cast<long long>(height), kMaxFrameDimension,
                          kMaxFrameDimension);
+        Fail();
+    }
+    if (width * height > kMaxFrameArea)
+    {
+        ConverterMessage("Frame size %lldx%lld is larger than %dx%d (%lld pixels), the most that can be encoded "
+                         "within bounded memory; choose a smaller frame size\n",
+                         static_cast<long long>(width), static_cast<long long>(height), kMaxFrameAreaWidth,
+                         kMaxFrameAreaHeight, kMaxFrameArea);
         Fail();
     }
     enc->width = static_cast<int>(width);
@@ -1876,6 +1908,7 @@ int MoveOptionsToContext(TranscodeContext* context)
     memcpy(context->inputFiles, g_state.inputFiles, sizeof(context->inputFiles));
     context->inputFileCount = g_state.inputFileCount;
     memcpy(context->inputTimestampOffsets, g_state.inputTimestampOffsets, sizeof(context->inputTimestampOffsets));
+    memcpy(context->inputStates, g_state.inputStates, sizeof(context->inputStates));
     memcpy(context->inputTimestampScales, g_state.inputTimestampScales, sizeof(context->inputTimestampScales));
     memcpy(context->inputDecoders, g_state.inputDecoders, sizeof(context->inputDecoders));
     memcpy(context->inputDecoderOptions, g_state.inputDecoderOptions, sizeof(context->inputDecoderOptions));
@@ -1913,6 +1946,7 @@ int MoveOptionsToContext(TranscodeContext* context)
     if (!context->passLogPrefix && context->outputFileCount > 0)
         context->passLogPrefix = CopyText(context->outputFiles[0]->url);
     context->videoSyncMethod = g_state.videoSyncMethod;
+    context->frameRateAsked = g_state.frameRateAsked;
     context->audioSyncMethod = g_state.audioSyncMethod;
     context->audioDriftThreshold = g_state.audioDriftThreshold;
     context->copyTimestamps = g_state.copyTimestamps;
@@ -1965,6 +1999,9 @@ static int MoveOptionsToRealMediaSettings(RealMediaSettings* settings)
     settings->height = g_state.frameHeight;
     settings->aspectRatio = g_state.frameAspectRatio;
     settings->frameRate = g_state.frameRate.den ? g_state.frameRate.num / g_state.frameRate.den : 0;
+    // An asked rate below one frame a second has no whole number: -1 marks it, for the job to refuse.
+    if (g_state.frameRateAsked && settings->frameRate < 1)
+        settings->frameRate = kRefusedFrameRate;
     settings->audioVolume = g_state.audioVolume;
     settings->sampleRate = g_state.audioSampleRate;
     settings->channels = g_state.audioChannels;

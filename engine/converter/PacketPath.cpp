@@ -30,6 +30,9 @@ namespace
 {
 const int kMaxSubtitleSize = 65536;
 const double kPacketMicroseconds = 1000000.0;
+const double kMillisecondTimeBase = 0.001;
+// A picture that ends within this of an output frame's start (in frames) ends before it.
+const double kCoverEpsilon = 1e-9;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
 const int kPcmChunkSamples = 1024;
@@ -542,10 +545,16 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     double syncSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
     int frameCount = 1;
     int method = context->videoSyncMethod;
-    if (method > 0 || (method && timeBase > 0.001))
+    // A millisecond time base is left to the pictures' own times, unless the user asked for the rate.
+    const bool timed = timeBase > kMillisecondTimeBase || (context->frameRateAsked && timeBase >= kMillisecondTimeBase);
+    if (method > 0 || (method && timed))
     {
         double delta = syncSeconds / timeBase - ost->syncOpts;
-        if (delta < -1.1)
+        // A picture shorter than an output frame (a rate below the source's) is written only when it
+        // covers the start of the next output frame; the others are dropped, not written late.
+        const double pictureFrames =
+            ist->nextPts > ist->pts ? (ist->nextPts - ist->pts) / kPacketMicroseconds / timeBase : 1.0;
+        if (delta < -1.1 || (pictureFrames < 1.0 && delta + pictureFrames <= kCoverEpsilon))
             frameCount = 0;
         else if (method == 2 || (method < 0 && (file->oformat->flags & AVFMT_VARIABLE_FPS)))
         {

@@ -2,6 +2,8 @@
 // values, option contexts and work buffers. Filled by ParseJobCommandLine, emptied by the release.
 #pragma once
 
+#include "engine/media/SourceFileState.h"
+
 #include <stdint.h>
 #include <stdio.h>
 
@@ -52,6 +54,7 @@ struct TranscodeContext
     AVFormatContext* inputFiles[kMaxConverterFiles];
     int inputFileCount;
     int64_t inputTimestampOffsets[kMaxConverterFiles];
+    SourceFileState inputStates[kMaxConverterFiles]; // each source as it was opened
     double inputTimestampScales[kMaxConverterFiles][kMaxStreamsPerFile];
     const AVCodec* inputDecoders[kMaxConverterStreams];
     AVDictionary* inputDecoderOptions[kMaxConverterStreams]; // owned; the catch-all decoding options
@@ -81,6 +84,7 @@ struct TranscodeContext
     int64_t startTime;     // microseconds
     char* passLogPrefix;   // owned; never null after a parse (one prefix per job)
     int videoSyncMethod;
+    int frameRateAsked; // the frame rate was given by the user (it is kept up to 1000 frames per second)
     int audioSyncMethod;
     float audioDriftThreshold;
     int copyTimestamps;

@@ -20,6 +20,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,8 @@ const DWORD kBackgroundSleepMs = 1;
 const DWORD kTryAgainSleepMs = 1000;
 const double kShortestSegmentSeconds = 0.5;
 const int kSdpCapacity = 2048;
+// A source that ends more than this before the length its header claims says so in the log (microseconds).
+const int64_t kShortSourceMargin = 1000000;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
 // the job's share of the cores. Each frame thread costs CPU time of its own (the frames are handed
 // from thread to thread, x264 adds a lookahead thread), which small pictures never win back: a
@@ -373,6 +376,44 @@ void PairStreams(TranscodeRun* run)
         ost->sourceIndex = source;
         run->inputStreams[source]->discard = 0;
     }
+}
+
+int64_t InputDuration(const TranscodeContext* context, int fileIndex);
+
+// A source that stops giving packets: the end of a file that is as it was when the run began is
+// its end, even where its header claimed more (that is said in the log). A read error, or a file
+// whose size or time changed under the run, fails the job: what was written is not the whole.
+void EndSourceFile(TranscodeRun* run, int fileIndex, int readResult)
+{
+    AVFormatContext* input = run->context->inputFiles[fileIndex];
+    if (!ReadReachedEnd(input, readResult))
+    {
+        char reason[AV_ERROR_MAX_STRING_SIZE] = "";
+        av_strerror(input->pb && input->pb->error < 0 ? input->pb->error : readResult, reason, sizeof(reason));
+        TranscodeFail(run, "%s: reading the source failed before its end (%s); the conversion stops\n", input->url,
+                      reason);
+    }
+    const SourceFileState now = ReadSourceFileState(input->url);
+    if (SourceFileChanged(run->context->inputStates[fileIndex], now))
+    {
+        if (now.size < 0)
+            TranscodeFail(run, "%s: the source file went away while it was converted\n", input->url);
+        TranscodeFail(run,
+                      "%s: the source file changed while it was converted (%lld bytes when the conversion began, "
+                      "%lld bytes now); the conversion stops\n",
+                      input->url, static_cast<long long>(run->context->inputStates[fileIndex].size),
+                      static_cast<long long>(now.size));
+    }
+    const int64_t claimed = InputDuration(run->context, fileIndex);
+    int64_t reached = 0;
+    for (InputStreamRecord* ist : run->inputStreams)
+        if (ist->fileIndex == fileIndex && ist->pts != AV_NOPTS_VALUE)
+            reached = std::max(reached, ist->pts);
+    if (claimed > 0 && claimed - reached > kShortSourceMargin)
+        ConverterMessage("%s: the source ends at %.1f s of the %.1f s its header claims (%d%%); what it holds was "
+                         "converted\n",
+                         input->url, reached / 1000000.0, claimed / 1000000.0,
+                         static_cast<int>(reached * 100 / claimed));
 }
 
 void BuildTables(TranscodeRun* run)
@@ -737,6 +778,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         }
         if (result < 0)
         {
+            EndSourceFile(run, chosenFile, result);
             run->files[chosenFile].atEnd = 1;
             if (context->shortest)
             {

@@ -95,6 +95,53 @@ int IsValidUtf8(const unsigned char* bytes, int length)
     return expected == 0 && highBit ? 1 : 0;
 }
 
+// Text in a Unicode form other than little-endian UTF-16 with an even length: UTF-32 with its byte
+// order mark, UTF-16 with a big-endian mark or, without a mark, with its zero bytes first, and UTF-16
+// whose last byte is left over. True when the bytes were one of them and `out` holds the text.
+static bool ReadUnicodeForms(const unsigned char* bytes, size_t length, WideText& out)
+{
+    const bool utf32Little = length >= 4 && bytes[0] == 0xFF && bytes[1] == 0xFE && bytes[2] == 0 && bytes[3] == 0;
+    const bool utf32Big = length >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0xFE && bytes[3] == 0xFF;
+    if (utf32Little || utf32Big)
+    {
+        out.clear();
+        for (size_t at = 4; at + 4 <= length; at += 4)
+        {
+            uint32_t code = utf32Little ? bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24
+                                        : bytes[at + 3] | bytes[at + 2] << 8 | bytes[at + 1] << 16 | bytes[at] << 24;
+            if (code >= 0x10000 && code <= 0x10FFFF)
+            {
+                code -= 0x10000;
+                out += static_cast<char16_t>(0xD800 + (code >> 10));
+                out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+            }
+            else
+                out += static_cast<char16_t>(code <= 0xFFFF ? code : 0xFFFD);
+        }
+        return true;
+    }
+    const bool little = length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+    bool big = length >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
+    if (!little && !big && length >= 4)
+    {
+        // Without a mark: text of the Latin letters has a zero byte before each character's own.
+        size_t zeroFirst = 0, zeroSecond = 0;
+        const size_t sample = std::min<size_t>(length & ~static_cast<size_t>(1), 512);
+        for (size_t at = 0; at < sample; at += 2)
+        {
+            zeroFirst += bytes[at] == 0 && bytes[at + 1] != 0;
+            zeroSecond += bytes[at + 1] == 0 && bytes[at] != 0;
+        }
+        big = zeroFirst * 4 > sample && zeroSecond == 0;
+    }
+    if (!big && !(little && length % 2))
+        return false;
+    out.clear();
+    for (size_t at = little || (big && bytes[0] == 0xFE) ? 2 : 0; at + 2 <= length; at += 2)
+        out += static_cast<char16_t>(big ? bytes[at] << 8 | bytes[at + 1] : bytes[at] | bytes[at + 1] << 8);
+    return true;
+}
+
 int ReadTextAsWide(const WCHAR* path, WideText& out)
 {
     try
@@ -119,6 +166,8 @@ int ReadTextAsWide(const WCHAR* path, WideText& out)
         if (!::ReadFile(file.handle, bytes.data(), length, &read, nullptr) || read == 0)
             return kSubtitleNothingRead;
 
+        if (ReadUnicodeForms(bytes.data(), read, out))
+            return static_cast<int>(out.size());
         if (::IsTextUnicode(bytes.data(), static_cast<int>(read), nullptr))
         {
             const char16_t* wide = reinterpret_cast<const char16_t*>(bytes.data());

@@ -3,6 +3,7 @@
 #include "engine/UnixPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -52,7 +53,8 @@ void BlendGlyph(const GlyphCell& cell, uint8_t* pixels, int width, int height)
 }
 
 SubtitleRenderer::SubtitleRenderer()
-    : m_fileKey(0), m_bottomMargin(kDefaultBottomMargin), m_pixelSize(kDefaultPixelSize), m_face(nullptr),
+    : m_fileKey(0), m_bottomMargin(kDefaultBottomMargin), m_pixelSize(kDefaultPixelSize),
+      m_askedMargin(kDefaultBottomMargin), m_askedPixelSize(kDefaultPixelSize), m_drawScale(1.0), m_face(nullptr),
       m_library(nullptr), m_glyphCount(0), m_lineCount(0), m_ascender(0), m_layouts(0)
 {
     m_storedText[0] = 0;
@@ -70,13 +72,38 @@ void SubtitleRenderer::SetPixelSize(int size)
 {
     if (size <= 0)
         return;
+    m_askedPixelSize = size;
+    ApplyDrawnSizes();
+}
+
+void SubtitleRenderer::SetBottomMargin(int margin)
+{
+    m_askedMargin = margin;
+    ApplyDrawnSizes();
+}
+
+void SubtitleRenderer::SetDrawScale(double scale)
+{
+    if (!(scale > 0) || scale == m_drawScale)
+        return;
+    m_drawScale = scale;
+    ApplyDrawnSizes();
+}
+
+void SubtitleRenderer::ApplyDrawnSizes()
+{
+    m_bottomMargin = static_cast<int>(std::lround(m_askedMargin * m_drawScale));
+    const int size =
+        std::max(1, std::min<int>(GlyphCell::kSize, static_cast<int>(std::lround(m_askedPixelSize * m_drawScale))));
+    if (size == m_pixelSize)
+        return;
     m_pixelSize = size;
     if (m_face)
     {
         FT_Set_Pixel_Sizes(m_face, 0, m_pixelSize);
         m_ascender = static_cast<int>(m_face->size->metrics.ascender >> 6);
-        m_lastText.clear();
     }
+    m_lastText.clear();
 }
 
 void SubtitleRenderer::SetStoredText(const WCHAR* text)

@@ -48,12 +48,13 @@ public:
     int OpenFont();
     void Draw(int height, uint8_t* pixels, int width, int timeMs);
 
-    void SetBottomMargin(int margin)
-    {
-        m_bottomMargin = margin;
-    }
+    void SetBottomMargin(int margin);
     // Also resizes the glyphs of an open font, so that glyphs and line height agree.
     void SetPixelSize(int size);
+    // Pixels of the picture drawn into per pixel of the picture the viewer sees (a picture that is
+    // scaled after the subtitles are drawn): pixel size and margin are drawn that much larger, so
+    // that they keep their size on the shown picture, the glyphs at most a glyph cell high.
+    void SetDrawScale(double scale);
     void SetStoredText(const WCHAR* text);
 
     bool HasFont() const
@@ -81,11 +82,15 @@ private:
     void LayoutText(const WideText& text, int width, int height);
     void BlendGlyphs(uint8_t* pixels, int width, int height) const;
     void CentreGlyphRun(int runStart, int penX, int frameWidth);
+    void ApplyDrawnSizes();
 
     CSubtitleParse m_parser;
     int m_fileKey;
-    int m_bottomMargin;
-    int m_pixelSize;
+    int m_bottomMargin; // as drawn: the asked margin times the draw scale
+    int m_pixelSize;    // as drawn
+    int m_askedMargin;
+    int m_askedPixelSize;
+    double m_drawScale;
     WCHAR m_storedText[kStoredTextSize];
     FT_Face m_face;
     FT_Library m_library;

@@ -112,6 +112,24 @@ int CFFMpegDpgEncoder::PreparePass()
         ReleaseTranscodeContext(this, 0);
         return -1;
     }
+    // DPG players decode MPEG-1 video and MPEG-1 layer II sound and nothing else: a file with
+    // another codec would be written whole and play nowhere.
+    const OutputStreamSetup& setup = m_context.outputStreams[0][0];
+    const AVCodecID codec =
+        setup.encoder ? setup.encoder->id : m_context.outputFiles[0]->streams[0]->codecpar->codec_id;
+    const AVCodecID wanted = m_pass == 0 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MPEG1VIDEO;
+    if (codec != wanted)
+    {
+        const AVCodecDescriptor* named = avcodec_descriptor_get(codec);
+        av_log(LogContext(), AV_LOG_ERROR, "Invalid value '%s' for option '%s': a DPG file holds %s only\n",
+               setup.encoder ? setup.encoder->name
+               : named       ? named->name
+                             : "copy",
+               m_pass == 0 ? "acodec" : "vcodec",
+               m_pass == 0 ? "MPEG-1 layer II sound (mp2)" : "MPEG-1 video (mpeg1video)");
+        ReleaseTranscodeContext(this, 0);
+        return -1;
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,30 @@ const AVRational kReaderMicroseconds = {1, 1000000};
 // Sound whose own time strays further than this from the samples counted so far follows its time.
 const int64_t kAudioClockTolerance = 100000;
 
+const int kBlockSide = 16;
+
+// The source's picture size, or where it has more than `blocks` blocks of 16x16 pixels the largest
+// size of the same shape, in whole blocks, that has no more.
+void FitPictureInBlocks(int width, int height, int blocks, int* fittedWidth, int* fittedHeight)
+{
+    *fittedWidth = width;
+    *fittedHeight = height;
+    const int64_t across = (width + kBlockSide - 1) / kBlockSide;
+    const int64_t down = (height + kBlockSide - 1) / kBlockSide;
+    if (width <= 0 || height <= 0 || across * down <= blocks)
+        return;
+    double scale = std::sqrt(static_cast<double>(blocks) / static_cast<double>(across * down));
+    int newAcross = 0, newDown = 0;
+    do
+    {
+        newAcross = std::max(1, static_cast<int>(across * scale));
+        newDown = std::max(1, static_cast<int>(down * scale));
+        scale *= 0.99;
+    } while (static_cast<int64_t>(newAcross) * newDown > blocks);
+    *fittedWidth = newAcross * kBlockSide;
+    *fittedHeight = newDown * kBlockSide;
+}
+
 AVPixelFormat ToFFmpegPixelFormat(int readerFormat)
 {
     return readerFormat == kReaderPixelFormatBGRA ? AV_PIX_FMT_BGRA : static_cast<AVPixelFormat>(readerFormat);
@@ -32,8 +57,8 @@ AVPixelFormat ToFFmpegPixelFormat(int readerFormat)
 FFMpegReader::FFMpegReader()
     : m_streamCount(0), m_outputWidth(-1), m_outputHeight(-1), m_insetLeft(0), m_insetTop(0), m_insetRight(0),
       m_insetBottom(0), m_outputPixelFormat(kReaderPixelFormatBGRA), m_outputFrameRate(0.0), m_outputChannels(-1),
-      m_outputBitsPerSample(-1), m_outputSampleRate(-1), m_videoStream(-1), m_audioStream(-1), m_inputEnded(false),
-      m_timeOrigin(0)
+      m_outputBitsPerSample(-1), m_outputSampleRate(-1), m_videoStream(-1), m_audioStream(-1), m_videoUnwanted(false),
+      m_largestPictureBlocks(0), m_inputEnded(false), m_readFailed(false), m_openedState{-1, 0}, m_timeOrigin(0)
 {
     m_path[0] = 0;
 }
@@ -83,6 +108,8 @@ int FFMpegReader::OpenFile()
             return -1;
         }
         entry.stream = file->streams[i];
+        entry.deliveredChannels = entry.decoder->ch_layout.nb_channels;
+        entry.deliveredRate = entry.decoder->sample_rate;
         if (entry.decoder->codec_type == AVMEDIA_TYPE_VIDEO)
             video = i;
         else if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -96,6 +123,8 @@ int FFMpegReader::OpenFile()
         return -1;
     }
     m_file = std::move(file);
+    m_openedState = ReadSourceFileState(m_file->url);
+    m_readFailed = false;
     m_streamCount = count;
     m_videoStream = video;
     m_audioStream = audio;
@@ -110,11 +139,13 @@ void FFMpegReader::FillOutputValues()
 {
     const AVCodecContext* video = m_videoStream >= 0 ? m_streams[m_videoStream].decoder.get() : nullptr;
     const AVCodecContext* audio = m_audioStream >= 0 ? m_streams[m_audioStream].decoder.get() : nullptr;
+    if (m_outputWidth <= 0 && m_outputHeight <= 0 && video && m_largestPictureBlocks > 0)
+        FitPictureInBlocks(video->width, video->height, m_largestPictureBlocks, &m_outputWidth, &m_outputHeight);
     if (m_outputWidth <= 0)
         m_outputWidth = video ? video->width : -1;
     if (m_outputHeight <= 0)
         m_outputHeight = video ? video->height : -1;
-    if (m_outputFrameRate <= 1.0)
+    if (m_outputFrameRate <= 0.0)
     {
         m_outputFrameRate = -1.0;
         if (video)
@@ -145,6 +176,7 @@ int FFMpegReader::CloseFile()
     m_audioBuffer.clear();
     m_audioBuffer.shrink_to_fit();
     m_inputEnded = false;
+    m_readFailed = false;
     return 0;
 }
 
@@ -192,9 +224,9 @@ double FFMpegReader::GetFrameRate(int)
 
 int FFMpegReader::GetChannels(int stream)
 {
-    // Each audio stream is delivered with its own channels and rate.
+    // Each audio stream is delivered with its own channels and rate, those it opened with.
     if (IsReadable(stream, kKindAudio))
-        return m_streams[stream].decoder->ch_layout.nb_channels;
+        return m_streams[stream].deliveredChannels;
     return m_outputChannels;
 }
 
@@ -206,7 +238,7 @@ int FFMpegReader::GetBitsPerSample(int)
 int FFMpegReader::GetSampleRate(int stream)
 {
     if (IsReadable(stream, kKindAudio))
-        return m_streams[stream].decoder->sample_rate;
+        return m_streams[stream].deliveredRate;
     return m_outputSampleRate;
 }
 
@@ -244,6 +276,7 @@ int FFMpegReader::FillStream(int stream)
         if (result < 0)
         {
             // End of input: drain what the decoders still hold so that no picture or sample is lost.
+            m_readFailed = !IsTrueEnd(result);
             m_inputEnded = true;
             DecodePacket(nullptr);
             continue;
@@ -251,6 +284,12 @@ int FFMpegReader::FillStream(int stream)
         DecodePacket(packet.get());
     }
     return 0;
+}
+
+bool FFMpegReader::IsTrueEnd(int readResult) const
+{
+    return ReadReachedEnd(m_file.get(), readResult) &&
+           !SourceFileChanged(m_openedState, ReadSourceFileState(m_file->url));
 }
 
 void FFMpegReader::DecodePacket(const AVPacket* packet)
@@ -262,31 +301,83 @@ void FFMpegReader::DecodePacket(const AVPacket* packet)
         ReaderStream& entry = m_streams[i];
         if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
             DecodeAudio(entry, packet);
-        else if (entry.decoder->codec_type == AVMEDIA_TYPE_VIDEO)
+        else if (entry.decoder->codec_type == AVMEDIA_TYPE_VIDEO && !m_videoUnwanted)
             DecodeVideo(entry, packet);
     }
 }
 
+// The channel mask of a layout that has one (native and ambisonic orders); 0 otherwise.
+static uint64_t ReaderLayoutMask(const AVChannelLayout& layout)
+{
+    return layout.order == AV_CHANNEL_ORDER_NATIVE || layout.order == AV_CHANNEL_ORDER_AMBISONIC ? layout.u.mask : 0;
+}
+
+// Sound can change its layout, sample format or rate part-way (a broadcast that goes from stereo to
+// mono): the resampler is made again for each change, always to the channels and rate delivered
+// since the file opened, after what the old one still holds was taken out.
+bool FFMpegReader::FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled)
+{
+    const AVChannelLayout& layout = frame->ch_layout;
+    if (stream.resampler && stream.resamplerOrder == layout.order && stream.resamplerChannels == layout.nb_channels &&
+        stream.resamplerMask == ReaderLayoutMask(layout) && stream.resamplerFormat == frame->format &&
+        stream.resamplerRate == frame->sample_rate)
+        return true;
+    if (stream.resampler && !DrainResampler(stream, filled))
+        return false;
+    stream.resampler.reset();
+    if (stream.deliveredChannels <= 0 || stream.deliveredRate <= 0)
+    {
+        stream.deliveredChannels = layout.nb_channels;
+        stream.deliveredRate = frame->sample_rate;
+    }
+    // The frame's own layout where its channel count is the delivered one, so that nothing is mixed.
+    AVChannelLayout delivered = {};
+    if (layout.nb_channels == stream.deliveredChannels)
+        av_channel_layout_copy(&delivered, &layout);
+    else
+        av_channel_layout_default(&delivered, stream.deliveredChannels);
+    SwrContext* raw = nullptr;
+    AVChannelLayout source = layout; // the call takes it as writable; it only reads it
+    const int made = swr_alloc_set_opts2(&raw, &delivered, AV_SAMPLE_FMT_S16, stream.deliveredRate, &source,
+                                         static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&delivered);
+    stream.resampler.reset(raw);
+    if (made < 0 || !raw || swr_init(raw) < 0)
+    {
+        stream.resampler.reset();
+        return false;
+    }
+    stream.resamplerOrder = layout.order;
+    stream.resamplerChannels = layout.nb_channels;
+    stream.resamplerMask = ReaderLayoutMask(layout);
+    stream.resamplerFormat = frame->format;
+    stream.resamplerRate = frame->sample_rate;
+    return true;
+}
+
+// Takes the samples a resampler still holds (those of a rate conversion) into the buffer.
+bool FFMpegReader::DrainResampler(ReaderStream& stream, int& filled)
+{
+    const int frameBytes = stream.deliveredChannels * kDeliveredBytesPerSample;
+    const int room = frameBytes > 0 ? (static_cast<int>(m_audioBuffer.size()) - filled) / frameBytes : 0;
+    if (room <= 0)
+        return true;
+    uint8_t* out = m_audioBuffer.data() + filled;
+    const int samples = swr_convert(stream.resampler.get(), &out, room, nullptr, 0);
+    if (samples < 0)
+        return false;
+    filled += samples * frameBytes;
+    return true;
+}
+
 bool FFMpegReader::AppendSamples(ReaderStream& stream, const AVFrame* frame, int& filled)
 {
-    const int channels = frame->ch_layout.nb_channels;
-    if (channels <= 0 || frame->sample_rate <= 0)
+    if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0)
         return false;
-    if (!stream.resampler)
-    {
-        SwrContext* raw = nullptr;
-        AVChannelLayout layout = frame->ch_layout;
-        if (swr_alloc_set_opts2(&raw, &layout, AV_SAMPLE_FMT_S16, frame->sample_rate, &layout,
-                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0)
-            return false;
-        stream.resampler.reset(raw);
-        if (swr_init(raw) < 0)
-        {
-            stream.resampler.reset();
-            return false;
-        }
-    }
-    const int frameBytes = channels * kDeliveredBytesPerSample;
+    if (!FitResampler(stream, frame, filled))
+        return false;
+    // Sized by the channels delivered, not the frame's.
+    const int frameBytes = stream.deliveredChannels * kDeliveredBytesPerSample;
     const int room = (static_cast<int>(m_audioBuffer.size()) - filled) / frameBytes;
     if (room <= 0)
         return false;
@@ -336,7 +427,7 @@ void FFMpegReader::DecodeAudio(ReaderStream& stream, const AVPacket* packet)
         (firstTime - stream.clockEnd > kAudioClockTolerance || stream.clockEnd - firstTime > kAudioClockTolerance))
         chunk.start = std::max<int64_t>(firstTime, 0);
     const int64_t bytesPerSecond =
-        static_cast<int64_t>(decoder->sample_rate) * decoder->ch_layout.nb_channels * kDeliveredBytesPerSample;
+        static_cast<int64_t>(stream.deliveredRate) * stream.deliveredChannels * kDeliveredBytesPerSample;
     chunk.end = bytesPerSecond > 0 ? chunk.start + filled * static_cast<int64_t>(1000000) / bytesPerSecond
                                    : chunk.start;
     chunk.bytes.assign(m_audioBuffer.begin(), m_audioBuffer.begin() + filled);
@@ -426,7 +517,7 @@ int FFMpegReader::ReadAudioChunk(int stream, unsigned char* buffer, int size, in
     FillStream(stream);
     std::deque<DecodedChunk>& queue = m_streams[stream].queue;
     if (queue.empty())
-        return 0;
+        return m_readFailed ? -1 : 0;
     DecodedChunk& chunk = queue.front();
     const int length = static_cast<int>(chunk.bytes.size());
     if (size < length)
@@ -448,12 +539,12 @@ int FFMpegReader::ReadAudioChunk(int stream, unsigned char* buffer, int size, in
 
 int FFMpegReader::ReadVideoFrame(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
 {
-    if (!IsReadable(stream, kKindVideo) || !buffer || size <= 0 || !start || !end)
+    if (!IsReadable(stream, kKindVideo) || !buffer || size <= 0 || !start || !end || m_videoUnwanted)
         return 0;
     FillStream(stream);
     std::deque<DecodedChunk>& queue = m_streams[stream].queue;
     if (queue.empty())
-        return 0;
+        return m_readFailed ? -1 : 0;
     DecodedChunk& chunk = queue.front();
     const int length = std::min(size, static_cast<int>(chunk.bytes.size()));
     std::memcpy(buffer, chunk.bytes.data(), length);

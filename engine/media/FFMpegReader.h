@@ -1,10 +1,13 @@
 // Reads a media file through FFmpeg for the reader interface: every audio stream decoded to packed
-// 16-bit samples, every video stream scaled to the output format and size, queued per stream.
+// 16-bit samples in the channels and rate it opened with (whatever its frames change to), every
+// video stream scaled to the output format and size, queued per stream. A read error or a file that
+// changes while it is read makes the reads fail once what was decoded is out.
 // The RealMedia job derives from it; Loomgate reads it on the producer SDK's threads, one call at a time.
 #pragma once
 
-#include "engine/MediaOpen.h"
 #include "common/PluginReader.h"
+#include "engine/MediaOpen.h"
+#include "engine/media/SourceFileState.h"
 
 #include <deque>
 #include <vector>
@@ -50,6 +53,15 @@ protected:
         AVStream* stream = nullptr;
         media::CodecPtr decoder;
         media::ResamplerPtr resampler;
+        // What the resampler was made for: a frame of another layout, format or rate gets a new one.
+        int resamplerOrder = -1;
+        int resamplerChannels = 0;
+        uint64_t resamplerMask = 0;
+        int resamplerFormat = -1;
+        int resamplerRate = 0;
+        // The sound as it is delivered, fixed when the file opens, whatever its frames turn into.
+        int deliveredChannels = 0;
+        int deliveredRate = 0;
         int64_t clockStart = 0;
         int64_t clockEnd = 0;
         bool timed = false; // the clock was set from the stream's own times
@@ -59,6 +71,8 @@ protected:
     int OpenFile();
     int CloseFile();
     int FillStream(int stream);
+    // Whether a read that gave no packet is the source's true end.
+    bool IsTrueEnd(int readResult) const;
     int ReadAudioChunk(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end);
     int ReadVideoFrame(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end);
 
@@ -78,6 +92,13 @@ protected:
     int m_outputSampleRate;
     int m_videoStream;
     int m_audioStream;
+    // Set before Open by a job that wants no pictures (sound only): its video streams, a cover
+    // among them, are neither decoded nor scaled, and their reads end at once.
+    bool m_videoUnwanted;
+    // The most 16x16 blocks a picture of the source's own size may have (0: no bound): a larger
+    // one is delivered scaled down to fit, its shape kept. Set before Open; a size set by the job
+    // itself is kept as it is.
+    int m_largestPictureBlocks;
 
 private:
     void FillOutputValues();
@@ -85,12 +106,18 @@ private:
     void DecodeAudio(ReaderStream& stream, const AVPacket* packet);
     void DecodeVideo(ReaderStream& stream, const AVPacket* packet);
     bool AppendSamples(ReaderStream& stream, const AVFrame* frame, int& filled);
+    bool FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled);
+    bool DrainResampler(ReaderStream& stream, int& filled);
     void QueuePicture(ReaderStream& stream, const AVFrame* frame);
     bool IsReadable(int stream, int kind) const;
     // A decoded frame's time in microseconds from the start of the file; AV_NOPTS_VALUE when it has none.
     int64_t FrameTime(const ReaderStream& stream, const AVFrame* frame) const;
 
     bool m_inputEnded;
+    // The source failed before its end (a read error, or the file changed since it was opened):
+    // the reads give -1 once what was decoded is out, so that the job fails rather than end short.
+    bool m_readFailed;
+    SourceFileState m_openedState;
     int64_t m_timeOrigin; // the file's start time, microseconds
     media::FramePtr m_frame;
     media::ScalerPtr m_scaler;

@@ -4,6 +4,8 @@
 #include "engine/EncoderFactory.h"
 #include "common/FaultGuard.h"
 #include "engine/FaultSeam.h"
+#include "engine/UnixPath.h"
+#include "engine/converter/DiskRoom.h"
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
 #include "common/ComPtr.h"
@@ -24,6 +26,18 @@ const char kPluginType[] = "avFileInput";
 const INT64 kMinimumRollSize = 1025;
 const INT64 kMinimumRollTime = 1000; // microseconds
 const UINT32 kWriteSize = 0x20000;
+// The largest picture of the source's own size each RealVideo encoder is given, in 16x16 blocks: the
+// RealVideo 1.0 encoder takes fewer than 4096, and a RealVideo 2.0 key frame much above 1920x1088
+// may pass the 64 kB a RealMedia packet holds. A larger source picture (a cover of an MP3) is
+// scaled down to fit; a size the user asks for is kept.
+const int kLargestRealVideo10Blocks = 4095;
+const int kLargestRealVideo20Blocks = 1920 / 16 * 1088 / 16;
+const char kAudioOnlyExtension[] = ".ra";
+// Picture sides the RealVideo encoders take are multiples of these (the producer's rule).
+const int kRealVideo10SizeStep = 16;
+const int kRealVideo20SizeStep = 4;
+// How often the room left on the output's disk is asked for while the job reads and writes.
+const DWORD kDiskRoomCheckMs = 250;
 const double kAudioGain = 6.0;
 const double kMaxStartupLatency = 4.0;
 const double kMaxKeyFrameInterval = 8.0;
@@ -53,7 +67,7 @@ CHelixEncoder::CHelixEncoder()
     : m_jobFactory(nullptr), m_encodingJob(nullptr), m_eventSink(nullptr), m_sdkLibrary(nullptr),
       m_blackLevelPrefilter(1), m_audioGainPrefilter(1), m_videoMode(0), m_audioMode(0), m_twoPass(1),
       m_destinationPlugin("rn-file-realmedia"), m_textWatermark(nullptr), m_logo(nullptr), m_subtitles(nullptr),
-      m_stopFlag(false), m_readFaultSeam(kFaultNowhere)
+      m_optionsRefused(false), m_stopFlag(false), m_diskFull(false), m_lastRoomCheck(0), m_readFaultSeam(kFaultNowhere)
 {
     memset(m_accessPaths, 0, sizeof(m_accessPaths));
     InitRealMediaSettings(&m_realMedia);
@@ -85,9 +99,11 @@ int CHelixEncoder::Start(const JobSettings* settings)
         return -1;
     m_settings = *settings;
     TerminateJobTexts(&m_settings);
-    // A failed parse leaves the defaults: the job runs with them.
-    if (ParseRealMediaOptions() < 0)
-        Log(std::string("RealMedia: the options cannot be read, the defaults are used: ") + m_settings.argumentText);
+    // Options the parse refuses (a frame rate no file keeps, say) fail the job: running it with the
+    // defaults instead would give a file other than the one asked for.
+    m_optionsRefused = ParseRealMediaOptions() < 0;
+    if (m_optionsRefused)
+        Log(std::string("RealMedia: the options cannot be read, the job does not start: ") + m_settings.argumentText);
     if (!CThread::Start())
     {
         m_state = kEncoderFailed;
@@ -191,6 +207,12 @@ void CHelixEncoder::ApplyOutputWishes()
         m_outputWidth = m_realMedia.width + m_insetLeft + m_insetRight;
         m_outputHeight = m_realMedia.height + m_insetTop + m_insetBottom;
     }
+    m_largestPictureBlocks = m_realMedia.realMediaPlatform != 0 ? kLargestRealVideo10Blocks : kLargestRealVideo20Blocks;
+    // A sound-only file needs no pictures: none is decoded, however large.
+    const size_t length = strlen(m_settings.outputPath);
+    const size_t extension = sizeof(kAudioOnlyExtension) - 1;
+    m_videoUnwanted =
+        length >= extension && ::lstrcmpiA(m_settings.outputPath + length - extension, kAudioOnlyExtension) == 0;
     float rate = (float)m_realMedia.frameRate;
     if (rate >= kFrameRateEpsilon || rate <= -kFrameRateEpsilon)
         m_outputFrameRate = m_realMedia.frameRate;
@@ -205,8 +227,14 @@ int CHelixEncoder::Run()
     {
         SetPath(m_settings.sourcePath);
         ApplyOutputWishes();
+        m_diskFull = false;
+        if (!EngineToUnixPath(m_settings.outputPath, &m_outputUnix))
+            m_outputUnix.clear();
+        m_lastRoomCheck = ::GetTickCount() - kDiskRoomCheckMs;
         if (m_stopFlag)
             result = HXR_CANCELLED;
+        else if (m_optionsRefused || !AskedValuesEncodable())
+            result = E_INVALIDARG;
         else
             result = SetupEncodingJob();
         if (result >= 0)
@@ -517,7 +545,7 @@ HX_RESULT CHelixEncoder::Encode()
         m_eventSink->Release();
         m_eventSink = nullptr;
     }
-    if (result < 0)
+    if (result < 0 && !m_diskFull)
     {
         const char* why = nullptr;
         if (m_encodingJob->GetString("errorText", &why) < 0 || !why)
@@ -545,8 +573,59 @@ int CHelixEncoder::ReleaseProducerSdk()
     return 0;
 }
 
+bool CHelixEncoder::AskedValuesEncodable()
+{
+    if (m_realMedia.frameRate == kRefusedFrameRate)
+    {
+        Fail(E_INVALIDARG, "RealMedia: Invalid value for option 'r': RealMedia keeps whole frame rates of 1 to 1000 "
+                           "frames per second");
+        return false;
+    }
+    if (m_realMedia.width <= 0 || m_realMedia.height <= 0)
+        return true;
+    const bool version1 = m_realMedia.realMediaPlatform != 0;
+    const int step = version1 ? kRealVideo10SizeStep : kRealVideo20SizeStep;
+    if (m_outputWidth >= step && m_outputHeight >= step && m_outputWidth % step == 0 && m_outputHeight % step == 0)
+        return true;
+    char line[256];
+    snprintf(line, sizeof(line),
+             "RealMedia: Invalid value '%dx%d' for option 's': RealVideo %s pictures are whole multiples of %d "
+             "pixels across and down, pad bands included",
+             m_realMedia.width, m_realMedia.height, version1 ? "1.0" : "2.0", step);
+    Fail(E_INVALIDARG, line);
+    return false;
+}
+
+void CHelixEncoder::WatchDiskRoom()
+{
+    const DWORD now = ::GetTickCount();
+    if (m_outputUnix.empty() || m_diskFull || now - m_lastRoomCheck < kDiskRoomCheckMs)
+        return;
+    m_lastRoomCheck = now;
+    // The file may not exist yet: its folder is on the same disk.
+    const std::string folder = m_outputUnix.substr(0, m_outputUnix.rfind('/') + 1);
+    int64_t room = 0;
+    if (DiskHasRoom(folder.c_str(), &room) || m_diskFull.exchange(true))
+        return;
+    char line[kCommandLineCapacity];
+    snprintf(line, sizeof(line),
+             "RealMedia: %s: the disk has only %lld KB left; the conversion stops before it fills up",
+             m_outputUnix.c_str(), static_cast<long long>(room / 1024));
+    Log(line);
+    FaultSafeLock<std::mutex> guard(m_sdkLock);
+    if (m_encodingJob)
+        m_encodingJob->CancelEncoding();
+}
+
+int CHelixEncoder::ReadAudio(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
+{
+    WatchDiskRoom();
+    return FFMpegReader::ReadAudio(stream, buffer, size, start, end);
+}
+
 int CHelixEncoder::ReadVideo(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
 {
+    WatchDiskRoom();
     if (m_readFaultSeam != kFaultNowhere)
     {
         TranscodeFaultSeam seam = static_cast<TranscodeFaultSeam>(m_readFaultSeam);

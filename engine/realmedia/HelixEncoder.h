@@ -36,6 +36,14 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     float GetProgress() override;
     int Run() override;
     int ReadVideo(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end) override;
+    int ReadAudio(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end) override;
+    // Asks, at most every few hundred milliseconds, for the room left on the output's disk; when it
+    // is nearly full the SDK job is cancelled and the job fails, as a conversion does, before the
+    // spool or the file fills the disk. Called on the SDK's threads (reads and progress events).
+    void WatchDiskRoom();
+    // False, with the reason logged, when the size or frame rate the user asked for is one the job
+    // cannot keep as it is (it would otherwise be replaced by the nearest one it takes).
+    bool AskedValuesEncodable();
 
     int ParseRealMediaOptions();
     int CreateOverlays();
@@ -80,7 +88,11 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     void Log(const std::string& line);
     HX_RESULT Fail(HX_RESULT result, const std::string& line);
 
+    bool m_optionsRefused; // the argument text did not parse: the worker fails the job at once
     std::atomic<bool> m_stopFlag;
+    std::atomic<bool> m_diskFull; // the job was cancelled for want of room on the output's disk
+    std::string m_outputUnix;     // the output's Unix path, asked for its disk's room
+    DWORD m_lastRoomCheck;        // GetTickCount of the last question
     int m_readFaultSeam; // the tests' fault seam of the first picture read, looked at once per run
     std::mutex m_sdkLock; // guards m_encodingJob between the worker and Stop
     std::mutex m_logLock;

@@ -50,6 +50,7 @@ HX_RESULT CSampleEventSink::OnEvent(UINT32 type, const UINT32* value, void*, voi
         return 0;
     if (!value || !m_owner)
         return 0;
+    m_owner->WatchDiskRoom(); // the second phase writes the file without reading the source
     float percent = (float)*value;
     m_owner->m_progress = type == kHXTEventFirstPassProgress ? percent * kFirstPhaseFactor
                                                              : kSecondPhaseStart + percent * kSecondPhaseFactor;

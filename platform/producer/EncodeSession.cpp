@@ -42,8 +42,17 @@ const struct
 // Sound whose time strays further than this (seconds) from the samples counted so far is moved
 // back to its time with silence.
 const double kAudioGapSeconds = 0.04;
-// A longer jump in the pictures' times is taken as a new clock, not filled with repeated pictures.
-const double kLongestPictureGapSeconds = 60.0;
+// A longer jump in the pictures' or the sound's times is a broken or restarted clock, as the
+// converter takes it: the stream runs on from where it was, nothing fills the jump.
+const double kLongestGapSeconds = 10.0;
+// The largest encoded picture the RealMedia muxer takes in one packet (measured).
+const int kLargestVideoPacket = 65512;
+// Picture sides are multiples of these: RealVideo 1.0 codes whole 16x16 blocks, 2.0 sides of 4 pixels.
+const int kRealVideo10SizeStep = 16;
+const int kRealVideo20SizeStep = 4;
+// Frame rates above this are not kept (RealMedia times its packets in milliseconds).
+const double kSessionMostFrameRate = 1000.0;
+const double kSessionDefaultFrameRate = 25.0;
 const int kVideoStreamId = 0;
 const int kAudioStreamId = 1;
 const int kMaxSegments = 999;
@@ -190,6 +199,7 @@ struct CEncodeSession::Impl
     int64_t videoPtsShift = 0;       // added to the pictures' stamps after a jump in their clock
     int64_t picturesWithoutTime = 0; // dropped: their time went back
     int64_t audioPts = 0;
+    int64_t audioShift = 0; // samples added to the sound's times after a jump in their clock
     int64_t packetsSpooled[2] = {0, 0};
     // Where the last key frame was forced for rolling: spool bytes since then, and its time.
     int64_t bytesSinceRollKey = 0;
@@ -297,10 +307,10 @@ int CEncodeSession::Ac3Channels(int sourceChannels, int bitRate)
     return 1;
 }
 
-int CEncodeSession::EncodableSize(int size)
+int CEncodeSession::EncodableSize(int size, int step)
 {
-    int rounded = (size + 8) / 16 * 16;
-    return rounded < 16 ? 16 : rounded;
+    int rounded = (size + step / 2) / step * step;
+    return rounded < step ? step : rounded;
 }
 
 HX_RESULT CEncodeSession::Impl::OpenVideo()
@@ -313,10 +323,12 @@ HX_RESULT CEncodeSession::Impl::OpenVideo()
     video.reset(avcodec_alloc_context3(codec));
     if (!video)
         return Fail(E_OUTOFMEMORY, "out of memory");
-    double fps = info.frameRate > 0 && info.frameRate < 1000 ? info.frameRate : 25.0;
+    double fps =
+        info.frameRate > 0 && info.frameRate <= kSessionMostFrameRate ? info.frameRate : kSessionDefaultFrameRate;
     AVRational rate = av_d2q(fps, 60000);
-    video->width = CEncodeSession::EncodableSize(info.width);
-    video->height = CEncodeSession::EncodableSize(info.height);
+    const int step = id == AV_CODEC_ID_RV10 ? kRealVideo10SizeStep : kRealVideo20SizeStep;
+    video->width = CEncodeSession::EncodableSize(info.width, step);
+    video->height = CEncodeSession::EncodableSize(info.height, step);
     video->pix_fmt = AV_PIX_FMT_YUV420P;
     video->time_base = av_inv_q(rate);
     video->framerate = rate;
@@ -424,6 +436,16 @@ HX_RESULT CEncodeSession::Impl::SendFrame(AVCodecContext* codec, AVFrame* pictur
             return HXR_OK;
         if (got < 0)
             return Fail(E_FAIL, EncodingFailure(streamId));
+        if (streamId == kVideoStreamId && packet->size > kLargestVideoPacket)
+        {
+            char text[160];
+            snprintf(text, sizeof(text),
+                     "an encoded picture takes %d bytes, more than the %d a RealMedia packet holds; choose a smaller "
+                     "frame size",
+                     packet->size, kLargestVideoPacket);
+            av_packet_unref(packet.get());
+            return Fail(E_FAIL, text);
+        }
         SpoolRecord record = {streamId, packet->flags, packet->pts, packet->dts, packet->duration, packet->size};
         bool written = fwrite(&record, sizeof(record), 1, spool.get()) == 1 &&
                        fwrite(packet->data, 1, (size_t)packet->size, spool.get()) == (size_t)packet->size;
@@ -460,7 +482,7 @@ HX_RESULT CEncodeSession::Impl::EncodeVideo(IHXTMediaSample* sample)
         return HXR_OK;
     // The file is timed by counting pictures: a gap in the pictures' times is filled by showing
     // the picture longer, so that the pictures keep in step with the sound.
-    int64_t longestGap = (int64_t)(kLongestPictureGapSeconds / av_q2d(video->time_base));
+    int64_t longestGap = (int64_t)(kLongestGapSeconds / av_q2d(video->time_base));
     if (pts - lastVideoPts - 1 > longestGap)
     {
         videoPtsShift -= pts - lastVideoPts - 1;
@@ -556,9 +578,11 @@ HX_RESULT CEncodeSession::Impl::EncodeAudio(IHXTMediaSample* sample)
     INT64 start = 0;
     INT64 end = 0;
     sample->GetTime(&start, &end);
-    int64_t due = av_rescale(start, audio->sample_rate, 1000);
+    int64_t due = av_rescale(start, audio->sample_rate, 1000) + audioShift;
     int64_t reached = audioPts + av_audio_fifo_size(fifo.get()) + swr_get_delay(resampler.get(), audio->sample_rate);
-    if (due - reached > (int64_t)(kAudioGapSeconds * audio->sample_rate))
+    if (due - reached > (int64_t)(kLongestGapSeconds * audio->sample_rate))
+        audioShift -= due - reached;
+    else if (due - reached > (int64_t)(kAudioGapSeconds * audio->sample_rate))
     {
         HX_RESULT result = AddSilence(due - reached);
         if (result < 0)

@@ -48,8 +48,9 @@ class CEncodeSession
         return m_error;
     }
 
-    // A frame size the RealVideo encoders take: the nearest multiple of 16, at least 16.
-    static int EncodableSize(int size);
+    // A picture side the RealVideo encoder takes: the nearest multiple of its step (16 for RealVideo
+    // 1.0, 4 for 2.0), at least one step.
+    static int EncodableSize(int size, int step);
     // The channels AC-3 sound of a source with that many channels gets at the audience's bit rate
     // (0: no rate asked).
     static int Ac3Channels(int sourceChannels, int bitRate);

@@ -215,18 +215,32 @@ TEST_F(JobControlTest, StopAfterTheEndKeepsTheFinalState)
 }
 
 // A frame size the converter refuses ends the job failed with the reason in its log and no file,
-// instead of padding the pictures into a file of another size that ends "done".
+// instead of padding the pictures into a file of another size that ends "done". A frame too large
+// to encode within bounded memory is refused before any encoder takes its memory, with the limit.
 TEST_F(JobControlTest, ARefusedFrameSizeFailsTheJobWithItsReason)
 {
     g_backgroundConversion = 0;
-    for (const char* size : {"481x320", "480x321"})
+    const struct
     {
-        SCOPED_TRACE(size);
+        const char* options;
+        const char* reason;
+    } cases[] = {
+        {"-s 481x320", "Incorrect frame size\n"},
+        {"-s 480x321", "Incorrect frame size\n"},
+        {"-s 8192x8192", "a frame larger than 4096x2304 (9437184 pixels) cannot be encoded within bounded memory"},
+        {"-s 4096x2304 -padtop 16", "Frame size 4096x2320 is larger than 4096x2304"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options);
         rwtest::LogRecorder log;
-        int id = StartJob("odd.mp4", (std::string("-vcodec mpeg4 -b 200 -acodec aac -ab 64 -s ") + size).c_str());
+        int id = StartJob("odd.mp4", (std::string("-vcodec mpeg4 -b 200 -acodec aac -ab 64 ") + c.options).c_str());
         ASSERT_GE(id, kFirstJobId);
         EXPECT_EQ(kEncoderFailed, rwtest::WaitForJobEnd(id));
-        EXPECT_EQ(1, rwtest::LogRecorder::CountFor(id, "Incorrect frame size\n"));
+        int lines = 0;
+        for (const auto& line : rwtest::LogRecorder::Snapshot())
+            lines += line.first == id && line.second.find(c.reason) != std::string::npos;
+        EXPECT_EQ(1, lines);
         EXPECT_EQ(-1, OutputSize());
         EXPECT_EQ(0, EngineDestroyJob(id));
     }

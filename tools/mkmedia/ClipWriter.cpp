@@ -132,12 +132,16 @@ class Writer
                 return false;
         if (m_spec.dataStream)
             AddTimedText(Kind::Data, AVMEDIA_TYPE_DATA, AV_CODEC_ID_SMPTE_KLV);
+        if (m_spec.coverSide > 0 && !AddCover())
+            return false;
 
         if (!(m_out->oformat->flags & AVFMT_NOFILE) && (err = avio_open(&m_out->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
             return Fail("cannot create " + path, err);
         if ((err = avformat_write_header(m_out.get(), nullptr)) < 0)
             return Fail("cannot write the header", err);
 
+        if (m_cover && (err = av_interleaved_write_frame(m_out.get(), m_cover.get())) < 0)
+            return Fail("cannot write the cover", err);
         m_packet.reset(av_packet_alloc());
         while (Track* t = NextTrack())
             if (!Step(*t))
@@ -221,6 +225,52 @@ class Writer
         }
         t.end = static_cast<int64_t>(m_spec.seconds * v.fps + 0.5);
         m_tracks.push_back(std::move(t));
+        return true;
+    }
+
+    // The cover: one JPEG picture (a diagonal ramp) in a stream marked as the file's attached picture.
+    bool AddCover()
+    {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+        if (!codec)
+            return Fail("no JPEG encoder");
+        const int side = m_spec.coverSide;
+        CodecPtr enc(avcodec_alloc_context3(codec));
+        enc->width = side;
+        enc->height = side;
+        enc->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        enc->color_range = AVCOL_RANGE_JPEG;
+        enc->time_base = AVRational{1, 1};
+        enc->flags |= AV_CODEC_FLAG_BITEXACT;
+        int err = avcodec_open2(enc.get(), codec, nullptr);
+        if (err < 0)
+            return Fail("cannot open the JPEG encoder", err);
+        FramePtr picture(av_frame_alloc());
+        picture->format = enc->pix_fmt;
+        picture->width = side;
+        picture->height = side;
+        if (av_frame_get_buffer(picture.get(), 0) < 0)
+            return Fail("out of memory");
+        for (int plane = 0; plane < 3; ++plane)
+        {
+            const int planeSide = plane ? (side + 1) / 2 : side;
+            for (int y = 0; y < planeSide; ++y)
+                for (int x = 0; x < planeSide; ++x)
+                    picture->data[plane][static_cast<size_t>(y) * picture->linesize[plane] + x] =
+                        static_cast<uint8_t>(plane ? 128 : (x + y) * 255 / (2 * planeSide));
+        }
+        m_cover.reset(av_packet_alloc());
+        if ((err = avcodec_send_frame(enc.get(), picture.get())) < 0 ||
+            (err = avcodec_receive_packet(enc.get(), m_cover.get())) < 0)
+            return Fail("cannot encode the cover", err);
+        AVStream* stream = avformat_new_stream(m_out.get(), nullptr);
+        if (!stream || avcodec_parameters_from_context(stream->codecpar, enc.get()) < 0)
+            return Fail("cannot add the cover stream");
+        stream->disposition |= AV_DISPOSITION_ATTACHED_PIC;
+        stream->time_base = AVRational{1, 90000};
+        m_cover->stream_index = stream->index;
+        m_cover->pts = m_cover->dts = 0;
+        m_cover->flags |= AV_PKT_FLAG_KEY;
         return true;
     }
 
@@ -418,6 +468,7 @@ class Writer
     std::string& m_error;
     OutputPtr m_out;
     PacketPtr m_packet;
+    PacketPtr m_cover; // the cover picture, written right after the header
     std::vector<Track> m_tracks;
 };
 } // namespace

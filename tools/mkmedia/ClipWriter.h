@@ -37,6 +37,7 @@ struct ClipSpec
     bool subtitleBeforeAudio = false; // a text subtitle stream between the video and the sound
     bool litEdges = false; // no black at the picture's edges, so that bands added later can be told apart
     double timeOffset = 0; // seconds added to every written time (a part that continues another)
+    int coverSide = 0;     // a square JPEG cover picture of this side, attached to the file (0: none)
 };
 
 // Writes the clip to `path`; on failure returns false with the cause in `error`.

@@ -46,6 +46,9 @@ const ClipSpec kClips[] = {
     {"audio.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0},
     {"audio.wav", "wav", kNoVideo, kStereo("pcm_s16le"), 1, false, 3.0},
     {"audio.aac", "adts", kNoVideo, kStereo("aac"), 1, false, 3.0},
+    // Songs with covers larger than a RealVideo picture or a packet holds, and larger than any frame encoded.
+    {"cover3000.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0, 0.0, false, false, 0.0, 3000},
+    {"cover8192.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0, 0.0, false, false, 0.0, 8192},
     {"wide302.mp4", "mp4", {"libx264", 302, 240, 25, 0}, kStereo("aac"), 1, false, 3.0},
     {"surround51.mkv", "matroska", kStandard("mpeg4"), {"ac3", 48000, 6}, 1, false, 3.0},
     {"mono8k.wav", "wav", kNoVideo, {"pcm_s16le", 8000, 1}, 1, false, 3.0},
@@ -80,7 +83,9 @@ const ClipSpec kClips[] = {
 
 // Files joined from parts written one after the other: a transport stream whose program gains a
 // second sound stream part-way and loses it again, after the time a reader probes the streams in
-// and before the stretch at the end that it reads for the duration.
+// and before the stretch at the end that it reads for the duration; and one whose sound goes from
+// stereo to mono and back, a second each; and one whose clock jumps an hour ahead after its first
+// second.
 struct JoinedSpec
 {
     const char* name;
@@ -92,6 +97,18 @@ const JoinedSpec kJoined[] = {
       {"late_stream.part2", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 2, false, 2.0, 0.0, false, false, 6.0},
       {"late_stream.part3", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0, 0.0, false, false,
        8.0}}},
+    {"channel_switch.ts",
+     {{"channel_switch.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0},
+      {"channel_switch.part2", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 1}, 1, false, 1.0, 0.0, false, false,
+       1.0},
+      {"channel_switch.part3", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0, 0.0, false, false,
+       2.0}}},
+    {"time_jump.ts",
+     {{"time_jump.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0},
+      {"time_jump.part2", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0, 0.0, false, false,
+       3601.0},
+      {"time_jump.part3", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0, 0.0, false, false,
+       3602.0}}},
 };
 
 // Broken files made from a generated clip (cut to a share of its bytes) or from nothing.
@@ -105,6 +122,7 @@ struct BrokenSpec
 const BrokenSpec kBroken[] = {
     {"truncated.mp4", "clip_h264_aac.mp4", 50, 0},
     {"truncated.avi", "clip_mpeg4_mp3.avi", 60, 0},
+    {"truncated.mkv", "clip_vorbis.mkv", 50, 0}, // its header still gives the whole length
     {"garbage.avi", nullptr, 0, 4096},
     {"empty.mp4", nullptr, 0, 0},
 };

@@ -97,6 +97,24 @@ TEST_F(ShellDialogsTest, CustomSplitRefusesValuesBelowOne)
     EXPECT_EQ(LangMgr::GetText(L"err_input_positive"), TestApp().m_messageBoxes[0]);
 }
 
+// A size below the least the converter splits by is refused with that least size; it is taken.
+TEST_F(ShellDialogsTest, CustomSplitRefusesSizesBelowTheLeastPart)
+{
+    CCustomSplitDlg dialog;
+    EXPECT_EQ(IDOK, RunModal(dialog, {[](HWND d) {
+                                          Type(d, CCustomSplitDlg::kValueId, L"0.1");
+                                          Press(d, IDOK);
+                                          EXPECT_TRUE(::IsWindow(d));
+                                      },
+                                      [](HWND d) {
+                                          Type(d, CCustomSplitDlg::kValueId, L"0.36");
+                                          Press(d, IDOK);
+                                      }}));
+    EXPECT_EQ("0.36", rwtest::Utf8(dialog.m_value));
+    ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
+    EXPECT_EQ("Each part must be at least 0.36 MB.", rwtest::Utf8(TestApp().m_messageBoxes[0]));
+}
+
 // A fraction of a minute is a length the field takes: 0.1 closes the dialog without a message.
 TEST_F(ShellDialogsTest, CustomSplitTakesAFractionOfAMinute)
 {
@@ -179,6 +197,29 @@ TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
     ASSERT_EQ(3u, TestApp().m_messageBoxes.size());
     EXPECT_EQ(LangMgr::GetText(L"resolution_format_ref"), TestApp().m_messageBoxes[1]);
     EXPECT_EQ(LangMgr::GetText(L"resolution_format_ref"), TestApp().m_messageBoxes[2]);
+}
+
+// A frame larger than the converter encodes within bounded memory is refused with the limit in the
+// message; the largest one it takes closes the dialog.
+TEST_F(ShellDialogsTest, ResolutionRefusesFramesTooLargeToEncode)
+{
+    CResolutionDlg dialog;
+    const INT_PTR result = RunModal(dialog, {[](HWND d) {
+                                                 Type(d, CResolutionDlg::kWidthId, L"8192");
+                                                 Type(d, CResolutionDlg::kHeightId, L"8192");
+                                                 Press(d, IDOK);
+                                                 EXPECT_TRUE(::IsWindow(d));
+                                             },
+                                             [](HWND d) {
+                                                 Type(d, CResolutionDlg::kWidthId, L"4096");
+                                                 Type(d, CResolutionDlg::kHeightId, L"2304");
+                                                 Press(d, IDOK);
+                                             }});
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(4096, dialog.m_width);
+    EXPECT_EQ(2304, dialog.m_height);
+    ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
+    EXPECT_NE(std::string::npos, rwtest::Utf8(TestApp().m_messageBoxes[0]).find("4096 x 2304"));
 }
 
 // The note under the sizes shows its whole text on one line and covers no other control.

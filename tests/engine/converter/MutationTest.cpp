@@ -28,11 +28,13 @@ struct Seed
 {
     const char* name;
     int flips, cuts, splices; // cases of each kind
+    bool realMedia = false;   // every case goes to the RealMedia target as well
 };
-// The one-second clips, and a few cases of the longer stream that gains a stream part-way.
+// The one-second clips, a few cases of the longer stream that gains a stream part-way, and of the
+// one whose sound changes its channel count (which the RealMedia reader must follow).
 const Seed kSeeds[] = {
-    {"seed_h264_aac.mp4", 35, 15, 25},  {"seed_mpeg2_mp2.ts", 35, 15, 25}, {"seed_mpeg4_mp3.avi", 35, 15, 25},
-    {"seed_mpeg4_vorbis.mkv", 35, 15, 25}, {"late_stream.ts", 6, 4, 4},
+    {"seed_h264_aac.mp4", 35, 15, 25},     {"seed_mpeg2_mp2.ts", 35, 15, 25}, {"seed_mpeg4_mp3.avi", 35, 15, 25},
+    {"seed_mpeg4_vorbis.mkv", 35, 15, 25}, {"late_stream.ts", 6, 4, 4},       {"channel_switch.ts", 4, 2, 2, true},
 };
 const int kMostFlips = 16;
 const size_t kHeaderBytes = 2048; // half the flips land here, where the container's structure is
@@ -73,6 +75,7 @@ const Target kOtherTargets[] = {
     {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true, kSegments},
 };
 const size_t kOtherTargetEvery = 4;
+const size_t kRealMediaTarget = 0;
 const int kMostSegments = 99;
 const size_t kDpgHeaderBytes = 36;
 
@@ -122,6 +125,7 @@ struct MutationCase
 {
     std::string name;
     std::vector<uint8_t> bytes;
+    bool realMedia = false; // goes to the RealMedia target whatever its turn
 };
 
 void Flip(std::vector<uint8_t>& bytes, Lcg& lcg)
@@ -179,6 +183,7 @@ std::vector<MutationCase> MakeCases()
                 c.name = std::string(kind.kind) + "-" + std::to_string(s) + "-" + std::to_string(k) +
                          Extension(kSeeds[s].name);
                 c.bytes = seeds[s];
+                c.realMedia = kSeeds[s].realMedia;
                 if (kind.kind[0] == 'f')
                     Flip(c.bytes, lcg);
                 else if (kind.kind[0] == 'c')
@@ -328,8 +333,14 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
         std::vector<const Target*> targets;
         for (int t = 0; t < kTargetsPerCase; ++t)
             targets.push_back(&kTargets[(i + t) % (sizeof(kTargets) / sizeof(kTargets[0]))]);
-        if (i % kOtherTargetEvery == 0)
-            targets.push_back(&kOtherTargets[i / kOtherTargetEvery % (sizeof(kOtherTargets) / sizeof(kOtherTargets[0]))]);
+        const Target* other =
+            i % kOtherTargetEvery == 0
+                ? &kOtherTargets[i / kOtherTargetEvery % (sizeof(kOtherTargets) / sizeof(kOtherTargets[0]))]
+                : nullptr;
+        if (cases[i].realMedia && other != &kOtherTargets[kRealMediaTarget])
+            targets.push_back(&kOtherTargets[kRealMediaTarget]);
+        if (other)
+            targets.push_back(other);
         for (size_t t = 0; t < targets.size(); ++t)
         {
             const Target& target = *targets[t];

@@ -1,6 +1,7 @@
 #define NOMINMAX
 #include "RwTest.h"
 
+#include "OutputProbe.h"
 #include "TestMedia.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -884,6 +886,94 @@ TEST(TranscodeLoopTest, ANearlyFullDiskEndsTheJobAndRemovesItsFile)
     EXPECT_FALSE(rwtest::PathExists(output));
     // With room on the disk the same job ends done.
     EXPECT_EQ(RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vcodec mpeg4 -acodec libmp3lame").state, kEncoderDone);
+}
+
+// A source cut short while its job runs fails the job with the reason, and no output is left that
+// could pass for the whole. A source that was already short converts what it holds and says so.
+TEST(TranscodeLoopTest, ASourceCutShortUnderTheJobFailsIt)
+{
+    const std::string dir = rwtest::ScratchDir("transcode-source-cut");
+    const std::string source = dir + "/source.mp4";
+    const std::string output = dir + "/out.avi";
+    ::remove(output.c_str());
+    FILE* from = fopen(rwtest::Media(rwtest::kLong25s).c_str(), "rb");
+    FILE* to = fopen(source.c_str(), "wb");
+    ASSERT_TRUE(from && to);
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), from)) > 0;)
+        fwrite(buffer, 1, n, to);
+    fclose(from);
+    fclose(to);
+
+    testing::internal::CaptureStderr();
+    JobSettings settings;
+    FillSettings(&settings, source, output, "-vcodec mpeg4 -acodec libmp3lame");
+    CFFMpegEncoder job;
+    job.Pause(); // taken up when the run starts: the job opens its files and waits
+    ASSERT_EQ(job.Start(&settings), 0);
+    for (int poll = 0; poll < kGuardPolls && !rwtest::PathExists(output); ++poll)
+        ::Sleep(kPollMs);
+    ASSERT_EQ(job.m_state, kEncoderPaused);
+    ASSERT_EQ(0, ::truncate(source.c_str(), FileSize(source) * 2 / 5));
+    job.Resume();
+    for (int poll = 0; poll < kGuardPolls && !Ended(job.m_state); ++poll)
+        ::Sleep(kPollMs);
+    std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(job.m_state == kEncoderFailed || job.m_state == kEncoderException) << job.m_state;
+    EXPECT_EQ(job.GetProgress(), kProgressFailed);
+    EXPECT_NE(messages.find("the source file changed while it was converted"), std::string::npos) << messages;
+    EXPECT_FALSE(rwtest::PathExists(output));
+
+    // Cut before the job began (a Matroska file whose header gives the whole length): what is left
+    // converts, and the log gives the share of the length its header claims.
+    testing::internal::CaptureStderr();
+    JobOutcome outcome = RunJob(rwtest::Media("truncated.mkv"), output, "-vcodec mpeg4 -acodec libmp3lame");
+    messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outcome.state, kEncoderDone);
+    EXPECT_NE(messages.find("of the 3.0 s its header claims"), std::string::npos) << messages;
+    MediaSummary summary = Summarize(output);
+    EXPECT_EQ(summary.decodeErrors, 0);
+    EXPECT_LT(summary.duration, rwtest::kClipSeconds * 0.8);
+}
+
+// An asked frame rate is what the file gets: a rate below the source's drops the pictures between
+// its frames (it does not write them late and lengthen the file), 1000 frames per second repeats
+// pictures into a constant-rate file, and a rate no file times is refused with the reason.
+TEST(TranscodeLoopTest, AskedFrameRatesAreKeptOrRefused)
+{
+    const std::string dir = rwtest::ScratchDir("transcode-rates");
+    const struct
+    {
+        const char* output;
+        const char* args;
+        int frames; // 0: refused
+        double rate;
+    } cases[] = {
+        {"one.mp4", "-vcodec libx264 -s 160x120 -r 1 -an", 3, 1.0},
+        {"one.avi", "-vcodec mpeg4 -s 160x120 -r 1 -an", 3, 1.0},
+        {"thousand.mp4", "-vcodec libx264 -preset ultrafast -s 160x120 -r 1000 -an", 3000, 1000.0},
+        {"fast.flv", "-vcodec flv -s 160x120 -r 120000 -an", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        const std::string output = dir + "/" + c.output;
+        testing::internal::CaptureStderr();
+        JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, c.args);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        if (c.frames == 0)
+        {
+            EXPECT_NE(outcome.state, kEncoderDone);
+            EXPECT_NE(messages.find("Invalid value '120000' for option 'r'"), std::string::npos) << messages;
+            EXPECT_FALSE(rwtest::PathExists(output));
+            continue;
+        }
+        ASSERT_EQ(outcome.state, kEncoderDone) << messages;
+        rwtest::OutputFacts facts = rwtest::ProbeOutput(output);
+        EXPECT_NEAR(facts.videoFrames, c.frames, c.rate / rwtest::kClipFps + 0.5); // within one source picture
+        EXPECT_NEAR(facts.frameRate, c.rate, c.rate / 100);
+        EXPECT_NEAR(facts.duration, c.frames / c.rate, 0.05);
+    }
 }
 
 TEST(TranscodeLoopTest, WritesPerFrameStatistics)

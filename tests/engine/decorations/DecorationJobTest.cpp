@@ -141,6 +141,48 @@ TEST_F(DecorationJobTest, SubtitlesInEveryEncodingAtTheirTimes)
     }
 }
 
+// Subtitles read at their size on the picture the viewer sees: a 720x1280 source made 480x320 shows
+// them as tall as a source of that size does, and as far above the bottom, not a quarter of it.
+TEST_F(DecorationJobTest, SubtitlesKeepTheirSizeOnAScaledPicture)
+{
+    const char* const arguments = "-vcodec mpeg4 -qscale 2 -s 480x320 -r 30 -an";
+    const int kSubtitleFrame = 30; // one second in, inside the subtitle's time
+    DecorationWriteBytes(dir + "/tall.srt", Encoded(u"1\r\n00:00:00,500 --> 00:00:01,500\r\nHELLO\r\n", CP_UTF8));
+    const struct
+    {
+        const char* source;
+        const char* name;
+    } sources[] = {{"conf_portrait.mp4", "portrait"}, {"conf_4x3_25.mp4", "landscape"}};
+    int rows[2][2] = {}; // first and last changed row of each
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(sources[i].name);
+        const std::string plainOutput = dir + "/" + sources[i].name + "-plain.avi";
+        const std::string output = dir + "/" + sources[i].name + "-subtitled.avi";
+        DecodedClip unmarked =
+            Convert(plainOutput, rwtest::MakeJobSettings(rwtest::Media(sources[i].source), plainOutput, arguments));
+        JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(sources[i].source), output, arguments);
+        settings.subtitleMode = kSubtitleGivenFile;
+        const std::string win32 = rwtest::ToWin32Path(dir + "/tall.srt");
+        ::MultiByteToWideChar(CP_UTF8, 0, win32.c_str(), -1, settings.subtitleFile, kJobSubtitleFileCapacity);
+        DecodedClip marked = Convert(output, settings);
+        ASSERT_GT(static_cast<int>(marked.luma.size()), kSubtitleFrame);
+        ASSERT_EQ(marked.luma.size(), unmarked.luma.size());
+        rows[i][0] = -1;
+        for (int y = 0; y < marked.height; ++y)
+            if (ChangedPixels(marked, unmarked, kSubtitleFrame, y, y + 1) > 2)
+            {
+                rows[i][0] = rows[i][0] < 0 ? y : rows[i][0];
+                rows[i][1] = y;
+            }
+        ASSERT_GE(rows[i][0], 0);
+    }
+    // Drawn on a 320-row picture, the 16-pixel glyphs of capitals take about 12 rows.
+    EXPECT_GE(rows[1][1] - rows[1][0] + 1, 10);
+    EXPECT_NEAR(rows[0][1] - rows[0][0], rows[1][1] - rows[1][0], 2);
+    EXPECT_NEAR(rows[0][1], rows[1][1], 2);
+}
+
 TEST_F(DecorationJobTest, WatermarkBoxInTheTopLeftCorner)
 {
     const std::string output = dir + "/watermark.avi";

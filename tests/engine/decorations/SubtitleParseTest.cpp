@@ -37,16 +37,26 @@ Bytes Encode(const WideText& text, UINT codePage)
     return out;
 }
 
-Bytes Utf16(const WideText& text, bool mark)
+Bytes Utf16(const WideText& text, bool mark, bool bigEndian = false)
 {
     Bytes out;
     if (mark)
-        out = {0xFF, 0xFE};
+        out = bigEndian ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
     for (char16_t c : text)
     {
-        out.push_back(c & 0xFF);
-        out.push_back(c >> 8);
+        out.push_back(bigEndian ? c >> 8 : c & 0xFF);
+        out.push_back(bigEndian ? c & 0xFF : c >> 8);
     }
+    return out;
+}
+
+// UTF-32 with its byte order mark (the sample's characters are all in the first plane).
+Bytes Utf32(const WideText& text, bool bigEndian)
+{
+    Bytes out;
+    for (uint32_t c : u"\uFEFF" + text)
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(c >> 8 * (bigEndian ? 3 - i : i)));
     return out;
 }
 
@@ -117,6 +127,11 @@ TEST(SubtitleParse, ReadsEveryEncodingToTheSameEntries)
         {"utf8.srt", Encode(text, CP_UTF8)},
         {"utf16.srt", Utf16(text, true)},
         {"utf16nomark.srt", Utf16(text, false)},
+        {"utf16be.srt", Utf16(text, true, true)},
+        {"utf16benomark.srt", Utf16(text, false, true)},
+        {"utf16odd.srt", Cat(Utf16(text, true), {0x0A})}, // a stray byte at the end
+        {"utf32.srt", Utf32(text, false)},
+        {"utf32be.srt", Utf32(text, true)},
         {"ansi.srt", Encode(text, CP_ACP)},
         {"linefeeds.srt", Encode(lineFeeds, CP_UTF8)},
     };

@@ -137,19 +137,29 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
         const char* source;
         std::string output;
         const char* reason;
+        std::string arguments;
     } cases[] = {
-        {rwtest::kClipMp4, folder, "cannot be written"},
-        {rwtest::kAudioMp3, dir + "/audio_only.dpg", "the source has no video stream"},
-        {rwtest::kNoDuration, dir + "/video_only.dpg", "the source has no audio stream"},
+        {rwtest::kClipMp4, folder, "cannot be written", kDpgArguments},
+        {rwtest::kAudioMp3, dir + "/audio_only.dpg", "the source has no video stream", kDpgArguments},
+        {rwtest::kNoDuration, dir + "/video_only.dpg", "the source has no audio stream", kDpgArguments},
+        // Codecs no DPG player decodes.
+        {rwtest::kClipMp4, dir + "/mpeg4.dpg",
+         "Invalid value 'mpeg4' for option 'vcodec': a DPG file holds MPEG-1 video",
+         "-vcodec mpeg4 -s 256x192 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2"},
+        {rwtest::kClipMp4, dir + "/mp3.dpg",
+         "Invalid value 'libmp3lame' for option 'acodec': a DPG file holds MPEG-1 layer II",
+         "-vcodec mpeg1video -s 256x192 -r 20 -b 256 -acodec libmp3lame -ab 128 -ar 32000 -ac 2"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.output);
         rwtest::LogRecorder log;
         mediajobs::JobEnd end =
-            mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(c.source), c.output, kDpgArguments));
+            mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(c.source), c.output, c.arguments.c_str()));
         EXPECT_EQ(kEncoderFailed, end.state);
         EXPECT_EQ(1, rwtest::LogRecorder::CountContaining(c.reason));
+        if (c.output != folder)
+            EXPECT_FALSE(rwtest::PathExists(c.output));
         EXPECT_FALSE(rwtest::PathExists(c.output + ".mp2"));
         EXPECT_FALSE(rwtest::PathExists(c.output + ".yuv"));
     }

@@ -4,7 +4,9 @@
 
 #include "engine/media/FFMpegReader.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -219,6 +221,49 @@ TEST(FFMpegReader, ReadsATruncatedFileToWhereItEnds)
     EXPECT_GT(t.frames, 10);
     EXPECT_LT(t.frames, rwtest::kClipFrames);
     EXPECT_TRUE(t.videoInOrder);
+}
+
+// A file cut short while it is read is no early end: once what was decoded is out, both streams'
+// reads fail, so that the job reading them fails instead of ending with part of the file.
+TEST(FFMpegReader, AFileCutShortWhileItIsReadFailsTheReads)
+{
+    const std::string path = rwtest::ScratchDir("FFMpegReader_Cut") + "/source.mp4";
+    FILE* from = fopen(rwtest::Media(rwtest::kLong25s).c_str(), "rb");
+    FILE* to = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(from && to);
+    char bytes[65536];
+    long size = 0;
+    for (size_t n; (n = fread(bytes, 1, sizeof(bytes), from)) > 0; size += static_cast<long>(n))
+        fwrite(bytes, 1, n, to);
+    fclose(from);
+    fclose(to);
+
+    SizedReader reader(path);
+    ASSERT_EQ(0, reader.Open());
+    std::vector<unsigned char> picture(reader.GetWidth(0) * reader.GetHeight(0) * 4);
+    std::vector<unsigned char> sound(0x8000);
+    int64_t start = 0, end = 0;
+    ASSERT_GT(reader.ReadVideo(0, picture.data(), static_cast<int>(picture.size()), &start, &end), 0);
+    ASSERT_EQ(0, ::truncate(path.c_str(), size * 2 / 5));
+    const struct
+    {
+        int stream;
+        std::vector<unsigned char>* buffer;
+    } reads[] = {{0, &picture}, {1, &sound}};
+    for (const auto& read : reads)
+    {
+        int got = 0;
+        int64_t lastEnd = 0;
+        for (int chunks = 0;
+             (got = read.stream == 0
+                        ? reader.ReadVideo(0, read.buffer->data(), static_cast<int>(read.buffer->size()), &start, &end)
+                        : reader.ReadAudio(1, read.buffer->data(), static_cast<int>(read.buffer->size()), &start,
+                                           &end)) > 0;
+             ++chunks)
+            lastEnd = end;
+        EXPECT_EQ(-1, got) << read.stream;
+        EXPECT_LT(lastEnd, static_cast<int64_t>(rwtest::kLong25sSeconds * 1000000 * 0.6)) << read.stream;
+    }
 }
 
 TEST(FFMpegReader, ReadsOfTheWrongKindOrStreamDeliverNothing)

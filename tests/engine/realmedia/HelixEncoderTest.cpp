@@ -8,6 +8,7 @@
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
 #include "engine/FaultSeam.h"
+#include "engine/converter/DiskRoom.h"
 #include "engine/realmedia/HelixEncoder.h"
 #include "engine/realmedia/SampleEventSink.h"
 
@@ -575,6 +576,184 @@ TEST_F(HelixEncoderTest, KeepsEveryStreamInTimeForEveryChannelLayoutAndRate)
                 EXPECT_LE(played.beeps.back(), source.seconds + 0.05);
             }
         }
+    }
+}
+
+// The job's log, one line after the other, for a failure message.
+static std::string JoinedLines(const HelixJobOutcome& outcome)
+{
+    std::string text;
+    for (const std::string& line : outcome.lines)
+        text += line;
+    return text;
+}
+
+// The jobs of a table whose rows name a source of the test media, an output in the folder and the
+// arguments.
+template <typename Row, size_t N>
+static std::vector<JobRequest> TableRequests(const std::string& dir, const Row (&rows)[N])
+{
+    std::vector<JobRequest> requests;
+    for (const Row& row : rows)
+        requests.push_back({rwtest::Media(row.source), dir + "/" + row.output, row.args});
+    return requests;
+}
+
+// The file of a job that should have ended done, read back (nothing when it did not end so).
+static rwtest::ReadBack DoneOutput(const HelixJobOutcome& outcome, const JobRequest& request)
+{
+    EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
+    return outcome.state == kEncoderDone ? rwtest::ReadMediaFile(request.output) : rwtest::ReadBack();
+}
+
+// Three-second sources whose sound changes part-way, to every RealMedia target: stereo going to
+// mono and back (a second each) is delivered as it began, and a clock that jumps an hour ahead after
+// the first second is a restarted clock, not an hour of silence or of one repeated picture. Each
+// file is as long as its source, its sound in stereo.
+TEST_F(HelixEncoderTest, SoundThatChangesPartWayKeepsTheSourcesLength)
+{
+    const double kSourceSeconds = 3.0;
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+    } jobs[] = {
+        {"channel_switch.ts", "switch.rmvb", "-vb 1500"}, {"channel_switch.ts", "switch.rm", "-vb 256 -rv40_platform 1"},
+        {"channel_switch.ts", "switch.ra", "-vn 1"},      {"time_jump.ts", "jump.ra", "-vn 1"},
+        {"time_jump.ts", "jump.rmvb", "-vb 384"},
+    };
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_SoundChanges"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        const rwtest::ReadBack back = DoneOutput(outcomes[i], requests[i]);
+        const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_TRUE(audio);
+        EXPECT_EQ(audio->channels, 2);
+        EXPECT_NEAR(back.seconds, kSourceSeconds, 0.2);
+        for (const rwtest::StreamReadBack& stream : back.streams)
+            EXPECT_NEAR(stream.end, kSourceSeconds, 0.2) << stream.type;
+    }
+}
+
+// Songs whose covers are larger than a RealVideo encoder or a RealMedia packet takes: the picture
+// is scaled down to the encoder's largest (shape kept) or, for sound only, not decoded at all.
+TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+        int mostBlocks; // 16x16 blocks of the picture; 0: no picture
+    } cases[] = {
+        {"cover3000.mp3", "cover3000.rmvb", "-vb 384", 1920 / 16 * 1088 / 16},
+        {"cover8192.mp3", "cover8192.rm", "-vb 256 -rv40_platform 1", 4095},
+        {"cover8192.mp3", "cover8192.ra", "-vn 1", 0},
+    };
+    std::string dir = rwtest::ScratchDir("HelixEncoder_Covers");
+    const std::vector<JobRequest> requests = TableRequests(dir, cases);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        const rwtest::ReadBack back = DoneOutput(outcomes[i], requests[i]);
+        const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_TRUE(audio);
+        EXPECT_NEAR(audio->end, rwtest::kClipSeconds, 0.1);
+        const rwtest::StreamReadBack* video = back.Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_EQ(video != nullptr, cases[i].mostBlocks > 0);
+        if (!video)
+            continue;
+        int width = 0, height = 0;
+        ASSERT_FALSE(FirstPictureLuma(requests[i].output, &width, &height).empty());
+        EXPECT_EQ(width, height); // a square cover stays square
+        EXPECT_LE((width / 16) * (height / 16), cases[i].mostBlocks);
+        EXPECT_GE((width / 16) * (height / 16), cases[i].mostBlocks * 9 / 10);
+    }
+    // The size asked for is kept: a picture too large for a packet fails the job with that reason.
+    HelixJobOutcome asked = RunJob(rwtest::Media("cover3000.mp3"), dir + "/asked.rmvb", "-s 3008x3008 -vb 384");
+    EXPECT_EQ(asked.state, kEncoderFailed);
+    EXPECT_TRUE(asked.Logged("more than the 65512 a RealMedia packet holds")) << JoinedLines(asked);
+}
+
+// Asked picture sizes and frame rates are what the file gets, or the job fails with the reason:
+// never the nearest size the encoder takes, or the source's rate in place of the asked one.
+TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
+{
+    const struct
+    {
+        const char* output;
+        const char* args;
+        int width, height; // 0: refused
+        double rate;
+    } cases[] = {
+        {"tiny.rmvb", "-s 4x4 -vb 384", 4, 4, 25},
+        {"odd.rmvb", "-s 100x60 -vb 384", 100, 60, 25},
+        {"slow.rmvb", "-s 176x144 -r 1 -vb 384", 176, 144, 1},
+        {"fast.rmvb", "-s 176x144 -r 1000 -vb 384", 176, 144, 1000},
+        {"two.rmvb", "-s 2x2 -vb 384", 0, 0, 0},
+        {"mobile.rm", "-s 100x60 -vb 256 -rv40_platform 1", 0, 0, 0},
+        {"crawl.rmvb", "-s 176x144 -r 0.001 -vb 384", 0, 0, 0},
+        {"rush.rmvb", "-s 176x144 -r 120000 -vb 384", 0, 0, 0},
+    };
+    std::string dir = rwtest::ScratchDir("HelixEncoder_Asked");
+    std::vector<JobRequest> requests;
+    for (const auto& c : cases)
+        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + c.output, c.args});
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        if (cases[i].width == 0)
+        {
+            EXPECT_EQ(outcomes[i].state, kEncoderFailed);
+            EXPECT_TRUE(outcomes[i].Logged("Invalid value") || outcomes[i].Logged("options cannot be read"))
+                << JoinedLines(outcomes[i]);
+            EXPECT_FALSE(rwtest::ReadMediaFile(requests[i].output).opened);
+            continue;
+        }
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        int width = 0, height = 0;
+        ASSERT_FALSE(FirstPictureLuma(requests[i].output, &width, &height).empty());
+        EXPECT_EQ(width, cases[i].width);
+        EXPECT_EQ(height, cases[i].height);
+        PlayedOutput played = PlayOutput(requests[i].output);
+        ASSERT_GT(played.pictures.size(), 1u);
+        // The pictures come at the asked rate: as many as the rate gives in the clip's length.
+        EXPECT_NEAR(played.pictures.size(), rwtest::kClipSeconds * cases[i].rate, cases[i].rate / rwtest::kClipFps + 1);
+    }
+}
+
+static int64_t HelixDiskNearlyFull(const char*)
+{
+    return 1024 * 1024;
+}
+
+// A nearly full disk stops every RealMedia job, as it stops a conversion: failed, the reason in the
+// log, neither its file nor its spool left behind.
+TEST_F(HelixEncoderTest, ANearlyFullDiskEndsTheJobAndRemovesItsFiles)
+{
+    std::string dir = rwtest::ScratchDir("HelixEncoder_DiskRoom");
+    const char* const outputs[][2] = {{"full.rmvb", "-vb 384"}, {"full.ra", "-vn 1"}};
+    std::vector<JobRequest> requests;
+    for (const auto& output : outputs)
+        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + output[0], output[1]});
+    DiskRoomQuery real = g_diskRoomQuery.exchange(HelixDiskNearlyFull);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    g_diskRoomQuery = real;
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        EXPECT_EQ(outcomes[i].state, kEncoderFailed);
+        EXPECT_TRUE(outcomes[i].Logged("the disk has only 1024 KB left")) << JoinedLines(outcomes[i]);
+        EXPECT_FALSE(rwtest::ReadMediaFile(requests[i].output).opened);
+        FILE* spool = fopen((requests[i].output + ".spool").c_str(), "rb");
+        EXPECT_FALSE(spool);
+        if (spool)
+            fclose(spool);
     }
 }
 

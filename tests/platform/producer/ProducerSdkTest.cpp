@@ -267,8 +267,10 @@ TEST_F(ProducerSdkTest, WritesRealMediaFilesThatReadBack)
         rwtest::ReadBack back = rwtest::ReadMediaFile(request.output);
         ASSERT_TRUE(back.opened);
         EXPECT_EQ(back.codecs, c.codecs);
+        // 150 pixels across become the nearest side the encoder takes: RealVideo 2.0 sides go in
+        // steps of 4, 1.0 sides in whole 16-pixel blocks.
         if (!back.widths.empty() && c.codecs[0] != AV_CODEC_ID_RA_144 && c.codecs[0] != AV_CODEC_ID_AC3)
-            EXPECT_EQ(back.widths[0], 144);
+            EXPECT_EQ(back.widths[0], c.codecs[0] == AV_CODEC_ID_RV10 ? 144 : 152);
         EXPECT_NEAR(back.seconds, 2.0, 0.5);
         EXPECT_FALSE(rwtest::FileExists(request.output + ".spool"));
     }
