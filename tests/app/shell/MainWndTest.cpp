@@ -5,6 +5,8 @@
 // switch.
 #include "ShellHarness.h"
 
+#include "ButtonStrip.h"
+
 #include "MediaReadBack.h"
 #include "TestMedia.h"
 #include "tests/app/core/CoreTestUtil.h"
@@ -467,18 +469,10 @@ TEST_F(MainWndTest, ALanguageSwitchChangesLabelsAndTooltips)
     ASSERT_NE(bar, nullptr);
     const auto tip = [bar](int index) {
         CButtonST& button = bar->Button(index);
-        WCHAR text[80] = {};
-        TOOLINFOW info = {};
-        info.cbSize = sizeof(info);
-        info.hwnd = bar->m_hWnd;
-        info.uId = UINT_PTR(button.m_hWnd);
-        info.uFlags = TTF_IDISHWND;
-        info.lpszText = text;
-        button.GetToolTip()->SendMessage(TTM_GETTEXTW, 80, LPARAM(&info));
-        return rwtest::Utf8(text);
+        return button.GetToolTip() ? rwtest::ButtonTipText(button.GetToolTip()->m_hWnd, button.m_hWnd) : std::string();
     };
     EXPECT_EQ(tip(3), "Los");
-    EXPECT_EQ(tip(4), "Pause the selected tasks");
+    EXPECT_EQ(tip(4), "Pause the checked tasks");
 }
 
 namespace
