@@ -3,6 +3,7 @@
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
+#include "app/shell/FailureText.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ParamWnd.h"
 #include "app/shell/PropertyDlg.h"
@@ -229,7 +230,7 @@ BOOL CListWnd::OnInitDialog()
 CString CListWnd::RowTipText(int row) const
 {
     const ConvertTask* task = TaskOfRow(row);
-    return task ? task->FailureReason() : CString();
+    return task ? PlainFailureText(task->FailureReason()) : CString();
 }
 
 void CListWnd::TrackRowTip(MSG* msg)
@@ -951,7 +952,15 @@ void CListWnd::UpdatePanels()
         if (param && busySelected)
             param->EnableControls(false);
         if (param && current > 0 && CVideoManager::FindTask(current, &task))
-            param->SetDlgItemText(CParamWnd::kFileNameId, task->m_displayName);
+        {
+            // An edit changes every selected task (rows an add left selected too): the name says
+            // how many there are besides the one shown.
+            CString name = task->m_displayName;
+            if (ids.size() > 1)
+                name.Format(LangMgr::GetText(L"param_more_files"), static_cast<LPCWSTR>(task->m_displayName),
+                            int(ids.size() - 1));
+            param->SetDlgItemText(CParamWnd::kFileNameId, name);
+        }
     }
     RefreshRows();
 }

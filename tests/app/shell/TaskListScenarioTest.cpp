@@ -14,6 +14,7 @@
 #include "DibCanvas.h"
 #include "DropFiles.h"
 #include "app/core/VideoManager.h"
+#include "app/shell/FailureText.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/LogDialog.h"
 #include "app/shell/MainWnd.h"
@@ -541,9 +542,12 @@ TEST_F(TaskListScenario, FailedTasksShowErrorAndBlockClosing)
     for (int row : {1, 2})
     {
         EXPECT_FALSE(m_list->RowTipText(row).IsEmpty()) << row;
-        EXPECT_EQ(m_list->RowTipText(row), TaskOf(m_list, row)->FailureReason()) << row;
+        EXPECT_EQ(m_list->RowTipText(row), PlainFailureText(TaskOf(m_list, row)->FailureReason())) << row;
     }
     EXPECT_NE(rwtest::Utf8(m_list->RowTipText(2)).find("no longer exists"), std::string::npos);
+    // The spoilt source's reason in plain words; the converter's words stay in the log.
+    EXPECT_EQ(Text(L"fail_source"), rwtest::Utf8(m_list->RowTipText(1))) << rwtest::Utf8(TaskOf(m_list, 1)->m_log);
+    EXPECT_EQ(rwtest::Utf8(TaskOf(m_list, 1)->m_log).find(Text(L"fail_source")), std::string::npos);
     // The pointer over a row gives the tip that row's text.
     ASSERT_TRUE(m_list->m_rowTip.m_hWnd);
     EXPECT_EQ(m_list->m_rowTip.GetToolCount(), 1);
@@ -1049,6 +1053,46 @@ TEST_F(TaskListScenario, OneRowSelectedAfterAllShowsItsTask)
     EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnProfile), rwtest::Utf8(LangMgr::GetNameText(other.m_name)));
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), kept);
     EXPECT_FALSE(SamePixels(*drawnBefore, *PrintList(m_list), profile));
+}
+
+// A folder added while a row is selected adds its file to that selection: the parameter panel
+// then stands for the tasks an edit changes, both of them, and its file name says so.
+TEST_F(TaskListScenario, AnAddKeepsThePanelOnWhatAnEditChanges)
+{
+    Start("AddShows", 1, 0);
+    Drop(Sources({{rwtest::kClipMp4, "first.mp4"}, {rwtest::kClipMp4, "second.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    m_list->SelectRow(0);
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    static CString folder;
+    struct FolderStandIn
+    {
+        static CString Folder()
+        {
+            return folder;
+        }
+    };
+    const std::string tree = m_shell->Path("added");
+    ::CreateDirectoryW(WinPathOf(tree), nullptr);
+    ASSERT_TRUE(CopyMedia(rwtest::kClipAvi, tree + "/new.avi"));
+    folder = WinPathOf(tree);
+    const CListWnd::FolderChooser previous = CListWnd::s_chooseFolder;
+    CListWnd::s_chooseFolder = FolderStandIn::Folder;
+    Command(ID_FILE_ADDDIR);
+    ASSERT_TRUE(WaitForAdding());
+    CListWnd::s_chooseFolder = previous;
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
+
+    std::vector<int> selected;
+    for (int row = m_list->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = m_list->m_list.GetNextItem(row, LVNI_SELECTED))
+        selected.push_back(m_list->TaskIdOfRow(row));
+    EXPECT_EQ(selected, std::vector<int>({m_list->TaskIdOfRow(0), m_list->TaskIdOfRow(2)}));
+    EXPECT_EQ(m_shell->Frame()->Selection(), selected);
+    CWnd* param = m_shell->Frame()->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), "new.avi and 1 more");
 }
 
 // The file dialog and the folder picker (stand-ins here) add files too: the dialog's files end as
