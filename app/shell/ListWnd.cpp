@@ -153,6 +153,7 @@ CMainFrame* MainFrameOf(CWnd* panel)
 
 CListWnd::FileChooser CListWnd::s_chooseFiles = ChooseFilesWithDialog;
 CListWnd::FolderChooser CListWnd::s_chooseFolder = BrowseForFolder;
+CFolderScan::Lister CListWnd::s_listFolder = FindFilesRecursive;
 
 BEGIN_MESSAGE_MAP(CListWnd, CDialog)
 ON_WM_SIZE()
@@ -164,6 +165,7 @@ ON_NOTIFY(LVN_ITEMCHANGED, CListWnd::kListId, OnListItemChanged)
 ON_MESSAGE(kReservedMessage, OnReserved)
 ON_MESSAGE(WM_RW_PANEL_RELOADTEXTS, OnReloadTexts)
 ON_MESSAGE(CListWnd::kProbesReadyMessage, OnProbesReady)
+ON_MESSAGE(CListWnd::kFolderListedMessage, OnFolderListed)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -533,6 +535,7 @@ bool CListWnd::AddProbedResult(const CMediaProbeQueue::Result& result, bool busy
 
 void CListWnd::CancelAdding()
 {
+    m_folderScans.clear();
     m_probes.Clear();
     m_batches.clear();
     if (m_hWnd)
@@ -542,6 +545,7 @@ void CListWnd::CancelAdding()
 void CListWnd::OnDestroy()
 {
     // No probe outlives the panel: the worker threads end before its window goes.
+    m_folderScans.clear();
     m_probes.Shutdown();
     m_batches.clear();
     CDialog::OnDestroy();
@@ -561,13 +565,28 @@ void CListWnd::AddFolder()
     const CString folder = s_chooseFolder ? s_chooseFolder() : CString();
     if (folder.IsEmpty())
         return;
+    // A large tree takes a while to list: the window stays free meanwhile, and the files are
+    // probed and added once the listing is over.
+    m_folderScans.emplace_back();
+    if (m_folderScans.back().Start(folder, s_listFolder, m_hWnd, kFolderListedMessage))
+        return;
+    m_folderScans.pop_back();
     std::vector<CString> paths;
+    if (s_listFolder && s_listFolder(folder, paths) > 0)
+        AddPaths(paths);
+}
+
+LRESULT CListWnd::OnFolderListed(WPARAM, LPARAM)
+{
+    // In the order the folders were chosen: a later folder listed first waits for the earlier.
+    std::vector<CString> paths;
+    while (!m_folderScans.empty() && m_folderScans.front().Take(paths))
     {
-        CWaitCursor wait;
-        if (FindFilesRecursive(folder, paths) <= 0)
-            return;
+        m_folderScans.pop_front();
+        AddPaths(paths);
+        paths.clear();
     }
-    AddPaths(paths);
+    return 0;
 }
 
 void CListWnd::OnDropFiles(HDROP drop)

@@ -1095,6 +1095,54 @@ TEST_F(TaskListScenario, AnAddKeepsThePanelOnWhatAnEditChanges)
     EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), "new.avi and 1 more");
 }
 
+// A chosen folder is listed on a thread of its own: the command returns, and the window answers,
+// while the listing is held; the files become rows once it is over.
+TEST_F(TaskListScenario, AFolderIsListedOffTheWindowsThread)
+{
+    Start("AddFolderThread", 1, 0);
+    static DWORD windowThread = 0;
+    static volatile DWORD listedOn = 0;
+    static HANDLE release = nullptr;
+    static std::vector<CString> found;
+    struct StandIns
+    {
+        static CString Folder()
+        {
+            return L"Z:\\chosen";
+        }
+        static int List(const CString&, std::vector<CString>& files)
+        {
+            listedOn = ::GetCurrentThreadId();
+            // Held until the test has seen the window free; on the window's thread it would never be.
+            if (listedOn != windowThread)
+                ::WaitForSingleObject(release, kHangLimitMs);
+            files = found;
+            return int(files.size());
+        }
+    };
+    windowThread = ::GetCurrentThreadId();
+    listedOn = 0;
+    release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    found = Sources({{rwtest::kClipMp4, "listed one.mp4"}, {rwtest::kClipAvi, "listed two.avi"}});
+    const CListWnd::FolderChooser previousChooser = CListWnd::s_chooseFolder;
+    const CFolderScan::Lister previousLister = CListWnd::s_listFolder;
+    CListWnd::s_chooseFolder = StandIns::Folder;
+    CListWnd::s_listFolder = StandIns::List;
+    Command(ID_FILE_ADDDIR);
+    EXPECT_TRUE(m_list->IsAdding());
+    EXPECT_EQ(m_list->m_list.GetItemCount(), 0);
+    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return listedOn != 0; }));
+    EXPECT_NE(listedOn, windowThread);
+    ::SetEvent(release);
+    EXPECT_TRUE(WaitForAdding());
+    CListWnd::s_chooseFolder = previousChooser;
+    CListWnd::s_listFolder = previousLister;
+    ::CloseHandle(release);
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnName), "listed one.mp4");
+    EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnName), "listed two.avi");
+}
+
 // The file dialog and the folder picker (stand-ins here) add files too: the dialog's files end as
 // the only selected rows, a folder adds every file below it (sub-folders too) to the selection.
 // Ctrl+A selects every row, Delete removes the selected ones, Ctrl+Delete nothing.
