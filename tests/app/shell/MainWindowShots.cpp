@@ -81,7 +81,8 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
             frame->SendMessage(WM_COMMAND, ID_TOOL_OPTION);
             return INT_PTR(0);
         },
-        {[&](HWND sheet) { Shoot(shell, sheet, "options-general", false); },
+        {[](HWND) {}, [](HWND) {}, [](HWND) {}, // turns of its loop: every control paints
+         [&](HWND sheet) { Shoot(shell, sheet, "options-general", false); },
          [&](HWND sheet) { ::SendMessageW(sheet, PSM_SETCURSEL, 1, 0); },
          [&](HWND sheet) {
              Shoot(shell, sheet, "options-convert", false);
@@ -108,6 +109,20 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
                             [&](HWND dialog) {
                                 Shoot(shell, frame->m_hWnd, "resolution-on-main", false);
                                 Shoot(shell, dialog, "resolution", false);
+                                // Its standard sizes dropped down, each with its dimensions.
+                                HWND sizes = ::GetDlgItem(dialog, CResolutionDlg::kReferenceId);
+                                ::SendMessageW(sizes, CB_SHOWDROPDOWN, TRUE, 0);
+                                ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                                COMBOBOXINFO combo = {};
+                                combo.cbSize = sizeof combo;
+                                RECT shot = {}, dropped = {};
+                                ::GetWindowRect(dialog, &shot);
+                                if (::GetComboBoxInfo(sizes, &combo) && ::GetWindowRect(combo.hwndList, &dropped))
+                                    ::UnionRect(&shot, &shot, &dropped);
+                                ::UpdateWindow(combo.hwndList);
+                                ::Sleep(300);
+                                EXPECT_TRUE(rwtest::ShootScreenRect(shot, ShotDir() + "/resolution-list-open.png"));
+                                ::SendMessageW(sizes, CB_SHOWDROPDOWN, FALSE, 0);
                                 ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                             }});
     CCustomSplitDlg split(frame);

@@ -288,9 +288,19 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     shell.Pump();
     Shoot(WindowRect(params->GetSafeHwnd()), "param-custom-size-split");
 
-    // The task properties of a row of the list.
-    const int listed = shelltest::AddListTask(frame, coretest::WinPath(rwtest::Media(rwtest::kClipMp4)));
+    // The task properties of a row of the list: a clip deep in folders with long names, whose
+    // source does not state its video bit rate.
+    std::string deep = rwtest::ScratchDir("PanelShotsDeep") + "/Holiday videos of the summer at the seaside";
+    ::CreateDirectoryW(coretest::WinPath(deep), nullptr);
+    deep += "/the second day on the beach";
+    ::CreateDirectoryW(coretest::WinPath(deep), nullptr);
+    const CString longPath = coretest::WinPath(deep + "/a rather long name for a clip of the sea.mp4");
+    ASSERT_TRUE(::CopyFileW(coretest::WinPath(rwtest::Media(rwtest::kClipMp4)), longPath, FALSE));
+    const int listed = shelltest::AddListTask(frame, longPath);
     ASSERT_GT(listed, 0);
+    ConvertTask* listedTask = nullptr;
+    ASSERT_TRUE(CVideoManager::FindTask(listed, &listedTask));
+    listedTask->m_mediaInfo.videoBitRate = 0;
     shelltest::SelectListTasks(frame, {listed});
     rwtest::RunModalScript(
         [&] {
