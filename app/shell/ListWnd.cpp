@@ -40,6 +40,8 @@ struct ColumnSpec
     int format;
     int width;
 };
+// The narrowest the Source column is made when the columns are fitted to the list.
+const int kLeastSourceWidth = 120;
 const ColumnSpec kColumns[CListWnd::kColumnCount] = {
     {L"filename", LVCFMT_CENTER, 135},   {L"length", LVCFMT_CENTER, 72}, {L"distype", LVCFMT_CENTER, 160},
     {L"output_size", LVCFMT_CENTER, 90}, {L"status", LVCFMT_CENTER, 90}, {L"timeleft", LVCFMT_CENTER, 80},
@@ -211,6 +213,7 @@ BOOL CListWnd::OnInitDialog()
         m_header.EnablePopupMenus(FALSE);
     }
     m_list.LoadBackground();
+    FitColumns();
     if (m_rowTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
     {
         // The panel relays the list's mouse messages to the tip itself (TrackRowTip): a tool that
@@ -267,8 +270,40 @@ void CListWnd::OnSize(UINT type, int cx, int cy)
                 m_header.SetWindowPos(nullptr, 0, 0, client.Width(), header.Height(),
                                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        FitColumns();
         m_list.Invalidate(TRUE);
     }
+}
+
+void CListWnd::FitColumns()
+{
+    CRect client;
+    m_list.GetClientRect(&client);
+    // Room for a vertical scroll bar is kept, so that rows that need one bring no horizontal one.
+    const int room = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
+    if (room <= 0)
+        return;
+    // Widths the user set by dragging stay as they are.
+    for (int column = 0; m_columnsFitted && column < kColumnCount; ++column)
+        if (m_list.GetColumnWidth(column) != m_fittedWidths[column])
+            return;
+    int fixed = 0;
+    for (int column = 0; column < kColumnPath; ++column)
+        fixed += kColumns[column].width;
+    // The value columns shrink in proportion when they would push the Source column out of
+    // sight; the Source column takes what is left.
+    const int forValues = room - kLeastSourceWidth;
+    int used = 0;
+    for (int column = 0; column < kColumnPath; ++column)
+    {
+        const int spec = kColumns[column].width;
+        m_fittedWidths[column] = forValues >= fixed ? spec : std::max(kMinColumnWidth, spec * std::max(forValues, 0) / fixed);
+        used += m_fittedWidths[column];
+    }
+    m_fittedWidths[kColumnPath] = std::max(kMinColumnWidth, room - used);
+    for (int column = 0; column < kColumnCount; ++column)
+        m_list.SetColumnWidth(column, m_fittedWidths[column]);
+    m_columnsFitted = true;
 }
 
 void CListWnd::OnContextMenu(CWnd* window, CPoint point)

@@ -204,6 +204,9 @@ class CListWnd : public CDialog, public TaskRows
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
     // Timer 102: the panels hear of the selection once it has not changed for the delay.
     void RestartSelectionTimer();
+    // Fits the columns into the list's width, the Source column taking what the others leave,
+    // until the user has set a width of their own.
+    void FitColumns();
     // Hands the list's mouse messages to the row tip; when the pointer moves to another row, a tip
     // shown for the last one goes.
     void TrackRowTip(MSG* msg);
@@ -217,6 +220,9 @@ class CListWnd : public CDialog, public TaskRows
     // The folders being listed, oldest first: their files are added in that order.
     std::list<CFolderScan> m_folderScans;
     int m_lastBatchTag = 0;
+    // The column widths last fitted to the list's width (FitColumns), until the user drags one.
+    int m_fittedWidths[kColumnCount] = {};
+    bool m_columnsFitted = false;
     // While a new row gets its states: its notifications are not the user's doing.
     bool m_insertingRow = false;
 };
