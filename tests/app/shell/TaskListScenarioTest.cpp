@@ -916,7 +916,7 @@ TEST_F(TaskListScenario, LogWindowAndPropertiesFollowTheRows)
                                 ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                             }});
     ASSERT_EQ(pixels.size(), 2u);
-    EXPECT_EQ(pixels[0], "320*240 pixels");
+    EXPECT_EQ(pixels[0], "320 x 240 pixels");
     EXPECT_NE(locations[0].find("one.mp4"), std::string::npos);
     EXPECT_NE(locations[1].find("two.mp3"), std::string::npos);
     EXPECT_EQ(selected, std::vector<bool>({true, false}));
