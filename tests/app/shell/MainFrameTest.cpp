@@ -353,6 +353,7 @@ TEST(MainFrame, DialogsOpenCentredOnTheMainWindow)
     };
     RunDialogCommand(frame, ID_TOOL_OPTION, {centred("Options")});
     RunDialogCommand(frame, ID_APP_ABOUT_CMD, {centred("About")});
+    RunDialogCommand(frame, ID_HELP_UPDATE, {centred("Update")});
     RunDialogCommand(frame, ID_FILE_ADDDIR, {[](HWND) {}, centred("Folder browser")});
     RunDialogCommand(frame, ID_FILE_ADDFILE, {[](HWND) {}, centred("File dialog")});
 

@@ -278,8 +278,10 @@ TEST_F(MainWndTest, StartTakesTheTypedFolderOnceItIsMadeAndStored)
 namespace
 {
 CString g_browsed;
-CString Browsed()
+CString g_browsedFrom;
+CString Browsed(const CString& start)
 {
+    g_browsedFrom = start;
     return g_browsed;
 }
 } // namespace
@@ -288,11 +290,15 @@ TEST_F(MainWndTest, BrowsingFillsTheBoxAndCommitsOnlyWhenItIsLeft)
 {
     ASSERT_TRUE(m_shell.Start());
     g_browsed = Folder("browsed");
+    const std::string before = WindowText(Target()->m_outputCombo.m_hWnd);
+    ASSERT_FALSE(before.empty());
     const CMainWnd::FolderDialogFunction old = CMainWnd::s_browseForFolder;
     CMainWnd::s_browseForFolder = Browsed;
     Target()->m_browseButton.SendMessage(BM_CLICK);
     m_shell.Pump();
     CMainWnd::s_browseForFolder = old;
+    // The browser opened at the folder the box showed.
+    EXPECT_EQ(rwtest::Utf8(g_browsedFrom), before);
     EXPECT_EQ(WindowText(Target()->m_outputCombo.m_hWnd), rwtest::Utf8(g_browsed));
     EXPECT_TRUE(::IsChild(Target()->m_outputCombo.m_hWnd, ::GetFocus()));
     EXPECT_FALSE(shelltest::Exists(m_shell.Path("Reelwright.ini")));

@@ -316,8 +316,14 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     frame->SendMessage(WM_COMMAND, ID_EDIT_EMPTY);
     shell.Pump();
 
-    // The folder browser and the file dialog, each centred on the main window.
-    ShootCentredDialog(frame, [] { BrowseForFolder(); }, "folder-browser-on-main");
+    // The folder browser (opened at the output folder, as the Browse button opens it), the file
+    // dialog and the update dialog, each centred on the main window, which was moved.
+    frame->SetWindowPos(nullptr, 90, 60, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    shell.Pump();
+    const CString output = frame->GetOutputFolder();
+    ASSERT_FALSE(output.IsEmpty());
+    ShootCentredDialog(frame, [&] { BrowseForFolderAt(output); }, "folder-browser-on-main");
+    ShootCentredDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_HELP_UPDATE); }, "update-on-main");
     ShootCentredDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_ADDFILE); }, "file-dialog-on-main");
     shell.Pump();
 
