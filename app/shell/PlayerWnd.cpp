@@ -161,7 +161,11 @@ BOOL CPlayerWnd::OnInitDialog()
     CRect area;
     ::GetClientRect(m_hWnd, &area);
     area.DeflateRect(kAreaMargin, kAreaMargin);
-    area.bottom -= kAreaBottom;
+    // The picture ends a little above the time under it.
+    RECT time = {};
+    ::GetWindowRect(Item(kTimeId), &time);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&time), 2);
+    area.bottom = time.top - kAreaGap;
     m_picture.Create(this);
     m_picture.LoadBitmapFile(DevicePicture());
     ::MoveWindow(m_picture.GetSafeHwnd(), area.left, area.top, area.Width(), area.Height(), TRUE);
@@ -236,11 +240,11 @@ void CPlayerWnd::ShowTask(int taskId)
     m_shownTaskId = taskId;
     EnableItem(kPlayId, true);
     EnableItem(kSnapshotId, true);
-    EnableItem(kPositionId, false);
-    // A running preview goes on in the picture area, its time and its slider; the selected clip
-    // shows once it stops.
+    // A running preview goes on in the picture area, its time and its slider, which still seeks
+    // in it; the selected clip shows once it stops.
     if (m_session.PreviewId() > 0)
         return;
+    EnableItem(kPositionId, false);
     ShowShownClip();
 }
 

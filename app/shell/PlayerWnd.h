@@ -40,7 +40,8 @@ class CPlayerWnd : public CDialog
     static const DWORD kSnapshotWaitMs = 5000;
     static const DWORD kNoticeMs = 3000;
     static const int kAreaMargin = 10;
-    static const int kAreaBottom = 60;
+    // Pixels between the picture area and the time under it.
+    static const int kAreaGap = 4;
     static const int kButtonCount = 4;
     // The colour of the button pictures' background, drawn transparent.
     static const COLORREF kTransparentColour = RGB(255, 0, 255);

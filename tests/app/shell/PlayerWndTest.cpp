@@ -115,6 +115,7 @@ class PlayerWndTest : public ::testing::Test
         EXPECT_TRUE(twin);
         if (!twin)
             return -1;
+        ::EnableWindow(twin, ::IsWindowEnabled(slider));
         ::SendMessageW(twin, TBM_SETRANGE, TRUE,
                        MAKELPARAM(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)));
         ::SendMessageW(twin, TBM_SETPOS, TRUE, ::SendMessageW(slider, TBM_GETPOS, 0, 0));
@@ -294,6 +295,8 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     m_panel.ShowTask(other);
     EXPECT_EQ(played, m_panel.Session().PlayingTaskId());
     HWND slider = Item(CPlayerWnd::kPositionId);
+    // The running preview's slider still seeks in it.
+    EXPECT_TRUE(::IsWindowEnabled(slider));
     // Two position ticks of the running preview.
     for (int tick = 0; tick < 2; ++tick)
         ::SendMessageW(m_panel.GetSafeHwnd(), WM_TIMER, CPlayerWnd::kPositionTimer, 0);
