@@ -465,7 +465,8 @@ TEST_F(SkinObjectFrameTest, APropertyPagePaintsTheSkinsTabBody)
     ASSERT_NE(nullptr, object);
     ASSERT_EQ(CWVPSkinObjectFrame::kWindowPropertyPage, object->GetWindowKind());
 
-    // The body is the skin's tab-body picture tiled from the page's corner.
+    // The body is the skin's tab-body picture as the skin sizes it over the whole page: one
+    // gradient from top to bottom, not bands.
     RECT client;
     GetClientRect(pageWindow, &client);
     ASSERT_GT(client.bottom, 64);
