@@ -149,26 +149,47 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     frame->SetSelection({id});
     shell.Pump();
 
-    // The Frame size list, dropped down.
+    // The Frame size list, dropped down, in the start's tint and two more: its selected row is
+    // drawn in the tint's selection colour.
     CDialog* params = frame->GetPanel(kParamPanel);
     ASSERT_NE(params, nullptr);
     HWND frameSize = ::GetDlgItem(params->GetSafeHwnd(), CParamWnd::kResolutionId);
-    ::SendMessageW(frameSize, CB_SHOWDROPDOWN, TRUE, 0);
-    shell.Pump();
-    COMBOBOXINFO combo = {};
-    combo.cbSize = sizeof combo;
-    ASSERT_TRUE(::GetComboBoxInfo(frameSize, &combo));
-    RECT list = {};
-    ::GetClientRect(combo.hwndList, &list);
-    const int rows = int(::SendMessageW(frameSize, CB_GETCOUNT, 0, 0));
-    const int row = int(::SendMessageW(frameSize, CB_GETITEMHEIGHT, 0, 0));
-    EXPECT_GE(list.bottom / row, (std::min)(rows, kMinDroppedRows)) << rows << " entries";
-    RECT shot = WindowRect(frame->m_hWnd);
-    RECT dropped = WindowRect(combo.hwndList);
-    ::UnionRect(&shot, &shot, &dropped);
-    Shoot(shot, "main-framesize-dropped");
-    ::SendMessageW(frameSize, CB_SHOWDROPDOWN, FALSE, 0);
-    shell.Pump();
+    const struct
+    {
+        UINT tint;
+        const char* name;
+    } droppedTints[] = {{0, "main-framesize-dropped"},
+                        {ID_COLOR_6, "main-framesize-dropped-crimson"},
+                        {ID_COLOR_3, "main-framesize-dropped-blue"}};
+    for (const auto& tint : droppedTints)
+    {
+        if (tint.tint)
+            Command(shell, tint.tint);
+        ::SendMessageW(frameSize, CB_SHOWDROPDOWN, TRUE, 0);
+        shell.Pump();
+        COMBOBOXINFO combo = {};
+        combo.cbSize = sizeof combo;
+        ASSERT_TRUE(::GetComboBoxInfo(frameSize, &combo));
+        RECT list = {};
+        ::GetClientRect(combo.hwndList, &list);
+        const int rows = int(::SendMessageW(frameSize, CB_GETCOUNT, 0, 0));
+        const int row = int(::SendMessageW(frameSize, CB_GETITEMHEIGHT, 0, 0));
+        EXPECT_GE(list.bottom / row, (std::min)(rows, kMinDroppedRows)) << rows << " entries";
+        RECT selected = {};
+        const LRESULT current = ::SendMessageW(combo.hwndList, LB_GETCURSEL, 0, 0);
+        ASSERT_GE(current, 0);
+        ::SendMessageW(combo.hwndList, LB_GETITEMRECT, current, LPARAM(&selected));
+        HDC dc = ::GetDC(combo.hwndList);
+        EXPECT_EQ(CSkinStyle::SysColor(COLOR_HIGHLIGHT), ::GetPixel(dc, selected.right - 3, selected.top + 1)) << tint.name;
+        ::ReleaseDC(combo.hwndList, dc);
+        RECT shot = WindowRect(frame->m_hWnd);
+        RECT dropped = WindowRect(combo.hwndList);
+        ::UnionRect(&shot, &shot, &dropped);
+        Shoot(shot, tint.name);
+        ::SendMessageW(frameSize, CB_SHOWDROPDOWN, FALSE, 0);
+        shell.Pump();
+    }
+    Command(shell, ID_COLOR_4);
 
     // The preview buttons in each look: as they stand (stop disabled), then play hot and snapshot
     // pressed.
