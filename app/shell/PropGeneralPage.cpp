@@ -67,7 +67,7 @@ CString PropMiddleEllipsis(HDC dc, const CString& path, int width)
     return head + L"..." + path.Mid(cut);
 }
 
-CString FormattedRate(int bitsPerSecond)
+CString PropRateText(int bitsPerSecond)
 {
     return bitsPerSecond > 0 ? FormatThousands(bitsPerSecond) + L" bps" : LangMgr::GetText(L"prop_unknown");
 }
@@ -114,7 +114,7 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     if (info.hasVideo)
     {
         video[0].Format(L"%s + %s", info.videoCodec, info.pixelFormat);
-        video[1] = FormattedRate(info.videoBitRate);
+        video[1] = PropRateText(info.videoBitRate);
         video[2].Format(L"%d x %d pixels", (int)info.width, (int)info.height);
         if (info.frameRate > 0)
             video[3].Format(L"%.2f fps", (double)info.frameRate);
@@ -128,7 +128,7 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     if (info.hasAudio)
     {
         audio[0].Format(L"%s + %s", info.audioCodec, info.sampleFormat);
-        audio[1] = FormattedRate(info.audioBitRate);
+        audio[1] = PropRateText(info.audioBitRate);
         audio[2] = Formatted(L"%d", info.bitsPerSample);
         audio[3] = Formatted(L"%d Hz", info.sampleRate);
         audio[4] = Formatted(L"%d", info.channels);
