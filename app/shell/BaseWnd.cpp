@@ -19,8 +19,8 @@ ON_MESSAGE(WM_GETFONT, OnGetFont)
 END_MESSAGE_MAP()
 
 CBaseWnd::CBaseWnd()
-    : m_drawEnabled(1), m_bkColor(CLR_NONE),
-      m_font(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))), m_bkBrush(nullptr)
+    : m_drawEnabled(1), m_bkColor(CLR_NONE), m_font(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))),
+      m_bkBrush(nullptr)
 {
 }
 

@@ -297,7 +297,8 @@ void CListWnd::FitColumns()
     for (int column = 0; column < kColumnPath; ++column)
     {
         const int spec = kColumns[column].width;
-        m_fittedWidths[column] = forValues >= fixed ? spec : std::max(kMinColumnWidth, spec * std::max(forValues, 0) / fixed);
+        m_fittedWidths[column] =
+            forValues >= fixed ? spec : std::max(kMinColumnWidth, spec * std::max(forValues, 0) / fixed);
         used += m_fittedWidths[column];
     }
     m_fittedWidths[kColumnPath] = std::max(kMinColumnWidth, room - used);

@@ -127,7 +127,8 @@ void CPlayerWnd::CheckSnapshots()
         if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
         {
             CString text;
-            text.Format(LangMgr::GetText(L"snapshot_saved"), static_cast<LPCWSTR>(path.Mid(path.ReverseFind(L'\\') + 1)));
+            text.Format(LangMgr::GetText(L"snapshot_saved"),
+                        static_cast<LPCWSTR>(path.Mid(path.ReverseFind(L'\\') + 1)));
             ShowNotice(text);
         }
         else if (now - waiting->second >= kSnapshotWaitMs)

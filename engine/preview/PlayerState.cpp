@@ -223,8 +223,7 @@ static void PlayerVideoThread(PlayerState* is)
     AVPacket* pkt = av_packet_alloc();
     while (frame && pkt)
     {
-        while (is->paused && is->queuedSerial.load() == is->seekSerial.load() &&
-               !PlayerPacketQueueAborted(&is->videoq))
+        while (is->paused && is->queuedSerial.load() == is->seekSerial.load() && !PlayerPacketQueueAborted(&is->videoq))
             SDL_Delay(kPlayerShortWaitMs);
         int got = PlayerPacketQueueGet(&is->videoq, pkt);
         if (got == kPlayerQueueAborted)

@@ -130,7 +130,8 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
                                 // Its standard sizes dropped down, each with its dimensions.
                                 HWND sizes = ::GetDlgItem(dialog, CResolutionDlg::kReferenceId);
                                 ::SendMessageW(sizes, CB_SHOWDROPDOWN, TRUE, 0);
-                                ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                                ::RedrawWindow(dialog, nullptr, nullptr,
+                                               RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
                                 COMBOBOXINFO combo = {};
                                 combo.cbSize = sizeof combo;
                                 RECT shot = {}, dropped = {};

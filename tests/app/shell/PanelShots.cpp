@@ -180,7 +180,8 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
         ASSERT_GE(current, 0);
         ::SendMessageW(combo.hwndList, LB_GETITEMRECT, current, LPARAM(&selected));
         HDC dc = ::GetDC(combo.hwndList);
-        EXPECT_EQ(CSkinStyle::SysColor(COLOR_HIGHLIGHT), ::GetPixel(dc, selected.right - 3, selected.top + 1)) << tint.name;
+        EXPECT_EQ(CSkinStyle::SysColor(COLOR_HIGHLIGHT), ::GetPixel(dc, selected.right - 3, selected.top + 1))
+            << tint.name;
         ::ReleaseDC(combo.hwndList, dc);
         RECT shot = WindowRect(frame->m_hWnd);
         RECT dropped = WindowRect(combo.hwndList);
