@@ -1055,6 +1055,34 @@ TEST_F(TaskListScenario, OneRowSelectedAfterAllShowsItsTask)
     EXPECT_FALSE(SamePixels(*drawnBefore, *PrintList(m_list), profile));
 }
 
+// The empty list at the program's starting size and at a narrow one shows every column, the Source
+// column's end inside it, and no horizontal scroll bar; widths the user drags stay as set.
+TEST_F(TaskListScenario, TheColumnsFitTheListUntilTheUserSetsThem)
+{
+    Start("Columns", 1, 0);
+    auto sourceEnd = [&] {
+        m_shell->Pump();
+        RECT source = {};
+        ::SendMessageW(::GetDlgItem(m_list->m_list.m_hWnd, 0), HDM_GETITEMRECT, CListWnd::kColumnPath, LPARAM(&source));
+        return source.right;
+    };
+    CRect client;
+    for (int width : {0, 700})
+    {
+        if (width)
+            m_shell->Frame()->SetWindowPos(nullptr, 0, 0, width, 500, SWP_NOMOVE | SWP_NOZORDER);
+        m_shell->Pump();
+        m_list->m_list.GetClientRect(&client);
+        EXPECT_FALSE(::GetWindowLongW(m_list->m_list.m_hWnd, GWL_STYLE) & WS_HSCROLL) << width;
+        EXPECT_LE(sourceEnd(), client.right) << width;
+        EXPECT_GE(m_list->m_list.GetColumnWidth(CListWnd::kColumnPath), 100) << width;
+    }
+    m_list->m_list.SetColumnWidth(CListWnd::kColumnProfile, 300);
+    m_shell->Frame()->SetWindowPos(nullptr, 0, 0, 900, 560, SWP_NOMOVE | SWP_NOZORDER);
+    m_shell->Pump();
+    EXPECT_EQ(m_list->m_list.GetColumnWidth(CListWnd::kColumnProfile), 300);
+}
+
 // A folder added while a row is selected adds its file to that selection: the parameter panel
 // then stands for the tasks an edit changes, both of them, and its file name says so.
 TEST_F(TaskListScenario, AnAddKeepsThePanelOnWhatAnEditChanges)
