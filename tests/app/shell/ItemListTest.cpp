@@ -4,6 +4,7 @@
 #include "RwTest.h"
 
 #include "DibCanvas.h"
+#include "SwapRedBlueFilter.h"
 #include "WideText.h"
 #include "tests/platform/mfc/MfcTestApp.h"
 
@@ -256,22 +257,12 @@ TEST_F(ItemListTest, TheListDrawsTheBarOnlyWhileItIsShown)
     EXPECT_NE(CItemList::kBarColour, canvas.At(hidden.left + 2, hidden.top + 2));
 }
 
-// A tint of the look: red and blue change places.
-class CItemListSwapFilter : public CWVPSkinManagerColorFilter
-{
-  public:
-    void ApplyColorFilter(COLORREF& clr) override
-    {
-        clr = RGB(GetBValue(clr), GetGValue(clr), GetRValue(clr));
-    }
-};
-
 // Under a tint the bar is drawn in the tint, as the skinned controls around it are.
 TEST_F(ItemListTest, TheBarTakesTheTint)
 {
     m_list.SetProgress(0, 100.0f);
     m_list.ShowProgress(0, 1);
-    WVPSkinManager()->AddColorFilter(new CItemListSwapFilter);
+    WVPSkinManager()->AddColorFilter(new rwtest::SwapRedBlueFilter);
     CRect client;
     m_list.GetClientRect(&client);
     DibCanvas canvas(client.Width(), client.Height());

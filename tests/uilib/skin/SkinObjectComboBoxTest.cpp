@@ -1,4 +1,5 @@
 #include "SkinGalleryFixture.h"
+#include "SwapRedBlueFilter.h"
 #include "uilib/skin/SkinObjectComboBox.h"
 #include "uilib/skin/SkinObjectDateTime.h"
 #include "uilib/skin/SkinObjectFrame.h"
@@ -248,23 +249,13 @@ TEST_P(SkinObjectComboBoxTest, DroppedListAndListBoxShowTheSkinsScrollBar)
     ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
-// A tint of the skin's colours: red and blue change places.
-class CSwapRedBlueFilter : public CWVPSkinManagerColorFilter
-{
-  public:
-    void ApplyColorFilter(COLORREF& clr) override
-    {
-        clr = RGB(GetBValue(clr), GetGValue(clr), GetRValue(clr));
-    }
-};
-
 // The dropped list paints its selected row in the skin's selection colour, tint included, not in
 // the system's: as it opens, and when the pointer moves the selection to another row.
 TEST_P(SkinObjectComboBoxTest, TheDroppedListSelectsInTheSkinsColour)
 {
     HWND combo = gallery->Item(rwtest::kGalleryDropList);
     ASSERT_GE(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
-    manager.AddColorFilter(new CSwapRedBlueFilter);
+    manager.AddColorFilter(new rwtest::SwapRedBlueFilter);
     manager.Refresh();
     ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
     ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
