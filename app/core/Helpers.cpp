@@ -47,13 +47,18 @@ void FreeIdList(LPITEMIDLIST list)
     }
 }
 
-// Opens the folder browser centred on the window it belongs to.
-int CALLBACK CentreFolderBrowser(HWND browser, UINT message, LPARAM, LPARAM)
+// Opens the folder browser centred on the window it belongs to, at the start folder it is given
+// (a text, or null for the desktop).
+int CALLBACK CentreFolderBrowser(HWND browser, UINT message, LPARAM, LPARAM start)
 {
     try
     {
         if (message == BFFM_INITIALIZED)
+        {
             CWnd::FromHandle(browser)->CenterWindow();
+            if (start)
+                ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, start);
+        }
     }
     catch (...)
     {
@@ -81,11 +86,23 @@ CString GetAppDir()
 
 CString BrowseForFolder()
 {
+    return BrowseForFolderAt(CString());
+}
+
+CString BrowseForFolderAt(const CString& start)
+{
     const CString title = LangMgr::GetText(L"browsedlg_title");
     BROWSEINFOW info = {};
     info.hwndOwner = CWnd::GetSafeOwner(nullptr)->GetSafeHwnd();
     info.lpszTitle = title;
     info.lpfn = CentreFolderBrowser;
+    // A folder that is gone leaves the browser at the desktop.
+    CString folder = start;
+    folder.TrimRight(L'\\');
+    if (folder.GetLength() == 2 && folder[1] == L':')
+        folder += L"\\";
+    if (FolderExists(folder))
+        info.lParam = reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(folder));
     LPITEMIDLIST chosen = ::SHBrowseForFolderW(&info);
     if (!chosen)
         return CString();

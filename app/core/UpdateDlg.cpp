@@ -40,6 +40,8 @@ UpdateDlg::UpdateDlg(CWnd* parent) : CDialog(IDD, parent), m_lastState(-1)
 BOOL UpdateDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // Over the main window, wherever it was moved, like the other dialogs.
+    CenterWindow();
     SetWindowText(LangMgr::GetText(L"update_title"));
     SetDlgItemText(IDC_UPDATE_CHECK, LangMgr::GetText(L"update_btn_check"));
     SetDlgItemText(IDC_UPDATE_ABORT, LangMgr::GetText(L"update_btn_ignore"));

@@ -523,7 +523,7 @@ CString CVideoManager::GetThumbnail(int taskId)
     return name;
 }
 
-bool CVideoManager::TakeSnapshot(const CString& folder, int taskId)
+bool CVideoManager::TakeSnapshot(const CString& folder, int taskId, CString* written)
 {
     ConvertTask* task = nullptr;
     if (!FindTask(taskId, &task))
@@ -546,7 +546,11 @@ bool CVideoManager::TakeSnapshot(const CString& folder, int taskId)
     if (!spelled && !CreateForEngine(name, ansiName, kJobPathCapacity))
         return false;
     if (g_playThread->RequestSnapshot(ansiName) >= 0)
+    {
+        if (written)
+            *written = name;
         return true;
+    }
     if (!spelled)
         ::DeleteFileW(name);
     return false;

@@ -53,8 +53,9 @@ public:
     static int PollProgress();
     static int AppendLog(int jobId, const WCHAR* text);
     static CString GetThumbnail(int taskId);
-    // Asks the running preview to save its picture as "folder\name (n).bmp"; true when accepted.
-    static bool TakeSnapshot(const CString& folder, int taskId);
+    // Asks the running preview to save its picture as "folder\name (n).bmp"; true when accepted,
+    // with the file's path in `written` when one is given.
+    static bool TakeSnapshot(const CString& folder, int taskId, CString* written = nullptr);
     static int ProbeMediaInfo(const CString& sourcePath, TaskMediaInfo& info);
     static int DeleteTempFiles();
 };

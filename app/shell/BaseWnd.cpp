@@ -19,8 +19,8 @@ ON_MESSAGE(WM_GETFONT, OnGetFont)
 END_MESSAGE_MAP()
 
 CBaseWnd::CBaseWnd()
-    : m_drawEnabled(1), m_bkColor(::GetSysColor(COLOR_BTNFACE)),
-      m_font(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))), m_bkBrush(nullptr)
+    : m_drawEnabled(1), m_bkColor(CLR_NONE), m_font(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))),
+      m_bkBrush(nullptr)
 {
 }
 
@@ -37,7 +37,7 @@ BOOL CBaseWnd::Create(CWnd* parent)
 {
     if (m_bkBrush)
         ::DeleteObject(m_bkBrush);
-    m_bkBrush = ::CreateSolidBrush(m_bkColor);
+    m_bkBrush = ::CreateSolidBrush(GetBkColor());
     LPCWSTR className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(nullptr, IDC_ARROW), m_bkBrush, nullptr);
     return CWnd::Create(className, L"BaseWnd", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, 0);
 }
@@ -65,7 +65,8 @@ void CBaseWnd::SetBkColor(COLORREF color)
 
 COLORREF CBaseWnd::GetBkColor() const
 {
-    return m_bkColor;
+    // Without a colour of its own it follows the look: a new skin or tint changes the face colour.
+    return m_bkColor == CLR_NONE ? ::GetSysColor(COLOR_BTNFACE) : m_bkColor;
 }
 
 CRect CBaseWnd::FitPicture(int width, int height, int pictureWidth, int pictureHeight)

@@ -22,6 +22,7 @@ class CBaseWnd : public CWnd
         return m_bitmap.GetSafeHandle() != nullptr;
     }
 
+    // The background colour; CLR_NONE (the default) follows the look's face colour.
     virtual void SetBkColor(COLORREF color);
     virtual COLORREF GetBkColor() const;
     virtual void DrawPicture(CDC* dc, int left, int top, int right, int bottom);

@@ -35,6 +35,7 @@ ON_WM_CREATE()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDBLCLK()
 ON_WM_PAINT()
 ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 ON_WM_ACTIVATE()
@@ -49,6 +50,13 @@ ON_MESSAGE(BM_SETCHECK, OnSetCheck)
 END_MESSAGE_MAP()
 
 CButtonST::CButtonST() = default;
+
+void CButtonST::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    // An owner-drawn button reports the second press of a double click as BN_DOUBLECLICKED and
+    // never as a click. Every press of these buttons is a click of its own: it is pressed again.
+    SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+}
 
 CButtonST::~CButtonST()
 {

@@ -14,7 +14,7 @@ const LangTextItem kGeneralPageTexts[] = {
 };
 } // namespace
 
-CConfigGeneralPage::BrowseFunction CConfigGeneralPage::s_browse = BrowseForFolder;
+CConfigGeneralPage::BrowseFunction CConfigGeneralPage::s_browse = BrowseForFolderAt;
 
 BEGIN_MESSAGE_MAP(CConfigGeneralPage, CPropertyPage)
 ON_BN_CLICKED(CConfigGeneralPage::kBrowseId, OnBrowse)
@@ -60,7 +60,9 @@ BOOL CConfigGeneralPage::OnInitDialog()
 
 void CConfigGeneralPage::OnBrowse()
 {
-    const CString folder = s_browse();
+    CString shown;
+    GetDlgItemText(kSnapPathId, shown);
+    const CString folder = s_browse(shown);
     if (!folder.IsEmpty())
         ::SetDlgItemTextW(m_hWnd, kSnapPathId, folder);
 }

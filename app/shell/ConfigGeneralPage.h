@@ -21,7 +21,8 @@ class CConfigGeneralPage : public CPropertyPage
     ~CConfigGeneralPage() override;
 
     // The folder picker; tests replace it.
-    typedef CString (*BrowseFunction)();
+    // The folder browser, opened at a start folder; tests replace it.
+    typedef CString (*BrowseFunction)(const CString& start);
     static BrowseFunction s_browse;
 
   protected:

@@ -1,5 +1,6 @@
 #include "app/shell/ItemList.h"
 
+#include "app/shell/SkinStyle.h"
 #include "uilib/foundation/ColorBlend.h"
 
 #include <algorithm>
@@ -446,7 +447,8 @@ void CItemList::DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result)
     CRect cell;
     GetSubItemRect(row, draw->iSubItem, LVIR_BOUNDS, cell);
     ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&cell), 2);
-    DrawProgressBar(draw->nmcd.hdc, cell, record->percent, record->barColour, record->barText);
+    // The bar takes the tint of the look, as the skinned controls around it do.
+    DrawProgressBar(draw->nmcd.hdc, cell, record->percent, CSkinStyle::Tinted(record->barColour), record->barText);
     *result = CDRF_SKIPDEFAULT;
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
+#include "app/shell/FailureText.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ParamWnd.h"
 #include "app/shell/PropertyDlg.h"
@@ -39,6 +40,8 @@ struct ColumnSpec
     int format;
     int width;
 };
+// The narrowest the Source column is made when the columns are fitted to the list.
+const int kLeastSourceWidth = 120;
 const ColumnSpec kColumns[CListWnd::kColumnCount] = {
     {L"filename", LVCFMT_CENTER, 135},   {L"length", LVCFMT_CENTER, 72}, {L"distype", LVCFMT_CENTER, 160},
     {L"output_size", LVCFMT_CENTER, 90}, {L"status", LVCFMT_CENTER, 90}, {L"timeleft", LVCFMT_CENTER, 80},
@@ -152,6 +155,7 @@ CMainFrame* MainFrameOf(CWnd* panel)
 
 CListWnd::FileChooser CListWnd::s_chooseFiles = ChooseFilesWithDialog;
 CListWnd::FolderChooser CListWnd::s_chooseFolder = BrowseForFolder;
+CFolderScan::Lister CListWnd::s_listFolder = FindFilesRecursive;
 
 BEGIN_MESSAGE_MAP(CListWnd, CDialog)
 ON_WM_SIZE()
@@ -163,6 +167,7 @@ ON_NOTIFY(LVN_ITEMCHANGED, CListWnd::kListId, OnListItemChanged)
 ON_MESSAGE(kReservedMessage, OnReserved)
 ON_MESSAGE(WM_RW_PANEL_RELOADTEXTS, OnReloadTexts)
 ON_MESSAGE(CListWnd::kProbesReadyMessage, OnProbesReady)
+ON_MESSAGE(CListWnd::kFolderListedMessage, OnFolderListed)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -208,6 +213,7 @@ BOOL CListWnd::OnInitDialog()
         m_header.EnablePopupMenus(FALSE);
     }
     m_list.LoadBackground();
+    FitColumns();
     if (m_rowTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
     {
         // The panel relays the list's mouse messages to the tip itself (TrackRowTip): a tool that
@@ -229,7 +235,7 @@ BOOL CListWnd::OnInitDialog()
 CString CListWnd::RowTipText(int row) const
 {
     const ConvertTask* task = TaskOfRow(row);
-    return task ? task->FailureReason() : CString();
+    return task ? PlainFailureText(task->FailureReason()) : CString();
 }
 
 void CListWnd::TrackRowTip(MSG* msg)
@@ -264,8 +270,41 @@ void CListWnd::OnSize(UINT type, int cx, int cy)
                 m_header.SetWindowPos(nullptr, 0, 0, client.Width(), header.Height(),
                                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        FitColumns();
         m_list.Invalidate(TRUE);
     }
+}
+
+void CListWnd::FitColumns()
+{
+    CRect client;
+    m_list.GetClientRect(&client);
+    // Room for a vertical scroll bar is kept, so that rows that need one bring no horizontal one.
+    const int room = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL);
+    if (room <= 0)
+        return;
+    // Widths the user set by dragging stay as they are.
+    for (int column = 0; m_columnsFitted && column < kColumnCount; ++column)
+        if (m_list.GetColumnWidth(column) != m_fittedWidths[column])
+            return;
+    int fixed = 0;
+    for (int column = 0; column < kColumnPath; ++column)
+        fixed += kColumns[column].width;
+    // The value columns shrink in proportion when they would push the Source column out of
+    // sight; the Source column takes what is left.
+    const int forValues = room - kLeastSourceWidth;
+    int used = 0;
+    for (int column = 0; column < kColumnPath; ++column)
+    {
+        const int spec = kColumns[column].width;
+        m_fittedWidths[column] =
+            forValues >= fixed ? spec : std::max(kMinColumnWidth, spec * std::max(forValues, 0) / fixed);
+        used += m_fittedWidths[column];
+    }
+    m_fittedWidths[kColumnPath] = std::max(kMinColumnWidth, room - used);
+    for (int column = 0; column < kColumnCount; ++column)
+        m_list.SetColumnWidth(column, m_fittedWidths[column]);
+    m_columnsFitted = true;
 }
 
 void CListWnd::OnContextMenu(CWnd* window, CPoint point)
@@ -532,6 +571,7 @@ bool CListWnd::AddProbedResult(const CMediaProbeQueue::Result& result, bool busy
 
 void CListWnd::CancelAdding()
 {
+    m_folderScans.clear();
     m_probes.Clear();
     m_batches.clear();
     if (m_hWnd)
@@ -541,6 +581,7 @@ void CListWnd::CancelAdding()
 void CListWnd::OnDestroy()
 {
     // No probe outlives the panel: the worker threads end before its window goes.
+    m_folderScans.clear();
     m_probes.Shutdown();
     m_batches.clear();
     CDialog::OnDestroy();
@@ -560,13 +601,28 @@ void CListWnd::AddFolder()
     const CString folder = s_chooseFolder ? s_chooseFolder() : CString();
     if (folder.IsEmpty())
         return;
+    // A large tree takes a while to list: the window stays free meanwhile, and the files are
+    // probed and added once the listing is over.
+    m_folderScans.emplace_back();
+    if (m_folderScans.back().Start(folder, s_listFolder, m_hWnd, kFolderListedMessage))
+        return;
+    m_folderScans.pop_back();
     std::vector<CString> paths;
+    if (s_listFolder && s_listFolder(folder, paths) > 0)
+        AddPaths(paths);
+}
+
+LRESULT CListWnd::OnFolderListed(WPARAM, LPARAM)
+{
+    // In the order the folders were chosen: a later folder listed first waits for the earlier.
+    std::vector<CString> paths;
+    while (!m_folderScans.empty() && m_folderScans.front().Take(paths))
     {
-        CWaitCursor wait;
-        if (FindFilesRecursive(folder, paths) <= 0)
-            return;
+        m_folderScans.pop_front();
+        AddPaths(paths);
+        paths.clear();
     }
-    AddPaths(paths);
+    return 0;
 }
 
 void CListWnd::OnDropFiles(HDROP drop)
@@ -951,7 +1007,15 @@ void CListWnd::UpdatePanels()
         if (param && busySelected)
             param->EnableControls(false);
         if (param && current > 0 && CVideoManager::FindTask(current, &task))
-            param->SetDlgItemText(CParamWnd::kFileNameId, task->m_displayName);
+        {
+            // An edit changes every selected task (rows an add left selected too): the name says
+            // how many there are besides the one shown.
+            CString name = task->m_displayName;
+            if (ids.size() > 1)
+                name.Format(LangMgr::GetText(L"param_more_files"), static_cast<LPCWSTR>(task->m_displayName),
+                            int(ids.size() - 1));
+            param->SetDlgItemText(CParamWnd::kFileNameId, name);
+        }
     }
     RefreshRows();
 }

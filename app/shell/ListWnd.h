@@ -5,6 +5,7 @@
 
 #include "app/core/MediaProbeQueue.h"
 #include "app/core/PrivateMessages.h"
+#include "app/shell/FolderScan.h"
 #include "app/shell/ItemList.h"
 #include "app/shell/TaskRows.h"
 #include "resources/resource.h"
@@ -27,6 +28,8 @@ class CListWnd : public CDialog, public TaskRows
     static constexpr UINT_PTR kAddTimer = 103;
     // From the probe queue: probed files wait to become rows.
     static constexpr UINT kProbesReadyMessage = WM_APP + 0x121;
+    // From a folder's listing thread: the listing is over.
+    static constexpr UINT kFolderListedMessage = WM_APP + 0x122;
     // How long one turn of the message loop adds rows, so that the window keeps answering, and
     // how many probed files it takes from the queue at a time.
     static constexpr DWORD kAddTurnMs = 100;
@@ -54,6 +57,8 @@ class CListWnd : public CDialog, public TaskRows
     typedef CString (*FolderChooser)();
     static FileChooser s_chooseFiles;
     static FolderChooser s_chooseFolder;
+    // What lists the files below a chosen folder, on a thread of its own; tests replace it.
+    static CFolderScan::Lister s_listFolder;
 
     CListWnd();
     ~CListWnd() override;
@@ -97,11 +102,12 @@ class CListWnd : public CDialog, public TaskRows
 
     // Adds one file as a task and a row; false (no row) when it cannot become a task.
     bool AddTaskRow(const CString& path, CString& displayName);
-    // True while added files are still being probed: their rows come as their probes end, in
-    // the order the files were given, and each batch's refused files in one error list at its end.
+    // True while a chosen folder is listed or added files are still being probed: their rows
+    // come as their probes end, in the order the files were given, and each batch's refused files
+    // in one error list at its end.
     bool IsAdding() const
     {
-        return !m_batches.empty();
+        return !m_batches.empty() || !m_folderScans.empty();
     }
     // Forgets the files still being probed (the list is emptied).
     void CancelAdding();
@@ -155,6 +161,7 @@ class CListWnd : public CDialog, public TaskRows
     afx_msg LRESULT OnReserved(WPARAM, LPARAM);
     afx_msg LRESULT OnReloadTexts(WPARAM, LPARAM);
     afx_msg LRESULT OnProbesReady(WPARAM, LPARAM);
+    afx_msg LRESULT OnFolderListed(WPARAM, LPARAM);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -197,6 +204,9 @@ class CListWnd : public CDialog, public TaskRows
     void SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
     // Timer 102: the panels hear of the selection once it has not changed for the delay.
     void RestartSelectionTimer();
+    // Fits the columns into the list's width, the Source column taking what the others leave,
+    // until the user has set a width of their own.
+    void FitColumns();
     // Hands the list's mouse messages to the row tip; when the pointer moves to another row, a tip
     // shown for the last one goes.
     void TrackRowTip(MSG* msg);
@@ -207,7 +217,12 @@ class CListWnd : public CDialog, public TaskRows
     CString m_tipText;
     CMediaProbeQueue m_probes;
     std::list<AddBatch> m_batches;
+    // The folders being listed, oldest first: their files are added in that order.
+    std::list<CFolderScan> m_folderScans;
     int m_lastBatchTag = 0;
+    // The column widths last fitted to the list's width (FitColumns), until the user drags one.
+    int m_fittedWidths[kColumnCount] = {};
+    bool m_columnsFitted = false;
     // While a new row gets its states: its notifications are not the user's doing.
     bool m_insertingRow = false;
 };

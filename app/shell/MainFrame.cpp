@@ -672,6 +672,8 @@ void CMainFrame::OnSkinTint(UINT id)
 {
     if (CReelwrightApp* app = App())
         CSkinStyle::RunTintCommand(id, app->m_settings.skinstyle, app->m_settings.skincolor);
+    // Windows that paint in the look's colours themselves (the preview's picture area) too.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void CMainFrame::OnUpdateSkinItem(CCmdUI* state)

@@ -84,9 +84,9 @@ HICON BitmapToIcon(HBITMAP bitmap)
     return icon;
 }
 
-CString DefaultBrowseForFolder()
+CString DefaultBrowseForFolder(const CString& start)
 {
-    return BrowseForFolder();
+    return BrowseForFolderAt(start);
 }
 } // namespace
 
@@ -311,7 +311,10 @@ void CMainWnd::OnAdvanced()
 
 void CMainWnd::OnBrowse()
 {
-    const CString folder = s_browseForFolder ? s_browseForFolder() : CString();
+    // The browser opens at the folder the box shows.
+    CString shown;
+    m_outputCombo.GetWindowText(shown);
+    const CString folder = s_browseForFolder ? s_browseForFolder(shown) : CString();
     if (folder.IsEmpty())
         return;
     // Committed when the combo box loses the focus (or when a conversion starts).

@@ -42,7 +42,8 @@ class CMainWnd : public CResizableDialog
     // Runs once the profile picker's windows exist (tests drive the picker from here).
     static std::function<void(ParametersWnd&)> s_onPickerOpened;
     // Asks the user for a folder; tests replace it.
-    typedef CString (*FolderDialogFunction)();
+    // The folder browser, opened at a start folder; tests replace it.
+    typedef CString (*FolderDialogFunction)(const CString& start);
     static FolderDialogFunction s_browseForFolder;
 
     CWVPButton m_profileButton;

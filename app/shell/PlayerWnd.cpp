@@ -91,6 +91,9 @@ void CPlayerWnd::SetButton(int id, int bitmap, LPCWSTR tipKey)
 
 void CPlayerWnd::SetTimeText(int seconds)
 {
+    m_timeSeconds = seconds;
+    if (m_noticeShown)
+        return;
     // A running preview is described by its own clip, whichever row is selected meanwhile.
     ConvertTask* task = m_session.PreviewId() > 0 ? m_session.PlayingTask() : ShownTask();
     const CString duration = task ? task->m_durationText : CString(kZeroTime);
@@ -98,6 +101,52 @@ void CPlayerWnd::SetTimeText(int seconds)
     text.Format(L"%s / %s", static_cast<LPCWSTR>(seconds < 0 ? CString(kZeroTime) : FormatDuration(seconds)),
                 static_cast<LPCWSTR>(duration));
     ::SetDlgItemTextW(m_hWnd, kTimeId, text);
+}
+
+CString CPlayerWnd::TimeLine() const
+{
+    WCHAR text[MAX_PATH] = {};
+    ::GetDlgItemTextW(m_hWnd, kTimeId, text, MAX_PATH);
+    return text;
+}
+
+void CPlayerWnd::ShowNotice(const CString& text)
+{
+    m_noticeShown = true;
+    m_noticeUntil = ::GetTickCount() + kNoticeMs;
+    ::SetDlgItemTextW(m_hWnd, kTimeId, text);
+    ::SetTimer(m_hWnd, kSnapshotTimer, kSnapshotPollMs, nullptr);
+}
+
+void CPlayerWnd::CheckSnapshots()
+{
+    const DWORD now = ::GetTickCount();
+    for (auto waiting = m_snapshotsWaiting.begin(); waiting != m_snapshotsWaiting.end();)
+    {
+        const CString& path = waiting->first;
+        if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+        {
+            CString text;
+            text.Format(LangMgr::GetText(L"snapshot_saved"),
+                        static_cast<LPCWSTR>(path.Mid(path.ReverseFind(L'\\') + 1)));
+            ShowNotice(text);
+        }
+        else if (now - waiting->second >= kSnapshotWaitMs)
+            ShowNotice(LangMgr::GetText(L"snapshot_not_saved"));
+        else
+        {
+            ++waiting;
+            continue;
+        }
+        waiting = m_snapshotsWaiting.erase(waiting);
+    }
+    if (m_noticeShown && int(m_noticeUntil - now) <= 0)
+    {
+        m_noticeShown = false;
+        SetTimeText(m_timeSeconds);
+    }
+    if (!m_noticeShown && m_snapshotsWaiting.empty())
+        ::KillTimer(m_hWnd, kSnapshotTimer);
 }
 
 void CPlayerWnd::DoDataExchange(CDataExchange* dx)
@@ -113,7 +162,11 @@ BOOL CPlayerWnd::OnInitDialog()
     CRect area;
     ::GetClientRect(m_hWnd, &area);
     area.DeflateRect(kAreaMargin, kAreaMargin);
-    area.bottom -= kAreaBottom;
+    // The picture ends a little above the time under it.
+    RECT time = {};
+    ::GetWindowRect(Item(kTimeId), &time);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&time), 2);
+    area.bottom = time.top - kAreaGap;
     m_picture.Create(this);
     m_picture.LoadBitmapFile(DevicePicture());
     ::MoveWindow(m_picture.GetSafeHwnd(), area.left, area.top, area.Width(), area.Height(), TRUE);
@@ -188,11 +241,11 @@ void CPlayerWnd::ShowTask(int taskId)
     m_shownTaskId = taskId;
     EnableItem(kPlayId, true);
     EnableItem(kSnapshotId, true);
-    EnableItem(kPositionId, false);
-    // A running preview goes on in the picture area, its time and its slider; the selected clip
-    // shows once it stops.
+    // A running preview goes on in the picture area, its time and its slider, which still seeks
+    // in it; the selected clip shows once it stops.
     if (m_session.PreviewId() > 0)
         return;
+    EnableItem(kPositionId, false);
     ShowShownClip();
 }
 
@@ -298,9 +351,19 @@ void CPlayerWnd::OnMute()
 
 void CPlayerWnd::OnSnapshot()
 {
-    // Without a preview there is no picture to save, and nothing to say.
-    if (m_session.Snapshot() || !m_session.PlayingTask())
+    // Without a preview there is no picture to save: the line under the picture says so.
+    if (!m_session.PlayingTask())
+    {
+        ShowNotice(LangMgr::GetText(L"snapshot_needs_preview"));
         return;
+    }
+    CString written;
+    if (m_session.Snapshot(&written))
+    {
+        m_snapshotsWaiting.emplace_back(written, ::GetTickCount());
+        ::SetTimer(m_hWnd, kSnapshotTimer, kSnapshotPollMs, nullptr);
+        return;
+    }
     const CString folder = m_session.SnapshotFolder();
     AfxMessageBox(CPreviewSession::EnsureFolder(folder) ? LangMgr::GetText(L"err_snapshot") : FolderRefusalText(folder),
                   MB_OK);
@@ -366,6 +429,11 @@ void CPlayerWnd::OnPositionReleased(NMHDR*, LRESULT* result)
 
 void CPlayerWnd::OnTimer(UINT_PTR id)
 {
+    if (id == kSnapshotTimer)
+    {
+        CheckSnapshots();
+        return;
+    }
     if (id == kPositionTimer && !m_dragging)
     {
         if (m_skipTicks > 0)
@@ -414,6 +482,7 @@ BOOL CPlayerWnd::OnToolTipNeedText(UINT, NMHDR* header, LRESULT* result)
 void CPlayerWnd::OnDestroy()
 {
     ::KillTimer(m_hWnd, kPositionTimer);
+    ::KillTimer(m_hWnd, kSnapshotTimer);
     m_session.Stop();
     CDialog::OnDestroy();
 }

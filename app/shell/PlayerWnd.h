@@ -7,6 +7,9 @@
 #include "app/shell/ButtonST.h"
 #include "app/shell/PreviewSession.h"
 
+#include <utility>
+#include <vector>
+
 class CPlayerWnd : public CDialog
 {
   public:
@@ -30,8 +33,15 @@ class CPlayerWnd : public CDialog
     static const UINT_PTR kPositionTimer = 102;
     static const UINT kPositionPeriodMs = 500;
     static const int kSkipTicksAfterSeek = 2;
+    // A snapshot's file is looked for until it is written, and its name then stands in place of
+    // the time for a while.
+    static const UINT_PTR kSnapshotTimer = 103;
+    static const UINT kSnapshotPollMs = 100;
+    static const DWORD kSnapshotWaitMs = 5000;
+    static const DWORD kNoticeMs = 3000;
     static const int kAreaMargin = 10;
-    static const int kAreaBottom = 60;
+    // Pixels between the picture area and the time under it.
+    static const int kAreaGap = 4;
     static const int kButtonCount = 4;
     // The colour of the button pictures' background, drawn transparent.
     static const COLORREF kTransparentColour = RGB(255, 0, 255);
@@ -65,6 +75,8 @@ class CPlayerWnd : public CDialog
     }
     // The device frame picture shown while nothing plays.
     static CString DevicePicture();
+    // The line under the picture: the time, or a short notice in its place.
+    CString TimeLine() const;
 
   protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -84,6 +96,10 @@ class CPlayerWnd : public CDialog
     ConvertTask* ShownTask() const;
     void SetButton(int id, int bitmap, LPCWSTR tipKey);
     void SetTimeText(int seconds);
+    // Shows the text in place of the time for a while.
+    void ShowNotice(const CString& text);
+    // Says which snapshots were written (or could not be), and puts the time back after a notice.
+    void CheckSnapshots();
     // The shown task's time, position range and thumbnail, as when it is selected with nothing playing.
     void ShowShownClip();
     void SetPositionRange(int seconds);
@@ -104,4 +120,10 @@ class CPlayerWnd : public CDialog
     int m_shownTaskId;
     BOOL m_dragging;
     int m_skipTicks;
+    // The time shown under the picture (-1 for none), kept while a notice stands in its place.
+    int m_timeSeconds = -1;
+    DWORD m_noticeUntil = 0;
+    bool m_noticeShown = false;
+    // Snapshot files asked of the player and not seen written yet, with the time of the request.
+    std::vector<std::pair<CString, DWORD>> m_snapshotsWaiting;
 };

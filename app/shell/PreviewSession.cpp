@@ -161,10 +161,10 @@ bool CPreviewSession::EnsureFolder(const CString& path)
     return FolderExists(path);
 }
 
-bool CPreviewSession::Snapshot()
+bool CPreviewSession::Snapshot(CString* written)
 {
     const CString folder = SnapshotFolder();
     if (!PlayingTask() || !EnsureFolder(folder))
         return false;
-    return CVideoManager::TakeSnapshot(folder, m_playingTaskId);
+    return CVideoManager::TakeSnapshot(folder, m_playingTaskId, written);
 }

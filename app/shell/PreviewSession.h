@@ -47,8 +47,9 @@ class CPreviewSession
     static int ClampVolume(int percent);
     void SetSilent(bool silent);
     // Writes the picture of the playing task into the snapshot folder, which is created when it
-    // is missing; false when nothing plays, the folder cannot be made or the player refuses.
-    bool Snapshot();
+    // is missing; false when nothing plays, the folder cannot be made or the player refuses. The
+    // file's path goes to `written` when one is given.
+    bool Snapshot(CString* written = nullptr);
     // The folder snapshots go to: the setting, or the pictures folder (then stored).
     CString SnapshotFolder();
 

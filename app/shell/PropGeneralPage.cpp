@@ -26,11 +26,44 @@ const UINT kVideoFields[] = {IDC_PROP_VALUE_5, IDC_PROP_VALUE_6, IDC_PROP_VALUE_
 const UINT kAudioFields[] = {IDC_PROP_VALUE_9, IDC_PROP_VALUE_10, IDC_PROP_VALUE_11, IDC_PROP_VALUE_12,
                              IDC_PROP_VALUE_13};
 
+// A value the source does not state (0) is said to be unknown, not shown as 0.
 CString Formatted(LPCWSTR format, int value)
 {
+    if (value <= 0)
+        return LangMgr::GetText(L"prop_unknown");
     CString text;
     text.Format(format, value);
     return text;
+}
+
+// The path as wide as it fits the width in the DC's font: whole folders after the drive give way
+// to "...", then the start of a file name too long on its own; the drive and the name's end stay.
+CString PropMiddleEllipsis(HDC dc, const CString& path, int width)
+{
+    auto fits = [&](const CString& text) {
+        SIZE size = {};
+        return ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size) && size.cx <= width;
+    };
+    if (fits(path))
+        return path;
+    const int headEnd = path.Find(L'\\');
+    const int nameStart = path.ReverseFind(L'\\');
+    if (headEnd < 0 || nameStart <= headEnd)
+        return path;
+    const CString head = path.Left(headEnd + 1);
+    int cut = path.Find(L'\\', headEnd + 1);
+    for (; cut >= 0 && cut < nameStart; cut = path.Find(L'\\', cut + 1))
+        if (fits(head + L"..." + path.Mid(cut)))
+            return head + L"..." + path.Mid(cut);
+    for (cut = nameStart; cut < path.GetLength() - 1; ++cut)
+        if (fits(head + L"..." + path.Mid(cut)))
+            break;
+    return head + L"..." + path.Mid(cut);
+}
+
+CString PropRateText(int bitsPerSecond)
+{
+    return bitsPerSecond > 0 ? FormatThousands(bitsPerSecond) + L" bps" : LangMgr::GetText(L"prop_unknown");
 }
 } // namespace
 
@@ -59,7 +92,7 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     SetDlgItemText(kContainerId, info.container);
     SetDlgItemText(kDurationId, task.m_durationText);
     SetDlgItemText(kSizeId, FormatFileSize(info.fileSize));
-    SetDlgItemText(kLocationId, task.m_sourcePath);
+    ShowLocation(task.m_sourcePath);
     if (m_locationTip.m_hWnd)
         m_locationTip.UpdateTipText(task.m_sourcePath, GetDlgItem(kLocationId));
     CString created;
@@ -70,9 +103,12 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     if (info.hasVideo)
     {
         video[0].Format(L"%s + %s", info.videoCodec, info.pixelFormat);
-        video[1] = FormatThousands(info.videoBitRate) + L" bps";
-        video[2].Format(L"%d*%d pixels", (int)info.width, (int)info.height);
-        video[3].Format(L"%.2f fps", (double)info.frameRate);
+        video[1] = PropRateText(info.videoBitRate);
+        video[2].Format(L"%d x %d pixels", (int)info.width, (int)info.height);
+        if (info.frameRate > 0)
+            video[3].Format(L"%.2f fps", (double)info.frameRate);
+        else
+            video[3] = LangMgr::GetText(L"prop_unknown");
     }
     for (int i = 0; i < 4; ++i)
         SetDlgItemText(kVideoFields[i], video[i]);
@@ -81,7 +117,7 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     if (info.hasAudio)
     {
         audio[0].Format(L"%s + %s", info.audioCodec, info.sampleFormat);
-        audio[1] = FormatThousands(info.audioBitRate) + L" bps";
+        audio[1] = PropRateText(info.audioBitRate);
         audio[2] = Formatted(L"%d", info.bitsPerSample);
         audio[3] = Formatted(L"%d Hz", info.sampleRate);
         audio[4] = Formatted(L"%d", info.channels);
@@ -90,9 +126,29 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
         SetDlgItemText(kAudioFields[i], audio[i]);
 }
 
+void CPropGeneralPage::ShowLocation(const CString& path)
+{
+    m_location = path;
+    HWND field = ::GetDlgItem(m_hWnd, kLocationId);
+    HDC dc = field ? ::GetDC(field) : nullptr;
+    if (!dc)
+    {
+        ::SetDlgItemTextW(m_hWnd, kLocationId, path);
+        return;
+    }
+    // A path wider than its field loses folders from its middle; the tooltip gives it whole.
+    RECT client = {};
+    ::GetClientRect(field, &client);
+    const DWORD margins = DWORD(::SendMessageW(field, EM_GETMARGINS, 0, 0));
+    const int width = client.right - LOWORD(margins) - HIWORD(margins);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(field, WM_GETFONT, 0, 0)));
+    const CString shown = PropMiddleEllipsis(dc, path, width);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(field, dc);
+    ::SetDlgItemTextW(m_hWnd, kLocationId, shown);
+}
+
 void CPropGeneralPage::OnOpenFolder()
 {
-    CString path;
-    GetDlgItemText(kLocationId, path);
-    OpenFolderAndSelect(path);
+    OpenFolderAndSelect(m_location);
 }

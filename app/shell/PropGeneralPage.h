@@ -31,6 +31,11 @@ class CPropGeneralPage : public CDialog
     DECLARE_MESSAGE_MAP()
 
   private:
+    // Shows the source's path, shortened in its middle when the field is too narrow for it.
+    void ShowLocation(const CString& path);
+
     // The source's whole path over its field, which a long path overflows.
     CToolTipCtrl m_locationTip;
+    // The source's whole path, whatever its field shows.
+    CString m_location;
 };

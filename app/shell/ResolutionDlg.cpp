@@ -47,9 +47,17 @@ BOOL CResolutionDlg::OnInitDialog()
     CenterWindow();
     SetItemLangTexts(m_hWnd, kResolutionTexts);
     SetWindowLangText(m_hWnd, L"resolution_title");
+    // Each standard size with its dimensions; the row's data is its place in the table of sizes.
     HWND list = ::GetDlgItem(m_hWnd, kReferenceId);
     for (int i = 0; LPCWSTR name = FrameSizeNameAt(i); ++i)
-        ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    {
+        int width = 0, height = 0;
+        ParseFrameSizeName(name, &width, &height);
+        CString row;
+        row.Format(L"%s (%d x %d)", name, width, height);
+        const LRESULT at = ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(row)));
+        ::SendMessageW(list, CB_SETITEMDATA, at, i);
+    }
     // Only the numbers move in: the range check belongs to OK.
     ::SetDlgItemInt(m_hWnd, kWidthId, m_width, TRUE);
     ::SetDlgItemInt(m_hWnd, kHeightId, m_height, TRUE);
@@ -94,15 +102,10 @@ int CResolutionDlg::ReadEdit(int id) const
 void CResolutionDlg::OnReferenceChange()
 {
     HWND list = ::GetDlgItem(m_hWnd, kReferenceId);
-    const int index = static_cast<int>(::SendMessageW(list, CB_GETCURSEL, 0, 0));
-    CString name;
-    if (index >= 0)
-    {
-        const int length = static_cast<int>(::SendMessageW(list, CB_GETLBTEXTLEN, index, 0));
-        ::SendMessageW(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(name.GetBufferSetLength(length)));
-        name.ReleaseBuffer();
-    }
-    ParseFrameSizeName(name, &m_width, &m_height);
+    const LRESULT index = ::SendMessageW(list, CB_GETCURSEL, 0, 0);
+    const LPCWSTR name =
+        index == CB_ERR ? nullptr : FrameSizeNameAt(static_cast<int>(::SendMessageW(list, CB_GETITEMDATA, index, 0)));
+    ParseFrameSizeName(name ? CString(name) : CString(), &m_width, &m_height);
     ::SetDlgItemInt(m_hWnd, kWidthId, m_width, TRUE);
     ::SetDlgItemInt(m_hWnd, kHeightId, m_height, TRUE);
 }
@@ -113,8 +116,13 @@ void CResolutionDlg::OnSizeChanged()
     if (!list)
         return;
     const CString name = FrameSizeName(ReadEdit(kWidthId), ReadEdit(kHeightId));
-    const LRESULT index = name.IsEmpty() ? CB_ERR
-                                         : ::SendMessageW(list, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                                          reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(name)));
-    ::SendMessageW(list, CB_SETCURSEL, index == CB_ERR ? static_cast<WPARAM>(-1) : index, 0);
+    WPARAM found = static_cast<WPARAM>(-1);
+    const int rows = static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int row = 0; !name.IsEmpty() && row < rows && found == static_cast<WPARAM>(-1); ++row)
+    {
+        const LPCWSTR rowName = FrameSizeNameAt(static_cast<int>(::SendMessageW(list, CB_GETITEMDATA, row, 0)));
+        if (rowName && name == rowName)
+            found = static_cast<WPARAM>(row);
+    }
+    ::SendMessageW(list, CB_SETCURSEL, found, 0);
 }

@@ -22,7 +22,7 @@ const SkinTintEntry kTints[CSkinStyle::kTintCount] = {
     {3, L"menu_ui_color3", 32887, RGB(8, 38, 237)},
     {4, L"menu_ui_color4", 32888, RGB(112, 168, 88)},
     {5, L"menu_ui_color5", 32889, RGB(11, 22, 33)},
-    {6, L"menu_ui_color6", 32891, RGB(225, 3, 78)},
+    {6, L"menu_ui_color6", 32891, RGB(170, 32, 56)},
     {7, L"menu_ui_color7", 32892, RGB(180, 56, 44)},
     {8, L"menu_ui_color8", 32893, RGB(0, 0, 0)},
 };
@@ -86,6 +86,12 @@ COLORREF CSkinStyle::SysColor(int index)
     if (manager->IsSkinLoaded())
         return manager->GetMetrics()->GetColor(index);
     return ::GetSysColor(index);
+}
+
+COLORREF CSkinStyle::Tinted(COLORREF colour)
+{
+    WVPSkinManager()->ApplyColorFilters(colour);
+    return colour;
 }
 
 bool CSkinStyle::LoadStyle(const CString& skinStyle)

@@ -53,4 +53,6 @@ class CSkinStyle
     // A system colour (COLOR_ index) as the loaded skin and its tint have it, else the system's:
     // for what the program draws itself in the look of the skinned controls around it.
     static COLORREF SysColor(int index);
+    // A colour of the program's own drawing in the installed tint (unchanged without one).
+    static COLORREF Tinted(COLORREF colour);
 };

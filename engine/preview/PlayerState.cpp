@@ -179,6 +179,7 @@ static int QueuePicture(PlayerState* is, AVFrame* frame, double pts)
     vp->pts = pts;
     std::lock_guard<std::mutex> lock(is->pictqMutex);
     vp->serial = is->videoSerial;
+    is->queuedSerial = vp->serial;
     if (++is->pictqWindex == kPlayerPictureQueueSize)
         is->pictqWindex = 0;
     is->pictqSize++;
@@ -222,7 +223,7 @@ static void PlayerVideoThread(PlayerState* is)
     AVPacket* pkt = av_packet_alloc();
     while (frame && pkt)
     {
-        while (is->paused && !PlayerPacketQueueAborted(&is->videoq))
+        while (is->paused && is->queuedSerial.load() == is->seekSerial.load() && !PlayerPacketQueueAborted(&is->videoq))
             SDL_Delay(kPlayerShortWaitMs);
         int got = PlayerPacketQueueGet(&is->videoq, pkt);
         if (got == kPlayerQueueAborted)

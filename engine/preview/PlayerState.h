@@ -74,6 +74,10 @@ struct PlayerState
     // Raised by the video thread at each seek's flush mark in its queue: the generation of the
     // packets it decodes, which its pictures carry (a packet taken before the mark is older).
     int videoSerial = 0;
+    // The generation of the newest picture queued for the screen (-1 before the first). While
+    // paused the video thread decodes on until a picture of the newest seek is queued, so that a
+    // seek made while paused shows its place.
+    std::atomic<int> queuedSerial{-1};
 
     AVFormatContext* ic = nullptr;
     int audioStream = -1;

@@ -6,6 +6,9 @@
 #include <windows.h>
 
 #include "DibCanvas.h"
+#include "WideText.h"
+
+#include <commctrl.h>
 
 namespace rwtest
 {
@@ -36,5 +39,20 @@ inline int StripStateDifferences(const DibCanvas& shown, int bitmap, int state)
             differences += want == kStripMask ? shown.At(x, y) == kStripMask : shown.At(x, y) != want;
         }
     return differences;
+}
+
+// The text a tooltip control holds for a button registered by its window (TTF_IDISHWND), as the
+// picture buttons register themselves with their parent.
+inline std::string ButtonTipText(HWND tooltip, HWND button)
+{
+    WCHAR text[80] = {};
+    TOOLINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.uFlags = TTF_IDISHWND;
+    info.hwnd = ::GetParent(button);
+    info.uId = reinterpret_cast<UINT_PTR>(button);
+    info.lpszText = text;
+    ::SendMessageW(tooltip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    return Utf8(text);
 }
 } // namespace rwtest

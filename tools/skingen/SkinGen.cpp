@@ -571,7 +571,8 @@ std::vector<Part> Parts()
         parts.push_back({section, "TabItem.bmp", 24, 21, 5, tabProps, tab});
     parts.push_back({"Tab.Pane", "TabPane.bmp", 16, 16, 1, "SizingMargins = 3, 3, 3, 3\nTransparent = true\n",
                      [](const Frame& f, const Palette& p, int) { Outline(f, p.border, p.window, 2); }});
-    parts.push_back({"Tab.Body", "TabBody.bmp", 8, 64, 1, "SizingType = Tile\nStockImageFile = @file\n",
+    // Stretched down a whole page, so that its gradient runs once; tiled, it would start again in bands.
+    parts.push_back({"Tab.Body", "TabBody.bmp", 8, 64, 1, "StockImageFile = @file\n",
                      [](const Frame& f, const Palette& p, int) {
                          Paint(
                              f.c, f.x, f.y, f.x + f.w, f.y + f.h, [](double, double) { return true; },

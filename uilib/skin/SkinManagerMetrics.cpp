@@ -82,6 +82,13 @@ BOOL CWVPSkinManagerMetrics::IsMetricObject(HGDIOBJ hObject) const
     return FALSE;
 }
 
+void CWVPSkinManagerMetrics::SetTabBodyBrush(HBRUSH brush, int height)
+{
+    RetireBrush(m_brushTabControl);
+    m_brushTabControl = brush;
+    m_tabControlBrushHeight = height;
+}
+
 void CWVPSkinManagerMetrics::RetireBrush(HBRUSH& hBrush)
 {
     if (hBrush)

@@ -38,6 +38,8 @@ class CWVPSkinManagerMetrics
     CWVPSkinManager* m_pManager;
     HBRUSH m_brushBtnFace = nullptr;
     HBRUSH m_brushTabControl = nullptr;
+    // The page height the tab-body brush's picture is stretched to.
+    int m_tabControlBrushHeight = 0;
     COLORREF m_clrEdgeLight = 0, m_clrEdgeHighLight = 0, m_clrEdgeShadow = 0, m_clrEdgeDkShadow = 0;
     COLORREF m_clrTheme[kColorCount];
     HBRUSH m_brTheme[kColorCount];
@@ -45,6 +47,10 @@ class CWVPSkinManagerMetrics
     int m_cxBorder = 0, m_cyBorder = 0, m_cxEdge = 0, m_cyEdge = 0;
     int m_cxHScroll = 0, m_cyHScroll = 0, m_cxVScroll = 0, m_cyVScroll = 0;
     int m_cyCaption = 0, m_cySmallCaption = 0, m_cyOsCaption = 0, m_cyOsSmallCaption = 0;
+
+    // Takes the brush of a property page's body, made for pages of that height; the one before
+    // is retired like a refreshed brush.
+    void SetTabBodyBrush(HBRUSH brush, int height);
 
   private:
     // A brush replaced or dropped by a refresh: callers of the skinned GetSysColorBrush may still

@@ -224,7 +224,8 @@ class CWVPSkinObjectFrame : public CWVPSkinObject
     void AdjustFrame();
     // TRUE when a caption button or a scroll-bar part is hot, or a scroll bar is being dragged.
     BOOL UpdateHotState(POINT ptScreen);
-    // The brush of a property page's body: the skin's tiled tab-body picture, made once per skin.
+    // The brush of a property page's body: the skin's tab-body picture stretched to the page's
+    // height (tiled across), made once per skin and page height.
     HBRUSH GetTabBodyBrush();
     void OnNcActivateDialog(WPARAM wParam, LPARAM lParam);
     void TrackCaptionButton();

@@ -6,6 +6,8 @@
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinSchemaNames.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -52,7 +54,12 @@ HBRUSH CWVPSkinObjectFrame::FillBackground(HDC hDC, const RECT& rc, UINT nMessag
 HBRUSH CWVPSkinObjectFrame::GetTabBodyBrush()
 {
     CWVPSkinManagerMetrics* metrics = GetMetrics();
-    if (metrics->m_brushTabControl)
+    // The picture runs once down the whole page: tiled down, its gradient would start again
+    // every picture height, in bands.
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    const int pageHeight = std::max(1, int(client.bottom));
+    if (metrics->m_brushTabControl && metrics->m_tabControlBrushHeight == pageHeight)
         return metrics->m_brushTabControl;
     CWVPSkinManagerClass* tab = m_pManager->GetSkinClass(L"TAB");
     CString name = tab ? tab->GetThemeString(kPartTabBody, 0, kSkinPropStockImageFile) : CString();
@@ -63,16 +70,18 @@ HBRUSH CWVPSkinObjectFrame::GetTabBodyBrush()
         return nullptr;
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, extent.cx, extent.cy);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, extent.cx, pageHeight);
     ::ReleaseDC(nullptr, screen);
     if (memory && bitmap)
     {
         HGDIOBJ old = ::SelectObject(memory, bitmap);
-        RECT whole = {0, 0, extent.cx, extent.cy};
-        image->DrawImage(memory, whole, whole, RECT{}, CLR_INVALID, kSkinSizingStretch, FALSE);
+        const RECT picture = {0, 0, extent.cx, extent.cy};
+        const RECT page = {0, 0, extent.cx, pageHeight};
+        image->DrawImage(memory, page, picture, RECT{}, CLR_INVALID, kSkinSizingStretch, FALSE);
         ::SelectObject(memory, old);
-        // The metrics keep the brush until they refresh; the brush holds its own copy of the picture.
-        metrics->m_brushTabControl = ::CreatePatternBrush(bitmap);
+        // The metrics keep the brush until they refresh or a page of another height asks; the
+        // brush holds its own copy of the picture.
+        metrics->SetTabBodyBrush(::CreatePatternBrush(bitmap), pageHeight);
     }
     if (bitmap)
         ::DeleteObject(bitmap);

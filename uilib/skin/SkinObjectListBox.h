@@ -1,6 +1,7 @@
 #pragma once
 // The skin object of list boxes and of combo boxes' drop-down lists: the list paints its items;
-// the object frames it in the skin and keeps its scroll bars in step.
+// the object frames it in the skin, keeps its scroll bars in step and paints the selected item
+// over in the skin's selection colours, which the list itself takes from the system.
 #include "uilib/skin/SkinObjectUser32Control.h"
 
 class CWVPSkinObjectListBox : public CWVPSkinObjectUser32Control
@@ -8,4 +9,13 @@ class CWVPSkinObjectListBox : public CWVPSkinObjectUser32Control
     DECLARE_DYNCREATE(CWVPSkinObjectListBox)
   public:
     CWVPSkinObjectListBox();
+
+  protected:
+    // The selected item of a single-selection list with texts, in the skin's selection colours.
+    void PaintSelection();
+    LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnListKeyDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetCurSel(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };

@@ -278,6 +278,11 @@ void CWVPSkinObjectTrackBar::OnDraw(HDC hDC)
 
 LRESULT CWVPSkinObjectTrackBar::OnPaint(WPARAM wParam, LPARAM)
 {
+    // The control invalidates only the rectangle it keeps for its thumb when the thumb moves; the
+    // skin's thumb picture can be larger. The whole bar is painted, so that no thumb is cut or
+    // left standing in part where it was.
+    if (!wParam)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
     CWVPSkinObjectPaintDC dc(m_hWnd, wParam);
     OnDraw(dc.GetSafeHdc());
     return 0;

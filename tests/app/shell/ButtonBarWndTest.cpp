@@ -4,6 +4,8 @@
 // buttons shows menu 135 while one on a button shows none.
 #include "ShellHarness.h"
 
+#include "ButtonStrip.h"
+
 #include "app/shell/ButtonBarWnd.h"
 #include "resources/resource.h"
 
@@ -292,4 +294,24 @@ TEST_F(ButtonBarWndTest, ADisabledButtonStillShowsItsTooltip)
     m_bar->ClientToScreen(&tool);
     EXPECT_EQ(tool, ScreenRect(start));
     EXPECT_EQ(rwtest::Utf8(text), "Start converting the checked tasks");
+}
+
+// Each task button's tooltip names the tasks its command takes: start, pause and stop act on the
+// checked rows, delete on the selected ones.
+TEST_F(ButtonBarWndTest, TooltipsNameTheTasksTheCommandsTake)
+{
+    const struct
+    {
+        UINT id;
+        const char* tip;
+    } cases[] = {{ID_EDIT_DELETE, "Remove the selected tasks"},
+                 {ID_ACTION_START, "Start converting the checked tasks"},
+                 {ID_ACTION_PAUSE, "Pause the checked tasks"},
+                 {ID_ACTION_STOP, "Stop the checked tasks"}};
+    for (const auto& each : cases)
+    {
+        CButtonST& button = Button(each.id);
+        ASSERT_NE(button.GetToolTip(), nullptr) << each.tip;
+        EXPECT_EQ(rwtest::ButtonTipText(button.GetToolTip()->m_hWnd, button.m_hWnd), each.tip);
+    }
 }

@@ -4,10 +4,12 @@
 #include "RwTest.h"
 
 #include "DibCanvas.h"
+#include "SwapRedBlueFilter.h"
 #include "WideText.h"
 #include "tests/platform/mfc/MfcTestApp.h"
 
 #include "app/shell/ItemList.h"
+#include "uilib/skin/SkinManager.h"
 
 #include <vector>
 
@@ -253,6 +255,22 @@ TEST_F(ItemListTest, TheListDrawsTheBarOnlyWhileItIsShown)
     EXPECT_EQ(RGB(0, 0, 0), canvas.At(shown.left, shown.top + 1));
     const CRect hidden = Cell(2);
     EXPECT_NE(CItemList::kBarColour, canvas.At(hidden.left + 2, hidden.top + 2));
+}
+
+// Under a tint the bar is drawn in the tint, as the skinned controls around it are.
+TEST_F(ItemListTest, TheBarTakesTheTint)
+{
+    m_list.SetProgress(0, 100.0f);
+    m_list.ShowProgress(0, 1);
+    WVPSkinManager()->AddColorFilter(new rwtest::SwapRedBlueFilter);
+    CRect client;
+    m_list.GetClientRect(&client);
+    DibCanvas canvas(client.Width(), client.Height());
+    m_list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+    WVPSkinManager()->RemoveColorFilters();
+    const CRect shown = Cell(0);
+    const COLORREF bar = CItemList::kBarColour;
+    EXPECT_EQ(RGB(GetBValue(bar), GetGValue(bar), GetRValue(bar)), canvas.At(shown.left + 2, shown.top + 2));
 }
 
 TEST_F(ItemListTest, DeletingARowOrAllRowsLeavesNoRecordBehind)

@@ -353,6 +353,7 @@ TEST(MainFrame, DialogsOpenCentredOnTheMainWindow)
     };
     RunDialogCommand(frame, ID_TOOL_OPTION, {centred("Options")});
     RunDialogCommand(frame, ID_APP_ABOUT_CMD, {centred("About")});
+    RunDialogCommand(frame, ID_HELP_UPDATE, {centred("Update")});
     RunDialogCommand(frame, ID_FILE_ADDDIR, {[](HWND) {}, centred("Folder browser")});
     RunDialogCommand(frame, ID_FILE_ADDFILE, {[](HWND) {}, centred("File dialog")});
 
@@ -402,6 +403,19 @@ TEST(MainFrame, SkinLooksAndTints)
     // the one of the settings from the start on.
     EXPECT_TRUE(WVPSkinManager()->HasColorFilters());
     const COLORREF atStart = ::GetSysColor(COLOR_BTNFACE);
+    // The preview's picture area around its picture, as it paints itself: a wide strip leaves
+    // its left end to the background.
+    CPlayerWnd* player = dynamic_cast<CPlayerWnd*>(frame->GetPanel(kPreviewPanel));
+    ASSERT_NE(player, nullptr);
+    auto pictureBackground = [&] {
+        DibCanvas strip(400, 4, RGB(1, 2, 3));
+        CDC dc;
+        dc.Attach(strip.dc());
+        player->PictureArea().Draw(&dc);
+        dc.Detach();
+        return strip.At(0, 0);
+    };
+    EXPECT_EQ(pictureBackground(), atStart);
     command(ID_COLOR_0);
     EXPECT_FALSE(WVPSkinManager()->HasColorFilters());
     const COLORREF own = ::GetSysColor(COLOR_BTNFACE);
@@ -417,6 +431,7 @@ TEST(MainFrame, SkinLooksAndTints)
         if (i > 0)
             CColorFilterMonochrome(CWVPDrawHelpers::ColorToHLS(tint.tint)).ApplyColorFilter(expected);
         EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), expected);
+        EXPECT_EQ(pictureBackground(), expected);
         if (i == 4)
             EXPECT_EQ(atStart, expected);
     }
@@ -431,6 +446,7 @@ TEST(MainFrame, SkinLooksAndTints)
     EXPECT_TRUE(WVPSkinManager()->HasColorFilters());
     EXPECT_NE(WVPSkinManager()->Lookup(frame->m_hWnd), nullptr);
     EXPECT_NE(::GetSysColor(COLOR_BTNFACE), simpleTinted);
+    EXPECT_EQ(pictureBackground(), ::GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(Probe(frame, ID_SKIN_AROMA).checked, 1);
     command(ID_SKIN_NORMAL);
     EXPECT_EQ(rwtest::Utf8(settings.skinstyle), "normal");

@@ -10,6 +10,7 @@
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/CustomSplitDlg.h"
+#include "app/shell/ListWnd.h"
 #include "app/shell/PlayerWnd.h"
 #include "app/shell/ResolutionDlg.h"
 #include "app/shell/SkinStyle.h"
@@ -54,7 +55,24 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
     ShellHarness shell("Shots");
     ASSERT_TRUE(shell.Start());
     CMainFrame* frame = shell.Frame();
+    // At the size the program starts with, and at a larger one: the empty list shows every column,
+    // the Source column's end inside it, and no horizontal scroll bar.
+    auto checkEmptyList = [&](const char* when) {
+        CListWnd* list = frame->ListPanel();
+        ASSERT_NE(list, nullptr);
+        shell.Pump();
+        EXPECT_FALSE(::GetWindowLongW(list->m_list.m_hWnd, GWL_STYLE) & WS_HSCROLL) << when;
+        CRect client, source;
+        list->m_list.GetClientRect(&client);
+        ASSERT_TRUE(::SendMessageW(::GetDlgItem(list->m_list.m_hWnd, 0), HDM_GETITEMRECT, CListWnd::kColumnPath,
+                                   LPARAM(&source)));
+        EXPECT_LE(source.right, client.right) << when;
+        EXPECT_GE(source.Width(), 100) << when;
+    };
+    checkEmptyList("at the start");
+    Shoot(shell, frame->m_hWnd, "main-start-size-empty-list");
     frame->SetWindowPos(nullptr, 20, 20, 900, 600, SWP_NOZORDER);
+    checkEmptyList("at 900 x 600");
     Command(shell, ID_TOOL_SHOWMENU);
     const struct
     {
@@ -81,7 +99,8 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
             frame->SendMessage(WM_COMMAND, ID_TOOL_OPTION);
             return INT_PTR(0);
         },
-        {[&](HWND sheet) { Shoot(shell, sheet, "options-general", false); },
+        {[](HWND) {}, [](HWND) {}, [](HWND) {}, // turns of its loop: every control paints
+         [&](HWND sheet) { Shoot(shell, sheet, "options-general", false); },
          [&](HWND sheet) { ::SendMessageW(sheet, PSM_SETCURSEL, 1, 0); },
          [&](HWND sheet) {
              Shoot(shell, sheet, "options-convert", false);
@@ -108,6 +127,21 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
                             [&](HWND dialog) {
                                 Shoot(shell, frame->m_hWnd, "resolution-on-main", false);
                                 Shoot(shell, dialog, "resolution", false);
+                                // Its standard sizes dropped down, each with its dimensions.
+                                HWND sizes = ::GetDlgItem(dialog, CResolutionDlg::kReferenceId);
+                                ::SendMessageW(sizes, CB_SHOWDROPDOWN, TRUE, 0);
+                                ::RedrawWindow(dialog, nullptr, nullptr,
+                                               RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                                COMBOBOXINFO combo = {};
+                                combo.cbSize = sizeof combo;
+                                RECT shot = {}, dropped = {};
+                                ::GetWindowRect(dialog, &shot);
+                                if (::GetComboBoxInfo(sizes, &combo) && ::GetWindowRect(combo.hwndList, &dropped))
+                                    ::UnionRect(&shot, &shot, &dropped);
+                                ::UpdateWindow(combo.hwndList);
+                                ::Sleep(300);
+                                EXPECT_TRUE(rwtest::ShootScreenRect(shot, ShotDir() + "/resolution-list-open.png"));
+                                ::SendMessageW(sizes, CB_SHOWDROPDOWN, FALSE, 0);
                                 ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                             }});
     CCustomSplitDlg split(frame);

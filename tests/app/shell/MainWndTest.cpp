@@ -5,6 +5,8 @@
 // switch.
 #include "ShellHarness.h"
 
+#include "ButtonStrip.h"
+
 #include "MediaReadBack.h"
 #include "TestMedia.h"
 #include "tests/app/core/CoreTestUtil.h"
@@ -331,8 +333,10 @@ TEST_F(MainWndTest, StartTakesTheTypedFolderOnceItIsMadeAndStored)
 namespace
 {
 CString g_browsed;
-CString Browsed()
+CString g_browsedFrom;
+CString Browsed(const CString& start)
 {
+    g_browsedFrom = start;
     return g_browsed;
 }
 } // namespace
@@ -341,11 +345,15 @@ TEST_F(MainWndTest, BrowsingFillsTheBoxAndCommitsOnlyWhenItIsLeft)
 {
     ASSERT_TRUE(m_shell.Start());
     g_browsed = Folder("browsed");
+    const std::string before = WindowText(Target()->m_outputCombo.m_hWnd);
+    ASSERT_FALSE(before.empty());
     const CMainWnd::FolderDialogFunction old = CMainWnd::s_browseForFolder;
     CMainWnd::s_browseForFolder = Browsed;
     Target()->m_browseButton.SendMessage(BM_CLICK);
     m_shell.Pump();
     CMainWnd::s_browseForFolder = old;
+    // The browser opened at the folder the box showed.
+    EXPECT_EQ(rwtest::Utf8(g_browsedFrom), before);
     EXPECT_EQ(WindowText(Target()->m_outputCombo.m_hWnd), rwtest::Utf8(g_browsed));
     EXPECT_TRUE(::IsChild(Target()->m_outputCombo.m_hWnd, ::GetFocus()));
     EXPECT_FALSE(shelltest::Exists(m_shell.Path("Reelwright.ini")));
@@ -522,18 +530,10 @@ TEST_F(MainWndTest, ALanguageSwitchChangesLabelsAndTooltips)
     ASSERT_NE(bar, nullptr);
     const auto tip = [bar](int index) {
         CButtonST& button = bar->Button(index);
-        WCHAR text[80] = {};
-        TOOLINFOW info = {};
-        info.cbSize = sizeof(info);
-        info.hwnd = bar->m_hWnd;
-        info.uId = UINT_PTR(button.m_hWnd);
-        info.uFlags = TTF_IDISHWND;
-        info.lpszText = text;
-        button.GetToolTip()->SendMessage(TTM_GETTEXTW, 80, LPARAM(&info));
-        return rwtest::Utf8(text);
+        return button.GetToolTip() ? rwtest::ButtonTipText(button.GetToolTip()->m_hWnd, button.m_hWnd) : std::string();
     };
     EXPECT_EQ(tip(3), "Los");
-    EXPECT_EQ(tip(4), "Pause the selected tasks");
+    EXPECT_EQ(tip(4), "Pause the checked tasks");
 }
 
 namespace

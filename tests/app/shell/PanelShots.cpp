@@ -149,26 +149,48 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     frame->SetSelection({id});
     shell.Pump();
 
-    // The Frame size list, dropped down.
+    // The Frame size list, dropped down, in the start's tint and two more: its selected row is
+    // drawn in the tint's selection colour.
     CDialog* params = frame->GetPanel(kParamPanel);
     ASSERT_NE(params, nullptr);
     HWND frameSize = ::GetDlgItem(params->GetSafeHwnd(), CParamWnd::kResolutionId);
-    ::SendMessageW(frameSize, CB_SHOWDROPDOWN, TRUE, 0);
-    shell.Pump();
-    COMBOBOXINFO combo = {};
-    combo.cbSize = sizeof combo;
-    ASSERT_TRUE(::GetComboBoxInfo(frameSize, &combo));
-    RECT list = {};
-    ::GetClientRect(combo.hwndList, &list);
-    const int rows = int(::SendMessageW(frameSize, CB_GETCOUNT, 0, 0));
-    const int row = int(::SendMessageW(frameSize, CB_GETITEMHEIGHT, 0, 0));
-    EXPECT_GE(list.bottom / row, (std::min)(rows, kMinDroppedRows)) << rows << " entries";
-    RECT shot = WindowRect(frame->m_hWnd);
-    RECT dropped = WindowRect(combo.hwndList);
-    ::UnionRect(&shot, &shot, &dropped);
-    Shoot(shot, "main-framesize-dropped");
-    ::SendMessageW(frameSize, CB_SHOWDROPDOWN, FALSE, 0);
-    shell.Pump();
+    const struct
+    {
+        UINT tint;
+        const char* name;
+    } droppedTints[] = {{0, "main-framesize-dropped"},
+                        {ID_COLOR_6, "main-framesize-dropped-crimson"},
+                        {ID_COLOR_3, "main-framesize-dropped-blue"}};
+    for (const auto& tint : droppedTints)
+    {
+        if (tint.tint)
+            Command(shell, tint.tint);
+        ::SendMessageW(frameSize, CB_SHOWDROPDOWN, TRUE, 0);
+        shell.Pump();
+        COMBOBOXINFO combo = {};
+        combo.cbSize = sizeof combo;
+        ASSERT_TRUE(::GetComboBoxInfo(frameSize, &combo));
+        RECT list = {};
+        ::GetClientRect(combo.hwndList, &list);
+        const int rows = int(::SendMessageW(frameSize, CB_GETCOUNT, 0, 0));
+        const int row = int(::SendMessageW(frameSize, CB_GETITEMHEIGHT, 0, 0));
+        EXPECT_GE(list.bottom / row, (std::min)(rows, kMinDroppedRows)) << rows << " entries";
+        RECT selected = {};
+        const LRESULT current = ::SendMessageW(combo.hwndList, LB_GETCURSEL, 0, 0);
+        ASSERT_GE(current, 0);
+        ::SendMessageW(combo.hwndList, LB_GETITEMRECT, current, LPARAM(&selected));
+        HDC dc = ::GetDC(combo.hwndList);
+        EXPECT_EQ(CSkinStyle::SysColor(COLOR_HIGHLIGHT), ::GetPixel(dc, selected.right - 3, selected.top + 1))
+            << tint.name;
+        ::ReleaseDC(combo.hwndList, dc);
+        RECT shot = WindowRect(frame->m_hWnd);
+        RECT dropped = WindowRect(combo.hwndList);
+        ::UnionRect(&shot, &shot, &dropped);
+        Shoot(shot, tint.name);
+        ::SendMessageW(frameSize, CB_SHOWDROPDOWN, FALSE, 0);
+        shell.Pump();
+    }
+    Command(shell, ID_COLOR_4);
 
     // The preview buttons in each look: as they stand (stop disabled), then play hot and snapshot
     // pressed.
@@ -288,9 +310,19 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     shell.Pump();
     Shoot(WindowRect(params->GetSafeHwnd()), "param-custom-size-split");
 
-    // The task properties of a row of the list.
-    const int listed = shelltest::AddListTask(frame, coretest::WinPath(rwtest::Media(rwtest::kClipMp4)));
+    // The task properties of a row of the list: a clip deep in folders with long names, whose
+    // source does not state its video bit rate.
+    std::string deep = rwtest::ScratchDir("PanelShotsDeep") + "/Holiday videos of the summer at the seaside";
+    ::CreateDirectoryW(coretest::WinPath(deep), nullptr);
+    deep += "/the second day on the beach";
+    ::CreateDirectoryW(coretest::WinPath(deep), nullptr);
+    const CString longPath = coretest::WinPath(deep + "/a rather long name for a clip of the sea.mp4");
+    ASSERT_TRUE(::CopyFileW(coretest::WinPath(rwtest::Media(rwtest::kClipMp4)), longPath, FALSE));
+    const int listed = shelltest::AddListTask(frame, longPath);
     ASSERT_GT(listed, 0);
+    ConvertTask* listedTask = nullptr;
+    ASSERT_TRUE(CVideoManager::FindTask(listed, &listedTask));
+    listedTask->m_mediaInfo.videoBitRate = 0;
     shelltest::SelectListTasks(frame, {listed});
     rwtest::RunModalScript(
         [&] {
@@ -306,8 +338,14 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     frame->SendMessage(WM_COMMAND, ID_EDIT_EMPTY);
     shell.Pump();
 
-    // The folder browser and the file dialog, each centred on the main window.
-    ShootCentredDialog(frame, [] { BrowseForFolder(); }, "folder-browser-on-main");
+    // The folder browser (opened at the output folder, as the Browse button opens it), the file
+    // dialog and the update dialog, each centred on the main window, which was moved.
+    frame->SetWindowPos(nullptr, 90, 60, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    shell.Pump();
+    const CString output = frame->GetOutputFolder();
+    ASSERT_FALSE(output.IsEmpty());
+    ShootCentredDialog(frame, [&] { BrowseForFolderAt(output); }, "folder-browser-on-main");
+    ShootCentredDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_HELP_UPDATE); }, "update-on-main");
     ShootCentredDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_ADDFILE); }, "file-dialog-on-main");
     shell.Pump();
 

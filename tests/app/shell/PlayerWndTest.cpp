@@ -115,6 +115,7 @@ class PlayerWndTest : public ::testing::Test
         EXPECT_TRUE(twin);
         if (!twin)
             return -1;
+        ::EnableWindow(twin, ::IsWindowEnabled(slider));
         ::SendMessageW(twin, TBM_SETRANGE, TRUE,
                        MAKELPARAM(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)));
         ::SendMessageW(twin, TBM_SETPOS, TRUE, ::SendMessageW(slider, TBM_GETPOS, 0, 0));
@@ -294,6 +295,8 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     m_panel.ShowTask(other);
     EXPECT_EQ(played, m_panel.Session().PlayingTaskId());
     HWND slider = Item(CPlayerWnd::kPositionId);
+    // The running preview's slider still seeks in it.
+    EXPECT_TRUE(::IsWindowEnabled(slider));
     // Two position ticks of the running preview.
     for (int tick = 0; tick < 2; ++tick)
         ::SendMessageW(m_panel.GetSafeHwnd(), WM_TIMER, CPlayerWnd::kPositionTimer, 0);
@@ -399,6 +402,47 @@ TEST_F(PlayerWndTest, SnapshotsOfAnyNameAreWrittenAndKeepEarlierOnes)
     EXPECT_TRUE(TestApp().m_messageBoxes.empty());
 }
 
+// Two quick clicks on the snapshot button, as the button gets them (the second one a double
+// click), take two snapshots, and the line under the picture names the file written last, then
+// shows the time again. Without a preview a click says why nothing was taken.
+TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
+{
+    m_settings.snapshotPath = WinPath(m_dir);
+    const int played = Add(rwtest::kClipMp4, "played.mp4");
+    m_panel.ShowTask(played);
+    HWND button = Item(CPlayerWnd::kSnapshotId);
+    const LPARAM inside = MAKELPARAM(4, 4);
+    auto doubleClick = [&] {
+        ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        ::SendMessageW(button, WM_LBUTTONUP, 0, inside);
+        ::SendMessageW(button, WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
+        ::SendMessageW(button, WM_LBUTTONUP, 0, inside);
+    };
+    doubleClick();
+    EXPECT_EQ(rwtest::Utf8(LangMgr::GetText(L"snapshot_needs_preview")), rwtest::Utf8(m_panel.TimeLine()));
+    EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
+
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    doubleClick();
+    const std::string notice = "Snapshot saved: played.mp4 (2).bmp";
+    for (int i = 0; i < kPollLimit && rwtest::Utf8(m_panel.TimeLine()) != notice; ++i)
+    {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+        Pump();
+    }
+    EXPECT_EQ(notice, rwtest::Utf8(m_panel.TimeLine()));
+    EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
+    EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
+    EXPECT_TRUE(TestApp().m_messageBoxes.empty());
+    for (int i = 0; i < kPollLimit && rwtest::Utf8(m_panel.TimeLine()) == notice; ++i)
+    {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+        Pump();
+    }
+    EXPECT_EQ(" / 00:00:03", rwtest::Utf8(m_panel.TimeLine()).substr(8));
+}
+
 // A snapshot the player cannot take (it has gone by itself) is reported, and leaves no file.
 TEST_F(PlayerWndTest, ASnapshotThatFailsIsReported)
 {
@@ -418,17 +462,7 @@ namespace
 {
 std::string TipText(CButtonST& button)
 {
-    if (!button.GetToolTip())
-        return std::string();
-    WCHAR text[80] = {};
-    TOOLINFOW info = {};
-    info.cbSize = sizeof(info);
-    info.uFlags = TTF_IDISHWND;
-    info.hwnd = ::GetParent(button.m_hWnd);
-    info.uId = reinterpret_cast<UINT_PTR>(button.m_hWnd);
-    info.lpszText = text;
-    button.GetToolTip()->SendMessage(TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
-    return rwtest::Utf8(text);
+    return button.GetToolTip() ? rwtest::ButtonTipText(button.GetToolTip()->m_hWnd, button.m_hWnd) : std::string();
 }
 } // namespace
 

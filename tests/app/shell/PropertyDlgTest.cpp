@@ -3,7 +3,9 @@
 // to, selecting the shown row in the list.
 #include "RwTest.h"
 
+#include "tests/app/core/CoreTestUtil.h"
 #include "tests/platform/mfc/MfcTestApp.h"
+#include "app/core/LangMgr.h"
 
 #include "app/core/VideoManager.h"
 #include "app/shell/PropertyDlg.h"
@@ -16,6 +18,8 @@ const UINT kRateField = 1041;
 const UINT kVideoBitsField = 1037;
 const UINT kVideoCodecField = 1035;
 const UINT kAudioRateField = 1107;
+const UINT kAudioBitsField = 1101;
+const UINT kChannelsField = 1109;
 
 void Copy(WCHAR* to, LPCWSTR text)
 {
@@ -47,6 +51,7 @@ class PropertyDlgTest : public ::testing::Test
     void SetUp() override
     {
         TestApp();
+        LangMgr::LoadLanguageFile(coretest::WinPath(rwtest::ProgramDir() + "/lang/English.xml"));
         ConvertTask* video = AddTask(8101, L"clip.mp4");
         video->m_mediaInfo.hasVideo = 1;
         Copy(video->m_mediaInfo.videoCodec, L"h264");
@@ -102,10 +107,13 @@ TEST_F(PropertyDlgTest, ShowsTheMediaFieldsOfTheRowsTask)
 {
     Open(0);
     EXPECT_EQ("h264 + yuv420p", Field(kVideoCodecField));
-    EXPECT_EQ("640*480 pixels", Field(kPixelsField));
+    EXPECT_EQ("640 x 480 pixels", Field(kPixelsField));
     EXPECT_EQ("29.97 fps", Field(kRateField));
     EXPECT_EQ("1,500,000 bps", Field(kVideoBitsField));
     EXPECT_EQ("44100 Hz", Field(kAudioRateField));
+    // What the source does not state is unknown, not 0.
+    EXPECT_EQ("Unknown", Field(kAudioBitsField));
+    EXPECT_EQ("Unknown", Field(kChannelsField));
     EXPECT_EQ("C:\\media\\clip.mp4", Field(CPropGeneralPage::kLocationId));
     CString title;
     m_dialog.GetWindowText(title);
@@ -140,7 +148,7 @@ TEST_F(PropertyDlgTest, ARowWithoutATaskChangesNothing)
     Open(0);
     m_rows.m_ids[1] = 4711;
     EXPECT_FALSE(m_dialog.LoadRow(m_dialog.m_page, 1));
-    EXPECT_EQ("640*480 pixels", Field(kPixelsField));
+    EXPECT_EQ("640 x 480 pixels", Field(kPixelsField));
 }
 
 namespace
@@ -179,7 +187,8 @@ std::string TipOf(HWND control)
 // a tooltip with the whole path, however long.
 TEST_F(PropertyDlgTest, TheWholePathShows)
 {
-    const CString path = L"C:\\users\\someone\\Videos\\holiday 2026\\a rather long name for a clip of the beach.mp4";
+    const CString path =
+        L"C:\\users\\someone\\Videos\\holiday 2026 at the seaside with the whole family\\on the beach.mp4";
     m_tasks[0]->m_sourcePath = path;
     Open(0);
     CRect location, codec, button, overlap;
@@ -189,6 +198,12 @@ TEST_F(PropertyDlgTest, TheWholePathShows)
     EXPECT_EQ(codec.left, location.left);
     EXPECT_EQ(codec.right, location.right);
     EXPECT_FALSE(overlap.IntersectRect(&location, &button));
+    // The field gives up folders from the middle, never the drive or the file name.
+    const std::string shown = Field(CPropGeneralPage::kLocationId);
+    EXPECT_EQ("C:\\", shown.substr(0, 3));
+    EXPECT_NE(std::string::npos, shown.find("..."));
+    const std::string name = "\\on the beach.mp4";
+    EXPECT_EQ(name, shown.substr(shown.size() - std::min(shown.size(), name.size())));
     EXPECT_EQ(Narrow(path), TipOf(m_dialog.m_page.GetDlgItem(CPropGeneralPage::kLocationId)->m_hWnd));
     // The next row's path replaces it.
     m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CPropertyDlg::kNextId, BN_CLICKED));

@@ -159,7 +159,7 @@ TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
              EXPECT_EQ(37, static_cast<int>(::SendDlgItemMessageW(d, CResolutionDlg::kReferenceId, CB_GETCOUNT, 0, 0)));
              Type(d, CResolutionDlg::kWidthId, L"640");
              Type(d, CResolutionDlg::kHeightId, L"480");
-             EXPECT_EQ("sntsc", SelectedText(d, CResolutionDlg::kReferenceId));
+             EXPECT_EQ("sntsc (640 x 480)", SelectedText(d, CResolutionDlg::kReferenceId));
              Type(d, CResolutionDlg::kHeightId, L"1000");
              EXPECT_EQ(-1, Selected(d, CResolutionDlg::kReferenceId));
          },
@@ -170,7 +170,7 @@ TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
                             reinterpret_cast<LPARAM>(list));
              EXPECT_EQ("1280", ItemText(d, CResolutionDlg::kWidthId));
              EXPECT_EQ("720", ItemText(d, CResolutionDlg::kHeightId));
-             EXPECT_EQ("hd720", SelectedText(d, CResolutionDlg::kReferenceId));
+             EXPECT_EQ("hd720 (1280 x 720)", SelectedText(d, CResolutionDlg::kReferenceId));
              Type(d, CResolutionDlg::kWidthId, L"0");
              Press(d, IDOK);
              EXPECT_TRUE(::IsWindow(d));
@@ -188,7 +188,7 @@ TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
          [](HWND d) {
              Type(d, CResolutionDlg::kWidthId, L"320");
              Type(d, CResolutionDlg::kHeightId, L"240");
-             EXPECT_EQ("qvga", SelectedText(d, CResolutionDlg::kReferenceId));
+             EXPECT_EQ("qvga (320 x 240)", SelectedText(d, CResolutionDlg::kReferenceId));
              Press(d, IDOK);
          }});
     EXPECT_EQ(IDOK, result);
@@ -266,7 +266,7 @@ TEST_F(ShellDialogsTest, ResolutionPresetSize)
                                      EXPECT_EQ("Custom resolution", Title(d));
                                      EXPECT_EQ("Standard size:", ItemText(d, CResolutionDlg::kStandardLabelId));
                                      EXPECT_EQ("176", ItemText(d, CResolutionDlg::kWidthId));
-                                     EXPECT_EQ("qcif", SelectedText(d, CResolutionDlg::kReferenceId));
+                                     EXPECT_EQ("qcif (176 x 144)", SelectedText(d, CResolutionDlg::kReferenceId));
                                      Press(d, IDCANCEL);
                                  }}));
 }

@@ -105,7 +105,7 @@ TEST(ColorFilterMonochromeTest, ManagerRunsTheFiltersDestructors)
 // The tint table and its commands; 32890 is no tint.
 TEST(SkinStyleTableTest, TintsAndCommands)
 {
-    const COLORREF packed[] = {0x70A2C8, 0xF0085A, 0xED2608, 0x58A870, 0x21160B, 0x4E03E1, 0x2C38B4, 0};
+    const COLORREF packed[] = {0x70A2C8, 0xF0085A, 0xED2608, 0x58A870, 0x21160B, 0x3820AA, 0x2C38B4, 0};
     for (int i = 1; i <= 8; ++i)
     {
         COLORREF tint = 1;
@@ -134,7 +134,7 @@ TEST(SkinStyleTableTest, EnglishTintNamesNameTheColourTheyGive)
     const Hues kHues[] = {
         {"Red", 350, 15},    {"Orange", 15, 45},       {"Tan", 20, 45},      {"Yellow", 45, 70},
         {"Green", 80, 150},  {"Cyan", 170, 195},       {"Steel Blue", 195, 225}, {"Blue", 220, 250},
-        {"Violet", 250, 290}, {"Purple", 265, 300},    {"Crimson", 330, 355},
+        {"Violet", 250, 290}, {"Purple", 265, 300},    {"Crimson", 343, 358},
     };
     std::ifstream file(rwtest::ProgramDir() + "/lang/English.xml", std::ios::binary);
     std::stringstream text;

@@ -14,6 +14,7 @@
 #include "DibCanvas.h"
 #include "DropFiles.h"
 #include "app/core/VideoManager.h"
+#include "app/shell/FailureText.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/LogDialog.h"
 #include "app/shell/MainWnd.h"
@@ -542,9 +543,12 @@ TEST_F(TaskListScenario, FailedTasksShowErrorAndBlockClosing)
     for (int row : {1, 2})
     {
         EXPECT_FALSE(m_list->RowTipText(row).IsEmpty()) << row;
-        EXPECT_EQ(m_list->RowTipText(row), TaskOf(m_list, row)->FailureReason()) << row;
+        EXPECT_EQ(m_list->RowTipText(row), PlainFailureText(TaskOf(m_list, row)->FailureReason())) << row;
     }
     EXPECT_NE(rwtest::Utf8(m_list->RowTipText(2)).find("no longer exists"), std::string::npos);
+    // The spoilt source's reason in plain words; the converter's words stay in the log.
+    EXPECT_EQ(Text(L"fail_source"), rwtest::Utf8(m_list->RowTipText(1))) << rwtest::Utf8(TaskOf(m_list, 1)->m_log);
+    EXPECT_EQ(rwtest::Utf8(TaskOf(m_list, 1)->m_log).find(Text(L"fail_source")), std::string::npos);
     // The pointer over a row gives the tip that row's text.
     ASSERT_TRUE(m_list->m_rowTip.m_hWnd);
     EXPECT_EQ(m_list->m_rowTip.GetToolCount(), 1);
@@ -913,7 +917,7 @@ TEST_F(TaskListScenario, LogWindowAndPropertiesFollowTheRows)
                                 ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                             }});
     ASSERT_EQ(pixels.size(), 2u);
-    EXPECT_EQ(pixels[0], "320*240 pixels");
+    EXPECT_EQ(pixels[0], "320 x 240 pixels");
     EXPECT_NE(locations[0].find("one.mp4"), std::string::npos);
     EXPECT_NE(locations[1].find("two.mp3"), std::string::npos);
     EXPECT_EQ(selected, std::vector<bool>({true, false}));
@@ -1050,6 +1054,122 @@ TEST_F(TaskListScenario, OneRowSelectedAfterAllShowsItsTask)
     EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnProfile), rwtest::Utf8(LangMgr::GetNameText(other.m_name)));
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), kept);
     EXPECT_FALSE(SamePixels(*drawnBefore, *PrintList(m_list), profile));
+}
+
+// The empty list at the program's starting size and at a narrow one shows every column, the Source
+// column's end inside it, and no horizontal scroll bar; widths the user drags stay as set.
+TEST_F(TaskListScenario, TheColumnsFitTheListUntilTheUserSetsThem)
+{
+    Start("Columns", 1, 0);
+    auto sourceEnd = [&] {
+        m_shell->Pump();
+        RECT source = {};
+        ::SendMessageW(::GetDlgItem(m_list->m_list.m_hWnd, 0), HDM_GETITEMRECT, CListWnd::kColumnPath, LPARAM(&source));
+        return source.right;
+    };
+    CRect client;
+    for (int width : {0, 700})
+    {
+        if (width)
+            m_shell->Frame()->SetWindowPos(nullptr, 0, 0, width, 500, SWP_NOMOVE | SWP_NOZORDER);
+        m_shell->Pump();
+        m_list->m_list.GetClientRect(&client);
+        EXPECT_FALSE(::GetWindowLongW(m_list->m_list.m_hWnd, GWL_STYLE) & WS_HSCROLL) << width;
+        EXPECT_LE(sourceEnd(), client.right) << width;
+        EXPECT_GE(m_list->m_list.GetColumnWidth(CListWnd::kColumnPath), 100) << width;
+    }
+    m_list->m_list.SetColumnWidth(CListWnd::kColumnProfile, 300);
+    m_shell->Frame()->SetWindowPos(nullptr, 0, 0, 900, 560, SWP_NOMOVE | SWP_NOZORDER);
+    m_shell->Pump();
+    EXPECT_EQ(m_list->m_list.GetColumnWidth(CListWnd::kColumnProfile), 300);
+}
+
+// A folder added while a row is selected adds its file to that selection: the parameter panel
+// then stands for the tasks an edit changes, both of them, and its file name says so.
+TEST_F(TaskListScenario, AnAddKeepsThePanelOnWhatAnEditChanges)
+{
+    Start("AddShows", 1, 0);
+    Drop(Sources({{rwtest::kClipMp4, "first.mp4"}, {rwtest::kClipMp4, "second.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    m_list->SelectRow(0);
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    static CString folder;
+    struct FolderStandIn
+    {
+        static CString Folder()
+        {
+            return folder;
+        }
+    };
+    const std::string tree = m_shell->Path("added");
+    ::CreateDirectoryW(WinPathOf(tree), nullptr);
+    ASSERT_TRUE(CopyMedia(rwtest::kClipAvi, tree + "/new.avi"));
+    folder = WinPathOf(tree);
+    const CListWnd::FolderChooser previous = CListWnd::s_chooseFolder;
+    CListWnd::s_chooseFolder = FolderStandIn::Folder;
+    Command(ID_FILE_ADDDIR);
+    ASSERT_TRUE(WaitForAdding());
+    CListWnd::s_chooseFolder = previous;
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
+
+    std::vector<int> selected;
+    for (int row = m_list->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = m_list->m_list.GetNextItem(row, LVNI_SELECTED))
+        selected.push_back(m_list->TaskIdOfRow(row));
+    EXPECT_EQ(selected, std::vector<int>({m_list->TaskIdOfRow(0), m_list->TaskIdOfRow(2)}));
+    EXPECT_EQ(m_shell->Frame()->Selection(), selected);
+    CWnd* param = m_shell->Frame()->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), "new.avi and 1 more");
+}
+
+// A chosen folder is listed on a thread of its own: the command returns, and the window answers,
+// while the listing is held; the files become rows once it is over.
+TEST_F(TaskListScenario, AFolderIsListedOffTheWindowsThread)
+{
+    Start("AddFolderThread", 1, 0);
+    static DWORD windowThread = 0;
+    static volatile DWORD listedOn = 0;
+    static HANDLE release = nullptr;
+    static std::vector<CString> found;
+    struct StandIns
+    {
+        static CString Folder()
+        {
+            return L"Z:\\chosen";
+        }
+        static int List(const CString&, std::vector<CString>& files)
+        {
+            listedOn = ::GetCurrentThreadId();
+            // Held until the test has seen the window free; on the window's thread it would never be.
+            if (listedOn != windowThread)
+                ::WaitForSingleObject(release, kHangLimitMs);
+            files = found;
+            return int(files.size());
+        }
+    };
+    windowThread = ::GetCurrentThreadId();
+    listedOn = 0;
+    release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    found = Sources({{rwtest::kClipMp4, "listed one.mp4"}, {rwtest::kClipAvi, "listed two.avi"}});
+    const CListWnd::FolderChooser previousChooser = CListWnd::s_chooseFolder;
+    const CFolderScan::Lister previousLister = CListWnd::s_listFolder;
+    CListWnd::s_chooseFolder = StandIns::Folder;
+    CListWnd::s_listFolder = StandIns::List;
+    Command(ID_FILE_ADDDIR);
+    EXPECT_TRUE(m_list->IsAdding());
+    EXPECT_EQ(m_list->m_list.GetItemCount(), 0);
+    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return listedOn != 0; }));
+    EXPECT_NE(listedOn, windowThread);
+    ::SetEvent(release);
+    EXPECT_TRUE(WaitForAdding());
+    CListWnd::s_chooseFolder = previousChooser;
+    CListWnd::s_listFolder = previousLister;
+    ::CloseHandle(release);
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnName), "listed one.mp4");
+    EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnName), "listed two.avi");
 }
 
 // The file dialog and the folder picker (stand-ins here) add files too: the dialog's files end as

@@ -106,6 +106,15 @@ int Photograph(const std::string& folder)
     frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     shell.Pump();
     bool ok = Shoot(frame->m_hWnd, folder + "/main-converting.png");
+    // The progress bars in two more tints, Crimson and Blue: they take each tint's colour.
+    for (const auto& tint : {std::make_pair(ID_COLOR_6, "crimson"), std::make_pair(ID_COLOR_3, "blue")})
+    {
+        frame->SendMessage(WM_COMMAND, tint.first);
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        shell.Pump();
+        ok = Shoot(frame->m_hWnd, folder + "/main-converting-" + tint.second + ".png") && ok;
+    }
+    frame->SendMessage(WM_COMMAND, ID_COLOR_4);
 
     // Delete on a converting row asks first.
     rwtest::RunModalScript(

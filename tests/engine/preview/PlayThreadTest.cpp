@@ -393,6 +393,27 @@ TEST_F(PlayThreadTest, AForwardSeekMovesThePictureAtOnce)
     EXPECT_NEAR(Position(), PlayerAudioClock(g_playerState.load()), 0.3);
 }
 
+// A seek while paused shows the picture at the new place, and stays paused there: the picture
+// stands until the resume, from which it plays on.
+TEST_F(PlayThreadTest, ASeekWhilePausedShowsThePictureThere)
+{
+    ASSERT_EQ(kPreviewJobId, Start(rwtest::kLong25s));
+    ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= rwtest::kClipFps; }));
+    ASSERT_EQ(0, PlayerPushPause());
+    PumpFor(400);
+    ASSERT_LT(Capture().Counter(), 3 * rwtest::kClipFps);
+    ASSERT_EQ(0, PlayerPushSeek(8000000));
+    ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= 7 * rwtest::kClipFps; }, kSeekLimitMs))
+        << Capture().Counter();
+    PumpFor(600);
+    const int landed = Capture().Counter();
+    EXPECT_LE(landed, 8 * rwtest::kClipFps);
+    PumpFor(400);
+    EXPECT_EQ(landed, Capture().Counter());
+    ASSERT_EQ(0, PlayerPushResume());
+    EXPECT_TRUE(WaitUntil([&] { return Capture().Counter() >= landed + 6; }));
+}
+
 // Seeks asked for at once, while the player still opens the file, are kept: the newest one is
 // served as soon as the file is open. Played from the start instead, the picture could not reach
 // the fourteenth second before the wait's limit.

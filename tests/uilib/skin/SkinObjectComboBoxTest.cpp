@@ -1,4 +1,5 @@
 #include "SkinGalleryFixture.h"
+#include "SwapRedBlueFilter.h"
 #include "uilib/skin/SkinObjectComboBox.h"
 #include "uilib/skin/SkinObjectDateTime.h"
 #include "uilib/skin/SkinObjectFrame.h"
@@ -246,6 +247,41 @@ TEST_P(SkinObjectComboBoxTest, DroppedListAndListBoxShowTheSkinsScrollBar)
         EXPECT_EQ(0, Differences(actual, expected, bar->rc)) << (list == listBox ? "list box" : "dropped list");
     }
     ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+// The dropped list paints its selected row in the skin's selection colour, tint included, not in
+// the system's: as it opens, and when the pointer moves the selection to another row.
+TEST_P(SkinObjectComboBoxTest, TheDroppedListSelectsInTheSkinsColour)
+{
+    HWND combo = gallery->Item(rwtest::kGalleryDropList);
+    ASSERT_GE(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
+    manager.AddColorFilter(new rwtest::SwapRedBlueFilter);
+    manager.Refresh();
+    ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    rwtest::SkinGallery::Pump();
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+    auto selectedPixel = [&](int row) {
+        RECT item = {};
+        ::SendMessageW(info.hwndList, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+        HDC dc = ::GetDC(info.hwndList);
+        const COLORREF pixel = ::GetPixel(dc, item.right - 3, item.top + 1);
+        ::ReleaseDC(info.hwndList, dc);
+        return pixel;
+    };
+    EXPECT_EQ(Color(COLOR_HIGHLIGHT), selectedPixel(0));
+    RECT second = {};
+    ::SendMessageW(info.hwndList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    ::SendMessageW(info.hwndList, WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 5, second.top + 2));
+    ASSERT_EQ(1, ::SendMessageW(info.hwndList, LB_GETCURSEL, 0, 0));
+    EXPECT_EQ(Color(COLOR_HIGHLIGHT), selectedPixel(1));
+    EXPECT_NE(Color(COLOR_HIGHLIGHT), selectedPixel(0));
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    manager.RemoveColorFilters();
+    manager.Refresh();
+    rwtest::SkinGallery::Pump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, SkinObjectComboBoxTest, ::testing::Values(L"NORMALBLUE_INI", L"NORMALAQUA_INI"));

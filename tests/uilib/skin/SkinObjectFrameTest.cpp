@@ -465,7 +465,8 @@ TEST_F(SkinObjectFrameTest, APropertyPagePaintsTheSkinsTabBody)
     ASSERT_NE(nullptr, object);
     ASSERT_EQ(CWVPSkinObjectFrame::kWindowPropertyPage, object->GetWindowKind());
 
-    // The body is the skin's tab-body picture tiled from the page's corner.
+    // The body is the skin's tab-body picture as the skin sizes it over the whole page: one
+    // gradient from top to bottom, not bands.
     RECT client;
     GetClientRect(pageWindow, &client);
     ASSERT_GT(client.bottom, 64);
@@ -474,6 +475,13 @@ TEST_F(SkinObjectFrameTest, APropertyPagePaintsTheSkinsTabBody)
     DibCanvas tiled(client.right, client.bottom, RGB(1, 2, 3));
     ASSERT_TRUE(manager.GetSkinClass(L"TAB")->DrawThemeBackground(tiled.dc(), 10, 1, &client));
     EXPECT_NE(tiled.At(2, 2), tiled.At(2, 50)) << "the body picture is a gradient";
+    // It runs once from the page's top to its bottom: it never starts again lower down.
+    auto brightness = [&](int y) {
+        const COLORREF c = tiled.At(2, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c);
+    };
+    for (int y = 1; y < client.bottom; ++y)
+        ASSERT_LE(brightness(y), brightness(y - 1)) << "the gradient starts again at row " << y;
     EXPECT_EQ(0, erased.Differences([&](int x, int y) {
         COLORREF c = tiled.At(x, y);
         return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);

@@ -259,6 +259,31 @@ TEST_P(SkinObjectTrackBarTest, ParentSeesEveryCustomDrawStage)
     ::DestroyWindow(parent);
 }
 
+// A thumb that moves leaves nothing of itself behind and is drawn whole at its new place: what the
+// bar shows on the screen is what it prints afresh, however small the bar.
+TEST_P(SkinObjectTrackBarTest, AMovedThumbLeavesNothingBehind)
+{
+    // Shorter than the skin's thumb picture, as the preview panel's position slider was.
+    const int kWidth = 150, kHeight = 17;
+    HWND track = ::CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_BOTH | TBS_NOTICKS, 640, 300,
+                                   kWidth, kHeight, gallery->hwnd(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, TrackBar(track));
+    ::SendMessageW(track, TBM_SETRANGE, TRUE, MAKELPARAM(0, 25));
+    ::RedrawWindow(track, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    for (int position : {6, 12, 0, 25})
+    {
+        ::SendMessageW(track, TBM_SETPOS, TRUE, position);
+        ::UpdateWindow(track);
+        DibCanvas shown(kWidth, kHeight), printed(kWidth, kHeight);
+        HDC dc = ::GetDC(track);
+        ::BitBlt(shown.dc(), 0, 0, kWidth, kHeight, dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(track, dc);
+        rwtest::PrintClient(track, printed);
+        EXPECT_EQ(0, shown.Differences([&](int x, int y) { return printed.Rgb(x, y); })) << position;
+    }
+    ::DestroyWindow(track);
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, SkinObjectTrackBarTest, ::testing::Values(L"NORMALBLUE_INI", L"NORMALAQUA_INI"));
 
 } // namespace

@@ -1,0 +1,47 @@
+#include "app/shell/FailureText.h"
+
+#include "app/core/LangMgr.h"
+
+namespace
+{
+// A part of the converter's line and the text key of the sentence for it; the first that the line
+// holds wins, so the narrower parts come before the wider ones.
+struct FailureTextRule
+{
+    LPCWSTR part;
+    LPCWSTR key;
+};
+const FailureTextRule kFailureTextRules[] = {
+    {L"for option 'fs'", L"fail_size_limit"},
+    {L"with its pad bands is larger than", L"fail_pad_bands"},
+    {L"size must be a multiple of 2", L"fail_frame_size"},
+    {L"Incorrect frame size", L"fail_frame_size"},
+    {L"crop dimensions are outside", L"fail_crop"},
+    {L"the disk has only", L"fail_disk_full"},
+    {L"for pass-1 encoding", L"fail_pass_log"},
+    {L"for pass-2 encoding", L"fail_pass_log"},
+    {L"Could not open '", L"fail_output_open"},
+    {L"Could not write header for output file", L"fail_output_settings"},
+    {L"Can not resample", L"fail_audio_convert"},
+    {L"Error while opening file", L"fail_source"},
+    {L": Unknown format", L"fail_source"},
+    {L": Invalid data found when processing input", L"fail_source"},
+    {L"could not find codec parameters", L"fail_source"},
+    {L"Error while decoding stream", L"fail_source"},
+    {L"does not contain any stream", L"fail_no_stream"},
+    {L"Out of memory", L"fail_memory"},
+    {L"memory allocation error", L"fail_memory"},
+    {L"Invalid value '", L"fail_bad_value"},
+};
+} // namespace
+
+CString PlainFailureText(const CString& converterLine)
+{
+    for (const FailureTextRule& rule : kFailureTextRules)
+        if (converterLine.Find(rule.part) >= 0)
+        {
+            const CString sentence = LangMgr::GetText(rule.key);
+            return sentence.IsEmpty() ? converterLine : sentence;
+        }
+    return converterLine;
+}

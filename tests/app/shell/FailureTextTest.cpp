@@ -1,0 +1,46 @@
+// The failed row's reason in plain words: the converter's common refusals become the English
+// sentence for them (what was wrong and what to do), and a line no sentence fits keeps the
+// converter's words.
+#include "RwTest.h"
+#include "WideText.h"
+
+#include "tests/app/core/CoreTestUtil.h"
+#include "app/core/LangMgr.h"
+#include "app/shell/FailureText.h"
+
+namespace
+{
+TEST(FailureText, CommonRefusalsReadAsPlainSentences)
+{
+    ASSERT_TRUE(LangMgr::LoadLanguageFile(coretest::WinPath(rwtest::ProgramDir() + "/lang/English.xml")));
+    const struct
+    {
+        const char* line;
+        LPCWSTR key; // null: the line itself
+    } cases[] = {
+        {"Invalid value '104858' for option 'fs': a size limit must be at least 262144 bytes", L"fail_size_limit"},
+        {"Frame size 640x480 with its pad bands is larger than 320x240", L"fail_pad_bands"},
+        {"Invalid value 'fast' for option 'b'", L"fail_bad_value"},
+        {"Could not open 'Z:\\out\\clip.mp4'", L"fail_output_open"},
+        {"Z:\\in\\clip.avi: Error while opening file", L"fail_source"},
+        {"/in/clip.avi: Unknown format", L"fail_source"},
+        {"Cannot write log file 'x-0.log' for pass-1 encoding: No such file", L"fail_pass_log"},
+        {"Could not write header for output file #0 (incorrect codec parameters ?)", L"fail_output_settings"},
+        {"Z:\\out: the disk has only 512 KB left; the conversion stops before it fills up", L"fail_disk_full"},
+        {"The source file no longer exists", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& each : cases)
+    {
+        const CString line = coretest::Utf8(each.line);
+        const CString plain = PlainFailureText(line);
+        if (!each.key)
+        {
+            EXPECT_EQ(each.line, rwtest::Utf8(plain));
+            continue;
+        }
+        EXPECT_FALSE(LangMgr::GetText(each.key).IsEmpty()) << each.line;
+        EXPECT_EQ(rwtest::Utf8(LangMgr::GetText(each.key)), rwtest::Utf8(plain)) << each.line;
+    }
+}
+} // namespace
