@@ -298,10 +298,10 @@ void CListWnd::FitColumns()
     {
         const int spec = kColumns[column].width;
         m_fittedWidths[column] =
-            forValues >= fixed ? spec : std::max(kMinColumnWidth, spec * std::max(forValues, 0) / fixed);
+            forValues >= fixed ? spec : std::max(kTaskMinColumnWidth, spec * std::max(forValues, 0) / fixed);
         used += m_fittedWidths[column];
     }
-    m_fittedWidths[kColumnPath] = std::max(kMinColumnWidth, room - used);
+    m_fittedWidths[kColumnPath] = std::max(kTaskMinColumnWidth, room - used);
     for (int column = 0; column < kColumnCount; ++column)
         m_list.SetColumnWidth(column, m_fittedWidths[column]);
     m_columnsFitted = true;
