@@ -265,7 +265,10 @@ TEST(CustomizeDropSourceTest, ControlsMoveAndCopyBetweenBars)
         if (c.finish == ReleaseWithCtrl)
         {
             steps.push_back(Do([] { SendCtrl(0); }));
-            steps.push_back(Until([&] { return ::GetCursor() == source->GetCopyCursor(); }));
+            // A pointer move sent before the key (a repeat of the wait above) may reach the drag
+            // after it, without Ctrl, and turn the copy back into a move: a user's next move shows
+            // the copy again, and so does the wait's own move.
+            steps.push_back(Until([&] { return ::GetCursor() == source->GetCopyCursor(); }, to));
             steps.push_back(Do([&] { seenCtrl.cursor = ::GetCursor(); }));
         }
         if (c.finish == Escape)
