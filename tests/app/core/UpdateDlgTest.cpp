@@ -124,7 +124,11 @@ TEST_F(UpdateDlgTest, ChecksOnceAndAbortsOnRequest)
                        LPARAM(::GetDlgItem(dialog.m_hWnd, IDC_UPDATE_CHECK)));
     EXPECT_EQ(kUpdateError, manager.m_state);
     dialog.SendMessage(WM_TIMER, UpdateDlg::kStateTimer);
-    EXPECT_EQ(LangMgr::GetText(L"update_err"), ItemText(dialog, IDC_UPDATE_STATE));
+    const CString shown = ItemText(dialog, IDC_UPDATE_STATE);
+    EXPECT_EQ(LangMgr::GetText(L"update_err"), shown);
+    // Nothing was downloaded or installed: the text names the missing updater, not a failed update.
+    EXPECT_NE(-1, shown.Find(L"updater")) << shown;
+    EXPECT_EQ(-1, shown.Find(L"install")) << shown;
     EXPECT_FALSE(Shown(dialog.m_hWnd, IDC_UPDATE_CHECK));
 
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UPDATE_ABORT, BN_CLICKED),
