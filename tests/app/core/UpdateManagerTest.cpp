@@ -58,6 +58,31 @@ std::string Description(const std::string& latest, const std::string& partialUri
            "\r\n[FullSetup]\r\nURI=setup.exe\r\nMD5=" + PackageDigest() + "\r\n";
 }
 
+// Holds a download's thread in its reading until the test lets it go.
+class HeldReader : public download_reader
+{
+  public:
+    HeldReader()
+        : entered(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), release(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
+    ~HeldReader()
+    {
+        ::CloseHandle(entered);
+        ::CloseHandle(release);
+    }
+    HeldReader(const HeldReader&) = delete;
+    HeldReader& operator=(const HeldReader&) = delete;
+    void ReadDownload(const CString&) override
+    {
+        ::SetEvent(entered);
+        ::WaitForSingleObject(release, 60000);
+    }
+
+    HANDLE entered;
+    HANDLE release;
+};
+
 // What the manager asked, showed and started.
 struct Script
 {
@@ -653,4 +678,35 @@ TEST_F(UpdateManagerTest, ReadsTheDescriptionOnTheDownloadThreadBeforeItReports)
     EXPECT_EQ(kUpdateAborted, manager.m_state);
     EXPECT_EQ(CString(L"5.0.0.9"), manager.m_latestVersion);
     EXPECT_EQ(CString(L"pkg.zip"), manager.m_packageUri);
+}
+
+TEST_F(UpdateManagerTest, StartsNoCheckWhileADownloadThatWouldNotStopRuns)
+{
+    // A download whose thread does not end when stopped is left to end by itself; until it has,
+    // neither the user's check nor the one at start-up starts another beside it.
+    server.Set("/held.txt", 200, "held");
+    const std::shared_ptr<HeldReader> reader = std::make_shared<HeldReader>();
+    DownloadThread* held = new DownloadThread(Utf8(server.BaseUrl() + "held.txt"), WinPath(dir + "/held.txt"));
+    held->SetCallback(nullptr);
+    held->SetReader(reader);
+    ASSERT_TRUE(held->CreateThread());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(reader->entered, 20000));
+    ASSERT_FALSE(held->Stop());
+    held->Abandon();
+    EXPECT_EQ(1, DownloadThread::LiveAbandoned());
+
+    server.Set("/update.txt", 200, Description("5.0.0.8", "pkg.zip", PackageDigest()));
+    EXPECT_FALSE(manager.StartCheck());
+    EXPECT_FALSE(manager.StartCheck());
+    EXPECT_EQ(kUpdateIdle, manager.m_state);
+    EXPECT_EQ(nullptr, manager.m_download);
+
+    ::SetEvent(reader->release);
+    ASSERT_TRUE(PumpUntil([] { return DownloadThread::LiveAbandoned() == 0; }));
+    EXPECT_EQ(0, server.RequestCount("/update.txt"));
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(kUpdateNewest, manager.m_state);
+    EXPECT_EQ(1, server.RequestCount("/update.txt"));
+    EXPECT_FALSE(IsUnixFile(dir + "/held.txt"));
 }
