@@ -1,7 +1,7 @@
 // One URL downloaded into one file on a worker thread of its own through WinINet, with the cache
 // bypassed and every transfer bounded in redirects, bytes and time; the outcome and the progress
-// go to a download_callback. The update manager runs one
-// at a time, first for the update description, then for the package.
+// go to a download_callback, and a download_reader may read the finished file on the same thread.
+// The update manager runs one at a time, first for the update description, then for the package.
 #pragma once
 
 #include "app/core/PrivateMessages.h"

@@ -1,6 +1,7 @@
 // Keeps the program up to date: fetches the update description, decides whether a newer version
 // exists, downloads and verifies its package and hands it to the external updater (or runs the
-// full installer). One instance, owned by the application object; UI thread only.
+// full installer). One instance, owned by the application object; UI thread only, but for the
+// UpdateDescription, which the description's download fills on its own thread.
 #pragma once
 
 #include "app/core/DownloadThread.h"
