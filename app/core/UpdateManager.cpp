@@ -451,6 +451,7 @@ void UpdateDescription::ReadDownload(const CString& path)
     m_minVersion = ReadInfoText(L"UpdateInfo", L"MinVersion", path);
     m_buildDate = ReadInfoText(L"UpdateInfo", L"BuildDate", path);
     m_importance = int(::GetPrivateProfileIntW(L"UpdateInfo", L"Importance", 0, path));
+    m_releaseNotes = CUpdateTip::ReadReleaseNotes(path);
     m_found = -2;
     // A description without the version it is about is damaged (or no description at all).
     if (m_latestVersion.IsEmpty() || !IsVersionText(m_latestVersion))
@@ -486,6 +487,7 @@ void UpdateManager::TakeDescription(const UpdateDescription& description)
     m_fullSetup = description.m_fullSetup;
     m_packageUri = description.m_packageUri;
     m_packageMd5 = description.m_packageMd5;
+    m_releaseNotes = description.m_releaseNotes;
 }
 
 CString UpdateManager::VerifyPackage()

@@ -71,6 +71,8 @@ struct UpdateDescription : public download_reader
     BOOL m_fullSetup = FALSE;
     CString m_packageUri;
     CString m_packageMd5;
+    // The release notes in the system's language (see CUpdateTip::ReadReleaseNotes).
+    CString m_releaseNotes;
 };
 
 class UpdateManager
@@ -137,6 +139,7 @@ class UpdateManager
     BOOL m_fullSetup;
     CString m_packageUri;
     CString m_packageMd5;
+    CString m_releaseNotes;
     CStringArray m_options;
     DownloadThread* m_download;
     int m_state;

@@ -157,11 +157,10 @@ TEST_F(UpdateDlgTest, TipShowsTheReleaseNotesOfTheSystemLanguage)
     ::CreateDirectoryW(manager.m_programDir + L"update", nullptr);
     for (const Case& c : cases)
     {
-        WriteFile(dir + "/update/update.ini", "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n[Describe]\r\n" + c.describe);
-        manager.m_latestVersion = L"5.0.0.9";
-        manager.m_buildDate = L"2026-12-01";
-        manager.m_importance = c.importance;
-        ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, GetUpdateInfoPath());
+        WriteFile(dir + "/update/update.ini",
+                  "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\nBuildDate=2026-12-01\r\nImportance=" +
+                      std::to_string(c.importance) + "\r\n[Describe]\r\n" + c.describe);
+        manager.ParseUpdateInfo(GetUpdateInfoPath());
         CUpdateTip tip;
         ASSERT_TRUE(tip.Create(CUpdateTip::IDD));
         const CString expected = LangMgr::GetText(L"update_new_ver") + L"5.0.0.9\r\n" +

@@ -661,7 +661,8 @@ TEST_F(UpdateManagerTest, ReadsTheDescriptionOnTheDownloadThreadBeforeItReports)
 {
     // The description is read where it arrives, before the window hears of the download: the
     // window's thread parses nothing, so a file changed after the report is not read again.
-    server.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", PackageDigest()));
+    server.Set("/update.txt", 200,
+               Description("5.0.0.9", "pkg.zip", PackageDigest()) + "[Describe]\r\n0x00=Faster\\nsmaller\r\n");
     manager.m_mode = kUpdateModeAsk;
     script.tipAnswer = IDCANCEL;
     ASSERT_TRUE(manager.StartCheck());
@@ -678,6 +679,7 @@ TEST_F(UpdateManagerTest, ReadsTheDescriptionOnTheDownloadThreadBeforeItReports)
     EXPECT_EQ(kUpdateAborted, manager.m_state);
     EXPECT_EQ(CString(L"5.0.0.9"), manager.m_latestVersion);
     EXPECT_EQ(CString(L"pkg.zip"), manager.m_packageUri);
+    EXPECT_EQ(CString(L"Faster\r\nsmaller"), manager.m_releaseNotes);
 }
 
 TEST_F(UpdateManagerTest, StartsNoCheckWhileADownloadThatWouldNotStopRuns)
