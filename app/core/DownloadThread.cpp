@@ -225,6 +225,18 @@ int DownloadThread::Run()
         hr = E_FAIL;
     }
     int result = ClassifyResult(hr, m_httpStatus, m_progress, m_maximum);
+    // The file is read here, so that its owner's thread is free while a large one is parsed.
+    if (result == kDownloadOk && m_reader && !m_abort)
+    {
+        try
+        {
+            m_reader->ReadDownload(m_target);
+        }
+        catch (...)
+        {
+            result = kDownloadFailed;
+        }
+    }
     if (m_abort)
         result = kDownloadAborted;
     // Nothing half-written or an error page stays under the target's name.

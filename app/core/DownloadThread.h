@@ -1,13 +1,15 @@
 // One URL downloaded into one file on a worker thread of its own through WinINet, with the cache
 // bypassed and every transfer bounded in redirects, bytes and time; the outcome and the progress
-// go to a download_callback. The update manager runs one
-// at a time, first for the update description, then for the package.
+// go to a download_callback, and a download_reader may read the finished file on the same thread.
+// The update manager runs one at a time, first for the update description, then for the package.
 #pragma once
 
 #include "app/core/PrivateMessages.h"
 #include "platform/mfc/Mfc.h"
 
 #include <wininet.h>
+
+#include <memory>
 
 // Receives a download's reports (on the download's worker thread).
 class download_callback
@@ -19,6 +21,19 @@ class download_callback
 
   protected:
     ~download_callback() = default;
+};
+
+// Reads a finished download's file on the download's worker thread, before the outcome is
+// reported: what it finds is ready when the report arrives, and the owner's thread never parses
+// the file itself.
+class download_reader
+{
+  public:
+    // target: the downloaded file, complete.
+    virtual void ReadDownload(const CString& target) = 0;
+
+  protected:
+    ~download_reader() = default;
 };
 
 enum DownloadResult
@@ -83,6 +98,12 @@ class DownloadThread : public CWinThread
     // Set before the thread starts: a larger answer, or one that takes longer, fails.
     void SetLimits(ULONGLONG byteLimit, DWORD timeLimitMs);
 
+    // Set before the thread starts: the reader of the file once it arrived whole. Shared, so that a
+    // thread its owner gave up still reads into a live object.
+    void SetReader(std::shared_ptr<download_reader> reader)
+    {
+        m_reader = std::move(reader);
+    }
     void SetCallback(download_callback* callback)
     {
         m_callback = callback;
@@ -130,6 +151,7 @@ class DownloadThread : public CWinThread
     volatile ULONG m_maximum;
     volatile ULONG m_progress;
     download_callback* m_callback;
+    std::shared_ptr<download_reader> m_reader;
     DWORD m_startTick;
     DWORD m_httpStatus;
     ULONGLONG m_byteLimit;

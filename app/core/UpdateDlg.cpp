@@ -167,7 +167,7 @@ BOOL CUpdateTip::OnInitDialog()
         m_text = LangMgr::GetText(L"update_new_ver") + manager->m_latestVersion + kLineBreak +
                  LangMgr::GetText(L"update_date") + manager->m_buildDate + kLineBreak +
                  LangMgr::GetText(L"update_importance") + LangMgr::GetText(level) + kLineBreak + kLineBreak +
-                 LangMgr::GetText(L"update_describe") + kLineBreak + ReadReleaseNotes(GetUpdateInfoPath());
+                 LangMgr::GetText(L"update_describe") + kLineBreak + manager->m_releaseNotes;
     }
     return CDialog::OnInitDialog();
 }

@@ -51,7 +51,8 @@ class CUpdateTip : public CDialog
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
 
-    // The release notes of the description for the system's language, "\n" and "\t" expanded.
+    // The release notes of the description for the system's language, "\n" and "\t" expanded; read
+    // with the rest of the description on the download's thread.
     static CString ReadReleaseNotes(const CString& infoPath);
 
     CString m_text;

@@ -201,8 +201,8 @@ UpdateStartFunction g_updateStart = StartWithCreateProcess;
 
 bool IsCheckAllowedAfter(int state)
 {
-    return state == kUpdateIdle || state == kUpdateNetError || state == kUpdateAborted ||
-           state == kUpdateServerError || state == kUpdateBadInfo || state == kUpdateBadPackage;
+    return state == kUpdateIdle || state == kUpdateNetError || state == kUpdateAborted || state == kUpdateServerError ||
+           state == kUpdateBadInfo || state == kUpdateBadPackage;
 }
 
 bool CompareVersionText(const CString& a, const CString& b)
@@ -345,13 +345,15 @@ bool UpdateManager::IsCheckDue() const
     return difference > kCheckInterval || difference < -kCheckInterval;
 }
 
-bool UpdateManager::StartDownload(const CString& url, const CString& target, ULONGLONG byteLimit, DWORD timeLimitMs)
+bool UpdateManager::StartDownload(const CString& url, const CString& target, ULONGLONG byteLimit, DWORD timeLimitMs,
+                                  std::shared_ptr<download_reader> reader)
 {
     // A download that would not stop may still be running: no second one beside it.
     if (DownloadThread::LiveAbandoned() > 0)
         return false;
     DownloadThread* download = new DownloadThread(url, target);
     download->SetLimits(byteLimit, timeLimitMs);
+    download->SetReader(std::move(reader));
     if (!download->CreateThread())
     {
         delete download;
@@ -373,8 +375,10 @@ bool UpdateManager::StartCheck()
         return false;
     }
     CreateDirectoryPath(UpdateDir());
-    if (!StartDownload(GetInfoUrl(), GetUpdateInfoPath(), kDescriptionByteLimit, m_checkTimeLimitMs))
+    m_description = std::make_shared<UpdateDescription>(m_curVersion);
+    if (!StartDownload(GetInfoUrl(), GetUpdateInfoPath(), kDescriptionByteLimit, m_checkTimeLimitMs, m_description))
     {
+        m_description.reset();
         m_state = kUpdateError;
         return false;
     }
@@ -428,8 +432,9 @@ bool UpdateManager::StartPackageDownload()
     m_progress = 0;
     m_maximum = 0;
     CreateDirectoryPath(UpdateDir());
-    if (!IsPlainFileName(m_packageUri) || !StartDownload(m_serverUrl + m_packageUri, GetPackagePath(), DownloadThread::kDefaultByteLimit,
-                                                       DownloadThread::kDefaultTimeLimitMs))
+    if (!IsPlainFileName(m_packageUri) ||
+        !StartDownload(m_serverUrl + m_packageUri, GetPackagePath(), DownloadThread::kDefaultByteLimit,
+                       DownloadThread::kDefaultTimeLimitMs))
     {
         m_state = kUpdateError;
         return false;
@@ -438,7 +443,7 @@ bool UpdateManager::StartPackageDownload()
     return true;
 }
 
-int UpdateManager::ParseUpdateInfo(const CString& path)
+void UpdateDescription::ReadDownload(const CString& path)
 {
     // Drop what the profile functions may have cached of an earlier description.
     ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
@@ -446,21 +451,43 @@ int UpdateManager::ParseUpdateInfo(const CString& path)
     m_minVersion = ReadInfoText(L"UpdateInfo", L"MinVersion", path);
     m_buildDate = ReadInfoText(L"UpdateInfo", L"BuildDate", path);
     m_importance = int(::GetPrivateProfileIntW(L"UpdateInfo", L"Importance", 0, path));
+    m_releaseNotes = CUpdateTip::ReadReleaseNotes(path);
+    m_found = -2;
     // A description without the version it is about is damaged (or no description at all).
-    if (m_latestVersion.IsEmpty())
-        return -2;
-    if (!IsVersionText(m_latestVersion))
-        return -2;
+    if (m_latestVersion.IsEmpty() || !IsVersionText(m_latestVersion))
+        return;
     // Only a version above the current one is offered.
-    if (!CompareVersionText(m_curVersion, m_latestVersion))
-        return 0;
-    m_fullSetup = CompareVersionText(m_curVersion, m_minVersion);
+    if (!CompareVersionText(m_currentVersion, m_latestVersion))
+    {
+        m_found = 0;
+        return;
+    }
+    m_fullSetup = CompareVersionText(m_currentVersion, m_minVersion);
     const WCHAR* section = m_fullSetup ? L"FullSetup" : L"Partial";
     m_packageUri = ReadInfoText(section, L"URI", path);
     m_packageMd5 = ReadInfoText(section, L"MD5", path);
-    if (!IsPlainFileName(m_packageUri) || !IsDigestText(m_packageMd5))
-        return -2;
-    return 1;
+    if (IsPlainFileName(m_packageUri) && IsDigestText(m_packageMd5))
+        m_found = 1;
+}
+
+int UpdateManager::ParseUpdateInfo(const CString& path)
+{
+    UpdateDescription description(m_curVersion);
+    description.ReadDownload(path);
+    TakeDescription(description);
+    return description.m_found;
+}
+
+void UpdateManager::TakeDescription(const UpdateDescription& description)
+{
+    m_latestVersion = description.m_latestVersion;
+    m_minVersion = description.m_minVersion;
+    m_buildDate = description.m_buildDate;
+    m_importance = description.m_importance;
+    m_fullSetup = description.m_fullSetup;
+    m_packageUri = description.m_packageUri;
+    m_packageMd5 = description.m_packageMd5;
+    m_releaseNotes = description.m_releaseNotes;
 }
 
 CString UpdateManager::VerifyPackage()
@@ -506,7 +533,15 @@ int UpdateManager::OnDownloadDone(int result)
 
 void UpdateManager::OnDescriptionDone(int result)
 {
-    const int found = result == kDownloadOk ? ParseUpdateInfo(GetUpdateInfoPath()) : 0;
+    // The download's thread has read the description already; its download is gone by now.
+    const std::shared_ptr<UpdateDescription> description = std::move(m_description);
+    int found = 0;
+    if (result == kDownloadOk)
+    {
+        found = description ? description->m_found : -2;
+        if (description)
+            TakeDescription(*description);
+    }
     // Only a description that offers an update is kept, for the dialog's release notes.
     if (result != kDownloadOk || found <= 0)
         ::DeleteFileW(GetUpdateInfoPath());

@@ -1,14 +1,17 @@
 // Keeps the program up to date: fetches the update description, decides whether a newer version
 // exists, downloads and verifies its package and hands it to the external updater (or runs the
-// full installer). One instance, owned by the application object; UI thread only.
+// full installer). One instance, owned by the application object; UI thread only, but for the
+// UpdateDescription, which the description's download fills on its own thread.
 #pragma once
 
+#include "app/core/DownloadThread.h"
 #include "platform/mfc/Mfc.h"
 
 #include <msxml.h>
 
+#include <memory>
+
 class CXmlDocument;
-class DownloadThread;
 
 // Update folder: program folder + "update\".
 CString GetUpdateDir();
@@ -48,6 +51,30 @@ enum UpdateMode
     kUpdateModeNever = 2,
 };
 
+// What a downloaded update description says, read on the download's worker thread; the manager
+// takes it over on its own thread once the download reports.
+struct UpdateDescription : public download_reader
+{
+    explicit UpdateDescription(const CString& currentVersion) : m_currentVersion(currentVersion)
+    {
+    }
+    void ReadDownload(const CString& path) override;
+
+    // The version the program runs, that the description is read against.
+    CString m_currentVersion;
+    // 1: a newer version with a package to fetch; 0: nothing newer; -2: damaged (or not read).
+    int m_found = -2;
+    CString m_latestVersion;
+    CString m_minVersion;
+    CString m_buildDate;
+    int m_importance = 0;
+    BOOL m_fullSetup = FALSE;
+    CString m_packageUri;
+    CString m_packageMd5;
+    // The release notes in the system's language (see CUpdateTip::ReadReleaseNotes).
+    CString m_releaseNotes;
+};
+
 class UpdateManager
 {
   public:
@@ -73,6 +100,7 @@ class UpdateManager
     int OnDownloadDone(int result);
     void OnDownloadProgress(ULONG progress, ULONG maximum);
     bool StartPackageDownload();
+    // Reads the description (see UpdateDescription::m_found for the result) and takes it over.
     int ParseUpdateInfo(const CString& path);
     CString VerifyPackage();
     bool RunUpdater(const CString& packagePath, const CString& version);
@@ -111,6 +139,7 @@ class UpdateManager
     BOOL m_fullSetup;
     CString m_packageUri;
     CString m_packageMd5;
+    CString m_releaseNotes;
     CStringArray m_options;
     DownloadThread* m_download;
     int m_state;
@@ -124,12 +153,16 @@ class UpdateManager
     // Ends a running check in the state, its download stopped.
     void EndCheck(int state);
     CString UpdateDir() const;
-    bool StartDownload(const CString& url, const CString& target, ULONGLONG byteLimit, DWORD timeLimitMs);
+    bool StartDownload(const CString& url, const CString& target, ULONGLONG byteLimit, DWORD timeLimitMs,
+                       std::shared_ptr<download_reader> reader = nullptr);
+    void TakeDescription(const UpdateDescription& description);
     bool StartProcess(const CString& commandLine);
     void ForgetPendingUpdate();
     void OnDescriptionDone(int result);
     void OnPackageDone(int result);
 
+    // The description the running check's download reads.
+    std::shared_ptr<UpdateDescription> m_description;
     UINT_PTR m_checkTimer;
     // Reports still to come from downloads a check stopped; they are not answers.
     int m_staleReports;

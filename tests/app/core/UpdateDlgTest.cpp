@@ -124,7 +124,11 @@ TEST_F(UpdateDlgTest, ChecksOnceAndAbortsOnRequest)
                        LPARAM(::GetDlgItem(dialog.m_hWnd, IDC_UPDATE_CHECK)));
     EXPECT_EQ(kUpdateError, manager.m_state);
     dialog.SendMessage(WM_TIMER, UpdateDlg::kStateTimer);
-    EXPECT_EQ(LangMgr::GetText(L"update_err"), ItemText(dialog, IDC_UPDATE_STATE));
+    const CString shown = ItemText(dialog, IDC_UPDATE_STATE);
+    EXPECT_EQ(LangMgr::GetText(L"update_err"), shown);
+    // Nothing was downloaded or installed: the text names the missing updater, not a failed update.
+    EXPECT_NE(-1, shown.Find(L"updater")) << shown;
+    EXPECT_EQ(-1, shown.Find(L"install")) << shown;
     EXPECT_FALSE(Shown(dialog.m_hWnd, IDC_UPDATE_CHECK));
 
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UPDATE_ABORT, BN_CLICKED),
@@ -153,11 +157,10 @@ TEST_F(UpdateDlgTest, TipShowsTheReleaseNotesOfTheSystemLanguage)
     ::CreateDirectoryW(manager.m_programDir + L"update", nullptr);
     for (const Case& c : cases)
     {
-        WriteFile(dir + "/update/update.ini", "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n[Describe]\r\n" + c.describe);
-        manager.m_latestVersion = L"5.0.0.9";
-        manager.m_buildDate = L"2026-12-01";
-        manager.m_importance = c.importance;
-        ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, GetUpdateInfoPath());
+        WriteFile(dir + "/update/update.ini",
+                  "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\nBuildDate=2026-12-01\r\nImportance=" +
+                      std::to_string(c.importance) + "\r\n[Describe]\r\n" + c.describe);
+        manager.ParseUpdateInfo(GetUpdateInfoPath());
         CUpdateTip tip;
         ASSERT_TRUE(tip.Create(CUpdateTip::IDD));
         const CString expected = LangMgr::GetText(L"update_new_ver") + L"5.0.0.9\r\n" +

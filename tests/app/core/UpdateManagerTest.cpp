@@ -58,6 +58,31 @@ std::string Description(const std::string& latest, const std::string& partialUri
            "\r\n[FullSetup]\r\nURI=setup.exe\r\nMD5=" + PackageDigest() + "\r\n";
 }
 
+// Holds a download's thread in its reading until the test lets it go.
+class HeldReader : public download_reader
+{
+  public:
+    HeldReader()
+        : entered(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), release(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
+    ~HeldReader()
+    {
+        ::CloseHandle(entered);
+        ::CloseHandle(release);
+    }
+    HeldReader(const HeldReader&) = delete;
+    HeldReader& operator=(const HeldReader&) = delete;
+    void ReadDownload(const CString&) override
+    {
+        ::SetEvent(entered);
+        ::WaitForSingleObject(release, 60000);
+    }
+
+    HANDLE entered;
+    HANDLE release;
+};
+
 // What the manager asked, showed and started.
 struct Script
 {
@@ -149,8 +174,8 @@ TEST_F(UpdateManagerTest, RunsEachDescriptionToItsEnd)
         {"older", 200, Description("5.0.0.7", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateNewest, false},
         // No description, or none that names a version, is no answer: it says so.
         {"empty", 200, "", kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
-        {"binary", 200, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), kUpdateModeDownload, IDOK,
-         kUpdateBadInfo, false},
+        {"binary", 200, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), kUpdateModeDownload, IDOK, kUpdateBadInfo,
+         false},
         // A server's error answers are not a network failure.
         {"missing", 404, "", kUpdateModeDownload, IDOK, kUpdateServerError, false},
         {"failing", 500, "<html>oops</html>", kUpdateModeDownload, IDOK, kUpdateServerError, false},
@@ -159,13 +184,11 @@ TEST_F(UpdateManagerTest, RunsEachDescriptionToItsEnd)
         // Bad descriptions start nothing.
         {"path", 200, Description("5.0.0.9", "..\\..\\x.exe", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
          false},
-        {"slash", 200, Description("5.0.0.9", "sub/pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
-         false},
+        {"slash", 200, Description("5.0.0.9", "sub/pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         // A device is no package.
         {"device", 200, Description("5.0.0.9", "NUL.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         {"digest", 200, Description("5.0.0.9", "pkg.zip", "1234"), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
-        {"nouri", 200, "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n", kUpdateModeDownload, IDOK, kUpdateBadInfo,
-         false},
+        {"nouri", 200, "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n", kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         {"version", 200, Description("5.0 -x", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         // A part beyond 32 bits would read as 5.0.0.8.
         {"overflow", 200, Description("5.0.0.4294967304", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo,
@@ -262,8 +285,8 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         {"cut", PackageBytes(), HttpTestServer::kTruncate, 200, kUpdateNetError, PackageDigest()},
         {"absent", "", HttpTestServer::kServe, 404, kUpdateServerError, PackageDigest()},
         // Cut short by the server, which digested what it sent: no archive, so nothing closes.
-        {"halved", PackageBytes().substr(0, PackageBytes().size() / 2), HttpTestServer::kServe, 200,
-         kUpdateBadPackage, DigestOf(PackageBytes().substr(0, PackageBytes().size() / 2))},
+        {"halved", PackageBytes().substr(0, PackageBytes().size() / 2), HttpTestServer::kServe, 200, kUpdateBadPackage,
+         DigestOf(PackageBytes().substr(0, PackageBytes().size() / 2))},
     };
     for (const Case& c : cases)
     {
@@ -632,4 +655,60 @@ TEST_F(UpdateManagerTest, GivesUpAHostileDescriptionAtOnceAndKeepsNothingOfIt)
     ASSERT_TRUE(Settled());
     EXPECT_EQ(kUpdateNewest, manager.m_state);
     EXPECT_FALSE(IsUnixFile(dir + "/update/update.ini"));
+}
+
+TEST_F(UpdateManagerTest, ReadsTheDescriptionOnTheDownloadThreadBeforeItReports)
+{
+    // The description is read where it arrives, before the window hears of the download: the
+    // window's thread parses nothing, so a file changed after the report is not read again.
+    server.Set("/update.txt", 200,
+               Description("5.0.0.9", "pkg.zip", PackageDigest()) + "[Describe]\r\n0x00=Faster\\nsmaller\r\n");
+    manager.m_mode = kUpdateModeAsk;
+    script.tipAnswer = IDCANCEL;
+    ASSERT_TRUE(manager.StartCheck());
+    MSG msg;
+    const DWORD start = ::GetTickCount();
+    while (!::PeekMessageW(&msg, window.Get(), WM_RW_DOWNLOAD_DONE, WM_RW_DOWNLOAD_DONE, PM_NOREMOVE))
+    {
+        ASSERT_LT(::GetTickCount() - start, DWORD(20000));
+        ::Sleep(20);
+    }
+    WriteFile(dir + "/update/update.ini", Description("5.0.0.8", "pkg.zip", PackageDigest()));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(1, script.tips);
+    EXPECT_EQ(kUpdateAborted, manager.m_state);
+    EXPECT_EQ(CString(L"5.0.0.9"), manager.m_latestVersion);
+    EXPECT_EQ(CString(L"pkg.zip"), manager.m_packageUri);
+    EXPECT_EQ(CString(L"Faster\r\nsmaller"), manager.m_releaseNotes);
+}
+
+TEST_F(UpdateManagerTest, StartsNoCheckWhileADownloadThatWouldNotStopRuns)
+{
+    // A download whose thread does not end when stopped is left to end by itself; until it has,
+    // neither the user's check nor the one at start-up starts another beside it.
+    server.Set("/held.txt", 200, "held");
+    const std::shared_ptr<HeldReader> reader = std::make_shared<HeldReader>();
+    DownloadThread* held = new DownloadThread(Utf8(server.BaseUrl() + "held.txt"), WinPath(dir + "/held.txt"));
+    held->SetCallback(nullptr);
+    held->SetReader(reader);
+    ASSERT_TRUE(held->CreateThread());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(reader->entered, 20000));
+    ASSERT_FALSE(held->Stop());
+    held->Abandon();
+    EXPECT_EQ(1, DownloadThread::LiveAbandoned());
+
+    server.Set("/update.txt", 200, Description("5.0.0.8", "pkg.zip", PackageDigest()));
+    EXPECT_FALSE(manager.StartCheck());
+    EXPECT_FALSE(manager.StartCheck());
+    EXPECT_EQ(kUpdateIdle, manager.m_state);
+    EXPECT_EQ(nullptr, manager.m_download);
+
+    ::SetEvent(reader->release);
+    ASSERT_TRUE(PumpUntil([] { return DownloadThread::LiveAbandoned() == 0; }));
+    EXPECT_EQ(0, server.RequestCount("/update.txt"));
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(kUpdateNewest, manager.m_state);
+    EXPECT_EQ(1, server.RequestCount("/update.txt"));
+    EXPECT_FALSE(IsUnixFile(dir + "/held.txt"));
 }
