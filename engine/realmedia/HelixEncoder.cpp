@@ -7,6 +7,7 @@
 #include "engine/JobLogScope.h"
 #include "engine/UnixPath.h"
 #include "engine/converter/DiskRoom.h"
+#include "engine/decorations/DrawScale.h"
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
 #include "common/ComPtr.h"
@@ -670,7 +671,8 @@ int CHelixEncoder::ReadVideo(int stream, unsigned char* buffer, int size, int64_
         return result;
     if ((int64_t)m_outputWidth * m_outputHeight * 4 > result)
         return result;
-    DrawDecorations(buffer, m_outputWidth, m_outputHeight, (int)(*start / kHelixMicrosecondsPerMillisecond), m_logo,
-                    m_textWatermark, m_subtitles);
+    // Drawn on the picture at its output size.
+    DrawDecorations(buffer, m_outputWidth, m_outputHeight, (int)(*start / kHelixMicrosecondsPerMillisecond),
+                    kUnscaledDraw, m_logo, m_textWatermark, m_subtitles);
     return result;
 }
