@@ -41,6 +41,15 @@ public:
     virtual int ReservedOperation() { return 0; }
     // Whether a log line with this FFmpeg log context belongs to the job.
     virtual int OwnsLogContext(void* context) { (void)context; return 0; }
+    // Puts a message of the converter meant for the user (an option it refuses, a stream it cannot
+    // read) in the job's log, when the level is one the log keeps: 1 when the job took it, 0 when
+    // it has no log that reaches the user.
+    virtual int LogForUser(int level, const char* text)
+    {
+        (void)level;
+        (void)text;
+        return 0;
+    }
     virtual float GetProgress() { return m_progress; }
     // True when the job's worker thread has ended. A job that still reports running or paused
     // then never ends by itself: its thread died without giving its result.

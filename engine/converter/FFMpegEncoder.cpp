@@ -1,6 +1,7 @@
 #include "engine/converter/FFMpegEncoder.h"
 
 #include "engine/Engine.h"
+#include "engine/JobLogScope.h"
 #include "common/FaultGuard.h"
 #include "engine/UnixPath.h"
 #include "engine/converter/RunningConversions.h"
@@ -42,18 +43,6 @@ const AVClass* JobLogClass()
     }();
     return &jobClass;
 }
-
-// The job whose worker runs on this thread.
-thread_local CFFMpegEncoder* t_currentJob = nullptr;
-
-class CurrentJobScope
-{
-public:
-    explicit CurrentJobScope(CFFMpegEncoder* job) { t_currentJob = job; }
-    ~CurrentJobScope() { t_currentJob = nullptr; }
-    CurrentJobScope(const CurrentJobScope&) = delete;
-    CurrentJobScope& operator=(const CurrentJobScope&) = delete;
-};
 
 // Whether two Unix paths name one file (also through links or different spellings).
 bool IsSameFile(const std::string& first, const std::string& second)
@@ -282,22 +271,17 @@ void CFFMpegEncoder::SeekToSegmentStart()
     av_seek_frame(input, -1, target, AVSEEK_FLAG_BACKWARD);
 }
 
-void SetThreadJob(CFFMpegEncoder* job)
+int CFFMpegEncoder::LogForUser(int level, const char* text)
 {
-    t_currentJob = job;
-}
-
-int EngineLogToCurrentJob(int level, const char* text)
-{
-    if (!t_currentJob || !text || !EngineLogReachesJob(t_currentJob->LogContext()))
+    if (!EngineLogReachesJob(LogContext()))
         return 0;
-    av_log(t_currentJob->LogContext(), level, "%s", text);
+    av_log(LogContext(), level, "%s", text);
     return 1;
 }
 
 int CFFMpegEncoder::Run()
 {
-    CurrentJobScope current(this);
+    JobLogScope current(this);
     try
     {
         CreateOverlays();

@@ -44,6 +44,7 @@ public:
     int Pause() override;
     int Resume() override;
     int OwnsLogContext(void* context) override;
+    int LogForUser(int level, const char* text) override;
     float GetProgress() override;
     bool WorkerEnded() override { return HasEnded(); }
     int Run() override;
@@ -141,10 +142,6 @@ private:
     std::atomic<bool> m_faulted{false};   // a thread of the job faulted
     std::atomic<bool> m_counted{false};  // counted among the running conversions
 };
-
-// Makes the lines the calling thread logs (a stage thread of the job's transcode loop) belong to
-// the job; null ends that.
-void SetThreadJob(CFFMpegEncoder* job);
 
 // BGRA pixels of the frame (the frame's own plane when it is BGRA already and no cache exists),
 // or null when the conversion cannot be set up.

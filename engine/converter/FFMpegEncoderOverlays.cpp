@@ -3,15 +3,15 @@
 #include "engine/converter/FFMpegEncoder.h"
 
 #include "engine/decorations/FrameDecorations.h"
-#include "engine/decorations/SubtitleRenderer.h"
+#include "engine/decorations/DrawScale.h"
 
 namespace
 {
 const int kMicrosecondsPerMillisecond = 1000;
 
-// The subtitles are drawn into the decoded picture, which is cropped and scaled afterwards: source
-// rows per row of the picture the viewer sees (the encoded frame without its pad bands).
-double SubtitleDrawScale(const TranscodeContext& context, int sourceHeight)
+// The decorations are drawn into the decoded picture, which is cropped and scaled afterwards:
+// source rows per row of the picture the viewer sees (the encoded frame without its pad bands).
+double OverlayDrawScale(const TranscodeContext& context, int sourceHeight)
 {
     for (const OutputStreamSetup& setup : context.outputStreams[0])
     {
@@ -20,9 +20,9 @@ double SubtitleDrawScale(const TranscodeContext& context, int sourceHeight)
             continue;
         const int shown = encoder->height - context.padTop - context.padBottom;
         const int drawn = sourceHeight - context.cropTop - context.cropBottom;
-        return shown > 0 && drawn > 0 ? static_cast<double>(drawn) / shown : 1.0;
+        return shown > 0 && drawn > 0 ? static_cast<double>(drawn) / shown : kUnscaledDraw;
     }
-    return 1.0;
+    return kUnscaledDraw;
 }
 }
 
@@ -60,10 +60,9 @@ int ApplyFrameOverlays(CFFMpegEncoder* job, AVFrame* picture, int pixelFormat, i
     uint8_t* pixels = ConvertFrameToBGRA(job, picture, pixelFormat, width, height);
     if (!pixels)
         return -1;
-    if (job->m_subtitles)
-        job->m_subtitles->SetDrawScale(SubtitleDrawScale(job->m_context, height));
     const int milliseconds = static_cast<int>(frameTime / kMicrosecondsPerMillisecond);
-    DrawDecorations(pixels, width, height, milliseconds, job->m_logo, job->m_textWatermark, job->m_subtitles);
+    DrawDecorations(pixels, width, height, milliseconds, OverlayDrawScale(job->m_context, height), job->m_logo,
+                    job->m_textWatermark, job->m_subtitles);
     if (job->m_toBgra)
         sws_scale(job->m_fromBgra, job->m_bgraData, job->m_bgraLinesize, 0, height, picture->data, picture->linesize);
     return 0;

@@ -4,6 +4,7 @@
 #include "engine/converter/TranscodePipeline.h"
 
 #include "common/FaultGuard.h"
+#include "engine/JobLogScope.h"
 #include "engine/Thread.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/FFMpegEncoder.h"
@@ -123,7 +124,8 @@ class TranscodePipeline::Stage
 
     void Run()
     {
-        SetThreadJob(m_pipeline->m_run->job);
+        // The lines this stage thread logs belong to the job.
+        JobLogScope jobLog(m_pipeline->m_run->job);
         try
         {
             DWORD fault = 0;
@@ -146,7 +148,6 @@ class TranscodePipeline::Stage
             m_pipeline->Fail();
         }
         SetThreadPacketCollector(nullptr);
-        SetThreadJob(nullptr);
     }
 
     HANDLE m_thread = nullptr;

@@ -110,13 +110,19 @@ void DestroyDecorations(TextWatermark*& watermark, LogoSequence*& logo, Subtitle
     logo = nullptr;
 }
 
-void DrawDecorations(uint8_t* pixels, int width, int height, int milliseconds, LogoSequence* logo,
+void DrawDecorations(uint8_t* pixels, int width, int height, int milliseconds, double drawScale, LogoSequence* logo,
                      TextWatermark* watermark, SubtitleRenderer* subtitles)
 {
     if (logo && logo->Advance(milliseconds) >= 0)
         logo->Apply(pixels, width, height);
     if (watermark)
+    {
+        watermark->SetDrawScale(drawScale);
         watermark->Apply(pixels, width, height);
+    }
     if (subtitles)
+    {
+        subtitles->SetDrawScale(drawScale);
         subtitles->Draw(height, pixels, width, milliseconds);
+    }
 }

@@ -21,5 +21,7 @@ int CreateDecorations(const JobSettings& settings, TextWatermark*& watermark, Lo
 void CreateSubtitleDecoration(const JobSettings& settings, SubtitleRenderer*& subtitles, std::vector<std::string>& log);
 void DestroyDecorations(TextWatermark*& watermark, LogoSequence*& logo, SubtitleRenderer*& subtitles);
 // Draws logo, text watermark and subtitles, in this order, at the frame's time in milliseconds.
-void DrawDecorations(uint8_t* pixels, int width, int height, int milliseconds, LogoSequence* logo,
+// drawScale: pixels of this picture per pixel of the picture the viewer sees (it is scaled after
+// the drawing); the text of the watermark and the subtitles keeps its asked size on the shown one.
+void DrawDecorations(uint8_t* pixels, int width, int height, int milliseconds, double drawScale, LogoSequence* logo,
                      TextWatermark* watermark, SubtitleRenderer* subtitles);

@@ -1,6 +1,7 @@
 #include "engine/decorations/SubtitleRenderer.h"
 
 #include "engine/UnixPath.h"
+#include "engine/decorations/DrawScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,8 +55,8 @@ void BlendGlyph(const GlyphCell& cell, uint8_t* pixels, int width, int height)
 
 SubtitleRenderer::SubtitleRenderer()
     : m_fileKey(0), m_bottomMargin(kDefaultBottomMargin), m_pixelSize(kDefaultPixelSize),
-      m_askedMargin(kDefaultBottomMargin), m_askedPixelSize(kDefaultPixelSize), m_drawScale(1.0), m_face(nullptr),
-      m_library(nullptr), m_glyphCount(0), m_lineCount(0), m_ascender(0), m_layouts(0)
+      m_askedMargin(kDefaultBottomMargin), m_askedPixelSize(kDefaultPixelSize), m_drawScale(kUnscaledDraw),
+      m_face(nullptr), m_library(nullptr), m_glyphCount(0), m_lineCount(0), m_ascender(0), m_layouts(0)
 {
     m_storedText[0] = 0;
 }
@@ -93,8 +94,7 @@ void SubtitleRenderer::SetDrawScale(double scale)
 void SubtitleRenderer::ApplyDrawnSizes()
 {
     m_bottomMargin = static_cast<int>(std::lround(m_askedMargin * m_drawScale));
-    const int size =
-        std::max(1, std::min<int>(GlyphCell::kSize, static_cast<int>(std::lround(m_askedPixelSize * m_drawScale))));
+    const int size = DrawnSize(m_askedPixelSize, m_drawScale, GlyphCell::kSize);
     if (size == m_pixelSize)
         return;
     m_pixelSize = size;

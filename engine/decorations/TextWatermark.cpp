@@ -1,6 +1,7 @@
 #include "engine/decorations/TextWatermark.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -12,6 +13,9 @@ const int kUnderlineBit = 1 << 17;
 const int kStrikeOutBit = 1 << 18;
 const BYTE kFontCharset = DEFAULT_CHARSET;
 const uint32_t kTransparentPixel = 0x00FFFFFF; // white, alpha 0
+// The tallest font a watermark is drawn with on a picture scaled down afterwards: it bounds the
+// picture GDI renders (the text's width grows with it).
+const int kMostDrawnFontHeight = 512;
 
 struct FontOwner
 {
@@ -72,6 +76,20 @@ int TextWatermark::Render(const int placement[kPlacementCount], const TextWaterm
     m_style = style;
     CopyBounded(m_style.faceName, style.faceName);
     CopyBounded(m_style.text, style.text);
+    m_drawScale = kUnscaledDraw;
+    return RenderPicture();
+}
+
+int TextWatermark::SetDrawScale(double scale)
+{
+    if (!(scale > 0) || scale == m_drawScale)
+        return 0;
+    m_drawScale = scale;
+    return RenderPicture();
+}
+
+int TextWatermark::RenderPicture()
+{
     m_picture.clear();
     m_width = m_height = 0;
 
@@ -84,9 +102,17 @@ int TextWatermark::Render(const int placement[kPlacementCount], const TextWaterm
         textColour = static_cast<int>(::GetSysColor(COLOR_WINDOWTEXT));
 
     const int fontStyle = m_style.fontStyle;
-    FontOwner font{::CreateFontW(m_style.fontHeight, 0, 0, 0, fontStyle & kWeightMask, (fontStyle & kItalicBit) != 0,
-                                 (fontStyle & kUnderlineBit) != 0, (fontStyle & kStrikeOutBit) != 0, kFontCharset, 0,
-                                 0, 0, 0, m_style.faceName)};
+    // The sign says how the font's height is measured (cell or character): it is kept.
+    int fontHeight = m_style.fontHeight;
+    if (m_drawScale != kUnscaledDraw && fontHeight != 0)
+    {
+        const int drawn =
+            DrawnSize(std::abs(fontHeight), m_drawScale, std::max(kMostDrawnFontHeight, std::abs(fontHeight)));
+        fontHeight = fontHeight < 0 ? -drawn : drawn;
+    }
+    FontOwner font{::CreateFontW(fontHeight, 0, 0, 0, fontStyle & kWeightMask, (fontStyle & kItalicBit) != 0,
+                                 (fontStyle & kUnderlineBit) != 0, (fontStyle & kStrikeOutBit) != 0, kFontCharset, 0, 0,
+                                 0, 0, m_style.faceName)};
     if (!font.font)
         return -1;
     DcOwner dc{::CreateCompatibleDC(nullptr)};

@@ -1,8 +1,10 @@
 // A text watermark that a conversion job draws into the top-left corner of every frame: rendered
-// once with GDI from the job's font, colours and text, then blended into each frame.
+// with GDI from the job's font, colours and text (again when the picture's scale changes), then
+// blended into each frame.
 #pragma once
 
 #include "engine/decorations/BlendBGRA.h"
+#include "engine/decorations/DrawScale.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -34,6 +36,10 @@ class TextWatermark
 public:
     // 0, or -1 when the font, the drawing context or the bitmap cannot be created.
     int Render(const int placement[kPlacementCount], const TextWatermarkStyle& style);
+    // Pixels of the picture drawn into per pixel of the picture the viewer sees (a picture that is
+    // scaled after the watermark is drawn): the font is drawn that much larger, so that the text
+    // keeps its height on the shown picture. 0, or -1 as Render.
+    int SetDrawScale(double scale);
     int Apply(uint8_t* pixels, int width, int height) const;
 
     int Width() const
@@ -54,9 +60,13 @@ public:
     }
 
 private:
-    int m_placement[kPlacementCount] = {};
-    TextWatermarkStyle m_style = {};
-    std::vector<uint8_t> m_picture;
-    int m_width = 0;
-    int m_height = 0;
+  // Draws the text at the font height the draw scale gives.
+  int RenderPicture();
+
+  int m_placement[kPlacementCount] = {};
+  TextWatermarkStyle m_style = {}; // the font height as asked, on the shown picture
+  double m_drawScale = kUnscaledDraw;
+  std::vector<uint8_t> m_picture;
+  int m_width = 0;
+  int m_height = 0;
 };

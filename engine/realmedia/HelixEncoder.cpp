@@ -4,11 +4,18 @@
 #include "engine/EncoderFactory.h"
 #include "common/FaultGuard.h"
 #include "engine/FaultSeam.h"
+#include "engine/JobLogScope.h"
 #include "engine/UnixPath.h"
 #include "engine/converter/DiskRoom.h"
+#include "engine/decorations/DrawScale.h"
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
 #include "common/ComPtr.h"
+
+extern "C"
+{
+#include <libavutil/log.h>
+}
 
 #include <algorithm>
 #include <stdio.h>
@@ -101,9 +108,20 @@ int CHelixEncoder::Start(const JobSettings* settings)
     TerminateJobTexts(&m_settings);
     // Options the parse refuses (a frame rate no file keeps, say) fail the job: running it with the
     // defaults instead would give a file other than the one asked for.
+    size_t reasonsAt;
+    {
+        std::lock_guard<std::mutex> guard(m_logLock);
+        reasonsAt = m_pendingLog.size();
+    }
     m_optionsRefused = ParseRealMediaOptions() < 0;
     if (m_optionsRefused)
-        Log(std::string("RealMedia: the options cannot be read, the job does not start: ") + m_settings.argumentText);
+    {
+        // Before the parser's own lines: the last line is what the task gives as its reason to fail.
+        std::lock_guard<std::mutex> guard(m_logLock);
+        m_pendingLog.insert(m_pendingLog.begin() + reasonsAt,
+                            std::string("RealMedia: the options cannot be read, the job does not start: ") +
+                                m_settings.argumentText + "\n");
+    }
     if (!CThread::Start())
     {
         m_state = kEncoderFailed;
@@ -117,6 +135,9 @@ int CHelixEncoder::ParseRealMediaOptions()
 {
     char commandLine[kCommandLineCapacity];
     snprintf(commandLine, sizeof(commandLine), "%s %s", kHelixProgramLabel, m_settings.argumentText);
+    // The parser's reason for a refusal ("Invalid value ...") goes to this job's log, as a
+    // conversion's does.
+    JobLogScope jobLog(this);
     FaultSafeLock<std::mutex> guard(g_optionParserLock);
     return ParseRealMediaCommandLine(commandLine, &m_realMedia) < 0 ? -1 : 0;
 }
@@ -144,6 +165,18 @@ void CHelixEncoder::Log(const std::string& line)
 {
     std::lock_guard<std::mutex> guard(m_logLock);
     m_pendingLog.push_back(line + "\n");
+}
+
+int CHelixEncoder::LogForUser(int level, const char* text)
+{
+    if (level > av_log_get_level())
+        return 1;
+    std::string line(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (!line.empty())
+        Log(line);
+    return 1;
 }
 
 HX_RESULT CHelixEncoder::Fail(HX_RESULT result, const std::string& line)
@@ -638,7 +671,8 @@ int CHelixEncoder::ReadVideo(int stream, unsigned char* buffer, int size, int64_
         return result;
     if ((int64_t)m_outputWidth * m_outputHeight * 4 > result)
         return result;
-    DrawDecorations(buffer, m_outputWidth, m_outputHeight, (int)(*start / kHelixMicrosecondsPerMillisecond), m_logo,
-                    m_textWatermark, m_subtitles);
+    // Drawn on the picture at its output size.
+    DrawDecorations(buffer, m_outputWidth, m_outputHeight, (int)(*start / kHelixMicrosecondsPerMillisecond),
+                    kUnscaledDraw, m_logo, m_textWatermark, m_subtitles);
     return result;
 }

@@ -32,6 +32,8 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     int Stop() override;
     bool WorkerEnded() override { return HasEnded(); }
     int OwnsLogContext(void* context) override;
+    // Queued with the worker's lines, which the log gets with the next progress poll.
+    int LogForUser(int level, const char* text) override;
     // Also hands the worker's pending log lines to the log (on the caller's thread).
     float GetProgress() override;
     int Run() override;

@@ -28,7 +28,8 @@ struct OutputFacts
     AVCodecID audioCodec = AV_CODEC_ID_NONE;
     int sampleRate = 0;
     int channels = 0;
-    double duration = 0.0; // seconds
+    double duration = 0.0;       // seconds, to the end of the last packet
+    double headerDuration = 0.0; // seconds, as the file's header (or its reader's estimate) gives it
     int packets = 0;
     int undecodablePackets = 0;
     int videoFrames = 0;
@@ -93,6 +94,8 @@ inline OutputFacts ProbeOutput(const std::string& path)
     if (avformat_find_stream_info(input.get(), nullptr) < 0)
         return facts;
     facts.opened = true;
+    if (input->duration != AV_NOPTS_VALUE)
+        facts.headerDuration = input->duration / 1000000.0;
     std::vector<std::unique_ptr<AVCodecContext, detail::CodecFreer>> decoders(input->nb_streams);
     std::vector<int64_t> streamEnd(input->nb_streams, 0);
     for (unsigned i = 0; i < input->nb_streams; ++i)

@@ -953,6 +953,16 @@ TEST(TranscodeLoopTest, AskedFrameRatesAreKeptOrRefused)
         {"one.avi", "-vcodec mpeg4 -s 160x120 -r 1 -an", 3, 1.0},
         {"thousand.mp4", "-vcodec libx264 -preset ultrafast -s 160x120 -r 1000 -an", 3000, 1000.0},
         {"fast.flv", "-vcodec flv -s 160x120 -r 120000 -an", 0, 0},
+        // Rates below one frame a second are kept too: each of these containers stores them.
+        {"half.mp4", "-vcodec libx264 -s 160x120 -r 0.5 -an", 2, 0.5},
+        {"half.avi", "-vcodec mpeg4 -s 160x120 -r 0.5 -an", 2, 0.5},
+        {"half.flv", "-vcodec flv -s 160x120 -r 0.5 -an", 2, 0.5},
+        {"half.3gp", "-vcodec h263 -s 176x144 -r 0.5 -an", 2, 0.5},
+        {"milli.mp4", "-vcodec libx264 -s 160x120 -r 0.001 -an", 1, 0.001},
+        {"milli.avi", "-vcodec mpeg4 -s 160x120 -r 0.001 -an", 1, 0.001},
+        {"milli.flv", "-vcodec flv -s 160x120 -r 0.001 -an", 1, 0.001},
+        {"milli.3gp", "-vcodec h263 -s 176x144 -r 0.001 -an", 1, 0.001},
+        {"milli4.3gp", "-vcodec mpeg4 -s 176x144 -r 0.001 -an", 1, 0.001},
     };
     for (const auto& c : cases)
     {
@@ -972,7 +982,11 @@ TEST(TranscodeLoopTest, AskedFrameRatesAreKeptOrRefused)
         rwtest::OutputFacts facts = rwtest::ProbeOutput(output);
         EXPECT_NEAR(facts.videoFrames, c.frames, c.rate / rwtest::kClipFps + 0.5); // within one source picture
         EXPECT_NEAR(facts.frameRate, c.rate, c.rate / 100);
-        EXPECT_NEAR(facts.duration, c.frames / c.rate, 0.05);
+        // Each picture lasts one frame of the asked rate. FLV stores no frame lengths: its packets
+        // end at the last picture's start, its header gives the whole length.
+        EXPECT_NEAR(facts.headerDuration, c.frames / c.rate, 0.05);
+        const bool storesFrameLengths = strstr(c.output, ".flv") == nullptr;
+        EXPECT_NEAR(facts.duration, (storesFrameLengths ? c.frames : c.frames - 1) / c.rate, 0.05);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "MediaJobs.h"
 #include "TestMedia.h"
+#include "engine/decorations/TextWatermark.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 
@@ -141,46 +143,79 @@ TEST_F(DecorationJobTest, SubtitlesInEveryEncodingAtTheirTimes)
     }
 }
 
-// Subtitles read at their size on the picture the viewer sees: a 720x1280 source made 480x320 shows
-// them as tall as a source of that size does, and as far above the bottom, not a quarter of it.
-TEST_F(DecorationJobTest, SubtitlesKeepTheirSizeOnAScaledPicture)
+// Subtitles and the text watermark read at their size on the picture the viewer sees: a 720x1280
+// source made 480x320 shows them as tall as a source of that size does, and as far from the edge,
+// not a quarter of it.
+TEST_F(DecorationJobTest, TextKeepsItsSizeOnAScaledPicture)
 {
     const char* const arguments = "-vcodec mpeg4 -qscale 2 -s 480x320 -r 30 -an";
-    const int kSubtitleFrame = 30; // one second in, inside the subtitle's time
+    const int kTextFrame = 30; // one second in, inside the subtitle's time
     DecorationWriteBytes(dir + "/tall.srt", Encoded(u"1\r\n00:00:00,500 --> 00:00:01,500\r\nHELLO\r\n", CP_UTF8));
+    const std::string subtitleFile = rwtest::ToWin32Path(dir + "/tall.srt");
+    const struct
+    {
+        const char* name;
+        std::function<void(JobSettings&)> ask;
+        int leastRows; // rows the text takes on the 320-row picture
+    } decorations[] = {
+        // The 16-pixel glyphs of capitals take about 12 rows.
+        {"subtitles",
+         [&](JobSettings& settings) {
+             settings.subtitleMode = kSubtitleGivenFile;
+             ::MultiByteToWideChar(CP_UTF8, 0, subtitleFile.c_str(), -1, settings.subtitleFile,
+                                   kJobSubtitleFileCapacity);
+         },
+         10},
+        // A box of the font's 16-pixel cell height, white text on blue.
+        {"watermark",
+         [](JobSettings& settings) {
+             settings.decorationFlags = kDecorationTextWatermark;
+             settings.placement[kPlacementOpacity] = 255;
+             settings.watermarkFontHeight = 16;
+             ::lstrcpyW(settings.watermarkFontName, L"Tahoma");
+             settings.watermarkTextColor = 0xFFFFFF;
+             settings.watermarkBackColor = 0x0000FF;
+             ::lstrcpyW(settings.watermarkText, L"HELLO");
+         },
+         14},
+    };
     const struct
     {
         const char* source;
         const char* name;
     } sources[] = {{"conf_portrait.mp4", "portrait"}, {"conf_4x3_25.mp4", "landscape"}};
-    int rows[2][2] = {}; // first and last changed row of each
+    DecodedClip unmarked[2];
     for (int i = 0; i < 2; ++i)
     {
-        SCOPED_TRACE(sources[i].name);
-        const std::string plainOutput = dir + "/" + sources[i].name + "-plain.avi";
-        const std::string output = dir + "/" + sources[i].name + "-subtitled.avi";
-        DecodedClip unmarked =
-            Convert(plainOutput, rwtest::MakeJobSettings(rwtest::Media(sources[i].source), plainOutput, arguments));
-        JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(sources[i].source), output, arguments);
-        settings.subtitleMode = kSubtitleGivenFile;
-        const std::string win32 = rwtest::ToWin32Path(dir + "/tall.srt");
-        ::MultiByteToWideChar(CP_UTF8, 0, win32.c_str(), -1, settings.subtitleFile, kJobSubtitleFileCapacity);
-        DecodedClip marked = Convert(output, settings);
-        ASSERT_GT(static_cast<int>(marked.luma.size()), kSubtitleFrame);
-        ASSERT_EQ(marked.luma.size(), unmarked.luma.size());
-        rows[i][0] = -1;
-        for (int y = 0; y < marked.height; ++y)
-            if (ChangedPixels(marked, unmarked, kSubtitleFrame, y, y + 1) > 2)
-            {
-                rows[i][0] = rows[i][0] < 0 ? y : rows[i][0];
-                rows[i][1] = y;
-            }
-        ASSERT_GE(rows[i][0], 0);
+        const std::string output = dir + "/" + sources[i].name + "-plain.avi";
+        unmarked[i] = Convert(output, rwtest::MakeJobSettings(rwtest::Media(sources[i].source), output, arguments));
     }
-    // Drawn on a 320-row picture, the 16-pixel glyphs of capitals take about 12 rows.
-    EXPECT_GE(rows[1][1] - rows[1][0] + 1, 10);
-    EXPECT_NEAR(rows[0][1] - rows[0][0], rows[1][1] - rows[1][0], 2);
-    EXPECT_NEAR(rows[0][1], rows[1][1], 2);
+    for (const auto& decoration : decorations)
+    {
+        SCOPED_TRACE(decoration.name);
+        int rows[2][2] = {}; // first and last changed row of each source
+        for (int i = 0; i < 2; ++i)
+        {
+            SCOPED_TRACE(sources[i].name);
+            const std::string output = dir + "/" + sources[i].name + "-" + decoration.name + ".avi";
+            JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(sources[i].source), output, arguments);
+            decoration.ask(settings);
+            DecodedClip marked = Convert(output, settings);
+            ASSERT_GT(static_cast<int>(marked.luma.size()), kTextFrame);
+            ASSERT_EQ(marked.luma.size(), unmarked[i].luma.size());
+            rows[i][0] = -1;
+            for (int y = 0; y < marked.height; ++y)
+                if (ChangedPixels(marked, unmarked[i], kTextFrame, y, y + 1) > 2)
+                {
+                    rows[i][0] = rows[i][0] < 0 ? y : rows[i][0];
+                    rows[i][1] = y;
+                }
+            ASSERT_GE(rows[i][0], 0);
+        }
+        EXPECT_GE(rows[1][1] - rows[1][0] + 1, decoration.leastRows);
+        EXPECT_NEAR(rows[0][1] - rows[0][0], rows[1][1] - rows[1][0], 2);
+        EXPECT_NEAR(rows[0][1], rows[1][1], 2);
+    }
 }
 
 TEST_F(DecorationJobTest, WatermarkBoxInTheTopLeftCorner)

@@ -689,15 +689,18 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         const char* args;
         int width, height; // 0: refused
         double rate;
+        const char* refusal; // what the job's log says of a refused value
     } cases[] = {
-        {"tiny.rmvb", "-s 4x4 -vb 384", 4, 4, 25},
-        {"odd.rmvb", "-s 100x60 -vb 384", 100, 60, 25},
-        {"slow.rmvb", "-s 176x144 -r 1 -vb 384", 176, 144, 1},
-        {"fast.rmvb", "-s 176x144 -r 1000 -vb 384", 176, 144, 1000},
-        {"two.rmvb", "-s 2x2 -vb 384", 0, 0, 0},
-        {"mobile.rm", "-s 100x60 -vb 256 -rv40_platform 1", 0, 0, 0},
-        {"crawl.rmvb", "-s 176x144 -r 0.001 -vb 384", 0, 0, 0},
-        {"rush.rmvb", "-s 176x144 -r 120000 -vb 384", 0, 0, 0},
+        {"tiny.rmvb", "-s 4x4 -vb 384", 4, 4, 25, nullptr},
+        {"odd.rmvb", "-s 100x60 -vb 384", 100, 60, 25, nullptr},
+        {"slow.rmvb", "-s 176x144 -r 1 -vb 384", 176, 144, 1, nullptr},
+        {"fast.rmvb", "-s 176x144 -r 1000 -vb 384", 176, 144, 1000, nullptr},
+        {"two.rmvb", "-s 2x2 -vb 384", 0, 0, 0, "Invalid value '2x2' for option 's'"},
+        {"mobile.rm", "-s 100x60 -vb 256 -rv40_platform 1", 0, 0, 0, "Invalid value '100x60' for option 's'"},
+        {"crawl.rmvb", "-s 176x144 -r 0.001 -vb 384", 0, 0, 0, "Invalid value for option 'r': RealMedia keeps"},
+        // Refused by the option parser: its reason reaches the job's log, not only the standard error.
+        {"rush.rmvb", "-s 176x144 -r 120000 -vb 384", 0, 0, 0, "Invalid value '120000' for option 'r': at most 1000"},
+        {"rush.ra", "-r 120000 -ab 64k", 0, 0, 0, "Invalid value '120000' for option 'r': at most 1000"},
     };
     std::string dir = rwtest::ScratchDir("HelixEncoder_Asked");
     std::vector<JobRequest> requests;
@@ -707,11 +710,12 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
     for (size_t i = 0; i < requests.size(); ++i)
     {
         SCOPED_TRACE(requests[i].output);
-        if (cases[i].width == 0)
+        if (cases[i].refusal)
         {
             EXPECT_EQ(outcomes[i].state, kEncoderFailed);
-            EXPECT_TRUE(outcomes[i].Logged("Invalid value") || outcomes[i].Logged("options cannot be read"))
-                << JoinedLines(outcomes[i]);
+            // The last line is what the task gives as the reason it failed.
+            ASSERT_FALSE(outcomes[i].lines.empty());
+            EXPECT_NE(outcomes[i].lines.back().find(cases[i].refusal), std::string::npos) << JoinedLines(outcomes[i]);
             EXPECT_FALSE(rwtest::ReadMediaFile(requests[i].output).opened);
             continue;
         }
