@@ -35,7 +35,7 @@ rw_describe_status()
     fi
     printf 'ended with exit status %s' "$rc"
     case "$rc" in
-    1) printf ' (the test framework reports failed tests this way)' ;;
+    1) printf ' (the test framework reports failed tests this way; Wine ends a process that failed to start, 0xC0000001, so too)' ;;
     3) printf ' (as a breakpoint or abort, 0x80000003, ends a Wine process)' ;;
     5) printf ' (as an access violation, 0xC0000005, ends a Wine process)' ;;
     29) printf ' (as an illegal instruction, 0xC000001D, ends a Wine process)' ;;
