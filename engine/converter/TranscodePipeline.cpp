@@ -447,7 +447,11 @@ void TranscodePipeline::RunMuxer()
             m_ticketReady.wait(lock, [&] { return ticket->ready || m_aborted; });
             m_muxerWaitsFor = nullptr;
             if (m_aborted)
+            {
+                // Not ready: its work may still be running on an encoder or picture stage.
+                m_abandoned = std::move(ticket);
                 return;
+            }
         }
         for (auto& entry : ticket->packets)
             MuxPacket(m_run, entry.first, entry.second);
@@ -520,5 +524,6 @@ void TranscodePipeline::Shutdown()
         Abort();
     for (auto& stage : m_stages)
         stage->Join();
+    m_abandoned.reset();
     SetThreadPacketCollector(nullptr);
 }

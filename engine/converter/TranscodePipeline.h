@@ -86,6 +86,9 @@ class TranscodePipeline : private WaitHook
     std::map<OutputStreamRecord*, EncodeStage*> m_encodeStages;
     StageQueue<std::shared_ptr<Ticket>> m_tickets;
     std::shared_ptr<Ticket> m_inline;
+    // The ticket the muxer waited for when the pipeline was ended: a stage may still be writing
+    // its packets into it, so it lives until every stage thread has ended.
+    std::shared_ptr<Ticket> m_abandoned;
     // The job thread's latest encoder work, held back while frames of the same stream follow it
     // with no other place in the output order taken in between.
     OutputStreamRecord* m_heldStream = nullptr;
