@@ -79,6 +79,7 @@ class TranscodePipeline : private WaitHook
     void Abort();
     void RunMuxer();
     void BeforeWait() override;
+    void EndUnderWorkIfAsked(const PacketCollector* collector);
 
     TranscodeRun* m_run;
     std::vector<std::unique_ptr<Stage>> m_stages;
@@ -103,6 +104,7 @@ class TranscodePipeline : private WaitHook
     int64_t m_issued = 0;  // tickets handed to the muxer
     int64_t m_written = 0; // tickets the muxer wrote
     bool m_muxerDone = false;
+    std::atomic<bool> m_muxerLeft{false};
     std::atomic<int64_t> m_outputSize{0};
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_aborted{false};
