@@ -12,6 +12,9 @@
 // thread, where the reader decodes the source; kFaultRealMediaReadExit ends that thread there.
 // kFaultDecorations faults where a job sets up its decorations from the user's files (logo
 // pictures, subtitle file and font).
+// kEndUnderEncoder faults nowhere: the encoder stage whose first piece of work the muxer waits for
+// ends the pipeline there, waits until the muxer has left, and then does that work, as an encoder
+// still busy when another stage fails does.
 enum TranscodeFaultSeam
 {
     kFaultNowhere,
@@ -24,7 +27,8 @@ enum TranscodeFaultSeam
     kFaultContextRelease,
     kFaultRealMediaRead,
     kFaultRealMediaReadExit,
-    kFaultDecorations
+    kFaultDecorations,
+    kEndUnderEncoder
 };
 extern std::atomic<int> g_transcodeFaultSeam;
 

@@ -46,6 +46,9 @@ const size_t kTicketQueueDepth = 1024;
 // packets on their way are written first. At least kLeastSizeMargin, else an eighth of the limit.
 const int64_t kLeastSizeMargin = 4 << 20;
 const int kSizeMarginFraction = 8;
+// The test seam that ends a run under a busy encoder waits at most this many milliseconds for
+// the muxer to wait for the encoder's work, and as long again for the muxer to leave.
+const int kEndSeamPolls = 5000;
 
 std::atomic<int> g_liveStageThreads{0};
 
@@ -204,7 +207,10 @@ class TranscodePipeline::EncodeStage : public Stage
         for (bool first = true; m_queue.Pop(&work); first = false)
         {
             if (first)
+            {
                 FaultIfAsked(kFaultEncodeStage);
+                m_pipeline->EndUnderWorkIfAsked(work.collector);
+            }
             SetThreadPacketCollector(work.collector);
             RunEncodeWork(m_pipeline->m_run, m_ost, work);
             SetThreadPacketCollector(nullptr);
@@ -236,6 +242,7 @@ class TranscodePipeline::MuxStage : public Stage
     void Work() override
     {
         m_pipeline->RunMuxer();
+        m_pipeline->m_muxerLeft = true;
     }
     void Close() override
     {
@@ -410,6 +417,26 @@ void TranscodePipeline::BeforeWait()
     WakeOwed();
 }
 
+void TranscodePipeline::EndUnderWorkIfAsked(const PacketCollector* collector)
+{
+    if (g_transcodeFaultSeam.load(std::memory_order_relaxed) != kEndUnderEncoder)
+        return;
+    for (int poll = 0; poll < kEndSeamPolls; ++poll)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_aborted)
+                return;
+            if (m_muxerWaitsFor == collector)
+                break;
+        }
+        ::Sleep(1);
+    }
+    Fail();
+    for (int poll = 0; poll < kEndSeamPolls && !m_muxerLeft; ++poll)
+        ::Sleep(1);
+}
+
 void TranscodePipeline::NoteMuxerProgress(int64_t written, bool done)
 {
     bool wake;
@@ -447,7 +474,11 @@ void TranscodePipeline::RunMuxer()
             m_ticketReady.wait(lock, [&] { return ticket->ready || m_aborted; });
             m_muxerWaitsFor = nullptr;
             if (m_aborted)
+            {
+                // Not ready: its work may still be running on an encoder or picture stage.
+                m_abandoned = std::move(ticket);
                 return;
+            }
         }
         for (auto& entry : ticket->packets)
             MuxPacket(m_run, entry.first, entry.second);
@@ -520,5 +551,6 @@ void TranscodePipeline::Shutdown()
         Abort();
     for (auto& stage : m_stages)
         stage->Join();
+    m_abandoned.reset();
     SetThreadPacketCollector(nullptr);
 }

@@ -79,6 +79,7 @@ class TranscodePipeline : private WaitHook
     void Abort();
     void RunMuxer();
     void BeforeWait() override;
+    void EndUnderWorkIfAsked(const PacketCollector* collector);
 
     TranscodeRun* m_run;
     std::vector<std::unique_ptr<Stage>> m_stages;
@@ -86,6 +87,9 @@ class TranscodePipeline : private WaitHook
     std::map<OutputStreamRecord*, EncodeStage*> m_encodeStages;
     StageQueue<std::shared_ptr<Ticket>> m_tickets;
     std::shared_ptr<Ticket> m_inline;
+    // The ticket the muxer waited for when the pipeline was ended: a stage may still be writing
+    // its packets into it, so it lives until every stage thread has ended.
+    std::shared_ptr<Ticket> m_abandoned;
     // The job thread's latest encoder work, held back while frames of the same stream follow it
     // with no other place in the output order taken in between.
     OutputStreamRecord* m_heldStream = nullptr;
@@ -100,6 +104,7 @@ class TranscodePipeline : private WaitHook
     int64_t m_issued = 0;  // tickets handed to the muxer
     int64_t m_written = 0; // tickets the muxer wrote
     bool m_muxerDone = false;
+    std::atomic<bool> m_muxerLeft{false};
     std::atomic<int64_t> m_outputSize{0};
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_aborted{false};

@@ -123,6 +123,37 @@ TEST(FaultGuard, AFaultingThreadEndsItsJobAsFailed)
     }
 }
 
+// A run ended while an encoder is still busy with the piece the muxer waits for: the encoder
+// finishes that piece after the muxer has left, into a place that must still exist. The job fails
+// with no fault of its own, every stage ends, and the next job runs as usual. Repeated, since a
+// write into freed memory shows only now and then.
+TEST(FaultGuard, AnEncoderBusyWhenTheRunEndsFinishesIntoLiveMemory)
+{
+    const int kRuns = 8;
+    rwtest::LogRecorder log;
+    const std::string dir = rwtest::ScratchDir("FaultGuardTest");
+    const std::string arguments = "-vcodec mpeg4 -s 160x120 -b 300 -an";
+    const std::string output = dir + "/ended.mp4";
+    for (int run = 0; run < kRuns; ++run)
+    {
+        SCOPED_TRACE(run);
+        const int faultsBefore = log.CountContaining("(exception ");
+        {
+            FaultSeamScope seam(kEndUnderEncoder, true);
+            JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output, arguments);
+            int id = EngineCreateJob(&settings);
+            ASSERT_GE(id, kFirstJobId);
+            const int state = rwtest::WaitForJobEnd(id); // a hang guard of a minute
+            EXPECT_TRUE(state == kEncoderFailed || state == kEncoderException) << state;
+            EXPECT_EQ(faultsBefore, log.CountContaining("(exception "));
+            EXPECT_EQ(0, TranscodePipeline::LiveStageThreads());
+            EXPECT_FALSE(rwtest::PathExists(output));
+            EXPECT_EQ(0, EngineDestroyJob(id));
+        }
+    }
+    ExpectTheNextJobEndsDone(output, arguments);
+}
+
 namespace
 {
 // Whether another thread can take the lock now (a recursive lock always gives in to its holder).
