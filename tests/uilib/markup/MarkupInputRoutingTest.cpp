@@ -523,7 +523,9 @@ TEST_F(MarkupInputRouting, ReleasingTheTreeInAClickHandlerLeavesNoDanglingElemen
     Click(Child(first, 0));
     EXPECT_EQ(second, g_root);
     EXPECT_EQ(nullptr, context->GetCapturedElement());
-    EXPECT_EQ(nullptr, context->GetHoverElement());
+    // No hover is left in the released tree; a move that the desktop passes on after the click
+    // may already hover the tree that took its place.
+    EXPECT_TRUE(!context->GetHoverElement() || CWVPMarkupContext::IsAncestorOrSelf(second, context->GetHoverElement()));
     // Keep moving and clicking on the tree that took its place.
     MoveScreen(kOutside);
     Click(Child(second, 0));
