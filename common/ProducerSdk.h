@@ -13,6 +13,11 @@ const HX_RESULT HXR_UNEXPECTED_STATE = (HX_RESULT)0x80040258;   // the object is
 const HX_RESULT HXR_NO_MORE_PROPERTIES = (HX_RESULT)0x00040012; // a property enumerator is at its end
 const HX_RESULT HXR_CANCELLED = (HX_RESULT)0x80004004;          // the encoding was cancelled
 
+// Picture sides the producer's RealVideo encoders take are multiples of these: RealVideo 1.0 codes
+// whole 16x16 blocks, 2.0 sides of 4 pixels.
+const int kRealVideo10SizeStep = 16;
+const int kRealVideo20SizeStep = 4;
+
 // Class and interface ids. SDK objects, made by the job factory:
 inline const GUID CLSID_HXTEncodingJob = {0x06ADF590, 0x64C6, 0x48FC, {0xA5, 0xFB, 0xDA, 0x1A, 0xB6, 0xFB, 0x45, 0xF4}};
 inline const GUID CLSID_HXTPropertyBag = {0x4C959CF0, 0x35F9, 0x40F2, {0x84, 0xDD, 0x09, 0x15, 0x37, 0x70, 0x2C, 0x34}};

@@ -40,9 +40,6 @@ const UINT32 kWriteSize = 0x20000;
 const int kLargestRealVideo10Blocks = 4095;
 const int kLargestRealVideo20Blocks = 1920 / 16 * 1088 / 16;
 const char kAudioOnlyExtension[] = ".ra";
-// Picture sides the RealVideo encoders take are multiples of these (the producer's rule).
-const int kRealVideo10SizeStep = 16;
-const int kRealVideo20SizeStep = 4;
 // How often the room left on the output's disk is asked for while the job reads and writes.
 const DWORD kDiskRoomCheckMs = 250;
 const double kAudioGain = 6.0;

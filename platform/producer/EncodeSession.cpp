@@ -47,9 +47,6 @@ const double kAudioGapSeconds = 0.04;
 const double kLongestGapSeconds = 10.0;
 // The largest encoded picture the RealMedia muxer takes in one packet (measured).
 const int kLargestVideoPacket = 65512;
-// Picture sides are multiples of these: RealVideo 1.0 codes whole 16x16 blocks, 2.0 sides of 4 pixels.
-const int kRealVideo10SizeStep = 16;
-const int kRealVideo20SizeStep = 4;
 // Frame rates above this are not kept (RealMedia times its packets in milliseconds).
 const double kSessionMostFrameRate = 1000.0;
 const double kSessionDefaultFrameRate = 25.0;
