@@ -139,6 +139,28 @@ function(rw_add_test)
     if(A_LABELS)
         set_tests_properties(${A_NAME} PROPERTIES LABELS "${A_LABELS}")
     endif()
+    # A deferred call reads its arguments only when it runs: the name goes in now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL rw_lock_real_input [[${A_NAME}]])")
+endfunction()
+
+# rw_lock_real_input(suite): run once the folder is read, when the suite's sources are all known.
+# Wine keeps one pointer and one keyboard state for every desktop of a prefix, and a display's
+# suites share its pointer: a suite that moves the pointer or types real keys (itself or through
+# the support headers that do) disturbs every other one that does, on its own display or on the
+# shared one. All of them take turns.
+function(rw_lock_real_input suite)
+    get_target_property(sources ${suite} SOURCES)
+    get_target_property(dir ${suite} SOURCE_DIR)
+    foreach(source ${sources})
+        if(source MATCHES "\\.cpp$")
+            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+            file(STRINGS ${path} input REGEX "SetCursorPos|SendInput|mouse_event|keybd_event|RealInput|PointerScript|SkinGallery")
+            if(input)
+                set_property(TEST ${suite} APPEND PROPERTY RESOURCE_LOCK rw_real_input)
+                return()
+            endif()
+        endif()
+    endforeach()
 endfunction()
 
 # rw_suite_command(var suite): the command line that runs the suite's tests, for tests that run a
@@ -335,17 +357,5 @@ function(rw_own_display suite)
     if(NOT size STREQUAL 1280x1024)
         set_tests_properties(${suite} PROPERTIES RUN_SERIAL TRUE)
     endif()
-    # Wine keeps one pointer and one keyboard state for the desktops of a prefix too: suites that
-    # move the pointer or type real keys (through the support headers that do) take turns.
-    get_target_property(sources ${suite} SOURCES)
-    foreach(source ${sources})
-        if(source MATCHES "\\.cpp$")
-            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-            file(STRINGS ${path} input REGEX "SetCursorPos|SendInput|mouse_event|keybd_event|RealInput|PointerScript|SkinGallery")
-            if(input)
-                set_property(TEST ${suite} APPEND PROPERTY RESOURCE_LOCK rw_real_input)
-            endif()
-        endif()
-    endforeach()
     file(APPEND ${RW_OWN_DESKTOPS_FILE} "${suite} ${size}\n")
 endfunction()
