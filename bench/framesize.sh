@@ -8,13 +8,14 @@
 # 4096x2304: give a larger one to see it refused).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/wineprefix.sh"
+rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 seconds="${RW_BENCH_FRAME_SECONDS:-4}"
 size="${RW_BENCH_FRAME_SIZE:-4096x2304}"
 
 RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --target rw_bench_converter >/dev/null
 
-. "$root/tools/wineprefix.sh"
 rw_reuse_prefix "$build/benchprefix"
 wineserver -p >/dev/null 2>&1 </dev/null
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT

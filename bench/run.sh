@@ -27,6 +27,8 @@
 # default 60), RW_BENCH_REPEAT, RW_BENCH_ONLY (a space-separated subset of: 720p a b c d parallel).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/wineprefix.sh"
+rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 seconds="${RW_BENCH_SECONDS:-30}"
 size="${RW_BENCH_SIZE:-1280x720}"
@@ -52,7 +54,6 @@ if ! command -v HandBrakeCLI >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends handbrake-cli >/dev/null
 fi
 
-. "$root/tools/wineprefix.sh"
 rw_reuse_prefix "$build/benchprefix"
 # The prefix's Wine server stays up for the whole run, as it does for the program, which converts
 # task after task in one process: without it, every driver run that follows a HandBrakeCLI run

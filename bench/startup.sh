@@ -6,6 +6,8 @@
 # them. Usage: bench/startup.sh [ROUNDS] (default 9)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/wineprefix.sh"
+rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 rounds="${1:-9}"
 "$root/tools/build.sh" --target rw_program startup-bench bare-window >/dev/null
@@ -16,7 +18,6 @@ mkdir -p "$work"
 cp -r "$build/program" "$work/program"
 rm -f "$work/program/Reelwright.xml" "$work/program/Reelwright.xml."*bad "$work/program/Reelwright.ini" \
     "$work/program/log.txt"
-. "$root/tools/wineprefix.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
 rw_reuse_prefix "$build/benchprefix"

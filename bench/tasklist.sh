@@ -8,6 +8,8 @@
 # Usage: bench/tasklist.sh [COUNT]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/wineprefix.sh"
+rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 count="${1:-100}"
 # What the bench needs only: the program folder, the test media, the source generator and the bench
@@ -27,7 +29,6 @@ for i in $(seq -w 1 "$count"); do
         cp "$build/media/clip_h264_aac.mp4" "$work/sources/clip $i.mp4"
     fi
 done
-. "$root/tools/wineprefix.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
 rw_reuse_prefix "$build/benchprefix"

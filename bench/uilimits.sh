@@ -4,9 +4,10 @@
 # input and the ratios of inputs and times. Usage: bench/uilimits.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/wineprefix.sh"
+rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --target uilimits-bench >/dev/null
-. "$root/tools/wineprefix.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
 rw_reuse_prefix "$build/benchprefix"

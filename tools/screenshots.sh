@@ -4,6 +4,8 @@
 # it after the tests to look at the result. Usage: tools/screenshots.sh [NAME-FILTER]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/wineprefix.sh"
+rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 
 # Screenshot programs, relative to the build folder; each takes the output folder (a Unix path), as
@@ -30,7 +32,6 @@ themed_programs=(
 )
 
 "$root/tools/build.sh"
-. "$root/tools/wineprefix.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
 if [ -d "$build/shotprefix/drive_c" ]; then

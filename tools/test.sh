@@ -2,13 +2,14 @@
 # Builds everything and runs the whole test suite with ctest under Xvfb in a fresh Wine prefix.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/tools/wineprefix.sh"
+rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 # RW_NO_BUILD=1 runs what is built already (after `tools/build.sh --target SUITE ...`).
 [ "${RW_NO_BUILD:-0}" = 1 ] || "$root/tools/build.sh"
 # Wine's error lines only: a suite that Wine itself ends (a process that fails to start, a lost
 # display) then says why in its output. A passing suite prints none.
 export WINEDEBUG="${WINEDEBUG:--all,err+all}"
-. "$root/tools/wineprefix.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
 if [ "${RW_KEEP_PREFIX:-0}" = 1 ] && [ -d "$build/wineprefix/drive_c" ]; then

@@ -8,6 +8,27 @@
 #                        tests/support/own-display.sh)
 #   rw_reuse_prefix DIR  makes DIR the prefix, reusing it when it exists and creating it otherwise
 #   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
+#   rw_fixed_layout "$0" "$@"
+#                        runs the calling script again, once, with the kernel's address randomizing
+#                        off for it and every process it starts (see there); call it first thing
+
+# rw_fixed_layout SCRIPT ARGS...: Debian's Wine has no preloader, the program that keeps the
+# addresses a Windows process needs free before anything else is mapped. The loader sits at
+# 0x7d000000 and the kernel starts its heap anywhere in the gigabyte above it; where the heap has
+# reached 0x7ff00000 by the time Wine maps the shared user data there, the process ends as it
+# starts, with status 1 and the one line "failed to map the shared user data: c0000018". That is
+# about one start in a thousand, and a test run starts several hundred. Without randomizing, the
+# heap starts right after the loader, far below. Scripts that only run our own programs under test
+# call this; the program itself keeps randomizing (tools/run.sh).
+rw_fixed_layout()
+{
+    local personality
+    personality="$(cat /proc/self/personality 2>/dev/null)" || return 0
+    # ADDR_NO_RANDOMIZE, inherited through every fork and exec.
+    if (((16#$personality & 0x0040000) == 0)) && command -v setarch >/dev/null; then
+        exec setarch "$(uname -m)" -R bash "$@"
+    fi
+}
 
 # rw_import_reg NAME: imports the registry text on standard input into the prefix in one go (a
 # "wine reg add" per value would start a process each).
