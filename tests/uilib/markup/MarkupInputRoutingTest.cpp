@@ -16,6 +16,8 @@ namespace
 const wchar_t kHostClass[] = L"RwMarkupInputHost";
 // A step that waits longer than this fails the test instead of hanging the suite.
 const DWORD kWaitLimit = 20000;
+// How long a move waits to arrive before it is sent again.
+const DWORD kResendAfter = 250;
 const int kHostX = 40, kHostY = 40, kHostWidth = 320, kHostHeight = 240;
 // A screen point well outside the host window.
 const POINT kOutside = {700, 600};
@@ -77,7 +79,7 @@ void Pump()
 }
 
 // Pumps until the condition holds; false after the wait limit.
-bool PumpUntil(const std::function<bool()>& condition)
+bool PumpUntil(const std::function<bool()>& condition, DWORD limit = kWaitLimit)
 {
     const DWORD start = ::GetTickCount();
     for (;;)
@@ -85,7 +87,7 @@ bool PumpUntil(const std::function<bool()>& condition)
         Pump();
         if (condition())
             return true;
-        if (::GetTickCount() - start > kWaitLimit)
+        if (::GetTickCount() - start > limit)
             return false;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
@@ -159,7 +161,9 @@ class MarkupInputRouting : public ::testing::Test
 
     // Moves the pointer to a screen point and waits until the host handled that move (or, outside
     // the host, until the pointer is there). A motion of an earlier move that comes in late makes
-    // it move again; the answer says whether the host saw no other place on the way.
+    // it move again; the answer says whether the host saw no other place on the way. A move that
+    // has not arrived soon is sent again: a busy machine can lose one, and the pointer is the whole
+    // prefix's, which a window that another suite maps under its own display's pointer moves too.
     bool MoveScreen(POINT at)
     {
         g_seen.moves = 0;
@@ -174,9 +178,12 @@ class MarkupInputRouting : public ::testing::Test
         {
             g_pointer = at;
             SendMouse(0);
-            PumpUntil([&] {
-                return CursorAt(at) && (!inside || (g_seen.lastMove.x == client.x && g_seen.lastMove.y == client.y));
-            });
+            PumpUntil(
+                [&] {
+                    return CursorAt(at) &&
+                           (!inside || (g_seen.lastMove.x == client.x && g_seen.lastMove.y == client.y));
+                },
+                kResendAfter);
             DWORD_PTR ignored;
             ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimit, &ignored);
             Pump();
