@@ -7,7 +7,7 @@
 // Needs an X server (bench/uilimits.sh starts one).
 #include "BenchClock.h"
 #include "tests/support/WideText.h"
-#include "tests/uilib/ribbon/RibbonFrame.h"
+#include "tests/support/RibbonFrame.h"
 #include "tests/uilib/tabs/TabStrip.h"
 #include "uilib/tabs/TabClientWnd.h"
 #include "uilib/markup/MarkupContext.h"
