@@ -97,7 +97,8 @@ EOF
     wineserver -w
 }
 
-# rw_test_settings FILE: the test display has no window manager. The X11 driver would wait up to
+# rw_test_settings FILE: a fault nothing handles ends a test process at once (no debugger). The
+# test display has no window manager. The X11 driver would wait up to
 # 2 s for one at every top-level window it shows or hides: the test prefix gives it no windows
 # to manage. Real input (SendInput) reaches the window under the pointer reliably only in a
 # virtual desktop, and a suite that needs the foreground loses it to any other suite's window on
@@ -107,6 +108,10 @@ rw_test_settings()
     local suite size
     {
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n\n'
+        # No automatic debugger: a fault that nothing handles ends the process at once with its
+        # status. Wine's debugger would show a crash dialog that waits for a person. (The
+        # program's own prefix keeps it: there a person is there to read it.)
+        printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\n"Debugger"=""\n\n'
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n'
         while read -r suite size; do
             [ -n "$suite" ] && printf '"Rw%s"="%s"\n' "$suite" "$size"

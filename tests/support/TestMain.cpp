@@ -3,6 +3,8 @@
 // the Wine server kills a process whose exit still runs a second after its last thread ended:
 // on a loaded machine unloading the libraries can take that long, and the run would count as
 // killed although every test passed.
+// A fault that nothing handles ends the program at once with the fault's status, after a line that
+// names it (the suite's prefix has no automatic debugger: its crash dialog would wait for a person).
 // A program shared by several suites runs one suite's tests when given --rw_suite=NAME: the tests
 // written in NAME.cpp.
 #include "RwTest.h"
@@ -12,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/FaultGuard.h"
 #ifdef RW_HAVE_MFC
 #include "platform/mfc/ExitSequence.h"
 #endif
@@ -53,10 +56,23 @@ std::string SuiteFilter(const std::string& suite)
     }
     return filter;
 }
+// The last filter of every thread: says what ended the program, for the suite runner, and ends it.
+LONG WINAPI ReportUnhandledFault(EXCEPTION_POINTERS* info)
+{
+    const EXCEPTION_RECORD* record = info ? info->ExceptionRecord : nullptr;
+    const DWORD code = record ? record->ExceptionCode : 0;
+    std::fflush(stdout);
+    std::fprintf(stderr, "crash: %s (exception %08x) at %p on thread %04x\n", FaultName(code), (unsigned)code,
+                 record ? record->ExceptionAddress : nullptr, (unsigned)::GetCurrentThreadId());
+    std::fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), code);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    ::SetUnhandledExceptionFilter(ReportUnhandledFault);
     testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i)
     {

@@ -4,9 +4,13 @@
 #   run-suite.sh [--own-display] PROGRAM [ARGS...]
 # --own-display runs it on an X display and in a Wine virtual desktop of its own (own-display.sh).
 # A suite that fails always says why: after whatever the program wrote, the last lines name its
-# exit status (or the signal that ended it) and say when the program ended before the test
-# framework reported, as a program that faults while it starts does. A program that ended without
-# that report fails even with status 0 (it fails with 70 then).
+# exit status (or the signal that ended it), the fault a crashed program reported, and say when the
+# program ended before the test framework reported, as a program that faults while it starts does.
+# A program that ended without that report fails even with status 0 (it fails with 70 then).
+# The program writes into a file that the runner passes on, not into ctest's pipe: a process that
+# it starts (Wine starts the desktop's process from whichever program first needs it) keeps its
+# standard error, and a pipe would keep ctest waiting until that process ended. A program that has
+# reported and has not ended RW_EXIT_GRACE seconds later (15) is ended and fails (with 71).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 own=0
@@ -35,7 +39,7 @@ rw_describe_status()
     fi
     printf 'ended with exit status %s' "$rc"
     case "$rc" in
-    1) printf ' (the test framework reports failed tests this way; Wine ends a process that failed to start, 0xC0000001, so too)' ;;
+    1) printf ' (as a process that failed to start, 0xC0000001, ends a Wine process)' ;;
     3) printf ' (as a breakpoint or abort, 0x80000003, ends a Wine process)' ;;
     5) printf ' (as an access violation, 0xC0000005, ends a Wine process)' ;;
     29) printf ' (as an illegal instruction, 0xC000001D, ends a Wine process)' ;;
@@ -48,20 +52,76 @@ rw_describe_status()
 
 out="$(mktemp "${TMPDIR:-/tmp}/rw-suite.XXXXXX")"
 trap 'rm -f "$out"' EXIT
+grace="${RW_EXIT_GRACE:-15}"
 start=$(date +%s.%N)
-# The output goes on to ctest as it comes (a suite that times out still shows what it wrote) and
-# into a file that tells whether the test framework got to report.
-"${args[@]}" 2>&1 | tee "$out"
-rc=${PIPESTATUS[0]}
+elapsed() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
+
 # The framework's report ends with the line that says how many tests ran; a test started after it
-# (a repeated run) or none at all means that the program ended part-way. A program that the end of
-# the Wine session or another process terminated ends with status 0 all the same: without its
-# report that is a failure too.
-finished=$(grep -oE '\[ RUN      \]|\[==========\] .* ran\.' "$out" | tail -n 1 | grep -c 'ran\.$')
-if [ "$rc" -ne 0 ] || [ "$finished" -eq 0 ]; then
-    took=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+# (a repeated run) or none at all means that the program ended part-way.
+reported() { grep -oE '\[ RUN      \]|\[==========\] .* ran\.' "$out" | tail -n 1 | grep -c 'ran\.$'; }
+# Whether the process is still running (not ended, nor a zombie waiting for us).
+running()
+{
+    local state
+    state="$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)"
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+# Ends a process and every process below it.
+end_tree()
+{
+    local child
+    for child in $(pgrep -P "$1" 2>/dev/null); do
+        end_tree "$child"
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
+"${args[@]}" >"$out" 2>&1 </dev/null &
+pid=$!
+# The output goes on to ctest as it comes (a suite that times out still shows what it wrote).
+tail -n +1 -s 0.2 -f --pid="$pid" "$out" &
+tailer=$!
+hung=""
+reported_at=""
+while running "$pid"; do
+    if [ -z "$reported_at" ] && [ "$(reported)" -eq 1 ]; then
+        reported_at=$(date +%s.%N)
+    fi
+    if [ -n "$reported_at" ] && awk -v a="$reported_at" -v b="$(date +%s.%N)" -v g="$grace" 'BEGIN { exit !(b - a >= g) }'; then
+        hung=1
+        end_tree "$pid"
+        break
+    fi
+    sleep 0.2
+done
+wait "$pid"
+rc=$?
+wait "$tailer" 2>/dev/null
+
+finished=$(reported)
+# The line a test program writes when a fault that nothing handled ends it (tests/support/TestMain.cpp).
+crash=$(grep -m 1 -E '^crash: ' "$out" | sed 's/^crash: //')
+# A fault on the main thread never reaches that line: Wine's dispatch through the frames of the test
+# framework overflows the stack first, and Wine ends the process with status 1 after its own line.
+if [ -z "$crash" ] && grep -q 'err:virtual:virtual_setup_exception stack overflow' "$out"; then
+    crash="stack overflow while Wine dispatched a fault (its line above), as a fault on the main thread ends"
+fi
+if [ -n "$hung" ]; then
     echo "run-suite: ${args[*]}"
-    echo "run-suite: $(rw_describe_status "$rc") after $took s"
+    echo "run-suite: the test framework reported, but the program had not ended $grace s later: ended it after $(elapsed "$start") s"
+    exit 71
+fi
+if [ "$rc" -ne 0 ] || [ "$finished" -eq 0 ]; then
+    took=$(elapsed "$start")
+    echo "run-suite: ${args[*]}"
+    if [ -n "$crash" ]; then
+        echo "run-suite: the program crashed: $crash"
+        echo "run-suite: $(rw_describe_status "$rc") after $took s"
+    elif [ "$finished" -eq 1 ] && [ "$rc" -eq 1 ]; then
+        echo "run-suite: ended with exit status 1 after $took s: the test framework reported failed tests"
+    else
+        echo "run-suite: $(rw_describe_status "$rc") after $took s"
+    fi
     if [ "$finished" -eq 0 ]; then
         if [ -s "$out" ]; then
             echo "run-suite: the test framework did not report its results: the program ended part-way"

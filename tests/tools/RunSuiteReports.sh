@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The suite runner says why a suite failed: its exit status or signal, and whether the program
-# ended before the test framework reported, also when the program wrote nothing at all or was
-# terminated with status 0.
+# The suite runner says why a suite failed: its exit status or signal, the fault a crashed program
+# named, and whether the program ended before the test framework reported, also when the program
+# wrote nothing at all or was terminated with status 0. It ends when the program ends, whatever the
+# program left running, and ends a program that reported and does not end.
 #   RunSuiteReports.sh RUN-SUITE
 set -uo pipefail
 runner="$1"
@@ -38,13 +39,33 @@ expect "killed part-way" 137 bash -c 'echo "[==========] Running 3 tests"; kill 
 ^run-suite: the test framework did not report its results
 EOF2
 expect "failed tests" 1 bash -c 'echo "[==========] 3 tests from 1 test suite ran. (5 ms total)"; exit 1' <<'EOF2'
-^run-suite: ended with exit status 1 \(the test framework reports failed tests
+^run-suite: ended with exit status 1 after .* s: the test framework reported failed tests$
 EOF2
 if bash "$runner" bash -c 'echo "[==========] 3 tests from 1 test suite ran. (5 ms total)"; exit 1' 2>&1 |
-    grep -q 'did not report'; then
-    echo "FAIL failed tests: the runner claims the framework did not report"
+    grep -qE 'did not report|failed to start'; then
+    echo "FAIL failed tests: the runner claims the program did not report or failed to start"
     fails=$((fails + 1))
 fi
+expect "crashed" 5 bash -c 'echo "[ RUN      ] A.B"; echo "crash: access violation (exception c0000005) at 0000000000401000 on thread 0104" >&2; exit 5' <<'EOF2'
+^run-suite: the program crashed: access violation \(exception c0000005\) at 0000000000401000 on thread 0104$
+^run-suite: the test framework did not report its results
+EOF2
+# A process that the program started and left running (Wine starts the desktop's own process from
+# the first program that needs it) holds what the program's output went to: the runner still ends
+# with the program.
+report='[ RUN      ] A.B\n[==========] 1 test from 1 test suite ran. (0 ms total)\n'
+start=$(date +%s)
+out="$(bash "$runner" bash -c "sleep 60 & printf '$report'" 2>&1)"
+rc=$?
+if [ "$rc" -ne 0 ] || [ $(($(date +%s) - start)) -ge 30 ]; then
+    echo "FAIL left running: status $rc after $(($(date +%s) - start)) s, printed '$out'"
+    fails=$((fails + 1))
+fi
+# A program that has reported and does not end is ended, and fails.
+RW_EXIT_GRACE=2 expect "reported, then hangs" 71 bash -c "printf '$report'; sleep 60" <<'EOF2'
+^\[==========\] 1 test from 1 test suite ran\.
+^run-suite: the test framework reported, but the program had not ended 2 s later: ended it after
+EOF2
 # A program ended with status 0 in the middle of a test, as the end of the Wine session ends every
 # process of the prefix, has not passed.
 expect "terminated with status 0" 70 bash -c 'printf "[==========] Running 2 tests\n[ RUN      ] A.B\n"' <<'EOF2'
@@ -55,7 +76,6 @@ expect "no output, status 0" 70 bash -c 'exit 0' <<'EOF2'
 ^run-suite: the program wrote nothing
 EOF2
 # A suite that passes prints only what the program wrote; empty arguments are left out.
-report='[ RUN      ] A.B\n[==========] 1 test from 1 test suite ran. (0 ms total)\n'
 out="$(bash "$runner" bash -c "printf 'args:%s\\n' \$#; printf '$report'" "" 2>&1)"
 if [ "$out" != "$(printf "args:0\n$report")" ]; then
     echo "FAIL passing suite: printed '$out'"
