@@ -33,4 +33,4 @@ fi
 export WINEPREFIX="$build/runprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
 rw_subtitle_font "$WINEPREFIX"
 echo "run: starting $build/program/Reelwright.exe"
-exec "$build/program/Reelwright.exe" "$@"
+rw_start_program "$build/program/Reelwright.exe" "$@"

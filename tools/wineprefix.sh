@@ -11,6 +11,9 @@
 #   rw_fixed_layout "$0" "$@"
 #                        runs the calling script again, once, with the kernel's address randomizing
 #                        off for it and every process it starts (see there); call it first thing
+#   rw_start_program PROGRAM [ARGS...]
+#                        runs a Wine program with randomizing on, and once more when Wine could not
+#                        lay out its process (see there)
 
 # rw_fixed_layout SCRIPT ARGS...: Debian's Wine has no preloader, the program that keeps the
 # addresses a Windows process needs free before anything else is mapped. The loader sits at
@@ -28,6 +31,32 @@ rw_fixed_layout()
     if (((16#$personality & 0x0040000) == 0)) && command -v setarch >/dev/null; then
         exec setarch "$(uname -m)" -R bash "$@"
     fi
+}
+
+# rw_start_program PROGRAM [ARGS...]: the program for a user keeps the kernel's address randomizing
+# (a defence for a program that reads untrusted media), so about one start in a few thousand meets
+# the clash rw_fixed_layout describes and ends at once with status 1. Wine's error line of that case
+# is let through to a file; when exactly that happened, the program is started once more, with a
+# line that says so. Its status is the program's.
+rw_start_program()
+{
+    local errors rc statuses attempt
+    errors="$(mktemp "${TMPDIR:-/tmp}/rw-start.XXXXXX")"
+    for attempt in 1 2; do
+        # The program's output goes on as it is; its error output through a copy, less Wine's lines.
+        {
+            WINEDEBUG="${WINEDEBUG:+$WINEDEBUG,}err+virtual" "$@" 2>&1 1>&3 3>&- |
+                tee "$errors" | grep --line-buffered -v '^[0-9a-f]*:err:virtual:' >&2
+            statuses=("${PIPESTATUS[@]}")
+        } 3>&1 || true
+        rc=${statuses[0]}
+        if [ "$attempt" -eq 2 ] || [ "$rc" -ne 1 ] || ! grep -q 'failed to map the shared user data' "$errors"; then
+            break
+        fi
+        echo "run: Wine could not lay out the new process at its start (an address clash, about one start in a few thousand): starting it again" >&2
+    done
+    rm -f "$errors"
+    return "$rc"
 }
 
 # rw_import_reg NAME: imports the registry text on standard input into the prefix in one go (a
