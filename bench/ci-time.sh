@@ -72,7 +72,13 @@ if [ "$what" != window ]; then
     clone
     cd "$work/rw"
     "${pin[@]}" bash tools/setup.sh >/dev/null
-    read -r bwall buser bsys < <({ time RW_JOBS="$jobs" "${pin[@]}" bash tools/build.sh >"$work/build.log" 2>&1; } 2>&1)
+    read -r bwall buser bsys < <({ time RW_JOBS="$jobs" "${pin[@]}" bash tools/build.sh >"$work/build.log" 2>&1 ||
+        touch "$work/build.failed"; } 2>&1)
+    if [ -e "$work/build.failed" ]; then
+        cat "$work/build.log" >&2
+        echo "ci-time: the build failed (its output is above)" >&2
+        exit 1
+    fi
     swall_start=$(date +%s.%N)
     set +e
     CI=true RW_JOBS="$jobs" "${pin[@]}" bash tools/test.sh >"$work/test.log" 2>&1

@@ -6,8 +6,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
 rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
-"$root/tools/build.sh" >/dev/null
-cmake --build "$build" --target decorations-bench >/dev/null
+"$root/tools/build.sh" --quiet
+"$root/tools/build.sh" --quiet --target decorations-bench
 prefix="$build/benchprefix"
 if [ -d "$prefix/drive_c" ]; then
     export WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all

@@ -14,7 +14,7 @@ build="${RW_BUILD_DIR:-$root/build}"
 seconds="${RW_BENCH_FRAME_SECONDS:-4}"
 size="${RW_BENCH_FRAME_SIZE:-4096x2304}"
 
-RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --target rw_bench_converter >/dev/null
+RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target rw_bench_converter
 
 rw_reuse_prefix "$build/benchprefix"
 wineserver -p >/dev/null 2>&1 </dev/null

@@ -44,7 +44,7 @@ large_seconds="${RW_BENCH_LARGE_SECONDS:-60}"
 only="${RW_BENCH_ONLY:-720p a b c d parallel}"
 
 # Only what this benchmark runs: the driver with the program folder's profiles, and the host tools.
-RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --target rw_bench_converter >/dev/null
+RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target rw_bench_converter
 
 if ! command -v HandBrakeCLI >/dev/null 2>&1; then
     sudo_cmd=""

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 rounds="${1:-9}"
-"$root/tools/build.sh" --target rw_program startup-bench bare-window >/dev/null
+"$root/tools/build.sh" --quiet --target rw_program startup-bench bare-window
 work="$build/bench/startup"
 rm -rf "$work"
 mkdir -p "$work"

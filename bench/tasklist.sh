@@ -14,7 +14,7 @@ build="${RW_BUILD_DIR:-$root/build}"
 count="${1:-100}"
 # What the bench needs only: the program folder, the test media, the source generator and the bench
 # program.
-"$root/tools/build.sh" --target rw_program rw_media rw_bench_converter tasklist-bench >/dev/null
+"$root/tools/build.sh" --quiet --target rw_program rw_media rw_bench_converter tasklist-bench
 # The long clip, made once: long enough that its conversion spans several ticks.
 long="$build/bench/tasklist-long.mp4"
 [ -f "$long" ] || "$build/bench/benchsource" "$long" 120 320 240

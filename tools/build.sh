@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (the program folder is build/program): everything, or the
 # targets given (for example `--target rw_program`, what the program folder needs).
+#   build.sh [--quiet] [--target TARGET...]
+# --quiet prints nothing when the build succeeds and the build's whole output when it fails (the
+# benchmark scripts build so).
 set -euo pipefail
+if [ "${1:-}" = --quiet ]; then
+    shift
+    log="$(mktemp "${TMPDIR:-/tmp}/rw-build.XXXXXX")"
+    if ! bash "$0" "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "build: failed (the build's output is above)" >&2
+        exit 1
+    fi
+    rm -f "$log"
+    exit 0
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${RW_BUILD_DIR:-$root/build}"
 # A build folder made by another generator is configured afresh (its objects are kept).
