@@ -32,5 +32,6 @@ if [ -n "$maker" ]; then
 fi
 export WINEPREFIX="$build/runprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
 rw_subtitle_font "$WINEPREFIX"
+rw_window_manager_mode
 echo "run: starting $build/program/Reelwright.exe"
 rw_start_program "$build/program/Reelwright.exe" "$@"

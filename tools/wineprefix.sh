@@ -59,6 +59,22 @@ rw_start_program()
     return "$rc"
 }
 
+# rw_window_manager_mode: Wine's X11 driver hands its windows to a window manager and, at every
+# window it shows or hides, waits up to 2 s for one. On a display where none runs (a bare Xvfb),
+# every dialog's OK and the program's close would freeze that long: there the program's prefix
+# turns that mode off, and back on where a window manager runs. It changes the prefix only when the
+# display's case changed since the last start.
+rw_window_manager_mode()
+{
+    local managed=Y mark="$WINEPREFIX/.rw-managed"
+    if command -v xprop >/dev/null && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        managed=N
+    fi
+    [ "$(cat "$mark" 2>/dev/null)" = "$managed" ] && return 0
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="%s"\n' "$managed" | rw_import_reg managed
+    echo "$managed" >"$mark"
+}
+
 # rw_import_reg NAME: imports the registry text on standard input into the prefix in one go (a
 # "wine reg add" per value would start a process each).
 rw_import_reg()
