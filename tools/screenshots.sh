@@ -22,6 +22,7 @@ programs=(
     tests/RibbonShots.exe
     tests/Office2007SheetShots.exe
     tests/TooltipShots.exe
+    tests/DecorationShots.exe
 )
 # Programs photographed a second time in a copy of the prefix with the visual style switched on; they
 # name their pictures after the look they ran with.

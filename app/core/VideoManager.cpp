@@ -215,21 +215,23 @@ bool PauseJob(ConvertTask& task)
     return true;
 }
 
-// Applies a command to every listed task and, when it changed one, reschedules from the first
-// listed task; -1 for an empty list.
+// Applies a command to every listed task; -1 for an empty list. The command answers whether the
+// task's run ended, which frees its place among the running tasks: the waiting tasks are then
+// scheduled from the first listed task, as when a run finishes. A task that was not running frees
+// no place, so commands on paused and waiting tasks start nothing.
 template <typename Command> int ForEachListed(const std::vector<int>& ids, Command command)
 {
     if (ids.empty())
         return -1;
-    bool changed = false;
+    bool freed = false;
     for (int id : ids)
     {
         ConvertTask* task = nullptr;
         if (CVideoManager::FindTask(id, &task) && command(*task))
-            changed = true;
+            freed = true;
     }
     const int first = CVideoManager::IndexOfTask(ids.front());
-    if (changed && first >= 0)
+    if (freed && first >= 0)
         CVideoManager::Schedule(first);
     return 0;
 }
@@ -348,8 +350,9 @@ int CVideoManager::RemoveTask(int taskId)
     const int index = IndexOfTask(taskId);
     if (index < 0)
         return 0;
+    const bool wasRunning = g_tasks[(size_t)index]->m_state == kTaskRunning;
     FreeTaskAt((size_t)index);
-    if (!g_tasks.empty())
+    if (wasRunning && !g_tasks.empty())
         Schedule(0);
     return 1;
 }
@@ -380,7 +383,12 @@ int CVideoManager::StartTasks(const CString& outputFolder, const std::vector<int
 
 int CVideoManager::PauseTasks(const std::vector<int>& ids)
 {
-    return ForEachListed(ids, [](ConvertTask& task) { return task.m_state == kTaskRunning && PauseJob(task); });
+    // A paused task keeps its place for the user's next Start: pausing starts no waiting task.
+    return ForEachListed(ids, [](ConvertTask& task) {
+        if (task.m_state == kTaskRunning)
+            PauseJob(task);
+        return false;
+    });
 }
 
 int CVideoManager::StopTasks(const std::vector<int>& ids)
@@ -389,10 +397,11 @@ int CVideoManager::StopTasks(const std::vector<int>& ids)
         if (task.m_state == kTaskQueued)
         {
             task.m_state = kTaskStopped;
-            return true;
+            return false;
         }
         if (task.m_state != kTaskRunning && task.m_state != kTaskPaused)
             return false;
+        const bool wasRunning = task.m_state == kTaskRunning;
         // The task's state is as old as the last poll: the job may have ended since. Once the stop
         // has ended its worker, the job's own state tells; a job that ended done keeps its file.
         CEncoder* job = EngineFindJob(task.m_jobId);
@@ -403,13 +412,13 @@ int CVideoManager::StopTasks(const std::vector<int>& ids)
             task.m_progress = job->GetProgress();
             task.m_state = kTaskDone;
             ClearJobOutput(task, false);
-            return true;
+            return wasRunning;
         }
         const bool stopped = EngineDestroyJob(task.m_jobId) >= 0;
         if (stopped)
             task.m_state = kTaskStopped;
         ClearJobOutput(task, true);
-        return stopped;
+        return stopped && wasRunning;
     });
 }
 
@@ -439,6 +448,14 @@ int CVideoManager::ScheduleFrom(int taskId)
     if (index >= 0)
         Schedule(index);
     return 0;
+}
+
+void CVideoManager::SetMaxTasks(int limit)
+{
+    const bool grew = limit > g_maxTasks;
+    g_maxTasks = limit;
+    if (EnforceMaxTasks() && grew)
+        Schedule(0);
 }
 
 bool CVideoManager::EnforceMaxTasks()

@@ -47,6 +47,10 @@ public:
     static int StopTasks(const std::vector<int>& ids);
     static int Schedule(int startPosition);
     static int ScheduleFrom(int taskId);
+    // A new number of tasks converting at once: running tasks beyond a lower limit are paused (they
+    // wait for the user's Start); a higher limit starts waiting tasks in its new places. The same
+    // limit starts nothing, so tasks left waiting by a pause keep waiting.
+    static void SetMaxTasks(int limit);
     static bool EnforceMaxTasks();
     static int CountRunning();
     static bool AllFinished();

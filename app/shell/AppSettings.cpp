@@ -252,10 +252,8 @@ bool ValidateSettings(AppSettings& settings)
 
 void ApplySettings(const AppSettings& settings, UpdateManager& update)
 {
-    g_maxTasks = settings.max_tasks;
     g_deleteUncompleted = settings.del_uncompleted;
-    if (CVideoManager::EnforceMaxTasks())
-        CVideoManager::Schedule(0);
+    CVideoManager::SetMaxTasks(settings.max_tasks);
     g_backgroundConversion = settings.background ? 1 : 0;
     // Off maps to the update manager's no-check mode, so no check starts by itself.
     update.SetAutoUpdate(settings.autoupdate);

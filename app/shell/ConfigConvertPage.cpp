@@ -68,10 +68,7 @@ BOOL CConfigConvertPage::OnInitDialog()
 
 void CConfigConvertPage::ApplyTaskLimit(int maxTasks)
 {
-    g_maxTasks = maxTasks;
-    CVideoManager::EnforceMaxTasks();
-    if (CVideoManager::CountRunning() < g_maxTasks)
-        CVideoManager::Schedule(0);
+    CVideoManager::SetMaxTasks(maxTasks);
 }
 
 BOOL CConfigConvertPage::OnApply()

@@ -56,7 +56,8 @@ void BlendGlyph(const GlyphCell& cell, uint8_t* pixels, int width, int height)
 SubtitleRenderer::SubtitleRenderer()
     : m_fileKey(0), m_bottomMargin(kDefaultBottomMargin), m_pixelSize(kDefaultPixelSize),
       m_askedMargin(kDefaultBottomMargin), m_askedPixelSize(kDefaultPixelSize), m_drawScale(kUnscaledDraw),
-      m_face(nullptr), m_library(nullptr), m_glyphCount(0), m_lineCount(0), m_ascender(0), m_layouts(0)
+      m_face(nullptr), m_library(nullptr), m_glyphCount(0), m_lineCount(0), m_ascender(0),
+      m_lineHeight(kDefaultPixelSize), m_layouts(0)
 {
     m_storedText[0] = 0;
 }
@@ -98,12 +99,20 @@ void SubtitleRenderer::ApplyDrawnSizes()
     if (size == m_pixelSize)
         return;
     m_pixelSize = size;
+    m_lineHeight = size;
     if (m_face)
-    {
-        FT_Set_Pixel_Sizes(m_face, 0, m_pixelSize);
-        m_ascender = static_cast<int>(m_face->size->metrics.ascender >> 6);
-    }
+        SizeFace();
     m_lastText.clear();
+}
+
+void SubtitleRenderer::SizeFace()
+{
+    FT_Set_Pixel_Sizes(m_face, 0, m_pixelSize);
+    const FT_Size_Metrics& metrics = m_face->size->metrics;
+    m_ascender = static_cast<int>(metrics.ascender >> 6);
+    // The descender is negative, in 26.6 fixed point: rounded up, so that no descent is cut.
+    const int descent = static_cast<int>((-metrics.descender + 63) >> 6);
+    m_lineHeight = std::max(m_pixelSize, m_ascender + std::max(0, descent));
 }
 
 void SubtitleRenderer::SetStoredText(const WCHAR* text)
@@ -149,8 +158,7 @@ int SubtitleRenderer::OpenFont()
         m_face = nullptr;
         return -1;
     }
-    FT_Set_Pixel_Sizes(m_face, 0, m_pixelSize);
-    m_ascender = static_cast<int>(m_face->size->metrics.ascender >> 6);
+    SizeFace();
     m_cells.assign(kGlyphCellCount, GlyphCell());
     m_glyphCount = 0;
     m_lastText.clear();
@@ -197,7 +205,7 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
             runStart = m_glyphCount;
             if (c == u'\n')
             {
-                lineOffset += m_pixelSize;
+                lineOffset += m_lineHeight;
                 ++lines;
                 penX = 0;
             }
@@ -225,8 +233,10 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
             cell.width = std::min(glyphWidth, GlyphCell::kSize);
             cell.rows = std::min(glyphRows, GlyphCell::kSize);
             cell.x = slot->bitmap_left + penX;
-            if (m_ascender - slot->bitmap_top + glyphRows > m_pixelSize)
-                cell.y = lineOffset + m_pixelSize - glyphRows;
+            // Every glyph sits on the baseline, descenders below it; only a glyph taller than the
+            // whole line is lifted, so that its bottom is the line's bottom.
+            if (glyphRows > m_lineHeight)
+                cell.y = lineOffset + m_lineHeight - glyphRows;
             else
                 cell.y = lineOffset + m_ascender - slot->bitmap_top;
             cell.reserved[0] = cell.reserved[1] = 0;
@@ -236,7 +246,7 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
         penX += slot->bitmap_left + glyphWidth + 1;
     }
     CentreGlyphRun(runStart, penX, width);
-    const int drop = height - lines * m_pixelSize - m_bottomMargin;
+    const int drop = height - lines * m_lineHeight - m_bottomMargin;
     if (drop > 0)
         for (int i = 0; i < m_glyphCount; ++i)
             m_cells[i].y += drop;

@@ -69,6 +69,11 @@ public:
     {
         return m_lineCount;
     }
+    // Pixels from one line's top to the next's: the font's ascent and descent at the pixel size.
+    int LineHeight() const
+    {
+        return m_lineHeight;
+    }
     const GlyphCell& Cell(int i) const
     {
         return m_cells[i];
@@ -83,6 +88,8 @@ private:
     void BlendGlyphs(uint8_t* pixels, int width, int height) const;
     void CentreGlyphRun(int runStart, int penX, int frameWidth);
     void ApplyDrawnSizes();
+    // Sizes the open face's glyphs to the pixel size and reads its ascender and line height.
+    void SizeFace();
 
     CSubtitleParse m_parser;
     int m_fileKey;
@@ -98,6 +105,7 @@ private:
     int m_glyphCount;
     int m_lineCount;
     int m_ascender;
+    int m_lineHeight; // the ascender and the descent below the baseline; the pixel size without a face
     WideText m_lastText;
     int m_layouts;
 };

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/converter/TranscodePipeline.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 using coretest::WinPath;
@@ -233,6 +234,65 @@ TEST_F(VideoManagerTest, PauseResumesTheSameJobAndStopDeletesThePartialFile)
     EXPECT_EQ(1, CVideoManager::RemoveTask(id));
     EXPECT_FALSE(UnixFileExists(second));
     EXPECT_TRUE(UnixFileExists(output));
+}
+
+// Pausing starts nothing: with two at once and three started, pausing the two running leaves the
+// third waiting, and neither removing or stopping a task that was not running nor the same task
+// limit starts it. Start does; a run that ends (here a stop) lets the next waiting task start.
+TEST_F(VideoManagerTest, PausingStartsNoWaitingTask)
+{
+    m_profile.SetParamValue(L"s", L"1280x720"); // slow enough to be caught running
+    g_maxTasks = 2;
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(Add("long25s.mp4", ("wait" + std::to_string(i) + ".mp4").c_str()));
+    const int first = ids[0], second = ids[1], third = ids[2], idle = ids[3];
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {first, second, third}));
+    ASSERT_EQ(kTaskRunning, Task(first)->m_state) << Task(first)->m_log;
+    ASSERT_EQ(kTaskRunning, Task(second)->m_state) << Task(second)->m_log;
+    ASSERT_EQ(kTaskQueued, Task(third)->m_state);
+
+    // The checked tasks paused, as Pause does with them: the waiting one among them stays waiting.
+    EXPECT_EQ(0, CVideoManager::PauseTasks({first, second, third}));
+    const struct
+    {
+        const char* what;
+        std::function<void()> command;
+    } noStart[] = {
+        {"pause", [&] { CVideoManager::PauseTasks({first, second}); }},
+        {"remove an idle task", [&] { EXPECT_EQ(1, CVideoManager::RemoveTask(idle)); }},
+        {"the same task limit", [&] { CVideoManager::SetMaxTasks(2); }},
+        {"stop a paused task", [&] { EXPECT_EQ(0, CVideoManager::StopTasks({second})); }},
+    };
+    for (const auto& step : noStart)
+    {
+        SCOPED_TRACE(step.what);
+        step.command();
+        EXPECT_EQ(0, CVideoManager::CountRunning());
+        EXPECT_EQ(kTaskPaused, Task(first)->m_state);
+        EXPECT_EQ(kTaskQueued, Task(third)->m_state);
+        EXPECT_EQ(-1, Task(third)->m_jobId); // no job was made for it
+    }
+    EXPECT_EQ(kTaskStopped, Task(second)->m_state);
+
+    // Start resumes the paused task and starts the waiting one.
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {first, third}));
+    EXPECT_EQ(kTaskRunning, Task(first)->m_state) << Task(first)->m_log;
+    EXPECT_EQ(kTaskRunning, Task(third)->m_state) << Task(third)->m_log;
+
+    // A run that ends frees its place: stopping a running task starts the next waiting one.
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {second}));
+    ASSERT_EQ(kTaskQueued, Task(second)->m_state);
+    EXPECT_EQ(0, CVideoManager::StopTasks({first}));
+    EXPECT_EQ(kTaskRunning, Task(second)->m_state) << Task(second)->m_log;
+    EXPECT_EQ(2, CVideoManager::CountRunning());
+    // A higher limit starts a waiting task in its new place.
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {first}));
+    ASSERT_EQ(kTaskQueued, Task(first)->m_state);
+    CVideoManager::SetMaxTasks(3);
+    EXPECT_EQ(kTaskRunning, Task(first)->m_state) << Task(first)->m_log;
+    EXPECT_EQ(3, CVideoManager::CountRunning());
+    CVideoManager::StopTasks({first, second, third});
 }
 
 TEST_F(VideoManagerTest, OnlyProgressAboveOneHundredIsDone)

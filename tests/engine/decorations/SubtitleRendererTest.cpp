@@ -91,7 +91,8 @@ TEST_F(SubtitleRendererTest, DrawsTheLineCentredAboveTheBottomMargin)
     ASSERT_FALSE(box.Empty());
     EXPECT_NEAR(160, (box.left + box.right) / 2, 3);
     EXPECT_LE(box.bottom, 240 - SubtitleRenderer::kDefaultBottomMargin);
-    EXPECT_GE(box.top, 240 - SubtitleRenderer::kDefaultBottomMargin - SubtitleRenderer::kDefaultPixelSize);
+    EXPECT_GE(renderer.LineHeight(), SubtitleRenderer::kDefaultPixelSize);
+    EXPECT_GE(box.top, 240 - SubtitleRenderer::kDefaultBottomMargin - renderer.LineHeight());
     EXPECT_GT(box.right - box.left, 50); // "Hello world", the blank included
 
     EXPECT_TRUE(LitBox(Draw(999)).Empty());
@@ -104,19 +105,54 @@ TEST_F(SubtitleRendererTest, TwoLinesEachCentredAndLaidOutOncePerText)
     SubtitleFrame f = Draw(3500);
     EXPECT_EQ(2, renderer.LineCount());
     const int lineBottom = 240 - SubtitleRenderer::kDefaultBottomMargin;
-    Box first = LitBox(f, lineBottom - 32, lineBottom - 16);
-    Box second = LitBox(f, lineBottom - 16, lineBottom);
+    const int line = renderer.LineHeight();
+    Box first = LitBox(f, lineBottom - 2 * line, lineBottom - line);
+    Box second = LitBox(f, lineBottom - line, lineBottom);
     ASSERT_FALSE(first.Empty());
     ASSERT_FALSE(second.Empty());
     EXPECT_NEAR(160, (first.left + first.right) / 2, 3);
     EXPECT_NEAR(160, (second.left + second.right) / 2, 3);
     EXPECT_GT(first.right - first.left, second.right - second.left); // "Top line" is wider than "Bottom"
-    EXPECT_TRUE(LitBox(f, 0, lineBottom - 32).Empty());
+    EXPECT_TRUE(LitBox(f, 0, lineBottom - 2 * line).Empty());
 
     const int layouts = renderer.LayoutCount();
     Draw(3600);
     Draw(4700); // the next entry has the same text
     EXPECT_EQ(layouts, renderer.LayoutCount());
+}
+
+// Letters that reach below the baseline hang below it, as the font draws them, instead of sitting
+// on the line like capitals; the line is tall enough to hold them above the bottom margin.
+TEST_F(SubtitleRendererTest, DescendersHangBelowTheBaseline)
+{
+    const char* const descenders[] = {"p", "q", "y", "g", "\xD1\x80" /* Cyrillic er */, "\xD1\x83" /* Cyrillic u */};
+    // Entry 0 is the capital H, whose bottom is on the baseline; entry k + 1 the k-th descender.
+    std::string entries = "1\r\n00:00:00,000 --> 00:00:00,500\r\nH\r\n\r\n";
+    for (size_t k = 0; k < sizeof descenders / sizeof descenders[0]; ++k)
+        entries += std::to_string(k + 2) + "\r\n00:00:0" + std::to_string(k + 1) + ",000 --> 00:00:0" +
+                   std::to_string(k + 1) + ",500\r\n" + descenders[k] + "\r\n\r\n";
+    Load(entries.c_str(), "descenders");
+    const int lineBottom = 240 - SubtitleRenderer::kDefaultBottomMargin;
+    const Box capital = LitBox(Draw(250));
+    ASSERT_FALSE(capital.Empty());
+    for (size_t k = 0; k < sizeof descenders / sizeof descenders[0]; ++k)
+    {
+        SCOPED_TRACE(descenders[k]);
+        const Box letter = LitBox(Draw(static_cast<int>(k + 1) * 1000 + 250));
+        ASSERT_FALSE(letter.Empty());
+        EXPECT_GE(letter.bottom, capital.bottom + 2); // below the baseline
+        EXPECT_GT(letter.top, capital.top);           // from the small letters' height, not a capital's
+        EXPECT_LT(letter.bottom, lineBottom);
+        EXPECT_GE(letter.top, lineBottom - renderer.LineHeight());
+    }
+    // Two lines: the first line's descenders stay above the second line's capitals.
+    Load("1\r\n00:00:01,000 --> 00:00:02,000\r\ngyp\r\nHHH\r\n", "descenderlines");
+    SubtitleFrame twoLines = Draw(1500);
+    const Box upper = LitBox(twoLines, 0, lineBottom - renderer.LineHeight());
+    const Box lower = LitBox(twoLines, lineBottom - renderer.LineHeight(), 240);
+    ASSERT_FALSE(upper.Empty());
+    ASSERT_FALSE(lower.Empty());
+    EXPECT_GE(lower.top - upper.bottom, 2);
 }
 
 TEST_F(SubtitleRendererTest, BlanksSeparateWords)

@@ -101,3 +101,46 @@ TEST(TextWatermark, EmptyTextDrawsNothing)
     EXPECT_EQ(0, mark.Apply(frame.bytes.data(), WatermarkFrame::kWidth, WatermarkFrame::kHeight));
     EXPECT_EQ(0x40404040u, frame.At(0, 0));
 }
+
+// The watermark keeps the letters that reach below the baseline as the font draws them: each hangs
+// below a capital's bottom and stays inside the picture.
+TEST(TextWatermark, DescendersHangBelowTheBaseline)
+{
+    // The rows of the watermark's picture that hold text pixels, for a text drawn alone.
+    struct Rows
+    {
+        int top = -1, bottom = -1, height = 0;
+    };
+    auto rowsOf = [](const WCHAR* text) {
+        TextWatermarkStyle style = Style(0xFFFFFF, kTransparentColour);
+        ::lstrcpyW(style.text, text);
+        TextWatermark mark;
+        Rows rows;
+        if (mark.Render(kWatermarkOpaque, style) != 0)
+            return rows;
+        WatermarkFrame frame;
+        mark.Apply(frame.bytes.data(), WatermarkFrame::kWidth, WatermarkFrame::kHeight);
+        rows.height = mark.Height();
+        for (int y = 0; y < WatermarkFrame::kHeight; ++y)
+            for (int x = 0; x < WatermarkFrame::kWidth; ++x)
+                if (frame.At(x, y) == 0xFFFFFFFF)
+                {
+                    rows.top = rows.top < 0 ? y : rows.top;
+                    rows.bottom = y;
+                }
+        return rows;
+    };
+    const Rows capital = rowsOf(L"H");
+    ASSERT_GE(capital.top, 0);
+    const WCHAR* const descenders[] = {L"p", L"q", L"y", L"g", L"\x0440", L"\x0443"};
+    for (const WCHAR* letter : descenders)
+    {
+        SCOPED_TRACE(static_cast<int>(letter[0]));
+        const Rows rows = rowsOf(letter);
+        ASSERT_GE(rows.top, 0);
+        EXPECT_EQ(capital.height, rows.height); // one line, whatever its letters
+        EXPECT_GE(rows.bottom, capital.bottom + 2);
+        EXPECT_GT(rows.top, capital.top);
+        EXPECT_LT(rows.bottom, rows.height);
+    }
+}
