@@ -121,6 +121,7 @@ bool FindOptionValue(const char* arguments, const char* const names[], std::stri
     std::unique_ptr<char*, void (*)(void*)> words(SplitCommandLine(arguments ? arguments : "", &wordCount), free);
     if (!words)
         return false;
+    bool found = false;
     for (int i = 0; i < wordCount; ++i)
     {
         const char* word = words.get()[i];
@@ -132,16 +133,16 @@ bool FindOptionValue(const char* arguments, const char* const names[], std::stri
         for (const char* const* wanted = names; row->name && *wanted; ++wanted)
             if (row == FindOption(*wanted))
             {
+                found = true;
                 *name = row->name;
                 *value = i + 1 < wordCount ? words.get()[i + 1] : "";
-                return true;
             }
         if (!row->name)
             row = FindOption("default");
         if (row->flags & kOptHasArg)
             ++i; // the option's value, whatever it looks like
     }
-    return false;
+    return found;
 }
 
 bool IsSegmentedJob(const char* arguments)

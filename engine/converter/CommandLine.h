@@ -59,8 +59,9 @@ char** SplitCommandLine(const char* text, int* wordCount);
 const OptionDef* ConverterOptionTable();
 const OptionDef* FindOption(const char* name);
 
-// The first of the named options (a list ending with null) in an argument text read as the parser
-// reads it (words, quotes, and the options that take a value): its name and its value word.
+// The last of the named options (a list ending with null) in an argument text read as the parser
+// reads it (words, quotes, and the options that take a value): its name and its value word, which
+// is what the parse keeps.
 bool FindOptionValue(const char* arguments, const char* const names[], std::string* name, std::string* value);
 
 typedef void (*PlainWordCallback)(const char* word);

@@ -147,17 +147,13 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
          "Invalid value 'libmp3lame' for option 'acodec': a DPG file holds MPEG-1 layer II",
          "-vcodec mpeg1video -s 256x192 -r 20 -b 256 -acodec libmp3lame -ab 128 -ar 32000 -ac 2"},
         // Rates MPEG-1 video has no code near: the header would claim a rate its stream does not have.
+        // Given after the profile's rate: the last one counts.
         {rwtest::kClipMp4, dir + "/thousand.dpg",
          "Invalid value '1000' for option 'r': the MPEG-1 video of a DPG file has 5 to 60 frames per second",
-         "-vcodec mpeg1video -s 256x192 -r 1000 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2"},
-        {rwtest::kClipMp4, dir + "/half.dpg",
-         "Invalid value '0.5' for option 'r': the MPEG-1 video of a DPG file has 5 to 60 frames per second",
-         "-vcodec mpeg1video -s 256x192 -r 0.5 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2"},
-        {rwtest::kClipMp4, dir + "/over.dpg", "Invalid value '61' for option 'r'",
-         "-vcodec mpeg1video -s 256x192 -r 61 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2"},
-        // The last of two rates is the one the pictures get.
-        {rwtest::kClipMp4, dir + "/second.dpg", "Invalid value '4.5' for option 'r'",
-         "-vcodec mpeg1video -s 256x192 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2 -r 4.5"},
+         std::string(kDpgArguments) + " -r 1000"},
+        {rwtest::kClipMp4, dir + "/half.dpg", "Invalid value '0.5' for option 'r'", std::string(kDpgArguments) + " -r 0.5"},
+        {rwtest::kClipMp4, dir + "/over.dpg", "Invalid value '61' for option 'r'", std::string(kDpgArguments) + " -r 61"},
+        {rwtest::kClipMp4, dir + "/under.dpg", "Invalid value '4.9' for option 'r'", std::string(kDpgArguments) + " -r 4.9"},
         // A DPG file is played whole: parts by time or size are refused, not ignored.
         {rwtest::kClipMp4, dir + "/timed.dpg",
          "Invalid value '1' for option 't': a DPG file is played whole and is not split into parts",
