@@ -115,14 +115,13 @@ const OptionDef* FindOption(const char* name)
     return row;
 }
 
-bool IsSegmentedJob(const char* arguments)
+bool FindOptionValue(const char* arguments, const char* const names[], std::string* name, std::string* value)
 {
     int wordCount = 0;
     std::unique_ptr<char*, void (*)(void*)> words(SplitCommandLine(arguments ? arguments : "", &wordCount), free);
     if (!words)
         return false;
-    const OptionDef* const time = FindOption("t");
-    const OptionDef* const size = FindOption("fs");
+    bool found = false;
     for (int i = 0; i < wordCount; ++i)
     {
         const char* word = words.get()[i];
@@ -131,14 +130,26 @@ bool IsSegmentedJob(const char* arguments)
         if (word[0] != '-' || !word[1])
             continue;
         const OptionDef* row = FindOption(word + 1);
-        if (row == time || row == size)
-            return true;
+        for (const char* const* wanted = names; row->name && *wanted; ++wanted)
+            if (row == FindOption(*wanted))
+            {
+                found = true;
+                *name = row->name;
+                *value = i + 1 < wordCount ? words.get()[i + 1] : "";
+            }
         if (!row->name)
             row = FindOption("default");
         if (row->flags & kOptHasArg)
             ++i; // the option's value, whatever it looks like
     }
-    return false;
+    return found;
+}
+
+bool IsSegmentedJob(const char* arguments)
+{
+    static const char* const kLimits[] = {"t", "fs", nullptr};
+    std::string name, value;
+    return FindOptionValue(arguments, kLimits, &name, &value);
 }
 
 static void FailParse()

@@ -5,6 +5,8 @@
 #include <stdarg.h>
 #include <stdint.h>
 
+#include <string>
+
 // Option flag bits of the option table.
 enum OptionFlags
 {
@@ -56,6 +58,11 @@ char** SplitCommandLine(const char* text, int* wordCount);
 // The option table, ending with a row whose name is null ("default" is the last named row).
 const OptionDef* ConverterOptionTable();
 const OptionDef* FindOption(const char* name);
+
+// The last of the named options (a list ending with null) in an argument text read as the parser
+// reads it (words, quotes, and the options that take a value): its name and its value word, which
+// is what the parse keeps.
+bool FindOptionValue(const char* arguments, const char* const names[], std::string* name, std::string* value);
 
 typedef void (*PlainWordCallback)(const char* word);
 void ParseOptions(int wordCount, char** words, PlainWordCallback callback);

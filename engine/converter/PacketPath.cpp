@@ -556,7 +556,9 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
             ist->nextPts > ist->pts ? (ist->nextPts - ist->pts) / kPacketMicroseconds / timeBase : 1.0;
         if (delta < -1.1 || (pictureFrames < 1.0 && delta + pictureFrames <= kCoverEpsilon))
             frameCount = 0;
-        else if (method == 2 || (method < 0 && (file->oformat->flags & AVFMT_VARIABLE_FPS)))
+        // A container of variable rate keeps the pictures at their own times, unless a rate was
+        // asked: then it gets that rate's pictures, repeated or dropped as in any other container.
+        else if (method == 2 || (method < 0 && !context->frameRateAsked && (file->oformat->flags & AVFMT_VARIABLE_FPS)))
         {
             if (delta <= -0.6)
                 frameCount = 0;

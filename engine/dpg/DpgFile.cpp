@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -16,11 +15,6 @@ void PutLittleEndian(uint8_t* at, uint32_t value)
     at[1] = (value >> 8) & 0xFF;
     at[2] = (value >> 16) & 0xFF;
     at[3] = value >> 24;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
 }
 }
 
@@ -45,40 +39,4 @@ double DpgArgumentNumber(const char* arguments, const char* option)
         return 0.0;
     double value = std::strtod(found + std::strlen(option), nullptr);
     return std::isfinite(value) && value > 0.0 ? value : 0.0;
-}
-
-std::string RemoveLimitOptions(const char* arguments)
-{
-    // Words are separated by blanks; a quoted word keeps its blanks.
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false;
-    for (const char* p = arguments ? arguments : ""; *p; ++p)
-    {
-        if (*p == '"')
-            quoted = !quoted;
-        if (IsBlank(*p) && !quoted)
-        {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        }
-        else
-            word += *p;
-    }
-    if (!word.empty())
-        words.push_back(word);
-    std::string result;
-    for (size_t i = 0; i < words.size(); ++i)
-    {
-        if (words[i] == "-t" || words[i] == "-fs")
-        {
-            ++i; // and its value
-            continue;
-        }
-        if (!result.empty())
-            result += ' ';
-        result += words[i];
-    }
-    return result;
 }

@@ -4,8 +4,6 @@
 
 #include <stdint.h>
 
-#include <string>
-
 const int kDpgHeaderSize = 36;
 
 struct DpgHeaderValues
@@ -23,7 +21,3 @@ void BuildDpgHeader(const DpgHeaderValues& values, uint8_t header[kDpgHeaderSize
 
 // The number after the first occurrence of option (for example "-r ") in the arguments, 0 without one.
 double DpgArgumentNumber(const char* arguments, const char* option);
-
-// The arguments without the time and size limits ("-t" and "-fs" with their values): a DPG file
-// is written whole, never in segments.
-std::string RemoveLimitOptions(const char* arguments);

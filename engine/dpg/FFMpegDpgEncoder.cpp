@@ -1,11 +1,18 @@
 #include "engine/dpg/FFMpegDpgEncoder.h"
 
-#include "engine/dpg/DpgFile.h"
 #include "engine/EncoderFactory.h"
+#include "engine/converter/CommandLine.h"
+#include "engine/dpg/DpgFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+extern "C"
+{
+#include <libavutil/parseutils.h>
+}
 
 namespace
 {
@@ -44,6 +51,24 @@ struct TempStream
         }
     }
 };
+
+// The rates the video of a DPG file can have: those its MPEG-1 encoder has a rate code for, with the
+// unofficial low ones that kKeepFrameRate lets it write. Players time the pictures by the header's
+// rate, so a rate between two codes is kept; one outside them would be coded at the nearest code
+// while the header claims another. False when there is no MPEG-1 encoder to ask.
+bool Mpeg1RateRange(double* least, double* most)
+{
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+    if (!encoder || !encoder->supported_framerates || !encoder->supported_framerates[0].num)
+        return false;
+    *least = *most = av_q2d(encoder->supported_framerates[0]);
+    for (const AVRational* rate = encoder->supported_framerates; rate->num; ++rate)
+    {
+        *least = std::min(*least, av_q2d(*rate));
+        *most = std::max(*most, av_q2d(*rate));
+    }
+    return true;
+}
 
 bool CopyStream(TempStream& from, FILE* to, std::vector<char>& buffer)
 {
@@ -87,9 +112,49 @@ int CFFMpegDpgEncoder::PrepareSegment()
     return PreparePass();
 }
 
+bool CFFMpegDpgEncoder::RefuseSplit()
+{
+    static const char* const kLimits[] = {"t", "fs", nullptr};
+    std::string name, value;
+    if (!FindOptionValue(m_settings.argumentText, kLimits, &name, &value))
+        return false;
+    av_log(LogContext(), AV_LOG_ERROR,
+           "Invalid value '%s' for option '%s': a DPG file is played whole and is not split into parts\n",
+           value.c_str(), name.c_str());
+    return true;
+}
+
+bool CFFMpegDpgEncoder::RefuseRate(double rate, const char* text, bool asked)
+{
+    double least = 0.0, most = 0.0;
+    if (!Mpeg1RateRange(&least, &most) || (rate >= least && rate <= most))
+        return false;
+    if (asked)
+        av_log(LogContext(), AV_LOG_ERROR,
+               "Invalid value '%s' for option 'r': the MPEG-1 video of a DPG file has %g to %g frames per second\n",
+               text, least, most);
+    else
+        av_log(LogContext(), AV_LOG_ERROR,
+               "%s: the source's %g frames per second are more or fewer than the %g to %g of a DPG file's MPEG-1 "
+               "video; choose a frame rate\n",
+               m_settings.sourcePath, rate, least, most);
+    return true;
+}
+
 int CFFMpegDpgEncoder::PreparePass()
 {
-    const std::string arguments = RemoveLimitOptions(m_settings.argumentText);
+    const char* const arguments = m_settings.argumentText;
+    if (m_pass == 0)
+    {
+        // Refused before the audio pass spends its time: the asked rate as the argument text gives it.
+        static const char* const kRate[] = {"r", nullptr};
+        std::string name, value;
+        AVRational asked = {0, 1};
+        if (RefuseSplit() || (FindOptionValue(arguments, kRate, &name, &value) &&
+                              av_parse_video_rate(&asked, value.c_str()) >= 0 &&
+                              RefuseRate(av_q2d(asked), value.c_str(), true)))
+            return -1;
+    }
     // Decorations are drawn into the video only.
     m_overlaysNeeded = m_pass == 0 ? 0 : (OverlaysNeeded() ? 1 : 0);
     int result;
@@ -99,7 +164,7 @@ int CFFMpegDpgEncoder::PreparePass()
     {
         // DPG players time the pictures by the header's rate, not by the MPEG-1 rate code, so the
         // video keeps the asked rate (20 fps has no MPEG-1 code) instead of the encoder's nearest one.
-        std::string size = DpgArgumentNumber(arguments.c_str(), "-s ") > 0 ? "" : std::string(kScreenSize) + " ";
+        std::string size = DpgArgumentNumber(arguments, "-s ") > 0 ? "" : std::string(kScreenSize) + " ";
         result = ParseRun(arguments, size + kKeepFrameRate + " -an \"" + VideoTempPath() + "\"");
     }
     if (result < 0)
@@ -129,6 +194,18 @@ int CFFMpegDpgEncoder::PreparePass()
                m_pass == 0 ? "MPEG-1 layer II sound (mp2)" : "MPEG-1 video (mpeg1video)");
         ReleaseTranscodeContext(this, 0);
         return -1;
+    }
+    // The rate the pictures are written with, whether asked (the last -r counts) or the source's.
+    const AVCodecContext* video = m_pass == 1 ? setup.codecContext : nullptr;
+    if (video && video->framerate.num > 0 && video->framerate.den > 0)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", av_q2d(video->framerate));
+        if (RefuseRate(av_q2d(video->framerate), text, m_context.frameRateAsked != 0))
+        {
+            ReleaseTranscodeContext(this, 0);
+            return -1;
+        }
     }
     return 0;
 }

@@ -21,6 +21,11 @@ public:
     void OnOutputIncomplete() override;
 
     int PreparePass();
+    // With the reason in the log: a time or size limit (a DPG file is never split), or a frame rate
+    // outside those of MPEG-1 video (text is the rate as the user gave it, asked false for the
+    // source's own rate).
+    bool RefuseSplit();
+    bool RefuseRate(double rate, const char* text, bool asked);
     int WriteDpgFile();
     void DeleteTempFiles();
 

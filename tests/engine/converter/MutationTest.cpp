@@ -19,9 +19,9 @@ using rwtest::MakeJobSettings;
 
 // Damaged sources, made the same way on every run: byte flips, truncations and splices of the
 // seed clips. Each is converted to two targets, and one case in a few also to one of the other
-// target families (RealMedia, DPG, stream copy, split). Whatever the damage, a job ends (a minute
-// is only a hang guard), never faults, fails with a reason and leaves no file, or ends done with
-// files that read back.
+// target families (RealMedia, DPG, stream copy, split, at asked rates). Whatever the damage, a job
+// ends (a minute is only a hang guard), never faults, fails with a reason and leaves no file, or
+// ends done with files that read back at the asked rate.
 namespace
 {
 struct Seed
@@ -52,6 +52,7 @@ enum OutputKind
     kCopied,   // one file of copied packets: the source's damage may travel with them
     kSegments, // numbered segments ("out - 01.mp4", ...), each one encoded
     kDpg,      // a DPG header, then an MPEG audio and an MPEG-1 video stream
+    kRefused,  // whatever the source: the job fails with the reason and writes nothing
 };
 
 struct Target
@@ -60,19 +61,28 @@ struct Target
     const char* arguments;
     bool video; // the target writes a picture stream where the source has one
     OutputKind kind;
+    double rate = 0.0; // the asked frame rate its video must declare (the seeds have 25), 0 for none
 };
 // Every case goes to two of these.
 const Target kTargets[] = {
     {"wav", "-vn 1 -acodec pcm_s16le -ar 22050 -ac 1", false, kEncoded},
-    {"avi", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1", true, kEncoded},
-    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1", true, kEncoded},
+    {"avi", "-vcodec mpeg4 -s 96x72 -r 30 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1", true, kEncoded, 30.0},
+    {"mp4", "-vcodec mpeg4 -s 96x72 -r 12 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1", true, kEncoded, 12.0},
 };
-// One case in kOtherTargetEvery goes to one of these as well, each in turn.
+// One case in kOtherTargetEvery goes to one of these as well, each in turn: RealMedia, DPG (and its
+// refused split and rate), stream copy, and split segments by time and by size, into containers
+// of constant and of variable rate.
 const Target kOtherTargets[] = {
     {"rmvb", "-s 96x72 -vb 128 -ab 64", true, kEncoded},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2", true, kDpg},
     {"mkv", "-vcodec copy -acodec copy", true, kCopied},
-    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true, kSegments},
+    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true, kSegments, 25.0},
+    {"flv", "-vcodec flv -s 96x72 -r 29.97 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1 -fs 400000", true,
+     kSegments, 29.97},
+    {"mkv", "-vcodec libx264 -preset ultrafast -s 96x72 -r 50 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true,
+     kSegments, 50.0},
+    {"dpg", "-vcodec mpeg1video -s 96x72 -r 1000 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2", true, kRefused},
+    {"dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2 -t 0.4", true, kRefused},
 };
 const size_t kOtherTargetEvery = 4;
 const size_t kRealMediaTarget = 0;
@@ -242,6 +252,8 @@ void ExpectReadsBack(const std::string& path, const Target& target, bool timed =
         EXPECT_GT(facts.duration, 0.0);
     if (target.kind != kCopied)
         EXPECT_EQ(0, facts.undecodablePackets);
+    if (target.rate > 0 && facts.videoCodec != AV_CODEC_ID_NONE)
+        EXPECT_NEAR(target.rate, facts.frameRate, target.rate / 100);
 }
 
 // The two streams of a DPG file, each written to a file of its own and read back.
@@ -288,6 +300,7 @@ void Settle(const RunningJob& job, int* done)
     EngineFindJob(job.id)->GetProgress(); // hands over the lines a RealMedia job still holds
     EXPECT_EQ(0, EngineDestroyJob(job.id));
     const std::vector<std::string> files = WrittenFiles(job);
+    EXPECT_TRUE(job.target->kind != kRefused || state == kEncoderFailed) << state;
     if (state == kEncoderDone)
     {
         ++*done;

@@ -936,6 +936,22 @@ TEST(TranscodeLoopTest, ASourceCutShortUnderTheJobFailsIt)
     EXPECT_LT(summary.duration, rwtest::kClipSeconds * 0.8);
 }
 
+// A converted file that holds `frames` pictures of the asked rate, each lasting one frame of it. A
+// container that stores no frame lengths (FLV, ASF, the MPEG streams) ends its packets at the last
+// picture's start; its header (or its reader's estimate) gives the whole length, except in an MPEG
+// program stream, whose reader estimates it from the times it finds near the end.
+void ExpectPicturesAtRate(const std::string& output, int frames, double rate, bool storesFrameLengths,
+                          bool headerGivesLength = true)
+{
+    rwtest::OutputFacts facts = rwtest::ProbeOutput(output);
+    ASSERT_TRUE(facts.opened);
+    EXPECT_NEAR(facts.videoFrames, frames, rate / rwtest::kClipFps + 0.5); // within one source picture
+    EXPECT_NEAR(facts.frameRate, rate, rate / 100);
+    if (headerGivesLength)
+        EXPECT_NEAR(facts.headerDuration, frames / rate, 0.05);
+    EXPECT_NEAR(facts.duration, (storesFrameLengths ? frames : frames - 1) / rate, 0.05);
+}
+
 // An asked frame rate is what the file gets: a rate below the source's drops the pictures between
 // its frames (it does not write them late and lengthen the file), 1000 frames per second repeats
 // pictures into a constant-rate file, and a rate no file times is refused with the reason.
@@ -979,14 +995,56 @@ TEST(TranscodeLoopTest, AskedFrameRatesAreKeptOrRefused)
             continue;
         }
         ASSERT_EQ(outcome.state, kEncoderDone) << messages;
-        rwtest::OutputFacts facts = rwtest::ProbeOutput(output);
-        EXPECT_NEAR(facts.videoFrames, c.frames, c.rate / rwtest::kClipFps + 0.5); // within one source picture
-        EXPECT_NEAR(facts.frameRate, c.rate, c.rate / 100);
-        // Each picture lasts one frame of the asked rate. FLV stores no frame lengths: its packets
-        // end at the last picture's start, its header gives the whole length.
-        EXPECT_NEAR(facts.headerDuration, c.frames / c.rate, 0.05);
-        const bool storesFrameLengths = strstr(c.output, ".flv") == nullptr;
-        EXPECT_NEAR(facts.duration, (storesFrameLengths ? c.frames : c.frames - 1) / c.rate, 0.05);
+        ExpectPicturesAtRate(output, c.frames, c.rate, strstr(c.output, ".flv") == nullptr);
+    }
+}
+
+// Every container the converter writes gets the asked rate's pictures, above and below the source's
+// 25 frames a second: pictures repeated or dropped, not left at the source's times under a rate
+// the file only declares (containers of variable rate, FLV, Matroska and MPEG-TS, did that).
+TEST(TranscodeLoopTest, AskedRatesAreKeptInEveryContainer)
+{
+    const std::string dir = rwtest::ScratchDir("transcode-container-rates");
+    const struct
+    {
+        const char* extension;
+        const char* codecs;
+        bool storesFrameLengths;
+        const char* rates[3]; // above and below the source's; MPEG video has codes for a few rates only
+        bool headerGivesLength;
+    } targets[] = {
+        {"mp4", "-vcodec libx264 -preset ultrafast -s 160x120", true, {"50", "29.97", "12"}, true},
+        {"mov", "-vcodec mpeg4 -s 160x120", true, {"50", "29.97", "12"}, true},
+        {"3gp", "-vcodec h263 -s 176x144", true, {"50", "29.97", "12"}, true},
+        {"3g2", "-vcodec mpeg4 -s 176x144", true, {"50", "29.97", "12"}, true},
+        {"avi", "-vcodec mpeg4 -s 160x120", true, {"50", "29.97", "12"}, true},
+        {"wmv", "-vcodec wmv2 -s 160x120", false, {"50", "29.97", "12"}, true},
+        {"flv", "-vcodec flv -s 160x120", false, {"50", "29.97", "12"}, true},
+        {"mkv", "-vcodec libx264 -preset ultrafast -s 160x120", true, {"50", "29.97", "12"}, true},
+        {"ts", "-vcodec mpeg2video -s 160x120", false, {"50", "29.97", "24"}, true},
+        {"mpg", "-vcodec mpeg1video -s 160x120", false, {"50", "29.97", "24"}, false},
+    };
+    for (const auto& target : targets)
+    {
+        std::vector<JobSettings> settings(3);
+        std::vector<std::string> outputs;
+        for (size_t r = 0; r < settings.size(); ++r)
+        {
+            outputs.push_back(dir + "/r" + target.rates[r] + "." + target.extension);
+            FillSettings(&settings[r], rwtest::Media(rwtest::kClipMp4), outputs.back(),
+                         std::string(target.codecs) + " -r " + target.rates[r] + " -an");
+        }
+        testing::internal::CaptureStderr();
+        std::vector<JobOutcome> outcomes = RunJobs(settings);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        for (size_t r = 0; r < settings.size(); ++r)
+        {
+            SCOPED_TRACE(outputs[r]);
+            ASSERT_EQ(outcomes[r].state, kEncoderDone) << messages;
+            const double rate = atof(target.rates[r]);
+            ExpectPicturesAtRate(outputs[r], static_cast<int>(lrint(rwtest::kClipSeconds * rate)), rate,
+                                 target.storesFrameLengths, target.headerGivesLength);
+        }
     }
 }
 

@@ -49,20 +49,3 @@ TEST(DpgFile, NumbersFromTheArguments)
     EXPECT_DOUBLE_EQ(0.0, DpgArgumentNumber("-r x", "-r "));
     EXPECT_DOUBLE_EQ(0.0, DpgArgumentNumber(nullptr, "-r "));
 }
-
-TEST(DpgFile, LimitsAreRemovedFromTheArguments)
-{
-    struct Case
-    {
-        const char* arguments;
-        const char* expected;
-    } cases[] = {
-        {"-r 20 -t 600 -ar 32000", "-r 20 -ar 32000"},
-        {"-fs 1000000 -r 20", "-r 20"},
-        {"-t 10 -fs 5", ""},
-        {"-r 20  -metadata \"title=a -t b\"", "-r 20 -metadata \"title=a -t b\""},
-        {"-ss 30 -r 20", "-ss 30 -r 20"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, RemoveLimitOptions(c.arguments)) << c.arguments;
-}

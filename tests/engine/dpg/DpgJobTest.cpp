@@ -46,18 +46,10 @@ mediajobs::Decoded DecodePart(const std::vector<uint8_t>& dpg, size_t offset, si
 TEST(DpgJob, HeaderMatchesTheTwoStreams)
 {
     const std::string dir = rwtest::ScratchDir("DpgJob");
-    // A time or size limit would split the video into segments: a DPG job ignores it.
-    struct Case
     {
-        const char* name;
-        const char* extraArguments;
-    } cases[] = {{"plain", ""}, {"limited", " -t 1 -fs 20000"}};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::string output = dir + "/" + c.name + ".dpg";
-        mediajobs::JobEnd end = mediajobs::RunJob(
-            rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMp4), output, std::string(kDpgArguments) + c.extraArguments));
+        const std::string output = dir + "/plain.dpg";
+        mediajobs::JobEnd end =
+            mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMp4), output, kDpgArguments));
         EXPECT_EQ(kEncoderDone, end.state);
         EXPECT_FLOAT_EQ(kProgressDone, end.progress);
 
@@ -106,6 +98,9 @@ TEST(DpgJob, HeaderTakesTheRatesTheStreamsWereWrittenWith)
         // Without -r, -ar and -s: the source's rates and the consoles' screen.
         {"source", "-vcodec mpeg1video -b 256 -acodec mp2 -ab 128", 25 * 256, 44100},
         {"ntsc", "-vcodec mpeg1video -s 256x192 -r 30000/1001 -b 256 -acodec mp2 -ab 128 -ar 32000", 7672, 32000},
+        // The least and the most frames per second of MPEG-1 video.
+        {"least", "-vcodec mpeg1video -s 256x192 -r 5 -b 256 -acodec mp2 -ab 128 -ar 32000", 5 * 256, 32000},
+        {"most", "-vcodec mpeg1video -s 256x192 -r 60 -b 256 -acodec mp2 -ab 128 -ar 32000", 60 * 256, 32000},
     };
     for (const Case& c : cases)
     {
@@ -124,6 +119,8 @@ TEST(DpgJob, HeaderTakesTheRatesTheStreamsWereWrittenWith)
         EXPECT_EQ(256, video.width);
         EXPECT_EQ(192, video.height);
         EXPECT_EQ(DpgLe32(dpg, 4), video.luma.size());
+        // The header's rate times the pictures: the source's three seconds.
+        EXPECT_NEAR(3.0, video.luma.size() * 256.0 / c.rate, 0.25);
     }
 }
 
@@ -149,6 +146,21 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
         {rwtest::kClipMp4, dir + "/mp3.dpg",
          "Invalid value 'libmp3lame' for option 'acodec': a DPG file holds MPEG-1 layer II",
          "-vcodec mpeg1video -s 256x192 -r 20 -b 256 -acodec libmp3lame -ab 128 -ar 32000 -ac 2"},
+        // Rates MPEG-1 video has no code near: the header would claim a rate its stream does not have.
+        // Given after the profile's rate: the last one counts.
+        {rwtest::kClipMp4, dir + "/thousand.dpg",
+         "Invalid value '1000' for option 'r': the MPEG-1 video of a DPG file has 5 to 60 frames per second",
+         std::string(kDpgArguments) + " -r 1000"},
+        {rwtest::kClipMp4, dir + "/half.dpg", "Invalid value '0.5' for option 'r'", std::string(kDpgArguments) + " -r 0.5"},
+        {rwtest::kClipMp4, dir + "/over.dpg", "Invalid value '61' for option 'r'", std::string(kDpgArguments) + " -r 61"},
+        {rwtest::kClipMp4, dir + "/under.dpg", "Invalid value '4.9' for option 'r'", std::string(kDpgArguments) + " -r 4.9"},
+        // A DPG file is played whole: parts by time or size are refused, not ignored.
+        {rwtest::kClipMp4, dir + "/timed.dpg",
+         "Invalid value '1' for option 't': a DPG file is played whole and is not split into parts",
+         std::string(kDpgArguments) + " -t 1"},
+        {rwtest::kClipMp4, dir + "/sized.dpg",
+         "Invalid value '400000' for option 'fs': a DPG file is played whole and is not split into parts",
+         std::string(kDpgArguments) + " -fs 400000"},
     };
     for (const Case& c : cases)
     {
