@@ -187,6 +187,7 @@ TEST_F(UpdateManagerTest, RunsEachDescriptionToItsEnd)
         {"slash", 200, Description("5.0.0.9", "sub/pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         // A device is no package.
         {"device", 200, Description("5.0.0.9", "NUL.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
+        {"clock", 200, Description("5.0.0.9", "CLOCK$.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         {"digest", 200, Description("5.0.0.9", "pkg.zip", "1234"), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         {"nouri", 200, "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n", kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         {"version", 200, Description("5.0 -x", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
