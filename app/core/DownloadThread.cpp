@@ -16,6 +16,8 @@ struct DownloadCompletion
     HANDLE done;
     // The call's outcome: false when it failed (what WinINet puts beside it differs by call).
     volatile bool succeeded = false;
+    // The error of a failed call.
+    volatile DWORD error = 0;
     // What the calls write into, also after the download gave a call up: the byte counts and
     // the read buffer live here, never on the download's stack.
     DWORD available = 0;
@@ -54,6 +56,7 @@ void CALLBACK DownloadStatusProc(HINTERNET, DWORD_PTR context, DWORD status, LPV
     if (status == INTERNET_STATUS_REQUEST_COMPLETE && info)
     {
         completion->succeeded = static_cast<INTERNET_ASYNC_RESULT*>(info)->dwResult != 0;
+        completion->error = static_cast<INTERNET_ASYNC_RESULT*>(info)->dwError;
         ::SetEvent(completion->done);
     }
     else if (status == INTERNET_STATUS_HANDLE_CLOSING)
@@ -188,12 +191,20 @@ UINT DownloadThread::ThreadProc(LPVOID param)
     return 0;
 }
 
+const HRESULT DownloadThread::kStalledResult = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+const HRESULT DownloadThread::kCutResult = HRESULT_FROM_WIN32(ERROR_CONNECTION_ABORTED);
+
 int DownloadThread::ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progress, ULONG maximum)
 {
     if (result == E_ABORT)
         return kDownloadAborted;
     if (result == kDownloadTooLargeResult)
         return kDownloadTooLarge;
+    // A server that never answered cannot be reached; one that answered stopped.
+    if (result == kStalledResult)
+        return httpStatus ? kDownloadStalled : kDownloadFailed;
+    if (result == kCutResult)
+        return kDownloadCut;
     if (result == INET_E_RESOURCE_NOT_FOUND || result == INET_E_OBJECT_NOT_FOUND)
         return kDownloadNotFound;
     if (FAILED(result))
@@ -208,7 +219,7 @@ int DownloadThread::ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progr
         return kDownloadFailed;
     // A connection that closed before the announced length also "succeeds".
     if (maximum > 0 && progress < maximum)
-        return kDownloadFailed;
+        return kDownloadCut;
     return kDownloadOk;
 }
 
@@ -257,8 +268,9 @@ HRESULT DownloadThread::Await(BOOL started, DownloadCompletion* completion)
 {
     if (started)
         return S_OK;
-    if (::GetLastError() != ERROR_IO_PENDING)
-        return E_FAIL;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_IO_PENDING)
+        return error == ERROR_INTERNET_TIMEOUT ? kStalledResult : E_FAIL;
     // The call goes on in WinINet's threads: wait for it, the stop, the stall limit or the time
     // limit, whichever comes first. A stop leaves the call to WinINet, bounded by its socket's
     // own time limits.
@@ -267,10 +279,15 @@ HRESULT DownloadThread::Await(BOOL started, DownloadCompletion* completion)
     const DWORD waited = ::WaitForMultipleObjects(2, events, FALSE, left < kStallLimitMs ? left : kStallLimitMs);
     if (m_abort || waited == WAIT_OBJECT_0 + 1)
         return E_ABORT;
+    if (waited == WAIT_TIMEOUT)
+        return kStalledResult;
     if (waited != WAIT_OBJECT_0)
         return E_FAIL;
     ::ResetEvent(completion->done);
-    return completion->succeeded ? S_OK : E_FAIL;
+    if (completion->succeeded)
+        return S_OK;
+    // WinINet's own time limits equal the stall limit: whichever noticed first, it is a stall.
+    return completion->error == ERROR_INTERNET_TIMEOUT ? kStalledResult : E_FAIL;
 }
 
 HRESULT DownloadThread::Transfer()
@@ -286,6 +303,7 @@ HRESULT DownloadThread::Transfer()
         CString host, path;
         INTERNET_PORT port = 0;
         bool secure = false;
+        m_httpStatus = 0;
         if (!CrackDownloadUrl(url, host, path, port, secure))
             return E_FAIL;
         CInternetHandle connection(
@@ -331,6 +349,8 @@ HRESULT DownloadThread::Receive(HINTERNET request, DownloadCompletion* completio
     if (!file.Valid())
         return E_FAIL;
     ULONGLONG received = 0;
+    // A failed call while the answer arrives is a connection that broke off.
+    auto cutWhenFailed = [](HRESULT hr) { return hr == E_FAIL ? kCutResult : hr; };
     for (;;)
     {
         // Read what has arrived, not a full chunk: a slow server's bytes count as they come.
@@ -342,7 +362,7 @@ HRESULT DownloadThread::Receive(HINTERNET request, DownloadCompletion* completio
                 break;
             const HRESULT waited = Await(FALSE, completion);
             if (FAILED(waited))
-                return waited;
+                return cutWhenFailed(waited);
         }
         if (available == 0)
             return S_OK;
@@ -351,7 +371,7 @@ HRESULT DownloadThread::Receive(HINTERNET request, DownloadCompletion* completio
         const DWORD wanted = available < kDownloadChunkBytes ? available : kDownloadChunkBytes;
         const HRESULT read = Await(::InternetReadFile(request, completion->buffer, wanted, &got), completion);
         if (FAILED(read))
-            return read;
+            return cutWhenFailed(read);
         if (m_abort)
             return E_ABORT;
         if (got == 0)
@@ -359,8 +379,11 @@ HRESULT DownloadThread::Receive(HINTERNET request, DownloadCompletion* completio
         received += got;
         if (received > m_byteLimit)
             return kDownloadTooLargeResult;
+        // Bytes that still trickle in when the time is up: the server did not keep up.
+        if (TimeLeft() == 0)
+            return kStalledResult;
         DWORD written = 0;
-        if (TimeLeft() == 0 || !::WriteFile(file.Get(), completion->buffer, got, &written, nullptr) || written != got)
+        if (!::WriteFile(file.Get(), completion->buffer, got, &written, nullptr) || written != got)
             return E_FAIL;
         m_progress = ULONG(received);
         if (m_callback && !m_abandoned)

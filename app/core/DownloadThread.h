@@ -46,6 +46,11 @@ enum DownloadResult
     kDownloadTooLarge = 4,
     // The server answered with an error status other than "not found".
     kDownloadServerError = 5,
+    // The server answered, then stopped: no byte within the stall limit, or not the whole answer
+    // within the transfer's time limit.
+    kDownloadStalled = 6,
+    // The connection ended before the whole answer arrived.
+    kDownloadCut = 7,
 };
 
 // update_notify posts WM_RW_DOWNLOAD_DONE and WM_RW_DOWNLOAD_PROGRESS to the main window.
@@ -134,6 +139,10 @@ class DownloadThread : public CWinThread
 
     // Maps the transfer's result and the HTTP status to a DownloadResult.
     static int ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progress, ULONG maximum);
+    // The transfer's results for a request that no byte came for within the stall limit or the
+    // time limit, and for an answer that broke off while it arrived.
+    static const HRESULT kStalledResult;
+    static const HRESULT kCutResult;
 
   private:
     static UINT ThreadProc(LPVOID param);
@@ -153,7 +162,8 @@ class DownloadThread : public CWinThread
     download_callback* m_callback;
     std::shared_ptr<download_reader> m_reader;
     DWORD m_startTick;
-    DWORD m_httpStatus;
+    // The status of the request under way (0 until it answered); read by the owner too.
+    volatile DWORD m_httpStatus;
     ULONGLONG m_byteLimit;
     DWORD m_timeLimitMs;
     // Set by Stop: wakes the worker from any wait.

@@ -163,6 +163,14 @@ bool FolderExists(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool LogFolderInPlaceOfFile(const CString& path, const WCHAR* what, const WCHAR* outcome)
+{
+    if (!FolderExists(path))
+        return false;
+    WriteAppLog(L"%s %s is a folder, not a file; %s\n", what, (LPCWSTR)path, outcome);
+    return true;
+}
+
 bool OpenFolderAndSelect(const CString& path)
 {
     typedef HRESULT(WINAPI * OpenAndSelect)(LPCITEMIDLIST, UINT, LPCITEMIDLIST*, DWORD);

@@ -24,6 +24,9 @@ bool IsExistingFile(const CString& path);
 bool ReadWholeFile(const WCHAR* path, std::vector<char>& data);
 // True when the path names an existing folder.
 bool FolderExists(const CString& path);
+// True when a folder stands where the program keeps a file; the log then gets a line that names
+// the file, what it is and what follows ("The profile list", "no profiles were loaded").
+bool LogFolderInPlaceOfFile(const CString& path, const WCHAR* what, const WCHAR* outcome);
 bool OpenFolderAndSelect(const CString& path);
 // Appends every file below the folder; the number appended, -1 for an empty folder text, -2 when
 // the listing fails.

@@ -140,9 +140,12 @@ bool LangMgr::ScanLanguages(const CString& folderIn)
         return false;
     do
     {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
         const CString path = folder + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            LogFolderInPlaceOfFile(path, L"The language file", L"it is not offered");
+            continue;
+        }
         CXmlFile xml;
         const bool loaded = CXmlDocument::Load(xml.Get(), path, false);
         CComHolder<IXMLDOMNode> root(loaded ? CXmlDocument::SelectNode(xml.Get(), nullptr, L"langfile") : nullptr);

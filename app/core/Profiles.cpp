@@ -84,7 +84,7 @@ namespace
 // Appends the categories of one profile file, each entry taken from the load's budget.
 void ReadProfileFile(CategoryArray& categories, const CString& path, CXmlEntryBudget& budget)
 {
-    if (!IsExistingFile(path))
+    if (LogFolderInPlaceOfFile(path, L"The profile file", L"its profiles are missing") || !IsExistingFile(path))
         return;
     CXmlFile xml;
     if (!CXmlDocument::Load(xml.Get(), path, false))
@@ -109,7 +109,7 @@ void LogProfileBudget(const CXmlEntryBudget& budget, const CString& path)
 int LoadProfiles(CategoryArray& categories, const CString& folder)
 {
     const CString menuPath = folder + L"\\menu.xml";
-    if (!IsExistingFile(menuPath))
+    if (LogFolderInPlaceOfFile(menuPath, L"The profile list", L"no profiles were loaded") || !IsExistingFile(menuPath))
         return 0;
     // One budget for the whole load: the files the list names, and every entry of each.
     CXmlEntryBudget budget;

@@ -23,6 +23,7 @@ const StateDisplay kStateDisplays[] = {
     {kUpdateNewest, L"update_newest"},    {kUpdateAborted, L"update_err_abort"}, {kUpdateError, L"update_err"},
     {kUpdateNetError, L"update_net"},     {kUpdateServerError, L"update_server"},
     {kUpdateBadInfo, L"update_bad_info"}, {kUpdateBadPackage, L"update_bad_package"},
+    {kUpdateStalled, L"update_stalled"},  {kUpdateCut, L"update_cut"},
 };
 } // namespace
 

@@ -167,12 +167,24 @@ UINT VersionPart(const CString& version, int& pos)
     return value;
 }
 
-// What a failed download tells the user: the server's error answer, or no answer at all.
+// What a failed download tells the user: the server's error answer, an answer that stopped or
+// broke off, or no answer at all.
 int DownloadFailureState(int result)
 {
-    if (result == kDownloadNotFound || result == kDownloadServerError)
+    switch (result)
+    {
+    case kDownloadNotFound:
+    case kDownloadServerError:
         return kUpdateServerError;
-    return result == kDownloadAborted ? kUpdateAborted : kUpdateNetError;
+    case kDownloadStalled:
+        return kUpdateStalled;
+    case kDownloadCut:
+        return kUpdateCut;
+    case kDownloadAborted:
+        return kUpdateAborted;
+    default:
+        return kUpdateNetError;
+    }
 }
 
 // Clears a flag for the scope of a call, so that a call re-entered meanwhile is turned away.
@@ -202,7 +214,7 @@ UpdateStartFunction g_updateStart = StartWithCreateProcess;
 bool IsCheckAllowedAfter(int state)
 {
     return state == kUpdateIdle || state == kUpdateNetError || state == kUpdateAborted || state == kUpdateServerError ||
-           state == kUpdateBadInfo || state == kUpdateBadPackage;
+           state == kUpdateBadInfo || state == kUpdateBadPackage || state == kUpdateStalled || state == kUpdateCut;
 }
 
 bool CompareVersionText(const CString& a, const CString& b)
@@ -402,7 +414,9 @@ void UpdateManager::OnCheckTimeLimit(UINT_PTR timer)
     m_checkTimer = 0;
     if (m_state != kUpdateChecking || m_inDownloadDone)
         return;
-    EndCheck(kUpdateNetError);
+    // A server that answered and then did not finish stopped answering; one that never answered
+    // cannot be reached.
+    EndCheck(m_download && m_download->GetHttpStatus() != 0 ? kUpdateStalled : kUpdateNetError);
 }
 
 void UpdateManager::EndCheck(int state)

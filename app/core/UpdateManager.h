@@ -38,6 +38,10 @@ enum UpdateState
     kUpdateBadInfo = 10,
     // The package does not match its digest.
     kUpdateBadPackage = 11,
+    // The server answered, then stopped answering before the download was whole.
+    kUpdateStalled = 12,
+    // The download broke off before it was whole.
+    kUpdateCut = 13,
 };
 
 // A check may start again after the state a failed or aborted one ended in.

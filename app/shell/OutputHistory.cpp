@@ -101,8 +101,16 @@ bool OutputHistory::Load(const CString& path, int maxCount, CStringArray& folder
 {
     folders.RemoveAll();
     std::vector<char> data;
-    if (!FileExists(path) || !ReadWholeFile(path, data))
+    if (!FileExists(path))
         return true;
+    if (LogFolderInPlaceOfFile(path, L"The folder history", L"the folders used last are not offered"))
+        return false;
+    if (!ReadWholeFile(path, data))
+    {
+        WriteAppLog(L"The folder history %s could not be opened (error %u); the folders used last are not offered\n",
+                    (LPCWSTR)path, ::GetLastError());
+        return false;
+    }
     if (data.size() > kHistoryMaxBytes)
     {
         MoveUnreadableFileAside(path, L"The folder history", L"is far larger than any real one");
@@ -134,6 +142,13 @@ bool OutputHistory::Save(const CString& path, int maxCount, const CStringArray& 
     text += CString(L"[") + kHistorySectionName + L"]\r\n";
     for (int i = 0; i < maxCount && i < folders.GetSize(); ++i)
         text += KeyOfHistoryEntry(i) + L"=" + folders.GetAt(i) + L"\r\n";
+    // A read-only history stays as it is: Windows refuses to replace it, and Wine would not.
+    const DWORD attributes = ::GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    {
+        WriteAppLog(L"The folder history %s is read-only; the folders used last are not saved\n", (LPCWSTR)path);
+        return false;
+    }
     // Written beside the file first, so that a failed write leaves the old history whole.
     const CString fresh = path + kHistoryNewSuffix;
     bool written = false;
@@ -147,6 +162,8 @@ bool OutputHistory::Save(const CString& path, int maxCount, const CStringArray& 
     }
     if (written && ::MoveFileExW(fresh, path, MOVEFILE_REPLACE_EXISTING))
         return true;
+    const DWORD error = ::GetLastError();
     ::DeleteFileW(fresh);
+    WriteAppLog(L"The folder history could not be saved to %s (error %u)\n", (LPCWSTR)path, error);
     return false;
 }

@@ -11,8 +11,10 @@ class OutputHistory
   public:
     // The file's folders in order, up to its first gap and at most maxCount. A file that is there
     // but does not read (damaged, cut short before its section, or no text at all) is kept for
-    // the user as "<name>.bad" and logged; false then, with no folders.
+    // the user as "<name>.bad" and logged; false then, with no folders. A folder in the file's
+    // place, or a file that cannot be opened, is logged and left as it is.
     static bool Load(const CString& path, int maxCount, CStringArray& folders);
-    // Replaces the file by the folders (at most maxCount); false when it could not be written.
+    // Replaces the file by the folders (at most maxCount); false, with a line in the log that
+    // names the file, when it could not be written or is read-only (kept as the user made it).
     static bool Save(const CString& path, int maxCount, const CStringArray& folders);
 };

@@ -299,9 +299,18 @@ bool CZipPackage::IsSafeEntryName(const char* name)
 
 const char* CZipPackage::EntryNameProblem(const char* name)
 {
+    std::string normal;
+    return NormalEntryName(name, normal);
+}
+
+const char* CZipPackage::NormalEntryName(const char* name, std::string& normal)
+{
     const char* const outside = "an entry would land outside the program folder";
+    normal.clear();
     if (!name || !*name || name[0] == '/' || name[0] == '\\')
         return outside;
+    // Where each kept part begins in the normal name, so that ".." can take the last one back.
+    std::vector<size_t> kept;
     const char* part = name;
     for (const char* c = name;; ++c)
     {
@@ -309,17 +318,29 @@ const char* CZipPackage::EntryNameProblem(const char* name)
         if (end || *c == '/' || *c == '\\')
         {
             const size_t length = size_t(c - part);
-            // A final separator marks a folder entry; empty parts elsewhere are refused.
-            if (length == 0 && !(end && c != name))
-                return outside;
-            if ((length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.'))
-                return outside;
-            if (length > 0 && (c[-1] == '.' || c[-1] == ' '))
-                return "an entry name ends in a dot or a space, which Windows drops";
+            // Every part names no device, whatever ".." takes back later: Windows refuses it.
             if (IsDeviceFileName(part, length))
-                return "an entry uses a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1, LPT1...)";
+                return "an entry uses a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1, LPT1, CONIN$, "
+                       "CLOCK$...)";
+            const bool dot = length == 1 && part[0] == '.';
+            const bool dots = length == 2 && part[0] == '.' && part[1] == '.';
+            if (dots && kept.empty())
+                return outside;
+            // "a/." or "a/.." as a whole name: Windows drops the final dots.
+            if (length > 0 && (c[-1] == '.' || c[-1] == ' ') && (end || !(dot || dots)))
+                return "an entry name ends in a dot or a space, which Windows drops";
+            if (dots)
+            {
+                normal.resize(kept.back());
+                kept.pop_back();
+            }
+            else if (length > 0 && !dot)
+            {
+                kept.push_back(normal.size());
+                normal.append(part, length).push_back('/');
+            }
             if (end)
-                return nullptr;
+                break;
             part = c + 1;
             continue;
         }
@@ -327,6 +348,11 @@ const char* CZipPackage::EntryNameProblem(const char* name)
         if (u < 0x20 || *c == ':' || *c == '*' || *c == '?' || *c == '"' || *c == '<' || *c == '>' || *c == '|')
             return *c == ':' ? outside : "an entry name holds a character Windows does not allow in names";
     }
+    // A folder entry keeps its final separator ("./" is the program folder itself, empty); a file
+    // entry ends in a name.
+    if (*part)
+        normal.pop_back();
+    return nullptr;
 }
 
 bool CZipPackage::Load(const WCHAR* path)
@@ -387,13 +413,15 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
     // Everything is checked before anything is written.
     for (zip_int64_t i = 0; i < count; ++i)
     {
-        const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (const char* problem = EntryNameProblem(name))
+        // "./a.txt" and "sub//b.txt" are "a.txt" and "sub/b.txt"; "./" is the folder itself.
+        std::string name;
+        if (const char* problem = NormalEntryName(zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS), name))
             return Refuse(problem);
+        if (name.empty())
+            continue;
         PlannedEntry entry = {zip_uint64_t(i), WidePath(), false, {0, false, 0}};
-        const size_t nameLength = ::strlen(name);
-        entry.folder = name[nameLength - 1] == '/' || name[nameLength - 1] == '\\';
-        if (!EntryPath(folder, name, entry.target))
+        entry.folder = name.back() == '/';
+        if (!EntryPath(folder, name.c_str(), entry.target))
             return Refuse("an entry name is not valid UTF-8 or too long");
         if (entry.target.size() + ::lstrlenW(kBackupSuffix) > MAX_PATH)
             return Refuse("an entry name is too long");

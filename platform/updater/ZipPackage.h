@@ -41,13 +41,18 @@ class CZipPackage
         return m_leftovers;
     }
 
-    // An entry name that stays below the folder: relative, no drive, no "." or ".." part, no
-    // empty part and no character a file name cannot hold. "/" and "\" both separate parts. No
-    // part ends in a dot or a blank either: the system drops those, so that "a.txt." would
-    // land on "a.txt" unseen by the check for names used twice. No part is a device name.
+    // An entry name that stays below the folder: relative, no drive, no ".." that climbs above
+    // the folder, and no character a file name cannot hold. "/" and "\" both separate parts;
+    // "." parts and empty ones are dropped ("./a.txt" and "sub//b.txt" are "a.txt" and
+    // "sub/b.txt"). No part ends in a dot or a blank either: the system drops those, so that
+    // "a.txt." would land on "a.txt" unseen by the check for names used twice. No part is a
+    // name Windows keeps for a device (platform/mfc/DeviceNames.h).
     static bool IsSafeEntryName(const char* utf8Name);
     // Why an entry name is not safe, as the updater tells the user; null for a safe one.
     static const char* EntryNameProblem(const char* utf8Name);
+    // The same check; for a safe name also its normal form: the parts that remain, separated
+    // by "/", with a final "/" for a folder entry (empty for "./", the folder itself).
+    static const char* NormalEntryName(const char* utf8Name, std::string& normal);
 
     // The program's log in the program folder: the updater writes to it, so no entry may
     // replace it.

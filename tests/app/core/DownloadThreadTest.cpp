@@ -69,7 +69,7 @@ TEST(DownloadThreadTest, ReportsTheOutcomeOfEachTransfer)
         {server.BaseUrl() + "file.bin", kDownloadOk, true},
         {server.BaseUrl() + "gone", kDownloadNotFound, false},
         {server.BaseUrl() + "broken", kDownloadServerError, false},
-        {server.BaseUrl() + "cut", kDownloadFailed, false},
+        {server.BaseUrl() + "cut", kDownloadCut, false},
         // A pause in the middle of the body is no end of it.
         {server.BaseUrl() + "pause", kDownloadOk, true},
         // Nothing listens on port 1.
@@ -111,6 +111,36 @@ TEST(DownloadThreadTest, StopEndsAStalledTransferAsAborted)
     EXPECT_FALSE(updatetest::IsUnixFile(target));
 }
 
+TEST(DownloadThreadTest, TellsAnAnswerThatStoppedFromOneThatWasCut)
+{
+    HttpTestServer server;
+    server.Set("/trickle", 200, std::string(1000, 't'), HttpTestServer::kTrickle);
+    server.Set("/cut", 200, std::string(300000, 'c'), HttpTestServer::kTruncate);
+    const std::string dir = rwtest::ScratchDir("DownloadStopped");
+    struct Case
+    {
+        const char* path;
+        DWORD timeLimitMs;
+        int result;
+    } cases[] = {
+        // One byte every 0.4 s does not make the time limit.
+        {"trickle", 4000, kDownloadStalled},
+        {"cut", DownloadThread::kDefaultTimeLimitMs, kDownloadCut},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string target = dir + "/" + c.path;
+        Download download(server.BaseUrl() + c.path, target);
+        download.thread.SetLimits(DownloadThread::kDefaultByteLimit, c.timeLimitMs);
+        ASSERT_TRUE(download.thread.CreateThread());
+        ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(download.callback.m_done, 20000)) << c.path;
+        EXPECT_TRUE(download.thread.Stop());
+        EXPECT_EQ(c.result, download.callback.m_result) << c.path;
+        EXPECT_GT(download.callback.m_lastProgress, 0u) << c.path;
+        EXPECT_FALSE(updatetest::IsUnixFile(target)) << c.path;
+    }
+}
+
 TEST(DownloadThreadTest, ClassifiesResults)
 {
     struct Case
@@ -129,7 +159,11 @@ TEST(DownloadThreadTest, ClassifiesResults)
         {INET_E_DOWNLOAD_FAILURE, 0, 0, 0, kDownloadFailed},
         {S_OK, 404, 21, 21, kDownloadNotFound},
         {S_OK, 403, 21, 21, kDownloadServerError},
-        {S_OK, 200, 5, 10, kDownloadFailed},
+        {S_OK, 200, 5, 10, kDownloadCut},
+        {DownloadThread::kCutResult, 200, 5, 0, kDownloadCut},
+        // Time running out on an answer is a stall; on a request nobody answered, no connection.
+        {DownloadThread::kStalledResult, 200, 5, 10, kDownloadStalled},
+        {DownloadThread::kStalledResult, 0, 0, 0, kDownloadFailed},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, DownloadThread::ClassifyResult(c.hr, c.status, c.progress, c.maximum)) << std::hex << c.hr;

@@ -165,7 +165,11 @@ TEST(HelpersTest, FolderNamesTheSystemForbidsAreRefused)
         // Names Windows keeps for devices.
         {root + L"\\CON", false},
         {root + L"\\nul.videos\\clips", false},
+        {root + L"\\conout$", false},
+        {root + L"\\CLOCK$.d\\clips", false},
+        {root + L"\\LPT\u00B2", false},
         {root + L"\\Console", true},
+        {root + L"\\LPT\u2074", true},
     };
     for (const auto& c : cases)
     {

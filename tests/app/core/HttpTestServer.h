@@ -20,6 +20,7 @@ class HttpTestServer
         kSilent,   // reads the request and never answers until the server stops
         kRedirect, // answers with the status and the body as the Location header
         kPause,    // sends half of the body, pauses for a second and a half, then sends the rest
+        kTrickle,  // sends the body one byte every 0.4 s, until the client or the server stops
     };
     struct Route
     {
@@ -87,6 +88,7 @@ class HttpTestServer
     static const DWORD kLifetimeMs = 120000;
     static const DWORD kStallMs = 30000;
     static const DWORD kPauseMs = 1500;
+    static const DWORD kTrickleMs = 400;
     static const int kShutdownSend = 1;
     static const DWORD kPollMs = 10;
 
@@ -173,6 +175,16 @@ class HttpTestServer
             "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(route.body.size()) +
             "\r\nConnection: close\r\n\r\n";
         std::string sent = route.body;
+        if (route.behaviour == kTrickle)
+        {
+            ::send(client, head.data(), int(head.size()), 0);
+            for (size_t at = 0; at < route.body.size() && ::WaitForSingleObject(m_stop, kTrickleMs) == WAIT_TIMEOUT;
+                 ++at)
+                if (::send(client, route.body.data() + at, 1, 0) != 1)
+                    return;
+            ::shutdown(client, kShutdownSend);
+            return;
+        }
         if (route.behaviour == kPause)
         {
             const std::string first = head + route.body.substr(0, route.body.size() / 2);

@@ -70,6 +70,18 @@ TEST_F(LangMgrTest, LeavesOutLanguageFilesOverTheSizeBound)
     EXPECT_LE(2, log.Count(PathOf("big.xml")));
 }
 
+// A folder named like a language file is no language; the log names it.
+TEST_F(LangMgrTest, NamesAFolderInPlaceOfALanguageFile)
+{
+    coretest::AppLogCapture log;
+    ASSERT_TRUE(::CreateDirectoryW(PathOf("English.xml"), nullptr));
+    WriteFile(m_dir + "/Other.xml", LanguageFile("Other", "<idok>Fine</idok>"));
+    ASSERT_TRUE(LangMgr::ScanLanguages(Folder()));
+    EXPECT_EQ(1, LangMgr::GetLanguageCount());
+    EXPECT_EQ(1, log.Count(PathOf("English.xml")));
+    EXPECT_EQ(0, log.Count(PathOf("Other.xml")));
+}
+
 // The texts of a language file past the entry bound are left out, and the log names the file.
 TEST_F(LangMgrTest, ReadsAtMostTheEntryBoundOfAFile)
 {

@@ -236,6 +236,27 @@ TEST_F(ProfilesTest, NamesADamagedProfileFileInTheLog)
     EXPECT_EQ(1, log.Count(WinPath(m_dir + "/menu.xml")));
 }
 
+// A folder where the list or a listed file should be loads nothing of it, and the log names it.
+TEST_F(ProfilesTest, NamesAFolderInPlaceOfAProfileFileInTheLog)
+{
+    coretest::AppLogCapture log;
+    Write("menu.xml", "<items><item filename=\"good.xml\"/><item filename=\"folder.xml\"/></items>");
+    Write("good.xml", "<profiles><c name=\"Good\"><p name=\"P\"/></c></profiles>");
+    ASSERT_TRUE(::CreateDirectoryW(WinPath(m_dir + "/folder.xml"), nullptr));
+    CategoryArray categories;
+    LoadProfiles(categories, Folder());
+    ASSERT_EQ(1, (int)categories.GetSize());
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/folder.xml")));
+    EXPECT_EQ(0, log.Count(WinPath(m_dir + "/good.xml")));
+
+    ASSERT_TRUE(::DeleteFileW(WinPath(m_dir + "/menu.xml")));
+    ASSERT_TRUE(::CreateDirectoryW(WinPath(m_dir + "/menu.xml"), nullptr));
+    categories.RemoveAll();
+    LoadProfiles(categories, Folder());
+    EXPECT_EQ(0, (int)categories.GetSize());
+    EXPECT_EQ(1, log.Count(WinPath(m_dir + "/menu.xml")));
+}
+
 TEST_F(ProfilesTest, FindsProfilesByNameAndPosition)
 {
     Write("menu.xml", "<items><item filename=\"a.xml\"/></items>");

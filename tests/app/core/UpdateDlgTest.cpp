@@ -96,11 +96,18 @@ TEST_F(UpdateDlgTest, ShowsEachStateWithItsTextAndControls)
         {kUpdateServerError, 0, 0, LangMgr::GetText(L"update_server"), false, true, false, 100},
         {kUpdateBadInfo, 0, 0, LangMgr::GetText(L"update_bad_info"), false, true, false, 100},
         {kUpdateBadPackage, 0, 0, LangMgr::GetText(L"update_bad_package"), false, true, false, 100},
+        {kUpdateStalled, 0, 0, LangMgr::GetText(L"update_stalled"), false, true, false, 100},
+        {kUpdateCut, 0, 0, LangMgr::GetText(L"update_cut"), false, true, false, 100},
     };
     // The abort button shows while a check or a package download runs; the check button again
-    // after a check failed or was aborted.
+    // after a check failed or was aborted. Each failure has a text of its own.
     for (const Case& c : cases)
     {
+        EXPECT_FALSE(c.text.IsEmpty()) << c.state;
+        for (const Case& other : cases)
+            EXPECT_TRUE(c.state == other.state || c.state == kUpdateFound || other.state == kUpdateFound ||
+                        c.state == kUpdateDownloading || other.state == kUpdateDownloading || c.text != other.text)
+                << c.state << " and " << other.state;
         manager.m_state = c.state;
         manager.m_progress = c.progress;
         manager.m_maximum = c.maximum;

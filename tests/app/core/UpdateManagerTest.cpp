@@ -187,6 +187,7 @@ TEST_F(UpdateManagerTest, RunsEachDescriptionToItsEnd)
         {"slash", 200, Description("5.0.0.9", "sub/pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         // A device is no package.
         {"device", 200, Description("5.0.0.9", "NUL.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
+        {"clock", 200, Description("5.0.0.9", "CLOCK$.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         {"digest", 200, Description("5.0.0.9", "pkg.zip", "1234"), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         {"nouri", 200, "[UpdateInfo]\r\nLatestVersion=5.0.0.9\r\n", kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
         {"version", 200, Description("5.0 -x", "pkg.zip", digest), kUpdateModeDownload, IDOK, kUpdateBadInfo, false},
@@ -282,7 +283,8 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         std::string digest;
     } cases[] = {
         {"wrong", "other bytes", HttpTestServer::kServe, 200, kUpdateBadPackage, PackageDigest()},
-        {"cut", PackageBytes(), HttpTestServer::kTruncate, 200, kUpdateNetError, PackageDigest()},
+        // A package cut off while it arrives says so.
+        {"cut", PackageBytes(), HttpTestServer::kTruncate, 200, kUpdateCut, PackageDigest()},
         {"absent", "", HttpTestServer::kServe, 404, kUpdateServerError, PackageDigest()},
         // Cut short by the server, which digested what it sent: no archive, so nothing closes.
         {"halved", PackageBytes().substr(0, PackageBytes().size() / 2), HttpTestServer::kServe, 200, kUpdateBadPackage,
@@ -388,6 +390,38 @@ TEST_F(UpdateManagerTest, EndsACheckThatGetsNoAnswer)
     EXPECT_EQ(nullptr, manager.m_download);
     EXPECT_TRUE(manager.StartCheck());
     manager.Abort();
+}
+
+TEST_F(UpdateManagerTest, SaysWhenTheServerStopsAnswering)
+{
+    // A description served one byte every 0.4 s runs into the check's time limit: the server
+    // answered, so it is not "cannot be reached". Whichever ends the check, the time limit of
+    // the manager or of its download, says the same.
+    server.Set("/trickle/update.txt", 200, Description("5.0.0.9", "pkg.zip", PackageDigest()),
+               HttpTestServer::kTrickle);
+    manager.m_serverUrl = Utf8(server.BaseUrl() + "trickle/");
+    manager.m_checkTimeLimitMs = 4000;
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(kUpdateStalled, manager.m_state);
+    EXPECT_EQ(DWORD(0), manager.m_lastCheck);
+    EXPECT_FALSE(IsUnixFile(dir + "/update/update.ini"));
+    EXPECT_TRUE(IsCheckAllowedAfter(manager.m_state));
+
+    // The same for the package.
+    HttpTestServer other;
+    other.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", PackageDigest()));
+    other.Set("/pkg.zip", 200, PackageBytes(), HttpTestServer::kTrickle);
+    manager.m_serverUrl = Utf8(other.BaseUrl());
+    manager.m_checkTimeLimitMs = 20000;
+    manager.m_mode = kUpdateModeDownload;
+    ASSERT_TRUE(manager.StartCheck());
+    ASSERT_TRUE(PumpUntil([&] { return manager.m_state == kUpdateDownloading && manager.m_progress > 0; }));
+    // The package's own limit is half an hour; what a slow server's reaching it does, at once.
+    EXPECT_EQ(0, manager.OnDownloadDone(kDownloadStalled));
+    EXPECT_EQ(kUpdateStalled, manager.m_state);
+    EXPECT_EQ(nullptr, manager.m_download);
+    EXPECT_FALSE(IsUnixFile(dir + "/update/pkg.zip"));
 }
 
 TEST_F(UpdateManagerTest, KeepsTheVersionAnUpdateSet)

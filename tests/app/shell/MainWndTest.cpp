@@ -220,6 +220,44 @@ TEST_F(MainWndTest, ADamagedHistoryIsKeptAndTheSettingsFolderOffered)
     EXPECT_EQ(Combo(0), rwtest::Utf8(omega));
 }
 
+// A folder in the history file's place, or a history file that cannot be replaced, keeps what is
+// there; the log names the file when it is read and each time a folder cannot be remembered.
+TEST_F(MainWndTest, AHistoryThatCannotBeReadOrWrittenIsNamedInTheLog)
+{
+    auto mentions = [this] {
+        const std::string log = m_shell.Log(), ini = rwtest::Utf8(Ini());
+        int count = 0;
+        for (size_t at = log.find(ini); at != std::string::npos; at = log.find(ini, at + 1))
+            ++count;
+        return count;
+    };
+    const CString chosen = Folder("chosen");
+    ASSERT_TRUE(::CreateDirectoryW(Ini(), nullptr));
+    ASSERT_TRUE(m_shell.Start());
+    const int read = mentions();
+    EXPECT_GE(read, 1);
+    Commit(chosen);
+    EXPECT_GT(mentions(), read);
+    EXPECT_TRUE(FolderExists(Ini()));
+    m_shell.Stop();
+    ASSERT_TRUE(::RemoveDirectoryW(Ini()));
+
+    // A read-only history reads, but takes no new folder.
+    const CString other = Folder("other");
+    ::WritePrivateProfileStringW(L"OutputDir", L"0", chosen, Ini());
+    ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, Ini());
+    const std::string kept = shelltest::ReadFile(m_shell.Path("Reelwright.ini"));
+    ASSERT_TRUE(::SetFileAttributesW(Ini(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(m_shell.Start());
+    EXPECT_EQ(Combo(0), rwtest::Utf8(chosen));
+    const int loaded = mentions();
+    Commit(other);
+    EXPECT_GT(mentions(), loaded);
+    m_shell.Stop();
+    ::SetFileAttributesW(Ini(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(shelltest::ReadFile(m_shell.Path("Reelwright.ini")), kept);
+}
+
 TEST_F(MainWndTest, CommitsKeepTheTenNewestWithoutDuplicatesIgnoringCase)
 {
     ASSERT_TRUE(m_shell.Start());

@@ -10,7 +10,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace
@@ -64,9 +66,17 @@ TEST(ZipPackageTest, TakesOnlyNamesBelowTheFolder)
         {"\\windows\\x", false},
         {"C:\\x.exe", false},
         {"C:x.exe", false},
-        {"a//b", false},
-        {"./x", false},
-        {"a/./x", false},
+        // "." parts and empty ones are dropped, ".." goes back a part: only climbing out is refused.
+        {"a//b", true},
+        {"./x", true},
+        {"a/./x", true},
+        {"./", true},
+        {"a/../b", true},
+        {".", false},
+        {"..", false},
+        {"a/.", false},
+        {"./../x", false},
+        {"a//../../x", false},
         {"x\x01y", false},
         {"a/b?", false},
         {"file.txt:stream", false},
@@ -90,9 +100,41 @@ TEST(ZipPackageTest, TakesOnlyNamesBelowTheFolder)
         {"CONSOLE.txt", true},
         {"LPT10", true},
         {"COM.txt", true},
+        {"CONIN", true},
+        {"CLOCK", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.safe, CZipPackage::IsSafeEntryName(c.name)) << c.name;
+}
+
+TEST(ZipPackageTest, RefusesEveryNameWindowsKeepsForADevice)
+{
+    // Superscript one, two and three count as digits: "COM¹" is COM1 to Windows.
+    const char* devices[] = {"CON", "PRN", "AUX", "NUL", "COM0", "COM1", "COM9", "LPT0", "LPT5", "LPT9",
+                             "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9", "LPT\xC2\xB2", "LPT\xC2\xB3",
+                             "CONIN$", "CONOUT$", "CLOCK$"};
+    // Any case, any extension, trailing dots and blanks, in any part of the path.
+    const char* forms[] = {"%s", "%s.txt", "%s.tar.gz", "%s.", "%s ", "%s .log", "%s..", "lang/%s", "%s/x.txt",
+                           "a/%s/b/", "%s/../x.txt"};
+    for (const char* device : devices)
+        for (const char* form : forms)
+            for (bool lower : {false, true})
+            {
+                std::string stem = device;
+                if (lower)
+                    for (char& c : stem)
+                        c = char(std::tolower(static_cast<unsigned char>(c)));
+                char name[64];
+                std::snprintf(name, sizeof name, form, stem.c_str());
+                const char* problem = CZipPackage::EntryNameProblem(name);
+                ASSERT_NE(nullptr, problem) << name;
+                EXPECT_NE(nullptr, std::strstr(problem, "device")) << name << ": " << problem;
+            }
+    // Near misses are plain names.
+    const char* plain[] = {"COM10", "LPT", "CONIN", "CONOUT", "CLOCK", "CON$", "COM\xC2\xB4", "COM\xC2\xB0",
+                           "COM\xE2\x81\xB4", "CONSOLE", "NULL.txt", "xCON", "CLOCK$$", "AUX1"};
+    for (const char* name : plain)
+        EXPECT_EQ(nullptr, CZipPackage::EntryNameProblem(name)) << name;
 }
 
 TEST(ZipPackageTest, TellsWhyAnEntryNameIsRefused)
@@ -106,6 +148,8 @@ TEST(ZipPackageTest, TellsWhyAnEntryNameIsRefused)
         const char* reason;
     } cases[] = {
         {"CON", "device"},         {"PRN.txt", "device"}, {"lang/LPT1.txt", "device"},
+        {"CONIN$", "device"},      {"CONOUT$", "device"}, {"CLOCK$", "device"},
+        {"COM\xC2\xB9", "device"}, {"LPT\xC2\xB3.txt", "device"},
         {"a.txt.", "dot"},         {"b.txt ", "space"},   {"../x.txt", "outside the program folder"},
         {"C:x.txt", "outside the program folder"},
     };
@@ -119,6 +163,36 @@ TEST(ZipPackageTest, TellsWhyAnEntryNameIsRefused)
         EXPECT_NE(std::string::npos, std::string(package.GetError()).find(c.reason))
             << c.entry << ": " << package.GetError();
     }
+}
+
+TEST(ZipPackageTest, WritesEntriesByTheirNormalNames)
+{
+    const std::string dir = rwtest::ScratchDir("ZipPackageNormal");
+    const std::string program = dir + "/program";
+    ::mkdir(program.c_str(), 0755);
+    const std::string zipPath = dir + "/package.zip";
+    ASSERT_TRUE(rwtest::WriteZip(zipPath, {{"./", ""},
+                                           {"./good1.txt", "one"},
+                                           {"sub//x.txt", "two"},
+                                           {"lang\\.\\Extra.xml", "<langfile/>"},
+                                           {"tmp/../back.txt", "three"}}));
+    CZipPackage package;
+    ASSERT_TRUE(package.Load(Win32(zipPath)));
+    ASSERT_TRUE(package.ApplyTo(Win32(program))) << package.GetError();
+    EXPECT_EQ("one", ReadUnix(program + "/good1.txt"));
+    EXPECT_EQ("two", ReadUnix(program + "/sub/x.txt"));
+    EXPECT_EQ("<langfile/>", ReadUnix(program + "/lang/Extra.xml"));
+    EXPECT_EQ("three", ReadUnix(program + "/back.txt"));
+    struct stat st;
+    EXPECT_NE(0, ::stat((program + "/tmp").c_str(), &st));
+
+    // Two spellings of one file are one file named twice.
+    ASSERT_TRUE(rwtest::WriteZip(zipPath, {{"./same.txt", "a"}, {"same.txt", "b"}}));
+    CZipPackage twice;
+    ASSERT_TRUE(twice.Load(Win32(zipPath)));
+    EXPECT_FALSE(twice.ApplyTo(Win32(program)));
+    EXPECT_NE(nullptr, std::strstr(twice.GetError(), "same file")) << twice.GetError();
+    EXPECT_FALSE(Exists(program + "/same.txt"));
 }
 
 TEST(ZipPackageTest, AppliesAWholePackageOrNothing)
