@@ -7,6 +7,7 @@
 #include "engine/converter/CommandLine.h"
 #include "engine/Engine.h"
 #include "common/FaultGuard.h"
+#include "common/SegmentParts.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/TranscodeContext.h"
@@ -37,7 +38,6 @@ const int kOutOfMemory = -12;
 const DWORD kPausedSleepMs = 100;
 const DWORD kBackgroundSleepMs = 1;
 const DWORD kTryAgainSleepMs = 1000;
-const double kShortestSegmentSeconds = 0.5;
 const int kSdpCapacity = 2048;
 // A source that ends more than this before the length its header claims says so in the log (microseconds).
 const int64_t kShortSourceMargin = 1000000;
