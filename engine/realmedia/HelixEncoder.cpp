@@ -176,6 +176,12 @@ int CHelixEncoder::LogForUser(int level, const char* text)
     return 1;
 }
 
+void CHelixEncoder::OnShortSource(const std::string& line)
+{
+    // At the level of the converter's messages, which the log level in force never hides.
+    LogForUser(AV_LOG_ERROR, line.c_str());
+}
+
 HX_RESULT CHelixEncoder::Fail(HX_RESULT result, const std::string& line)
 {
     Log(line + " (" + HexResult(result) + ")");

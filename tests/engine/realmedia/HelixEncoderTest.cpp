@@ -116,6 +116,33 @@ HelixJobOutcome RunJob(const std::string& source, const std::string& output, con
     return RunJobs({{source, output, args}}, withSdk)[0];
 }
 
+// The job's log, one line after the other, for a failure message.
+static std::string JoinedLines(const HelixJobOutcome& outcome)
+{
+    std::string text;
+    for (const std::string& line : outcome.lines)
+        text += line;
+    return text;
+}
+
+// The jobs of a table whose rows name a source of the test media, an output in the folder and the
+// arguments.
+template <typename Row, size_t N>
+static std::vector<JobRequest> TableRequests(const std::string& dir, const Row (&rows)[N])
+{
+    std::vector<JobRequest> requests;
+    for (const Row& row : rows)
+        requests.push_back({rwtest::Media(row.source), dir + "/" + row.output, row.args});
+    return requests;
+}
+
+// The file of a job that should have ended done, read back (nothing when it did not end so).
+static rwtest::ReadBack DoneOutput(const HelixJobOutcome& outcome, const JobRequest& request)
+{
+    EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
+    return outcome.state == kEncoderDone ? rwtest::ReadMediaFile(request.output) : rwtest::ReadBack();
+}
+
 class HelixEncoderTest : public ::testing::Test
 {
   protected:
@@ -285,6 +312,96 @@ TEST_F(HelixEncoderTest, SplitsByTheFileSizeLimit)
     EXPECT_EQ(outcome.state, kEncoderDone);
     EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split.rm").codecs.empty());
     EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split - 02.rm").codecs.empty());
+}
+
+// Copies the first share of a file's bytes: a source cut short before its job begins.
+static void CopyCut(const std::string& from, const std::string& to, double share)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    ASSERT_TRUE(in);
+    std::vector<char> bytes;
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), in)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(in);
+    FILE* out = fopen(to.c_str(), "wb");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(fwrite(bytes.data(), 1, (size_t)(bytes.size() * share), out), (size_t)(bytes.size() * share));
+    fclose(out);
+}
+
+// Sources already cut to about a quarter before their job begins, this job's own RealMedia among
+// them, end early wherever their demuxer fails on the last bytes (the RealMedia demuxer does at about
+// every other cut: a packet cut in two is invalid data, not the end of the file): each converts what
+// it holds, to RealMedia and through the converter, and the log says the share where the header
+// claims more.
+TEST_F(HelixEncoderTest, SourcesAlreadyCutShortConvertWhatTheyHold)
+{
+    const std::string dir = rwtest::ScratchDir("HelixEncoder_CutSources");
+    const HelixJobOutcome made = RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/whole.rmvb", "-vb 384");
+    ASSERT_EQ(made.state, kEncoderDone) << JoinedLines(made);
+    const struct
+    {
+        std::string whole;
+        const char* cut;
+        double share;
+        bool claimsTheWhole; // the header gives the whole length, 3.0 s
+    } sources[] = {
+        {dir + "/whole.rmvb", "cut.rmvb", 0.25, true},         {dir + "/whole.rmvb", "cut24.rmvb", 0.24, true},
+        {dir + "/whole.rmvb", "cut26.rmvb", 0.26, true},       {dir + "/whole.rmvb", "cut27.rmvb", 0.27, true},
+        {rwtest::Media(rwtest::kClipMkv), "cut.mkv", 0.25, true},
+        {rwtest::Media(rwtest::kClipFlv), "cut.flv", 0.25, false}, {rwtest::Media(rwtest::kClipAvi), "cut.avi", 0.25, false},
+        {rwtest::Media(rwtest::kClipWmv), "cut.wmv", 0.25, false}, {rwtest::Media(rwtest::kClipMpg), "cut.mpg", 0.25, false},
+    };
+    std::vector<JobRequest> requests;
+    for (const auto& source : sources)
+    {
+        CopyCut(source.whole, dir + "/" + source.cut, source.share);
+        requests.push_back({dir + "/" + source.cut, dir + "/" + source.cut + ".rm", "-s 176x144 -vb 384"});
+    }
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].source);
+        const rwtest::ReadBack back = DoneOutput(outcomes[i], requests[i]);
+        EXPECT_GT(back.seconds, 0.1);
+        EXPECT_LT(back.seconds, rwtest::kClipSeconds * 0.6);
+        if (sources[i].claimsTheWhole)
+            EXPECT_TRUE(outcomes[i].Logged("of the 3.0 s its header claims")) << JoinedLines(outcomes[i]);
+    }
+
+    // The converter takes the cut RealMedia files likewise.
+    g_engineLogSink = CollectLine;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(requests[i].source);
+        JobSettings settings;
+        memset(&settings, 0, sizeof(settings));
+        const std::string converted = requests[i].source + ".avi";
+        snprintf(settings.sourcePath, sizeof(settings.sourcePath), "%s", rwtest::ToWin32Path(requests[i].source).c_str());
+        snprintf(settings.outputPath, sizeof(settings.outputPath), "%s", rwtest::ToWin32Path(converted).c_str());
+        snprintf(settings.argumentText, sizeof(settings.argumentText), "-vcodec mpeg4 -acodec libmp3lame");
+        const int id = EngineCreateJob(&settings);
+        ASSERT_GE(id, kFirstJobId);
+        CEncoder* job = EngineFindJob(id);
+        for (int poll = 0; poll < kHelixGuardPolls && job->GetProgress() >= 0 && job->GetProgress() <= 100; ++poll)
+            ::Sleep(kHelixPollMs);
+        const int state = job->m_state;
+        EngineDestroyJob(id);
+        std::string lines;
+        {
+            std::lock_guard<std::mutex> guard(g_linesLock);
+            for (const auto& line : g_lines)
+                if (line.first == id)
+                    lines += line.second;
+        }
+        EXPECT_EQ(state, kEncoderDone) << lines;
+        EXPECT_NE(lines.find("of the 3.0 s its header claims"), std::string::npos) << lines;
+        const rwtest::ReadBack back = rwtest::ReadMediaFile(converted);
+        EXPECT_GT(back.seconds, 0.1);
+        EXPECT_LT(back.seconds, rwtest::kClipSeconds * 0.6);
+    }
+    g_engineLogSink = nullptr;
 }
 
 TEST_F(HelixEncoderTest, RunsSeveralJobsSideBySide)
@@ -577,33 +694,6 @@ TEST_F(HelixEncoderTest, KeepsEveryStreamInTimeForEveryChannelLayoutAndRate)
             }
         }
     }
-}
-
-// The job's log, one line after the other, for a failure message.
-static std::string JoinedLines(const HelixJobOutcome& outcome)
-{
-    std::string text;
-    for (const std::string& line : outcome.lines)
-        text += line;
-    return text;
-}
-
-// The jobs of a table whose rows name a source of the test media, an output in the folder and the
-// arguments.
-template <typename Row, size_t N>
-static std::vector<JobRequest> TableRequests(const std::string& dir, const Row (&rows)[N])
-{
-    std::vector<JobRequest> requests;
-    for (const Row& row : rows)
-        requests.push_back({rwtest::Media(row.source), dir + "/" + row.output, row.args});
-    return requests;
-}
-
-// The file of a job that should have ended done, read back (nothing when it did not end so).
-static rwtest::ReadBack DoneOutput(const HelixJobOutcome& outcome, const JobRequest& request)
-{
-    EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
-    return outcome.state == kEncoderDone ? rwtest::ReadMediaFile(request.output) : rwtest::ReadBack();
 }
 
 // Three-second sources whose sound changes part-way, to every RealMedia target: stereo going to
