@@ -613,8 +613,8 @@ bool CHelixEncoder::AskedValuesEncodable()
 {
     if (m_realMedia.frameRate == kRefusedFrameRate)
     {
-        Fail(E_INVALIDARG, "RealMedia: Invalid value for option 'r': RealMedia keeps whole frame rates of 1 to 1000 "
-                           "frames per second");
+        Fail(E_INVALIDARG, "RealMedia: Invalid value for option 'r': RealMedia keeps frame rates of 1 to 1000 frames "
+                           "per second");
         return false;
     }
     if (m_realMedia.width <= 0 || m_realMedia.height <= 0)

@@ -5,6 +5,7 @@
 
 #include "MediaReadBack.h"
 #include "TestMedia.h"
+#include "common/SegmentParts.h"
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
 #include "engine/FaultSeam.h"
@@ -303,15 +304,65 @@ TEST_F(HelixEncoderTest, LetterboxesWithPadBands)
     EXPECT_GT(MeanOfRow(luma, width, height / 3), 60.0);
 }
 
-TEST_F(HelixEncoderTest, SplitsByTheFileSizeLimit)
+// Splits by size or time write the converter's numbered parts ("split - 01.rm", ...; never the
+// output's own name) down to its shortest part: a limit reached less than half a second before the
+// end leaves the rest in the part being written. Every part holds a packet of each stream and
+// claims no more than it holds, however small the limit; together they hold the whole clip.
+TEST_F(HelixEncoderTest, SplitsIntoTheConvertersPartsThatClaimWhatTheyHold)
 {
+    const struct
+    {
+        const char* output;
+        const char* args;
+        int leastParts, mostParts;
+    } cases[] = {
+        // 380000 bytes less the 307200 kept free: a new file every 72800 bytes.
+        {"size.rm", "-s 176x144 -vb 768 -fs 380000", 2, 20},
+        // 1.48 s parts of a 3 s clip: the third would hold a frame or two.
+        {"time.rmvb", "-s 176x144 -vb 384 -t 1.45", 2, 2},
+        // A picture a part, some of which would hold no sound.
+        {"tiny.rm", "-s 176x144 -vb 256 -rv40_platform 1 -t 0.04", 30, 70},
+        {"tiny.ra", "-vn 1 -t 0.04", 30, 70},
+    };
     std::string dir = rwtest::ScratchDir("HelixEncoder_Split");
-    // 380000 bytes less the 307200 kept free: a new file every 72800 bytes.
-    HelixJobOutcome outcome =
-        RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/split.rm", "-s 176x144 -vb 768 -fs 380000");
-    EXPECT_EQ(outcome.state, kEncoderDone);
-    EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split.rm").codecs.empty());
-    EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split - 02.rm").codecs.empty());
+    std::vector<JobRequest> requests;
+    for (const auto& c : cases)
+        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + c.output, c.args});
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        EXPECT_FALSE(rwtest::FileExists(requests[i].output));
+        int parts = 0;
+        double held[2] = {0, 0}, lastLength = 0; // seconds of pictures and of sound in all parts
+        for (int number = 1; rwtest::FileExists(SegmentFileName(requests[i].output, number)); ++number)
+        {
+            SCOPED_TRACE(number);
+            ++parts;
+            const rwtest::ReadBack back = rwtest::ReadMediaFile(SegmentFileName(requests[i].output, number));
+            ASSERT_TRUE(back.opened);
+            ASSERT_EQ(back.streams.size(), strstr(cases[i].args, "-vn") ? 1u : 2u);
+            double start = 1e9, end = 0;
+            for (const rwtest::StreamReadBack& stream : back.streams)
+            {
+                EXPECT_GT(stream.packets, 0) << stream.type;
+                EXPECT_LE(stream.claimed, stream.end + 0.002) << stream.type;
+                start = std::min(start, stream.first);
+                end = std::max(end, stream.end);
+                held[stream.type == AVMEDIA_TYPE_AUDIO] += stream.end - stream.first;
+            }
+            EXPECT_LE(back.seconds, end + 0.002);
+            lastLength = end - start;
+        }
+        EXPECT_GE(parts, cases[i].leastParts);
+        EXPECT_LE(parts, cases[i].mostParts);
+        EXPECT_NEAR(held[1], rwtest::kClipSeconds, 0.15);
+        if (!strstr(cases[i].args, "-vn"))
+            EXPECT_NEAR(held[0], rwtest::kClipSeconds, 0.15);
+        if (strstr(cases[i].args, "-t "))
+            EXPECT_GE(lastLength, kShortestSegmentSeconds - 0.05);
+    }
 }
 
 // Copies the first share of a file's bytes: a source cut short before its job begins.
@@ -785,6 +836,9 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         {"odd.rmvb", "-s 100x60 -vb 384", 100, 60, 25, nullptr},
         {"slow.rmvb", "-s 176x144 -r 1 -vb 384", 176, 144, 1, nullptr},
         {"fast.rmvb", "-s 176x144 -r 1000 -vb 384", 176, 144, 1000, nullptr},
+        // Rates with a fraction keep it, in the pictures and in the header.
+        {"ntsc.rmvb", "-s 176x144 -r 29.97 -vb 384", 176, 144, 29.97, nullptr},
+        {"film.rm", "-s 176x144 -r 23.976 -vb 256 -rv40_platform 1", 176, 144, 23.976, nullptr},
         {"two.rmvb", "-s 2x2 -vb 384", 0, 0, 0, "Invalid value '2x2' for option 's'"},
         {"mobile.rm", "-s 100x60 -vb 256 -rv40_platform 1", 0, 0, 0, "Invalid value '100x60' for option 's'"},
         {"crawl.rmvb", "-s 176x144 -r 0.001 -vb 384", 0, 0, 0, "Invalid value for option 'r': RealMedia keeps"},
@@ -818,6 +872,9 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         ASSERT_GT(played.pictures.size(), 1u);
         // The pictures come at the asked rate: as many as the rate gives in the clip's length.
         EXPECT_NEAR(played.pictures.size(), rwtest::kClipSeconds * cases[i].rate, cases[i].rate / rwtest::kClipFps + 1);
+        const rwtest::StreamReadBack* video = rwtest::ReadMediaFile(requests[i].output).Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_TRUE(video);
+        EXPECT_NEAR(video->frameRate, cases[i].rate, 0.001);
     }
 }
 
