@@ -137,6 +137,17 @@ static std::vector<JobRequest> TableRequests(const std::string& dir, const Row (
     return requests;
 }
 
+// The jobs of a table whose rows name an output in the folder and the arguments, each converting
+// the three-second clip.
+template <typename Row, size_t N>
+static std::vector<JobRequest> ClipRequests(const std::string& dir, const Row (&rows)[N])
+{
+    std::vector<JobRequest> requests;
+    for (const Row& row : rows)
+        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + row.output, row.args});
+    return requests;
+}
+
 // The file of a job that should have ended done, read back (nothing when it did not end so).
 static rwtest::ReadBack DoneOutput(const HelixJobOutcome& outcome, const JobRequest& request)
 {
@@ -324,10 +335,7 @@ TEST_F(HelixEncoderTest, SplitsIntoTheConvertersPartsThatClaimWhatTheyHold)
         {"tiny.rm", "-s 176x144 -vb 256 -rv40_platform 1 -t 0.04", 30, 70},
         {"tiny.ra", "-vn 1 -t 0.04", 30, 70},
     };
-    std::string dir = rwtest::ScratchDir("HelixEncoder_Split");
-    std::vector<JobRequest> requests;
-    for (const auto& c : cases)
-        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + c.output, c.args});
+    const std::vector<JobRequest> requests = ClipRequests(rwtest::ScratchDir("HelixEncoder_Split"), cases);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
     {
@@ -846,10 +854,7 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         {"rush.rmvb", "-s 176x144 -r 120000 -vb 384", 0, 0, 0, "Invalid value '120000' for option 'r': at most 1000"},
         {"rush.ra", "-r 120000 -ab 64k", 0, 0, 0, "Invalid value '120000' for option 'r': at most 1000"},
     };
-    std::string dir = rwtest::ScratchDir("HelixEncoder_Asked");
-    std::vector<JobRequest> requests;
-    for (const auto& c : cases)
-        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + c.output, c.args});
+    const std::vector<JobRequest> requests = ClipRequests(rwtest::ScratchDir("HelixEncoder_Asked"), cases);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
     {
