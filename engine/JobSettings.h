@@ -3,6 +3,8 @@
 // the system ANSI code page; paths are Win32 paths (a path beginning with "/" is taken as Unix).
 #pragma once
 
+#include "common/SegmentParts.h"
+
 #include <windows.h>
 
 #include <string.h>
@@ -75,9 +77,7 @@ inline void TerminateJobTexts(JobSettings* settings)
     settings->subtitleText[kJobShortTextCapacity - 1] = 0;
 }
 
-// A job limited by time or size writes numbered segments beside its output path instead of the
-// output itself: "clip - 01.mp4", "clip - 02.mp4", ... (stem, number, extension without its ".").
-const char kSegmentNameFormat[] = "%s - %0.2d.%s";
-// True when the argument text sets a time ("-t") or size ("-fs") limit, read as the converter's
+// True when the argument text sets a time ("-t") or size ("-fs") limit (the job writes numbered parts,
+// kSegmentNameFormat), read as the converter's
 // parser reads it (words, quotes and the options that take a value).
 bool IsSegmentedJob(const char* arguments);

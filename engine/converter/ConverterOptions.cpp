@@ -1998,8 +1998,9 @@ static int MoveOptionsToRealMediaSettings(RealMediaSettings* settings)
     settings->width = g_state.frameWidth;
     settings->height = g_state.frameHeight;
     settings->aspectRatio = g_state.frameAspectRatio;
-    settings->frameRate = g_state.frameRate.den ? g_state.frameRate.num / g_state.frameRate.den : 0;
-    // An asked rate below one frame a second has no whole number: -1 marks it, for the job to refuse.
+    // The rate as asked, fraction and all (29.97 stays 29.97). One below a frame a second is marked
+    // for the job to refuse.
+    settings->frameRate = g_state.frameRate.num > 0 && g_state.frameRate.den > 0 ? av_q2d(g_state.frameRate) : 0;
     if (g_state.frameRateAsked && settings->frameRate < 1)
         settings->frameRate = kRefusedFrameRate;
     settings->audioVolume = g_state.audioVolume;

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/JobLogScope.h"
 #include "common/FaultGuard.h"
+#include "common/SegmentParts.h"
 #include "engine/UnixPath.h"
 #include "engine/converter/RunningConversions.h"
 
@@ -225,16 +226,8 @@ int CFFMpegEncoder::PrepareSegment()
     std::string name = m_outputUnixPath;
     if (IsSegmentedJob(m_settings.argumentText))
     {
-        size_t slash = m_outputUnixPath.rfind('/');
-        size_t dot = m_outputUnixPath.rfind('.');
-        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-            return -1;
-        std::string stem = m_outputUnixPath.substr(0, dot);
-        std::string extension = m_outputUnixPath.substr(dot + 1);
-        std::vector<char> buffer(stem.size() + extension.size() + 32);
-        snprintf(buffer.data(), buffer.size(), kSegmentNameFormat, stem.c_str(), m_segmentNumber, extension.c_str());
-        name = buffer.data();
-        if (OutputOverwritesSource(name))
+        name = SegmentFileName(m_outputUnixPath, m_segmentNumber);
+        if (name.empty() || OutputOverwritesSource(name))
             return -1;
     }
     m_runWroteNothing = true;

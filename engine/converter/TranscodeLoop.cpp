@@ -7,6 +7,7 @@
 #include "engine/converter/CommandLine.h"
 #include "engine/Engine.h"
 #include "common/FaultGuard.h"
+#include "common/SegmentParts.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/TranscodeContext.h"
@@ -37,10 +38,7 @@ const int kOutOfMemory = -12;
 const DWORD kPausedSleepMs = 100;
 const DWORD kBackgroundSleepMs = 1;
 const DWORD kTryAgainSleepMs = 1000;
-const double kShortestSegmentSeconds = 0.5;
 const int kSdpCapacity = 2048;
-// A source that ends more than this before the length its header claims says so in the log (microseconds).
-const int64_t kShortSourceMargin = 1000000;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
 // the job's share of the cores. Each frame thread costs CPU time of its own (the frames are handed
 // from thread to thread, x264 adds a lookahead thread), which small pictures never win back: a
@@ -381,12 +379,13 @@ void PairStreams(TranscodeRun* run)
 int64_t InputDuration(const TranscodeContext* context, int fileIndex);
 
 // A source that stops giving packets: the end of a file that is as it was when the run began is
-// its end, even where its header claimed more (that is said in the log). A read error, or a file
+// its end, even where its header claimed more or its demuxer failed on its last bytes (a file
+// already cut short; the share it held is said in the log). A read error before that, or a file
 // whose size or time changed under the run, fails the job: what was written is not the whole.
 void EndSourceFile(TranscodeRun* run, int fileIndex, int readResult)
 {
     AVFormatContext* input = run->context->inputFiles[fileIndex];
-    if (!ReadReachedEnd(input, readResult))
+    if (!ReadReachedEnd(input, readResult, run->context->inputStates[fileIndex]))
     {
         char reason[AV_ERROR_MAX_STRING_SIZE] = "";
         av_strerror(input->pb && input->pb->error < 0 ? input->pb->error : readResult, reason, sizeof(reason));
@@ -409,11 +408,9 @@ void EndSourceFile(TranscodeRun* run, int fileIndex, int readResult)
     for (InputStreamRecord* ist : run->inputStreams)
         if (ist->fileIndex == fileIndex && ist->pts != AV_NOPTS_VALUE)
             reached = std::max(reached, ist->pts);
-    if (claimed > 0 && claimed - reached > kShortSourceMargin)
-        ConverterMessage("%s: the source ends at %.1f s of the %.1f s its header claims (%d%%); what it holds was "
-                         "converted\n",
-                         input->url, reached / 1000000.0, claimed / 1000000.0,
-                         static_cast<int>(reached * 100 / claimed));
+    const std::string shortSource = ShortSourceLine(input->url, reached, claimed);
+    if (!shortSource.empty())
+        ConverterMessage("%s", shortSource.c_str());
 }
 
 void BuildTables(TranscodeRun* run)

@@ -279,6 +279,8 @@ int FFMpegReader::FillStream(int stream)
             m_readFailed = !IsTrueEnd(result);
             m_inputEnded = true;
             DecodePacket(nullptr);
+            if (!m_readFailed)
+                NoteSourceEnd();
             continue;
         }
         DecodePacket(packet.get());
@@ -288,8 +290,18 @@ int FFMpegReader::FillStream(int stream)
 
 bool FFMpegReader::IsTrueEnd(int readResult) const
 {
-    return ReadReachedEnd(m_file.get(), readResult) &&
+    return ReadReachedEnd(m_file.get(), readResult, m_openedState) &&
            !SourceFileChanged(m_openedState, ReadSourceFileState(m_file->url));
+}
+
+void FFMpegReader::NoteSourceEnd()
+{
+    int64_t reached = 0;
+    for (int i = 0; i < m_streamCount; ++i)
+        reached = std::max(reached, m_streams[i].clockEnd);
+    const std::string line = ShortSourceLine(m_file->url, reached, m_file->duration);
+    if (!line.empty())
+        OnShortSource(line);
 }
 
 void FFMpegReader::DecodePacket(const AVPacket* packet)

@@ -10,6 +10,7 @@
 #include "engine/media/SourceFileState.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 class FFMpegReader : public IPluginReader
@@ -71,8 +72,15 @@ protected:
     int OpenFile();
     int CloseFile();
     int FillStream(int stream);
-    // Whether a read that gave no packet is the source's true end.
+    // Whether a read that gave no packet is the source's end: its true end, or an early one (a file
+    // already cut short, as it was when it was opened).
     bool IsTrueEnd(int readResult) const;
+    // Told, once the source has ended well before the length its header claims, the log line that
+    // says how much of it there was (ShortSourceLine); a job that logs overrides it.
+    virtual void OnShortSource(const std::string& line)
+    {
+        (void)line;
+    }
     int ReadAudioChunk(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end);
     int ReadVideoFrame(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end);
 
@@ -102,6 +110,7 @@ protected:
 
 private:
     void FillOutputValues();
+    void NoteSourceEnd();
     void DecodePacket(const AVPacket* packet);
     void DecodeAudio(ReaderStream& stream, const AVPacket* packet);
     void DecodeVideo(ReaderStream& stream, const AVPacket* packet);

@@ -176,6 +176,12 @@ int CHelixEncoder::LogForUser(int level, const char* text)
     return 1;
 }
 
+void CHelixEncoder::OnShortSource(const std::string& line)
+{
+    // At the level of the converter's messages, which the log level in force never hides.
+    LogForUser(AV_LOG_ERROR, line.c_str());
+}
+
 HX_RESULT CHelixEncoder::Fail(HX_RESULT result, const std::string& line)
 {
     Log(line + " (" + HexResult(result) + ")");
@@ -607,8 +613,8 @@ bool CHelixEncoder::AskedValuesEncodable()
 {
     if (m_realMedia.frameRate == kRefusedFrameRate)
     {
-        Fail(E_INVALIDARG, "RealMedia: Invalid value for option 'r': RealMedia keeps whole frame rates of 1 to 1000 "
-                           "frames per second");
+        Fail(E_INVALIDARG, "RealMedia: Invalid value for option 'r': RealMedia keeps frame rates of 1 to 1000 frames "
+                           "per second");
         return false;
     }
     if (m_realMedia.width <= 0 || m_realMedia.height <= 0)

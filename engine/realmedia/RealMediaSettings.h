@@ -15,7 +15,7 @@ struct RealMediaSettings
     int64_t fileSizeLimit; // bytes: "fs" less 307200, not below 0
     int width, height;
     float aspectRatio; // display aspect ratio, 0 when not set
-    double frameRate;  // whole frames per second ("-r" 30000/1001 gives 29); 0 when not set,
+    double frameRate;  // frames per second as asked ("-r 29.97" gives 29.97); 0 when not set,
                        // kRefusedFrameRate when the asked rate is below 1
     int audioVolume;   // 256: unchanged
     int sampleRate;

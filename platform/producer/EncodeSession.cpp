@@ -2,6 +2,7 @@
 
 #include "common/MediaHandles.h"
 #include "common/ComPtr.h"
+#include "common/SegmentParts.h"
 #include "platform/producer/HostObjects.h"
 #include "platform/producer/JobObjects.h"
 #include "platform/producer/RealMediaRepair.h"
@@ -10,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -117,20 +119,6 @@ std::string ToUnixPath(const std::string& path)
     return result;
 }
 
-// "clip.rm" and 2 give "clip - 02.rm".
-std::string SegmentName(const std::string& path, int number)
-{
-    if (number <= 1)
-        return path;
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    char suffix[16];
-    snprintf(suffix, sizeof(suffix), " - %0.2d", number);
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + suffix;
-    return path.substr(0, dot) + suffix + path.substr(dot);
-}
-
 int PopCount(UINT32 value)
 {
     int count = 0;
@@ -198,6 +186,7 @@ struct CEncodeSession::Impl
     int64_t audioPts = 0;
     int64_t audioShift = 0; // samples added to the sound's times after a jump in their clock
     int64_t packetsSpooled[2] = {0, 0};
+    long lastSpooledAt[2] = {-1, -1}; // where the last packet of each stream starts in the spool
     // Where the last key frame was forced for rolling: spool bytes since then, and its time.
     int64_t bytesSinceRollKey = 0;
     int64_t rollKeyMs = 0;
@@ -444,6 +433,7 @@ HX_RESULT CEncodeSession::Impl::SendFrame(AVCodecContext* codec, AVFrame* pictur
             return Fail(E_FAIL, text);
         }
         SpoolRecord record = {streamId, packet->flags, packet->pts, packet->dts, packet->duration, packet->size};
+        lastSpooledAt[streamId] = ftell(spool.get());
         bool written = fwrite(&record, sizeof(record), 1, spool.get()) == 1 &&
                        fwrite(packet->data, 1, (size_t)packet->size, spool.get()) == (size_t)packet->size;
         av_packet_unref(packet.get());
@@ -687,13 +677,14 @@ HX_RESULT CEncodeSession::Impl::Flush()
 
 namespace
 {
-// The RealMedia files of the second phase, one after the other when the output rolls.
+// The RealMedia files of the second phase, one after the other when the output rolls: the output
+// path itself, or the numbered parts beside it ("clip - 01.rm", ...) when a limit may roll it.
 class CSegmentWriter
 {
   public:
-    CSegmentWriter(const std::string& path, AVCodecContext* video, AVCodecContext* audio,
+    CSegmentWriter(const std::string& path, bool numbered, AVCodecContext* video, AVCodecContext* audio,
                    std::vector<std::string>* madeFiles)
-        : m_path(path), m_madeFiles(madeFiles), m_number(0), m_videoIndex(-1), m_audioIndex(-1)
+        : m_path(path), m_numbered(numbered), m_madeFiles(madeFiles), m_number(0), m_videoIndex(-1), m_audioIndex(-1)
     {
         m_sources[kVideoStreamId] = video;
         m_sources[kAudioStreamId] = audio;
@@ -712,13 +703,20 @@ class CSegmentWriter
     {
         return m_file && m_file->pb ? avio_tell(m_file->pb) : 0;
     }
+    // Whether the file being written holds a packet of the stream.
+    bool HasPacket(int id) const
+    {
+        return m_endsMs[id] >= 0;
+    }
 
     bool Open(const int64_t startPts[2])
     {
         if (!Close() || m_number >= kMaxSegments)
             return false;
         ++m_number;
-        std::string name = SegmentName(m_path, m_number);
+        std::string name = m_numbered ? SegmentFileName(m_path, m_number) : m_path;
+        if (name.empty())
+            return false;
         m_name = name;
         if (m_madeFiles)
             m_madeFiles->push_back(name);
@@ -729,6 +727,7 @@ class CSegmentWriter
         m_videoIndex = m_audioIndex = -1;
         for (int id = 0; id < 2; ++id)
         {
+            m_endsMs[id] = -1;
             AVCodecContext* source = m_sources[id];
             if (!source)
                 continue;
@@ -763,6 +762,13 @@ class CSegmentWriter
             packet->pts -= m_offsets[id];
         if (packet->dts != AV_NOPTS_VALUE)
             packet->dts -= m_offsets[id];
+        // Where the packet ends: a picture without a length of its own shows for one frame (a tick).
+        const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const int64_t length = packet->duration > 0 ? packet->duration : id == kVideoStreamId ? 1 : 0;
+        if (at != AV_NOPTS_VALUE)
+            m_endsMs[id] = std::max<int64_t>(m_endsMs[id], av_rescale_q(at + length, m_sources[id]->time_base, kMilliseconds));
+        else
+            m_endsMs[id] = std::max<int64_t>(m_endsMs[id], 0);
         av_packet_rescale_ts(packet, m_sources[id]->time_base, stream->time_base);
         return av_interleaved_write_frame(m_file.get(), packet) >= 0;
     }
@@ -775,20 +781,38 @@ class CSegmentWriter
             ok = av_write_trailer(m_file.get()) >= 0;
         m_headerWritten = false;
         m_file.reset();
+        if (!ok || !written)
+            return ok;
         // RealAudio 1.0 packets leave the muxer without times: they are counted in afterwards.
         AVCodecContext* sound = m_sources[kAudioStreamId];
-        if (ok && written && sound && sound->codec_id == AV_CODEC_ID_RA_144 && sound->sample_rate > 0)
+        if (sound && sound->codec_id == AV_CODEC_ID_RA_144 && sound->sample_rate > 0)
             ok = StampRealMediaPackets(m_name, m_audioIndex, sound->frame_size * 1000 / sound->sample_rate);
-        return ok;
+        // The header claims what this file holds, and the pictures' rate with its fraction.
+        std::vector<RealMediaStreamFacts> facts;
+        for (int id = 0; id < 2; ++id)
+        {
+            const int index = id == kVideoStreamId ? m_videoIndex : m_audioIndex;
+            if (index < 0)
+                continue;
+            if ((int)facts.size() <= index)
+                facts.resize(index + 1);
+            facts[index].endMs = std::max<int64_t>(m_endsMs[id], 0);
+            facts[index].frameRate = id == kVideoStreamId ? av_q2d(m_sources[id]->framerate) : 0;
+        }
+        return ok && MendRealMediaHeader(m_name, facts);
     }
 
   private:
+    static constexpr AVRational kMilliseconds = {1, 1000};
+
     std::string m_path;
+    bool m_numbered;
     std::vector<std::string>* m_madeFiles;
     std::string m_name; // the file being written
     int m_number;
     AVCodecContext* m_sources[2];
     int64_t m_offsets[2];
+    int64_t m_endsMs[2] = {-1, -1}; // where each stream's packets in the file end; -1: none yet
     MuxerPtr m_file;
     bool m_headerWritten = false;
     int m_videoIndex;
@@ -797,23 +821,27 @@ class CSegmentWriter
 } // namespace
 
 // Second phase: the spool into the RealMedia file, rolling to a new file at a key frame once the
-// size or time limit is reached.
+// size or time limit is reached. As the converter splits: no part is begun less than the shortest
+// part before the source's end, and none before the part being written holds a packet of every
+// stream that has one to come.
 HX_RESULT CEncodeSession::Impl::Mux()
 {
     if (fflush(spool.get()) != 0 || fseek(spool.get(), 0, SEEK_END) != 0)
         return Fail(E_FAIL, "the temporary file cannot be read");
     long total = ftell(spool.get());
     rewind(spool.get());
-    CSegmentWriter writer(outputUnix, video.get(), audio.get(), settings.madeFiles);
+    CSegmentWriter writer(outputUnix, settings.rollSize > 0 || settings.rollTimeMs > 0, video.get(), audio.get(),
+                          settings.madeFiles);
     int64_t starts[2] = {0, 0};
     if (!writer.Open(starts))
         return Fail(E_FAIL, "the output file cannot be written");
     int64_t segmentStartMs = 0;
+    const int64_t shortestPartMs = (int64_t)(kShortestSegmentSeconds * 1000);
     int rollStream = video ? kVideoStreamId : kAudioStreamId;
-    std::vector<uint8_t> bytes;
     SpoolRecord record;
     int64_t lastPts[2] = {0, 0};
-    while (fread(&record, sizeof(record), 1, spool.get()) == 1)
+    for (long recordAt = ftell(spool.get()); fread(&record, sizeof(record), 1, spool.get()) == 1;
+         recordAt = ftell(spool.get()))
     {
         if (*cancel)
             return Fail(HXR_CANCELLED, "the encoding was cancelled");
@@ -831,9 +859,14 @@ HX_RESULT CEncodeSession::Impl::Mux()
         int64_t timeMs =
             record.pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(record.pts, source->time_base, AVRational{1, 1000});
         bool keyFrame = (record.flags & AV_PKT_FLAG_KEY) != 0;
-        if (record.stream == rollStream && keyFrame && writer.Size() > 0 &&
-            ((settings.rollSize > 0 && writer.Size() >= settings.rollSize) ||
-             (settings.rollTimeMs > 0 && timeMs - segmentStartMs >= settings.rollTimeMs)))
+        bool rollDue = record.stream == rollStream && keyFrame && writer.Size() > 0 &&
+                       ((settings.rollSize > 0 && writer.Size() >= settings.rollSize) ||
+                        (settings.rollTimeMs > 0 && timeMs - segmentStartMs >= settings.rollTimeMs));
+        if (rollDue && durationMs > 0 && durationMs - timeMs < shortestPartMs)
+            rollDue = false;
+        for (int id = 0; id < 2 && rollDue; ++id)
+            rollDue = !(id == kVideoStreamId ? video : audio) || writer.HasPacket(id) || lastSpooledAt[id] < recordAt;
+        if (rollDue)
         {
             // Each rolled file starts its clock at its own first packet.
             int64_t next[2] = {lastPts[0], lastPts[1]};

@@ -27,6 +27,8 @@ struct StreamReadBack
     int packetsAtZero = 0; // packets stamped at time 0
     double first = -1;     // seconds: the earliest packet time
     double end = 0;        // seconds: the latest packet time and that packet's length
+    double claimed = 0;    // seconds: the stream's length in the file's header (0: none given)
+    double frameRate = 0;  // pictures a second in the file's header (0: none given)
 };
 
 struct ReadBack
@@ -85,6 +87,11 @@ inline ReadBack ReadMediaFile(const std::string& path)
             stream.width = par->width;
             stream.channels = par->ch_layout.nb_channels;
             stream.sampleRate = par->sample_rate;
+            const AVStream* source = file->streams[i];
+            if (source->duration != AV_NOPTS_VALUE && source->duration > 0)
+                stream.claimed = source->duration * av_q2d(source->time_base);
+            if (source->avg_frame_rate.num > 0 && source->avg_frame_rate.den > 0)
+                stream.frameRate = av_q2d(source->avg_frame_rate);
             back.streams.push_back(stream);
         }
         if (file->duration != AV_NOPTS_VALUE && file->duration > 0)

@@ -619,7 +619,7 @@ TEST(DeviceConformanceNames, UnicodeOutputsKeepTheirLongNames)
         AVCodecID video;
     } cases[] = {
         {"RMVB Computer Video", "", {".rmvb"}, AV_CODEC_ID_RV20},
-        {"RM Mobile Video", "1", {".rm", " - 02.rm"}, AV_CODEC_ID_RV10},
+        {"RM Mobile Video", "1", {" - 01.rm", " - 02.rm"}, AV_CODEC_ID_RV10},
         {"DPG Video", "", {".dpg"}, AV_CODEC_ID_MPEG1VIDEO},
         {"DivX Movie", "1", {" - 01.avi", " - 02.avi"}, AV_CODEC_ID_MPEG4},
     };

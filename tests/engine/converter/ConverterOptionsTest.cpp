@@ -579,7 +579,7 @@ TEST(ConverterOptionsTest, RealMediaArgumentsFillTheirRecord)
     } cases[] = {
         {"-r 30000/1001 -s 320x240 -vb 500 -ab 64",
          [](const RealMediaSettings& s) {
-             EXPECT_EQ(s.frameRate, 29);
+             EXPECT_DOUBLE_EQ(s.frameRate, 30000.0 / 1001); // the fraction is kept
              EXPECT_EQ(s.width, 320);
              EXPECT_EQ(s.height, 240);
              EXPECT_EQ(s.videoBitRate, 500000);

@@ -5,6 +5,7 @@
 
 #include "MediaReadBack.h"
 #include "TestMedia.h"
+#include "common/SegmentParts.h"
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
 #include "engine/FaultSeam.h"
@@ -114,6 +115,44 @@ std::vector<HelixJobOutcome> RunJobs(const std::vector<JobRequest>& requests, bo
 HelixJobOutcome RunJob(const std::string& source, const std::string& output, const char* args, bool withSdk = true)
 {
     return RunJobs({{source, output, args}}, withSdk)[0];
+}
+
+// The job's log, one line after the other, for a failure message.
+static std::string JoinedLines(const HelixJobOutcome& outcome)
+{
+    std::string text;
+    for (const std::string& line : outcome.lines)
+        text += line;
+    return text;
+}
+
+// The jobs of a table whose rows name a source of the test media, an output in the folder and the
+// arguments.
+template <typename Row, size_t N>
+static std::vector<JobRequest> TableRequests(const std::string& dir, const Row (&rows)[N])
+{
+    std::vector<JobRequest> requests;
+    for (const Row& row : rows)
+        requests.push_back({rwtest::Media(row.source), dir + "/" + row.output, row.args});
+    return requests;
+}
+
+// The jobs of a table whose rows name an output in the folder and the arguments, each converting
+// the three-second clip.
+template <typename Row, size_t N>
+static std::vector<JobRequest> ClipRequests(const std::string& dir, const Row (&rows)[N])
+{
+    std::vector<JobRequest> requests;
+    for (const Row& row : rows)
+        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + row.output, row.args});
+    return requests;
+}
+
+// The file of a job that should have ended done, read back (nothing when it did not end so).
+static rwtest::ReadBack DoneOutput(const HelixJobOutcome& outcome, const JobRequest& request)
+{
+    EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
+    return outcome.state == kEncoderDone ? rwtest::ReadMediaFile(request.output) : rwtest::ReadBack();
 }
 
 class HelixEncoderTest : public ::testing::Test
@@ -276,15 +315,152 @@ TEST_F(HelixEncoderTest, LetterboxesWithPadBands)
     EXPECT_GT(MeanOfRow(luma, width, height / 3), 60.0);
 }
 
-TEST_F(HelixEncoderTest, SplitsByTheFileSizeLimit)
+// Splits by size or time write the converter's numbered parts ("split - 01.rm", ...; never the
+// output's own name) down to its shortest part: a limit reached less than half a second before the
+// end leaves the rest in the part being written. Every part holds a packet of each stream and
+// claims no more than it holds, however small the limit; together they hold the whole clip.
+TEST_F(HelixEncoderTest, SplitsIntoTheConvertersPartsThatClaimWhatTheyHold)
 {
-    std::string dir = rwtest::ScratchDir("HelixEncoder_Split");
-    // 380000 bytes less the 307200 kept free: a new file every 72800 bytes.
-    HelixJobOutcome outcome =
-        RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/split.rm", "-s 176x144 -vb 768 -fs 380000");
-    EXPECT_EQ(outcome.state, kEncoderDone);
-    EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split.rm").codecs.empty());
-    EXPECT_FALSE(rwtest::ReadMediaFile(dir + "/split - 02.rm").codecs.empty());
+    const struct
+    {
+        const char* output;
+        const char* args;
+        int leastParts, mostParts;
+    } cases[] = {
+        // 380000 bytes less the 307200 kept free: a new file every 72800 bytes.
+        {"size.rm", "-s 176x144 -vb 768 -fs 380000", 2, 20},
+        // 1.48 s parts of a 3 s clip: the third would hold a frame or two.
+        {"time.rmvb", "-s 176x144 -vb 384 -t 1.45", 2, 2},
+        // A picture a part, some of which would hold no sound.
+        {"tiny.rm", "-s 176x144 -vb 256 -rv40_platform 1 -t 0.04", 30, 70},
+        {"tiny.ra", "-vn 1 -t 0.04", 30, 70},
+    };
+    const std::vector<JobRequest> requests = ClipRequests(rwtest::ScratchDir("HelixEncoder_Split"), cases);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        EXPECT_FALSE(rwtest::FileExists(requests[i].output));
+        int parts = 0;
+        double held[2] = {0, 0}, lastLength = 0; // seconds of pictures and of sound in all parts
+        for (int number = 1; rwtest::FileExists(SegmentFileName(requests[i].output, number)); ++number)
+        {
+            SCOPED_TRACE(number);
+            ++parts;
+            const rwtest::ReadBack back = rwtest::ReadMediaFile(SegmentFileName(requests[i].output, number));
+            ASSERT_TRUE(back.opened);
+            ASSERT_EQ(back.streams.size(), strstr(cases[i].args, "-vn") ? 1u : 2u);
+            double start = 1e9, end = 0;
+            for (const rwtest::StreamReadBack& stream : back.streams)
+            {
+                EXPECT_GT(stream.packets, 0) << stream.type;
+                EXPECT_LE(stream.claimed, stream.end + 0.002) << stream.type;
+                start = std::min(start, stream.first);
+                end = std::max(end, stream.end);
+                held[stream.type == AVMEDIA_TYPE_AUDIO] += stream.end - stream.first;
+            }
+            EXPECT_LE(back.seconds, end + 0.002);
+            lastLength = end - start;
+        }
+        EXPECT_GE(parts, cases[i].leastParts);
+        EXPECT_LE(parts, cases[i].mostParts);
+        EXPECT_NEAR(held[1], rwtest::kClipSeconds, 0.15);
+        if (!strstr(cases[i].args, "-vn"))
+            EXPECT_NEAR(held[0], rwtest::kClipSeconds, 0.15);
+        if (strstr(cases[i].args, "-t "))
+            EXPECT_GE(lastLength, kShortestSegmentSeconds - 0.05);
+    }
+}
+
+// Copies the first share of a file's bytes: a source cut short before its job begins.
+static void CopyCut(const std::string& from, const std::string& to, double share)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    ASSERT_TRUE(in);
+    std::vector<char> bytes;
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), in)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(in);
+    FILE* out = fopen(to.c_str(), "wb");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(fwrite(bytes.data(), 1, (size_t)(bytes.size() * share), out), (size_t)(bytes.size() * share));
+    fclose(out);
+}
+
+// Sources already cut to about a quarter before their job begins, this job's own RealMedia among
+// them, end early wherever their demuxer fails on the last bytes (the RealMedia demuxer does at about
+// every other cut: a packet cut in two is invalid data, not the end of the file): each converts what
+// it holds, to RealMedia and through the converter, and the log says the share where the header
+// claims more.
+TEST_F(HelixEncoderTest, SourcesAlreadyCutShortConvertWhatTheyHold)
+{
+    const std::string dir = rwtest::ScratchDir("HelixEncoder_CutSources");
+    const HelixJobOutcome made = RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/whole.rmvb", "-vb 384");
+    ASSERT_EQ(made.state, kEncoderDone) << JoinedLines(made);
+    const struct
+    {
+        std::string whole;
+        const char* cut;
+        double share;
+        bool claimsTheWhole; // the header gives the whole length, 3.0 s
+    } sources[] = {
+        {dir + "/whole.rmvb", "cut.rmvb", 0.25, true},         {dir + "/whole.rmvb", "cut24.rmvb", 0.24, true},
+        {dir + "/whole.rmvb", "cut26.rmvb", 0.26, true},       {dir + "/whole.rmvb", "cut27.rmvb", 0.27, true},
+        {rwtest::Media(rwtest::kClipMkv), "cut.mkv", 0.25, true},
+        {rwtest::Media(rwtest::kClipFlv), "cut.flv", 0.25, false}, {rwtest::Media(rwtest::kClipAvi), "cut.avi", 0.25, false},
+        {rwtest::Media(rwtest::kClipWmv), "cut.wmv", 0.25, false}, {rwtest::Media(rwtest::kClipMpg), "cut.mpg", 0.25, false},
+    };
+    std::vector<JobRequest> requests;
+    for (const auto& source : sources)
+    {
+        CopyCut(source.whole, dir + "/" + source.cut, source.share);
+        requests.push_back({dir + "/" + source.cut, dir + "/" + source.cut + ".rm", "-s 176x144 -vb 384"});
+    }
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].source);
+        const rwtest::ReadBack back = DoneOutput(outcomes[i], requests[i]);
+        EXPECT_GT(back.seconds, 0.1);
+        EXPECT_LT(back.seconds, rwtest::kClipSeconds * 0.6);
+        if (sources[i].claimsTheWhole)
+            EXPECT_TRUE(outcomes[i].Logged("of the 3.0 s its header claims")) << JoinedLines(outcomes[i]);
+    }
+
+    // The converter takes the cut RealMedia files likewise.
+    g_engineLogSink = CollectLine;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(requests[i].source);
+        JobSettings settings;
+        memset(&settings, 0, sizeof(settings));
+        const std::string converted = requests[i].source + ".avi";
+        snprintf(settings.sourcePath, sizeof(settings.sourcePath), "%s", rwtest::ToWin32Path(requests[i].source).c_str());
+        snprintf(settings.outputPath, sizeof(settings.outputPath), "%s", rwtest::ToWin32Path(converted).c_str());
+        snprintf(settings.argumentText, sizeof(settings.argumentText), "-vcodec mpeg4 -acodec libmp3lame");
+        const int id = EngineCreateJob(&settings);
+        ASSERT_GE(id, kFirstJobId);
+        CEncoder* job = EngineFindJob(id);
+        for (int poll = 0; poll < kHelixGuardPolls && job->GetProgress() >= 0 && job->GetProgress() <= 100; ++poll)
+            ::Sleep(kHelixPollMs);
+        const int state = job->m_state;
+        EngineDestroyJob(id);
+        std::string lines;
+        {
+            std::lock_guard<std::mutex> guard(g_linesLock);
+            for (const auto& line : g_lines)
+                if (line.first == id)
+                    lines += line.second;
+        }
+        EXPECT_EQ(state, kEncoderDone) << lines;
+        EXPECT_NE(lines.find("of the 3.0 s its header claims"), std::string::npos) << lines;
+        const rwtest::ReadBack back = rwtest::ReadMediaFile(converted);
+        EXPECT_GT(back.seconds, 0.1);
+        EXPECT_LT(back.seconds, rwtest::kClipSeconds * 0.6);
+    }
+    g_engineLogSink = nullptr;
 }
 
 TEST_F(HelixEncoderTest, RunsSeveralJobsSideBySide)
@@ -579,33 +755,6 @@ TEST_F(HelixEncoderTest, KeepsEveryStreamInTimeForEveryChannelLayoutAndRate)
     }
 }
 
-// The job's log, one line after the other, for a failure message.
-static std::string JoinedLines(const HelixJobOutcome& outcome)
-{
-    std::string text;
-    for (const std::string& line : outcome.lines)
-        text += line;
-    return text;
-}
-
-// The jobs of a table whose rows name a source of the test media, an output in the folder and the
-// arguments.
-template <typename Row, size_t N>
-static std::vector<JobRequest> TableRequests(const std::string& dir, const Row (&rows)[N])
-{
-    std::vector<JobRequest> requests;
-    for (const Row& row : rows)
-        requests.push_back({rwtest::Media(row.source), dir + "/" + row.output, row.args});
-    return requests;
-}
-
-// The file of a job that should have ended done, read back (nothing when it did not end so).
-static rwtest::ReadBack DoneOutput(const HelixJobOutcome& outcome, const JobRequest& request)
-{
-    EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
-    return outcome.state == kEncoderDone ? rwtest::ReadMediaFile(request.output) : rwtest::ReadBack();
-}
-
 // Three-second sources whose sound changes part-way, to every RealMedia target: stereo going to
 // mono and back (a second each) is delivered as it began, and a clock that jumps an hour ahead after
 // the first second is a restarted clock, not an hour of silence or of one repeated picture. Each
@@ -695,6 +844,9 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         {"odd.rmvb", "-s 100x60 -vb 384", 100, 60, 25, nullptr},
         {"slow.rmvb", "-s 176x144 -r 1 -vb 384", 176, 144, 1, nullptr},
         {"fast.rmvb", "-s 176x144 -r 1000 -vb 384", 176, 144, 1000, nullptr},
+        // Rates with a fraction keep it, in the pictures and in the header.
+        {"ntsc.rmvb", "-s 176x144 -r 29.97 -vb 384", 176, 144, 29.97, nullptr},
+        {"film.rm", "-s 176x144 -r 23.976 -vb 256 -rv40_platform 1", 176, 144, 23.976, nullptr},
         {"two.rmvb", "-s 2x2 -vb 384", 0, 0, 0, "Invalid value '2x2' for option 's'"},
         {"mobile.rm", "-s 100x60 -vb 256 -rv40_platform 1", 0, 0, 0, "Invalid value '100x60' for option 's'"},
         {"crawl.rmvb", "-s 176x144 -r 0.001 -vb 384", 0, 0, 0, "Invalid value for option 'r': RealMedia keeps"},
@@ -702,10 +854,7 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         {"rush.rmvb", "-s 176x144 -r 120000 -vb 384", 0, 0, 0, "Invalid value '120000' for option 'r': at most 1000"},
         {"rush.ra", "-r 120000 -ab 64k", 0, 0, 0, "Invalid value '120000' for option 'r': at most 1000"},
     };
-    std::string dir = rwtest::ScratchDir("HelixEncoder_Asked");
-    std::vector<JobRequest> requests;
-    for (const auto& c : cases)
-        requests.push_back({rwtest::Media(rwtest::kClipMp4), dir + "/" + c.output, c.args});
+    const std::vector<JobRequest> requests = ClipRequests(rwtest::ScratchDir("HelixEncoder_Asked"), cases);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
     {
@@ -728,6 +877,9 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         ASSERT_GT(played.pictures.size(), 1u);
         // The pictures come at the asked rate: as many as the rate gives in the clip's length.
         EXPECT_NEAR(played.pictures.size(), rwtest::kClipSeconds * cases[i].rate, cases[i].rate / rwtest::kClipFps + 1);
+        const rwtest::StreamReadBack* video = rwtest::ReadMediaFile(requests[i].output).Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_TRUE(video);
+        EXPECT_NEAR(video->frameRate, cases[i].rate, 0.001);
     }
 }
 

@@ -313,7 +313,9 @@ TEST_F(ProducerSdkTest, RollsToNumberedFilesBySize)
     request.rollSize = 40000;
     JobOutcome outcome = Run(&reader, request);
     ASSERT_EQ(outcome.result, 0) << outcome.error;
-    EXPECT_TRUE(rwtest::ReadMediaFile(request.output).opened);
+    // The parts are numbered from the first, as the converter's are; the output's own name is not written.
+    EXPECT_FALSE(rwtest::FileExists(request.output));
+    EXPECT_TRUE(rwtest::ReadMediaFile(dir + "/rolled - 01.rm").opened);
     rwtest::ReadBack second = rwtest::ReadMediaFile(dir + "/rolled - 02.rm");
     ASSERT_TRUE(second.opened);
     EXPECT_EQ(second.codecs.size(), 2u);
