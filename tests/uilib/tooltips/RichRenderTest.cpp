@@ -1,7 +1,7 @@
 // The rich text renderer on the system's windowless rich-edit services, and the rich-text tooltip
 // that measures and draws with it: texts read back, sizes laid out again, pixels painted.
+#include "BoundedCall.h"
 #include "DibCanvas.h"
-#include "common/FaultGuard.h"
 #include "RwTest.h"
 #include "WideText.h"
 #include "uilib/tooltips/RichEditToolTip.h"
@@ -9,7 +9,6 @@
 #include "uilib/tooltips/ToolTipContext.h"
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,60 +31,6 @@ CString WithoutParagraphEnds(CString text)
             result += text[i];
     return result;
 }
-
-// How a call run by RunBounded ended.
-enum class Ending
-{
-    kReturned,
-    kFaulted,
-    kHung,
-};
-
-const char* EndingName(Ending ending)
-{
-    return ending == Ending::kReturned ? "returned" : ending == Ending::kFaulted ? "faulted" : "hung";
-}
-
-// A call on a thread of its own; the caller gives it up when it hangs, so it lives on the heap.
-struct BoundedCall
-{
-    std::function<void()> work;
-    bool returned = false;
-};
-
-DWORD WINAPI RunBoundedCall(LPVOID parameter)
-{
-    BoundedCall* call = static_cast<BoundedCall*>(parameter);
-    DWORD code = 0;
-    call->returned = FaultGuarded(call->work, &code);
-    return 0;
-}
-
-// Runs work on a Win32 thread of its own, under the fault guard, and waits for it at most the
-// given time: a call that faults or hangs fails its case instead of ending or holding the suite.
-// A hung thread is left running (the process ends it).
-Ending RunBounded(std::function<void()> work, DWORD limitMs)
-{
-    BoundedCall* call = new BoundedCall{std::move(work)};
-    HANDLE thread = ::CreateThread(nullptr, 0, &RunBoundedCall, call, 0, nullptr);
-    if (!thread)
-    {
-        delete call;
-        return Ending::kFaulted;
-    }
-    if (::WaitForSingleObject(thread, limitMs) != WAIT_OBJECT_0)
-    {
-        ::CloseHandle(thread);
-        return Ending::kHung;
-    }
-    ::CloseHandle(thread);
-    const bool returned = call->returned;
-    delete call;
-    return returned ? Ending::kReturned : Ending::kFaulted;
-}
-
-// Far more than any of the calls takes on a loaded machine, far less than the suite's limit.
-const DWORD kBoundedCallLimitMs = 30000;
 
 class RichRenderTest : public ::testing::Test
 {
@@ -314,7 +259,7 @@ TEST(RichRenderHostile, HostileRtfReturnsAndKeepsItsText)
         LONG height = 0;
         const std::u16string text = c.text;
         const bool inTip = c.inTip;
-        const Ending ending = RunBounded(
+        const rwtest::Ending ending = rwtest::RunBounded(
             [&held, &height, text, inTip]() {
                 if (inTip)
                 {
@@ -344,9 +289,9 @@ TEST(RichRenderHostile, HostileRtfReturnsAndKeepsItsText)
                 height = render.GetTextExtent(CDC::FromHandle(screen), 400).cy;
                 ::ReleaseDC(nullptr, screen);
             },
-            kBoundedCallLimitMs);
-        EXPECT_EQ(EndingName(Ending::kReturned), std::string(EndingName(ending)));
-        if (ending != Ending::kReturned)
+            rwtest::kBoundedCallLimitMs);
+        EXPECT_EQ(rwtest::EndingName(rwtest::Ending::kReturned), std::string(rwtest::EndingName(ending)));
+        if (ending != rwtest::Ending::kReturned)
             continue;
         EXPECT_GT(height, 0);
         if (!c.inTip)
