@@ -227,9 +227,8 @@ void BenchPump()
         ::DispatchMessageW(&msg);
 }
 
-// 12. n MDI children created together in a frame whose client is a tab workspace (or, for
-// reference, a plain MDI client), then the message loop turned.
-double MdiChildren(int count, bool workspace)
+// A shown 800 x 600 MDI frame with its client (the classes registered on first use).
+HWND BenchMdiFrame(HWND* client)
 {
     static bool registered = false;
     if (!registered)
@@ -248,15 +247,15 @@ double MdiChildren(int count, bool workspace)
     HWND frame = ::CreateWindowExW(0, L"RwBenchMdiFrame", L"Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800,
                                    600, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     CLIENTCREATESTRUCT clientCreate = {};
-    HWND client = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
+    *client = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
                                     frame, nullptr, ::GetModuleHandleW(nullptr), &clientCreate);
     ::ShowWindow(frame, SW_SHOW);
-    CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
-    tabs->SetPaintManager(new CWVPTabPaintManager());
-    if (workspace)
-        tabs->AttachToClient(frame, client, TRUE);
-    BenchPump();
-    const double start = BenchNow();
+    return frame;
+}
+
+// n MDI children created in the client.
+void BenchMdiCreate(HWND client, int count)
+{
     for (int i = 0; i < count; ++i)
     {
         MDICREATESTRUCTW create = {};
@@ -268,6 +267,21 @@ double MdiChildren(int count, bool workspace)
         create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
         ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
     }
+}
+
+// 12. n MDI children created together in a frame whose client is a tab workspace (or, for
+// reference, a plain MDI client), then the message loop turned.
+double MdiChildren(int count, bool workspace)
+{
+    HWND client = nullptr;
+    HWND frame = BenchMdiFrame(&client);
+    CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
+    tabs->SetPaintManager(new CWVPTabPaintManager());
+    if (workspace)
+        tabs->AttachToClient(frame, client, TRUE);
+    BenchPump();
+    const double start = BenchNow();
+    BenchMdiCreate(client, count);
     BenchPump();
     const double took = BenchNow() - start;
     if (tabs->GetSafeHwnd())
@@ -482,24 +496,9 @@ double RibbonGroupAtFourWidths(int count)
 // 3. The tab workspace attached to an MDI client that already has n children.
 double MdiAttachedToChildren(int count)
 {
-    MdiChildren(0, false); // registers the classes
-    HWND frame = ::CreateWindowExW(0, L"RwBenchMdiFrame", L"Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800,
-                                   600, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    CLIENTCREATESTRUCT clientCreate = {};
-    HWND client = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                                    frame, nullptr, ::GetModuleHandleW(nullptr), &clientCreate);
-    ::ShowWindow(frame, SW_SHOW);
-    for (int i = 0; i < count; ++i)
-    {
-        MDICREATESTRUCTW create = {};
-        create.szClass = L"RwBenchMdiChild";
-        create.szTitle = L"Document";
-        create.hOwner = ::GetModuleHandleW(nullptr);
-        create.cx = 200;
-        create.cy = 150;
-        create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-        ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
-    }
+    HWND client = nullptr;
+    HWND frame = BenchMdiFrame(&client);
+    BenchMdiCreate(client, count);
     BenchPump();
     CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
     const double start = BenchNow();
