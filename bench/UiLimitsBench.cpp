@@ -16,7 +16,11 @@
 #include "uilib/markup/MarkupObject.h"
 #include "uilib/markup/MarkupStyle.h"
 #include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupInputElement.h"
+#include "uilib/tooltips/MarkupToolTip.h"
+#include "uilib/tooltips/RichEditToolTip.h"
 #include "uilib/tooltips/RichRender.h"
+#include "uilib/tooltips/ToolTipContext.h"
 
 #include <windows.h>
 
@@ -223,9 +227,8 @@ void BenchPump()
         ::DispatchMessageW(&msg);
 }
 
-// 12. n MDI children created together in a frame whose client is a tab workspace (or, for
-// reference, a plain MDI client), then the message loop turned.
-double MdiChildren(int count, bool workspace)
+// A shown 800 x 600 MDI frame with its client (the classes registered on first use).
+HWND BenchMdiFrame(HWND* client)
 {
     static bool registered = false;
     if (!registered)
@@ -244,15 +247,15 @@ double MdiChildren(int count, bool workspace)
     HWND frame = ::CreateWindowExW(0, L"RwBenchMdiFrame", L"Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800,
                                    600, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     CLIENTCREATESTRUCT clientCreate = {};
-    HWND client = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
+    *client = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
                                     frame, nullptr, ::GetModuleHandleW(nullptr), &clientCreate);
     ::ShowWindow(frame, SW_SHOW);
-    CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
-    tabs->SetPaintManager(new CWVPTabPaintManager());
-    if (workspace)
-        tabs->AttachToClient(frame, client, TRUE);
-    BenchPump();
-    const double start = BenchNow();
+    return frame;
+}
+
+// n MDI children created in the client.
+void BenchMdiCreate(HWND client, int count)
+{
     for (int i = 0; i < count; ++i)
     {
         MDICREATESTRUCTW create = {};
@@ -264,6 +267,21 @@ double MdiChildren(int count, bool workspace)
         create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
         ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
     }
+}
+
+// 12. n MDI children created together in a frame whose client is a tab workspace (or, for
+// reference, a plain MDI client), then the message loop turned.
+double MdiChildren(int count, bool workspace)
+{
+    HWND client = nullptr;
+    HWND frame = BenchMdiFrame(&client);
+    CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
+    tabs->SetPaintManager(new CWVPTabPaintManager());
+    if (workspace)
+        tabs->AttachToClient(frame, client, TRUE);
+    BenchPump();
+    const double start = BenchNow();
+    BenchMdiCreate(client, count);
     BenchPump();
     const double took = BenchNow() - start;
     if (tabs->GetSafeHwnd())
@@ -440,6 +458,98 @@ double CraftedKeys(int count)
     return KeysAddedAndFound(keys);
 }
 
+// 2. n spans nested in a text block whose span style flips FontSize 10 <-> 20 by triggers, parsed
+// and styled.
+double TriggerCycle(int levels)
+{
+    std::u16string markup =
+        u"<TextBlock FontSize='10'><TextBlock.Resources><Style TargetType='Span'><Style.Triggers>"
+        u"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
+        u"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
+        u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
+        u"</TextBlock.Resources>" +
+        Repeat(u"<Span>", levels) + u"x" + Repeat(u"</Span>", levels) + u"</TextBlock>";
+    CWVPMarkupContext* context = MarkupCreateContext(nullptr);
+    const double start = BenchNow();
+    CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
+    const double took = BenchNow() - start;
+    MarkupReleaseElement(&element);
+    MarkupReleaseContext(&context);
+    return took;
+}
+
+// 3. n buttons added to one ribbon group, then the frame laid out at four widths.
+double RibbonGroupAtFourWidths(int count)
+{
+    ribbontest::Frame f(800, 400);
+    CWVPRibbonTab* tab = f.ribbon->AddTab(L"Home");
+    CWVPRibbonGroup* group = tab->GetGroups()->Add(L"Group", 9000);
+    f.Relayout();
+    const double start = BenchNow();
+    for (int i = 0; i < count; ++i)
+        group->Insert(new ribbontest::SizedButton)->SetID(12000 + i);
+    for (int width : {1200, 900, 600, 300})
+        f.Place(width, 400);
+    return BenchNow() - start;
+}
+
+// 3. The tab workspace attached to an MDI client that already has n children.
+double MdiAttachedToChildren(int count)
+{
+    HWND client = nullptr;
+    HWND frame = BenchMdiFrame(&client);
+    BenchMdiCreate(client, count);
+    BenchPump();
+    CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
+    const double start = BenchNow();
+    tabs->AttachToClient(frame, client, TRUE);
+    BenchPump();
+    const double took = BenchNow() - start;
+    tabs->DetachFromClient();
+    delete tabs;
+    ::DestroyWindow(frame);
+    BenchPump();
+    return took;
+}
+
+// 3. A tip of each kind given a text of n characters and measured as the tooltip context does.
+template <typename Tip> double TipMeasured(const std::u16string& text)
+{
+    CWnd owner;
+    owner.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr);
+    CWVPToolTipContext context;
+    Tip* tip = new Tip(&context);
+    tip->Create(&owner, TTS_ALWAYSTIP | TTS_NOPREFIX);
+    CWVPToolTipContextToolTip::TOOLITEM tool;
+    tool.hwnd = owner.GetSafeHwnd();
+    tool.uId = 1;
+    tool.strText = W(text);
+    const double start = BenchNow();
+    tip->CalcTipSize(tool);
+    const double took = BenchNow() - start;
+    tip->DestroyWindow();
+    delete tip;
+    owner.DestroyWindow();
+    return took;
+}
+
+double MarkupLineBreakTip(int characters)
+{
+    return TipMeasured<CWVPToolTipContext::CMarkupToolTip>(u"<TextBlock>" + Repeat(u"w<LineBreak/>", characters / 13) +
+                                                           u"</TextBlock>");
+}
+
+double PlainTip(int characters)
+{
+    return TipMeasured<CWVPToolTipContextToolTip>(Repeat(u"word ", characters / 5));
+}
+
+double RichRtfTip(int characters)
+{
+    return TipMeasured<CWVPToolTipContext::CRichEditToolTip>(u"{\\rtf1 " + Repeat(u"w\\line ", characters / 7) +
+                                                             u"}");
+}
+
 struct Row
 {
     const char* name;
@@ -478,6 +588,13 @@ int main(int argc, char** argv)
         {"10 BasedOn chain parsed, applied", "styles", 1500, 15000, StyleChain},
         {"10 multi-row tabs, one per row", "rows", 800, 8000, OneTabPerRow},
         {"11 keys sharing a simple hash", "keys", 3200, 32000, CraftedKeys},
+        {"2 trigger cycle, nested spans", "levels", 4, 64, TriggerCycle},
+        {"3 ribbon groups added one by one", "groups", 1600, 16000, RibbonGroupsAdded},
+        {"3 group of buttons, four widths", "buttons", 1600, 16000, RibbonGroupAtFourWidths},
+        {"3 tab workspace on MDI children", "windows", 100, 1000, MdiAttachedToChildren},
+        {"3 markup tip, w<LineBreak/>", "chars", 100000, 1000000, MarkupLineBreakTip},
+        {"3 plain tip", "chars", 100000, 1000000, PlainTip},
+        {"3 rich-text tip, RTF lines", "chars", 100000, 1000000, RichRtfTip},
     };
     printf("%-34s %-6s %8s %10s %10s %10s %8s %8s\n", "path", "unit", "small", "time s", "large", "time s", "x input",
            "x time");

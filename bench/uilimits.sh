@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The user-interface library on large input: for wrapped text layout, rich-text tip measuring,
-# multi-row tab layout, keyed markup resources and adding tabs, the time at a small and a large
-# input and the ratios of inputs and times. Usage: bench/uilimits.sh
+# multi-row tab layout, keyed markup resources, adding tabs, trigger cycles, ribbon groups and
+# buttons, the tab workspace on existing MDI children and 1 MB tips, the time at a small and a large
+# input and the ratios of inputs and times. Usage: bench/uilimits.sh [ITEM]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
@@ -11,4 +12,4 @@ RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target uilimits-bench
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
 rw_reuse_prefix "$build/benchprefix"
-"$build/bench/uilimits-bench.exe"
+"$build/bench/uilimits-bench.exe" "$@"

@@ -91,7 +91,12 @@ void CWVPControls::SetOriginalControls(CWVPOriginalControls* pOriginal)
 
 void CWVPControls::RefreshIndexes()
 {
-    for (size_t i = 0; i < m_controls.size(); ++i)
+    RenumberFrom(0);
+}
+
+void CWVPControls::RenumberFrom(int first)
+{
+    for (size_t i = size_t(std::max(first, 0)); i < m_controls.size(); ++i)
     {
         m_controls[i]->AttachTo(this, int(i));
         m_controls[i]->SetParent(m_pParent);
@@ -100,17 +105,25 @@ void CWVPControls::RefreshIndexes()
         m_pParent->OnControlsReset();
 }
 
-void CWVPControls::OnControlAdded(CWVPControl*)
+void CWVPControls::OnControlAdded(CWVPControl* pControl)
 {
-    RefreshIndexes();
+    // The controls before the new one keep their places: a list filled one control at a time is
+    // numbered in linear time.
+    const int index = pControl->GetIndex();
+    if (pControl->GetControls() == this && index >= 0 && index < GetCount() && m_controls[index] == pControl)
+        RenumberFrom(index);
+    else
+        RefreshIndexes();
 }
 
 void CWVPControls::OnControlRemoved(CWVPControl* pControl)
 {
+    // The control was at its index until it left: the ones after it move up.
+    const int index = pControl->GetControls() == this ? pControl->GetIndex() : 0;
     pControl->AttachTo(nullptr, 0);
     pControl->OnRemoved();
     pControl->SetParent(nullptr);
-    RefreshIndexes();
+    RenumberFrom(std::min(index, GetCount()));
 }
 
 BOOL CWVPControls::IsControlKept(CWVPControl*)
@@ -130,6 +143,7 @@ CWVPControl* CWVPControls::Insert(CWVPControl* pControl, int before)
     if (before < 0 || before > GetCount())
         before = GetCount();
     m_controls.insert(m_controls.begin() + before, pControl);
+    pControl->AttachTo(this, before);
     OnControlAdded(pControl);
     return pControl;
 }
@@ -356,6 +370,7 @@ CWVPControl* CWVPControls::AddMenuItem(CMenu* pMenu, int position)
     if (isDefault)
         pControl->SetDefaultItem(TRUE);
     m_controls.push_back(pControl);
+    pControl->AttachTo(this, GetCount() - 1);
     OnControlAdded(pControl);
     if (site)
     {

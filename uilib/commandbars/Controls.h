@@ -77,6 +77,9 @@ class CWVPControls : public CCmdTarget
     virtual void OnControlRemoved(CWVPControl* pControl);
     virtual BOOL IsControlKept(CWVPControl* pControl);
     virtual void RefreshIndexes();
+    // Numbers the controls from the given index to the end (those before it keep their numbers),
+    // then tells the parent bar.
+    void RenumberFrom(int first);
 
     int GetCount() const
     {

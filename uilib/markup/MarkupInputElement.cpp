@@ -304,10 +304,55 @@ CWVPMarkupObject* CWVPMarkupInputElement::FindResource(CWVPMarkupObject* key)
     return WVPMarkupFindResource(this, key);
 }
 
+namespace
+{
+// Trigger updates that one change of a property may set off on each element, counted across the
+// whole change (the changes the triggers' setters make, the changes those make, and what they set
+// off on the elements that inherit them): enough for any chain a style means, and the end of a
+// cycle of triggers that set each other's condition. Counted per element and not per update, a
+// cycle on inherited values cannot multiply level by level down a tree.
+const int kTriggerRoundLimit = 64;
+// And on all elements together: the limit above, and this many more for each element the change
+// reaches. Every round hands its changes of inherited values down the whole tree below: cycles on
+// many nested elements would otherwise cost the limit times the elements times the tree below each.
+const int kTriggerRoundsPerElement = 8;
+
+// The trigger updates running on this thread (the outermost one is the change that set them off),
+// the number of that change, and the rounds it has run so far.
+thread_local int t_triggerDepth = 0;
+thread_local unsigned t_triggerChange = 0;
+thread_local long long t_triggerRounds = 0;
+thread_local long long t_triggerElements = 0;
+thread_local long long t_lastChangeRounds = 0;
+
+// One change for as long as it runs: the outermost scope on the thread starts a new change, with
+// its own count of rounds, and the scopes inside it belong to it.
+struct TriggerChangeScope
+{
+    TriggerChangeScope()
+    {
+        if (t_triggerDepth++ == 0)
+        {
+            ++t_triggerChange;
+            t_triggerRounds = t_triggerElements = 0;
+        }
+    }
+    ~TriggerChangeScope()
+    {
+        if (--t_triggerDepth == 0)
+            t_lastChangeRounds = t_triggerRounds;
+    }
+    TriggerChangeScope(const TriggerChangeScope&) = delete;
+    TriggerChangeScope& operator=(const TriggerChangeScope&) = delete;
+};
+} // namespace
+
 void CWVPMarkupInputElement::ApplyStyles(CWVPMarkupObject* object)
 {
     if (!object)
         return;
+    // Styling a whole tree is one change: the trigger rounds it sets off are bounded together.
+    TriggerChangeScope change;
     int count = object->GetLogicalChildrenCount();
     for (int i = 0; i < count; ++i)
         ApplyStyles(object->GetLogicalChild(i));
@@ -368,27 +413,6 @@ BOOL CWVPMarkupInputElement::CollectTriggers(CWVPMarkupStyle* style, CWVPMarkupD
 
 namespace
 {
-// Trigger updates that one change of a property may set off on its element (the changes the
-// triggers' setters make, and the changes those make): enough for any chain a style means, and the
-// end of a cycle of triggers that set each other's condition.
-const int kTriggerRoundLimit = 64;
-
-// Counts one trigger update running on an element for as long as it runs.
-struct TriggerDepthGuard
-{
-    explicit TriggerDepthGuard(int& depth) : m_depth(depth)
-    {
-        ++m_depth;
-    }
-    ~TriggerDepthGuard()
-    {
-        --m_depth;
-    }
-    TriggerDepthGuard(const TriggerDepthGuard&) = delete;
-    TriggerDepthGuard& operator=(const TriggerDepthGuard&) = delete;
-    int& m_depth;
-};
-
 // The properties whose trigger values an update changed, with their values before it.
 struct ChangeRecord
 {
@@ -417,13 +441,25 @@ void Record(ChangeRecord*& records, int& count, int& capacity, CWVPMarkupDepende
 }
 } // namespace
 
+long long CWVPMarkupInputElement::GetLastChangeTriggerRounds()
+{
+    return t_lastChangeRounds;
+}
+
 void CWVPMarkupInputElement::UpdateTriggers(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value)
 {
-    if (m_nTriggerDepth == 0)
+    TriggerChangeScope change;
+    if (m_nTriggerChange != t_triggerChange)
+    {
+        m_nTriggerChange = t_triggerChange;
         m_nTriggerRounds = 0;
-    if (++m_nTriggerRounds > kTriggerRoundLimit)
+        ++t_triggerElements;
+    }
+    if (m_nTriggerRounds >= kTriggerRoundLimit ||
+        t_triggerRounds >= kTriggerRoundLimit + kTriggerRoundsPerElement * t_triggerElements)
         return;
-    TriggerDepthGuard depthGuard(m_nTriggerDepth);
+    ++m_nTriggerRounds;
+    ++t_triggerRounds;
     ChangeRecord* records = nullptr;
     int count = 0, capacity = 0;
     BOOL changed = FALSE;

@@ -117,6 +117,9 @@ class CWVPMarkupInputElement : public CWVPMarkupObject
     CWVPMarkupStyle* GetCurrentStyle() const { return m_pCurrentStyle; }
     void SetCurrentStyle(CWVPMarkupStyle* style) { m_pCurrentStyle = style; }
     CWVPMarkupTriggerCollection* GetActiveTriggers() const { return m_pActiveTriggers; }
+    // The trigger updates that the last change of a property on this thread ran, on every element
+    // it reached (what the benchmark and the tests of trigger cycles count).
+    static long long GetLastChangeTriggerRounds();
 
     static void RegisterProperties();
     static CWVPMarkupDependencyProperty* s_pCursorProperty;
@@ -144,8 +147,9 @@ class CWVPMarkupInputElement : public CWVPMarkupObject
     CWVPMarkupTriggerCollection* m_pActiveTriggers;
     CWVPMarkupProperties* m_pTriggerValues;
     CWVPMarkupStyle* m_pCurrentStyle;
-    // Trigger updates running on this element, and how many the outermost one has set off: triggers
-    // that set each other's condition stop after a bound instead of recursing without end.
-    int m_nTriggerDepth = 0;
+    // The change of a property (counted per thread) that last ran trigger updates on this element,
+    // and how many it ran: triggers that set each other's condition stop after a bound per element
+    // and change instead of recursing without end.
+    unsigned m_nTriggerChange = 0;
     int m_nTriggerRounds = 0;
 };

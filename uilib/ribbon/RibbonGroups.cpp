@@ -7,6 +7,8 @@
 #include "uilib/ribbon/RibbonTab.h"
 #include "uilib/foundation/PropExchange.h"
 
+#include <algorithm>
+
 IMPLEMENT_SERIAL(CWVPRibbonGroups, CCmdTarget, VERSIONABLE_SCHEMA | 0x21)
 
 CWVPRibbonGroups::CWVPRibbonGroups() : m_pParentTab(nullptr), m_nGroupsScrollPos(0)
@@ -32,7 +34,7 @@ CWVPRibbonGroup* CWVPRibbonGroups::InsertAt(int index, CWVPRibbonGroup* pGroup)
     pGroup->m_pGroups = this;
     pGroup->SetBars(m_pParentTab ? m_pParentTab->GetParentBar() : nullptr, GetRibbonBar());
     m_arrGroups.insert(m_arrGroups.begin() + index, pGroup);
-    RefreshIndexes();
+    RenumberFrom(index);
     pGroup->OnAdded();
     CWVPRibbonBar* ribbon = GetRibbonBar();
     CWVPCommandBar* bar = pGroup->GetParentBar();
@@ -70,7 +72,7 @@ void CWVPRibbonGroups::Remove(int index)
     group->OnRemoved();
     m_arrGroups.erase(m_arrGroups.begin() + index);
     group->InternalRelease();
-    RefreshIndexes();
+    RenumberFrom(index);
     if (bar)
         bar->OnControlsChanged();
 }
@@ -105,7 +107,12 @@ void CWVPRibbonGroups::Copy(CWVPRibbonGroups* pOther)
 
 void CWVPRibbonGroups::RefreshIndexes()
 {
-    for (int i = 0; i < GetCount(); ++i)
+    RenumberFrom(0);
+}
+
+void CWVPRibbonGroups::RenumberFrom(int first)
+{
+    for (int i = std::max(first, 0); i < GetCount(); ++i)
         m_arrGroups[i]->m_nIndex = i;
 }
 
@@ -141,7 +148,7 @@ void CWVPRibbonGroups::DoPropExchange(CWVPPropExchange* pPX)
                 throw;
             }
             m_arrGroups.push_back(group);
-            RefreshIndexes();
+            RenumberFrom(GetCount() - 1);
         }
         return;
     }

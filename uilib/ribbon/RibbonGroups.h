@@ -32,6 +32,8 @@ class CWVPRibbonGroups : public CCmdTarget
     void RemoveAll();
     void Copy(CWVPRibbonGroups* pOther);
     void RefreshIndexes();
+    // Numbers the groups from the given index to the end; those before it keep their numbers.
+    void RenumberFrom(int first);
     CWVPRibbonGroup* HitTest(CPoint pt) const;
     CWVPRibbonBar* GetRibbonBar() const;
     CWVPRibbonTab* GetParentTab() const

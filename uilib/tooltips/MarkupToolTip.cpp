@@ -6,6 +6,10 @@
 namespace
 {
 const int kUnboundedHeight = 0x7FFFFFFF;
+// Markup takes time to parse and lay out that grows with its length, and a tip is measured more
+// than once: like the rich-text tips' 64 KB of RTF, longer markup is shown as plain text (cut to
+// what a tip shows).
+const int kMaxMarkupTipLength = 64 * 1024;
 } // namespace
 
 CWVPToolTipContext::CMarkupToolTip::CMarkupToolTip(CWVPToolTipContext* context)
@@ -25,6 +29,8 @@ CSize CWVPToolTipContext::CMarkupToolTip::CalcTipSize(TOOLITEM& tool)
     CString text = GetToolText(tool);
     if (text.IsEmpty())
         return CSize(0, 0);
+    if (text.GetLength() > kMaxMarkupTipLength)
+        return CalcPlainTipSize(tool);
     // The markup context lives while tips are measured and shown; a hidden tip holds no markup.
     if (!m_pMarkupContext)
         m_pMarkupContext = MarkupCreateContext(nullptr);

@@ -40,21 +40,6 @@ bool StartsWithRtfHeader(LPCWSTR text)
            ::CompareStringW(LOCALE_INVARIANT, 0, text, length, kRtfHeader, length) == CSTR_EQUAL;
 }
 
-// RTF is 7-bit text: a character beyond it is written as its \uN escape with "?" for readers that
-// know no Unicode, so nothing is lost to a code page.
-std::string RtfBytes(LPCWSTR text)
-{
-    std::string bytes;
-    for (LPCWSTR p = text; *p; ++p)
-    {
-        if (*p < 0x80)
-            bytes += char(*p);
-        else
-            bytes += "\\u" + std::to_string(short(*p)) + "?";
-    }
-    return bytes;
-}
-
 struct StreamSource
 {
     const std::string* bytes;
@@ -134,7 +119,7 @@ int CWVPRichRender::SetText(LPCWSTR text)
     }
     std::string bytes;
     if (StartsWithRtfHeader(text) &&
-        WVPCheckRtf(bytes = RtfBytes(text), WVPTipRtfLimits(), kWVPMaxTipTextLength, kMaxRtfBytes))
+        WVPFilterRtf(text, bytes, WVPTipRtfLimits(), kWVPMaxTipTextLength, kMaxRtfBytes))
     {
         StreamSource source = {&bytes, 0};
         EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, &ReadStream};

@@ -21,10 +21,10 @@ class CWVPRichRender : public CCmdTarget
         return m_pTextServices != nullptr;
     }
     void SetDefaultCharFormat(const CHARFORMATW& format);
-    // Text that starts with an RTF header is read as RTF (the plain text when nothing of it reads,
-    // or when it fails WVPCheckRtf); any other text as it stands. A long text is cut to the length
-    // a tip can show, RTF before the services read it. Answers the number of characters held; 0
-    // for no text.
+    // Text that starts with an RTF header is read as RTF, filtered to what a tip needs (the plain
+    // text when nothing of it reads, or when it fails WVPFilterRtf); any other text as it stands. A
+    // long text is cut to the length a tip can show, RTF before the services read it. Answers the
+    // number of characters held; 0 for no text.
     int SetText(LPCWSTR text);
     // The bytes of RTF the text services read at the last SetText (0 for a text not read as RTF).
     size_t GetStreamedBytes() const

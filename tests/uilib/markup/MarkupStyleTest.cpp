@@ -1,6 +1,7 @@
 // Styles, triggers, resources and routed events on parsed trees: implicit and explicit styles,
 // BasedOn, sealing, triggers applied and removed, the first declared trigger winning, resource
 // lookup from below, and delegates attached by name.
+#include "BoundedCall.h"
 #include "MarkupFixture.h"
 
 #include "uilib/markup/MarkupInputElement.h"
@@ -380,5 +381,61 @@ TEST(MarkupStyle, LongBasedOnChainsAndTriggerCyclesEnd)
         Enter(root);
         Leave(root);
         root->Release();
+    }
+}
+
+namespace
+{
+// Nested spans in a text block of font size 10 whose implicit span style flips the size between
+// 10 and 20 by triggers.
+std::u16string FlippingSpans(int levels)
+{
+    std::u16string markup =
+        u"<TextBlock FontSize='10'><TextBlock.Resources><Style TargetType='Span'><Style.Triggers>"
+        u"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
+        u"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
+        u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
+        u"</TextBlock.Resources>";
+    for (int i = 0; i < levels; ++i)
+        markup += u"<Span>";
+    markup += u"x";
+    for (int i = 0; i < levels; ++i)
+        markup += u"</Span>";
+    return markup + u"</TextBlock>";
+}
+} // namespace
+
+// A trigger cycle on an inherited value ran its rounds on every element again for each round of
+// its parent (64 per element and level: three levels took seconds, four never ended). The rounds
+// are bounded across the whole change (here the styling of the parsed tree): 64 on any one element,
+// and 64 plus 8 for each element the change reaches on all of them together, however deep the
+// spans nest.
+TEST(MarkupStyle, TriggerCyclesOnInheritedValuesAreBoundedPerChange)
+{
+    for (int levels : {1, 3, 4, 8, 64})
+    {
+        SCOPED_TRACE(levels);
+        long long rounds = -1;
+        std::string error;
+        const std::u16string markup = FlippingSpans(levels);
+        const rwtest::Ending ending = rwtest::RunBounded(
+            [&rounds, &error, &markup]() {
+                Context context;
+                CWVPMarkupObject* root = context.Parse(rwtest::W(markup));
+                if (!root)
+                {
+                    error = context.Error();
+                    return;
+                }
+                // Styling the parsed tree is one change.
+                rounds = CWVPMarkupInputElement::GetLastChangeTriggerRounds();
+                root->Release();
+            },
+            rwtest::kBoundedCallLimitMs);
+        ASSERT_EQ(std::string(rwtest::EndingName(rwtest::Ending::kReturned)), rwtest::EndingName(ending));
+        ASSERT_EQ("", error);
+        EXPECT_GT(rounds, 0);
+        const int reached = levels + 2; // the text block, the spans and the run of text inside them
+        EXPECT_LE(rounds, 64 + 8LL * reached);
     }
 }

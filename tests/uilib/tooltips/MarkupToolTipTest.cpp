@@ -42,12 +42,15 @@ TEST(MarkupToolTip, RendersMarkupAndFallsBackToPlainText)
     std::unique_ptr<PlainTip> plain(new PlainTip(&context));
     ASSERT_TRUE(plain->Create(&owner, TTS_ALWAYSTIP | TTS_NOPREFIX));
 
+    // Real markup of 1 MB: shown as plain text, like any tip text that long.
+    const std::u16string huge = u"<TextBlock>" + rwtest::Repeat(u"w<LineBreak/>", 80000) + u"</TextBlock>";
     struct Case
     {
         const char* name;
         const wchar_t* text;
         bool parses;
     } cases[] = {
+        {"1 MB of markup", rwtest::W(huge), false},
         {"markup", L"<TextBlock>Save <Bold>all</Bold> files</TextBlock>", true},
         {"wrapping markup", L"<TextBlock TextWrapping='Wrap'>A longer text block that the tip may wrap</TextBlock>",
          true},

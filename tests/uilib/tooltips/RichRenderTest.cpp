@@ -1,5 +1,6 @@
 // The rich text renderer on the system's windowless rich-edit services, and the rich-text tooltip
 // that measures and draws with it: texts read back, sizes laid out again, pixels painted.
+#include "BoundedCall.h"
 #include "DibCanvas.h"
 #include "RwTest.h"
 #include "WideText.h"
@@ -154,7 +155,8 @@ TEST_F(RichRenderTest, DeepAndLongTextsAreBounded)
 
 // RTF that the text services cannot take (they abort, overflow their stack or work for minutes) is
 // shown as plain text: rows of many cells, long table entries, deep tables, arguments beyond what
-// their words mean, binary data, overlong words. RTF that keeps the limits is read as RTF, and a
+// allowed words mean, binary data, overlong words. Numbering, tab stops and style sheets a tip does
+// not need are dropped and the rest read as RTF. RTF that keeps the limits is read as RTF, and a
 // long one is cut before the services read it. Every one measures.
 TEST_F(RichRenderTest, RtfIsCheckedBeforeTheServicesReadIt)
 {
@@ -179,13 +181,13 @@ TEST_F(RichRenderTest, RtfIsCheckedBeforeTheServicesReadIt)
         {"row of 64 cells", row(64), FALSE},
         {"row of 8 cells", row(8), TRUE},
         {"long font name", u"{\\rtf1{\\fonttbl{\\f0\\fnil " + longName + u";}}\\f0 x}", FALSE},
-        {"long style name", u"{\\rtf1{\\stylesheet{\\s0 " + longName + u";}}x}", FALSE},
+        {"long style name", u"{\\rtf1{\\stylesheet{\\s0 " + longName + u";}}x}", TRUE},
         {"long colour entry", u"{\\rtf1{\\colortbl" + Repeat(u"\\red1", 1000) + u";}x}", FALSE},
         {"deep table", u"{\\rtf1 \\itap16000 x}", FALSE},
         {"deeper table", u"{\\rtf1 \\itap2000000000 x}", FALSE},
-        {"numbering from far", u"{\\rtf1\\pard\\pnlvlbody\\pnucrm\\pnstart2000000000 x\\par}", FALSE},
-        {"tab far out", u"{\\rtf1\\pard\\tx2000000000\\tqr\\tab x\\par}", FALSE},
-        {"tab before the margin", u"{\\rtf1\\pard\\tx-30000\\tab x\\par}", FALSE},
+        {"numbering from far", u"{\\rtf1\\pard\\pnlvlbody\\pnucrm\\pnstart2000000000 x\\par}", TRUE},
+        {"tab far out", u"{\\rtf1\\pard\\tx2000000000\\tqr\\tab x\\par}", TRUE},
+        {"tab before the margin", u"{\\rtf1\\pard\\tx-30000\\tab x\\par}", TRUE},
         {"huge font", u"{\\rtf1\\fs60000 x}", FALSE},
         {"eleven digits", u"{\\rtf1\\li12345678901 x}", FALSE},
         {"binary data", u"{\\rtf1 \\bin4 abcd x}", FALSE},
@@ -211,6 +213,90 @@ TEST_F(RichRenderTest, RtfIsCheckedBeforeTheServicesReadIt)
     EXPECT_LE(render.GetText().GetLength(), 2001);
     EXPECT_LE(render.GetStreamedBytes(), 5u * 2001 + 16) << "of " << paragraphs.size();
     EXPECT_GT(render.GetTextExtent(dc, 400).cy, 0);
+}
+
+// Hostile RTF returns, keeps what it means and measures: a Unicode escape whose fallback
+// characters are cut short by a group (the services pushed that group twice and overflowed their
+// group stack), paragraph numbering before a tab (the services looped for ever, on a renderer
+// without a default format and in the rich-text tooltip's measuring), and words and destinations
+// a tip does not need. Each case runs on a thread of its own with a time limit.
+TEST(RichRenderHostile, HostileRtfReturnsAndKeepsItsText)
+{
+    using rwtest::Repeat;
+    const std::u16string ax = Repeat(u"Ax", 31);
+    struct Case
+    {
+        const char* name;
+        std::u16string text;
+        const char* expected; // the text held, paragraph ends left out; null for 31 times "Ax"
+        bool inTip;           // measured by the rich-text tooltip rather than by a bare renderer
+    } cases[] = {
+        {"\\uc2, groups after \\u", u"{\\rtf1 \\uc2 " + Repeat(u"\\u65{x}", 31) + u"}", nullptr, false},
+        {"\\uc1, groups after \\u", u"{\\rtf1 \\uc1 " + Repeat(u"\\u65{x}", 31) + u"}", nullptr, false},
+        {"\\uc2, bold groups after \\u", u"{\\rtf1 \\uc2 " + Repeat(u"\\u65{\\b x}", 31) + u"}", nullptr, false},
+        {"\\uc2, groups after \\u, in a tip", u"{\\rtf1 \\uc2 " + Repeat(u"\\u65{x}", 31) + u"}", nullptr, true},
+        {"numbering, tab, paragraph", u"{\\rtf1 \\pnlvlbody\\tab \\par}", "\t", false},
+        {"numbering, tab, section", u"{\\rtf1 \\pnlvlbody\\tab \\sect}", "\t", false},
+        {"numbering, tab, page", u"{\\rtf1 \\pnlvlbody\\tab \\page}", "\t", false},
+        {"paragraph, numbering, tab, in a tip", u"{\\rtf1 \\par \\pnlvlbody\\tab \\par}", "\t", true},
+        {"numbering in a tip", u"{\\rtf1 \\pnlvlbody\\tab \\sect}", "\t", true},
+        {"fallbacks skipped per \\uc", u"{\\rtf1\\uc2 \\u65xyz\\uc0 \\u66 w{\\uc3 \\u67abcd}\\u68ef}", "AzBwCdDef", false},
+        {"hexadecimal fallback", u"{\\rtf1\\uc1 \\u8364\\'80 euro}", "\xE2\x82\xAC euro", false},
+        {"fallback cut short by a word", u"{\\rtf1\\uc2 \\u65\\b x}", "Ax", false},
+        {"literal characters under \\uc2", u"{\\rtf1\\uc2 caf\u00E9 and na\u00EFve}", "caf\xC3\xA9 and na\xC3\xAFve",
+         false},
+        {"destinations dropped whole",
+         u"{\\rtf1{\\*\\generator g;}{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\*\\pn\\pnlvlblt x}a"
+         u"{\\pict\\wmetafile8 0102}b{\\*\\unknown c}d}",
+         "abd", false},
+        {"words off the list dropped", u"{\\rtf1\\lang1033\\foo12 a\\tx2000000000\\pnstart99999 b\\sect c}", "abc",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string held;
+        LONG height = 0;
+        const std::u16string text = c.text;
+        const bool inTip = c.inTip;
+        const rwtest::Ending ending = rwtest::RunBounded(
+            [&held, &height, text, inTip]() {
+                if (inTip)
+                {
+                    CWnd owner;
+                    if (!owner.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr,
+                                        nullptr))
+                        return;
+                    CWVPToolTipContext context;
+                    std::unique_ptr<CWVPToolTipContext::CRichEditToolTip> tip(
+                        new CWVPToolTipContext::CRichEditToolTip(&context));
+                    if (tip->Create(&owner, TTS_ALWAYSTIP | TTS_NOPREFIX))
+                    {
+                        CWVPToolTipContextToolTip::TOOLITEM tool;
+                        tool.hwnd = owner.GetSafeHwnd();
+                        tool.uId = 1;
+                        tool.strText = rwtest::W(text);
+                        height = tip->CalcTipSize(tool).cy;
+                        tip->DestroyWindow();
+                    }
+                    owner.DestroyWindow();
+                    return;
+                }
+                CWVPRichRender render;
+                render.SetText(rwtest::W(text));
+                held = Utf8(WithoutParagraphEnds(render.GetText()));
+                HDC screen = ::GetDC(nullptr);
+                height = render.GetTextExtent(CDC::FromHandle(screen), 400).cy;
+                ::ReleaseDC(nullptr, screen);
+            },
+            rwtest::kBoundedCallLimitMs);
+        EXPECT_EQ(rwtest::EndingName(rwtest::Ending::kReturned), std::string(rwtest::EndingName(ending)));
+        if (ending != rwtest::Ending::kReturned)
+            continue;
+        EXPECT_GT(height, 0);
+        if (!c.inTip)
+            EXPECT_EQ(c.expected ? std::string(c.expected) : Utf8(rwtest::W(ax)), held);
+    }
 }
 
 // Drawing paints the text inside the rectangle and nowhere else.
