@@ -446,8 +446,8 @@ void CParamWnd::ShowSplit()
             minutes.Format(L"%I64d", seconds / CSplitOption::kSecondsPerMinute);
         else
             minutes.Format(L"%0.1f", static_cast<double>(seconds) / CSplitOption::kSecondsPerMinute);
-        const LPCWSTR unit = seconds == CSplitOption::kSecondsPerMinute ? L"customsplit_time_minute"
-                                                                        : L"customsplit_time_size";
+        const LPCWSTR unit =
+            seconds == CSplitOption::kSecondsPerMinute ? L"customsplit_time_minute" : L"customsplit_time_size";
         AddText(combo, CustomEntryText(LangMgr::GetText(L"custom_time"), minutes + L" " + LangMgr::GetText(unit)));
         ::SendMessageW(combo, CB_SETCURSEL, ::SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1, 0);
         return;
