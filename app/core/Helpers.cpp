@@ -47,17 +47,55 @@ void FreeIdList(LPITEMIDLIST list)
     }
 }
 
-// Opens the folder browser centred on the window it belongs to, at the start folder it is given
-// (a text, or null for the desktop).
-int CALLBACK CentreFolderBrowser(HWND browser, UINT message, LPARAM, LPARAM start)
+// What the folder browser's callback learns: whether the start folder was really selected when
+// it opened (the browser can fail to reach one, leaving the desktop selected), and whether the
+// user moved the selection afterwards.
+struct FolderBrowserState
+{
+    LPCWSTR start = nullptr;
+    bool initialised = false;
+    bool opening = false;
+    bool startSelected = false;
+    bool userMoved = false;
+};
+
+CString PathOfIdList(LPCITEMIDLIST list)
+{
+    WCHAR path[MAX_PATH] = {};
+    return list && ::SHGetPathFromIDListW(list, path) ? CString(path) : CString();
+}
+
+bool SameFolder(CString a, CString b)
+{
+    a.TrimRight(L'\\');
+    b.TrimRight(L'\\');
+    return !a.IsEmpty() && a.CompareNoCase(b) == 0;
+}
+
+// Opens the folder browser centred on the window it belongs to, at the start folder it is given,
+// and follows its selection.
+int CALLBACK FollowFolderBrowser(HWND browser, UINT message, LPARAM data, LPARAM stateData)
 {
     try
     {
+        FolderBrowserState* state = reinterpret_cast<FolderBrowserState*>(stateData);
         if (message == BFFM_INITIALIZED)
         {
             CWnd::FromHandle(browser)->CenterWindow();
-            if (start)
-                ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, start);
+            state->initialised = true;
+            if (state->start)
+            {
+                state->opening = true;
+                ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(state->start));
+                state->opening = false;
+            }
+        }
+        else if (message == BFFM_SELCHANGED)
+        {
+            if (state->opening)
+                state->startSelected = state->start && SameFolder(PathOfIdList(LPCITEMIDLIST(data)), state->start);
+            else if (state->initialised)
+                state->userMoved = true;
         }
     }
     catch (...)
@@ -92,24 +130,29 @@ CString BrowseForFolder()
 CString BrowseForFolderAt(const CString& start)
 {
     const CString title = LangMgr::GetText(L"browsedlg_title");
+    FolderBrowserState state;
     BROWSEINFOW info = {};
     info.hwndOwner = CWnd::GetSafeOwner(nullptr)->GetSafeHwnd();
     info.lpszTitle = title;
-    info.lpfn = CentreFolderBrowser;
+    info.lpfn = FollowFolderBrowser;
+    info.lParam = reinterpret_cast<LPARAM>(&state);
     // A folder that is gone leaves the browser at the desktop.
     CString folder = start;
     folder.TrimRight(L'\\');
     if (folder.GetLength() == 2 && folder[1] == L':')
         folder += L"\\";
     if (FolderExists(folder))
-        info.lParam = reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(folder));
+        state.start = folder;
     LPITEMIDLIST chosen = ::SHBrowseForFolderW(&info);
     if (!chosen)
         return CString();
-    WCHAR path[MAX_PATH] = {};
-    const BOOL hasPath = ::SHGetPathFromIDListW(chosen, path);
+    const CString path = PathOfIdList(chosen);
     FreeIdList(chosen);
-    return hasPath ? CString(path) : CString();
+    // The browser answers whatever it had selected: when it could not select the start folder and
+    // the user never moved, that is a folder nobody chose, and the caller keeps its own.
+    if (state.start && !state.startSelected && !state.userMoved)
+        return CString();
+    return path;
 }
 
 CString LoadResString(UINT id)

@@ -73,7 +73,8 @@ CString Unescape(const CString& text)
     return result;
 }
 
-// Reads the texts of a language document into the map; false when the budget ran out first.
+// Reads the texts of a language document into the map, with their blanks ("Tasks: " is followed by
+// a number); false when the budget ran out first.
 bool ReadLanguageTexts(CXmlDocument* xml, CMapStringToString& texts)
 {
     CComHolder<IXMLDOMNode> root(CXmlDocument::SelectNode(xml, nullptr, L"langfile"));
@@ -84,7 +85,7 @@ bool ReadLanguageTexts(CXmlDocument* xml, CMapStringToString& texts)
     {
         CString key, text;
         if (CXmlDocument::GetNodeType(node.Get()) == NODE_ELEMENT && CXmlDocument::GetNodeName(node.Get(), key) &&
-            CXmlDocument::GetNodeText(node.Get(), text))
+            CXmlDocument::GetNodeTextAsWritten(node.Get(), text))
             texts.SetAt(key, Unescape(text));
         CComHolder<IXMLDOMNode> next(CXmlDocument::NextSibling(node.Get()));
         *node.Receive() = next.Detach();

@@ -443,6 +443,30 @@ bool CXmlDocument::GetNodeText(IXMLDOMNode* node, CString& out)
     return ReadText(node, out, nullptr);
 }
 
+bool CXmlDocument::GetNodeTextAsWritten(IXMLDOMNode* node, CString& out)
+{
+    if (!node)
+        return false;
+    // The values of its text and CDATA children, which the document keeps whole.
+    out.Empty();
+    CComHolder<IXMLDOMNode> child(FirstChild(node));
+    while (child)
+    {
+        const int type = GetNodeType(child.Get());
+        if (type == NODE_TEXT || type == NODE_CDATA_SECTION)
+        {
+            VARIANT value;
+            ::VariantInit(&value);
+            if (SUCCEEDED(child->get_nodeValue(&value)) && V_VT(&value) == VT_BSTR && V_BSTR(&value))
+                out += V_BSTR(&value);
+            ::VariantClear(&value);
+        }
+        CComHolder<IXMLDOMNode> next(NextSibling(child.Get()));
+        *child.Receive() = next.Detach();
+    }
+    return true;
+}
+
 bool CXmlDocument::GetAttribute(CXmlDocument* doc, IXMLDOMNode* node, const WCHAR* name, CString& out)
 {
     if (!node)

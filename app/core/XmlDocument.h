@@ -34,6 +34,8 @@ public:
     static int GetNodeType(IXMLDOMNode* node);
     static bool GetNodeName(IXMLDOMNode* node, CString& out);
     static bool GetNodeText(IXMLDOMNode* node, CString& out);
+    // An element's text as written, leading and trailing blanks kept (GetNodeText trims them).
+    static bool GetNodeTextAsWritten(IXMLDOMNode* node, CString& out);
     static bool GetAttribute(CXmlDocument* doc, IXMLDOMNode* node, const WCHAR* name, CString& out);
 
     static bool GetNodeInt(CXmlDocument* doc, IXMLDOMNode* node, int& out);

@@ -67,6 +67,18 @@ void CCustomSplitDlg::OnOK()
         AfxMessageBox(LangMgr::GetText(L"err_input_positive"), MB_OK);
         return;
     }
+    // A number beyond the largest would be cut short behind the user's back: it is refused here.
+    const bool size = m_mode == kSizeMode;
+    const LONGLONG largest = size ? CSplitOption::kMaxInput : CSplitOption::kMaxMinutes;
+    if (number > double(largest))
+    {
+        CString most, text;
+        most.Format(L"%I64d", largest);
+        text.Format(LangMgr::GetText(size ? L"customsplit_size_most" : L"customsplit_time_most"),
+                    static_cast<LPCWSTR>(most));
+        AfxMessageBox(text, MB_OK);
+        return;
+    }
     // A part smaller than the converter splits by would fail the task with the converter's words.
     if (m_mode == kSizeMode && CSplitOption::ReadValue(CSplitOption::SizeValue(number)) < kLeastSplitBytes)
     {

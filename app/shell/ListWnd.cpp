@@ -154,7 +154,7 @@ CMainFrame* MainFrameOf(CWnd* panel)
 } // namespace
 
 CListWnd::FileChooser CListWnd::s_chooseFiles = ChooseFilesWithDialog;
-CListWnd::FolderChooser CListWnd::s_chooseFolder = BrowseForFolder;
+CListWnd::FolderChooser CListWnd::s_chooseFolder = BrowseForFolderAt;
 CFolderScan::Lister CListWnd::s_listFolder = FindFilesRecursive;
 
 BEGIN_MESSAGE_MAP(CListWnd, CDialog)
@@ -592,15 +592,24 @@ void CListWnd::AddFiles()
     std::vector<CString> paths;
     if (!s_chooseFiles || !s_chooseFiles(paths))
         return;
-    m_list.SetItemState(-1, 0, LVIS_SELECTED);
+    ClearSelectionForAdd();
     AddPaths(paths);
+}
+
+void CListWnd::ClearSelectionForAdd()
+{
+    // Whatever way files come in, they replace the selection: an edit in the parameter panel
+    // then changes the new rows, not rows selected before.
+    m_list.SetItemState(-1, 0, LVIS_SELECTED);
 }
 
 void CListWnd::AddFolder()
 {
-    const CString folder = s_chooseFolder ? s_chooseFolder() : CString();
+    const CString folder = s_chooseFolder ? s_chooseFolder(m_lastFolder) : CString();
     if (folder.IsEmpty())
         return;
+    m_lastFolder = folder;
+    ClearSelectionForAdd();
     // A large tree takes a while to list: the window stays free meanwhile, and the files are
     // probed and added once the listing is over.
     m_folderScans.emplace_back();
@@ -636,6 +645,9 @@ void CListWnd::OnDropFiles(HDROP drop)
             paths.push_back(name);
     }
     ::DragFinish(drop);
+    if (paths.empty())
+        return;
+    ClearSelectionForAdd();
     AddPaths(paths);
 }
 
@@ -1008,13 +1020,9 @@ void CListWnd::UpdatePanels()
             param->EnableControls(false);
         if (param && current > 0 && CVideoManager::FindTask(current, &task))
         {
-            // An edit changes every selected task (rows an add left selected too): the name says
-            // how many there are besides the one shown.
-            CString name = task->m_displayName;
-            if (ids.size() > 1)
-                name.Format(LangMgr::GetText(L"param_more_files"), static_cast<LPCWSTR>(task->m_displayName),
-                            int(ids.size() - 1));
-            param->SetDlgItemText(CParamWnd::kFileNameId, name);
+            // An edit changes every selected task: the name says how many there are besides the one
+            // shown.
+            param->ShowFileName(task->m_displayName, int(ids.size() - 1));
         }
     }
     RefreshRows();

@@ -52,9 +52,10 @@ class CListWnd : public CDialog, public TaskRows
     };
 
     // Where the file dialog and the folder picker come from; tests replace them. The chooser
-    // appends the chosen paths and returns false when the user cancelled.
+    // appends the chosen paths and returns false when the user cancelled; the folder picker opens
+    // at a start folder and answers an empty text when nothing was chosen.
     typedef bool (*FileChooser)(std::vector<CString>& paths);
-    typedef CString (*FolderChooser)();
+    typedef CString (*FolderChooser)(const CString& start);
     static FileChooser s_chooseFiles;
     static FolderChooser s_chooseFolder;
     // What lists the files below a chosen folder, on a thread of its own; tests replace it.
@@ -191,6 +192,7 @@ class CListWnd : public CDialog, public TaskRows
     };
     // Queues the paths to be probed and added as rows.
     void AddPaths(const std::vector<CString>& paths);
+    void ClearSelectionForAdd();
     // Makes rows of the files probed so far, for one turn, with one repaint.
     void TakeProbedFiles();
     // Adds a probed file as a row (true), or its entry to its batch's errors.
@@ -219,6 +221,8 @@ class CListWnd : public CDialog, public TaskRows
     std::list<AddBatch> m_batches;
     // The folders being listed, oldest first: their files are added in that order.
     std::list<CFolderScan> m_folderScans;
+    // The folder Add Folder chose last: its picker opens there next time.
+    CString m_lastFolder;
     int m_lastBatchTag = 0;
     // The column widths last fitted to the list's width (FitColumns), until the user drags one.
     int m_fittedWidths[kColumnCount] = {};

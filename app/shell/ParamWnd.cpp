@@ -4,6 +4,7 @@
 #include "app/core/TextNumbers.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/CustomSplitDlg.h"
+#include "app/shell/FitText.h"
 #include "app/shell/LangText.h"
 #include "app/shell/MainPanels.h"
 #include "app/shell/ResolutionDlg.h"
@@ -415,6 +416,22 @@ void CParamWnd::ShowSubtitle()
     }
 }
 
+void CParamWnd::ShowFileName(const CString& name, int more)
+{
+    if (more <= 0)
+    {
+        ::SetDlgItemTextW(m_hWnd, kFileNameId, name);
+        return;
+    }
+    const CString pattern = LangMgr::GetText(L"param_more_files");
+    const CString shown = FitTextToControl(::GetDlgItem(m_hWnd, kFileNameId), name, [&](const CString& part) {
+        CString text;
+        text.Format(pattern, static_cast<LPCWSTR>(part), more);
+        return text;
+    });
+    ::SetDlgItemTextW(m_hWnd, kFileNameId, shown);
+}
+
 void CParamWnd::ShowSplit()
 {
     FillSplitList();
@@ -429,8 +446,9 @@ void CParamWnd::ShowSplit()
             minutes.Format(L"%I64d", seconds / CSplitOption::kSecondsPerMinute);
         else
             minutes.Format(L"%0.1f", static_cast<double>(seconds) / CSplitOption::kSecondsPerMinute);
-        AddText(combo, CustomEntryText(LangMgr::GetText(L"custom_time"),
-                                       minutes + L" " + LangMgr::GetText(L"customsplit_time_size")));
+        const LPCWSTR unit =
+            seconds == CSplitOption::kSecondsPerMinute ? L"customsplit_time_minute" : L"customsplit_time_size";
+        AddText(combo, CustomEntryText(LangMgr::GetText(L"custom_time"), minutes + L" " + LangMgr::GetText(unit)));
         ::SendMessageW(combo, CB_SETCURSEL, ::SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1, 0);
         return;
     }

@@ -38,6 +38,9 @@ class CParamWnd : public CDialog
 
     BOOL Create(CWnd* parent);
     void SetTasks(const std::vector<int>& ids);
+    // Shows the name of the task shown and, when others are selected too, how many ("%s and %d
+    // more"): a name too long for the field is shortened in its middle, so that the count is read.
+    void ShowFileName(const CString& name, int more);
     void EnableControls(bool enable);
     void ShiftControls(int dy);
     void ReloadTexts();

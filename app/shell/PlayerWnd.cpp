@@ -3,6 +3,7 @@
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
+#include "app/shell/FitText.h"
 #include "app/shell/MainPanels.h"
 
 namespace
@@ -126,10 +127,14 @@ void CPlayerWnd::CheckSnapshots()
         const CString& path = waiting->first;
         if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
         {
-            CString text;
-            text.Format(LangMgr::GetText(L"snapshot_saved"),
-                        static_cast<LPCWSTR>(path.Mid(path.ReverseFind(L'\\') + 1)));
-            ShowNotice(text);
+            // The file's whole name and its folder, the folder shortened in its middle to fit the line.
+            const int slash = path.ReverseFind(L'\\');
+            const CString file = path.Mid(slash + 1), pattern = LangMgr::GetText(L"snapshot_saved");
+            ShowNotice(FitTextToControl(::GetDlgItem(m_hWnd, kTimeId), path.Left(slash), [&](const CString& folder) {
+                CString text;
+                text.Format(pattern, static_cast<LPCWSTR>(folder + L"\\" + file));
+                return text;
+            }));
         }
         else if (now - waiting->second >= kSnapshotWaitMs)
             ShowNotice(LangMgr::GetText(L"snapshot_not_saved"));

@@ -22,10 +22,11 @@ CString FormatNumber(LONGLONG value)
     return text;
 }
 
-// A typed number of big units as the nearest whole number of small ones, at least 1.
-LONGLONG RoundedUnits(double number, LONGLONG unit)
+// A typed number of big units, at most the largest, as the nearest whole number of small ones,
+// at least 1.
+LONGLONG RoundedUnits(double number, LONGLONG largest, LONGLONG unit)
 {
-    const LONGLONG units = static_cast<LONGLONG>(number * unit + 0.5);
+    const LONGLONG units = static_cast<LONGLONG>((number < double(largest) ? number : double(largest)) * unit + 0.5);
     return units < 1 ? 1 : units;
 }
 // Moves past leading blanks and an optional sign; true for a minus.
@@ -80,20 +81,18 @@ bool CSplitOption::ParseInput(const CString& text, double* number)
     if (*p == L'.' || *p == L',')
         for (double scale = 0.1; IsDecimalDigit(*++p); scale /= 10)
             value += (*p - L'0') * scale;
-    if (value > kMaxInput)
-        value = static_cast<double>(kMaxInput);
     *number = negative ? -value : value;
     return *number > 0;
 }
 
 CString CSplitOption::SizeValue(double megabytes)
 {
-    return FormatNumber(RoundedUnits(megabytes, kMegabyte));
+    return FormatNumber(RoundedUnits(megabytes, kMaxInput, kMegabyte));
 }
 
 CString CSplitOption::TimeValue(double minutes)
 {
-    return FormatNumber(RoundedUnits(minutes, kSecondsPerMinute));
+    return FormatNumber(RoundedUnits(minutes, kMaxMinutes, kSecondsPerMinute));
 }
 
 CString CSplitOption::PresetValue(int preset)

@@ -11,8 +11,10 @@ class CSplitOption
     static const LONGLONG kMegabyte = 1048576;
     static const LONGLONG kGigabyte = 1073741824;
     static const int kSecondsPerMinute = 60;
-    // The largest custom number taken (megabytes or minutes); larger ones are taken as this.
+    // The largest custom numbers: megabytes, and whole minutes whose seconds the converter keeps
+    // (a 32-bit count). Larger ones are refused where they are typed.
     static const LONGLONG kMaxInput = 0x7FFFFFFF;
+    static const LONGLONG kMaxMinutes = 0x7FFFFFFF / kSecondsPerMinute;
 
     // Presets 1 to 7: the list text and the byte limit.
     static LPCWSTR PresetText(int preset);
@@ -20,10 +22,11 @@ class CSplitOption
     // The list entry of a byte limit: 0 for none, 1 to 7 for a preset, -1 for a custom size.
     static int PresetIndex(LONGLONG bytes);
     // The number a custom split entry starts with, fractions included ("0.5" or "0,5"); false
-    // (the entry is refused) when it is not above 0 or no number at all.
+    // (the entry is refused) when it is not above 0 or no number at all. A number above the largest
+    // is given as it is: the caller refuses it.
     static bool ParseInput(const CString& text, double* number);
     // The option texts: megabytes as bytes for "fs", minutes as seconds for "t", rounded to the
-    // nearest byte or second and at least 1.
+    // nearest byte or second, at least 1 and at most the largest.
     static CString SizeValue(double megabytes);
     static CString TimeValue(double minutes);
     static CString PresetValue(int preset);

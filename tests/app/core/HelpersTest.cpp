@@ -1,10 +1,12 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "ModalScript.h"
 #include "WideText.h"
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
 
+#include <shlobj.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -280,4 +282,43 @@ TEST(HelpersTest, KnowsTheProgramFolderAndTemporaryFiles)
     EXPECT_TRUE(FileExists(temp));
     ::DeleteFileW(temp);
     EXPECT_EQ(CString(), LoadResString(40027));
+}
+
+// The folder browser opened at a folder of the Unix drive and answered with OK at once: the
+// answer is that folder, or nothing when the browser could not select it; never the folder the
+// browser fell back on (the desktop). A folder the user moves to is answered as chosen. The first
+// opening of a process is the one that could not reach the start: each case runs three times.
+TEST(HelpersTest, TheFolderBrowserAnswersOnlyAFolderTheUserHad)
+{
+    const std::string dir = rwtest::ScratchDir("HelpersBrowse");
+    const CString start = WinPath(dir);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        CString answer;
+        rwtest::RunModalScript(
+            [&] {
+                answer = BrowseForFolderAt(start);
+                return INT_PTR(0);
+            },
+            {[](HWND browser) { ::SendMessageW(browser, WM_COMMAND, IDOK, 0); }});
+        EXPECT_TRUE(answer.IsEmpty() || answer.CompareNoCase(start) == 0) << rwtest::Utf8(answer);
+    }
+    // The user selects the tree's first folder (the desktop): that is the answer.
+    CString desktop;
+    rwtest::RunModalScript(
+        [&] {
+            desktop = BrowseForFolderAt(start);
+            return INT_PTR(0);
+        },
+        {[](HWND browser) {
+            HWND tree = ::FindWindowExW(browser, nullptr, L"SysTreeView32", nullptr);
+            ASSERT_NE(tree, nullptr);
+            const LPARAM root = ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+            ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, root);
+            ::SendMessageW(browser, WM_COMMAND, IDOK, 0);
+        }});
+    WCHAR expected[MAX_PATH] = {};
+    ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, expected, CSIDL_DESKTOPDIRECTORY, FALSE));
+    EXPECT_EQ(rwtest::Utf8(desktop), rwtest::Utf8(expected));
 }

@@ -4,6 +4,7 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "WideText.h"
 #include "app/core/LangMgr.h"
 #include "app/core/Profiles.h"
 #include "app/core/XmlDocument.h"
@@ -95,6 +96,23 @@ TEST_F(LangMgrTest, ReadsAtMostTheEntryBoundOfAFile)
     EXPECT_EQ(CString(L"x"), LangMgr::GetText(L"t4999"));
     EXPECT_EQ(CString(), LangMgr::GetText(L"t5000"));
     EXPECT_EQ(1, log.Count(PathOf("many.xml")));
+}
+
+// Texts keep their blanks, in a file as in the built-in texts: "Tasks: " is followed by a number.
+TEST_F(LangMgrTest, TextsKeepTheirBlanks)
+{
+    WriteFile(m_dir + "/en.xml",
+              LanguageFile("English", "<menu_tip_total>Tasks: </menu_tip_total><both>  two sides  </both>"
+                                      "<mixed> a <![CDATA[ b ]]> c </mixed><plain>plain</plain>"));
+    LangMgr::ScanLanguages(Folder());
+    LangMgr::SelectLanguage(L"English");
+    ASSERT_TRUE(LangMgr::LoadLanguageFile(PathOf("en.xml")));
+    const std::pair<LPCWSTR, LPCWSTR> cases[] = {
+        {L"menu_tip_total", L"Tasks: "}, {L"both", L"  two sides  "}, {L"mixed", L" a  b  c "}, {L"plain", L"plain"}};
+    for (const auto& each : cases)
+        EXPECT_EQ(rwtest::Utf8(each.second), rwtest::Utf8(LangMgr::GetText(each.first))) << rwtest::Utf8(each.first);
+    // The built-in texts, where the file has none.
+    EXPECT_EQ("Converting: ", rwtest::Utf8(LangMgr::GetText(L"menu_tip_running")));
 }
 
 // A damaged, empty or truncated language file leaves the program with its built-in English texts,

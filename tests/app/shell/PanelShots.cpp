@@ -300,11 +300,11 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     Command(shell, CSkinStyle::Tint(0).command);
     Command(shell, ID_SKIN_NORMAL);
 
-    // The parameters of a frame size and a split of the user's own.
+    // The parameters of a frame size and a split of the user's own (one minute).
     ConvertTask* task = nullptr;
     ASSERT_TRUE(CVideoManager::FindTask(id, &task));
     task->m_setting.SetParamValue(L"s", L"481x320");
-    task->m_setting.SetParamValue(L"t", L"6");
+    task->m_setting.SetParamValue(L"t", L"60");
     frame->SetSelection({});
     frame->SetSelection({id});
     shell.Pump();
@@ -335,6 +335,12 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
              ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
          }});
     shell.Pump();
+    // Two rows selected, the one shown with a long name: the count of the other stays whole.
+    const int other = shelltest::AddListTask(frame, coretest::WinPath(rwtest::Media(rwtest::kClipMp4)));
+    ASSERT_GT(other, 0);
+    shelltest::SelectListTasks(frame, {listed, other});
+    shell.Pump();
+    Shoot(WindowRect(params->GetSafeHwnd()), "param-and-more");
     frame->SendMessage(WM_COMMAND, ID_EDIT_EMPTY);
     shell.Pump();
 

@@ -240,6 +240,8 @@ TEST_F(ParamWndTest, CustomEntries)
         {L"s", L"481x320", CParamWnd::kResolutionId, "Custom size: 481x320"},
         {L"s", L"1920x1080", CParamWnd::kResolutionId, "Custom size: 1920x1080"},
         {L"t", L"6", CParamWnd::kSplitId, "By time: 0.1 minutes"},
+        {L"t", L"60", CParamWnd::kSplitId, "By time: 1 minute"},
+        {L"t", L"120", CParamWnd::kSplitId, "By time: 2 minutes"},
         {L"t", L"", CParamWnd::kSplitId, "Do not split"},
         {L"fs", L"104857600", CParamWnd::kSplitId, "By size: 100 MB"},
         {L"fs", L"2147483647", CParamWnd::kSplitId, "By size: 2.0 GB"},

@@ -425,13 +425,30 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     doubleClick();
-    const std::string notice = "Snapshot saved: played.mp4 (2).bmp";
-    for (int i = 0; i < kPollLimit && rwtest::Utf8(m_panel.TimeLine()) != notice; ++i)
+    // The notice names the whole file and its folder, shortened in its middle to fit the line.
+    const std::string head = "Snapshot saved: ", file = "\\played.mp4 (2).bmp";
+    auto named = [&](const std::string& line) {
+        return line.compare(0, head.size(), head) == 0 && line.size() > file.size() &&
+               line.compare(line.size() - file.size(), file.size(), file) == 0;
+    };
+    for (int i = 0; i < kPollLimit && !named(rwtest::Utf8(m_panel.TimeLine())); ++i)
     {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
         Pump();
     }
-    EXPECT_EQ(notice, rwtest::Utf8(m_panel.TimeLine()));
+    const std::string notice = rwtest::Utf8(m_panel.TimeLine());
+    EXPECT_TRUE(named(notice)) << notice;
+    const HWND line = Item(CPlayerWnd::kTimeId);
+    CRect client;
+    ::GetClientRect(line, &client);
+    HDC dc = ::GetDC(line);
+    HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(::SendMessageW(line, WM_GETFONT, 0, 0)));
+    SIZE extent = {};
+    const CString shown = m_panel.TimeLine();
+    ::GetTextExtentPoint32W(dc, shown, shown.GetLength(), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(line, dc);
+    EXPECT_LE(extent.cx, client.Width()) << notice;
     EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
     EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
     EXPECT_TRUE(TestApp().m_messageBoxes.empty());

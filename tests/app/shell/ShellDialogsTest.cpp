@@ -130,6 +130,42 @@ TEST_F(ShellDialogsTest, CustomSplitTakesAFractionOfAMinute)
     EXPECT_TRUE(TestApp().m_messageBoxes.empty());
 }
 
+// A number beyond the largest is refused where it is typed, with the largest named, in either
+// mode; the largest itself is taken.
+TEST_F(ShellDialogsTest, CustomSplitRefusesNumbersBeyondTheLargest)
+{
+    struct Case
+    {
+        int mode;
+        LPCWSTR refused;
+        LPCWSTR largest;
+        const char* message;
+    } cases[] = {
+        {CCustomSplitDlg::kTimeMode, L"99999999", L"35791394", "Each part can be at most 35791394 minutes long."},
+        {CCustomSplitDlg::kTimeMode, L"35791394.5", L"35791394", "Each part can be at most 35791394 minutes long."},
+        {CCustomSplitDlg::kSizeMode, L"99999999999", L"2147483647", "Each part can be at most 2147483647 MB."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(rwtest::Utf8(c.refused));
+        TestApp().m_messageBoxes.clear();
+        CCustomSplitDlg dialog;
+        dialog.m_mode = c.mode;
+        EXPECT_EQ(IDOK, RunModal(dialog, {[&c](HWND d) {
+                                              Type(d, CCustomSplitDlg::kValueId, c.refused);
+                                              Press(d, IDOK);
+                                              EXPECT_TRUE(::IsWindow(d));
+                                          },
+                                          [&c](HWND d) {
+                                              Type(d, CCustomSplitDlg::kValueId, c.largest);
+                                              Press(d, IDOK);
+                                          }}));
+        EXPECT_EQ(rwtest::Utf8(c.largest), rwtest::Utf8(dialog.m_value));
+        ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
+        EXPECT_EQ(c.message, rwtest::Utf8(TestApp().m_messageBoxes[0]));
+    }
+}
+
 // Time mode takes its texts from the language; Cancel closes without a check.
 TEST_F(ShellDialogsTest, CustomSplitTimeModeAndCancel)
 {

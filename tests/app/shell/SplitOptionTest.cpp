@@ -39,7 +39,8 @@ TEST(SplitOptionTest, CustomValues)
 }
 
 // The typed number: its leading number with its fraction, refused unless above 0; an absurdly
-// large one is taken as the largest. A tenth of a minute is six seconds, not nothing.
+// large one is given as it is (the dialog refuses it), and its option value is at most the
+// largest. A tenth of a minute is six seconds, not nothing.
 TEST(SplitOptionTest, ParsesInput)
 {
     struct Case
@@ -62,7 +63,8 @@ TEST(SplitOptionTest, ParsesInput)
         {L" 7", true, 7, "420"},
         {L"3.9", true, 3.9, "234"},
         {L"2048", true, 2048, "122880"},
-        {L"99999999999", true, 2147483647.0, "128849018820"},
+        {L"35791394", true, 35791394.0, "2147483640"},
+        {L"99999999999", true, 99999999999.0, "2147483640"},
     };
     for (const Case& c : cases)
     {
@@ -73,4 +75,5 @@ TEST(SplitOptionTest, ParsesInput)
             EXPECT_EQ(c.seconds, rwtest::Utf8(CSplitOption::TimeValue(number))) << rwtest::Utf8(c.text);
     }
     EXPECT_EQ("524288", rwtest::Utf8(CSplitOption::SizeValue(0.5)));
+    EXPECT_EQ("2251799812636672", rwtest::Utf8(CSplitOption::SizeValue(99999999999.0)));
 }

@@ -1084,44 +1084,122 @@ TEST_F(TaskListScenario, TheColumnsFitTheListUntilTheUserSetsThem)
     EXPECT_EQ(m_list->m_list.GetColumnWidth(CListWnd::kColumnProfile), 300);
 }
 
-// A folder added while a row is selected adds its file to that selection: the parameter panel
-// then stands for the tasks an edit changes, both of them, and its file name says so.
-TEST_F(TaskListScenario, AnAddKeepsThePanelOnWhatAnEditChanges)
+// Every way of adding (the file dialog, a folder, a drop) replaces the selection with the new
+// rows: the parameter panel then stands for the new file alone, and an edit changes only it.
+// Add Folder's picker opens at the folder it chose last.
+TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
 {
     Start("AddShows", 1, 0);
     Drop(Sources({{rwtest::kClipMp4, "first.mp4"}, {rwtest::kClipMp4, "second.mp4"}}));
     ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
-    m_list->SelectRow(0);
-    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    static std::vector<CString> chosen;
     static CString folder;
-    struct FolderStandIn
+    static std::vector<CString> starts;
+    struct StandIns
     {
-        static CString Folder()
+        static bool Files(std::vector<CString>& paths)
         {
+            paths = chosen;
+            return true;
+        }
+        static CString Folder(const CString& start)
+        {
+            starts.push_back(start);
             return folder;
         }
     };
-    const std::string tree = m_shell->Path("added");
-    ::CreateDirectoryW(WinPathOf(tree), nullptr);
-    ASSERT_TRUE(CopyMedia(rwtest::kClipAvi, tree + "/new.avi"));
-    folder = WinPathOf(tree);
-    const CListWnd::FolderChooser previous = CListWnd::s_chooseFolder;
-    CListWnd::s_chooseFolder = FolderStandIn::Folder;
-    Command(ID_FILE_ADDDIR);
-    ASSERT_TRUE(WaitForAdding());
-    CListWnd::s_chooseFolder = previous;
-    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
-    ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
-
-    std::vector<int> selected;
-    for (int row = m_list->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
-         row = m_list->m_list.GetNextItem(row, LVNI_SELECTED))
-        selected.push_back(m_list->TaskIdOfRow(row));
-    EXPECT_EQ(selected, std::vector<int>({m_list->TaskIdOfRow(0), m_list->TaskIdOfRow(2)}));
-    EXPECT_EQ(m_shell->Frame()->Selection(), selected);
+    const CListWnd::FileChooser previousFiles = CListWnd::s_chooseFiles;
+    const CListWnd::FolderChooser previousFolder = CListWnd::s_chooseFolder;
+    CListWnd::s_chooseFiles = StandIns::Files;
+    CListWnd::s_chooseFolder = StandIns::Folder;
+    struct AddWay
+    {
+        const char* name;
+        std::function<void(const std::vector<CString>&)> add;
+    };
+    const AddWay ways[] = {
+        {"file dialog",
+         [&](const std::vector<CString>& paths) {
+             chosen = paths;
+             Command(ID_FILE_ADDFILE);
+         }},
+        {"folder",
+         [&](const std::vector<CString>& paths) {
+             const CString& path = paths.front();
+             folder = path.Left(path.ReverseFind(L'\\'));
+             Command(ID_FILE_ADDDIR);
+         }},
+        {"drop", [&](const std::vector<CString>& paths) { m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0); }},
+    };
     CWnd* param = m_shell->Frame()->GetPanel(kParamPanel);
     ASSERT_NE(param, nullptr);
-    EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), "new.avi and 1 more");
+    int added = 0;
+    for (const AddWay& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        m_list->SelectRow(0);
+        m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+        const std::string tree = m_shell->Path("added " + std::to_string(++added));
+        ::CreateDirectoryW(WinPathOf(tree), nullptr);
+        const std::string name = "new " + std::to_string(added) + ".avi";
+        ASSERT_TRUE(CopyMedia(rwtest::kClipAvi, tree + "/" + name));
+        way.add({WinPathOf(tree + "/" + name)});
+        ASSERT_TRUE(WaitForAdding());
+        m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+        const int last = m_list->m_list.GetItemCount() - 1;
+        ASSERT_EQ(last, 1 + added);
+        std::vector<int> selected;
+        for (int row = m_list->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = m_list->m_list.GetNextItem(row, LVNI_SELECTED))
+            selected.push_back(m_list->TaskIdOfRow(row));
+        EXPECT_EQ(selected, std::vector<int>({m_list->TaskIdOfRow(last)}));
+        EXPECT_EQ(m_shell->Frame()->Selection(), selected);
+        EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), name);
+    }
+    // The folder picker opened with nothing to go on, the second time at the folder it chose.
+    ASSERT_TRUE(!starts.empty());
+    EXPECT_EQ(rwtest::Utf8(starts.front()), "");
+    folder = WinPathOf(m_shell->Path("empty"));
+    ::CreateDirectoryW(folder, nullptr);
+    const CString chosenBefore = WinPathOf(m_shell->Path("added 2"));
+    Command(ID_FILE_ADDDIR);
+    ASSERT_TRUE(WaitForAdding());
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(rwtest::Utf8(starts.back()), rwtest::Utf8(chosenBefore));
+    CListWnd::s_chooseFiles = previousFiles;
+    CListWnd::s_chooseFolder = previousFolder;
+}
+
+// With other rows selected too, the panel's file name says how many: a long name is shortened in
+// its middle so that the count stays whole inside the field.
+TEST_F(TaskListScenario, TheCountOfOtherSelectedRowsIsRead)
+{
+    Start("MoreFiles", 1, 0);
+    Drop(Sources({{rwtest::kClipAvi, "old camera recording from the summer 854x480.avi"}, {rwtest::kClipMp4, "b.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    m_list->SelectRow(0);
+    m_list->m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    CWnd* param = m_shell->Frame()->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    const HWND field = ::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId);
+    const std::string shown = WindowText(field);
+    EXPECT_EQ(shown.substr(0, 3), "old") << shown;
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+    const std::string tail = ".avi and 1 more";
+    ASSERT_GT(shown.size(), tail.size());
+    EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << shown;
+    // All of it within the field: the text as the field's font measures it.
+    CRect client;
+    ::GetClientRect(field, &client);
+    HDC dc = ::GetDC(field);
+    HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(::SendMessageW(field, WM_GETFONT, 0, 0)));
+    SIZE extent = {};
+    const CString text = Wide(shown);
+    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(field, dc);
+    EXPECT_LE(extent.cx, client.Width()) << shown;
 }
 
 // A chosen folder is listed on a thread of its own: the command returns, and the window answers,
@@ -1135,7 +1213,7 @@ TEST_F(TaskListScenario, AFolderIsListedOffTheWindowsThread)
     static std::vector<CString> found;
     struct StandIns
     {
-        static CString Folder()
+        static CString Folder(const CString&)
         {
             return L"Z:\\chosen";
         }
@@ -1172,8 +1250,8 @@ TEST_F(TaskListScenario, AFolderIsListedOffTheWindowsThread)
     EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnName), "listed two.avi");
 }
 
-// The file dialog and the folder picker (stand-ins here) add files too: the dialog's files end as
-// the only selected rows, a folder adds every file below it (sub-folders too) to the selection.
+// The file dialog and the folder picker (stand-ins here) add files too: each add's files end as
+// the only selected rows, a folder adds every file below it (sub-folders too).
 // Ctrl+A selects every row, Delete removes the selected ones, Ctrl+Delete nothing.
 TEST_F(TaskListScenario, FileDialogFolderAndKeys)
 {
@@ -1187,7 +1265,7 @@ TEST_F(TaskListScenario, FileDialogFolderAndKeys)
             paths.insert(paths.end(), chosen.begin(), chosen.end());
             return true;
         }
-        static CString Folder()
+        static CString Folder(const CString&)
         {
             return folder;
         }
@@ -1217,7 +1295,7 @@ TEST_F(TaskListScenario, FileDialogFolderAndKeys)
     {
         names.insert(Cell(m_list, row, CListWnd::kColumnName));
         EXPECT_TRUE(m_list->m_list.GetCheck(row)) << row;
-        EXPECT_TRUE(m_list->m_list.GetItemState(row, LVIS_SELECTED)) << row;
+        EXPECT_EQ(m_list->m_list.GetItemState(row, LVIS_SELECTED) != 0, row >= 2) << row;
     }
     EXPECT_EQ(names, std::set<std::string>({"dialog one.mp4", "dialog two.mp3", "top.avi", "deep.mkv"}));
     // The dialog's files replace the selection.
