@@ -59,6 +59,7 @@ const DWORD kHostileWords[] = {0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 0x00010000};
 const BYTE kHostileBytes[] = {0xFF, 0x00, 0x80};
 const int kStretchCases = 300;
 const int kStretchRepeats[] = {2, 16, 300};
+const int kTokenRepeats[] = {1, 31, 300};
 
 // A deterministic number sequence, the same on every run.
 unsigned Next(unsigned& seed)
@@ -153,8 +154,12 @@ struct TextCases
         index -= n;
         if (index < n * words.size() / 4)
         {
+            // A token once, or repeated as a run of groups or paragraphs is.
             unsigned seed = unsigned(index) * 104729u + 5u;
-            out.insert(Next(seed) % (n + 1), words[index % words.size()]);
+            std::string run;
+            for (int r = 0; r < kTokenRepeats[(index / words.size()) % 3]; ++r)
+                run += words[index % words.size()];
+            out.insert(Next(seed) % (n + 1), run);
             return out;
         }
         index -= n * words.size() / 4;
