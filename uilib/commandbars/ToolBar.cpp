@@ -379,7 +379,9 @@ CSize CWVPToolBar::CalcDynamicLayout(int length, DWORD mode)
     }
     else
         size = m_pControls->CalcDynamicSize(&dc, length, mode, borders);
-    if (caption > 0)
+    // Laid out by itself (no width asked for by a drag or a saved place), a floating bar shows its
+    // whole caption.
+    if (caption > 0 && length <= 0)
         size.cx = std::max<LONG>(size.cx, FloatingCaptionWidth(&dc, paintManager, m_strTitle, caption));
     if (m_pHideButton)
     {
