@@ -23,6 +23,9 @@ inline BAR_EXCHANGE_OPTIONS* WVPGetBarExchangeOptions(CWVPPropExchange* pPX)
 // least one byte, so a count beyond the stream's length is damage (archive exception), never a
 // reason to make that many objects.
 void AFXAPI WVPCheckLoadedCount(CWVPPropExchange* pPX, DWORD count);
+// Whether a binary load has read its whole stream: a part added to the end of a stream in a later
+// version is missing from one saved before.
+BOOL AFXAPI WVPIsAtEndOfStream(CWVPPropExchange* pPX);
 // The object of the run-time class saved in the section (which must derive from the base); a
 // section that yields none stops the load with the archive exception.
 CObject* AFXAPI WVPCreateSavedObject(CWVPPropExchange* pSection, CRuntimeClass* pBase);

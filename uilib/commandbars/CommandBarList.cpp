@@ -84,6 +84,15 @@ void AFXAPI WVPCheckLoadedCount(CWVPPropExchange* pPX, DWORD count)
         AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);
 }
 
+BOOL AFXAPI WVPIsAtEndOfStream(CWVPPropExchange* pPX)
+{
+    if (!pPX || !pPX->IsLoading() || !pPX->IsBinaryStream())
+        return FALSE;
+    CArchive& ar = static_cast<CWVPPropExchangeArchive*>(pPX)->GetArchiveRef();
+    CFile* pFile = ar.GetFile();
+    return ar.IsBufferEmpty() && pFile && pFile->GetPosition() >= pFile->GetLength();
+}
+
 CObject* AFXAPI WVPCreateSavedObject(CWVPPropExchange* pSection, CRuntimeClass* pBase)
 {
     CObject* pObject = nullptr;

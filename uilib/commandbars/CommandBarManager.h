@@ -191,6 +191,8 @@ class CWVPCommandBarManager : public CCmdTarget
     }
     BOOL DockCommandBar(CWVPToolBar* pBar, LPCRECT lpRect, CWVPDockBar* pDockBar);
     BOOL DockCommandBarAt(CWVPToolBar* pBar, int position);
+    // Floats a bar laid out to fit its caption and controls, where it was on the screen (a bar
+    // never shown: below the frame's corner) and clear of the other floating bars.
     BOOL FloatCommandBar(CWVPToolBar* pBar);
     // The dock bar that takes a bar dragged to the screen point, trying the current one first.
     CWVPDockBar* CanDock(CPoint pt, CWVPDockBar* pCurrent) const;
@@ -236,6 +238,7 @@ class CWVPCommandBarManager : public CCmdTarget
     virtual void OnCommandBarRemoved(CWVPCommandBar* pBar);
 
   private:
+    void PlaceFloatingBar(CWVPToolBar* pBar, CRect rcBefore);
     std::unique_ptr<CWVPCustomizeDropSource> m_pDropSource;
     std::unique_ptr<CWVPCommandBarManagerOptions> m_pOptions = std::make_unique<CWVPCommandBarManagerOptions>();
     CMap<UINT, UINT, CString, LPCWSTR> m_shortcuts;

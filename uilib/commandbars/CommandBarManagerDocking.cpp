@@ -21,6 +21,20 @@ const DWORD kDockAlignments[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_
 // Version of the saved bar state.
 const long kBarStateVersion = 1;
 
+// The gap between floating bars placed beside each other, and the offset of the first from the
+// frame's corner.
+const int kFloatingGap = 8;
+const int kFirstFloatingOffset = 40;
+
+// Where a rectangle of this size lies wholly in a work area (its top-left corner where it does
+// not fit), starting from a wanted corner that may be anywhere a saved state says: 64-bit sums.
+CRect FitIntoWorkArea(LONGLONG left, LONGLONG top, CSize size, const CRect& work)
+{
+    const LONGLONG x = std::max<LONGLONG>(work.left, std::min<LONGLONG>(left, LONGLONG(work.right) - size.cx));
+    const LONGLONG y = std::max<LONGLONG>(work.top, std::min<LONGLONG>(top, LONGLONG(work.bottom) - size.cy));
+    return CRect(CPoint(int(x), int(y)), size);
+}
+
 BOOL AcceptsPoint(CWVPDockBar* pDockBar, CPoint pt)
 {
     if (!pDockBar || !::IsWindow(pDockBar->m_hWnd) || !(pDockBar->GetDockStyle() & CBRS_ALIGN_ANY))
@@ -118,6 +132,16 @@ void CWVPCommandBarManager::RemoveCommandBar(CWVPCommandBar* pBar)
     const int index = FindIndex(pBar);
     if (index < 0)
         return;
+    // Out of the manager's lists first, its reference kept in hand: hiding a torn-off bar asks
+    // for its removal again, which then finds nothing left to remove (and frees nothing in use).
+    RemoveBar(pBar);
+    BOOL owned = FALSE;
+    for (INT_PTR i = 0; i < m_ownedBars.GetSize() && !owned; ++i)
+        if (m_ownedBars[i] == pBar)
+        {
+            m_ownedBars.RemoveAt(i);
+            owned = TRUE;
+        }
     if (::IsWindow(pBar->m_hWnd))
         ::ShowWindow(pBar->m_hWnd, SW_HIDE);
     auto* pToolBar = DYNAMIC_DOWNCAST(CWVPToolBar, pBar);
@@ -135,14 +159,8 @@ void CWVPCommandBarManager::RemoveCommandBar(CWVPCommandBar* pBar)
     pBar->EndTracking();
     if (::IsWindow(pBar->m_hWnd))
         pBar->DestroyWindow();
-    RemoveBar(pBar);
-    for (INT_PTR i = 0; i < m_ownedBars.GetSize(); ++i)
-        if (m_ownedBars[i] == pBar)
-        {
-            m_ownedBars.RemoveAt(i);
-            pBar->InternalRelease();
-            break;
-        }
+    if (owned)
+        pBar->InternalRelease();
 }
 
 BOOL CWVPCommandBarManager::DockCommandBar(CWVPToolBar* pBar, LPCRECT lpRect, CWVPDockBar* pDockBar)
@@ -163,6 +181,10 @@ BOOL CWVPCommandBarManager::DockCommandBarAt(CWVPToolBar* pBar, int position)
 
 BOOL CWVPCommandBarManager::FloatCommandBar(CWVPToolBar* pBar)
 {
+    // Where the bar is on the screen now: taking it off its dock bar keeps only its place there.
+    CRect rcBefore(0, 0, 0, 0);
+    if (pBar && ::IsWindow(pBar->m_hWnd))
+        pBar->GetWindowRect(&rcBefore);
     if (!pBar || !pBar->CreateToolBar(CWnd::FromHandle(m_hwndSite), TRUE))
         return FALSE;
     if (CWVPDockBar* pDockBar = pBar->GetDockBar())
@@ -171,7 +193,48 @@ BOOL CWVPCommandBarManager::FloatCommandBar(CWVPToolBar* pBar)
         pBar->SetDockBar(nullptr);
     }
     pBar->m_barPosition = wvpBarFloating;
+    PlaceFloatingBar(pBar, rcBefore);
     return TRUE;
+}
+
+void CWVPCommandBarManager::PlaceFloatingBar(CWVPToolBar* pBar, CRect rc)
+{
+    // Laid out to show its caption and controls, where it was (a docked bar floats in place),
+    // else below the frame's corner; then moved clear of the other floating bars.
+    const CSize size = pBar->CalcFloatingLayout();
+    if (rc.IsRectEmpty() && ::IsWindow(m_hwndSite))
+    {
+        ::GetWindowRect(m_hwndSite, &rc);
+        rc.OffsetRect(kFirstFloatingOffset, kFirstFloatingOffset);
+    }
+    const CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(rc.TopLeft());
+    rc = FitIntoWorkArea(rc.left, rc.top, size, work);
+    const int columnTop = rc.top;
+    // Each step passes one bar it met, so the steps are bounded by the bars.
+    for (int step = 0; step <= 2 * GetBarCount(); ++step)
+    {
+        CRect met;
+        for (int i = 0; i < GetBarCount() && met.IsRectNull(); ++i)
+        {
+            auto* pOther = DYNAMIC_DOWNCAST(CWVPToolBar, m_bars[i]);
+            CRect other, overlap;
+            if (!pOther || pOther == pBar || !pOther->IsFloating() || !::IsWindowVisible(pOther->m_hWnd))
+                continue;
+            pOther->GetWindowRect(&other);
+            other.InflateRect(kFloatingGap / 2, kFloatingGap / 2);
+            if (overlap.IntersectRect(&other, &rc))
+                met = other;
+        }
+        if (met.IsRectNull())
+            break;
+        // Below the bar it met, or at the top of the next column when the work area ends.
+        if (LONGLONG(met.bottom) + size.cy <= work.bottom)
+            rc = CRect(CPoint(rc.left, met.bottom + kFloatingGap / 2), size);
+        else
+            rc = FitIntoWorkArea(LONGLONG(met.right) + kFloatingGap / 2, columnTop, size, work);
+    }
+    pBar->MoveWindow(&rc, TRUE);
+    pBar->GetDockContext()->m_ptFloating = rc.TopLeft();
 }
 
 CWVPDockBar* CWVPCommandBarManager::CanDock(CPoint pt, CWVPDockBar* pCurrent) const
@@ -374,19 +437,16 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
         CWVPToolBar* pBar = item.pBar;
         if (item.position == wvpBarFloating && FloatCommandBar(pBar))
         {
-            // A place that no monitor shows any more (saved on a larger screen) comes back into
-            // the work area of the nearest monitor.
-            CRect rc = item.rcWindow;
-            if (rc.IsRectEmpty())
-                rc = CRect(CPoint(0, 0), pBar->CalcFloatingLayout());
-            CWVPMonitorHelper& monitors = WVPMonitorHelper();
-            const CRect work = monitors.GetWorkAreaOfRect(rc);
-            CRect visible;
-            if (!visible.IntersectRect(&rc, &work) || visible != rc)
-            {
-                rc.OffsetRect(std::min<int>(0, work.right - rc.right), std::min<int>(0, work.bottom - rc.bottom));
-                rc.OffsetRect(std::max<int>(0, work.left - rc.left), std::max<int>(0, work.top - rc.top));
-            }
+            // Laid out at the saved width where a work area can show it (the bar's own layout
+            // otherwise), so that its controls show; the saved corner, which may be anything a
+            // damaged stream or a larger screen left, comes into the nearest monitor's work area.
+            // Sums in 64 bits.
+            const CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(item.rcWindow.TopLeft());
+            const LONGLONG width = LONGLONG(item.rcWindow.right) - item.rcWindow.left;
+            if (width > 0 && width <= work.Width())
+                pBar->m_nMRUFloatWidth = int(width);
+            const CSize size = pBar->CalcFloatingLayout();
+            const CRect rc = FitIntoWorkArea(item.rcWindow.left, item.rcWindow.top, size, work);
             pBar->MoveWindow(&rc, TRUE);
             pBar->GetDockContext()->m_ptFloating = rc.TopLeft();
         }

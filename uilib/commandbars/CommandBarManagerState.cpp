@@ -107,10 +107,15 @@ void CWVPCommandBarManager::LoadCommandBars(CWVPPropExchange* pPX, BOOL silent)
     }
     for (CWVPToolBar* pBar : toolBars)
         loaded.RestoreLinksOf(pBar);
-    // The last part of the stream; the options change only when all of it was read.
-    CWVPPropExchangeSectionRef optionsSection(pPX->GetSection(L"Options"));
-    if (!m_pOptions->DoPropExchange(optionsSection))
-        AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+    // The last part of the stream; the options change only when all of it was read. Streams
+    // saved before the options travelled with the bars end here and leave the options as they are.
+    if (!WVPIsAtEndOfStream(pPX))
+    {
+        CWVPPropExchangeSectionRef optionsSection(pPX->GetSection(L"Options"));
+        CWVPPropExchange* pOptions = optionsSection;
+        if (pOptions && !m_pOptions->DoPropExchange(pOptions))
+            AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+    }
     // Everything is read: only now do the manager's bars change.
     for (CWVPToolBar* pLoaded : toolBars)
         if (auto* pBar = DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(pLoaded->GetBarID())))

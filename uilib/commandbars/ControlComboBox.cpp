@@ -850,7 +850,7 @@ void CWVPControlComboBox::DoPropExchange(CWVPPropExchange* pPX)
     m_nComboStyle = int(comboStyle);
     m_nEditIconId = int(iconId);
     m_nDropDownItemCount = int(itemCount);
-    m_dwEditStyle = DWORD(editStyle);
+    m_dwEditStyle = DWORD(editStyle) & WVP_SAVED_EDIT_STYLES;
     m_dwShellAutoCompleteFlags = DWORD(autoComplete);
     m_text.m_strHint = hint;
     SetDropDown(dropDown);

@@ -405,7 +405,7 @@ void CWVPControlEdit::DoPropExchange(CWVPPropExchange* pPX)
     if (pPX->IsLoading())
     {
         m_nWidth = ClampExtent(width);
-        m_dwEditStyle = DWORD(style);
+        m_dwEditStyle = DWORD(style) & WVP_SAVED_EDIT_STYLES;
         SetShellAutoComplete(DWORD(autoComplete));
         ShowHintIfEmpty();
     }

@@ -370,7 +370,8 @@ void CWVPControlPopup::RestoreCommandBarLinks(CWVPCommandBarList* pList)
     CWVPCommandBar* pBar = pList->FindCommandBar(UINT(m_nLoadedBarId));
     if (!pBar)
         return;
-    if (pList->IsRestoringLinksOf(pBar))
+    // A popup opens a popup bar, never a tool bar, and never a bar of its own chain.
+    if (!pBar->IsKindOf(RUNTIME_CLASS(CWVPPopupBar)) || pList->IsRestoringLinksOf(pBar))
         AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
     SetCommandBar(pBar);
     m_nLoadedBarId = 0;

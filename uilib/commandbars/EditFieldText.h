@@ -9,6 +9,10 @@
 class CWVPControl;
 class CWVPEdit;
 
+// The style bits a saved field keeps for its edit window: the edit control's own (ES_*); window
+// styles from a stream (WS_POPUP, WS_MAXIMIZE...) would make the field's window something else.
+const DWORD WVP_SAVED_EDIT_STYLES = 0xFFFF;
+
 class CWVPEditFieldText
 {
   public:

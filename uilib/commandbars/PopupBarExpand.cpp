@@ -55,15 +55,18 @@ void PaintScreenCopy(CBitmap& bitmap, HWND hwnd)
     ::ReleaseDC(hwnd, window);
 }
 
-// Repaints a shown window of the thread that reaches into the screen rectangle (lParam) at once:
-// the pixels there are the window's own before the screen is copied.
+// Repaints at once the part of a shown window of the thread that lies under the screen rectangle
+// (lParam): the pixels there are the window's own before the screen is copied (a menu just closed
+// at the same place leaves them to a repaint that would come too late). Only that part: erasing
+// the whole window would leave the rest of it blank until the animation ends.
 BOOL CALLBACK RepaintUnderPopupProc(HWND hwnd, LPARAM lParam)
 {
     CRect window, part;
-    if (::IsWindowVisible(hwnd) && ::GetWindowRect(hwnd, &window) &&
-        part.IntersectRect(&window, reinterpret_cast<const RECT*>(lParam)))
-        ::RedrawWindow(hwnd, nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (!::IsWindowVisible(hwnd) || !::GetWindowRect(hwnd, &window) ||
+        !part.IntersectRect(&window, reinterpret_cast<const RECT*>(lParam)))
+        return TRUE;
+    ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&part), 2);
+    ::RedrawWindow(hwnd, &part, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return TRUE;
 }
 

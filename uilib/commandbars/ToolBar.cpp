@@ -48,6 +48,18 @@ const DWORD kFloatingSquareLayout = 0x100;
 // The special-control kinds the paint manager draws for the tool bar's own buttons.
 const int kDrawExpandDocked = 0;
 const int kDrawHideButton = 2;
+// A floating bar is at least as wide as its caption strip needs: the title with the margins the
+// paint managers leave around it, and room for the close and expand buttons (two caption heights).
+// A title longer than this is cut.
+const int kCaptionTextMargins = 8;
+const int kMaxCaptionTextWidth = 400;
+
+int FloatingCaptionWidth(CDC* pDC, CWVPPaintManager* paintManager, const CString& title, int caption)
+{
+    CWVPFontDC font(pDC, &paintManager->m_fontSmallCaption);
+    const int text = title.IsEmpty() ? 0 : pDC->GetTextExtent(title, title.GetLength()).cx;
+    return std::min(text, kMaxCaptionTextWidth) + 2 * caption + kCaptionTextMargins;
+}
 const int kDrawExpandFloating = 3;
 const DWORD kExpandControlFlags = 0x1C;
 const DWORD kHideControlFlags = 0x1A;
@@ -367,6 +379,10 @@ CSize CWVPToolBar::CalcDynamicLayout(int length, DWORD mode)
     }
     else
         size = m_pControls->CalcDynamicSize(&dc, length, mode, borders);
+    // Laid out by itself (no width asked for by a drag or a saved place), a floating bar shows its
+    // whole caption.
+    if (caption > 0 && length <= 0)
+        size.cx = std::max<LONG>(size.cx, FloatingCaptionWidth(&dc, paintManager, m_strTitle, caption));
     if (m_pHideButton)
     {
         const CRect rcClose(size.cx - WVP_FLOATING_BORDER - caption, WVP_FLOATING_BORDER,

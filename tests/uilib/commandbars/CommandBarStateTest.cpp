@@ -24,6 +24,7 @@
 #include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +143,15 @@ ArchiveBytes StoreAtSchema(CWVPCommandBar* bar, UINT schema)
     });
     buttonClass->m_wSchema = currentSchema;
     return bytes;
+}
+
+// The manager's options as they end a saved stream of its bars.
+ArchiveBytes OptionsBytes(CWVPCommandBarManager& manager)
+{
+    return StoreArchiveBytes([&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        manager.GetCommandBarsOptions()->DoPropExchange(&px);
+    });
 }
 
 CWVPControl* Find(CWVPControls* controls, int id)
@@ -266,11 +276,16 @@ TEST(CommandBarStateTest, ACutStreamFailsAndLeavesTheBarsAsTheyWere)
     FillTools(saved.tools);
     const ArchiveBytes bytes = SaveBars(saved.manager);
 
+    // Cut where the options begin, the stream is a whole one of a program that saved no options.
+    const size_t withoutOptions = bytes.size() - OptionsBytes(saved.manager).size();
+
     BarHost target;
     AddControl(target.tools->GetControls(), wvpControlButton, 999, L"Before");
     CWVPControls* controls = target.tools->GetControls();
     for (size_t length = 0; length < bytes.size(); ++length)
     {
+        if (length == withoutOptions)
+            continue;
         const ArchiveBytes prefix(bytes.begin(), bytes.begin() + length);
         const int cause = LoadBars(target.manager, prefix);
         ASSERT_NE(-1, cause) << "a prefix of " << length << " of " << bytes.size() << " bytes loaded";
@@ -799,5 +814,129 @@ TEST(CommandBarStateTest, UsedCommandsTravelWithTheBars)
     EXPECT_FALSE(target.manager.IsCommandUsed(501));
     EXPECT_FALSE(target.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus);
     EXPECT_NE(nullptr, Find(target.tools->GetControls(), 101));
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// Bar contents saved before the options travelled with the bars end after the tool bars' indexes:
+// they load as they always did, and the options stay as they are.
+TEST(CommandBarStateTest, StreamsSavedWithoutTheOptionsLoadAsBefore)
+{
+    CWVPPaintManager::SetTheme(0);
+    ArchiveBytes bytes;
+    ArchiveBytes options;
+    {
+        BarHost saved;
+        FillTools(saved.tools);
+        saved.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus = FALSE;
+        bytes = SaveBars(saved.manager);
+        options = OptionsBytes(saved.manager);
+    }
+    ASSERT_LT(options.size(), bytes.size());
+    ASSERT_TRUE(std::equal(options.begin(), options.end(), bytes.end() - options.size()));
+    const ArchiveBytes older(bytes.begin(), bytes.end() - options.size());
+
+    BarHost target;
+    const UINT rare[] = {501};
+    target.manager.SetRarelyUsedCommands(rare, 1);
+    target.manager.SetCommandUsed(501);
+    ASSERT_EQ(-1, LoadBars(target.manager, older));
+    EXPECT_EQ((std::vector<int>{101, 102, 103, 104}), Ids(target.tools->GetControls()));
+    EXPECT_TRUE(target.manager.GetCommandBarsOptions()->bAlwaysShowFullMenus);
+    EXPECT_TRUE(target.manager.IsCommandUsed(501));
+    CWVPPaintManager::ReleaseInstance();
+}
+
+namespace
+{
+// Where a bar record of the class begins in a saved stream: the new-class tag before its name.
+size_t RecordOf(const ArchiveBytes& bytes, const char* className)
+{
+    const std::string name(className);
+    const auto found = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    const size_t tagBytes = 6; // 0xFFFF, the schema, the name's length
+    return found == bytes.end() ? 0 : size_t(found - bytes.begin()) - tagBytes;
+}
+} // namespace
+
+// A saved stream with words and bytes overwritten where the records of popup bars and of a combo
+// box's list begin, and near its end: each loads whole or is refused with the bars as they were,
+// and the bars close afterwards without a fault (a tool bar the stream marks as torn off used to
+// remove itself again while the manager removed it, and the manager then called into freed bars).
+TEST(CommandBarStateTest, DamagedWordsAndBytesAroundRecordsLoadWholeOrNotAtAll)
+{
+    CWVPPaintManager::SetTheme(0);
+    ArchiveBytes bytes;
+    {
+        BarHost saved;
+        FillTools(saved.tools);
+        saved.tools->GetControls()->CreateOriginalControls();
+        AddControl(saved.tools->GetControls(), wvpControlButton, 106, L"Later");
+        bytes = SaveBars(saved.manager);
+    }
+    const size_t popup = RecordOf(bytes, "CWVPPopupBar"), list = RecordOf(bytes, "CWVPControlComboBoxList");
+    ASSERT_GT(popup, 24u);
+    ASSERT_GT(list, 24u);
+    struct Place
+    {
+        const char* name;
+        size_t at;
+    };
+    std::vector<Place> places;
+    for (size_t back : {4, 8, 12, 16, 20, 24})
+    {
+        places.push_back({"before the first popup bar's record", popup - back});
+        places.push_back({"before the combo box list's record", list - back});
+        places.push_back({"near the end", bytes.size() - back});
+    }
+    struct Mutation
+    {
+        const char* name;
+        std::vector<BYTE> value;
+    };
+    const Mutation mutations[] = {
+        {"word 0xFFFFFFFF", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"word 0x80000000", {0x00, 0x00, 0x00, 0x80}},
+        {"word 0x00800000", {0x00, 0x00, 0x80, 0x00}},
+        {"byte 0xFF", {0xFF}},
+    };
+    for (const Place& place : places)
+        for (const Mutation& mutation : mutations)
+        {
+            SCOPED_TRACE(std::string(place.name) + ", " + std::to_string(place.at) + ": " + mutation.name);
+            ArchiveBytes damaged = bytes;
+            std::copy(mutation.value.begin(), mutation.value.end(), damaged.begin() + place.at);
+            BarHost target;
+            AddControl(target.tools->GetControls(), wvpControlButton, 999, L"Before");
+            if (LoadBars(target.manager, damaged) != -1)
+                EXPECT_EQ((std::vector<std::string>{"Before"}), Captions(target.tools->GetControls()));
+            target.frame->RecalcLayout();
+        }
+    CWVPPaintManager::ReleaseInstance();
+}
+
+// A field's saved edit style keeps the edit control's own bits: window styles a damaged stream
+// puts there (a popup, maximised, minimised window) never reach the field's edit window.
+TEST(CommandBarStateTest, SavedEditStylesKeepOnlyTheEditControlsBits)
+{
+    CWVPPaintManager::SetTheme(0);
+    const DWORD hostile = WS_POPUP | WS_MAXIMIZE | WS_MINIMIZE | WS_CAPTION | ES_NUMBER | ES_CENTER;
+    ArchiveBytes bytes;
+    {
+        BarHost saved;
+        CWVPControls* controls = saved.tools->GetControls();
+        static_cast<CWVPControlEdit*>(AddControl(controls, wvpControlEdit, 103, L"Find"))->SetEditStyle(hostile);
+        static_cast<CWVPControlComboBox*>(AddControl(controls, wvpControlComboBox, 104, L"Zoom"))
+            ->SetEditStyle(hostile);
+        bytes = SaveBars(saved.manager);
+    }
+    BarHost target;
+    ASSERT_EQ(-1, LoadBars(target.manager, bytes));
+    target.frame->RecalcLayout();
+    auto* edit = static_cast<CWVPControlEdit*>(Find(target.tools->GetControls(), 103));
+    auto* combo = static_cast<CWVPControlComboBox*>(Find(target.tools->GetControls(), 104));
+    ASSERT_NE(nullptr, edit);
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ(DWORD(ES_NUMBER | ES_CENTER), edit->GetEditStyle());
+    EXPECT_EQ(DWORD(ES_NUMBER | ES_CENTER), combo->GetEditStyle());
     CWVPPaintManager::ReleaseInstance();
 }

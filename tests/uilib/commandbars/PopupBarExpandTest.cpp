@@ -10,6 +10,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ShadowManager.h"
+#include "uilib/commandbars/ToolBar.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 #include "uilib/themes/DefaultTheme.h"
 
@@ -39,10 +40,17 @@ class RecordingTheme : public CWVPDefaultTheme
     CRect pictureRect;
     // What the screen showed over the popup's window when an animation began.
     std::vector<COLORREF> screenAtOpen, screenAtExpand;
+    // Screen rectangles away from the popup, and what the screen showed there when an opening
+    // animation began.
+    std::vector<CRect> watched;
+    std::vector<std::vector<COLORREF>> watchedAtOpen;
 
     void Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int kind) override
     {
         screenAtOpen = ScreenSamples(::WindowFromDC(pDestDC->GetSafeHdc()));
+        watchedAtOpen.clear();
+        for (const CRect& area : watched)
+            watchedAtOpen.push_back(ScreenSamplesOf(area));
         opened.push_back(kind);
         pictureRect = rc;
         picture.clear();
@@ -65,6 +73,10 @@ class RecordingTheme : public CWVPDefaultTheme
         ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
         CRect rc;
         ::GetWindowRect(hwnd, &rc);
+        return ScreenSamplesOf(rc);
+    }
+    static std::vector<COLORREF> ScreenSamplesOf(const CRect& rc)
+    {
         std::vector<COLORREF> colours;
         HDC screen = ::GetDC(nullptr);
         for (CPoint pt : Samples(rc))
@@ -701,4 +713,70 @@ TEST_F(ShortMenuTest, ALookChangedUnderAnOpenMenuLeavesNothingOfTheOldOne)
     EXPECT_EQ(0, ShadowCount(ribbon->m_pShadowManager, m_menu)) << "the old look's shadows stay";
     m_root->SetTrackingMode(0);
     ribbon->InternalRelease();
+}
+
+namespace
+{
+const COLORREF kChildColour = RGB(30, 160, 60);
+
+LRESULT CALLBACK ChildPaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+// While a menu slides or unfolds, the windows beside it stay as they were: a child window of the
+// backdrop and a frame's tool bar show on the screen what they showed before the menu opened.
+TEST_F(ShortMenuTest, AnimationsLeaveTheWindowsAroundTheMenuAsTheyWere)
+{
+    ::SetWindowPos(m_site, nullptr, 0, 0, 60, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND backdrop = CreateBackdrop();
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ChildPaneProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"RwAnimationChildPane";
+    wc.hbrBackground = ::CreateSolidBrush(kChildColour);
+    ::RegisterClassW(&wc);
+    // The frame reaches under the menu (at 300, 200); its tool bar and its child pane lie beside it.
+    auto* frame = new CFrameWnd();
+    frame->Create(nullptr, L"frame", WS_POPUP | WS_BORDER, CRect(120, 120, 520, 420));
+    HWND child = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 10, 150, 150, 120, frame->m_hWnd,
+                                   nullptr, wc.hInstance, nullptr);
+    CWVPCommandBarManager frameBars;
+    ASSERT_TRUE(frameBars.Create(frame));
+    CWVPToolBar* bar = frameBars.AddToolBar(L"Tools", 700);
+    ASSERT_NE(nullptr, bar);
+    const UINT buttons[] = {101, 0, 102};
+    bar->SetButtons(buttons, 3);
+    bar->GetControl(0)->SetCaption(L"Run");
+    bar->GetControl(1)->SetCaption(L"Stop");
+    frame->ShowWindow(SW_SHOWNOACTIVATE);
+    frame->RecalcLayout();
+    ::SetWindowPos(m_site, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::UpdateWindow(frame->m_hWnd);
+    SettleScreen();
+
+    CRect childRect, barRect;
+    ::GetWindowRect(child, &childRect);
+    bar->GetWindowRect(&barRect);
+    m_theme->watched = {childRect, barRect};
+    const std::vector<COLORREF> childBefore = RecordingTheme::ScreenSamplesOf(childRect);
+    const std::vector<COLORREF> barBefore = RecordingTheme::ScreenSamplesOf(barRect);
+    ASSERT_EQ(std::vector<COLORREF>(childBefore.size(), kChildColour), childBefore);
+    for (int kind : {wvpAnimateUnfold, wvpAnimateSlide})
+    {
+        SCOPED_TRACE(kind);
+        Options()->animationType = kind;
+        m_root->SetPopupPoint(CPoint(300, 200));
+        ASSERT_TRUE(m_root->Popup(nullptr, FALSE));
+        ASSERT_EQ(2u, m_theme->watchedAtOpen.size());
+        EXPECT_EQ(childBefore, m_theme->watchedAtOpen[0]) << "the child window was blanked";
+        EXPECT_EQ(barBefore, m_theme->watchedAtOpen[1]) << "the tool bar was blanked";
+        m_root->SetTrackingMode(0);
+        SettleScreen();
+    }
+    m_theme->watched.clear();
+    frameBars.SetSite(nullptr);
+    frame->DestroyWindow();
+    ::DestroyWindow(backdrop);
 }

@@ -12,12 +12,15 @@
 #include "uilib/commandbars/DockContext.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/ToolBar.h"
+#include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/foundation/MonitorHelper.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -592,4 +595,145 @@ TEST(ToolBarTest, CustomizePopupHidesButtonsAndResetsTheBar)
     popup = fill();
     EXPECT_EQ(all, Items(popup));
     popup->InternalRelease();
+}
+
+namespace
+{
+// A layout of one bar that floats at the given window rectangle, as a damaged or foreign state
+// may hold it.
+ArchiveBytes FloatingLayout(UINT id, const CRect& rcWindow)
+{
+    return StoreArchiveBytes([&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        long version = 1, count = 1, barId = long(id), position = wvpBarFloating, lastDock = wvpBarTop;
+        BOOL visible = TRUE;
+        CRect window = rcWindow, docked(0, 0, 0, 0);
+        WVPExchangeLong(&px, L"Version", version);
+        WVPExchangeLong(&px, L"Count", count);
+        WVPExchangeLong(&px, L"BarID", barId);
+        WVPExchangeLong(&px, L"Position", position);
+        WVPExchangeBool(&px, L"Visible", visible, TRUE);
+        WVPExchangeRect(&px, L"WindowRect", window, CRect(0, 0, 0, 0));
+        WVPExchangeRect(&px, L"DockedRect", docked, CRect(0, 0, 0, 0));
+        WVPExchangeLong(&px, L"LastDock", lastDock);
+        for (int side = 0; side < 4; ++side)
+        {
+            long entries = 0;
+            WVPExchangeLong(&px, L"RowEntries", entries);
+        }
+    });
+}
+
+// Whether the rectangle lies wholly inside the work area of the monitor nearest to it.
+bool InsideAWorkArea(const CRect& rc)
+{
+    const CRect work = WVPMonitorHelper().GetWorkAreaOfRect(rc);
+    CRect inside;
+    return inside.IntersectRect(&rc, &work) && inside == rc;
+}
+
+// The program's buttons of a floating bar that show: not hidden, and inside its window.
+int ShownControls(CWVPToolBar* bar)
+{
+    CRect client;
+    bar->GetClientRect(&client);
+    int shown = 0;
+    for (int id : Ids(bar))
+    {
+        CWVPControl* control = bar->GetControls()->FindControlById(id);
+        CRect rc = control->GetRect(), inside;
+        if (id > 0 && !control->GetHideFlags() && !rc.IsRectEmpty() && inside.IntersectRect(&rc, &client) &&
+            inside == rc)
+            ++shown;
+    }
+    return shown;
+}
+} // namespace
+
+// A floating place that no screen can hold (corners at the ends of the coordinate range, empty or
+// turned-over rectangles): the bar floats at the size its layout gives, wholly on a monitor.
+TEST(ToolBarTest, FloatingPlacesBeyondTheCoordinateRangeComeOnScreen)
+{
+    const int low = INT_MIN, high = INT_MAX;
+    struct Case
+    {
+        const char* name;
+        CRect rc;
+    };
+    const Case cases[] = {
+        {"left at 0x80000000", CRect(low, 100, low + 120, 140)},
+        {"top at 0x80000000", CRect(100, low, 220, low + 40)},
+        {"both at 0x80000000", CRect(low, low, low + 120, low + 40)},
+        {"spanning the whole range", CRect(low, low, high, high)},
+        {"at the far end", CRect(high - 10, high - 10, high, high)},
+        {"width beyond the range", CRect(-20, 50, high, 90)},
+        {"empty", CRect(300, 200, 300, 200)},
+        {"turned over", CRect(400, 300, 200, 100)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DockedFrame host;
+        CWVPToolBar* bar = host.Add(L"Floating", IDR_GOOD);
+        host.Layout();
+        BOOL loaded = FALSE;
+        const int cause = LoadLayout(host, FloatingLayout(IDR_GOOD, c.rc), &loaded);
+        if (cause != -1 || !loaded)
+        {
+            EXPECT_EQ(wvpBarTop, bar->GetPosition()) << "a refused layout moved the bar";
+            continue;
+        }
+        ASSERT_EQ(wvpBarFloating, bar->GetPosition());
+        CRect rc;
+        bar->GetWindowRect(&rc);
+        EXPECT_FALSE(rc.IsRectEmpty());
+        EXPECT_TRUE(InsideAWorkArea(rc)) << rc.left << "," << rc.top << " " << rc.Width() << "x" << rc.Height();
+        EXPECT_EQ(3, ShownControls(bar));
+    }
+}
+
+// Bars floated by the program: each laid out to show its caption and its buttons, none on
+// another, whether it was docked before or never shown.
+TEST(ToolBarTest, FloatedBarsFitTheirCaptionAndKeepClearOfEachOther)
+{
+    DockedFrame host;
+    CWVPToolBar* docked[] = {host.Add(L"First", IDR_GOOD), host.Add(L"Second", IDR_SHORT)};
+    host.Layout();
+    // A bar of one button with a long title, and one never shown before it floats.
+    CWVPToolBar* narrow = host.Add(L"Conversion presets and profiles", IDR_SHORT);
+    const UINT one[] = {201};
+    narrow->SetButtons(one, 1);
+    auto* unshown = static_cast<CWVPToolBar*>(RUNTIME_CLASS(CWVPToolBar)->CreateObject());
+    unshown->SetTitle(L"Unshown");
+    unshown->SetBarID(3010);
+    unshown->SetButtons(one, 1);
+    host.manager.AddCommandBar(unshown);
+    unshown->SetVisible(TRUE);
+
+    std::vector<CWVPToolBar*> floated;
+    for (CWVPToolBar* bar : {docked[0], docked[1], narrow, unshown})
+    {
+        ASSERT_TRUE(host.manager.FloatCommandBar(bar));
+        floated.push_back(bar);
+    }
+    host.Layout();
+    CClientDC dc(nullptr);
+    for (size_t i = 0; i < floated.size(); ++i)
+    {
+        CWVPToolBar* bar = floated[i];
+        SCOPED_TRACE(CStringA(bar->GetTitle()).GetString());
+        ASSERT_TRUE(::IsWindowVisible(bar->m_hWnd));
+        CRect rc;
+        bar->GetWindowRect(&rc);
+        EXPECT_TRUE(InsideAWorkArea(rc));
+        EXPECT_GT(ShownControls(bar), 0);
+        CWVPFontDC font(&dc, &bar->GetPaintManager()->m_fontSmallCaption);
+        EXPECT_GT(rc.Width(), dc.GetTextExtent(bar->GetTitle()).cx) << "the caption is cut";
+        for (size_t j = 0; j < i; ++j)
+        {
+            CRect other, overlap;
+            floated[j]->GetWindowRect(&other);
+            EXPECT_FALSE(overlap.IntersectRect(&rc, &other)) << "lies on " << CStringA(floated[j]->GetTitle()).GetString();
+        }
+    }
 }
