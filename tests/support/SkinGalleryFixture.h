@@ -61,26 +61,36 @@ class SkinGalleryFixture : public ::testing::TestWithParam<const wchar_t*>
         ::SetCursorPos(client.x, client.y);
         SkinGallery::Pump();
     }
-    // Places the pointer at the point and waits until the condition holds. While it waits the
-    // pointer is placed again every 200 ms, a pixel aside and back: a busy machine can lose the
-    // motion of a single warp, and the control would never see the pointer arrive.
+    // Places the pointer at the point (client coordinates) and waits until the condition holds.
     template <typename Condition> static bool HoverUntil(HWND hwnd, POINT client, Condition condition)
     {
-        for (int attempt = 0; attempt < 25; ++attempt)
-        {
-            POINT screen = client;
-            ::ClientToScreen(hwnd, &screen);
-            ::SetCursorPos(screen.x + 1, screen.y);
-            ::SetCursorPos(screen.x, screen.y);
-            if (SkinGallery::PumpUntil(condition, 200))
-                return true;
-        }
-        return false;
+        POINT screen = client;
+        ::ClientToScreen(hwnd, &screen);
+        return MoveUntil(screen, condition);
     }
     static void ParkCursor()
     {
         ::SetCursorPos(kParkedCursor.x, kParkedCursor.y);
         SkinGallery::Pump();
+    }
+    // Parks the pointer until the condition holds.
+    template <typename Condition> static bool ParkUntil(Condition condition)
+    {
+        return MoveUntil(kParkedCursor, condition);
+    }
+    // Places the pointer at the screen point and waits until the condition holds. While it waits the
+    // pointer is placed again every 400 ms, a pixel aside and back, for up to 20 s: a busy machine can
+    // lose the motion of a single warp, and the control would never see the pointer arrive or leave.
+    template <typename Condition> static bool MoveUntil(POINT screen, Condition condition)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            ::SetCursorPos(screen.x + 1, screen.y);
+            ::SetCursorPos(screen.x, screen.y);
+            if (SkinGallery::PumpUntil(condition, 400))
+                return true;
+        }
+        return false;
     }
     // The control's painting (WM_PAINT with the canvas's DC) into a canvas of its client size.
     static std::unique_ptr<DibCanvas> Paint(HWND hwnd, COLORREF fill = RGB(255, 0, 255))

@@ -159,8 +159,7 @@ TEST_P(SkinObjectHeaderTest, ItemsFollowCursorAndPress)
     EXPECT_FALSE(object->IsPressed());
     EXPECT_EQ(0, Differences(1, 2));
 
-    ParkCursor();
-    EXPECT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return object->GetHotItem() == -1; }));
+    EXPECT_TRUE(ParkUntil([&] { return object->GetHotItem() == -1; }));
     EXPECT_EQ(0, Differences(-1, 1));
 }
 

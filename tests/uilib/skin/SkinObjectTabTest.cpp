@@ -100,8 +100,7 @@ TEST_P(SkinObjectTabTest, HotTabFollowsTheCursor)
     ASSERT_TRUE(HoverUntil(Tab(), POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2},
                            [&] { return TabObject()->GetHotTab() == 1; }));
     EXPECT_EQ(0, Differences({kSelected, kHot, kNormal}));
-    ParkCursor();
-    ASSERT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return TabObject()->GetHotTab() == -1; }));
+    ASSERT_TRUE(ParkUntil([&] { return TabObject()->GetHotTab() == -1; }));
     EXPECT_EQ(0, Differences({kSelected, kNormal, kNormal}));
 }
 

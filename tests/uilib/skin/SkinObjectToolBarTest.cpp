@@ -81,8 +81,7 @@ TEST_P(SkinObjectToolBarTest, HotAndPressedFollowInput)
     ASSERT_TRUE(HoverUntil(ToolBar(), Center(kChecked), [&] { return HotItem() == kChecked; }));
     EXPECT_EQ(0, EdgeDifferences(kChecked, CWVPSkinObjectToolBar::kStateChecked));
 
-    ParkCursor();
-    ASSERT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return HotItem() < 0; }));
+    ASSERT_TRUE(ParkUntil([&] { return HotItem() < 0; }));
     EXPECT_EQ(0, EdgeDifferences(kOpen, CWVPSkinObjectToolBar::kStateNormal));
 
     ::SendMessageW(ToolBar(), TB_PRESSBUTTON, kOpenCommand, TRUE);

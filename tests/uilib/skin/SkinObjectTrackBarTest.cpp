@@ -131,8 +131,7 @@ TEST_P(SkinObjectTrackBarTest, HorizontalBarFollowsItsStates)
     rwtest::MoveCursorToClient(track, thumb);
     EXPECT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return object->IsThumbHot(); }));
     EXPECT_EQ(0, Differences(track, tics, 2));
-    ParkCursor();
-    EXPECT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return !object->IsThumbHot(); }));
+    EXPECT_TRUE(ParkUntil([&] { return !object->IsThumbHot(); }));
     EXPECT_EQ(0, Differences(track, tics, 1));
 
     ::SetCapture(track);
