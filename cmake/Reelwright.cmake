@@ -171,8 +171,9 @@ endfunction()
 
 # rw_glob_library(NAME name [RECURSE] [PCH Win32|Framework] [LIBS ...] [DEFS ...] [ALONE ...]): one
 # static library of every .cpp/.c in the calling folder, and with RECURSE in its sub-folders too
-# (files are picked up as they are added; re-run cmake after adding one), built in unity batches
-# but for the ALONE sources (see rw_unity).
+# (a file is picked up at the next build: the glob is checked again at every build, and
+# tools/build.sh configures every time), built in unity batches but for the ALONE sources (see
+# rw_unity).
 function(rw_glob_library)
     cmake_parse_arguments(A "RECURSE" "NAME;PCH" "LIBS;DEFS;ALONE" ${ARGN})
     if(A_RECURSE)

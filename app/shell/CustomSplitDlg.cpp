@@ -3,7 +3,7 @@
 #include "app/core/LangMgr.h"
 #include "app/shell/LangText.h"
 #include "app/shell/SplitOption.h"
-#include "engine/JobSettings.h"
+#include "engine/Engine.h"
 
 #include <cmath>
 

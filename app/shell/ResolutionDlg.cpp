@@ -4,7 +4,7 @@
 #include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
 #include "app/shell/LangText.h"
-#include "engine/JobSettings.h"
+#include "engine/Engine.h"
 
 namespace
 {

@@ -26,16 +26,6 @@ const BYTE kClearTypeQuality = 5;
 const int kMinControlHeight = 22;
 const int kStatusTextColorProp = 3803;
 
-BOOL ClearTypeAvailable()
-{
-    OSVERSIONINFOW info = {sizeof info};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ::GetVersionExW(&info);
-#pragma GCC diagnostic pop
-    return info.dwMajorVersion > 5 || (info.dwMajorVersion == 5 && info.dwMinorVersion >= 1);
-}
-
 void ReleaseInstanceAtExit(void*)
 {
     CWVPPaintManager::ReleaseInstance();
@@ -322,7 +312,7 @@ void CWVPPaintManager::RefreshStandardFonts()
     BYTE charset = ncm.lfMenuFont.lfCharSet;
     if (m_bCharsetFromLanguage && WVPResourceManager()->GetLanguageInfo())
         charset = (BYTE)WVPResourceManager()->GetLanguageInfo()->fontCharset;
-    const BOOL clearType = m_bClearTypeText && ClearTypeAvailable();
+    const BOOL clearType = m_bClearTypeText && WVPOSVersionInfo().IsWinXPOrLater();
 
     if (m_bStandardBarFont)
     {
@@ -359,7 +349,7 @@ void CWVPPaintManager::CreateBarFonts(const LOGFONTW* plf, BOOL standard)
     if (!plf)
         return;
     LOGFONTW lf = *plf;
-    if (m_bClearTypeText && ClearTypeAvailable())
+    if (m_bClearTypeText && WVPOSVersionInfo().IsWinXPOrLater())
         lf.lfQuality = kClearTypeQuality;
     m_fontBar.DeleteObject();
     m_fontBarBold.DeleteObject();

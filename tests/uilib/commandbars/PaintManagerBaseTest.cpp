@@ -6,6 +6,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/foundation/OSVersionInfo.h"
 #include "uilib/themes/DefaultTheme.h"
 
 #include <string>
@@ -92,6 +93,43 @@ TEST(PaintManagerBaseTest, ColoursAndMetrics)
     EXPECT_EQ(CSize(32, 32), theme->GetDefaultIconSize(FALSE));
     EXPECT_EQ(CSize(72, 72), theme->GetDefaultIconSize(TRUE));
     theme->InternalRelease();
+}
+
+// ClearType text asks for ClearType quality on Windows XP and later only, as the process's version
+// record (which tests may replace) tells; the bar fonts and the standard fonts follow it.
+TEST(PaintManagerBaseTest, ClearTypeFontsFollowTheVersionRecord)
+{
+    const struct
+    {
+        const char* name;
+        DWORD platform, major, minor;
+        bool clearType;
+    } systems[] = {
+        {"Windows 2000", VER_PLATFORM_WIN32_NT, 5, 0, false},
+        {"Windows Me", VER_PLATFORM_WIN32_WINDOWS, 4, 90, false},
+        {"Windows XP", VER_PLATFORM_WIN32_NT, 5, 1, true},
+        {"Windows 7", VER_PLATFORM_WIN32_NT, 6, 1, true},
+    };
+    for (const auto& system : systems)
+    {
+        SCOPED_TRACE(system.name);
+        OSVERSIONINFOW record = {sizeof record};
+        record.dwPlatformId = system.platform;
+        record.dwMajorVersion = system.major;
+        record.dwMinorVersion = system.minor;
+        WVPOSVersionInfo().Assign(record);
+        CWVPDefaultTheme* theme = new CWVPDefaultTheme;
+        theme->m_bClearTypeText = TRUE;
+        theme->RefreshMetrics();
+        for (CFont* font : {&theme->m_fontBar, &theme->m_fontBarBold})
+        {
+            LOGFONTW lf = {};
+            ASSERT_NE(0, ::GetObjectW(font->m_hObject, sizeof lf, &lf));
+            EXPECT_EQ(system.clearType, lf.lfQuality == CLEARTYPE_QUALITY) << int(lf.lfQuality);
+        }
+        theme->InternalRelease();
+    }
+    WVPOSVersionInfo().Reload();
 }
 
 TEST(PaintManagerBaseTest, GlyphsAndBlends)
