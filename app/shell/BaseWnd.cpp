@@ -20,7 +20,7 @@ END_MESSAGE_MAP()
 
 CBaseWnd::CBaseWnd()
     : m_drawEnabled(1), m_bkColor(CLR_NONE), m_font(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))),
-      m_bkBrush(nullptr)
+      m_bkBrush(nullptr), m_transparent(CLR_NONE)
 {
 }
 
@@ -42,9 +42,10 @@ BOOL CBaseWnd::Create(CWnd* parent)
     return CWnd::Create(className, L"BaseWnd", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, 0);
 }
 
-BOOL CBaseWnd::LoadBitmapFile(LPCWSTR path)
+BOOL CBaseWnd::LoadBitmapFile(LPCWSTR path, COLORREF transparent)
 {
     m_bitmap.DeleteObject();
+    m_transparent = transparent;
     HANDLE loaded = path ? ::LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE) : nullptr;
     if (loaded)
         m_bitmap.Attach(loaded);
@@ -97,8 +98,12 @@ void CBaseWnd::DrawPicture(CDC* dc, int left, int top, int right, int bottom)
     HDC memory = memoryDC.Get();
     HGDIOBJ old = ::SelectObject(memory, static_cast<HBITMAP>(m_bitmap));
     const int oldMode = ::SetStretchBltMode(dc->GetSafeHdc(), COLORONCOLOR);
-    ::StretchBlt(dc->GetSafeHdc(), place.left, place.top, place.Width(), place.Height(), memory, 0, 0, info.bmWidth,
-                 info.bmHeight, SRCCOPY);
+    if (m_transparent == CLR_NONE)
+        ::StretchBlt(dc->GetSafeHdc(), place.left, place.top, place.Width(), place.Height(), memory, 0, 0,
+                     info.bmWidth, info.bmHeight, SRCCOPY);
+    else
+        ::TransparentBlt(dc->GetSafeHdc(), place.left, place.top, place.Width(), place.Height(), memory, 0, 0,
+                         info.bmWidth, info.bmHeight, m_transparent);
     ::SetStretchBltMode(dc->GetSafeHdc(), oldMode);
     ::SelectObject(memory, old);
 }

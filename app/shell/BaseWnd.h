@@ -1,7 +1,7 @@
 #pragma once
 // A plain child window that fills itself with a background colour and shows a bitmap file scaled
-// to fit, aspect kept and centred. The preview panel uses one as its picture area, into which the
-// preview player also draws.
+// to fit, aspect kept and centred, optionally with one colour left out so the background shows
+// through. The preview panel uses one as its picture area, into which the preview player also draws.
 #include "platform/mfc/Mfc.h"
 
 class CBaseWnd : public CWnd
@@ -13,8 +13,9 @@ class CBaseWnd : public CWnd
     ~CBaseWnd() override;
 
     BOOL Create(CWnd* parent);
-    // Replaces the picture; true when a picture is attached afterwards.
-    BOOL LoadBitmapFile(LPCWSTR path);
+    // Replaces the picture; true when a picture is attached afterwards. Pixels of the colour
+    // transparent (CLR_NONE: none) show the background instead.
+    BOOL LoadBitmapFile(LPCWSTR path, COLORREF transparent = CLR_NONE);
     // Forgets the picture: the window then shows only its background colour.
     void ReleasePicture();
     BOOL HasPicture() const
@@ -47,4 +48,5 @@ class CBaseWnd : public CWnd
     HFONT m_font;
     HBRUSH m_bkBrush;
     CBitmap m_bitmap;
+    COLORREF m_transparent;
 };

@@ -51,6 +51,11 @@ CString CPlayerWnd::DevicePicture()
     return GetAppDir() + kDevicePicture;
 }
 
+void CPlayerWnd::ShowPlaceholder()
+{
+    m_picture.LoadBitmapFile(DevicePicture(), kPlaceholderBackground);
+}
+
 ConvertTask* CPlayerWnd::ShownTask() const
 {
     ConvertTask* task = nullptr;
@@ -173,7 +178,7 @@ BOOL CPlayerWnd::OnInitDialog()
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&time), 2);
     area.bottom = time.top - kAreaGap;
     m_picture.Create(this);
-    m_picture.LoadBitmapFile(DevicePicture());
+    ShowPlaceholder();
     ::MoveWindow(m_picture.GetSafeHwnd(), area.left, area.top, area.Width(), area.Height(), TRUE);
 
     ::SendDlgItemMessageW(m_hWnd, kVolumeId, TBM_SETRANGE, FALSE, MAKELPARAM(0, kVolumeMax));
@@ -226,7 +231,7 @@ void CPlayerWnd::ShowTask(int taskId)
         EnableItem(kPlayId, false);
         EnableItem(kStopId, false);
         EnableItem(kSnapshotId, false);
-        m_picture.LoadBitmapFile(DevicePicture());
+        ShowPlaceholder();
         m_picture.ReleasePicture();
         SetTimeText(-1);
         ::InvalidateRect(m_picture.GetSafeHwnd(), nullptr, TRUE);
@@ -238,7 +243,7 @@ void CPlayerWnd::ShowTask(int taskId)
         EnableItem(kPlayId, false);
         EnableItem(kStopId, false);
         EnableItem(kSnapshotId, false);
-        m_picture.LoadBitmapFile(DevicePicture());
+        ShowPlaceholder();
         m_shownTaskId = -1;
         SetTimeText(-1);
         return;
@@ -259,7 +264,10 @@ void CPlayerWnd::ShowShownClip()
     ConvertTask* task = ShownTask();
     SetTimeText(-1);
     SetPositionRange(task ? static_cast<int>(task->m_mediaInfo.duration / 1000000) : 0);
-    m_picture.LoadBitmapFile(task ? CVideoManager::GetThumbnail(m_shownTaskId) : DevicePicture());
+    if (task)
+        m_picture.LoadBitmapFile(CVideoManager::GetThumbnail(m_shownTaskId));
+    else
+        ShowPlaceholder();
     ::RedrawWindow(m_picture.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
@@ -338,7 +346,7 @@ void CPlayerWnd::OnStop()
     else
     {
         SetPositionRange(ShownTask() ? static_cast<int>(ShownTask()->m_mediaInfo.duration / 1000000) : 0);
-        m_picture.LoadBitmapFile(DevicePicture());
+        ShowPlaceholder();
         SetTimeText(-1);
     }
     EnableItem(kPlayId, ShownTask() != nullptr);

@@ -45,6 +45,8 @@ class CPlayerWnd : public CDialog
     static const int kButtonCount = 4;
     // The colour of the button pictures' background, drawn transparent.
     static const COLORREF kTransparentColour = RGB(255, 0, 255);
+    // The background of the idle picture, which shows the panel's colour in its place.
+    static const COLORREF kPlaceholderBackground = RGB(255, 255, 255);
 
     explicit CPlayerWnd(PreviewSettings* settings);
     ~CPlayerWnd() override;
@@ -75,6 +77,8 @@ class CPlayerWnd : public CDialog
     }
     // The device frame picture shown while nothing plays.
     static CString DevicePicture();
+    // Shows the idle picture on the panel's background.
+    void ShowPlaceholder();
     // The line under the picture: the time, or a short notice in its place.
     CString TimeLine() const;
 

@@ -15,12 +15,17 @@ class CWVPSkinObjectMenu : public CWVPSkinObjectFrame
     void DrawMenuBorder(HDC hDC);
     // The skin's menu colour under the items the menu itself prints.
     void DrawMenuClient(HDC hDC);
+    // Repaints the calling thread's open popup menus (after the menu drew a selection itself).
+    static void RepaintThreadMenus();
 
   protected:
     // The width of the menu's frame: its non-client border, or the edge width where the menu draws
     // its frame inside its client area (menus without a non-client border do).
     int GetFrameWidth(bool* pInsideClient) const;
     void DrawFrameBands(HDC hDC, RECT rc, int nWidth);
+    // The highlighted item, which the menu prints in the system's highlight colours, in the
+    // skin's (and its tint's) instead; its text's soft edges follow along the blend.
+    void RecolourHighlight(HDC hDC);
     // Default handling with redrawing off, then one repaint of the whole menu.
     LRESULT DefaultRedrawOnce(UINT nMessage, WPARAM wParam, LPARAM lParam);
 

@@ -8,8 +8,9 @@
 
 namespace
 {
-// Writes a bottom-up 24-bit BMP file of one colour.
-void WriteSolidBmp(const std::string& path, int width, int height, COLORREF colour)
+// Writes a bottom-up 24-bit BMP file of one colour, with a block of another in its middle half
+// when inner is not CLR_NONE.
+void WriteSolidBmp(const std::string& path, int width, int height, COLORREF colour, COLORREF inner = CLR_NONE)
 {
     const int stride = (width * 3 + 3) & ~3;
     BITMAPFILEHEADER bfh = {};
@@ -27,9 +28,11 @@ void WriteSolidBmp(const std::string& path, int width, int height, COLORREF colo
         for (int x = 0; x < width; ++x)
         {
             BYTE* p = &pixels[size_t(y) * stride + x * 3];
-            p[0] = GetBValue(colour);
-            p[1] = GetGValue(colour);
-            p[2] = GetRValue(colour);
+            const bool middle = x >= width / 4 && x < width * 3 / 4 && y >= height / 4 && y < height * 3 / 4;
+            const COLORREF c = inner != CLR_NONE && middle ? inner : colour;
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
         }
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&bfh), sizeof(bfh));
@@ -97,6 +100,30 @@ TEST_F(BaseWndTest, DrawsPictureLetterboxedOnBackground)
     EXPECT_EQ(kPicture, canvas.At(0, 200));
     EXPECT_EQ(kPicture, canvas.At(399, 349));
     EXPECT_EQ(kBackground, canvas.At(200, 350));
+}
+
+// A picture given a transparent colour (the idle picture's white) shows the background there, and
+// only that picture: the next one, a video's, keeps every pixel.
+TEST_F(BaseWndTest, TheTransparentColourShowsTheBackground)
+{
+    const COLORREF white = RGB(255, 255, 255);
+    struct Case
+    {
+        COLORREF transparent;
+        COLORREF corner; // at the picture's corner, drawn in white
+    } cases[] = {{white, kBackground}, {CLR_NONE, white}, {RGB(0, 255, 0), white}};
+    std::string file = m_scratch + "/framed.bmp";
+    WriteSolidBmp(file, 320, 240, white, kPicture);
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(m_area.LoadBitmapFile(Win32(file), c.transparent));
+        DibCanvas canvas(400, 400, RGB(1, 2, 3));
+        m_area.Draw(CDC::FromHandle(canvas.dc()));
+        EXPECT_EQ(c.corner, canvas.At(4, 54)) << c.transparent;
+        EXPECT_EQ(c.corner, canvas.At(395, 345)) << c.transparent;
+        EXPECT_EQ(kPicture, canvas.At(200, 200)) << c.transparent;
+        EXPECT_EQ(kBackground, canvas.At(200, 20)) << c.transparent;
+    }
 }
 
 // A file that cannot be loaded leaves only the background; so does a released picture; with the

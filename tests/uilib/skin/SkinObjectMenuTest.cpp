@@ -2,18 +2,26 @@
 #include "MenuWindow.h"
 #include "RwTest.h"
 #include "SkinGallery.h"
+#include "SwapRedBlueFilter.h"
 #include "uilib/skin/SkinManager.h"
+#include "uilib/skin/SkinManagerApiHook.h"
 #include "uilib/skin/SkinObjectMenu.h"
 
 namespace
 {
 
 const UINT_PTR kShotTimer = 77;
+// The popup menu's own message that moves its selection to an item.
+const UINT kMenuSelectItemMessage = 0x1E5;
 
 // What the timer saw of the open popup menu.
 struct MenuShot
 {
     CWVPSkinManager* manager = nullptr;
+    int selectItem = -1; // the item to highlight before the shot
+    RECT selected = {};  // its rectangle in the window
+    bool waitedForSelection = false;
+    std::unique_ptr<DibCanvas> beforeRepaint;
     bool objectFound = false;
     int width = 0, height = 0, border = 0;
     std::unique_ptr<DibCanvas> printed;
@@ -26,11 +34,29 @@ void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD)
     HWND menu = rwtest::ThreadMenuWindow();
     if (menu)
     {
-        ::KillTimer(nullptr, id);
         CWVPSkinObject* object = g_shot.manager->Lookup(menu);
         g_shot.objectFound = object && object->IsKindOf(RUNTIME_CLASS(CWVPSkinObjectMenu));
         RECT rc;
         ::GetWindowRect(menu, &rc);
+        if (g_shot.selectItem >= 0)
+        {
+            // The first item comes highlighted by the arrow key, as the user moves to it; the shot
+            // follows at the next tick, once the menu has drawn it.
+            ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+            HMENU handle = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0));
+            ::GetMenuItemRect(menu, handle, UINT(g_shot.selectItem), &g_shot.selected);
+            ::OffsetRect(&g_shot.selected, -rc.left, -rc.top);
+            g_shot.selectItem = -1;
+            g_shot.waitedForSelection = true;
+            return;
+        }
+        ::KillTimer(nullptr, id);
+        if (g_shot.waitedForSelection)
+        {
+            // What the screen shows before anything repaints the menu.
+            g_shot.beforeRepaint.reset(new DibCanvas(rc.right - rc.left, rc.bottom - rc.top, RGB(255, 0, 255)));
+            rwtest::CaptureScreen(menu, *g_shot.beforeRepaint);
+        }
         POINT client = {0, 0};
         ::ClientToScreen(menu, &client);
         g_shot.width = rc.right - rc.left;
@@ -97,6 +123,52 @@ TEST_P(SkinObjectMenuTest, PopupMenuShowsTheSkinsBorderBands)
             EXPECT_EQ(face, canvas->At(i, h / 2)) << i;
             EXPECT_EQ(face, canvas->At(w - 1 - i, h / 2)) << i;
         }
+    }
+}
+
+// The highlighted item takes the skin's selection colours in its tint, not the system's, which the
+// menu itself prints it in; its text stays readable in the skin's selected text colour.
+TEST_P(SkinObjectMenuTest, TheHighlightFollowsTheSkinAndItsTint)
+{
+    CWVPSkinManager manager;
+    manager.GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
+    ASSERT_TRUE(manager.LoadSkin(nullptr, GetParam()));
+    manager.AddColorFilter(new rwtest::SwapRedBlueFilter);
+    manager.Refresh();
+    rwtest::SkinGallery gallery;
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, 1, L"Open the file");
+    ::AppendMenuW(menu, MF_STRING, 2, L"Save");
+    g_shot = MenuShot();
+    g_shot.manager = &manager;
+    g_shot.selectItem = 0;
+    ::SetTimer(nullptr, kShotTimer, 50, &ShootMenu);
+    ::SetForegroundWindow(gallery.hwnd());
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, 0, gallery.hwnd(), nullptr);
+    ::DestroyMenu(menu);
+    ASSERT_TRUE(g_shot.printed && g_shot.screen);
+    const COLORREF highlight = manager.GetMetrics()->GetColor(COLOR_HIGHLIGHT);
+    const COLORREF highlightText = manager.GetMetrics()->GetColor(COLOR_HIGHLIGHTTEXT);
+    const COLORREF systemHighlight = WVPSkinOriginal(kApiGetSysColor, &::GetSysColor)(COLOR_HIGHLIGHT);
+    ASSERT_NE(highlight, systemHighlight);
+    const RECT item = g_shot.selected;
+    ASSERT_GT(item.right - item.left, 20);
+    ASSERT_TRUE(g_shot.beforeRepaint);
+    for (DibCanvas* canvas : {g_shot.beforeRepaint.get(), g_shot.printed.get(), g_shot.screen.get()})
+    {
+        SCOPED_TRACE(canvas == g_shot.printed.get() ? "printed" : canvas == g_shot.screen.get() ? "screen" : "as drawn");
+        int system = 0, skin = 0, text = 0;
+        for (int y = item.top; y < item.bottom; ++y)
+            for (int x = item.left; x < item.right; ++x)
+            {
+                const COLORREF pixel = canvas->At(x, y);
+                system += pixel == systemHighlight;
+                skin += pixel == highlight;
+                text += pixel == highlightText;
+            }
+        EXPECT_EQ(0, system);
+        EXPECT_GT(skin, (item.right - item.left) * (item.bottom - item.top) / 2);
+        EXPECT_GT(text, 10);
     }
 }
 
