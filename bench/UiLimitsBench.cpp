@@ -416,6 +416,18 @@ double HugeFont(int size)
     return MarkupDrawn(u"<TextBlock FontSize='" + Number(size) + u"'>Wg</TextBlock>");
 }
 
+// The time to parse (and style) the markup in a fresh context.
+double TimedParse(const std::u16string& markup)
+{
+    CWVPMarkupContext* context = MarkupCreateContext(nullptr);
+    const double start = BenchNow();
+    CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
+    const double took = BenchNow() - start;
+    MarkupReleaseElement(&element);
+    MarkupReleaseContext(&context);
+    return took;
+}
+
 // 10. A chain of n styles, each based on the one before, applied to an element.
 double StyleChain(int count)
 {
@@ -425,13 +437,7 @@ double StyleChain(int count)
         markup += u"<Style x:Key='s" + Number(i) + u"' TargetType='Border' BasedOn='{StaticResource s" + Number(i - 1) +
                   u"}'/>";
     markup += u"</StackPanel.Resources><Border Style='{StaticResource s" + Number(count - 1) + u"}'/></StackPanel>";
-    CWVPMarkupContext* context = MarkupCreateContext(nullptr);
-    const double start = BenchNow();
-    CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
-    const double took = BenchNow() - start;
-    MarkupReleaseElement(&element);
-    MarkupReleaseContext(&context);
-    return took;
+    return TimedParse(markup);
 }
 
 // 10. n tabs each longer than the strip, laid out in rows: one row each.
@@ -469,13 +475,7 @@ double TriggerCycle(int levels)
         u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
         u"</TextBlock.Resources>" +
         Repeat(u"<Span>", levels) + u"x" + Repeat(u"</Span>", levels) + u"</TextBlock>";
-    CWVPMarkupContext* context = MarkupCreateContext(nullptr);
-    const double start = BenchNow();
-    CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
-    const double took = BenchNow() - start;
-    MarkupReleaseElement(&element);
-    MarkupReleaseContext(&context);
-    return took;
+    return TimedParse(markup);
 }
 
 // 3. n buttons added to one ribbon group, then the frame laid out at four widths.
