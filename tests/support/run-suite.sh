@@ -59,12 +59,14 @@ elapsed() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'
 # The framework's report ends with the line that says how many tests ran; a test started after it
 # (a repeated run) or none at all means that the program ended part-way.
 reported() { grep -oE '\[ RUN      \]|\[==========\] .* ran\.' "$out" | tail -n 1 | grep -c 'ran\.$'; }
-# Whether the process is still running (not ended, nor a zombie waiting for us).
+# Whether the process is still running (not ended, nor a zombie waiting for us). Builtins only: the
+# runner asks several times a second, beside every other suite's runner.
 running()
 {
-    local state
-    state="$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)"
-    [ -n "$state" ] && [ "$state" != Z ]
+    local stat
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+    stat="${stat##*) }"
+    [ "${stat%% *}" != Z ]
 }
 # Ends a process and every process below it.
 end_tree()
@@ -75,6 +77,8 @@ end_tree()
     done
     kill -KILL "$1" 2>/dev/null || true
 }
+# A pause of a fifth of a second without starting a process: a read that no data ever reaches.
+exec {pause}<> <(:)
 
 "${args[@]}" >"$out" 2>&1 </dev/null &
 pid=$!
@@ -83,16 +87,20 @@ tail -n +1 -s 0.2 -f --pid="$pid" "$out" &
 tailer=$!
 hung=""
 reported_at=""
+tick=0
 while running "$pid"; do
-    if [ -z "$reported_at" ] && [ "$(reported)" -eq 1 ]; then
-        reported_at=$(date +%s.%N)
-    fi
-    if [ -n "$reported_at" ] && awk -v a="$reported_at" -v b="$(date +%s.%N)" -v g="$grace" 'BEGIN { exit !(b - a >= g) }'; then
+    if [ -z "$reported_at" ]; then
+        # Once a second is enough to start the grace's clock.
+        if [ $((tick % 5)) -eq 0 ] && [ "$(reported)" -eq 1 ]; then
+            reported_at=$EPOCHSECONDS
+        fi
+    elif [ $((EPOCHSECONDS - reported_at)) -ge "$grace" ]; then
         hung=1
         end_tree "$pid"
         break
     fi
-    sleep 0.2
+    tick=$((tick + 1))
+    read -r -t 0.2 -u "$pause" || true
 done
 wait "$pid"
 rc=$?
