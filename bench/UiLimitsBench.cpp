@@ -588,7 +588,7 @@ int main(int argc, char** argv)
         {"10 BasedOn chain parsed, applied", "styles", 1500, 15000, StyleChain},
         {"10 multi-row tabs, one per row", "rows", 800, 8000, OneTabPerRow},
         {"11 keys sharing a simple hash", "keys", 3200, 32000, CraftedKeys},
-        {"2 trigger cycle, nested spans", "levels", 4, 64, TriggerCycle},
+        {"2 trigger cycle, nested spans", "levels", 4, 240, TriggerCycle},
         {"3 ribbon groups added one by one", "groups", 1600, 16000, RibbonGroupsAdded},
         {"3 group of buttons, four widths", "buttons", 1600, 16000, RibbonGroupAtFourWidths},
         {"3 tab workspace on MDI children", "windows", 100, 1000, MdiAttachedToChildren},

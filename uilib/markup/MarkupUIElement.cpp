@@ -124,6 +124,10 @@ void CWVPMarkupUIElement::InvalidateVisual()
 
 void CWVPMarkupUIElement::InvalidateMeasure()
 {
+    // Nothing to lay out again (never measured, or being measured): no drawing context either, a
+    // device context made and freed per change notification cost more than the rest of it.
+    if (m_bInMeasure || m_bNeverMeasured)
+        return;
     CWVPMarkupDrawingContext dc;
     UpdateLayout(&dc);
 }

@@ -26,6 +26,9 @@ void WVPSetHideFlag(CWVPControl* pControl, DWORD flag, BOOL set);
 // The layout of one control within a pass.
 struct GROUP_CONTROL_INFO
 {
+    // Between the measuring steps of a column group, the rectangle (and the column's left edge)
+    // may lag behind by the columns' shift that the layout record keeps from this entry on; they
+    // are settled when the group arranges its controls.
     CRect rcControl;
     CRect rcColumn;
     CSize size;
@@ -36,6 +39,11 @@ struct GROUP_CONTROL_INFO
     int style = 0;
     CWVPControl* pControl = nullptr;
     int restWidth = 0;
+    // Column groups: the control began a column when last measured; that column's left edge and
+    // its width so far.
+    BOOL newColumn = FALSE;
+    int columnX = 0;
+    int columnWidth = 0;
 };
 
 // What a group remembers between BeginLayout and EndLayout.
@@ -45,6 +53,21 @@ struct GROUP_LAYOUT_INFO
     int captionWidth = 0;
     int contentWidth = 0;
     BOOL reducedAtStart = FALSE;
+    // Column groups measure again only from the first control a step changed, and only until the
+    // columns fall back into the places they had, moved by a shift (kept, per entry it starts at,
+    // in a Fenwick tree of `shifts`): a step costs the columns it changes, not the whole group.
+    BOOL measured = FALSE;
+    int changedFrom = 0;
+    int changedTo = 0;
+    std::vector<int> shifts;
+    int lastColumnRight = 0;
+    // The reduction steps search from the end towards the start, and what they passed over cannot
+    // qualify later in the pass: each search goes on where the one before it stopped (runs of
+    // level 0, of level 1, columns of level 2, galleries).
+    int searchFrom[3] = {-1, -1, -1};
+    int galleryFrom = -1;
+    // Entries visited by the pass's measuring and searches.
+    long long visits = 0;
 };
 
 class CWVPRibbonGroup : public CCmdTarget
@@ -182,6 +205,12 @@ class CWVPRibbonGroup : public CCmdTarget
     {
         return m_pLayoutInfo;
     }
+    // The entries the last finished layout pass visited while measuring and searching for steps
+    // (what the tests of large groups count).
+    long long GetLastLayoutVisits() const
+    {
+        return m_nLastLayoutVisits;
+    }
 
     // The group's controls.
     int GetCount() const
@@ -215,7 +244,17 @@ class CWVPRibbonGroup : public CCmdTarget
     int GetGroupsHeight() const;
     int GetCaptionHeight() const;
     int GetEditHeight() const;
-    BOOL FindRun(int rows, BOOL (*test)(const GROUP_CONTROL_INFO&), BOOL all, int* first) const;
+    // Searches runs of `rows` entries whose last entry lies at `from` or before, backwards.
+    BOOL FindRun(int rows, BOOL (*test)(const GROUP_CONTROL_INFO&), BOOL all, int from, int* first) const;
+    // A column of `rows` entries of style 3 whose last entry lies at `from` or before, backwards.
+    BOOL FindColumn(int rows, int from, int* first) const;
+    // Measures a column group again from the first entry the last steps changed.
+    int MeasureColumns(CDC* pDC);
+    // The shift the entry's stored place lags behind by, and a new one from an entry on.
+    int ShiftAt(int index) const;
+    void AddShift(int index, int dx);
+    // Marks entries a step changed, for the next measuring.
+    void MarkChanged(int first, int last);
 
     BOOL m_bControlsCentering;
     BOOL m_bControlsGrouping;
@@ -236,6 +275,7 @@ class CWVPRibbonGroup : public CCmdTarget
     int m_nAllowReduce;
     int m_nRowsCount;
     GROUP_LAYOUT_INFO* m_pLayoutInfo;
+    long long m_nLastLayoutVisits = 0;
 
     friend class CWVPRibbonGroups;
 };

@@ -104,8 +104,124 @@ void CWVPRibbonGroup::BeginLayout(CDC* pDC)
         entry.style = pControl->GetStyle();
         m_pLayoutInfo->entries.push_back(entry);
     }
+    const int last = int(m_pLayoutInfo->entries.size()) - 1;
+    m_pLayoutInfo->shifts.assign(m_pLayoutInfo->entries.size() + 1, 0);
+    for (int& from : m_pLayoutInfo->searchFrom)
+        from = last;
+    m_pLayoutInfo->galleryFrom = last;
     m_bReduced = FALSE;
     m_nRowsCount = 2;
+}
+
+int CWVPRibbonGroup::ShiftAt(int index) const
+{
+    const std::vector<int>& shifts = m_pLayoutInfo->shifts;
+    int sum = 0;
+    for (int i = index + 1; i > 0; i -= i & -i)
+        sum += shifts[i];
+    return sum;
+}
+
+void CWVPRibbonGroup::AddShift(int index, int dx)
+{
+    std::vector<int>& shifts = m_pLayoutInfo->shifts;
+    for (int i = index + 1; i < int(shifts.size()); i += i & -i)
+        shifts[i] += dx;
+}
+
+void CWVPRibbonGroup::MarkChanged(int first, int last)
+{
+    GROUP_LAYOUT_INFO& info = *m_pLayoutInfo;
+    if (info.changedFrom > info.changedTo)
+        info.changedFrom = first, info.changedTo = last;
+    else
+        info.changedFrom = std::min(info.changedFrom, first), info.changedTo = std::max(info.changedTo, last);
+}
+
+int CWVPRibbonGroup::MeasureColumns(CDC* pDC)
+{
+    GROUP_LAYOUT_INFO& info = *m_pLayoutInfo;
+    std::vector<GROUP_CONTROL_INFO>& entries = info.entries;
+    const int count = int(entries.size());
+    // The first measuring takes every entry; later ones start at the first entry a step changed and
+    // end where, past the last one it changed, a column begins as it did before: from there on the
+    // columns are the same, moved by the difference.
+    const BOOL again = info.measured;
+    const int from = again ? std::max(0, info.changedFrom) : 0;
+    if (again && info.changedFrom > info.changedTo)
+        return info.lastColumnRight;
+    const int changedTo = again ? info.changedTo : count - 1;
+    info.measured = TRUE;
+    info.changedFrom = count;
+    info.changedTo = -1;
+    const int contentHeight = GetContentHeight();
+    int x = kColumnInset, columnWidth = 0, y = 0;
+    if (from > 0)
+    {
+        const GROUP_CONTROL_INFO& before = entries[from - 1];
+        x = before.columnX + ShiftAt(from - 1);
+        columnWidth = before.columnWidth;
+        y = before.rcControl.bottom;
+    }
+    int end = count;
+    for (int i = from; i < count; ++i)
+    {
+        ++info.visits;
+        GROUP_CONTROL_INFO& entry = entries[i];
+        const int style = entry.pControl->GetStyle();
+        const BOOL restyled = style != entry.style;
+        if (restyled)
+        {
+            entry.style = style;
+            entry.size = entry.pControl->GetSize(pDC);
+        }
+        // A control that reports a negative width takes none: the columns only move right.
+        entry.size.cx = std::max(0, int(entry.size.cx));
+        if (entry.beginGroup && i > 0)
+            x += kBeginGroupColumnGap;
+        const int shift = ShiftAt(i);
+        const BOOL stacks = i > 0 && !entry.wrap && entry.style != kStyleLarge && y + entry.size.cy <= contentHeight;
+        if (!stacks)
+        {
+            x += columnWidth;
+            if (again && i > changedTo && entry.newColumn && !restyled)
+            {
+                if (const int dx = x - (entry.columnX + shift))
+                    AddShift(i, dx);
+                end = i;
+                break;
+            }
+        }
+        CRect rc;
+        if (stacks)
+        {
+            rc = CRect(x, y, x + entry.size.cx, y + entry.size.cy);
+            columnWidth = std::max(columnWidth, int(entry.size.cx));
+        }
+        else
+        {
+            rc = CRect(x, 0, x + entry.size.cx, entry.size.cy);
+            columnWidth = entry.size.cx;
+        }
+        entry.newColumn = !stacks;
+        rc.OffsetRect(-shift, 0);
+        entry.rcControl = rc;
+        entry.columnX = x - shift;
+        entry.columnWidth = columnWidth;
+        y = rc.bottom;
+    }
+    // The widest right edge is the last column's: every column begins where the one before ends.
+    if (end == count)
+        info.lastColumnRight = count > 0 ? x + columnWidth : 0;
+    else
+        info.lastColumnRight = entries[count - 1].columnX + entries[count - 1].columnWidth + ShiftAt(count - 1);
+    // A column search must look again at the entries whose places changed.
+    if (end > from)
+    {
+        const int rows = std::max(1, GetRowsPerColumn());
+        info.searchFrom[2] = std::max(info.searchFrom[2], std::min(count - 1, end - 1 + rows - 1));
+    }
+    return info.lastColumnRight;
 }
 
 int CWVPRibbonGroup::CalcWidth(CDC* pDC)
@@ -121,34 +237,7 @@ int CWVPRibbonGroup::CalcWidth(CDC* pDC)
     if (m_bControlsGrouping)
         return CalcGroupingWidth(pDC);
 
-    const int contentHeight = GetContentHeight();
-    int x = kColumnInset, columnWidth = 0, y = 0, right = 0;
-    for (size_t i = 0; i < info.entries.size(); ++i)
-    {
-        GROUP_CONTROL_INFO& entry = info.entries[i];
-        const int style = entry.pControl->GetStyle();
-        if (style != entry.style)
-        {
-            entry.style = style;
-            entry.size = entry.pControl->GetSize(pDC);
-        }
-        if (entry.beginGroup && i > 0)
-            x += kBeginGroupColumnGap;
-        if (i > 0 && !entry.wrap && entry.style != kStyleLarge && y + entry.size.cy <= contentHeight)
-        {
-            entry.rcControl = CRect(x, y, x + entry.size.cx, y + entry.size.cy);
-            columnWidth = std::max(columnWidth, int(entry.size.cx));
-        }
-        else
-        {
-            x += columnWidth;
-            entry.rcControl = CRect(x, 0, x + entry.size.cx, entry.size.cy);
-            columnWidth = entry.size.cx;
-        }
-        right = std::max(right, int(entry.rcControl.right));
-        y = entry.rcControl.bottom;
-    }
-    info.contentWidth = right + kColumnContentPad;
+    info.contentWidth = MeasureColumns(pDC) + kColumnContentPad;
     return std::max(info.contentWidth, info.captionWidth);
 }
 
@@ -280,11 +369,13 @@ int CWVPRibbonGroup::CalcGroupingWidth(CDC* pDC)
     return std::max(width, info.captionWidth);
 }
 
-BOOL CWVPRibbonGroup::FindRun(int rows, BOOL (*test)(const GROUP_CONTROL_INFO&), BOOL all, int* first) const
+BOOL CWVPRibbonGroup::FindRun(int rows, BOOL (*test)(const GROUP_CONTROL_INFO&), BOOL all, int from,
+                              int* first) const
 {
     const std::vector<GROUP_CONTROL_INFO>& entries = m_pLayoutInfo->entries;
-    for (int i = int(entries.size()) - 1; i >= rows - 1 && i >= 2; --i)
+    for (int i = std::min(from, int(entries.size()) - 1); i >= rows - 1 && i >= 2; --i)
     {
+        ++m_pLayoutInfo->visits;
         BOOL fits = TRUE, any = FALSE;
         for (int k = i - rows + 1; k <= i && fits; ++k)
         {
@@ -298,6 +389,27 @@ BOOL CWVPRibbonGroup::FindRun(int rows, BOOL (*test)(const GROUP_CONTROL_INFO&),
         if (fits && any)
         {
             *first = i - rows + 1;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CWVPRibbonGroup::FindColumn(int rows, int from, int* first) const
+{
+    const std::vector<GROUP_CONTROL_INFO>& entries = m_pLayoutInfo->entries;
+    for (int i = std::min(from, int(entries.size()) - 1); i >= rows - 1 && i >= 2; --i)
+    {
+        ++m_pLayoutInfo->visits;
+        const int start = i - rows + 1;
+        const int left = entries[start].rcControl.left + ShiftAt(start);
+        BOOL column = TRUE;
+        for (int k = start; k <= i && column; ++k)
+            column = IsDefaultMedium(entries[k]) && !IsGallery(entries[k]) && (k == start || !entries[k].wrap) &&
+                     entries[k].rcControl.left + ShiftAt(k) == left;
+        if (column)
+        {
+            *first = start;
             return TRUE;
         }
     }
@@ -318,17 +430,26 @@ BOOL CWVPRibbonGroup::ReduceSize(int level, int amount)
         return TRUE;
     }
     const int rows = GetRowsPerColumn();
-    auto restyle = [&](int first, int style) {
+    int* searchFrom = info.searchFrom;
+    // A step restyles a run; the searches of its level go on before it.
+    auto restyle = [&](int level, int first, int style) {
         for (int k = first; k < first + rows; ++k)
             entries[k].pControl->SetDefaultStyle(style);
+        MarkChanged(first, first + rows - 1);
+        searchFrom[level] = first + rows - 2;
     };
     int first = -1;
     switch (level)
     {
     case 0:
-        if (m_bControlsGrouping || m_nAllowReduce <= 0 || rows <= 1 || !FindRun(rows, IsDefaultLarge, TRUE, &first))
+        if (m_bControlsGrouping || m_nAllowReduce <= 0 || rows <= 1)
             return FALSE;
-        restyle(first, kStyleMedium);
+        if (!FindRun(rows, IsDefaultLarge, TRUE, searchFrom[0], &first))
+        {
+            searchFrom[0] = -1;
+            return FALSE;
+        }
+        restyle(0, first, kStyleMedium);
         return TRUE;
     case 1:
         if (m_bControlsGrouping)
@@ -338,36 +459,35 @@ BOOL CWVPRibbonGroup::ReduceSize(int level, int amount)
             m_nRowsCount = 3;
             return TRUE;
         }
-        if (m_nAllowReduce <= 1 || rows <= 1 || !FindRun(rows, IsDefaultLarge, FALSE, &first))
+        if (m_nAllowReduce <= 1 || rows <= 1)
             return FALSE;
-        restyle(first, kStyleMedium);
+        if (!FindRun(rows, IsDefaultLarge, FALSE, searchFrom[1], &first))
+        {
+            searchFrom[1] = -1;
+            return FALSE;
+        }
+        restyle(1, first, kStyleMedium);
         return TRUE;
     case 2:
         if (m_bControlsGrouping || m_nAllowReduce <= 2)
             return FALSE;
+        // A column of small buttons with captions becomes a column of icons.
         if (rows > 1 && int(entries.size()) > rows)
         {
-            // A column of small buttons with captions becomes a column of icons.
-            for (int i = int(entries.size()) - 1; i >= rows - 1 && i >= 2; --i)
+            if (FindColumn(rows, searchFrom[2], &first))
             {
-                const int start = i - rows + 1;
-                BOOL column = TRUE;
-                for (int k = start; k <= i && column; ++k)
-                    column = IsDefaultMedium(entries[k]) && !IsGallery(entries[k]) &&
-                             (k == start || !entries[k].wrap) &&
-                             entries[k].rcControl.left == entries[start].rcControl.left;
-                if (column)
-                {
-                    restyle(start, kStyleSmall);
-                    return TRUE;
-                }
+                restyle(2, first, kStyleSmall);
+                return TRUE;
             }
+            searchFrom[2] = -1;
         }
-        for (int i = int(entries.size()) - 1; i >= 0; --i)
+        for (int& i = info.galleryFrom; i >= 0; --i)
         {
+            ++info.visits;
             if (IsGallery(entries[i]) && entries[i].pControl->GetDefaultStyle() != kStyleLarge)
             {
                 entries[i].pControl->SetDefaultStyle(kStyleLarge);
+                MarkChanged(i, i);
                 return TRUE;
             }
         }
@@ -406,6 +526,7 @@ BOOL CWVPRibbonGroup::ExpandSize(int amount)
         if (entry.size.cx + w > most)
             return FALSE;
         entry.size.cx = std::min(int(entry.size.cx) + w * (amount / w), most);
+        MarkChanged(i, i);
         return TRUE;
     }
     return FALSE;
@@ -421,6 +542,10 @@ void CWVPRibbonGroup::ArrangeControls(int width, CRect rcOrigin)
     const int height = GetGroupsHeight();
     const int caption = GetCaptionHeight();
     const BOOL centering = m_bControlsCentering && !m_bControlsGrouping;
+    // The columns' shifts are settled: every rectangle takes its place.
+    for (int i = 0; i < int(entries.size()); ++i)
+        entries[i].rcControl.OffsetRect(ShiftAt(i), 0);
+    info.shifts.assign(info.shifts.size(), 0);
     int h = kColumnInset;
     if (centering && info.contentWidth < info.captionWidth && width == info.captionWidth)
         h = (info.captionWidth - info.contentWidth) / 2 + kColumnInset;
@@ -483,6 +608,7 @@ void CWVPRibbonGroup::EndLayout()
     }
     if (m_pLayoutInfo->reducedAtStart && !m_bReduced && m_pRibbonBar)
         m_pRibbonBar->SetCommandUpdatePending();
+    m_nLastLayoutVisits = m_pLayoutInfo->visits;
     delete m_pLayoutInfo;
     m_pLayoutInfo = nullptr;
 }

@@ -279,6 +279,11 @@ void CWVPTabClientWnd::CWorkspace::RequestLayout()
 
 CWVPTabManagerItem* CWVPTabClientWnd::CWorkspace::FindItemByWindow(HWND hwnd) const
 {
+    if (m_pTabClientWnd && m_pTabClientWnd->m_hWnd)
+    {
+        CWVPTabManagerItem* item = m_pTabClientWnd->FindItemByWindow(hwnd);
+        return item && item->GetTabManager() == this ? item : nullptr;
+    }
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
         if (m_arrItems[i]->GetHandle() == hwnd)
             return m_arrItems[i];
@@ -351,6 +356,10 @@ void CWVPTabClientWnd::Forget()
             RestoreChildFrame(child);
         }
     }
+    for (const auto& entry : m_mapChildItems)
+        entry.second->InternalRelease();
+    m_mapChildItems.clear();
+    m_setFramePending.clear();
     m_pActiveWorkspace = nullptr;
     m_pDropTarget = nullptr;
     while (!m_arrWorkspaces.IsEmpty())
@@ -409,10 +418,12 @@ int CWVPTabClientWnd::FindWorkspaceIndex(const CWVPTabManager* workspace) const
 
 CWVPTabManagerItem* CWVPTabClientWnd::FindItemByWindow(HWND hwnd) const
 {
-    for (int i = 0; i < GetWorkspaceCount(); ++i)
-        if (CWVPTabManagerItem* item = m_arrWorkspaces[i]->FindItemByWindow(hwnd))
-            return item;
-    return nullptr;
+    const auto found = m_mapChildItems.find(hwnd);
+    if (found == m_mapChildItems.end())
+        return nullptr;
+    CWVPTabManagerItem* item = found->second;
+    CWVPTabManager* workspace = item->GetTabManager();
+    return item->GetHandle() == hwnd && workspace && FindWorkspaceIndex(workspace) >= 0 ? item : nullptr;
 }
 
 void CWVPTabClientWnd::SetActiveWorkspace(CWorkspace* workspace)
@@ -791,11 +802,13 @@ void CWVPTabClientWnd::Reposition()
             CRect now;
             ::GetWindowRect(child, &now);
             ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
-            if (now != page)
+            const BOOL frame = !m_setFramePending.empty() && m_setFramePending.erase(child) > 0;
+            if (frame || now != page)
                 ::SetWindowPos(child, nullptr, page.left, page.top, page.Width(), page.Height(),
-                               SWP_NOZORDER | SWP_NOACTIVATE);
+                               SWP_NOZORDER | SWP_NOACTIVATE | (frame ? SWP_FRAMECHANGED : 0));
         }
     }
+    ApplyPendingFrames();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -854,11 +867,19 @@ void CWVPTabClientWnd::AddChild(HWND child)
     // Saved with a marker bit, so that a child without any frame style still has a property.
     ::SetPropW(child, kSavedStyleProp, reinterpret_cast<HANDLE>((style & kChildFrameStyles) | WS_CHILD));
     ::SetWindowLongPtrW(child, GWL_STYLE, style & ~kChildFrameStyles);
-    ::SetWindowPos(child, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    // In an update the layout that follows recalculates the frame as it moves the child: a move
+    // of a child costs time growing with its siblings, and one is enough.
+    if (m_bLockUpdate)
+        m_setFramePending.insert(child);
+    else
+        ::SetWindowPos(child, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ::SetWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
     CWVPTabManagerItem* item = workspace->InsertItem(-1);
     item->SetHandle(child);
+    ForgetChildItem(child);
+    item->InternalAddRef();
+    m_mapChildItems[child] = item;
     OnChildTextChanged(child);
     if (child == GetActiveMDIChild() || !workspace->GetSelectedItem())
         workspace->SetSelectedItem(item);
@@ -866,21 +887,57 @@ void CWVPTabClientWnd::AddChild(HWND child)
 
 void CWVPTabClientWnd::AddMissingChildren()
 {
-    // The oldest child is last in z-order: its tab comes first.
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD) ? ::GetWindow(::GetWindow(m_hWnd, GW_CHILD), GW_HWNDLAST) : nullptr;
-         child; child = ::GetWindow(child, GW_HWNDPREV))
-        AddChild(child);
+    // The children join in one update of their group, and the client lays them out once afterwards
+    // (laid out one by one, attaching to many took time growing with their square).
+    CWorkspace* workspace = m_pActiveWorkspace ? m_pActiveWorkspace : GetWorkspace(0);
+    if (!workspace)
+        return;
+    const BOOL locked = m_bLockUpdate;
+    m_bLockUpdate = TRUE;
+    {
+        CWVPTabManager::CUpdateBatch batch(workspace);
+        // The oldest child is last in z-order: its tab comes first.
+        HWND first = ::GetWindow(m_hWnd, GW_CHILD);
+        for (HWND child = first ? ::GetWindow(first, GW_HWNDLAST) : nullptr; child;
+             child = ::GetWindow(child, GW_HWNDPREV))
+            AddChild(child);
+    }
+    m_bLockUpdate = locked;
+}
+
+void CWVPTabClientWnd::ApplyPendingFrames()
+{
+    for (HWND child : m_setFramePending)
+        if (::IsWindow(child))
+            ::SetWindowPos(child, nullptr, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    m_setFramePending.clear();
+}
+
+void CWVPTabClientWnd::ForgetChildItem(HWND child)
+{
+    m_setFramePending.erase(child);
+    const auto found = m_mapChildItems.find(child);
+    if (found == m_mapChildItems.end())
+        return;
+    CWVPTabManagerItem* item = found->second;
+    m_mapChildItems.erase(found);
+    item->InternalRelease();
 }
 
 void CWVPTabClientWnd::RemoveChild(HWND child)
 {
     CWVPTabManagerItem* item = FindItemByWindow(child);
+    if (item)
+        item->InternalAddRef();
+    ForgetChildItem(child);
     ::RemoveWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
     RestoreChildFrame(child);
     if (!item)
         return;
     CWVPTabManager* workspace = item->GetTabManager();
     workspace->DeleteItem(item->GetIndex());
+    item->InternalRelease();
     Refresh();
 }
 

@@ -32,6 +32,9 @@
 #include "platform/mfc/Mfc.h"
 #include "uilib/tabs/TabManager.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 class CMDIFrameWnd;
 class CWVPTabPaintManager;
 class CWVPCommandBarManager;
@@ -118,6 +121,7 @@ class CWVPTabClientWnd : public CWnd
     }
     CWorkspace* GetWorkspace(int index) const;
     int FindWorkspaceIndex(const CWVPTabManager* workspace) const;
+    // The tab the client made for the child window (by a map: at once, however many there are).
     CWVPTabManagerItem* FindItemByWindow(HWND hwnd) const;
     CWorkspace* GetActiveWorkspace() const
     {
@@ -247,6 +251,10 @@ class CWVPTabClientWnd : public CWnd
     CWorkspace* InsertWorkspace(CWorkspace* workspace, int index);
     void AddChild(HWND child);
     void RemoveChild(HWND child);
+    // Drops the map's entry for the child (and its reference to the tab).
+    void ForgetChildItem(HWND child);
+    // Recalculates the frames still waiting for a layout (of children no group placed).
+    void ApplyPendingFrames();
     void AddMissingChildren();
     void RemoveWorkspace(int index);
     void DeleteRetiredWorkspaces();
@@ -281,6 +289,11 @@ class CWVPTabClientWnd : public CWnd
     CSize m_szLastFrame;
     HDC m_hDesktopDC;
     BOOL m_bLockedDesktop;
+    // The tab made for each child, with a reference of its own: an entry whose tab has left every
+    // group (or whose child took another tab) no longer counts and goes with the child.
+    std::unordered_map<HWND, CWVPTabManagerItem*> m_mapChildItems;
+    // Children that lost their frame styles in an update: the next layout recalculates their frames.
+    std::unordered_set<HWND> m_setFramePending;
 
     friend class CWorkspace;
 };

@@ -11,6 +11,7 @@
 #include "uilib/foundation/PropExchangeArchive.h"
 #include "ArchiveBytes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,145 @@ TEST(RibbonBarTest, LargeButtonsBecomeColumnsOfSmallOnes)
             EXPECT_TRUE(rc.left >= rcGroup.left && rc.right <= rcGroup.right) << rc.left << ".." << rc.right;
             EXPECT_LE(rc.bottom, rcGroup.bottom - f.ribbon->GetMetrics().m_nGroupCaptionHeight);
         }
+    }
+}
+
+// A column group laid out step by step as the layout's own description says: the width of given
+// styles (and the place of each control), and the styles after the next reduction step (FALSE when
+// no step of levels 0 to 2 is left).
+struct ReferenceGroup
+{
+    std::vector<int> styles;
+    std::vector<BOOL> begins;
+    int rows = 3;
+    int contentHeight = 0;
+    std::vector<CPoint> places;
+
+    static CSize SizeOf(int style)
+    {
+        return style == 4 ? ribbontest::kLargeSize : style == 2 ? ribbontest::kSmallSize : ribbontest::kMediumSize;
+    }
+    int Width()
+    {
+        places.assign(styles.size(), CPoint());
+        int x = 2, columnWidth = 0, y = 0;
+        for (size_t i = 0; i < styles.size(); ++i)
+        {
+            const CSize size = SizeOf(styles[i]);
+            if (begins[i] && i > 0)
+                x += 6;
+            if (i > 0 && !begins[i] && styles[i] != 4 && y + size.cy <= contentHeight)
+            {
+                places[i] = CPoint(x, y);
+                columnWidth = std::max(columnWidth, int(size.cx));
+            }
+            else
+            {
+                x += columnWidth;
+                places[i] = CPoint(x, 0);
+                columnWidth = size.cx;
+            }
+            y = places[i].y + size.cy;
+        }
+        return x + columnWidth + 2;
+    }
+    // The last run of `rows` controls (ending at index 2 or later, no group beginning inside) that
+    // passes the test, restyled.
+    template <typename Test> BOOL Restyle(Test test, int style)
+    {
+        for (int i = int(styles.size()) - 1; i >= rows - 1 && i >= 2; --i)
+        {
+            const int first = i - rows + 1;
+            BOOL inside = TRUE;
+            for (int k = first + 1; k <= i; ++k)
+                inside = inside && !begins[k];
+            if (inside && test(first, i))
+            {
+                for (int k = first; k <= i; ++k)
+                    styles[k] = style;
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+    BOOL Reduce()
+    {
+        auto all = [&](int first, int last, int style) {
+            for (int k = first; k <= last; ++k)
+                if (styles[k] != style)
+                    return FALSE;
+            return TRUE;
+        };
+        if (Restyle([&](int first, int last) { return all(first, last, 4); }, 3))
+            return TRUE;
+        if (Restyle(
+                [&](int first, int last) {
+                    for (int k = first; k <= last; ++k)
+                        if (styles[k] == 4)
+                            return TRUE;
+                    return FALSE;
+                },
+                3))
+            return TRUE;
+        Width();
+        return int(styles.size()) > rows && Restyle(
+                                                [&](int first, int last) {
+                                                    for (int k = first; k <= last; ++k)
+                                                        if (places[k].x != places[first].x)
+                                                            return FALSE;
+                                                    return all(first, last, 3);
+                                                },
+                                                2);
+    }
+};
+
+// A group of many buttons shrinks step by step at any width: each step measures only the columns it
+// changes and each search goes on where the last one stopped, so a layout visits every button a few
+// times and not once per step (which made a group of 16,000 buttons take half a minute at four
+// widths). The steps taken and the places are those of measuring the whole group at every step.
+TEST(RibbonBarTest, ALargeGroupShrinksStepByStepVisitingEachButtonAFewTimes)
+{
+    Frame f(1200, 400);
+    CWVPRibbonTab* home = f.ribbon->AddTab(L"Home");
+    const int count = 600;
+    CWVPRibbonGroup* group = f.AddGroup(home, L"Many", count, 200);
+    ReferenceGroup start;
+    for (int i = 0; i < count; ++i)
+    {
+        const BOOL begin = i % 50 == 49 || i == 301;
+        group->GetAt(i)->SetBeginGroup(begin);
+        start.begins.push_back(begin);
+        start.styles.push_back(i < 200 ? 4 : 3);
+    }
+    const int caption = f.ribbon->GetMetrics().m_nGroupCaptionHeight;
+    start.contentHeight = f.ribbon->CalcGroupsHeight() - caption - 9;
+    start.rows = (f.ribbon->CalcGroupsHeight() - caption - 2) / f.ribbon->GetButtonSize().cy;
+    ASSERT_EQ(3, start.rows);
+
+    for (int length : {20000, 14000, 12500, 9000, 6000, 5200, 1000})
+    {
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        ASSERT_GT(LayoutAt(f, length), 0);
+        EXPECT_LE(group->GetLastLayoutVisits(), 20 * count);
+        if (length == 1000)
+        {
+            // Nothing fits: the group folds into its popup button.
+            EXPECT_FALSE(group->GetAt(0)->IsVisible());
+            continue;
+        }
+        std::vector<int> styles;
+        for (int i = 0; i < count; ++i)
+            styles.push_back(group->GetAt(i)->GetStyle());
+        // The layout stopped at one of the states the whole-group steps go through.
+        ReferenceGroup reference = start;
+        while (reference.styles != styles && reference.Reduce())
+        {
+        }
+        ASSERT_EQ(reference.styles, styles);
+        EXPECT_EQ(reference.Width() + 5, group->GetRect().Width());
+        const CPoint origin = group->GetAt(0)->GetRect().TopLeft() - reference.places[0];
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(reference.places[i] + origin, group->GetAt(i)->GetRect().TopLeft()) << "button " << i;
     }
 }
 

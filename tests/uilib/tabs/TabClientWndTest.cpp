@@ -372,22 +372,66 @@ TEST_P(TabClientWndTest, LastTabOfAGroupTakesTheGroupAlongAndNoTabLeavesAnEmptyC
     EXPECT_EQ(nullptr, ::GetCapture());
 }
 
+// A workspace that counts the layouts of its groups.
+class CountingClient : public CWVPTabClientWnd
+{
+  public:
+    void Reposition() override
+    {
+        if (!IsLocked() && GetSafeHwnd())
+            ++layouts;
+        CWVPTabClientWnd::Reposition();
+    }
+    int layouts = 0;
+};
+
+// The workspace attached to a client that has many children already lays the groups out once, not
+// once per child (which made attaching take time growing with their square); every child gets its
+// tab in z-order, oldest first, stands on the page, and is found by its window.
+TEST_P(TabClientWndTest, ChildrenFoundAtAttachAreLaidOutOnce)
+{
+    const int count = 150;
+    for (int i = 0; i < count; ++i)
+        docs.push_back(frame->AddChild(rwtest::DocTitle(i + 1), 0, 0, 200, 150));
+    CountingClient* counting = new CountingClient();
+    client.reset(counting);
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    counting->SetPaintManager(paint);
+    const int before = counting->layouts;
+    ASSERT_TRUE(counting->AttachToClient(frame->hwnd(), frame->client(), TRUE));
+    EXPECT_LE(counting->layouts - before, 2) << "layouts while attaching";
+    rwtest::SkinMdiFrame::Pump();
+    ASSERT_EQ(1, client->GetWorkspaceCount());
+    Workspace* group = client->GetWorkspace(0);
+    ASSERT_EQ(count, group->GetItemCount());
+    for (int i = 0; i < count; ++i)
+    {
+        // The child's frame is recalculated without the caption it gave up.
+        CRect inside;
+        ::GetClientRect(docs[i], &inside);
+        EXPECT_EQ(0, ::GetWindowLongPtrW(docs[i], GWL_STYLE) & WS_CAPTION) << "tab " << i;
+        EXPECT_EQ(group->m_rcClient.Size(), inside.Size()) << "tab " << i;
+        EXPECT_EQ(docs[i], group->GetItem(i)->GetHandle()) << "tab " << i;
+        EXPECT_EQ(group->GetItem(i), client->FindItemByWindow(docs[i])) << "tab " << i;
+        EXPECT_EQ(group->GetItem(i), group->FindItemByWindow(docs[i])) << "tab " << i;
+    }
+    ExpectChildrenOnTheirPages();
+    // A child destroyed is found no more; its window is no tab's.
+    HWND gone = docs[count / 2];
+    ::DestroyWindow(gone);
+    EXPECT_EQ(nullptr, client->FindItemByWindow(gone));
+    EXPECT_EQ(count - 1, group->GetItemCount());
+    EXPECT_EQ(nullptr, client->FindItemByWindow(frame->client()));
+    client->DetachFromClient();
+    EXPECT_EQ(nullptr, client->FindItemByWindow(docs[0]));
+}
+
 // Children created one after another without a turn of the message loop lay the groups out once,
 // at the next one, not once each (which made creating many take time growing with their square);
 // then every child stands on its group's page and the newest is the selected tab.
 TEST_P(TabClientWndTest, ChildrenCreatedTogetherAreLaidOutOnce)
 {
-    class CountingClient : public CWVPTabClientWnd
-    {
-      public:
-        void Reposition() override
-        {
-            if (!IsLocked() && GetSafeHwnd())
-                ++layouts;
-            CWVPTabClientWnd::Reposition();
-        }
-        int layouts = 0;
-    };
     Attach(1);
     CountingClient* counting = new CountingClient();
     client->DetachFromClient();
