@@ -124,7 +124,7 @@ if [ "$rc" -ne 0 ] || [ "$finished" -eq 0 ]; then
     echo "run-suite: ${args[*]}"
     if [ -n "$crash" ]; then
         echo "run-suite: the program crashed: $crash"
-        echo "run-suite: $(rw_describe_status "$rc") after $took s"
+        echo "run-suite: ended with exit status $rc after $took s"
     elif [ "$finished" -eq 1 ] && [ "$rc" -eq 1 ]; then
         echo "run-suite: ended with exit status 1 after $took s: the test framework reported failed tests"
     else
