@@ -116,6 +116,10 @@ endfunction()
 # the folder's shared program (see there); the test finds its program through the target's
 # properties RW_TEST_IMAGE and RW_TEST_ARGS, set once the folder is read.
 set(RW_RUN_SUITE ${CMAKE_SOURCE_DIR}/tests/support/run-suite.sh)
+# A time-out only catches a suite that hangs mid-run (the runner ends a crashed program at once and
+# one that reported and did not end within seconds): suites run 4 to 15 times longer on a loaded
+# machine than on a quiet one, so it is far above any suite's loaded time.
+set(RW_HANG_TIMEOUT 900)
 function(rw_add_test)
     cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCES" ${ARGN})
     add_executable(${A_NAME} ${A_SOURCES})
@@ -132,7 +136,7 @@ function(rw_add_test)
         $<TARGET_PROPERTY:${A_NAME},RW_TEST_IMAGE> $<TARGET_PROPERTY:${A_NAME},RW_TEST_ARGS>
         WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
     if(NOT A_TIMEOUT)
-        set(A_TIMEOUT 300)
+        set(A_TIMEOUT ${RW_HANG_TIMEOUT})
     endif()
     set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "WINEDLLPATH=${RW_PROGRAM_DIR}")
@@ -336,7 +340,7 @@ function(rw_add_themed_test suite)
              COMMAND bash ${RW_RUN_SUITE} bash ${CMAKE_SOURCE_DIR}/tests/uilib/foundation/themed-prefix.sh run
                      ${CMAKE_BINARY_DIR}/wineprefix-themed ${command}
              WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
-    set_tests_properties(${suite}Themed PROPERTIES FIXTURES_REQUIRED ThemedPrefix TIMEOUT 300
+    set_tests_properties(${suite}Themed PROPERTIES FIXTURES_REQUIRED ThemedPrefix TIMEOUT ${RW_HANG_TIMEOUT}
                          ENVIRONMENT "WINEDLLPATH=${RW_PROGRAM_DIR}")
 endfunction()
 

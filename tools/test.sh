@@ -25,4 +25,4 @@ rw_test_settings "$build/own-desktops.txt"
 wineserver -p </dev/null >/dev/null 2>&1 || true # already running: kept as it is
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 cd "$build"
-ctest --output-on-failure -j"${RW_JOBS:-$(nproc)}" --timeout 600 "$@"
+ctest --output-on-failure -j"${RW_JOBS:-$(nproc)}" --timeout 900 "$@"
