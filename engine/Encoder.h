@@ -54,6 +54,10 @@ public:
     // True when the job's worker thread has ended. A job that still reports running or paused
     // then never ends by itself: its thread died without giving its result.
     virtual bool WorkerEnded() { return false; }
+    // Asks the worker to end and returns at once; Stop asks and then waits. Jobs that must all end
+    // are all asked first, so that they wind down side by side rather than one after another.
+    virtual void AskToStop() { m_stopAsked = true; }
+    bool StopAsked() const { return m_stopAsked; }
 
     // Marks the job stopped, once its worker has ended or never ran, unless it ended by itself: a
     // stop pressed just after a job ended keeps the state it ended in ("done" stays done).
@@ -62,4 +66,7 @@ public:
     JobSettings m_settings;
     std::atomic<float> m_progress;
     std::atomic<EncoderState> m_state;
+
+protected:
+    std::atomic<bool> m_stopAsked{false}; // a run the stop ends short ends "stopped"
 };

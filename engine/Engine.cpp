@@ -221,6 +221,22 @@ int EngineDestroyJob(int jobId)
     }
 }
 
+int EngineAskJobToStop(int jobId)
+{
+    try
+    {
+        CEncoder* job = EngineFindJob(jobId);
+        if (!job)
+            return -1;
+        job->AskToStop();
+        return 0;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
 int EngineDestroyAllJobs()
 {
     std::vector<int> ids;
@@ -234,6 +250,8 @@ int EngineDestroyAllJobs()
     {
         return 0;
     }
+    for (int id : ids)
+        EngineAskJobToStop(id);
     for (int id : ids)
         EngineDestroyJob(id);
     return 0;

@@ -40,6 +40,9 @@ extern std::mutex g_optionParserLock;
 int EngineCreateJob(const JobSettings* settings);
 CEncoder* EngineFindJob(int jobId);
 int EngineDestroyJob(int jobId);
+// Asks the job to end without waiting for it (EngineDestroyJob then waits): 0, or -1 for no job.
+int EngineAskJobToStop(int jobId);
+// Every job asked to end first, then each waited for and deleted.
 int EngineDestroyAllJobs();
 
 // Process-wide start-up (runs by itself at static initialisation; safe to call again) and

@@ -27,3 +27,5 @@ const UINT WM_RW_PANEL_RELOADTEXTS = WM_APP + 0x101;
 const UINT WM_RW_PANEL_SHIFT = WM_APP + 0x102;
 // Target panel to itself: open the profile picker once the click has ended.
 const UINT WM_RW_PICK_PROFILE = WM_APP + 0x140;
+// Parameter panel to itself: take the dialog entry of the list (wParam: its id) once it has closed.
+const UINT WM_RW_TAKE_LIST_ENTRY = WM_APP + 0x141;

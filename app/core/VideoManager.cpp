@@ -161,6 +161,8 @@ int DestroyJob(const ConvertTask& task)
     if (!job)
         return -1;
     const int state = job->m_state;
+    if (CVideoManager::s_beforeJobWait)
+        CVideoManager::s_beforeJobWait(task.m_jobId);
     EngineDestroyJob(task.m_jobId);
     return state;
 }
@@ -357,8 +359,25 @@ int CVideoManager::RemoveTask(int taskId)
     return 1;
 }
 
+CVideoManager::JobWaitHook CVideoManager::s_beforeJobWait = nullptr;
+
+void CVideoManager::AskJobsToStop(const std::vector<int>& ids)
+{
+    for (int id : ids)
+    {
+        ConvertTask* task = nullptr;
+        if (FindTask(id, &task) && task->m_jobId > 0 &&
+            (task->m_state == kTaskRunning || task->m_state == kTaskPaused))
+            EngineAskJobToStop(task->m_jobId);
+    }
+}
+
 void CVideoManager::RemoveAll()
 {
+    std::vector<int> ids;
+    for (const ConvertTask* task : g_tasks)
+        ids.push_back(task->m_id);
+    AskJobsToStop(ids);
     while (!g_tasks.empty())
         FreeTaskAt(0);
 }
@@ -393,6 +412,7 @@ int CVideoManager::PauseTasks(const std::vector<int>& ids)
 
 int CVideoManager::StopTasks(const std::vector<int>& ids)
 {
+    AskJobsToStop(ids);
     return ForEachListed(ids, [](ConvertTask& task) {
         if (task.m_state == kTaskQueued)
         {
@@ -405,6 +425,8 @@ int CVideoManager::StopTasks(const std::vector<int>& ids)
         // The task's state is as old as the last poll: the job may have ended since. Once the stop
         // has ended its worker, the job's own state tells; a job that ended done keeps its file.
         CEncoder* job = EngineFindJob(task.m_jobId);
+        if (job && s_beforeJobWait)
+            s_beforeJobWait(task.m_jobId);
         if (job)
             job->Stop();
         if (job && job->m_state == kEncoderDone)

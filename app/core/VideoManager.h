@@ -41,7 +41,14 @@ public:
     static int IndexOfTask(int taskId);
     static int ReorderTasks(const std::vector<int>& ids);
     static int RemoveTask(int taskId);
+    // Every task removed; their jobs are all asked to end before any is waited for.
     static void RemoveAll();
+    // Asks the jobs of the listed running or paused tasks to end without waiting for them: the
+    // removal or stop that follows then waits for jobs that wind down side by side.
+    static void AskJobsToStop(const std::vector<int>& ids);
+    // Called with the job's id just before the task manager waits for a job to end (tests).
+    typedef void (*JobWaitHook)(int jobId);
+    static JobWaitHook s_beforeJobWait;
     static int StartTasks(const CString& outputFolder, const std::vector<int>& ids);
     static int PauseTasks(const std::vector<int>& ids);
     static int StopTasks(const std::vector<int>& ids);

@@ -819,6 +819,10 @@ void CListWnd::DeleteSelected()
     if (AnyRow(true, false, IsBusy) &&
         AfxMessageBox(LangMgr::GetText(L"ask_delete_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    std::vector<int> ids;
+    for (int row : rows)
+        ids.push_back(TaskIdOfRow(row));
+    CVideoManager::AskJobsToStop(ids);
     m_list.SetRedraw(FALSE);
     for (auto at = rows.rbegin(); at != rows.rend(); ++at)
     {

@@ -103,6 +103,7 @@ ON_EN_KILLFOCUS(CParamWnd::kVolumeId, OnVolumeChange)
 ON_BN_CLICKED(CParamWnd::kRatioId, OnKeepAspect)
 ON_MESSAGE(WM_RW_PANEL_SHIFT, OnPanelShift)
 ON_MESSAGE(WM_RW_PANEL_RELOADTEXTS, OnPanelReloadTexts)
+ON_MESSAGE(WM_RW_TAKE_LIST_ENTRY, OnTakeListEntry)
 END_MESSAGE_MAP()
 
 CParamWnd::CParamWnd() : CDialog(IDD), m_saved()
@@ -506,6 +507,57 @@ void CParamWnd::SendParamChoice(LPCWSTR name, int index)
     Refresh();
 }
 
+bool CParamWnd::WaitForCloseUp(int comboId)
+{
+    // The keys move the selection of a dropped list and each move tells its change: an entry that
+    // opens a dialog waits until the user closes the list on it, or the keys meant for the list
+    // (the next arrow, the Enter that chooses) would land in the dialog.
+    if (!::SendDlgItemMessageW(m_hWnd, comboId, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    m_entryAtCloseUp = comboId;
+    return true;
+}
+
+BOOL CParamWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    if (id == m_entryAtCloseUp && lParam)
+    {
+        switch (HIWORD(wParam))
+        {
+        case CBN_SELCHANGE:
+            m_entryAtCloseUp = 0;
+            break;
+        case CBN_SELENDCANCEL:
+            // Left without choosing: the list shows the value again.
+            m_entryAtCloseUp = 0;
+            if (id == kSplitId)
+                ShowSplit();
+            else if (id == kResolutionId)
+                ShowResolution();
+            else
+                ShowSubtitle();
+            break;
+        case CBN_CLOSEUP:
+            m_entryAtCloseUp = 0;
+            PostMessage(WM_RW_TAKE_LIST_ENTRY, WPARAM(id));
+            break;
+        default:
+            break;
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CParamWnd::OnTakeListEntry(WPARAM wParam, LPARAM)
+{
+    const int id = int(wParam);
+    HWND combo = ::GetDlgItem(m_hWnd, id);
+    if (combo && ::IsWindowEnabled(combo))
+        SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(combo));
+    return 0;
+}
+
 void CParamWnd::OnResolutionChange()
 {
     const int index = Selection(kResolutionId);
@@ -529,6 +581,8 @@ void CParamWnd::OnResolutionChange()
         width = ReadLeadingInt(param.m_value.Left(x));
         height = ReadLeadingInt(param.m_value.Mid(x + 1));
     }
+    if (WaitForCloseUp(kResolutionId))
+        return;
     if (s_resolutionDialog(&width, &height) != IDOK)
     {
         ShowResolution();
@@ -568,6 +622,8 @@ void CParamWnd::OnSubtitleChange()
         return;
     if (index == kSubtitleBrowseEntry)
     {
+        if (WaitForCloseUp(kSubtitleId))
+            return;
         const CString file = s_subtitleDialog(m_hWnd);
         if (file.IsEmpty())
             ShowSubtitle();
@@ -610,6 +666,8 @@ void CParamWnd::OnSplitChange()
         return;
     }
     if (index != kSplitCustomSize && index != kSplitCustomTime)
+        return;
+    if (WaitForCloseUp(kSplitId))
         return;
     const bool size = index == kSplitCustomSize;
     CString text;

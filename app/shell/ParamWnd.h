@@ -67,6 +67,7 @@ class CParamWnd : public CDialog
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnSubtitleChange();
     afx_msg void OnSplitChange();
     afx_msg void OnResolutionChange();
@@ -77,6 +78,7 @@ class CParamWnd : public CDialog
     afx_msg void OnSuper();
     afx_msg LRESULT OnPanelShift(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPanelReloadTexts(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTakeListEntry(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
   private:
@@ -96,9 +98,12 @@ class CParamWnd : public CDialog
     bool FindParam(LPCWSTR group, LPCWSTR name, SubParameters& out) const;
     void FillLevels(int comboId);
     int Selection(int comboId) const;
+    bool WaitForCloseUp(int comboId);
 
     CTransparentStatic m_labels[6];
     std::vector<int> m_ids;
     ConvertTask m_working;
     RECT m_saved[kMovableCount];
+    // The list whose dialog entry is selected in its dropped list, taken when the list closes on it.
+    int m_entryAtCloseUp = 0;
 };

@@ -104,10 +104,15 @@ int CFFMpegEncoder::Start(const JobSettings* settings)
     return 0;
 }
 
+void CFFMpegEncoder::AskToStop()
+{
+    CEncoder::AskToStop();
+    m_stopFlag = 1;
+}
+
 int CFFMpegEncoder::Stop()
 {
-    m_stopAsked = true;
-    m_stopFlag = 1;
+    AskToStop();
     CThread::Stop(-1);
     MarkStoppedUnlessEnded();
     return 0;

@@ -41,6 +41,7 @@ public:
 
     int Start(const JobSettings* settings) override;
     int Stop() override;
+    void AskToStop() override;
     int Pause() override;
     int Resume() override;
     int OwnsLogContext(void* context) override;
@@ -138,7 +139,6 @@ private:
 
     JobLogContext m_logContext;
     std::atomic<bool> m_pauseRequested; // survives the idle state between two runs
-    std::atomic<bool> m_stopAsked{false}; // Stop was called: a run it ends short ends "stopped"
     std::atomic<bool> m_faulted{false};   // a thread of the job faulted
     std::atomic<bool> m_counted{false};  // counted among the running conversions
 };

@@ -139,15 +139,19 @@ int CHelixEncoder::ParseRealMediaOptions()
     return ParseRealMediaCommandLine(commandLine, &m_realMedia) < 0 ? -1 : 0;
 }
 
-int CHelixEncoder::Stop()
+void CHelixEncoder::AskToStop()
 {
+    CEncoder::AskToStop();
     // A stop before the SDK job exists keeps the worker from starting one.
     m_stopFlag = true;
-    {
-        FaultSafeLock<std::mutex> guard(m_sdkLock);
-        if (m_encodingJob)
-            m_encodingJob->CancelEncoding();
-    }
+    FaultSafeLock<std::mutex> guard(m_sdkLock);
+    if (m_encodingJob)
+        m_encodingJob->CancelEncoding();
+}
+
+int CHelixEncoder::Stop()
+{
+    AskToStop();
     CThread::Stop(-1);
     MarkStoppedUnlessEnded();
     return 0;

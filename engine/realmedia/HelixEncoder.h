@@ -30,6 +30,7 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     int Start(const JobSettings* settings) override;
     // Cancels the SDK job, or keeps it from starting, and waits for the worker.
     int Stop() override;
+    void AskToStop() override;
     bool WorkerEnded() override { return HasEnded(); }
     int OwnsLogContext(void* context) override;
     // Queued with the worker's lines, which the log gets with the next progress poll.

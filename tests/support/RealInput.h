@@ -32,4 +32,19 @@ inline void SendMouse(DWORD flags, POINT at)
     input.mi.dy = (at.y * 65536 + height - 1) / height;
     ::SendInput(1, &input, sizeof input);
 }
+
+// Moves the pointer to the screen point, again until it is there (a busy machine can lose a move);
+// false when it never gets there.
+inline bool PointerTo(POINT at)
+{
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        SendMouse(0, at);
+        POINT now = {};
+        if (::GetCursorPos(&now) && now.x == at.x && now.y == at.y)
+            return true;
+        ::Sleep(25);
+    }
+    return false;
+}
 } // namespace rwtest

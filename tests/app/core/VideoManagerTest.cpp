@@ -480,3 +480,64 @@ TEST_F(VideoManagerTest, SnapshotsGoThroughTheRunningPreview)
     ::DestroyWindow(host);
     EXPECT_TRUE(UnixFileExists(snapshot));
 }
+
+namespace
+{
+// The jobs of a test and, for every wait the task manager began, whether each of them had been
+// asked to end by then (a job already gone counts as asked: it ended).
+std::vector<int> g_watchedJobs;
+std::vector<bool> g_allAskedAtWait;
+void RecordJobWait(int)
+{
+    bool all = true;
+    for (int id : g_watchedJobs)
+    {
+        CEncoder* job = EngineFindJob(id);
+        all = all && (!job || job->StopAsked());
+    }
+    g_allAskedAtWait.push_back(all);
+}
+} // namespace
+
+// Removing every task (the program's end) and stopping several ask each running or paused job to
+// end before waiting for any, so that they wind down side by side; every unfinished output goes.
+TEST_F(VideoManagerTest, EveryJobIsAskedToStopBeforeAnyIsWaitedFor)
+{
+    m_profile.SetParamValue(L"s", L"1280x720"); // slow enough to be caught running
+    g_maxTasks = 3;
+    const struct
+    {
+        const char* name;
+        bool removeAll;
+    } cases[] = {{"removing all", true}, {"stopping", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> ids = {Add("long25s.mp4"), Add("long25s.mp4"), Add("long25s.mp4")};
+        ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), ids));
+        ASSERT_EQ(3, CVideoManager::CountRunning());
+        // A paused one counts as under way.
+        ASSERT_EQ(0, CVideoManager::PauseTasks({ids[1]}));
+        g_watchedJobs.clear();
+        g_allAskedAtWait.clear();
+        std::vector<std::string> outputs;
+        for (int id : ids)
+        {
+            g_watchedJobs.push_back(Task(id)->m_jobId);
+            outputs.push_back(coretest::UnixOf(Task(id)->m_job.outputPath));
+        }
+        CVideoManager::s_beforeJobWait = RecordJobWait;
+        if (c.removeAll)
+            CVideoManager::RemoveAll();
+        else
+            EXPECT_EQ(0, CVideoManager::StopTasks(ids));
+        CVideoManager::s_beforeJobWait = nullptr;
+        EXPECT_EQ(g_allAskedAtWait, std::vector<bool>(3, true));
+        for (const std::string& output : outputs)
+            EXPECT_FALSE(UnixFileExists(output)) << output;
+        for (int id : ids)
+            if (!c.removeAll)
+                EXPECT_EQ(kTaskStopped, Task(id)->m_state);
+        CVideoManager::RemoveAll();
+    }
+}

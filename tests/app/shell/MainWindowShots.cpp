@@ -1,6 +1,7 @@
 // Photographs the running program into PNG files for a person to look at (tools/screenshots.sh
 // runs it with RW_SHOT_DIR set; it is not part of the suite): the main window in each look, with
-// the menu bar hidden and in every tint, the Options dialog, the About box, the custom resolution
+// the menu bar hidden and in every tint, the Simple look's open menu in the Tan and Green tints, the
+// idle preview panel in every tint, the Options dialog, the About box, the custom resolution
 // and split dialogs and the preview panel playing.
 #include "ShellHarness.h"
 
@@ -48,11 +49,49 @@ void Command(ShellHarness& shell, UINT id)
     shell.Frame()->SendMessage(WM_COMMAND, id);
     shell.Pump();
 }
+
+// The open menu photographed from inside its loop with the window behind it: its first item
+// highlighted by a key, then the picture, then the menu closed.
+struct OpenMenuShot
+{
+    HWND frame = nullptr;
+    std::string path;
+    int turns = 0;
+    bool shot = false;
+};
+OpenMenuShot g_menuShot;
+
+void CALLBACK ShootOpenMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = ::FindWindowW(L"#32768", nullptr);
+    if (!popup || !::IsWindowVisible(popup))
+        return;
+    // A key moves the highlight to the first item; a few turns of the loop let it paint.
+    if (g_menuShot.turns++ == 0)
+    {
+        ::PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+        return;
+    }
+    if (g_menuShot.turns < 6)
+        return;
+    ::KillTimer(nullptr, timer);
+    ::RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT shot, menu;
+    ::GetWindowRect(g_menuShot.frame, &shot);
+    ::GetWindowRect(popup, &menu);
+    ::UnionRect(&shot, &shot, &menu);
+    g_menuShot.shot = rwtest::ShootScreenRect(shot, g_menuShot.path);
+    ::EndMenu();
+}
 } // namespace
 
 TEST(MainWindowShots, LooksTintsAndDialogs)
 {
     ShellHarness shell("Shots");
+    // The preview panel's idle picture, which the program finds beside its module.
+    ::CreateDirectoryW(GetAppDir() + L"devicepic", nullptr);
+    ASSERT_TRUE(::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::ProgramDir() + "/devicepic/device.bmp")),
+                            GetAppDir() + L"devicepic\\device.bmp", FALSE));
     ASSERT_TRUE(shell.Start());
     CMainFrame* frame = shell.Frame();
     // At the size the program starts with, and at a larger one: the empty list shows every column,
@@ -91,6 +130,30 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
     {
         Command(shell, CSkinStyle::Tint(i).command);
         Shoot(shell, frame->m_hWnd, "main-aroma-tint" + std::to_string(i));
+    }
+    Command(shell, ID_COLOR_0);
+
+    // The Simple look's open menu in the tints whose highlight is not the system's blue, and the
+    // preview panel's idle picture in every tint.
+    Command(shell, ID_SKIN_SIMPLE);
+    for (const auto& tint : {std::make_pair(1, "tan"), std::make_pair(4, "green")})
+    {
+        Command(shell, CSkinStyle::Tint(tint.first).command);
+        g_menuShot = OpenMenuShot();
+        g_menuShot.frame = frame->m_hWnd;
+        g_menuShot.path = ShotDir() + "/main-simple-menu-" + tint.second + ".png";
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ShootOpenMenu);
+        frame->m_wndMenuBar.TrackPopup(0);
+        ::KillTimer(nullptr, timer);
+        EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
+        shell.Pump();
+    }
+    CWnd* preview = frame->GetPanel(kPreviewPanel);
+    ASSERT_NE(preview, nullptr);
+    for (int i = 0; i < CSkinStyle::kTintCount; i++)
+    {
+        Command(shell, CSkinStyle::Tint(i).command);
+        Shoot(shell, preview->m_hWnd, "preview-idle-tint" + std::to_string(i));
     }
     Command(shell, ID_COLOR_0);
 

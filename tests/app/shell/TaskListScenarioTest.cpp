@@ -6,6 +6,7 @@
 
 #include "MediaReadBack.h"
 #include "ModalScript.h"
+#include "RealInput.h"
 #include "TestMedia.h"
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/Helpers.h"
@@ -14,6 +15,7 @@
 #include "DibCanvas.h"
 #include "DropFiles.h"
 #include "app/core/VideoManager.h"
+#include "app/shell/CustomSplitDlg.h"
 #include "app/shell/FailureText.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/LogDialog.h"
@@ -756,9 +758,24 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
     // conversions meanwhile: paused, they stay unfinished (and still count as under way).
     ASSERT_EQ(0, CVideoManager::PauseTasks({TaskOf(m_list, 0)->m_id, TaskOf(m_list, 1)->m_id}));
     m_list = nullptr;
+    // The window is out of sight before the program waits for any conversion to end.
+    static HWND closing;
+    static int waitsWhileShown;
+    closing = frame;
+    waitsWhileShown = 0;
+    struct Watch
+    {
+        static void OnWait(int)
+        {
+            waitsWhileShown += ::IsWindowVisible(closing) ? 1 : 0;
+        }
+    };
+    CVideoManager::s_beforeJobWait = Watch::OnWait;
     close(IDYES);
     EXPECT_FALSE(::IsWindow(frame));
     m_shell->Stop();
+    CVideoManager::s_beforeJobWait = nullptr;
+    EXPECT_EQ(waitsWhileShown, 0);
     for (const std::string& output : outputs)
         EXPECT_FALSE(shelltest::Exists(output)) << output;
     EXPECT_TRUE(FilesIn(m_outputs).empty());
@@ -1328,4 +1345,61 @@ TEST_F(TaskListScenario, FileDialogFolderAndKeys)
     ASSERT_EQ(m_list->m_list.GetSelectedCount(), 0u);
     key(VK_DELETE, false);
     EXPECT_EQ(m_list->m_list.GetItemCount(), 4);
+}
+
+// Split by time over rows that are selected, its dialog's OK button lying over the list's empty
+// area: pressing and releasing OK with the real pointer ends the dialog and leaves the rows selected
+// (the list sees at most a release whose press it never saw, and that is no click).
+TEST_F(TaskListScenario, ADialogsOkOverTheListKeepsTheSelection)
+{
+    Start("DialogOverList", 1, 0);
+    Drop(Sources({{rwtest::kClipMp4, "one.mp4"}, {rwtest::kClipMp4, "two.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    CMainFrame* frame = m_shell->Frame();
+    m_list->SelectAll();
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    ASSERT_EQ(frame->Selection().size(), 2u);
+    ::SetForegroundWindow(frame->m_hWnd);
+    m_shell->Pump();
+    // A point of the list's empty area, well below its last row.
+    CRect client, last;
+    m_list->m_list.GetClientRect(&client);
+    ASSERT_TRUE(m_list->m_list.GetItemRect(1, &last, LVIR_BOUNDS));
+    CPoint empty(client.CenterPoint().x, (last.bottom + client.bottom) / 2);
+    ASSERT_GT(empty.y, last.bottom + 8);
+    m_list->m_list.ClientToScreen(&empty);
+    ASSERT_EQ(::WindowFromPoint(empty), m_list->m_list.m_hWnd);
+
+    CWnd* param = frame->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    HWND combo = ::GetDlgItem(param->m_hWnd, CParamWnd::kSplitId);
+    bool overList = false;
+    rwtest::RunModalScript(
+        [&] {
+            ::SendMessageW(combo, CB_SETCURSEL, CParamWnd::kSplitCustomTime, 0);
+            param->SendMessage(WM_COMMAND, MAKEWPARAM(CParamWnd::kSplitId, CBN_SELCHANGE), LPARAM(combo));
+            return INT_PTR(0);
+        },
+        {[&](HWND dialog) {
+            ::SetDlgItemTextW(dialog, CCustomSplitDlg::kValueId, L"2");
+            // The dialog moved so that its OK button's middle lies on that point.
+            CRect window, ok;
+            ::GetWindowRect(dialog, &window);
+            ::GetWindowRect(::GetDlgItem(dialog, IDOK), &ok);
+            ::SetWindowPos(dialog, nullptr, window.left + empty.x - ok.CenterPoint().x,
+                           window.top + empty.y - ok.CenterPoint().y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            overList = ::WindowFromPoint(empty) == ::GetDlgItem(dialog, IDOK);
+            EXPECT_TRUE(rwtest::PointerTo(empty));
+            rwtest::SendMouse(MOUSEEVENTF_LEFTDOWN, empty);
+            rwtest::SendMouse(MOUSEEVENTF_LEFTUP, empty);
+        }});
+    EXPECT_TRUE(overList);
+    // The release has reached whatever window it went to.
+    ASSERT_TRUE(PumpUntil(*m_shell, [] { return ::GetAsyncKeyState(VK_LBUTTON) >= 0; }));
+    m_shell->Pump();
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    EXPECT_EQ(m_list->m_list.GetSelectedCount(), 2u);
+    EXPECT_EQ(frame->Selection().size(), 2u);
+    // The split was taken.
+    EXPECT_EQ(WindowText(combo), "By time: 2 minutes");
 }
