@@ -316,6 +316,11 @@ const int kTriggerRoundLimit = 64;
 // reaches. Every round hands its changes of inherited values down the whole tree below: cycles on
 // many nested elements would otherwise cost the limit times the elements times the tree below each.
 const int kTriggerRoundsPerElement = 8;
+// And the notifications the rounds hand down, which the bounds above do not see: a round on an
+// element tells its whole tree below. Per element the change reaches, enough for one round on every
+// element of the deepest tree markup can build, so that styles without cycles apply in full; a
+// cycle ends there, after work that grows with the elements rather than with their square.
+const long long kNoticesPerElement = CWVPMarkupBuilder::kMaxDepth;
 
 // The trigger updates running on this thread (the outermost one is the change that set them off),
 // the number of that change, and the rounds it has run so far.
@@ -324,6 +329,8 @@ thread_local unsigned t_triggerChange = 0;
 thread_local long long t_triggerRounds = 0;
 thread_local long long t_triggerElements = 0;
 thread_local long long t_lastChangeRounds = 0;
+thread_local long long t_triggerNotices = 0;
+thread_local long long t_lastChangeNotices = 0;
 
 // One change for as long as it runs: the outermost scope on the thread starts a new change, with
 // its own count of rounds, and the scopes inside it belong to it.
@@ -334,13 +341,16 @@ struct TriggerChangeScope
         if (t_triggerDepth++ == 0)
         {
             ++t_triggerChange;
-            t_triggerRounds = t_triggerElements = 0;
+            t_triggerRounds = t_triggerElements = t_triggerNotices = 0;
         }
     }
     ~TriggerChangeScope()
     {
         if (--t_triggerDepth == 0)
+        {
             t_lastChangeRounds = t_triggerRounds;
+            t_lastChangeNotices = t_triggerNotices;
+        }
     }
     TriggerChangeScope(const TriggerChangeScope&) = delete;
     TriggerChangeScope& operator=(const TriggerChangeScope&) = delete;
@@ -446,9 +456,15 @@ long long CWVPMarkupInputElement::GetLastChangeTriggerRounds()
     return t_lastChangeRounds;
 }
 
+long long CWVPMarkupInputElement::GetLastChangeNotifications()
+{
+    return t_lastChangeNotices;
+}
+
 void CWVPMarkupInputElement::UpdateTriggers(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value)
 {
     TriggerChangeScope change;
+    ++t_triggerNotices;
     if (m_nTriggerChange != t_triggerChange)
     {
         m_nTriggerChange = t_triggerChange;
@@ -456,7 +472,8 @@ void CWVPMarkupInputElement::UpdateTriggers(CWVPMarkupDependencyProperty* proper
         ++t_triggerElements;
     }
     if (m_nTriggerRounds >= kTriggerRoundLimit ||
-        t_triggerRounds >= kTriggerRoundLimit + kTriggerRoundsPerElement * t_triggerElements)
+        t_triggerRounds >= kTriggerRoundLimit + kTriggerRoundsPerElement * t_triggerElements ||
+        t_triggerNotices > kNoticesPerElement * t_triggerElements)
         return;
     ++m_nTriggerRounds;
     ++t_triggerRounds;

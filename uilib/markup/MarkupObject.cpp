@@ -9,6 +9,8 @@
 namespace
 {
 LONG g_liveObjects;
+// Starts above zero: a cache stamped zero was never filled.
+unsigned g_logicalTreeVersion = 1;
 }
 
 IMPLEMENT_MARKUP_TYPE(CWVPMarkupObject, kTypeObject)
@@ -29,6 +31,20 @@ CWVPMarkupObject::~CWVPMarkupObject()
 LONG CWVPMarkupObject::GetLiveObjectCount()
 {
     return g_liveObjects;
+}
+
+void CWVPMarkupObject::SetLogicalParent(CWVPMarkupObject* parent)
+{
+    if (m_pLogicalParent == parent)
+        return;
+    m_pLogicalParent = parent;
+    if (++g_logicalTreeVersion == 0)
+        g_logicalTreeVersion = 1;
+}
+
+unsigned CWVPMarkupObject::GetLogicalTreeVersion()
+{
+    return g_logicalTreeVersion;
 }
 
 CWVPMarkupObject* CWVPMarkupObject::GetValueCore(CWVPMarkupDependencyProperty* property) const
