@@ -26,6 +26,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <functional>
 #include <string>
@@ -560,10 +561,13 @@ struct Row
 };
 } // namespace
 
-// uilimits-bench [ITEM]: every path, or those of one item number.
+// uilimits-bench [ITEM [WORD [SMALL LARGE]]]: every path, or those of one item number (and whose
+// name holds WORD), at their own inputs or at SMALL and LARGE.
 int main(int argc, char** argv)
 {
     const int only = argc > 1 ? atoi(argv[1]) : 0;
+    const char* word = argc > 2 ? argv[2] : nullptr;
+    const int givenLower = argc > 4 ? atoi(argv[3]) : 0, givenUpper = argc > 4 ? atoi(argv[4]) : 0;
     const Row rows[] = {
         {"3 wrapped text, unbounded width", "words", 2000, 20000, WrappedText},
         {"4 rich-text tip measured", "chars", 10000, 100000, RichTextTip},
@@ -588,10 +592,10 @@ int main(int argc, char** argv)
         {"10 BasedOn chain parsed, applied", "styles", 1500, 15000, StyleChain},
         {"10 multi-row tabs, one per row", "rows", 800, 8000, OneTabPerRow},
         {"11 keys sharing a simple hash", "keys", 3200, 32000, CraftedKeys},
-        {"2 trigger cycle, nested spans", "levels", 4, 240, TriggerCycle},
+        {"2 trigger cycle, nested spans", "levels", 60, 240, TriggerCycle},
         {"3 ribbon groups added one by one", "groups", 1600, 16000, RibbonGroupsAdded},
         {"3 group of buttons, four widths", "buttons", 1600, 16000, RibbonGroupAtFourWidths},
-        {"3 tab workspace on MDI children", "windows", 100, 1000, MdiAttachedToChildren},
+        {"3 tab workspace on MDI children", "windows", 250, 2000, MdiAttachedToChildren},
         {"3 markup tip, w<LineBreak/>", "chars", 100000, 1000000, MarkupLineBreakTip},
         {"3 plain tip", "chars", 100000, 1000000, PlainTip},
         {"3 rich-text tip, RTF lines", "chars", 100000, 1000000, RichRtfTip},
@@ -600,13 +604,14 @@ int main(int argc, char** argv)
            "x time");
     for (const Row& row : rows)
     {
-        if (only && atoi(row.name) != only)
+        if ((only && atoi(row.name) != only) || (word && !strstr(row.name, word)))
             continue;
-        row.path(row.lower); // warm-up: fonts, types, libraries
-        const double atLower = row.path(row.lower);
-        const double atUpper = row.path(row.upper);
-        printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f\n", row.name, row.unit, row.lower, atLower, row.upper,
-               atUpper, double(row.upper) / row.lower, atLower > 0 ? atUpper / atLower : 0.0);
+        const int lower = givenLower > 0 ? givenLower : row.lower, upper = givenUpper > 0 ? givenUpper : row.upper;
+        row.path(lower); // warm-up: fonts, types, libraries
+        const double atLower = row.path(lower);
+        const double atUpper = row.path(upper);
+        printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f\n", row.name, row.unit, lower, atLower, upper, atUpper,
+               double(upper) / lower, atLower > 0 ? atUpper / atLower : 0.0);
         fflush(stdout);
     }
     return 0;
