@@ -17,6 +17,8 @@
 #include "uilib/markup/MarkupStyle.h"
 #include "uilib/markup/MarkupValues.h"
 #include "uilib/markup/MarkupInputElement.h"
+#include "uilib/markup/MarkupTextElement.h"
+#include "uilib/markup/MarkupUIElement.h"
 #include "uilib/tooltips/MarkupToolTip.h"
 #include "uilib/tooltips/RichEditToolTip.h"
 #include "uilib/tooltips/RichRender.h"
@@ -479,6 +481,28 @@ double TriggerCycle(int levels)
     return TimedParse(markup);
 }
 
+// 2. The same spans measured, then the text block's size changed: every span is told, and the
+// rounds it sets off ask the measured text block to lay out again.
+double TriggerCycleMeasured(int levels)
+{
+    std::u16string markup =
+        u"<TextBlock FontSize='10'><TextBlock.Resources><Style TargetType='Span'><Style.Triggers>"
+        u"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
+        u"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
+        u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
+        u"</TextBlock.Resources>" +
+        Repeat(u"<Span>", levels) + u"x" + Repeat(u"</Span>", levels) + u"</TextBlock>";
+    CWVPMarkupContext* context = MarkupCreateContext(nullptr);
+    CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
+    MarkupMeasureElement(element, 300, INT_MAX);
+    const double start = BenchNow();
+    element->SetValue(CWVPMarkupTextElement::s_pFontSizeProperty, new CWVPMarkupInt(20));
+    const double took = BenchNow() - start;
+    MarkupReleaseElement(&element);
+    MarkupReleaseContext(&context);
+    return took;
+}
+
 // 3. n buttons added to one ribbon group, then the frame laid out at four widths.
 double RibbonGroupAtFourWidths(int count)
 {
@@ -593,6 +617,7 @@ int main(int argc, char** argv)
         {"10 multi-row tabs, one per row", "rows", 800, 8000, OneTabPerRow},
         {"11 keys sharing a simple hash", "keys", 3200, 32000, CraftedKeys},
         {"2 trigger cycle, nested spans", "levels", 60, 240, TriggerCycle},
+        {"2 the same, measured, size changed", "levels", 60, 240, TriggerCycleMeasured},
         {"3 ribbon groups added one by one", "groups", 1600, 16000, RibbonGroupsAdded},
         {"3 group of buttons, four widths", "buttons", 1600, 16000, RibbonGroupAtFourWidths},
         {"3 tab workspace on MDI children", "windows", 250, 2000, MdiAttachedToChildren},

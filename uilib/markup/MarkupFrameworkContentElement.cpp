@@ -5,6 +5,7 @@
 #include "uilib/markup/MarkupType.h"
 #include "uilib/markup/MarkupBrush.h"
 #include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupChangeScope.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupConverters.h"
 #include "uilib/markup/MarkupScan.h"
@@ -52,16 +53,8 @@ void CWVPMarkupFrameworkContentElement::OnPropertyChanged(CWVPMarkupDependencyPr
 {
     CWVPMarkupObject::OnPropertyChanged(property, oldValue, newValue);
     UpdateTriggers(property, newValue);
-    CWVPMarkupFrameworkElement* host = GetHost();
-    if (!host || !property)
-        return;
-    DWORD flags = property->GetFlags();
-    if (flags & MetadataAffectsMeasure)
-        host->InvalidateMeasure();
-    if (flags & MetadataAffectsArrange)
-        host->InvalidateArrange();
-    if (flags & MetadataAffectsRender)
-        host->InvalidateVisual();
+    if (property)
+        CWVPMarkupChangeScope::Invalidate(GetHost(), property->GetFlags());
 }
 
 CWVPMarkupInputElement* CWVPMarkupFrameworkContentElement::InputHitTest(POINT)

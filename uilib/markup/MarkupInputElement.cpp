@@ -1,6 +1,7 @@
 #include "uilib/markup/MarkupInputElement.h"
 
 #include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupChangeScope.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupConverters.h"
 #include "uilib/markup/MarkupKeyboardNavigation.h"
@@ -322,39 +323,6 @@ const int kTriggerRoundsPerElement = 8;
 // cycle ends there, after work that grows with the elements rather than with their square.
 const long long kNoticesPerElement = CWVPMarkupBuilder::kMaxDepth;
 
-// The trigger updates running on this thread (the outermost one is the change that set them off),
-// the number of that change, and the rounds it has run so far.
-thread_local int t_triggerDepth = 0;
-thread_local unsigned t_triggerChange = 0;
-thread_local long long t_triggerRounds = 0;
-thread_local long long t_triggerElements = 0;
-thread_local long long t_lastChangeRounds = 0;
-thread_local long long t_triggerNotices = 0;
-thread_local long long t_lastChangeNotices = 0;
-
-// One change for as long as it runs: the outermost scope on the thread starts a new change, with
-// its own count of rounds, and the scopes inside it belong to it.
-struct TriggerChangeScope
-{
-    TriggerChangeScope()
-    {
-        if (t_triggerDepth++ == 0)
-        {
-            ++t_triggerChange;
-            t_triggerRounds = t_triggerElements = t_triggerNotices = 0;
-        }
-    }
-    ~TriggerChangeScope()
-    {
-        if (--t_triggerDepth == 0)
-        {
-            t_lastChangeRounds = t_triggerRounds;
-            t_lastChangeNotices = t_triggerNotices;
-        }
-    }
-    TriggerChangeScope(const TriggerChangeScope&) = delete;
-    TriggerChangeScope& operator=(const TriggerChangeScope&) = delete;
-};
 } // namespace
 
 void CWVPMarkupInputElement::ApplyStyles(CWVPMarkupObject* object)
@@ -362,7 +330,7 @@ void CWVPMarkupInputElement::ApplyStyles(CWVPMarkupObject* object)
     if (!object)
         return;
     // Styling a whole tree is one change: the trigger rounds it sets off are bounded together.
-    TriggerChangeScope change;
+    CWVPMarkupChangeScope change;
     int count = object->GetLogicalChildrenCount();
     for (int i = 0; i < count; ++i)
         ApplyStyles(object->GetLogicalChild(i));
@@ -453,30 +421,31 @@ void Record(ChangeRecord*& records, int& count, int& capacity, CWVPMarkupDepende
 
 long long CWVPMarkupInputElement::GetLastChangeTriggerRounds()
 {
-    return t_lastChangeRounds;
+    return CWVPMarkupChangeScope::GetLastSpent().rounds;
 }
 
 long long CWVPMarkupInputElement::GetLastChangeNotifications()
 {
-    return t_lastChangeNotices;
+    return CWVPMarkupChangeScope::GetLastSpent().notices;
 }
 
 void CWVPMarkupInputElement::UpdateTriggers(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value)
 {
-    TriggerChangeScope change;
-    ++t_triggerNotices;
-    if (m_nTriggerChange != t_triggerChange)
+    CWVPMarkupChangeScope change;
+    CWVPMarkupChangeScope::Spent& spent = CWVPMarkupChangeScope::GetSpent();
+    ++spent.notices;
+    if (m_nTriggerChange != CWVPMarkupChangeScope::GetChange())
     {
-        m_nTriggerChange = t_triggerChange;
+        m_nTriggerChange = CWVPMarkupChangeScope::GetChange();
         m_nTriggerRounds = 0;
-        ++t_triggerElements;
+        ++spent.elements;
     }
     if (m_nTriggerRounds >= kTriggerRoundLimit ||
-        t_triggerRounds >= kTriggerRoundLimit + kTriggerRoundsPerElement * t_triggerElements ||
-        t_triggerNotices > kNoticesPerElement * t_triggerElements)
+        spent.rounds >= kTriggerRoundLimit + kTriggerRoundsPerElement * spent.elements ||
+        spent.notices > kNoticesPerElement * spent.elements)
         return;
     ++m_nTriggerRounds;
-    ++t_triggerRounds;
+    ++spent.rounds;
     ChangeRecord* records = nullptr;
     int count = 0, capacity = 0;
     BOOL changed = FALSE;

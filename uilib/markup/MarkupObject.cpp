@@ -1,5 +1,7 @@
 #include "uilib/markup/MarkupObject.h"
 
+#include "uilib/markup/MarkupChangeScope.h"
+
 #include "uilib/markup/MarkupBuilder.h"
 #include "uilib/markup/MarkupDependencyProperty.h"
 #include "uilib/markup/MarkupProperties.h"
@@ -226,6 +228,9 @@ void CWVPMarkupObject::SetValue(CWVPMarkupDependencyProperty* property, CWVPMark
     CWVPMarkupObject* newValue = GetValue(property);
     if (oldValue || newValue)
     {
+        // The object and everything below it that it tells: one change, whose trigger rounds are
+        // bounded together and whose layout is done once.
+        CWVPMarkupChangeScope change;
         if (newValue)
             newValue->AddRef();
         OnPropertyChanged(property, oldValue, newValue);

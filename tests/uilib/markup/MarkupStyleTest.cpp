@@ -7,6 +7,10 @@
 #include "uilib/markup/MarkupBuilder.h"
 #include "uilib/markup/MarkupInputElement.h"
 #include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupDrawingContext.h"
+#include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupUIElement.h"
+#include "uilib/markup/MarkupTextElement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -405,6 +409,48 @@ std::u16string FlippingSpans(int levels)
     return markup + u"</TextBlock>";
 }
 } // namespace
+
+// The same spans measured, then the text block's size set: every span is told (the spans hold
+// values of their own and are told all the same), and each notification was a change of its own,
+// with a budget of its own, whose every round laid the measured text block out again (sixty levels
+// took minutes). Setting the size is one change, bounded as styling is, and the text block is laid
+// out once when it ends.
+TEST(MarkupStyle, TriggerCyclesSetOffOnMeasuredElementsLayOutOnce)
+{
+    for (int levels : {4, 16, 60})
+    {
+        SCOPED_TRACE(levels);
+        long long notices = -1, layouts = -1;
+        std::string error;
+        const std::u16string markup = FlippingSpans(levels);
+        const rwtest::Ending ending = rwtest::RunBounded(
+            [&notices, &layouts, &error, &markup]() {
+                Context context;
+                CWVPMarkupObject* root = context.Parse(rwtest::W(markup));
+                if (!root)
+                {
+                    error = context.Error();
+                    return;
+                }
+                CWVPMarkupUIElement* block = static_cast<CWVPMarkupUIElement*>(root);
+                CWVPMarkupDrawingContext dc;
+                block->Measure(&dc, 300, CWVPMarkupUIElement::kUnbounded);
+                const long long before = CWVPMarkupUIElement::GetInvalidationLayouts();
+                root->SetValue(CWVPMarkupTextElement::s_pFontSizeProperty, new CWVPMarkupInt(20));
+                layouts = CWVPMarkupUIElement::GetInvalidationLayouts() - before;
+                notices = CWVPMarkupInputElement::GetLastChangeNotifications();
+                root->Release();
+            },
+            rwtest::kBoundedCallLimitMs);
+        ASSERT_EQ(std::string(rwtest::EndingName(rwtest::Ending::kReturned)), rwtest::EndingName(ending));
+        ASSERT_EQ("", error);
+        EXPECT_EQ(1, layouts);
+        const int reached = levels + 2;
+        const long long depth = CWVPMarkupBuilder::kMaxDepth;
+        EXPECT_GE(notices, reached);
+        EXPECT_LE(notices, depth * reached + depth * depth / 2);
+    }
+}
 
 // A trigger cycle on an inherited value ran its rounds on every element again for each round of
 // its parent (64 per element and level: three levels took seconds, four never ended). The rounds
