@@ -467,33 +467,29 @@ double CraftedKeys(int count)
     return KeysAddedAndFound(keys);
 }
 
-// 2. n spans nested in a text block whose span style flips FontSize 10 <-> 20 by triggers, parsed
-// and styled.
-double TriggerCycle(int levels)
+// n spans nested in a text block whose span style flips FontSize 10 <-> 20 by triggers.
+std::u16string FlippingSpans(int levels)
 {
-    std::u16string markup =
-        u"<TextBlock FontSize='10'><TextBlock.Resources><Style TargetType='Span'><Style.Triggers>"
-        u"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
-        u"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
-        u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
-        u"</TextBlock.Resources>" +
-        Repeat(u"<Span>", levels) + u"x" + Repeat(u"</Span>", levels) + u"</TextBlock>";
-    return TimedParse(markup);
+    return u"<TextBlock FontSize='10'><TextBlock.Resources><Style TargetType='Span'><Style.Triggers>"
+           u"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
+           u"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
+           u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
+           u"</TextBlock.Resources>" +
+           Repeat(u"<Span>", levels) + u"x" + Repeat(u"</Span>", levels) + u"</TextBlock>";
 }
 
-// 2. The same spans measured, then the text block's size changed: every span is told, and the
+// 2. The flipping spans parsed and styled.
+double TriggerCycle(int levels)
+{
+    return TimedParse(FlippingSpans(levels));
+}
+
+// 2. The flipping spans measured, then the text block's size changed: every span is told, and the
 // rounds it sets off ask the measured text block to lay out again.
 double TriggerCycleMeasured(int levels)
 {
-    std::u16string markup =
-        u"<TextBlock FontSize='10'><TextBlock.Resources><Style TargetType='Span'><Style.Triggers>"
-        u"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
-        u"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
-        u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
-        u"</TextBlock.Resources>" +
-        Repeat(u"<Span>", levels) + u"x" + Repeat(u"</Span>", levels) + u"</TextBlock>";
     CWVPMarkupContext* context = MarkupCreateContext(nullptr);
-    CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
+    CWVPMarkupUIElement* element = MarkupParseText(context, W(FlippingSpans(levels)));
     MarkupMeasureElement(element, 300, INT_MAX);
     const double start = BenchNow();
     element->SetValue(CWVPMarkupTextElement::s_pFontSizeProperty, new CWVPMarkupInt(20));
