@@ -17,6 +17,8 @@
 #include "uilib/markup/MarkupStyle.h"
 #include "uilib/markup/MarkupValues.h"
 #include "uilib/markup/MarkupInputElement.h"
+#include "uilib/markup/MarkupTextElement.h"
+#include "uilib/markup/MarkupUIElement.h"
 #include "uilib/tooltips/MarkupToolTip.h"
 #include "uilib/tooltips/RichEditToolTip.h"
 #include "uilib/tooltips/RichRender.h"
@@ -26,6 +28,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <functional>
 #include <string>
@@ -464,18 +467,36 @@ double CraftedKeys(int count)
     return KeysAddedAndFound(keys);
 }
 
-// 2. n spans nested in a text block whose span style flips FontSize 10 <-> 20 by triggers, parsed
-// and styled.
+// n spans nested in a text block whose span style flips FontSize 10 <-> 20 by triggers.
+std::u16string FlippingSpans(int levels)
+{
+    return u"<TextBlock FontSize='10'><TextBlock.Resources><Style TargetType='Span'><Style.Triggers>"
+           u"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
+           u"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
+           u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
+           u"</TextBlock.Resources>" +
+           Repeat(u"<Span>", levels) + u"x" + Repeat(u"</Span>", levels) + u"</TextBlock>";
+}
+
+// 2. The flipping spans parsed and styled.
 double TriggerCycle(int levels)
 {
-    std::u16string markup =
-        u"<TextBlock FontSize='10'><TextBlock.Resources><Style TargetType='Span'><Style.Triggers>"
-        u"<Trigger Property='FontSize' Value='10'><Trigger.Setters><Setter Property='FontSize' Value='20'/>"
-        u"</Trigger.Setters></Trigger><Trigger Property='FontSize' Value='20'><Trigger.Setters>"
-        u"<Setter Property='FontSize' Value='10'/></Trigger.Setters></Trigger></Style.Triggers></Style>"
-        u"</TextBlock.Resources>" +
-        Repeat(u"<Span>", levels) + u"x" + Repeat(u"</Span>", levels) + u"</TextBlock>";
-    return TimedParse(markup);
+    return TimedParse(FlippingSpans(levels));
+}
+
+// 2. The flipping spans measured, then the text block's size changed: every span is told, and the
+// rounds it sets off ask the measured text block to lay out again.
+double TriggerCycleMeasured(int levels)
+{
+    CWVPMarkupContext* context = MarkupCreateContext(nullptr);
+    CWVPMarkupUIElement* element = MarkupParseText(context, W(FlippingSpans(levels)));
+    MarkupMeasureElement(element, 300, INT_MAX);
+    const double start = BenchNow();
+    element->SetValue(CWVPMarkupTextElement::s_pFontSizeProperty, new CWVPMarkupInt(20));
+    const double took = BenchNow() - start;
+    MarkupReleaseElement(&element);
+    MarkupReleaseContext(&context);
+    return took;
 }
 
 // 3. n buttons added to one ribbon group, then the frame laid out at four widths.
@@ -560,10 +581,13 @@ struct Row
 };
 } // namespace
 
-// uilimits-bench [ITEM]: every path, or those of one item number.
+// uilimits-bench [ITEM [WORD [SMALL LARGE]]]: every path, or those of one item number (and whose
+// name holds WORD), at their own inputs or at SMALL and LARGE.
 int main(int argc, char** argv)
 {
     const int only = argc > 1 ? atoi(argv[1]) : 0;
+    const char* word = argc > 2 ? argv[2] : nullptr;
+    const int givenLower = argc > 4 ? atoi(argv[3]) : 0, givenUpper = argc > 4 ? atoi(argv[4]) : 0;
     const Row rows[] = {
         {"3 wrapped text, unbounded width", "words", 2000, 20000, WrappedText},
         {"4 rich-text tip measured", "chars", 10000, 100000, RichTextTip},
@@ -588,10 +612,11 @@ int main(int argc, char** argv)
         {"10 BasedOn chain parsed, applied", "styles", 1500, 15000, StyleChain},
         {"10 multi-row tabs, one per row", "rows", 800, 8000, OneTabPerRow},
         {"11 keys sharing a simple hash", "keys", 3200, 32000, CraftedKeys},
-        {"2 trigger cycle, nested spans", "levels", 4, 240, TriggerCycle},
+        {"2 trigger cycle, nested spans", "levels", 60, 240, TriggerCycle},
+        {"2 the same, measured, size changed", "levels", 60, 240, TriggerCycleMeasured},
         {"3 ribbon groups added one by one", "groups", 1600, 16000, RibbonGroupsAdded},
         {"3 group of buttons, four widths", "buttons", 1600, 16000, RibbonGroupAtFourWidths},
-        {"3 tab workspace on MDI children", "windows", 100, 1000, MdiAttachedToChildren},
+        {"3 tab workspace on MDI children", "windows", 250, 2000, MdiAttachedToChildren},
         {"3 markup tip, w<LineBreak/>", "chars", 100000, 1000000, MarkupLineBreakTip},
         {"3 plain tip", "chars", 100000, 1000000, PlainTip},
         {"3 rich-text tip, RTF lines", "chars", 100000, 1000000, RichRtfTip},
@@ -600,13 +625,14 @@ int main(int argc, char** argv)
            "x time");
     for (const Row& row : rows)
     {
-        if (only && atoi(row.name) != only)
+        if ((only && atoi(row.name) != only) || (word && !strstr(row.name, word)))
             continue;
-        row.path(row.lower); // warm-up: fonts, types, libraries
-        const double atLower = row.path(row.lower);
-        const double atUpper = row.path(row.upper);
-        printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f\n", row.name, row.unit, row.lower, atLower, row.upper,
-               atUpper, double(row.upper) / row.lower, atLower > 0 ? atUpper / atLower : 0.0);
+        const int lower = givenLower > 0 ? givenLower : row.lower, upper = givenUpper > 0 ? givenUpper : row.upper;
+        row.path(lower); // warm-up: fonts, types, libraries
+        const double atLower = row.path(lower);
+        const double atUpper = row.path(upper);
+        printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f\n", row.name, row.unit, lower, atLower, upper, atUpper,
+               double(upper) / lower, atLower > 0 ? atUpper / atLower : 0.0);
         fflush(stdout);
     }
     return 0;

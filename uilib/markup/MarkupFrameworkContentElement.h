@@ -15,8 +15,13 @@ class CWVPMarkupFrameworkContentElement : public CWVPMarkupInputElement
                            CWVPMarkupObject* newValue) override;
     CWVPMarkupInputElement* InputHitTest(POINT point) override;
 
-    // The nearest framework element among the logical ancestors, or null.
+    // The nearest framework element among the logical ancestors, or null. Kept from one call to
+    // the next while the logical tree keeps its shape: every change notification asks for it.
     CWVPMarkupFrameworkElement* GetHost() const;
 
     static void RegisterProperties();
+
+  private:
+    mutable CWVPMarkupFrameworkElement* m_pHost = nullptr;
+    mutable unsigned m_nHostVersion = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uilib/markup/MarkupChangeScope.h"
 #include "uilib/markup/MarkupConverters.h"
 #include "uilib/markup/MarkupLayoutMath.h"
 #include "uilib/markup/MarkupStyle.h"
@@ -237,11 +238,5 @@ void CWVPMarkupFrameworkElement::OnPropertyChanged(CWVPMarkupDependencyProperty*
 {
     CWVPMarkupObject::OnPropertyChanged(property, oldValue, newValue);
     UpdateTriggers(property, newValue);
-    DWORD flags = property->GetFlags();
-    if (flags & MetadataAffectsMeasure)
-        InvalidateMeasure();
-    if (flags & MetadataAffectsArrange)
-        InvalidateArrange();
-    if (flags & MetadataAffectsRender)
-        InvalidateVisual();
+    CWVPMarkupChangeScope::Invalidate(this, property->GetFlags());
 }

@@ -1,6 +1,7 @@
 #include "uilib/markup/MarkupInputElement.h"
 
 #include "uilib/markup/MarkupBuilder.h"
+#include "uilib/markup/MarkupChangeScope.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupConverters.h"
 #include "uilib/markup/MarkupKeyboardNavigation.h"
@@ -316,35 +317,12 @@ const int kTriggerRoundLimit = 64;
 // reaches. Every round hands its changes of inherited values down the whole tree below: cycles on
 // many nested elements would otherwise cost the limit times the elements times the tree below each.
 const int kTriggerRoundsPerElement = 8;
+// And the notifications the rounds hand down, which the bounds above do not see: a round on an
+// element tells its whole tree below. Per element the change reaches, enough for one round on every
+// element of the deepest tree markup can build, so that styles without cycles apply in full; a
+// cycle ends there, after work that grows with the elements rather than with their square.
+const long long kNoticesPerElement = CWVPMarkupBuilder::kMaxDepth;
 
-// The trigger updates running on this thread (the outermost one is the change that set them off),
-// the number of that change, and the rounds it has run so far.
-thread_local int t_triggerDepth = 0;
-thread_local unsigned t_triggerChange = 0;
-thread_local long long t_triggerRounds = 0;
-thread_local long long t_triggerElements = 0;
-thread_local long long t_lastChangeRounds = 0;
-
-// One change for as long as it runs: the outermost scope on the thread starts a new change, with
-// its own count of rounds, and the scopes inside it belong to it.
-struct TriggerChangeScope
-{
-    TriggerChangeScope()
-    {
-        if (t_triggerDepth++ == 0)
-        {
-            ++t_triggerChange;
-            t_triggerRounds = t_triggerElements = 0;
-        }
-    }
-    ~TriggerChangeScope()
-    {
-        if (--t_triggerDepth == 0)
-            t_lastChangeRounds = t_triggerRounds;
-    }
-    TriggerChangeScope(const TriggerChangeScope&) = delete;
-    TriggerChangeScope& operator=(const TriggerChangeScope&) = delete;
-};
 } // namespace
 
 void CWVPMarkupInputElement::ApplyStyles(CWVPMarkupObject* object)
@@ -352,7 +330,7 @@ void CWVPMarkupInputElement::ApplyStyles(CWVPMarkupObject* object)
     if (!object)
         return;
     // Styling a whole tree is one change: the trigger rounds it sets off are bounded together.
-    TriggerChangeScope change;
+    CWVPMarkupChangeScope change;
     int count = object->GetLogicalChildrenCount();
     for (int i = 0; i < count; ++i)
         ApplyStyles(object->GetLogicalChild(i));
@@ -443,23 +421,31 @@ void Record(ChangeRecord*& records, int& count, int& capacity, CWVPMarkupDepende
 
 long long CWVPMarkupInputElement::GetLastChangeTriggerRounds()
 {
-    return t_lastChangeRounds;
+    return CWVPMarkupChangeScope::GetLastSpent().rounds;
+}
+
+long long CWVPMarkupInputElement::GetLastChangeNotifications()
+{
+    return CWVPMarkupChangeScope::GetLastSpent().notices;
 }
 
 void CWVPMarkupInputElement::UpdateTriggers(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value)
 {
-    TriggerChangeScope change;
-    if (m_nTriggerChange != t_triggerChange)
+    CWVPMarkupChangeScope change;
+    CWVPMarkupChangeScope::Spent& spent = CWVPMarkupChangeScope::GetSpent();
+    ++spent.notices;
+    if (m_nTriggerChange != CWVPMarkupChangeScope::GetChange())
     {
-        m_nTriggerChange = t_triggerChange;
+        m_nTriggerChange = CWVPMarkupChangeScope::GetChange();
         m_nTriggerRounds = 0;
-        ++t_triggerElements;
+        ++spent.elements;
     }
     if (m_nTriggerRounds >= kTriggerRoundLimit ||
-        t_triggerRounds >= kTriggerRoundLimit + kTriggerRoundsPerElement * t_triggerElements)
+        spent.rounds >= kTriggerRoundLimit + kTriggerRoundsPerElement * spent.elements ||
+        spent.notices > kNoticesPerElement * spent.elements)
         return;
     ++m_nTriggerRounds;
-    ++t_triggerRounds;
+    ++spent.rounds;
     ChangeRecord* records = nullptr;
     int count = 0, capacity = 0;
     BOOL changed = FALSE;

@@ -120,6 +120,9 @@ class CWVPMarkupInputElement : public CWVPMarkupObject
     // The trigger updates that the last change of a property on this thread ran, on every element
     // it reached (what the benchmark and the tests of trigger cycles count).
     static long long GetLastChangeTriggerRounds();
+    // The property-change notifications that elements received in that change (each one is a
+    // trigger update asked for, run or refused by the bounds).
+    static long long GetLastChangeNotifications();
 
     static void RegisterProperties();
     static CWVPMarkupDependencyProperty* s_pCursorProperty;

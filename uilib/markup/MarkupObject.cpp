@@ -1,5 +1,7 @@
 #include "uilib/markup/MarkupObject.h"
 
+#include "uilib/markup/MarkupChangeScope.h"
+
 #include "uilib/markup/MarkupBuilder.h"
 #include "uilib/markup/MarkupDependencyProperty.h"
 #include "uilib/markup/MarkupProperties.h"
@@ -9,6 +11,8 @@
 namespace
 {
 LONG g_liveObjects;
+// Starts above zero: a cache stamped zero was never filled.
+unsigned g_logicalTreeVersion = 1;
 }
 
 IMPLEMENT_MARKUP_TYPE(CWVPMarkupObject, kTypeObject)
@@ -29,6 +33,20 @@ CWVPMarkupObject::~CWVPMarkupObject()
 LONG CWVPMarkupObject::GetLiveObjectCount()
 {
     return g_liveObjects;
+}
+
+void CWVPMarkupObject::SetLogicalParent(CWVPMarkupObject* parent)
+{
+    if (m_pLogicalParent == parent)
+        return;
+    m_pLogicalParent = parent;
+    if (++g_logicalTreeVersion == 0)
+        g_logicalTreeVersion = 1;
+}
+
+unsigned CWVPMarkupObject::GetLogicalTreeVersion()
+{
+    return g_logicalTreeVersion;
 }
 
 CWVPMarkupObject* CWVPMarkupObject::GetValueCore(CWVPMarkupDependencyProperty* property) const
@@ -210,6 +228,9 @@ void CWVPMarkupObject::SetValue(CWVPMarkupDependencyProperty* property, CWVPMark
     CWVPMarkupObject* newValue = GetValue(property);
     if (oldValue || newValue)
     {
+        // The object and everything below it that it tells: one change, whose trigger rounds are
+        // bounded together and whose layout is done once.
+        CWVPMarkupChangeScope change;
         if (newValue)
             newValue->AddRef();
         OnPropertyChanged(property, oldValue, newValue);

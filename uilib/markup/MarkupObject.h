@@ -57,7 +57,10 @@ class CWVPMarkupObject
     LONG Release();
     BOOL IsKindOf(CWVPMarkupType* type) const;
     CWVPMarkupObject* GetLogicalParent() const { return m_pLogicalParent; }
-    void SetLogicalParent(CWVPMarkupObject* parent) { m_pLogicalParent = parent; }
+    void SetLogicalParent(CWVPMarkupObject* parent);
+    // Changes whenever any object of the process gets another logical parent: what was found by
+    // walking up the tree stays true while it is the same.
+    static unsigned GetLogicalTreeVersion();
 
     // Effective value (local or style, inherited, default); no reference added.
     CWVPMarkupObject* GetValue(CWVPMarkupDependencyProperty* property) const;

@@ -282,7 +282,7 @@ void CWVPMarkupStyle::SealOver(CWVPMarkupStyle* basedOn)
         return;
     if (!m_pSealedValues)
         m_pSealedValues = new CWVPMarkupProperties(nullptr);
-    m_pLogicalParent = nullptr;
+    SetLogicalParent(nullptr);
     if (basedOn && basedOn->m_pSealedValues)
         m_pSealedValues->CopyFrom(basedOn->m_pSealedValues);
     for (int i = 0; i < m_pSetters->GetCount(); ++i)

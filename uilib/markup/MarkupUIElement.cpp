@@ -122,12 +122,23 @@ void CWVPMarkupUIElement::InvalidateVisual()
         m_pContext->OnInvalidateVisual(this);
 }
 
+namespace
+{
+thread_local long long t_invalidationLayouts = 0;
+}
+
+long long CWVPMarkupUIElement::GetInvalidationLayouts()
+{
+    return t_invalidationLayouts;
+}
+
 void CWVPMarkupUIElement::InvalidateMeasure()
 {
     // Nothing to lay out again (never measured, or being measured): no drawing context either, a
     // device context made and freed per change notification cost more than the rest of it.
     if (m_bInMeasure || m_bNeverMeasured)
         return;
+    ++t_invalidationLayouts;
     CWVPMarkupDrawingContext dc;
     UpdateLayout(&dc);
 }

@@ -26,6 +26,10 @@ class CWVPMarkupUIElement : public CWVPMarkupVisual
     // Visibility: 0 visible, 1 hidden, 2 collapsed.
     int GetVisibility() const;
 
+    // The layouts that invalidations of measured elements have run on this thread (what the tests
+    // of change notifications count).
+    static long long GetInvalidationLayouts();
+
     static void RegisterProperties();
     static CWVPMarkupDependencyProperty* s_pClipToBoundsProperty;
     static CWVPMarkupDependencyProperty* s_pVisibilityProperty;

@@ -4,8 +4,13 @@
 #include "BoundedCall.h"
 #include "MarkupFixture.h"
 
+#include "uilib/markup/MarkupBuilder.h"
 #include "uilib/markup/MarkupInputElement.h"
 #include "uilib/markup/MarkupStyle.h"
+#include "uilib/markup/MarkupDrawingContext.h"
+#include "uilib/markup/MarkupValues.h"
+#include "uilib/markup/MarkupUIElement.h"
+#include "uilib/markup/MarkupTextElement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -405,21 +410,65 @@ std::u16string FlippingSpans(int levels)
 }
 } // namespace
 
+// The same spans measured, then the text block's size set: every span is told (the spans hold
+// values of their own and are told all the same), and each notification was a change of its own,
+// with a budget of its own, whose every round laid the measured text block out again (sixty levels
+// took minutes). Setting the size is one change, bounded as styling is, and the text block is laid
+// out once when it ends.
+TEST(MarkupStyle, TriggerCyclesSetOffOnMeasuredElementsLayOutOnce)
+{
+    for (int levels : {4, 16, 60})
+    {
+        SCOPED_TRACE(levels);
+        long long notices = -1, layouts = -1;
+        std::string error;
+        const std::u16string markup = FlippingSpans(levels);
+        const rwtest::Ending ending = rwtest::RunBounded(
+            [&notices, &layouts, &error, &markup]() {
+                Context context;
+                CWVPMarkupObject* root = context.Parse(rwtest::W(markup));
+                if (!root)
+                {
+                    error = context.Error();
+                    return;
+                }
+                CWVPMarkupUIElement* block = static_cast<CWVPMarkupUIElement*>(root);
+                CWVPMarkupDrawingContext dc;
+                block->Measure(&dc, 300, CWVPMarkupUIElement::kUnbounded);
+                const long long before = CWVPMarkupUIElement::GetInvalidationLayouts();
+                root->SetValue(CWVPMarkupTextElement::s_pFontSizeProperty, new CWVPMarkupInt(20));
+                layouts = CWVPMarkupUIElement::GetInvalidationLayouts() - before;
+                notices = CWVPMarkupInputElement::GetLastChangeNotifications();
+                root->Release();
+            },
+            rwtest::kBoundedCallLimitMs);
+        ASSERT_EQ(std::string(rwtest::EndingName(rwtest::Ending::kReturned)), rwtest::EndingName(ending));
+        ASSERT_EQ("", error);
+        EXPECT_EQ(1, layouts);
+        const int reached = levels + 2;
+        const long long depth = CWVPMarkupBuilder::kMaxDepth;
+        EXPECT_GE(notices, reached);
+        EXPECT_LE(notices, depth * reached + depth * depth / 2);
+    }
+}
+
 // A trigger cycle on an inherited value ran its rounds on every element again for each round of
 // its parent (64 per element and level: three levels took seconds, four never ended). The rounds
 // are bounded across the whole change (here the styling of the parsed tree): 64 on any one element,
 // and 64 plus 8 for each element the change reaches on all of them together, however deep the
-// spans nest.
+// spans nest. And every round handed its new value down the whole tree below, to spans that hold
+// a value of their own and never see the inherited one: the notifications grew with the square
+// of the depth. They grow with the elements, as the rounds do.
 TEST(MarkupStyle, TriggerCyclesOnInheritedValuesAreBoundedPerChange)
 {
-    for (int levels : {1, 3, 4, 8, 64})
+    for (int levels : {1, 3, 4, 8, 64, 240})
     {
         SCOPED_TRACE(levels);
-        long long rounds = -1;
+        long long rounds = -1, notices = -1;
         std::string error;
         const std::u16string markup = FlippingSpans(levels);
         const rwtest::Ending ending = rwtest::RunBounded(
-            [&rounds, &error, &markup]() {
+            [&rounds, &notices, &error, &markup]() {
                 Context context;
                 CWVPMarkupObject* root = context.Parse(rwtest::W(markup));
                 if (!root)
@@ -429,6 +478,7 @@ TEST(MarkupStyle, TriggerCyclesOnInheritedValuesAreBoundedPerChange)
                 }
                 // Styling the parsed tree is one change.
                 rounds = CWVPMarkupInputElement::GetLastChangeTriggerRounds();
+                notices = CWVPMarkupInputElement::GetLastChangeNotifications();
                 root->Release();
             },
             rwtest::kBoundedCallLimitMs);
@@ -437,5 +487,10 @@ TEST(MarkupStyle, TriggerCyclesOnInheritedValuesAreBoundedPerChange)
         EXPECT_GT(rounds, 0);
         const int reached = levels + 2; // the text block, the spans and the run of text inside them
         EXPECT_LE(rounds, 64 + 8LL * reached);
+        // A round tells its element and every element below it. A change starts rounds while it
+        // has handed down fewer notifications than elements may nest for each element it reached;
+        // the rounds under way then finish, at most one tree's worth on each level of the deepest.
+        const long long depth = CWVPMarkupBuilder::kMaxDepth;
+        EXPECT_LE(notices, depth * reached + depth * depth / 2);
     }
 }
