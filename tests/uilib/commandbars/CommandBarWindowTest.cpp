@@ -317,8 +317,10 @@ TEST(CommandBarWindowTest, HelpHitTestNamesTheControlUnderThePoint)
 
 namespace
 {
-// The captions of the reading tests: none of them reads the same mirrored.
+// The captions of the reading tests: none of them reads the same mirrored; and the same with
+// access keys, whose underlines belong under their letters.
 const LPCWSTR kReadCaptions[] = {L"Run", L"Stop", L"Gamma"};
+const LPCWSTR kAccessCaptions[] = {L"&Run", L"St&op", L"Gam&ma"};
 
 // The dark pixels of each column of a box of the canvas, without the blank columns at either end:
 // a caption's print, which a mirrored drawing reverses.
@@ -353,13 +355,15 @@ CRect ShownRect(CWVPCommandBar* bar, const CRect& rc)
 }
 
 // The print of each caption of a bar of caption buttons in a host of the extended style, drawn
-// directly or through the bar's kept picture (as with animation on), read from the screen.
-std::vector<std::vector<int>> CaptionPrints(DWORD exStyle, BOOL animated)
+// directly or through the bar's kept picture (as with animation on), read from the screen; with
+// access keys the keyboard cues show.
+std::vector<std::vector<int>> CaptionPrints(DWORD exStyle, BOOL animated, BOOL accessKeys)
 {
     CWVPPaintManager::GetInstance()->m_bEnableAnimation = animated;
+    CWVPPaintManager::GetInstance()->m_nKeyboardCues = accessKeys ? 1 : -1;
     CommandBarHost host({100, 100}, TRUE, exStyle);
     for (size_t i = 0; i < std::size(kReadCaptions); ++i)
-        host.Add(wvpControlButton, 11 + int(i), kReadCaptions[i]);
+        host.Add(wvpControlButton, 11 + int(i), (accessKeys ? kAccessCaptions : kReadCaptions)[i]);
     host.Layout();
     ::RedrawWindow(host.host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     rwtest::PumpUntil([] { return false; }, 100);
@@ -377,28 +381,33 @@ std::vector<std::vector<int>> CaptionPrints(DWORD exStyle, BOOL animated)
         prints.push_back(InkColumns(shot, box));
     }
     CWVPPaintManager::GetInstance()->m_bEnableAnimation = FALSE;
+    CWVPPaintManager::GetInstance()->m_nKeyboardCues = -1;
     return prints;
 }
 } // namespace
 
 // A bar in a right-to-left window lays its controls out from the right, and its captions read as
-// they do left to right, whether the bar paints directly or through its kept picture.
+// they do left to right, whether the bar paints directly or through its kept picture; the
+// underlines of access keys stay under their letters (a print with the underline elsewhere in the
+// word differs).
 TEST(CommandBarWindowTest, RightToLeftBarsDrawTheirCaptionsUnmirrored)
 {
-    for (BOOL animated : {FALSE, TRUE})
-    {
-        SCOPED_TRACE(animated ? "through the kept picture" : "painted directly");
-        const std::vector<std::vector<int>> read = CaptionPrints(0, animated);
-        const std::vector<std::vector<int>> mirrored = CaptionPrints(WS_EX_LAYOUTRTL, animated);
-        ASSERT_EQ(std::size(kReadCaptions), read.size());
-        ASSERT_EQ(read.size(), mirrored.size());
-        for (size_t i = 0; i < read.size(); ++i)
+    for (BOOL accessKeys : {FALSE, TRUE})
+        for (BOOL animated : {FALSE, TRUE})
         {
-            SCOPED_TRACE(CStringA(kReadCaptions[i]).GetString());
-            ASSERT_GT(read[i].size(), 4u) << "no caption on the screen";
-            EXPECT_EQ(read[i], mirrored[i]);
+            SCOPED_TRACE(animated ? "through the kept picture" : "painted directly");
+            SCOPED_TRACE(accessKeys ? "with access keys" : "without access keys");
+            const std::vector<std::vector<int>> read = CaptionPrints(0, animated, accessKeys);
+            const std::vector<std::vector<int>> mirrored = CaptionPrints(WS_EX_LAYOUTRTL, animated, accessKeys);
+            ASSERT_EQ(std::size(kReadCaptions), read.size());
+            ASSERT_EQ(read.size(), mirrored.size());
+            for (size_t i = 0; i < read.size(); ++i)
+            {
+                SCOPED_TRACE(CStringA(kReadCaptions[i]).GetString());
+                ASSERT_GT(read[i].size(), 4u) << "no caption on the screen";
+                EXPECT_EQ(read[i], mirrored[i]);
+            }
         }
-    }
 }
 
 // A menu opened from a bar reads as the bar's window does: from a right-to-left window it is laid
