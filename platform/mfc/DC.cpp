@@ -3,6 +3,8 @@
 #include "platform/mfc/ThreadState.h"
 #include "platform/mfc/Wnd.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CDC, CObject)
 
 namespace
@@ -565,7 +567,30 @@ CSize CDC::TabbedTextOut(int x, int y, LPCWSTR text, int count, int tabs, LPINT 
 
 int CDC::DrawText(LPCWSTR text, int count, LPRECT rect, UINT format)
 {
-    return ::DrawTextW(m_hDC, text, count, rect, format);
+    return DrawTextAnyLayout(m_hDC, text, count, rect, format);
+}
+
+int PASCAL CDC::DrawTextAnyLayout(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format)
+{
+    const DWORD layout = dc ? ::GetLayout(dc) : 0;
+    if (layout == GDI_ERROR || !(layout & LAYOUT_RTL) || !rect || (format & (DT_CALCRECT | DT_RTLREADING)))
+        return ::DrawTextW(dc, text, count, rect, format);
+    // A right-to-left DC shows the pixel of column x at (mirror width - 1 - x): the rectangle's
+    // pixels are those between the mirror images of its edges, one column on.
+    POINT edges[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    ::LPtoDP(dc, edges, 2);
+    POINT pixels[2] = {{std::min(edges[0].x, edges[1].x) + 1, edges[0].y},
+                       {std::max(edges[0].x, edges[1].x) + 1, edges[1].y}};
+    ::SetLayout(dc, layout & ~LAYOUT_RTL);
+    ::DPtoLP(dc, pixels, 2);
+    RECT shown = {pixels[0].x, pixels[0].y, pixels[1].x, pixels[1].y};
+    // The start of a right-to-left line is its right side: left and right alignment swap.
+    UINT shownFormat = format;
+    if (!(format & DT_CENTER))
+        shownFormat = (format & DT_RIGHT) ? (format & ~DT_RIGHT) : (format | DT_RIGHT);
+    const int height = ::DrawTextW(dc, text, count, &shown, shownFormat);
+    ::SetLayout(dc, layout);
+    return height;
 }
 
 CSize CDC::GetTextExtent(LPCWSTR text, int count) const

@@ -260,7 +260,16 @@ public:
         return ExtTextOut(x, y, options, rect, text, ::lstrlenW(text), widths);
     }
     virtual CSize TabbedTextOut(int x, int y, LPCWSTR text, int count, int tabs, LPINT tabStops, int tabOrigin);
+    // DrawText, readable and with the access-key underline under its letter in a right-to-left DC
+    // too (see DrawTextAnyLayout).
     virtual int DrawText(LPCWSTR text, int count, LPRECT rect, UINT format);
+    // DrawTextW for a DC of either layout. In a right-to-left DC Wine draws the glyphs readable but
+    // puts the access-key underline at the mirror image of its place in the line, and reads Latin
+    // text right to left (brackets, digits and dots change places) without DT_RTLREADING. Such
+    // text is drawn with the DC left to right for the moment, into the rectangle of the same
+    // pixels, aligned to the side the right-to-left layout shows as its start; DT_RTLREADING and
+    // DT_CALCRECT calls are passed on as they are.
+    static int PASCAL DrawTextAnyLayout(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
     int DrawText(LPCWSTR text, LPRECT rect, UINT format) { return DrawText(text, -1, rect, format); }
     int DrawTextEx(LPWSTR text, int count, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
     {

@@ -56,8 +56,9 @@ class CommandBarHost
     static const int kWidth = 480;
     static const int kHeight = 200;
 
-    // The host at the screen point, with a bar of no controls yet and a target child below it.
-    explicit CommandBarHost(POINT at = {100, 100}, BOOL withManager = TRUE)
+    // The host at the screen point, with a bar of no controls yet and a target child below it; with
+    // WS_EX_LAYOUTRTL in the extended style the host and the windows in it read right to left.
+    explicit CommandBarHost(POINT at = {100, 100}, BOOL withManager = TRUE, DWORD exStyle = 0)
     {
         HostLog() = CommandBarHostLog();
         const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -72,7 +73,7 @@ class CommandBarHost
         wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
         wc.lpszClassName = L"RwCommandBarTarget";
         ::RegisterClassW(&wc);
-        host = ::CreateWindowExW(0, L"RwCommandBarHost", L"Bar host", WS_POPUP | WS_VISIBLE, at.x, at.y, kWidth,
+        host = ::CreateWindowExW(exStyle, L"RwCommandBarHost", L"Bar host", WS_POPUP | WS_VISIBLE, at.x, at.y, kWidth,
                                  kHeight, nullptr, nullptr, instance, nullptr);
         target = ::CreateWindowExW(0, L"RwCommandBarTarget", L"", WS_CHILD | WS_VISIBLE, 20, 120, 200, 60, host,
                                    nullptr, instance, nullptr);

@@ -75,7 +75,7 @@ CRect ScreenRect(CWnd* wnd)
 
 namespace rwtest
 {
-CommandBarScene::CommandBarScene(CWVPPaintManager* theme, POINT at, BOOL visible)
+CommandBarScene::CommandBarScene(CWVPPaintManager* theme, POINT at, BOOL visible, DWORD frameExStyle)
 {
     if (theme)
     {
@@ -85,7 +85,8 @@ CommandBarScene::CommandBarScene(CWVPPaintManager* theme, POINT at, BOOL visible
         theme->m_nThemeNumber = number;
     }
     frame = new CFrameWnd();
-    frame->Create(nullptr, L"Reelwright", WS_OVERLAPPEDWINDOW, CRect(at.x, at.y, at.x + kWidth, at.y + kHeight));
+    frame->Create(nullptr, L"Reelwright", WS_OVERLAPPEDWINDOW, CRect(at.x, at.y, at.x + kWidth, at.y + kHeight),
+                  nullptr, nullptr, frameExStyle);
     m_pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, CRect(0, 0, 10, 10), frame,
                   AFX_IDW_PANE_FIRST);
     manager = new CWVPCommandBarManager;

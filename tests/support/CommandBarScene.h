@@ -28,8 +28,9 @@ class CommandBarScene
     static const int kLongMenuIndex = 3;
 
     // Installs the paint manager as the process-wide one (the scene takes it; null keeps the current
-    // one) and builds the scene at the screen point, shown or hidden.
-    CommandBarScene(CWVPPaintManager* theme, POINT at = {20, 20}, BOOL visible = TRUE);
+    // one) and builds the scene at the screen point, shown or hidden; a frame of the extended style
+    // WS_EX_LAYOUTRTL reads right to left.
+    CommandBarScene(CWVPPaintManager* theme, POINT at = {20, 20}, BOOL visible = TRUE, DWORD frameExStyle = 0);
     ~CommandBarScene();
     CommandBarScene(const CommandBarScene&) = delete;
     CommandBarScene& operator=(const CommandBarScene&) = delete;

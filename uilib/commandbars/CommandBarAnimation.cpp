@@ -9,7 +9,9 @@
 
 namespace
 {
-// A memory DC with one bitmap selected for its lifetime.
+// A memory DC with one bitmap selected for its lifetime, laid out as the DC it is compatible with:
+// the bar's pictures are copied between such DCs and the window's at the same places, and in a
+// right-to-left window a left-to-right picture would show mirrored (its text unreadable).
 class CMemoryDC : public CDC
 {
   public:
@@ -17,6 +19,9 @@ class CMemoryDC : public CDC
     {
         Attach(::CreateCompatibleDC(compatible));
         m_hOld = m_hDC && bitmap ? ::SelectObject(m_hDC, bitmap) : nullptr;
+        // After the bitmap: a DC mirrors about the width of the bitmap it holds when laid out.
+        if (m_hDC && compatible)
+            ::SetLayout(m_hDC, ::GetLayout(compatible));
     }
     ~CMemoryDC() override
     {

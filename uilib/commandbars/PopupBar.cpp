@@ -376,8 +376,13 @@ BOOL CWVPPopupBar::Create()
     if (::IsWindow(m_hWnd))
         return TRUE;
     CWVPDrawHelpers::RegisterWindowClass(nullptr, kPopupBarWindowClass, CS_DBLCLKS | CS_SAVEBITS);
+    // A popup reads as its manager's frame does: right to left in a right-to-left frame (so that it
+    // aligns its right edge with the control that opens it, see CalcPopupPosition); without a
+    // manager when images are always drawn mirrored.
     DWORD exStyle = WS_EX_TOOLWINDOW;
-    if (GetImageManager() && GetImageManager()->IsDrawReverted(nullptr))
+    const BOOL rightToLeft = m_pCommandBars ? m_pCommandBars->IsLayoutRTL()
+                                            : GetImageManager() && GetImageManager()->IsDrawReverted(nullptr);
+    if (rightToLeft)
         exStyle |= WS_EX_LAYOUTRTL;
     const HWND site = GetOwnerSite();
     return CreateEx(exStyle, kPopupBarWindowClass, m_strTitle, kWindowStyle, CRect(0, 0, 0, 0),

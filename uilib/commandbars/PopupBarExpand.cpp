@@ -75,7 +75,9 @@ BOOL IsAnimated(int kind)
     return kind == wvpAnimateUnfold || kind == wvpAnimateSlide || kind == wvpAnimateFade;
 }
 
-// The popup's client area drawn into a bitmap compatible with the window.
+// The popup's client area drawn into a bitmap compatible with the window, laid out as the window
+// is: the animations copy it to the same places, and a right-to-left popup would show a
+// left-to-right picture mirrored.
 class PopupImage
 {
   public:
@@ -83,6 +85,8 @@ class PopupImage
         : m_bitmap(), m_ok(m_bitmap.CreateCompatibleBitmap(pWindowDC, client.Width(), client.Height())),
           m_dc(pWindowDC, &m_bitmap)
     {
+        if (m_dc.GetSafeHdc())
+            ::SetLayout(m_dc.GetSafeHdc(), ::GetLayout(pWindowDC->GetSafeHdc()));
         if (m_ok)
             static_cast<CWVPCommandBar*>(pPopup)->DrawCommandBar(&m_dc, client);
     }

@@ -16,7 +16,7 @@ CWVPBufferDC::CWVPBufferDC(CPaintDC& paintDC) : m_hDestDC(paintDC.m_hDC), m_rect
 
 void CWVPBufferDC::Create(int width, int height)
 {
-    m_pScratch.reset(new CWVPScratchDC(m_hDestDC, width, height));
+    m_pScratch.reset(new CWVPScratchDC(m_hDestDC, width, height, true));
     if (m_pScratch->GetDC())
         Attach(m_pScratch->GetDC());
 }
@@ -38,7 +38,7 @@ void CWVPBufferDC::Discard()
 
 CWVPBufferDCEx::CWVPBufferDCEx(HDC target, const CRect& rect)
     : m_hDestDC(target), m_rect(rect),
-      m_pScratch(new CWVPScratchDC(target, std::max(rect.Width(), 1), std::max(rect.Height(), 1)))
+      m_pScratch(new CWVPScratchDC(target, std::max(rect.Width(), 1), std::max(rect.Height(), 1), true))
 {
     if (!m_pScratch->GetDC())
         return;

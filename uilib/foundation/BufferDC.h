@@ -1,7 +1,8 @@
 // Double-buffer device contexts: everything drawn into the guard lands in a memory bitmap that is
 // copied to the target in one BitBlt when the guard ends. CWVPBufferDC keeps target coordinates
 // through a bitmap as large as the rectangle's right and bottom; CWVPBufferDCEx through a bitmap of
-// the rectangle's own size and a shifted viewport. The bitmaps are lent (CWVPScratchDC).
+// the rectangle's own size and a shifted viewport. The bitmaps are lent (CWVPScratchDC). A buffer
+// of a right-to-left target is right to left too, so that the copy mirrors nothing a second time.
 #pragma once
 
 #include <windows.h>

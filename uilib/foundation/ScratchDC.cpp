@@ -102,11 +102,14 @@ int CompatibleBits(HDC target)
 }
 } // namespace
 
-CWVPScratchDC::CWVPScratchDC(HDC target, int width, int height)
+CWVPScratchDC::CWVPScratchDC(HDC target, int width, int height, bool sameLayout)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (LendKept(target, width, height))
+    // A mirrored DC mirrors about its bitmap's width: a kept bitmap, larger than asked for, would put
+    // the drawing outside the part that is cleared and copied.
+    const DWORD layout = sameLayout && target ? ::GetLayout(target) : 0;
+    if (!(layout & LAYOUT_RTL) && LendKept(target, width, height))
         return;
     m_hDC = ::CreateCompatibleDC(target);
     if (!m_hDC)
@@ -114,6 +117,8 @@ CWVPScratchDC::CWVPScratchDC(HDC target, int width, int height)
     m_hBitmap = ::CreateCompatibleBitmap(target, width, height);
     if (m_hBitmap)
         m_hOldBitmap = ::SelectObject(m_hDC, m_hBitmap);
+    if (layout != GDI_ERROR && layout != ::GetLayout(m_hDC))
+        ::SetLayout(m_hDC, layout);
 }
 
 bool CWVPScratchDC::LendKept(HDC target, int width, int height)

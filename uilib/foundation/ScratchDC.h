@@ -16,8 +16,10 @@ class CWVPScratchDC
     // Lends a kept DC of the thread when the target draws in 32 bits (to the display or a bitmap),
     // one is free and the size is not too large to keep; otherwise makes a DC and bitmap
     // compatible with the target for the scope, as CreateCompatibleDC and CreateCompatibleBitmap
-    // would.
-    CWVPScratchDC(HDC target, int width, int height);
+    // would. With "sameLayout" a right-to-left target gets a DC of its own, of exactly the size and
+    // right to left as well: a picture drawn there and copied to the target at the same place is
+    // not mirrored by the copy (text stays readable).
+    CWVPScratchDC(HDC target, int width, int height, bool sameLayout = false);
     ~CWVPScratchDC();
     CWVPScratchDC(const CWVPScratchDC&) = delete;
     CWVPScratchDC& operator=(const CWVPScratchDC&) = delete;

@@ -1,10 +1,15 @@
 // Drawing wrappers on a 32-bit DIB: selecting objects answers the previous ones and selecting
 // them back restores the context; fills, frames, 3-D rectangles and drag rectangles put the
-// right pixels; saved states come back; temporary GDI objects go at idle time.
+// right pixels; saved states come back; temporary GDI objects go at idle time; access-key
+// underlines lie under their letters in both layouts.
 #include "RwTest.h"
 
+#include "DibCanvas.h"
 #include "MfcTestApp.h"
 #include "platform/mfc/ThreadState.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -166,6 +171,137 @@ TEST_F(DrawingTest, TextMeasuresAndTemporaryObjectsAreCleanedAtIdle)
     EXPECT_GT(AfxGetThreadState()->m_pmapHGDIOBJ->GetTemporaryCount(), 0u);
     RunIdle();
     EXPECT_EQ(0u, AfxGetThreadState()->m_pmapHGDIOBJ->GetTemporaryCount());
+}
+
+namespace
+{
+// What a line of text drawn by DrawText shows: the columns of its glyphs and of its access-key
+// underline (the lowest row with ink, one row under the glyphs; the texts have no descenders).
+struct DrawnLine
+{
+    int inkLeft = -1, inkRight = -1;             // the glyphs' columns
+    int underlineLeft = -1, underlineRight = -1; // the underline's, or -1
+    std::vector<int> print;                      // the glyphs' ink in each of their columns
+};
+
+DrawnLine ReadLine(const DibCanvas& canvas, int width, int height, bool underlined)
+{
+    auto dark = [&](int x, int y) { return GetGValue(canvas.At(x, y)) < 128; };
+    int bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dark(x, y))
+                bottom = y;
+    DrawnLine line;
+    const int glyphsEnd = underlined ? bottom : bottom + 1;
+    for (int y = 0; y <= bottom; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if (!dark(x, y))
+                continue;
+            int& left = y == glyphsEnd ? line.underlineLeft : line.inkLeft;
+            int& right = y == glyphsEnd ? line.underlineRight : line.inkRight;
+            if (left < 0)
+                left = x;
+            right = std::max(right, x);
+        }
+    for (int x = line.inkLeft; x >= 0 && x <= line.inkRight; ++x)
+    {
+        int ink = 0;
+        for (int y = 0; y < glyphsEnd; ++y)
+            ink += dark(x, y);
+        line.print.push_back(ink);
+    }
+    return line;
+}
+} // namespace
+
+// The underline of a caption's access key lies under its letter whatever the DC's layout: in a
+// right-to-left DC the line reads as it does left to right (Latin text with digits and brackets
+// too), stands at the start of the right-to-left line (its right side) and carries the underline
+// at the same place in it.
+TEST(DrawingTextTest, AccessKeyUnderlinesLieUnderTheirLettersInBothLayouts)
+{
+    TestApp();
+    struct Case
+    {
+        LPCWSTR text;
+        int letter; // index of the underlined letter in the shown text, -1 for none
+        UINT align;
+        int viewportX; // a buffer for part of a window draws through a shifted viewport
+    };
+    const Case cases[] = {{L"&File", 0, DT_LEFT, 0},  {L"Fi&le", 2, DT_LEFT, 0},  {L"E&xit", 1, DT_CENTER, 0},
+                          {L"Hel&p", 3, DT_RIGHT, 0}, {L"A&&B&C", 3, DT_LEFT, 0}, {L"Fi&le", 2, DT_LEFT, -7},
+                          {L"Fi&le", 2, DT_RIGHT, 5}, {L"MP4 (H.264), Open...", -1, DT_LEFT, 0}};
+    const int width = 220, height = 30;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << CStringA(c.text).GetString() << " format " << c.align << " viewport "
+                                        << c.viewportX);
+        DrawnLine lines[2];
+        int letterLeft = 0, letterRight = 0, shownLeft = 0, shownRight = 0;
+        for (int rtl = 0; rtl < 2; ++rtl)
+        {
+            DibCanvas canvas(width, height);
+            CDC dc;
+            dc.Attach(canvas.dc());
+            if (rtl)
+                ::SetLayout(canvas.dc(), LAYOUT_RTL);
+            ::SetViewportOrgEx(canvas.dc(), c.viewportX, 0, nullptr);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(RGB(0, 0, 0));
+            CRect rect(20, 2, 200, 28);
+            dc.DrawText(c.text, rect, DT_SINGLELINE | DT_VCENTER | c.align);
+            POINT viewport = {};
+            ::GetViewportOrgEx(canvas.dc(), &viewport);
+            EXPECT_EQ(c.viewportX, viewport.x) << "the DC as it was";
+            EXPECT_EQ(rtl ? DWORD(LAYOUT_RTL) : 0u, ::GetLayout(canvas.dc()));
+            // The rectangle's pixels, where the text has to stay.
+            CRect shown = rect;
+            dc.LPtoDP(&shown);
+            shown.NormalizeRect();
+            if (rtl)
+                shown.OffsetRect(1, 0);
+            shownLeft = shown.left;
+            shownRight = shown.right;
+            if (!rtl)
+            {
+                CString plain = c.text;
+                plain.Replace(L"&&", L"\x01");
+                plain.Remove(L'&');
+                plain.Replace(L"\x01", L"&");
+                letterLeft = dc.GetTextExtent(plain.Left(c.letter)).cx;
+                letterRight = dc.GetTextExtent(plain.Left(c.letter + 1)).cx;
+            }
+            ::SetLayout(canvas.dc(), 0);
+            dc.Detach();
+            lines[rtl] = ReadLine(canvas, width, height, c.letter >= 0);
+            ASSERT_GE(lines[rtl].inkLeft, shownLeft);
+            ASSERT_LT(lines[rtl].inkRight, shownRight);
+            ASSERT_EQ(c.letter >= 0, lines[rtl].underlineLeft >= 0);
+        }
+        const DrawnLine& ltr = lines[0];
+        const DrawnLine& rtl = lines[1];
+        // Left to right the underline spans its letter's advance from the start of the line.
+        const int lineStart = c.align == DT_LEFT && c.letter >= 0 ? 20 + c.viewportX : -1;
+        if (lineStart >= 0)
+        {
+            EXPECT_EQ(lineStart + letterLeft, ltr.underlineLeft);
+            EXPECT_GE(ltr.underlineRight, lineStart + letterRight - 2);
+            EXPECT_LT(ltr.underlineRight, lineStart + letterRight);
+        }
+        // Right to left the line reads as it does left to right (digits, brackets and dots in their
+        // places), and the underline keeps its place in it.
+        EXPECT_EQ(ltr.print, rtl.print);
+        if (c.letter >= 0)
+        {
+            EXPECT_EQ(ltr.underlineLeft - ltr.inkLeft, rtl.underlineLeft - rtl.inkLeft);
+            EXPECT_EQ(ltr.underlineRight - ltr.inkLeft, rtl.underlineRight - rtl.inkLeft);
+        }
+        // The right-to-left line starts at the right: what is left-aligned there stands at the right edge.
+        if (c.align == DT_LEFT)
+            EXPECT_LE(shownRight - rtl.inkRight, 4);
+    }
 }
 
 TEST(GeometryTest, PointsSizesAndRectanglesCombine)

@@ -11,7 +11,8 @@ int ShootFieldsBar(const std::string& folder);
 // Writes the picture of the window as the screen shows it (popups over it included) into the folder:
 // 0, or 1 when the file could not be written (CommandBarShots.cpp).
 int ShootScreen(HWND hwnd, const std::string& folder, const char* name);
-// Writes commandbar-frame.png and commandbar-frame-longmenu.png (CommandBarFrameShots.cpp); the number
+// Writes commandbar-frame.png, commandbar-frame-longmenu.png, commandbar-frame-rtl.png and
+// commandbar-floated.png (CommandBarFrameShots.cpp); the number
 // of pictures that could not be written.
 int ShootFrame(const std::string& folder);
 // A grey window over the whole screen, behind a scene, for the parts of its pictures outside the

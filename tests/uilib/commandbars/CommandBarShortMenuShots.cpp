@@ -1,7 +1,7 @@
 // Screenshots of a short menu, for CommandBarShots: the menu with its rarely used items hidden
 // behind the expand button, and the same menu expanded (the rarely used items in their own look);
 // a menu expanded after the look changed while it was open; and the screen as an opening
-// animation begins.
+// animation begins and at its end, over a frame with a child window and a bar.
 #include "DibCanvas.h"
 #include "PngWriter.h"
 #include "SkinGallery.h"
@@ -10,6 +10,7 @@
 #include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/ToolBar.h"
 #include "uilib/themes/DefaultTheme.h"
 
 #include <stdio.h>
@@ -114,7 +115,7 @@ int ShootShortMenuLookChanged(const std::string& folder)
 
 namespace
 {
-// The default look, photographing the screen around the popup as each opening animation begins.
+// The default look, photographing the screen around the popup as the opening animation begins.
 class AnimationShotTheme : public CWVPDefaultTheme
 {
   public:
@@ -128,36 +129,62 @@ class AnimationShotTheme : public CWVPDefaultTheme
         if (!shot)
         {
             shot = true;
-            failures += ShootScreen(host, folder, "commandbar-animation-start.png");
+            failures += Shoot("commandbar-animation-start.png");
         }
         CWVPDefaultTheme::Animate(pDestDC, pSrcDC, rc, kind);
+    }
+
+  private:
+    // The windows' pictures reach the display when the thread looks at its messages.
+    int Shoot(const char* name) const
+    {
+        ::Sleep(60);
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        return ShootScreen(host, folder, name);
     }
 };
 } // namespace
 
-// The screen as a sliding menu starts to open over a grey window, and once it has opened: at the
-// start the menu's place shows what lay under it, not a black box.
+// The screen as an unfolding menu starts to open over a frame with a tool bar and a child edit
+// window, and once it has opened: the menu's place shows what lay under it, not a black box, and
+// the child window and the bar beside the menu stay as they were.
 int ShootAnimationStart(const std::string& folder)
 {
-    HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, 0, 0, 300, 220, nullptr,
-                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ::UpdateWindow(host);
+    auto* frame = new CFrameWnd();
+    frame->Create(nullptr, L"Backdrop", WS_POPUP | WS_BORDER, CRect(0, 0, 360, 260));
+    HWND host = frame->GetSafeHwnd();
+    HWND pane = ::CreateWindowExW(0, L"EDIT", L"A child window beside and under the menu",
+                                  WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY, 10, 110, 170, 120,
+                                  host, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    CWVPCommandBarManager bars;
+    bars.Create(frame);
+    if (CWVPToolBar* bar = bars.AddToolBar(L"Tools", 700))
+    {
+        for (LPCWSTR caption : {L"Run", L"Stop", L"Gamma"})
+            bar->GetControls()->AddByType(wvpControlButton, 701, L"")->SetCaption(caption);
+        for (int i = 0; i < bar->GetControlCount(); ++i)
+            bar->GetControl(i)->SetStyle(wvpButtonCaption);
+    }
+    frame->ShowWindow(SW_SHOWNOACTIVATE);
+    frame->RecalcLayout();
+    ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     rwtest::SkinGallery::Pump();
     auto* theme = new AnimationShotTheme;
     theme->folder = folder;
     theme->host = host;
-    theme->m_nAnimationSteps = 3;
+    theme->m_nAnimationSteps = 6;
     theme->m_nAnimationTime = 0;
     const int previous = CWVPPaintManager::GetInstance()->m_nThemeNumber;
     CWVPPaintManager::SetCustomTheme(theme);
     CWVPCommandBarManager manager;
     manager.SetSite(host);
-    manager.GetCommandBarsOptions()->animationType = wvpAnimateSlide;
+    manager.GetCommandBarsOptions()->animationType = wvpAnimateUnfold;
     manager.GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
     CWVPPopupBar* popup = CWVPPopupBar::CreatePopupBar(&manager);
     for (LPCWSTR caption : {L"&Open", L"&Save", L"Save &as...", L"E&xit"})
         popup->GetControls()->AddByType(wvpControlButton, 421, L"")->SetCaption(caption);
-    popup->SetPopupPoint(CPoint(40, 30));
+    popup->SetPopupPoint(CPoint(130, 70));
     int failures = 0;
     if (!popup->Popup(nullptr, FALSE) || !theme->shot)
     {
@@ -172,6 +199,8 @@ int ShootAnimationStart(const std::string& folder)
     popup->SetTrackingMode(0);
     popup->InternalRelease();
     CWVPPaintManager::SetTheme(previous);
-    ::DestroyWindow(host);
+    bars.SetSite(nullptr);
+    ::DestroyWindow(pane);
+    frame->DestroyWindow();
     return failures;
 }

@@ -1,16 +1,21 @@
 // The command bar as a window without real input: what it paints for hot and pressed controls,
 // selection rules, the tracking loop's end on a quit request or a vanished owner, and the keyboard
-// tips it derives (clashes resolved with caption letters, then digits).
+// tips it derives (clashes resolved with caption letters, then digits); and bars and their menus in
+// right-to-left windows.
 #include "CommandBarHost.h"
 #include "DibCanvas.h"
 #include "ProbeProcess.h"
 #include "RwTest.h"
 #include "WideText.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"
+#include "uilib/commandbars/CommandBarManagerOptions.h"
 #include "uilib/commandbars/KeyboardManager.h"
 #include "uilib/commandbars/MouseManager.h"
+#include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -308,4 +313,159 @@ TEST(CommandBarWindowTest, HelpHitTestNamesTheControlUnderThePoint)
     CRect client;
     ::GetClientRect(host.bar->GetSafeHwnd(), &client);
     EXPECT_EQ(0, helpAt(CPoint(client.right - 1, client.bottom - 1))) << "no control and no bar id";
+}
+
+namespace
+{
+// The captions of the reading tests: none of them reads the same mirrored; and the same with
+// access keys, whose underlines belong under their letters.
+const LPCWSTR kReadCaptions[] = {L"Run", L"Stop", L"Gamma"};
+const LPCWSTR kAccessCaptions[] = {L"&Run", L"St&op", L"Gam&ma"};
+
+// The dark pixels of each column of a box of the canvas, without the blank columns at either end:
+// a caption's print, which a mirrored drawing reverses.
+std::vector<int> InkColumns(const DibCanvas& canvas, const CRect& box)
+{
+    std::vector<int> columns;
+    for (int x = box.left; x < box.right; ++x)
+    {
+        int ink = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+        {
+            const COLORREF c = canvas.At(x, y);
+            ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+        }
+        columns.push_back(ink);
+    }
+    while (!columns.empty() && columns.back() == 0)
+        columns.pop_back();
+    columns.erase(columns.begin(), std::find_if(columns.begin(), columns.end(), [](int ink) { return ink != 0; }));
+    return columns;
+}
+
+// Where a control of the bar stands in the bar's window as the screen shows it: a right-to-left
+// window shows its client area mirrored.
+CRect ShownRect(CWVPCommandBar* bar, const CRect& rc)
+{
+    if (!(::GetWindowLongW(bar->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL))
+        return rc;
+    CRect client;
+    ::GetClientRect(bar->GetSafeHwnd(), &client);
+    return CRect(client.right - rc.right, rc.top, client.right - rc.left, rc.bottom);
+}
+
+// The print of each caption of a bar of caption buttons in a host of the extended style, drawn
+// directly or through the bar's kept picture (as with animation on), read from the screen; with
+// access keys the keyboard cues show.
+std::vector<std::vector<int>> CaptionPrints(DWORD exStyle, BOOL animated, BOOL accessKeys)
+{
+    CWVPPaintManager::GetInstance()->m_bEnableAnimation = animated;
+    CWVPPaintManager::GetInstance()->m_nKeyboardCues = accessKeys ? 1 : -1;
+    CommandBarHost host({100, 100}, TRUE, exStyle);
+    for (size_t i = 0; i < std::size(kReadCaptions); ++i)
+        host.Add(wvpControlButton, 11 + int(i), (accessKeys ? kAccessCaptions : kReadCaptions)[i]);
+    host.Layout();
+    ::RedrawWindow(host.host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    rwtest::PumpUntil([] { return false; }, 100);
+    CRect window;
+    host.bar->GetWindowRect(&window);
+    DibCanvas shot(window.Width(), window.Height());
+    HDC screen = ::GetDC(nullptr);
+    ::BitBlt(shot.dc(), 0, 0, window.Width(), window.Height(), screen, window.left, window.top, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    std::vector<std::vector<int>> prints;
+    for (int i = 0; i < host.bar->GetControlCount(); ++i)
+    {
+        CRect box = ShownRect(host.bar, host.bar->GetControl(i)->GetRect());
+        box.DeflateRect(0, 2);
+        prints.push_back(InkColumns(shot, box));
+    }
+    CWVPPaintManager::GetInstance()->m_bEnableAnimation = FALSE;
+    CWVPPaintManager::GetInstance()->m_nKeyboardCues = -1;
+    return prints;
+}
+} // namespace
+
+// A bar in a right-to-left window lays its controls out from the right, and its captions read as
+// they do left to right, whether the bar paints directly or through its kept picture; the
+// underlines of access keys stay under their letters (a print with the underline elsewhere in the
+// word differs).
+TEST(CommandBarWindowTest, RightToLeftBarsDrawTheirCaptionsUnmirrored)
+{
+    for (BOOL accessKeys : {FALSE, TRUE})
+        for (BOOL animated : {FALSE, TRUE})
+        {
+            SCOPED_TRACE(animated ? "through the kept picture" : "painted directly");
+            SCOPED_TRACE(accessKeys ? "with access keys" : "without access keys");
+            const std::vector<std::vector<int>> read = CaptionPrints(0, animated, accessKeys);
+            const std::vector<std::vector<int>> mirrored = CaptionPrints(WS_EX_LAYOUTRTL, animated, accessKeys);
+            ASSERT_EQ(std::size(kReadCaptions), read.size());
+            ASSERT_EQ(read.size(), mirrored.size());
+            for (size_t i = 0; i < read.size(); ++i)
+            {
+                SCOPED_TRACE(CStringA(kReadCaptions[i]).GetString());
+                ASSERT_GT(read[i].size(), 4u) << "no caption on the screen";
+                EXPECT_EQ(read[i], mirrored[i]);
+            }
+        }
+}
+
+// A menu opened from a bar reads as the bar's window does: from a right-to-left window it is laid
+// out right to left and stands with its right edge at the right edge of the control that opened it;
+// its submenu is right to left too and opens toward the left.
+TEST(CommandBarWindowTest, MenusOfRightToLeftWindowsAlignTheirRightEdges)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD exStyle;
+    };
+    for (const Case& c : {Case{"left to right", 0}, Case{"right to left", WS_EX_LAYOUTRTL}})
+    {
+        SCOPED_TRACE(c.name);
+        CommandBarHost host({100, 100}, TRUE, c.exStyle);
+        host.manager->GetCommandBarsOptions()->animationType = wvpAnimateNone;
+        host.manager->GetCommandBarsOptions()->bDisableCommandIfNoHandler = FALSE;
+        host.Add(wvpControlButton, 11, L"Run");
+        CWVPControl* file = host.Add(wvpControlPopup, 12, L"Gamma");
+        CWVPCommandBar* menu = file->GetCommandBar();
+        ASSERT_NE(nullptr, menu);
+        menu->GetControls()->AddByType(wvpControlButton, 21)->SetCaption(L"Brighter");
+        CWVPControl* more = menu->GetControls()->AddByType(wvpControlPopup, 22);
+        more->SetCaption(L"More");
+        CWVPCommandBar* submenu = more->GetCommandBar();
+        ASSERT_NE(nullptr, submenu);
+        submenu->GetControls()->AddByType(wvpControlButton, 31)->SetCaption(L"Curves");
+        host.Layout();
+
+        host.bar->SetTrackingMode(TRUE, FALSE, TRUE);
+        ASSERT_TRUE(host.bar->SetPopuped(1, TRUE));
+        ASSERT_TRUE(::IsWindowVisible(menu->GetSafeHwnd()));
+        const BOOL rtl = c.exStyle != 0;
+        EXPECT_EQ(rtl, (::GetWindowLongW(menu->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0);
+        // The menu leaves out the control as the look widens it.
+        CRect exclude = file->GetRect();
+        host.bar->GetPaintManager()->AdjustExcludeRect(exclude, file, FALSE);
+        CRect barWindow, shown = ShownRect(host.bar, exclude), menuWindow;
+        host.bar->GetWindowRect(&barWindow);
+        shown.OffsetRect(barWindow.TopLeft());
+        menu->GetWindowRect(&menuWindow);
+        if (rtl)
+            EXPECT_EQ(shown.right, menuWindow.right);
+        else
+            EXPECT_EQ(shown.left, menuWindow.left);
+        EXPECT_EQ(shown.bottom, menuWindow.top);
+
+        EXPECT_TRUE(menu->SetPopuped(1, TRUE));
+        EXPECT_TRUE(::IsWindowVisible(submenu->GetSafeHwnd()));
+        EXPECT_EQ(rtl, (::GetWindowLongW(submenu->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0);
+        CRect submenuWindow;
+        submenu->GetWindowRect(&submenuWindow);
+        if (rtl)
+            EXPECT_LE(submenuWindow.right, menuWindow.left + 4) << "opens toward the left";
+        else
+            EXPECT_GE(submenuWindow.left, menuWindow.right - 4) << "opens toward the right";
+        host.bar->SetTrackingMode(FALSE);
+        WVPMouseManager()->CloseTrackedBars();
+    }
 }

@@ -12,6 +12,8 @@
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/PaintManagerColor.h"
 
+#include <memory>
+
 namespace
 {
 // A CDC over a canvas's memory DC that does not own it.
@@ -287,6 +289,52 @@ TEST(DrawHelpers, BufferDCCopiesOnlyItsRectangle)
     EXPECT_EQ(RGB(255, 0, 0), canvas.At(5, 8));
     EXPECT_EQ(RGB(255, 255, 255), canvas.At(6, 8));
     EXPECT_EQ(RGB(255, 255, 255), canvas.At(1, 3));
+}
+
+// Both buffers of a right-to-left target are right to left too: text drawn into the buffer reaches
+// the target as text drawn into the target itself would, readable, not as its mirror image (shapes
+// and places are alike either way: only glyphs tell).
+TEST(DrawHelpers, BuffersOfRightToLeftTargetsMirrorNothing)
+{
+    enum Kind
+    {
+        kBuffer,
+        kBufferEx
+    };
+    const int width = 48, height = 24;
+    const CRect rect(2, 2, 44, 22);
+    auto drawText = [&](HDC dc) {
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, RGB(0, 0, 0));
+        ::TextOutW(dc, rect.left + 2, rect.top, L"Run", 3);
+    };
+    for (Kind kind : {kBuffer, kBufferEx})
+    {
+        SCOPED_TRACE(kind == kBuffer ? "CWVPBufferDC" : "CWVPBufferDCEx");
+        DibCanvas canvas(width, height), direct(width, height);
+        ::SetLayout(canvas.dc(), LAYOUT_RTL);
+        ::SetLayout(direct.dc(), LAYOUT_RTL);
+        {
+            std::unique_ptr<CDC> buffer;
+            if (kind == kBuffer)
+                buffer.reset(new CWVPBufferDC(canvas.dc(), rect));
+            else
+                buffer.reset(new CWVPBufferDCEx(canvas.dc(), rect));
+            ASSERT_NE(nullptr, buffer->m_hDC);
+            ::FillRect(buffer->m_hDC, &rect, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+            drawText(buffer->m_hDC);
+        }
+        drawText(direct.dc());
+        int ink = 0, different = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                ink += direct.At(x, y) == RGB(0, 0, 0);
+                different += direct.At(x, y) != canvas.At(x, y);
+            }
+        EXPECT_GT(ink, 10);
+        EXPECT_EQ(0, different);
+    }
 }
 
 TEST(DrawHelpers, TextAndPixelHelpers)
