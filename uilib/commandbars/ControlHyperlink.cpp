@@ -68,7 +68,7 @@ void CWVPControlHyperlink::Draw(CDC* pDC)
     else
     {
         CRect rc = GetRect();
-        ::DrawTextW(pDC->GetSafeHdc(), GetCaption(), -1, &rc, kLinkFormat);
+        pDC->DrawText(GetCaption(), -1, &rc, kLinkFormat);
     }
     pDC->SetBkMode(oldMode);
     pDC->SetTextColor(oldColor);

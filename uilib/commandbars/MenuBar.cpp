@@ -484,7 +484,7 @@ void CWVPMenuBar::CControlMDIButton::Draw(CDC* pDC)
     const int oldMode = ::SetBkMode(pDC->GetSafeHdc(), TRANSPARENT);
     RECT rc = GetRect();
     const CString glyph = GetParameter();
-    ::DrawTextW(pDC->GetSafeHdc(), glyph, glyph.GetLength(), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    pDC->DrawText(glyph, glyph.GetLength(), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     ::SetBkMode(pDC->GetSafeHdc(), oldMode);
     ::SelectObject(pDC->GetSafeHdc(), oldFont);
     ::DeleteObject(font);
