@@ -36,4 +36,18 @@ inline std::u16string Repeat(const std::u16string& s, int n)
         out += s;
     return out;
 }
+// A window's text and class name, as UTF-8.
+inline std::string WindowText(HWND window)
+{
+    WCHAR text[256] = {};
+    ::GetWindowTextW(window, text, 256);
+    return Utf8(text);
+}
+
+inline std::string WindowClass(HWND window)
+{
+    WCHAR name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    return Utf8(name);
+}
 } // namespace rwtest

@@ -18,23 +18,9 @@ namespace
 {
 const DWORD kHangLimitMs = 120000;
 
-std::string TextOf(HWND window)
-{
-    WCHAR text[256] = {};
-    ::GetWindowTextW(window, text, 256);
-    return rwtest::Utf8(text);
-}
-
-std::string ClassOf(HWND window)
-{
-    WCHAR name[64] = {};
-    ::GetClassNameW(window, name, 64);
-    return rwtest::Utf8(name);
-}
-
 BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM found)
 {
-    if (::IsWindowVisible(window) && ClassOf(window) == "#32770")
+    if (::IsWindowVisible(window) && rwtest::WindowClass(window) == "#32770")
     {
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
@@ -162,13 +148,13 @@ TEST_F(CustomSplitDlgTest, TheFirstEnterTakesTheTypedTime)
             if (dialog && dialog != seen)
             {
                 seen = dialog;
-                std::string text = TextOf(dialog);
+                std::string text = rwtest::WindowText(dialog);
                 if (!::GetDlgItem(dialog, CCustomSplitDlg::kValueId))
                 {
                     // A message box: its text, then it is answered.
                     for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-                        if (ClassOf(child) == "Static")
-                            text += " | " + TextOf(child);
+                        if (rwtest::WindowClass(child) == "Static")
+                            text += " | " + rwtest::WindowText(child);
                     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
                 }
                 shown.push_back(text);
@@ -194,7 +180,7 @@ TEST_F(CustomSplitDlgTest, TheFirstEnterTakesTheTypedTime)
                 phase = 2;
                 break;
             case 2:
-                if (TextOf(value) != "2")
+                if (rwtest::WindowText(value) != "2")
                     break;
                 rwtest::SendKey(VK_RETURN);
                 phase = 3;
@@ -236,6 +222,6 @@ TEST_F(CustomSplitDlgTest, TheFirstEnterTakesTheTypedTime)
         EXPECT_EQ(phase, 3);
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown, std::vector<std::string>({shown.front()})) << "only the split dialog came up";
-        EXPECT_EQ(TextOf(m_combo), "By time: 2 minutes");
+        EXPECT_EQ(rwtest::WindowText(m_combo), "By time: 2 minutes");
     }
 }

@@ -47,20 +47,6 @@ const TemplateCase kTemplates[] = {
     {IDD_RESOLUTION, false, {1211, 1206, 1106, 1209, 1213, 1215, 1214, IDOK, IDCANCEL}},
 };
 
-std::string ClassOf(HWND window)
-{
-    WCHAR name[64] = {};
-    ::GetClassNameW(window, name, 64);
-    return rwtest::Utf8(name);
-}
-
-std::string TextOf(HWND window)
-{
-    WCHAR text[256] = {};
-    ::GetWindowTextW(window, text, 256);
-    return rwtest::Utf8(text);
-}
-
 // Command ids of a menu tree, depth first, separators as 0 and sub-menus as -1.
 void CollectIds(HMENU menu, std::vector<int>& ids)
 {
@@ -127,7 +113,7 @@ TEST(ResourceScript, EveryDropDownOpensSeveralRows)
         ASSERT_NE(dialog, nullptr);
         for (HWND combo = ::GetWindow(dialog, GW_CHILD); combo; combo = ::GetWindow(combo, GW_HWNDNEXT))
         {
-            if (ClassOf(combo) != "ComboBox")
+            if (rwtest::WindowClass(combo) != "ComboBox")
                 continue;
             ++combos;
             SCOPED_TRACE(std::to_string(t.id) + "/" + std::to_string(::GetDlgCtrlID(combo)));
@@ -181,7 +167,7 @@ TEST(ResourceScript, ControlsHaveTheKindsTheirPanelsBind)
         HWND dialog =
             ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(k.dialog), host, QuietDialogProc, 0);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(ClassOf(::GetDlgItem(dialog, k.control)), k.className) << k.dialog << "/" << k.control;
+        EXPECT_EQ(rwtest::WindowClass(::GetDlgItem(dialog, k.control)), k.className) << k.dialog << "/" << k.control;
         ::DestroyWindow(dialog);
     }
     // The list panel accepts dropped files; the custom resolution dialog's caption is a language key.
@@ -191,7 +177,7 @@ TEST(ResourceScript, ControlsHaveTheKindsTheirPanelsBind)
     ::DestroyWindow(list);
     HWND resolution =
         ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_RESOLUTION), host, QuietDialogProc, 0);
-    EXPECT_EQ(TextOf(resolution), "resolution_title");
+    EXPECT_EQ(rwtest::WindowText(resolution), "resolution_title");
     ::DestroyWindow(resolution);
     ::DestroyWindow(host);
 }
