@@ -154,13 +154,17 @@ void ClearJobOutput(ConvertTask& task, bool unfinished)
     }
 }
 
-// Ends the task's engine job; the job's state before that, or -1 when the engine knows no job.
+// Ends the task's engine job; the job's state before that, or -1 when the engine knows no job. A
+// job that a stop asked beforehand (with the others, so that they wind down together) has ended
+// short: it counts as still running, and its output as unfinished.
 int DestroyJob(const ConvertTask& task)
 {
     CEncoder* job = task.m_jobId > 0 ? EngineFindJob(task.m_jobId) : nullptr;
     if (!job)
         return -1;
-    const int state = job->m_state;
+    int state = job->m_state;
+    if (state == kEncoderStopped && job->StopAsked())
+        state = kEncoderRunning;
     if (CVideoManager::s_beforeJobWait)
         CVideoManager::s_beforeJobWait(task.m_jobId);
     EngineDestroyJob(task.m_jobId);

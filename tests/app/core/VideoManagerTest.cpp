@@ -484,10 +484,12 @@ TEST_F(VideoManagerTest, SnapshotsGoThroughTheRunningPreview)
 namespace
 {
 // The jobs of a test and, for every wait the task manager began, whether each of them had been
-// asked to end by then (a job already gone counts as asked: it ended).
+// asked to end by then (a job already gone counts as asked: it ended). At the first wait the other
+// running jobs are given the time to end by the ask, as a loaded machine gives them while the first
+// is waited for: one that has ended so is as unfinished as one still running.
 std::vector<int> g_watchedJobs;
 std::vector<bool> g_allAskedAtWait;
-void RecordJobWait(int)
+void RecordJobWait(int waitedFor)
 {
     bool all = true;
     for (int id : g_watchedJobs)
@@ -496,6 +498,16 @@ void RecordJobWait(int)
         all = all && (!job || job->StopAsked());
     }
     g_allAskedAtWait.push_back(all);
+    if (g_allAskedAtWait.size() != 1)
+        return;
+    for (int id : g_watchedJobs)
+        for (int i = 0; id != waitedFor && i < kManagerPollLimit; ++i)
+        {
+            CEncoder* job = EngineFindJob(id);
+            if (!job || IsFinalEncoderState(job->m_state) || job->m_state == kEncoderPaused)
+                break;
+            ::Sleep(kManagerPollMs);
+        }
 }
 } // namespace
 
@@ -516,8 +528,6 @@ TEST_F(VideoManagerTest, EveryJobIsAskedToStopBeforeAnyIsWaitedFor)
         const std::vector<int> ids = {Add("long25s.mp4"), Add("long25s.mp4"), Add("long25s.mp4")};
         ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), ids));
         ASSERT_EQ(3, CVideoManager::CountRunning());
-        // A paused one counts as under way.
-        ASSERT_EQ(0, CVideoManager::PauseTasks({ids[1]}));
         g_watchedJobs.clear();
         g_allAskedAtWait.clear();
         std::vector<std::string> outputs;
@@ -526,6 +536,14 @@ TEST_F(VideoManagerTest, EveryJobIsAskedToStopBeforeAnyIsWaitedFor)
             g_watchedJobs.push_back(Task(id)->m_jobId);
             outputs.push_back(coretest::UnixOf(Task(id)->m_job.outputPath));
         }
+        // Each has written into its output (an empty output goes in any case).
+        for (const std::string& output : outputs)
+            for (int i = 0; i < kManagerPollLimit && UnixFileSize(output) <= 0; ++i)
+                ::Sleep(kManagerPollMs);
+        for (const std::string& output : outputs)
+            ASSERT_GT(UnixFileSize(output), 0) << output;
+        // A paused one counts as under way.
+        ASSERT_EQ(0, CVideoManager::PauseTasks({ids[1]}));
         CVideoManager::s_beforeJobWait = RecordJobWait;
         if (c.removeAll)
             CVideoManager::RemoveAll();
