@@ -224,6 +224,22 @@ void Capture(HWND hWnd, bool client, const RECT& rc, DibCanvas& out)
     ::ReleaseDC(hWnd, dc);
 }
 
+// Captures until the picture shows what `draw` draws over it (with `shown` false: until it no
+// longer does), or the wait's limit passes: the window repaints on its own thread, after the
+// notification or the move that the script saw, and a loaded machine can hold that paint back.
+void CaptureUntil(HWND hWnd, bool client, const RECT& rc, DibCanvas& out, const std::function<void(HDC)>& draw,
+                  bool shown = true)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;)
+    {
+        Capture(hWnd, client, rc, out);
+        if (out.Shows(draw) == shown || ::GetTickCount() - start >= kWaitLimit)
+            return;
+        ::Sleep(20);
+    }
+}
+
 // Draws skin parts, in order, into the rectangle.
 std::function<void(HDC)> Parts(CWVPSkinManagerClass* scrollBar, const RECT& rc,
                                std::initializer_list<std::pair<int, int>> parts)
@@ -377,6 +393,7 @@ TEST_F(SkinScrollBarDragTest, HoldingTheWindowsDownArrowRepeatsWhileThePointerSt
     RECT local = {0, 0, w, h};
 
     DibCanvas held(w, h), left(w, h);
+    const auto pressedArrow = Parts(scrollBar, local, {{kPartArrow, kStateDownPressed}});
     bool steps[7] = {};
     int beforeReturn = 0;
     Script script{[&] {
@@ -385,9 +402,9 @@ TEST_F(SkinScrollBarDragTest, HoldingTheWindowsDownArrowRepeatsWhileThePointerSt
         // The press sends one, the first repeat follows after 4/5 of the double-click time and
         // the next ones every tenth of it.
         steps[1] = WaitSeen([](const Observed& seen) { return CountCodes(seen, SB_LINEDOWN) >= 3; });
-        steps[2] = ObserveAt(host, onArrow, [&] { Capture(host, false, arrow, held); });
+        steps[2] = ObserveAt(host, onArrow, [&] { CaptureUntil(host, false, arrow, held, pressedArrow); });
         steps[3] = ObserveAt(host, offArrow, [&] {
-            Capture(host, false, arrow, left);
+            CaptureUntil(host, false, arrow, left, pressedArrow, false);
             ::EnterCriticalSection(&g_seen.lock);
             beforeReturn = CountCodes(g_seen, SB_LINEDOWN);
             ::LeaveCriticalSection(&g_seen.lock);
@@ -404,9 +421,8 @@ TEST_F(SkinScrollBarDragTest, HoldingTheWindowsDownArrowRepeatsWhileThePointerSt
         EXPECT_TRUE(steps[i]) << "step " << i;
     EXPECT_GE(beforeReturn, 3);
 
-    EXPECT_TRUE(held.Shows(Parts(scrollBar, local, {{kPartArrow, kStateDownPressed}})))
-        << "the held arrow shows pressed";
-    EXPECT_FALSE(left.Shows(Parts(scrollBar, local, {{kPartArrow, kStateDownPressed}})))
+    EXPECT_TRUE(held.Shows(pressedArrow)) << "the held arrow shows pressed";
+    EXPECT_FALSE(left.Shows(pressedArrow))
         << "the arrow shows released while the pointer is away";
     ASSERT_FALSE(g_seen.codes.empty());
     EXPECT_EQ(SB_ENDSCROLL, g_seen.codes.back().first);
@@ -445,6 +461,11 @@ TEST_F(SkinScrollBarDragTest, TheControlsThumbFollowsADragAndSnapsBackFarToTheSi
     POINT aside = {grab.x + 8 * barWidth + 30, moved.y};
     RECT whole = {0, 0, barWidth, barHeight};
     DibCanvas dragged(barWidth, barHeight), snapped(barWidth, barHeight);
+    const RECT movedThumb = {0, movedPixel, barWidth, movedPixel + thumbLength};
+    const RECT startThumb = {0, startPixel, barWidth, startPixel + thumbLength};
+    auto pressedThumb = [this](const RECT& rc) {
+        return Parts(scrollBar, rc, {{kPartThumbVert, kStatePressed}, {kPartGripperVert, kStatePressed}});
+    };
     bool steps[6] = {};
     int trackPos = -1, trackedPos = -1, snappedPos = -1;
     Script script{[&] {
@@ -453,14 +474,14 @@ TEST_F(SkinScrollBarDragTest, TheControlsThumbFollowsADragAndSnapsBackFarToTheSi
         steps[1] = WaitSeen([](const Observed& seen) { return CountCodes(seen, SB_THUMBTRACK) >= 1; });
         steps[2] = ObserveAt(host, moved, [&] {
             trackedPos = LastPosition(SB_THUMBTRACK);
-            Capture(bar, true, whole, dragged);
+            CaptureUntil(bar, true, whole, dragged, pressedThumb(movedThumb));
             SCROLLINFO query = {sizeof query, SIF_TRACKPOS};
             ::GetScrollInfo(bar, SB_CTL, &query);
             trackPos = query.nTrackPos;
         });
         steps[3] = ObserveAt(host, aside, [&] {
             snappedPos = LastPosition(SB_THUMBTRACK);
-            Capture(bar, true, whole, snapped);
+            CaptureUntil(bar, true, whole, snapped, pressedThumb(startThumb));
         });
         steps[4] = MoveTo(host, moved);
         SendMouse(MOUSEEVENTF_LEFTUP);
@@ -473,11 +494,6 @@ TEST_F(SkinScrollBarDragTest, TheControlsThumbFollowsADragAndSnapsBackFarToTheSi
     EXPECT_EQ(expectedPos, trackedPos);
     EXPECT_EQ(expectedPos, trackPos) << "SIF_TRACKPOS reports the dragged position";
     EXPECT_EQ(0, snappedPos) << "far to the side the thumb goes back to where the drag started";
-    RECT movedThumb = {0, movedPixel, barWidth, movedPixel + thumbLength};
-    RECT startThumb = {0, startPixel, barWidth, startPixel + thumbLength};
-    auto pressedThumb = [this](const RECT& rc) {
-        return Parts(scrollBar, rc, {{kPartThumbVert, kStatePressed}, {kPartGripperVert, kStatePressed}});
-    };
     EXPECT_TRUE(dragged.Shows(pressedThumb(movedThumb)));
     EXPECT_FALSE(dragged.Shows(pressedThumb(startThumb)));
     EXPECT_TRUE(snapped.Shows(pressedThumb(startThumb)));
