@@ -8,8 +8,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
 rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
-RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target uilimits-bench
-trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
-rw_start_x
-rw_reuse_prefix "$build/benchprefix"
+rw_bench_session uilimits-bench
 "$build/bench/uilimits-bench.exe" "$@"

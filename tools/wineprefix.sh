@@ -84,6 +84,17 @@ rw_import_reg()
     wine regedit /S "C:\\$1.reg" >/dev/null 2>&1
 }
 
+# rw_bench_session TARGET: for a bench script (which has set root and build): builds the bench
+# program TARGET (3 jobs unless RW_JOBS says), starts the X display and enters the benches' prefix,
+# build/benchprefix; its server and the display end with the script.
+rw_bench_session()
+{
+    RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target "$1"
+    trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
+    rw_start_x
+    rw_reuse_prefix "$build/benchprefix"
+}
+
 rw_reuse_prefix()
 {
     if [ -d "$1/drive_c" ]; then
