@@ -188,9 +188,191 @@ template <typename XCHAR> int ReadNumber(const XCHAR*& p)
     return value;
 }
 
-template <typename XCHAR> void Format(CStringT<XCHAR>& out, const XCHAR* p, va_list args)
+// The size prefixes: I64, I32, I, z, t, j, ll, l, w, hh, h, L.
+template <typename XCHAR> void ReadSize(const XCHAR*& p, Spec& spec)
+{
+    if (p[0] == 'I' && p[1] == '6' && p[2] == '4')
+    {
+        spec.size = kSize64;
+        p += 3;
+    }
+    else if (p[0] == 'I' && p[1] == '3' && p[2] == '2')
+    {
+        spec.size = kSizeLong;
+        p += 3;
+    }
+    else if (p[0] == 'I' || p[0] == 'z' || p[0] == 't' || p[0] == 'j')
+    {
+        spec.size = kSize64;
+        ++p;
+    }
+    else if (p[0] == 'l' && p[1] == 'l')
+    {
+        spec.size = kSize64;
+        p += 2;
+    }
+    else if (p[0] == 'l' || p[0] == 'w')
+    {
+        spec.size = kSizeLong;
+        spec.wideArg = true;
+        ++p;
+    }
+    else if (p[0] == 'h' && p[1] == 'h')
+    {
+        spec.size = kSizeChar;
+        p += 2;
+    }
+    else if (p[0] == 'h')
+    {
+        spec.size = kSizeShort;
+        spec.narrowArg = true;
+        ++p;
+    }
+    else if (p[0] == 'L')
+    {
+        spec.size = kSizeLongDouble;
+        ++p;
+    }
+}
+
+// Reads the flags, width, precision and size of one conversion; p stands on the conversion letter
+// afterwards. A '*' width or precision takes its value from the arguments.
+template <typename XCHAR> Spec ReadSpec(const XCHAR*& p, va_list& ap)
+{
+    Spec spec;
+    for (;; ++p)
+    {
+        if (*p == '-')
+            spec.left = true;
+        else if (*p == '+')
+            spec.plus = true;
+        else if (*p == ' ')
+            spec.space = true;
+        else if (*p == '#')
+            spec.alt = true;
+        else if (*p == '0')
+            spec.zero = true;
+        else
+            break;
+    }
+    if (*p == '*')
+    {
+        spec.width = va_arg(ap, int);
+        if (spec.width < 0)
+        {
+            spec.left = true;
+            spec.width = spec.width == INT_MIN ? 0 : -spec.width;
+        }
+        ++p;
+    }
+    else
+        spec.width = ReadNumber(p);
+    if (*p == '.')
+    {
+        ++p;
+        if (*p == '*')
+        {
+            spec.precision = va_arg(ap, int);
+            if (spec.precision < 0)
+                spec.precision = -1;
+            ++p;
+        }
+        else
+            spec.precision = ReadNumber(p);
+    }
+    ReadSize(p, spec);
+    return spec;
+}
+
+// Takes one argument of the conversion and appends it; an unknown letter is copied as it is.
+template <typename XCHAR> void AppendArgument(CStringT<XCHAR>& out, const Spec& spec, XCHAR conv, va_list& ap)
 {
     const bool wideFormat = sizeof(XCHAR) == sizeof(WCHAR);
+    switch (conv)
+    {
+    case 'd':
+    case 'i': {
+        LONGLONG value;
+        if (spec.size == kSize64)
+            value = va_arg(ap, LONGLONG);
+        else
+        {
+            int v = va_arg(ap, int);
+            value = spec.size == kSizeShort ? short(v) : spec.size == kSizeChar ? (signed char)(v) : v;
+        }
+        ULONGLONG magnitude = value < 0 ? 0 - ULONGLONG(value) : ULONGLONG(value);
+        AppendInteger(out, spec, conv, magnitude, value < 0);
+        break;
+    }
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o': {
+        ULONGLONG value;
+        if (spec.size == kSize64)
+            value = va_arg(ap, ULONGLONG);
+        else
+        {
+            unsigned v = va_arg(ap, unsigned);
+            value = spec.size == kSizeShort ? (unsigned short)(v) : spec.size == kSizeChar ? (unsigned char)(v) : v;
+        }
+        AppendInteger(out, spec, conv, value, false);
+        break;
+    }
+    case 'p': {
+        Spec pointer = spec;
+        pointer.precision = 2 * sizeof(void*);
+        pointer.alt = false;
+        AppendInteger(out, pointer, XCHAR('X'), ULONGLONG(ULONG_PTR(va_arg(ap, void*))), false);
+        break;
+    }
+    case 'c':
+    case 'C': {
+        int value = va_arg(ap, int);
+        bool wide = spec.wideArg || (!spec.narrowArg && ((conv == 'c') == wideFormat));
+        if (wide)
+        {
+            WCHAR text[2] = {WCHAR(value), 0};
+            AppendText(out, spec, text, nullptr);
+        }
+        else
+        {
+            char text[2] = {char(value), 0};
+            AppendText(out, spec, nullptr, text);
+        }
+        break;
+    }
+    case 's':
+    case 'S': {
+        bool wide = spec.wideArg || (!spec.narrowArg && ((conv == 's') == wideFormat));
+        if (wide)
+            AppendText(out, spec, va_arg(ap, const WCHAR*), nullptr);
+        else
+            AppendText(out, spec, nullptr, va_arg(ap, const char*));
+        break;
+    }
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        AppendFloat(out, spec, char(conv), ap);
+        break;
+    case 'n':
+        // Writing through a format argument is never honoured.
+        (void)va_arg(ap, void*);
+        break;
+    default:
+        out.AppendChar(conv);
+        break;
+    }
+}
+
+template <typename XCHAR> void Format(CStringT<XCHAR>& out, const XCHAR* p, va_list args)
+{
     va_list ap;
     va_copy(ap, args);
     while (p && *p)
@@ -210,179 +392,12 @@ template <typename XCHAR> void Format(CStringT<XCHAR>& out, const XCHAR* p, va_l
             ++p;
             continue;
         }
-        Spec spec;
-        for (;; ++p)
-        {
-            if (*p == '-')
-                spec.left = true;
-            else if (*p == '+')
-                spec.plus = true;
-            else if (*p == ' ')
-                spec.space = true;
-            else if (*p == '#')
-                spec.alt = true;
-            else if (*p == '0')
-                spec.zero = true;
-            else
-                break;
-        }
-        if (*p == '*')
-        {
-            spec.width = va_arg(ap, int);
-            if (spec.width < 0)
-            {
-                spec.left = true;
-                spec.width = spec.width == INT_MIN ? 0 : -spec.width;
-            }
-            ++p;
-        }
-        else
-            spec.width = ReadNumber(p);
-        if (*p == '.')
-        {
-            ++p;
-            if (*p == '*')
-            {
-                spec.precision = va_arg(ap, int);
-                if (spec.precision < 0)
-                    spec.precision = -1;
-                ++p;
-            }
-            else
-                spec.precision = ReadNumber(p);
-        }
-        if (p[0] == 'I' && p[1] == '6' && p[2] == '4')
-        {
-            spec.size = kSize64;
-            p += 3;
-        }
-        else if (p[0] == 'I' && p[1] == '3' && p[2] == '2')
-        {
-            spec.size = kSizeLong;
-            p += 3;
-        }
-        else if (p[0] == 'I' || p[0] == 'z' || p[0] == 't' || p[0] == 'j')
-        {
-            spec.size = kSize64;
-            ++p;
-        }
-        else if (p[0] == 'l' && p[1] == 'l')
-        {
-            spec.size = kSize64;
-            p += 2;
-        }
-        else if (p[0] == 'l' || p[0] == 'w')
-        {
-            spec.size = kSizeLong;
-            spec.wideArg = true;
-            ++p;
-        }
-        else if (p[0] == 'h' && p[1] == 'h')
-        {
-            spec.size = kSizeChar;
-            p += 2;
-        }
-        else if (p[0] == 'h')
-        {
-            spec.size = kSizeShort;
-            spec.narrowArg = true;
-            ++p;
-        }
-        else if (p[0] == 'L')
-        {
-            spec.size = kSizeLongDouble;
-            ++p;
-        }
-
-        XCHAR conv = *p;
+        const Spec spec = ReadSpec(p, ap);
+        const XCHAR conv = *p;
         if (!conv)
             break;
         ++p;
-        switch (conv)
-        {
-        case 'd':
-        case 'i': {
-            LONGLONG value;
-            if (spec.size == kSize64)
-                value = va_arg(ap, LONGLONG);
-            else
-            {
-                int v = va_arg(ap, int);
-                value = spec.size == kSizeShort ? short(v) : spec.size == kSizeChar ? (signed char)(v) : v;
-            }
-            ULONGLONG magnitude = value < 0 ? 0 - ULONGLONG(value) : ULONGLONG(value);
-            AppendInteger(out, spec, conv, magnitude, value < 0);
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X':
-        case 'o': {
-            ULONGLONG value;
-            if (spec.size == kSize64)
-                value = va_arg(ap, ULONGLONG);
-            else
-            {
-                unsigned v = va_arg(ap, unsigned);
-                value = spec.size == kSizeShort ? (unsigned short)(v) : spec.size == kSizeChar ? (unsigned char)(v) : v;
-            }
-            AppendInteger(out, spec, conv, value, false);
-            break;
-        }
-        case 'p': {
-            Spec pointer = spec;
-            pointer.precision = 2 * sizeof(void*);
-            pointer.alt = false;
-            AppendInteger(out, pointer, XCHAR('X'), ULONGLONG(ULONG_PTR(va_arg(ap, void*))), false);
-            break;
-        }
-        case 'c':
-        case 'C': {
-            int value = va_arg(ap, int);
-            bool wide = spec.wideArg || (!spec.narrowArg && ((conv == 'c') == wideFormat));
-            if (wide)
-            {
-                WCHAR text[2] = {WCHAR(value), 0};
-                AppendText(out, spec, text, nullptr);
-            }
-            else
-            {
-                char text[2] = {char(value), 0};
-                AppendText(out, spec, nullptr, text);
-            }
-            break;
-        }
-        case 's':
-        case 'S': {
-            bool wide = spec.wideArg || (!spec.narrowArg && ((conv == 's') == wideFormat));
-            if (wide)
-            {
-                AppendText(out, spec, va_arg(ap, const WCHAR*), nullptr);
-            }
-            else
-            {
-                AppendText(out, spec, nullptr, va_arg(ap, const char*));
-            }
-            break;
-        }
-        case 'f':
-        case 'F':
-        case 'e':
-        case 'E':
-        case 'g':
-        case 'G':
-        case 'a':
-        case 'A':
-            AppendFloat(out, spec, char(conv), ap);
-            break;
-        case 'n':
-            // Writing through a format argument is never honoured.
-            (void)va_arg(ap, void*);
-            break;
-        default:
-            out.AppendChar(conv);
-            break;
-        }
+        AppendArgument(out, spec, conv, ap);
     }
     va_end(ap);
 }
