@@ -188,6 +188,350 @@ struct RtfGroup
 
 // The fallback characters a \uN has outside every group.
 const long long kRtfDefaultSkip = 1;
+
+// What one token of the text does, as the filter reads it.
+struct RtfStep
+{
+    size_t start = 0;         // where the token begins in the text
+    size_t writtenBefore = 0; // the bytes written before it
+    size_t openBefore = 0;    // the groups written and open before it
+    bool keepsFirst = false;  // the token leaves the group's first control word to come
+    bool fallback = false;    // the token is a text character, skipped while skipping lasts
+    bool table = false;       // read within a table of entries
+    bool dropped = false;     // read within a destination that is left out
+    bool shown = false;       // its text would be shown
+    int shows = 0;            // characters of text the token stands for
+    std::string out;          // what it writes
+};
+
+// A control word as the text spells it: the letters, and the argument when it has one.
+struct RtfControlWord
+{
+    std::string word;
+    bool hasArgument = false;
+    long long argument = 0;
+};
+
+// The filter's reading of one text: the tokenizer, the allow policy and the table counters, each
+// a function of its own over the groups open and the bytes written.
+class RtfFilter
+{
+public:
+    RtfFilter(LPCWSTR text, std::string& bytes, const WVPRtfLimits& limits)
+        : m_text(text), m_size(size_t(::lstrlenW(text))), m_bytes(bytes), m_limits(limits)
+    {
+    }
+
+    BOOL Run(int maxChars, size_t maxBytes);
+
+private:
+    enum Outcome
+    {
+        kGoOn,
+        kRefuse, // the text breaks a limit or is malformed
+        kCut     // the text is cut before this token
+    };
+    RtfStep BeginStep() const;
+    bool ReadGroupStart(RtfStep& step);
+    void ReadGroupEnd(RtfStep& step);
+    bool ReadControlWord(RtfStep& step);
+    bool ReadWordSpelling(RtfControlWord& cw);
+    bool ApplyWord(RtfStep& step, const RtfControlWord& cw);
+    bool CountTableWord(const RtfControlWord& cw);
+    void ReadControlSymbol(RtfStep& step);
+    void ReadText(RtfStep& step, WCHAR c);
+    Outcome EndStep(RtfStep& step, WCHAR c, int maxChars, size_t maxBytes);
+
+    LPCWSTR m_text;
+    size_t m_size;
+    std::string& m_bytes;
+    const WVPRtfLimits& m_limits;
+    size_t m_pos = 0;
+    std::vector<RtfGroup> m_groups;
+    int m_chars = 0;
+    int m_cellDefs = 0, m_cells = 0, m_nestedCells = 0; // the current row's and nested row's cells
+    int m_entryText = 0, m_entryBytes = 0;               // the current table entry
+    // The fallback characters after the last \uN still to be skipped, as the reader skips them:
+    // text characters only; any other token ends the skipping and is read as itself.
+    long long m_skipping = 0;
+};
+
+RtfStep RtfFilter::BeginStep() const
+{
+    RtfStep step;
+    step.start = m_pos;
+    step.writtenBefore = m_bytes.size();
+    for (const RtfGroup& g : m_groups)
+        step.openBefore += !g.dropped;
+    step.table = !m_groups.empty() && m_groups.back().table;
+    step.dropped = !m_groups.empty() && m_groups.back().dropped;
+    step.shown = !step.dropped && (m_groups.empty() || !m_groups.back().hidden);
+    return step;
+}
+
+bool RtfFilter::ReadGroupStart(RtfStep& step)
+{
+    if (int(m_groups.size()) >= m_limits.nMaxGroupDepth)
+        return false;
+    const long long skip = m_groups.empty() ? kRtfDefaultSkip : m_groups.back().skip;
+    m_groups.push_back({true, false, step.table, !step.shown, step.dropped, skip, m_bytes.size()});
+    step.keepsFirst = true;
+    step.out = "{";
+    ++m_pos;
+    return true;
+}
+
+void RtfFilter::ReadGroupEnd(RtfStep& step)
+{
+    if (!m_groups.empty())
+        m_groups.pop_back();
+    step.out = "}";
+    ++m_pos;
+}
+
+// The letters, an optional signed argument of at most kRtfMaxDigits digits and the space that
+// ends the word. Answers false for a word too long, an argument too long or a lone minus sign.
+bool RtfFilter::ReadWordSpelling(RtfControlWord& cw)
+{
+    size_t end = m_pos + 1;
+    while (end < m_size && RtfIsLetter(m_text[end]))
+        ++end;
+    if (end - m_pos - 1 > size_t(kRtfMaxWordLength))
+        return false;
+    for (size_t i = m_pos + 1; i < end; ++i)
+        cw.word += char(m_text[i]);
+    bool negative = false;
+    if (end < m_size && m_text[end] == '-')
+        negative = true, ++end;
+    const size_t digitsFrom = end;
+    while (end < m_size && RtfIsDigit(m_text[end]))
+    {
+        if (end - digitsFrom >= size_t(kRtfMaxDigits))
+            return false;
+        cw.argument = cw.argument * 10 + (m_text[end] - '0');
+        ++end;
+    }
+    cw.hasArgument = end > digitsFrom;
+    if (negative && !cw.hasArgument)
+        return false;
+    if (negative)
+        cw.argument = -cw.argument;
+    if (end < m_size && m_text[end] == ' ')
+        ++end;
+    m_pos = end;
+    return true;
+}
+
+bool RtfFilter::ReadControlWord(RtfStep& step)
+{
+    RtfControlWord cw;
+    if (!ReadWordSpelling(cw) || cw.word == "bin")
+        return false;
+    if (!ApplyWord(step, cw))
+        return false;
+    m_skipping = 0;
+    const RtfWord* allowed = FindAllowed(cw.word);
+    if (allowed && allowed->kind == kRtfUnicode)
+        m_skipping = m_groups.empty() ? kRtfDefaultSkip : m_groups.back().skip;
+    return true;
+}
+
+// The allow policy: a destination left out drops its whole group, an allowed word is written
+// (with its argument checked against its range), any other word is dropped.
+bool RtfFilter::ApplyWord(RtfStep& step, const RtfControlWord& cw)
+{
+    RtfGroup* group = m_groups.empty() ? nullptr : &m_groups.back();
+    const RtfWord* allowed = FindAllowed(cw.word);
+    if (group && group->first && !group->dropped &&
+        (IsDroppedDestination(cw.word) || (group->starred && (!allowed || allowed->kind != kRtfStarred))))
+    {
+        // The whole group is left out: what was written of it goes.
+        group->dropped = true;
+        m_bytes.resize(group->written);
+        return true;
+    }
+    if (!allowed || step.dropped || (allowed->kind == kRtfStarred && !(group && group->first && group->starred)))
+        return true;
+    if (cw.hasArgument && (cw.argument < allowed->low || cw.argument > allowed->high))
+        return false;
+    if (!CountTableWord(cw))
+        return false;
+    if (allowed->kind == kRtfSkipCount)
+    {
+        // Written by the filter itself: every \uN it writes has one fallback character.
+        if (group)
+            group->skip = cw.hasArgument ? cw.argument : kRtfDefaultSkip;
+    }
+    else if (allowed->kind == kRtfUnicode)
+    {
+        // A null character is no text: its fallback is skipped all the same.
+        if (cw.argument != 0)
+            step.out = "\\u" + std::to_string(cw.argument) + "?", step.shows = 1;
+    }
+    else
+    {
+        if (allowed->kind == kRtfStarred)
+            step.out = "\\*";
+        step.out += "\\" + cw.word + (cw.hasArgument ? std::to_string(cw.argument) : std::string()) + " ";
+        if (allowed->kind == kRtfCharacter)
+            step.shows = 1;
+        if (allowed->kind == kRtfTable && group)
+            group->table = group->hidden = true;
+    }
+    return true;
+}
+
+// The table counters: nesting depth, and the cells defined and ended in a row and a nested row.
+bool RtfFilter::CountTableWord(const RtfControlWord& cw)
+{
+    const std::string& word = cw.word;
+    if (word == "itap")
+        return cw.argument <= m_limits.nMaxTableDepth;
+    if (word == "trowd")
+        m_cellDefs = 0;
+    else if (word == "cellx")
+        return ++m_cellDefs <= m_limits.nMaxCellsPerRow;
+    else if (word == "cell")
+        return ++m_cells <= m_limits.nMaxCellsPerRow;
+    else if (word == "row")
+        m_cells = 0;
+    else if (word == "nestcell")
+        return ++m_nestedCells <= m_limits.nMaxCellsPerRow;
+    else if (word == "nestrow")
+        m_nestedCells = 0;
+    return true;
+}
+
+// A control symbol: an escaped character, a hexadecimal byte, or a mark such as "\*".
+void RtfFilter::ReadControlSymbol(RtfStep& step)
+{
+    const WCHAR symbol = m_text[m_pos + 1];
+    m_pos += 2;
+    if (symbol == '*')
+    {
+        step.keepsFirst = true;
+        if (!m_groups.empty() && m_groups.back().first)
+            m_groups.back().starred = true;
+    }
+    else if (symbol == '\'')
+    {
+        step.out = "\\'";
+        for (int i = 0; i < 2 && m_pos < m_size && RtfIsHexDigit(m_text[m_pos]); ++i)
+            step.out += char(m_text[m_pos++]);
+        if (step.out.size() == 4)
+            step.shows = 1, step.fallback = true;
+        else
+            step.out.clear();
+    }
+    else if (symbol == '\\' || symbol == '{' || symbol == '}' || symbol == ':')
+    {
+        step.out = std::string("\\") + char(symbol);
+        step.shows = 1, step.fallback = true;
+    }
+    else if (symbol == '~' || symbol == '_' || symbol == '-')
+    {
+        step.out = std::string("\\") + char(symbol);
+        step.shows = 1;
+    }
+    else if (symbol == '\r' || symbol == '\n')
+    {
+        step.out = "\\par ";
+        step.shows = 1;
+    }
+    // Any other symbol is dropped.
+}
+
+void RtfFilter::ReadText(RtfStep& step, WCHAR c)
+{
+    ++m_pos;
+    if (c == '\t')
+    {
+        step.out = "\\tab ";
+        step.shows = 1;
+    }
+    else if (c != '\r' && c != '\n')
+    {
+        // RTF is 7-bit text: a character beyond it is written as its \uN escape with its
+        // fallback, so nothing is lost to a code page.
+        step.out = c < 0x80 ? std::string(1, char(c)) : "\\u" + std::to_string(short(c)) + "?";
+        step.shows = 1, step.fallback = true;
+        if (step.table)
+            ++m_entryText;
+    }
+}
+
+// The token's part in the \uN skipping and the table entry's length, then its bytes and
+// characters, and the cut when they are too many.
+RtfFilter::Outcome RtfFilter::EndStep(RtfStep& step, WCHAR c, int maxChars, size_t maxBytes)
+{
+    if (c == '\r' || c == '\n')
+    {
+        // Line ends are no tokens: they neither end nor take part in the skipping.
+    }
+    else if (step.fallback && m_skipping > 0)
+    {
+        --m_skipping;
+        step.out.clear();
+        step.shows = 0;
+    }
+    else if (!(c == '\\' && m_pos - step.start > 1 && RtfIsLetter(m_text[step.start + 1])))
+        m_skipping = 0;
+    if (step.table)
+    {
+        m_entryBytes += int(m_pos - step.start);
+        if (m_entryText > m_limits.nMaxEntryLength || m_entryBytes > m_limits.nMaxEntryBytes)
+            return kRefuse;
+        if (c == ';' || c == '{' || c == '}')
+            m_entryText = m_entryBytes = 0;
+    }
+    else
+        m_entryText = m_entryBytes = 0;
+    if (!step.keepsFirst && !m_groups.empty())
+        m_groups.back().first = false;
+    if (!step.dropped)
+        m_bytes += step.out;
+    if (step.shown && step.shows)
+        m_chars += step.shows;
+    if (m_chars > maxChars || m_bytes.size() > maxBytes)
+    {
+        // What follows is never shown: the text ends before this token, its groups closed.
+        if (m_bytes.size() >= step.writtenBefore)
+            m_bytes.resize(step.writtenBefore);
+        m_bytes.append(step.openBefore, '}');
+        return kCut;
+    }
+    return kGoOn;
+}
+
+BOOL RtfFilter::Run(int maxChars, size_t maxBytes)
+{
+    while (m_pos < m_size)
+    {
+        RtfStep step = BeginStep();
+        const WCHAR c = m_text[m_pos];
+        bool ok = true;
+        if (c == '{')
+            ok = ReadGroupStart(step);
+        else if (c == '}')
+            ReadGroupEnd(step);
+        else if (c == '\\' && m_pos + 1 < m_size && RtfIsLetter(m_text[m_pos + 1]))
+            ok = ReadControlWord(step);
+        else if (c == '\\' && m_pos + 1 < m_size)
+            ReadControlSymbol(step);
+        else if (c == '\\')
+            ++m_pos; // a lone backslash at the end
+        else
+            ReadText(step, c);
+        if (!ok)
+            return FALSE;
+        const Outcome outcome = EndStep(step, c, maxChars, maxBytes);
+        if (outcome == kRefuse)
+            return FALSE;
+        if (outcome == kCut)
+            break;
+    }
+    return TRUE;
+}
 } // namespace
 
 const WVPRtfLimits& WVPTipRtfLimits()
@@ -200,227 +544,6 @@ BOOL WVPFilterRtf(LPCWSTR text, std::string& bytes, const WVPRtfLimits& limits, 
     bytes.clear();
     if (!text)
         return TRUE;
-    const size_t size = size_t(::lstrlenW(text));
-    std::vector<RtfGroup> groups;
-    int chars = 0, cellDefs = 0, cells = 0, nestedCells = 0, entryText = 0, entryBytes = 0;
-    // The fallback characters after the last \uN still to be skipped, as the reader skips them:
-    // text characters only; any other token ends the skipping and is read as itself.
-    long long skipping = 0;
-    size_t pos = 0;
-    while (pos < size)
-    {
-        const size_t start = pos;
-        const size_t writtenBefore = bytes.size();
-        size_t openBefore = 0; // the groups written and open before this token
-        for (const RtfGroup& g : groups)
-            openBefore += !g.dropped;
-        bool keepsFirst = false; // the token leaves the group's first control word to come
-        bool fallback = false;   // the token is a text character, skipped while skipping lasts
-        const bool table = !groups.empty() && groups.back().table;
-        const bool dropped = !groups.empty() && groups.back().dropped;
-        const bool shown = !dropped && (groups.empty() || !groups.back().hidden);
-        int shows = 0; // characters of text the token stands for
-        std::string out;
-        const WCHAR c = text[pos];
-        if (c == '{')
-        {
-            if (int(groups.size()) >= limits.nMaxGroupDepth)
-                return FALSE;
-            const long long skip = groups.empty() ? kRtfDefaultSkip : groups.back().skip;
-            groups.push_back({true, false, table, !shown, dropped, skip, bytes.size()});
-            keepsFirst = true;
-            out = "{";
-            ++pos;
-        }
-        else if (c == '}')
-        {
-            if (!groups.empty())
-                groups.pop_back();
-            out = "}";
-            ++pos;
-        }
-        else if (c == '\\' && pos + 1 < size && RtfIsLetter(text[pos + 1]))
-        {
-            size_t end = pos + 1;
-            while (end < size && RtfIsLetter(text[end]))
-                ++end;
-            if (end - pos - 1 > size_t(kRtfMaxWordLength))
-                return FALSE;
-            std::string word;
-            for (size_t i = pos + 1; i < end; ++i)
-                word += char(text[i]);
-            bool negative = false;
-            long long argument = 0;
-            if (end < size && text[end] == '-')
-                negative = true, ++end;
-            const size_t digitsFrom = end;
-            while (end < size && RtfIsDigit(text[end]))
-            {
-                if (end - digitsFrom >= size_t(kRtfMaxDigits))
-                    return FALSE;
-                argument = argument * 10 + (text[end] - '0');
-                ++end;
-            }
-            const bool hasArgument = end > digitsFrom;
-            if (negative && !hasArgument)
-                return FALSE;
-            if (negative)
-                argument = -argument;
-            if (end < size && text[end] == ' ')
-                ++end;
-            pos = end;
-            if (word == "bin")
-                return FALSE;
-            RtfGroup* group = groups.empty() ? nullptr : &groups.back();
-            const RtfWord* allowed = FindAllowed(word);
-            if (group && group->first && !group->dropped &&
-                (IsDroppedDestination(word) || (group->starred && (!allowed || allowed->kind != kRtfStarred))))
-            {
-                // The whole group is left out: what was written of it goes.
-                group->dropped = true;
-                bytes.resize(group->written);
-            }
-            else if (allowed && !dropped && (allowed->kind != kRtfStarred || (group && group->first && group->starred)))
-            {
-                if (hasArgument && (argument < allowed->low || argument > allowed->high))
-                    return FALSE;
-                if (word == "itap" && argument > limits.nMaxTableDepth)
-                    return FALSE;
-                if (word == "trowd")
-                    cellDefs = 0;
-                else if (word == "cellx" && ++cellDefs > limits.nMaxCellsPerRow)
-                    return FALSE;
-                else if (word == "cell" && ++cells > limits.nMaxCellsPerRow)
-                    return FALSE;
-                else if (word == "row")
-                    cells = 0;
-                else if (word == "nestcell" && ++nestedCells > limits.nMaxCellsPerRow)
-                    return FALSE;
-                else if (word == "nestrow")
-                    nestedCells = 0;
-                if (allowed->kind == kRtfSkipCount)
-                {
-                    // Written by the filter itself: every \uN it writes has one fallback character.
-                    const long long skip = hasArgument ? argument : kRtfDefaultSkip;
-                    if (group)
-                        group->skip = skip;
-                }
-                else if (allowed->kind == kRtfUnicode)
-                {
-                    // A null character is no text: its fallback is skipped all the same.
-                    if (argument != 0)
-                        out = "\\u" + std::to_string(argument) + "?", shows = 1;
-                }
-                else
-                {
-                    if (allowed->kind == kRtfStarred)
-                        out = "\\*";
-                    out += "\\" + word + (hasArgument ? std::to_string(argument) : std::string()) + " ";
-                    if (allowed->kind == kRtfCharacter)
-                        shows = 1;
-                    if (allowed->kind == kRtfTable && group)
-                        group->table = group->hidden = true;
-                }
-            }
-            // Any other word is dropped.
-            skipping = 0;
-            if (allowed && allowed->kind == kRtfUnicode)
-                skipping = groups.empty() ? kRtfDefaultSkip : groups.back().skip;
-        }
-        else if (c == '\\' && pos + 1 < size)
-        {
-            // A control symbol: an escaped character, a hexadecimal byte, or a mark such as "\*".
-            const WCHAR symbol = text[pos + 1];
-            pos += 2;
-            if (symbol == '*')
-            {
-                keepsFirst = true;
-                if (!groups.empty() && groups.back().first)
-                    groups.back().starred = true;
-            }
-            else if (symbol == '\'')
-            {
-                out = "\\'";
-                for (int i = 0; i < 2 && pos < size && RtfIsHexDigit(text[pos]); ++i)
-                    out += char(text[pos++]);
-                if (out.size() == 4)
-                    shows = 1, fallback = true;
-                else
-                    out.clear();
-            }
-            else if (symbol == '\\' || symbol == '{' || symbol == '}' || symbol == ':')
-            {
-                out = std::string("\\") + char(symbol);
-                shows = 1, fallback = true;
-            }
-            else if (symbol == '~' || symbol == '_' || symbol == '-')
-            {
-                out = std::string("\\") + char(symbol);
-                shows = 1;
-            }
-            else if (symbol == '\r' || symbol == '\n')
-            {
-                out = "\\par ";
-                shows = 1;
-            }
-            // Any other symbol is dropped.
-        }
-        else if (c == '\\')
-            ++pos; // a lone backslash at the end
-        else
-        {
-            ++pos;
-            if (c == '\t')
-            {
-                out = "\\tab ";
-                shows = 1;
-            }
-            else if (c != '\r' && c != '\n')
-            {
-                // RTF is 7-bit text: a character beyond it is written as its \uN escape with its
-                // fallback, so nothing is lost to a code page.
-                out = c < 0x80 ? std::string(1, char(c)) : "\\u" + std::to_string(short(c)) + "?";
-                shows = 1, fallback = true;
-                if (table)
-                    ++entryText;
-            }
-        }
-        if (c == '\r' || c == '\n')
-        {
-            // Line ends are no tokens: they neither end nor take part in the skipping.
-        }
-        else if (fallback && skipping > 0)
-        {
-            --skipping;
-            out.clear();
-            shows = 0;
-        }
-        else if (!(c == '\\' && pos - start > 1 && RtfIsLetter(text[start + 1])))
-            skipping = 0;
-        if (table)
-        {
-            entryBytes += int(pos - start);
-            if (entryText > limits.nMaxEntryLength || entryBytes > limits.nMaxEntryBytes)
-                return FALSE;
-            if (c == ';' || c == '{' || c == '}')
-                entryText = entryBytes = 0;
-        }
-        else
-            entryText = entryBytes = 0;
-        if (!keepsFirst && !groups.empty())
-            groups.back().first = false;
-        if (!dropped)
-            bytes += out;
-        if (shown && shows)
-            chars += shows;
-        if (chars > maxChars || bytes.size() > maxBytes)
-        {
-            // What follows is never shown: the text ends before this token, its groups closed.
-            if (bytes.size() >= writtenBefore)
-                bytes.resize(writtenBefore);
-            bytes.append(openBefore, '}');
-            break;
-        }
-    }
-    return TRUE;
+    RtfFilter filter(text, bytes, limits);
+    return filter.Run(maxChars, maxBytes);
 }
