@@ -146,15 +146,15 @@ void CWVPPopupBar::UpdateExcludeRect()
     m_ptPopup = (m_dwOpenDirection & WVP_POPUP_OPENBELOW) ? CPoint(rc.left, rc.bottom) : CPoint(rc.right, rc.top);
 }
 
-CRect CWVPPopupBar::CalcPopupPosition(CPoint pt, CSize size)
+void CWVPPopupBar::BringOntoMonitor(PopupPlacement& place)
 {
     CWVPMonitorHelper& monitors = WVPMonitorHelper();
-    CRect exclude = m_rcExclude;
-    const BOOL noExclude = exclude.IsRectEmpty();
+    CPoint& pt = place.pt;
+    CRect& exclude = place.exclude;
     // A point beyond every monitor opens the popup from the nearest point of the nearest monitor's
     // work area, never off-screen where it would hold the keyboard and mouse unseen.
     MONITORINFO nearest;
-    if (noExclude && !::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL) &&
+    if (place.noExclude && !::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL) &&
         monitors.GetMonitorInfo(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &nearest))
     {
         pt.x = std::min(std::max(pt.x, nearest.rcWork.left), nearest.rcWork.right - 1);
@@ -162,7 +162,7 @@ CRect CWVPPopupBar::CalcPopupPosition(CPoint pt, CSize size)
     }
     // So does a control beyond every monitor: it is moved into the nearest monitor's work area, the
     // point with it (in 64 bits: the rectangle may lie at the ends of the coordinate range).
-    if (!noExclude && !::MonitorFromRect(&exclude, MONITOR_DEFAULTTONULL) &&
+    if (!place.noExclude && !::MonitorFromRect(&exclude, MONITOR_DEFAULTTONULL) &&
         monitors.GetMonitorInfo(::MonitorFromRect(&exclude, MONITOR_DEFAULTTONEAREST), &nearest))
     {
         const CRect area = nearest.rcWork;
@@ -176,86 +176,105 @@ CRect CWVPPopupBar::CalcPopupPosition(CPoint pt, CSize size)
         pt.x = int(std::min<LONGLONG>(std::max<LONGLONG>(pt.x + dx, area.left), area.right));
         pt.y = int(std::min<LONGLONG>(std::max<LONGLONG>(pt.y + dy, area.top), area.bottom));
     }
-    CRect work = noExclude ? monitors.GetWorkAreaAtPoint(pt) : monitors.GetWorkAreaOfRect(exclude);
-    const CRect screen = noExclude ? monitors.GetScreenAreaAtPoint(pt) : monitors.GetScreenAreaOfRect(exclude);
+}
+
+CRect CWVPPopupBar::GetPlacementArea(const PopupPlacement& place) const
+{
+    CWVPMonitorHelper& monitors = WVPMonitorHelper();
+    const CPoint pt = place.pt;
+    const CRect& exclude = place.exclude;
+    CRect work = place.noExclude ? monitors.GetWorkAreaAtPoint(pt) : monitors.GetWorkAreaOfRect(exclude);
+    const CRect screen = place.noExclude ? monitors.GetScreenAreaAtPoint(pt) : monitors.GetScreenAreaOfRect(exclude);
     // A point or control over a task bar may use the whole monitor.
-    if (noExclude ? (screen.PtInRect(pt) && !work.PtInRect(pt))
-                  : (!Intersect(work, exclude) && Intersect(screen, exclude)))
+    if (place.noExclude ? (screen.PtInRect(pt) && !work.PtInRect(pt))
+                        : (!Intersect(work, exclude) && Intersect(screen, exclude)))
         work = screen;
     work.bottom -= kBottomGap;
+    return work;
+}
 
+void CWVPPopupBar::PlaceVertically(PopupPlacement& place)
+{
+    const CPoint pt = place.pt;
+    const CRect& work = place.work;
+    CRect& exclude = place.exclude;
+    const BOOL noExclude = place.noExclude;
     const BOOL wrap = IsWrapAllowed();
-    int cx = size.cx, cy = size.cy;
-    int x = pt.x, y = pt.y;
-    BOOL scroll = FALSE;
-
-    // Vertical placement.
+    int &x = place.x, &y = place.y, &cx = place.cx, &cy = place.cy;
     if (noExclude && (m_dwOpenDirection & WVP_POPUP_OPENUP))
         y = pt.y - cy;
     if (noExclude && pt.y > work.bottom)
-        y = pt.y - cy;
-    else
     {
-        if (y + cy > work.bottom)
+        y = pt.y - cy;
+        return;
+    }
+    if (y + cy > work.bottom)
+    {
+        if (noExclude)
+            y = pt.y - work.top < work.Height() / 2 ? work.bottom - cy : pt.y - cy;
+        else if (!(m_dwOpenDirection & WVP_POPUP_OPENBELOW))
+            y = work.bottom - cy;
+        else
         {
-            if (noExclude)
-                y = pt.y - work.top < work.Height() / 2 ? work.bottom - cy : pt.y - cy;
-            else if (!(m_dwOpenDirection & WVP_POPUP_OPENBELOW))
-                y = work.bottom - cy;
-            else
+            y = exclude.top - cy;
+            if (y < work.top)
             {
-                y = exclude.top - cy;
-                if (y < work.top)
+                if (wrap && m_pControlPopup && GetParentCommandBar())
                 {
-                    if (wrap && m_pControlPopup && GetParentCommandBar())
+                    // No room above or below: open beside the control instead.
+                    m_dwOpenDirection &= ~WVP_POPUP_OPENBELOW;
+                    CRect rc = m_pControlPopup->GetRect();
+                    AdjustExcludeRect(rc, TRUE);
+                    if (HWND parent = GetParentCommandBar()->GetSafeHwnd())
+                        ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+                    exclude = m_rcExclude = rc;
+                    y = work.bottom - cy;
+                    if (!(m_dwOpenDirection & WVP_POPUP_OPENLEFT))
+                        x = exclude.right;
+                }
+                else
+                {
+                    place.scroll = TRUE;
+                    if (exclude.CenterPoint().y - work.top > work.Height() / 2)
                     {
-                        // No room above or below: open beside the control instead.
-                        m_dwOpenDirection &= ~WVP_POPUP_OPENBELOW;
-                        CRect rc = m_pControlPopup->GetRect();
-                        AdjustExcludeRect(rc, TRUE);
-                        if (HWND parent = GetParentCommandBar()->GetSafeHwnd())
-                            ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&rc), 2);
-                        exclude = m_rcExclude = rc;
-                        y = work.bottom - cy;
-                        if (!(m_dwOpenDirection & WVP_POPUP_OPENLEFT))
-                            x = exclude.right;
+                        cy = exclude.top - work.top;
+                        y = work.top;
                     }
                     else
                     {
-                        scroll = TRUE;
-                        if (exclude.CenterPoint().y - work.top > work.Height() / 2)
-                        {
-                            cy = exclude.top - work.top;
-                            y = work.top;
-                        }
-                        else
-                        {
-                            cy = work.bottom - exclude.bottom;
-                            y = exclude.bottom;
-                        }
+                        cy = work.bottom - exclude.bottom;
+                        y = exclude.bottom;
                     }
                 }
             }
         }
-        if (y < work.top)
-            y = work.top;
+    }
+    if (y < work.top)
+        y = work.top;
+    if (y + cy > work.bottom)
+    {
+        if (wrap && m_barType == wvpBarTypePopup && !IsMultiColumn())
+        {
+            const CSize wrapped = CalcPopupLayout(work.Height());
+            cx = wrapped.cx;
+            cy = wrapped.cy;
+        }
         if (y + cy > work.bottom)
         {
-            if (wrap && m_barType == wvpBarTypePopup && !IsMultiColumn())
-            {
-                const CSize wrapped = CalcPopupLayout(work.Height());
-                cx = wrapped.cx;
-                cy = wrapped.cy;
-            }
-            if (y + cy > work.bottom)
-            {
-                cy = work.bottom - y;
-                scroll = TRUE;
-            }
+            cy = work.bottom - y;
+            place.scroll = TRUE;
         }
     }
+}
 
-    // Horizontal placement.
+void CWVPPopupBar::PlaceHorizontally(PopupPlacement& place)
+{
+    const CPoint pt = place.pt;
+    const CRect& work = place.work;
+    const CRect& exclude = place.exclude;
+    const BOOL noExclude = place.noExclude;
+    int& x = place.x;
+    const int cx = place.cx;
     const BOOL left = (m_dwOpenDirection & WVP_POPUP_OPENLEFT) != 0;
     if (!noExclude &&
         (m_dwOpenDirection & (WVP_POPUP_OPENLEFT | WVP_POPUP_OPENBELOW)) == (WVP_POPUP_OPENLEFT | WVP_POPUP_OPENBELOW))
@@ -301,9 +320,25 @@ CRect CWVPPopupBar::CalcPopupPosition(CPoint pt, CSize size)
         x = work.right - cx;
     if (x < work.left)
         x = work.left;
+}
 
-    m_bScrolling = scroll && m_barType == wvpBarTypePopup && m_barPosition == wvpBarPopup;
-    return CRect(x, y, x + cx, y + cy);
+CRect CWVPPopupBar::CalcPopupPosition(CPoint pt, CSize size)
+{
+    PopupPlacement place;
+    place.pt = pt;
+    place.exclude = m_rcExclude;
+    place.noExclude = place.exclude.IsRectEmpty();
+    BringOntoMonitor(place);
+    place.work = GetPlacementArea(place);
+    place.x = place.pt.x;
+    place.y = place.pt.y;
+    place.cx = size.cx;
+    place.cy = size.cy;
+    place.scroll = FALSE;
+    PlaceVertically(place);
+    PlaceHorizontally(place);
+    m_bScrolling = place.scroll && m_barType == wvpBarTypePopup && m_barPosition == wvpBarPopup;
+    return CRect(place.x, place.y, place.x + place.cx, place.y + place.cy);
 }
 
 CSize CWVPPopupBar::CalcPopupLayout(int length)

@@ -299,6 +299,26 @@ class CWVPPopupBar : public CWVPCommandBar
     BOOL MoveExpanding(const CRect& rc, const CRect& rcOld);
     // Wrapping long menus into columns is allowed.
     BOOL IsWrapAllowed() const;
+    // Where a popup is being placed: the point or control it opens from, the work area it must
+    // keep to, and its rectangle and scrolling so far.
+    struct PopupPlacement
+    {
+        CPoint pt;
+        CRect exclude;
+        BOOL noExclude;
+        CRect work;
+        int x, y, cx, cy;
+        BOOL scroll;
+    };
+    // Moves a point or control that lies beyond every monitor into the nearest work area.
+    void BringOntoMonitor(PopupPlacement& place);
+    // The work area the popup keeps to: the monitor's, or the whole monitor over a task bar.
+    CRect GetPlacementArea(const PopupPlacement& place) const;
+    // Below or above the control (or the point), beside it when neither has room, shortened and
+    // scrolled, or wrapped into columns, when the popup is taller than the room.
+    void PlaceVertically(PopupPlacement& place);
+    // Right or left of the control, flipping the opening direction when that side has no room.
+    void PlaceHorizontally(PopupPlacement& place);
     void DrawCommandBar(CDC* pDC, CRect rcClip) override;
     // Starts or stops the arrow areas' timers for the pointer at a client point.
     void TrackScrollAreas(CPoint pt);
