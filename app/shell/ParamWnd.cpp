@@ -16,8 +16,11 @@ const UINT kMixed = static_cast<UINT>(-1);
 const int kSubtitleFileEntry = 3;
 const int kSubtitleBrowseEntry = 2;
 const int kKilo = 1000;
-// The volume spin's range, packed as UDM_SETRANGE takes it: maximum 200, minimum -100.
-const LPARAM kVolumeRange = MAKELPARAM(200, -100);
+// The volume's range where the profile names none, and the spin's, packed as UDM_SETRANGE takes
+// it: maximum 200, minimum -100.
+const int kVolumeLeast = -100;
+const int kVolumeMost = 200;
+const LPARAM kVolumeRange = MAKELPARAM(kVolumeMost, kVolumeLeast);
 
 const int kLabelIds[6] = {1110, 1111, 1112, 1115, 1116, 1117};
 const LangTextItem kParamTexts[] = {
@@ -694,8 +697,29 @@ void CParamWnd::OnVolumeChange()
 {
     CString text;
     GetDlgItemText(kVolumeId, text);
-    if (!text.IsEmpty())
-        SendParamValue(L"vol", text);
+    text.Trim();
+    SubParameters param;
+    if (text.IsEmpty() || !FindParam(L"audio", L"vol", param))
+        return;
+    // A number outside the profile's range is refused here, with the range, rather than changed
+    // in silence to the nearest bound.
+    const int least = StartsWithNumber(param.m_min) ? ReadLeadingInt(param.m_min) : kVolumeLeast;
+    const int most = StartsWithNumber(param.m_max) ? ReadLeadingInt(param.m_max) : kVolumeMost;
+    LONGLONG volume = 0;
+    if (!AfxParseInteger(text, volume) || volume < least || volume > most)
+    {
+        CString message;
+        message.Format(LangMgr::GetText(L"param_volume_range"), least, most);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        ShowVolume();
+        HWND edit = ::GetDlgItem(m_hWnd, kVolumeId);
+        ::SetFocus(edit);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        return;
+    }
+    CString value;
+    value.Format(L"%d", static_cast<int>(volume));
+    SendParamValue(L"vol", value);
 }
 
 void CParamWnd::OnKeepAspect()
