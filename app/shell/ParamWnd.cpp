@@ -294,10 +294,12 @@ void CParamWnd::LoadFromTasks()
     if (!CVideoManager::FindTask(m_ids[0], &task))
         return;
     m_working = *task;
+    m_audioOnly = task->m_setting.IsAudioOnly();
     for (size_t i = 1; i < m_ids.size(); ++i)
     {
         if (!CVideoManager::FindTask(m_ids[i], &task))
             continue;
+        m_audioOnly = m_audioOnly && task->m_setting.IsAudioOnly();
         m_working.m_setting.MergeFrom(task->m_setting);
         if (m_working.m_subtitleMode != kMixed &&
             (m_working.m_subtitleMode != task->m_subtitleMode || m_working.m_subtitleFile != task->m_subtitleFile))
@@ -320,6 +322,12 @@ void CParamWnd::Refresh()
     const int check =
         m_working.m_keepAspect == 0 ? BST_UNCHECKED : (m_working.m_keepAspect > 0 ? BST_CHECKED : BST_INDETERMINATE);
     ::SendDlgItemMessageW(m_hWnd, kRatioId, BM_SETCHECK, check, 0);
+    if (m_audioOnly)
+    {
+        // Sound alone has no picture to keep the aspect of or to burn subtitles into.
+        ::EnableWindow(::GetDlgItem(m_hWnd, kRatioId), FALSE);
+        ::EnableWindow(::GetDlgItem(m_hWnd, kSubtitleId), FALSE);
+    }
     ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }

@@ -424,6 +424,32 @@ TEST_F(ParamWndTest, VolumeSendsNumbersInItsRangeAndRefusesOthers)
     }
 }
 
+// A profile that writes sound alone leaves the picture's settings (the aspect ratio, subtitles)
+// disabled, also for a selection of such tasks; a video task beside it enables them again.
+TEST_F(ParamWndTest, SoundAloneDisablesThePictureSettings)
+{
+    CategoryArray categories;
+    LoadProfiles(categories, WinPath(rwtest::ProgramDir() + "/profiles"));
+    ConvertSetting mp3, wav;
+    ASSERT_TRUE(FindProfileByName(categories, L"MP3 Audio", mp3));
+    ASSERT_TRUE(FindProfileByName(categories, L"WAV Audio", wav));
+    const int song = CVideoManager::AddTask(L"song.mp4", WinPath(rwtest::Media(rwtest::kClipMp4)), mp3);
+    const int wave = CVideoManager::AddTask(L"wave.mp4", WinPath(rwtest::Media(rwtest::kClipMp4)), wav);
+    const int film = Add("film.mp4");
+    const struct
+    {
+        std::vector<int> selection;
+        bool pictureSettings;
+    } cases[] = {{{song}, false}, {{song, wave}, false}, {{film}, true}, {{song, film}, true}};
+    for (const auto& c : cases)
+    {
+        Select(c.selection);
+        EXPECT_EQ(c.pictureSettings, ::IsWindowEnabled(Item(CParamWnd::kRatioId)) != FALSE);
+        EXPECT_EQ(c.pictureSettings, ::IsWindowEnabled(Item(CParamWnd::kSubtitleId)) != FALSE);
+        EXPECT_TRUE(::IsWindowEnabled(Item(CParamWnd::kVolumeId)));
+    }
+}
+
 // Refilling the lists after a language switch keeps their selections.
 TEST_F(ParamWndTest, LanguageSwitchKeepsTheSelections)
 {
