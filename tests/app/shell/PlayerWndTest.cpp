@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using coretest::WinPath;
 
 namespace
@@ -71,6 +73,16 @@ class PlayerWndTest : public ::testing::Test
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageW(&msg);
+    }
+    // Pumps until the line under the picture shows what the test waits for; the line then.
+    std::string WaitForTimeLine(const std::function<bool(const std::string&)>& awaited)
+    {
+        for (int i = 0; i < kPollLimit && !awaited(rwtest::Utf8(m_panel.TimeLine())); ++i)
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+            Pump();
+        }
+        return rwtest::Utf8(m_panel.TimeLine());
     }
     // The width of the line under the picture, and that of its text in its font.
     int TimeLineRoom()
@@ -447,22 +459,13 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     // The notice names the whole file first (the folder has no room in this line).
     const std::string head = "Snapshot saved: played.mp4 (2).bmp";
     auto named = [&](const std::string& line) { return line.compare(0, head.size(), head) == 0; };
-    for (int i = 0; i < kPollLimit && !named(rwtest::Utf8(m_panel.TimeLine())); ++i)
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
-        Pump();
-    }
-    const std::string notice = rwtest::Utf8(m_panel.TimeLine());
+    const std::string notice = WaitForTimeLine(named);
     EXPECT_TRUE(named(notice)) << notice;
     EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << notice;
     EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
     EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
     EXPECT_TRUE(TestApp().m_messageBoxes.empty());
-    for (int i = 0; i < kPollLimit && rwtest::Utf8(m_panel.TimeLine()) == notice; ++i)
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
-        Pump();
-    }
+    WaitForTimeLine([&](const std::string& line) { return line != notice; });
     EXPECT_EQ(" / 00:00:03", rwtest::Utf8(m_panel.TimeLine()).substr(8));
 }
 
@@ -481,12 +484,7 @@ TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
         return line.compare(0, head.size(), head) == 0 && line.size() > tail.size() &&
                line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
     };
-    for (int i = 0; i < kPollLimit && !named(rwtest::Utf8(m_panel.TimeLine())); ++i)
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
-        Pump();
-    }
-    const std::string notice = rwtest::Utf8(m_panel.TimeLine());
+    const std::string notice = WaitForTimeLine(named);
     EXPECT_TRUE(named(notice)) << notice;
     EXPECT_NE(std::string::npos, notice.find("...", head.size())) << notice;
     EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << notice;
