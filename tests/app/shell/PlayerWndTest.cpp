@@ -469,8 +469,8 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     EXPECT_EQ(" / 00:00:03", rwtest::Utf8(m_panel.TimeLine()).substr(8));
 }
 
-// A file name longer than the line is shortened in its middle only, its start and end kept and the
-// folder after it; the text fits the line, so that it never wraps onto a line that is not seen.
+// A file name longer than the line alone is shortened in its middle only, its start and end kept;
+// the text fits the line, so that it never wraps onto a row that is not seen.
 TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
 {
     m_settings.snapshotPath = WinPath(m_dir);

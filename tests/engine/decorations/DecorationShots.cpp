@@ -39,6 +39,19 @@ const int kPortraitShrink = 4; // the shown picture is a quarter of the drawn on
 const WCHAR kWideWatermark[] = L"Reelwright holiday trip watermark that is wider than the picture";
 const int kWatermarkPlacement[kPlacementCount] = {0, 0, 0, 0, 255, 0, 0};
 
+// The watermark of the pictures: yellow 20-pixel Tahoma on no background.
+TextWatermarkStyle ShotStyle(const WCHAR* text)
+{
+    TextWatermarkStyle style = {};
+    style.fontHeight = 20;
+    style.fontStyle = FW_NORMAL;
+    ::lstrcpyW(style.faceName, L"Tahoma");
+    style.textColour = 0xFFFF00;
+    style.backgroundColour = kTransparentColour;
+    ::lstrcpynW(style.text, text, kWatermarkTextSize);
+    return style;
+}
+
 // Writes the subtitle file into the temporary folder, its Win32 path into path.
 bool WriteSubtitleFile(WCHAR (&path)[MAX_PATH], const char* text, DWORD size)
 {
@@ -100,15 +113,8 @@ bool WriteWideLines(const std::string& folder)
         return false;
 
     std::vector<uint8_t> frame(static_cast<size_t>(kFrameWidth) * kFrameHeight * 2 * 4, kFrameShade);
-    TextWatermarkStyle style = {};
-    style.fontHeight = 20;
-    style.fontStyle = FW_NORMAL;
-    ::lstrcpyW(style.faceName, L"Tahoma");
-    style.textColour = 0xFFFF00;
-    style.backgroundColour = kTransparentColour;
-    ::lstrcpyW(style.text, kWideWatermark);
     TextWatermark watermark;
-    if (watermark.Render(kWatermarkPlacement, style) == 0 && watermark.Fit(kUnscaledDraw, kFrameWidth) == 0)
+    if (watermark.Render(kWatermarkPlacement, ShotStyle(kWideWatermark)) == 0 && watermark.Fit(kUnscaledDraw, kFrameWidth) == 0)
         watermark.Apply(frame.data(), kFrameWidth, kFrameHeight * 2);
     renderer.Draw(kFrameHeight * 2, frame.data(), kFrameWidth, kWideShownAtMs);
     if (!WriteFrame(folder + "/decorations-wide-line.png", frame, kFrameWidth, kFrameHeight * 2, kZoom))
@@ -133,15 +139,8 @@ int main(int argc, char** argv)
     }
     std::vector<uint8_t> frame(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4, kFrameShade);
 
-    TextWatermarkStyle style = {};
-    style.fontHeight = 20;
-    style.fontStyle = FW_NORMAL;
-    ::lstrcpyW(style.faceName, L"Tahoma");
-    style.textColour = 0xFFFF00;
-    style.backgroundColour = kTransparentColour;
-    ::lstrcpyW(style.text, L"Typography pqyg \x0440\x0443");
     TextWatermark watermark;
-    if (watermark.Render(kWatermarkPlacement, style) == 0)
+    if (watermark.Render(kWatermarkPlacement, ShotStyle(L"Typography pqyg \x0440\x0443")) == 0)
         watermark.Apply(frame.data(), kFrameWidth, kFrameHeight);
 
     SubtitleRenderer renderer;
