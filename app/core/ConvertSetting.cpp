@@ -82,6 +82,22 @@ bool ConvertSetting::FindParam(const CString& group, const CString& name, SubPar
     return false;
 }
 
+bool ConvertSetting::IsAudioOnly() const
+{
+    static const LPCWSTR kSoundOnlyExtensions[] = {L"mp3", L"mp2", L"wma", L"aac", L"m4a", L"ac3", L"wav", L"ogg",
+                                                   L"oga", L"ra",  L"amr", L"flac", L"au", L"aif", L"aiff", L"mka"};
+    for (LPCWSTR extension : kSoundOnlyExtensions)
+        if (m_extension.CompareNoCase(extension) == 0)
+            return true;
+    for (INT_PTR i = 0; i < m_params.GetSize(); ++i)
+    {
+        const SubParameters& param = m_params.GetAt(i);
+        if (param.m_key == L"vn" && !param.m_value.IsEmpty() && param.m_value != L"0")
+            return true;
+    }
+    return false;
+}
+
 bool ConvertSetting::MergeFrom(const ConvertSetting& other)
 {
     for (INT_PTR i = 0; i < m_params.GetSize();)

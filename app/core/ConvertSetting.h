@@ -24,6 +24,10 @@ public:
     // "-f format" when the format differs from the extension. A value with a blank is quoted so
     // that it stays one word; double quotes in a value are left out.
     CString BuildArguments() const;
+    // True for a profile that writes sound alone: it turns video off (a "vn" parameter with a value
+    // other than 0) or writes a file of a sound-only kind (mp3, wma, ra ...). Picture settings such
+    // as the frame's aspect and subtitles do not apply to it.
+    bool IsAudioOnly() const;
     bool SetParamValue(const CString& key, const CString& value);
     bool SetParamChoice(const CString& key, int index);
 

@@ -20,6 +20,44 @@ int TextRoomOf(HWND control)
     }
     return room;
 }
+
+// Measures texts in a control's font for the life of the object.
+class ControlTextMeasure
+{
+  public:
+    explicit ControlTextMeasure(HWND control)
+        : m_control(control), m_room(TextRoomOf(control)), m_dc(::GetDC(control)), m_old(nullptr)
+    {
+        HGDIOBJ font = m_dc ? HGDIOBJ(::SendMessageW(control, WM_GETFONT, 0, 0)) : nullptr;
+        if (font)
+            m_old = ::SelectObject(m_dc, font);
+    }
+    ~ControlTextMeasure()
+    {
+        if (m_old)
+            ::SelectObject(m_dc, m_old);
+        if (m_dc)
+            ::ReleaseDC(m_control, m_dc);
+    }
+    ControlTextMeasure(const ControlTextMeasure&) = delete;
+    ControlTextMeasure& operator=(const ControlTextMeasure&) = delete;
+    bool Usable() const
+    {
+        return m_dc != nullptr;
+    }
+    bool Fits(const CString& text) const
+    {
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(m_dc, text, text.GetLength(), &extent);
+        return extent.cx <= m_room;
+    }
+
+  private:
+    HWND m_control;
+    int m_room;
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
 } // namespace
 
 CString FitTextToControl(HWND control, const CString& part, const std::function<CString(const CString&)>& compose)
@@ -27,23 +65,21 @@ CString FitTextToControl(HWND control, const CString& part, const std::function<
     CString text = compose(part);
     if (!control)
         return text;
-    const int room = TextRoomOf(control);
-    HDC dc = ::GetDC(control);
-    if (!dc)
+    ControlTextMeasure measure(control);
+    if (!measure.Usable())
         return text;
-    HGDIOBJ font = HGDIOBJ(::SendMessageW(control, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-    for (int cut = 1; cut <= part.GetLength(); ++cut)
+    for (int cut = 1; cut <= part.GetLength() && !measure.Fits(text); ++cut)
     {
-        SIZE extent = {};
-        ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
-        if (extent.cx <= room)
-            break;
         const int keep = part.GetLength() - cut, head = (keep + 1) / 2;
         text = compose(part.Left(head) + kFitEllipsis + part.Right(keep - head));
     }
-    if (old)
-        ::SelectObject(dc, old);
-    ::ReleaseDC(control, dc);
     return text;
+}
+
+bool TextFitsControl(HWND control, const CString& text)
+{
+    if (!control)
+        return true;
+    ControlTextMeasure measure(control);
+    return !measure.Usable() || measure.Fits(text);
 }

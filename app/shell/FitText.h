@@ -9,3 +9,5 @@
 // The text compose makes of part, with part shortened until the text fits the control's client
 // width in the control's font (an edit's margins left out). With nothing left of part, "..." stays.
 CString FitTextToControl(HWND control, const CString& part, const std::function<CString(const CString&)>& compose);
+// Whether the text fits the control's client width in the control's font (as above).
+bool TextFitsControl(HWND control, const CString& text);

@@ -15,7 +15,9 @@
 namespace
 {
 const WCHAR kHistoryFile[] = L"Reelwright.ini";
-const WCHAR kProfilePicture[] = L"icons\\general video_16.bmp";
+// The profile button's pictures: a film for profiles with pictures, a note for sound alone.
+const WCHAR kVideoProfilePicture[] = L"icons\\general video_16.bmp";
+const WCHAR kAudioProfilePicture[] = L"icons\\general audio_16.bmp";
 const COLORREF kLinkColour = 0x000000;
 const COLORREF kLinkHoverColour = 0xCC6600;
 const COLORREF kIconMaskColour = RGB(255, 255, 255);
@@ -204,8 +206,10 @@ void CMainWnd::ShowProfile()
     CReelwrightApp* app = CReelwrightApp::Get();
     if (!app || !m_profileButton.m_hWnd)
         return;
-    HBITMAP picture =
-        static_cast<HBITMAP>(::LoadImageW(nullptr, GetAppDir() + kProfilePicture, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    const ConvertSetting& profile = app->m_currentProfile;
+    const CString folder = app->m_programDir.IsEmpty() ? GetAppDir() : app->m_programDir;
+    const CString path = folder + (profile.IsAudioOnly() ? kAudioProfilePicture : kVideoProfilePicture);
+    HBITMAP picture = static_cast<HBITMAP>(::LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     HICON icon = BitmapToIcon(picture);
     if (picture)
         ::DeleteObject(picture);
@@ -214,7 +218,6 @@ void CMainWnd::ShowProfile()
         m_profileButton.SetIcon(CSize(0, 0), icon, nullptr, TRUE);
         ::DestroyIcon(icon);
     }
-    const ConvertSetting& profile = app->m_currentProfile;
     CString text;
     text.Format(L"%s(*.%s)", static_cast<LPCWSTR>(LangMgr::GetNameText(profile.m_name)),
                 static_cast<LPCWSTR>(profile.m_extension));

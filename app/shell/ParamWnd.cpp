@@ -16,8 +16,11 @@ const UINT kMixed = static_cast<UINT>(-1);
 const int kSubtitleFileEntry = 3;
 const int kSubtitleBrowseEntry = 2;
 const int kKilo = 1000;
-// The volume spin's range, packed as UDM_SETRANGE takes it: maximum 200, minimum -100.
-const LPARAM kVolumeRange = MAKELPARAM(200, -100);
+// The volume's range where the profile names none, and the spin's, packed as UDM_SETRANGE takes
+// it: maximum 200, minimum -100.
+const int kVolumeLeast = -100;
+const int kVolumeMost = 200;
+const LPARAM kVolumeRange = MAKELPARAM(kVolumeMost, kVolumeLeast);
 
 const int kLabelIds[6] = {1110, 1111, 1112, 1115, 1116, 1117};
 const LangTextItem kParamTexts[] = {
@@ -291,10 +294,12 @@ void CParamWnd::LoadFromTasks()
     if (!CVideoManager::FindTask(m_ids[0], &task))
         return;
     m_working = *task;
+    m_audioOnly = task->m_setting.IsAudioOnly();
     for (size_t i = 1; i < m_ids.size(); ++i)
     {
         if (!CVideoManager::FindTask(m_ids[i], &task))
             continue;
+        m_audioOnly = m_audioOnly && task->m_setting.IsAudioOnly();
         m_working.m_setting.MergeFrom(task->m_setting);
         if (m_working.m_subtitleMode != kMixed &&
             (m_working.m_subtitleMode != task->m_subtitleMode || m_working.m_subtitleFile != task->m_subtitleFile))
@@ -317,6 +322,12 @@ void CParamWnd::Refresh()
     const int check =
         m_working.m_keepAspect == 0 ? BST_UNCHECKED : (m_working.m_keepAspect > 0 ? BST_CHECKED : BST_INDETERMINATE);
     ::SendDlgItemMessageW(m_hWnd, kRatioId, BM_SETCHECK, check, 0);
+    if (m_audioOnly)
+    {
+        // Sound alone has no picture to keep the aspect of or to burn subtitles into.
+        ::EnableWindow(::GetDlgItem(m_hWnd, kRatioId), FALSE);
+        ::EnableWindow(::GetDlgItem(m_hWnd, kSubtitleId), FALSE);
+    }
     ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -694,8 +705,29 @@ void CParamWnd::OnVolumeChange()
 {
     CString text;
     GetDlgItemText(kVolumeId, text);
-    if (!text.IsEmpty())
-        SendParamValue(L"vol", text);
+    text.Trim();
+    SubParameters param;
+    if (text.IsEmpty() || !FindParam(L"audio", L"vol", param))
+        return;
+    // A number outside the profile's range is refused here, with the range, rather than changed
+    // in silence to the nearest bound.
+    const int least = StartsWithNumber(param.m_min) ? ReadLeadingInt(param.m_min) : kVolumeLeast;
+    const int most = StartsWithNumber(param.m_max) ? ReadLeadingInt(param.m_max) : kVolumeMost;
+    LONGLONG volume = 0;
+    if (!AfxParseInteger(text, volume) || volume < least || volume > most)
+    {
+        CString message;
+        message.Format(LangMgr::GetText(L"param_volume_range"), least, most);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        ShowVolume();
+        HWND edit = ::GetDlgItem(m_hWnd, kVolumeId);
+        ::SetFocus(edit);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        return;
+    }
+    CString value;
+    value.Format(L"%d", static_cast<int>(volume));
+    SendParamValue(L"vol", value);
 }
 
 void CParamWnd::OnKeepAspect()

@@ -103,6 +103,8 @@ class CParamWnd : public CDialog
     CTransparentStatic m_labels[6];
     std::vector<int> m_ids;
     ConvertTask m_working;
+    // Every selected task writes sound alone: the picture's settings do not apply.
+    bool m_audioOnly = false;
     RECT m_saved[kMovableCount];
     // The list whose dialog entry is selected in its dropped list, taken when the list closes on it.
     int m_entryAtCloseUp = 0;

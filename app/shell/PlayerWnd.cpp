@@ -124,6 +124,28 @@ void CPlayerWnd::ShowNotice(const CString& text)
     ::SetTimer(m_hWnd, kSnapshotTimer, kSnapshotPollMs, nullptr);
 }
 
+CString CPlayerWnd::SnapshotNotice(HWND line, const CString& path)
+{
+    // The file's name comes first and whole: the folder after it gives up characters from its
+    // middle to fit the line, and is left out when even its "..." leaves no room; only a name that
+    // cannot fit alone is shortened in its middle.
+    const int slash = path.ReverseFind(L'\\');
+    const CString file = path.Mid(slash + 1);
+    const CString withFolder = LangMgr::GetText(L"snapshot_saved"), nameOnly = LangMgr::GetText(L"snapshot_saved_name");
+    const CString text = FitTextToControl(line, path.Left(slash), [&](const CString& folder) {
+        CString composed;
+        composed.Format(withFolder, static_cast<LPCWSTR>(file), static_cast<LPCWSTR>(folder));
+        return composed;
+    });
+    if (TextFitsControl(line, text))
+        return text;
+    return FitTextToControl(line, file, [&](const CString& name) {
+        CString composed;
+        composed.Format(nameOnly, static_cast<LPCWSTR>(name));
+        return composed;
+    });
+}
+
 void CPlayerWnd::CheckSnapshots()
 {
     const DWORD now = ::GetTickCount();
@@ -132,14 +154,7 @@ void CPlayerWnd::CheckSnapshots()
         const CString& path = waiting->first;
         if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
         {
-            // The file's whole name and its folder, the folder shortened in its middle to fit the line.
-            const int slash = path.ReverseFind(L'\\');
-            const CString file = path.Mid(slash + 1), pattern = LangMgr::GetText(L"snapshot_saved");
-            ShowNotice(FitTextToControl(::GetDlgItem(m_hWnd, kTimeId), path.Left(slash), [&](const CString& folder) {
-                CString text;
-                text.Format(pattern, static_cast<LPCWSTR>(folder + L"\\" + file));
-                return text;
-            }));
+            ShowNotice(SnapshotNotice(::GetDlgItem(m_hWnd, kTimeId), path));
         }
         else if (now - waiting->second >= kSnapshotWaitMs)
             ShowNotice(LangMgr::GetText(L"snapshot_not_saved"));

@@ -81,6 +81,9 @@ class CPlayerWnd : public CDialog
     void ShowPlaceholder();
     // The line under the picture: the time, or a short notice in its place.
     CString TimeLine() const;
+    // The notice for a snapshot written to path, fitted to the line's width: the file's name
+    // first, then its folder.
+    static CString SnapshotNotice(HWND line, const CString& path);
 
   protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -65,6 +65,7 @@ BOOL CALLBACK FindRunningInstance(HWND window, LPARAM found)
 } // namespace
 
 AppMessageFunction g_appMessage = DefaultAppMessage;
+const WCHAR kHelpFileName[] = L"Reelwright.hlp";
 
 UINT InstanceMessage()
 {
@@ -97,9 +98,22 @@ CReelwrightApp* CReelwrightApp::Get()
     return g_reelwrightApp;
 }
 
-void CReelwrightApp::WinHelp(DWORD_PTR data, UINT)
+CString CReelwrightApp::HelpFilePath() const
 {
-    CWinApp::WinHelp(data, HELP_FINDER);
+    return (m_programDir.IsEmpty() ? GetAppDir() : m_programDir) + kHelpFileName;
+}
+
+void CReelwrightApp::WinHelp(DWORD_PTR, UINT)
+{
+    const CString path = HelpFilePath();
+    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
+    {
+        CString text;
+        text.Format(LangMgr::GetText(L"err_no_help_file"), static_cast<LPCWSTR>(path));
+        g_appMessage(text);
+        return;
+    }
+    ::WinHelpW(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, path, HELP_FINDER, 0);
 }
 
 void CReelwrightApp::OnAppAbout()

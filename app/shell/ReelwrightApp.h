@@ -28,7 +28,10 @@ class CReelwrightApp : public CWinApp
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Opens the help file's contents; where no help file is installed, says so, naming it.
     void WinHelp(DWORD_PTR data, UINT command) override;
+    // The help file the help commands open: "Reelwright.hlp" in the program folder.
+    CString HelpFilePath() const;
 
     // Start-up pieces, in the order InitInstance runs them.
     bool do_some_init();

@@ -66,6 +66,23 @@ BOOL CResolutionDlg::OnInitDialog()
 
 void CResolutionDlg::OnOK()
 {
+    // A side that is no whole number of pixels in range is refused with the range, before the
+    // exchange: a sign or a word typed into the box is never read as another number.
+    for (int id : {kWidthId, kHeightId})
+    {
+        WCHAR text[32] = {};
+        ::GetDlgItemTextW(m_hWnd, id, text, 32);
+        LONGLONG side = 0;
+        if (AfxParseInteger(text, side) && side >= 1 && side <= kMaxSide)
+            continue;
+        CString message;
+        message.Format(LangMgr::GetText(L"resolution_range"), kMaxSide);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        HWND edit = ::GetDlgItem(m_hWnd, id);
+        ::SetFocus(edit);
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        return;
+    }
     if (!UpdateData(TRUE))
         return;
     // The encoders take even sizes only: an odd one would be refused by the converter.

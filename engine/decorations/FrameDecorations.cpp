@@ -117,7 +117,7 @@ void DrawDecorations(uint8_t* pixels, int width, int height, int milliseconds, d
         logo->Apply(pixels, width, height);
     if (watermark)
     {
-        watermark->SetDrawScale(drawScale);
+        watermark->Fit(drawScale, width);
         watermark->Apply(pixels, width, height);
     }
     if (subtitles)

@@ -182,32 +182,54 @@ void SubtitleRenderer::Draw(int height, uint8_t* pixels, int width, int timeMs)
     BlendGlyphs(pixels, width, height);
 }
 
-void SubtitleRenderer::CentreGlyphRun(int runStart, int penX, int frameWidth)
+void SubtitleRenderer::CentreGlyphRun(int runStart, int penX, int frameWidth, int runEnd)
 {
     const int shift = (frameWidth - penX) / 2;
-    for (int i = runStart; i < m_glyphCount; ++i)
+    for (int i = runStart; i < runEnd; ++i)
         m_cells[i].x += shift;
+}
+
+void SubtitleRenderer::BreakLine(int wordStart, int wordPen, int lineEndPen, int& runStart, int& penX, int width)
+{
+    CentreGlyphRun(runStart, lineEndPen, width, wordStart);
+    for (int i = wordStart; i < m_glyphCount; ++i)
+    {
+        m_cells[i].x -= wordPen;
+        m_cells[i].y += m_lineHeight;
+    }
+    runStart = wordStart;
+    penX -= wordPen;
 }
 
 void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
 {
     ++m_layouts;
+    // A line wider than the room between the side margins breaks at its blanks; a single word
+    // wider than the room keeps a line of its own, centred, so that it loses both ends alike.
+    const int room = width - 2 * std::max(1, m_bottomMargin);
     int penX = 0;
     int lineOffset = 0;
     int lines = 1;
     int runStart = 0;
+    int wordStart = 0;    // the first cell of the word being laid out
+    int wordPen = 0;      // the pen where that word starts
+    int lineEndPen = 0;   // the pen after the last glyph before the blanks in front of that word
+    bool afterBlank = false;
     m_glyphCount = 0;
     for (char16_t c : text)
     {
         if (!IsPrintable(c))
         {
-            CentreGlyphRun(runStart, penX, width);
-            runStart = m_glyphCount;
+            CentreGlyphRun(runStart, penX, width, m_glyphCount);
+            runStart = wordStart = m_glyphCount;
+            wordPen = penX;
+            lineEndPen = 0; // a run breaks only at its own blanks
+            afterBlank = false;
             if (c == u'\n')
             {
                 lineOffset += m_lineHeight;
                 ++lines;
-                penX = 0;
+                penX = wordPen = 0;
             }
             continue;
         }
@@ -221,11 +243,28 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
         if (bitmap.width == 0 || bitmap.rows == 0)
         {
             // A blank has no pixels but still separates the words around it.
+            if (!afterBlank)
+                lineEndPen = penX;
+            afterBlank = true;
             penX += static_cast<int>(slot->advance.x >> 6);
             continue;
         }
+        if (afterBlank)
+        {
+            afterBlank = false;
+            wordStart = m_glyphCount;
+            wordPen = penX;
+        }
         const int glyphWidth = static_cast<int>(bitmap.width);
         const int glyphRows = static_cast<int>(bitmap.rows);
+        // The word goes to a line of its own below when its line would grow wider than the room.
+        if (penX + slot->bitmap_left + glyphWidth > room && wordPen > 0 && lineEndPen > 0)
+        {
+            BreakLine(wordStart, wordPen, lineEndPen, runStart, penX, width);
+            lineOffset += m_lineHeight;
+            ++lines;
+            wordPen = lineEndPen = 0;
+        }
         if (m_glyphCount < static_cast<int>(m_cells.size()))
         {
             // Glyphs beyond the cells are dropped; a glyph larger than a cell keeps its top-left part.
@@ -245,7 +284,7 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
         }
         penX += slot->bitmap_left + glyphWidth + 1;
     }
-    CentreGlyphRun(runStart, penX, width);
+    CentreGlyphRun(runStart, penX, width, m_glyphCount);
     const int drop = height - lines * m_lineHeight - m_bottomMargin;
     if (drop > 0)
         for (int i = 0; i < m_glyphCount; ++i)

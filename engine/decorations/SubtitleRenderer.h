@@ -1,5 +1,6 @@
 // Burns a job's subtitles into its video: finds the text shown at each frame's time, lays it out
-// with FreeType in the subtitle font, centred above the frame's bottom, and blends it in white.
+// with FreeType in the subtitle font, centred above the frame's bottom (a line wider than the frame
+// breaks at its blanks), and blends it in white.
 #pragma once
 
 #include "engine/decorations/SubtitleParse.h"
@@ -86,7 +87,11 @@ public:
 private:
     void LayoutText(const WideText& text, int width, int height);
     void BlendGlyphs(uint8_t* pixels, int width, int height) const;
-    void CentreGlyphRun(int runStart, int penX, int frameWidth);
+    // Moves the cells of one run (runStart up to runEnd) to the middle of the frame's width.
+    void CentreGlyphRun(int runStart, int penX, int frameWidth, int runEnd);
+    // Ends the line before the word at wordStart (its pen wordPen): the line is centred by its
+    // width lineEndPen, the word's cells move to the start of the next line.
+    void BreakLine(int wordStart, int wordPen, int lineEndPen, int& runStart, int& penX, int width);
     void ApplyDrawnSizes();
     // Sizes the open face's glyphs to the pixel size and reads its ascender and line height.
     void SizeFace();

@@ -77,14 +77,24 @@ int TextWatermark::Render(const int placement[kPlacementCount], const TextWaterm
     CopyBounded(m_style.faceName, style.faceName);
     CopyBounded(m_style.text, style.text);
     m_drawScale = kUnscaledDraw;
+    m_frameWidth = 0;
     return RenderPicture();
 }
 
 int TextWatermark::SetDrawScale(double scale)
 {
-    if (!(scale > 0) || scale == m_drawScale)
+    return Fit(scale, m_frameWidth);
+}
+
+int TextWatermark::Fit(double scale, int frameWidth)
+{
+    if (!(scale > 0))
+        scale = m_drawScale;
+    frameWidth = std::max(0, frameWidth);
+    if (scale == m_drawScale && frameWidth == m_frameWidth)
         return 0;
     m_drawScale = scale;
+    m_frameWidth = frameWidth;
     return RenderPicture();
 }
 
@@ -121,6 +131,18 @@ int TextWatermark::RenderPicture()
     Selection fontSelection(dc.dc, font.font);
     RECT bounds = {0, 0, 0, 0};
     ::DrawTextW(dc.dc, m_style.text, -1, &bounds, DT_CALCRECT);
+    // A text wider than the picture would lose its end at the picture's edge: it breaks into
+    // lines at its blanks within the picture's width (a single wider word stays whole on its line).
+    UINT format = 0;
+    RECT area = bounds;
+    if (m_frameWidth > 0 && bounds.right - bounds.left > m_frameWidth)
+    {
+        format = DT_WORDBREAK;
+        area = {0, 0, m_frameWidth, 0};
+        bounds = area;
+        ::DrawTextW(dc.dc, m_style.text, -1, &bounds, DT_CALCRECT | format);
+        area.bottom = bounds.bottom;
+    }
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
     if (width <= 0 || height <= 0)
@@ -134,8 +156,7 @@ int TextWatermark::RenderPicture()
         ::SetBkColor(dc.dc, RGB(0, 0, 0));
         ::SetTextColor(dc.dc, RGB(255, 255, 255));
         ::SetBkMode(dc.dc, TRANSPARENT);
-        RECT area = {0, 0, width, height};
-        ::DrawTextW(dc.dc, m_style.text, -1, &area, 0);
+        ::DrawTextW(dc.dc, m_style.text, -1, &area, format);
     }
     BITMAP info;
     if (!::GetObjectA(bitmap.bitmap, sizeof(info), &info) || info.bmBitsPixel != 1)

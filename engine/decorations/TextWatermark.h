@@ -1,6 +1,6 @@
 // A text watermark that a conversion job draws into the top-left corner of every frame: rendered
-// with GDI from the job's font, colours and text (again when the picture's scale changes), then
-// blended into each frame.
+// with GDI from the job's font, colours and text (again when the picture's scale or width changes;
+// a text wider than the picture breaks at its blanks), then blended into each frame.
 #pragma once
 
 #include "engine/decorations/BlendBGRA.h"
@@ -40,6 +40,9 @@ public:
     // scaled after the watermark is drawn): the font is drawn that much larger, so that the text
     // keeps its height on the shown picture. 0, or -1 as Render.
     int SetDrawScale(double scale);
+    // The draw scale and the width of the picture drawn into (0: not known, the text stays one
+    // line): a text wider than the picture breaks into lines at its blanks. 0, or -1 as Render.
+    int Fit(double scale, int frameWidth);
     int Apply(uint8_t* pixels, int width, int height) const;
 
     int Width() const
@@ -66,6 +69,7 @@ private:
   int m_placement[kPlacementCount] = {};
   TextWatermarkStyle m_style = {}; // the font height as asked, on the shown picture
   double m_drawScale = kUnscaledDraw;
+  int m_frameWidth = 0;
   std::vector<uint8_t> m_picture;
   int m_width = 0;
   int m_height = 0;

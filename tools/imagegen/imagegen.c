@@ -20,6 +20,7 @@ struct Picture
 
 static const struct Picture kPictures[] = {
     {"icons/general video_16.bmp", 16, FILM, 0x2E6FD0},
+    {"icons/general audio_16.bmp", 16, NOTE, 0x8040B0},
     {"devicepic/device.bmp", 180, DEVICE, 0x404850},
     {"icons/cat_general.bmp", 24, FILM, 0x2E6FD0},
     {"icons/cat_mobile.bmp", 24, PHONE, 0x3A9A48},

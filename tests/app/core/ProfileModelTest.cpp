@@ -204,3 +204,28 @@ TEST(ProfileModelTest, NamesFrameSizes)
         EXPECT_EQ(c.height, h) << CString(c.name);
     }
 }
+
+// A profile writes sound alone when it turns video off or writes a sound-only kind of file; the
+// parameter panel and the profile button take their look from this one answer.
+TEST(ProfileModelTest, TellsProfilesThatWriteSoundAlone)
+{
+    struct Case
+    {
+        const WCHAR* extension;
+        const WCHAR* vn; // the "vn" parameter's value, or null for none
+        bool audioOnly;
+    } cases[] = {
+        {L"mp3", nullptr, true}, {L"WMA", nullptr, true}, {L"ra", nullptr, true},  {L"m4a", L"1", true},
+        {L"mp4", L"1", true},    {L"mp4", L"0", false},   {L"mp4", L"", false},    {L"avi", nullptr, false},
+        {L"mpg", nullptr, false}, {L"", nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        ConvertSetting profile;
+        profile.m_extension = c.extension;
+        profile.m_params.Add(Param(L"audio", L"ab", L"list", L"128"));
+        if (c.vn)
+            profile.m_params.Add(Param(L"fixed", L"vn", L"text", c.vn));
+        EXPECT_EQ(c.audioOnly, profile.IsAudioOnly()) << CString(c.extension) << " " << CString(c.vn ? c.vn : L"-");
+    }
+}

@@ -145,6 +145,21 @@ bool WantsBaseline(const std::string& profile)
 }
 } // namespace
 
+// The shipped profiles that write sound alone are those whose outputs hold no picture (the
+// conversion below reads their sizes back).
+TEST(ShippedProfilesTest, ProfilesWithoutPicturesAreAudioOnly)
+{
+    CategoryArray categories;
+    coretest::LoadShippedProfiles(categories);
+    for (const Expected& e : kExpected)
+    {
+        ConvertSetting profile;
+        ASSERT_TRUE(FindProfileByName(categories, coretest::Utf8(e.profile), profile)) << e.profile;
+        const bool noPicture = *e.format && e.width == 0 && e.height == 0;
+        EXPECT_EQ(noPicture, profile.IsAudioOnly()) << e.profile;
+    }
+}
+
 TEST(ShippedProfilesTest, EveryProfileConvertsToWhatItPromises)
 {
     const std::string dir = rwtest::ScratchDir("ShippedProfiles");

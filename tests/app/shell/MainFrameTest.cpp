@@ -329,6 +329,26 @@ TEST(MainFrame, AboutBoxShowsTheSetVersion)
     shell.Stop();
 }
 
+// Help > Help Topics and F1 with no help file installed say so, naming the file that was looked
+// for, instead of doing nothing.
+TEST(MainFrame, HelpWithoutAHelpFileSaysSo)
+{
+    ShellHarness shell("Help");
+    ASSERT_TRUE(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    const std::string expected = "No help is installed with this program: the help file " +
+                                 rwtest::ToWin32Path(shell.Dir()) + "\\Reelwright.hlp was not found.";
+    frame->SendMessage(WM_COMMAND, ID_HELP_TOPIC);
+    shell.Pump();
+    ASSERT_EQ(1u, shelltest::ShownMessages().size());
+    EXPECT_EQ(expected, shelltest::ShownMessages()[0]);
+    frame->PostMessage(WM_KEYDOWN, VK_F1, 0);
+    shell.Pump();
+    ASSERT_EQ(2u, shelltest::ShownMessages().size());
+    EXPECT_EQ(expected, shelltest::ShownMessages()[1]);
+    shell.Stop();
+}
+
 // Options, About, the folder browser, the file dialog, the custom split and the custom resolution
 // dialogs open centred on the main window, wherever it stands, not at its top-left corner over the
 // tool bar (nor at the screen's).

@@ -19,6 +19,7 @@
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 using coretest::WinPath;
@@ -661,4 +662,46 @@ TEST_F(MainWndTest, PickedDpgAndRealMediaProfilesConvert)
     EXPECT_GT(rm.Find(AVMEDIA_TYPE_VIDEO)->packets, 20);
     EXPECT_TRUE(rm.Find(AVMEDIA_TYPE_AUDIO));
     EXPECT_NEAR(rm.seconds, rwtest::kClipSeconds, 0.5);
+}
+
+// The profile button shows the kind of the current profile: a note for one that writes sound
+// alone, a film for one with pictures (read from the button's pixels: the pictures' colours).
+TEST_F(MainWndTest, TheProfileButtonShowsTheProfilesKind)
+{
+    const std::string copy = "cp -r '" + rwtest::ProgramDir() + "/icons' '" + m_shell.Dir() + "/'";
+    ASSERT_EQ(0, ::system(copy.c_str())) << copy;
+    ASSERT_TRUE(m_shell.Start());
+    const COLORREF kFilm = RGB(0x2E, 0x6F, 0xD0), kNote = RGB(0x80, 0x40, 0xB0);
+    auto pixelsOf = [&](COLORREF colour) {
+        HWND button = Target()->m_profileButton.m_hWnd;
+        ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RECT rect = {};
+        ::GetClientRect(button, &rect);
+        HDC dc = ::GetDC(button);
+        int count = 0;
+        for (int y = 0; y < rect.bottom; ++y)
+            for (int x = 0; x < rect.right; ++x)
+            {
+                const COLORREF p = ::GetPixel(dc, x, y);
+                count += std::abs(GetRValue(p) - GetRValue(colour)) <= 8 &&
+                         std::abs(GetGValue(p) - GetGValue(colour)) <= 8 &&
+                         std::abs(GetBValue(p) - GetBValue(colour)) <= 8;
+            }
+        ::ReleaseDC(button, dc);
+        return count;
+    };
+    const struct
+    {
+        const WCHAR* profile;
+        COLORREF shown, notShown;
+    } cases[] = {{L"MP3 Audio", kNote, kFilm}, {L"RA RealAudio", kNote, kFilm}, {L"DivX Movie", kFilm, kNote}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(rwtest::Utf8(c.profile));
+        ASSERT_TRUE(FindProfileByName(Categories(), c.profile, m_shell.App()->m_currentProfile));
+        Target()->ShowProfile();
+        m_shell.Pump();
+        EXPECT_GT(pixelsOf(c.shown), 10);
+        EXPECT_EQ(0, pixelsOf(c.notShown));
+    }
 }

@@ -3,7 +3,8 @@
 // list dropped down, the preview buttons in each look with their hot, pressed and disabled
 // pictures, the profile picker open in the plain look and in two tints, the parameters of a custom
 // frame size and split, the task properties, the folder browser and the file dialog over the main
-// window, and the error list with a reason for each kind of file. Each picture comes with a check
+// window, the error list with a reason for each kind of file, a profile that writes sound alone,
+// and the notice of a snapshot whose name is longer than its line. Each picture comes with a check
 // of what it shows.
 #include "ShellHarness.h"
 
@@ -392,6 +393,89 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
              ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
          }});
     shell.Pump();
+
+    frame->SetSelection({});
+    CVideoManager::RemoveAll();
+    shell.Stop();
+}
+
+// A profile that writes sound alone, picked in the profile picker with the pointer: the profile
+// button shows a note and the parameters leave the picture's settings disabled. Then a clip whose
+// name is longer than the line under the preview is played and photographed: the notice names the
+// file first, shortened in its middle, then its folder.
+TEST(PanelShots, SoundAloneProfileAndSnapshotNotice)
+{
+    PicturesBesideProgram pictures;
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    ShellHarness shell("PanelShotsSound");
+    const std::string copy = "cp -r '" + rwtest::ProgramDir() + "/icons' '" + shell.Dir() + "/'";
+    ASSERT_EQ(0, ::system(copy.c_str())) << copy;
+    ASSERT_TRUE(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    frame->SetWindowPos(nullptr, 20, 20, 900, 600, SWP_NOZORDER);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string dir = rwtest::ScratchDir("PanelShotsNotice");
+    const CString trip = coretest::WinPath(dir + "/holiday trip 640x480.mp4");
+    ASSERT_TRUE(::CopyFileW(coretest::WinPath(rwtest::Media(rwtest::kClipMp4)), trip, FALSE));
+    const int id = shelltest::AddListTask(frame, trip);
+    ASSERT_GT(id, 0);
+    shelltest::SelectListTasks(frame, {id});
+    shell.Pump();
+
+    const CategoryArray& categories = shell.App()->m_categories;
+    int audio = -1;
+    for (INT_PTR c = 0; c < categories.GetSize(); ++c)
+        for (INT_PTR p = 0; p < categories[c].m_profiles.GetSize(); ++p)
+            if (categories[c].m_profiles[p].m_name == L"MP3 Audio")
+                audio = int(c);
+    ASSERT_GE(audio, 0);
+    auto* target = dynamic_cast<CMainWnd*>(frame->GetPanel(kTargetPanel));
+    ASSERT_NE(target, nullptr);
+    auto itemY = [](const CStyleMenu& list, int index) {
+        return list.m_items[size_t(index)].top - list.m_nScrollOffset + 5;
+    };
+    CMainWnd::s_onPickerOpened = [&](ParametersWnd& picker) {
+        picker.m_categoryList.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, itemY(picker.m_categoryList, audio)));
+        const int y = itemY(picker.m_profileList, 0);
+        picker.m_profileList.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, y));
+        picker.m_profileList.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, y));
+    };
+    CWnd& button = target->m_profileButton;
+    button.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+    button.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
+    shell.Pump();
+    CMainWnd::s_onPickerOpened = nullptr;
+    EXPECT_EQ("MP3 Audio", rwtest::Utf8(shell.App()->m_currentProfile.m_name));
+    CDialog* params = frame->GetPanel(kParamPanel);
+    ASSERT_NE(params, nullptr);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(params->GetSafeHwnd(), CParamWnd::kRatioId)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(params->GetSafeHwnd(), CParamWnd::kSubtitleId)));
+    RECT both = WindowRect(target->GetSafeHwnd());
+    const RECT paramsRect = WindowRect(params->GetSafeHwnd());
+    ::UnionRect(&both, &both, &paramsRect);
+    Shoot(both, "profile-sound-alone");
+
+    auto* player = dynamic_cast<CPlayerWnd*>(frame->GetPanel(kPreviewPanel));
+    ASSERT_NE(player, nullptr);
+    frame->Preview().snapshotPath = coretest::WinPath(dir);
+    auto click = [&](int control) {
+        HWND item = ::GetDlgItem(player->GetSafeHwnd(), control);
+        ::PostMessageW(item, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        ::PostMessageW(item, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        shell.Pump();
+    };
+    click(CPlayerWnd::kPlayId);
+    EXPECT_EQ(CPreviewSession::kPlaying, player->Session().GetState());
+    click(CPlayerWnd::kSnapshotId);
+    const std::string head = "Snapshot saved: holiday";
+    for (int i = 0; i < 1500 && rwtest::Utf8(player->TimeLine()).compare(0, head.size(), head) != 0; ++i)
+    {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        shell.Pump(1);
+    }
+    EXPECT_EQ(0, rwtest::Utf8(player->TimeLine()).compare(0, head.size(), head)) << rwtest::Utf8(player->TimeLine());
+    Shoot(WindowRect(player->GetSafeHwnd()), "snapshot-notice-long-name");
+    click(CPlayerWnd::kStopId);
 
     frame->SetSelection({});
     CVideoManager::RemoveAll();

@@ -375,20 +375,79 @@ TEST_F(ParamWndTest, EmptySelectionAndShift)
     EXPECT_EQ(before.left, back.left);
 }
 
-// The volume edit sends its number when it loses the focus, and nothing when it is empty.
-TEST_F(ParamWndTest, VolumeSendsOnlyNumbers)
+// The volume edit sends its number when it loses the focus, and nothing when it is empty; a text
+// that is no whole number in the profile's range is refused as typed, with the range, and the
+// edit shows the value it had.
+TEST_F(ParamWndTest, VolumeSendsNumbersInItsRangeAndRefusesOthers)
 {
     const int a = Add("a.mp4");
     Select({a});
     HWND edit = Item(CParamWnd::kVolumeId);
-    ::SetWindowTextW(edit, L"");
-    ::SendMessageW(m_panel.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CParamWnd::kVolumeId, EN_KILLFOCUS),
-                   reinterpret_cast<LPARAM>(edit));
+    auto typeAndLeave = [&](LPCWSTR typed) {
+        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        ::SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+        for (const WCHAR* c = typed; *c; ++c)
+            ::SendMessageW(edit, WM_CHAR, *c, 0);
+        ::SendMessageW(m_panel.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CParamWnd::kVolumeId, EN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(edit));
+    };
+    TestApp().m_messageBoxes.clear();
+    typeAndLeave(L"");
     EXPECT_TRUE(m_frame.sent.empty());
-    ::SetWindowTextW(edit, L"150");
-    ::SendMessageW(m_panel.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CParamWnd::kVolumeId, EN_KILLFOCUS),
-                   reinterpret_cast<LPARAM>(edit));
-    EXPECT_EQ("150", Value(a, L"vol"));
+    const struct
+    {
+        LPCWSTR typed;
+        const char* value; // the task's value afterwards
+        bool refused;
+    } cases[] = {
+        {L"150", "150", false}, {L"-50", "-50", false}, {L"99999", "-50", true},
+        {L"-101", "-50", true}, {L"12abc", "-50", true}, {L"200", "200", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(rwtest::Utf8(c.typed));
+        TestApp().m_messageBoxes.clear();
+        typeAndLeave(c.typed);
+        EXPECT_EQ(c.value, Value(a, L"vol"));
+        WCHAR shown[32] = {};
+        ::GetWindowTextW(edit, shown, 32);
+        EXPECT_EQ(c.value, rwtest::Utf8(shown));
+        if (!c.refused)
+        {
+            EXPECT_TRUE(TestApp().m_messageBoxes.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
+        EXPECT_EQ("The volume must be a whole number from -100 to 200 (0 keeps the sound as loud as the source).",
+                  rwtest::Utf8(TestApp().m_messageBoxes[0]));
+        EXPECT_EQ(edit, ::GetFocus());
+    }
+}
+
+// A profile that writes sound alone leaves the picture's settings (the aspect ratio, subtitles)
+// disabled, also for a selection of such tasks; a video task beside it enables them again.
+TEST_F(ParamWndTest, SoundAloneDisablesThePictureSettings)
+{
+    CategoryArray categories;
+    LoadProfiles(categories, WinPath(rwtest::ProgramDir() + "/profiles"));
+    ConvertSetting mp3, wav;
+    ASSERT_TRUE(FindProfileByName(categories, L"MP3 Audio", mp3));
+    ASSERT_TRUE(FindProfileByName(categories, L"WAV Audio", wav));
+    const int song = CVideoManager::AddTask(L"song.mp4", WinPath(rwtest::Media(rwtest::kClipMp4)), mp3);
+    const int wave = CVideoManager::AddTask(L"wave.mp4", WinPath(rwtest::Media(rwtest::kClipMp4)), wav);
+    const int film = Add("film.mp4");
+    const struct
+    {
+        std::vector<int> selection;
+        bool pictureSettings;
+    } cases[] = {{{song}, false}, {{song, wave}, false}, {{film}, true}, {{song, film}, true}};
+    for (const auto& c : cases)
+    {
+        Select(c.selection);
+        EXPECT_EQ(c.pictureSettings, ::IsWindowEnabled(Item(CParamWnd::kRatioId)) != FALSE);
+        EXPECT_EQ(c.pictureSettings, ::IsWindowEnabled(Item(CParamWnd::kSubtitleId)) != FALSE);
+        EXPECT_TRUE(::IsWindowEnabled(Item(CParamWnd::kVolumeId)));
+    }
 }
 
 // Refilling the lists after a language switch keeps their selections.

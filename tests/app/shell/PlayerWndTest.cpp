@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using coretest::WinPath;
 
 namespace
@@ -71,6 +73,35 @@ class PlayerWndTest : public ::testing::Test
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageW(&msg);
+    }
+    // Pumps until the line under the picture shows what the test waits for; the line then.
+    std::string WaitForTimeLine(const std::function<bool(const std::string&)>& awaited)
+    {
+        for (int i = 0; i < kPollLimit && !awaited(rwtest::Utf8(m_panel.TimeLine())); ++i)
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+            Pump();
+        }
+        return rwtest::Utf8(m_panel.TimeLine());
+    }
+    // The width of the line under the picture, and that of its text in its font.
+    int TimeLineRoom()
+    {
+        CRect client;
+        ::GetClientRect(Item(CPlayerWnd::kTimeId), &client);
+        return client.Width();
+    }
+    int TimeLineExtent()
+    {
+        const HWND line = Item(CPlayerWnd::kTimeId);
+        HDC dc = ::GetDC(line);
+        HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(::SendMessageW(line, WM_GETFONT, 0, 0)));
+        SIZE extent = {};
+        const CString shown = m_panel.TimeLine();
+        ::GetTextExtentPoint32W(dc, shown, shown.GetLength(), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(line, dc);
+        return extent.cx;
     }
     // The picture area's pixels as they are on the screen now.
     void Capture(DibCanvas& canvas)
@@ -425,39 +456,81 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     doubleClick();
-    // The notice names the whole file and its folder, shortened in its middle to fit the line.
-    const std::string head = "Snapshot saved: ", file = "\\played.mp4 (2).bmp";
-    auto named = [&](const std::string& line) {
-        return line.compare(0, head.size(), head) == 0 && line.size() > file.size() &&
-               line.compare(line.size() - file.size(), file.size(), file) == 0;
-    };
-    for (int i = 0; i < kPollLimit && !named(rwtest::Utf8(m_panel.TimeLine())); ++i)
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
-        Pump();
-    }
-    const std::string notice = rwtest::Utf8(m_panel.TimeLine());
+    // The notice names the whole file first (the folder has no room in this line).
+    const std::string head = "Snapshot saved: played.mp4 (2).bmp";
+    auto named = [&](const std::string& line) { return line.compare(0, head.size(), head) == 0; };
+    const std::string notice = WaitForTimeLine(named);
     EXPECT_TRUE(named(notice)) << notice;
-    const HWND line = Item(CPlayerWnd::kTimeId);
-    CRect client;
-    ::GetClientRect(line, &client);
-    HDC dc = ::GetDC(line);
-    HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(::SendMessageW(line, WM_GETFONT, 0, 0)));
-    SIZE extent = {};
-    const CString shown = m_panel.TimeLine();
-    ::GetTextExtentPoint32W(dc, shown, shown.GetLength(), &extent);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(line, dc);
-    EXPECT_LE(extent.cx, client.Width()) << notice;
+    EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << notice;
     EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
     EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
     EXPECT_TRUE(TestApp().m_messageBoxes.empty());
-    for (int i = 0; i < kPollLimit && rwtest::Utf8(m_panel.TimeLine()) == notice; ++i)
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
-        Pump();
-    }
+    WaitForTimeLine([&](const std::string& line) { return line != notice; });
     EXPECT_EQ(" / 00:00:03", rwtest::Utf8(m_panel.TimeLine()).substr(8));
+}
+
+// A file name longer than the line alone is shortened in its middle only, its start and end kept;
+// the text fits the line, so that it never wraps onto a row that is not seen.
+TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
+{
+    m_settings.snapshotPath = WinPath(m_dir);
+    const int played = Add(rwtest::kClipMp4, "holiday trip 640x480 by the sea in summer.mp4");
+    m_panel.ShowTask(played);
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    Click(CPlayerWnd::kSnapshotId);
+    const std::string head = "Snapshot saved: holiday", tail = "(1).bmp";
+    auto named = [&](const std::string& line) {
+        return line.compare(0, head.size(), head) == 0 && line.size() > tail.size() &&
+               line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    const std::string notice = WaitForTimeLine(named);
+    EXPECT_TRUE(named(notice)) << notice;
+    EXPECT_NE(std::string::npos, notice.find("...", head.size())) << notice;
+    EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << notice;
+    EXPECT_TRUE(UnixFileExists(m_dir + "/holiday trip 640x480 by the sea in summer.mp4 (1).bmp"));
+}
+
+// The notice's text by the line's width: the whole name and the whole folder; the whole name and
+// the folder shortened in its middle; the whole name alone; the name shortened in its middle. The
+// text always fits, so that the line never wraps it onto a row that is not seen.
+TEST_F(PlayerWndTest, SnapshotNoticeFitsTheNameBeforeTheFolder)
+{
+    const HWND line = Item(CPlayerWnd::kTimeId);
+    const CString folder = L"Z:\\home\\user\\Pictures\\holiday snapshots", name = L"holiday trip 640x480.mp4 (2).bmp";
+    const std::string whole = "Snapshot saved: holiday trip 640x480.mp4 (2).bmp";
+    auto widthOf = [&](const CString& text) {
+        ::MoveWindow(line, 0, 0, 4000, 20, FALSE);
+        ::SetWindowTextW(line, text);
+        return TimeLineExtent();
+    };
+    const int full = widthOf(L"Snapshot saved: " + name + L" in " + folder);
+    const int nameOnly = widthOf(L"Snapshot saved: " + name);
+    const int nameAndDots = widthOf(L"Snapshot saved: " + name + L" in ...");
+    ASSERT_LT(nameOnly + 2, nameAndDots);
+    const struct
+    {
+        int width;
+        std::string begins, contains, ends;
+    } cases[] = {
+        {full, whole + " in Z:\\home", "", "holiday snapshots"},
+        {nameAndDots + 60, whole + " in Z:", "...", "s"},
+        {nameOnly + 2, whole, "", whole},
+        {nameOnly * 3 / 4, "Snapshot saved: holi", "...", ".bmp"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        ::MoveWindow(line, 0, 0, c.width, 20, FALSE);
+        const CString notice = CPlayerWnd::SnapshotNotice(line, folder + L"\\" + name);
+        ::SetWindowTextW(line, notice);
+        const std::string text = rwtest::Utf8(notice);
+        EXPECT_EQ(0, text.compare(0, c.begins.size(), c.begins)) << text;
+        EXPECT_NE(std::string::npos, text.find(c.contains)) << text;
+        ASSERT_GE(text.size(), c.ends.size());
+        EXPECT_EQ(c.ends, text.substr(text.size() - c.ends.size())) << text;
+        EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << text;
+    }
 }
 
 // A snapshot the player cannot take (it has gone by itself) is reported, and leaves no file.

@@ -40,6 +40,16 @@ void Type(HWND dialog, int id, LPCWSTR text)
     ::SetDlgItemTextW(dialog, id, text);
 }
 
+// Types the text into an edit key by key, as the keyboard does, over what it held.
+void TypeKeys(HWND dialog, int id, LPCWSTR text)
+{
+    HWND edit = ::GetDlgItem(dialog, id);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    ::SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    for (const WCHAR* c = text; *c; ++c)
+        ::SendMessageW(edit, WM_CHAR, *c, 0);
+}
+
 void Press(HWND dialog, int id)
 {
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
@@ -233,6 +243,43 @@ TEST_F(ShellDialogsTest, ResolutionListFollowsTheNumbers)
     ASSERT_EQ(3u, TestApp().m_messageBoxes.size());
     EXPECT_EQ(LangMgr::GetText(L"resolution_format_ref"), TestApp().m_messageBoxes[1]);
     EXPECT_EQ(LangMgr::GetText(L"resolution_format_ref"), TestApp().m_messageBoxes[2]);
+}
+
+// A side typed with a sign, a word or a number out of range is refused as typed, with the range
+// and the unit in the message, instead of being read as another number; a good size then closes.
+TEST_F(ShellDialogsTest, ResolutionRefusesSidesOutsideTheRangeAsTyped)
+{
+    CResolutionDlg dialog;
+    const struct
+    {
+        int id;
+        LPCWSTR typed;
+    } refused[] = {{CResolutionDlg::kWidthId, L"-8"},
+                   {CResolutionDlg::kHeightId, L"-240"},
+                   {CResolutionDlg::kWidthId, L"8px"},
+                   {CResolutionDlg::kWidthId, L"16386"}};
+    std::vector<rwtest::ModalStep> steps;
+    for (const auto& r : refused)
+        steps.push_back([r](HWND d) {
+            TypeKeys(d, CResolutionDlg::kWidthId, L"320");
+            TypeKeys(d, CResolutionDlg::kHeightId, L"240");
+            TypeKeys(d, r.id, r.typed);
+            EXPECT_EQ(rwtest::Utf8(r.typed), ItemText(d, r.id));
+            Press(d, IDOK);
+            EXPECT_TRUE(::IsWindow(d));
+            EXPECT_EQ(::GetDlgItem(d, r.id), ::GetFocus());
+        });
+    steps.push_back([](HWND d) {
+        TypeKeys(d, CResolutionDlg::kWidthId, L"8");
+        TypeKeys(d, CResolutionDlg::kHeightId, L"240");
+        Press(d, IDOK);
+    });
+    EXPECT_EQ(IDOK, RunModal(dialog, steps));
+    EXPECT_EQ(8, dialog.m_width);
+    EXPECT_EQ(240, dialog.m_height);
+    ASSERT_EQ(4u, TestApp().m_messageBoxes.size());
+    for (const CString& message : TestApp().m_messageBoxes)
+        EXPECT_EQ("Width and height must be whole numbers of pixels from 1 to 16384.", rwtest::Utf8(message));
 }
 
 // A frame larger than the converter encodes within bounded memory is refused with the limit in the

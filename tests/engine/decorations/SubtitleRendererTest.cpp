@@ -163,15 +163,102 @@ TEST_F(SubtitleRendererTest, BlanksSeparateWords)
     EXPECT_GT(apart.right - apart.left, joined.right - joined.left + 2);
 }
 
-TEST_F(SubtitleRendererTest, SmallFramesStartAtTheTopAndWideLinesAreCut)
+TEST_F(SubtitleRendererTest, SmallFramesStartAtTheTopAndWideWordsAreCutAlike)
 {
-    Load(kTwoEntries, "small");
-    SubtitleFrame tiny = Draw(3500, 40, 20);
-    Box box = LitBox(tiny);
-    ASSERT_FALSE(box.Empty());
-    EXPECT_LT(box.top, 16);
-    EXPECT_LE(box.left, 1); // wider than the frame: shifted left, the outside part not drawn
-    EXPECT_GE(box.right, 38);
+    Load("1\r\n00:00:03,000 --> 00:00:04,000\r\nTop line\r\nBottom\r\n\r\n"
+         "2\r\n00:00:05,000 --> 00:00:06,000\r\nUnbreakable\r\n",
+         "small");
+    Box top = LitBox(Draw(3500, 40, 20));
+    ASSERT_FALSE(top.Empty());
+    EXPECT_LT(top.top, 16);
+    // A single word wider than the frame: shifted left by half the excess, both ends cut alike.
+    SubtitleFrame wide = Draw(5500, 40, 40);
+    Box word = LitBox(wide);
+    ASSERT_FALSE(word.Empty());
+    EXPECT_EQ(1, renderer.LineCount());
+    EXPECT_LE(word.left, 1);
+    EXPECT_GE(word.right, 38);
+}
+
+// The lit pixels of a frame: glyphs are copied whole wherever they are placed, so a text keeps
+// the count of the lit pixels of its words drawn one by one as long as nothing is cut.
+static int LitCount(const SubtitleFrame& f)
+{
+    int count = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            count += f.Lit(x, y) ? 1 : 0;
+    return count;
+}
+
+// A line wider than the picture breaks at its blanks into further lines, each centred, the
+// block's bottom at the margin: nothing drawn touches the picture's sides and every word's
+// glyphs are there. A portrait clip converted to a small landscape picture (its subtitles drawn
+// four times larger, as the picture is scaled down afterwards) and a 77-character line on a 4:3
+// picture; a line that fits stays one line.
+TEST_F(SubtitleRendererTest, WideLinesBreakAtBlanksInsideThePicture)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        double drawScale;
+        const char* line;
+        int leastLines;
+    } cases[] = {
+        {"portrait", 720, 1280, 4.0, "portrait clip, happy yoga gqpy", 2},
+        {"fourbythree", 320, 240, 1.0,
+         "The quick brown fox jumps over the lazy dog while a band plays on the square.", 2},
+        {"fits", 320, 240, 1.0, "Hello world", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Entry 1 is the line; entry k + 2 its k-th word alone.
+        std::vector<std::string> words;
+        for (const char* p = c.line; *p;)
+        {
+            const char* end = std::strchr(p, ' ');
+            words.emplace_back(p, end ? end - p : std::strlen(p));
+            p = end ? end + 1 : p + std::strlen(p);
+        }
+        std::string entries = std::string("1\r\n00:00:01,000 --> 00:00:01,500\r\n") + c.line + "\r\n\r\n";
+        for (size_t k = 0; k < words.size(); ++k)
+            entries += std::to_string(k + 2) + "\r\n00:00:" + (k + 2 < 10 ? "0" : "") + std::to_string(k + 2) +
+                       ",000 --> 00:00:" + (k + 2 < 10 ? "0" : "") + std::to_string(k + 2) + ",500\r\n" + words[k] +
+                       "\r\n\r\n";
+        Load(entries.c_str(), c.name);
+        renderer.SetDrawScale(c.drawScale);
+        int wordsLit = 0;
+        for (size_t k = 0; k < words.size(); ++k)
+        {
+            const int lit = LitCount(Draw(static_cast<int>(k + 2) * 1000 + 250, c.width, c.height));
+            EXPECT_GT(lit, 0) << words[k];
+            wordsLit += lit;
+        }
+        const SubtitleFrame f = Draw(1250, c.width, c.height);
+        EXPECT_EQ(wordsLit, LitCount(f)) << "a word lost glyphs";
+        EXPECT_GE(renderer.LineCount(), c.leastLines);
+        for (int y = 0; y < f.height; ++y)
+        {
+            EXPECT_FALSE(f.Lit(0, y)) << "row " << y;
+            EXPECT_FALSE(f.Lit(f.width - 1, y)) << "row " << y;
+        }
+        // Each line centred on its own; the last line's bottom at the margin.
+        const int margin = static_cast<int>(SubtitleRenderer::kDefaultBottomMargin * c.drawScale);
+        const int line = renderer.LineHeight();
+        const int bottom = c.height - margin;
+        for (int i = 0; i < renderer.LineCount(); ++i)
+        {
+            const int lineTop = bottom - (renderer.LineCount() - i) * line;
+            const Box box = LitBox(f, lineTop, lineTop + line);
+            ASSERT_FALSE(box.Empty()) << "line " << i;
+            EXPECT_NEAR(c.width / 2, (box.left + box.right) / 2, line / 4) << "line " << i;
+        }
+        EXPECT_TRUE(LitBox(f, 0, bottom - renderer.LineCount() * line).Empty());
+        EXPECT_TRUE(LitBox(f, bottom, f.height).Empty());
+        renderer.SetDrawScale(1.0);
+    }
 }
 
 TEST_F(SubtitleRendererTest, BoundsGlyphsAndCells)

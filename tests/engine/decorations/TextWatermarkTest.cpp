@@ -144,3 +144,48 @@ TEST(TextWatermark, DescendersHangBelowTheBaseline)
         EXPECT_LT(rows.bottom, rows.height);
     }
 }
+
+// A text wider than the picture breaks at its blanks within the picture's width instead of losing
+// its end at the picture's edge: every word's ink is drawn (the text's ink, counted in the frame,
+// is the sum of its words' drawn alone), and the picture is redrawn when the frame's width changes.
+TEST(TextWatermark, TextWiderThanThePictureBreaksAtBlanks)
+{
+    const WCHAR line[] = L"Reelwright holiday trip watermark that is much wider than the picture";
+    auto inkOf = [](const WCHAR* text, int* markWidth = nullptr, int* markHeight = nullptr) {
+        TextWatermarkStyle style = Style(0xFFFFFF, kTransparentColour);
+        ::lstrcpyW(style.text, text);
+        TextWatermark mark;
+        int ink = -1;
+        if (mark.Render(kWatermarkOpaque, style) != 0 || mark.Fit(1.0, WatermarkFrame::kWidth) != 0)
+            return ink;
+        WatermarkFrame frame;
+        mark.Apply(frame.bytes.data(), WatermarkFrame::kWidth, WatermarkFrame::kHeight);
+        ink = 0;
+        for (int y = 0; y < WatermarkFrame::kHeight; ++y)
+            for (int x = 0; x < WatermarkFrame::kWidth; ++x)
+                ink += frame.At(x, y) == 0xFFFFFFFF ? 1 : 0;
+        if (markWidth)
+            *markWidth = mark.Width();
+        if (markHeight)
+            *markHeight = mark.Height();
+        return ink;
+    };
+    int oneLine = 0;
+    inkOf(L"Reelwright", nullptr, &oneLine);
+    int width = 0, height = 0;
+    const int ink = inkOf(line, &width, &height);
+    int wordsInk = 0;
+    for (const WCHAR* word = line; *word;)
+    {
+        WCHAR single[kWatermarkTextSize] = {};
+        int n = 0;
+        while (word[n] && word[n] != L' ')
+            ++n;
+        ::lstrcpynW(single, word, n + 1);
+        wordsInk += inkOf(single);
+        word += word[n] ? n + 1 : n;
+    }
+    EXPECT_LE(width, int(WatermarkFrame::kWidth));
+    EXPECT_GE(height, 2 * oneLine);
+    EXPECT_EQ(wordsInk, ink);
+}
