@@ -7,7 +7,6 @@
 #include "app/core/LangMgr.h"
 #include "app/core/XmlDocument.h"
 
-#include "platform/mfc/DeviceNames.h"
 #include "platform/updater/ZipPackage.h"
 
 #include <shellapi.h>
@@ -111,23 +110,6 @@ void CALLBACK CheckTimerProc(HWND, UINT, UINT_PTR id, DWORD)
     catch (...)
     {
     }
-}
-
-// A file name from the server becomes a path in the update folder and may be executed: only a
-// plain name is taken, no folder, drive, parent reference or device.
-bool IsPlainFileName(const CString& name)
-{
-    if (name.IsEmpty() || name.GetLength() >= MAX_PATH || name == L"." || name == L"..")
-        return false;
-    for (int i = 0; i < name.GetLength(); ++i)
-    {
-        const WCHAR c = name[i];
-        if (c < 0x20 || c == L'\\' || c == L'/' || c == L':' || c == L'"' || c == L'*' || c == L'?' || c == L'<' ||
-            c == L'>' || c == L'|')
-            return false;
-    }
-    const WCHAR last = name[name.GetLength() - 1];
-    return last != L'.' && last != L' ' && !IsDeviceFileName(static_cast<LPCWSTR>(name), size_t(name.GetLength()));
 }
 
 bool IsDigestText(const CString& digest)

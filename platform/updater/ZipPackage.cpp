@@ -1,7 +1,7 @@
 #include "platform/updater/ZipPackage.h"
 
 #include "common/HandleHolder.h"
-#include "platform/mfc/DeviceNames.h"
+#include "platform/mfc/RelativeNames.h"
 #include "platform/mfc/WinePath.h"
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -305,53 +306,28 @@ const char* CZipPackage::EntryNameProblem(const char* name)
 
 const char* CZipPackage::NormalEntryName(const char* name, std::string& normal)
 {
-    const char* const outside = "an entry would land outside the program folder";
     normal.clear();
-    if (!name || !*name || name[0] == '/' || name[0] == '\\')
-        return outside;
-    // Where each kept part begins in the normal name, so that ".." can take the last one back.
-    std::vector<size_t> kept;
-    const char* part = name;
-    for (const char* c = name;; ++c)
+    std::vector<RelativeNamePart> parts;
+    switch (CheckRelativeName(name ? name : "", name ? std::strlen(name) : 0, &parts))
     {
-        const bool end = *c == 0;
-        if (end || *c == '/' || *c == '\\')
-        {
-            const size_t length = size_t(c - part);
-            // Every part names no device, whatever ".." takes back later: Windows refuses it.
-            if (IsDeviceFileName(part, length))
-                return "an entry uses a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1, LPT1, CONIN$, "
-                       "CLOCK$...)";
-            const bool dot = length == 1 && part[0] == '.';
-            const bool dots = length == 2 && part[0] == '.' && part[1] == '.';
-            if (dots && kept.empty())
-                return outside;
-            // "a/." or "a/.." as a whole name: Windows drops the final dots.
-            if (length > 0 && (c[-1] == '.' || c[-1] == ' ') && (end || !(dot || dots)))
-                return "an entry name ends in a dot or a space, which Windows drops";
-            if (dots)
-            {
-                normal.resize(kept.back());
-                kept.pop_back();
-            }
-            else if (length > 0 && !dot)
-            {
-                kept.push_back(normal.size());
-                normal.append(part, length).push_back('/');
-            }
-            if (end)
-                break;
-            part = c + 1;
-            continue;
-        }
-        const unsigned char u = static_cast<unsigned char>(*c);
-        if (u < 0x20 || *c == ':' || *c == '*' || *c == '?' || *c == '"' || *c == '<' || *c == '>' || *c == '|')
-            return *c == ':' ? outside : "an entry name holds a character Windows does not allow in names";
+    case kRelativeNameFine:
+        break;
+    case kRelativeNameOutside:
+        return "an entry would land outside the program folder";
+    case kRelativeNameDevice:
+        return "an entry uses a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1, LPT1, CONIN$, CLOCK$...)";
+    case kRelativeNameDropsEnd:
+        return "an entry name ends in a dot or a space, which Windows drops";
+    case kRelativeNameBadCharacter:
+        return "an entry name holds a character Windows does not allow in names";
     }
+    for (const RelativeNamePart& part : parts)
+        normal.append(normal.empty() ? "" : "/").append(name + part.first, part.second);
     // A folder entry keeps its final separator ("./" is the program folder itself, empty); a file
     // entry ends in a name.
-    if (*part)
-        normal.pop_back();
+    const char last = name[std::strlen(name) - 1];
+    if (!normal.empty() && (last == '/' || last == '\\'))
+        normal.push_back('/');
     return nullptr;
 }
 

@@ -46,7 +46,7 @@ class CZipPackage
     // "." parts and empty ones are dropped ("./a.txt" and "sub//b.txt" are "a.txt" and
     // "sub/b.txt"). No part ends in a dot or a blank either: the system drops those, so that
     // "a.txt." would land on "a.txt" unseen by the check for names used twice. No part is a
-    // name Windows keeps for a device (platform/mfc/DeviceNames.h).
+    // name Windows keeps for a device (platform/mfc/RelativeNames.h holds these rules).
     static bool IsSafeEntryName(const char* utf8Name);
     // Why an entry name is not safe, as the updater tells the user; null for a safe one.
     static const char* EntryNameProblem(const char* utf8Name);
