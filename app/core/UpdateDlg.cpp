@@ -24,7 +24,17 @@ const StateDisplay kStateDisplays[] = {
     {kUpdateNetError, L"update_net"},     {kUpdateServerError, L"update_server"},
     {kUpdateBadInfo, L"update_bad_info"}, {kUpdateBadPackage, L"update_bad_package"},
     {kUpdateStalled, L"update_stalled"},  {kUpdateCut, L"update_cut"},
+    {kUpdateRefused, L"update_refused"},
 };
+// A state's text; a server's error answer with its status when one came.
+CString StateText(const UpdateManager& manager, const WCHAR* key)
+{
+    if (manager.m_state != kUpdateServerError || manager.m_serverStatus == 0)
+        return LangMgr::GetText(key);
+    CString text;
+    text.Format(LangMgr::GetText(L"update_server_status"), int(manager.m_serverStatus));
+    return text;
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(UpdateDlg, CDialog)
@@ -93,7 +103,7 @@ void UpdateDlg::ShowState()
     for (const StateDisplay& display : kStateDisplays)
         if (display.state == state)
         {
-            SetDlgItemText(IDC_UPDATE_STATE, LangMgr::GetText(display.key));
+            SetDlgItemText(IDC_UPDATE_STATE, StateText(*manager, display.key));
             ShowControls(FALSE, canCheck, state == kUpdateChecking);
         }
 }

@@ -150,6 +150,13 @@ BOOL CReelwrightApp::InitInstance()
         WriteLog(L"create_main_frame failed!\n");
         return FALSE;
     }
+    // The updater restarted the program at its old version: the user learns it here, the
+    // reason is in the log.
+    if (m_update.m_updateRefused)
+    {
+        WriteLog(L"The updater refused the update; Reelwright runs its previous version\n");
+        g_appMessage(LangMgr::GetText(L"update_refused_restart"));
+    }
     if (m_update.IsCheckDue())
         m_update.StartCheck();
     SetEngineLogWindow(m_pMainWnd->GetSafeHwnd());

@@ -41,8 +41,10 @@ struct ZipFileCloser
     }
 };
 
-std::unique_ptr<zip_t, ZipCloser> OpenArchive(const std::string& bytes)
+// Opens the archive's bytes; null, with the reason, when they are no archive the updater reads.
+std::unique_ptr<zip_t, ZipCloser> OpenArchive(const std::string& bytes, const char*& reason)
 {
+    reason = "the package is no ZIP archive";
     // libzip takes no bytes at all for an empty archive: an empty file is no package.
     if (bytes.empty())
         return nullptr;
@@ -53,7 +55,14 @@ std::unique_ptr<zip_t, ZipCloser> OpenArchive(const std::string& bytes)
         return nullptr;
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive)
+    {
         zip_source_free(source);
+        // An archive that names one entry twice, byte for byte, is an archive all the same.
+        if (zip_error_code_zip(&error) == ZIP_ER_EXISTS)
+            reason = "two entries have the same name";
+        else if (zip_error_code_zip(&error) == ZIP_ER_INCONS)
+            reason = "the package is damaged: its directory and its entries disagree";
+    }
     zip_error_fini(&error);
     return std::unique_ptr<zip_t, ZipCloser>(archive);
 }
@@ -267,14 +276,6 @@ bool WriteEntry(zip_file_t* entry, const WCHAR* path, const DeclaredData& declar
     return got == 0 && total == declared.size && (!declared.hasCrc || DWORD(crc) == declared.crc);
 }
 
-struct PlannedEntry
-{
-    zip_uint64_t index;
-    WidePath target;
-    bool folder;
-    DeclaredData declared;
-};
-
 // The paths in UTF-8, separated by ", ", for the log.
 std::string JoinPaths(const std::vector<WidePath>& paths)
 {
@@ -288,6 +289,15 @@ std::string JoinPaths(const std::vector<WidePath>& paths)
     return joined;
 }
 } // namespace
+
+// One entry as the plan writes it: its index, its Win32 path, its kind and what it declares.
+struct CZipPackage::PlannedEntry
+{
+    zip_uint64_t index;
+    WidePath target;
+    bool folder;
+    DeclaredData declared;
+};
 
 CZipPackage::CZipPackage() : m_maxUnpacked(kMaxUnpackedSize), m_maxEntries(kMaxEntryCount)
 {
@@ -358,9 +368,10 @@ bool CZipPackage::Load(const WCHAR* path)
 bool CZipPackage::LoadBytes(const std::string& bytes)
 {
     m_bytes = bytes;
-    if (!OpenArchive(m_bytes))
+    const char* reason = "";
+    if (!OpenArchive(m_bytes, reason))
     {
-        m_error = "the package is no ZIP archive";
+        m_error = reason;
         m_bytes.clear();
         return false;
     }
@@ -373,25 +384,29 @@ bool CZipPackage::Refuse(const char* reason)
     return false;
 }
 
-bool CZipPackage::ApplyTo(const WCHAR* folder)
+bool CZipPackage::Check(const WCHAR* folder)
 {
-    m_leftovers.clear();
-    std::unique_ptr<zip_t, ZipCloser> archive = OpenArchive(m_bytes);
+    const char* reason = "";
+    std::unique_ptr<zip_t, ZipCloser> archive = OpenArchive(m_bytes, reason);
     if (!archive)
-        return Refuse("the package is no ZIP archive");
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        return Refuse(reason);
+    std::vector<PlannedEntry> plan;
+    return Plan(archive.get(), folder, plan);
+}
+
+bool CZipPackage::Plan(zip_t* archive, const WCHAR* folder, std::vector<PlannedEntry>& plan)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count > m_maxEntries)
         return Refuse("the package has too many entries");
     const size_t folderLength = size_t(::lstrlenW(folder)) + 1;
-    std::vector<PlannedEntry> plan;
     std::vector<WidePath> fileNames, folderNames;
     UINT64 unpacked = 0;
-    // Everything is checked before anything is written.
     for (zip_int64_t i = 0; i < count; ++i)
     {
         // "./a.txt" and "sub//b.txt" are "a.txt" and "sub/b.txt"; "./" is the folder itself.
         std::string name;
-        if (const char* problem = NormalEntryName(zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS), name))
+        if (const char* problem = NormalEntryName(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS), name))
             return Refuse(problem);
         if (name.empty())
             continue;
@@ -406,7 +421,7 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
         if (NamesTheLog(entry.target, folderLength))
             return Refuse("an entry would replace the program's log");
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(archive, entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return Refuse("an entry cannot be read");
         if (!entry.folder &&
             (!(stat.valid & ZIP_STAT_COMP_METHOD) || !zip_compression_method_supported(stat.comp_method, 0)))
@@ -441,6 +456,21 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
     for (const PlannedEntry& entry : plan)
         if (!CheckTarget(entry.target, folderLength, entry.folder))
             return false;
+    return true;
+}
+
+bool CZipPackage::ApplyTo(const WCHAR* folder)
+{
+    m_leftovers.clear();
+    const char* reason = "";
+    std::unique_ptr<zip_t, ZipCloser> archive = OpenArchive(m_bytes, reason);
+    if (!archive)
+        return Refuse(reason);
+    const size_t folderLength = size_t(::lstrlenW(folder)) + 1;
+    std::vector<PlannedEntry> plan;
+    // Everything is checked before anything is written.
+    if (!Plan(archive.get(), folder, plan))
+        return false;
 
     // Every file is staged beside its target, then all replace their targets; any failure
     // undoes everything.

@@ -7,6 +7,7 @@
 #include "TestMedia.h"
 #include "tests/app/core/HttpTestServer.h"
 #include "tests/app/core/CoreTestUtil.h"
+#include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/ListWnd.h"
@@ -231,6 +232,24 @@ TEST(AppScenario, StoredValuesAreValidated)
     EXPECT_EQ(ElementText(xml, "updatemethod"), "2");
     EXPECT_EQ(ElementText(xml, "curversion"), rwtest::Utf8(UpdateManager().m_curVersion));
     EXPECT_EQ(ElementText(xml, "max_tasks"), "9");
+}
+
+// The updater refused the package and started the program again: the user is told.
+TEST(AppScenario, SaysWhenTheUpdaterRefusedTheUpdate)
+{
+    ShellHarness shell("UpdaterRefused");
+    ASSERT_TRUE(shell.Start("-deleteupdate -updaterefused"));
+    ASSERT_EQ(shelltest::ShownMessages().size(), 1u);
+    EXPECT_EQ(shelltest::ShownMessages()[0], rwtest::Utf8(LangMgr::GetText(L"update_refused_restart")));
+    EXPECT_NE(shelltest::ShownMessages()[0].find("previous version"), std::string::npos);
+    shell.Stop();
+    EXPECT_NE(shell.Log().find("The updater refused the update"), std::string::npos);
+
+    // A plain restart after an update says nothing of the kind.
+    ShellHarness plain("UpdaterApplied");
+    ASSERT_TRUE(plain.Start("-deleteupdate -setver=5.0.0.9"));
+    EXPECT_EQ(shelltest::ShownMessages().size(), 0u);
+    plain.Stop();
 }
 
 TEST(AppScenario, UnreadableSettingsAreKeptAside)
