@@ -103,9 +103,10 @@ int RunHost()
     AppendLine(CString(L"start ") + ::GetCommandLineW());
     if (manager.ParseCommandLine())
     {
-        WithUpdateSection(true);
+        // Before the settings, which the test waits for.
         if (manager.m_updateRefused)
             AppendLine(L"refused: yes");
+        WithUpdateSection(true);
         return 0;
     }
     if (manager.ApplyPendingUpdate())
