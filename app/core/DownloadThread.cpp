@@ -372,8 +372,8 @@ HRESULT DownloadThread::Transfer()
             return E_FAIL;
         DownloadCompletion* completion = new DownloadCompletion(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
         const DWORD flags = kDownloadRequestFlags | (secure ? INTERNET_FLAG_SECURE : 0);
-        CInternetHandle request(::HttpOpenRequestW(connection.Get(), L"GET", path, kRequestVersion, nullptr, nullptr, flags,
-                                                   reinterpret_cast<DWORD_PTR>(completion)));
+        CInternetHandle request(::HttpOpenRequestW(connection.Get(), L"GET", path, kRequestVersion, nullptr, nullptr,
+                                                   flags, reinterpret_cast<DWORD_PTR>(completion)));
         if (!request.Get())
         {
             ::CloseHandle(completion->done);

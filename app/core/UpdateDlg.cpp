@@ -19,11 +19,12 @@ struct StateDisplay
 
 // The text of each state; state 2 (found) shows nothing of its own.
 const StateDisplay kStateDisplays[] = {
-    {kUpdateIdle, L"update_menual_wait"}, {kUpdateChecking, L"update_check"},    {kUpdateRestart, L"update_restart"},
-    {kUpdateNewest, L"update_newest"},    {kUpdateAborted, L"update_err_abort"}, {kUpdateError, L"update_err"},
-    {kUpdateNetError, L"update_net"},     {kUpdateServerError, L"update_server"},
-    {kUpdateBadInfo, L"update_bad_info"}, {kUpdateBadPackage, L"update_bad_package"},
-    {kUpdateStalled, L"update_stalled"},  {kUpdateCut, L"update_cut"},
+    {kUpdateIdle, L"update_menual_wait"},  {kUpdateChecking, L"update_check"},
+    {kUpdateRestart, L"update_restart"},   {kUpdateNewest, L"update_newest"},
+    {kUpdateAborted, L"update_err_abort"}, {kUpdateError, L"update_err"},
+    {kUpdateNetError, L"update_net"},      {kUpdateServerError, L"update_server"},
+    {kUpdateBadInfo, L"update_bad_info"},  {kUpdateBadPackage, L"update_bad_package"},
+    {kUpdateStalled, L"update_stalled"},   {kUpdateCut, L"update_cut"},
     {kUpdateRefused, L"update_refused"},
 };
 // A state's text; a server's error answer with its status when one came.

@@ -233,8 +233,7 @@ UpdateManager::UpdateManager()
     : m_programDir(GetAppDir()), m_serverUrl(kDefaultServer), m_curVersion(kDefaultVersion), m_mode(kUpdateModeAsk),
       m_updateType(0), m_lastCheck(0), m_importance(0), m_fullSetup(FALSE), m_download(nullptr), m_state(kUpdateIdle),
       m_abort(0), m_progress(0), m_maximum(0), m_checkTimeLimitMs(kDefaultCheckTimeLimitMs), m_serverStatus(0),
-      m_updateRefused(false), m_checkTimer(0),
-      m_staleReports(0), m_inDownloadDone(false)
+      m_updateRefused(false), m_checkTimer(0), m_staleReports(0), m_inDownloadDone(false)
 {
     g_instance = this;
 }
@@ -605,8 +604,8 @@ void UpdateManager::OnPackageDone(int result)
         const bool loaded = archive.Load(GetPackagePath());
         if (!loaded || !archive.Check(WithoutFinalBackslash(m_programDir)))
         {
-            WriteAppLog(L"The update package %s cannot be installed: %S; it was deleted\n",
-                        (LPCWSTR)GetPackagePath(), archive.GetError());
+            WriteAppLog(L"The update package %s cannot be installed: %S; it was deleted\n", (LPCWSTR)GetPackagePath(),
+                        archive.GetError());
             m_state = loaded ? kUpdateRefused : kUpdateBadPackage;
             ::DeleteFileW(GetPackagePath());
             return;

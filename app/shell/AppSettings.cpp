@@ -245,8 +245,8 @@ void ValidateSettingFolders(AppSettings& settings, const CString& programDir)
         if (FolderExists(path))
             continue;
         const CString replacement = GetDefaultMediaFolder(programDir);
-        WriteLog(L"The settings name the folder \"%s\" as %s, which does not exist; \"%s\" is used\n",
-                 (LPCWSTR)path, folder.key, (LPCWSTR)replacement);
+        WriteLog(L"The settings name the folder \"%s\" as %s, which does not exist; \"%s\" is used\n", (LPCWSTR)path,
+                 folder.key, (LPCWSTR)replacement);
         path = replacement;
     }
 }

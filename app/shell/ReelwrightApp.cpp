@@ -248,10 +248,8 @@ void CReelwrightApp::CheckSelectedLanguage()
     if (!used.IsEmpty() && used.CompareNoCase(m_settings.language) == 0)
         return;
     const CString replacement = used.IsEmpty() ? CString(L"English") : used;
-    WriteLog(L"The settings name the language \"%s\", which could not be loaded; %s\n",
-             (LPCWSTR)m_settings.language,
-             used.IsEmpty() ? L"the built-in English texts are used"
-                            : (LPCWSTR)(L"\"" + used + L"\" is used"));
+    WriteLog(L"The settings name the language \"%s\", which could not be loaded; %s\n", (LPCWSTR)m_settings.language,
+             used.IsEmpty() ? L"the built-in English texts are used" : (LPCWSTR)(L"\"" + used + L"\" is used"));
     m_settings.language = replacement;
 }
 
@@ -273,8 +271,8 @@ void CReelwrightApp::CheckSavedPlacement()
         fitted = kNoPlacement;
     WriteLog(L"The settings place the main window at %d, %d, %d, %d, %s; it is placed at %d, %d, %d, %d\n",
              int(saved.left), int(saved.top), int(saved.right), int(saved.bottom),
-             known ? L"beyond the work area of the nearest screen" : L"which is no rectangle",
-             int(fitted.left), int(fitted.top), int(fitted.right), int(fitted.bottom));
+             known ? L"beyond the work area of the nearest screen" : L"which is no rectangle", int(fitted.left),
+             int(fitted.top), int(fitted.right), int(fitted.bottom));
     saved = fitted;
 }
 

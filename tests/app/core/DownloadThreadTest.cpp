@@ -5,10 +5,10 @@
 
 #include <vector>
 
+using coretest::Narrow;
 using coretest::ReadFile;
 using coretest::Utf8;
 using coretest::WinPath;
-using coretest::Narrow;
 
 namespace
 {
@@ -246,4 +246,3 @@ TEST(DownloadThreadTest, EndsByItselfOnARedirectLoopAndFollowsAFewRedirects)
     ::Sleep(300);
     EXPECT_EQ(requests, server.RequestCount("/loop"));
 }
-

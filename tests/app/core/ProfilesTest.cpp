@@ -380,13 +380,29 @@ TEST_F(ProfilesTest, LeavesOutListedNamesOutsideTheFolderAndDevices)
     const std::string outside = rwtest::ScratchDir("ProfilesOutside");
     WriteFile(outside + "/x.xml", std::string(kHead) + "<profiles><c name=\"Outside\"><p name=\"O\"/></c></profiles>");
     const std::string outsideWin = coretest::Narrow(WinPath(outside + "/x.xml"));
-    Write("good.xml", "<profiles><c name=\"Good\" icon=\"icons\\c.bmp\"><p name=\"P\" icon=\"..\\..\\x.bmp\"/>"
-                      "<p name=\"Q\" icon=\"icons\\AUX.bmp\"/><p name=\"R\" icon=\"devicepic\\.\\r.bmp\"/></c></profiles>");
+    Write("good.xml",
+          "<profiles><c name=\"Good\" icon=\"icons\\c.bmp\"><p name=\"P\" icon=\"..\\..\\x.bmp\"/>"
+          "<p name=\"Q\" icon=\"icons\\AUX.bmp\"/><p name=\"R\" icon=\"devicepic\\.\\r.bmp\"/></c></profiles>");
     Write("sub.xml", "<profiles><c name=\"Sub\"/></profiles>");
     const char* const refused[] = {
-        "AUX.xml", "aux", "con.xml", "Com1.xml", "LPT9.xml", "CONIN$.xml", "conout$", "nul .xml", "PRN.xml.",
-        "COM\xC2\xB9.xml", "good.xml.", "good.xml:alt", "..\\ProfilesOutside\\x.xml", "sub\\..\\..\\ProfilesOutside\\x.xml",
-        "../ProfilesOutside/x.xml", "\\x.xml", "Z:x.xml", "AUX\\x.xml",
+        "AUX.xml",
+        "aux",
+        "con.xml",
+        "Com1.xml",
+        "LPT9.xml",
+        "CONIN$.xml",
+        "conout$",
+        "nul .xml",
+        "PRN.xml.",
+        "COM\xC2\xB9.xml",
+        "good.xml.",
+        "good.xml:alt",
+        "..\\ProfilesOutside\\x.xml",
+        "sub\\..\\..\\ProfilesOutside\\x.xml",
+        "../ProfilesOutside/x.xml",
+        "\\x.xml",
+        "Z:x.xml",
+        "AUX\\x.xml",
     };
     std::string items;
     for (const char* name : refused)

@@ -52,7 +52,8 @@ void DamageEntryData(const std::string& zipPath, const std::string& name)
     while (header != std::string::npos && bytes.compare(header + 30, name.size(), name) != 0)
         header = bytes.find("PK\x03\x04", header + 4);
     ASSERT_NE(std::string::npos, header) << name;
-    const size_t nameLength = size_t((unsigned char)bytes[header + 26]) | size_t((unsigned char)bytes[header + 27]) << 8;
+    const size_t nameLength = size_t((unsigned char)bytes[header + 26]) | size_t((unsigned char)bytes[header + 27])
+                                                                              << 8;
     const size_t extraLength = size_t((unsigned char)bytes[header + 28]) | size_t((unsigned char)bytes[header + 29])
                                                                                << 8;
     bytes[header + 30 + nameLength + extraLength + 2] ^= 0x55;
@@ -86,7 +87,9 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
         {"good", {{"readme.txt", "new readme"}, {"lang/Extra.xml", "<langfile/>"}}, kApplied, nullptr},
         {"hostile", {{"first.txt", "changed"}, {"../escape.txt", "outside"}}, kNotOffered, nullptr},
         // The last entry names the program's "plugins" folder.
-        {"partial", {{"readme.txt", "new readme"}, {"lang/Extra.xml", "<langfile/>"}, {"plugins", "x"}}, kNotOffered,
+        {"partial",
+         {{"readme.txt", "new readme"}, {"lang/Extra.xml", "<langfile/>"}, {"plugins", "x"}},
+         kNotOffered,
          nullptr},
         {"case", {{"first.txt", "lower"}, {"FIRST.TXT", "upper"}}, kNotOffered, nullptr},
         // Damaged inside, yet as published: only unpacking finds it, and nothing of it may stay.
@@ -157,8 +160,7 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
                        ::GetFileAttributesW(WinPath(program + "/update")) == INVALID_FILE_ATTRIBUTES;
             })) << ReadFile(log);
             ASSERT_TRUE(WaitFor([&] {
-                return ReadFile(program + "/Reelwright.xml").find(applied ? "5.0.0.9" : "5.0.0.8") !=
-                       std::string::npos;
+                return ReadFile(program + "/Reelwright.xml").find(applied ? "5.0.0.9" : "5.0.0.8") != std::string::npos;
             }));
             const std::string restart = "start \"" + coretest::Narrow(programPath) + "\" -deleteupdate" +
                                         (applied ? " -setver=5.0.0.9" : " -updaterefused") + "\n";

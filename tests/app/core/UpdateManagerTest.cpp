@@ -319,7 +319,8 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         {"halved", PackageBytes().substr(0, PackageBytes().size() / 2), HttpTestServer::kServe, 200, kUpdateBadPackage,
          DigestOf(PackageBytes().substr(0, PackageBytes().size() / 2))},
         // Whole and as published, but refused by the updater's rules: it is not offered.
-        {"refused", RefusedPackageBytes(), HttpTestServer::kServe, 200, kUpdateRefused, DigestOf(RefusedPackageBytes())},
+        {"refused", RefusedPackageBytes(), HttpTestServer::kServe, 200, kUpdateRefused,
+         DigestOf(RefusedPackageBytes())},
     };
     for (const Case& c : cases)
     {
@@ -361,8 +362,8 @@ TEST_F(UpdateManagerTest, NamesEachFailedAnswerAsItIs)
         {"interim", "HTTP/1.1 101 Switching\r\n" + head + info, "", kUpdateServerError, 101},
         {"http09", info, "", kUpdateBadInfo, 0},
         {"chunked",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
-             std::to_string(info.size()) + "\r\n" + info,
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + std::to_string(info.size()) +
+             "\r\n" + info,
          "", kUpdateBadInfo, 200},
         {"packagemoved", "HTTP/1.1 200 OK\r\n" + head + info, "HTTP/1.1 307 Moved\r\nConnection: close\r\n\r\n",
          kUpdateServerError, 307},

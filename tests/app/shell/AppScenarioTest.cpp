@@ -281,7 +281,7 @@ TEST(AppScenario, ReplacedSettingsAreLogged)
         const std::string xml = shell.Settings();
         EXPECT_EQ(ElementText(xml, "language"), "English");
         EXPECT_EQ(ElementText(xml, "mainwndpos"), std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
-                                                       std::to_string(rect.right) + ", " + std::to_string(rect.bottom));
+                                                      std::to_string(rect.right) + ", " + std::to_string(rect.bottom));
     }
 }
 

@@ -99,8 +99,8 @@ TEST(SkinManagerResourceFile, OpensADiskSkinAndReadsItsImagesFromFiles)
     // Its images lie inside its folder and name no device: one beside the folder, reached by
     // "..", by its whole path or through a stream, stays unread, and a device is not waited on.
     const std::string beside = rwtest::ScratchDir("skin-disk-beside");
-    CopyFileW(CString((win + "\\Pics\\Face.bmp").c_str()), CString((rwtest::ToWin32Path(beside) + "\\Face.bmp").c_str()),
-              FALSE);
+    CopyFileW(CString((win + "\\Pics\\Face.bmp").c_str()),
+              CString((rwtest::ToWin32Path(beside) + "\\Face.bmp").c_str()), FALSE);
     ASSERT_NE(nullptr, manager.GetResourceFile()->LoadImage(L"Pics\\..\\Pics\\Face.bmp"));
     const std::string besideWin = rwtest::ToWin32Path(beside) + "\\Face.bmp";
     for (const CString& name : {CString(L"..\\skin-disk-beside\\Face.bmp"), CString(besideWin.c_str()),
