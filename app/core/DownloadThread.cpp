@@ -2,6 +2,8 @@
 
 #include "common/HandleHolder.h"
 
+#include <vector>
+
 // What WinINet's own threads tell of one request's asynchronous calls. It belongs to the
 // request handle: WinINet may still report on it after the download gave the handle up, so it
 // is freed by the handle's last report, not by the download.
@@ -36,6 +38,16 @@ const DWORD kHttpNotFound = 404;
 const DWORD kHttpFirstError = 400;
 const DWORD kHttpFirstRedirect = 300;
 const DWORD kHttpNotModified = 304;
+const DWORD kHttpFirstSuccess = 200;
+const DWORD kHttpNoContent = 204;
+const DWORD kHttpResetContent = 205;
+const DWORD kHttpPartialContent = 206;
+// "HTTP/1.1 200": the status line's version and code.
+const char kStatusLinePrefix[] = "HTTP/";
+// Every request asks as HTTP/1.0: every answer then ends with its announced length or with its
+// connection, never in chunks whose end WinINet cannot tell from a cut.
+const WCHAR kRequestVersion[] = L"HTTP/1.0";
+const DWORD kHeaderValueCapacity = 256;
 const DWORD kDownloadChunkBytes = DownloadCompletion::kChunkBytes;
 const int kDownloadUrlCapacity = 4096;
 // Stop: time for the worker to see the abort and close its transfer.
@@ -94,6 +106,43 @@ bool CrackDownloadUrl(const CString& url, CString& host, CString& path, INTERNET
     port = parts.nPort;
     secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
     return true;
+}
+
+// Whether the answer is one of HTTP/1.0 or 1.1 with a head: a status line and at least one
+// header. WinINet takes bytes without a status line for an HTTP/0.9 body: it puts a status line
+// of its own ("HTTP/1.0 200 OK"), without any header, in front of them, and takes their first
+// line for the status line it skipped.
+bool HasHead(HINTERNET request)
+{
+    DWORD size = 0;
+    ::HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &size, nullptr);
+    if (size == 0)
+        return false;
+    std::vector<WCHAR> head(size / sizeof(WCHAR) + 1);
+    if (!::HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, head.data(), &size, nullptr))
+        return false;
+    // "HTTP/" digit "." digit blank and three digits.
+    const WCHAR* at = head.data();
+    for (const char* prefix = kStatusLinePrefix; *prefix; ++prefix, ++at)
+        if (*at != WCHAR(*prefix))
+            return false;
+    auto digit = [](WCHAR c) { return c >= L'0' && c <= L'9'; };
+    if (!(digit(at[0]) && at[1] == L'.' && digit(at[2]) && at[3] == L' ' && digit(at[4]) && digit(at[5]) &&
+          digit(at[6])))
+        return false;
+    while (*at && *at != L'\n')
+        ++at;
+    // The line after the status line is a header, not the head's empty last line.
+    return *at == L'\n' && at[1] && at[1] != L'\r' && at[1] != L'\n';
+}
+
+// Whether the answer's body comes in chunks. The request asks as HTTP/1.0, which a server may
+// not answer so; WinINet takes chunks that end early, even inside a chunk, for a whole body.
+bool IsChunked(HINTERNET request)
+{
+    WCHAR coding[kHeaderValueCapacity] = {};
+    DWORD size = sizeof coding;
+    return ::HttpQueryInfoW(request, HTTP_QUERY_TRANSFER_ENCODING, coding, &size, nullptr) && coding[0];
 }
 
 // The address a redirect names, made whole against the address that answered it.
@@ -193,6 +242,13 @@ UINT DownloadThread::ThreadProc(LPVOID param)
 
 const HRESULT DownloadThread::kStalledResult = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
 const HRESULT DownloadThread::kCutResult = HRESULT_FROM_WIN32(ERROR_CONNECTION_ABORTED);
+const HRESULT DownloadThread::kDamagedResult = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+
+bool DownloadThread::StatusCarriesFile(DWORD httpStatus)
+{
+    return httpStatus >= kHttpFirstSuccess && httpStatus < kHttpFirstRedirect && httpStatus != kHttpNoContent &&
+           httpStatus != kHttpResetContent && httpStatus != kHttpPartialContent;
+}
 
 int DownloadThread::ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progress, ULONG maximum)
 {
@@ -205,18 +261,22 @@ int DownloadThread::ClassifyResult(HRESULT result, DWORD httpStatus, ULONG progr
         return httpStatus ? kDownloadStalled : kDownloadFailed;
     if (result == kCutResult)
         return kDownloadCut;
+    if (result == kDamagedResult)
+        return kDownloadDamaged;
     if (result == INET_E_RESOURCE_NOT_FOUND || result == INET_E_OBJECT_NOT_FOUND)
         return kDownloadNotFound;
     if (FAILED(result))
         return kDownloadFailed;
-    // An error page is no file: the HTTP status tells.
+    // An error page is no file, and neither is a redirect that names no target nor an answer
+    // whose status carries no file: the HTTP status tells.
     if (httpStatus == kHttpNotFound)
         return kDownloadNotFound;
-    if (httpStatus >= kHttpFirstError)
+    if (httpStatus != 0 && !StatusCarriesFile(httpStatus))
         return kDownloadServerError;
-    // A server that closed without any answer: no status and no byte is no file.
-    if (httpStatus == 0 && progress == 0)
-        return kDownloadFailed;
+    // A server that closed without any answer: no status and no byte is no file; bytes without a
+    // status are no HTTP answer.
+    if (httpStatus == 0)
+        return progress == 0 ? kDownloadFailed : kDownloadDamaged;
     // A connection that closed before the announced length also "succeeds".
     if (maximum > 0 && progress < maximum)
         return kDownloadCut;
@@ -312,8 +372,8 @@ HRESULT DownloadThread::Transfer()
             return E_FAIL;
         DownloadCompletion* completion = new DownloadCompletion(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
         const DWORD flags = kDownloadRequestFlags | (secure ? INTERNET_FLAG_SECURE : 0);
-        CInternetHandle request(::HttpOpenRequestW(connection.Get(), L"GET", path, nullptr, nullptr, nullptr, flags,
-                                                   reinterpret_cast<DWORD_PTR>(completion)));
+        CInternetHandle request(::HttpOpenRequestW(connection.Get(), L"GET", path, kRequestVersion, nullptr, nullptr,
+                                                   flags, reinterpret_cast<DWORD_PTR>(completion)));
         if (!request.Get())
         {
             ::CloseHandle(completion->done);
@@ -328,13 +388,27 @@ HRESULT DownloadThread::Transfer()
         const HRESULT sent = Await(::HttpSendRequestW(request.Get(), nullptr, 0, nullptr, 0), completion);
         if (FAILED(sent))
             return sent;
+        if (!HasHead(request.Get()))
+        {
+            // Bytes without a head are no HTTP answer; no byte at all is no answer.
+            const HRESULT read = Receive(request.Get(), completion);
+            return FAILED(read) ? read : m_progress > 0 ? kDamagedResult : E_FAIL;
+        }
         const DWORD status = QueryHttpNumber(request.Get(), HTTP_QUERY_STATUS_CODE);
         m_httpStatus = status;
-        if (status < kHttpFirstRedirect || status >= kHttpFirstError || status == kHttpNotModified)
-            return status >= kHttpFirstError ? S_OK : Receive(request.Get(), completion);
+        if (StatusCarriesFile(status))
+            return IsChunked(request.Get()) ? kDamagedResult : Receive(request.Get(), completion);
+        // Any other answer carries no file; its status tells what it was. A redirect that names no
+        // target is such an answer too.
+        const bool redirect = status >= kHttpFirstRedirect && status < kHttpFirstError && status != kHttpNotModified;
+        if (!redirect)
+            return S_OK;
+        const CString target = RedirectTarget(request.Get(), url);
+        if (target.IsEmpty())
+            return S_OK;
         // A server that sends the client round in circles is given up after a few turns.
-        url = RedirectTarget(request.Get(), url);
-        if (url.IsEmpty() || redirects >= kMaxRedirects || TimeLeft() == 0)
+        url = target;
+        if (redirects >= kMaxRedirects || TimeLeft() == 0)
             return E_FAIL;
     }
 }

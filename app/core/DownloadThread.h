@@ -51,6 +51,9 @@ enum DownloadResult
     kDownloadStalled = 6,
     // The connection ended before the whole answer arrived.
     kDownloadCut = 7,
+    // What came back is no answer the request allows: bytes without a status line (an HTTP/0.9
+    // body), or a body in chunks, whose end cannot be told from a cut.
+    kDownloadDamaged = 8,
 };
 
 // update_notify posts WM_RW_DOWNLOAD_DONE and WM_RW_DOWNLOAD_PROGRESS to the main window.
@@ -143,6 +146,11 @@ class DownloadThread : public CWinThread
     // time limit, and for an answer that broke off while it arrived.
     static const HRESULT kStalledResult;
     static const HRESULT kCutResult;
+    // The transfer's result for an answer the request does not allow (kDownloadDamaged).
+    static const HRESULT kDamagedResult;
+    // Whether an answer of this status carries the file asked for: a 2xx one, but for those that
+    // carry no body (204, 205) or a part only (206, never asked for).
+    static bool StatusCarriesFile(DWORD httpStatus);
 
   private:
     static UINT ThreadProc(LPVOID param);
@@ -162,7 +170,8 @@ class DownloadThread : public CWinThread
     download_callback* m_callback;
     std::shared_ptr<download_reader> m_reader;
     DWORD m_startTick;
-    // The status of the request under way (0 until it answered); read by the owner too.
+    // The status of the request under way (0 until it answered with a status line); read by the
+    // owner too.
     volatile DWORD m_httpStatus;
     ULONGLONG m_byteLimit;
     DWORD m_timeLimitMs;

@@ -3,7 +3,7 @@
 #include "common/HandleHolder.h"
 #include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
-#include "platform/mfc/DeviceNames.h"
+#include "platform/mfc/RelativeNames.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -212,6 +212,32 @@ bool LogFolderInPlaceOfFile(const CString& path, const WCHAR* what, const WCHAR*
         return false;
     WriteAppLog(L"%s %s is a folder, not a file; %s\n", what, (LPCWSTR)path, outcome);
     return true;
+}
+
+CString NamedFilePath(const CString& folder, const CString& name, const CString& namedBy)
+{
+    std::vector<RelativeNamePart> parts;
+    const RelativeNameFault fault = CheckRelativeName(static_cast<LPCWSTR>(name), size_t(name.GetLength()), &parts);
+    if (fault != kRelativeNameFine || parts.empty())
+    {
+        WriteAppLog(L"%s names the file \"%s\", which %S; it is left out\n", (LPCWSTR)namedBy, (LPCWSTR)name,
+                    fault == kRelativeNameFine ? "is its folder itself" : RelativeNameFaultText(fault));
+        return CString();
+    }
+    CString path = folder;
+    if (path.IsEmpty() || path[path.GetLength() - 1] != L'\\')
+        path += L'\\';
+    for (size_t i = 0; i < parts.size(); ++i)
+        path += (i ? L"\\" : L"") + name.Mid(int(parts[i].first), int(parts[i].second));
+    return path;
+}
+
+bool IsPlainFileName(const CString& name)
+{
+    std::vector<RelativeNamePart> parts;
+    return name.GetLength() < MAX_PATH &&
+           CheckRelativeName(static_cast<LPCWSTR>(name), size_t(name.GetLength()), &parts) == kRelativeNameFine &&
+           parts.size() == 1 && parts[0].second == size_t(name.GetLength());
 }
 
 bool OpenFolderAndSelect(const CString& path)

@@ -27,6 +27,14 @@ bool FolderExists(const CString& path);
 // True when a folder stands where the program keeps a file; the log then gets a line that names
 // the file, what it is and what follows ("The profile list", "no profiles were loaded").
 bool LogFolderInPlaceOfFile(const CString& path, const WCHAR* what, const WCHAR* outcome);
+// The path of a file that one of the program's own files names relative to a folder (the
+// profile list's files, a profile's pictures, a language file): the folder (with or without its
+// final backslash), a backslash and the name's parts. Empty, with a log line that names the name,
+// what named it and why, for a name that would leave the folder or names a device
+// (platform/mfc/RelativeNames.h): opening it could reach another file or wait on a device.
+CString NamedFilePath(const CString& folder, const CString& name, const CString& namedBy);
+// A name of one part that NamedFilePath takes: no folder of its own, shorter than MAX_PATH.
+bool IsPlainFileName(const CString& name);
 bool OpenFolderAndSelect(const CString& path);
 // Appends every file below the folder; the number appended, -1 for an empty folder text, -2 when
 // the listing fails.

@@ -141,7 +141,11 @@ bool LangMgr::ScanLanguages(const CString& folderIn)
         return false;
     do
     {
-        const CString path = folder + found.cFileName;
+        // A listed name can still be one Windows keeps for a device ("aux.xml" made by another
+        // system): opening it would wait on the device.
+        const CString path = NamedFilePath(folder, found.cFileName, folder);
+        if (path.IsEmpty())
+            continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         {
             LogFolderInPlaceOfFile(path, L"The language file", L"it is not offered");
@@ -263,6 +267,17 @@ void LangMgr::ClearLanguages()
 CString LangMgr::GetLanguageFile()
 {
     return State().file;
+}
+
+CString LangMgr::GetSelectedLanguage()
+{
+    const LanguageState& state = State();
+    if (state.file.IsEmpty())
+        return CString();
+    for (INT_PTR i = 0; i < state.languages.GetSize(); ++i)
+        if (state.languages.GetAt(i).path.CompareNoCase(state.file) == 0)
+            return state.languages.GetAt(i).name;
+    return CString();
 }
 
 CString MakeLanguageKey(const CString& name)

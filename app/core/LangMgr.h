@@ -39,6 +39,8 @@ public:
     static CString GetNameText(const CString& name);
     static void ClearLanguages();
     static CString GetLanguageFile();
+    // The name of the listed language whose file was chosen last; empty when none was.
+    static CString GetSelectedLanguage();
 };
 
 // The language key for a name: every character other than ASCII letters, digits and "_"

@@ -53,12 +53,22 @@ void ReadParameter(CXmlDocument* doc, IXMLDOMNode* node, ConvertSetting& profile
     profile.m_params.Add(param);
 }
 
-void ReadCategory(CXmlDocument* doc, IXMLDOMNode* node, CategoryArray& categories, CXmlEntryBudget& budget)
+// A picture's name, relative to the program folder; one that would leave it, or names a device,
+// is logged and dropped (the picker then shows no picture).
+void ReadPictureName(CXmlDocument* doc, IXMLDOMNode* node, const CString& path, CString& icon)
+{
+    CXmlDocument::GetAttribute(doc, node, L"icon", icon);
+    if (!icon.IsEmpty() && NamedFilePath(CString(), icon, path).IsEmpty())
+        icon.Empty();
+}
+
+void ReadCategory(CXmlDocument* doc, IXMLDOMNode* node, const CString& path, CategoryArray& categories,
+                  CXmlEntryBudget& budget)
 {
     LeftShowItem category;
     CXmlDocument::GetAttribute(doc, node, L"name", category.m_name);
     CXmlDocument::GetAttribute(doc, node, L"desc", category.m_description);
-    CXmlDocument::GetAttribute(doc, node, L"icon", category.m_icon);
+    ReadPictureName(doc, node, path, category.m_icon);
     for (CChildWalk item(node); item.Get(); item.Next())
     {
         if (!IsElement(item.Get()))
@@ -68,7 +78,7 @@ void ReadCategory(CXmlDocument* doc, IXMLDOMNode* node, CategoryArray& categorie
         ConvertSetting profile;
         CXmlDocument::GetAttribute(doc, item.Get(), L"name", profile.m_name);
         CXmlDocument::GetAttribute(doc, item.Get(), L"desc", profile.m_description);
-        CXmlDocument::GetAttribute(doc, item.Get(), L"icon", profile.m_icon);
+        ReadPictureName(doc, item.Get(), path, profile.m_icon);
         CXmlDocument::GetAttribute(doc, item.Get(), L"extname", profile.m_extension);
         CXmlDocument::GetAttribute(doc, item.Get(), L"format", profile.m_format);
         for (CChildWalk param(item.Get()); param.Get() && budget.Take(); param.Next())
@@ -95,7 +105,7 @@ void ReadProfileFile(CategoryArray& categories, const CString& path, CXmlEntryBu
     CComHolder<IXMLDOMNode> profiles(CXmlDocument::SelectNode(xml.Get(), nullptr, L"profiles"));
     for (CChildWalk category(profiles.Get()); category.Get(); category.Next())
         if (IsElement(category.Get()) && budget.Take())
-            ReadCategory(xml.Get(), category.Get(), categories, budget);
+            ReadCategory(xml.Get(), category.Get(), path, categories, budget);
 }
 
 void LogProfileBudget(const CXmlEntryBudget& budget, const CString& path)
@@ -129,14 +139,23 @@ int LoadProfiles(CategoryArray& categories, const CString& folder)
             if (!IsElement(item.Get()) || !CXmlDocument::GetNodeName(item.Get(), name) || name != L"item" ||
                 !CXmlDocument::GetAttribute(xml.Get(), item.Get(), L"filename", file))
                 continue;
+            // Only a name inside the folder: one that leaves it, or names a device, would read
+            // another file or wait on the device for ever. A refused one takes from the budget,
+            // which bounds its log lines.
+            const CString path = NamedFilePath(folder, file, menuPath);
+            if (path.IsEmpty())
+            {
+                budget.Take();
+                continue;
+            }
             // A file named twice is read once; each other one takes from the budget.
-            CString key = file;
+            CString key = path;
             key.MakeLower();
             void* seen = nullptr;
             if (named.Lookup(key, seen) || !budget.Take())
                 continue;
             named.SetAt(key, nullptr);
-            files.Add(folder + L"\\" + file);
+            files.Add(path);
         }
     }
     for (INT_PTR i = 0; i < files.GetSize() && !budget.Exceeded(); ++i)

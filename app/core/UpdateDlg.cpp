@@ -19,12 +19,23 @@ struct StateDisplay
 
 // The text of each state; state 2 (found) shows nothing of its own.
 const StateDisplay kStateDisplays[] = {
-    {kUpdateIdle, L"update_menual_wait"}, {kUpdateChecking, L"update_check"},    {kUpdateRestart, L"update_restart"},
-    {kUpdateNewest, L"update_newest"},    {kUpdateAborted, L"update_err_abort"}, {kUpdateError, L"update_err"},
-    {kUpdateNetError, L"update_net"},     {kUpdateServerError, L"update_server"},
-    {kUpdateBadInfo, L"update_bad_info"}, {kUpdateBadPackage, L"update_bad_package"},
-    {kUpdateStalled, L"update_stalled"},  {kUpdateCut, L"update_cut"},
+    {kUpdateIdle, L"update_menual_wait"},  {kUpdateChecking, L"update_check"},
+    {kUpdateRestart, L"update_restart"},   {kUpdateNewest, L"update_newest"},
+    {kUpdateAborted, L"update_err_abort"}, {kUpdateError, L"update_err"},
+    {kUpdateNetError, L"update_net"},      {kUpdateServerError, L"update_server"},
+    {kUpdateBadInfo, L"update_bad_info"},  {kUpdateBadPackage, L"update_bad_package"},
+    {kUpdateStalled, L"update_stalled"},   {kUpdateCut, L"update_cut"},
+    {kUpdateRefused, L"update_refused"},
 };
+// A state's text; a server's error answer with its status when one came.
+CString StateText(const UpdateManager& manager, const WCHAR* key)
+{
+    if (manager.m_state != kUpdateServerError || manager.m_serverStatus == 0)
+        return LangMgr::GetText(key);
+    CString text;
+    text.Format(LangMgr::GetText(L"update_server_status"), int(manager.m_serverStatus));
+    return text;
+}
 } // namespace
 
 BEGIN_MESSAGE_MAP(UpdateDlg, CDialog)
@@ -93,7 +104,7 @@ void UpdateDlg::ShowState()
     for (const StateDisplay& display : kStateDisplays)
         if (display.state == state)
         {
-            SetDlgItemText(IDC_UPDATE_STATE, LangMgr::GetText(display.key));
+            SetDlgItemText(IDC_UPDATE_STATE, StateText(*manager, display.key));
             ShowControls(FALSE, canCheck, state == kUpdateChecking);
         }
 }

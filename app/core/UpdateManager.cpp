@@ -7,7 +7,6 @@
 #include "app/core/LangMgr.h"
 #include "app/core/XmlDocument.h"
 
-#include "platform/mfc/DeviceNames.h"
 #include "platform/updater/ZipPackage.h"
 
 #include <shellapi.h>
@@ -27,6 +26,8 @@ const WCHAR kNewerUpdaterName[] = L"updater-newer.ex1";
 const WCHAR kUpdaterCommand[] = L"\"%s\" \"%s\" %d \"%s\" \"%s\" -deleteupdate -setver=%s";
 const WCHAR kInstallerCommand[] = L"\"%s\"";
 const WCHAR kDeleteOption[] = L"deleteupdate";
+// The updater adds it when it refused the package: the program then tells the user.
+const WCHAR kRefusedOption[] = L"updaterefused";
 const WCHAR kVersionOption[] = L"setver";
 const WCHAR kVersionOptionSkip[] = L" \t=:";
 
@@ -113,23 +114,6 @@ void CALLBACK CheckTimerProc(HWND, UINT, UINT_PTR id, DWORD)
     }
 }
 
-// A file name from the server becomes a path in the update folder and may be executed: only a
-// plain name is taken, no folder, drive, parent reference or device.
-bool IsPlainFileName(const CString& name)
-{
-    if (name.IsEmpty() || name.GetLength() >= MAX_PATH || name == L"." || name == L"..")
-        return false;
-    for (int i = 0; i < name.GetLength(); ++i)
-    {
-        const WCHAR c = name[i];
-        if (c < 0x20 || c == L'\\' || c == L'/' || c == L':' || c == L'"' || c == L'*' || c == L'?' || c == L'<' ||
-            c == L'>' || c == L'|')
-            return false;
-    }
-    const WCHAR last = name[name.GetLength() - 1];
-    return last != L'.' && last != L' ' && !IsDeviceFileName(static_cast<LPCWSTR>(name), size_t(name.GetLength()));
-}
-
 bool IsDigestText(const CString& digest)
 {
     if (digest.GetLength() != kDigestLength)
@@ -168,11 +152,14 @@ UINT VersionPart(const CString& version, int& pos)
 }
 
 // What a failed download tells the user: the server's error answer, an answer that stopped or
-// broke off, or no answer at all.
-int DownloadFailureState(int result)
+// broke off, no HTTP answer (damaged: the description or the package, as the caller says), or no
+// answer at all.
+int DownloadFailureState(int result, int damagedState)
 {
     switch (result)
     {
+    case kDownloadDamaged:
+        return damagedState;
     case kDownloadNotFound:
     case kDownloadServerError:
         return kUpdateServerError;
@@ -214,7 +201,8 @@ UpdateStartFunction g_updateStart = StartWithCreateProcess;
 bool IsCheckAllowedAfter(int state)
 {
     return state == kUpdateIdle || state == kUpdateNetError || state == kUpdateAborted || state == kUpdateServerError ||
-           state == kUpdateBadInfo || state == kUpdateBadPackage || state == kUpdateStalled || state == kUpdateCut;
+           state == kUpdateBadInfo || state == kUpdateBadPackage || state == kUpdateStalled || state == kUpdateCut ||
+           state == kUpdateRefused;
 }
 
 bool CompareVersionText(const CString& a, const CString& b)
@@ -244,8 +232,8 @@ CString GetUpdateInfoPath()
 UpdateManager::UpdateManager()
     : m_programDir(GetAppDir()), m_serverUrl(kDefaultServer), m_curVersion(kDefaultVersion), m_mode(kUpdateModeAsk),
       m_updateType(0), m_lastCheck(0), m_importance(0), m_fullSetup(FALSE), m_download(nullptr), m_state(kUpdateIdle),
-      m_abort(0), m_progress(0), m_maximum(0), m_checkTimeLimitMs(kDefaultCheckTimeLimitMs), m_checkTimer(0),
-      m_staleReports(0), m_inDownloadDone(false)
+      m_abort(0), m_progress(0), m_maximum(0), m_checkTimeLimitMs(kDefaultCheckTimeLimitMs), m_serverStatus(0),
+      m_updateRefused(false), m_checkTimer(0), m_staleReports(0), m_inDownloadDone(false)
 {
     g_instance = this;
 }
@@ -311,6 +299,8 @@ bool UpdateManager::ParseCommandLine(const WCHAR* commandLine)
             ForgetPendingUpdate();
             DeleteFolderTree(UpdateDir());
         }
+        else if (option.CompareNoCase(kRefusedOption) == 0)
+            m_updateRefused = true;
         else if (option.Left(6).CompareNoCase(kVersionOption) == 0)
         {
             CString version = option.Mid(6);
@@ -530,6 +520,8 @@ int UpdateManager::OnDownloadDone(int result)
         return 0;
     }
     CReentryGuard guard(m_inDownloadDone);
+    // The status of the server's answer, for the text of a failure.
+    m_serverStatus = m_download ? m_download->GetHttpStatus() : 0;
     StopDownload();
     if (m_state == kUpdateChecking)
     {
@@ -566,7 +558,7 @@ void UpdateManager::OnDescriptionDone(int result)
     }
     if (result != kDownloadOk)
     {
-        m_state = DownloadFailureState(result);
+        m_state = DownloadFailureState(result, kUpdateBadInfo);
         return;
     }
     if (found <= 0)
@@ -593,19 +585,31 @@ void UpdateManager::OnPackageDone(int result)
     }
     if (result != kDownloadOk)
     {
-        m_state = result == kDownloadTooLarge ? kUpdateBadPackage : DownloadFailureState(result);
+        m_state = result == kDownloadTooLarge ? kUpdateBadPackage : DownloadFailureState(result, kUpdateBadPackage);
         return;
     }
     const CString digest = VerifyPackage();
-    // A package that matches its digest can still be no archive the updater opens (a server
-    // that cut it and digested what it sent): the program is not closed for it.
-    CZipPackage archive;
-    if (digest.IsEmpty() || digest.CompareNoCase(m_packageMd5) != 0 ||
-        (!m_fullSetup && !archive.Load(GetPackagePath())))
+    if (digest.IsEmpty() || digest.CompareNoCase(m_packageMd5) != 0)
     {
         m_state = kUpdateBadPackage;
         ::DeleteFileW(GetPackagePath());
         return;
+    }
+    // A package that matches its digest can still be one the updater refuses (no archive it
+    // opens, or entries its rules do not take): the same rules run here, so that the program is
+    // not closed for it.
+    if (!m_fullSetup)
+    {
+        CZipPackage archive;
+        const bool loaded = archive.Load(GetPackagePath());
+        if (!loaded || !archive.Check(WithoutFinalBackslash(m_programDir)))
+        {
+            WriteAppLog(L"The update package %s cannot be installed: %S; it was deleted\n", (LPCWSTR)GetPackagePath(),
+                        archive.GetError());
+            m_state = loaded ? kUpdateRefused : kUpdateBadPackage;
+            ::DeleteFileW(GetPackagePath());
+            return;
+        }
     }
     if (m_abort)
     {

@@ -42,6 +42,8 @@ enum UpdateState
     kUpdateStalled = 12,
     // The download broke off before it was whole.
     kUpdateCut = 13,
+    // The package matches its digest, but the updater's rules refuse it.
+    kUpdateRefused = 14,
 };
 
 // A check may start again after the state a failed or aborted one ended in.
@@ -151,6 +153,10 @@ class UpdateManager
     ULONG m_progress;
     ULONG m_maximum;
     UINT m_checkTimeLimitMs;
+    // The HTTP status of the last download's answer (0 when none came), for the text of a failure.
+    DWORD m_serverStatus;
+    // Set by the option the updater adds when it refused the package and restarted the program.
+    bool m_updateRefused;
 
   private:
     void StopCheckTimer();

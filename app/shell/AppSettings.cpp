@@ -1,5 +1,6 @@
 #include "app/shell/AppSettings.h"
 
+#include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
 #include "app/core/UpdateManager.h"
 #include "app/core/VideoManager.h"
@@ -8,6 +9,8 @@
 #include "engine/Engine.h"
 
 #include <shlobj.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -222,8 +225,30 @@ bool LoadSettings(AppSettings& settings, UpdateManager& update, const CString& p
         update.LoadSettings(doc, section.Get());
     }
     ValidateSettings(settings);
+    ValidateSettingFolders(settings, programDir);
     ApplySettings(settings, update);
     return true;
+}
+
+void ValidateSettingFolders(AppSettings& settings, const CString& programDir)
+{
+    struct Folder
+    {
+        CString AppSettings::*field;
+        const WCHAR* key;
+    };
+    static const Folder kFolders[] = {{&AppSettings::output_path, L"output_path"},
+                                      {&AppSettings::snap_path, L"snap_path"}};
+    for (const Folder& folder : kFolders)
+    {
+        CString& path = settings.*folder.field;
+        if (FolderExists(path))
+            continue;
+        const CString replacement = GetDefaultMediaFolder(programDir);
+        WriteLog(L"The settings name the folder \"%s\" as %s, which does not exist; \"%s\" is used\n", (LPCWSTR)path,
+                 folder.key, (LPCWSTR)replacement);
+        path = replacement;
+    }
 }
 
 bool ValidateSettings(AppSettings& settings)
@@ -236,17 +261,48 @@ bool ValidateSettings(AppSettings& settings)
     }
     if (settings.language.IsEmpty())
         settings.language = L"English";
-    if (settings.skincolor < 0 || settings.skincolor > kMaxSkinColor)
+    // Numbers outside what the program offers: a task limit that would run no task or too many, a
+    // colour, completion action, volume or window state that does not exist.
+    struct Range
     {
-        WriteLog(L"The settings name the skin colour %d, which does not exist; colour 0 is used\n",
-                 int(settings.skincolor));
-        settings.skincolor = 0;
+        INT32 AppSettings::*field;
+        const WCHAR* key;
+        INT32 low, high;
+        // What replaces a value outside: the nearer bound, or this one.
+        bool clamp;
+        INT32 fallback;
+    };
+    static const Range kRanges[] = {
+        {&AppSettings::max_tasks, L"max_tasks", kMinTasks, kMaxTasks, true, 0},
+        {&AppSettings::skincolor, L"skincolor", 0, kMaxSkinColor, false, 0},
+        {&AppSettings::action_completed, L"action_completed", 0, kMaxActionCompleted, false, 0},
+        {&AppSettings::voice_volume, L"voice_volume", 0, kMaxVolume, true, 0},
+        {&AppSettings::mainwndstate, L"mainwndstate", 0, kMaxWindowState, false, 0},
+    };
+    for (const Range& range : kRanges)
+    {
+        INT32& value = settings.*range.field;
+        if (value >= range.low && value <= range.high)
+            continue;
+        const INT32 replacement = !range.clamp ? range.fallback : value < range.low ? range.low : range.high;
+        WriteLog(L"The settings hold %s %d, outside %d to %d; %d is used\n", range.key, int(value), int(range.low),
+                 int(range.high), int(replacement));
+        value = replacement;
     }
-    // A task limit outside the Options dialog's choices would run no task or too many.
-    if (settings.max_tasks < kMinTasks)
-        settings.max_tasks = kMinTasks;
-    if (settings.max_tasks > kMaxTasks)
-        settings.max_tasks = kMaxTasks;
+    return true;
+}
+
+bool FitToWorkArea(RECT& place, const RECT& work)
+{
+    // 64 bits: a file may hold any two numbers.
+    const LONGLONG width = LONGLONG(place.right) - place.left, height = LONGLONG(place.bottom) - place.top;
+    const LONGLONG workWidth = LONGLONG(work.right) - work.left, workHeight = LONGLONG(work.bottom) - work.top;
+    if (width <= 0 || height <= 0 || workWidth <= 0 || workHeight <= 0)
+        return false;
+    const LONG fittedWidth = LONG(std::min(width, workWidth)), fittedHeight = LONG(std::min(height, workHeight));
+    const LONG left = LONG(std::max<LONGLONG>(work.left, std::min<LONGLONG>(place.left, work.right - fittedWidth)));
+    const LONG top = LONG(std::max<LONGLONG>(work.top, std::min<LONGLONG>(place.top, work.bottom - fittedHeight)));
+    place = {left, top, left + fittedWidth, top + fittedHeight};
     return true;
 }
 

@@ -32,6 +32,9 @@ struct AppSettings
 const INT32 kMinTasks = 1;
 const INT32 kMaxTasks = 9;
 const INT32 kMaxSkinColor = 8;
+const INT32 kMaxActionCompleted = 2;
+const INT32 kMaxVolume = 100;
+const INT32 kMaxWindowState = 1;
 
 // Keeps a file the program cannot read for the user, beside it as "<name>.bad" (earlier copies
 // stay, numbered), and logs it: what names the file ("The settings file"), why says what is wrong.
@@ -44,7 +47,14 @@ void SetDefaultSettings(AppSettings& settings, const CString& programDir);
 // True when the file was read. A file that exists but cannot be parsed is moved aside to
 // "Reelwright.xml.bad" (kept for the user) so that the defaults written next replace nothing.
 bool LoadSettings(AppSettings& settings, UpdateManager& update, const CString& programDir);
+// Replaces the values the program cannot use, each replacement logged.
 bool ValidateSettings(AppSettings& settings);
+// Replaces the output and snapshot folders that no longer exist by the default media folder, each
+// replacement logged.
+void ValidateSettingFolders(AppSettings& settings, const CString& programDir);
+// Fits a window's rectangle into a work area: no larger than the area, and wholly inside it
+// (moved the least way). False, the rectangle untouched, when it or the area has no size.
+bool FitToWorkArea(RECT& place, const RECT& work);
 // Applies the loaded settings to the engine, the task manager and the update manager.
 void ApplySettings(const AppSettings& settings, UpdateManager& update);
 bool SaveSettings(const AppSettings& settings, const UpdateManager& update, const CString& programDir);

@@ -30,7 +30,8 @@ const UINT kFindTimeoutMs = 2000;
 const DWORD kFrameStyle = 0xCF0000; // WS_OVERLAPPEDWINDOW
 const int kDefaultWidth = 900;
 const int kDefaultHeight = 500;
-const int kWorkAreaMargin = 10;
+// The saved place of a first start: none, the window is centred.
+const RECT kNoPlacement = {-1, -1, -1, -1};
 const int kBannerWidth = 50;
 const DWORD kSkinApplyOptions = 7;
 
@@ -164,6 +165,13 @@ BOOL CReelwrightApp::InitInstance()
         WriteLog(L"create_main_frame failed!\n");
         return FALSE;
     }
+    // The updater restarted the program at its old version: the user learns it here, the
+    // reason is in the log.
+    if (m_update.m_updateRefused)
+    {
+        WriteLog(L"The updater refused the update; Reelwright runs its previous version\n");
+        g_appMessage(LangMgr::GetText(L"update_refused_restart"));
+    }
     if (m_update.IsCheckDue())
         m_update.StartCheck();
     SetEngineLogWindow(m_pMainWnd->GetSafeHwnd());
@@ -205,6 +213,7 @@ bool CReelwrightApp::do_some_init()
     g_backgroundConversion = m_settings.background ? 1 : 0;
     m_iniPath = m_programDir + L"Reelwright.ini";
     languages.Wait();
+    CheckSelectedLanguage();
 
     if (m_commandLine.IsEmpty())
         m_commandLine = ::GetCommandLineW();
@@ -228,6 +237,7 @@ bool CReelwrightApp::do_some_init()
 
 bool CReelwrightApp::create_main_frame()
 {
+    CheckSavedPlacement();
     CMainFrame* frame = new CMainFrame();
     m_pMainWnd = frame;
     if (!frame->LoadFrame(IDR_MAINFRAME, kFrameStyle, nullptr, nullptr))
@@ -244,14 +254,46 @@ bool CReelwrightApp::create_main_frame()
     return true;
 }
 
+void CReelwrightApp::CheckSelectedLanguage()
+{
+    // The language the settings name is the one in use, unless its file is missing or would not
+    // load: then the one in use (or the built-in English texts) replaces it.
+    const CString used = LangMgr::GetSelectedLanguage();
+    if (!used.IsEmpty() && used.CompareNoCase(m_settings.language) == 0)
+        return;
+    const CString replacement = used.IsEmpty() ? CString(L"English") : used;
+    WriteLog(L"The settings name the language \"%s\", which could not be loaded; %s\n", (LPCWSTR)m_settings.language,
+             used.IsEmpty() ? L"the built-in English texts are used" : (LPCWSTR)(L"\"" + used + L"\" is used"));
+    m_settings.language = replacement;
+}
+
+void CReelwrightApp::CheckSavedPlacement()
+{
+    // The saved place goes onto the work area of the monitor nearest to it: a place off every
+    // screen, or larger than it, would start the program where nobody sees it.
+    RECT& saved = m_settings.mainwndpos;
+    if (::EqualRect(&saved, &kNoPlacement))
+        return;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    RECT fitted = saved;
+    const bool known = ::GetMonitorInfoW(::MonitorFromRect(&saved, MONITOR_DEFAULTTONEAREST), &monitor) &&
+                       FitToWorkArea(fitted, monitor.rcWork);
+    if (known && ::EqualRect(&fitted, &saved))
+        return;
+    if (!known)
+        fitted = kNoPlacement;
+    WriteLog(L"The settings place the main window at %d, %d, %d, %d, %s; it is placed at %d, %d, %d, %d\n",
+             int(saved.left), int(saved.top), int(saved.right), int(saved.bottom),
+             known ? L"beyond the work area of the nearest screen" : L"which is no rectangle", int(fitted.left),
+             int(fitted.top), int(fitted.right), int(fitted.bottom));
+    saved = fitted;
+}
+
 bool CReelwrightApp::GetSavedPlacement(RECT& place) const
 {
-    RECT work = {};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    ::InflateRect(&work, -kWorkAreaMargin, -kWorkAreaMargin);
     const RECT& saved = m_settings.mainwndpos;
-    RECT overlap = {};
-    if (::IsRectEmpty(&saved) || !::IntersectRect(&overlap, &saved, &work))
+    if (::IsRectEmpty(&saved))
         return false;
     place = saved;
     return true;

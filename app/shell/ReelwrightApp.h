@@ -37,7 +37,13 @@ class CReelwrightApp : public CWinApp
     bool do_some_init();
     bool create_main_frame();
     bool RestoreWindowPlacement();
-    // The main window's place saved by the last run, when it still lies on the work area.
+    // Puts the saved place of the main window onto the nearest monitor's work area; a changed
+    // place is logged. Runs before the main frame is made.
+    void CheckSavedPlacement();
+    // Replaces the settings' language by the one in use when it could not be loaded, logged.
+    void CheckSelectedLanguage();
+    // The main window's place saved by the last run (checked by CheckSavedPlacement); false when
+    // none was saved.
     bool GetSavedPlacement(RECT& place) const;
     bool save_config();
 

@@ -2,7 +2,8 @@
 //   "updater.exe" "update folder" process-id "program folder" "program file" -deleteupdate -setver=version
 // it waits for the program to end, applies update folder\update.mar to the program folder and
 // starts the program again with "-deleteupdate -setver=" and the new version. A package it
-// refuses changes nothing; the program then starts with "-deleteupdate" alone.
+// refuses changes nothing; the program then starts with "-deleteupdate -updaterefused" and tells
+// the user (the reason is in the program's log).
 #include "platform/updater/ZipPackage.h"
 
 #include <shellapi.h>
@@ -123,7 +124,7 @@ bool StartProgram(const WCHAR* programFolder, const WCHAR* programName, const WC
     if (version)
         ::wsprintfW(command, L"\"%s\\%s\" -deleteupdate -setver=%s", programFolder, programName, version);
     else
-        ::wsprintfW(command, L"\"%s\\%s\" -deleteupdate", programFolder, programName);
+        ::wsprintfW(command, L"\"%s\\%s\" -deleteupdate -updaterefused", programFolder, programName);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};

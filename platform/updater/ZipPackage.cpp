@@ -1,7 +1,7 @@
 #include "platform/updater/ZipPackage.h"
 
 #include "common/HandleHolder.h"
-#include "platform/mfc/DeviceNames.h"
+#include "platform/mfc/RelativeNames.h"
 #include "platform/mfc/WinePath.h"
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,10 @@ struct ZipFileCloser
     }
 };
 
-std::unique_ptr<zip_t, ZipCloser> OpenArchive(const std::string& bytes)
+// Opens the archive's bytes; null, with the reason, when they are no archive the updater reads.
+std::unique_ptr<zip_t, ZipCloser> OpenArchive(const std::string& bytes, const char*& reason)
 {
+    reason = "the package is no ZIP archive";
     // libzip takes no bytes at all for an empty archive: an empty file is no package.
     if (bytes.empty())
         return nullptr;
@@ -52,7 +55,14 @@ std::unique_ptr<zip_t, ZipCloser> OpenArchive(const std::string& bytes)
         return nullptr;
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive)
+    {
         zip_source_free(source);
+        // An archive that names one entry twice, byte for byte, is an archive all the same.
+        if (zip_error_code_zip(&error) == ZIP_ER_EXISTS)
+            reason = "two entries have the same name";
+        else if (zip_error_code_zip(&error) == ZIP_ER_INCONS)
+            reason = "the package is damaged: its directory and its entries disagree";
+    }
     zip_error_fini(&error);
     return std::unique_ptr<zip_t, ZipCloser>(archive);
 }
@@ -266,14 +276,6 @@ bool WriteEntry(zip_file_t* entry, const WCHAR* path, const DeclaredData& declar
     return got == 0 && total == declared.size && (!declared.hasCrc || DWORD(crc) == declared.crc);
 }
 
-struct PlannedEntry
-{
-    zip_uint64_t index;
-    WidePath target;
-    bool folder;
-    DeclaredData declared;
-};
-
 // The paths in UTF-8, separated by ", ", for the log.
 std::string JoinPaths(const std::vector<WidePath>& paths)
 {
@@ -287,6 +289,15 @@ std::string JoinPaths(const std::vector<WidePath>& paths)
     return joined;
 }
 } // namespace
+
+// One entry as the plan writes it: its index, its Win32 path, its kind and what it declares.
+struct CZipPackage::PlannedEntry
+{
+    zip_uint64_t index;
+    WidePath target;
+    bool folder;
+    DeclaredData declared;
+};
 
 CZipPackage::CZipPackage() : m_maxUnpacked(kMaxUnpackedSize), m_maxEntries(kMaxEntryCount)
 {
@@ -305,53 +316,28 @@ const char* CZipPackage::EntryNameProblem(const char* name)
 
 const char* CZipPackage::NormalEntryName(const char* name, std::string& normal)
 {
-    const char* const outside = "an entry would land outside the program folder";
     normal.clear();
-    if (!name || !*name || name[0] == '/' || name[0] == '\\')
-        return outside;
-    // Where each kept part begins in the normal name, so that ".." can take the last one back.
-    std::vector<size_t> kept;
-    const char* part = name;
-    for (const char* c = name;; ++c)
+    std::vector<RelativeNamePart> parts;
+    switch (CheckRelativeName(name ? name : "", name ? std::strlen(name) : 0, &parts))
     {
-        const bool end = *c == 0;
-        if (end || *c == '/' || *c == '\\')
-        {
-            const size_t length = size_t(c - part);
-            // Every part names no device, whatever ".." takes back later: Windows refuses it.
-            if (IsDeviceFileName(part, length))
-                return "an entry uses a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1, LPT1, CONIN$, "
-                       "CLOCK$...)";
-            const bool dot = length == 1 && part[0] == '.';
-            const bool dots = length == 2 && part[0] == '.' && part[1] == '.';
-            if (dots && kept.empty())
-                return outside;
-            // "a/." or "a/.." as a whole name: Windows drops the final dots.
-            if (length > 0 && (c[-1] == '.' || c[-1] == ' ') && (end || !(dot || dots)))
-                return "an entry name ends in a dot or a space, which Windows drops";
-            if (dots)
-            {
-                normal.resize(kept.back());
-                kept.pop_back();
-            }
-            else if (length > 0 && !dot)
-            {
-                kept.push_back(normal.size());
-                normal.append(part, length).push_back('/');
-            }
-            if (end)
-                break;
-            part = c + 1;
-            continue;
-        }
-        const unsigned char u = static_cast<unsigned char>(*c);
-        if (u < 0x20 || *c == ':' || *c == '*' || *c == '?' || *c == '"' || *c == '<' || *c == '>' || *c == '|')
-            return *c == ':' ? outside : "an entry name holds a character Windows does not allow in names";
+    case kRelativeNameFine:
+        break;
+    case kRelativeNameOutside:
+        return "an entry would land outside the program folder";
+    case kRelativeNameDevice:
+        return "an entry uses a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1, LPT1, CONIN$, CLOCK$...)";
+    case kRelativeNameDropsEnd:
+        return "an entry name ends in a dot or a space, which Windows drops";
+    case kRelativeNameBadCharacter:
+        return "an entry name holds a character Windows does not allow in names";
     }
+    for (const RelativeNamePart& part : parts)
+        normal.append(normal.empty() ? "" : "/").append(name + part.first, part.second);
     // A folder entry keeps its final separator ("./" is the program folder itself, empty); a file
     // entry ends in a name.
-    if (*part)
-        normal.pop_back();
+    const char last = name[std::strlen(name) - 1];
+    if (!normal.empty() && (last == '/' || last == '\\'))
+        normal.push_back('/');
     return nullptr;
 }
 
@@ -382,9 +368,10 @@ bool CZipPackage::Load(const WCHAR* path)
 bool CZipPackage::LoadBytes(const std::string& bytes)
 {
     m_bytes = bytes;
-    if (!OpenArchive(m_bytes))
+    const char* reason = "";
+    if (!OpenArchive(m_bytes, reason))
     {
-        m_error = "the package is no ZIP archive";
+        m_error = reason;
         m_bytes.clear();
         return false;
     }
@@ -397,25 +384,29 @@ bool CZipPackage::Refuse(const char* reason)
     return false;
 }
 
-bool CZipPackage::ApplyTo(const WCHAR* folder)
+bool CZipPackage::Check(const WCHAR* folder)
 {
-    m_leftovers.clear();
-    std::unique_ptr<zip_t, ZipCloser> archive = OpenArchive(m_bytes);
+    const char* reason = "";
+    std::unique_ptr<zip_t, ZipCloser> archive = OpenArchive(m_bytes, reason);
     if (!archive)
-        return Refuse("the package is no ZIP archive");
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        return Refuse(reason);
+    std::vector<PlannedEntry> plan;
+    return Plan(archive.get(), folder, plan);
+}
+
+bool CZipPackage::Plan(zip_t* archive, const WCHAR* folder, std::vector<PlannedEntry>& plan)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count > m_maxEntries)
         return Refuse("the package has too many entries");
     const size_t folderLength = size_t(::lstrlenW(folder)) + 1;
-    std::vector<PlannedEntry> plan;
     std::vector<WidePath> fileNames, folderNames;
     UINT64 unpacked = 0;
-    // Everything is checked before anything is written.
     for (zip_int64_t i = 0; i < count; ++i)
     {
         // "./a.txt" and "sub//b.txt" are "a.txt" and "sub/b.txt"; "./" is the folder itself.
         std::string name;
-        if (const char* problem = NormalEntryName(zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS), name))
+        if (const char* problem = NormalEntryName(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS), name))
             return Refuse(problem);
         if (name.empty())
             continue;
@@ -430,7 +421,7 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
         if (NamesTheLog(entry.target, folderLength))
             return Refuse("an entry would replace the program's log");
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(archive, entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return Refuse("an entry cannot be read");
         if (!entry.folder &&
             (!(stat.valid & ZIP_STAT_COMP_METHOD) || !zip_compression_method_supported(stat.comp_method, 0)))
@@ -465,6 +456,21 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
     for (const PlannedEntry& entry : plan)
         if (!CheckTarget(entry.target, folderLength, entry.folder))
             return false;
+    return true;
+}
+
+bool CZipPackage::ApplyTo(const WCHAR* folder)
+{
+    m_leftovers.clear();
+    const char* reason = "";
+    std::unique_ptr<zip_t, ZipCloser> archive = OpenArchive(m_bytes, reason);
+    if (!archive)
+        return Refuse(reason);
+    const size_t folderLength = size_t(::lstrlenW(folder)) + 1;
+    std::vector<PlannedEntry> plan;
+    // Everything is checked before anything is written.
+    if (!Plan(archive.get(), folder, plan))
+        return false;
 
     // Every file is staged beside its target, then all replace their targets; any failure
     // undoes everything.

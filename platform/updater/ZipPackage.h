@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct zip; // libzip's archive
+
 class CZipPackage
 {
   public:
@@ -23,6 +25,9 @@ class CZipPackage
     // be unpacked (also when it unpacks to another size or checksum than its entry declares) or
     // replaced.
     bool ApplyTo(const WCHAR* folder);
+    // Runs every rule ApplyTo runs before it writes, against the folder as it is now, and writes
+    // nothing: the program asks it before it offers the package for installing.
+    bool Check(const WCHAR* folder);
     // What a package may hold: entries and unpacked bytes (tests lower them).
     void SetLimits(UINT64 maxUnpackedBytes, INT64 maxEntries)
     {
@@ -46,7 +51,7 @@ class CZipPackage
     // "." parts and empty ones are dropped ("./a.txt" and "sub//b.txt" are "a.txt" and
     // "sub/b.txt"). No part ends in a dot or a blank either: the system drops those, so that
     // "a.txt." would land on "a.txt" unseen by the check for names used twice. No part is a
-    // name Windows keeps for a device (platform/mfc/DeviceNames.h).
+    // name Windows keeps for a device (platform/mfc/RelativeNames.h holds these rules).
     static bool IsSafeEntryName(const char* utf8Name);
     // Why an entry name is not safe, as the updater tells the user; null for a safe one.
     static const char* EntryNameProblem(const char* utf8Name);
@@ -59,7 +64,10 @@ class CZipPackage
     static constexpr WCHAR kLogFileName[] = L"log.txt";
 
   private:
+    struct PlannedEntry;
     bool Refuse(const char* reason);
+    // Checks every entry against the rules and the folder; the entries to write, in order.
+    bool Plan(struct zip* archive, const WCHAR* folder, std::vector<PlannedEntry>& plan);
     bool CheckTarget(const std::vector<WCHAR>& target, size_t folderLength, bool folder);
 
     std::string m_bytes;

@@ -2,6 +2,7 @@
 
 #include "uilib/skin/SkinImage.h"
 #include "uilib/skin/SkinManagerSchemaDefault.h"
+#include "platform/mfc/RelativeNames.h"
 
 #include <memory>
 
@@ -18,6 +19,12 @@ bool IsExistingFile(LPCWSTR path)
 {
     DWORD attributes = ::GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A name a skin gives relative to its folder: it stays inside and names no device.
+bool IsNameInFolder(LPCWSTR name)
+{
+    return CheckRelativeName(name, size_t(::lstrlenW(name))) == kRelativeNameFine;
 }
 
 CString JoinPath(const CString& folder, LPCWSTR name)
@@ -94,7 +101,7 @@ BOOL CWVPSkinManagerResourceFile::Open(LPCWSTR lpszResourcePath, LPCWSTR lpszIni
     {
         if (m_strResourcePath.IsEmpty())
             return FALSE;
-        if (!m_strIniFileName.IsEmpty())
+        if (!m_strIniFileName.IsEmpty() && IsNameInFolder(m_strIniFileName))
         {
             CString iniPath = JoinPath(m_strResourcePath, m_strIniFileName);
             if (IsExistingFile(iniPath))
@@ -181,6 +188,8 @@ CWVPSkinImage* CWVPSkinManagerResourceFile::LoadImage(LPCWSTR lpszFileName)
     std::unique_ptr<CWVPSkinImage> image(new CWVPSkinImage(m_pManager));
     if (m_bFromDisk)
     {
+        if (!IsNameInFolder(lpszFileName))
+            return nullptr;
         CString path = JoinPath(m_strResourcePath, lpszFileName);
         if (!IsExistingFile(path) || !image->LoadFile(path))
             return nullptr;

@@ -9,6 +9,7 @@
 #include "platform/mfc/Mfc.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -65,6 +66,41 @@ inline std::string Narrow(const CString& text)
     char buffer[8192] = {};
     ::WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
     return buffer;
+}
+
+// Runs the work on a Win32 thread of its own (in COM) and waits for it within the limit: work
+// that would wait for ever (on a device) fails its test instead of hanging the suite. WAIT_OBJECT_0
+// once the work ended; the work of a thread that did not end is left to it.
+inline DWORD RunOnThreadWithin(std::function<void()> work, DWORD limitMs)
+{
+    struct Body
+    {
+        static DWORD WINAPI Run(LPVOID param)
+        {
+            try
+            {
+                ::CoInitialize(nullptr);
+                (*static_cast<std::function<void()>*>(param))();
+                ::CoUninitialize();
+            }
+            catch (...)
+            {
+            }
+            return 0;
+        }
+    };
+    auto* owned = new std::function<void()>(std::move(work));
+    HANDLE thread = ::CreateThread(nullptr, 0, Body::Run, owned, 0, nullptr);
+    if (!thread)
+    {
+        delete owned;
+        return WAIT_FAILED;
+    }
+    const DWORD waited = ::WaitForSingleObject(thread, limitMs);
+    ::CloseHandle(thread);
+    if (waited == WAIT_OBJECT_0)
+        delete owned;
+    return waited;
 }
 
 // Collects the program's log lines for a scope (the services write them through g_appLogWriter).

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+using coretest::Narrow;
 using coretest::ReadFile;
 using coretest::Utf8;
 using coretest::WinPath;
@@ -59,21 +60,55 @@ TEST(DownloadThreadTest, ReportsTheOutcomeOfEachTransfer)
     server.Set("/broken", 500, "<html>oops</html>");
     server.Set("/cut", 200, body, HttpTestServer::kTruncate);
     server.Set("/pause", 200, body, HttpTestServer::kPause);
+    // Answers as they come over the wire, head and all.
+    const std::string chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    const struct
+    {
+        const char* path;
+        std::string answer;
+    } raw[] = {
+        {"/chunked", chunkedHead + "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"},
+        {"/chunked-cut-inside", chunkedHead + "10\r\nhello"},
+        {"/chunked-cut-between", chunkedHead + "5\r\nhello\r\n"},
+        {"/moved-nowhere", "HTTP/1.1 302 Found\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved"},
+        {"/no-content", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
+        {"/not-modified", "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
+        {"/informational", "HTTP/1.1 199 Wait\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
+        {"/no-status-line", "Content-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
+        {"/http09", "[UpdateInfo]\r\nLatestVersion=9.9.9.9\r\n"},
+    };
+    for (const auto& r : raw)
+        server.Set(r.path, 0, r.answer, HttpTestServer::kRaw);
     const std::string dir = rwtest::ScratchDir("DownloadResults");
     struct Case
     {
         std::string url;
         int result;
-        bool fileKept;
+        // What the file holds when the download keeps it.
+        const std::string* kept;
+        DWORD status;
     } cases[] = {
-        {server.BaseUrl() + "file.bin", kDownloadOk, true},
-        {server.BaseUrl() + "gone", kDownloadNotFound, false},
-        {server.BaseUrl() + "broken", kDownloadServerError, false},
-        {server.BaseUrl() + "cut", kDownloadCut, false},
+        {server.BaseUrl() + "file.bin", kDownloadOk, &body, 200},
+        {server.BaseUrl() + "gone", kDownloadNotFound, nullptr, 404},
+        {server.BaseUrl() + "broken", kDownloadServerError, nullptr, 500},
+        {server.BaseUrl() + "cut", kDownloadCut, nullptr, 200},
         // A pause in the middle of the body is no end of it.
-        {server.BaseUrl() + "pause", kDownloadOk, true},
+        {server.BaseUrl() + "pause", kDownloadOk, &body, 200},
         // Nothing listens on port 1.
-        {"http://127.0.0.1:1/file.bin", kDownloadFailed, false},
+        {"http://127.0.0.1:1/file.bin", kDownloadFailed, nullptr, 0},
+        // The requests ask as HTTP/1.0, which allows no chunks: a chunked body that ends inside a
+        // chunk, or before its last (empty) chunk, cannot be told from a whole one.
+        {server.BaseUrl() + "chunked", kDownloadDamaged, nullptr, 200},
+        {server.BaseUrl() + "chunked-cut-inside", kDownloadDamaged, nullptr, 200},
+        {server.BaseUrl() + "chunked-cut-between", kDownloadDamaged, nullptr, 200},
+        // The server answered, with no file: a redirect to nowhere, and statuses that carry none.
+        {server.BaseUrl() + "moved-nowhere", kDownloadServerError, nullptr, 302},
+        {server.BaseUrl() + "no-content", kDownloadServerError, nullptr, 204},
+        {server.BaseUrl() + "not-modified", kDownloadServerError, nullptr, 304},
+        {server.BaseUrl() + "informational", kDownloadServerError, nullptr, 199},
+        // No HTTP answer at all: bytes without a status line.
+        {server.BaseUrl() + "no-status-line", kDownloadDamaged, nullptr, 0},
+        {server.BaseUrl() + "http09", kDownloadDamaged, nullptr, 0},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -84,12 +119,16 @@ TEST(DownloadThreadTest, ReportsTheOutcomeOfEachTransfer)
         ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(download.callback.m_done, 20000)) << c.url;
         EXPECT_TRUE(download.thread.Stop());
         EXPECT_EQ(c.result, download.callback.m_result) << c.url;
-        EXPECT_EQ(c.fileKept, updatetest::IsUnixFile(target)) << c.url;
-        if (c.fileKept)
+        EXPECT_EQ(c.status, download.thread.GetHttpStatus()) << c.url;
+        const std::string path = c.url.substr(c.url.find('/', c.url.find("//") + 2));
+        if (c.status)
+            EXPECT_EQ("GET " + path + " HTTP/1.0", server.LastRequestLine(path)) << c.url;
+        EXPECT_EQ(c.kept != nullptr, updatetest::IsUnixFile(target)) << c.url;
+        if (c.kept)
         {
-            EXPECT_EQ(body, ReadFile(target));
-            EXPECT_EQ(ULONG(body.size()), download.callback.m_lastMaximum);
-            EXPECT_EQ(download.callback.m_lastProgress, download.callback.m_lastMaximum);
+            EXPECT_EQ(*c.kept, ReadFile(target)) << c.url;
+            EXPECT_EQ(download.callback.m_lastProgress, ULONG(c.kept->size())) << c.url;
+            EXPECT_EQ(download.callback.m_lastMaximum, ULONG(c.kept->size())) << c.url;
         }
     }
 }
@@ -164,6 +203,16 @@ TEST(DownloadThreadTest, ClassifiesResults)
         // Time running out on an answer is a stall; on a request nobody answered, no connection.
         {DownloadThread::kStalledResult, 200, 5, 10, kDownloadStalled},
         {DownloadThread::kStalledResult, 0, 0, 0, kDownloadFailed},
+        // Answers that carry no file say what the server answered.
+        {S_OK, 302, 0, 0, kDownloadServerError},
+        {S_OK, 304, 5, 0, kDownloadServerError},
+        {S_OK, 204, 5, 5, kDownloadServerError},
+        {S_OK, 101, 5, 5, kDownloadServerError},
+        {S_OK, 206, 5, 5, kDownloadServerError},
+        {S_OK, 203, 5, 5, kDownloadOk},
+        // Bytes without a status line are no HTTP answer.
+        {S_OK, 0, 5, 0, kDownloadDamaged},
+        {DownloadThread::kDamagedResult, 0, 5, 0, kDownloadDamaged},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, DownloadThread::ClassifyResult(c.hr, c.status, c.progress, c.maximum)) << std::hex << c.hr;

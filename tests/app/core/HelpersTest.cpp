@@ -186,6 +186,63 @@ TEST(HelpersTest, FolderNamesTheSystemForbidsAreRefused)
     EXPECT_FALSE(IsUnixFolder(dir + "/trailing."));
 }
 
+// A name that the program's own files give relative to a folder joins it only when it stays inside
+// and names no device; every refusal is logged with the name and what named it.
+TEST(HelpersTest, NamedFilesStayInsideTheirFolder)
+{
+    const struct
+    {
+        const WCHAR* name;
+        const WCHAR* path; // below "C:\\data", or null when refused
+        const char* why;
+    } cases[] = {
+        {L"a.xml", L"C:\\data\\a.xml", ""},
+        {L"icons\\c.bmp", L"C:\\data\\icons\\c.bmp", ""},
+        {L"./sub//x.xml", L"C:\\data\\sub\\x.xml", ""},
+        {L"sub\\..\\x.xml", L"C:\\data\\x.xml", ""},
+        {L"..x.xml", L"C:\\data\\..x.xml", ""},
+        {L"Console.xml", L"C:\\data\\Console.xml", ""},
+        {L"COM10.xml", L"C:\\data\\COM10.xml", ""},
+        {L"..\\x.xml", nullptr, "outside"},
+        {L"sub\\..\\..\\x.xml", nullptr, "outside"},
+        {L"\\x.xml", nullptr, "outside"},
+        {L"/x.xml", nullptr, "outside"},
+        {L"C:\\x.xml", nullptr, "outside"},
+        {L"C:x.xml", nullptr, "outside"},
+        {L"\\\\server\\share\\x.xml", nullptr, "outside"},
+        {L"x.xml:stream", nullptr, "outside"},
+        {L"", nullptr, "outside"},
+        {L".", nullptr, "dot"},
+        {L".\\", nullptr, "folder itself"},
+        {L"AUX.xml", nullptr, "device"},
+        {L"aux", nullptr, "device"},
+        {L"nul .txt", nullptr, "device"},
+        {L"Com1.xml", nullptr, "device"},
+        {L"lpt9", nullptr, "device"},
+        {L"LPT\u00B9.xml", nullptr, "device"},
+        {L"CONIN$", nullptr, "device"},
+        {L"conout$.xml", nullptr, "device"},
+        {L"CLOCK$", nullptr, "device"},
+        {L"prn\\x.xml", nullptr, "device"},
+        {L"a.xml.", nullptr, "dot"},
+        {L"a.xml ", nullptr, "space"},
+        {L"a*.xml", nullptr, "character"},
+        {L"a\tb.xml", nullptr, "character"},
+    };
+    for (const auto& c : cases)
+    {
+        coretest::AppLogCapture log;
+        const CString path = NamedFilePath(L"C:\\data", c.name, L"The list");
+        EXPECT_EQ(CString(c.path ? c.path : L""), path) << rwtest::Utf8(c.name);
+        EXPECT_EQ(path, NamedFilePath(L"C:\\data\\", c.name, L"The list")) << rwtest::Utf8(c.name);
+        EXPECT_EQ(c.path ? 0 : 2, log.Count(L"The list names the file \"" + CString(c.name) + L"\", which"))
+            << rwtest::Utf8(c.name);
+        EXPECT_EQ(c.path ? 0 : 2, log.Count(CString(c.why))) << rwtest::Utf8(c.name);
+        // A plain name is a fine name of one part, without a separator.
+        EXPECT_EQ(c.path && CString(c.name).FindOneOf(L"\\/") < 0, IsPlainFileName(c.name)) << rwtest::Utf8(c.name);
+    }
+}
+
 TEST(HelpersTest, UniqueNamesAreTakenAtOnce)
 {
     const std::string dir = rwtest::ScratchDir("HelpersUnique");

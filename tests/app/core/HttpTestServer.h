@@ -21,6 +21,7 @@ class HttpTestServer
         kRedirect, // answers with the status and the body as the Location header
         kPause,    // sends half of the body, pauses for a second and a half, then sends the rest
         kTrickle,  // sends the body one byte every 0.4 s, until the client or the server stops
+        kRaw,      // sends the body as the whole answer, status line and headers included, and closes
     };
     struct Route
     {
@@ -74,6 +75,14 @@ class HttpTestServer
     std::string BaseUrl() const
     {
         return "http://127.0.0.1:" + std::to_string(m_port) + "/";
+    }
+    // The request line of the last request for the path ("GET /a HTTP/1.0").
+    std::string LastRequestLine(const std::string& path)
+    {
+        ::EnterCriticalSection(Lock());
+        const std::string line = m_requestLines[path];
+        ::LeaveCriticalSection(Lock());
+        return line;
     }
     int RequestCount(const std::string& path)
     {
@@ -154,6 +163,7 @@ class HttpTestServer
         Route route{404, "<html><body>Not Found</body></html>", kServe};
         ::EnterCriticalSection(Lock());
         ++m_counts[path];
+        m_requestLines[path] = request.substr(0, request.find("\r\n"));
         auto found = m_routes.find(path);
         if (found != m_routes.end())
             route = found->second;
@@ -162,6 +172,12 @@ class HttpTestServer
             ::WaitForSingleObject(m_stop, kStallMs);
         if (route.behaviour == kClose || route.behaviour == kSilent)
             return;
+        if (route.behaviour == kRaw)
+        {
+            ::send(client, route.body.data(), int(route.body.size()), 0);
+            ::shutdown(client, kShutdownSend);
+            return;
+        }
         if (route.behaviour == kRedirect)
         {
             const std::string moved = "HTTP/1.1 " + std::to_string(route.status) + " Moved\r\nLocation: " + route.body +
@@ -210,4 +226,5 @@ class HttpTestServer
     int m_port = 0;
     std::map<std::string, Route> m_routes;
     std::map<std::string, int> m_counts;
+    std::map<std::string, std::string> m_requestLines;
 };

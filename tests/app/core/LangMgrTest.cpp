@@ -83,6 +83,24 @@ TEST_F(LangMgrTest, NamesAFolderInPlaceOfALanguageFile)
     EXPECT_EQ(0, log.Count(PathOf("Other.xml")));
 }
 
+// A file of the folder whose name Windows keeps for a device (made by another system) would open
+// the device and wait on it: it is left out, and the log names it.
+TEST_F(LangMgrTest, LeavesOutFilesNamedLikeADevice)
+{
+    coretest::AppLogCapture log;
+    const char* const devices[] = {"aux.xml", "COM1.xml", "con .xml", "conin$.xml"};
+    for (const char* name : devices)
+        WriteFile(m_dir + "/" + name, LanguageFile(name, "<idok>Device</idok>"));
+    WriteFile(m_dir + "/Other.xml", LanguageFile("Other", "<idok>Fine</idok>"));
+    const CString folder = Folder();
+    ASSERT_EQ(WAIT_OBJECT_0, coretest::RunOnThreadWithin([folder] { LangMgr::ScanLanguages(folder); }, 60000))
+        << "the scan waits on a device";
+    ASSERT_EQ(1, LangMgr::GetLanguageCount());
+    EXPECT_EQ(CString(L"Other"), LangMgr::GetLanguageName(0));
+    for (const char* name : devices)
+        EXPECT_EQ(1, log.Count(L"\"" + Utf8(name) + L"\"")) << name;
+}
+
 // The texts of a language file past the entry bound are left out, and the log names the file.
 TEST_F(LangMgrTest, ReadsAtMostTheEntryBoundOfAFile)
 {

@@ -6,6 +6,7 @@
 #include "app/core/TextNumbers.h"
 #include "app/core/XmlDocument.h"
 
+#include <memory>
 #include <set>
 
 using coretest::WinPath;
@@ -368,4 +369,66 @@ TEST_F(ProfilesTest, LoadsOnAWorkerThreadWhatALoadHereLoads)
                 EXPECT_EQ(here[c].m_profiles[p].BuildArguments(), (*loaded)[c].m_profiles[p].BuildArguments());
         }
     }
+}
+
+// The list names its files relative to its folder: a name that climbs out of it, is absolute or on
+// a drive, names a stream or a device (which would open the device and wait on it) is left out
+// and logged, and the rest load.
+TEST_F(ProfilesTest, LeavesOutListedNamesOutsideTheFolderAndDevices)
+{
+    coretest::AppLogCapture log;
+    const std::string outside = rwtest::ScratchDir("ProfilesOutside");
+    WriteFile(outside + "/x.xml", std::string(kHead) + "<profiles><c name=\"Outside\"><p name=\"O\"/></c></profiles>");
+    const std::string outsideWin = coretest::Narrow(WinPath(outside + "/x.xml"));
+    Write("good.xml",
+          "<profiles><c name=\"Good\" icon=\"icons\\c.bmp\"><p name=\"P\" icon=\"..\\..\\x.bmp\"/>"
+          "<p name=\"Q\" icon=\"icons\\AUX.bmp\"/><p name=\"R\" icon=\"devicepic\\.\\r.bmp\"/></c></profiles>");
+    Write("sub.xml", "<profiles><c name=\"Sub\"/></profiles>");
+    const char* const refused[] = {
+        "AUX.xml",
+        "aux",
+        "con.xml",
+        "Com1.xml",
+        "LPT9.xml",
+        "CONIN$.xml",
+        "conout$",
+        "nul .xml",
+        "PRN.xml.",
+        "COM\xC2\xB9.xml",
+        "good.xml.",
+        "good.xml:alt",
+        "..\\ProfilesOutside\\x.xml",
+        "sub\\..\\..\\ProfilesOutside\\x.xml",
+        "../ProfilesOutside/x.xml",
+        "\\x.xml",
+        "Z:x.xml",
+        "AUX\\x.xml",
+    };
+    std::string items;
+    for (const char* name : refused)
+        items += std::string("<item filename=\"") + name + "\"/>";
+    items += "<item filename=\"" + outsideWin + "\"/><item filename=\".\\sub.xml\"/><item filename=\"good.xml\"/>";
+    Write("menu.xml", "<items>" + items + "</items>");
+
+    // Shared with the work: left to a thread that does not end, they outlive the test.
+    const auto loaded = std::make_shared<CategoryArray>();
+    const CString folder = Folder();
+    ASSERT_EQ(WAIT_OBJECT_0, coretest::RunOnThreadWithin([loaded, folder] { LoadProfiles(*loaded, folder); }, 60000))
+        << "the load waits on a device";
+    const CategoryArray& categories = *loaded;
+    ASSERT_EQ(2, (int)categories.GetSize());
+    EXPECT_EQ(CString(L"Sub"), categories[0].m_name);
+    EXPECT_EQ(CString(L"Good"), categories[1].m_name);
+    for (const char* name : refused)
+        EXPECT_EQ(1, log.Count(L"\"" + coretest::Utf8(name) + L"\"")) << name;
+    EXPECT_EQ(1, log.Count(L"\"" + coretest::Utf8(outsideWin) + L"\""));
+    // The pictures' names are relative to the program folder, by the same rules.
+    const LeftShowItem& good = categories[1];
+    EXPECT_EQ(CString(L"icons\\c.bmp"), good.m_icon);
+    ASSERT_EQ(3, (int)good.m_profiles.GetSize());
+    EXPECT_EQ(CString(), good.m_profiles[0].m_icon);
+    EXPECT_EQ(CString(), good.m_profiles[1].m_icon);
+    EXPECT_EQ(CString(L"devicepic\\.\\r.bmp"), good.m_profiles[2].m_icon);
+    EXPECT_EQ(1, log.Count(L"\"..\\..\\x.bmp\""));
+    EXPECT_EQ(1, log.Count(L"\"icons\\AUX.bmp\""));
 }

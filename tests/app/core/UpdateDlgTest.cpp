@@ -80,6 +80,7 @@ TEST_F(UpdateDlgTest, ShowsEachStateWithItsTextAndControls)
         CString text;
         bool progressShown, checkShown, abortShown;
         int position;
+        DWORD serverStatus;
     } cases[] = {
         {kUpdateIdle, 0, 0, LangMgr::GetText(L"update_menual_wait"), false, true, false, 0},
         {kUpdateChecking, 0, 0, LangMgr::GetText(L"update_check"), false, false, true, 0},
@@ -98,6 +99,11 @@ TEST_F(UpdateDlgTest, ShowsEachStateWithItsTextAndControls)
         {kUpdateBadPackage, 0, 0, LangMgr::GetText(L"update_bad_package"), false, true, false, 100},
         {kUpdateStalled, 0, 0, LangMgr::GetText(L"update_stalled"), false, true, false, 100},
         {kUpdateCut, 0, 0, LangMgr::GetText(L"update_cut"), false, true, false, 100},
+        {kUpdateRefused, 0, 0, LangMgr::GetText(L"update_refused"), false, true, false, 100},
+        // The server's answer with its status, when one came.
+        {kUpdateServerError, 0, 0,
+         L"The update server answered with an error (HTTP status 302). Please try again later.", false, true, false,
+         100, 302},
     };
     // The abort button shows while a check or a package download runs; the check button again
     // after a check failed or was aborted. Each failure has a text of its own.
@@ -111,6 +117,7 @@ TEST_F(UpdateDlgTest, ShowsEachStateWithItsTextAndControls)
         manager.m_state = c.state;
         manager.m_progress = c.progress;
         manager.m_maximum = c.maximum;
+        manager.m_serverStatus = c.serverStatus;
         dialog.SendMessage(WM_TIMER, UpdateDlg::kStateTimer);
         EXPECT_EQ(c.text, ItemText(dialog, IDC_UPDATE_STATE)) << c.state;
         EXPECT_EQ(c.progressShown, Shown(window, IDC_UPDATE_PROGRESS)) << c.state;

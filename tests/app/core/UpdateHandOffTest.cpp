@@ -42,11 +42,38 @@ int CountStarts(const std::string& log)
         ++count;
     return count;
 }
+
+// Flips a byte of an entry's packed data: the archive still opens, and the entry fails only when
+// it is unpacked.
+void DamageEntryData(const std::string& zipPath, const std::string& name)
+{
+    std::string bytes = ReadFile(zipPath);
+    size_t header = bytes.find("PK\x03\x04");
+    while (header != std::string::npos && bytes.compare(header + 30, name.size(), name) != 0)
+        header = bytes.find("PK\x03\x04", header + 4);
+    ASSERT_NE(std::string::npos, header) << name;
+    const size_t nameLength = size_t((unsigned char)bytes[header + 26]) | size_t((unsigned char)bytes[header + 27])
+                                                                              << 8;
+    const size_t extraLength = size_t((unsigned char)bytes[header + 28]) | size_t((unsigned char)bytes[header + 29])
+                                                                               << 8;
+    bytes[header + 30 + nameLength + extraLength + 2] ^= 0x55;
+    WriteFile(zipPath, bytes);
+}
+
+enum Outcome
+{
+    kApplied,
+    // The program checks the package by the updater's rules and does not offer it.
+    kNotOffered,
+    // The updater refuses it: the program comes back unchanged and says so.
+    kRefusedByUpdater,
+};
 } // namespace
 
 // The whole road of an update: the program finds it, downloads and verifies it, hands it to the
 // updater and ends; the updater applies it and starts the program again, which records the new
-// version. A hostile package is refused and the program comes back unchanged.
+// version. A hostile package is not offered, and one the updater refuses brings the program back
+// unchanged, told of the refusal.
 TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
 {
     HttpTestServer server;
@@ -54,16 +81,27 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
     {
         const char* name;
         rwtest::ZipEntries entries;
-        bool applied;
+        Outcome outcome;
+        const char* damaged; // an entry whose packed data is damaged, or null
     } cases[] = {
-        {"good", {{"readme.txt", "new readme"}, {"lang/Extra.xml", "<langfile/>"}}, true},
-        {"hostile", {{"first.txt", "changed"}, {"../escape.txt", "outside"}}, false},
-        // The last entry names the program's "plugins" folder: nothing of the package may stay.
-        {"partial", {{"readme.txt", "new readme"}, {"lang/Extra.xml", "<langfile/>"}, {"plugins", "x"}}, false},
+        {"good", {{"readme.txt", "new readme"}, {"lang/Extra.xml", "<langfile/>"}}, kApplied, nullptr},
+        {"hostile", {{"first.txt", "changed"}, {"../escape.txt", "outside"}}, kNotOffered, nullptr},
+        // The last entry names the program's "plugins" folder.
+        {"partial",
+         {{"readme.txt", "new readme"}, {"lang/Extra.xml", "<langfile/>"}, {"plugins", "x"}},
+         kNotOffered,
+         nullptr},
+        {"case", {{"first.txt", "lower"}, {"FIRST.TXT", "upper"}}, kNotOffered, nullptr},
+        // Damaged inside, yet as published: only unpacking finds it, and nothing of it may stay.
+        {"damaged",
+         {{"lang/Extra.xml", "<langfile/>"}, {"readme.txt", std::string(2000, 'r')}},
+         kRefusedByUpdater,
+         "readme.txt"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const bool applied = c.outcome == kApplied;
         const std::string scratch = rwtest::ScratchDir(std::string("UpdateHandOff_") + c.name);
         const std::string program = scratch + "/program";
         ::CreateDirectoryW(WinPath(program), nullptr);
@@ -77,6 +115,8 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
 
         const std::string package = scratch + "/pkg.zip";
         ASSERT_TRUE(rwtest::WriteZip(package, c.entries));
+        if (c.damaged)
+            DamageEntryData(package, c.damaged);
         FileMD5 digest;
         digest.Compute(WinPath(package));
         ASSERT_TRUE(digest.IsOk());
@@ -98,29 +138,43 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
         ::GetExitCodeProcess(process.hProcess, &exitCode);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
-        EXPECT_EQ(DWORD(kUpdateRestart), exitCode);
-
-        // The updater starts the program again once the first one has ended; the restarted program
-        // runs with "-deleteupdate", which clears the update folder.
         const std::string log = program + "/host.log";
-        ASSERT_TRUE(WaitFor([&] {
-            return CountStarts(ReadFile(log)) == 2 &&
-                   ReadFile(program + "/Reelwright.xml").find("<lastupdate>") != std::string::npos &&
-                   ::GetFileAttributesW(WinPath(program + "/update")) == INVALID_FILE_ATTRIBUTES;
-        })) << ReadFile(log);
-        ASSERT_TRUE(WaitFor([&] {
-            return ReadFile(program + "/Reelwright.xml").find(c.applied ? "5.0.0.9" : "5.0.0.8") != std::string::npos;
-        }));
-        const std::string restart = "start \"" + coretest::Narrow(programPath) + "\" -deleteupdate" +
-                                    (c.applied ? " -setver=5.0.0.9" : "") + "\n";
-        EXPECT_NE(std::string::npos, ReadFile(log).find(restart)) << ReadFile(log);
+        if (c.outcome == kNotOffered)
+        {
+            // Refused before the program closes for it: no updater, no second start, the
+            // package gone.
+            EXPECT_EQ(DWORD(kUpdateRefused), exitCode);
+            EXPECT_EQ(1, CountStarts(ReadFile(log))) << ReadFile(log);
+            EXPECT_FALSE(IsUnixFile(program + "/update/pkg.zip"));
+            EXPECT_FALSE(IsUnixFile(program + "/update/update.mar"));
+            EXPECT_NE(std::string::npos, ReadFile(log).find("cannot be installed")) << ReadFile(log);
+        }
+        else
+        {
+            EXPECT_EQ(DWORD(kUpdateRestart), exitCode);
+            // The updater starts the program again once the first one has ended; the restarted
+            // program runs with "-deleteupdate", which clears the update folder.
+            ASSERT_TRUE(WaitFor([&] {
+                return CountStarts(ReadFile(log)) == 2 &&
+                       ReadFile(program + "/Reelwright.xml").find("<lastupdate>") != std::string::npos &&
+                       ::GetFileAttributesW(WinPath(program + "/update")) == INVALID_FILE_ATTRIBUTES;
+            })) << ReadFile(log);
+            ASSERT_TRUE(WaitFor([&] {
+                return ReadFile(program + "/Reelwright.xml").find(applied ? "5.0.0.9" : "5.0.0.8") != std::string::npos;
+            }));
+            const std::string restart = "start \"" + coretest::Narrow(programPath) + "\" -deleteupdate" +
+                                        (applied ? " -setver=5.0.0.9" : " -updaterefused") + "\n";
+            EXPECT_NE(std::string::npos, ReadFile(log).find(restart)) << ReadFile(log);
+            // The restarted program knows it was refused, to tell the user.
+            EXPECT_EQ(!applied, ReadFile(log).find("refused: yes") != std::string::npos) << ReadFile(log);
+        }
         const std::string settings = ReadFile(program + "/Reelwright.xml");
         EXPECT_NE(std::string::npos,
-                  settings.find(c.applied ? "<curversion>5.0.0.9</curversion>" : "<curversion>5.0.0.8</curversion>"))
+                  settings.find(applied ? "<curversion>5.0.0.9</curversion>" : "<curversion>5.0.0.8</curversion>"))
             << settings;
-        EXPECT_EQ(c.applied ? "new readme" : "old readme", ReadFile(program + "/readme.txt"));
-        EXPECT_EQ(c.applied, IsUnixFile(program + "/lang/Extra.xml"));
-        EXPECT_EQ(c.applied, ::access((program + "/lang").c_str(), F_OK) == 0); // no folder of the package stays
+        EXPECT_EQ(applied ? "new readme" : "old readme", ReadFile(program + "/readme.txt"));
+        EXPECT_EQ(applied, IsUnixFile(program + "/lang/Extra.xml"));
+        EXPECT_EQ(applied, ::access((program + "/lang").c_str(), F_OK) == 0); // no folder of the package stays
         EXPECT_FALSE(IsUnixFile(program + "/first.txt"));
         EXPECT_FALSE(IsUnixFile(scratch + "/escape.txt"));
     }

@@ -34,6 +34,13 @@ void AppendLine(const CString& text)
     ::CloseHandle(file);
 }
 
+// The program's log lines go to host.log too.
+int LogToHost(const CString& text)
+{
+    AppendLine(text);
+    return text.GetLength();
+}
+
 // The settings file's "Update" section, read or written.
 bool WithUpdateSection(bool save)
 {
@@ -90,11 +97,15 @@ int RunHost()
     UpdateManager manager;
     g_manager = &manager;
     g_updateAsk = AlwaysOk;
+    g_appLogWriter = LogToHost;
     WithUpdateSection(false);
     manager.SetAutoUpdate(true);
     AppendLine(CString(L"start ") + ::GetCommandLineW());
     if (manager.ParseCommandLine())
     {
+        // Before the settings, which the test waits for.
+        if (manager.m_updateRefused)
+            AppendLine(L"refused: yes");
         WithUpdateSection(true);
         return 0;
     }

@@ -44,6 +44,17 @@ const std::string& PackageBytes()
     return bytes;
 }
 
+// A package the updater refuses although it matches its digest: two entries name one file.
+const std::string& RefusedPackageBytes()
+{
+    static const std::string bytes = [] {
+        const std::string path = rwtest::ScratchDir("UpdatePackage") + "/refused.zip";
+        rwtest::WriteZip(path, {{"a.txt", "lower"}, {"A.TXT", "upper"}});
+        return ReadFile(path);
+    }();
+    return bytes;
+}
+
 const std::string& PackageDigest()
 {
     static const std::string digest = DigestOf(PackageBytes());
@@ -144,6 +155,23 @@ class UpdateManagerTest : public ::testing::Test
     CString UpdateDir() const
     {
         return manager.m_programDir + L"update";
+    }
+    // A manager of the test's folder that downloads at once from the server's folder of that
+    // name, with a fresh script; the folder's path on the server.
+    std::string PointAt(UpdateManager& local, const char* name)
+    {
+        local.m_programDir = manager.m_programDir;
+        local.m_serverUrl = manager.m_serverUrl + Utf8(name) + L"/";
+        local.m_mode = kUpdateModeDownload;
+        script = Script();
+        return std::string("/") + name + "/";
+    }
+    // Pumps until the manager's check and download have ended.
+    bool Finished(UpdateManager& local)
+    {
+        return PumpUntil([&] {
+            return !local.m_download && local.m_state != kUpdateChecking && local.m_state != kUpdateDownloading;
+        });
     }
 
     Script script;
@@ -273,6 +301,7 @@ TEST_F(UpdateManagerTest, KeepsALaterUpdateAndFallsBackWhenNothingStarts)
 
 TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
 {
+    coretest::AppLogCapture log;
     struct Case
     {
         const char* name;
@@ -289,27 +318,76 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         // Cut short by the server, which digested what it sent: no archive, so nothing closes.
         {"halved", PackageBytes().substr(0, PackageBytes().size() / 2), HttpTestServer::kServe, 200, kUpdateBadPackage,
          DigestOf(PackageBytes().substr(0, PackageBytes().size() / 2))},
+        // Whole and as published, but refused by the updater's rules: it is not offered.
+        {"refused", RefusedPackageBytes(), HttpTestServer::kServe, 200, kUpdateRefused,
+         DigestOf(RefusedPackageBytes())},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         UpdateManager local;
-        local.m_programDir = manager.m_programDir;
-        local.m_serverUrl = manager.m_serverUrl + Utf8(c.name) + L"/";
-        local.m_mode = kUpdateModeDownload;
-        script = Script();
-        const std::string base = std::string("/") + c.name + "/";
+        const std::string base = PointAt(local, c.name);
         server.Set(base + "update.txt", 200, Description("5.0.0.9", "pkg.zip", c.digest));
         server.Set(base + "pkg.zip", c.status, c.body, c.behaviour);
         ASSERT_TRUE(local.StartCheck());
-        ASSERT_TRUE(PumpUntil([&] {
-            return !local.m_download && local.m_state != kUpdateChecking && local.m_state != kUpdateDownloading;
-        }));
+        ASSERT_TRUE(Finished(local));
         EXPECT_EQ(c.state, local.m_state);
         EXPECT_FALSE(IsUnixFile(dir + "/update/pkg.zip"));
         EXPECT_TRUE(script.started.empty());
         EXPECT_TRUE(script.asked.empty());
         EXPECT_TRUE(local.m_pendingFile.IsEmpty());
+    }
+    // The refused package's reason is the updater's own, in the log.
+    EXPECT_EQ(1, log.Count(L"two entries name the same file"));
+}
+
+// Each answer that brings no description or package is named as it is: the server's error answer
+// with its status (a redirect without a target, statuses that carry no file), and an answer that
+// is none the request allows (no status line, or chunks) as damaged.
+TEST_F(UpdateManagerTest, NamesEachFailedAnswerAsItIs)
+{
+    const std::string info = Description("5.0.0.9", "pkg.zip", PackageDigest());
+    const std::string head = "Content-Length: " + std::to_string(info.size()) + "\r\nConnection: close\r\n\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string description; // the whole answer
+        std::string package;     // the whole answer, or empty for the real package
+        int state;
+        DWORD status;
+    } cases[] = {
+        {"moved", "HTTP/1.1 302 Found\r\n" + head + info, "", kUpdateServerError, 302},
+        {"nocontent", "HTTP/1.1 204 No Content\r\n" + head + info, "", kUpdateServerError, 204},
+        {"notmodified", "HTTP/1.1 304 Not Modified\r\n" + head + info, "", kUpdateServerError, 304},
+        {"interim", "HTTP/1.1 101 Switching\r\n" + head + info, "", kUpdateServerError, 101},
+        {"http09", info, "", kUpdateBadInfo, 0},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + std::to_string(info.size()) +
+             "\r\n" + info,
+         "", kUpdateBadInfo, 200},
+        {"packagemoved", "HTTP/1.1 200 OK\r\n" + head + info, "HTTP/1.1 307 Moved\r\nConnection: close\r\n\r\n",
+         kUpdateServerError, 307},
+        {"package09", "HTTP/1.1 200 OK\r\n" + head + info, PackageBytes(), kUpdateBadPackage, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UpdateManager local;
+        const std::string base = PointAt(local, c.name);
+        server.Set(base + "update.txt", 0, c.description, HttpTestServer::kRaw);
+        if (c.package.empty())
+            server.Set(base + "pkg.zip", 200, PackageBytes());
+        else
+            server.Set(base + "pkg.zip", 0, c.package, HttpTestServer::kRaw);
+        ASSERT_TRUE(local.StartCheck());
+        ASSERT_TRUE(Finished(local));
+        EXPECT_EQ(c.state, local.m_state);
+        EXPECT_EQ(c.status, local.m_serverStatus);
+        EXPECT_FALSE(IsUnixFile(dir + "/update/pkg.zip"));
+        // The description is kept only for an update it offers.
+        EXPECT_EQ(!c.package.empty(), IsUnixFile(dir + "/update/update.ini"));
+        EXPECT_TRUE(script.started.empty());
+        EXPECT_TRUE(script.asked.empty());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "TestMedia.h"
 #include "tests/app/core/HttpTestServer.h"
 #include "tests/app/core/CoreTestUtil.h"
+#include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/ListWnd.h"
@@ -221,7 +222,8 @@ TEST(AppScenario, StoredValuesAreValidated)
     // What was replaced is named in the log.
     const std::string log = shell.Log();
     EXPECT_NE(log.find("skin \"Simple\""), std::string::npos) << log;
-    EXPECT_NE(log.find("colour 9"), std::string::npos) << log;
+    EXPECT_NE(log.find("skincolor 9"), std::string::npos) << log;
+    EXPECT_NE(log.find("max_tasks 12"), std::string::npos) << log;
     EXPECT_NE(log.find("\"No Such Profile\""), std::string::npos) << log;
     // Automatic updates off: no check by itself, whatever the stored mode or the last check.
     EXPECT_FALSE(shell.App()->m_update.IsCheckDue());
@@ -231,6 +233,74 @@ TEST(AppScenario, StoredValuesAreValidated)
     EXPECT_EQ(ElementText(xml, "updatemethod"), "2");
     EXPECT_EQ(ElementText(xml, "curversion"), rwtest::Utf8(UpdateManager().m_curVersion));
     EXPECT_EQ(ElementText(xml, "max_tasks"), "9");
+}
+
+// Settings the program cannot use are replaced, and the log names each value and what took its
+// place: a window off every screen or larger than it goes onto the nearest work area, a language
+// that does not load and folders that no longer exist give way to what is there.
+TEST(AppScenario, ReplacedSettingsAreLogged)
+{
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const struct
+    {
+        const char* place;
+        CRect expected;
+    } cases[] = {
+        {"-32000, -32000, 99999, 99999", CRect(work)},
+        {"-32000, -32000, -31200, -31400", CRect(work.left, work.top, work.left + 800, work.top + 600)},
+        {"40000, 50000, 40800, 50600", CRect(work.right - 800, work.bottom - 600, work.right, work.bottom)},
+        {"-2147483648, 0, 2147483647, 650", CRect(work.left, work.top, work.right, work.top + 650)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.place);
+        ShellHarness shell("ReplacedSettings");
+        const std::string missing = rwtest::ToWin32Path(shell.Path("gone")) + "\\clips";
+        shelltest::WriteFile(shell.Path("Reelwright.xml"),
+                             "<?xml version=\"1.0\"?><Corvantis><Basic><language>Klingon</language><output_path>" +
+                                 missing + "</output_path><snap_path>" + missing +
+                                 "</snap_path><action_completed>7</action_completed><mainwndpos>" + c.place +
+                                 "</mainwndpos></Basic></Corvantis>");
+        ASSERT_TRUE(shell.Start());
+        const CRect rect = WindowRect(shell.Frame());
+        EXPECT_EQ(c.expected, rect);
+        const AppSettings& s = shell.App()->m_settings;
+        EXPECT_EQ(rwtest::Utf8(s.language), "English");
+        EXPECT_NE(rwtest::Utf8(s.output_path), missing);
+        EXPECT_NE(rwtest::Utf8(s.snap_path), missing);
+        EXPECT_EQ(s.action_completed, 0);
+        shell.Stop();
+        const std::string log = shell.Log();
+        EXPECT_NE(log.find(std::string("main window at ") + c.place), std::string::npos) << log;
+        EXPECT_NE(log.find("language \"Klingon\""), std::string::npos) << log;
+        EXPECT_NE(log.find("\"" + missing + "\" as output_path"), std::string::npos) << log;
+        EXPECT_NE(log.find("\"" + missing + "\" as snap_path"), std::string::npos) << log;
+        EXPECT_NE(log.find("action_completed 7"), std::string::npos) << log;
+        // What was used is what is saved.
+        const std::string xml = shell.Settings();
+        EXPECT_EQ(ElementText(xml, "language"), "English");
+        EXPECT_EQ(ElementText(xml, "mainwndpos"), std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
+                                                      std::to_string(rect.right) + ", " + std::to_string(rect.bottom));
+    }
+}
+
+// The updater refused the package and started the program again: the user is told.
+TEST(AppScenario, SaysWhenTheUpdaterRefusedTheUpdate)
+{
+    ShellHarness shell("UpdaterRefused");
+    ASSERT_TRUE(shell.Start("-deleteupdate -updaterefused"));
+    ASSERT_EQ(shelltest::ShownMessages().size(), 1u);
+    EXPECT_EQ(shelltest::ShownMessages()[0], rwtest::Utf8(LangMgr::GetText(L"update_refused_restart")));
+    EXPECT_NE(shelltest::ShownMessages()[0].find("previous version"), std::string::npos);
+    shell.Stop();
+    EXPECT_NE(shell.Log().find("The updater refused the update"), std::string::npos);
+
+    // A plain restart after an update says nothing of the kind.
+    ShellHarness plain("UpdaterApplied");
+    ASSERT_TRUE(plain.Start("-deleteupdate -setver=5.0.0.9"));
+    EXPECT_EQ(shelltest::ShownMessages().size(), 0u);
+    plain.Stop();
 }
 
 TEST(AppScenario, UnreadableSettingsAreKeptAside)

@@ -331,12 +331,15 @@ TEST(ZipPackageTest, RefusedPackagesLeaveTheProgramFolderAsItWas)
         rwtest::ZipEntries entries;
         const char* damaged; // entry whose data is damaged, or null
         bool method;         // damage the compression method instead
+        // Found only while unpacking: the check before an update is offered does not see it.
+        bool unpacking;
     } cases[] = {
         // Write failures in the middle of the package: the earlier entries are not kept.
         {"crc",
          {{"reelwright.exe", "new program"}, {"lang/English.xml", big}, {"z.txt", "new"}},
          "lang/English.xml",
-         false},
+         false,
+         true},
         {"method", {{"reelwright.exe", "new program"}, {"a.bin", big}, {"z.txt", "new"}}, "a.bin", true},
         {"folder", {{"reelwright.exe", "new program"}, {"plugins.dll", "a file"}, {"z.txt", "new"}}, nullptr, false},
         {"long", {{"reelwright.exe", "new program"}, {std::string(1100, 'n'), "x"}}, nullptr, false},
@@ -368,8 +371,16 @@ TEST(ZipPackageTest, RefusedPackagesLeaveTheProgramFolderAsItWas)
             EXPECT_TRUE(c.damaged) << c.name; // a damage the reader already sees is refused as well
             continue;
         }
+        // The program checks a package by the updater's rules before it offers it: the check
+        // writes nothing and gives the reason the updater would give.
+        const bool checked = package.Check(Win32(program));
+        const std::string checkError = package.GetError();
+        EXPECT_EQ(c.unpacking, checked) << c.name << ": " << checkError;
+        EXPECT_EQ(before, Snapshot(program)) << c.name;
         EXPECT_FALSE(package.ApplyTo(Win32(program))) << c.name;
         EXPECT_STRNE("", package.GetError()) << c.name;
+        if (!c.unpacking)
+            EXPECT_EQ(checkError, package.GetError()) << c.name;
         EXPECT_EQ(before, Snapshot(program)) << c.name << ": " << package.GetError();
         EXPECT_EQ(outsideBefore, Snapshot(outside)) << c.name;
     }
@@ -385,11 +396,29 @@ TEST(ZipPackageTest, RefusedPackagesLeaveTheProgramFolderAsItWas)
     ASSERT_TRUE(rwtest::WriteZip(dir + "/fine.zip", {{"reelwright.exe", "new program"}, {"lang/English.xml", big}}));
     CZipPackage fine;
     ASSERT_TRUE(fine.Load(Win32(dir + "/fine.zip")));
+    ASSERT_TRUE(fine.Check(Win32(program))) << fine.GetError();
+    EXPECT_EQ(before, Snapshot(program));
     ASSERT_TRUE(fine.ApplyTo(Win32(program))) << fine.GetError();
     std::map<std::string, std::string> after = before;
     after["/reelwright.exe"] = "new program";
     after["/lang/English.xml"] = big;
     EXPECT_EQ(after, Snapshot(program));
+}
+
+// Two entries of exactly one name: the archive opens as one, and the reason says what it is.
+TEST(ZipPackageTest, NamesTwoEntriesOfOneNameAsSuch)
+{
+    const std::string dir = rwtest::ScratchDir("ZipPackageSameName");
+    const std::string zipPath = dir + "/package.zip";
+    ASSERT_TRUE(rwtest::WriteZip(zipPath, {{"a.txt", "first"}, {"b.txt", "second"}}));
+    // The second name becomes the first, in its local and its central header.
+    std::string bytes = ReadUnix(zipPath);
+    for (size_t at = bytes.find("b.txt"); at != std::string::npos; at = bytes.find("b.txt", at))
+        bytes[at] = 'a';
+    WriteUnix(zipPath, bytes);
+    CZipPackage package;
+    EXPECT_FALSE(package.Load(Win32(zipPath)));
+    EXPECT_NE(nullptr, std::strstr(package.GetError(), "two entries have the same name")) << package.GetError();
 }
 
 namespace

@@ -96,6 +96,16 @@ TEST(SkinManagerResourceFile, OpensADiskSkinAndReadsItsImagesFromFiles)
     EXPECT_EQ(1, size.cy);
     EXPECT_EQ(nullptr, manager.GetResourceFile()->LoadImage(L"Pics\\Missing.bmp"));
     EXPECT_EQ(nullptr, manager.GetResourceFile()->LoadImage(L"Pics")) << "a folder is no image";
+    // Its images lie inside its folder and name no device: one beside the folder, reached by
+    // "..", by its whole path or through a stream, stays unread, and a device is not waited on.
+    const std::string beside = rwtest::ScratchDir("skin-disk-beside");
+    CopyFileW(CString((win + "\\Pics\\Face.bmp").c_str()),
+              CString((rwtest::ToWin32Path(beside) + "\\Face.bmp").c_str()), FALSE);
+    ASSERT_NE(nullptr, manager.GetResourceFile()->LoadImage(L"Pics\\..\\Pics\\Face.bmp"));
+    const std::string besideWin = rwtest::ToWin32Path(beside) + "\\Face.bmp";
+    for (const CString& name : {CString(L"..\\skin-disk-beside\\Face.bmp"), CString(besideWin.c_str()),
+                                CString(L"Pics\\Face.bmp:x"), CString(L"AUX.bmp"), CString(L"Pics\\con")})
+        EXPECT_EQ(nullptr, manager.GetResourceFile()->LoadImage(name)) << rwtest::Utf8(name);
     // A folder without the INI is tried as a skin library, which it is not.
     EXPECT_FALSE(manager.LoadSkin(path, L"other.ini"));
     EXPECT_FALSE(manager.IsSkinLoaded());
