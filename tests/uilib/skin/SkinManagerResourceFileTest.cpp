@@ -96,9 +96,11 @@ TEST(SkinManagerResourceFile, OpensADiskSkinAndReadsItsImagesFromFiles)
     EXPECT_EQ(1, size.cy);
     EXPECT_EQ(nullptr, manager.GetResourceFile()->LoadImage(L"Pics\\Missing.bmp"));
     EXPECT_EQ(nullptr, manager.GetResourceFile()->LoadImage(L"Pics")) << "a folder is no image";
-    // A folder without the INI is tried as a skin library, which it is not.
+    // A folder without the INI is tried as a skin library, which it is not: the skin loaded
+    // before stays.
     EXPECT_FALSE(manager.LoadSkin(path, L"other.ini"));
-    EXPECT_FALSE(manager.IsSkinLoaded());
+    EXPECT_TRUE(manager.IsSkinLoaded());
+    EXPECT_EQ("skin.ini", rwtest::Utf8(manager.GetResourceFile()->GetIniFileName()));
 }
 
 TEST(SkinManagerModuleList, BothWaysListTheProcessModulesWithBaseAndSize)
