@@ -27,10 +27,41 @@ CWVPEdit::CWVPEdit() : m_bComposition(FALSE), m_bGlass(FALSE), m_bSettingText(FA
 {
 }
 
+namespace
+{
+// Keeps a right-to-left window's new children from inheriting its mirrored layout while it lives:
+// a field's text drawn through a mirrored layout reads backwards ("MP4 (H.264)" as ")H.264( MP4").
+class CNoInheritedLayout
+{
+  public:
+    explicit CNoInheritedLayout(HWND parent)
+        : m_hParent(parent), m_exStyle(parent ? ::GetWindowLongPtrW(parent, GWL_EXSTYLE) : 0)
+    {
+        if ((m_exStyle & WS_EX_LAYOUTRTL) && !(m_exStyle & WS_EX_NOINHERITLAYOUT))
+            ::SetWindowLongPtrW(m_hParent, GWL_EXSTYLE, m_exStyle | WS_EX_NOINHERITLAYOUT);
+        else
+            m_hParent = nullptr;
+    }
+    ~CNoInheritedLayout()
+    {
+        if (m_hParent)
+            ::SetWindowLongPtrW(m_hParent, GWL_EXSTYLE, m_exStyle);
+    }
+    CNoInheritedLayout(const CNoInheritedLayout&) = delete;
+    CNoInheritedLayout& operator=(const CNoInheritedLayout&) = delete;
+
+  private:
+    HWND m_hParent;
+    LONG_PTR m_exStyle;
+};
+} // namespace
+
 BOOL CWVPEdit::CreateEditWindow(DWORD style, CWnd* pParent)
 {
     const WVPRichEditLibrary& rich = WVPRichEdit();
     const CRect empty(0, 0, 0, 0);
+    // The field stands where the bar's layout puts it, mirrored or not; its text reads as written.
+    CNoInheritedLayout unmirrored(pParent ? pParent->GetSafeHwnd() : nullptr);
     if (rich.hModule && rich.pClassName)
     {
         if (!CreateEx(0, *rich.pClassName, L"", style, empty, pParent, 0))

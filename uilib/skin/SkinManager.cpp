@@ -5,6 +5,7 @@
 #include "platform/mfc/ThreadLocal.h"
 #include "uilib/skin/SkinManagerApiHook.h"
 #include "uilib/skin/SkinManagerModuleList.h"
+#include "uilib/skin/SkinManagerValidator.h"
 #include "uilib/skin/SkinObject.h"
 #include "uilib/skin/SkinObjectClassInfo.h"
 #include "uilib/skin/SkinObjectFrame.h"
@@ -12,6 +13,7 @@
 
 #include <prsht.h>
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -192,11 +194,48 @@ void CWVPSkinManager::FreeSkinData()
 
 BOOL CWVPSkinManager::ReadSkinData(LPCWSTR lpszResourcePath, LPCWSTR lpszIniFileName)
 {
-    FreeSkinData();
-    if (!m_pResourceFile->Open(lpszResourcePath, lpszIniFileName))
+    // Read and checked whole aside: the current skin stays in use until the new one has passed.
+    std::unique_ptr<CWVPSkinManagerResourceFile> file(new CWVPSkinManagerResourceFile);
+    file->m_pManager = this;
+    file->m_hCallerModule = m_pResourceFile->m_hCallerModule;
+    if (!file->Open(lpszResourcePath, lpszIniFileName))
+    {
+        m_strLoadFault = L"the skin's text was not found";
         return FALSE;
-    m_pSchema = m_pResourceFile->CreateSchema();
-    return m_pSchema && m_pSchema->ReadProperties(m_pResourceFile) >= 0;
+    }
+    std::unique_ptr<CWVPSkinManagerSchema> schema(file->CreateSchema());
+    CWVPSkinManagerValidator validator(*schema, *file);
+    if (FAILED(schema->ReadProperties(file.get())) || !validator.Validate())
+    {
+        m_strLoadFault =
+            validator.GetFault().IsEmpty() ? CString(L"the skin's text could not be read") : validator.GetFault();
+        CString line;
+        line.Format(L"skin: refused %s: %s\n", lpszIniFileName ? lpszIniFileName : L"", LPCWSTR(m_strLoadFault));
+        ::OutputDebugStringW(line);
+        return FALSE;
+    }
+    // No replacement may read the old schema while it goes.
+    m_bSkinLoaded = FALSE;
+    WVPSkinManagerApiHook()->UnhookAllFunctions();
+    FreeSkinData();
+    delete m_pSchema;
+    delete m_pResourceFile;
+    m_pSchema = schema.release();
+    m_pResourceFile = file.release();
+    return TRUE;
+}
+
+void CWVPSkinManager::UnloadSkin()
+{
+    BOOL wasLoaded = m_bSkinLoaded;
+    m_bSkinLoaded = FALSE;
+    WVPSkinManagerApiHook()->UnhookAllFunctions();
+    FreeSkinData();
+    delete m_pSchema;
+    m_pSchema = nullptr;
+    m_pMetrics->RefreshMetrics();
+    WVPRefreshColors();
+    ApplyWindows(wasLoaded, FALSE);
 }
 
 void CWVPSkinManager::ApplySkin()
@@ -209,27 +248,24 @@ void CWVPSkinManager::ApplySkin()
 
 BOOL CWVPSkinManager::LoadSkin(LPCWSTR lpszResourcePath, LPCWSTR lpszIniFileName)
 {
-    BOOL wasLoaded = m_bSkinLoaded;
-    // No replacement may read the schema while it goes.
-    m_bSkinLoaded = FALSE;
-    WVPSkinManagerApiHook()->UnhookAllFunctions();
-    delete m_pSchema;
-    m_pSchema = nullptr;
-    bool loaded = !IsLowColorDisplay() && CWVPSkinManagerModuleList::IsEnumerationAvailable() &&
-                  ReadSkinData(lpszResourcePath, lpszIniFileName);
-    if (loaded)
+    m_strLoadFault.Empty();
+    if ((!lpszResourcePath || !*lpszResourcePath) && (!lpszIniFileName || !*lpszIniFileName))
     {
-        m_bSkinLoaded = TRUE;
-        ApplySkin();
-        ApplyWindows(wasLoaded, TRUE);
-        return TRUE;
+        UnloadSkin();
+        return FALSE;
     }
-    delete m_pSchema;
-    m_pSchema = nullptr;
-    m_pMetrics->RefreshMetrics();
-    WVPRefreshColors();
-    ApplyWindows(wasLoaded, FALSE);
-    return FALSE;
+    BOOL wasLoaded = m_bSkinLoaded;
+    if (IsLowColorDisplay() || !CWVPSkinManagerModuleList::IsEnumerationAvailable())
+    {
+        m_strLoadFault = L"this display cannot show a skin";
+        return FALSE;
+    }
+    if (!ReadSkinData(lpszResourcePath, lpszIniFileName))
+        return FALSE;
+    m_bSkinLoaded = TRUE;
+    ApplySkin();
+    ApplyWindows(wasLoaded, TRUE);
+    return TRUE;
 }
 
 void CWVPSkinManager::SetApplyOptions(DWORD dwOptions)

@@ -70,8 +70,15 @@ class CWVPSkinManager
     }
 
     // Loads a skin (see CWVPSkinManagerResourceFile::Open for the two names); TRUE on success.
-    // On failure no skin is loaded and the metrics hold the system's colours again.
+    // The skin is read and checked whole first (CWVPSkinManagerValidator): one that cannot be
+    // read or fails a check is refused and the current skin, or none, stays as it was. Without
+    // either name the skin is unloaded and the metrics hold the system's colours again (FALSE).
     BOOL LoadSkin(LPCWSTR lpszResourcePath, LPCWSTR lpszIniFileName);
+    // Why the last LoadSkin refused its skin; empty after a load that succeeded.
+    const CString& GetLoadFault() const
+    {
+        return m_strLoadFault;
+    }
     void SetApplyOptions(DWORD dwOptions);
     DWORD GetApplyOptions() const
     {
@@ -115,7 +122,10 @@ class CWVPSkinManager
     }
 
   protected:
+    // Reads and checks the skin into a scratch file and schema and swaps them in; FALSE leaves
+    // everything as it was.
     BOOL ReadSkinData(LPCWSTR lpszResourcePath, LPCWSTR lpszIniFileName);
+    void UnloadSkin();
     void FreeSkinData();
     // Hooks by the current options and refreshes everything that reads the skin.
     void ApplySkin();
@@ -133,6 +143,7 @@ class CWVPSkinManager
     CWVPSkinManagerSchema* m_pSchema = nullptr;
     CWVPSkinManagerMetrics* m_pMetrics;
     CWVPSkinManagerResourceFile* m_pResourceFile;
+    CString m_strLoadFault;
     DWORD m_dwApplyOptions = kApplyAll;
     std::vector<CWVPSkinManagerColorFilter*> m_arrFilters;
     HWINEVENTHOOK m_hWinEventHook = nullptr;

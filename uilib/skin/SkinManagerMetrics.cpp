@@ -1,6 +1,7 @@
 #include "uilib/skin/SkinManagerMetrics.h"
 
 #include "uilib/skin/SkinManager.h"
+#include "uilib/skin/SkinManagerValidator.h"
 #include "uilib/skin/SkinSchemaNames.h"
 
 #include <algorithm>
@@ -18,16 +19,11 @@ const COLORREF kDefaultColors[CWVPSkinManagerMetrics::kColorCount] = {
     RGB(192, 192, 192),
 };
 
-// The smallest bound of a skin's sizes, whatever the screen.
-const int kMinSizeBound = 480;
-
-// A caption or scroll-bar size the skin asks for, held between the smallest sensible size and a
-// screen's height: beyond that no window could show its client, and drawing would stretch the
-// skin's pictures over millions of pixels for minutes.
+// A caption or scroll-bar size the skin asks for, held between the smallest sensible size and the
+// bound a loading skin was checked against (the screen may have shrunk since).
 int BoundedSize(int nValue, int nMinimum)
 {
-    int bound = std::max(kMinSizeBound, ::GetSystemMetrics(SM_CYSCREEN));
-    return std::min(std::max(nValue, nMinimum), bound);
+    return std::min(std::max(nValue, nMinimum), CWVPSkinManagerValidator::GetMaxMetricSize());
 }
 
 } // namespace

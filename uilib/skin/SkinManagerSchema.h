@@ -66,6 +66,17 @@ class CWVPSkinManagerSchema
     {
         return int(m_mapProperties.GetCount());
     }
+    // Calls the visitor with each property's key and value, in no order.
+    template <class Visitor> void ForEachProperty(Visitor visit) const
+    {
+        for (POSITION pos = m_mapProperties.GetStartPosition(); pos;)
+        {
+            UINT key;
+            CWVPSkinManagerSchemaProperty* property;
+            m_mapProperties.GetNextAssoc(pos, key, property);
+            visit(key, *property);
+        }
+    }
 
   protected:
     void RemoveAllProperties();

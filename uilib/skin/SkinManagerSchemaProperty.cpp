@@ -2,6 +2,8 @@
 
 #include "uilib/skin/SkinSchemaNames.h"
 
+#include <climits>
+
 namespace
 {
 
@@ -49,6 +51,14 @@ void ParseInts(LPCWSTR text, WCHAR separator, int base, LONGLONG* values, int n)
         if (!WVPSkinParseInt(text, values[i], base))
             return;
     }
+}
+
+bool FitsInt(const LONGLONG* values, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (values[i] < INT_MIN || values[i] > INT_MAX)
+            return false;
+    return true;
 }
 
 bool SameText(LPCWSTR a, LPCWSTR b)
@@ -111,9 +121,12 @@ BOOL WVPSkinParseInt(LPCWSTR& text, LONGLONG& value, int base)
     }
     if (DigitValue(*p) >= base)
         return FALSE;
+    const ULONGLONG limit = ULONGLONG(LLONG_MAX);
     ULONGLONG result = 0;
     for (; DigitValue(*p) < base; ++p)
-        result = result * ULONGLONG(base) + ULONGLONG(DigitValue(*p)); // wraps like the C library's
+        result = result > (limit - ULONGLONG(DigitValue(*p))) / ULONGLONG(base)
+                     ? limit
+                     : result * ULONGLONG(base) + ULONGLONG(DigitValue(*p));
     value = negative ? -LONGLONG(result) : LONGLONG(result);
     text = p;
     return TRUE;
@@ -141,6 +154,7 @@ CWVPSkinManagerSchemaProperty* WVPSkinCreateProperty(LPCWSTR propertyName, int v
         LONGLONG value = 0;
         LPCWSTR p = valueText;
         WVPSkinParseInt(p, value, 10);
+        property->m_bInRange = FitsInt(&value, 1);
         property->m_nValue = int(value);
         break;
     }
@@ -157,6 +171,7 @@ CWVPSkinManagerSchemaProperty* WVPSkinCreateProperty(LPCWSTR propertyName, int v
         // Written in the order of margins: left, right, top, bottom.
         LONGLONG v[4] = {};
         ParseInts(valueText, L',', 10, v, 4);
+        property->m_bInRange = FitsInt(v, 4);
         property->m_rcValue = {LONG(v[0]), LONG(v[2]), LONG(v[1]), LONG(v[3])};
         break;
     }
@@ -170,6 +185,7 @@ CWVPSkinManagerSchemaProperty* WVPSkinCreateProperty(LPCWSTR propertyName, int v
     case kSkinValuePosition: {
         LONGLONG v[2] = {};
         ParseInts(valueText, L',', 0, v, 2);
+        property->m_bInRange = FitsInt(v, 2);
         property->m_ptValue = {LONG(v[0]), LONG(v[1])};
         break;
     }

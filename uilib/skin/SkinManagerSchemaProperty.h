@@ -19,6 +19,9 @@ class CWVPSkinManagerSchemaProperty
     RECT m_rcValue = {}; // left, top, right, bottom
     std::unique_ptr<LOGFONTW> m_pFont;
     POINT m_ptValue = {};
+    // Whether every number of the value fitted its field; a loading skin with any that did not is
+    // refused (truncating 4294967295 to -1 would make a margin of it).
+    bool m_bInRange = true;
 
     // Frees the string or font and forgets the type.
     void ClearProperty();
@@ -32,5 +35,6 @@ CWVPSkinManagerSchemaProperty* WVPSkinCreateProperty(LPCWSTR propertyName, int v
 bool WVPSkinIsBlank(WCHAR ch);
 
 // Parses one integer as the C library's "%i" would (optional sign, 0x hexadecimal, leading-0
-// octal) after leading blanks; advances the text past it. FALSE when no digit is there.
+// octal) after leading blanks; advances the text past it. FALSE when no digit is there. A number
+// beyond 64 bits saturates.
 BOOL WVPSkinParseInt(LPCWSTR& text, LONGLONG& value, int base = 0);

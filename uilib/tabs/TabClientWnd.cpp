@@ -776,6 +776,7 @@ void CWVPTabClientWnd::Reposition()
     CWindowDC screen(nullptr);
     CDC dc;
     dc.CreateCompatibleDC(&screen);
+    std::unordered_map<HWND, CWorkspace*> moved;
     int start = m_bHorizSplitting ? client.top : client.left;
     const int end = start + total;
     for (int i = 0; i < count; ++i)
@@ -804,12 +805,36 @@ void CWVPTabClientWnd::Reposition()
             ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
             const BOOL frame = !m_setFramePending.empty() && m_setFramePending.erase(child) > 0;
             if (frame || now != page)
+            {
+                // Moved without repainting: a group's children share its page, and the window
+                // system would repaint every one beneath the top one for each move.
                 ::SetWindowPos(child, nullptr, page.left, page.top, page.Width(), page.Height(),
-                               SWP_NOZORDER | SWP_NOACTIVATE | (frame ? SWP_FRAMECHANGED : 0));
+                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS |
+                                   (frame ? SWP_FRAMECHANGED : 0));
+                moved[child] = workspace;
+            }
         }
     }
     ApplyPendingFrames();
+    RepaintMovedChildren(moved);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CWVPTabClientWnd::RepaintMovedChildren(const std::unordered_map<HWND, CWorkspace*>& moved)
+{
+    // The topmost moved child of each group is the one its page shows; the others are painted
+    // when they come up, as the window system repaints what a raised window uncovers.
+    std::unordered_set<CWorkspace*> shown;
+    for (HWND child = moved.empty() ? nullptr : ::GetWindow(m_hWnd, GW_CHILD); child && !moved.empty();
+         child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        const auto found = moved.find(child);
+        if (found == moved.end() || !shown.insert(found->second).second)
+            continue;
+        ::RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        if (shown.size() == size_t(GetWorkspaceCount()))
+            break;
+    }
 }
 
 CRect CWVPTabClientWnd::GetSplitterRect(int index) const

@@ -255,6 +255,8 @@ class CWVPTabClientWnd : public CWnd
     void ForgetChildItem(HWND child);
     // Recalculates the frames still waiting for a layout (of children no group placed).
     void ApplyPendingFrames();
+    // Repaints what the layout moved without repainting: the child each group's page shows.
+    void RepaintMovedChildren(const std::unordered_map<HWND, CWorkspace*>& moved);
     void AddMissingChildren();
     void RemoveWorkspace(int index);
     void DeleteRetiredWorkspaces();

@@ -4,6 +4,7 @@
 // right-to-left windows.
 #include "CommandBarHost.h"
 #include "DibCanvas.h"
+#include "InkColumns.h"
 #include "ProbeProcess.h"
 #include "RwTest.h"
 #include "WideText.h"
@@ -322,27 +323,6 @@ namespace
 const LPCWSTR kReadCaptions[] = {L"Run", L"Stop", L"Gamma"};
 const LPCWSTR kAccessCaptions[] = {L"&Run", L"St&op", L"Gam&ma"};
 
-// The dark pixels of each column of a box of the canvas, without the blank columns at either end:
-// a caption's print, which a mirrored drawing reverses.
-std::vector<int> InkColumns(const DibCanvas& canvas, const CRect& box)
-{
-    std::vector<int> columns;
-    for (int x = box.left; x < box.right; ++x)
-    {
-        int ink = 0;
-        for (int y = box.top; y < box.bottom; ++y)
-        {
-            const COLORREF c = canvas.At(x, y);
-            ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
-        }
-        columns.push_back(ink);
-    }
-    while (!columns.empty() && columns.back() == 0)
-        columns.pop_back();
-    columns.erase(columns.begin(), std::find_if(columns.begin(), columns.end(), [](int ink) { return ink != 0; }));
-    return columns;
-}
-
 // Where a control of the bar stands in the bar's window as the screen shows it: a right-to-left
 // window shows its client area mirrored.
 CRect ShownRect(CWVPCommandBar* bar, const CRect& rc)
@@ -378,7 +358,7 @@ std::vector<std::vector<int>> CaptionPrints(DWORD exStyle, BOOL animated, BOOL a
     {
         CRect box = ShownRect(host.bar, host.bar->GetControl(i)->GetRect());
         box.DeflateRect(0, 2);
-        prints.push_back(InkColumns(shot, box));
+        prints.push_back(rwtest::InkColumns(shot, box));
     }
     CWVPPaintManager::GetInstance()->m_bEnableAnimation = FALSE;
     CWVPPaintManager::GetInstance()->m_nKeyboardCues = -1;

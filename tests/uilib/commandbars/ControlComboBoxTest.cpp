@@ -5,11 +5,13 @@
 #include "ArchiveBytes.h"
 #include "CommandBarHost.h"
 #include "DibCanvas.h"
+#include "InkColumns.h"
 #include "WideText.h"
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/ControlAction.h"
 #include "uilib/commandbars/ControlComboBoxGalleryPopupBar.h"
 #include "uilib/commandbars/ControlComboBoxList.h"
+#include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/KeyboardManager.h"
@@ -474,6 +476,69 @@ TEST_F(ComboFixture, TheGalleryDropDownClosesByKeyOrRelease)
         EXPECT_EQ(c.codes, Notifications()) << Codes(Notifications());
         EXPECT_EQ(c.executed, !rwtest::HostLog().commands.empty());
         ::SetFocus(host->host);
+    }
+}
+
+// --- Fields of right-to-left bars ----------------------------------------------------------------
+// The print of a field's text on the screen, in a bar of a host with the extended style: an
+// editable combo box's or an edit field's.
+std::vector<int> FieldPrint(DWORD exStyle, bool combo, DWORD* fieldExStyle)
+{
+    CWVPPaintManager::SetTheme(0);
+    CommandBarHost host({100, 100}, TRUE, exStyle);
+    CWVPControl* control = host.Add(combo ? wvpControlComboBox : wvpControlEdit, kComboId, L"", 1);
+    HWND field = nullptr;
+    if (combo)
+    {
+        CWVPControlComboBox* box = static_cast<CWVPControlComboBox*>(control);
+        box->SetWidth(220);
+        box->SetDropDown(TRUE);
+        box->SetEditText(L"MP4 (H.264, AAC)");
+        host.Layout();
+        field = box->GetEditCtrl()->GetSafeHwnd();
+    }
+    else
+    {
+        CWVPControlEdit* edit = static_cast<CWVPControlEdit*>(control);
+        edit->SetWidth(220);
+        edit->SetEditText(L"MP4 (H.264, AAC)");
+        host.Layout();
+        field = edit->GetEditCtrl()->GetSafeHwnd();
+    }
+    std::vector<int> print;
+    if (!::IsWindow(field))
+        return print;
+    *fieldExStyle = DWORD(::GetWindowLongW(field, GWL_EXSTYLE));
+    ::RedrawWindow(host.host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT rc;
+    ::GetWindowRect(field, &rc);
+    // The screen shows the painted field once the window server has it.
+    rwtest::PumpUntil([&] {
+        DibCanvas shot(rc.right - rc.left, rc.bottom - rc.top);
+        HDC screen = ::GetDC(nullptr);
+        ::BitBlt(shot.dc(), 0, 0, rc.right - rc.left, rc.bottom - rc.top, screen, rc.left, rc.top, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        print = rwtest::InkColumns(shot, RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top});
+        return print.size() > 40;
+    });
+    CWVPPaintManager::ReleaseInstance();
+    return print;
+}
+
+// An editable combo box and an edit field on a bar of a right-to-left window stand where the
+// mirrored layout puts them, and their Latin text reads as written, as it does left to right
+// (mirrored, "MP4 (H.264, AAC)" read ")AAC, 264.H(4 MP").
+TEST(FieldReadingTest, FieldsOfRightToLeftBarsReadAsWritten)
+{
+    for (bool combo : {true, false})
+    {
+        SCOPED_TRACE(combo ? "combo box" : "edit field");
+        DWORD ltrStyle = 0, rtlStyle = 0;
+        const std::vector<int> read = FieldPrint(0, combo, &ltrStyle);
+        const std::vector<int> mirrored = FieldPrint(WS_EX_LAYOUTRTL, combo, &rtlStyle);
+        ASSERT_GT(read.size(), 40u) << "no text on the screen";
+        EXPECT_EQ(0u, rtlStyle & WS_EX_LAYOUTRTL);
+        EXPECT_EQ(read, mirrored);
     }
 }
 

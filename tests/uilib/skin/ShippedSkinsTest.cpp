@@ -354,7 +354,7 @@ TEST(ShippedSkins, WineLightThemeLoadsAndDraws)
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "this prefix has no Light theme";
     CWVPSkinManager manager;
-    ASSERT_TRUE(manager.LoadSkin(path, L"BLUE_INI"));
+    ASSERT_TRUE(manager.LoadSkin(path, L"BLUE_INI")) << rwtest::Utf8(manager.GetLoadFault());
     EXPECT_GT(manager.GetSchema()->GetPropertyCount(), 300);
     EXPECT_EQ(RGB(245, 245, 245), manager.GetMetrics()->GetColor(COLOR_BTNFACE));
     struct Part

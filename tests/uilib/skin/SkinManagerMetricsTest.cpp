@@ -1,14 +1,9 @@
-#include "DibCanvas.h"
 #include "RwTest.h"
-#include "TestPaths.h"
 #include "WideText.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinSchemaNames.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <set>
-#include <string>
 
 namespace
 {
@@ -164,70 +159,6 @@ TEST_F(SkinManagerMetricsTest, RepeatedRefreshesLoadsAndLookChangesKeepTheGdiCou
     EXPECT_GT(fonts.size(), size_t(50));
     EXPECT_LE(alive(brushes, OBJ_BRUSH), 2 * kBrushesPerGeneration);
     EXPECT_LE(alive(fonts, OBJ_FONT), kFontsPerGeneration);
-}
-
-// Writes a class-data text as UTF-16LE with a byte-order mark.
-void WriteUtf16(const std::string& path, const char* text)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, f);
-    fputc(0xFF, f), fputc(0xFE, f);
-    for (const char* p = text; *p; ++p)
-    {
-        if (*p == '\n')
-            fputc('\r', f), fputc(0, f);
-        fputc(*p, f), fputc(0, f);
-    }
-    fclose(f);
-}
-
-const char kAbsurdSkin[] = "[SysMetrics]\n"
-                           "CaptionBarHeight = 100000\n"
-                           "SmCaptionBarHeight = 100000\n"
-                           "ScrollbarWidth = 100000\n"
-                           "ScrollbarHeight = 100000\n"
-                           "[Window.Caption]\n"
-                           "BgType = ImageFile\n"
-                           "ImageFile = Caption.bmp\n"
-                           "ImageCount = 100000000\n"
-                           "ImageLayout = Vertical\n"
-                           "SizingMargins = 10, 10, 9, 4\n";
-
-// A skin that asks for absurd sizes loads with its sizes held to a screen's, and a captioned window
-// with scroll bars draws with it (before, drawing stretched the caption for minutes).
-TEST(SkinManagerMetricsBounds, AnAbsurdSkinIsHeldToAScreensSizeAndDraws)
-{
-    std::string dir = rwtest::ScratchDir("absurd-skin");
-    std::string caption = rwtest::ProgramDir() + "/../skins/NormalBlue/Caption.bmp";
-    ASSERT_TRUE(CopyFileW(CString(rwtest::ToWin32Path(caption).c_str()),
-                          CString(rwtest::ToWin32Path(dir + "/Caption.bmp").c_str()), FALSE));
-    WriteUtf16(dir + "/absurd.ini", kAbsurdSkin);
-    CWVPSkinManager manager;
-    ASSERT_TRUE(manager.LoadSkin(CString(rwtest::ToWin32Path(dir).c_str()), L"absurd.ini"));
-    const CWVPSkinManagerMetrics* metrics = manager.GetMetrics();
-    int screen = std::max(480, GetSystemMetrics(SM_CYSCREEN));
-    EXPECT_LE(metrics->m_cyCaption, screen + 1);
-    EXPECT_LE(metrics->m_cySmallCaption, screen + 1);
-    EXPECT_LE(metrics->m_cxVScroll, screen);
-    EXPECT_LE(metrics->m_cyHScroll, screen);
-    CWVPSkinManagerClass* window = manager.GetSkinClass(L"WINDOW");
-    ASSERT_NE(nullptr, window);
-    int count = 0;
-    SIZE frame = window->GetStateFrameSize(1, 1, SIZE{64, 58}, &count);
-    EXPECT_LE(count, 58);
-    EXPECT_GE(frame.cy, 1);
-
-    HWND hwnd = CreateWindowExW(0, L"Static", L"Absurd", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 10,
-                                10, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(nullptr, hwnd);
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    RECT rc;
-    GetWindowRect(hwnd, &rc);
-    DibCanvas canvas(rc.right - rc.left, rc.bottom - rc.top, RGB(255, 0, 255));
-    SendMessageW(hwnd, WM_PRINT, WPARAM(canvas.dc()), PRF_NONCLIENT);
-    GdiFlush();
-    EXPECT_NE(DibCanvas::Raw(RGB(255, 0, 255), 0), canvas.Rgb((rc.right - rc.left) / 2, 10)) << "the caption drew";
-    DestroyWindow(hwnd);
 }
 
 TEST_F(SkinManagerMetricsTest, ColourFiltersApplyToSetColoursNotToDefaults)

@@ -106,9 +106,11 @@ TEST(SkinManagerResourceFile, OpensADiskSkinAndReadsItsImagesFromFiles)
     for (const CString& name : {CString(L"..\\skin-disk-beside\\Face.bmp"), CString(besideWin.c_str()),
                                 CString(L"Pics\\Face.bmp:x"), CString(L"AUX.bmp"), CString(L"Pics\\con")})
         EXPECT_EQ(nullptr, manager.GetResourceFile()->LoadImage(name)) << rwtest::Utf8(name);
-    // A folder without the INI is tried as a skin library, which it is not.
+    // A folder without the INI is tried as a skin library, which it is not: the skin loaded
+    // before stays.
     EXPECT_FALSE(manager.LoadSkin(path, L"other.ini"));
-    EXPECT_FALSE(manager.IsSkinLoaded());
+    EXPECT_TRUE(manager.IsSkinLoaded());
+    EXPECT_EQ("skin.ini", rwtest::Utf8(manager.GetResourceFile()->GetIniFileName()));
 }
 
 TEST(SkinManagerModuleList, BothWaysListTheProcessModulesWithBaseAndSize)

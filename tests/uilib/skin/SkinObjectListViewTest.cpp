@@ -76,7 +76,7 @@ TEST_P(SkinObjectListViewTest, ViewColorsFollowTheSkin)
     };
     expectSkinned();
 
-    EXPECT_FALSE(manager.LoadSkin(nullptr, L"NO_SUCH_SKIN_INI"));
+    EXPECT_FALSE(manager.LoadSkin(nullptr, nullptr)); // unloads
     EXPECT_EQ(::GetSysColor(COLOR_WINDOW), COLORREF(::SendMessageW(list, LVM_GETBKCOLOR, 0, 0)));
     EXPECT_EQ(::GetSysColor(COLOR_WINDOWTEXT), COLORREF(::SendMessageW(list, LVM_GETTEXTCOLOR, 0, 0)));
     EXPECT_EQ(CLR_NONE, COLORREF(::SendMessageW(tree, TVM_GETBKCOLOR, 0, 0)));

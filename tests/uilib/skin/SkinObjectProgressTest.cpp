@@ -184,7 +184,7 @@ TEST_P(SkinObjectProgressTest, StaticEdgeFollowsTheSkin)
 {
     HWND fresh = CreateBar(0, 100, 18);
     EXPECT_EQ(0, ::GetWindowLongW(fresh, GWL_EXSTYLE) & WS_EX_STATICEDGE);
-    EXPECT_FALSE(manager.LoadSkin(nullptr, L"NO_SUCH_SKIN_INI"));
+    EXPECT_FALSE(manager.LoadSkin(nullptr, nullptr)); // unloads
     bool classic = !CWVPWinThemeWrapper().IsThemeActive();
     EXPECT_EQ(classic, (::GetWindowLongW(fresh, GWL_EXSTYLE) & WS_EX_STATICEDGE) != 0);
     ASSERT_TRUE(manager.LoadSkin(nullptr, GetParam()));

@@ -1,4 +1,5 @@
 #include "RwTest.h"
+#include "SkinIni.h"
 #include "TestPaths.h"
 #include "WideText.h"
 #include "uilib/skin/SkinManager.h"
@@ -10,20 +11,11 @@
 namespace
 {
 
-// Writes a class-data text as UTF-16LE with a byte-order mark into a scratch folder and returns
-// the folder's Win32 path.
+// Writes a class-data text into a scratch folder and returns the folder's Win32 path.
 CString WriteIni(const std::string& folder, const char* name, const char* text)
 {
     std::string dir = rwtest::ScratchDir(folder);
-    FILE* f = fopen((dir + "/" + name).c_str(), "wb");
-    fputc(0xFF, f), fputc(0xFE, f);
-    for (const char* p = text; *p; ++p)
-    {
-        if (*p == '\n')
-            fputc('\r', f), fputc(0, f);
-        fputc(*p, f), fputc(0, f);
-    }
-    fclose(f);
+    EXPECT_TRUE(rwtest::WriteSkinIni(dir + "/" + name, text));
     return CString(rwtest::ToWin32Path(dir).c_str());
 }
 
@@ -84,17 +76,25 @@ class SkinSchemaTest : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // Read as the loader reads, without its checks: the text is full of values a loading
+        // skin would be refused for.
         manager = new CWVPSkinManager;
         CString dir = WriteIni("skin-schema", "schema.ini", kSchemaText);
-        ASSERT_TRUE(manager->LoadSkin(dir, L"schema.ini"));
-        schema = manager->GetSchema();
+        file.m_pManager = manager;
+        ASSERT_TRUE(file.Open(dir, L"schema.ini"));
+        schemaOwner.reset(file.CreateSchema());
+        schema = schemaOwner.get();
+        ASSERT_EQ(S_OK, schema->ReadProperties(&file));
     }
     void TearDown() override
     {
+        schemaOwner.reset();
         delete manager;
     }
 
     CWVPSkinManager* manager = nullptr;
+    CWVPSkinManagerResourceFile file;
+    std::unique_ptr<CWVPSkinManagerSchema> schemaOwner;
     CWVPSkinManagerSchema* schema = nullptr;
 };
 
@@ -264,6 +264,47 @@ TEST(SkinSchemaParse, LongValuesStayInsideTheirFields)
     ASSERT_TRUE(colour);
     EXPECT_EQ(RGB(0xFF, 0xFF, 0), colour->m_clrValue);
     EXPECT_EQ(nullptr, WVPSkinCreateProperty(L"INTLIST", kSkinValueIntList, L"1, 2"));
+    EXPECT_FALSE(rect->m_bInRange) << "a margin that does not fit is marked, not truncated";
+}
+
+// Numbers that do not fit their field are marked for the loader to refuse, never wrapped into a
+// small or negative value.
+TEST(SkinSchemaParse, NumbersBeyondTheirFieldAreMarked)
+{
+    struct Case
+    {
+        int type;
+        const wchar_t* text;
+        bool inRange;
+        int first; // the value, or a rectangle's left, or a position's x, when in range
+    } cases[] = {
+        {kSkinValueInt, L"-1", true, -1},
+        {kSkinValueInt, L"2147483647", true, 2147483647},
+        {kSkinValueInt, L"-2147483648", true, -2147483647 - 1},
+        {kSkinValueInt, L"2147483648", false, 0},
+        {kSkinValueInt, L"4294967295", false, 0},
+        {kSkinValueInt, L"99999999999", false, 0},
+        {kSkinValueInt, L"-99999999999999999999999999", false, 0},
+        {kSkinValueRect, L"4294967295", false, 0},
+        {kSkinValueRect, L"1, 2, 3, 4294967296", false, 0},
+        {kSkinValueRect, L"-1, 2, 3, 4", true, -1},
+        {kSkinValuePosition, L"0x100000000, 1", false, 0},
+        {kSkinValuePosition, L"-3, 99999999999999999999", false, 0},
+        {kSkinValuePosition, L"16, -3", true, 16},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CWVPSkinManagerSchemaProperty> p(WVPSkinCreateProperty(L"X", c.type, c.text));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(c.inRange, p->m_bInRange) << rwtest::Utf8(c.text);
+        if (c.inRange)
+        {
+            int first = c.type == kSkinValueInt    ? p->m_nValue
+                        : c.type == kSkinValueRect ? int(p->m_rcValue.left)
+                                                   : int(p->m_ptValue.x);
+            EXPECT_EQ(c.first, first) << rwtest::Utf8(c.text);
+        }
+    }
 }
 
 } // namespace

@@ -14,7 +14,10 @@
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinObjectMDIClient.h"
 
+#include <commctrl.h>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -465,6 +468,62 @@ TEST_P(TabClientWndTest, ChildrenCreatedTogetherAreLaidOutOnce)
     EXPECT_EQ(count + 1, group->GetItemCount());
     EXPECT_EQ(client->FindItemByWindow(last), group->GetSelectedItem());
     ExpectChildrenOnTheirPages();
+    client->DetachFromClient();
+}
+
+// The paints each child received.
+std::map<HWND, int>& Paints()
+{
+    static std::map<HWND, int> paints;
+    return paints;
+}
+
+LRESULT CALLBACK CountPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_PAINT)
+        ++Paints()[hwnd];
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// Attaching to many children paints only the child the group's page shows: the ones beneath it are
+// moved without repainting (the window system repainted every one for each move, which held the
+// thread for seconds with a thousand children); one that comes up later paints then.
+TEST_P(TabClientWndTest, AttachingPaintsOnlyTheChildThePageShows)
+{
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+    {
+        docs.push_back(frame->AddChild(rwtest::DocTitle(i + 1), 10 * (i % 8), 10 * (i % 8), 200, 150));
+        ::SetWindowSubclass(docs.back(), &CountPaints, 1, 0);
+    }
+    rwtest::SkinMdiFrame::Pump();
+    Paints().clear();
+    client.reset(new CWVPTabClientWnd());
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    client->SetPaintManager(paint);
+    ASSERT_TRUE(client->AttachToClient(frame->hwnd(), frame->client(), TRUE));
+    rwtest::SkinMdiFrame::Pump();
+    ExpectChildrenOnTheirPages();
+    ASSERT_EQ(1, client->GetWorkspaceCount());
+    HWND shown = client->GetWorkspace(0)->GetSelectedItem()->GetHandle();
+    EXPECT_EQ(shown, ::GetWindow(frame->client(), GW_CHILD)) << "the selected child is on top";
+    EXPECT_GE(Paints()[shown], 1) << "the child the page shows painted";
+    // A skinned child's frame repaints what shows of it when its caption goes, before the layout.
+    if (!skin)
+    {
+        int beneath = 0;
+        for (HWND doc : docs)
+            if (doc != shown)
+                beneath += Paints()[doc];
+        EXPECT_EQ(0, beneath) << "paints of the children beneath it";
+    }
+
+    HWND raised = docs[count / 2] != shown ? docs[count / 2] : docs[0];
+    Activate(raised);
+    EXPECT_GE(Paints()[raised], 1) << "a child that comes up paints";
+    for (HWND doc : docs)
+        ::RemoveWindowSubclass(doc, &CountPaints, 1);
     client->DetachFromClient();
 }
 

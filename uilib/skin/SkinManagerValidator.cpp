@@ -1,0 +1,198 @@
+#include "uilib/skin/SkinManagerValidator.h"
+
+#include "uilib/skin/SkinImage.h"
+#include "uilib/skin/SkinManagerResourceFile.h"
+#include "uilib/skin/SkinManagerSchema.h"
+#include "uilib/skin/SkinSchemaNames.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace
+{
+
+// The bound of sizes on the smallest screen, and the share of the screen's height beyond which a
+// caption or scroll bar is taken for a fault of the skin.
+const int kMinMetricBound = 64;
+const int kScreenShare = 8;
+// The largest side of a skin picture and the largest margin, offset or count that may name one.
+const int kMaxPictureSide = 8192;
+const int kMaxAlphaLevel = 255;
+// The property key: ((state * 4096 + part * 64 + class) * 16384) + property.
+const UINT kPropertyKeySpan = 16384;
+const UINT kClassPartSpan = 64;
+const UINT kPictureUnreadable = UINT(-1);
+
+struct IntBound
+{
+    int nPropertyId;
+    int nMinimum;
+    bool bMetric; // the maximum is the metric bound, else kMaxPictureSide
+};
+
+const IntBound kIntBounds[] = {
+    {kSkinPropCaptionBarHeight, 0, true}, {kSkinPropSmCaptionBarHeight, 0, true}, {kSkinPropScrollBarWidth, 0, true},
+    {kSkinPropScrollBarHeight, 0, true},  {kSkinPropBorderSize, 0, true},         {kSkinPropImageCount, 1, false},
+};
+
+const int kMarginProperties[] = {kSkinPropSizingMargins, kSkinPropContentMargins, kSkinPropCaptionMargins};
+const int kPictureProperties[] = {kSkinPropImageFile, kSkinPropImageFile1, kSkinPropGlyphImageFile};
+
+bool Within(LONG value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+CWVPSkinManagerValidator::CWVPSkinManagerValidator(const CWVPSkinManagerSchema& schema,
+                                                   CWVPSkinManagerResourceFile& resourceFile)
+    : m_schema(schema), m_resourceFile(resourceFile)
+{
+}
+
+int CWVPSkinManagerValidator::GetMaxMetricSize()
+{
+    return std::max(kMinMetricBound, ::GetSystemMetrics(SM_CYSCREEN) / kScreenShare);
+}
+
+BOOL CWVPSkinManagerValidator::Fail(LPCWSTR lpszFault, UINT nKey)
+{
+    UINT section = nKey / kPropertyKeySpan;
+    m_strFault.Format(L"%s (class %u, part %u, state %u, property %u)", lpszFault, section % kClassPartSpan,
+                      section / kClassPartSpan % kClassPartSpan, section / (kClassPartSpan * kClassPartSpan),
+                      nKey % kPropertyKeySpan);
+    return FALSE;
+}
+
+BOOL CWVPSkinManagerValidator::Validate()
+{
+    m_strFault.Empty();
+    if (m_schema.GetPropertyCount() == 0)
+    {
+        m_strFault = L"the skin has no properties in any known section";
+        return FALSE;
+    }
+    BOOL valid = TRUE;
+    std::set<UINT> sections;
+    m_schema.ForEachProperty([&](UINT key, const CWVPSkinManagerSchemaProperty& property) {
+        if (valid)
+            valid = CheckValue(key, property);
+        sections.insert(key - key % kPropertyKeySpan);
+    });
+    for (auto it = sections.begin(); valid && it != sections.end(); ++it)
+        valid = CheckSection(*it);
+    return valid;
+}
+
+BOOL CWVPSkinManagerValidator::CheckValue(UINT nKey, const CWVPSkinManagerSchemaProperty& property)
+{
+    if (!property.m_bInRange)
+        return Fail(L"a number does not fit its field", nKey);
+    const int maxMetric = GetMaxMetricSize();
+    const int id = property.m_nPropertyId;
+    switch (property.m_nValueType)
+    {
+    case kSkinValueInt:
+        for (const IntBound& bound : kIntBounds)
+            if (bound.nPropertyId == id &&
+                !Within(property.m_nValue, bound.nMinimum, bound.bMetric ? maxMetric : kMaxPictureSide))
+                return Fail(L"a size beyond its bounds", nKey);
+        if (id == kSkinPropAlphaLevel && !Within(property.m_nValue, 0, kMaxAlphaLevel))
+            return Fail(L"an alpha level beyond 0 to 255", nKey);
+        break;
+    case kSkinValueRect:
+        if (std::find(std::begin(kMarginProperties), std::end(kMarginProperties), id) != std::end(kMarginProperties))
+        {
+            // Sizing margins cut the picture and may not be negative; the others only move content.
+            int low = id == kSkinPropSizingMargins ? 0 : -kMaxPictureSide;
+            const RECT& rc = property.m_rcValue;
+            for (LONG side : {rc.left, rc.top, rc.right, rc.bottom})
+                if (!Within(side, low, kMaxPictureSide))
+                    return Fail(L"a margin beyond its bounds", nKey);
+        }
+        break;
+    case kSkinValuePosition:
+        if (!Within(property.m_ptValue.x, -maxMetric, maxMetric) ||
+            !Within(property.m_ptValue.y, -maxMetric, maxMetric))
+            return Fail(L"an offset beyond its bounds", nKey);
+        break;
+    case kSkinValueString:
+        if (std::find(std::begin(kPictureProperties), std::end(kPictureProperties), id) != std::end(kPictureProperties))
+        {
+            SIZE size;
+            if (!GetPictureSize(property.m_strValue, size))
+                return Fail(L"a picture does not decode", nKey);
+        }
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+BOOL CWVPSkinManagerValidator::CheckSection(UINT nKey)
+{
+    UINT section = nKey / kPropertyKeySpan;
+    int classId = int(section % kClassPartSpan);
+    int partId = int(section / kClassPartSpan % kClassPartSpan);
+    int stateId = int(section / (kClassPartSpan * kClassPartSpan));
+    auto find = [&](int propertyId, int valueType) -> const CWVPSkinManagerSchemaProperty* {
+        const CWVPSkinManagerSchemaProperty* p = m_schema.FindProperty(classId, partId, stateId, propertyId);
+        return p && p->m_nValueType == valueType ? p : nullptr;
+    };
+    // The picture the part draws, chosen as the skin classes choose it: the first of a part that
+    // selects among several by size and has no glyph, else its image file.
+    const CWVPSkinManagerSchemaProperty* select = find(kSkinPropImageSelectType, kSkinValueEnum);
+    const CWVPSkinManagerSchemaProperty* glyph = find(kSkinPropGlyphType, kSkinValueEnum);
+    const CWVPSkinManagerSchemaProperty* picture = nullptr;
+    if (select && select->m_nValue != 0 && (!glyph || glyph->m_nValue == 0))
+        picture = find(kSkinPropImageFile1, kSkinValueString);
+    if (!picture)
+        picture = find(kSkinPropImageFile, kSkinValueString);
+    const CWVPSkinManagerSchemaProperty* background = find(kSkinPropBgType, kSkinValueEnum);
+    if (!picture || (background && background->m_nValue != kSkinBgImageFile))
+        return TRUE;
+    SIZE size;
+    if (!GetPictureSize(picture->m_strValue, size))
+        return Fail(L"a picture does not decode", nKey);
+    const CWVPSkinManagerSchemaProperty* countProperty = find(kSkinPropImageCount, kSkinValueInt);
+    const CWVPSkinManagerSchemaProperty* layout = find(kSkinPropImageLayout, kSkinValueEnum);
+    int count = countProperty ? countProperty->m_nValue : 1;
+    bool horizontal = !layout || layout->m_nValue == kSkinLayoutHorizontal;
+    LONG along = horizontal ? size.cx : size.cy;
+    if (count < 1 || count > along)
+        return Fail(L"an image count beyond its picture's size", nKey);
+    SIZE frame = horizontal ? SIZE{size.cx / count, size.cy} : SIZE{size.cx, size.cy / count};
+    // A picture drawn at its true size leaves its margins out.
+    const CWVPSkinManagerSchemaProperty* sizing = find(kSkinPropSizingType, kSkinValueEnum);
+    if (sizing && sizing->m_nValue == kSkinSizingTrueSize)
+        return TRUE;
+    if (const CWVPSkinManagerSchemaProperty* margins = find(kSkinPropSizingMargins, kSkinValueRect))
+    {
+        const RECT& m = margins->m_rcValue;
+        if (LONGLONG(m.left) + m.right > frame.cx || LONGLONG(m.top) + m.bottom > frame.cy)
+            return Fail(L"sizing margins beyond their picture", nKey);
+    }
+    return TRUE;
+}
+
+BOOL CWVPSkinManagerValidator::GetPictureSize(const CString& name, SIZE& size)
+{
+    void* packed = nullptr;
+    if (!m_mapSizes.Lookup(name, packed))
+    {
+        std::unique_ptr<CWVPSkinImage> image(m_resourceFile.LoadImage(name));
+        UINT value = kPictureUnreadable;
+        if (image && Within(image->GetWidth(), 1, kMaxPictureSide) && Within(image->GetHeight(), 1, kMaxPictureSide))
+            value = UINT(image->GetWidth()) << 16 | UINT(image->GetHeight());
+        packed = reinterpret_cast<void*>(UINT_PTR(value));
+        m_mapSizes.SetAt(name, packed);
+    }
+    UINT value = UINT(reinterpret_cast<UINT_PTR>(packed));
+    if (value == kPictureUnreadable)
+        return FALSE;
+    size = SIZE{LONG(value >> 16), LONG(value & 0xFFFF)};
+    return TRUE;
+}
