@@ -22,17 +22,27 @@ void CopyProgram(const std::string& from, const std::string& to)
     ::chmod(to.c_str(), 0755);
 }
 
-// Waits for the condition, looking twice a second, within the limit.
-template <typename Condition> bool WaitFor(Condition condition, DWORD limitMs = 60000)
+// Waits for the condition on the folder's files, looking again whenever something in the folder
+// (or below it) changes, within the limit. A change that comes between the look and the wait
+// still wakes the wait: the notification is armed before the first look.
+template <typename Condition> bool WaitFor(const std::string& folder, Condition condition, DWORD limitMs = 60000)
 {
+    const DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                           FILE_NOTIFY_CHANGE_LAST_WRITE;
+    HANDLE change = ::FindFirstChangeNotificationW(WinPath(folder), TRUE, kChanges);
     const DWORD start = ::GetTickCount();
-    while (!condition())
+    bool met;
+    while (!(met = condition()) && ::GetTickCount() - start < limitMs)
     {
-        if (::GetTickCount() - start > limitMs)
-            return condition();
-        ::Sleep(500);
+        // A change is what the wait is for; the second is only a backstop for one not reported.
+        if (change == INVALID_HANDLE_VALUE)
+            ::Sleep(20);
+        else if (::WaitForSingleObject(change, 1000) == WAIT_OBJECT_0)
+            ::FindNextChangeNotification(change);
     }
-    return true;
+    if (change != INVALID_HANDLE_VALUE)
+        ::FindCloseChangeNotification(change);
+    return met;
 }
 
 int CountStarts(const std::string& log)
@@ -103,12 +113,12 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
         // The updater starts the program again once the first one has ended; the restarted program
         // runs with "-deleteupdate", which clears the update folder.
         const std::string log = program + "/host.log";
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitFor(program, [&] {
             return CountStarts(ReadFile(log)) == 2 &&
                    ReadFile(program + "/Reelwright.xml").find("<lastupdate>") != std::string::npos &&
                    ::GetFileAttributesW(WinPath(program + "/update")) == INVALID_FILE_ATTRIBUTES;
         })) << ReadFile(log);
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitFor(program, [&] {
             return ReadFile(program + "/Reelwright.xml").find(c.applied ? "5.0.0.9" : "5.0.0.8") != std::string::npos;
         }));
         const std::string restart = "start \"" + coretest::Narrow(programPath) + "\" -deleteupdate" +
