@@ -118,16 +118,17 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
                    ReadFile(program + "/Reelwright.xml").find("<lastupdate>") != std::string::npos &&
                    ::GetFileAttributesW(WinPath(program + "/update")) == INVALID_FILE_ATTRIBUTES;
         })) << ReadFile(log);
-        ASSERT_TRUE(WaitFor(program, [&] {
-            return ReadFile(program + "/Reelwright.xml").find(c.applied ? "5.0.0.9" : "5.0.0.8") != std::string::npos;
-        }));
+        // The restarted program records the version last; the first one may have named the new
+        // version elsewhere in the settings already, so the wait is for the version element itself.
+        const std::string version = c.applied ? "<curversion>5.0.0.9</curversion>" : "<curversion>5.0.0.8</curversion>";
+        std::string settings;
+        EXPECT_TRUE(WaitFor(program, [&] {
+            settings = ReadFile(program + "/Reelwright.xml");
+            return settings.find(version) != std::string::npos;
+        })) << settings;
         const std::string restart = "start \"" + coretest::Narrow(programPath) + "\" -deleteupdate" +
                                     (c.applied ? " -setver=5.0.0.9" : "") + "\n";
         EXPECT_NE(std::string::npos, ReadFile(log).find(restart)) << ReadFile(log);
-        const std::string settings = ReadFile(program + "/Reelwright.xml");
-        EXPECT_NE(std::string::npos,
-                  settings.find(c.applied ? "<curversion>5.0.0.9</curversion>" : "<curversion>5.0.0.8</curversion>"))
-            << settings;
         EXPECT_EQ(c.applied ? "new readme" : "old readme", ReadFile(program + "/readme.txt"));
         EXPECT_EQ(c.applied, IsUnixFile(program + "/lang/Extra.xml"));
         EXPECT_EQ(c.applied, ::access((program + "/lang").c_str(), F_OK) == 0); // no folder of the package stays
