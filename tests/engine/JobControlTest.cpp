@@ -47,14 +47,18 @@ protected:
     }
 
     // Waits until the paused job's loop has come round `turns` times more than `after`, within the
-    // limit; the number of turns counted.
-    static unsigned WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned turns)
+    // limit; true when it has.
+    static bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned turns)
     {
         DWORD start = ::GetTickCount();
-        while (job->m_pausedTurns - after < turns && !rwtest::IsJobFinished(job->m_state) &&
-               ::GetTickCount() - start < 60000)
+        for (;;)
+        {
+            if (job->m_pausedTurns - after >= turns)
+                return true;
+            if (rwtest::IsJobFinished(job->m_state) || ::GetTickCount() - start >= 60000)
+                return false;
             ::Sleep(5);
-        return job->m_pausedTurns - after;
+        }
     }
 
     long OutputSize() const
@@ -86,10 +90,10 @@ TEST_F(JobControlTest, PauseHoldsProgressAndResumeGoesOn)
     {
         held = job->GetProgress();
         size = OutputSize();
-        ASSERT_EQ(2u, WaitForPausedTurns(job, seen, 2));
+        ASSERT_TRUE(WaitForPausedTurns(job, seen, 2));
         seen = job->m_pausedTurns;
     }
-    ASSERT_EQ(5u, WaitForPausedTurns(job, seen, 5));
+    ASSERT_TRUE(WaitForPausedTurns(job, seen, 5));
     EXPECT_EQ(held, job->GetProgress());
     EXPECT_EQ(size, OutputSize());
     EXPECT_EQ(kEncoderPaused, (EncoderState)job->m_state);
