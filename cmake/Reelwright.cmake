@@ -204,8 +204,11 @@ function(rw_glob_library)
     endif()
 endfunction()
 
-# rw_glob_tests([RECURSE] [LIBS ...]): a suite per *Test.cpp in the calling folder (with RECURSE,
-# in its sub-folders too), named after it. Linking a test program costs far more than compiling
+# rw_glob_tests([RECURSE] [LIBS ...] [NEEDS target ...]): a suite per *Test.cpp in the calling folder
+# (with RECURSE, in its sub-folders too), named after it. NEEDS names the targets that make what the
+# folder's suites read at run time (the program folder's profiles and languages, the producer SDK
+# stand-in, pictures): every program that runs a suite of the folder, shared or its own, depends on
+# them, so that building the suite's program alone is enough to run it. Linking a test program costs far more than compiling
 # most suites, so the plain suites of a folder share one program, build/tests/<folder>_tests.exe,
 # which runs the tests of one suite's file when given --rw_suite=NAME (tests/support/TestMain.cpp).
 # A suite is plain when, once the folder's CMakeLists.txt is read, it is still one source linked
@@ -213,12 +216,13 @@ endfunction()
 # no display of its own, and not run again in another setting. Every other suite keeps a program
 # of its own, where its resources and settings cannot meet another suite's.
 function(rw_glob_tests)
-    cmake_parse_arguments(A "RECURSE" "TIMEOUT" "LIBS" ${ARGN})
+    cmake_parse_arguments(A "RECURSE" "TIMEOUT" "LIBS;NEEDS" ${ARGN})
     if(A_RECURSE)
         set(how GLOB_RECURSE)
     else()
         set(how GLOB)
     endif()
+    set_property(DIRECTORY APPEND PROPERTY RW_GROUP_NEEDS ${A_NEEDS})
     file(${how} tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
     set(suites)
     foreach(t ${tests})
@@ -249,6 +253,28 @@ function(rw_group_plain_suites)
     get_property(group DIRECTORY PROPERTY RW_GROUP)
     get_property(plainLibs DIRECTORY PROPERTY RW_GROUP_LIBS)
     get_property(suites DIRECTORY PROPERTY RW_GROUP_SUITES)
+    get_property(needs DIRECTORY PROPERTY RW_GROUP_NEEDS)
+    set(existing)
+    foreach(target ${needs})
+        if(TARGET ${target})
+            list(APPEND existing ${target})
+        endif()
+    endforeach()
+    set(needs ${existing})
+    # Decided before the folder's needs are added: they are every suite's, and leave it plain.
+    rw_group_programs(${group} "${plainLibs}" "${suites}")
+    if(needs)
+        foreach(suite ${suites})
+            add_dependencies(${suite} ${needs})
+        endforeach()
+        if(TARGET ${group})
+            add_dependencies(${group} ${needs})
+        endif()
+    endif()
+endfunction()
+
+# rw_group_programs(group libs suites): the shared program of a folder's plain suites.
+function(rw_group_programs group plainLibs suites)
     set(plain)
     foreach(suite ${suites})
         get_target_property(sources ${suite} SOURCES)

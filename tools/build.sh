@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (the program folder is build/program): everything, or the
-# targets given (for example `--target rw_program`, what the program folder needs).
-#   build.sh [--quiet] [--target TARGET...]
+# targets given (for example `--target rw_program`, what the program folder needs), or the programs
+# that run the suites given.
+#   build.sh [--quiet] [--target TARGET... | --suite NAME...]
 # --quiet prints nothing when the build succeeds and the build's whole output when it fails (the
 # benchmark scripts build so).
 set -euo pipefail
@@ -27,5 +28,22 @@ fi
 echo "build: configuring $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/winelib-toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# --suite NAME...: the programs that run those suites (ctest's command for each names its program),
+# each with what its suites read at run time.
+if [ "${1:-}" = --suite ]; then
+    shift
+    targets=()
+    for suite in "$@"; do
+        program=$(cd "$build" && ctest -N -V -R "^$suite\$" | sed -n 's/.*Test command: //p' |
+            grep -oE '"[^"]*\.exe"' | tail -n 1 | tr -d '"')
+        if [ -z "$program" ]; then
+            echo "build: no test program runs a suite named $suite (a script test: build its tools with --target)" >&2
+            exit 1
+        fi
+        name="${program##*/}"
+        targets+=("${name%.exe}")
+    done
+    set -- --target "${targets[@]}"
+fi
 echo "build: building ${*:-everything} with ${RW_JOBS:-$(nproc)} jobs"
 cmake --build "$build" -j"${RW_JOBS:-$(nproc)}" "$@"

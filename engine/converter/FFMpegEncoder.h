@@ -91,6 +91,9 @@ public:
     int m_segmentNumber;
     double m_segmentStartOffset; // seconds of the segments already written
     std::atomic<int> m_stopFlag;
+    // Turns the transcode loop has spent paused, each after handing on the work it held: what
+    // happened before the pause has left the loop once this moves (tests wait on it).
+    std::atomic<unsigned> m_pausedTurns{0};
     int m_overlaysNeeded; // call ApplyFrameOverlays for each decoded video frame
     TextWatermark* m_textWatermark;
     LogoSequence* m_logo;

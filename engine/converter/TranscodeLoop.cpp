@@ -691,6 +691,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 run->pipeline->SubmitHeldWork();
                 run->pipeline->WakeOwed();
             }
+            ++job->m_pausedTurns;
             ::Sleep(kPausedSleepMs);
             continue;
         }

@@ -46,6 +46,21 @@ protected:
         return job->GetProgress();
     }
 
+    // Waits until the paused job's loop has come round `turns` times more than `after`, within the
+    // limit; true when it has.
+    static bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned turns)
+    {
+        DWORD start = ::GetTickCount();
+        for (;;)
+        {
+            if (job->m_pausedTurns - after >= turns)
+                return true;
+            if (rwtest::IsJobFinished(job->m_state) || ::GetTickCount() - start >= 60000)
+                return false;
+            ::Sleep(5);
+        }
+    }
+
     long OutputSize() const
     {
         struct stat info;
@@ -61,14 +76,24 @@ TEST_F(JobControlTest, PauseHoldsProgressAndResumeGoesOn)
 {
     int id = StartJob("paused.mp4");
     ASSERT_GE(id, kFirstJobId);
-    CEncoder* job = EngineFindJob(id);
+    CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(id));
+    ASSERT_NE(job, nullptr);
     EXPECT_GT(WaitForProgress(job, 5.0f), 5.0f);
     EXPECT_EQ(0, job->Pause());
     EXPECT_EQ(kEncoderPaused, (EncoderState)job->m_state);
-    ::Sleep(250); // the turn that was under way when the pause came ends
-    float held = job->GetProgress();
-    long size = OutputSize();
-    ::Sleep(500);
+    // The turn under way when the pause came ends, and what it held is written: the progress and
+    // the file stay as they are over two turns of the paused loop, then over five more.
+    float held = -1;
+    long size = -2;
+    unsigned seen = job->m_pausedTurns;
+    for (int look = 0; look < 100 && (held != job->GetProgress() || size != OutputSize()); ++look)
+    {
+        held = job->GetProgress();
+        size = OutputSize();
+        ASSERT_TRUE(WaitForPausedTurns(job, seen, 2));
+        seen = job->m_pausedTurns;
+    }
+    ASSERT_TRUE(WaitForPausedTurns(job, seen, 5));
     EXPECT_EQ(held, job->GetProgress());
     EXPECT_EQ(size, OutputSize());
     EXPECT_EQ(kEncoderPaused, (EncoderState)job->m_state);

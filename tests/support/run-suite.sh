@@ -6,7 +6,8 @@
 # A suite that fails always says why: after whatever the program wrote, the last lines name its
 # exit status (or the signal that ended it), the fault a crashed program reported, and say when the
 # program ended before the test framework reported, as a program that faults while it starts does.
-# A program that ended without that report fails even with status 0 (it fails with 70 then).
+# A program that ended without that report fails even with status 0 (it fails with 70 then). A
+# program that is not there (status 127) was not built.
 # The program writes into a file that the runner passes on, not into ctest's pipe: a process that
 # it starts (Wine starts the desktop's process from whichever program first needs it) keeps its
 # standard error, and a pipe would keep ctest waiting until that process ended. A program that has
@@ -23,6 +24,7 @@ args=()
 for a in "$@"; do
     [ -n "$a" ] && args+=("$a")
 done
+program="${args[0]:-}"
 if [ "$own" = 1 ]; then
     args=(bash "$here/own-display.sh" "${args[@]}")
 fi
@@ -131,7 +133,10 @@ if [ "$rc" -ne 0 ] || [ "$finished" -eq 0 ]; then
         echo "run-suite: $(rw_describe_status "$rc") after $took s"
     fi
     if [ "$finished" -eq 0 ]; then
-        if [ -s "$out" ]; then
+        # The shell's status for a command it could not find: the suite's program is not there.
+        if [ "$rc" -eq 127 ] && [[ "$program" == */* ]] && [ ! -e "$program" ]; then
+            echo "run-suite: the program was not built: $program"
+        elif [ -s "$out" ]; then
             echo "run-suite: the test framework did not report its results: the program ended part-way"
         else
             echo "run-suite: the program wrote nothing: it ended before the test framework started"

@@ -50,6 +50,17 @@ expect "crashed" 5 bash -c 'echo "[ RUN      ] A.B"; echo "crash: access violati
 ^run-suite: the program crashed: access violation \(exception c0000005\) at 0000000000401000 on thread 0104$
 ^run-suite: the test framework did not report its results
 EOF2
+# A suite whose program was not built (its recipe built another program) says so, not that it ended
+# part-way; the same program wrapped for a display of its own too.
+for wrap in "" --own-display; do
+    out="$(bash "$runner" $wrap /nonexistent-build/tests/NotBuiltTest.exe --rw_suite=NotBuiltTest 2>&1)"
+    rc=$?
+    if [ "$rc" -ne 127 ] || ! grep -qE '^run-suite: the program was not built: /nonexistent-build/tests/NotBuiltTest\.exe$' <<<"$out" ||
+        grep -q 'part-way' <<<"$out"; then
+        echo "FAIL not built${wrap:+ ($wrap)}: status $rc, printed '$out'"
+        fails=$((fails + 1))
+    fi
+done
 # A process that the program started and left running (Wine starts the desktop's own process from
 # the first program that needs it) holds what the program's output went to: the runner still ends
 # with the program.

@@ -224,6 +224,7 @@ TEST(DownloadThreadTest, EndsByItselfOnARedirectLoopAndFollowsAFewRedirects)
     server.Set("/loop", 302, "/loop", HttpTestServer::kRedirect);
     server.Set("/moved", 301, "/there", HttpTestServer::kRedirect);
     server.Set("/there", 200, "arrived");
+    server.Set("/after", 200, "later");
     const std::string dir = rwtest::ScratchDir("DownloadRedirect");
 
     Download moved(server.BaseUrl() + "moved", dir + "/moved");
@@ -243,6 +244,12 @@ TEST(DownloadThreadTest, EndsByItselfOnARedirectLoopAndFollowsAFewRedirects)
     EXPECT_FALSE(updatetest::IsUnixFile(dir + "/loop"));
     const int requests = server.RequestCount("/loop");
     EXPECT_LE(requests, DownloadThread::kMaxRedirects + 1);
-    ::Sleep(300);
+    // The server answers one connection at a time, in the order they came: once a transfer started
+    // after the loop's end has its answer, every request the loop had sent has been counted.
+    Download after(server.BaseUrl() + "after", dir + "/after");
+    ASSERT_TRUE(after.thread.CreateThread());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(after.callback.m_done, 20000));
+    EXPECT_TRUE(after.thread.Stop());
+    EXPECT_EQ("later", ReadFile(dir + "/after"));
     EXPECT_EQ(requests, server.RequestCount("/loop"));
 }

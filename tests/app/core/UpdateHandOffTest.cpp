@@ -22,17 +22,27 @@ void CopyProgram(const std::string& from, const std::string& to)
     ::chmod(to.c_str(), 0755);
 }
 
-// Waits for the condition, looking twice a second, within the limit.
-template <typename Condition> bool WaitFor(Condition condition, DWORD limitMs = 60000)
+// Waits for the condition on the folder's files, looking again whenever something in the folder
+// (or below it) changes, within the limit. A change that comes between the look and the wait
+// still wakes the wait: the notification is armed before the first look.
+template <typename Condition> bool WaitFor(const std::string& folder, Condition condition, DWORD limitMs = 60000)
 {
+    const DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                           FILE_NOTIFY_CHANGE_LAST_WRITE;
+    HANDLE change = ::FindFirstChangeNotificationW(WinPath(folder), TRUE, kChanges);
     const DWORD start = ::GetTickCount();
-    while (!condition())
+    bool met;
+    while (!(met = condition()) && ::GetTickCount() - start < limitMs)
     {
-        if (::GetTickCount() - start > limitMs)
-            return condition();
-        ::Sleep(500);
+        // A change is what the wait is for; the second is only a backstop for one not reported.
+        if (change == INVALID_HANDLE_VALUE)
+            ::Sleep(20);
+        else if (::WaitForSingleObject(change, 1000) == WAIT_OBJECT_0)
+            ::FindNextChangeNotification(change);
     }
-    return true;
+    if (change != INVALID_HANDLE_VALUE)
+        ::FindCloseChangeNotification(change);
+    return met;
 }
 
 int CountStarts(const std::string& log)
@@ -154,24 +164,25 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
             EXPECT_EQ(DWORD(kUpdateRestart), exitCode);
             // The updater starts the program again once the first one has ended; the restarted
             // program runs with "-deleteupdate", which clears the update folder.
-            ASSERT_TRUE(WaitFor([&] {
+            ASSERT_TRUE(WaitFor(program, [&] {
                 return CountStarts(ReadFile(log)) == 2 &&
                        ReadFile(program + "/Reelwright.xml").find("<lastupdate>") != std::string::npos &&
                        ::GetFileAttributesW(WinPath(program + "/update")) == INVALID_FILE_ATTRIBUTES;
             })) << ReadFile(log);
-            ASSERT_TRUE(WaitFor([&] {
-                return ReadFile(program + "/Reelwright.xml").find(applied ? "5.0.0.9" : "5.0.0.8") != std::string::npos;
-            }));
             const std::string restart = "start \"" + coretest::Narrow(programPath) + "\" -deleteupdate" +
                                         (applied ? " -setver=5.0.0.9" : " -updaterefused") + "\n";
             EXPECT_NE(std::string::npos, ReadFile(log).find(restart)) << ReadFile(log);
             // The restarted program knows it was refused, to tell the user.
             EXPECT_EQ(!applied, ReadFile(log).find("refused: yes") != std::string::npos) << ReadFile(log);
         }
-        const std::string settings = ReadFile(program + "/Reelwright.xml");
-        EXPECT_NE(std::string::npos,
-                  settings.find(applied ? "<curversion>5.0.0.9</curversion>" : "<curversion>5.0.0.8</curversion>"))
-            << settings;
+        // The restarted program records the version last; the first one may have named the new
+        // version elsewhere in the settings already, so the wait is for the version element itself.
+        const std::string version = applied ? "<curversion>5.0.0.9</curversion>" : "<curversion>5.0.0.8</curversion>";
+        std::string settings;
+        EXPECT_TRUE(WaitFor(program, [&] {
+            settings = ReadFile(program + "/Reelwright.xml");
+            return settings.find(version) != std::string::npos;
+        })) << settings;
         EXPECT_EQ(applied ? "new readme" : "old readme", ReadFile(program + "/readme.txt"));
         EXPECT_EQ(applied, IsUnixFile(program + "/lang/Extra.xml"));
         EXPECT_EQ(applied, ::access((program + "/lang").c_str(), F_OK) == 0); // no folder of the package stays

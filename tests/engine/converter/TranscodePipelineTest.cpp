@@ -205,9 +205,13 @@ TEST(TranscodePipelineTest, StopPauseAndFailureEndEveryStage)
                     ::Sleep(kPipelinePollMs);
             if (how == kStopPaused)
             {
+                const unsigned turns = job->m_pausedTurns;
                 job->Pause();
-                ::Sleep(200);
                 EXPECT_EQ(job->m_state, kEncoderPaused) << name;
+                // The stop comes to a loop that has parked in the pause.
+                for (int poll = 0; poll < kPipelineGuardPolls && job->m_pausedTurns == turns; ++poll)
+                    ::Sleep(kPipelinePollMs);
+                EXPECT_NE(job->m_pausedTurns, turns) << name;
             }
             if (how != kStopAtOnce)
                 EXPECT_GT(TranscodePipeline::LiveStageThreads(), 0) << name;

@@ -272,6 +272,152 @@ TEST(Archive, WritesTheDocumentedByteLayout)
     EXPECT_EQ(back.GetLength(), 0x10000);
 }
 
+namespace
+{
+// Text of the given length whose characters differ from their neighbours, so that a length read
+// short or long shows in the characters too.
+template <typename XCHAR> CStringT<XCHAR> Varied(int length)
+{
+    CStringT<XCHAR> text;
+    XCHAR* p = text.GetBuffer(length);
+    for (int i = 0; i < length; ++i)
+        p[i] = XCHAR(sizeof(XCHAR) == 1 ? 'a' + i % 26 : 0x400 + i % 0x300);
+    text.ReleaseBuffer(length);
+    return text;
+}
+
+// Gives the length escapes to a test: the 64-bit form needs a length no string here can have.
+class CLengthArchive : public CArchive
+{
+  public:
+    using CArchive::CArchive;
+    using CArchive::ReadStringLength;
+    using CArchive::WriteStringLength;
+};
+} // namespace
+
+// Every form of a text's length at both sides of each escape: one byte below 0xFF, 0xFF and a WORD
+// below 0xFFFE, 0xFF 0xFFFF and a DWORD, each after the Unicode mark for wide text.
+TEST(Archive, TextLengthsRoundTripAtEveryEscape)
+{
+    struct Case
+    {
+        int length;
+        std::vector<BYTE> prefix; // the length's bytes after the Unicode mark of wide text
+    };
+    const Case cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {256, {0xFF, 0x00, 0x01}},
+        {0xFFFD, {0xFF, 0xFD, 0xFF}},
+        {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x10000, {0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}},
+        {0x12345, {0xFF, 0xFF, 0xFF, 0x45, 0x23, 0x01, 0x00}},
+    };
+    const std::vector<BYTE> mark = {0xFF, 0xFE, 0xFF};
+    for (const Case& c : cases)
+    {
+        const CStringA narrow = Varied<char>(c.length);
+        const CStringW wide = Varied<WCHAR>(c.length);
+        // Each text is followed by a value: a length read wrong leaves the reader off its place.
+        std::vector<BYTE> bytes = Store([&](CArchive& ar) { ar << narrow << DWORD(0x5EED) << wide << DWORD(0xF00D); });
+        std::vector<BYTE> expected = c.prefix;
+        expected.insert(expected.end(), narrow.GetString(), narrow.GetString() + c.length);
+        expected.insert(expected.end(), {0xED, 0x5E, 0x00, 0x00});
+        expected.insert(expected.end(), mark.begin(), mark.end());
+        expected.insert(expected.end(), c.prefix.begin(), c.prefix.end());
+        const BYTE* wideBytes = reinterpret_cast<const BYTE*>(wide.GetString());
+        expected.insert(expected.end(), wideBytes, wideBytes + c.length * sizeof(WCHAR));
+        expected.insert(expected.end(), {0x0D, 0xF0, 0x00, 0x00});
+        EXPECT_TRUE(bytes == expected) << "length " << c.length;
+
+        CStringA narrowBack;
+        CStringW wideBack;
+        DWORD after1 = 0, after2 = 0;
+        EXPECT_EQ(Load(bytes, [&](CArchive& ar) { ar >> narrowBack >> after1 >> wideBack >> after2; }), -1)
+            << "length " << c.length;
+        EXPECT_EQ(narrowBack.GetLength(), c.length);
+        EXPECT_TRUE(narrowBack == narrow) << "length " << c.length;
+        EXPECT_EQ(wideBack.GetLength(), c.length);
+        EXPECT_TRUE(wideBack == wide) << "length " << c.length;
+        EXPECT_EQ(after1, 0x5EEDu) << "length " << c.length;
+        EXPECT_EQ(after2, 0xF00Du) << "length " << c.length;
+    }
+}
+
+// The lengths no string reaches: at and above 0xFFFFFFFF the 64-bit form follows a DWORD of
+// 0xFFFFFFFF, and a length the reader will not allocate is refused before any text is read.
+TEST(Archive, SixtyFourBitTextLengths)
+{
+    const ULONGLONG lengths[] = {0xFFFFFFFEULL, 0xFFFFFFFFULL, 0x100000000ULL, 0x123456789ABULL};
+    for (ULONGLONG length : lengths)
+        for (bool unicode : {false, true})
+        {
+            CMemFile file;
+            {
+                CLengthArchive ar(&file, CArchive::store);
+                ar.WriteStringLength(length, unicode);
+                ar << WORD(0xBEEF);
+                ar.Close();
+            }
+            std::vector<BYTE> bytes = Bytes(file);
+            const size_t dword = unicode ? 6 : 3;
+            ASSERT_GE(bytes.size(), dword + 4);
+            const bool escaped = length >= 0xFFFFFFFFULL;
+            EXPECT_EQ(bytes.size(), dword + 4 + (escaped ? 8 : 0) + 2) << std::hex << length;
+            DWORD second = 0;
+            std::memcpy(&second, &bytes[dword], 4);
+            EXPECT_EQ(second, escaped ? 0xFFFFFFFFu : DWORD(length)) << std::hex << length;
+
+            file.SeekToBegin();
+            CLengthArchive in(&file, CArchive::load);
+            bool wasUnicode = !unicode;
+            EXPECT_EQ(in.ReadStringLength(wasUnicode), length);
+            EXPECT_EQ(wasUnicode, unicode);
+            WORD after = 0;
+            in >> after;
+            EXPECT_EQ(after, 0xBEEF) << std::hex << length;
+        }
+    // A stored length of 4 G characters is refused as damage, not read.
+    std::vector<BYTE> huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x01, 0, 0, 0, 'a'};
+    CStringA text;
+    EXPECT_EQ(Load(huge, [&](CArchive& ar) { ar >> text; }), CArchiveException::genericException);
+}
+
+// Counts take a WORD below 0xFFFF and 0xFFFF with a DWORD from there on; more than a DWORD holds
+// is refused when written.
+TEST(Archive, CountsRoundTripAtTheirEscape)
+{
+    const DWORD_PTR counts[] = {0, 0xFFFE, 0xFFFF, 0x10000, 0xFFFFFFFF};
+    std::vector<BYTE> bytes = Store([&](CArchive& ar) {
+        for (DWORD_PTR count : counts)
+            ar.WriteCount(count);
+    });
+    EXPECT_EQ(bytes, (std::vector<BYTE>{0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00,
+                                        0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
+                  for (DWORD_PTR count : counts)
+                      EXPECT_EQ(ar.ReadCount(), count);
+              }),
+              -1);
+    int cause = -1;
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    try
+    {
+        ar.WriteCount(DWORD_PTR(0x100000000ULL));
+    }
+    catch (CArchiveException* e)
+    {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    EXPECT_EQ(cause, CArchiveException::genericException);
+    ar.Abort();
+}
+
 TEST(Archive, RefusesWrongClassesSchemasAndIndexes)
 {
     CLeaf leaf;
@@ -369,6 +515,92 @@ TEST(Archive, LargeIndexesUseTheEscapedForm)
     EXPECT_TRUE(loaded[kCount + 1]->IsKindOf(RUNTIME_CLASS(CNode)));
     for (CObject* p : loaded)
         delete p;
+}
+
+// References take a WORD below 0x7FFF and 0x7FFF with a DWORD from there on, for objects and for
+// classes (with the class flag in the top bit of either form).
+TEST(Archive, ReferencesAtTheIndexEscape)
+{
+    // The class takes index 1 and the leaves 2 and on: leaf i has index i + 2.
+    const int kCount = 0x8000;
+    std::vector<CLeaf> leaves(kCount);
+    struct Case
+    {
+        int leaf;
+        std::vector<BYTE> bytes;
+    };
+    const Case cases[] = {
+        {0x7FFC, {0xFE, 0x7F}},
+        {0x7FFD, {0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00}},
+        {0x7FFE, {0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<BYTE> bytes = Store([&](CArchive& ar) {
+            for (CLeaf& leaf : leaves)
+                ar << &leaf;
+            ar << &leaves[c.leaf];
+        });
+        ASSERT_GE(bytes.size(), c.bytes.size());
+        EXPECT_EQ(std::vector<BYTE>(bytes.end() - c.bytes.size(), bytes.end()), c.bytes) << "leaf " << c.leaf;
+        std::vector<CObject*> loaded;
+        CObject* again = nullptr;
+        EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
+                      for (int i = 0; i < kCount; ++i)
+                      {
+                          CObject* p = nullptr;
+                          ar >> p;
+                          loaded.push_back(p);
+                      }
+                      ar >> again;
+                  }),
+                  -1);
+        ASSERT_EQ(loaded.size(), size_t(kCount));
+        EXPECT_EQ(again, loaded[c.leaf]) << "leaf " << c.leaf;
+        for (CObject* p : loaded)
+            delete p;
+    }
+    // A class reference keeps the WORD form up to index 0x7FFE (0xFFFE with the flag) and escapes
+    // from 0x7FFF on, whose WORD with the flag would read as a new class.
+    struct ClassCase
+    {
+        size_t leaves; // the leaves before the first CNode: CNode's class takes index leaves + 2
+        std::vector<BYTE> bytes;
+    };
+    const ClassCase classCases[] = {
+        {0x7FFC, {0xFE, 0xFF}},
+        {0x7FFD, {0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x80}},
+    };
+    for (const ClassCase& c : classCases)
+    {
+        CNode nodeA, nodeB;
+        std::vector<BYTE> bytes = Store([&](CArchive& ar) {
+            for (size_t i = 0; i < c.leaves; ++i)
+                ar << &leaves[i];
+            ar << &nodeA << &nodeB;
+        });
+        const size_t classRef = bytes.size() - (4 + 4 + 2 + 2); // nodeB's value, empty name, no child, no peer
+        EXPECT_EQ(std::vector<BYTE>(bytes.begin() + classRef - c.bytes.size(), bytes.begin() + classRef), c.bytes)
+            << "leaves " << c.leaves;
+        std::vector<CObject*> loaded;
+        CNode* a = nullptr;
+        CNode* b = nullptr;
+        EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
+                      for (size_t i = 0; i < c.leaves; ++i)
+                      {
+                          CObject* p = nullptr;
+                          ar >> p;
+                          loaded.push_back(p);
+                      }
+                      ar >> a >> b;
+                  }),
+                  -1);
+        EXPECT_TRUE(a && a != b && b && b->IsKindOf(RUNTIME_CLASS(CNode))) << "leaves " << c.leaves;
+        delete a;
+        delete b;
+        for (CObject* p : loaded)
+            delete p;
+    }
 }
 
 TEST(Archive, DirectionFlushAndFiles)

@@ -1,5 +1,6 @@
 #include "RwTest.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/themes/DefaultTheme.h"
 #include <string>
 #include <vector>
 
@@ -95,4 +96,58 @@ TEST(PaintManagerTest, TriangleRestoresTheDeviceContext)
     ::SelectObject(canvas.dc.GetSafeHdc(), oldBrush);
     ::DeleteObject(pen);
     ::DeleteObject(brush);
+}
+
+namespace
+{
+// A canvas of one colour, for the popup animations' source and destination.
+struct AnimationCanvas : Canvas
+{
+    explicit AnimationCanvas(COLORREF colour)
+    {
+        for (int i = 0; i < kSide * kSide; ++i)
+            bits[i] = DWORD(GetRValue(colour)) << 16 | DWORD(GetGValue(colour)) << 8 | GetBValue(colour);
+    }
+    // The red of every pixel when all are alike, or -1.
+    int UniformRed() const
+    {
+        ::GdiFlush();
+        for (int i = 1; i < kSide * kSide; ++i)
+            if ((bits[i] & 0xFFFFFF) != (bits[0] & 0xFFFFFF))
+                return -1;
+        return int(bits[0] >> 16 & 0xFF);
+    }
+};
+} // namespace
+
+// The opening animations play the paint manager's number of steps: unfold and slide end on the
+// whole picture whatever the steps do not divide; the fade's last step is one short of it (the
+// popup paints the picture itself next); no steps draw nothing.
+TEST(PaintManagerTest, PopupAnimationsPlayTheirSteps)
+{
+    const int kUnfold = 2, kSlide = 3, kFade = 4;
+    const int white = 255, ink = GetRValue(kInk);
+    struct Case
+    {
+        int kind;
+        int steps;
+        int red; // of every pixel afterwards
+    };
+    const Case cases[] = {
+        {kUnfold, 1, ink}, {kUnfold, 3, ink}, {kUnfold, 7, ink}, {kUnfold, 0, white},
+        {kSlide, 1, ink},  {kSlide, 7, ink},  {kSlide, 0, white},
+        // After n steps the fade shows (n - 1) / n of the picture.
+        {kFade, 1, white}, {kFade, 2, (ink + white) / 2}, {kFade, 4, (3 * ink + white) / 4},
+        {kFade, 0, white},
+    };
+    CWVPDefaultTheme theme;
+    theme.m_nAnimationTime = 0;
+    for (const Case& c : cases)
+    {
+        theme.m_nAnimationSteps = c.steps;
+        AnimationCanvas source(kInk), dest(RGB(255, 255, 255));
+        theme.Animate(&dest.dc, &source.dc, CRect(0, 0, kSide, kSide), c.kind);
+        const int red = dest.UniformRed();
+        EXPECT_NEAR(c.red, red, 3) << "kind " << c.kind << ", " << c.steps << " steps";
+    }
 }
