@@ -86,6 +86,28 @@ BOOL CALLBACK RepaintIfMenu(HWND hWnd, LPARAM)
     return TRUE;
 }
 
+// The thread's hook that sees every selection change of its open menus, and how many menu objects
+// it serves. Menus of a thread live on that thread only.
+thread_local HHOOK t_selectionHook = nullptr;
+thread_local int t_menuObjects = 0;
+
+// The menu draws a newly highlighted item itself, in the system's colours, then tells its owner
+// (WM_MENUSELECT), whichever window that is, skinned or not: the menus are painted again in the
+// skin's colours at once, by pointer and by keys alike.
+LRESULT CALLBACK SelectionHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    try
+    {
+        const CWPRETSTRUCT* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent && sent->message == WM_MENUSELECT)
+            CWVPSkinObjectMenu::RepaintThreadMenus();
+    }
+    catch (...)
+    {
+    }
+    return ::CallNextHookEx(t_selectionHook, code, wParam, lParam);
+}
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(CWVPSkinObjectMenu, CWVPSkinObjectFrame)
@@ -109,6 +131,23 @@ CWVPSkinObjectMenu::CWVPSkinObjectMenu()
 
 CWVPSkinObjectMenu::~CWVPSkinObjectMenu()
 {
+}
+
+void CWVPSkinObjectMenu::OnHookAttached(LPCREATESTRUCTW lpcs, BOOL bAuto)
+{
+    CWVPSkinObjectFrame::OnHookAttached(lpcs, bAuto);
+    if (t_menuObjects++ == 0)
+        t_selectionHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &SelectionHookProc, nullptr, ::GetCurrentThreadId());
+}
+
+void CWVPSkinObjectMenu::OnHookDetached(BOOL bDestroyed)
+{
+    if (t_menuObjects > 0 && --t_menuObjects == 0 && t_selectionHook)
+    {
+        ::UnhookWindowsHookEx(t_selectionHook);
+        t_selectionHook = nullptr;
+    }
+    CWVPSkinObjectFrame::OnHookDetached(bDestroyed);
 }
 
 int CWVPSkinObjectMenu::GetFrameWidth(bool* pInsideClient) const

@@ -5,6 +5,7 @@
 // and split dialogs and the preview panel playing.
 #include "ShellHarness.h"
 
+#include "MenuHighlightShot.h"
 #include "ModalScript.h"
 #include "ScreenShot.h"
 #include "TestMedia.h"
@@ -51,37 +52,23 @@ void Command(ShellHarness& shell, UINT id)
 }
 
 // The open menu photographed from inside its loop with the window behind it: its first item
-// highlighted by a key, then the picture, then the menu closed.
+// highlighted by a real key, then the picture as the screen shows it (nothing repainted on
+// purpose), then the menu closed.
 struct OpenMenuShot
 {
     HWND frame = nullptr;
     std::string path;
-    int turns = 0;
     bool shot = false;
 };
 OpenMenuShot g_menuShot;
 
-void CALLBACK ShootOpenMenu(HWND, UINT, UINT_PTR timer, DWORD)
+void ShootOpenMenu(HWND popup)
 {
-    HWND popup = ::FindWindowW(L"#32768", nullptr);
-    if (!popup || !::IsWindowVisible(popup))
-        return;
-    // A key moves the highlight to the first item; a few turns of the loop let it paint.
-    if (g_menuShot.turns++ == 0)
-    {
-        ::PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
-        return;
-    }
-    if (g_menuShot.turns < 6)
-        return;
-    ::KillTimer(nullptr, timer);
-    ::RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RECT shot, menu;
     ::GetWindowRect(g_menuShot.frame, &shot);
     ::GetWindowRect(popup, &menu);
     ::UnionRect(&shot, &shot, &menu);
     g_menuShot.shot = rwtest::ShootScreenRect(shot, g_menuShot.path);
-    ::EndMenu();
 }
 } // namespace
 
@@ -142,9 +129,8 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         g_menuShot = OpenMenuShot();
         g_menuShot.frame = frame->m_hWnd;
         g_menuShot.path = ShotDir() + "/main-simple-menu-" + tint.second + ".png";
-        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ShootOpenMenu);
-        frame->m_wndMenuBar.TrackPopup(0);
-        ::KillTimer(nullptr, timer);
+        rwtest::ShootMenuHighlight(rwtest::MenuReach::ArrowKey, [&] { frame->m_wndMenuBar.TrackPopup(0); },
+                                   &ShootOpenMenu);
         EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
         shell.Pump();
     }
