@@ -1,8 +1,10 @@
 // Photographs the running program into PNG files for a person to look at (tools/screenshots.sh
 // runs it with RW_SHOT_DIR set; it is not part of the suite): the main window in each look, with
-// the menu bar hidden and in every tint, the Simple look's open menu in the Tan and Green tints, the
+// the menu bar hidden and in every tint, the Simple look's open menu in the Tan and Green tints (its
+// first item reached by a real key, nothing repainted on purpose), the
 // idle preview panel in every tint, the Options dialog, the About box, the custom resolution
-// and split dialogs and the preview panel playing.
+// and split dialogs, the preview panel playing, and a selected row before and after Edit > Remove
+// All.
 #include "ShellHarness.h"
 
 #include "MenuHighlightShot.h"
@@ -152,6 +154,11 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
          [&](HWND sheet) { Shoot(shell, sheet, "options-general", false); },
          [&](HWND sheet) { ::SendMessageW(sheet, PSM_SETCURSEL, 1, 0); },
          [&](HWND sheet) {
+             // The longest completion action chosen, so that the picture shows whether it fits.
+             HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+             ::SendDlgItemMessageW(page, IDC_OPT_POST, CB_SETCURSEL, 2, 0);
+         },
+         [&](HWND sheet) {
              Shoot(shell, sheet, "options-convert", false);
              ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
          }});
@@ -219,7 +226,16 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         shell.Pump(1);
     }
     Shoot(shell, frame->m_hWnd, "main-preview-playing");
+    player->SendMessage(WM_COMMAND, MAKEWPARAM(CPlayerWnd::kStopId, BN_CLICKED),
+                        LPARAM(::GetDlgItem(player->GetSafeHwnd(), CPlayerWnd::kStopId)));
     frame->SetSelection({});
     CVideoManager::RemoveAll();
+    // A row of the list selected, then Edit > Remove All: the preview goes back to its idle picture.
+    const int row = shelltest::AddListTask(frame, coretest::WinPath(rwtest::Media(rwtest::kClipMp4)));
+    ASSERT_GE(row, 0);
+    shelltest::SelectListTasks(frame, {row});
+    Shoot(shell, frame->m_hWnd, "main-row-selected");
+    Command(shell, ID_EDIT_EMPTY);
+    Shoot(shell, frame->m_hWnd, "main-after-remove-all");
     shell.Stop();
 }
