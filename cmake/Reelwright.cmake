@@ -390,3 +390,12 @@ function(rw_own_display suite)
     endif()
     file(APPEND ${RW_OWN_DESKTOPS_FILE} "${suite} ${size}\n")
 endfunction()
+
+# rw_window_manager_display(suite): the suite runs under a real window manager (openbox) on an X
+# display of its own, in a private copy of the test prefix whose windows the window manager handles
+# (tests/support/window-manager-display.sh). It keeps a program of its own.
+function(rw_window_manager_display suite)
+    set_target_properties(${suite} PROPERTIES RW_ALONE TRUE
+        RW_TEST_IMAGE ${CMAKE_SOURCE_DIR}/tests/support/window-manager-display.sh
+        RW_TEST_ARGS ${RW_TEST_BIN_DIR}/${suite}.exe)
+endfunction()

@@ -33,6 +33,20 @@ const FailureTextRule kFailureTextRules[] = {
     {L"memory allocation error", L"fail_memory"},
     {L"Invalid value '", L"fail_bad_value"},
 };
+// The task manager's own lines in a task's log begin with the program's name; a tip names no
+// program, so the sentence after it starts the text.
+const WCHAR kOwnLinePrefix[] = L"Reelwright: ";
+
+CString WithoutProgramName(const CString& line)
+{
+    const int prefix = ::lstrlenW(kOwnLinePrefix);
+    if (line.GetLength() <= prefix || line.Left(prefix) != kOwnLinePrefix)
+        return line;
+    CString rest = line.Mid(prefix);
+    ::CharUpperBuffW(rest.GetBuffer(), 1);
+    rest.ReleaseBuffer();
+    return rest;
+}
 } // namespace
 
 CString PlainFailureText(const CString& converterLine)
@@ -43,5 +57,5 @@ CString PlainFailureText(const CString& converterLine)
             const CString sentence = LangMgr::GetText(rule.key);
             return sentence.IsEmpty() ? converterLine : sentence;
         }
-    return converterLine;
+    return WithoutProgramName(converterLine);
 }

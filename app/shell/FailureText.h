@@ -6,5 +6,5 @@
 #include "platform/mfc/Mfc.h"
 
 // The plain sentence for the converter's last line (translated), or the line itself when no
-// sentence fits it (or the language has none).
+// sentence fits it (or the language has none); the program's own lines without its name in front.
 CString PlainFailureText(const CString& converterLine);

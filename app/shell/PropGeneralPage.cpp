@@ -2,6 +2,7 @@
 
 #include "app/core/Helpers.h"
 #include "app/shell/LangText.h"
+#include "engine/media/CodecNames.h"
 
 namespace
 {
@@ -33,6 +34,36 @@ CString Formatted(LPCWSTR format, int value)
         return LangMgr::GetText(L"prop_unknown");
     CString text;
     text.Format(format, value);
+    return text;
+}
+
+// The name a user reads for a codec the engine reported (codec names are ASCII).
+CString CodecName(LPCWSTR codec)
+{
+    std::string narrow;
+    for (LPCWSTR c = codec; *c; ++c)
+        narrow += char(*c < 0x80 ? *c : '?');
+    const std::string name = CodecUserName(narrow.c_str());
+    CString wide;
+    for (char c : name)
+        wide += WCHAR(static_cast<unsigned char>(c));
+    return wide;
+}
+
+// "H.264 video"; "AC-3 sound, 6 channels" (the channels left out when the source does not say).
+CString VideoCodecText(const TaskMediaInfo& info)
+{
+    CString text;
+    text.Format(LangMgr::GetText(L"prop_codec_video"), static_cast<LPCWSTR>(CodecName(info.videoCodec)));
+    return text;
+}
+CString AudioCodecText(const TaskMediaInfo& info)
+{
+    const LPCWSTR key = info.channels > 1    ? L"prop_codec_audio"
+                        : info.channels == 1 ? L"prop_codec_audio_mono"
+                                             : L"prop_codec_audio_only";
+    CString text;
+    text.Format(LangMgr::GetText(key), static_cast<LPCWSTR>(CodecName(info.audioCodec)), int(info.channels));
     return text;
 }
 
@@ -102,7 +133,7 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     CString video[4];
     if (info.hasVideo)
     {
-        video[0].Format(L"%s + %s", info.videoCodec, info.pixelFormat);
+        video[0] = VideoCodecText(info);
         video[1] = PropRateText(info.videoBitRate);
         video[2].Format(L"%d x %d pixels", (int)info.width, (int)info.height);
         if (info.frameRate > 0)
@@ -116,7 +147,7 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     CString audio[5];
     if (info.hasAudio)
     {
-        audio[0].Format(L"%s + %s", info.audioCodec, info.sampleFormat);
+        audio[0] = AudioCodecText(info);
         audio[1] = PropRateText(info.audioBitRate);
         audio[2] = Formatted(L"%d", info.bitsPerSample);
         audio[3] = Formatted(L"%d Hz", info.sampleRate);

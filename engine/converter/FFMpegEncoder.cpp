@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/JobLogScope.h"
+#include "engine/converter/CommandLine.h"
+#include "engine/converter/ConversionSummary.h"
 #include "common/FaultGuard.h"
 #include "common/SegmentParts.h"
 #include "engine/UnixPath.h"
@@ -365,6 +367,22 @@ void CFFMpegEncoder::EndRun(EncoderState state)
                 RemoveOutput(m_writtenOutputs.back());
                 m_writtenOutputs.pop_back();
             }
+        }
+        catch (...)
+        {
+        }
+    }
+    else
+    {
+        try
+        {
+            // Named as the user gave them: the Win32 output path, or its parts.
+            std::vector<std::string> outputs;
+            const bool parts = IsSegmentedJob(m_settings.argumentText);
+            for (size_t i = 0; i < m_writtenOutputs.size(); ++i)
+                outputs.push_back(parts ? SegmentFileName(m_settings.outputPath, int(i) + 1) : m_settings.outputPath);
+            for (const std::string& line : ConversionSummary(m_settings.sourcePath, outputs))
+                ConverterInfo("%s\n", line.c_str());
         }
         catch (...)
         {

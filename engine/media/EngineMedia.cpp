@@ -49,7 +49,9 @@ void FillAudio(MediaInfo& info, const AVCodecContext* context)
     info.hasAudio = 1;
     GetCodecDisplayName(context, info.audioCodec);
     info.sampleRate = context->sample_rate;
-    info.bitsPerSample = av_get_bytes_per_sample(context->sample_fmt) * 8;
+    // Only uncompressed sound has a fixed size per sample; a decoder's working format says nothing
+    // of the source.
+    info.bitsPerSample = av_get_bits_per_sample(context->codec_id);
     info.channels = context->ch_layout.nb_channels;
     CopyText(info.sampleFormat, av_get_sample_fmt_name(context->sample_fmt));
     info.audioBitRate = BitRateField(GetAudioBitRate(context));

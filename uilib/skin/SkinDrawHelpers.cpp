@@ -3,6 +3,9 @@
 #include "uilib/foundation/DibReader.h"
 #include "uilib/foundation/ImageManager.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
 
@@ -88,4 +91,75 @@ HBITMAP WVPSkinLoadBitmapResource(HMODULE hModule, LPCWSTR lpszName, BOOL& bAlph
         return nullptr;
     bAlpha = image.hasAlphaChannel;
     return CWVPDibReader::CreateDibSection(image);
+}
+
+namespace
+{
+// How far a channel may stray from the blend of the system's highlight colours and still count
+// as part of it (the edges of the highlighted item's text).
+const int kBlendTolerance = 24;
+
+int Channel(COLORREF colour, int shift)
+{
+    return int((colour >> shift) & 0xFF);
+}
+
+// A pixel (0x00RRGGBB) that lies on the blend from one colour to another (COLORREFs) goes to the
+// same point of the blend between two others; any other pixel (a picture, a check mark) stays.
+DWORD Reblend(DWORD pixel, COLORREF from, COLORREF fromEnd, COLORREF to, COLORREF toEnd)
+{
+    const COLORREF colour = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    // The blend's position from the channel that changes most along it.
+    int widest = 0, span = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+    {
+        const int change = Channel(fromEnd, shift) - Channel(from, shift);
+        if (std::abs(change) > std::abs(span))
+            span = change, widest = shift;
+    }
+    const double t = span ? double(Channel(colour, widest) - Channel(from, widest)) / span : 0.0;
+    if (t < 0.0 || t > 1.0)
+        return pixel;
+    for (int shift = 0; shift <= 16; shift += 8)
+    {
+        const double expected = Channel(from, shift) + t * (Channel(fromEnd, shift) - Channel(from, shift));
+        if (std::abs(Channel(colour, shift) - expected) > kBlendTolerance)
+            return pixel;
+    }
+    DWORD result = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+    {
+        const int value = int(Channel(to, shift) + t * (Channel(toEnd, shift) - Channel(to, shift)) + 0.5);
+        // COLORREF keeps red lowest, the pixel highest.
+        result |= DWORD(std::min(255, std::max(0, value))) << (16 - shift);
+    }
+    return result;
+}
+} // namespace
+
+void WVPSkinRecolourBlend(HDC hDC, const RECT& rc, COLORREF from, COLORREF fromEnd, COLORREF to, COLORREF toEnd)
+{
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    if (width <= 0 || height <= 0 || (from == to && fromEnd == toEnd))
+        return;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    CBitmap pixels;
+    if (!pixels.Attach(::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) || !bits)
+        return;
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(memory.GetSafeHdc(), pixels.GetSafeHandle());
+    ::BitBlt(memory.GetSafeHdc(), 0, 0, width, height, hDC, rc.left, rc.top, SRCCOPY);
+    ::GdiFlush();
+    DWORD* pixel = static_cast<DWORD*>(bits);
+    for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i)
+        pixel[i] = Reblend(pixel[i] & 0xFFFFFF, from, fromEnd, to, toEnd);
+    ::BitBlt(hDC, rc.left, rc.top, width, height, memory.GetSafeHdc(), 0, 0, SRCCOPY);
+    ::SelectObject(memory.GetSafeHdc(), old);
 }

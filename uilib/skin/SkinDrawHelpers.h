@@ -10,6 +10,10 @@ BOOL WVPSkinFillRectXY(HDC hDC, int x, int y, int cx, int cy, HBRUSH hBrush);
 // Four bands of thickness nWidth inside the rectangle: top, left, right and bottom.
 void WVPSkinDrawFrameColor(HDC hDC, const RECT& rc, int nWidth, COLORREF clr);
 void WVPSkinDrawFrameBrush(HDC hDC, const RECT& rc, int nWidth, HBRUSH hBrush);
+// Pixels of the rectangle that lie on the blend from one colour to another (a highlight and its
+// text, with the text's soft edges) go to the same point of the blend between two others; other
+// pixels (pictures, marks) stay. For what the system draws in its own highlight colours.
+void WVPSkinRecolourBlend(HDC hDC, const RECT& rc, COLORREF from, COLORREF fromEnd, COLORREF to, COLORREF toEnd);
 // The icon's size from its mask (halved for a monochrome icon); 32 x 32 when it cannot be read.
 void WVPSkinGetIconSize(HICON hIcon, int* pWidth, int* pHeight);
 // A bitmap resource as a 32-bit top-down DIB section, or null; bAlpha tells whether the source

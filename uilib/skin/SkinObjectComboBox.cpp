@@ -3,6 +3,7 @@
 #include "uilib/foundation/BufferDC.h"
 #include "uilib/skin/SkinDrawHelpers.h"
 #include "uilib/skin/SkinManager.h"
+#include "uilib/skin/SkinManagerApiHook.h"
 #include "uilib/skin/SkinManagerClass.h"
 #include "uilib/skin/SkinManagerMetrics.h"
 #include "uilib/skin/SkinObjectPaintDC.h"
@@ -91,6 +92,14 @@ void CWVPSkinObjectComboBox::DrawDropDown(HDC hDC)
     CallDefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
     m_bOwnPaint = false;
     ::SelectClipRgn(dc, nullptr);
+    // A focused drop-down list paints its selected text in the system's highlight colours, out of
+    // the skin's reach: they become the skin's (and its tint's).
+    if ((::GetWindowLongW(m_hWnd, GWL_STYLE) & 3) == CBS_DROPDOWNLIST && ::GetFocus() == m_hWnd)
+    {
+        auto systemColor = WVPSkinOriginal(kApiGetSysColor, &::GetSysColor);
+        WVPSkinRecolourBlend(dc, rc, systemColor(COLOR_HIGHLIGHT), systemColor(COLOR_HIGHLIGHTTEXT),
+                             metrics->GetColor(COLOR_HIGHLIGHT), metrics->GetColor(COLOR_HIGHLIGHTTEXT));
+    }
 
     int cxButton = metrics->m_cxVScroll;
     RECT column = rc;

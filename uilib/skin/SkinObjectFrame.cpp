@@ -3,7 +3,6 @@
 // of their own (SkinObjectFrame*.cpp).
 #include "uilib/skin/SkinObjectFrame.h"
 
-#include "uilib/skin/SkinObjectMenu.h"
 
 #include "uilib/foundation/BufferDC.h"
 #include "uilib/foundation/DrawHelpers.h"
@@ -37,7 +36,6 @@ ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 ON_MESSAGE(WM_WINDOWPOSCHANGED, OnWindowPosChangedMessage)
 ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfoMessage)
 ON_MESSAGE(WM_NCRBUTTONUP, OnNcRButtonUpMessage)
-ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
 END_MESSAGE_MAP()
 
 namespace
@@ -516,11 +514,3 @@ LRESULT CWVPSkinObjectFrame::OnSysCommandMessage(WPARAM wParam, LPARAM)
     return result;
 }
 
-LRESULT CWVPSkinObjectFrame::OnMenuSelectMessage(WPARAM, LPARAM)
-{
-    // The menu has just drawn its newly highlighted item itself, in the system's colours: its
-    // skin object paints it again in the skin's.
-    const LRESULT result = Default();
-    CWVPSkinObjectMenu::RepaintThreadMenus();
-    return result;
-}

@@ -232,7 +232,6 @@ class CWVPSkinObjectFrame : public CWVPSkinObject
     BOOL AnswerCtlColor(UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
 
     afx_msg LRESULT OnNcCalcSizeMessage(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcActivateMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcHitTestMessage(WPARAM wParam, LPARAM lParam);

@@ -17,47 +17,6 @@ const UINT kMenuSelectItemMessage = 0x1E5;
 const int kMinimumFrameWidth = 2;
 // The popup menu's own message that answers its menu handle.
 const UINT kMenuGetHandleMessage = 0x1E1;
-// How far a channel may stray from the blend of the system's highlight colours and still count
-// as part of it (the edges of the highlighted item's text).
-const int kBlendTolerance = 24;
-
-int Channel(COLORREF colour, int shift)
-{
-    return int((colour >> shift) & 0xFF);
-}
-
-// A pixel (0x00RRGGBB) that lies on the blend from one colour to another (COLORREFs) goes to the
-// same point of the blend between two others; any other pixel (a picture, a check mark) stays.
-DWORD Reblend(DWORD pixel, COLORREF from, COLORREF fromEnd, COLORREF to, COLORREF toEnd)
-{
-    const COLORREF colour = RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-    // The blend's position from the channel that changes most along it.
-    int widest = 0, span = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-    {
-        const int change = Channel(fromEnd, shift) - Channel(from, shift);
-        if (std::abs(change) > std::abs(span))
-            span = change, widest = shift;
-    }
-    const double t = span ? double(Channel(colour, widest) - Channel(from, widest)) / span : 0.0;
-    if (t < 0.0 || t > 1.0)
-        return pixel;
-    for (int shift = 0; shift <= 16; shift += 8)
-    {
-        const double expected = Channel(from, shift) + t * (Channel(fromEnd, shift) - Channel(from, shift));
-        if (std::abs(Channel(colour, shift) - expected) > kBlendTolerance)
-            return pixel;
-    }
-    DWORD result = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-    {
-        const int value = int(Channel(to, shift) + t * (Channel(toEnd, shift) - Channel(to, shift)) + 0.5);
-        // COLORREF keeps red lowest, the pixel highest.
-        result |= DWORD(std::min(255, std::max(0, value))) << (16 - shift);
-    }
-    return result;
-}
-
 // Restores a DC's window origin when it ends.
 class WindowOriginGuard
 {
@@ -86,6 +45,28 @@ BOOL CALLBACK RepaintIfMenu(HWND hWnd, LPARAM)
     return TRUE;
 }
 
+// The thread's hook that sees every selection change of its open menus, and how many menu objects
+// it serves. Menus of a thread live on that thread only.
+thread_local HHOOK t_selectionHook = nullptr;
+thread_local int t_menuObjects = 0;
+
+// The menu draws a newly highlighted item itself, in the system's colours, then tells its owner
+// (WM_MENUSELECT), whichever window that is, skinned or not: the menus are painted again in the
+// skin's colours at once, by pointer and by keys alike.
+LRESULT CALLBACK SelectionHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    try
+    {
+        const CWPRETSTRUCT* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent && sent->message == WM_MENUSELECT)
+            CWVPSkinObjectMenu::RepaintThreadMenus();
+    }
+    catch (...)
+    {
+    }
+    return ::CallNextHookEx(t_selectionHook, code, wParam, lParam);
+}
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(CWVPSkinObjectMenu, CWVPSkinObjectFrame)
@@ -109,6 +90,23 @@ CWVPSkinObjectMenu::CWVPSkinObjectMenu()
 
 CWVPSkinObjectMenu::~CWVPSkinObjectMenu()
 {
+}
+
+void CWVPSkinObjectMenu::OnHookAttached(LPCREATESTRUCTW lpcs, BOOL bAuto)
+{
+    CWVPSkinObjectFrame::OnHookAttached(lpcs, bAuto);
+    if (t_menuObjects++ == 0)
+        t_selectionHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &SelectionHookProc, nullptr, ::GetCurrentThreadId());
+}
+
+void CWVPSkinObjectMenu::OnHookDetached(BOOL bDestroyed)
+{
+    if (t_menuObjects > 0 && --t_menuObjects == 0 && t_selectionHook)
+    {
+        ::UnhookWindowsHookEx(t_selectionHook);
+        t_selectionHook = nullptr;
+    }
+    CWVPSkinObjectFrame::OnHookDetached(bDestroyed);
 }
 
 int CWVPSkinObjectMenu::GetFrameWidth(bool* pInsideClient) const
@@ -167,26 +165,7 @@ void CWVPSkinObjectMenu::RecolourHighlight(HDC hDC)
         ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
         if (rc.IsRectEmpty())
             continue;
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = rc.Width();
-        info.bmiHeader.biHeight = -rc.Height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        CBitmap pixels;
-        if (!pixels.Attach(::CreateDIBSection(hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) || !bits)
-            continue;
-        CDC memory;
-        memory.CreateCompatibleDC(nullptr);
-        HGDIOBJ old = ::SelectObject(memory.GetSafeHdc(), pixels.GetSafeHandle());
-        ::BitBlt(memory.GetSafeHdc(), 0, 0, rc.Width(), rc.Height(), hDC, rc.left, rc.top, SRCCOPY);
-        ::GdiFlush();
-        DWORD* pixel = static_cast<DWORD*>(bits);
-        for (size_t i = 0, n = size_t(rc.Width()) * size_t(rc.Height()); i < n; ++i)
-            pixel[i] = Reblend(pixel[i] & 0xFFFFFF, systemBack, systemText, back, text);
-        ::BitBlt(hDC, rc.left, rc.top, rc.Width(), rc.Height(), memory.GetSafeHdc(), 0, 0, SRCCOPY);
-        ::SelectObject(memory.GetSafeHdc(), old);
+        WVPSkinRecolourBlend(hDC, rc, systemBack, systemText, back, text);
     }
 }
 

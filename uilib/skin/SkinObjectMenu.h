@@ -17,6 +17,9 @@ class CWVPSkinObjectMenu : public CWVPSkinObjectFrame
     void DrawMenuClient(HDC hDC);
     // Repaints the calling thread's open popup menus (after the menu drew a selection itself).
     static void RepaintThreadMenus();
+    // While a menu object lives, its thread's menus repaint after every selection change.
+    void OnHookAttached(LPCREATESTRUCTW lpcs, BOOL bAuto) override;
+    void OnHookDetached(BOOL bDestroyed) override;
 
   protected:
     // The width of the menu's frame: its non-client border, or the edge width where the menu draws

@@ -176,3 +176,59 @@ TEST_F(ConfigSheetTest, TaskLimitAppliesAtOnce)
     EXPECT_EQ(2, CVideoManager::CountRunning());
     CVideoManager::StopTasks(ids);
 }
+
+// On the convert page every English label shows whole beside its list, and every completion
+// action ("Shut down the computer" the longest) fits the list's field with room before its arrow.
+TEST_F(ConfigSheetTest, ConvertPageTextsFitTheirControls)
+{
+    AppSettings values;
+    values.snap_path = WinPath(m_dir);
+    CConfigSheet sheet(&values);
+    Run(sheet, {[](HWND sheet) { ::SendMessageW(sheet, PSM_SETCURSEL, 1, 0); },
+                [](HWND sheet) {
+                    HWND page = Page(sheet);
+                    auto rectOf = [page](int id) {
+                        RECT rect = {};
+                        ::GetWindowRect(::GetDlgItem(page, id), &rect);
+                        ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+                        return rect;
+                    };
+                    auto widthOf = [page](int id, const CString& text) {
+                        HWND control = ::GetDlgItem(page, id);
+                        HDC dc = ::GetDC(control);
+                        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+                        SIZE size = {};
+                        ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
+                        ::SelectObject(dc, old);
+                        ::ReleaseDC(control, dc);
+                        return int(size.cx);
+                    };
+                    const struct
+                    {
+                        int label, list;
+                    } rows[] = {{CConfigConvertPage::kMaxTasksLabelId, CConfigConvertPage::kMaxTasksId},
+                                {CConfigConvertPage::kPostLabelId, CConfigConvertPage::kPostId}};
+                    for (const auto& row : rows)
+                    {
+                        WCHAR label[128] = {};
+                        ::GetDlgItemTextW(page, row.label, label, 128);
+                        const RECT labelRect = rectOf(row.label), listRect = rectOf(row.list);
+                        EXPECT_LE(widthOf(row.label, label), labelRect.right - labelRect.left) << rwtest::Utf8(label);
+                        EXPECT_LT(labelRect.right, listRect.left) << rwtest::Utf8(label);
+                    }
+                    HWND actions = ::GetDlgItem(page, CConfigConvertPage::kPostId);
+                    RECT field = rectOf(CConfigConvertPage::kPostId);
+                    // The field's room: less its frame, the arrow and a few pixels either side of the text.
+                    const int room = field.right - field.left - 2 * ::GetSystemMetrics(SM_CXEDGE) -
+                                     ::GetSystemMetrics(SM_CXVSCROLL) - 8;
+                    const int count = int(::SendMessageW(actions, CB_GETCOUNT, 0, 0));
+                    ASSERT_EQ(3, count);
+                    for (int i = 0; i < count; ++i)
+                    {
+                        WCHAR item[128] = {};
+                        ::SendMessageW(actions, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+                        EXPECT_LE(widthOf(CConfigConvertPage::kPostId, item), room) << rwtest::Utf8(item);
+                    }
+                    ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+                }});
+}

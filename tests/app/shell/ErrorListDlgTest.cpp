@@ -12,6 +12,8 @@
 #include "app/shell/ErrorListDlg.h"
 #include "tests/app/core/CoreTestUtil.h"
 
+#include <cstdlib>
+
 namespace
 {
 class ErrorListDlgTest : public ::testing::Test
@@ -85,6 +87,16 @@ TEST_F(ErrorListDlgTest, WideningWidensOnlyTheReasonColumn)
     const int name = m_dialog.m_list.GetColumnWidth(0);
     const int reason = m_dialog.m_list.GetColumnWidth(1);
     const CRect ok = okRect();
+    // Centred at the bottom, below the list.
+    auto expectCentred = [&](const char* when) {
+        CRect client, list;
+        m_dialog.GetClientRect(&client);
+        m_dialog.m_list.GetWindowRect(&list);
+        m_dialog.ScreenToClient(&list);
+        EXPECT_LE(std::abs(okRect().CenterPoint().x - client.CenterPoint().x), 1) << when;
+        EXPECT_GT(okRect().top, list.bottom) << when;
+    };
+    expectCentred("as it opens");
     CRect window;
     m_dialog.GetWindowRect(&window);
     m_dialog.SetWindowPos(nullptr, 0, 0, window.Width() + 100, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
@@ -92,6 +104,7 @@ TEST_F(ErrorListDlgTest, WideningWidensOnlyTheReasonColumn)
     EXPECT_EQ(name, m_dialog.m_list.GetColumnWidth(0));
     EXPECT_LT(reason, m_dialog.m_list.GetColumnWidth(1));
     EXPECT_EQ(ok.left + 50, okRect().left);
+    expectCentred("widened");
     EXPECT_FALSE(m_dialog.m_bShowGrip);
 }
 // The longest reason the program gives shows whole in its column.

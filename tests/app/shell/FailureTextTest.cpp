@@ -1,6 +1,6 @@
 // The failed row's reason in plain words: the converter's common refusals become the English
-// sentence for them (what was wrong and what to do), and a line no sentence fits keeps the
-// converter's words.
+// sentence for them (what was wrong and what to do), a line no sentence fits keeps the converter's
+// words, and the program's own lines read without the program's name in front.
 #include "RwTest.h"
 #include "WideText.h"
 
@@ -16,7 +16,8 @@ TEST(FailureText, CommonRefusalsReadAsPlainSentences)
     const struct
     {
         const char* line;
-        LPCWSTR key; // null: the line itself
+        LPCWSTR key;          // null: the line itself, or
+        const char* plain = nullptr; // what the line reads as
     } cases[] = {
         {"Invalid value '104858' for option 'fs': a size limit must be at least 262144 bytes", L"fail_size_limit"},
         {"Frame size 640x480 with its pad bands is larger than 320x240", L"fail_pad_bands"},
@@ -28,6 +29,10 @@ TEST(FailureText, CommonRefusalsReadAsPlainSentences)
         {"Could not write header for output file #0 (incorrect codec parameters ?)", L"fail_output_settings"},
         {"Z:\\out: the disk has only 512 KB left; the conversion stops before it fills up", L"fail_disk_full"},
         {"The source file no longer exists", nullptr},
+        // The program's own lines in the log name the program; the tip does not.
+        {"Reelwright: the source file no longer exists", nullptr, "The source file no longer exists"},
+        {"Reelwright: the conversion job could not be started", nullptr, "The conversion job could not be started"},
+        {"Reelwright:", nullptr, "Reelwright:"},
         {"", nullptr},
     };
     for (const auto& each : cases)
@@ -36,7 +41,7 @@ TEST(FailureText, CommonRefusalsReadAsPlainSentences)
         const CString plain = PlainFailureText(line);
         if (!each.key)
         {
-            EXPECT_EQ(each.line, rwtest::Utf8(plain));
+            EXPECT_EQ(each.plain ? each.plain : each.line, rwtest::Utf8(plain));
             continue;
         }
         EXPECT_FALSE(LangMgr::GetText(each.key).IsEmpty()) << each.line;

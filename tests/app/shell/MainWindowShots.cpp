@@ -1,10 +1,13 @@
 // Photographs the running program into PNG files for a person to look at (tools/screenshots.sh
 // runs it with RW_SHOT_DIR set; it is not part of the suite): the main window in each look, with
-// the menu bar hidden and in every tint, the Simple look's open menu in the Tan and Green tints, the
+// the menu bar hidden and in every tint, the Simple look's open menu in the Tan and Green tints (its
+// first item reached by a real key, nothing repainted on purpose), the
 // idle preview panel in every tint, the Options dialog, the About box, the custom resolution
-// and split dialogs and the preview panel playing.
+// and split dialogs, the preview panel playing, and a selected row before and after Edit > Remove
+// All.
 #include "ShellHarness.h"
 
+#include "MenuHighlightShot.h"
 #include "ModalScript.h"
 #include "ScreenShot.h"
 #include "TestMedia.h"
@@ -51,37 +54,23 @@ void Command(ShellHarness& shell, UINT id)
 }
 
 // The open menu photographed from inside its loop with the window behind it: its first item
-// highlighted by a key, then the picture, then the menu closed.
+// highlighted by a real key, then the picture as the screen shows it (nothing repainted on
+// purpose), then the menu closed.
 struct OpenMenuShot
 {
     HWND frame = nullptr;
     std::string path;
-    int turns = 0;
     bool shot = false;
 };
 OpenMenuShot g_menuShot;
 
-void CALLBACK ShootOpenMenu(HWND, UINT, UINT_PTR timer, DWORD)
+void ShootOpenMenu(HWND popup)
 {
-    HWND popup = ::FindWindowW(L"#32768", nullptr);
-    if (!popup || !::IsWindowVisible(popup))
-        return;
-    // A key moves the highlight to the first item; a few turns of the loop let it paint.
-    if (g_menuShot.turns++ == 0)
-    {
-        ::PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
-        return;
-    }
-    if (g_menuShot.turns < 6)
-        return;
-    ::KillTimer(nullptr, timer);
-    ::RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RECT shot, menu;
     ::GetWindowRect(g_menuShot.frame, &shot);
     ::GetWindowRect(popup, &menu);
     ::UnionRect(&shot, &shot, &menu);
     g_menuShot.shot = rwtest::ShootScreenRect(shot, g_menuShot.path);
-    ::EndMenu();
 }
 } // namespace
 
@@ -142,9 +131,8 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         g_menuShot = OpenMenuShot();
         g_menuShot.frame = frame->m_hWnd;
         g_menuShot.path = ShotDir() + "/main-simple-menu-" + tint.second + ".png";
-        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ShootOpenMenu);
-        frame->m_wndMenuBar.TrackPopup(0);
-        ::KillTimer(nullptr, timer);
+        rwtest::ShootMenuHighlight(rwtest::MenuReach::ArrowKey, [&] { frame->m_wndMenuBar.TrackPopup(0); },
+                                   &ShootOpenMenu);
         EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
         shell.Pump();
     }
@@ -165,6 +153,11 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         {[](HWND) {}, [](HWND) {}, [](HWND) {}, // turns of its loop: every control paints
          [&](HWND sheet) { Shoot(shell, sheet, "options-general", false); },
          [&](HWND sheet) { ::SendMessageW(sheet, PSM_SETCURSEL, 1, 0); },
+         [&](HWND sheet) {
+             // The longest completion action chosen, so that the picture shows whether it fits.
+             HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+             ::SendDlgItemMessageW(page, IDC_OPT_POST, CB_SETCURSEL, 2, 0);
+         },
          [&](HWND sheet) {
              Shoot(shell, sheet, "options-convert", false);
              ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
@@ -233,7 +226,16 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         shell.Pump(1);
     }
     Shoot(shell, frame->m_hWnd, "main-preview-playing");
+    player->SendMessage(WM_COMMAND, MAKEWPARAM(CPlayerWnd::kStopId, BN_CLICKED),
+                        LPARAM(::GetDlgItem(player->GetSafeHwnd(), CPlayerWnd::kStopId)));
     frame->SetSelection({});
     CVideoManager::RemoveAll();
+    // A row of the list selected, then Edit > Remove All: the preview goes back to its idle picture.
+    const int row = shelltest::AddListTask(frame, coretest::WinPath(rwtest::Media(rwtest::kClipMp4)));
+    ASSERT_GE(row, 0);
+    shelltest::SelectListTasks(frame, {row});
+    Shoot(shell, frame->m_hWnd, "main-row-selected");
+    Command(shell, ID_EDIT_EMPTY);
+    Shoot(shell, frame->m_hWnd, "main-after-remove-all");
     shell.Stop();
 }

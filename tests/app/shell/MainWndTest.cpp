@@ -8,6 +8,7 @@
 #include "ButtonStrip.h"
 
 #include "MediaReadBack.h"
+#include "MenuHighlightShot.h"
 #include "TestMedia.h"
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/LangMgr.h"
@@ -16,6 +17,8 @@
 #include "app/shell/ButtonBarWnd.h"
 #include "app/shell/MainWnd.h"
 #include "app/shell/ParametersWnd.h"
+#include "app/shell/SkinStyle.h"
+#include "uilib/skin/SkinManagerApiHook.h"
 #include "resources/resource.h"
 
 #include <algorithm>
@@ -703,5 +706,45 @@ TEST_F(MainWndTest, TheProfileButtonShowsTheProfilesKind)
         m_shell.Pump();
         EXPECT_GT(pixelsOf(c.shown), 10);
         EXPECT_EQ(0, pixelsOf(c.notShown));
+    }
+}
+
+// In the Simple and Aroma looks, under a tint whose highlight is not the system's, the menu item
+// the user reaches with an arrow key or the pointer shows the tint's highlight at once, as the
+// screen shows it without any repaint asked for.
+TEST_F(MainWndTest, MenuHighlightTakesTheTintAsTheUserMoves)
+{
+    ASSERT_TRUE(m_shell.Start());
+    CMainFrame* frame = m_shell.Frame();
+    const COLORREF system = WVPSkinOriginal(kApiGetSysColor, &::GetSysColor)(COLOR_HIGHLIGHT);
+    const struct
+    {
+        UINT look;
+        int tint;
+        const char* name;
+    } cases[] = {{ID_SKIN_SIMPLE, 4, "simple, green"}, {ID_SKIN_SIMPLE, 1, "simple, tan"},
+                 {ID_SKIN_AROMA, 6, "aroma, crimson"}};
+    for (const auto& c : cases)
+    {
+        frame->SendMessage(WM_COMMAND, c.look);
+        frame->SendMessage(WM_COMMAND, CSkinStyle::Tint(c.tint).command);
+        m_shell.Pump();
+        const COLORREF highlight = CSkinStyle::SysColor(COLOR_HIGHLIGHT);
+        ASSERT_NE(highlight, system) << c.name;
+        for (rwtest::MenuReach reach : {rwtest::MenuReach::ArrowKey, rwtest::MenuReach::Pointer})
+        {
+            SCOPED_TRACE(std::string(c.name) + (reach == rwtest::MenuReach::ArrowKey ? ", arrow key" : ", pointer"));
+            // The pointer waits away from where the menu opens.
+            ASSERT_TRUE(rwtest::PointerTo(POINT{1000, 900}));
+            const rwtest::MenuHighlightShot& shot =
+                rwtest::ShootMenuHighlight(reach, [&] { frame->m_wndMenuBar.TrackPopup(0); });
+            ASSERT_TRUE(shot.canvas);
+            const rwtest::HighlightPixels pixels =
+                rwtest::CountHighlight(shot, *shot.canvas, system, highlight, CSkinStyle::SysColor(COLOR_HIGHLIGHTTEXT));
+            EXPECT_EQ(0, pixels.system);
+            EXPECT_GT(pixels.skin, pixels.total / 2);
+            EXPECT_GT(pixels.text, 10);
+            m_shell.Pump();
+        }
     }
 }

@@ -14,6 +14,7 @@
 #include "app/shell/PlayerWnd.h"
 #include "engine/Engine.h"
 
+#include <set>
 #include <sys/stat.h>
 
 #include <functional>
@@ -376,6 +377,41 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     m_panel.ShowTask(played);
     EXPECT_EQ(static_cast<LRESULT>(rwtest::kLong25sSeconds), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
     EXPECT_EQ(0, SliderDifferences()) << "another row selected";
+}
+
+// With nothing left to show (the list emptied) the picture area goes back to the device picture
+// of an idle panel, not to an empty area.
+TEST_F(PlayerWndTest, NothingToShowBringsBackTheIdlePicture)
+{
+    ::CreateDirectoryW(GetAppDir() + L"devicepic", nullptr);
+    ASSERT_TRUE(::CopyFileW(coretest::WinPath(rwtest::ProgramDir() + "/devicepic/device.bmp"),
+                            CPlayerWnd::DevicePicture(), FALSE));
+    // The panel made again, now that the picture is beside the program.
+    m_panel.DestroyWindow();
+    ASSERT_TRUE(m_panel.Create(&m_frame));
+    ::MoveWindow(m_panel.GetSafeHwnd(), 0, 0, 320, 300, TRUE);
+    CRect area;
+    ::GetClientRect(m_panel.PictureArea().GetSafeHwnd(), &area);
+    auto shown = [&] {
+        DibCanvas canvas(area.Width(), area.Height());
+        ::RedrawWindow(m_panel.PictureArea().GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Capture(canvas);
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < area.Height(); ++y)
+            for (int x = 0; x < area.Width(); ++x)
+                pixels.push_back(canvas.Rgb(x, y));
+        return pixels;
+    };
+    // The panel as it starts, idle.
+    const std::vector<DWORD> idle = shown();
+    // The idle picture is a picture: more than one colour.
+    ASSERT_GT(std::set<DWORD>(idle.begin(), idle.end()).size(), 2u);
+    const int id = Add(rwtest::kClipMp4, "a.mp4");
+    m_panel.ShowTask(id);
+    ASSERT_FALSE(idle == shown()) << "the clip's thumbnail shows as the idle picture";
+    CVideoManager::RemoveAll();
+    m_panel.ShowTask(-1);
+    EXPECT_TRUE(idle == shown()) << "the idle picture is not back";
 }
 
 // The playing task removed: the next tick stops the panel instead of touching the task.

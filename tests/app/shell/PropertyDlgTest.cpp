@@ -17,6 +17,7 @@ const UINT kPixelsField = 1039;
 const UINT kRateField = 1041;
 const UINT kVideoBitsField = 1037;
 const UINT kVideoCodecField = 1035;
+const UINT kAudioCodecField = 1043;
 const UINT kAudioRateField = 1107;
 const UINT kAudioBitsField = 1101;
 const UINT kChannelsField = 1109;
@@ -61,6 +62,9 @@ class PropertyDlgTest : public ::testing::Test
         video->m_mediaInfo.frameRate = 29.97f;
         video->m_mediaInfo.videoBitRate = 1500000;
         video->m_mediaInfo.hasAudio = 1;
+        Copy(video->m_mediaInfo.audioCodec, L"ac3");
+        Copy(video->m_mediaInfo.sampleFormat, L"fltp");
+        video->m_mediaInfo.channels = 6;
         video->m_mediaInfo.sampleRate = 44100;
         ConvertTask* audio = AddTask(8102, L"song.mp3");
         audio->m_mediaInfo.hasAudio = 1;
@@ -106,14 +110,16 @@ class PropertyDlgTest : public ::testing::Test
 TEST_F(PropertyDlgTest, ShowsTheMediaFieldsOfTheRowsTask)
 {
     Open(0);
-    EXPECT_EQ("h264 + yuv420p", Field(kVideoCodecField));
+    // Codecs as a user names them, not in the decoders' words ("h264 + yuv420p", "ac3 + fltp").
+    EXPECT_EQ("H.264 video", Field(kVideoCodecField));
+    EXPECT_EQ("AC-3 sound, 6 channels", Field(kAudioCodecField));
     EXPECT_EQ("640 x 480 pixels", Field(kPixelsField));
     EXPECT_EQ("29.97 fps", Field(kRateField));
     EXPECT_EQ("1,500,000 bps", Field(kVideoBitsField));
     EXPECT_EQ("44100 Hz", Field(kAudioRateField));
     // What the source does not state is unknown, not 0.
     EXPECT_EQ("Unknown", Field(kAudioBitsField));
-    EXPECT_EQ("Unknown", Field(kChannelsField));
+    EXPECT_EQ("6", Field(kChannelsField));
     EXPECT_EQ("C:\\media\\clip.mp4", Field(CPropGeneralPage::kLocationId));
     CString title;
     m_dialog.GetWindowText(title);

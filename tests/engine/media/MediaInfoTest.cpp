@@ -3,6 +3,7 @@
 #include "TestMedia.h"
 
 #include "engine/Engine.h"
+#include "engine/media/CodecNames.h"
 #include "engine/media/MediaInfo.h"
 
 extern "C" {
@@ -150,6 +151,9 @@ TEST(MediaInfo, DescribesTheKnownClips)
     MediaInfo surround = InfoOf(rwtest::Media(rwtest::kSurround51));
     EXPECT_EQ(rwtest::kSurroundChannels, surround.channels);
     EXPECT_EQ(rwtest::kSurroundSampleRate, surround.sampleRate);
+    // Compressed sound has no fixed size per sample (its decoder works in 32-bit floats).
+    EXPECT_EQ(0, surround.bitsPerSample);
+    EXPECT_EQ(0, clip.bitsPerSample);
 
     EXPECT_EQ(0.0, InfoOf(rwtest::Media(rwtest::kNoDuration)).duration);
 }
@@ -210,6 +214,41 @@ TEST(MediaInfo, CodecDisplayNames)
         EXPECT_STREQ(c.expected, name);
         avcodec_free_context(&context);
     }
+}
+
+// Every clip's codecs read as a user names them, never in the decoders' words.
+TEST(MediaInfo, CodecsOfTheKnownClipsHaveUserNames)
+{
+    const struct
+    {
+        const char* clip;
+        const char* video; // null: no video
+        const char* audio;
+    } cases[] = {
+        {rwtest::kClipMp4, "H.264 video", "AAC sound, 2 channels"},
+        {rwtest::kAudioMp3, nullptr, "MP3 sound, 2 channels"},
+        {rwtest::kAudioWav, nullptr, "uncompressed PCM sound, 2 channels"},
+        {rwtest::kMono8k, nullptr, "uncompressed PCM sound, 1 channel"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.clip);
+        MediaInfo info = InfoOf(rwtest::Media(c.clip));
+        if (c.video)
+            EXPECT_EQ(c.video, VideoStreamText(info.videoCodec));
+        EXPECT_EQ(c.audio, AudioStreamText(info.audioCodec, info.channels));
+    }
+    // Each decoder name of the encoders and sources the program meets has a name of its own.
+    const struct
+    {
+        const char* codec;
+        const char* name;
+    } names[] = {{"ac3", "AC-3"},   {"mpeg4", "MPEG-4"}, {"wmv2", "Windows Media Video 8"}, {"mp3float", "MP3"},
+                 {"flv", "Flash Video (Sorenson H.263)"}, {"pcm_f32le", "uncompressed PCM"}, {"somethingnew", "somethingnew"}};
+    for (const auto& n : names)
+        EXPECT_EQ(n.name, CodecUserName(n.codec)) << n.codec;
+    EXPECT_EQ("AC-3 sound, 6 channels", AudioStreamText("ac3", 6));
+    EXPECT_EQ("AC-3 sound", AudioStreamText("ac3", 0));
 }
 
 TEST(MediaInfo, AudioBitRateOfPcmByCodec)

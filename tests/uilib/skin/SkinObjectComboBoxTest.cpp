@@ -1,5 +1,6 @@
 #include "SkinGalleryFixture.h"
 #include "SwapRedBlueFilter.h"
+#include "uilib/skin/SkinManagerApiHook.h"
 #include "uilib/skin/SkinObjectComboBox.h"
 #include "uilib/skin/SkinObjectDateTime.h"
 #include "uilib/skin/SkinObjectFrame.h"
@@ -284,4 +285,34 @@ TEST_P(SkinObjectComboBoxTest, TheDroppedListSelectsInTheSkinsColour)
 
 INSTANTIATE_TEST_SUITE_P(Skins, SkinObjectComboBoxTest, ::testing::Values(L"NORMALBLUE_INI", L"NORMALAQUA_INI"));
 
+} // namespace
+
+namespace
+{
+// A focused drop-down list shows its selected text in the skin's selection colours in its tint,
+// not the system's highlight that the control itself paints it in.
+TEST_P(SkinObjectComboBoxTest, FocusedSelectionTakesTheSkinsHighlight)
+{
+    manager.AddColorFilter(new rwtest::SwapRedBlueFilter);
+    manager.Refresh();
+    const COLORREF system = WVPSkinOriginal(kApiGetSysColor, &::GetSysColor)(COLOR_HIGHLIGHT);
+    const COLORREF highlight = Color(COLOR_HIGHLIGHT);
+    ASSERT_NE(system, highlight);
+    HWND combo = gallery->Item(rwtest::kGalleryDropList);
+    ::SetFocus(combo);
+    ASSERT_EQ(combo, ::GetFocus());
+    RECT rc;
+    ::GetClientRect(combo, &rc);
+    RECT field = rc;
+    field.right -= manager.GetMetrics()->m_cxVScroll + 2;
+    DibCanvas printed(rc.right, rc.bottom, RGB(255, 0, 255));
+    rwtest::PrintClient(combo, printed);
+    EXPECT_EQ(0, CountColor(printed, field, system));
+    EXPECT_GT(CountColor(printed, field, highlight), (field.right - field.left) * 2);
+    gallery->Pump();
+    DibCanvas screen(rc.right, rc.bottom, RGB(255, 0, 255));
+    rwtest::CaptureScreen(combo, screen);
+    EXPECT_EQ(0, CountColor(screen, field, system));
+    EXPECT_GT(CountColor(screen, field, highlight), (field.right - field.left) * 2);
+}
 } // namespace

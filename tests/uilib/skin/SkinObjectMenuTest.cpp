@@ -1,4 +1,5 @@
 #include "DibCanvas.h"
+#include "MenuHighlightShot.h"
 #include "MenuWindow.h"
 #include "RwTest.h"
 #include "SkinGallery.h"
@@ -11,67 +12,43 @@ namespace
 {
 
 const UINT_PTR kShotTimer = 77;
-// The popup menu's own message that moves its selection to an item.
-const UINT kMenuSelectItemMessage = 0x1E5;
 
 // What the timer saw of the open popup menu.
 struct MenuShot
 {
     CWVPSkinManager* manager = nullptr;
-    int selectItem = -1; // the item to highlight before the shot
-    RECT selected = {};  // its rectangle in the window
-    bool waitedForSelection = false;
-    std::unique_ptr<DibCanvas> beforeRepaint;
+    int ticks = 0;
     bool objectFound = false;
     int width = 0, height = 0, border = 0;
     std::unique_ptr<DibCanvas> printed;
-    std::unique_ptr<DibCanvas> screen;
+    std::unique_ptr<DibCanvas> screen; // as the screen shows it, nothing repainted on purpose
 };
 MenuShot g_shot;
 
 void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND menu = rwtest::ThreadMenuWindow();
-    if (menu)
-    {
-        CWVPSkinObject* object = g_shot.manager->Lookup(menu);
-        g_shot.objectFound = object && object->IsKindOf(RUNTIME_CLASS(CWVPSkinObjectMenu));
-        RECT rc;
-        ::GetWindowRect(menu, &rc);
-        if (g_shot.selectItem >= 0)
-        {
-            // The first item comes highlighted by the arrow key, as the user moves to it; the shot
-            // follows at the next tick, once the menu has drawn it.
-            ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-            HMENU handle = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0));
-            ::GetMenuItemRect(menu, handle, UINT(g_shot.selectItem), &g_shot.selected);
-            ::OffsetRect(&g_shot.selected, -rc.left, -rc.top);
-            g_shot.selectItem = -1;
-            g_shot.waitedForSelection = true;
-            return;
-        }
-        ::KillTimer(nullptr, id);
-        if (g_shot.waitedForSelection)
-        {
-            // What the screen shows before anything repaints the menu.
-            g_shot.beforeRepaint.reset(new DibCanvas(rc.right - rc.left, rc.bottom - rc.top, RGB(255, 0, 255)));
-            rwtest::CaptureScreen(menu, *g_shot.beforeRepaint);
-        }
-        POINT client = {0, 0};
-        ::ClientToScreen(menu, &client);
-        g_shot.width = rc.right - rc.left;
-        g_shot.height = rc.bottom - rc.top;
-        // Menus without a non-client border draw their frame, as wide as an edge, inside their client.
-        g_shot.border = client.x - rc.left;
-        if (g_shot.border < 2)
-            g_shot.border = ::GetSystemMetrics(SM_CXEDGE);
-        g_shot.printed.reset(new DibCanvas(g_shot.width, g_shot.height, RGB(255, 0, 255)));
-        ::SendMessageW(menu, WM_PRINT, reinterpret_cast<WPARAM>(g_shot.printed->dc()), PRF_NONCLIENT | PRF_CLIENT);
-        ::RedrawWindow(menu, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        g_shot.screen.reset(new DibCanvas(g_shot.width, g_shot.height, RGB(255, 0, 255)));
-        rwtest::CaptureScreen(menu, *g_shot.screen);
-        ::EndMenu();
-    }
+    if (!menu)
+        return;
+    // The screen once two photographs a tick apart agree (about 20 s at most).
+    if (!rwtest::ScreenSettled(menu, g_shot.screen) && ++g_shot.ticks < 400)
+        return;
+    ::KillTimer(nullptr, id);
+    CWVPSkinObject* object = g_shot.manager->Lookup(menu);
+    g_shot.objectFound = object && object->IsKindOf(RUNTIME_CLASS(CWVPSkinObjectMenu));
+    RECT rc;
+    ::GetWindowRect(menu, &rc);
+    POINT client = {0, 0};
+    ::ClientToScreen(menu, &client);
+    g_shot.width = rc.right - rc.left;
+    g_shot.height = rc.bottom - rc.top;
+    // Menus without a non-client border draw their frame, as wide as an edge, inside their client.
+    g_shot.border = client.x - rc.left;
+    if (g_shot.border < 2)
+        g_shot.border = ::GetSystemMetrics(SM_CXEDGE);
+    g_shot.printed.reset(new DibCanvas(g_shot.width, g_shot.height, RGB(255, 0, 255)));
+    ::SendMessageW(menu, WM_PRINT, reinterpret_cast<WPARAM>(g_shot.printed->dc()), PRF_NONCLIENT | PRF_CLIENT);
+    ::EndMenu();
 }
 
 class SkinObjectMenuTest : public ::testing::TestWithParam<const wchar_t*>
@@ -126,8 +103,10 @@ TEST_P(SkinObjectMenuTest, PopupMenuShowsTheSkinsBorderBands)
     }
 }
 
-// The highlighted item takes the skin's selection colours in its tint, not the system's, which the
-// menu itself prints it in; its text stays readable in the skin's selected text colour.
+// The item the user highlights, by an arrow key or with the pointer, takes the skin's selection
+// colours in its tint at once, not the system's that the menu itself draws it in; its text stays
+// readable in the skin's selected text colour. The screen is read as the user sees it, and the
+// menu's printing too.
 TEST_P(SkinObjectMenuTest, TheHighlightFollowsTheSkinAndItsTint)
 {
     CWVPSkinManager manager;
@@ -136,39 +115,34 @@ TEST_P(SkinObjectMenuTest, TheHighlightFollowsTheSkinAndItsTint)
     manager.AddColorFilter(new rwtest::SwapRedBlueFilter);
     manager.Refresh();
     rwtest::SkinGallery gallery;
-    HMENU menu = ::CreatePopupMenu();
-    ::AppendMenuW(menu, MF_STRING, 1, L"Open the file");
-    ::AppendMenuW(menu, MF_STRING, 2, L"Save");
-    g_shot = MenuShot();
-    g_shot.manager = &manager;
-    g_shot.selectItem = 0;
-    ::SetTimer(nullptr, kShotTimer, 50, &ShootMenu);
-    ::SetForegroundWindow(gallery.hwnd());
-    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, 0, gallery.hwnd(), nullptr);
-    ::DestroyMenu(menu);
-    ASSERT_TRUE(g_shot.printed && g_shot.screen);
     const COLORREF highlight = manager.GetMetrics()->GetColor(COLOR_HIGHLIGHT);
     const COLORREF highlightText = manager.GetMetrics()->GetColor(COLOR_HIGHLIGHTTEXT);
     const COLORREF systemHighlight = WVPSkinOriginal(kApiGetSysColor, &::GetSysColor)(COLOR_HIGHLIGHT);
     ASSERT_NE(highlight, systemHighlight);
-    const RECT item = g_shot.selected;
-    ASSERT_GT(item.right - item.left, 20);
-    ASSERT_TRUE(g_shot.beforeRepaint);
-    for (DibCanvas* canvas : {g_shot.beforeRepaint.get(), g_shot.printed.get(), g_shot.screen.get()})
+    for (rwtest::MenuReach reach : {rwtest::MenuReach::ArrowKey, rwtest::MenuReach::Pointer})
     {
-        SCOPED_TRACE(canvas == g_shot.printed.get() ? "printed" : canvas == g_shot.screen.get() ? "screen" : "as drawn");
-        int system = 0, skin = 0, text = 0;
-        for (int y = item.top; y < item.bottom; ++y)
-            for (int x = item.left; x < item.right; ++x)
-            {
-                const COLORREF pixel = canvas->At(x, y);
-                system += pixel == systemHighlight;
-                skin += pixel == highlight;
-                text += pixel == highlightText;
-            }
-        EXPECT_EQ(0, system);
-        EXPECT_GT(skin, (item.right - item.left) * (item.bottom - item.top) / 2);
-        EXPECT_GT(text, 10);
+        SCOPED_TRACE(reach == rwtest::MenuReach::ArrowKey ? "arrow key" : "pointer");
+        // The pointer waits away from where the menu opens.
+        ASSERT_TRUE(rwtest::PointerTo(POINT{600, 600}));
+        HMENU menu = ::CreatePopupMenu();
+        ::AppendMenuW(menu, MF_STRING, 1, L"Open the file");
+        ::AppendMenuW(menu, MF_STRING, 2, L"Save");
+        ::SetForegroundWindow(gallery.hwnd());
+        const rwtest::MenuHighlightShot& shot = rwtest::ShootMenuHighlight(reach, [&] {
+            ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, 0, gallery.hwnd(), nullptr);
+        });
+        ::DestroyMenu(menu);
+        ASSERT_TRUE(shot.canvas && shot.printed);
+        ASSERT_GT(shot.item.right - shot.item.left, 20);
+        for (const DibCanvas* canvas : {shot.canvas.get(), shot.printed.get()})
+        {
+            SCOPED_TRACE(canvas == shot.printed.get() ? "printed" : "on the screen");
+            const rwtest::HighlightPixels pixels =
+                rwtest::CountHighlight(shot, *canvas, systemHighlight, highlight, highlightText);
+            EXPECT_EQ(0, pixels.system);
+            EXPECT_GT(pixels.skin, pixels.total / 2);
+            EXPECT_GT(pixels.text, 10);
+        }
     }
 }
 

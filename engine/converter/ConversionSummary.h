@@ -1,0 +1,11 @@
+// The lines that end a finished conversion's log: what was written (the file or its parts, the
+// size, the length, each kind of stream) and what was changed on the way (sound mixed down, a
+// frame rate, a picture size or a sample rate adapted), read back from the files themselves.
+// The FFmpeg job writes them when it ends done.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The summary of a conversion of the source into the outputs (one file, or its parts in order).
+std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs);

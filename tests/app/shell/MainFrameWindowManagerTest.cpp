@@ -1,0 +1,92 @@
+// The main window under a real window manager (openbox, started on a display of the suite's own by
+// tests/support/window-manager-display.sh), typed at with real keys through the X server.
+#include "ShellHarness.h"
+
+#include "MenuWindow.h"
+#include "XTestInput.h"
+#include "resources/resource.h"
+
+using shelltest::ShellHarness;
+
+namespace
+{
+// The window in which Wine's shell shows the notification-area icons where no desktop shell does.
+const WCHAR kStandaloneTrayClass[] = L"__winex11_standalone_tray";
+
+// Pumps the program until the condition holds, for at most about 20 s.
+template <typename Condition> bool PumpUntil(ShellHarness& shell, Condition condition)
+{
+    const DWORD start = ::GetTickCount();
+    while (!condition())
+    {
+        if (::GetTickCount() - start > 20000)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        shell.Pump(1);
+    }
+    return true;
+}
+
+// Ctrl+M typed on the input shows or hides the menu bar; true when it did.
+bool TypeShowMenu(ShellHarness& shell, rwtest::XTestInput& input)
+{
+    CMenuBar& bar = shell.Frame()->m_wndMenuBar;
+    const bool shown = bar.IsWindowVisible() != FALSE;
+    input.ControlChord('m');
+    return PumpUntil(shell, [&] { return (bar.IsWindowVisible() != FALSE) != shown; });
+}
+} // namespace
+
+// Clicks the first item of the thread's popup menu once it is open (from a timer in its loop).
+rwtest::XTestInput* g_menuInput = nullptr;
+void CALLBACK ClickFirstMenuItem(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND menu = rwtest::ThreadMenuWindow();
+    if (!menu || !g_menuInput)
+        return;
+    ::KillTimer(nullptr, timer);
+    RECT item = {};
+    ::GetMenuItemRect(menu, reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0)), 0, &item);
+    g_menuInput->Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+}
+
+// Hidden in the notification area and brought back from its icon, by a click or by "Open" of its
+// menu, the window takes the keys again at once: Ctrl+M shows and hides the menu bar without a
+// click into the window first.
+TEST(MainFrameWindowManager, KeysReachTheWindowRestoredFromTheTray)
+{
+    ShellHarness shell("WindowManager");
+    ASSERT_TRUE(shell.Start());
+    rwtest::XTestInput input;
+    ASSERT_TRUE(input.IsOpen());
+    g_menuInput = &input;
+    CMainFrame* frame = shell.Frame();
+    shell.App()->m_settings.istray = true;
+    // The window manager has given the new window the keyboard.
+    ASSERT_TRUE(TypeShowMenu(shell, input)) << "keys never reached the new window";
+    for (const bool byMenu : {false, true})
+    {
+        SCOPED_TRACE(byMenu ? "restored by the icon's menu" : "restored by a click on the icon");
+        frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+        shell.Pump();
+        ASSERT_TRUE(frame->m_trayIcon.IsShown());
+        ASSERT_FALSE(frame->IsWindowVisible());
+        // The icon is the first in the notification area's window; the window manager gives that
+        // window the focus with the click.
+        HWND tray = ::FindWindowW(kStandaloneTrayClass, nullptr);
+        ASSERT_NE(tray, nullptr);
+        RECT area = {};
+        ::GetWindowRect(tray, &area);
+        const int cell = area.bottom - area.top;
+        const UINT_PTR timer = byMenu ? ::SetTimer(nullptr, 0, 50, &ClickFirstMenuItem) : 0;
+        input.Click(area.left + cell / 2, area.top + cell / 2, byMenu ? 3 : 1);
+        ASSERT_TRUE(PumpUntil(shell, [&] { return frame->IsWindowVisible() && !frame->m_trayIcon.IsShown(); }));
+        if (timer)
+            ::KillTimer(nullptr, timer);
+        EXPECT_EQ(frame->m_hWnd, ::GetForegroundWindow());
+        EXPECT_TRUE(TypeShowMenu(shell, input)) << "the first Ctrl+M after the restore";
+        EXPECT_TRUE(TypeShowMenu(shell, input)) << "the second Ctrl+M after the restore";
+    }
+    g_menuInput = nullptr;
+    shell.Stop();
+}

@@ -1,0 +1,94 @@
+// The lines that end a finished conversion's log: what was written and what was changed on the
+// way, read back from real files; and a real job that ends with them.
+#include "RwTest.h"
+
+#include "JobFixture.h"
+#include "TestMedia.h"
+#include "engine/Engine.h"
+#include "engine/converter/ConversionSummary.h"
+
+#include <algorithm>
+
+namespace
+{
+bool Holds(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool HoldsStart(const std::vector<std::string>& lines, const std::string& start)
+{
+    for (const std::string& line : lines)
+        if (line.compare(0, start.size(), start) == 0)
+            return true;
+    return false;
+}
+
+TEST(ConversionSummary, NamesWhatWasWrittenAndWhatChanged)
+{
+    const std::string surround = rwtest::Media(rwtest::kSurround51), clip = rwtest::Media(rwtest::kClipMp4),
+                      song = rwtest::Media(rwtest::kAudioMp3);
+    const struct
+    {
+        const char* name;
+        std::string source;
+        std::vector<std::string> outputs;
+        std::vector<std::string> lines;  // lines that must be there
+        std::vector<std::string> starts; // and lines that must begin so
+    } cases[] = {
+        {"5.1 sound mixed to stereo",
+         surround,
+         {clip},
+         {"  video: H.264 video, 320 x 240, 25.00 fps", "  sound: AAC sound, 2 channels, 44100 Hz",
+          "Changed on the way: the sound's 6 channels mixed down to stereo",
+          "Changed on the way: the sample rate adapted from 48000 Hz to 44100 Hz"},
+         {"Written: " + clip + ", "}},
+        {"nothing changed", clip, {clip}, {"Changed on the way: nothing"}, {"Written: " + clip + ", "}},
+        {"two parts",
+         clip,
+         {clip, clip},
+         {"Changed on the way: nothing"},
+         {"Written in 2 parts, ", "  part 1: " + clip + ", ", "  part 2: " + clip + ", "}},
+        {"sound only", clip, {song}, {"Changed on the way: the video left out"}, {"  sound: MP3 sound, "}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines = ConversionSummary(c.source, c.outputs);
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(Holds(lines, line)) << line;
+        for (const std::string& start : c.starts)
+            EXPECT_TRUE(HoldsStart(lines, start)) << start;
+        // Length and size as a person reads them: "00:00:03.00", "41 KB".
+        EXPECT_NE(std::string::npos, lines.front().find(", 00:00:0")) << lines.front();
+    }
+}
+
+// A real conversion of the 5.1 clip to a stereo MP4 ends its log with the summary.
+TEST(ConversionSummary, AFinishedJobsLogEndsWithIt)
+{
+    rwtest::LogRecorder recorder;
+    const std::string output = rwtest::ScratchDir("ConversionSummaryJob") + "/stereo.mp4";
+    const JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(rwtest::kSurround51), output,
+                                                         "-vcodec mpeg4 -acodec aac -ac 2 -ar 44100 -s 160x120");
+    const int job = EngineCreateJob(&settings);
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(kEncoderDone, rwtest::WaitForJobEnd(job));
+    EngineDestroyJob(job);
+    std::vector<std::string> lines;
+    for (const auto& line : recorder.Snapshot())
+        if (line.first == job)
+            lines.push_back(line.second);
+    ASSERT_FALSE(lines.empty());
+    auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Written: ")) << lines.back();
+    EXPECT_TRUE(has("  sound: AAC sound, 2 channels, 44100 Hz"));
+    EXPECT_TRUE(has("  video: MPEG-4 video, 160 x 120"));
+    EXPECT_TRUE(has("Changed on the way: the sound's 6 channels mixed down to stereo"));
+    EXPECT_TRUE(has("Changed on the way: the picture size adapted from "));
+    EXPECT_NE(std::string::npos, lines.back().find("Changed on the way: ")) << lines.back();
+}
+} // namespace

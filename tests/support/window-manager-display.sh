@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs one test program under a real window manager (openbox) on an X display of its own, in a
+# private copy of the test prefix whose X11 driver hands every window to the window manager. The
+# copy has its own Wine server: no other suite's window or input reaches the program's desktop.
+#   window-manager-display.sh PROGRAM [ARGS...]
+set -uo pipefail
+. "$(dirname "$0")/../../tools/wineprefix.sh"
+if ! command -v openbox >/dev/null; then
+    echo "window-manager-display: openbox is not installed (tools/setup.sh installs it)" >&2
+    exit 1
+fi
+prefix="$(mktemp -d "${TMPDIR:-/tmp}/rw-wm-prefix.XXXXXX")"
+cp -a "$WINEPREFIX/." "$prefix/"
+export WINEPREFIX="$prefix"
+wm=""
+finish()
+{
+    wineserver -k >/dev/null 2>&1 || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+    rw_stop_x
+    rm -rf "$prefix"
+}
+trap finish EXIT
+printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="Y"\n' | rw_import_reg managed
+unset DISPLAY
+rw_start_x
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+# The window manager announces itself on the root window once it manages the screen.
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm" 2>/dev/null || { echo "window-manager-display: openbox ended at its start" >&2; exit 1; }
+    sleep 0.1
+done
+"$@"
