@@ -182,7 +182,8 @@ rw_test_settings()
 }
 
 # rw_subtitle_font DIR: the subtitle renderer reads SIMHEI.TTF from the Windows fonts folder; a
-# CJK-capable TrueType font from Debian takes its place.
+# CJK-capable TrueType font from Debian takes its place. The windows' own font borrows from it too
+# (rw_font_links).
 rw_subtitle_font()
 {
     local fonts="$1/drive_c/windows/Fonts"
@@ -190,6 +191,32 @@ rw_subtitle_font()
     if [ -f "$src" ] && [ -d "$fonts" ] && [ ! -f "$fonts/SIMHEI.TTF" ]; then
         cp "$src" "$fonts/SIMHEI.TTF"
     fi
+    rw_font_links "$1"
+}
+
+# rw_font_links DIR: Tahoma, behind DEFAULT_GUI_FONT and "MS Shell Dlg", has no Greek, Hebrew or
+# CJK letters and draws them as boxes. Linked fonts fill in what it lacks: DejaVu Sans (Greek,
+# Hebrew) and the CJK font (Chinese, Japanese, Korean). Wine looks the links up by the face drawn,
+# so the bold face has its own. Each value is a REG_MULTI_SZ of "file,face" entries, which a
+# REGEDIT4 file spells in 8-bit characters. Wine reads the links when a process starts; they are
+# written once per prefix.
+RW_FONT_LINKS=(
+    "Tahoma=DejaVuSans.ttf,DejaVu Sans|SIMHEI.TTF,WenQuanYi Zen Hei"
+    "Tahoma Bold=DejaVuSans-Bold.ttf,DejaVu Sans Bold|SIMHEI.TTF,WenQuanYi Zen Hei"
+)
+rw_font_links()
+{
+    local mark="$1/.rw-font-links" link hex
+    [ "$(cat "$mark" 2>/dev/null)" = "${RW_FONT_LINKS[*]}" ] && return 0
+    {
+        printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n'
+        for link in "${RW_FONT_LINKS[@]}"; do
+            hex="$(printf '%s\0\0' "${link#*=}" | tr '|' '\0' | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')"
+            printf '"%s"=hex(7):%s\n' "${link%%=*}" "$hex"
+        done
+    } | WINEPREFIX="$1" rw_import_reg font-links
+    WINEPREFIX="$1" wineserver -w
+    echo "${RW_FONT_LINKS[*]}" >"$mark"
 }
 
 RW_XVFB_PID=""

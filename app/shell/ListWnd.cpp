@@ -605,7 +605,12 @@ void CListWnd::ClearSelectionForAdd()
 
 void CListWnd::AddFolder()
 {
-    const CString folder = s_chooseFolder ? s_chooseFolder(m_lastFolder) : CString();
+    // The browser opens at the folder added last; before any, at the output folder.
+    CString start = m_lastFolder;
+    CReelwrightApp* app = CReelwrightApp::Get();
+    if (start.IsEmpty() && app)
+        start = app->m_settings.output_path;
+    const CString folder = s_chooseFolder ? s_chooseFolder(start) : CString();
     if (folder.IsEmpty())
         return;
     m_lastFolder = folder;

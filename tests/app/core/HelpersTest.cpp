@@ -342,9 +342,9 @@ TEST(HelpersTest, KnowsTheProgramFolderAndTemporaryFiles)
 }
 
 // The folder browser opened at a folder of the Unix drive and answered with OK at once: the
-// answer is that folder, or nothing when the browser could not select it; never the folder the
-// browser fell back on (the desktop). A folder the user moves to is answered as chosen. The first
-// opening of a process is the one that could not reach the start: each case runs three times.
+// answer is that folder, never the folder the browser fell back on (the desktop). A folder the
+// user moves to is answered as chosen. The first opening of a process is the one where the
+// browser's own selection stops short of the start: each case runs three times.
 TEST(HelpersTest, TheFolderBrowserAnswersOnlyAFolderTheUserHad)
 {
     const std::string dir = rwtest::ScratchDir("HelpersBrowse");
@@ -359,7 +359,7 @@ TEST(HelpersTest, TheFolderBrowserAnswersOnlyAFolderTheUserHad)
                 return INT_PTR(0);
             },
             {[](HWND browser) { ::SendMessageW(browser, WM_COMMAND, IDOK, 0); }});
-        EXPECT_TRUE(answer.IsEmpty() || answer.CompareNoCase(start) == 0) << rwtest::Utf8(answer);
+        EXPECT_EQ(rwtest::Utf8(start), rwtest::Utf8(answer));
     }
     // The user selects the tree's first folder (the desktop): that is the answer.
     CString desktop;
@@ -378,4 +378,123 @@ TEST(HelpersTest, TheFolderBrowserAnswersOnlyAFolderTheUserHad)
     WCHAR expected[MAX_PATH] = {};
     ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, expected, CSIDL_DESKTOPDIRECTORY, FALSE));
     EXPECT_EQ(rwtest::Utf8(desktop), rwtest::Utf8(expected));
+}
+
+namespace
+{
+CString TreeItemText(HWND tree, HTREEITEM item)
+{
+    WCHAR text[MAX_PATH] = {};
+    TVITEMW info = {};
+    info.mask = TVIF_TEXT;
+    info.hItem = item;
+    info.pszText = text;
+    info.cchTextMax = MAX_PATH;
+    ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+// The names of the tree's selected item and its parents, innermost first, as many as asked.
+std::vector<std::string> SelectedTreeNames(HWND tree, size_t count)
+{
+    std::vector<std::string> names;
+    HTREEITEM item = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    for (; item && names.size() < count; item = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, LPARAM(item))))
+        names.push_back(rwtest::Utf8(TreeItemText(tree, item)));
+    return names;
+}
+
+bool SelectedTreeItemInView(HWND tree)
+{
+    HTREEITEM item = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    RECT itemRect = {};
+    *reinterpret_cast<HTREEITEM*>(&itemRect) = item;
+    if (!item || !::SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&itemRect)))
+        return false;
+    RECT client = {};
+    ::GetClientRect(tree, &client);
+    return itemRect.top >= client.top && itemRect.bottom <= client.bottom;
+}
+
+HWND FolderBrowserTree(HWND browser)
+{
+    return ::FindWindowExW(browser, nullptr, L"SysTreeView32", nullptr);
+}
+
+HWND FolderBrowserEdit(HWND browser)
+{
+    return ::FindWindowExW(browser, nullptr, L"Edit", nullptr);
+}
+} // namespace
+
+// Every opening, the first of the process too, shows the start folder deep in the Unix drive:
+// selected, with its parents above it, scrolled into view, and a box where a path can be typed.
+// A folder typed or pasted into the box is the answer; a typed folder that does not exist keeps
+// the browser open and says so.
+TEST(HelpersTest, TheFolderBrowserShowsTheStartAndTakesATypedPath)
+{
+    const std::string dir = rwtest::ScratchDir("HelpersBrowseDeep");
+    const std::string deep = dir + "/first/second/third/fourth";
+    const std::string other = dir + "/other folder";
+    ::mkdir((dir + "/first").c_str(), 0755);
+    ::mkdir((dir + "/first/second").c_str(), 0755);
+    ::mkdir((dir + "/first/second/third").c_str(), 0755);
+    ::mkdir(deep.c_str(), 0755);
+    ::mkdir(other.c_str(), 0755);
+    // Many neighbours, so that the start sits below the tree's first screen.
+    for (int i = 0; i < 40; ++i)
+        ::mkdir((dir + "/first/second/third/a" + std::to_string(100 + i)).c_str(), 0755);
+    const CString start = WinPath(deep);
+    LangMgr::LoadLanguageFile(WinPath(rwtest::ProgramDir() + "/lang/English.xml"));
+    const std::vector<std::string> expected = {"fourth", "third", "second", "first", "HelpersBrowseDeep"};
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        CString answer;
+        rwtest::RunModalScript(
+            [&] {
+                answer = BrowseForFolderAt(start);
+                return INT_PTR(0);
+            },
+            {[&](HWND browser) {
+                 HWND tree = FolderBrowserTree(browser);
+                 EXPECT_EQ(expected, SelectedTreeNames(tree, expected.size()));
+                 EXPECT_TRUE(SelectedTreeItemInView(tree));
+                 EXPECT_NE(FolderBrowserEdit(browser), nullptr);
+                 ::SendMessageW(browser, WM_COMMAND, IDOK, 0);
+             }});
+        EXPECT_EQ(rwtest::Utf8(start), rwtest::Utf8(answer));
+    }
+    // A path pasted into the box is the answer, wherever the tree stands; one that names no folder
+    // is refused with a message that names it, and the browser stays for another try.
+    const CString missing = WinPath(dir + "/no such folder");
+    const CString typed = WinPath(other);
+    CString answer;
+    CString refusal;
+    rwtest::RunModalScript(
+        [&] {
+            answer = BrowseForFolderAt(start);
+            return INT_PTR(0);
+        },
+        {[&](HWND browser) {
+             HWND edit = FolderBrowserEdit(browser);
+             EXPECT_NE(edit, nullptr);
+             ::SetWindowTextW(edit, missing);
+             ::PostMessageW(browser, WM_COMMAND, IDOK, 0);
+         },
+         [&](HWND dialog) {
+             // The message box, whichever of the two the script found first.
+             HWND box = ::GetWindow(dialog, GW_OWNER) ? dialog : ::GetLastActivePopup(dialog);
+             WCHAR text[1024] = {};
+             ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
+             refusal = text;
+             ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+         },
+         [&](HWND browser) {
+             EXPECT_NE(FolderBrowserTree(browser), nullptr);
+             ::SetWindowTextW(FolderBrowserEdit(browser), typed);
+             ::SendMessageW(browser, WM_COMMAND, IDOK, 0);
+         }});
+    EXPECT_NE(-1, refusal.Find(missing)) << rwtest::Utf8(refusal);
+    EXPECT_EQ(rwtest::Utf8(typed), rwtest::Utf8(answer));
 }

@@ -17,6 +17,8 @@
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ErrorListDlg.h"
+#include "app/shell/ListWnd.h"
+#include "app/shell/MainPanels.h"
 #include "app/shell/MainWnd.h"
 #include "app/shell/ParamWnd.h"
 #include "app/shell/ParametersWnd.h"
@@ -480,4 +482,61 @@ TEST(PanelShots, SoundAloneProfileAndSnapshotNotice)
     frame->SetSelection({});
     CVideoManager::RemoveAll();
     shell.Stop();
+}
+
+namespace
+{
+// A dialog opened by `open`, photographed over the main window once it is up, then closed.
+void ShootDialog(CMainFrame* frame, const std::function<void()>& open, const std::string& name)
+{
+    rwtest::RunModalScript(
+        [&] {
+            open();
+            return INT_PTR(0);
+        },
+        {[](HWND) {}, [](HWND) {}, [](HWND) {},
+         [&](HWND dialog) {
+             RECT shot = WindowRect(frame->m_hWnd);
+             const RECT box = WindowRect(dialog);
+             ::UnionRect(&shot, &shot, &box);
+             Shoot(shot, name);
+             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+         }});
+}
+} // namespace
+
+// Files and folders named in Chinese, Japanese, Korean, Cyrillic, Greek, Arabic and Hebrew: the
+// task list and the parameter panel's file name, the Properties dialog (title and path) and the
+// folder browser's tree.
+TEST(PanelShots, NamesInEveryScript)
+{
+    PicturesBesideProgram pictures;
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    ShellHarness shell("PanelShotsNames");
+    ASSERT_TRUE(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    frame->SetWindowPos(nullptr, 20, 20, 900, 600, SWP_NOZORDER);
+    const CString folder = coretest::WinPath(rwtest::ScratchDir("PanelShotsNames")) + L"\\\u52D5\u753B";
+    ::CreateDirectoryW(folder, nullptr);
+    const WCHAR* names[] = {L"\u4E2D\u6587\u89C6\u9891", L"\u65E5\u672C\u8A9E\u306E\u52D5\u753B",
+                            L"\uD55C\uAD6D\uC5B4 \uC601\uC0C1", L"\u0412\u0438\u0434\u0435\u043E",
+                            L"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF", L"\u0641\u064A\u062F\u064A\u0648",
+                            L"\u05E1\u05E8\u05D8\u05D5\u05DF"};
+    const CString clip = coretest::WinPath(rwtest::Media(rwtest::kClipMp4));
+    auto* list = dynamic_cast<CListWnd*>(frame->GetPanel(kTaskListPanel));
+    ASSERT_NE(list, nullptr);
+    for (const WCHAR* name : names)
+    {
+        const CString file = folder + L"\\" + name + L".mp4";
+        ASSERT_TRUE(::CopyFileW(clip, file, FALSE));
+        ::CreateDirectoryW(folder + L"\\" + name, nullptr);
+        CString shown;
+        EXPECT_TRUE(list->AddTaskRow(file, shown));
+    }
+    list->SelectRow(1);
+    list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    shell.Pump();
+    Shoot(WindowRect(frame->m_hWnd), "names-list-and-panel");
+    ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties");
+    ShootDialog(frame, [&] { BrowseForFolderAt(folder + L"\\" + names[2]); }, "names-folder-browser");
 }

@@ -23,6 +23,7 @@
 #include "app/shell/ParamWnd.h"
 #include "app/shell/PropGeneralPage.h"
 #include "app/shell/PropertyDlg.h"
+#include "app/shell/ReelwrightApp.h"
 #include "app/shell/TaskCells.h"
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
@@ -1173,9 +1174,11 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
         EXPECT_EQ(m_shell->Frame()->Selection(), selected);
         EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), name);
     }
-    // The folder picker opened with nothing to go on, the second time at the folder it chose.
+    // The folder picker opened at the output folder before any folder was added, the second time
+    // at the folder it chose.
     ASSERT_TRUE(!starts.empty());
-    EXPECT_EQ(rwtest::Utf8(starts.front()), "");
+    EXPECT_EQ(rwtest::Utf8(starts.front()), rwtest::Utf8(CReelwrightApp::Get()->m_settings.output_path));
+    EXPECT_FALSE(starts.front().IsEmpty());
     folder = WinPathOf(m_shell->Path("empty"));
     ::CreateDirectoryW(folder, nullptr);
     const CString chosenBefore = WinPathOf(m_shell->Path("added 2"));
