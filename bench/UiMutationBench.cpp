@@ -36,6 +36,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/ToolBar.h"
 #include "uilib/foundation/PropExchangeArchive.h"
+#include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupEntryPoints.h"
 #include "uilib/ribbon/RibbonBar.h"
 #include "uilib/ribbon/RibbonGroup.h"
@@ -501,6 +502,17 @@ Outcome Markup(const Bytes& bytes)
     CWVPMarkupUIElement* element = MarkupParseText(context, text.data());
     Outcome outcome;
     outcome.reached = element != nullptr;
+    if (!element && getenv("RW_MUTATION_VERBOSE"))
+    {
+        // Why the parser refused it, on the error output.
+        WCHAR error[512];
+        CWVPMarkupObject* root = context->Parse(text.data(), error, 512);
+        if (root)
+            root->Release();
+        char narrow[1024];
+        ::WideCharToMultiByte(CP_UTF8, 0, error, -1, narrow, sizeof narrow, nullptr, nullptr);
+        fprintf(stderr, "refused: %s\n", root ? "not a UI element" : narrow);
+    }
     if (element)
     {
         const SIZE size = MarkupMeasureElement(element, kTipWidth, INT_MAX);
@@ -739,6 +751,7 @@ Door MakeDoor(const std::string& name)
         door.families.push_back(TextFamily(kMarkupSeed, {"<", ">", "/", "'", "=", "{", "}", "&"},
                                            {"<Span>", "</Span>", "<LineBreak/>", "<Grid>", "<Border>", "<Bold>",
                                             " FontSize='99999'", " Width='-1'", " Margin='1,2,3,4,5'", "&#0;"}));
+        door.families.back().weight = 0.25; // the tokenizer's share: most of these are refused there
         std::vector<std::string> limits;
         // Nesting at and past 256 levels, of panels and of inlines, and BasedOn chains around it.
         for (int levels : {254, 255, 256, 257, 1000})
@@ -819,8 +832,8 @@ struct Pick
     size_t family, index;
 };
 
-// Every case of the whole families, and the rest of the run's cases shared out evenly over the
-// other families, each family's cases spread evenly over it.
+// Every case of the whole families, and the rest of the run's cases shared out over the other
+// families by their weights, each family's cases spread evenly over it.
 std::vector<Pick> Sample(const Door& door, size_t cap)
 {
     std::vector<Pick> picks;
@@ -837,10 +850,14 @@ std::vector<Pick> Sample(const Door& door, size_t cap)
     std::vector<size_t> quota(door.families.size(), 0);
     while (left && !open.empty())
     {
-        const size_t share = std::max<size_t>(1, left / open.size());
+        double weights = 0;
+        for (size_t f : open)
+            weights += door.families[f].weight;
+        const size_t round = left;
         std::vector<size_t> still;
         for (size_t f : open)
         {
+            const size_t share = std::max<size_t>(1, size_t(double(round) * door.families[f].weight / weights));
             const size_t take = std::min({share, door.families[f].count - quota[f], left});
             quota[f] += take;
             left -= take;

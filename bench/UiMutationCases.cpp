@@ -536,28 +536,72 @@ Node& At(Node& root, const std::vector<size_t>& path)
 
 // Tags that can take one another's place.
 const std::vector<std::vector<std::string>> kTagKinds = {
-    {"Bold", "Italic", "Underline", "Span", "Hyperlink", "Run"},
-    {"StackPanel", "Grid", "Border", "WrapPanel", "Canvas", "DockPanel", "ScrollViewer"},
-    {"TextBlock", "Button", "CheckBox", "RadioButton"},
-    {"Rectangle", "Ellipse", "Line", "Polygon", "Polyline"},
+    {"Bold", "Italic", "Underline", "Span", "Hyperlink"},
+    {"StackPanel", "WrapPanel", "Canvas", "Grid"},
+    {"Rectangle", "Ellipse"},
+    {"Polygon", "Polyline"},
+    {"CheckBox", "RadioButton", "Button"},
 };
+const size_t kInlineKind = 0, kPanelKind = 1;
 
 int KindOf(const std::string& tag)
 {
-    if (tag.empty())
-        return -1;
-    if (tag.find('.') != std::string::npos)
-        return 100; // a property element
     for (size_t k = 0; k < kTagKinds.size(); ++k)
         if (std::find(kTagKinds[k].begin(), kTagKinds[k].end(), tag) != kTagKinds[k].end())
             return int(k);
-    return 50;
+    return -1;
 }
 
-const char* const kHostileValues[] = {
-    "-1",        "0",    "1e308",    "NaN", "99999", "",           "-99999",
-    "1,2,3,4,5", "Auto", "Infinity", "*",   "#FF",   "2147483647", "{StaticResource nothing}",
-    "Red",       "True"};
+bool IsPropertyElement(const Node& node)
+{
+    return node.tag.find('.') != std::string::npos;
+}
+
+// Whether an element can hold more children than one: panels, inline containers and collections.
+bool HoldsMany(const Node& node)
+{
+    const int kind = KindOf(node.tag);
+    return kind == int(kPanelKind) || kind == int(kInlineKind) || node.tag == "TextBlock" ||
+           node.tag.find("Definitions") != std::string::npos || node.tag == "LinearGradientBrush";
+}
+
+// What a node from another seed must match to take this one's place: its kind, or its tag and,
+// inside a property element, that element's tag. Resources are not carried (keys would clash).
+std::string SpliceKey(const Node& node, const Node* parent)
+{
+    if (node.tag.empty() || (parent && parent->tag.find(".Resources") != std::string::npos))
+        return std::string();
+    const std::string within = parent && IsPropertyElement(*parent) ? parent->tag + "/" : std::string();
+    const int kind = KindOf(node.tag);
+    return within + (kind >= 0 ? "kind" + std::to_string(kind) : node.tag);
+}
+
+// Values by the form of the one they replace: mostly values the attribute's type can hold, at its
+// edges, and one that it cannot.
+std::vector<std::string> MarkupValues(const std::string& value)
+{
+    auto only = [&](const char* chars) {
+        return !value.empty() && value.find_first_not_of(chars) == std::string::npos;
+    };
+    if (only("-0123456789."))
+        return {"0", "-1", "1e308", "-1e308", "2147483647", "-2147483648", "99999", "0.0000001", "1e-308", "NaN"};
+    if (only("-0123456789., "))
+        return {"0,0,0,0",  "-1,-1,-1,-1",           "99999,99999,99999,99999",       "1e308,0,1e308,0",
+                "1",        "2147483647,2147483647", "0,0 2147483647,0 0,2147483647", "-2147483648,-2147483648 5,5",
+                "1,2,3,4,5"};
+    if (value == "Auto" || value == "*")
+        return {"Auto", "*", "0*", "99999*", "1e308*", "0", "99999", "-1"};
+    if (value == "True" || value == "False")
+        return {"True", "False", "x"};
+    if (value[0] == '{')
+        return {"{StaticResource nothing}", "{x:Static SystemColors.WindowBrush}", "Red"};
+    if (value == "Red" || value == "Blue" || value == "Black" || value == "Gray" || value == "White" ||
+        value == "Green" || value == "LightBlue")
+        return {"#FF00FF00", "#F0F", "Transparent", "#00000000", "#80FFFFFF", "#GGG"};
+    if (value[0] >= 'A' && value[0] <= 'Z' && value.find(' ') == std::string::npos && value.size() < 16)
+        return {value, "x"}; // an enumeration
+    return {"", Repeat("word ", 2000), "&amp;&#65;&#x10FFFF;", "&#0;x", Repeat("W", 70000)};
+}
 
 struct MarkupCase
 {
@@ -567,6 +611,23 @@ struct MarkupCase
     size_t index; // attribute, value, tag or carried node
 };
 
+const int kNodeRepeats[] = {2, 31, 120};
+
+// Every element of a tree with its parent and its splice key.
+struct Place
+{
+    const Node* node;
+    const Node* parent;
+    std::string key;
+};
+
+void Places(const Node& node, const Node* parent, std::vector<Place>& out)
+{
+    out.push_back({&node, parent, SpliceKey(node, parent)});
+    for (const Node& child : node.children)
+        Places(child, &node, out);
+}
+
 std::string MakeMarkup(const std::vector<Node>& roots, const MarkupCase& c)
 {
     Node root = roots[c.seed];
@@ -575,24 +636,24 @@ std::string MakeMarkup(const std::vector<Node>& roots, const MarkupCase& c)
     const size_t self = c.path.empty() ? 0 : c.path.back();
     switch (c.what)
     {
-    case 0: // an attribute's value
-        node.attributes[c.index / std::size(kHostileValues)].second =
-            kHostileValues[c.index % std::size(kHostileValues)];
+    case 0: { // an attribute's value
+        auto& attribute = node.attributes[c.index / 100];
+        attribute.second = MarkupValues(attribute.second)[c.index % 100];
         break;
+    }
     case 1: // an attribute left out
         node.attributes.erase(node.attributes.begin() + c.index);
         break;
     case 2: // the node left out
         parent->children.erase(parent->children.begin() + self);
         break;
-    case 3: { // the node repeated 2, 31 or 300 times
+    case 3: { // the node repeated 2, 31 or 120 times
         const Node copy = node;
-        parent->children.insert(parent->children.begin() + self, size_t(kTokenRepeats[c.index] - 1 + (c.index == 0)),
-                                copy);
+        parent->children.insert(parent->children.begin() + self, size_t(kNodeRepeats[c.index] - 1), copy);
         break;
     }
-    case 4: { // nested in itself, 2, 31 or 300 deep
-        for (int level = 1; level < kTokenRepeats[c.index] + (c.index == 0); ++level)
+    case 4: { // nested in itself, 2, 31 or 120 deep
+        for (int level = 1; level < kNodeRepeats[c.index]; ++level)
         {
             Node outer = node;
             outer.children = {node};
@@ -600,29 +661,24 @@ std::string MakeMarkup(const std::vector<Node>& roots, const MarkupCase& c)
         }
         break;
     }
-    case 5: { // another tag of its kind
-        const std::vector<std::string>& kind = kTagKinds[size_t(KindOf(node.tag))];
-        node.tag = kind[c.index];
+    case 5: // another tag of its kind
+        node.tag = kTagKinds[size_t(KindOf(node.tag))][c.index];
         break;
-    }
     case 6: { // a text: long, empty, entities
         const std::string texts[] = {Repeat("word ", 2000), "", "&amp;&lt;&#65;&#x10FFFF;&#0;", Repeat("x", 70000)};
         node.text = texts[c.index];
         break;
     }
     case 7:
-    case 8: { // a node of the same kind from another seed in its place (7) or beside it (8)
+    case 8: { // a node of the same key from another seed in its place (7) or beside it (8)
         const Node& other = roots[(c.seed + 1 + c.index / 1000) % roots.size()];
-        std::vector<std::vector<size_t>> paths;
-        std::vector<size_t> path;
-        Paths(other, path, paths);
+        const std::string key = SpliceKey(node, parent);
+        std::vector<Place> places;
+        Places(other, nullptr, places);
         std::vector<const Node*> same;
-        for (const auto& p : paths)
-        {
-            const Node& candidate = At(const_cast<Node&>(other), p);
-            if (KindOf(candidate.tag) == KindOf(node.tag))
-                same.push_back(&candidate);
-        }
+        for (const Place& place : places)
+            if (!key.empty() && place.key == key)
+                same.push_back(place.node);
         if (same.empty())
             break;
         const Node carried = *same[(c.index % 1000) % same.size()];
@@ -658,10 +714,11 @@ std::vector<CaseFamily> MarkupFamilies(const std::vector<std::string>& seeds)
         for (const auto& p : paths)
         {
             const Node& node = At((*roots)[seed], p);
+            const Node* parent = p.empty() ? nullptr : &At((*roots)[seed], std::vector<size_t>(p.begin(), p.end() - 1));
             for (size_t a = 0; a < node.attributes.size(); ++a)
             {
-                for (size_t v = 0; v < std::size(kHostileValues); ++v)
-                    values->push_back({seed, p, 0, a * std::size(kHostileValues) + v});
+                for (size_t v = 0; v < MarkupValues(node.attributes[a].second).size(); ++v)
+                    values->push_back({seed, p, 0, a * 100 + v});
                 shapes->push_back({seed, p, 1, a});
             }
             if (node.tag.empty())
@@ -673,21 +730,31 @@ std::vector<CaseFamily> MarkupFamilies(const std::vector<std::string>& seeds)
             if (p.empty())
                 continue;
             shapes->push_back({seed, p, 2, 0});
+            const int kind = KindOf(node.tag);
             for (size_t r = 0; r < 3; ++r)
             {
-                shapes->push_back({seed, p, 3, r});
-                shapes->push_back({seed, p, 4, r});
+                if (HoldsMany(*parent))
+                    shapes->push_back({seed, p, 3, r});
+                if (kind == int(kPanelKind) || kind == int(kInlineKind) || node.tag == "Border")
+                    shapes->push_back({seed, p, 4, r});
             }
-            const int kind = KindOf(node.tag);
-            if (kind >= 0 && kind < int(kTagKinds.size()))
+            if (kind >= 0)
                 for (size_t t = 0; t < kTagKinds[size_t(kind)].size(); ++t)
                     if (kTagKinds[size_t(kind)][t] != node.tag)
                         shapes->push_back({seed, p, 5, t});
+            const std::string key = SpliceKey(node, parent);
+            if (key.empty())
+                continue;
             for (size_t other = 0; other + 1 < roots->size(); ++other)
                 for (size_t pick = 0; pick < 3; ++pick)
                 {
+                    std::vector<Place> places;
+                    Places((*roots)[(seed + 1 + other) % roots->size()], nullptr, places);
+                    if (std::none_of(places.begin(), places.end(), [&](const Place& x) { return x.key == key; }))
+                        break;
                     carried->push_back({seed, p, 7, other * 1000 + pick});
-                    carried->push_back({seed, p, 8, other * 1000 + pick});
+                    if (HoldsMany(*parent))
+                        carried->push_back({seed, p, 8, other * 1000 + pick});
                 }
         }
     }

@@ -50,6 +50,7 @@ struct CaseFamily
     size_t count;
     std::function<Bytes(size_t)> make;
     bool whole = false; // every case runs, however few cases the run samples
+    double weight = 1;  // the family's part of the sampled cases, against the others'
     std::function<Bytes(size_t)> makeSmall;
     double scale = 0;
 };
