@@ -551,7 +551,7 @@ std::string SkinFolder()
     return folder ? folder : "";
 }
 
-std::string ReadFile(const std::string& path)
+std::string ReadWholeFile(const std::string& path)
 {
     std::string out;
     FILE* in = fopen(path.c_str(), "rb");
@@ -566,7 +566,7 @@ std::string ReadFile(const std::string& path)
 // it as bytes and are written as UTF-8 with a byte-order mark, which the loader reads alike.
 std::string SkinSeed(const char* name)
 {
-    const std::string wide = ReadFile(SkinFolder() + "/" + name + ".ini");
+    const std::string wide = ReadWholeFile(SkinFolder() + "/" + name + ".ini");
     std::string text;
     for (size_t i = 2; i + 1 < wide.size(); i += 2)
         text.push_back(wide[i]);
@@ -1034,7 +1034,7 @@ int main(int argc, char** argv)
             status = RunCases(door, size_t(atol(argv[3])), argc >= 5 ? size_t(atol(argv[4])) : size_t(-1));
         else if (strcmp(argv[1], "--file") == 0 && argc >= 4)
         {
-            const std::string text = ReadFile(argv[3]);
+            const std::string text = ReadWholeFile(argv[3]);
             Guard();
             Outcome outcome;
             const double took = Timed(door, FromString(text), 0, CaseLimitMs(), outcome);
