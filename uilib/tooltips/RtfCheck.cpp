@@ -297,7 +297,12 @@ BOOL WVPFilterRtf(LPCWSTR text, std::string& bytes, const WVPRtfLimits& limits, 
                 else if (word == "nestcell" && ++nestedCells > limits.nMaxCellsPerRow)
                     return FALSE;
                 else if (word == "nestrow")
+                {
+                    // The services abort on a nested row that ends more cells than it defines.
+                    if (nestedCells > cellDefs)
+                        return FALSE;
                     nestedCells = 0;
+                }
                 if (allowed->kind == kRtfSkipCount)
                 {
                     // Written by the filter itself: every \uN it writes has one fallback character.
