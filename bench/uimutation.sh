@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The mutation harness of the user-interface library's doors for outside data: bar contents, the
-# docking layout, the ribbon's state, rich text and markup. Each door's cases run in a worker
-# process; a case that crashes or hangs (longer than 10 s) ends its worker, is reported, and the
-# next worker goes on after it. Prints per door the cases, crashes, hangs, slow cases (over 1 s)
-# and faults (a door that accepted an input and then held something it must not), and writes the
-# input of every failing case to build/bench/uimutation/DOOR-CASE.in.
-# Usage: bench/uimutation.sh [DOOR...]   (bars docking ribbon richtext markup; all by default)
+# docking layout, the ribbon's state, rich text, markup and skins (bench/UiMutationBench.cpp).
+# Each door's cases run in worker processes; each case has its own limit (RW_MUTATION_CASE_SECONDS,
+# default 10): a case that crashes or runs past it ends its worker, is reported, and the next
+# worker goes on after it. Prints per door the cases, crashes, hangs, slow growth pairs (time that
+# grew more than twice as fast as the input from a small to a large input of one shape), faults (a
+# door that accepted an input and then held something it must not), the share of cases the door
+# took in and laid out, and the seconds, and writes the input of every failing case to
+# build/bench/uimutation/DOOR-CASE.in.
+# Usage: bench/uimutation.sh [DOOR...]          (bars docking ribbon richtext markup skin; all by default)
+#        bench/uimutation.sh --replay [FILE...]  runs saved inputs again (all saved ones by default)
+# RW_MUTATION_CASES sets the cases each door samples (default 150; the limit and growth cases always run).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
@@ -17,21 +22,69 @@ export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 bench="$build/bench/uimutation-bench.exe"
 out="$build/bench/uimutation"
 mkdir -p "$out"
-slow_ms=1000
-doors=("$@")
-[ ${#doors[@]} -gt 0 ] || doors=(bars docking ribbon richtext markup)
+# The skin door writes each case's class data beside a copy of the generated skins' pictures.
+export RW_MUTATION_SKINS="$out/skins"
+if [ "$build/skins/skins.stamp" -nt "$RW_MUTATION_SKINS/skins.stamp" ]; then
+    rm -rf "$RW_MUTATION_SKINS"
+    cp -r "$build/skins" "$RW_MUTATION_SKINS"
+fi
+case_seconds="${RW_MUTATION_CASE_SECONDS:-10}"
+# Growth cases may take three case limits; a worker silent for longer than that and a margin is
+# ended from here, in case its own watchdog could not.
+backstop=$((case_seconds * 3 + 60))
+growth_slow=2
+growth_floor_ms=50
 
-printf '%-9s %7s %8s %6s %6s %7s %8s\n' door cases crashes hangs slow faults seconds
+if [ "${1:-}" = --replay ]; then
+    shift
+    files=("$@")
+    [ ${#files[@]} -gt 0 ] || files=("$out"/*.in)
+    for file in "${files[@]}"; do
+        [ -f "$file" ] || continue
+        door="$(basename "$file")"
+        door="${door%%-*}"
+        result="$("$bench" --file "$door" "$file" 2>/dev/null | tr -d '\r')" || true
+        echo "$door $(basename "$file"): ${result:-ended without a word}"
+    done
+    exit 0
+fi
+
+# run_worker DOOR FIRST PART: runs the door's cases from FIRST until the worker ends, its output in PART.
+run_worker()
+{
+    setsid "$bench" --run "$1" "$2" >"$3" 2>/dev/null &
+    local pid=$! size=-1 silent=0 now
+    while kill -0 "$pid" 2>/dev/null; do
+        sleep 1
+        now="$(stat -c %s "$3")"
+        if [ "$now" = "$size" ]; then
+            silent=$((silent + 1))
+        else
+            silent=0 size="$now"
+        fi
+        if [ "$silent" -ge "$backstop" ]; then
+            kill -KILL -- "-$pid" 2>/dev/null || true
+            echo "backstop" >>"$3"
+        fi
+    done
+    wait "$pid" 2>/dev/null || true
+}
+
+doors=("$@")
+[ ${#doors[@]} -gt 0 ] || doors=(bars docking ribbon richtext markup skin)
+summary="$out/summary.txt"
+printf '%-9s %7s %8s %6s %6s %7s %8s %8s\n' door cases crashes hangs slow faults reached seconds | tee "$summary"
 for door in "${doors[@]}"; do
     total="$("$bench" --count "$door" | tr -d '\r')"
     log="$out/$door.log"
     : >"$log"
+    rm -f "$out/$door"-*.in
     started=$SECONDS
     next=0
     while [ "$next" -lt "$total" ]; do
         part="$out/$door.part"
-        timeout 600 "$bench" --run "$door" "$next" >"$part" 2>/dev/null || true
-        tr -d '\r' <"$part" >>"$log"
+        run_worker "$door" "$next" "$part"
+        tr -d '\r' <"$part" | grep -v '^backstop' >>"$log" || true
         grep -q '^done' "$part" && break
         # The worker ended inside a case: the case it began last without ending it.
         last="$(tr -d '\r' <"$part" | awk '$1 == "begin" { open = $2 } $1 == "end" { open = "" } END { print open }')"
@@ -39,20 +92,27 @@ for door in "${doors[@]}"; do
             echo "uimutation: the $door worker ended outside any case, from case $next" >&2
             break
         fi
-        if ! grep -q "^\(crash\|hang\) $last\b" "$part"; then
+        if grep -q '^backstop' "$part"; then
+            echo "hang $last silent for ${backstop}s" >>"$log"
+        elif ! grep -q "^\(crash\|hang\) $last\b" "$part"; then
             echo "crash $last ended-without-a-word" >>"$log"
         fi
         "$bench" --case "$door" "$last" "$out/$door-$last.in" >/dev/null 2>&1 || true
         next=$((last + 1))
     done
-    for faulty in $(awk '$1 == "end" && $4 == "fault:" { print $2 }' "$log"); do
-        "$bench" --case "$door" "$faulty" "$out/$door-$faulty.in" >/dev/null 2>&1 || true
+    for failing in $(awk -v slow="$growth_slow" -v floor="$growth_floor_ms" '
+        $1 == "end" && ($0 ~ / fault: / || ($5 == "growth" && $6 + 0 > slow && $3 + 0 > floor)) { print $2 }' "$log"); do
+        "$bench" --case "$door" "$failing" "$out/$door-$failing.in" >/dev/null 2>&1 || true
     done
-    awk -v door="$door" -v total="$total" -v slow="$slow_ms" -v secs="$((SECONDS - started))" '
-        $1 == "end" { ran++; if ($3 + 0 > slow) slowed++; if ($4 == "fault:") faults++ }
+    awk -v door="$door" -v slow="$growth_slow" -v floor="$growth_floor_ms" -v secs="$((SECONDS - started))" '
+        $1 == "end" { ran++; if ($4 == "reached") reached++; if ($0 ~ / fault: /) faults++
+                      if ($5 == "growth" && $6 + 0 > slow && $3 + 0 > floor) slowed++ }
         $1 == "crash" { crashes++ } $1 == "hang" { hangs++ }
-        END { printf "%-9s %7d %8d %6d %6d %7d %8d\n", door, ran + crashes + hangs, crashes, hangs, slowed, faults, secs }
-    ' "$log"
+        END { all = ran + crashes + hangs
+              printf "%-9s %7d %8d %6d %6d %7d %7.0f%% %8d\n", door, all, crashes, hangs, slowed, faults,
+                     ran ? 100 * reached / ran : 0, secs }
+    ' "$log" | tee -a "$summary"
     grep -E '^(crash|hang)|fault:' "$log" | head -20 | sed "s/^/  $door: /" || true
-    awk -v slow="$slow_ms" -v door="$door" '$1 == "end" && $3 + 0 > slow { print "  " door ": slow " $2 " " $3 " ms" }' "$log" | head -10
+    awk -v door="$door" '$1 == "end" && $5 == "growth" { print "  " door ": growth case " $2 ": " $8 " ms -> " $3 " ms at 8x the input, growth " $6 }' "$log"
 done
+echo "inputs of failing cases: $out/DOOR-CASE.in (bash bench/uimutation.sh --replay [FILE...])"

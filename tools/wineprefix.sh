@@ -84,15 +84,18 @@ rw_import_reg()
     wine regedit /S "C:\\$1.reg" >/dev/null 2>&1
 }
 
-# rw_bench_session TARGET: for a bench script (which has set root and build): builds the bench
-# program TARGET (3 jobs unless RW_JOBS says), starts the X display and enters the benches' prefix,
-# build/benchprefix; its server and the display end with the script.
+# rw_bench_session TARGET...: for a bench script (which has set root and build): builds the bench
+# programs TARGET (3 jobs unless RW_JOBS says), starts the X display and enters the benches' prefix,
+# build/benchprefix, with the window-manager setting the program's prefix gets for that display
+# (rw_window_manager_mode: on a bare Xvfb every shown window would otherwise wait up to 2 s); its
+# server and the display end with the script.
 rw_bench_session()
 {
-    RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target "$1"
+    RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target "$@"
     trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
     rw_start_x
     rw_reuse_prefix "$build/benchprefix"
+    rw_window_manager_mode
 }
 
 rw_reuse_prefix()

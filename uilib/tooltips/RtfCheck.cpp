@@ -398,7 +398,12 @@ bool RtfFilter::CountTableWord(const RtfControlWord& cw)
     else if (word == "nestcell")
         return ++m_nestedCells <= m_limits.nMaxCellsPerRow;
     else if (word == "nestrow")
+    {
+        // The services abort on a nested row that ends more cells than it defines.
+        if (m_nestedCells > m_cellDefs)
+            return false;
         m_nestedCells = 0;
+    }
     return true;
 }
 

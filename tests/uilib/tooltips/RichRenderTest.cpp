@@ -184,6 +184,18 @@ TEST_F(RichRenderTest, RtfIsCheckedBeforeTheServicesReadIt)
         {"long style name", u"{\\rtf1{\\stylesheet{\\s0 " + longName + u";}}x}", TRUE},
         {"long colour entry", u"{\\rtf1{\\colortbl" + Repeat(u"\\red1", 1000) + u";}x}", FALSE},
         {"deep table", u"{\\rtf1 \\itap16000 x}", FALSE},
+        // The services abort (an assertion in their table code) on a nested row that ends more cells
+        // than it defines.
+        {"nested row of three cells and one definition",
+         u"{\\rtf1\\pard\\intbl\\itap2 x\\nestcell\\nestcell\\nestcell{\\*\\nesttableprops\\trowd\\cellx600\\nestrow}"
+         u"\\cell\\row}",
+         FALSE},
+        {"nested row of one cell and one definition",
+         u"{\\rtf1\\pard\\intbl\\itap2 x\\nestcell{\\*\\nesttableprops\\trowd\\cellx600\\nestrow}\\cell\\row}", TRUE},
+        {"nested row of 33 cells after an escaped backslash",
+         u"{\\rtf1\\trowd\\cellx2400 a\\cell\\row\\pard\\intbl\\itap2 inner\\nestcell{\\*\\\\" +
+             Repeat(u"\\nestcell ", 32) + u"nesttableprops\\trowd\\cellx600\\nestrow}\\cell\\row}",
+         FALSE},
         {"deeper table", u"{\\rtf1 \\itap2000000000 x}", FALSE},
         {"numbering from far", u"{\\rtf1\\pard\\pnlvlbody\\pnucrm\\pnstart2000000000 x\\par}", TRUE},
         {"tab far out", u"{\\rtf1\\pard\\tx2000000000\\tqr\\tab x\\par}", TRUE},
