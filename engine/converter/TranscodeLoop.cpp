@@ -957,6 +957,10 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             PrintOpenError(LegacyErrorCode(written), "av_write_trailer()");
             TranscodeFail(&run, "%s", "");
         }
+        // The size of the file as the muxer left it (also of one whose name was taken from it
+        // meanwhile): the job checks that the name still leads to these bytes.
+        if (f == 0)
+            job->m_runOutputBytes = file->pb ? avio_size(file->pb) : -1;
     }
     if (!run.outputStreams.empty())
         job->m_framesWritten = run.outputStreams[0]->frameNumber;
