@@ -31,8 +31,10 @@ namespace
 const int kMaxSubtitleSize = 65536;
 const double kPacketMicroseconds = 1000000.0;
 const double kMillisecondTimeBase = 0.001;
-// A picture that ends within this of an output frame's start (in frames) ends before it.
-const double kCoverEpsilon = 1e-9;
+// A picture that ends within this of an output frame's start (in frames) ends before it. Segment
+// starts are whole microseconds, a little off the frame times of the whole output: a tenth of a
+// thousandth of a frame is more than that rounding at any rate the converter keeps.
+const double kCoverEpsilon = 1e-4;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
 const int kPcmChunkSamples = 1024;
@@ -570,6 +572,13 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     }
     else
         ost->syncOpts = llrint(syncSeconds / timeBase);
+    // A segment whose end is known takes no picture at or past it: the next segment's first
+    // picture has that time.
+    if (run->endTime != INT64_MAX)
+    {
+        const int64_t endFrame = llrint((run->endTime - context->startTime) / kPacketMicroseconds / timeBase);
+        frameCount = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(frameCount, endFrame - ost->syncOpts)));
+    }
     VideoPlanEntry entry;
     entry.ost = ost;
     entry.frameCount = std::max(0, std::min(frameCount, context->frameLimits[0] - ost->frameNumber));
@@ -907,6 +916,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     TranscodeContext* context = run->context;
     bool video = ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     bool started = context->startTime == 0 || ist->pts >= context->startTime;
+    ist->decodedPts = ist->pts;
     bool inSegment = InSegment(run, ist->pts);
     VideoWork work;
     for (OutputStreamRecord* ost : run->outputStreams)

@@ -646,7 +646,25 @@ class SegmentCut
         }
     }
 
-    // After a packet: true once every output stream's source has read past the end.
+    // Encoded streams alone: the segment ends at a time of the first encoded video stream's
+    // output frames (or, without one, where the streams' output has reached), so that the next
+    // segment's pictures fall on the frames a whole output would have. The streams that have not
+    // yet reached that time go on to it.
+    void EndEncodedAt(double outputSeconds)
+    {
+        for (OutputStreamRecord* ost : m_run->outputStreams)
+            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+            {
+                outputSeconds = OutputStreamSeconds(ost);
+                break;
+            }
+        m_pending = true;
+        m_run->endTime = m_run->context->startTime + llrint(outputSeconds * 1000000.0);
+        m_encodedSeconds = outputSeconds;
+    }
+
+    // After a packet: true once every output stream's source has read past the end (an encoded
+    // stream's decoder has given out a frame past it, or its output has reached it).
     bool Reached() const
     {
         if (!m_pending || m_run->endTime == INT64_MAX)
@@ -654,22 +672,36 @@ class SegmentCut
         for (OutputStreamRecord* ost : m_run->outputStreams)
         {
             const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
-            if (ist->pts < m_run->endTime && !m_run->files[ist->fileIndex].atEnd)
+            if (m_run->files[ist->fileIndex].atEnd)
+                continue;
+            if (!ost->encodingNeeded)
+            {
+                if (ist->pts < m_run->endTime)
+                    return false;
+                continue;
+            }
+            const bool decodedPast = ist->decodedPts != AV_NOPTS_VALUE && ist->decodedPts >= m_run->endTime;
+            const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
+                                   m_run->context->startTime + llrint(OutputStreamSeconds(ost) * 1000000.0) >=
+                                       m_run->endTime;
+            if (!decodedPast && !videoFull)
                 return false;
         }
         return true;
     }
 
-    // Seconds from the segment's start to its end.
+    // Seconds from the segment's start to its end: for encoded streams alone the output's own
+    // time, so that segment starts add up to frame times without rounding to microseconds.
     double Seconds() const
     {
-        return (m_run->endTime - m_run->context->startTime) / 1000000.0;
+        return m_encodedSeconds >= 0 ? m_encodedSeconds : (m_run->endTime - m_run->context->startTime) / 1000000.0;
     }
 
   private:
     TranscodeRun* m_run;
     InputStreamRecord* m_stream = nullptr;
     bool m_pending = false;
+    double m_encodedSeconds = -1.0;
 };
 
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
@@ -761,8 +793,12 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
              (context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)) &&
             !cut.Begin())
         {
-            job->m_segmentStartOffset += minOutput;
-            return kLimitReached;
+            cut.EndEncodedAt(minOutput);
+            if (cut.Reached())
+            {
+                job->m_segmentStartOffset += cut.Seconds();
+                return kLimitReached;
+            }
         }
 
         AVFormatContext* input = context->inputFiles[chosenFile];

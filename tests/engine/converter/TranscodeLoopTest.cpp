@@ -426,6 +426,56 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
     }
 }
 
+// The parts of a split hold together what one whole output holds: pictures counted in each part
+// add up to the pictures of the same conversion written whole, in every container, for size
+// splits at a rate below the source's and for time splits at rates above it and between codes.
+TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
+{
+    std::string dir = rwtest::ScratchDir("transcode-split-sums");
+    struct Case
+    {
+        const char* extension;
+        const char* codecs;
+        const char* limit;
+    } cases[] = {
+        {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
+        {"mpg", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -r 15", "-fs 400000"},
+        {"wmv", "-vcodec wmv2 -acodec wmav2 -r 15", "-fs 400000"},
+        {"flv", "-vcodec flv -acodec libmp3lame -ar 22050 -r 15", "-fs 400000"},
+        {"3gp", "-vcodec mpeg4 -acodec aac -ar 22050 -r 15", "-fs 400000"},
+        {"mov", "-vcodec mpeg4 -acodec aac -r 15", "-fs 400000"},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 15", "-fs 400000"},
+        {"mkv", "-vcodec mpeg4 -acodec aac -r 15", "-fs 400000"},
+        {"ts", "-vcodec mpeg2video -acodec mp2 -r 50", "-t 3.3"},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 29.97", "-t 3.3"},
+        {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 29.97", "-t 3.3"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = std::string(c.extension) + " " + c.codecs + " " + c.limit;
+        SCOPED_TRACE(name);
+        const std::string codecs = std::string(c.codecs) + " -qscale 2 -s 320x240";
+        const std::string stem = dir + "/" + c.extension + (c.limit[1] == 'f' ? "-size" : "-time");
+        ASSERT_EQ(RunJob(rwtest::Media(rwtest::kLong25s), stem + "-whole." + c.extension, codecs).state, kEncoderDone);
+        MediaSummary whole = Summarize(stem + "-whole." + c.extension);
+        ASSERT_NE(whole.Find(AVMEDIA_TYPE_VIDEO), nullptr);
+        ASSERT_EQ(RunJob(rwtest::Media(rwtest::kLong25s), stem + "." + c.extension, codecs + " " + c.limit).state,
+                  kEncoderDone);
+        int parts = 0, pictures = 0;
+        std::string counts;
+        while (rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
+        {
+            MediaSummary part = Summarize(Segment(stem, ++parts, c.extension));
+            ASSERT_NE(part.Find(AVMEDIA_TYPE_VIDEO), nullptr) << parts;
+            pictures += part.Find(AVMEDIA_TYPE_VIDEO)->frames;
+            counts += " " + std::to_string(part.Find(AVMEDIA_TYPE_VIDEO)->frames);
+        }
+        EXPECT_GE(parts, 2);
+        EXPECT_EQ(whole.Find(AVMEDIA_TYPE_VIDEO)->frames, pictures) << "parts:" << counts;
+    }
+}
+
 // Copied streams are cut at the first key frame of the video at or past the limit: every segment
 // starts its video with a key frame, and the segments together hold every packet of the source
 // exactly once, in order. The sources have a key frame each second.
