@@ -9,7 +9,9 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -21,7 +23,10 @@ using rwtest::MakeJobSettings;
 // seed clips. Each is converted to two targets, and one case in a few also to one of the other
 // target families (RealMedia, DPG, stream copy, split, at asked rates). Whatever the damage, a job
 // ends (a minute is only a hang guard), never faults, fails with a reason and leaves no file, or
-// ends done with files that read back at the asked rate.
+// ends done with files that read back at the asked rate. Besides: a second DPG job started at once
+// on the same output leaves one whole DPG file with the first, and one job in a few of every family
+// that can be paused has its output folder taken while it is held paused, and fails with a reason
+// instead of ending done with no file.
 namespace
 {
 struct Seed
@@ -61,7 +66,9 @@ struct Target
     const char* arguments;
     bool video; // the target writes a picture stream where the source has one
     OutputKind kind;
-    double rate = 0.0; // the asked frame rate its video must declare (the seeds have 25), 0 for none
+    double rate = 0.0;       // the asked frame rate its video must declare (the seeds have 25), 0 for none
+    const char* limit = ""; // the time or size limit of a split, given after the arguments
+    bool pausable = true;   // the job can be held paused (RealMedia jobs cannot)
 };
 // Every case goes to two of these.
 const Target kTargets[] = {
@@ -73,18 +80,21 @@ const Target kTargets[] = {
 // refused split and rate), stream copy, and split segments by time and by size, into containers
 // of constant and of variable rate.
 const Target kOtherTargets[] = {
-    {"rmvb", "-s 96x72 -vb 128 -ab 64", true, kEncoded},
+    {"rmvb", "-s 96x72 -vb 128 -ab 64", true, kEncoded, 0.0, "", false},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2", true, kDpg},
     {"mkv", "-vcodec copy -acodec copy", true, kCopied},
-    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true, kSegments, 25.0},
-    {"flv", "-vcodec flv -s 96x72 -r 29.97 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1 -fs 400000", true,
-     kSegments, 29.97},
-    {"mkv", "-vcodec libx264 -preset ultrafast -s 96x72 -r 50 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true,
-     kSegments, 50.0},
+    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1", true, kSegments, 25.0, "-t 0.4"},
+    {"flv", "-vcodec flv -s 96x72 -r 29.97 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1", true, kSegments, 29.97,
+     "-fs 400000"},
+    {"mkv", "-vcodec libx264 -preset ultrafast -s 96x72 -r 50 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1", true,
+     kSegments, 50.0, "-t 0.4"},
+    {"ts", "-vcodec mpeg2video -s 96x72 -r 15 -b 200 -acodec mp2 -ab 64 -ar 22050 -ac 1", true, kSegments, 15.0,
+     "-t 0.3"},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 1000 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2", true, kRefused},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2 -t 0.4", true, kRefused},
 };
 const size_t kOtherTargetEvery = 4;
+const size_t kTakeFolderEvery = 11; // one job in this many has its output folder taken while paused
 const size_t kRealMediaTarget = 0;
 const int kMostSegments = 99;
 const size_t kDpgHeaderBytes = 36;
@@ -212,6 +222,8 @@ struct RunningJob
     std::string source;
     std::string output;
     const Target* target;
+    int twinId = 0;           // a second DPG job on the same output
+    bool folderTaken = false; // its output folder was removed while it was paused
 };
 
 // The files a job may have written: its output, or its numbered segments.
@@ -279,6 +291,20 @@ void ExpectDpgReadsBack(const std::string& path, const Target& target)
     }
 }
 
+// The names in a folder.
+std::vector<std::string> FolderEntries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(dir.c_str()))
+    {
+        while (const dirent* entry = ::readdir(folder))
+            if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
+                names.push_back(entry->d_name);
+        ::closedir(folder);
+    }
+    return names;
+}
+
 int JobLogLines(int id)
 {
     int lines = 0;
@@ -287,20 +313,79 @@ int JobLogLines(int id)
     return lines;
 }
 
+// Waits for a job's end and destroys it: its final state, or kEncoderRunning when it hangs.
+EncoderState EndOf(int id)
+{
+    EncoderState state = rwtest::WaitForJobEnd(id, kHangGuardMs);
+    if (!rwtest::IsJobFinished(state))
+    {
+        ADD_FAILURE() << "still running after " << kHangGuardMs << " ms";
+        return state; // left as it is: a stop would wait for it too
+    }
+    EngineFindJob(id)->GetProgress(); // hands over the lines a RealMedia job still holds
+    EXPECT_EQ(0, EngineDestroyJob(id));
+    return state;
+}
+
+// Holds the new job paused until its first file is in its folder, then removes the folder and lets
+// the job go on: true when the folder was taken, false when the job ended before it had a file.
+bool TakeFolderWhilePaused(const RunningJob& job)
+{
+    CEncoder* encoder = EngineFindJob(job.id);
+    encoder->Pause(); // taken up when a run starts: the job opens its file and waits
+    const std::string folder = job.output.substr(0, job.output.rfind('/'));
+    const DWORD start = ::GetTickCount();
+    for (;;)
+    {
+        if (rwtest::IsJobFinished(encoder->m_state))
+            return false;
+        if (encoder->m_state == kEncoderPaused && !FolderEntries(folder).empty())
+            break;
+        if (::GetTickCount() - start > kHangGuardMs)
+        {
+            ADD_FAILURE() << "no file in " << folder;
+            break;
+        }
+        ::Sleep(2);
+    }
+    for (const std::string& name : FolderEntries(folder))
+        ::remove((folder + "/" + name).c_str());
+    ::rmdir(folder.c_str());
+    encoder->Resume();
+    return true;
+}
+
 // Waits for the job's end and checks what it left.
 void Settle(const RunningJob& job, int* done)
 {
     SCOPED_TRACE(job.source + " -> " + job.target->extension);
-    EncoderState state = rwtest::WaitForJobEnd(job.id, kHangGuardMs);
+    EncoderState state = EndOf(job.id);
     if (!rwtest::IsJobFinished(state))
-    {
-        ADD_FAILURE() << "still running after " << kHangGuardMs << " ms";
-        return; // left as it is: a stop would wait for it too
-    }
-    EngineFindJob(job.id)->GetProgress(); // hands over the lines a RealMedia job still holds
-    EXPECT_EQ(0, EngineDestroyJob(job.id));
+        return;
     const std::vector<std::string> files = WrittenFiles(job);
     EXPECT_TRUE(job.target->kind != kRefused || state == kEncoderFailed) << state;
+    if (job.folderTaken)
+    {
+        // No file anywhere: the job fails (as a failure of the source's own may end it) and says why.
+        EXPECT_TRUE(state == kEncoderFailed || state == kEncoderException) << state;
+        EXPECT_GT(JobLogLines(job.id), 0);
+        EXPECT_TRUE(files.empty());
+        return;
+    }
+    if (job.twinId)
+    {
+        // Two jobs on one output: whichever ends done, the file there is one whole DPG file.
+        const EncoderState twinState = EndOf(job.twinId);
+        EXPECT_TRUE(twinState == kEncoderDone || twinState == kEncoderFailed || twinState == kEncoderException)
+            << twinState;
+        if (twinState == kEncoderDone && state != kEncoderDone)
+        {
+            ASSERT_FALSE(files.empty());
+            ExpectDpgReadsBack(files[0], *job.target);
+            ::remove(files[0].c_str());
+            return;
+        }
+    }
     if (state == kEncoderDone)
     {
         ++*done;
@@ -319,11 +404,13 @@ void Settle(const RunningJob& job, int* done)
         EXPECT_GT(JobLogLines(job.id), 0); // the reason is in its log
         EXPECT_TRUE(files.empty());
     }
-    const std::string spool = job.output + ".spool"; // the RealMedia encoder's first pass
-    EXPECT_FALSE(rwtest::PathExists(spool));
     for (const std::string& file : files)
         ::remove(file.c_str());
-    ::remove(spool.c_str());
+    // Nothing else is left beside the outputs: no temporary file of a DPG or RealMedia job.
+    const std::string stem = job.output.substr(job.output.rfind('/') + 1);
+    const std::string folder = job.output.substr(0, job.output.rfind('/'));
+    for (const std::string& name : FolderEntries(folder))
+        EXPECT_NE(0u, name.rfind(stem.substr(0, stem.rfind('.')) + ".", 0)) << "left behind: " << name;
 }
 } // namespace
 
@@ -357,16 +444,39 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
         for (size_t t = 0; t < targets.size(); ++t)
         {
             const Target& target = *targets[t];
-            RunningJob job{0, source, dir + "/out-" + std::to_string(i) + "-" + std::to_string(t) + "." + target.extension,
-                           &target};
-            JobSettings settings = MakeJobSettings(source, job.output, target.arguments);
+            const std::string name = "out-" + std::to_string(i) + "-" + std::to_string(t);
+            const bool take = target.pausable && (i * kTargetsPerCase + t) % kTakeFolderEvery == 0;
+            // A job whose folder is taken writes into a folder of its own.
+            std::string folder = dir;
+            if (take)
+            {
+                folder = dir + "/" + name;
+                ::mkdir(folder.c_str(), 0755);
+            }
+            RunningJob job{0, source, folder + "/" + name + "." + target.extension, &target};
+            JobSettings settings = MakeJobSettings(source, job.output, std::string(target.arguments) + " " + target.limit);
             job.id = EngineCreateJob(&settings);
             ++jobs;
             if (job.id < kFirstJobId)
             {
                 EXPECT_TRUE(WrittenFiles(job).empty()) << cases[i].name; // refused before it began
+                ::rmdir(folder.c_str());
                 continue;
             }
+            if (take)
+                job.folderTaken = TakeFolderWhilePaused(job);
+            else if (target.kind == kDpg)
+            {
+                // A second job on the same output, side by side.
+                JobSettings twin = MakeJobSettings(source, job.output, target.arguments);
+                job.twinId = EngineCreateJob(&twin);
+                ++jobs;
+                EXPECT_GE(job.twinId, kFirstJobId);
+                if (job.twinId < kFirstJobId)
+                    job.twinId = 0;
+            }
+            if (take && !job.folderTaken)
+                ::rmdir(folder.c_str()); // emptied when the job's files are removed
             running.push_back(job);
             if (running.size() >= kJobsAtOnce)
             {
