@@ -29,3 +29,21 @@ bool WrittenOutputInPlace(const WrittenOutput& output, std::string* reason)
     }
     return true;
 }
+
+bool KeepWrittenOutputsInPlace(std::vector<WrittenOutput>* outputs, const std::function<void(const std::string&)>& log)
+{
+    bool inPlace = true;
+    for (auto it = outputs->begin(); it != outputs->end();)
+    {
+        std::string reason;
+        if (WrittenOutputInPlace(*it, &reason))
+        {
+            ++it;
+            continue;
+        }
+        log(it->unixPath + ": " + reason + "; the conversion failed");
+        inPlace = false;
+        it = outputs->erase(it);
+    }
+    return inPlace;
+}

@@ -5,7 +5,9 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 struct WrittenOutput
 {
@@ -16,3 +18,7 @@ struct WrittenOutput
 // True when a regular file of exactly output.bytes bytes is at the path. Otherwise false, and
 // *reason says in words what is there instead.
 bool WrittenOutputInPlace(const WrittenOutput& output, std::string* reason);
+
+// Keeps in *outputs the files that are in place and drops the others (they are no longer the job's
+// to remove), each with a line "<path>: <reason>; the conversion failed" to log. True when all were.
+bool KeepWrittenOutputsInPlace(std::vector<WrittenOutput>* outputs, const std::function<void(const std::string&)>& log);

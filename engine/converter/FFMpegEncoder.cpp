@@ -228,20 +228,8 @@ void CFFMpegEncoder::RemoveWrittenOutputs()
 
 bool CFFMpegEncoder::WrittenOutputsInPlace()
 {
-    bool inPlace = true;
-    for (auto it = m_writtenOutputs.begin(); it != m_writtenOutputs.end();)
-    {
-        std::string reason;
-        if (WrittenOutputInPlace(*it, &reason))
-        {
-            ++it;
-            continue;
-        }
-        av_log(LogContext(), AV_LOG_ERROR, "%s: %s; the conversion failed\n", it->unixPath.c_str(), reason.c_str());
-        inPlace = false;
-        it = m_writtenOutputs.erase(it);
-    }
-    return inPlace;
+    return KeepWrittenOutputsInPlace(&m_writtenOutputs, [this](const std::string& line)
+                                     { av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str()); });
 }
 
 int CFFMpegEncoder::PrepareSegment()

@@ -5,15 +5,17 @@
 #include "OutputProbe.h"
 #include "SdkFolderLink.h"
 #include "engine/converter/TranscodePipeline.h"
+#include "engine/realmedia/HelixEncoder.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,10 @@ using rwtest::MakeJobSettings;
 // seed clips. Each is converted to two targets, and one case in a few also to one of the other
 // target families (RealMedia, DPG, stream copy, split, at asked rates). Whatever the damage, a job
 // ends (a minute is only a hang guard), never faults, fails with a reason and leaves no file, or
-// ends done with files that read back at the asked rate. Besides: a second DPG job started at once
-// on the same output leaves one whole DPG file with the first, and one job in a few of every family
-// that can be paused has its output folder taken while it is held paused, and fails with a reason
-// instead of ending done with no file.
+// ends done with files that read back at the asked rate. Besides: a second DPG or RealMedia job
+// started at once on the same output leaves one whole file with the first, and one job in a few of
+// every family has its output folder taken while it runs (held paused, or for RealMedia once the
+// producer has written its files), and fails with a reason instead of ending done with no file.
 namespace
 {
 struct Seed
@@ -68,7 +70,7 @@ struct Target
     OutputKind kind;
     double rate = 0.0;       // the asked frame rate its video must declare (the seeds have 25), 0 for none
     const char* limit = ""; // the time or size limit of a split, given after the arguments
-    bool pausable = true;   // the job can be held paused (RealMedia jobs cannot)
+    bool pausable = true;   // the job can be held paused (RealMedia jobs cannot: the seam takes their folder)
 };
 // Every case goes to two of these.
 const Target kTargets[] = {
@@ -222,7 +224,7 @@ struct RunningJob
     std::string source;
     std::string output;
     const Target* target;
-    int twinId = 0;           // a second DPG job on the same output
+    int twinId = 0;           // a second DPG or RealMedia job on the same output
     bool folderTaken = false; // its output folder was removed while it was paused
 };
 
@@ -291,20 +293,6 @@ void ExpectDpgReadsBack(const std::string& path, const Target& target)
     }
 }
 
-// The names in a folder.
-std::vector<std::string> FolderEntries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* folder = ::opendir(dir.c_str()))
-    {
-        while (const dirent* entry = ::readdir(folder))
-            if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
-                names.push_back(entry->d_name);
-        ::closedir(folder);
-    }
-    return names;
-}
-
 int JobLogLines(int id)
 {
     int lines = 0;
@@ -339,7 +327,7 @@ bool TakeFolderWhilePaused(const RunningJob& job)
     {
         if (rwtest::IsJobFinished(encoder->m_state))
             return false;
-        if (encoder->m_state == kEncoderPaused && !FolderEntries(folder).empty())
+        if (encoder->m_state == kEncoderPaused && !rwtest::FolderEntries(folder).empty())
             break;
         if (::GetTickCount() - start > kHangGuardMs)
         {
@@ -348,11 +336,27 @@ bool TakeFolderWhilePaused(const RunningJob& job)
         }
         ::Sleep(2);
     }
-    for (const std::string& name : FolderEntries(folder))
+    for (const std::string& name : rwtest::FolderEntries(folder))
         ::remove((folder + "/" + name).c_str());
     ::rmdir(folder.c_str());
     encoder->Resume();
     return true;
+}
+
+// The RealMedia outputs whose folder the seam takes once the producer has written them.
+std::mutex g_takeLock;
+std::set<std::string> g_takeFolders;
+
+void TakeRealMediaFolder(const char* outputUnixPath)
+{
+    std::lock_guard<std::mutex> guard(g_takeLock);
+    const std::string output = outputUnixPath;
+    if (!g_takeFolders.erase(output))
+        return;
+    const std::string folder = output.substr(0, output.rfind('/'));
+    for (const std::string& name : rwtest::FolderEntries(folder))
+        ::remove((folder + "/" + name).c_str());
+    ::rmdir(folder.c_str());
 }
 
 // Waits for the job's end and checks what it left.
@@ -374,14 +378,17 @@ void Settle(const RunningJob& job, int* done)
     }
     if (job.twinId)
     {
-        // Two jobs on one output: whichever ends done, the file there is one whole DPG file.
+        // Two jobs on one output: whichever ends done, the file there is one whole file.
         const EncoderState twinState = EndOf(job.twinId);
         EXPECT_TRUE(twinState == kEncoderDone || twinState == kEncoderFailed || twinState == kEncoderException)
             << twinState;
         if (twinState == kEncoderDone && state != kEncoderDone)
         {
             ASSERT_FALSE(files.empty());
-            ExpectDpgReadsBack(files[0], *job.target);
+            if (job.target->kind == kDpg)
+                ExpectDpgReadsBack(files[0], *job.target);
+            else
+                ExpectReadsBack(files[0], *job.target);
             ::remove(files[0].c_str());
             return;
         }
@@ -409,7 +416,7 @@ void Settle(const RunningJob& job, int* done)
     // Nothing else is left beside the outputs: no temporary file of a DPG or RealMedia job.
     const std::string stem = job.output.substr(job.output.rfind('/') + 1);
     const std::string folder = job.output.substr(0, job.output.rfind('/'));
-    for (const std::string& name : FolderEntries(folder))
+    for (const std::string& name : rwtest::FolderEntries(folder))
         EXPECT_NE(0u, name.rfind(stem.substr(0, stem.rfind('.')) + ".", 0)) << "left behind: " << name;
 }
 } // namespace
@@ -418,6 +425,7 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
 {
     rwtest::LogRecorder log;
     rwtest::SdkFolderLink sdk;
+    g_realMediaWrittenSeam = TakeRealMediaFolder;
     const std::string dir = rwtest::ScratchDir("MutationTest");
     std::vector<MutationCase> cases = MakeCases();
     size_t expected = 0;
@@ -445,7 +453,7 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
         {
             const Target& target = *targets[t];
             const std::string name = "out-" + std::to_string(i) + "-" + std::to_string(t);
-            const bool take = target.pausable && (i * kTargetsPerCase + t) % kTakeFolderEvery == 0;
+            const bool take = (i * kTargetsPerCase + t) % kTakeFolderEvery == 0;
             // A job whose folder is taken writes into a folder of its own.
             std::string folder = dir;
             if (take)
@@ -463,9 +471,16 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
                 ::rmdir(folder.c_str());
                 continue;
             }
-            if (take)
+            if (take && target.pausable)
                 job.folderTaken = TakeFolderWhilePaused(job);
-            else if (target.kind == kDpg)
+            else if (take)
+            {
+                // Taken by the seam, unless the job fails before the producer has written its files.
+                std::lock_guard<std::mutex> guard(g_takeLock);
+                g_takeFolders.insert(job.output);
+                job.folderTaken = true;
+            }
+            else if (target.kind == kDpg || &target == &kOtherTargets[kRealMediaTarget])
             {
                 // A second job on the same output, side by side.
                 JobSettings twin = MakeJobSettings(source, job.output, target.arguments);
@@ -487,6 +502,7 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     }
     for (const RunningJob& job : running)
         Settle(job, &done);
+    g_realMediaWrittenSeam = nullptr;
     printf("%d jobs, %d done\n", jobs, done);
     EXPECT_EQ(0, log.CountContaining("(exception ")); // no thread of a job faulted
     EXPECT_EQ(0, TranscodePipeline::LiveStageThreads());

@@ -5,9 +5,6 @@
 
 #include "engine/dpg/FFMpegDpgEncoder.h"
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -28,21 +25,6 @@ std::vector<uint8_t> ReadAll(const std::string& path)
         bytes.push_back(static_cast<uint8_t>(c));
     std::fclose(f);
     return bytes;
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> FolderEntries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* folder = ::opendir(dir.c_str()))
-    {
-        while (const dirent* entry = ::readdir(folder))
-            if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
-                names.push_back(entry->d_name);
-        ::closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 uint32_t DpgLe32(const std::vector<uint8_t>& b, size_t at)
@@ -206,7 +188,7 @@ TEST(DpgJob, FailureLeavesNoTemporaryFiles)
         mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(rwtest::kGarbageAvi), output, kDpgArguments));
     EXPECT_EQ(kEncoderFailed, end.state);
     EXPECT_FLOAT_EQ(kProgressFailed, end.progress);
-    EXPECT_TRUE(FolderEntries(dir).empty()); // neither the file nor a temporary one
+    EXPECT_TRUE(rwtest::FolderEntries(dir).empty()); // neither the file nor a temporary one
 }
 
 // Jobs started at once on one output path each work in temporary files of their own: every one
@@ -229,7 +211,7 @@ TEST(DpgJob, JobsStartedAtOnceOnOnePathLeaveOneWholeFile)
         EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id)) << id;
         EngineDestroyJob(id);
     }
-    EXPECT_EQ(std::vector<std::string>{"same.dpg"}, FolderEntries(dir));
+    EXPECT_EQ(std::vector<std::string>{"same.dpg"}, rwtest::FolderEntries(dir));
     std::vector<uint8_t> dpg = ReadAll(output);
     ASSERT_GT(dpg.size(), 36u);
     const uint32_t frames = DpgLe32(dpg, 4);
