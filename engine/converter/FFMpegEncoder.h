@@ -91,6 +91,9 @@ public:
     std::atomic<int> m_inputFinished;
     int m_segmentNumber;
     double m_segmentStartOffset; // seconds of the segments already written
+    // The source time (microseconds) of the last picture the segments already written hold: the
+    // next segment takes the pictures after it, none twice, whatever times its frames fall on.
+    int64_t m_segmentLastPicture = INT64_MIN;
     std::atomic<int> m_stopFlag;
     int m_overlaysNeeded; // call ApplyFrameOverlays for each decoded video frame
     TextWatermark* m_textWatermark;

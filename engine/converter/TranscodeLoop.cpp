@@ -704,6 +704,15 @@ class SegmentCut
     double m_encodedSeconds = -1.0;
 };
 
+// The segment ends here: the next one starts at its end, with the pictures after its last.
+LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
+{
+    run->job->m_segmentStartOffset += cut.Seconds();
+    if (run->lastPictureTaken != INT64_MIN)
+        run->job->m_segmentLastPicture = run->lastPictureTaken;
+    return kLimitReached;
+}
+
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 {
     CFFMpegEncoder* job = run->job;
@@ -773,6 +782,9 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 ::Sleep(kTryAgainSleepMs);
                 continue;
             }
+            // A segment end that the source ended before: what it kept out belongs to this one.
+            if (cut.Pending())
+                TakeHeldPictures(run);
             job->m_inputFinished = 1;
             return kEndOfInput;
         }
@@ -795,10 +807,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         {
             cut.EndEncodedAt(minOutput);
             if (cut.Reached())
-            {
-                job->m_segmentStartOffset += cut.Seconds();
-                return kLimitReached;
-            }
+                return EndSegment(run, cut);
         }
 
         AVFormatContext* input = context->inputFiles[chosenFile];
@@ -842,10 +851,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         if (run->pipeline)
             run->pipeline->HandOverInline();
         if (cut.Reached())
-        {
-            job->m_segmentStartOffset += cut.Seconds();
-            return kLimitReached;
-        }
+            return EndSegment(run, cut);
     }
     return kStopped;
 }
