@@ -1,6 +1,7 @@
 #define NOMINMAX
 #include "RwTest.h"
 
+#include "DamagedMedia.h"
 #include "JobFixture.h"
 #include "OutputProbe.h"
 #include "SdkFolderLink.h"
@@ -20,6 +21,11 @@
 #include <vector>
 
 using rwtest::MakeJobSettings;
+using rwtest::MutationCase;
+using rwtest::ReadBytes;
+using rwtest::Seed;
+using rwtest::WriteBytes;
+using rwtest::kSeeds;
 
 // Damaged sources, made the same way on every run: byte flips, truncations and splices of the
 // seed clips. Each is converted to two targets, and one case in a few also to one of the other
@@ -31,26 +37,9 @@ using rwtest::MakeJobSettings;
 // producer has written its files), and fails with a reason instead of ending done with no file.
 namespace
 {
-struct Seed
-{
-    const char* name;
-    int flips, cuts, splices; // cases of each kind
-    bool realMedia = false;   // every case goes to the RealMedia target as well
-};
-// The one-second clips, a few cases of the longer stream that gains a stream part-way, and of the
-// one whose sound changes its channel count (which the RealMedia reader must follow).
-const Seed kSeeds[] = {
-    {"seed_h264_aac.mp4", 35, 15, 25},     {"seed_mpeg2_mp2.ts", 35, 15, 25}, {"seed_mpeg4_mp3.avi", 35, 15, 25},
-    {"seed_mpeg4_vorbis.mkv", 35, 15, 25}, {"late_stream.ts", 6, 4, 4},       {"channel_switch.ts", 4, 2, 2, true},
-};
-const int kMostFlips = 16;
-const size_t kHeaderBytes = 2048; // half the flips land here, where the container's structure is
-const size_t kLeastSplice = 64;
-const size_t kMostSplice = 4096;
 const int kTargetsPerCase = 2;
 const size_t kJobsAtOnce = 4;
 const DWORD kHangGuardMs = 60000;
-const uint32_t kFirstSeed = 0x4d555431;
 
 // How a target's output is read back.
 enum OutputKind
@@ -92,6 +81,7 @@ const Target kOtherTargets[] = {
      kSegments, 50.0, "-t 0.4"},
     {"ts", "-vcodec mpeg2video -s 96x72 -r 15 -b 200 -acodec mp2 -ab 64 -ar 22050 -ac 1", true, kSegments, 15.0,
      "-t 0.3"},
+    {"rm", "-s 96x72 -vb 128 -ab 64", true, kSegments, 0.0, "-t 0.4", false},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 1000 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2", true, kRefused},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2 -t 0.4", true, kRefused},
 };
@@ -101,123 +91,6 @@ const size_t kRealMediaTarget = 0;
 const int kMostSegments = 99;
 const size_t kDpgHeaderBytes = 36;
 
-class Lcg
-{
-public:
-    explicit Lcg(uint32_t seed) : m_state(seed) {}
-    uint32_t Below(size_t bound)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return bound ? (uint32_t)((m_state >> 8) % bound) : 0;
-    }
-
-private:
-    uint32_t m_state;
-};
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    fclose(file);
-    return bytes;
-}
-
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && written;
-}
-
-std::string Extension(const std::string& name)
-{
-    return name.substr(name.rfind('.'));
-}
-
-struct MutationCase
-{
-    std::string name;
-    std::vector<uint8_t> bytes;
-    bool realMedia = false; // goes to the RealMedia target whatever its turn
-};
-
-void Flip(std::vector<uint8_t>& bytes, Lcg& lcg)
-{
-    int flips = 1 + (int)lcg.Below(kMostFlips);
-    for (int i = 0; i < flips && !bytes.empty(); ++i)
-    {
-        size_t at = lcg.Below(2) ? lcg.Below(std::min(bytes.size(), kHeaderBytes)) : lcg.Below(bytes.size());
-        bytes[at] ^= (uint8_t)(1 + lcg.Below(255));
-    }
-}
-
-void Cut(std::vector<uint8_t>& bytes, Lcg& lcg)
-{
-    bytes.resize(bytes.size() * (2 + lcg.Below(97)) / 100);
-}
-
-// A stretch of another seed (or the same one) written over the bytes or put between them.
-void Splice(std::vector<uint8_t>& bytes, const std::vector<std::vector<uint8_t>>& seeds, Lcg& lcg)
-{
-    const std::vector<uint8_t>& donor = seeds[lcg.Below(seeds.size())];
-    size_t length = std::min(donor.size(), kLeastSplice + lcg.Below(kMostSplice - kLeastSplice));
-    size_t from = lcg.Below(donor.size() - length + 1);
-    size_t to = lcg.Below(bytes.size());
-    if (lcg.Below(2))
-    {
-        length = std::min(length, bytes.size() - to);
-        std::copy(donor.begin() + from, donor.begin() + from + length, bytes.begin() + to);
-    }
-    else
-        bytes.insert(bytes.begin() + to, donor.begin() + from, donor.begin() + from + length);
-}
-
-std::vector<MutationCase> MakeCases()
-{
-    std::vector<std::vector<uint8_t>> seeds;
-    for (const Seed& seed : kSeeds)
-        seeds.push_back(ReadBytes(rwtest::Media(seed.name)));
-    std::vector<MutationCase> cases;
-    uint32_t seedNumber = kFirstSeed;
-    for (size_t s = 0; s < seeds.size(); ++s)
-    {
-        if (seeds[s].empty())
-            continue;
-        const struct
-        {
-            const char* kind;
-            int count;
-        } kinds[] = {{"flip", kSeeds[s].flips}, {"cut", kSeeds[s].cuts}, {"splice", kSeeds[s].splices}};
-        for (const auto& kind : kinds)
-            for (int k = 0; k < kind.count; ++k)
-            {
-                Lcg lcg(++seedNumber);
-                MutationCase c;
-                c.name = std::string(kind.kind) + "-" + std::to_string(s) + "-" + std::to_string(k) +
-                         Extension(kSeeds[s].name);
-                c.bytes = seeds[s];
-                c.realMedia = kSeeds[s].realMedia;
-                if (kind.kind[0] == 'f')
-                    Flip(c.bytes, lcg);
-                else if (kind.kind[0] == 'c')
-                    Cut(c.bytes, lcg);
-                else
-                    Splice(c.bytes, seeds, lcg);
-                cases.push_back(std::move(c));
-            }
-    }
-    return cases;
-}
-
 struct RunningJob
 {
     int id;
@@ -225,6 +98,8 @@ struct RunningJob
     std::string output;
     const Target* target;
     int twinId = 0;           // a second DPG or RealMedia job on the same output
+    int wholeId = 0;          // the same conversion of a split, written whole
+    std::string wholeOutput;
     bool folderTaken = false; // its output folder was removed while it was paused
 };
 
@@ -411,6 +286,24 @@ void Settle(const RunningJob& job, int* done)
         EXPECT_GT(JobLogLines(job.id), 0); // the reason is in its log
         EXPECT_TRUE(files.empty());
     }
+    if (job.wholeId)
+    {
+        // The parts of a split hold the pictures of the whole output, none lost and none twice.
+        const EncoderState wholeState = EndOf(job.wholeId);
+        if (state == kEncoderDone && wholeState == kEncoderDone)
+        {
+            int pictures = 0;
+            std::string counts;
+            for (const std::string& file : files)
+            {
+                const int frames = rwtest::ProbeOutput(file).videoFrames;
+                pictures += frames;
+                counts += " " + std::to_string(frames);
+            }
+            EXPECT_EQ(rwtest::ProbeOutput(job.wholeOutput).videoFrames, pictures) << "parts:" << counts;
+        }
+        ::remove(job.wholeOutput.c_str());
+    }
     for (const std::string& file : files)
         ::remove(file.c_str());
     // Nothing else is left beside the outputs: no temporary file of a DPG or RealMedia job.
@@ -427,7 +320,7 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     rwtest::SdkFolderLink sdk;
     g_realMediaWrittenSeam = TakeRealMediaFolder;
     const std::string dir = rwtest::ScratchDir("MutationTest");
-    std::vector<MutationCase> cases = MakeCases();
+    std::vector<MutationCase> cases = rwtest::MakeMutationCases();
     size_t expected = 0;
     for (const Seed& seed : kSeeds)
         expected += seed.flips + seed.cuts + seed.splices;
@@ -479,6 +372,17 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
                 std::lock_guard<std::mutex> guard(g_takeLock);
                 g_takeFolders.insert(job.output);
                 job.folderTaken = true;
+            }
+            else if (target.kind == kSegments)
+            {
+                // The same conversion written whole, side by side.
+                job.wholeOutput = folder + "/" + name + "-whole." + target.extension;
+                JobSettings whole = MakeJobSettings(source, job.wholeOutput, target.arguments);
+                job.wholeId = EngineCreateJob(&whole);
+                ++jobs;
+                EXPECT_GE(job.wholeId, kFirstJobId);
+                if (job.wholeId < kFirstJobId)
+                    job.wholeId = 0;
             }
             else if (target.kind == kDpg || &target == &kOtherTargets[kRealMediaTarget])
             {
