@@ -234,6 +234,16 @@ void TakeRealMediaFolder(const char* outputUnixPath)
     ::rmdir(folder.c_str());
 }
 
+// Starts a job of the target's conversion (without a split's limit) beside another: its id, or 0.
+int StartSideJob(const std::string& source, const std::string& output, const Target& target, int* jobs)
+{
+    JobSettings settings = MakeJobSettings(source, output, target.arguments);
+    const int id = EngineCreateJob(&settings);
+    ++*jobs;
+    EXPECT_GE(id, kFirstJobId);
+    return id < kFirstJobId ? 0 : id;
+}
+
 // Waits for the job's end and checks what it left.
 void Settle(const RunningJob& job, int* done)
 {
@@ -377,23 +387,10 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
             {
                 // The same conversion written whole, side by side.
                 job.wholeOutput = folder + "/" + name + "-whole." + target.extension;
-                JobSettings whole = MakeJobSettings(source, job.wholeOutput, target.arguments);
-                job.wholeId = EngineCreateJob(&whole);
-                ++jobs;
-                EXPECT_GE(job.wholeId, kFirstJobId);
-                if (job.wholeId < kFirstJobId)
-                    job.wholeId = 0;
+                job.wholeId = StartSideJob(source, job.wholeOutput, target, &jobs);
             }
             else if (target.kind == kDpg || &target == &kOtherTargets[kRealMediaTarget])
-            {
-                // A second job on the same output, side by side.
-                JobSettings twin = MakeJobSettings(source, job.output, target.arguments);
-                job.twinId = EngineCreateJob(&twin);
-                ++jobs;
-                EXPECT_GE(job.twinId, kFirstJobId);
-                if (job.twinId < kFirstJobId)
-                    job.twinId = 0;
-            }
+                job.twinId = StartSideJob(source, job.output, target, &jobs); // on the same output
             if (take && !job.folderTaken)
                 ::rmdir(folder.c_str()); // emptied when the job's files are removed
             running.push_back(job);
