@@ -363,7 +363,9 @@ struct IHXTOutputProfile : IHXTPropertyBag
 };
 
 // One encoding: an input, output profiles and the flag "enableTwoPass". After a failure its text
-// "errorText" says why.
+// "errorText" says why. After a success it names the files it wrote, so that its owner can check
+// they are still there as written: "writtenFileCount" files, the i-th (from 0) at the Unix path
+// "writtenFile.i" with "writtenBytes.i" (64-bit) bytes.
 struct IHXTEncodingJob : IHXTPropertyBag
 {
     virtual HX_RESULT STDMETHODCALLTYPE GetEventManager(IHXTEventManager** manager) = 0;
@@ -376,6 +378,10 @@ struct IHXTEncodingJob : IHXTPropertyBag
     // From any thread while StartEncoding runs.
     virtual HX_RESULT STDMETHODCALLTYPE CancelEncoding() = 0;
 };
+
+const char kWrittenFileCountKey[] = "writtenFileCount";
+const char kWrittenFileKey[] = "writtenFile.";
+const char kWrittenBytesKey[] = "writtenBytes.";
 
 // The job factory of the SDK library.
 struct IHXTClassFactory : IUnknown

@@ -1827,6 +1827,29 @@ static int64_t SegmentSizeLimit()
     return g_state.fileSizeLimit - kFileSizeReserve;
 }
 
+// Whether a muxer writes a file of pictures or sound: not one that writes no file (null, image
+// sequences, network and device outputs), nor text about its streams (metadata, timestamps,
+// checksums) in place of the streams.
+bool WritesPicturesOrSound(const AVOutputFormat* format)
+{
+    static const char* const kTextWriters[] = {"crc",      "framecrc",    "uncodedframecrc", "md5",
+                                               "framemd5", "hash",        "framehash",       "streamhash",
+                                               "chromaprint", "mkvtimestamp_v2"};
+    if ((format->flags & (AVFMT_NOFILE | AVFMT_NOSTREAMS)) ||
+        (format->video_codec == AV_CODEC_ID_NONE && format->audio_codec == AV_CODEC_ID_NONE))
+        return false;
+    for (const char* name : kTextWriters)
+        if (!strcmp(format->name, name))
+            return false;
+    return true;
+}
+
+// Muxers that take a file only with one picture and one sound stream.
+bool NeedsPictureAndSound(const AVOutputFormat* format)
+{
+    return !strcmp(format->name, "psp");
+}
+
 void OpenOutputFile(const char* fileName)
 {
     if (g_state.outputFileCount >= kMaxConverterFiles)
@@ -1844,6 +1867,15 @@ void OpenOutputFile(const char* fileName)
     if (!format)
     {
         ConverterMessage("Unable to find a suitable output format for '%s'\n", fileName);
+        Fail();
+    }
+    if (!WritesPicturesOrSound(format))
+    {
+        if (g_state.forcedOutputFormat)
+            ConverterMessage("Invalid value '%s' for option 'f': that format writes no pictures or sound\n",
+                             format->name);
+        else
+            ConverterMessage("%s: its format (%s) writes no pictures or sound\n", fileName, format->name);
         Fail();
     }
     AVFormatContext* output = nullptr;
@@ -1869,6 +1901,12 @@ void OpenOutputFile(const char* fileName)
         NewStream(output, fileIndex, AVMEDIA_TYPE_AUDIO);
     if (useSubtitle)
         NewStream(output, fileIndex, AVMEDIA_TYPE_SUBTITLE);
+    if (NeedsPictureAndSound(format) && !(useVideo && useAudio))
+    {
+        ConverterMessage("%s: this target (%s) needs both picture and sound, and this output would have no %s\n",
+                         fileName, format->name, useVideo ? "sound" : "picture");
+        Fail();
+    }
     // The kinds that were not used keep no forced setting for the next file.
     g_state.videoDisable = g_state.audioDisable = g_state.subtitleDisable = 0;
 

@@ -223,9 +223,15 @@ void CFFMpegEncoder::RemoveOutput(const std::string& name)
 
 void CFFMpegEncoder::RemoveWrittenOutputs()
 {
-    for (const std::string& name : m_writtenOutputs)
-        RemoveOutput(name);
+    for (const WrittenOutput& output : m_writtenOutputs)
+        RemoveOutput(output.unixPath);
     m_writtenOutputs.clear();
+}
+
+bool CFFMpegEncoder::WrittenOutputsInPlace()
+{
+    return KeepWrittenOutputsInPlace(&m_writtenOutputs, [this](const std::string& line)
+                                     { av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str()); });
 }
 
 int CFFMpegEncoder::PrepareSegment()
@@ -240,7 +246,7 @@ int CFFMpegEncoder::PrepareSegment()
     m_runWroteNothing = true;
     if (ParseRun(m_settings.argumentText, "\"" + name + "\"") < 0)
         return -1;
-    m_writtenOutputs.push_back(name);
+    m_writtenOutputs.push_back(WrittenOutput{name});
     return 0;
 }
 
@@ -299,8 +305,10 @@ int CFFMpegEncoder::Run()
                 break;
             double offsetBefore = m_segmentStartOffset;
             m_emptyStreams = 0;
+            m_runOutputBytes = -1;
             int result = TranscodeMain(this, &m_context);
             ReleaseTranscodeContext(this, 0);
+            NoteRunOutputBytes();
             EngineFlushLog();
             if (result < 0 || m_emptyStreams || !ContinueAfterRun(offsetBefore))
                 break;
@@ -364,7 +372,7 @@ void CFFMpegEncoder::EndRun(EncoderState state)
                 RemoveWrittenOutputs();
             else if (m_runWroteNothing && !m_writtenOutputs.empty())
             {
-                RemoveOutput(m_writtenOutputs.back());
+                RemoveOutput(m_writtenOutputs.back().unixPath);
                 m_writtenOutputs.pop_back();
             }
         }
@@ -410,7 +418,13 @@ bool CFFMpegEncoder::ContinueAfterRun(double offsetBefore)
 
 bool CFFMpegEncoder::OutputComplete()
 {
-    return m_inputFinished != 0 && !m_emptyStreams;
+    return m_inputFinished != 0 && !m_emptyStreams && WrittenOutputsInPlace();
+}
+
+void CFFMpegEncoder::NoteRunOutputBytes()
+{
+    if (!m_writtenOutputs.empty() && m_writtenOutputs.back().bytes < 0)
+        m_writtenOutputs.back().bytes = m_runOutputBytes;
 }
 
 void CFFMpegEncoder::FreeFrameCache()

@@ -5,6 +5,7 @@
 
 #include "engine/Encoder.h"
 #include "engine/Thread.h"
+#include "engine/WrittenOutput.h"
 #include "engine/converter/TranscodeContext.h"
 
 #include <stdint.h>
@@ -90,6 +91,9 @@ public:
     std::atomic<int> m_inputFinished;
     int m_segmentNumber;
     double m_segmentStartOffset; // seconds of the segments already written
+    // The source time (microseconds) of the last picture the segments already written hold: the
+    // next segment takes the pictures after it, none twice, whatever times its frames fall on.
+    int64_t m_segmentLastPicture = INT64_MIN;
     std::atomic<int> m_stopFlag;
     // Turns the transcode loop has spent paused, each after handing on the work it held: what
     // happened before the pause has left the loop once this moves (tests wait on it).
@@ -125,10 +129,16 @@ public:
     // Frees the frame-conversion cache.
     void FreeFrameCache();
 
-    // Files the job's runs created; a failed job removes them, a stopped one the last when it
-    // holds no packet.
-    std::vector<std::string> m_writtenOutputs;
+    // Files the job's runs created, with the bytes written into each; a failed job removes them,
+    // a stopped one the last when it holds no packet.
+    std::vector<WrittenOutput> m_writtenOutputs;
+    int64_t m_runOutputBytes = -1; // the size the last run's output file had when it was closed
     void RemoveWrittenOutputs();
+    // True when every written file is where it was written with the bytes written into it; else
+    // false with the reason in the job's log (such a file is not removed: it is not the job's).
+    bool WrittenOutputsInPlace();
+    // Gives the run's output file (the last one written) the size its run left it with.
+    void NoteRunOutputBytes();
     void RemoveOutput(const std::string& name);
     // True (with a line in the log) when writing the path would destroy the source.
     bool OutputOverwritesSource(const std::string& outputUnixPath);

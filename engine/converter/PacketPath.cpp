@@ -31,11 +31,15 @@ namespace
 const int kMaxSubtitleSize = 65536;
 const double kPacketMicroseconds = 1000000.0;
 const double kMillisecondTimeBase = 0.001;
-// A picture that ends within this of an output frame's start (in frames) ends before it.
-const double kCoverEpsilon = 1e-9;
+// A picture that ends within this of an output frame's start (in frames) ends before it. Segment
+// starts are whole microseconds, a little off the frame times of the whole output: a tenth of a
+// thousandth of a frame is more than that rounding at any rate the converter keeps.
+const double kCoverEpsilon = 1e-4;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
 const int kPcmChunkSamples = 1024;
+// The most pictures a segment's end keeps out and holds in case the source ends before it.
+const size_t kMostHeldPictures = 50;
 // Scaling splits the picture across a thread per this many source pixels (half a 720p picture),
 // up to kMostScalerThreads; the slices give exactly the picture one thread gives. Every share
 // costs CPU time of its own (the rows the filter needs on both sides of a seam are scaled twice,
@@ -204,6 +208,8 @@ InputStreamRecord::~InputStreamRecord()
         avcodec_free_context(&decoder);
     }
     av_frame_free(&frame);
+    for (HeldPicture& held : heldPictures)
+        av_frame_free(&held.frame);
 }
 
 OutputStreamRecord::~OutputStreamRecord()
@@ -569,8 +575,17 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
             frameCount = DuplicatesForGap(run, ost, ist, delta, timeBase);
     }
     else
-        ost->syncOpts = llrint(syncSeconds / timeBase);
+        ost->syncOpts = std::max<int64_t>(0, llrint(syncSeconds / timeBase));
+    // A segment whose end is known takes no picture at or past it: the next segment's first
+    // picture has that time.
     VideoPlanEntry entry;
+    if (run->endTime != INT64_MAX)
+    {
+        const int64_t endFrame = llrint((run->endTime - context->startTime) / kPacketMicroseconds / timeBase);
+        const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(frameCount, endFrame - ost->syncOpts)));
+        entry.cut = kept < frameCount;
+        frameCount = kept;
+    }
     entry.ost = ost;
     entry.frameCount = std::max(0, std::min(frameCount, context->frameLimits[0] - ost->frameNumber));
     entry.firstPts = ost->syncOpts;
@@ -907,7 +922,18 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     TranscodeContext* context = run->context;
     bool video = ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     bool started = context->startTime == 0 || ist->pts >= context->startTime;
+    ist->decodedPts = ist->pts;
     bool inSegment = InSegment(run, ist->pts);
+    const int64_t lastBefore = run->job->m_segmentLastPicture;
+    if (video && lastBefore != INT64_MIN)
+    {
+        // After a segment: the pictures the segments before did not take, also one that began
+        // before this segment's start and still shows at it.
+        const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime;
+        inSegment = ist->pts > lastBefore && showsAtStart && ist->pts < run->endTime;
+    }
+    // Kept out by the segment's end (or past it) while the end is not yet sure.
+    bool held = video && run->endTime != INT64_MAX && ist->pts >= run->endTime && ist->pts > lastBefore;
     VideoWork work;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
@@ -918,9 +944,21 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         else
         {
             VideoPlanEntry entry = PlanVideoFrames(run, ost, ist);
+            held = held || entry.cut;
             if (entry.frameCount > 0)
+            {
                 work.entries.push_back(entry);
+                if (run->lastPictureTaken < ist->pts)
+                    run->lastPictureTaken = ist->pts;
+            }
         }
+    }
+    if (held && ist->heldPictures.size() < kMostHeldPictures)
+    {
+        AVFrame* copy = av_frame_clone(frame);
+        if (!copy)
+            TranscodeFail(run, "Could not allocate picture\n");
+        ist->heldPictures.push_back({copy, ist->pts, ist->nextPts});
     }
     // Every picture is decorated, also one that no output stream takes: the decorations follow the
     // source's time.
@@ -934,6 +972,31 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     }
     if (started)
         ist->isStart = 0;
+}
+
+void TakeHeldPictures(TranscodeRun* run)
+{
+    run->endTime = INT64_MAX;
+    for (InputStreamRecord* ist : run->inputStreams)
+    {
+        std::vector<InputStreamRecord::HeldPicture> pictures;
+        pictures.swap(ist->heldPictures);
+        struct Owner
+        {
+            std::vector<InputStreamRecord::HeldPicture>& pictures;
+            ~Owner()
+            {
+                for (InputStreamRecord::HeldPicture& held : pictures)
+                    av_frame_free(&held.frame);
+            }
+        } owner{pictures};
+        for (InputStreamRecord::HeldPicture& held : pictures)
+        {
+            ist->pts = held.pts;
+            ist->nextPts = held.nextPts;
+            HandDecodedFrame(run, ist, held.frame);
+        }
+    }
 }
 
 static int DecodeSubtitle(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)

@@ -33,8 +33,19 @@ struct InputStreamRecord
     int decodingNeeded = 0;
     int64_t nextPts = AV_NOPTS_VALUE; // microseconds
     int64_t pts = 0;                  // microseconds
+    // The time of the last frame the decoder gave out (microseconds): every frame before it has
+    // come out too, since decoders give frames out in the order they are shown.
+    int64_t decodedPts = AV_NOPTS_VALUE;
     int isStart = 1;
     int discard = 1;
+    // Pictures a segment's end kept out while it waited for the other streams to reach it: they
+    // belong to this segment after all when the source ends first (owned; at most kMostHeldPictures).
+    struct HeldPicture
+    {
+        AVFrame* frame;
+        int64_t pts, nextPts;
+    };
+    std::vector<HeldPicture> heldPictures;
 
     InputStreamRecord() = default;
     InputStreamRecord(const InputStreamRecord&) = delete;
@@ -105,6 +116,8 @@ struct TranscodeRun
     std::vector<int> inputStreamBase;               // index of each input file's first stream record
     TranscodePipeline* pipeline = nullptr;          // set while the stages run on threads of their own
     int64_t endTime = INT64_MAX; // microseconds: source times from here on belong to the next segment
+    // The source time of the last picture the first encoded video stream took in this run.
+    int64_t lastPictureTaken = INT64_MIN;
     // The codecs' thread count: the job's -threads count, or when it left them automatic its share
     // of the cores beside the other running conversions.
     int codecThreads = 0;
@@ -122,6 +135,10 @@ struct TranscodeRun
 // Writes the message, releases the job's context and ends the run by an exception. While the
 // stages run on threads of their own, it ends only the calling stage (StageFailure) and the
 // pipeline ends the others before the context is released.
+// The source ended before the segment's end was reached: the segment has no end after all, and
+// takes the pictures its end had kept out.
+void TakeHeldPictures(TranscodeRun* run);
+
 [[noreturn]] void TranscodeFail(TranscodeRun* run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 struct StageFailure
 {
@@ -170,6 +187,7 @@ struct VideoPlanEntry
 {
     OutputStreamRecord* ost = nullptr;
     int frameCount = 0;
+    bool cut = false; // the segment's end took frames from it
     int64_t firstPts = 0;
     int firstFrameNumber = 0;
     PacketCollector* collector = nullptr;

@@ -646,7 +646,25 @@ class SegmentCut
         }
     }
 
-    // After a packet: true once every output stream's source has read past the end.
+    // Encoded streams alone: the segment ends at a time of the first encoded video stream's
+    // output frames (or, without one, where the streams' output has reached), so that the next
+    // segment's pictures fall on the frames a whole output would have. The streams that have not
+    // yet reached that time go on to it.
+    void EndEncodedAt(double outputSeconds)
+    {
+        for (OutputStreamRecord* ost : m_run->outputStreams)
+            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+            {
+                outputSeconds = OutputStreamSeconds(ost);
+                break;
+            }
+        m_pending = true;
+        m_run->endTime = m_run->context->startTime + llrint(outputSeconds * 1000000.0);
+        m_encodedSeconds = outputSeconds;
+    }
+
+    // After a packet: true once every output stream's source has read past the end (an encoded
+    // stream's decoder has given out a frame past it, or its output has reached it).
     bool Reached() const
     {
         if (!m_pending || m_run->endTime == INT64_MAX)
@@ -654,23 +672,46 @@ class SegmentCut
         for (OutputStreamRecord* ost : m_run->outputStreams)
         {
             const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
-            if (ist->pts < m_run->endTime && !m_run->files[ist->fileIndex].atEnd)
+            if (m_run->files[ist->fileIndex].atEnd)
+                continue;
+            if (!ost->encodingNeeded)
+            {
+                if (ist->pts < m_run->endTime)
+                    return false;
+                continue;
+            }
+            const bool decodedPast = ist->decodedPts != AV_NOPTS_VALUE && ist->decodedPts >= m_run->endTime;
+            const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
+                                   m_run->context->startTime + llrint(OutputStreamSeconds(ost) * 1000000.0) >=
+                                       m_run->endTime;
+            if (!decodedPast && !videoFull)
                 return false;
         }
         return true;
     }
 
-    // Seconds from the segment's start to its end.
+    // Seconds from the segment's start to its end: for encoded streams alone the output's own
+    // time, so that segment starts add up to frame times without rounding to microseconds.
     double Seconds() const
     {
-        return (m_run->endTime - m_run->context->startTime) / 1000000.0;
+        return m_encodedSeconds >= 0 ? m_encodedSeconds : (m_run->endTime - m_run->context->startTime) / 1000000.0;
     }
 
   private:
     TranscodeRun* m_run;
     InputStreamRecord* m_stream = nullptr;
     bool m_pending = false;
+    double m_encodedSeconds = -1.0;
 };
+
+// The segment ends here: the next one starts at its end, with the pictures after its last.
+LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
+{
+    run->job->m_segmentStartOffset += cut.Seconds();
+    if (run->lastPictureTaken != INT64_MIN)
+        run->job->m_segmentLastPicture = run->lastPictureTaken;
+    return kLimitReached;
+}
 
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 {
@@ -742,6 +783,9 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 ::Sleep(kTryAgainSleepMs);
                 continue;
             }
+            // A segment end that the source ended before: what it kept out belongs to this one.
+            if (cut.Pending())
+                TakeHeldPictures(run);
             job->m_inputFinished = 1;
             return kEndOfInput;
         }
@@ -762,8 +806,9 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
              (context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)) &&
             !cut.Begin())
         {
-            job->m_segmentStartOffset += minOutput;
-            return kLimitReached;
+            cut.EndEncodedAt(minOutput);
+            if (cut.Reached())
+                return EndSegment(run, cut);
         }
 
         AVFormatContext* input = context->inputFiles[chosenFile];
@@ -807,10 +852,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         if (run->pipeline)
             run->pipeline->HandOverInline();
         if (cut.Reached())
-        {
-            job->m_segmentStartOffset += cut.Seconds();
-            return kLimitReached;
-        }
+            return EndSegment(run, cut);
     }
     return kStopped;
 }
@@ -958,6 +1000,10 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             PrintOpenError(LegacyErrorCode(written), "av_write_trailer()");
             TranscodeFail(&run, "%s", "");
         }
+        // The size of the file as the muxer left it (also of one whose name was taken from it
+        // meanwhile): the job checks that the name still leads to these bytes.
+        if (f == 0)
+            job->m_runOutputBytes = file->pb ? avio_size(file->pb) : -1;
     }
     if (!run.outputStreams.empty())
         job->m_framesWritten = run.outputStreams[0]->frameNumber;

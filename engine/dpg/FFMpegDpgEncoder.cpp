@@ -5,6 +5,7 @@
 #include "engine/dpg/DpgFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -91,8 +92,10 @@ CEncoder* CreateDpgEncoder()
 
 CFFMpegDpgEncoder::CFFMpegDpgEncoder() : m_pass(0), m_dpgWritten(false), m_videoRate(0.0), m_audioRate(0)
 {
+    static std::atomic<unsigned> jobsMade{0};
     m_progress = 0.0f;
     m_framesWritten = 0;
+    m_tempTag = "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++jobsMade);
 }
 
 float CFFMpegDpgEncoder::GetProgress()
@@ -233,7 +236,7 @@ bool CFFMpegDpgEncoder::ContinueAfterRun(double offsetBefore)
 
 bool CFFMpegDpgEncoder::OutputComplete()
 {
-    return m_inputFinished && m_dpgWritten;
+    return m_inputFinished && m_dpgWritten && WrittenOutputsInPlace();
 }
 
 void CFFMpegDpgEncoder::OnOutputIncomplete()
@@ -253,6 +256,13 @@ int CFFMpegDpgEncoder::WriteDpgFile()
     values.sampleRate = static_cast<uint32_t>(m_audioRate);
     values.audioLength = static_cast<uint32_t>(audio.length);
     values.videoLength = static_cast<uint32_t>(video.length);
+    // A header over an empty stream would claim pictures or sound the file does not hold.
+    if (audio.length == 0 || video.length == 0 || values.frames == 0)
+    {
+        av_log(LogContext(), AV_LOG_ERROR, "%s: the DPG file's %s stream is empty; nothing was written\n",
+               m_settings.outputPath, audio.length == 0 ? "audio" : "video");
+        return -1;
+    }
     if (static_cast<unsigned long long>(audio.length) + video.length + kDpgHeaderSize > 0xFFFFFFFFull)
     {
         av_log(LogContext(), AV_LOG_ERROR, "The DPG streams are too long for its header\n");
@@ -261,7 +271,10 @@ int CFFMpegDpgEncoder::WriteDpgFile()
     uint8_t header[kDpgHeaderSize];
     BuildDpgHeader(values, header);
 
-    FilePtr out(std::fopen(m_outputUnixPath.c_str(), "wb"));
+    // Written under the job's own name and then put in place whole: jobs that end at once on one
+    // output path each leave a whole file there, never a mix of their bytes.
+    const std::string made = FileTempPath();
+    FilePtr out(std::fopen(made.c_str(), "wb"));
     if (!out)
     {
         av_log(LogContext(), AV_LOG_ERROR, "%s: cannot be written\n", m_settings.outputPath);
@@ -271,13 +284,16 @@ int CFFMpegDpgEncoder::WriteDpgFile()
     bool written = std::fwrite(header, 1, kDpgHeaderSize, out.get()) == kDpgHeaderSize &&
                    CopyStream(audio, out.get(), buffer) && CopyStream(video, out.get(), buffer);
     written = std::fclose(out.release()) == 0 && written;
-    if (!written)
+    const bool placed = written && std::rename(made.c_str(), m_outputUnixPath.c_str()) == 0;
+    if (!placed)
     {
         // A DPG file cut short would play wrong: leave none.
-        av_log(LogContext(), AV_LOG_ERROR, "%s: writing failed\n", m_settings.outputPath);
-        std::remove(m_outputUnixPath.c_str());
+        av_log(LogContext(), AV_LOG_ERROR, written ? "%s: cannot be written\n" : "%s: writing failed\n",
+               m_settings.outputPath);
+        std::remove(made.c_str());
         return -1;
     }
+    m_writtenOutputs.push_back(WrittenOutput{m_outputUnixPath, kDpgHeaderSize + audio.length + video.length});
     audio.file.reset();
     video.file.reset();
     DeleteTempFiles();

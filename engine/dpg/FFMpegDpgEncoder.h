@@ -29,17 +29,24 @@ public:
     int WriteDpgFile();
     void DeleteTempFiles();
 
+    // The job's temporary files beside its output. Their names are the job's own, so that jobs
+    // started at once on one output path never read or remove each other's streams.
     std::string AudioTempPath() const
     {
-        return m_outputUnixPath + ".mp2";
+        return m_outputUnixPath + m_tempTag + ".mp2";
     }
     std::string VideoTempPath() const
     {
-        return m_outputUnixPath + ".yuv";
+        return m_outputUnixPath + m_tempTag + ".yuv";
+    }
+    std::string FileTempPath() const
+    {
+        return m_outputUnixPath + m_tempTag + ".dpg";
     }
 
     std::atomic<int> m_pass; // 0 audio, 1 video
     bool m_dpgWritten;
     double m_videoRate; // frames per second of the video pass
     int m_audioRate;    // sample rate of the audio pass
+    std::string m_tempTag; // ".<process>-<job>": what makes the temporary names the job's own
 };

@@ -62,6 +62,8 @@ std::string HexResult(HX_RESULT result)
 }
 } // namespace
 
+std::atomic<RealMediaWrittenSeam> g_realMediaWrittenSeam{nullptr};
+
 CEncoder* CreateHelixEncoder()
 {
     return new CHelixEncoder();
@@ -279,6 +281,8 @@ int CHelixEncoder::Run()
             result = SetupEncodingJob();
         if (result >= 0)
             result = m_stopFlag ? HXR_CANCELLED : Encode();
+        if (result >= 0)
+            result = CheckWrittenFiles();
         CloseFile();
     }
     catch (...)
@@ -593,6 +597,34 @@ HX_RESULT CHelixEncoder::Encode()
         Fail(result, std::string("RealMedia: encoding failed: ") + why);
     }
     return result;
+}
+
+HX_RESULT CHelixEncoder::CheckWrittenFiles()
+{
+    if (RealMediaWrittenSeam seam = g_realMediaWrittenSeam.load())
+        seam(m_outputUnix.c_str());
+    std::vector<WrittenOutput> written;
+    UINT32 count = 0;
+    if (m_encodingJob->GetUINT(kWrittenFileCountKey, &count) < 0)
+        count = 0;
+    for (UINT32 i = 0; i < count; ++i)
+    {
+        const std::string number = std::to_string(i);
+        const char* path = nullptr;
+        INT64 bytes = -1;
+        if (m_encodingJob->GetString((kWrittenFileKey + number).c_str(), &path) < 0 || !path ||
+            m_encodingJob->GetInt64((kWrittenBytesKey + number).c_str(), &bytes) < 0)
+            return Fail(E_FAIL, "RealMedia: the producer SDK does not say which files it wrote");
+        written.push_back(WrittenOutput{path, bytes});
+    }
+    if (written.empty())
+        return Fail(E_FAIL, "RealMedia: the producer SDK wrote no file");
+    if (KeepWrittenOutputsInPlace(&written, [this](const std::string& line) { Log("RealMedia: " + line); }))
+        return HXR_OK;
+    // The job fails: what is left of its files is no output of it.
+    for (const WrittenOutput& output : written)
+        ::remove(output.unixPath.c_str());
+    return E_FAIL;
 }
 
 int CHelixEncoder::ReleaseProducerSdk()

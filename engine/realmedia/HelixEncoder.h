@@ -7,12 +7,18 @@
 #include "engine/media/FFMpegReader.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/Thread.h"
+#include "engine/WrittenOutput.h"
 #include "common/ProducerSdk.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
+
+// Tests only: called on a RealMedia job's worker with the output's Unix path once the producer has
+// written the job's files and before the job checks them, so that a test can take one away there.
+typedef void (*RealMediaWrittenSeam)(const char* outputUnixPath);
+extern std::atomic<RealMediaWrittenSeam> g_realMediaWrittenSeam;
 
 class CSampleEventSink;
 class TextWatermark;
@@ -62,6 +68,9 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     HX_RESULT SetEncodingModes();
     HX_RESULT AddAudiences();
     HX_RESULT Encode();
+    // After a successful encoding: every file the SDK says it wrote must be at its path with the
+    // bytes written, else the job fails with the reason and removes the others.
+    HX_RESULT CheckWrittenFiles();
     int ReleaseProducerSdk();
 
     // The audience the job asks for: "computer - N" or "mobile - N" with N the video kbit/s.

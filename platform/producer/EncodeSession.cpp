@@ -10,8 +10,10 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -101,6 +103,14 @@ struct SpoolRecord
     INT64 duration;
     INT32 size;
 };
+
+// ".<process>-<session>": what makes the names of a session's temporary files its own, so that
+// sessions started at once on one output path never write into each other's files.
+std::string SessionTag()
+{
+    static std::atomic<unsigned> sessionsMade{0};
+    return "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++sessionsMade);
+}
 
 std::string ToUnixPath(const std::string& path)
 {
@@ -192,6 +202,7 @@ struct CEncodeSession::Impl
     int64_t rollKeyMs = 0;
 
     std::string outputUnix;
+    std::string tag; // the session's own part of its temporary names
     std::string spoolPath;
     std::unique_ptr<FILE, FileDeleter> spool;
 
@@ -678,13 +689,15 @@ HX_RESULT CEncodeSession::Impl::Flush()
 namespace
 {
 // The RealMedia files of the second phase, one after the other when the output rolls: the output
-// path itself, or the numbered parts beside it ("clip - 01.rm", ...) when a limit may roll it.
+// path itself, or the numbered parts beside it ("clip - 01.rm", ...) when a limit may roll it. Each
+// is written under the session's own name beside it and put in place when it is finished.
 class CSegmentWriter
 {
   public:
-    CSegmentWriter(const std::string& path, bool numbered, AVCodecContext* video, AVCodecContext* audio,
-                   std::vector<std::string>* madeFiles)
-        : m_path(path), m_numbered(numbered), m_madeFiles(madeFiles), m_number(0), m_videoIndex(-1), m_audioIndex(-1)
+    CSegmentWriter(const std::string& path, bool numbered, const std::string& tag, AVCodecContext* video,
+                   AVCodecContext* audio, const EncodeSettings& settings)
+        : m_path(path), m_numbered(numbered), m_tag(tag), m_madeFiles(settings.madeFiles),
+          m_writtenFiles(settings.writtenFiles), m_number(0), m_videoIndex(-1), m_audioIndex(-1)
     {
         m_sources[kVideoStreamId] = video;
         m_sources[kAudioStreamId] = audio;
@@ -714,9 +727,10 @@ class CSegmentWriter
         if (!Close() || m_number >= kMaxSegments)
             return false;
         ++m_number;
-        std::string name = m_numbered ? SegmentFileName(m_path, m_number) : m_path;
-        if (name.empty())
+        m_finalName = m_numbered ? SegmentFileName(m_path, m_number) : m_path;
+        if (m_finalName.empty())
             return false;
+        const std::string name = m_finalName + m_tag + ".part";
         m_name = name;
         if (m_madeFiles)
             m_madeFiles->push_back(name);
@@ -799,16 +813,34 @@ class CSegmentWriter
             facts[index].endMs = std::max<int64_t>(m_endsMs[id], 0);
             facts[index].frameRate = id == kVideoStreamId ? av_q2d(m_sources[id]->framerate) : 0;
         }
-        return ok && MendRealMediaHeader(m_name, facts);
+        return ok && MendRealMediaHeader(m_name, facts) && PutInPlace();
     }
 
   private:
     static constexpr AVRational kMilliseconds = {1, 1000};
 
+    // The finished file replaces whatever is at its name, whole; it is noted with its size.
+    bool PutInPlace()
+    {
+        struct stat info;
+        if (::stat(m_name.c_str(), &info) != 0)
+            return false;
+        if (m_madeFiles)
+            m_madeFiles->push_back(m_finalName);
+        if (::rename(m_name.c_str(), m_finalName.c_str()) != 0)
+            return false;
+        if (m_writtenFiles)
+            m_writtenFiles->emplace_back(m_finalName, static_cast<int64_t>(info.st_size));
+        return true;
+    }
+
     std::string m_path;
     bool m_numbered;
+    std::string m_tag;
     std::vector<std::string>* m_madeFiles;
-    std::string m_name; // the file being written
+    std::vector<std::pair<std::string, int64_t>>* m_writtenFiles;
+    std::string m_finalName; // where the file being written is put when it is finished
+    std::string m_name;      // the file being written
     int m_number;
     AVCodecContext* m_sources[2];
     int64_t m_offsets[2];
@@ -830,8 +862,8 @@ HX_RESULT CEncodeSession::Impl::Mux()
         return Fail(E_FAIL, "the temporary file cannot be read");
     long total = ftell(spool.get());
     rewind(spool.get());
-    CSegmentWriter writer(outputUnix, settings.rollSize > 0 || settings.rollTimeMs > 0, video.get(), audio.get(),
-                          settings.madeFiles);
+    CSegmentWriter writer(outputUnix, settings.rollSize > 0 || settings.rollTimeMs > 0, tag, video.get(), audio.get(),
+                          settings);
     int64_t starts[2] = {0, 0};
     if (!writer.Open(starts))
         return Fail(E_FAIL, "the output file cannot be written");
@@ -925,7 +957,8 @@ HX_RESULT CEncodeSession::Run()
         result = s.OpenAudio();
     if (result >= 0)
     {
-        s.spoolPath = s.outputUnix + ".spool";
+        s.tag = SessionTag();
+        s.spoolPath = s.outputUnix + s.tag + ".spool";
         s.NoteMadeFile(s.spoolPath);
         s.spool.reset(fopen(s.spoolPath.c_str(), "w+b"));
         if (!s.spool)

@@ -1,6 +1,8 @@
 // One run of an encoding job: pulls every stream of the input plug-in to its end, encodes the
 // chosen video and audio stream (RealVideo 1.0/2.0 with AC-3, or RealAudio 1.0 for 8 kHz mono) into
-// a spool file in a first phase, and writes the spool into RealMedia files in a second one.
+// a spool file in a first phase, and writes the spool into RealMedia files in a second one. The
+// spool and each file being written carry the session's own name ("out.rm.<process>-<session>..."),
+// and each finished file is put in place whole: sessions on one output path never share a file.
 #pragma once
 
 #include "common/ProducerSdk.h"
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CInput;
@@ -31,6 +34,8 @@ struct EncodeSettings
     // Every file the session creates (the spool, each output file) is noted here, as a Unix path,
     // before it is created: the job removes them when the session ends without its result.
     std::vector<std::string>* madeFiles;
+    // Each output file put in place, as a Unix path, with the bytes written into it.
+    std::vector<std::pair<std::string, int64_t>>* writtenFiles;
 };
 
 class CEncodeSession

@@ -202,6 +202,8 @@ HX_RESULT CEncodingJob::StartEncoding(BOOL)
     m_sessionResult = E_FAIL;
     m_sessionGaveResult = false;
     m_madeFiles.clear();
+    m_writtenFiles.clear();
+    SetUINT(kWrittenFileCountKey, 0);
     // The input plug-in and the reader behind it are called on this Win32 thread only.
     HandleOwner thread(::CreateThread(nullptr, 0, SessionThread, this, 0, nullptr));
     if (!thread.handle)
@@ -213,7 +215,20 @@ HX_RESULT CEncodingJob::StartEncoding(BOOL)
     // nothing that could pass for its output, nor its temporary file.
     if (m_sessionResult < 0 && m_sessionResult != HXR_CANCELLED)
         RemoveMadeFiles();
+    if (m_sessionResult >= 0)
+        NoteWrittenFiles();
     return m_sessionResult;
+}
+
+void CEncodingJob::NoteWrittenFiles()
+{
+    for (size_t i = 0; i < m_writtenFiles.size(); ++i)
+    {
+        const std::string number = std::to_string(i);
+        SetString((kWrittenFileKey + number).c_str(), m_writtenFiles[i].first.c_str());
+        SetInt64((kWrittenBytesKey + number).c_str(), m_writtenFiles[i].second);
+    }
+    SetUINT(kWrittenFileCountKey, static_cast<UINT32>(m_writtenFiles.size()));
 }
 
 void CEncodingJob::RemoveMadeFiles()
@@ -239,6 +254,7 @@ HX_RESULT CEncodingJob::RunSession()
 
     EncodeSettings settings;
     settings.madeFiles = &m_madeFiles;
+    settings.writtenFiles = &m_writtenFiles;
     settings.input = input;
     settings.outputTarget = static_cast<IHXTEncodingJob*>(this);
     const char* text = nullptr;

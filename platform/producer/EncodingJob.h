@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdint.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEventManager : public CUnknownImpl<IHXTEventManager>
@@ -50,6 +53,8 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
     HX_RESULT RunSession();
     HX_RESULT Fail(HX_RESULT code, const char* text);
     void RemoveMadeFiles();
+    // The files the session put in place, in the job's bag for its owner to check.
+    void NoteWrittenFiles();
 
     ComPtr<CEventManager> m_events;
     ComPtr<IHXTInput> m_input;
@@ -59,4 +64,5 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
     HX_RESULT m_sessionResult;
     bool m_sessionGaveResult;
     std::vector<std::string> m_madeFiles; // Unix paths of the files the session created
+    std::vector<std::pair<std::string, int64_t>> m_writtenFiles; // and of those it put in place, with their bytes
 };

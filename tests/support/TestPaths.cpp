@@ -1,8 +1,12 @@
 #include "TestPaths.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <string>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -84,4 +88,18 @@ bool PathExists(const std::string& unixPath)
     struct stat info;
     return ::stat(unixPath.c_str(), &info) == 0;
 }
+
+std::vector<std::string> FolderEntries(const std::string& unixDir)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(unixDir.c_str()))
+    {
+        while (const dirent* entry = ::readdir(folder))
+            if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, ".."))
+                names.push_back(entry->d_name);
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
+} // namespace rwtest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rwtest
 {
@@ -17,4 +18,6 @@ std::string RunningProgramDir();
 std::string ToWin32Path(const std::string& unixPath);
 // True when something (a file or a folder) exists at the Unix path.
 bool PathExists(const std::string& unixPath);
+// The names in a Unix folder, sorted (empty when there is no such folder).
+std::vector<std::string> FolderEntries(const std::string& unixDir);
 } // namespace rwtest

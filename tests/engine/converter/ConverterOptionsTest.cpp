@@ -421,6 +421,55 @@ TEST(ConverterOptionsTest, WarnsAboutBitRatesGivenInBits)
     EXPECT_EQ(said.find("thread"), std::string::npos) << said;
 }
 
+// A target's format must write a file of pictures or sound: formats that write no file or text
+// about the streams are refused, forced or taken from the output's extension, and a PSP file is
+// refused where it would lack its picture or its sound.
+TEST(ConverterOptionsTest, FormatsThatWriteNoPicturesOrSoundAreRefused)
+{
+    std::string dir = rwtest::ScratchDir("options-formats");
+    struct Case
+    {
+        const char* args;
+        const char* output;
+        const char* source;
+        const char* message; // null: accepted
+    } cases[] = {
+        {"-f null", "out.mp4", rwtest::kClipMp4, "Invalid value 'null' for option 'f': that format writes no pictures or sound\n"},
+        {"-f ffmetadata", "out.mp4", rwtest::kClipMp4,
+         "Invalid value 'ffmetadata' for option 'f': that format writes no pictures or sound\n"},
+        {"-f md5", "out.mp4", rwtest::kClipMp4, "Invalid value 'md5' for option 'f': that format writes no pictures or sound\n"},
+        {"-f framecrc", "out.mp4", rwtest::kClipMp4,
+         "Invalid value 'framecrc' for option 'f': that format writes no pictures or sound\n"},
+        {"-f image2", "out%d.bmp", rwtest::kClipMp4,
+         "Invalid value 'image2' for option 'f': that format writes no pictures or sound\n"},
+        {"", "out.ffmeta", rwtest::kClipMp4, "its format (ffmetadata) writes no pictures or sound\n"},
+        {"-f psp", "out.mp4", rwtest::kAudioMp3,
+         "this target (psp) needs both picture and sound, and this output would have no picture\n"},
+        {"-f psp -an", "out.mp4", rwtest::kClipMp4,
+         "this target (psp) needs both picture and sound, and this output would have no sound\n"},
+        {"-f psp", "out.mp4", rwtest::kClipMp4, nullptr},
+        {"-f mp4", "out.mp4", rwtest::kClipMp4, nullptr},
+        {"-f avi", "out.mp4", rwtest::kClipMp4, nullptr},
+        {"-f ipod", "out.mp4", rwtest::kClipMp4, nullptr},
+        {"-f mp3", "out.mp4", rwtest::kClipMp4, nullptr},
+        {"-f wav", "out.mp4", rwtest::kAudioMp3, nullptr},
+        {"", "out.mkv", rwtest::kClipMp4, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.args) + " " + c.output + " from " + c.source);
+        Context context;
+        ParseOutcome outcome = ParseArgs(&context, c.args, dir + "/" + c.output, rwtest::Media(c.source));
+        if (!c.message)
+        {
+            EXPECT_EQ(0, outcome.result) << outcome.messages;
+            continue;
+        }
+        EXPECT_LT(outcome.result, 0);
+        EXPECT_NE(outcome.messages.find(c.message), std::string::npos) << outcome.messages;
+    }
+}
+
 TEST(ConverterOptionsTest, ErrorsFailTheParseWithTheirMessage)
 {
     std::string dir = rwtest::ScratchDir("options-errors");

@@ -1,49 +1,45 @@
 #define NOMINMAX
 #include "RwTest.h"
 
+#include "DamagedMedia.h"
 #include "JobFixture.h"
 #include "OutputProbe.h"
 #include "SdkFolderLink.h"
 #include "engine/converter/TranscodePipeline.h"
+#include "engine/realmedia/HelixEncoder.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 using rwtest::MakeJobSettings;
+using rwtest::MutationCase;
+using rwtest::ReadBytes;
+using rwtest::Seed;
+using rwtest::WriteBytes;
+using rwtest::kSeeds;
 
 // Damaged sources, made the same way on every run: byte flips, truncations and splices of the
 // seed clips. Each is converted to two targets, and one case in a few also to one of the other
 // target families (RealMedia, DPG, stream copy, split, at asked rates). Whatever the damage, a job
 // ends (a minute is only a hang guard), never faults, fails with a reason and leaves no file, or
-// ends done with files that read back at the asked rate.
+// ends done with files that read back at the asked rate. Besides: a second DPG or RealMedia job
+// started at once on the same output leaves one whole file with the first, and one job in a few of
+// every family has its output folder taken while it runs (held paused, or for RealMedia once the
+// producer has written its files), and fails with a reason instead of ending done with no file.
 namespace
 {
-struct Seed
-{
-    const char* name;
-    int flips, cuts, splices; // cases of each kind
-    bool realMedia = false;   // every case goes to the RealMedia target as well
-};
-// The one-second clips, a few cases of the longer stream that gains a stream part-way, and of the
-// one whose sound changes its channel count (which the RealMedia reader must follow).
-const Seed kSeeds[] = {
-    {"seed_h264_aac.mp4", 35, 15, 25},     {"seed_mpeg2_mp2.ts", 35, 15, 25}, {"seed_mpeg4_mp3.avi", 35, 15, 25},
-    {"seed_mpeg4_vorbis.mkv", 35, 15, 25}, {"late_stream.ts", 6, 4, 4},       {"channel_switch.ts", 4, 2, 2, true},
-};
-const int kMostFlips = 16;
-const size_t kHeaderBytes = 2048; // half the flips land here, where the container's structure is
-const size_t kLeastSplice = 64;
-const size_t kMostSplice = 4096;
 const int kTargetsPerCase = 2;
 const size_t kJobsAtOnce = 4;
 const DWORD kHangGuardMs = 60000;
-const uint32_t kFirstSeed = 0x4d555431;
 
 // How a target's output is read back.
 enum OutputKind
@@ -61,7 +57,9 @@ struct Target
     const char* arguments;
     bool video; // the target writes a picture stream where the source has one
     OutputKind kind;
-    double rate = 0.0; // the asked frame rate its video must declare (the seeds have 25), 0 for none
+    double rate = 0.0;       // the asked frame rate its video must declare (the seeds have 25), 0 for none
+    const char* limit = ""; // the time or size limit of a split, given after the arguments
+    bool pausable = true;   // the job can be held paused (RealMedia jobs cannot: the seam takes their folder)
 };
 // Every case goes to two of these.
 const Target kTargets[] = {
@@ -73,138 +71,25 @@ const Target kTargets[] = {
 // refused split and rate), stream copy, and split segments by time and by size, into containers
 // of constant and of variable rate.
 const Target kOtherTargets[] = {
-    {"rmvb", "-s 96x72 -vb 128 -ab 64", true, kEncoded},
+    {"rmvb", "-s 96x72 -vb 128 -ab 64", true, kEncoded, 0.0, "", false},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2", true, kDpg},
     {"mkv", "-vcodec copy -acodec copy", true, kCopied},
-    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true, kSegments, 25.0},
-    {"flv", "-vcodec flv -s 96x72 -r 29.97 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1 -fs 400000", true,
-     kSegments, 29.97},
-    {"mkv", "-vcodec libx264 -preset ultrafast -s 96x72 -r 50 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1 -t 0.4", true,
-     kSegments, 50.0},
+    {"mp4", "-vcodec mpeg4 -s 96x72 -r 25 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1", true, kSegments, 25.0, "-t 0.4"},
+    {"flv", "-vcodec flv -s 96x72 -r 29.97 -b 200 -acodec libmp3lame -ab 64 -ar 22050 -ac 1", true, kSegments, 29.97,
+     "-fs 400000"},
+    {"mkv", "-vcodec libx264 -preset ultrafast -s 96x72 -r 50 -b 200 -acodec aac -ab 64 -ar 22050 -ac 1", true,
+     kSegments, 50.0, "-t 0.4"},
+    {"ts", "-vcodec mpeg2video -s 96x72 -r 15 -b 200 -acodec mp2 -ab 64 -ar 22050 -ac 1", true, kSegments, 15.0,
+     "-t 0.3"},
+    {"rm", "-s 96x72 -vb 128 -ab 64", true, kSegments, 0.0, "-t 0.4", false},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 1000 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2", true, kRefused},
     {"dpg", "-vcodec mpeg1video -s 96x72 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2 -t 0.4", true, kRefused},
 };
 const size_t kOtherTargetEvery = 4;
+const size_t kTakeFolderEvery = 11; // one job in this many has its output folder taken while paused
 const size_t kRealMediaTarget = 0;
 const int kMostSegments = 99;
 const size_t kDpgHeaderBytes = 36;
-
-class Lcg
-{
-public:
-    explicit Lcg(uint32_t seed) : m_state(seed) {}
-    uint32_t Below(size_t bound)
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return bound ? (uint32_t)((m_state >> 8) % bound) : 0;
-    }
-
-private:
-    uint32_t m_state;
-};
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    fclose(file);
-    return bytes;
-}
-
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && written;
-}
-
-std::string Extension(const std::string& name)
-{
-    return name.substr(name.rfind('.'));
-}
-
-struct MutationCase
-{
-    std::string name;
-    std::vector<uint8_t> bytes;
-    bool realMedia = false; // goes to the RealMedia target whatever its turn
-};
-
-void Flip(std::vector<uint8_t>& bytes, Lcg& lcg)
-{
-    int flips = 1 + (int)lcg.Below(kMostFlips);
-    for (int i = 0; i < flips && !bytes.empty(); ++i)
-    {
-        size_t at = lcg.Below(2) ? lcg.Below(std::min(bytes.size(), kHeaderBytes)) : lcg.Below(bytes.size());
-        bytes[at] ^= (uint8_t)(1 + lcg.Below(255));
-    }
-}
-
-void Cut(std::vector<uint8_t>& bytes, Lcg& lcg)
-{
-    bytes.resize(bytes.size() * (2 + lcg.Below(97)) / 100);
-}
-
-// A stretch of another seed (or the same one) written over the bytes or put between them.
-void Splice(std::vector<uint8_t>& bytes, const std::vector<std::vector<uint8_t>>& seeds, Lcg& lcg)
-{
-    const std::vector<uint8_t>& donor = seeds[lcg.Below(seeds.size())];
-    size_t length = std::min(donor.size(), kLeastSplice + lcg.Below(kMostSplice - kLeastSplice));
-    size_t from = lcg.Below(donor.size() - length + 1);
-    size_t to = lcg.Below(bytes.size());
-    if (lcg.Below(2))
-    {
-        length = std::min(length, bytes.size() - to);
-        std::copy(donor.begin() + from, donor.begin() + from + length, bytes.begin() + to);
-    }
-    else
-        bytes.insert(bytes.begin() + to, donor.begin() + from, donor.begin() + from + length);
-}
-
-std::vector<MutationCase> MakeCases()
-{
-    std::vector<std::vector<uint8_t>> seeds;
-    for (const Seed& seed : kSeeds)
-        seeds.push_back(ReadBytes(rwtest::Media(seed.name)));
-    std::vector<MutationCase> cases;
-    uint32_t seedNumber = kFirstSeed;
-    for (size_t s = 0; s < seeds.size(); ++s)
-    {
-        if (seeds[s].empty())
-            continue;
-        const struct
-        {
-            const char* kind;
-            int count;
-        } kinds[] = {{"flip", kSeeds[s].flips}, {"cut", kSeeds[s].cuts}, {"splice", kSeeds[s].splices}};
-        for (const auto& kind : kinds)
-            for (int k = 0; k < kind.count; ++k)
-            {
-                Lcg lcg(++seedNumber);
-                MutationCase c;
-                c.name = std::string(kind.kind) + "-" + std::to_string(s) + "-" + std::to_string(k) +
-                         Extension(kSeeds[s].name);
-                c.bytes = seeds[s];
-                c.realMedia = kSeeds[s].realMedia;
-                if (kind.kind[0] == 'f')
-                    Flip(c.bytes, lcg);
-                else if (kind.kind[0] == 'c')
-                    Cut(c.bytes, lcg);
-                else
-                    Splice(c.bytes, seeds, lcg);
-                cases.push_back(std::move(c));
-            }
-    }
-    return cases;
-}
 
 struct RunningJob
 {
@@ -212,6 +97,10 @@ struct RunningJob
     std::string source;
     std::string output;
     const Target* target;
+    int twinId = 0;           // a second DPG or RealMedia job on the same output
+    int wholeId = 0;          // the same conversion of a split, written whole
+    std::string wholeOutput;
+    bool folderTaken = false; // its output folder was removed while it was paused
 };
 
 // The files a job may have written: its output, or its numbered segments.
@@ -287,20 +176,108 @@ int JobLogLines(int id)
     return lines;
 }
 
+// Waits for a job's end and destroys it: its final state, or kEncoderRunning when it hangs.
+EncoderState EndOf(int id)
+{
+    EncoderState state = rwtest::WaitForJobEnd(id, kHangGuardMs);
+    if (!rwtest::IsJobFinished(state))
+    {
+        ADD_FAILURE() << "still running after " << kHangGuardMs << " ms";
+        return state; // left as it is: a stop would wait for it too
+    }
+    EngineFindJob(id)->GetProgress(); // hands over the lines a RealMedia job still holds
+    EXPECT_EQ(0, EngineDestroyJob(id));
+    return state;
+}
+
+// Holds the new job paused until its first file is in its folder, then removes the folder and lets
+// the job go on: true when the folder was taken, false when the job ended before it had a file.
+bool TakeFolderWhilePaused(const RunningJob& job)
+{
+    CEncoder* encoder = EngineFindJob(job.id);
+    encoder->Pause(); // taken up when a run starts: the job opens its file and waits
+    const std::string folder = job.output.substr(0, job.output.rfind('/'));
+    const DWORD start = ::GetTickCount();
+    for (;;)
+    {
+        if (rwtest::IsJobFinished(encoder->m_state))
+            return false;
+        if (encoder->m_state == kEncoderPaused && !rwtest::FolderEntries(folder).empty())
+            break;
+        if (::GetTickCount() - start > kHangGuardMs)
+        {
+            ADD_FAILURE() << "no file in " << folder;
+            break;
+        }
+        ::Sleep(2);
+    }
+    for (const std::string& name : rwtest::FolderEntries(folder))
+        ::remove((folder + "/" + name).c_str());
+    ::rmdir(folder.c_str());
+    encoder->Resume();
+    return true;
+}
+
+// The RealMedia outputs whose folder the seam takes once the producer has written them.
+std::mutex g_takeLock;
+std::set<std::string> g_takeFolders;
+
+void TakeRealMediaFolder(const char* outputUnixPath)
+{
+    std::lock_guard<std::mutex> guard(g_takeLock);
+    const std::string output = outputUnixPath;
+    if (!g_takeFolders.erase(output))
+        return;
+    const std::string folder = output.substr(0, output.rfind('/'));
+    for (const std::string& name : rwtest::FolderEntries(folder))
+        ::remove((folder + "/" + name).c_str());
+    ::rmdir(folder.c_str());
+}
+
+// Starts a job of the target's conversion (without a split's limit) beside another: its id, or 0.
+int StartSideJob(const std::string& source, const std::string& output, const Target& target, int* jobs)
+{
+    JobSettings settings = MakeJobSettings(source, output, target.arguments);
+    const int id = EngineCreateJob(&settings);
+    ++*jobs;
+    EXPECT_GE(id, kFirstJobId);
+    return id < kFirstJobId ? 0 : id;
+}
+
 // Waits for the job's end and checks what it left.
 void Settle(const RunningJob& job, int* done)
 {
     SCOPED_TRACE(job.source + " -> " + job.target->extension);
-    EncoderState state = rwtest::WaitForJobEnd(job.id, kHangGuardMs);
+    EncoderState state = EndOf(job.id);
     if (!rwtest::IsJobFinished(state))
-    {
-        ADD_FAILURE() << "still running after " << kHangGuardMs << " ms";
-        return; // left as it is: a stop would wait for it too
-    }
-    EngineFindJob(job.id)->GetProgress(); // hands over the lines a RealMedia job still holds
-    EXPECT_EQ(0, EngineDestroyJob(job.id));
+        return;
     const std::vector<std::string> files = WrittenFiles(job);
     EXPECT_TRUE(job.target->kind != kRefused || state == kEncoderFailed) << state;
+    if (job.folderTaken)
+    {
+        // No file anywhere: the job fails (as a failure of the source's own may end it) and says why.
+        EXPECT_TRUE(state == kEncoderFailed || state == kEncoderException) << state;
+        EXPECT_GT(JobLogLines(job.id), 0);
+        EXPECT_TRUE(files.empty());
+        return;
+    }
+    if (job.twinId)
+    {
+        // Two jobs on one output: whichever ends done, the file there is one whole file.
+        const EncoderState twinState = EndOf(job.twinId);
+        EXPECT_TRUE(twinState == kEncoderDone || twinState == kEncoderFailed || twinState == kEncoderException)
+            << twinState;
+        if (twinState == kEncoderDone && state != kEncoderDone)
+        {
+            ASSERT_FALSE(files.empty());
+            if (job.target->kind == kDpg)
+                ExpectDpgReadsBack(files[0], *job.target);
+            else
+                ExpectReadsBack(files[0], *job.target);
+            ::remove(files[0].c_str());
+            return;
+        }
+    }
     if (state == kEncoderDone)
     {
         ++*done;
@@ -319,11 +296,31 @@ void Settle(const RunningJob& job, int* done)
         EXPECT_GT(JobLogLines(job.id), 0); // the reason is in its log
         EXPECT_TRUE(files.empty());
     }
-    const std::string spool = job.output + ".spool"; // the RealMedia encoder's first pass
-    EXPECT_FALSE(rwtest::PathExists(spool));
+    if (job.wholeId)
+    {
+        // The parts of a split hold the pictures of the whole output, none lost and none twice.
+        const EncoderState wholeState = EndOf(job.wholeId);
+        if (state == kEncoderDone && wholeState == kEncoderDone)
+        {
+            int pictures = 0;
+            std::string counts;
+            for (const std::string& file : files)
+            {
+                const int frames = rwtest::ProbeOutput(file).videoFrames;
+                pictures += frames;
+                counts += " " + std::to_string(frames);
+            }
+            EXPECT_EQ(rwtest::ProbeOutput(job.wholeOutput).videoFrames, pictures) << "parts:" << counts;
+        }
+        ::remove(job.wholeOutput.c_str());
+    }
     for (const std::string& file : files)
         ::remove(file.c_str());
-    ::remove(spool.c_str());
+    // Nothing else is left beside the outputs: no temporary file of a DPG or RealMedia job.
+    const std::string stem = job.output.substr(job.output.rfind('/') + 1);
+    const std::string folder = job.output.substr(0, job.output.rfind('/'));
+    for (const std::string& name : rwtest::FolderEntries(folder))
+        EXPECT_NE(0u, name.rfind(stem.substr(0, stem.rfind('.')) + ".", 0)) << "left behind: " << name;
 }
 } // namespace
 
@@ -331,8 +328,9 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
 {
     rwtest::LogRecorder log;
     rwtest::SdkFolderLink sdk;
+    g_realMediaWrittenSeam = TakeRealMediaFolder;
     const std::string dir = rwtest::ScratchDir("MutationTest");
-    std::vector<MutationCase> cases = MakeCases();
+    std::vector<MutationCase> cases = rwtest::MakeMutationCases();
     size_t expected = 0;
     for (const Seed& seed : kSeeds)
         expected += seed.flips + seed.cuts + seed.splices;
@@ -357,16 +355,44 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
         for (size_t t = 0; t < targets.size(); ++t)
         {
             const Target& target = *targets[t];
-            RunningJob job{0, source, dir + "/out-" + std::to_string(i) + "-" + std::to_string(t) + "." + target.extension,
-                           &target};
-            JobSettings settings = MakeJobSettings(source, job.output, target.arguments);
+            const std::string name = "out-" + std::to_string(i) + "-" + std::to_string(t);
+            const bool take = (i * kTargetsPerCase + t) % kTakeFolderEvery == 0;
+            // A job whose folder is taken writes into a folder of its own.
+            std::string folder = dir;
+            if (take)
+            {
+                folder = dir + "/" + name;
+                ::mkdir(folder.c_str(), 0755);
+            }
+            RunningJob job{0, source, folder + "/" + name + "." + target.extension, &target};
+            JobSettings settings = MakeJobSettings(source, job.output, std::string(target.arguments) + " " + target.limit);
             job.id = EngineCreateJob(&settings);
             ++jobs;
             if (job.id < kFirstJobId)
             {
                 EXPECT_TRUE(WrittenFiles(job).empty()) << cases[i].name; // refused before it began
+                ::rmdir(folder.c_str());
                 continue;
             }
+            if (take && target.pausable)
+                job.folderTaken = TakeFolderWhilePaused(job);
+            else if (take)
+            {
+                // Taken by the seam, unless the job fails before the producer has written its files.
+                std::lock_guard<std::mutex> guard(g_takeLock);
+                g_takeFolders.insert(job.output);
+                job.folderTaken = true;
+            }
+            else if (target.kind == kSegments)
+            {
+                // The same conversion written whole, side by side.
+                job.wholeOutput = folder + "/" + name + "-whole." + target.extension;
+                job.wholeId = StartSideJob(source, job.wholeOutput, target, &jobs);
+            }
+            else if (target.kind == kDpg || &target == &kOtherTargets[kRealMediaTarget])
+                job.twinId = StartSideJob(source, job.output, target, &jobs); // on the same output
+            if (take && !job.folderTaken)
+                ::rmdir(folder.c_str()); // emptied when the job's files are removed
             running.push_back(job);
             if (running.size() >= kJobsAtOnce)
             {
@@ -377,6 +403,7 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     }
     for (const RunningJob& job : running)
         Settle(job, &done);
+    g_realMediaWrittenSeam = nullptr;
     printf("%d jobs, %d done\n", jobs, done);
     EXPECT_EQ(0, log.CountContaining("(exception ")); // no thread of a job faulted
     EXPECT_EQ(0, TranscodePipeline::LiveStageThreads());

@@ -1,6 +1,7 @@
 #define NOMINMAX
 #include "RwTest.h"
 
+#include "DamagedMedia.h"
 #include "OutputProbe.h"
 #include "TestMedia.h"
 #include "engine/converter/DiskRoom.h"
@@ -423,6 +424,65 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
         // Every segment but the last one passed the size limit before the next began.
         for (int i = 1; !c.segments && i < count; ++i)
             EXPECT_GT(FileSize(Segment(stem, i, "avi")), 400000 - 307200) << i;
+    }
+}
+
+// The parts of a split hold together what one whole output holds: pictures counted in each part
+// add up to the pictures of the same conversion written whole, in every container, for size
+// splits at a rate below the source's and for time splits at rates above it and between codes.
+// Also from damaged sources: one whose header claims a second where its streams end after a
+// third (the split's end is never reached: the pictures it kept out stay in the one part), and one
+// that lacks a picture, so that pictures fall a frame early (none is written twice at a part's start).
+TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
+{
+    std::string dir = rwtest::ScratchDir("transcode-split-sums");
+    struct Case
+    {
+        const char* extension;
+        const char* codecs;
+        const char* limit;
+        const char* damaged = nullptr; // a damaged source of the mutation test, else the long clip
+        int leastParts = 2;
+    } cases[] = {
+        {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
+        {"mpg", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -r 15", "-fs 400000"},
+        {"wmv", "-vcodec wmv2 -acodec wmav2 -r 15", "-fs 400000"},
+        {"flv", "-vcodec flv -acodec libmp3lame -ar 22050 -r 15", "-fs 400000"},
+        {"3gp", "-vcodec mpeg4 -acodec aac -ar 22050 -r 15", "-fs 400000"},
+        {"mov", "-vcodec mpeg4 -acodec aac -r 15", "-fs 400000"},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 15", "-fs 400000"},
+        {"mkv", "-vcodec mpeg4 -acodec aac -r 15", "-fs 400000"},
+        {"ts", "-vcodec mpeg2video -acodec mp2 -r 50", "-t 3.3"},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 29.97", "-t 3.3"},
+        {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 29.97", "-t 3.3"},
+        {"ts", "-vcodec mpeg2video -acodec mp2 -ar 22050 -ac 1 -r 15", "-t 0.3", "splice-3-1.mkv", 1},
+        {"mp4", "-vcodec mpeg4 -acodec aac -ar 22050 -ac 1 -r 25", "-t 0.4", "flip-2-6.avi"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = std::string(c.extension) + " " + c.codecs + " " + c.limit;
+        SCOPED_TRACE(name);
+        const std::string codecs = std::string(c.codecs) + " -qscale 2 -s 320x240";
+        const std::string stem = dir + "/" + std::to_string(&c - cases) + "-" + c.extension;
+        const std::string source =
+            c.damaged ? rwtest::WriteMutationCase(c.damaged, dir) : rwtest::Media(rwtest::kLong25s);
+        ASSERT_FALSE(source.empty());
+        ASSERT_EQ(RunJob(source, stem + "-whole." + c.extension, codecs).state, kEncoderDone);
+        MediaSummary whole = Summarize(stem + "-whole." + c.extension);
+        ASSERT_NE(whole.Find(AVMEDIA_TYPE_VIDEO), nullptr);
+        ASSERT_EQ(RunJob(source, stem + "." + c.extension, codecs + " " + c.limit).state, kEncoderDone);
+        int parts = 0, pictures = 0;
+        std::string counts;
+        while (rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
+        {
+            MediaSummary part = Summarize(Segment(stem, ++parts, c.extension));
+            ASSERT_NE(part.Find(AVMEDIA_TYPE_VIDEO), nullptr) << parts;
+            pictures += part.Find(AVMEDIA_TYPE_VIDEO)->frames;
+            counts += " " + std::to_string(part.Find(AVMEDIA_TYPE_VIDEO)->frames);
+        }
+        EXPECT_GE(parts, c.leastParts);
+        EXPECT_EQ(whole.Find(AVMEDIA_TYPE_VIDEO)->frames, pictures) << "parts:" << counts;
     }
 }
 

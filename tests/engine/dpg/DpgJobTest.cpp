@@ -188,9 +188,42 @@ TEST(DpgJob, FailureLeavesNoTemporaryFiles)
         mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(rwtest::kGarbageAvi), output, kDpgArguments));
     EXPECT_EQ(kEncoderFailed, end.state);
     EXPECT_FLOAT_EQ(kProgressFailed, end.progress);
-    EXPECT_FALSE(rwtest::PathExists(output));
-    EXPECT_FALSE(rwtest::PathExists(output + ".mp2"));
-    EXPECT_FALSE(rwtest::PathExists(output + ".yuv"));
+    EXPECT_TRUE(rwtest::FolderEntries(dir).empty()); // neither the file nor a temporary one
+}
+
+// Jobs started at once on one output path each work in temporary files of their own: every one
+// ends done, and the file they leave is one whole DPG file whose streams match its header, with
+// no temporary file beside it.
+TEST(DpgJob, JobsStartedAtOnceOnOnePathLeaveOneWholeFile)
+{
+    const std::string dir = rwtest::ScratchDir("DpgJobsAtOnce");
+    const std::string output = dir + "/same.dpg";
+    const JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMp4), output, kDpgArguments);
+    const int kJobs = 3;
+    std::vector<int> ids;
+    for (int i = 0; i < kJobs; ++i)
+    {
+        ids.push_back(EngineCreateJob(&settings));
+        ASSERT_GE(ids.back(), kFirstJobId);
+    }
+    for (int id : ids)
+    {
+        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id)) << id;
+        EngineDestroyJob(id);
+    }
+    EXPECT_EQ(std::vector<std::string>{"same.dpg"}, rwtest::FolderEntries(dir));
+    std::vector<uint8_t> dpg = ReadAll(output);
+    ASSERT_GT(dpg.size(), 36u);
+    const uint32_t frames = DpgLe32(dpg, 4);
+    const uint32_t audioLength = DpgLe32(dpg, 24);
+    const uint32_t videoLength = DpgLe32(dpg, 32);
+    EXPECT_GT(audioLength, 0u);
+    EXPECT_GT(videoLength, 0u);
+    ASSERT_EQ(dpg.size(), 36u + audioLength + videoLength);
+    const std::string parts = rwtest::ScratchDir("DpgJobsAtOnceParts");
+    mediajobs::Decoded video = DecodePart(dpg, 36 + audioLength, videoLength, parts + "/same.m1v", "mpegvideo");
+    EXPECT_EQ(static_cast<int>(frames), static_cast<int>(video.luma.size()));
+    EXPECT_GT(DecodePart(dpg, 36, audioLength, parts + "/same.mp2", "mp3").audioFrames, 50);
 }
 
 TEST(DpgJob, ProgressCoversBothPasses)

@@ -15,6 +15,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -531,7 +532,8 @@ TEST_F(HelixEncoderTest, StopsBeforeAndDuringEncoding)
         ::Sleep(kHelixPollMs);
     EXPECT_EQ(job.Stop(), 0);
     EXPECT_EQ(job.m_state, kEncoderStopped);
-    EXPECT_FALSE(rwtest::FileExists(dir + "/long.rm.spool"));
+    for (const std::string& name : rwtest::FolderEntries(dir))
+        EXPECT_EQ(name, "long.rm"); // what it wrote may stay; its spool does not
 }
 
 // The producer's session thread faulting (in the reader, which decodes the source there) or ending
@@ -558,11 +560,102 @@ TEST_F(HelixEncoderTest, ASessionThatFaultsOrDiesFailsTheJobAndLeavesNoFile)
         EXPECT_EQ(outcome.state, kEncoderFailed);
         EXPECT_EQ(outcome.progress, kProgressFailed);
         EXPECT_TRUE(outcome.Logged(c.line));
-        EXPECT_FALSE(rwtest::FileExists(output));
-        EXPECT_FALSE(rwtest::FileExists(output + ".spool"));
+        EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{}); // no file, no spool
         EXPECT_EQ(RunJob(rwtest::Media(rwtest::kClipMp4), output, "-s 176x144 -vb 768").state, kEncoderDone);
         EXPECT_TRUE(rwtest::FileExists(output));
         ::remove(output.c_str());
+    }
+}
+
+// Jobs started at once on one output path, asking for different files, each work in a spool and a
+// file of their own: both end done and leave one whole file there, one of the two, that reads back
+// with every stream at the clip's length, and nothing beside it.
+TEST_F(HelixEncoderTest, JobsStartedAtOnceOnOnePathLeaveOneWholeFile)
+{
+    const struct
+    {
+        const char* output;
+        const char* args[2];
+        size_t streams;
+        int widths[2]; // of the pictures each job asks for
+    } cases[] = {
+        {"same.rmvb", {"-s 176x144 -vb 384", "-s 320x240 -vb 1000"}, 2, {176, 320}},
+        {"same.ra", {"-vn 1 -vb 128", "-vn 1 -vb 1500"}, 1, {0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        const std::string dir = rwtest::ScratchDir(std::string("HelixEncoder_AtOnce_") + c.output);
+        const std::string output = dir + "/" + c.output;
+        const std::string source = rwtest::Media(rwtest::kClipMp4);
+        for (const HelixJobOutcome& outcome : RunJobs({{source, output, c.args[0]}, {source, output, c.args[1]}}))
+            EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
+        EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{c.output});
+        const rwtest::ReadBack back = rwtest::ReadMediaFile(output);
+        ASSERT_TRUE(back.opened);
+        ASSERT_EQ(back.streams.size(), c.streams);
+        for (const rwtest::StreamReadBack& stream : back.streams)
+        {
+            EXPECT_NEAR(stream.end - stream.first, rwtest::kClipSeconds, 0.15) << stream.type;
+            if (stream.type == AVMEDIA_TYPE_VIDEO)
+                EXPECT_TRUE(stream.width == c.widths[0] || stream.width == c.widths[1]) << stream.width;
+        }
+    }
+}
+
+// The file (or part) the seam takes away once the producer has written a job's files.
+std::mutex g_takenLock;
+std::string g_taken;
+bool g_takeFolder = false;
+
+void TakeWrittenFile(const char*)
+{
+    std::lock_guard<std::mutex> guard(g_takenLock);
+    if (!g_takeFolder)
+    {
+        ::remove(g_taken.c_str());
+        return;
+    }
+    const std::string folder = g_taken.substr(0, g_taken.rfind('/'));
+    for (const std::string& name : rwtest::FolderEntries(folder))
+        ::remove((folder + "/" + name).c_str());
+    ::rmdir(folder.c_str());
+}
+
+// A file taken from a job after the producer wrote it (the output's folder removed, or a finished
+// part of a split removed) fails the job with the file and the reason in its log, and the job
+// leaves none of its other files behind.
+TEST_F(HelixEncoderTest, AFileTakenAfterItWasWrittenFailsTheJob)
+{
+    const struct
+    {
+        const char* name;
+        const char* args;
+        const char* taken; // the file taken: the output's name, or a part's
+        bool folder;       // the folder with it
+    } cases[] = {
+        {"folder", "-s 176x144 -vb 384", "out.rmvb", true},
+        {"part", "-s 176x144 -vb 384 -t 1", "out - 01.rmvb", false},
+        {"lastpart", "-s 176x144 -vb 384 -t 1.45", "out - 02.rmvb", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string dir = rwtest::ScratchDir(std::string("HelixEncoder_Taken_") + c.name);
+        {
+            std::lock_guard<std::mutex> guard(g_takenLock);
+            g_taken = dir + "/" + c.taken;
+            g_takeFolder = c.folder;
+        }
+        g_realMediaWrittenSeam = TakeWrittenFile;
+        const HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/out.rmvb", c.args);
+        g_realMediaWrittenSeam = nullptr;
+        EXPECT_EQ(outcome.state, kEncoderFailed);
+        EXPECT_EQ(outcome.progress, kProgressFailed);
+        EXPECT_TRUE(outcome.Logged((std::string(c.taken) + ": the output file is no longer there").c_str()))
+            << JoinedLines(outcome);
+        EXPECT_TRUE(outcome.Logged("the conversion failed"));
+        EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{});
     }
 }
 
@@ -905,12 +998,8 @@ TEST_F(HelixEncoderTest, ANearlyFullDiskEndsTheJobAndRemovesItsFiles)
         SCOPED_TRACE(requests[i].output);
         EXPECT_EQ(outcomes[i].state, kEncoderFailed);
         EXPECT_TRUE(outcomes[i].Logged("the disk has only 1024 KB left")) << JoinedLines(outcomes[i]);
-        EXPECT_FALSE(rwtest::ReadMediaFile(requests[i].output).opened);
-        FILE* spool = fopen((requests[i].output + ".spool").c_str(), "rb");
-        EXPECT_FALSE(spool);
-        if (spool)
-            fclose(spool);
     }
+    EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{}); // no file, no spool
 }
 
 TEST(SampleEventSink, TurnsTheTwoPhasesIntoProgress)

@@ -272,7 +272,9 @@ TEST_F(ProducerSdkTest, WritesRealMediaFilesThatReadBack)
         if (!back.widths.empty() && c.codecs[0] != AV_CODEC_ID_RA_144 && c.codecs[0] != AV_CODEC_ID_AC3)
             EXPECT_EQ(back.widths[0], c.codecs[0] == AV_CODEC_ID_RV10 ? 144 : 152);
         EXPECT_NEAR(back.seconds, 2.0, 0.5);
-        EXPECT_FALSE(rwtest::FileExists(request.output + ".spool"));
+        // Neither the spool nor a file in the making is left beside it.
+        EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{c.name});
+        ::remove(request.output.c_str());
     }
 }
 
@@ -354,8 +356,7 @@ TEST_F(ProducerSdkTest, FailsCleanlyOnWhatItCannotEncode)
         EXPECT_EQ(outcome.setup, 0);
         EXPECT_LT(outcome.result, 0);
         EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
-        EXPECT_FALSE(rwtest::FileExists(request.output));
-        EXPECT_FALSE(rwtest::FileExists(request.output + ".spool"));
+        EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{}); // no file, no spool
     }
 }
 
