@@ -247,7 +247,6 @@ void CPlayerWnd::ShowTask(int taskId)
         EnableItem(kStopId, false);
         EnableItem(kSnapshotId, false);
         ShowPlaceholder();
-        m_picture.ReleasePicture();
         SetTimeText(-1);
         ::InvalidateRect(m_picture.GetSafeHwnd(), nullptr, TRUE);
         return;
