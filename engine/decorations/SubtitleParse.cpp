@@ -327,6 +327,12 @@ int CSubtitleParse::LoadCompanion(const std::vector<int>& localeIds, const char*
     char bounded[MAX_PATH + 1];
     lstrcpynA(bounded, videoPath ? videoPath : "", MAX_PATH + 1);
     WideText wide = WideFromMultiByte(bounded, CP_ACP);
+    // A source whose name the code page cannot spell comes by its short name ("FILM~1.AVI"): the
+    // subtitle files beside it are named after its real name.
+    WCHAR full[MAX_PATH] = {};
+    const DWORD length = ::GetLongPathNameW(Win32Text(wide), full, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        wide = ToWideText(full);
     return LoadCompanion(localeIds, Win32Text(wide));
 }
 

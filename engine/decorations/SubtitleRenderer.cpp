@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -18,6 +20,25 @@ bool IsPrintable(char16_t c)
     WORD type = 0;
     WCHAR ch = static_cast<WCHAR>(c);
     return ::GetStringTypeW(CT_CTYPE1, &ch, 1, &type) && (type & C1_DEFINED) && !(type & C1_CNTRL);
+}
+
+// Chinese and Japanese are written without blanks: a line may break before any of their
+// characters, or after one, except before the marks that close a phrase and after those that
+// open one.
+bool WrittenWithoutBlanks(char16_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool BreaksBetween(char16_t previous, char16_t c)
+{
+    static const char16_t kNoLineStart[] = u"\u3001\u3002\uFF0C\uFF0E\u30FB\uFF1A\uFF1B\uFF1F\uFF01\uFF09\u300D\u300F"
+                                           u"\u3011\u3015\u3009\u300B\u30FC\u3005";
+    static const char16_t kNoLineEnd[] = u"\uFF08\u300C\u300E\u3010\u3014\u3008\u300A";
+    if (!previous || !(WrittenWithoutBlanks(previous) || WrittenWithoutBlanks(c)))
+        return false;
+    return !std::char_traits<char16_t>::find(kNoLineStart, std::size(kNoLineStart) - 1, c) &&
+           !std::char_traits<char16_t>::find(kNoLineEnd, std::size(kNoLineEnd) - 1, previous);
 }
 }
 
@@ -204,8 +225,9 @@ void SubtitleRenderer::BreakLine(int wordStart, int wordPen, int lineEndPen, int
 void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
 {
     ++m_layouts;
-    // A line wider than the room between the side margins breaks at its blanks; a single word
-    // wider than the room keeps a line of its own, centred, so that it loses both ends alike.
+    // A line wider than the room between the side margins breaks at its blanks, or between the
+    // characters of a script written without them; a single word wider than the room keeps a line
+    // of its own, centred, so that it loses both ends alike.
     const int room = width - 2 * std::max(1, m_bottomMargin);
     int penX = 0;
     int lineOffset = 0;
@@ -215,6 +237,7 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
     int wordPen = 0;      // the pen where that word starts
     int lineEndPen = 0;   // the pen after the last glyph before the blanks in front of that word
     bool afterBlank = false;
+    char16_t previous = 0; // the last character drawn since the last blank, 0 after one
     m_glyphCount = 0;
     for (char16_t c : text)
     {
@@ -225,6 +248,7 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
             wordPen = penX;
             lineEndPen = 0; // a run breaks only at its own blanks
             afterBlank = false;
+            previous = 0;
             if (c == u'\n')
             {
                 lineOffset += m_lineHeight;
@@ -246,15 +270,20 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
             if (!afterBlank)
                 lineEndPen = penX;
             afterBlank = true;
+            previous = 0;
             penX += static_cast<int>(slot->advance.x >> 6);
             continue;
         }
-        if (afterBlank)
+        if (afterBlank || BreaksBetween(previous, c))
         {
+            // A new word: after blanks, or a character of a script written without them.
+            if (!afterBlank)
+                lineEndPen = penX;
             afterBlank = false;
             wordStart = m_glyphCount;
             wordPen = penX;
         }
+        previous = c;
         const int glyphWidth = static_cast<int>(bitmap.width);
         const int glyphRows = static_cast<int>(bitmap.rows);
         // The word goes to a line of its own below when its line would grow wider than the room.

@@ -5,8 +5,10 @@
 #include "engine/decorations/SubtitleParse.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -376,4 +378,26 @@ TEST(SubtitleCompanion, LoadsTheFileBesideTheVideo)
     EXPECT_EQ(kSubtitleNoFolder, parser.LoadCompanion({kDefaultLocale}, "Film.avi"));
     std::vector<WideText> none;
     EXPECT_EQ(-1, FindSubtitleCandidates(u"\\\\", none));
+}
+
+// The engine gets a source that the code page cannot spell by its short name ("FILM~1.AVI"):
+// the subtitles beside it still go by the name the user gave both files.
+TEST(SubtitleCompanion, LoadsTheFileBesideAVideoTheCodePageCannotSpell)
+{
+    const std::string dir = rwtest::ScratchDir("SubtitleCompanionScript") + "/\xE7\xB8\xA6 clip";
+    ASSERT_EQ(0, ::mkdir(dir.c_str(), 0755));
+    WriteFile(dir + "/Film \xE7\xB8\xA6.avi", {});
+    WriteFile(dir + "/Film \xE7\xB8\xA6.srt", Encode(u"1\r\n00:00:01,000 --> 00:00:02,000\r\nbeside\r\n", CP_UTF8));
+    WCHAR shortPath[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameW(Win32Text(Win32Path(dir + "/Film \xE7\xB8\xA6.avi")), shortPath, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, DWORD(MAX_PATH));
+    char engineName[MAX_PATH] = {};
+    ASSERT_GT(::WideCharToMultiByte(CP_ACP, 0, shortPath, -1, engineName, MAX_PATH, nullptr, nullptr), 0);
+    ASSERT_EQ(nullptr, std::strchr(engineName, '?')) << engineName;
+
+    CSubtitleParse parser;
+    const int key = parser.LoadCompanion({kDefaultLocale}, engineName);
+    ASSERT_GT(key, 0) << engineName;
+    EXPECT_TRUE(Shown(parser, key, 1500) == u"beside");
 }

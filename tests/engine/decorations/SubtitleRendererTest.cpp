@@ -195,7 +195,8 @@ static int LitCount(const SubtitleFrame& f)
 // block's bottom at the margin: nothing drawn touches the picture's sides and every word's
 // glyphs are there. A portrait clip converted to a small landscape picture (its subtitles drawn
 // four times larger, as the picture is scaled down afterwards) and a 77-character line on a 4:3
-// picture; a line that fits stays one line.
+// picture; a line that fits stays one line; a line of a script written without blanks breaks
+// between its characters.
 TEST_F(SubtitleRendererTest, WideLinesBreakAtBlanksInsideThePicture)
 {
     struct Case
@@ -207,9 +208,11 @@ TEST_F(SubtitleRendererTest, WideLinesBreakAtBlanksInsideThePicture)
         int leastLines;
     } cases[] = {
         {"portrait", 720, 1280, 4.0, "portrait clip, happy yoga gqpy", 2},
-        {"fourbythree", 320, 240, 1.0,
-         "The quick brown fox jumps over the lazy dog while a band plays on the square.", 2},
+        {"fourbythree", 320, 240, 1.0, "The quick brown fox jumps over the lazy dog while a band plays on the square.",
+         2},
         {"fits", 320, 240, 1.0, "Hello world", 1},
+        // Written without blanks: it breaks between its characters.
+        {"japanese", 720, 1280, 4.0, "これは字幕のとても長い一行で、画面の幅を超えてしまうかもしれません。", 3},
     };
     for (const Case& c : cases)
     {
