@@ -279,15 +279,21 @@ void PutPointer(CPoint pt)
     }
 }
 
-// The bar's delayed-expansion timer fires with the pointer on one of its items.
-void FireDelayedExpansion(CWVPCommandBar* pBar, int pointerOn)
+// The bar's delayed-expansion timer fires with the pointer on one of its items, on the bar locked
+// or not. The tick stops the timer, except on a locked bar, which waits for the next one.
+void FireDelayedExpansion(CWVPCommandBar* pBar, int pointerOn, bool locked = false)
 {
     const CPoint pt = ScreenCentre(pBar->GetControl(pointerOn));
     PutPointer(pt);
     POINT now = {};
     ::GetCursorPos(&now);
     ASSERT_EQ(pt, CPoint(now)) << "the pointer did not stay";
-    ::SendMessageW(pBar->GetSafeHwnd(), WM_TIMER, WVP_TIMER_EXPANDPOPUP, 0);
+    const HWND hwnd = pBar->GetSafeHwnd();
+    ASSERT_TRUE(::SetTimer(hwnd, WVP_TIMER_EXPANDPOPUP, WVP_EXPAND_DELAY, nullptr));
+    pBar->m_nLockCount = locked ? 1 : 0;
+    ::SendMessageW(hwnd, WM_TIMER, WVP_TIMER_EXPANDPOPUP, 0);
+    pBar->m_nLockCount = 0;
+    EXPECT_EQ(locked, bool(::KillTimer(hwnd, WVP_TIMER_EXPANDPOPUP))) << "the timer after its tick";
 }
 
 // Down with the Ctrl key held as the thread's keyboard state says.
@@ -421,6 +427,8 @@ TEST_F(ShortMenuTest, EveryTriggerExpandsTheOpenMenu)
          TRUE},
         {"delayed expansion over the parent item", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 0); }, TRUE},
         {"delayed expansion with the pointer elsewhere", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 1); },
+         FALSE},
+        {"delayed expansion while the bar is locked", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 0, true); },
          FALSE},
         {"parent item double-clicked",
          [](ShortMenuTest& t) {
