@@ -224,7 +224,10 @@ static void PlayerVideoThread(PlayerState* is)
     while (frame && pkt)
     {
         while (is->paused && is->queuedSerial.load() == is->seekSerial.load() && !PlayerPacketQueueAborted(&is->videoq))
+        {
+            ++is->pausedTurns;
             SDL_Delay(kPlayerShortWaitMs);
+        }
         int got = PlayerPacketQueueGet(&is->videoq, pkt);
         if (got == kPlayerQueueAborted)
             break;
@@ -861,6 +864,7 @@ static void ReadLoop(PlayerState* is)
             if (is->videoStream >= 0 && !endQueued)
                 PlayerPacketQueuePutEnd(&is->videoq);
             endQueued = true;
+            ++is->endTurns;
             SDL_Delay(kPlayerShortWaitMs);
             continue;
         }

@@ -51,7 +51,7 @@ struct PlayerPicture
     int width = 0;
     int height = 0;
     bool allocated = false;
-    int serial = 0; // seek generation the picture was decoded in
+    int serial = 0;           // seek generation the picture was decoded in
     AVFrame* frame = nullptr; // a reference to the decoded picture the overlay was drawn from
 };
 
@@ -124,6 +124,12 @@ struct PlayerState
     PlayerPacketQueue videoq;
     double videoCurrentPts = 0;
     int64_t videoCurrentPtsTime = 0;
+
+    // Turns the video thread has spent parked in a pause with its picture queued, and turns the
+    // read thread has spent at the end of the file with the end queued: what came before has left
+    // the thread once these move (tests wait on them).
+    std::atomic<unsigned> pausedTurns{0};
+    std::atomic<unsigned> endTurns{0};
 
     PlayerPicture pictq[kPlayerPictureQueueSize];
     int pictqSize = 0;

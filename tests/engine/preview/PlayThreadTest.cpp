@@ -15,10 +15,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -72,14 +74,38 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD limitMs = kWaitLimitMs)
     return true;
 }
 
-void PumpFor(DWORD ms)
+// Turns of a waiting player thread that a held picture must outlast.
+const unsigned kHoldTurns = 20;
+
+// The picture queue holds nothing: every picture decoded so far has been shown or dropped.
+bool QueueEmpty(PlayerState* is)
 {
-    DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms)
-    {
-        Pump();
-        ::Sleep(10);
-    }
+    std::lock_guard<std::mutex> lock(is->pictqMutex);
+    return is->pictqSize == 0;
+}
+
+// Waits until one of the player's turn counters has moved on by `turns` with the picture queue
+// empty.
+bool WaitForTurns(PlayerState* is, const std::atomic<unsigned>& counter, unsigned turns)
+{
+    const unsigned from = counter;
+    return WaitUntil([&] { return counter - from >= turns && QueueEmpty(is); });
+}
+
+// Waits until a pause has settled: the video thread has come round its pause `turns` times and
+// the picture it decoded before is on screen. Nothing new shows until a resume or a seek.
+bool WaitUntilParked(unsigned turns = 2)
+{
+    PlayerState* is = g_playerState.load();
+    return is && WaitUntil([&] { return is->paused != 0; }) && WaitForTurns(is, is->pausedTurns, turns);
+}
+
+// Waits until the read thread has come round the end of the file `turns` times with every picture
+// shown.
+bool WaitUntilEndSettled(unsigned turns = 2)
+{
+    PlayerState* is = g_playerState.load();
+    return is && WaitForTurns(is, is->endTurns, turns);
 }
 
 int ThreadCount()
@@ -323,10 +349,10 @@ TEST_F(PlayThreadTest, PauseHoldsThePositionAndResumeGoesOn)
     ASSERT_TRUE(WaitForPicture(0.4));
     ASSERT_EQ(0, PlayerPushPause());
     ASSERT_EQ(0, PlayerPushPause()); // a second pause keeps it paused
-    PumpFor(400);                    // a picture decoded before the pause may still be shown
+    ASSERT_TRUE(WaitUntilParked());  // a picture decoded before the pause may still be shown
     double held = Position();
     int shown = Capture().Counter();
-    PumpFor(700);
+    ASSERT_TRUE(WaitUntilParked(kHoldTurns));
     EXPECT_EQ(held, Position());
     EXPECT_EQ(shown, Capture().Counter());
 
@@ -337,7 +363,7 @@ TEST_F(PlayThreadTest, PauseHoldsThePositionAndResumeGoesOn)
     double sound = PlayerAudioClock(is);
     DWORD resumed = ::GetTickCount();
     ASSERT_EQ(0, PlayerPushResume());
-    PumpFor(100);
+    ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= shown + 2; }));
     double elapsed = (::GetTickCount() - resumed) / 1000.0;
     EXPECT_LT(PlayerAudioClock(is), sound + elapsed + 0.1);
     EXPECT_LT(Position(), PlayerAudioClock(is) + 0.3);
@@ -368,7 +394,7 @@ TEST_F(PlayThreadTest, SeeksLandNearTheTargetAlsoAfterTheEndOfTheFile)
 
     // Play to the end: the last picture stays, the player stays open and a seek plays again.
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= rwtest::kClipFrames - 1; }));
-    PumpFor(300);
+    ASSERT_TRUE(WaitUntilEndSettled(kHoldTurns));
     EXPECT_EQ(rwtest::kClipFrames - 1, Capture().Counter());
     ASSERT_EQ(0, PlayerPushSeek(1000000));
     ASSERT_TRUE(WaitUntil([&] {
@@ -387,8 +413,7 @@ TEST_F(PlayThreadTest, AForwardSeekMovesThePictureAtOnce)
     // each second) and plays on from there with the sound.
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= 7 * rwtest::kClipFps; }, kSeekLimitMs));
     int landed = Capture().Counter();
-    PumpFor(600);
-    EXPECT_GE(Capture().Counter(), landed + 6);
+    EXPECT_TRUE(WaitUntil([&] { return Capture().Counter() >= landed + 6; }));
     EXPECT_NEAR(Position(), ScreenSeconds(), 0.2);
     EXPECT_NEAR(Position(), PlayerAudioClock(g_playerState.load()), 0.3);
 }
@@ -400,15 +425,15 @@ TEST_F(PlayThreadTest, ASeekWhilePausedShowsThePictureThere)
     ASSERT_EQ(kPreviewJobId, Start(rwtest::kLong25s));
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= rwtest::kClipFps; }));
     ASSERT_EQ(0, PlayerPushPause());
-    PumpFor(400);
+    ASSERT_TRUE(WaitUntilParked());
     ASSERT_LT(Capture().Counter(), 3 * rwtest::kClipFps);
     ASSERT_EQ(0, PlayerPushSeek(8000000));
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= 7 * rwtest::kClipFps; }, kSeekLimitMs))
         << Capture().Counter();
-    PumpFor(600);
+    ASSERT_TRUE(WaitUntilParked());
     const int landed = Capture().Counter();
     EXPECT_LE(landed, 8 * rwtest::kClipFps);
-    PumpFor(400);
+    ASSERT_TRUE(WaitUntilParked(kHoldTurns));
     EXPECT_EQ(landed, Capture().Counter());
     ASSERT_EQ(0, PlayerPushResume());
     EXPECT_TRUE(WaitUntil([&] { return Capture().Counter() >= landed + 6; }));
@@ -432,7 +457,7 @@ TEST_F(PlayThreadTest, RepaintsKeepThePictureWhilePausedAndAtTheEnd)
     ASSERT_EQ(kPreviewJobId, Start(rwtest::kClipMp4));
     ASSERT_TRUE(WaitForPicture(0.4));
     ASSERT_EQ(0, PlayerPushPause());
-    PumpFor(400);
+    ASSERT_TRUE(WaitUntilParked());
     int shown = Capture().Counter();
     Repaint();
     Pixels paused = Capture();
@@ -441,7 +466,7 @@ TEST_F(PlayThreadTest, RepaintsKeepThePictureWhilePausedAndAtTheEnd)
 
     ASSERT_EQ(0, PlayerPushResume());
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= rwtest::kClipFrames - 1; }));
-    PumpFor(300);
+    ASSERT_TRUE(WaitUntilEndSettled());
     Repaint();
     Pixels end = Capture();
     EXPECT_TRUE(ShowsBars(end));
@@ -618,7 +643,7 @@ TEST_F(PlayThreadTest, SnapshotWhilePausedSavesThePictureOnScreen)
     ASSERT_EQ(kPreviewJobId, Start(rwtest::kClipMp4));
     ASSERT_TRUE(WaitForPicture(0.4));
     ASSERT_EQ(0, PlayerPushPause());
-    PumpFor(400); // a picture decoded before the pause may still be shown
+    ASSERT_TRUE(WaitUntilParked()); // a picture decoded before the pause may still be shown
     const int shown = Capture().Counter();
     ASSERT_GT(shown, 0);
     for (int i = 0; i < 3; ++i)
@@ -656,7 +681,7 @@ TEST_F(PlayThreadTest, StopsWithinTwoSecondsAndLeavesNoThreadBehind)
         if (moment == Paused)
         {
             PlayerPushPause();
-            PumpFor(200);
+            ASSERT_TRUE(WaitUntilParked());
         }
         EXPECT_LT(TimedStop(), kStopLimitMs);
         EXPECT_EQ(nullptr, g_playThread);
@@ -675,12 +700,13 @@ TEST_F(PlayThreadTest, SurroundSoundIsMixedDownForTheDevice)
     }));
     PlayerState* is = g_playerState.load();
     EXPECT_EQ(2, is->audioChannels);
-    // The sound plays at its own speed: a device opened for the wrong channel count would not.
+    // The sound plays on at no more than its own speed: a device opened for the wrong channel count
+    // would play it three times as fast. (A loaded machine can only make it slower.)
+    const double kPlayed = 0.6;
     double a0 = PlayerAudioClock(is);
     DWORD t0 = ::GetTickCount();
-    PumpFor(800);
+    ASSERT_TRUE(WaitUntil([&] { return PlayerAudioClock(is) >= a0 + kPlayed; }));
     double rate = (PlayerAudioClock(is) - a0) / ((::GetTickCount() - t0) / 1000.0);
-    EXPECT_GT(rate, 0.5);
     EXPECT_LT(rate, 1.5);
     EXPECT_TRUE(WaitForPicture(0.5));
 }

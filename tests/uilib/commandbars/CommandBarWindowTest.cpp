@@ -449,3 +449,124 @@ TEST(CommandBarWindowTest, MenusOfRightToLeftWindowsAlignTheirRightEdges)
         WVPMouseManager()->CloseTrackedBars();
     }
 }
+
+namespace
+{
+// A control that counts the hovers the bar's hover timer gives it.
+class HoverCountingControl : public CWVPControl
+{
+  public:
+    int hovers = 0;
+    void OnMouseHover() override
+    {
+        ++hovers;
+    }
+};
+
+// Takes the bar's next WM_TIMER of the id off the queue once the timer posts it; false when none
+// came within the limit.
+bool TakeTimerTick(HWND hwnd, UINT_PTR id, MSG* tick)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 10000)
+    {
+        if (::PeekMessageW(tick, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE))
+        {
+            if (tick->wParam == id)
+                return true;
+            ::DispatchMessageW(tick);
+            continue;
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_TIMER);
+    }
+    return false;
+}
+} // namespace
+
+// The hover timer: a control selected with the pointer starts it, one selected with the keyboard
+// does not, and taking the selection away stops it. Its tick hovers the selected control once and
+// stops it; while the bar is locked (a menu tracked inside it) a tick hovers nothing and the timer
+// keeps running for after the lock.
+TEST(CommandBarWindowTest, TheHoverTimerHoversOnceAndWaitsOutALock)
+{
+    CommandBarHost host;
+    auto* probe = new HoverCountingControl;
+    host.bar->GetControls()->Add(probe);
+    host.Add(wvpControlButton, 12, L"&Two");
+    host.Layout();
+    host.bar->m_bHover = TRUE;
+    const HWND hwnd = host.bar->GetSafeHwnd();
+
+    ASSERT_TRUE(host.bar->SetSelected(0, TRUE));
+    EXPECT_FALSE(::KillTimer(hwnd, WVP_TIMER_HOVER)) << "a keyboard selection started the timer";
+    ASSERT_TRUE(host.bar->SetSelected(-1, FALSE));
+    ASSERT_TRUE(host.bar->SetSelected(0, FALSE));
+    ASSERT_TRUE(host.bar->SetSelected(-1, FALSE));
+    EXPECT_FALSE(::KillTimer(hwnd, WVP_TIMER_HOVER)) << "the timer outlived the selection";
+
+    ASSERT_TRUE(host.bar->SetSelected(0, FALSE));
+    MSG tick;
+    ASSERT_TRUE(TakeTimerTick(hwnd, WVP_TIMER_HOVER, &tick)) << "no hover timer";
+    host.bar->m_nLockCount = 1;
+    ::DispatchMessageW(&tick);
+    host.bar->m_nLockCount = 0;
+    EXPECT_EQ(0, probe->hovers) << "a locked bar hovered";
+    ASSERT_TRUE(TakeTimerTick(hwnd, WVP_TIMER_HOVER, &tick)) << "the lock stopped the timer";
+    ::DispatchMessageW(&tick);
+    EXPECT_EQ(1, probe->hovers);
+    EXPECT_FALSE(::KillTimer(hwnd, WVP_TIMER_HOVER)) << "the timer ran on after the hover";
+}
+
+namespace
+{
+CWVPCommandBar* g_lockedBar = nullptr;
+int g_lockSeen = -1;
+bool g_endWithQuit = false;
+CWVPPopupBar* g_innerMenu = nullptr;
+
+// Inside the inner menu's tracking: notes the outer bar's lock, then ends the inner tracking.
+void CALLBACK InnerTrackingTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    g_lockSeen = g_lockedBar->GetLockCount();
+    if (g_endWithQuit)
+        ::PostQuitMessage(3);
+    else
+        g_innerMenu->SetTrackingMode(0);
+}
+} // namespace
+
+// A menu tracked inside a tracking locks the bars tracked around it while it runs, and its end
+// gives them back exactly the lock they had, however the inner tracking ended: closed alone, or
+// with every tracked bar by a quit request.
+TEST(CommandBarWindowTest, AMenuTrackedInsideUnlocksTheBarsItLocked)
+{
+    for (bool quit : {false, true})
+    {
+        SCOPED_TRACE(quit ? "a quit request" : "the menu closed");
+        CommandBarHost host;
+        host.Add(wvpControlButton, 11, L"&One");
+        host.Layout();
+        ASSERT_TRUE(host.bar->SetTrackingMode(1, TRUE, TRUE));
+        CWVPPopupBar* menu = CWVPPopupBar::CreatePopupBar(host.manager);
+        menu->GetControls()->AddByType(wvpControlButton, 21, L"")->SetCaption(L"&Inner");
+        g_lockedBar = host.bar;
+        g_lockSeen = -1;
+        g_endWithQuit = quit;
+        g_innerMenu = menu;
+        ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, InnerTrackingTimer);
+        const UINT_PTR failsafe = ::SetTimer(nullptr, 0, 10000, FailsafeTimer);
+        g_failsafeBar = host.bar;
+        g_failsafeFired = false;
+        CWVPPopupBar::TrackPopupBar(menu, WVP_TRACK_RECURSE, 200, 200, host.host, nullptr, nullptr);
+        ::KillTimer(nullptr, failsafe);
+        g_failsafeBar = nullptr;
+        EXPECT_FALSE(g_failsafeFired);
+        EXPECT_EQ(1, g_lockSeen) << "the outer bar was not locked while the inner menu ran";
+        EXPECT_EQ(0, host.bar->GetLockCount()) << "the lock outlived the inner menu";
+        MSG msg;
+        EXPECT_EQ(quit, bool(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)));
+        host.bar->SetTrackingMode(0);
+        menu->InternalRelease();
+    }
+}
