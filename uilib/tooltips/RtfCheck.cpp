@@ -200,6 +200,7 @@ struct RtfStep
     bool table = false;       // read within a table of entries
     bool dropped = false;     // read within a destination that is left out
     bool shown = false;       // its text would be shown
+    bool tableMark = false;   // it ends a cell or row, of a table or a nested one
     int shows = 0;            // characters of text the token stands for
     std::string out;          // what it writes
 };
@@ -237,7 +238,7 @@ private:
     bool ReadControlWord(RtfStep& step);
     bool ReadWordSpelling(RtfControlWord& cw);
     bool ApplyWord(RtfStep& step, const RtfControlWord& cw);
-    bool CountTableWord(const RtfControlWord& cw);
+    bool CountTableWord(const RtfControlWord& cw, RtfStep& step);
     void ReadControlSymbol(RtfStep& step);
     void ReadText(RtfStep& step, WCHAR c);
     Outcome EndStep(RtfStep& step, WCHAR c, int maxChars, size_t maxBytes);
@@ -250,6 +251,8 @@ private:
     std::vector<RtfGroup> m_groups;
     int m_chars = 0;
     int m_cellDefs = 0, m_cells = 0, m_nestedCells = 0; // the current row's and nested row's cells
+    long long m_tableLevel = 0; // the paragraph's table nesting (\itap), as the reader keeps it
+    bool m_nestedOpen = false;  // nested table text read that no \nestcell has ended yet
     int m_entryText = 0, m_entryBytes = 0;               // the current table entry
     // The fallback characters after the last \uN still to be skipped, as the reader skips them:
     // text characters only; any other token ends the skipping and is read as itself.
@@ -354,7 +357,7 @@ bool RtfFilter::ApplyWord(RtfStep& step, const RtfControlWord& cw)
         return true;
     if (cw.hasArgument && (cw.argument < allowed->low || cw.argument > allowed->high))
         return false;
-    if (!CountTableWord(cw))
+    if (!CountTableWord(cw, step))
         return false;
     if (allowed->kind == kRtfSkipCount)
     {
@@ -381,26 +384,44 @@ bool RtfFilter::ApplyWord(RtfStep& step, const RtfControlWord& cw)
     return true;
 }
 
-// The table counters: nesting depth, and the cells defined and ended in a row and a nested row.
-bool RtfFilter::CountTableWord(const RtfControlWord& cw)
+// The table counters: nesting depth, the cells defined and ended in a row and a nested row, and
+// whether nested table text waits for its \nestcell. The services fault on a text cut inside nested
+// text that an outer \cell or \row ended, and abort on a nested row that ends more cells than it
+// defines: such tables are refused.
+bool RtfFilter::CountTableWord(const RtfControlWord& cw, RtfStep& step)
 {
     const std::string& word = cw.word;
+    step.tableMark = word == "cell" || word == "row" || word == "nestcell" || word == "nestrow";
     if (word == "itap")
+    {
+        // The reader keeps the level past the group that set it; only \pard and \itap change it.
+        m_tableLevel = cw.argument;
         return cw.argument <= m_limits.nMaxTableDepth;
-    if (word == "trowd")
+    }
+    if (word == "pard")
+        m_tableLevel = 0;
+    else if (word == "trowd")
         m_cellDefs = 0;
     else if (word == "cellx")
         return ++m_cellDefs <= m_limits.nMaxCellsPerRow;
-    else if (word == "cell")
-        return ++m_cells <= m_limits.nMaxCellsPerRow;
-    else if (word == "row")
-        m_cells = 0;
+    else if (word == "cell" || word == "row")
+    {
+        // An outer cell or row ends only after the nested cells and rows in it have ended.
+        if (m_nestedOpen || m_nestedCells > 0)
+            return false;
+        if (word == "row")
+            m_cells = 0;
+        else
+            return ++m_cells <= m_limits.nMaxCellsPerRow;
+    }
     else if (word == "nestcell")
+    {
+        m_nestedOpen = false;
         return ++m_nestedCells <= m_limits.nMaxCellsPerRow;
+    }
     else if (word == "nestrow")
     {
-        // The services abort on a nested row that ends more cells than it defines.
-        if (m_nestedCells > m_cellDefs)
+        if (m_nestedOpen || m_nestedCells > m_cellDefs)
             return false;
         m_nestedCells = 0;
     }
@@ -496,7 +517,11 @@ RtfFilter::Outcome RtfFilter::EndStep(RtfStep& step, WCHAR c, int maxChars, size
     if (!step.dropped)
         m_bytes += step.out;
     if (step.shown && step.shows)
+    {
         m_chars += step.shows;
+        if (m_tableLevel >= 2 && !step.tableMark)
+            m_nestedOpen = true;
+    }
     if (m_chars > maxChars || m_bytes.size() > maxBytes)
     {
         // What follows is never shown: the text ends before this token, its groups closed.

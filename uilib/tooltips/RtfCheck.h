@@ -30,8 +30,9 @@ const WVPRtfLimits& WVPTipRtfLimits();
 // exactly one fallback character after the fallback the text gave (\uc skipping as the reader
 // does it, \uc itself dropped) and characters beyond 7 bits become such escapes. Answers FALSE
 // when the text breaks a limit (or when a control word is malformed, carries binary data, an
-// allowed word has an argument outside the range that word can mean, or a nested row ends more
-// cells than it defines). The bytes are cut, at the
-// end of a control word or character, after maxChars characters of text or maxBytes bytes, with
-// the groups open there closed, so that no more is read than is shown.
+// allowed word has an argument outside the range that word can mean, a nested row ends more cells
+// than it defines, or an outer cell or row ends nested table text before its \nestcell or nested
+// cells before their \nestrow). The bytes are cut, at the end of a control word or character, after
+// maxChars characters of text or maxBytes bytes, with the groups open there closed, so that no more
+// is read than is shown.
 BOOL WVPFilterRtf(LPCWSTR text, std::string& bytes, const WVPRtfLimits& limits, int maxChars, size_t maxBytes);

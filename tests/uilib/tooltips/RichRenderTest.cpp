@@ -6,6 +6,7 @@
 #include "WideText.h"
 #include "uilib/tooltips/RichEditToolTip.h"
 #include "uilib/tooltips/RichRender.h"
+#include "uilib/tooltips/TipText.h"
 #include "uilib/tooltips/ToolTipContext.h"
 
 #include <cstdio>
@@ -153,12 +154,13 @@ TEST_F(RichRenderTest, DeepAndLongTextsAreBounded)
     }
 }
 
-// RTF that the text services cannot take (they abort, overflow their stack or work for minutes) is
-// shown as plain text: rows of many cells, long table entries, deep tables, arguments beyond what
-// allowed words mean, binary data, overlong words. Numbering, tab stops and style sheets a tip does
-// not need are dropped and the rest read as RTF. RTF that keeps the limits is read as RTF, and a
-// long one is cut before the services read it. Every one measures.
-TEST_F(RichRenderTest, RtfIsCheckedBeforeTheServicesReadIt)
+// RTF that the text services cannot take (they abort, fault, overflow their stack or work for
+// minutes) is shown as plain text: rows of many cells, long table entries, deep tables, nested
+// table text that an outer cell or row ends, arguments beyond what allowed words mean, binary data,
+// overlong words. Numbering, tab stops and style sheets a tip does not need are dropped and the
+// rest read as RTF. RTF that keeps the limits is read as RTF, and a long one, tables too, is cut to
+// what a tip shows. Every one measures. Each case runs on a thread of its own with a time limit.
+TEST(RichRenderChecked, RtfIsCheckedBeforeTheServicesReadIt)
 {
     using rwtest::Repeat;
     auto row = [](int cells) {
@@ -171,6 +173,8 @@ TEST_F(RichRenderTest, RtfIsCheckedBeforeTheServicesReadIt)
         return text + u"\\intbl " + Repeat(u"x\\cell ", cells) + u"\\row}";
     };
     const std::u16string longName = Repeat(u"a", 5000);
+    const std::u16string nestedRow =
+        u"\\pard\\intbl\\itap2 x\\nestcell{\\*\\nesttableprops\\trowd\\cellx600\\nestrow}\\cell\\row";
     struct Case
     {
         const char* name;
@@ -209,18 +213,59 @@ TEST_F(RichRenderTest, RtfIsCheckedBeforeTheServicesReadIt)
          u"{\\colortbl ;\\red255\\green0\\blue0;}{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1"
          u"\\pard\\sa200\\sl276\\slmult1\\cf1\\b\\f0\\fs22\\lang9\\insrsid12345678 x\\par}",
          TRUE},
+        // The services fault when a tip's text is cut inside nested table text that outer rows ended,
+        // on hundreds of such paragraphs before a nested row.
+        {"nested text ended by outer rows, then a nested row",
+         u"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Tahoma;}}{\\colortbl;\\red0\\green0\\blue255;\\red0\\green128\\blue0;}"
+         u"\\pard\\li200\\ri100\\sb60\\sa60{\\b\\cf1 Output}\\line folder\\par"
+         u"\\trowd\\trgaph50\\cellx800\\cellx1600\\cellx2400 a\\cell b\\cell c\\cell\\row" +
+             Repeat(u"\\pard\\intbl\\itap2 inner\\nescell\\row", 200) +
+             u"\\pard\\intbl\\itap2 inner\\nestcell{\\*\\nesttableprops\\trowd\\cellx600\\nestrow}\\cell\\row"
+             u"\\pard{\\ul\\cf2 link} \\'e9\\u8364? end\\par}",
+         FALSE},
+        {"nested paragraph ends closed by outer rows",
+         u"{\\rtf1" + Repeat(u"\\pard\\intbl\\itap2\\par\\row", 600) + nestedRow + u"}", FALSE},
+        {"nesting set in a group, text ended by outer rows",
+         u"{\\rtf1" + Repeat(u"{\\pard\\intbl\\itap2}x\\row", 400) + nestedRow + u"}", FALSE},
+        {"nested text ended by an outer cell", u"{\\rtf1\\trowd\\cellx800\\pard\\intbl\\itap2 x\\cell\\row}", FALSE},
+        {"nested cells without their nested row",
+         u"{\\rtf1\\trowd\\cellx800\\pard\\intbl\\itap2 x\\nestcell\\cell\\row}", FALSE},
+        {"outer rows after nested ones, level reset",
+         u"{\\rtf1" + nestedRow + Repeat(u"\\pard\\intbl y\\row", 400) + u"}", TRUE},
+        {"many nested rows", u"{\\rtf1\\trowd\\cellx800 a\\cell\\row" + Repeat(nestedRow, 400) + u"}", TRUE},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        render.SetText(rwtest::W(c.text));
-        const std::string held = Utf8(WithoutParagraphEnds(render.GetText()));
-        EXPECT_EQ(!c.readAsRtf, held.rfind("{\\rtf1", 0) == 0) << held.substr(0, 40);
-        EXPECT_EQ(c.readAsRtf, render.GetStreamedBytes() > 0);
-        EXPECT_GT(render.GetTextExtent(dc, 400).cy, 0);
+        CString held;
+        size_t streamed = 0;
+        LONG height = 0;
+        const std::u16string text = c.text;
+        const rwtest::Ending ending = rwtest::RunBounded(
+            [&held, &streamed, &height, text]() {
+                CWVPRichRender render;
+                render.SetText(rwtest::W(text));
+                held = WithoutParagraphEnds(render.GetText());
+                streamed = render.GetStreamedBytes();
+                HDC screen = ::GetDC(nullptr);
+                height = render.GetTextExtent(CDC::FromHandle(screen), 400).cy;
+                ::ReleaseDC(nullptr, screen);
+            },
+            rwtest::kBoundedCallLimitMs);
+        EXPECT_EQ(rwtest::EndingName(rwtest::Ending::kReturned), std::string(rwtest::EndingName(ending)));
+        if (ending != rwtest::Ending::kReturned)
+            continue;
+        EXPECT_EQ(!c.readAsRtf, Utf8(held).rfind("{\\rtf1", 0) == 0) << Utf8(held).substr(0, 40);
+        EXPECT_EQ(c.readAsRtf, streamed > 0);
+        EXPECT_LE(held.GetLength(), kWVPMaxTipTextLength);
+        EXPECT_GT(height, 0);
     }
-    // 64 KB of paragraphs: the services read what a tip shows, not all of it.
-    const std::u16string paragraphs = u"{\\rtf1 " + Repeat(u"\\par ", 13000) + u"}";
+}
+
+// 64 KB of paragraphs: the services read what a tip shows, not all of it.
+TEST_F(RichRenderTest, LongRtfIsCutBeforeTheServicesReadIt)
+{
+    const std::u16string paragraphs = u"{\\rtf1 " + rwtest::Repeat(u"\\par ", 13000) + u"}";
     render.SetText(rwtest::W(paragraphs));
     EXPECT_LE(render.GetText().GetLength(), 2001);
     EXPECT_LE(render.GetStreamedBytes(), 5u * 2001 + 16) << "of " << paragraphs.size();
@@ -252,7 +297,8 @@ TEST(RichRenderHostile, HostileRtfReturnsAndKeepsItsText)
         {"numbering, tab, page", u"{\\rtf1 \\pnlvlbody\\tab \\page}", "\t", false},
         {"paragraph, numbering, tab, in a tip", u"{\\rtf1 \\par \\pnlvlbody\\tab \\par}", "\t", true},
         {"numbering in a tip", u"{\\rtf1 \\pnlvlbody\\tab \\sect}", "\t", true},
-        {"fallbacks skipped per \\uc", u"{\\rtf1\\uc2 \\u65xyz\\uc0 \\u66 w{\\uc3 \\u67abcd}\\u68ef}", "AzBwCdDef", false},
+        {"fallbacks skipped per \\uc", u"{\\rtf1\\uc2 \\u65xyz\\uc0 \\u66 w{\\uc3 \\u67abcd}\\u68ef}", "AzBwCdDef",
+         false},
         {"hexadecimal fallback", u"{\\rtf1\\uc1 \\u8364\\'80 euro}", "\xE2\x82\xAC euro", false},
         {"fallback cut short by a word", u"{\\rtf1\\uc2 \\u65\\b x}", "Ax", false},
         {"literal characters under \\uc2", u"{\\rtf1\\uc2 caf\u00E9 and na\u00EFve}", "caf\xC3\xA9 and na\xC3\xAFve",
