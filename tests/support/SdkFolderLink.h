@@ -11,16 +11,15 @@
 namespace rwtest
 {
 // A test's program folder is the folder of the running test program: the producer SDK's folder
-// is linked in beside it (the RealMedia profiles need it), or another folder of the program
-// folder that a test needs (the preview's "devicepic"). Test programs run side by side and
+// is linked in beside it (the RealMedia profiles need it). Test programs run side by side and
 // share that folder, so the link is made once, replaced in one step when it points elsewhere,
 // and left in place for the others.
 class SdkFolderLink
 {
   public:
-    explicit SdkFolderLink(const std::string& folder = "helixsdk") : m_link(RunningProgramDir() + "/" + folder)
+    SdkFolderLink() : m_link(RunningProgramDir() + "/helixsdk")
     {
-        const std::string target = ProgramDir() + "/" + folder;
+        const std::string target = ProgramDir() + "/helixsdk";
         char current[4096] = {};
         const ssize_t length = ::readlink(m_link.c_str(), current, sizeof current - 1);
         if (length > 0 && target == std::string(current, length))

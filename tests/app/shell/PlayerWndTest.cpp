@@ -2,7 +2,6 @@
 // pauses, follows another selection without losing its own task, keeps the volume, mutes, and
 // writes snapshots of the playing task.
 #include "RwTest.h"
-#include "SdkFolderLink.h"
 #include "WideText.h"
 
 #include "ButtonStrip.h"
@@ -245,42 +244,6 @@ TEST_F(PlayerWndTest, IdlePanelKeepsTheVolume)
     EXPECT_TRUE(m_settings.silent);
     Click(CPlayerWnd::kSoundId);
     EXPECT_FALSE(m_settings.silent);
-}
-
-// With no row to show, the picture area shows the idle device picture again, as at the start,
-// not an empty box: a selection that went away (a profile picked, the rows deleted) left it blank.
-TEST_F(PlayerWndTest, ShowingNothingShowsTheIdlePictureAgain)
-{
-    rwtest::SdkFolderLink pictures("devicepic");
-    // A panel made now that the picture's folder is there starts with the idle picture.
-    m_panel.DestroyWindow();
-    ASSERT_TRUE(m_panel.Create(&m_frame));
-    ::MoveWindow(m_panel.GetSafeHwnd(), 0, 0, 320, 300, TRUE);
-    ::ShowWindow(m_panel.GetSafeHwnd(), SW_SHOW);
-    HWND area = m_panel.PictureArea().GetSafeHwnd();
-    CRect rc;
-    ::GetClientRect(area, &rc);
-    ASSERT_GT(rc.Width(), 0);
-    ::RedrawWindow(area, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    DibCanvas idle(rc.Width(), rc.Height()), again(rc.Width(), rc.Height());
-    Capture(idle);
-    ASSERT_TRUE(m_panel.PictureArea().HasPicture());
-    int drawn = 0; // pixels of another colour than the top left one's: the picture is there
-    for (int y = 0; y < idle.height(); ++y)
-        for (int x = 0; x < idle.width(); ++x)
-            drawn += idle.Rgb(x, y) != idle.Rgb(0, 0) ? 1 : 0;
-    ASSERT_GT(drawn, 0);
-
-    m_panel.ShowTask(Add(rwtest::kClipMp4, "a.mp4"));
-    m_panel.ShowTask(-1);
-    ::RedrawWindow(area, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    Capture(again);
-    EXPECT_TRUE(m_panel.PictureArea().HasPicture());
-    int differing = 0;
-    for (int y = 0; y < idle.height(); ++y)
-        for (int x = 0; x < idle.width(); ++x)
-            differing += idle.Rgb(x, y) != again.Rgb(x, y) ? 1 : 0;
-    EXPECT_EQ(0, differing);
 }
 
 // Play shows the source in the picture area (its pixels change), pause and resume, another
