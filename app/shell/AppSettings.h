@@ -26,6 +26,8 @@ struct AppSettings
     CString param_sel;
     RECT mainwndpos = {0, 0, 0, 0};
     INT32 mainwndstate = 0;
+    // The folder Add Folder added last: its browser opens there, also after a restart.
+    CString addfolder_path;
 };
 
 // The settings file's limits and names.

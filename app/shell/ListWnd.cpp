@@ -605,15 +605,17 @@ void CListWnd::ClearSelectionForAdd()
 
 void CListWnd::AddFolder()
 {
-    // The browser opens at the folder added last; before any, at the output folder.
-    CString start = m_lastFolder;
+    // The browser opens at the folder added last (kept in the settings); before any, or when that
+    // folder is gone, at the output folder.
     CReelwrightApp* app = CReelwrightApp::Get();
-    if (start.IsEmpty() && app)
+    CString start = app ? app->m_settings.addfolder_path : CString();
+    if (app && (start.IsEmpty() || !FolderExists(start)))
         start = app->m_settings.output_path;
     const CString folder = s_chooseFolder ? s_chooseFolder(start) : CString();
     if (folder.IsEmpty())
         return;
-    m_lastFolder = folder;
+    if (app)
+        app->m_settings.addfolder_path = folder;
     ClearSelectionForAdd();
     // A large tree takes a while to list: the window stays free meanwhile, and the files are
     // probed and added once the listing is over.

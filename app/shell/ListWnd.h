@@ -221,8 +221,6 @@ class CListWnd : public CDialog, public TaskRows
     std::list<AddBatch> m_batches;
     // The folders being listed, oldest first: their files are added in that order.
     std::list<CFolderScan> m_folderScans;
-    // The folder Add Folder chose last: its picker opens there next time.
-    CString m_lastFolder;
     int m_lastBatchTag = 0;
     // The column widths last fitted to the list's width (FitColumns), until the user drags one.
     int m_fittedWidths[kColumnCount] = {};

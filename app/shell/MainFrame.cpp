@@ -65,6 +65,7 @@ ON_WM_SIZE()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
+ON_WM_ACTIVATE()
 ON_WM_GETMINMAXINFO()
 ON_WM_SYSCOMMAND()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
@@ -278,6 +279,26 @@ void CMainFrame::OnSetFocus(CWnd* old)
         m_panels[kTaskListPanel]->SetFocus();
 }
 
+void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    CFrameWnd::OnActivate(state, other, minimized);
+    if (state != WA_INACTIVE && !minimized)
+        GiveFocusBack();
+}
+
+void CMainFrame::GiveFocusBack()
+{
+    const auto takesKeys = [this](HWND window) {
+        return window && ::IsChild(m_hWnd, window) && ::IsWindowVisible(window) && ::IsWindowEnabled(window);
+    };
+    if (takesKeys(::GetFocus()))
+        return;
+    HWND target = takesKeys(m_focusBeforeTray) ? m_focusBeforeTray : nullptr;
+    if (!target && m_panels[kTaskListPanel] && takesKeys(m_panels[kTaskListPanel]->m_hWnd))
+        target = m_panels[kTaskListPanel]->m_hWnd;
+    ::SetFocus(target ? target : m_hWnd);
+}
+
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 {
     info->ptMinTrackSize.x = kMinTrackWidth;
@@ -291,6 +312,8 @@ void CMainFrame::OnSysCommand(UINT command, LPARAM lParam)
     const bool toTray = app && app->m_settings.istray;
     if ((command & 0xFFF0) == SC_MINIMIZE && toTray)
     {
+        HWND focus = ::GetFocus();
+        m_focusBeforeTray = ::IsChild(m_hWnd, focus) ? focus : nullptr;
         // When the shell refuses the icon the window goes to the task bar instead: hidden without
         // an icon, only a second start could bring it back.
         if (!m_trayIcon.MinimiseToTray())
@@ -341,6 +364,15 @@ void CMainFrame::OnDestroy()
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
+    // An active window whose focus was taken away (a window manager's activation can leave it so)
+    // gets it back with the first key, which then reaches the control that has it.
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && !::GetFocus() &&
+        ::GetActiveWindow() == m_hWnd)
+    {
+        GiveFocusBack();
+        if (HWND focus = ::GetFocus())
+            msg->hwnd = focus;
+    }
     if (m_wndMenuBar.m_hWnd && m_wndMenuBar.TranslateFrameMessage(msg))
         return TRUE;
     return CFrameWnd::PreTranslateMessage(msg);
@@ -605,6 +637,7 @@ void CMainFrame::RestoreFromTray()
     ShowWindow(SW_SHOW);
     ::SetForegroundWindow(m_hWnd);
     BringWindowToTop();
+    GiveFocusBack();
 }
 
 LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)

@@ -88,6 +88,12 @@ class CMainFrame : public CFrameWnd
 
     // Tray icon: the window hidden in the notification area and brought back.
     void RestoreFromTray();
+    // Puts the keyboard focus back inside the window when it is nowhere in it (or on a child that
+    // cannot take keys): on the control that had it before the window went to the tray, else on
+    // the task list. Without it an active window can ignore every key until clicked.
+    void GiveFocusBack();
+    // The control that had the focus when the window went to the tray.
+    HWND m_focusBeforeTray = nullptr;
     void UpdateTrayTip();
     // The rows, converting and done tasks of the task list.
     static TaskCounts CountTasks();
@@ -111,6 +117,7 @@ class CMainFrame : public CFrameWnd
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnSetFocus(CWnd* old);
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnSysCommand(UINT command, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);

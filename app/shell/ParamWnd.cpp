@@ -430,6 +430,7 @@ void CParamWnd::ShowSubtitle()
 
 void CParamWnd::ShowFileName(const CString& name, int more)
 {
+    m_fileNameFont.Apply(::GetDlgItem(m_hWnd, kFileNameId), name);
     if (more <= 0)
     {
         ::SetDlgItemTextW(m_hWnd, kFileNameId, name);

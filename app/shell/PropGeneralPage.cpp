@@ -161,6 +161,7 @@ void CPropGeneralPage::ShowLocation(const CString& path)
 {
     m_location = path;
     HWND field = ::GetDlgItem(m_hWnd, kLocationId);
+    m_locationFont.Apply(field, path);
     HDC dc = field ? ::GetDC(field) : nullptr;
     if (!dc)
     {

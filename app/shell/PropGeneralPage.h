@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/ConvertTask.h"
+#include "app/shell/ScriptFont.h"
 #include "platform/mfc/Mfc.h"
 #include "resources/resource.h"
 
@@ -38,4 +39,6 @@ class CPropGeneralPage : public CDialog
     CToolTipCtrl m_locationTip;
     // The source's whole path, whatever its field shows.
     CString m_location;
+    // The path field's font, with a face that has the path's letters.
+    CScriptFont m_locationFont;
 };

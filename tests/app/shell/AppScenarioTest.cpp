@@ -24,7 +24,7 @@ namespace
 const char* const kBasicOrder[] = {"showmenu",        "autoupdate",       "istray",    "snap_path",    "background",
                                    "del_uncompleted", "action_completed", "max_tasks", "voice_enable", "voice_volume",
                                    "skinstyle",       "skincolor",        "language",  "output_path",  "param_sel",
-                                   "mainwndpos",      "mainwndstate"};
+                                   "mainwndpos",      "mainwndstate",     "addfolder_path"};
 const char* const kUpdateOrder[] = {"updatemethod", "curversion", "updatetype",  "lastupdate",
                                     "updatefile",   "updatever",  "updateserver"};
 
@@ -104,7 +104,10 @@ TEST(AppScenario, FreshStartWritesDefaultsAndLog)
     size_t last = 0;
     for (const char* name : kBasicOrder)
     {
-        const size_t at = xml.find(std::string("<") + name + ">");
+        // An empty value is written as an empty element.
+        size_t at = xml.find(std::string("<") + name + ">");
+        if (at == std::string::npos)
+            at = xml.find(std::string("<") + name + "/>");
         ASSERT_NE(at, std::string::npos) << name;
         EXPECT_GT(at, last) << name;
         last = at;

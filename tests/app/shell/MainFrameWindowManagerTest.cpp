@@ -4,6 +4,7 @@
 
 #include "MenuWindow.h"
 #include "XTestInput.h"
+#include "app/shell/ParamWnd.h"
 #include "resources/resource.h"
 
 using shelltest::ShellHarness;
@@ -52,7 +53,10 @@ void CALLBACK ClickFirstMenuItem(HWND, UINT, UINT_PTR timer, DWORD)
 
 // Hidden in the notification area and brought back from its icon, by a click or by "Open" of its
 // menu, the window takes the keys again at once: Ctrl+M shows and hides the menu bar without a
-// click into the window first.
+// click into the window first. That holds also when the keyboard focus was taken from the window
+// while it was in the tray or after the restore (as a window manager's activation sequence can
+// leave it), or the control that had it was hidden meanwhile: the focus is back on a control of
+// the window that shows.
 TEST(MainFrameWindowManager, KeysReachTheWindowRestoredFromTheTray)
 {
     ShellHarness shell("WindowManager");
@@ -64,13 +68,39 @@ TEST(MainFrameWindowManager, KeysReachTheWindowRestoredFromTheTray)
     shell.App()->m_settings.istray = true;
     // The window manager has given the new window the keyboard.
     ASSERT_TRUE(TypeShowMenu(shell, input)) << "keys never reached the new window";
-    for (const bool byMenu : {false, true})
+    const struct
     {
-        SCOPED_TRACE(byMenu ? "restored by the icon's menu" : "restored by a click on the icon");
+        const char* name;
+        bool byMenu;
+        bool focusCleared;
+        bool focusedHidden;
+        bool focusClearedAfter;
+    } restores[] = {
+        {"restored by a click on the icon", false, false, false, false},
+        {"restored by the icon's menu", true, false, false, false},
+        {"restored by a click, the focus cleared in the tray", false, true, false, false},
+        {"restored by the menu, the focus cleared in the tray", true, true, false, false},
+        {"restored by a click, the focused field hidden in the tray", false, false, true, false},
+        {"restored by a click, the focus cleared once restored", false, false, false, true},
+    };
+    CWnd* param = frame->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    HWND field = ::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId);
+    ASSERT_NE(field, nullptr);
+    for (const auto& restore : restores)
+    {
+        SCOPED_TRACE(restore.name);
+        const bool byMenu = restore.byMenu;
+        if (restore.focusedHidden)
+            ::SetFocus(field);
         frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
         shell.Pump();
         ASSERT_TRUE(frame->m_trayIcon.IsShown());
         ASSERT_FALSE(frame->IsWindowVisible());
+        if (restore.focusCleared)
+            ::SetFocus(nullptr);
+        if (restore.focusedHidden)
+            ::ShowWindow(field, SW_HIDE);
         // The icon is the first in the notification area's window; the window manager gives that
         // window the focus with the click.
         HWND tray = ::FindWindowW(kStandaloneTrayClass, nullptr);
@@ -84,8 +114,14 @@ TEST(MainFrameWindowManager, KeysReachTheWindowRestoredFromTheTray)
         if (timer)
             ::KillTimer(nullptr, timer);
         EXPECT_EQ(frame->m_hWnd, ::GetForegroundWindow());
+        if (restore.focusClearedAfter)
+            ::SetFocus(nullptr);
         EXPECT_TRUE(TypeShowMenu(shell, input)) << "the first Ctrl+M after the restore";
         EXPECT_TRUE(TypeShowMenu(shell, input)) << "the second Ctrl+M after the restore";
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus && ::IsChild(frame->m_hWnd, focus) && ::IsWindowVisible(focus))
+            << "the keyboard focus is not on a control of the window that shows";
+        ::ShowWindow(field, SW_SHOW);
     }
     g_menuInput = nullptr;
     shell.Stop();

@@ -1104,7 +1104,8 @@ TEST_F(TaskListScenario, TheColumnsFitTheListUntilTheUserSetsThem)
 
 // Every way of adding (the file dialog, a folder, a drop) replaces the selection with the new
 // rows: the parameter panel then stands for the new file alone, and an edit changes only it.
-// Add Folder's picker opens at the folder it chose last.
+// Add Folder's picker opens at the folder it chose last, also after a restart of the program; at
+// the output folder when that folder is gone.
 TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
 {
     Start("AddShows", 1, 0);
@@ -1186,6 +1187,25 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
     ASSERT_TRUE(WaitForAdding());
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(rwtest::Utf8(starts.back()), rwtest::Utf8(chosenBefore));
+    // Restarted, the picker opens at the folder chosen last before; kept in the settings file.
+    const CString chosenLast = folder;
+    m_shell->Stop();
+    EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "addfolder_path"), rwtest::Utf8(chosenLast));
+    ASSERT_TRUE(m_shell->Start());
+    m_list = m_shell->Frame()->ListPanel();
+    ASSERT_NE(m_list, nullptr);
+    folder.Empty();
+    Command(ID_FILE_ADDDIR);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(rwtest::Utf8(starts.back()), rwtest::Utf8(chosenLast));
+    // That folder removed, the picker opens at the output folder again.
+    m_shell->Stop();
+    ASSERT_TRUE(::RemoveDirectoryW(chosenLast));
+    ASSERT_TRUE(m_shell->Start());
+    m_list = m_shell->Frame()->ListPanel();
+    Command(ID_FILE_ADDDIR);
+    ASSERT_EQ(starts.size(), 4u);
+    EXPECT_EQ(rwtest::Utf8(starts.back()), rwtest::Utf8(CReelwrightApp::Get()->m_settings.output_path));
     CListWnd::s_chooseFiles = previousFiles;
     CListWnd::s_chooseFolder = previousFolder;
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The font a one-line field shows a name in: the field's own font while its face has every letter
+// of the name, else the same font in a face that has them all (or most). Wine's edit control draws
+// the letters its font lacks as boxes: the faces the window fonts link to are never consulted
+// there, nor for right-to-left text. The parameter panel's file name and Properties' path use it.
+#include "platform/mfc/Mfc.h"
+
+class CScriptFont
+{
+  public:
+    CScriptFont() = default;
+    ~CScriptFont();
+    CScriptFont(const CScriptFont&) = delete;
+    CScriptFont& operator=(const CScriptFont&) = delete;
+
+    // Gives the control the font for the text; call before the text is measured or shown.
+    void Apply(HWND control, const CString& text);
+
+    // The letters of the text the font's own face has no glyph for.
+    static int MissingLetters(HFONT font, const CString& text);
+    // The font for the text: base when its face has every letter, else a font made like base in
+    // the face with the fewest missing (the caller owns it), else base.
+    static HFONT ChooseFor(HFONT base, const CString& text);
+
+  private:
+    HWND m_control = nullptr;
+    HFONT m_base = nullptr;
+    HFONT m_made = nullptr;
+};

@@ -1,0 +1,100 @@
+// A one-line field showing a name in any script gets a font whose face has every letter of it:
+// Chinese, Japanese, Korean, Cyrillic, Greek, Arabic and Hebrew names in the dialog fonts. Wine's
+// edit control draws the letters its font's face lacks as boxes (the linked faces are not used
+// there), which the Properties path and the parameter panel's file name showed for Japanese.
+#include "RwTest.h"
+
+#include "app/shell/ScriptFont.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The letters of the text the control's font has no glyph for, as GDI reports them.
+int LettersWithoutGlyph(HWND control, const CString& text)
+{
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    std::vector<WORD> glyphs(size_t(text.GetLength()), 0);
+    ::GetGlyphIndicesW(dc, text, text.GetLength(), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    int missing = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        missing += glyphs[i] == 0xFFFF && text[int(i)] != L' ';
+    return missing;
+}
+} // namespace
+
+TEST(ScriptFont, EditFieldsGetAFaceWithEveryLetterOfTheName)
+{
+    const struct
+    {
+        const char* script;
+        std::u16string name;
+    } names[] = {
+        {"Chinese", u"\u4E2D\u6587\u89C6\u9891.mp4"},
+        {"Japanese", u"\u65E5\u672C\u8A9E\u306E\u52D5\u753B\u30D5\u30A1\u30A4\u30EB.avi"},
+        {"Korean", u"\uD55C\uAD6D\uC5B4 \uC601\uC0C1.mkv"},
+        {"Cyrillic", u"\u0412\u0438\u0434\u0435\u043E.mp4"},
+        {"Greek", u"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF.mp4"},
+        {"Arabic", u"\u0641\u064A\u062F\u064A\u0648.mp4"},
+        {"Hebrew", u"\u05E1\u05E8\u05D8\u05D5\u05DF.mp4"},
+    };
+    const struct
+    {
+        const char* name;
+        const WCHAR* face;
+        int weight;
+        BYTE charset;
+    } fonts[] = {
+        {"DEFAULT_GUI_FONT", nullptr, FW_NORMAL, DEFAULT_CHARSET},
+        {"MS Shell Dlg", L"MS Shell Dlg", FW_NORMAL, DEFAULT_CHARSET},
+        // As a dialog template's font makes it.
+        {"MS Shell Dlg, Western", L"MS Shell Dlg", FW_NORMAL, ANSI_CHARSET},
+        {"Tahoma bold", L"Tahoma", FW_BOLD, DEFAULT_CHARSET},
+    };
+    for (const auto& f : fonts)
+    {
+        SCOPED_TRACE(f.name);
+        HFONT made = nullptr;
+        if (f.face)
+        {
+            LOGFONTW logical = {};
+            logical.lfHeight = -11;
+            logical.lfWeight = f.weight;
+            logical.lfCharSet = f.charset;
+            ::lstrcpynW(logical.lfFaceName, f.face, LF_FACESIZE);
+            made = ::CreateFontIndirectW(&logical);
+        }
+        HFONT base = made ? made : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+        for (const auto& n : names)
+        {
+            SCOPED_TRACE(n.script);
+            HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | ES_AUTOHSCROLL | ES_READONLY, 0, 0, 200, 20,
+                                          nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(edit, nullptr);
+            ::SendMessageW(edit, WM_SETFONT, WPARAM(base), FALSE);
+            const CString name(reinterpret_cast<const WCHAR*>(n.name.c_str()));
+            {
+                CScriptFont font;
+                font.Apply(edit, name);
+                EXPECT_EQ(LettersWithoutGlyph(edit, name), 0);
+            }
+            EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0)), base)
+                << "the field's own font given back";
+            ::DestroyWindow(edit);
+        }
+        {
+            HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 200, 20, nullptr, nullptr, nullptr, nullptr);
+            ::SendMessageW(edit, WM_SETFONT, WPARAM(base), FALSE);
+            CScriptFont font;
+            font.Apply(edit, L"plain name.mp4");
+            EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0)), base) << "a Latin name";
+            ::DestroyWindow(edit);
+        }
+        if (made)
+            ::DeleteObject(made);
+    }
+}
