@@ -22,8 +22,6 @@ const int kMarkInset = 3;
 const int kMinSlot = 22;
 const int kShortcutGap = 19;
 const int kPopupExtra = 32;
-const int kColorFocusText = 18;
-const int kColorFocusBack = 15;
 
 BOOL IsVerticalBar(CWVPCommandBar* pBar)
 {
@@ -207,8 +205,8 @@ CSize CWVPPaintManager::DrawToolBarMarkControl(CDC* pDC, const ToolBarControlSta
     LayoutCaption(pDC, pControl, captionRect, TRUE, FALSE, c.button.cx, c.button.cy, FALSE);
     if (c.selected == 2 || c.selected == 3)
     {
-        const COLORREF oldText = pDC->SetTextColor(GetColor(kColorFocusText));
-        const COLORREF oldBack = pDC->SetBkColor(GetColor(kColorFocusBack));
+        const COLORREF oldText = pDC->SetTextColor(GetColor(COLOR_BTNTEXT));
+        const COLORREF oldBack = pDC->SetBkColor(GetColor(COLOR_BTNFACE));
         pDC->DrawFocusRect(captionRect);
         pDC->SetTextColor(oldText);
         pDC->SetBkColor(oldBack);

@@ -1,5 +1,4 @@
 #include "uilib/themes/OfficeTheme.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlComboBox.h"
