@@ -114,7 +114,8 @@ void CWVPDefaultTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManager
         return;
     HDC dc = pDC->GetSafeHdc();
     const CPoint shifted(pt.x + 1, pt.y + 1);
-    switch (WVPChooseIconState(bSelected, bPressed, bEnabled, bChecked, bPopuped))
+    const WVPIconState state = WVPChooseIconState(bSelected, bPressed, bEnabled, bChecked, bPopuped);
+    switch (state)
     {
     case wvpIconDisabled:
         if (m_bDisabledIconImages || pIcon->IsAlpha())
@@ -135,22 +136,8 @@ void CWVPDefaultTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManager
         else
             pIcon->DrawMono(dc, pt, pIcon->GetCheckedIcon(), sz, GetColor(COLOR_BTNSHADOW));
         break;
-    case wvpIconOpen:
-        pIcon->DrawImage(dc, pt, pIcon->GetNormalIcon(), sz);
-        break;
-    case wvpIconChecked:
-        pIcon->DrawImage(dc, pt, pIcon->GetCheckedIcon(), sz);
-        break;
-    case wvpIconHot:
-        WVPDrawHotIcon(dc, pIcon, pt, sz, m_bIconShadows);
-        break;
-    case wvpIconPressed:
-        pIcon->DrawImage(dc, shifted, pIcon->GetPressedIcon(), sz);
-        break;
-    case wvpIconResting:
-        pIcon->DrawImage(dc, pt, m_bFadedIcons ? pIcon->GetFadedIcon() : pIcon->GetNormalIcon(), sz);
-        break;
-    case wvpIconNone:
+    default:
+        WVPDrawEnabledIcon(dc, pIcon, state, pt, sz, shifted, m_bIconShadows, m_bFadedIcons);
         break;
     }
 }

@@ -23,13 +23,34 @@ WVPIconState WVPChooseIconState(BOOL selected, BOOL pressed, BOOL enabled, BOOL 
     return wvpIconNone;
 }
 
-void WVPDrawHotIcon(HDC dc, CWVPImageManagerIcon* icon, POINT pt, SIZE sz, BOOL shadows)
+void WVPDrawEnabledIcon(HDC dc, CWVPImageManagerIcon* icon, WVPIconState state, POINT pt, SIZE sz, POINT pressedAt,
+                        BOOL shadows, BOOL faded)
 {
-    if (shadows && !icon->GetShadowIcon().IsEmpty())
+    const CSize size(sz);
+    switch (state)
     {
-        icon->DrawImage(dc, CPoint(pt.x + 1, pt.y + 1), icon->GetShadowIcon(), CSize(sz));
-        icon->DrawImage(dc, CPoint(pt.x - 1, pt.y - 1), icon->GetHotIcon(), CSize(sz));
+    case wvpIconOpen:
+        icon->DrawImage(dc, CPoint(pt), icon->GetNormalIcon(), size);
+        break;
+    case wvpIconChecked:
+        icon->DrawImage(dc, CPoint(pt), icon->GetCheckedIcon(), size);
+        break;
+    case wvpIconHot:
+        if (shadows && !icon->GetShadowIcon().IsEmpty())
+        {
+            icon->DrawImage(dc, CPoint(pt.x + 1, pt.y + 1), icon->GetShadowIcon(), size);
+            icon->DrawImage(dc, CPoint(pt.x - 1, pt.y - 1), icon->GetHotIcon(), size);
+        }
+        else
+            icon->DrawImage(dc, CPoint(pt), icon->GetHotIcon(), size);
+        break;
+    case wvpIconPressed:
+        icon->DrawImage(dc, CPoint(pressedAt), icon->GetPressedIcon(), size);
+        break;
+    case wvpIconResting:
+        icon->DrawImage(dc, CPoint(pt), faded ? icon->GetFadedIcon() : icon->GetNormalIcon(), size);
+        break;
+    default:
+        break;
     }
-    else
-        icon->DrawImage(dc, CPoint(pt), icon->GetHotIcon(), CSize(sz));
 }

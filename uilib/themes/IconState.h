@@ -21,6 +21,9 @@ enum WVPIconState
 
 WVPIconState WVPChooseIconState(BOOL selected, BOOL pressed, BOOL enabled, BOOL checked, BOOL popuped);
 
-// The hot image at pt, or with shadows on and a shadow image present, the shadow one pixel down and
-// right and the hot image one pixel up and left of it.
-void WVPDrawHotIcon(HDC dc, CWVPImageManagerIcon* icon, POINT pt, SIZE sz, BOOL shadows);
+// Draws the image of an enabled state at pt: open, checked, hot, pressed (at pressedAt, where a theme
+// shows the press by a shift) or resting (the faded image when faded is set); nothing for the
+// other states, which each theme draws its own way. With shadows on and a shadow image present, the
+// hot image stands one pixel up and left of its shadow.
+void WVPDrawEnabledIcon(HDC dc, CWVPImageManagerIcon* icon, WVPIconState state, POINT pt, SIZE sz, POINT pressedAt,
+                        BOOL shadows, BOOL faded);

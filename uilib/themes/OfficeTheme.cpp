@@ -131,22 +131,8 @@ void CWVPOfficeTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManagerI
         pIcon->DrawImage(dc, pt, pIcon->GetDisabledIcon(), sz);
         break;
     }
-    case wvpIconOpen:
-        pIcon->DrawImage(dc, pt, pIcon->GetNormalIcon(), sz);
-        break;
-    case wvpIconChecked:
-        pIcon->DrawImage(dc, pt, pIcon->GetCheckedIcon(), sz);
-        break;
-    case wvpIconHot:
-        WVPDrawHotIcon(dc, pIcon, pt, sz, m_bIconShadows);
-        break;
-    case wvpIconPressed:
-        pIcon->DrawImage(dc, pt, pIcon->GetPressedIcon(), sz);
-        break;
-    case wvpIconResting:
-        pIcon->DrawImage(dc, pt, m_bFadedIcons ? pIcon->GetFadedIcon() : pIcon->GetNormalIcon(), sz);
-        break;
-    case wvpIconNone:
+    default:
+        WVPDrawEnabledIcon(dc, pIcon, state, pt, sz, pt, m_bIconShadows, m_bFadedIcons);
         break;
     }
 }
