@@ -1396,41 +1396,49 @@ static int OpenFailureCode(int avError, const char* unixName, const AVInputForma
     return LegacyErrorCode(AVERROR_INVALIDDATA);
 }
 
-void OpenInputFile(const char* fileName)
+namespace
 {
-    if (g_state.inputFileCount >= kMaxConverterFiles)
-    {
-        ConverterMessage("Too many input files\n");
-        Fail();
-    }
-    if (!strcmp(fileName, "-"))
-        fileName = "pipe:";
-    std::string unixName = ConverterUnixPath(fileName);
+// The decoders forced by the options before "-i", by kind: video, audio, subtitle.
+struct ForcedDecoders
+{
+    const AVCodec* byKind[3];
+};
+} // namespace
 
-    const AVCodec* forcedDecoders[3] = {};
+static ForcedDecoders FindForcedDecoders()
+{
+    ForcedDecoders forced = {};
     const char* forcedNames[3] = {g_state.videoCodecName, g_state.audioCodecName, g_state.subtitleCodecName};
     const AVMediaType kinds[3] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE};
     for (int i = 0; i < 3; ++i)
         if (forcedNames[i])
-            forcedDecoders[i] = FindForcedCodec(forcedNames[i], kinds[i], false);
+            forced.byKind[i] = FindForcedCodec(forcedNames[i], kinds[i], false);
     if (g_state.usingPgmYuv)
-        forcedDecoders[0] = avcodec_find_decoder(AV_CODEC_ID_PGMYUV);
+        forced.byKind[0] = avcodec_find_decoder(AV_CODEC_ID_PGMYUV);
+    return forced;
+}
 
+static AVFormatContext* AllocInputContext(const ForcedDecoders& forced)
+{
     AVFormatContext* input = avformat_alloc_context();
     if (!input)
         throw std::bad_alloc();
     SetContextOptions(g_state.formatOptions, input, AV_OPT_FLAG_DECODING_PARAM);
-    input->video_codec = forcedDecoders[0];
-    input->audio_codec = forcedDecoders[1];
-    input->subtitle_codec = forcedDecoders[2];
+    input->video_codec = forced.byKind[0];
+    input->audio_codec = forced.byKind[1];
+    input->subtitle_codec = forced.byKind[2];
     for (int i = 0; i < 3; ++i)
-        if (forcedDecoders[i])
+        if (forced.byKind[i])
             (i == 0   ? input->video_codec_id
              : i == 1 ? input->audio_codec_id
-                      : input->subtitle_codec_id) = forcedDecoders[i]->id;
+                      : input->subtitle_codec_id) = forced.byKind[i]->id;
     input->flags |= AVFMT_FLAG_NONBLOCK;
+    return input;
+}
 
-    // Raw formats take their parameters from the options given before "-i".
+// Raw formats take their parameters from the options given before "-i".
+static AVDictionary* InputFormatParameters()
+{
     AVDictionary* parameters = nullptr;
     if (g_state.forcedInputFormat)
     {
@@ -1460,6 +1468,139 @@ void OpenInputFile(const char* fileName)
     }
     if (g_state.loopInput)
         av_dict_set(&parameters, "loop", "1", 0);
+    return parameters;
+}
+
+// Seeks to the start time asked for (which applies to this file only); returns the file's start
+// timestamp in AV_TIME_BASE units.
+static int64_t SeekInputToStart(AVFormatContext* input, const char* fileName)
+{
+    int64_t timestamp = g_state.startTime;
+    if (input->start_time != AV_NOPTS_VALUE)
+        timestamp += input->start_time;
+    if (g_state.startTime != 0)
+    {
+        if (av_seek_frame(input, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+            ConverterMessage("%s: could not seek to position %0.3f\n", fileName,
+                             static_cast<double>(timestamp) / AV_TIME_BASE);
+        g_state.startTime = 0;
+    }
+    return timestamp;
+}
+
+// An input video stream's picture: its size, format, aspect and rate become the option state's,
+// as the options given after it would.
+static void TakeVideoStreamParameters(AVStream* st, unsigned index)
+{
+    AVCodecParameters* par = st->codecpar;
+    g_state.frameWidth = par->width;
+    g_state.frameHeight = par->height;
+    g_state.framePixelFormat = par->format;
+    double sar = av_q2d(st->sample_aspect_ratio);
+    if (!(sar > 0))
+        sar = av_q2d(par->sample_aspect_ratio);
+    if (!(sar > 0))
+        sar = 1;
+    g_state.frameAspectRatio = par->height ? static_cast<float>(sar * par->width / par->height) : 0;
+    g_state.frameAspectGiven = 0;
+    AVRational containerRate = st->r_frame_rate;
+    AVRational codecRate = st->avg_frame_rate;
+    if (codecRate.num && containerRate.num && av_cmp_q(codecRate, containerRate) && g_state.verbosity >= 0)
+        ConverterMessage("\nSeems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) "
+                         "-> %2.2f (%d/%d)\n",
+                         static_cast<int>(index), av_q2d(codecRate), codecRate.num, codecRate.den,
+                         av_q2d(containerRate), containerRate.num, containerRate.den);
+    g_state.frameRate = containerRate.num ? containerRate : codecRate;
+    g_state.frameRateAsked = 0;
+    if (g_state.videoDisable)
+        st->discard = AVDISCARD_ALL;
+    else if (g_state.videoDiscard)
+        st->discard = static_cast<AVDiscard>(g_state.videoDiscard);
+}
+
+// Registers one stream of an opened input: checks it, takes its parameters into the option state,
+// and gives it a decoder slot with its options and forced decoder.
+static void AddInputStream(AVStream* st, unsigned index, int fileIndex, const char* fileName,
+                           const ForcedDecoders& forced)
+{
+    AVCodecParameters* par = st->codecpar;
+    int decoderSlot = g_state.inputDecoderCount;
+    if (decoderSlot >= kMaxConverterStreams)
+    {
+        ConverterMessage("Too many input streams\n");
+        Fail();
+    }
+    if (!media::HasPlausibleParameters(par))
+    {
+        ConverterMessage("%s: stream #%d.%u claims an audio rate of %d Hz, which no real recording has; the "
+                         "source is damaged\n",
+                         fileName, fileIndex, index, par->sample_rate);
+        Fail();
+    }
+    switch (par->codec_type)
+    {
+    case AVMEDIA_TYPE_AUDIO:
+        g_state.audioChannels = par->ch_layout.nb_channels;
+        g_state.audioChannelMask = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? par->ch_layout.u.mask : 0;
+        g_state.audioSampleRate = par->sample_rate;
+        g_state.audioSampleFormat = par->format;
+        if (g_state.audioDisable)
+            st->discard = AVDISCARD_ALL;
+        break;
+    case AVMEDIA_TYPE_VIDEO:
+        TakeVideoStreamParameters(st, index);
+        break;
+    case AVMEDIA_TYPE_SUBTITLE:
+        if (g_state.subtitleDisable)
+            st->discard = AVDISCARD_ALL;
+        break;
+    default:
+        break;
+    }
+    int mask = par->codec_type == AVMEDIA_TYPE_VIDEO   ? AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_DECODING_PARAM
+               : par->codec_type == AVMEDIA_TYPE_AUDIO ? AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_DECODING_PARAM
+                                                       : 0;
+    AVDictionary* decoderOptions = nullptr;
+    if (mask)
+        decoderOptions = CollectContextOptions(
+            g_state.codecOptions[par->codec_type == AVMEDIA_TYPE_VIDEO ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO],
+            mask);
+    g_state.inputDecoderOptions[decoderSlot] = decoderOptions;
+    int kind = par->codec_type == AVMEDIA_TYPE_VIDEO      ? 0
+               : par->codec_type == AVMEDIA_TYPE_AUDIO    ? 1
+               : par->codec_type == AVMEDIA_TYPE_SUBTITLE ? 2
+                                                          : -1;
+    g_state.inputDecoders[decoderSlot] = kind >= 0 ? forced.byKind[kind] : nullptr;
+    g_state.inputDecoderCount++;
+}
+
+// The options that applied to the input just opened start afresh for the next one.
+static void ResetInputOptions()
+{
+    memset(g_state.pendingTimestampScales, 0, sizeof(g_state.pendingTimestampScales));
+    g_state.forcedInputFormat = nullptr;
+    g_state.forcedOutputFormat = nullptr;
+    g_state.captureChannel = 0;
+    ReplaceText(&g_state.captureStandard, nullptr);
+    ReplaceText(&g_state.videoCodecName, nullptr);
+    ReplaceText(&g_state.audioCodecName, nullptr);
+    ReplaceText(&g_state.subtitleCodecName, nullptr);
+}
+
+void OpenInputFile(const char* fileName)
+{
+    if (g_state.inputFileCount >= kMaxConverterFiles)
+    {
+        ConverterMessage("Too many input files\n");
+        Fail();
+    }
+    if (!strcmp(fileName, "-"))
+        fileName = "pipe:";
+    std::string unixName = ConverterUnixPath(fileName);
+
+    const ForcedDecoders forced = FindForcedDecoders();
+    AVFormatContext* input = AllocInputContext(forced);
+    AVDictionary* parameters = InputFormatParameters();
     int result = avformat_open_input(&input, unixName.c_str(), g_state.forcedInputFormat, &parameters);
     av_dict_free(&parameters);
     if (result < 0)
@@ -1481,106 +1622,14 @@ void OpenInputFile(const char* fileName)
         ConverterMessage("%s: could not find codec parameters\n", fileName);
         Fail();
     }
-
-    int64_t timestamp = g_state.startTime;
-    if (input->start_time != AV_NOPTS_VALUE)
-        timestamp += input->start_time;
-    if (g_state.startTime != 0)
-    {
-        if (av_seek_frame(input, -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
-            ConverterMessage("%s: could not seek to position %0.3f\n", fileName,
-                             static_cast<double>(timestamp) / AV_TIME_BASE);
-        g_state.startTime = 0;
-    }
-
+    const int64_t timestamp = SeekInputToStart(input, fileName);
     for (unsigned s = 0; s < input->nb_streams; ++s)
-    {
-        AVStream* st = input->streams[s];
-        AVCodecParameters* par = st->codecpar;
-        int decoderSlot = g_state.inputDecoderCount;
-        if (decoderSlot >= kMaxConverterStreams)
-        {
-            ConverterMessage("Too many input streams\n");
-            Fail();
-        }
-        if (!media::HasPlausibleParameters(par))
-        {
-            ConverterMessage("%s: stream #%d.%u claims an audio rate of %d Hz, which no real recording has; the "
-                             "source is damaged\n",
-                             fileName, fileIndex, s, par->sample_rate);
-            Fail();
-        }
-        switch (par->codec_type)
-        {
-        case AVMEDIA_TYPE_AUDIO:
-            g_state.audioChannels = par->ch_layout.nb_channels;
-            g_state.audioChannelMask = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? par->ch_layout.u.mask : 0;
-            g_state.audioSampleRate = par->sample_rate;
-            g_state.audioSampleFormat = par->format;
-            if (g_state.audioDisable)
-                st->discard = AVDISCARD_ALL;
-            break;
-        case AVMEDIA_TYPE_VIDEO: {
-            g_state.frameWidth = par->width;
-            g_state.frameHeight = par->height;
-            g_state.framePixelFormat = par->format;
-            double sar = av_q2d(st->sample_aspect_ratio);
-            if (!(sar > 0))
-                sar = av_q2d(par->sample_aspect_ratio);
-            if (!(sar > 0))
-                sar = 1;
-            g_state.frameAspectRatio = par->height ? static_cast<float>(sar * par->width / par->height) : 0;
-            g_state.frameAspectGiven = 0;
-            AVRational containerRate = st->r_frame_rate;
-            AVRational codecRate = st->avg_frame_rate;
-            if (codecRate.num && containerRate.num && av_cmp_q(codecRate, containerRate) && g_state.verbosity >= 0)
-                ConverterMessage("\nSeems stream %d codec frame rate differs from container frame rate: %2.2f (%d/%d) "
-                                 "-> %2.2f (%d/%d)\n",
-                                 static_cast<int>(s), av_q2d(codecRate), codecRate.num, codecRate.den,
-                                 av_q2d(containerRate), containerRate.num, containerRate.den);
-            g_state.frameRate = containerRate.num ? containerRate : codecRate;
-            g_state.frameRateAsked = 0;
-            if (g_state.videoDisable)
-                st->discard = AVDISCARD_ALL;
-            else if (g_state.videoDiscard)
-                st->discard = static_cast<AVDiscard>(g_state.videoDiscard);
-            break;
-        }
-        case AVMEDIA_TYPE_SUBTITLE:
-            if (g_state.subtitleDisable)
-                st->discard = AVDISCARD_ALL;
-            break;
-        default:
-            break;
-        }
-        int mask = par->codec_type == AVMEDIA_TYPE_VIDEO   ? AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_DECODING_PARAM
-                   : par->codec_type == AVMEDIA_TYPE_AUDIO ? AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_DECODING_PARAM
-                                                           : 0;
-        AVDictionary* decoderOptions = nullptr;
-        if (mask)
-            decoderOptions = CollectContextOptions(
-                g_state.codecOptions[par->codec_type == AVMEDIA_TYPE_VIDEO ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO],
-                mask);
-        g_state.inputDecoderOptions[decoderSlot] = decoderOptions;
-        int kind = par->codec_type == AVMEDIA_TYPE_VIDEO      ? 0
-                   : par->codec_type == AVMEDIA_TYPE_AUDIO    ? 1
-                   : par->codec_type == AVMEDIA_TYPE_SUBTITLE ? 2
-                                                              : -1;
-        g_state.inputDecoders[decoderSlot] = kind >= 0 ? forcedDecoders[kind] : nullptr;
-        g_state.inputDecoderCount++;
-    }
+        AddInputStream(input->streams[s], s, fileIndex, fileName, forced);
 
     g_state.inputTimestampOffsets[fileIndex] = g_state.inputTimestampOffset - (g_state.copyTimestamps ? 0 : timestamp);
     memcpy(g_state.inputTimestampScales[fileIndex], g_state.pendingTimestampScales,
            sizeof(g_state.pendingTimestampScales));
-    memset(g_state.pendingTimestampScales, 0, sizeof(g_state.pendingTimestampScales));
-    g_state.forcedInputFormat = nullptr;
-    g_state.forcedOutputFormat = nullptr;
-    g_state.captureChannel = 0;
-    ReplaceText(&g_state.captureStandard, nullptr);
-    ReplaceText(&g_state.videoCodecName, nullptr);
-    ReplaceText(&g_state.audioCodecName, nullptr);
-    ReplaceText(&g_state.subtitleCodecName, nullptr);
+    ResetInputOptions();
 }
 
 static void ParseRcOverride(AVCodecContext* encoder, const char* text)

@@ -31,8 +31,6 @@ const UINT kComboTextFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 const int kActionEnabled = 0;
 const int kActionVisible = 2;
 const int kActionEditHint = 4;
-// The paint manager's colour of an unselected list item's background.
-const int kListItemBackColor = 5;
 const int kItemTextIndent = 3;
 const int kItemIconIndent = 2;
 
@@ -797,7 +795,7 @@ void CWVPControlComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     if (selected)
         pPaintManager->DrawRectangle(pDC, rc, TRUE, FALSE, TRUE, FALSE, FALSE, wvpBarTypePopup, wvpBarPopup);
     else
-        pDC->FillSolidRect(rc, pPaintManager->GetColor(kListItemBackColor));
+        pDC->FillSolidRect(rc, pPaintManager->GetColor(COLOR_WINDOW));
     CWVPControlComboBoxList* pList = GetComboList();
     if (pList && pList->GetListIconId() != -1)
     {

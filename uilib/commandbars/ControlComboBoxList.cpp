@@ -3,6 +3,7 @@
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/ImageManagerIcon.h"
 #include "uilib/foundation/PropExchange.h"
@@ -39,8 +40,6 @@ const int kListFrame = 4;
 const int kIconRowExtra = 4;
 // The schema from which a stream carries "ListIconId".
 const UINT kSchemaListIconId = 23;
-// The outer frame's paint-manager colour.
-const int kListFrameColor = 43;
 // The popup bar's placement flags.
 const UINT kShowFlags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 } // namespace
@@ -278,7 +277,8 @@ void CWVPControlComboBoxList::OnNcPaint()
     CRect rc;
     ::GetWindowRect(m_hWnd, &rc);
     rc.OffsetRect(-rc.left, -rc.top);
-    dc.Draw3dRect(rc, GetPaintManager()->GetColor(kListFrameColor), GetPaintManager()->GetColor(kListFrameColor));
+    dc.Draw3dRect(rc, GetPaintManager()->GetColor(wvpColorPopupBorder),
+                  GetPaintManager()->GetColor(wvpColorPopupBorder));
     rc.DeflateRect(1, 1);
     dc.Draw3dRect(rc, ::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_WINDOW));
 }

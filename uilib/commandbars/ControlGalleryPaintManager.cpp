@@ -3,19 +3,13 @@
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/GalleryItemCollection.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/foundation/ColorManager.h"
 
 namespace
 {
 const int kScrollButtonHeight = 19;
 const int kGalleryPopupScrollWidth = 16;
-const int kFillColor = 41;
-const int kBorderColor = 52;
-const int kSeparatorColor = 39;
-const int kLabelFillColor = 56;
-const int kLabelLineColor = 52;
-const int kLabelTextColor = 44;
 const int kLabelInset = 10;
-const int kColumnColor = 30;
 
 void DrawTriangle(CDC* pDC, CPoint a, CPoint b, CPoint c, COLORREF color)
 {
@@ -46,12 +40,12 @@ void CWVPControlGalleryPaintManager::RefreshMetrics()
 
 void CWVPControlGalleryPaintManager::FillControl(CDC* pDC, CRect rc, BOOL showBorders, BOOL bottomSeparator)
 {
-    pDC->FillSolidRect(rc, m_pPaintManager->GetColor(kFillColor));
+    pDC->FillSolidRect(rc, m_pPaintManager->GetColor(wvpColorPopupBack));
     if (showBorders)
-        m_pPaintManager->Draw3dRect(pDC, rc, kBorderColor, kBorderColor);
+        m_pPaintManager->Draw3dRect(pDC, rc, wvpColorMarkBorder, wvpColorMarkBorder);
     else if (bottomSeparator)
         m_pPaintManager->HorizontalLine(pDC, rc.left, rc.bottom - 2, rc.right,
-                                        m_pPaintManager->GetColor(kSeparatorColor));
+                                        m_pPaintManager->GetColor(wvpColorSeparator));
 }
 
 void CWVPControlGalleryPaintManager::FillControl(CDC* pDC, CWVPControlGallery* pGallery, CRect rc)
@@ -61,11 +55,12 @@ void CWVPControlGalleryPaintManager::FillControl(CDC* pDC, CWVPControlGallery* p
 
 void CWVPControlGalleryPaintManager::DrawLabel(CDC* pDC, CWVPGalleryItem* pLabel, CRect rc)
 {
-    pDC->FillSolidRect(rc, m_pPaintManager->GetColor(kLabelFillColor));
-    m_pPaintManager->HorizontalLine(pDC, rc.left, rc.bottom - 1, rc.right, m_pPaintManager->GetColor(kLabelLineColor));
+    pDC->FillSolidRect(rc, m_pPaintManager->GetColor(wvpColorLabelBack));
+    m_pPaintManager->HorizontalLine(pDC, rc.left, rc.bottom - 1, rc.right,
+                                    m_pPaintManager->GetColor(wvpColorMarkBorder));
     CFont* old = pDC->SelectObject(&m_pPaintManager->m_fontBarBold);
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(m_pPaintManager->GetColor(kLabelTextColor));
+    pDC->SetTextColor(m_pPaintManager->GetColor(wvpColorPopupText));
     CRect text = rc;
     text.DeflateRect(kLabelInset, 0);
     pDC->DrawText(pLabel->GetCaption(), text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
@@ -77,7 +72,7 @@ void CWVPControlGalleryPaintManager::DrawPopupScrollBar(CDC* pDC, CWVPControlGal
     const CRect rc = pGallery->GetScrollBarRect();
     if (rc.IsRectEmpty())
         return;
-    pDC->FillSolidRect(rc, m_pPaintManager->GetColor(kColumnColor));
+    pDC->FillSolidRect(rc, m_pPaintManager->GetColor(wvpColorBarFace));
     const CRect up(rc.left, rc.top, rc.right, rc.top + m_cyPopupUp);
     const CRect down(rc.left, up.bottom, rc.right, up.bottom + m_cyPopupDown);
     const CRect more(rc.left, down.bottom, rc.right, rc.bottom);

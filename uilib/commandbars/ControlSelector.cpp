@@ -1,6 +1,7 @@
 #include "uilib/commandbars/ControlSelector.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/PaintManager.h"
+#include "uilib/foundation/ColorManager.h"
 #include "uilib/foundation/PropExchange.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace
 const CSize kDefaultItemsCount(5, 4);
 const CSize kDefaultItemsMax(12, 12);
 const CSize kDefaultItemSize(28, 28);
-const int kCellContentColor = 46; // the paint manager's colour slots of the cells
-const int kCellFrameColor = 43;
 
 // How many cells of the size, laid from the origin, start before the coordinate.
 int CellsBefore(int coordinate, int origin, int cell, int count)
@@ -48,8 +47,8 @@ void CWVPControlSelector::Draw(CDC* pDC)
             cell.DeflateRect(1, 1);
             const BOOL selected = column < m_szSelection.cx && row < m_szSelection.cy;
             pDC->FillSolidRect(cell, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-            const COLORREF content = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : pm->GetColor(kCellContentColor);
-            const COLORREF frame = pm->GetColor(kCellFrameColor);
+            const COLORREF content = selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : pm->GetColor(wvpColorBarText);
+            const COLORREF frame = pm->GetColor(wvpColorPopupBorder);
             pDC->Draw3dRect(cell, frame, frame);
             DrawItem(pDC, cell, content);
         }

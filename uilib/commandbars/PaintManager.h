@@ -186,6 +186,32 @@ class CWVPPaintManager : public CCmdTarget
                                       BOOL arrow);
     // The face of a tool-bar control (a split button's two parts) and its text colour.
     void DrawToolBarControlFace(CDC* pDC, CWVPControl* pControl, CRect rc);
+    // What drawing or measuring a tool-bar control reads of it once: its bar, rectangle (empty
+    // when measuring), kind, icon and states.
+    struct ToolBarControlState
+    {
+        CWVPControl* control;
+        CWVPCommandBar* bar;
+        BOOL vertical;
+        BOOL draw;
+        CRect rc;
+        int type;
+        CSize imageSize;
+        CWVPImageManagerIcon* icon;
+        int selected, pressed, checked;
+        BOOL popuped;
+        int enabled;
+        CSize button;
+    };
+    // The kinds of tool-bar control DrawToolBarControl tells apart: a check box or radio button
+    // (mark, then caption), a caption below a large icon, and a caption below the icon when the bar
+    // asks for it; each measures with draw clear and draws with it set.
+    CSize DrawToolBarMarkControl(CDC* pDC, const ToolBarControlState& c);
+    CSize DrawToolBarCaptionBelowControl(CDC* pDC, const ToolBarControlState& c);
+    CSize DrawToolBarTextBelowIconControl(CDC* pDC, const ToolBarControlState& c);
+    // The icon of any other control, and its caption, arrow and size by control type.
+    void DrawToolBarControlIcon(CDC* pDC, const ToolBarControlState& c);
+    CSize LayoutToolBarControlCaption(CDC* pDC, const ToolBarControlState& c);
 
     // Theme selection and the process-wide paint manager.
     static CWVPPaintManager* AFX_CDECL CreateTheme(int number);

@@ -22,8 +22,6 @@ const int kMarkInset = 3;
 const int kMinSlot = 22;
 const int kShortcutGap = 19;
 const int kPopupExtra = 32;
-const int kColorFocusText = 18;
-const int kColorFocusBack = 15;
 
 BOOL IsVerticalBar(CWVPCommandBar* pBar)
 {
@@ -172,209 +170,223 @@ void CWVPPaintManager::DrawToolBarControlFace(CDC* pDC, CWVPControl* pControl, C
     pDC->SetTextColor(GetControlTextColor(pControl));
 }
 
-CSize CWVPPaintManager::DrawToolBarControl(CDC* pDC, CWVPControl* pControl, BOOL bDraw)
+CSize CWVPPaintManager::DrawToolBarMarkControl(CDC* pDC, const ToolBarControlState& c)
 {
-    CWVPCommandBar* pBar = pControl->GetParent();
-    const BOOL vertical = IsVerticalBar(pBar);
-    CWVPFontDC font(pDC, GetControlFont(pBar, pControl->GetDefaultItem()));
-    const CRect rc = bDraw ? pControl->GetRect() : CRect(0, 0, 0, 0);
-    const int type = pControl->GetType();
-    const int style = pControl->GetStyle();
-    const CSize imageSize = GetControlImageSize(pControl);
-    const BOOL wantsIcon = style == wvpButtonIcon || style == wvpButtonIconAndCaption ||
-                           style == wvpButtonIconAndCaptionBelow || (style == wvpButtonAutomatic && type != wvpControlPopup);
-    CWVPImageManagerIcon* pIcon = wantsIcon ? pControl->GetImage(imageSize.cx) : nullptr;
-    const BOOL hasIcon = pIcon != nullptr;
-    const int selected = pControl->GetSelected();
-    const int pressed = pControl->GetPressed();
-    const int checked = pControl->GetChecked();
-    const BOOL popuped = pControl->GetPopuped();
-    int enabled = pControl->GetEnabled();
-    CSize button = pControl->GetButtonSize();
-
-    if (bDraw)
-        pDC->SetBkMode(TRANSPARENT);
-
-    // Check boxes and radio buttons: the mark, then the caption.
-    if (type == wvpControlCheckBox || type == wvpControlRadioButton)
+    CWVPControl* pControl = c.control;
+    const CRect& rc = c.rc;
+    const BOOL vertical = c.vertical;
+    const CSize mark(13, 13);
+    CSize caption = LayoutCaption(pDC, pControl, CRect(0, 0, 0, 0), FALSE, FALSE, c.button.cx, c.button.cy, FALSE);
+    if (!c.draw)
     {
-        const CSize mark(13, 13);
-        CSize caption = LayoutCaption(pDC, pControl, CRect(0, 0, 0, 0), FALSE, FALSE, button.cx, button.cy, FALSE);
-        if (bDraw)
-        {
-            pDC->SetTextColor(GetControlTextColor(pControl));
-            CRect markRect;
-            CRect captionRect = rc;
-            if (vertical)
-            {
-                const int x = rc.left + (rc.Width() - mark.cx) / 2;
-                markRect = CRect(x, rc.top + kMarkInset, x + mark.cx, rc.top + kMarkInset + mark.cy);
-                captionRect.top = markRect.bottom + kMarkGap;
-            }
-            else
-            {
-                const int y = rc.top + (rc.Height() - mark.cy) / 2;
-                markRect = CRect(rc.left + kMarkInset, y, rc.left + kMarkInset + mark.cx, y + mark.cy);
-                captionRect.left = markRect.right + kMarkGap;
-            }
-            if (type == wvpControlCheckBox)
-                DrawControlCheckBoxMark(pDC, markRect, TRUE, selected, pressed, checked, enabled);
-            else
-                DrawControlRadioButtonMark(pDC, markRect, TRUE, selected, pressed, checked, enabled);
-            LayoutCaption(pDC, pControl, captionRect, TRUE, FALSE, button.cx, button.cy, FALSE);
-            if (selected == 2 || selected == 3)
-            {
-                const COLORREF oldText = pDC->SetTextColor(GetColor(kColorFocusText));
-                const COLORREF oldBack = pDC->SetBkColor(GetColor(kColorFocusBack));
-                pDC->DrawFocusRect(captionRect);
-                pDC->SetTextColor(oldText);
-                pDC->SetBkColor(oldBack);
-            }
-            return CSize(0, 0);
-        }
         const CSize size = vertical ? CSize(caption.cx, caption.cy + mark.cy + kMarkGap)
                                     : CSize(mark.cx + caption.cx + kMarkGap, caption.cy);
         return ApplyControlSize(pControl, size.cx, size.cy, vertical);
     }
-
-    if (style == wvpButtonIconAndCaptionBelow)
+    pDC->SetTextColor(GetControlTextColor(pControl));
+    CRect markRect;
+    CRect captionRect = rc;
+    if (vertical)
     {
-        const BOOL arrow = pControl->GetCommandBar() != nullptr;
-        const int h = GetSplitDropDownHeight();
-        if (bDraw)
-        {
-            DrawToolBarControlFace(pDC, pControl, rc);
-            if (pIcon)
-            {
-                const CPoint pt = vertical ? CPoint(rc.left + h + 4, rc.CenterPoint().y - imageSize.cy / 2)
-                                           : CPoint(rc.CenterPoint().x - imageSize.cx / 2, rc.top + 3);
-                DrawImage(pDC, pt, imageSize, pIcon, selected, pressed, enabled, checked, popuped);
-            }
-            const CRect captionRect = vertical ? CRect(rc.left, rc.top, rc.left + h, rc.bottom)
-                                               : CRect(rc.left, rc.bottom - h - 1, rc.right, rc.bottom - 1);
-            DrawControlCaptionBelowIcon(pDC, pControl, captionRect, TRUE, vertical, arrow);
-            return CSize(0, 0);
-        }
-        int width = std::max(2 * GetControlHeight() - 3, 42);
-        int height = m_nEditHeight > 0 ? 3 * m_nEditHeight : imageSize.cy + h + 7;
-        const CSize caption = DrawControlCaptionBelowIcon(pDC, pControl, CRect(0, 0, 0, 0), FALSE, vertical, arrow);
-        if (vertical)
-        {
-            std::swap(width, height);
-            height = std::max(height, caption.cy + 6);
-        }
-        else
-            width = std::max(width, caption.cx + 5);
-        return ApplyControlSize(pControl, width, height, vertical);
+        const int x = rc.left + (rc.Width() - mark.cx) / 2;
+        markRect = CRect(x, rc.top + kMarkInset, x + mark.cx, rc.top + kMarkInset + mark.cy);
+        captionRect.top = markRect.bottom + kMarkGap;
     }
+    else
+    {
+        const int y = rc.top + (rc.Height() - mark.cy) / 2;
+        markRect = CRect(rc.left + kMarkInset, y, rc.left + kMarkInset + mark.cx, y + mark.cy);
+        captionRect.left = markRect.right + kMarkGap;
+    }
+    if (c.type == wvpControlCheckBox)
+        DrawControlCheckBoxMark(pDC, markRect, TRUE, c.selected, c.pressed, c.checked, c.enabled);
+    else
+        DrawControlRadioButtonMark(pDC, markRect, TRUE, c.selected, c.pressed, c.checked, c.enabled);
+    LayoutCaption(pDC, pControl, captionRect, TRUE, FALSE, c.button.cx, c.button.cy, FALSE);
+    if (c.selected == 2 || c.selected == 3)
+    {
+        const COLORREF oldText = pDC->SetTextColor(GetColor(COLOR_BTNTEXT));
+        const COLORREF oldBack = pDC->SetBkColor(GetColor(COLOR_BTNFACE));
+        pDC->DrawFocusRect(captionRect);
+        pDC->SetTextColor(oldText);
+        pDC->SetBkColor(oldBack);
+    }
+    return CSize(0, 0);
+}
 
-    if (type == wvpControlSplitButtonPopup && pControl->GetEnabled() == 5)
-        enabled = FALSE;
-    if (bDraw)
+CSize CWVPPaintManager::DrawToolBarCaptionBelowControl(CDC* pDC, const ToolBarControlState& c)
+{
+    CWVPControl* pControl = c.control;
+    const CRect& rc = c.rc;
+    const BOOL vertical = c.vertical;
+    const CSize imageSize = c.imageSize;
+    const BOOL arrow = pControl->GetCommandBar() != nullptr;
+    const int h = GetSplitDropDownHeight();
+    if (c.draw)
+    {
         DrawToolBarControlFace(pDC, pControl, rc);
-
-    const BOOL captionVisible = pControl->IsCaptionVisible();
-    if (pBar && pBar->GetShowTextBelowIcons() && hasIcon)
-    {
-        CWVPFontDC below(pDC, pControl->GetDefaultItem() ? &m_fontBarBold : &m_fontBar);
-        const BOOL arrow = type == wvpControlPopup;
-        if (bDraw)
+        if (c.icon)
         {
-            CRect iconArea = rc;
-            if (type == wvpControlSplitButtonPopup)
-                iconArea.right -= m_nSplitArrowWidth;
-            DrawImage(pDC, CPoint(iconArea.CenterPoint().x - imageSize.cx / 2, rc.top + 4), imageSize, pIcon, selected,
-                      pressed, enabled, checked, popuped);
-            DrawControlCaption(pDC, pControl, CRect(iconArea.left, rc.top + button.cy - 4, iconArea.right, rc.bottom),
-                               TRUE, FALSE, TRUE, arrow);
-            return CSize(0, 0);
+            const CPoint pt = vertical ? CPoint(rc.left + h + 4, rc.CenterPoint().y - imageSize.cy / 2)
+                                       : CPoint(rc.CenterPoint().x - imageSize.cx / 2, rc.top + 3);
+            DrawImage(pDC, pt, imageSize, c.icon, c.selected, c.pressed, c.enabled, c.checked, c.popuped);
         }
-        const CSize caption = DrawControlCaption(pDC, pControl, CRect(0, 0, 0, 0), FALSE, FALSE, TRUE, arrow);
-        int width = std::max(button.cx, caption.cx + 10);
-        if (type == wvpControlSplitButtonPopup)
-            width += 11;
-        const int height = button.cy + caption.cy;
-        return ApplyControlSize(pControl, std::max(width, height), height, vertical);
+        const CRect captionRect = vertical ? CRect(rc.left, rc.top, rc.left + h, rc.bottom)
+                                           : CRect(rc.left, rc.bottom - h - 1, rc.right, rc.bottom - 1);
+        DrawControlCaptionBelowIcon(pDC, pControl, captionRect, TRUE, vertical, arrow);
+        return CSize(0, 0);
     }
+    int width = std::max(2 * GetControlHeight() - 3, 42);
+    int height = m_nEditHeight > 0 ? 3 * m_nEditHeight : imageSize.cy + h + 7;
+    const CSize caption = DrawControlCaptionBelowIcon(pDC, pControl, CRect(0, 0, 0, 0), FALSE, vertical, arrow);
+    if (vertical)
+    {
+        std::swap(width, height);
+        height = std::max(height, caption.cy + 6);
+    }
+    else
+        width = std::max(width, caption.cx + 5);
+    return ApplyControlSize(pControl, width, height, vertical);
+}
 
-    if (bDraw && pIcon)
+CSize CWVPPaintManager::DrawToolBarTextBelowIconControl(CDC* pDC, const ToolBarControlState& c)
+{
+    CWVPControl* pControl = c.control;
+    const CRect& rc = c.rc;
+    CWVPFontDC below(pDC, pControl->GetDefaultItem() ? &m_fontBarBold : &m_fontBar);
+    const BOOL arrow = c.type == wvpControlPopup;
+    if (c.draw)
     {
         CRect iconArea = rc;
-        if (type == wvpControlSplitButtonPopup)
+        if (c.type == wvpControlSplitButtonPopup)
             iconArea.right -= m_nSplitArrowWidth;
-        else if (type == wvpControlPopup && !captionVisible)
-            iconArea.right -= 7;
-        const int height = pIcon->GetWidth() ? imageSize.cx * pIcon->GetHeight() / pIcon->GetWidth() : imageSize.cy;
-        CPoint pt;
-        if ((type == wvpControlButtonPopup || type == wvpControlButton) && !captionVisible)
-            pt = CPoint(iconArea.left + (iconArea.Width() - imageSize.cx) / 2,
-                        iconArea.top + (iconArea.Height() - height) / 2);
-        else if (vertical)
-            pt = CPoint(iconArea.left + (iconArea.Width() - imageSize.cx) / 2, iconArea.top + 3);
-        else
-            pt = CPoint(iconArea.left + 3, iconArea.top + (iconArea.Height() - height) / 2);
-        DrawImage(pDC, pt, CSize(imageSize.cx, height), pIcon, selected, pressed, enabled, checked, popuped);
+        DrawImage(pDC, CPoint(iconArea.CenterPoint().x - c.imageSize.cx / 2, rc.top + 4), c.imageSize, c.icon,
+                  c.selected, c.pressed, c.enabled, c.checked, c.popuped);
+        DrawControlCaption(pDC, pControl, CRect(iconArea.left, rc.top + c.button.cy - 4, iconArea.right, rc.bottom),
+                           TRUE, FALSE, TRUE, arrow);
+        return CSize(0, 0);
     }
+    const CSize caption = DrawControlCaption(pDC, pControl, CRect(0, 0, 0, 0), FALSE, FALSE, TRUE, arrow);
+    int width = std::max(c.button.cx, caption.cx + 10);
+    if (c.type == wvpControlSplitButtonPopup)
+        width += 11;
+    const int height = c.button.cy + caption.cy;
+    return ApplyControlSize(pControl, std::max(width, height), height, c.vertical);
+}
 
-    const BOOL menuBar = pBar && pBar->GetType() == wvpBarTypeMenuBar;
-    CSize size(0, 0);
-    switch (type)
+void CWVPPaintManager::DrawToolBarControlIcon(CDC* pDC, const ToolBarControlState& c)
+{
+    const int type = c.type;
+    const CSize imageSize = c.imageSize;
+    const BOOL captionVisible = c.control->IsCaptionVisible();
+    CRect iconArea = c.rc;
+    if (type == wvpControlSplitButtonPopup)
+        iconArea.right -= m_nSplitArrowWidth;
+    else if (type == wvpControlPopup && !captionVisible)
+        iconArea.right -= 7;
+    const int height = c.icon->GetWidth() ? imageSize.cx * c.icon->GetHeight() / c.icon->GetWidth() : imageSize.cy;
+    CPoint pt;
+    if ((type == wvpControlButtonPopup || type == wvpControlButton) && !captionVisible)
+        pt = CPoint(iconArea.left + (iconArea.Width() - imageSize.cx) / 2,
+                    iconArea.top + (iconArea.Height() - height) / 2);
+    else if (c.vertical)
+        pt = CPoint(iconArea.left + (iconArea.Width() - imageSize.cx) / 2, iconArea.top + 3);
+    else
+        pt = CPoint(iconArea.left + 3, iconArea.top + (iconArea.Height() - height) / 2);
+    DrawImage(pDC, pt, CSize(imageSize.cx, height), c.icon, c.selected, c.pressed, c.enabled, c.checked, c.popuped);
+}
+
+CSize CWVPPaintManager::LayoutToolBarControlCaption(CDC* pDC, const ToolBarControlState& c)
+{
+    CWVPControl* pControl = c.control;
+    const CRect& rc = c.rc;
+    const BOOL bDraw = c.draw;
+    const BOOL hasIcon = c.icon != nullptr;
+    const BOOL captionVisible = pControl->IsCaptionVisible();
+    const BOOL menuBar = c.bar && c.bar->GetType() == wvpBarTypeMenuBar;
+    CSize button = c.button;
+    switch (c.type)
     {
     case wvpControlButton:
     case wvpControlButtonPopup:
     case wvpControlLabel:
     case wvpControlCheckBox:
     case wvpControlGallery:
-        if (captionVisible)
-        {
-            const int slot = hasIcon ? button.cx : kMinSlot;
-            size = LayoutCaption(pDC, pControl, rc, bDraw, FALSE, slot, button.cy, hasIcon);
-        }
-        else
-            size = button;
-        break;
+        if (!captionVisible)
+            return button;
+        return LayoutCaption(pDC, pControl, rc, bDraw, FALSE, hasIcon ? button.cx : kMinSlot, button.cy, hasIcon);
     case wvpControlPopup:
+        if (captionVisible && !hasIcon)
+        {
+            const BOOL arrow = !(bDraw && menuBar);
+            const CSize caption = DrawControlCaption(pDC, pControl, rc, bDraw, c.vertical, TRUE, arrow);
+            return CSize(caption.cx + 6, caption.cy + 6);
+        }
         if (captionVisible)
-        {
-            if (!hasIcon)
-            {
-                const BOOL arrow = !(bDraw && menuBar);
-                CSize caption = DrawControlCaption(pDC, pControl, rc, bDraw, vertical, TRUE, arrow);
-                size = CSize(caption.cx + 6, caption.cy + 6);
-            }
-            else
-                size = LayoutCaption(pDC, pControl, rc, bDraw, !menuBar, button.cx, button.cy, TRUE);
-        }
-        else
-        {
-            if (bDraw)
-                DrawDropDownGlyph(pDC, pControl, CPoint(rc.right - 7, rc.CenterPoint().y), selected, popuped, enabled,
-                                  FALSE);
-            size = CSize(button.cy + 7, button.cy);
-        }
-        break;
+            return LayoutCaption(pDC, pControl, rc, bDraw, !menuBar, button.cx, button.cy, TRUE);
+        if (bDraw)
+            DrawDropDownGlyph(pDC, pControl, CPoint(rc.right - 7, rc.CenterPoint().y), c.selected, c.popuped, c.enabled,
+                              FALSE);
+        return CSize(button.cy + 7, button.cy);
     case wvpControlSplitButtonPopup:
     {
         if (!hasIcon)
             button = CSize(kMinSlot, kMinSlot);
-        if (captionVisible)
-        {
-            CRect buttonPart = rc;
-            buttonPart.right -= m_nSplitArrowWidth;
-            size = LayoutCaption(pDC, pControl, buttonPart, bDraw, FALSE, button.cx, button.cy, hasIcon);
-            size.cx += m_nSplitArrowWidth;
-        }
-        else
-            size = CSize(button.cx + m_nSplitArrowWidth, button.cy);
-        break;
+        if (!captionVisible)
+            return CSize(button.cx + m_nSplitArrowWidth, button.cy);
+        CRect buttonPart = rc;
+        buttonPart.right -= m_nSplitArrowWidth;
+        CSize size = LayoutCaption(pDC, pControl, buttonPart, bDraw, FALSE, button.cx, button.cy, hasIcon);
+        size.cx += m_nSplitArrowWidth;
+        return size;
     }
     default:
-        size = CSize(0, 0);
-        break;
+        return CSize(0, 0);
     }
+}
+
+CSize CWVPPaintManager::DrawToolBarControl(CDC* pDC, CWVPControl* pControl, BOOL bDraw)
+{
+    ToolBarControlState c;
+    c.control = pControl;
+    c.bar = pControl->GetParent();
+    c.vertical = IsVerticalBar(c.bar);
+    c.draw = bDraw;
+    CWVPFontDC font(pDC, GetControlFont(c.bar, pControl->GetDefaultItem()));
+    c.rc = bDraw ? pControl->GetRect() : CRect(0, 0, 0, 0);
+    c.type = pControl->GetType();
+    c.imageSize = GetControlImageSize(pControl);
+    const int style = pControl->GetStyle();
+    const BOOL wantsIcon = style == wvpButtonIcon || style == wvpButtonIconAndCaption ||
+                           style == wvpButtonIconAndCaptionBelow ||
+                           (style == wvpButtonAutomatic && c.type != wvpControlPopup);
+    c.icon = wantsIcon ? pControl->GetImage(c.imageSize.cx) : nullptr;
+    c.selected = pControl->GetSelected();
+    c.pressed = pControl->GetPressed();
+    c.checked = pControl->GetChecked();
+    c.popuped = pControl->GetPopuped();
+    c.enabled = pControl->GetEnabled();
+    c.button = pControl->GetButtonSize();
+
+    if (bDraw)
+        pDC->SetBkMode(TRANSPARENT);
+    if (c.type == wvpControlCheckBox || c.type == wvpControlRadioButton)
+        return DrawToolBarMarkControl(pDC, c);
+    if (style == wvpButtonIconAndCaptionBelow)
+        return DrawToolBarCaptionBelowControl(pDC, c);
+
+    if (c.type == wvpControlSplitButtonPopup && pControl->GetEnabled() == 5)
+        c.enabled = FALSE;
+    if (bDraw)
+        DrawToolBarControlFace(pDC, pControl, c.rc);
+    if (c.bar && c.bar->GetShowTextBelowIcons() && c.icon)
+        return DrawToolBarTextBelowIconControl(pDC, c);
+    if (bDraw && c.icon)
+        DrawToolBarControlIcon(pDC, c);
+    const CSize size = LayoutToolBarControlCaption(pDC, c);
     if (bDraw)
         return CSize(0, 0);
-    return ApplyControlSize(pControl, size.cx, size.cy, vertical);
+    return ApplyControlSize(pControl, size.cx, size.cy, c.vertical);
 }
 
 CRect CWVPPaintManager::GetSplitButtonCommandRect(CWVPControl* pControl)

@@ -246,20 +246,9 @@ void CWVPScrollBase::CalculateScrollBarInfo()
 
 int CWVPScrollBase::HitScrollBar(CPoint pt) const
 {
-    if (!m_info.barRect.PtInRect(pt))
-        return WVP_HT_NONE;
-    const int c = m_info.vertical ? pt.y : pt.x;
-    if (c < m_info.startArrowEnd)
-        return WVP_HT_LINEUP;
-    if (m_info.extraPartStart > 0 && c > m_info.extraPartStart)
-        return WVP_HT_EXTRA;
-    if (c >= m_info.endArrowStart)
-        return WVP_HT_LINEDOWN;
-    if (c < m_info.thumbStart)
-        return WVP_HT_PAGEUP;
-    if (c < m_info.thumbEnd)
-        return WVP_HT_THUMB;
-    return WVP_HT_PAGEDOWN;
+    const WVP_SCROLLBAR_POSINFO& i = m_info;
+    const WVPScrollBarSpans spans = {i.startArrowEnd, i.extraPartStart, i.endArrowStart, i.thumbStart, i.thumbEnd};
+    return WVPHitScrollBarPart(pt, i.barRect, i.vertical, spans);
 }
 
 int CWVPScrollBase::PositionOfPixel(int pixel) const

@@ -4,6 +4,7 @@
 // hits, and which position a thumb pixel stands for. The controls that own scroll bars implement
 // the rectangle, the scroll information and the scrolling.
 #include "platform/mfc/Mfc.h"
+#include "uilib/foundation/ScrollBarHitTest.h"
 
 #include <vector>
 
@@ -12,13 +13,13 @@ class CWVPScrollBarPaintManager;
 // Parts of a scroll bar (hit codes).
 enum
 {
-    WVP_HT_NONE = 0,
-    WVP_HT_LINEUP = 60,
-    WVP_HT_LINEDOWN = 61,
-    WVP_HT_PAGEUP = 62,
-    WVP_HT_PAGEDOWN = 63,
-    WVP_HT_THUMB = 64,
-    WVP_HT_EXTRA = 65,
+    WVP_HT_NONE = wvpScrollPartNone,
+    WVP_HT_LINEUP = wvpScrollPartFirstArrow,
+    WVP_HT_LINEDOWN = wvpScrollPartSecondArrow,
+    WVP_HT_PAGEUP = wvpScrollPartPageBefore,
+    WVP_HT_PAGEDOWN = wvpScrollPartPageAfter,
+    WVP_HT_THUMB = wvpScrollPartThumb,
+    WVP_HT_EXTRA = wvpScrollPartExtra,
 };
 
 struct WVP_SCROLLBAR_POSINFO

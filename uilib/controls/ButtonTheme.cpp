@@ -30,15 +30,6 @@ const int kIconSize = 16;
 // The button type (0 to 11) to its rectangle kind.
 const int kKindOfType[] = {7, 7, 3, 3, 4, 3, 3, 5, 0, 4, 0, 7};
 
-// Colour manager entries.
-const UINT kColorGrayText = 17;
-const UINT kColorFace = 15;
-const UINT kColorShadow = 16;
-const UINT kColorHighlight = 20;
-const UINT kColorDarkShadow = 21;
-const UINT kColorText = 18;
-const UINT kColorWindow = 5;
-
 int SpaceHeight(CDC* pDC)
 {
     SIZE size = {};
@@ -95,13 +86,13 @@ void CWVPButtonTheme::RefreshMetrics(CWVPButton* pButton)
     m_themeButton.OpenThemeData(pButton ? pButton->GetSafeHwnd() : nullptr, L"BUTTON");
     WVPRefreshColors();
     CWVPColorManager* pColors = WVPColorManager();
-    m_crTextDisabled.SetDefault(pColors->GetColor(kColorGrayText));
-    m_crFace.SetDefault(pColors->GetColor(kColorFace));
-    m_crShadow.SetDefault(pColors->GetColor(kColorShadow));
-    m_crHighlight.SetDefault(pColors->GetColor(kColorHighlight));
-    m_crDarkShadow.SetDefault(pColors->GetColor(kColorDarkShadow));
-    m_crBack.SetDefault(pColors->GetColor(kColorFace));
-    m_crText.SetDefault(pColors->GetColor(kColorText));
+    m_crTextDisabled.SetDefault(pColors->GetColor(COLOR_GRAYTEXT));
+    m_crFace.SetDefault(pColors->GetColor(COLOR_BTNFACE));
+    m_crShadow.SetDefault(pColors->GetColor(COLOR_BTNSHADOW));
+    m_crHighlight.SetDefault(pColors->GetColor(COLOR_BTNHIGHLIGHT));
+    m_crDarkShadow.SetDefault(pColors->GetColor(COLOR_3DDKSHADOW));
+    m_crBack.SetDefault(pColors->GetColor(COLOR_BTNFACE));
+    m_crText.SetDefault(pColors->GetColor(COLOR_BTNTEXT));
 }
 
 BOOL CWVPButtonTheme::UseVisualStyles(CWVPButton* pButton)
@@ -495,7 +486,7 @@ void CWVPButtonTheme::DrawCheckText(CDC* pDC, CWVPButton* pButton)
         rcFocus.bottom = std::min<int>(rcFocus.top + content.cy + m_cyEdge, rcClient.bottom);
     }
     CWVPColorManager* pColors = WVPColorManager();
-    pDC->SetTextColor(pColors->GetColor(kColorText));
-    pDC->SetBkColor(pColors->GetColor(kColorWindow));
+    pDC->SetTextColor(pColors->GetColor(COLOR_BTNTEXT));
+    pDC->SetBkColor(pColors->GetColor(COLOR_WINDOW));
     ::DrawFocusRect(pDC->m_hDC, &rcFocus);
 }

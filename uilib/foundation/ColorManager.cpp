@@ -52,38 +52,86 @@ struct MixRow
 {
     int target, first, second, weight;
 };
-const MixRow kMixRows[] = {{30, 5, 15, 165}, {31, 13, 5, 30}, {33, 13, 5, 50}, {41, 15, 5, 143},
-                           {35, 17, 5, 70},  {38, 16, 5, 75}, {39, 16, 5, 70}, {43, 46, 16, 20},
-                           {61, 46, 16, 15}, {40, 16, 5, 90}, {42, 15, 16, 90}};
+const MixRow kMixRows[] = {{wvpColorBarFace, COLOR_WINDOW, COLOR_BTNFACE, 165},
+                           {wvpColorHotFill, COLOR_HIGHLIGHT, COLOR_WINDOW, 30},
+                           {wvpColorPressedFill, COLOR_HIGHLIGHT, COLOR_WINDOW, 50},
+                           {wvpColorPopupBack, COLOR_BTNFACE, COLOR_WINDOW, 143},
+                           {wvpColorPopupDisabledText, COLOR_GRAYTEXT, COLOR_WINDOW, 70},
+                           {wvpColorGripper, COLOR_BTNSHADOW, COLOR_WINDOW, 75},
+                           {wvpColorSeparator, COLOR_BTNSHADOW, COLOR_WINDOW, 70},
+                           {wvpColorPopupBorder, wvpColorBarText, COLOR_BTNSHADOW, 20},
+                           {wvpColorFloatingBorder, wvpColorBarText, COLOR_BTNSHADOW, 15},
+                           {wvpColorDisabled, COLOR_BTNSHADOW, COLOR_WINDOW, 90},
+                           {wvpColorRarelyUsedColumn, COLOR_BTNFACE, COLOR_BTNSHADOW, 90}};
 
 // One contrast row: unless G(colour) is far enough from G(reference), move it away.
 struct ContrastRow
 {
     int target, reference, color, threshold;
 };
-const ContrastRow kContrastRows[] = {{31, 30, 31, 50},  {32, 30, 13, 100}, {33, 30, 33, 30},  {35, 41, 35, 80},
-                                     {37, 33, 37, 100}, {38, 30, 38, 85},  {39, 30, 39, 50},  {43, 41, 43, 100},
-                                     {61, 30, 61, 100}, {40, 30, 40, 80},  {44, 41, 44, 180}, {45, 31, 45, 180},
-                                     {46, 30, 46, 180}, {47, 33, 47, 180}};
+const ContrastRow kContrastRows[] = {{wvpColorHotFill, wvpColorBarFace, wvpColorHotFill, 50},
+                                     {wvpColorHotBorder, wvpColorBarFace, COLOR_HIGHLIGHT, 100},
+                                     {wvpColorPressedFill, wvpColorBarFace, wvpColorPressedFill, 30},
+                                     {wvpColorPopupDisabledText, wvpColorPopupBack, wvpColorPopupDisabledText, 80},
+                                     {wvpColorCheckedBorder, wvpColorPressedFill, wvpColorCheckedBorder, 100},
+                                     {wvpColorGripper, wvpColorBarFace, wvpColorGripper, 85},
+                                     {wvpColorSeparator, wvpColorBarFace, wvpColorSeparator, 50},
+                                     {wvpColorPopupBorder, wvpColorPopupBack, wvpColorPopupBorder, 100},
+                                     {wvpColorFloatingBorder, wvpColorBarFace, wvpColorFloatingBorder, 100},
+                                     {wvpColorDisabled, wvpColorBarFace, wvpColorDisabled, 80},
+                                     {wvpColorPopupText, wvpColorPopupBack, wvpColorPopupText, 180},
+                                     {wvpColorHotText, wvpColorHotFill, wvpColorHotText, 180},
+                                     {wvpColorBarText, wvpColorBarFace, wvpColorBarText, 180},
+                                     {wvpColorPressedText, wvpColorPressedFill, wvpColorPressedText, 180}};
 
 // The initial derived values: slot = G(source).
-const int kInitialSources[][2] = {{30, 15}, {31, 5},  {32, 13}, {33, 13}, {34, 16}, {35, 17}, {36, 5},  {37, 13},
-                                  {38, 16}, {39, 16}, {40, 16}, {41, 5},  {42, 16}, {43, 16}, {44, 8},  {45, 7},
-                                  {46, 18}, {47, 14}, {48, 16}, {49, 14}, {50, 13}, {51, 15}, {52, 16}, {53, 15},
-                                  {54, 16}, {55, 15}, {56, 15}, {57, 16}, {58, 17}, {60, 16}, {61, 16}};
+const int kInitialSources[][2] = {{wvpColorBarFace, COLOR_BTNFACE},
+                                  {wvpColorHotFill, COLOR_WINDOW},
+                                  {wvpColorHotBorder, COLOR_HIGHLIGHT},
+                                  {wvpColorPressedFill, COLOR_HIGHLIGHT},
+                                  {wvpColorHotFillShade, COLOR_BTNSHADOW},
+                                  {wvpColorPopupDisabledText, COLOR_GRAYTEXT},
+                                  {wvpColorCheckedFill, COLOR_WINDOW},
+                                  {wvpColorCheckedBorder, COLOR_HIGHLIGHT},
+                                  {wvpColorGripper, COLOR_BTNSHADOW},
+                                  {wvpColorSeparator, COLOR_BTNSHADOW},
+                                  {wvpColorDisabled, COLOR_BTNSHADOW},
+                                  {wvpColorPopupBack, COLOR_WINDOW},
+                                  {wvpColorRarelyUsedColumn, COLOR_BTNSHADOW},
+                                  {wvpColorPopupBorder, COLOR_BTNSHADOW},
+                                  {wvpColorPopupText, COLOR_WINDOWTEXT},
+                                  {wvpColorHotText, COLOR_MENUTEXT},
+                                  {wvpColorBarText, COLOR_BTNTEXT},
+                                  {wvpColorPressedText, COLOR_HIGHLIGHTTEXT},
+                                  {wvpColorToolWindowFace, COLOR_BTNSHADOW},
+                                  {wvpColorToolWindowText, COLOR_HIGHLIGHTTEXT},
+                                  {wvpColorPressedBorder, COLOR_HIGHLIGHT},
+                                  {wvpColorIndeterminateFill, COLOR_BTNFACE},
+                                  {wvpColorMarkBorder, COLOR_BTNSHADOW},
+                                  {wvpColorPopupField, COLOR_BTNFACE},
+                                  {wvpColorWindowFrame, COLOR_BTNSHADOW},
+                                  {wvpColorBarGradientDark, COLOR_BTNFACE},
+                                  {wvpColorLabelBack, COLOR_BTNFACE},
+                                  {wvpColorToolFrame, COLOR_BTNSHADOW},
+                                  {wvpColorCheckedDisabledBorder, COLOR_GRAYTEXT},
+                                  {wvpColorBarDisabledText, COLOR_BTNSHADOW},
+                                  {wvpColorFloatingBorder, COLOR_BTNSHADOW}};
 
 // The high-contrast assignments of a black-and-white scheme: slot = G(source).
-const int kHighContrastSources[][2] = {{31, 13}, {36, 13}, {45, 14}, {32, 18}, {37, 18}, {50, 13}, {43, 18}, {38, 18}};
+const int kHighContrastSources[][2] = {{wvpColorHotFill, COLOR_HIGHLIGHT},     {wvpColorCheckedFill, COLOR_HIGHLIGHT},
+                                       {wvpColorHotText, COLOR_HIGHLIGHTTEXT}, {wvpColorHotBorder, COLOR_BTNTEXT},
+                                       {wvpColorCheckedBorder, COLOR_BTNTEXT}, {wvpColorPressedBorder, COLOR_HIGHLIGHT},
+                                       {wvpColorPopupBorder, COLOR_BTNTEXT},   {wvpColorGripper, COLOR_BTNTEXT}};
 
 struct GradientCell
 {
     COLORREF from, to;
     float factor;
 };
-// The scheme sets of gradients 0 to 6 and the colour they put into slot 54.
+// The scheme sets of gradients 0 to 6 and the window frame colour they give.
 struct SchemeGradients
 {
-    COLORREF slot54;
+    COLORREF windowFrame;
     GradientCell cells[7];
 };
 const SchemeGradients kBlueSet = {0x962D00,
@@ -287,7 +335,7 @@ void CWVPColorManager::RefreshColorsFrom(const WVPColorInputs& in)
         g[i] = in.sysColors[i];
     for (const auto& row : kInitialSources)
         g[row[0]] = g[row[1]];
-    g[59] = 0;
+    g[wvpColorUnusedBlack] = 0;
     if (in.lowColor)
     {
         RefreshGradients(TRUE);
@@ -308,48 +356,52 @@ void CWVPColorManager::RefreshColorsFrom(const WVPColorInputs& in)
             g[row.target] = MixColors(g[row.first], g[row.second], row.weight);
     }
 
-    if (IsColorDistanceAbove(g[15], g[30], TRUE, 35))
-        g[30] = LimitContrast(g[15], g[30], 35);
+    if (IsColorDistanceAbove(g[COLOR_BTNFACE], g[wvpColorBarFace], TRUE, 35))
+        g[wvpColorBarFace] = LimitContrast(g[COLOR_BTNFACE], g[wvpColorBarFace], 35);
     for (const ContrastRow& row : kContrastRows)
     {
         if (!IsColorDistanceAbove(g[row.reference], g[row.color], TRUE, row.threshold))
             g[row.target] = EnsureContrast(g[row.reference], g[row.color], row.threshold);
     }
-    if (IsColorDistanceAbove(g[41], g[35], TRUE, 145))
-        g[35] = LimitContrast(g[41], g[35], 145);
+    if (IsColorDistanceAbove(g[wvpColorPopupBack], g[wvpColorPopupDisabledText], TRUE, 145))
+        g[wvpColorPopupDisabledText] = LimitContrast(g[wvpColorPopupBack], g[wvpColorPopupDisabledText], 145);
 
     if (!blackAndWhite)
     {
         auto part = [&](int shift) {
-            int c30 = (g[30] >> shift) & 0xFF, c5 = (g[5] >> shift) & 0xFF, c13 = (g[13] >> shift) & 0xFF;
+            int c30 = (g[wvpColorBarFace] >> shift) & 0xFF, c5 = (g[COLOR_WINDOW] >> shift) & 0xFF,
+                c13 = (g[COLOR_HIGHLIGHT] >> shift) & 0xFF;
             return ((c30 * 50) / 100 + (c5 * 40) / 100 + (c13 * 10) / 100) & 0xFF;
         };
-        g[36] = RGB(part(0), part(8), part(16));
+        g[wvpColorCheckedFill] = RGB(part(0), part(8), part(16));
     }
 
-    int m = MaxChannel(g[15]);
+    int m = MaxChannel(g[COLOR_BTNFACE]);
     if (m == 0)
-        g[48] = 0x232323;
+        g[wvpColorToolWindowFace] = 0x232323;
     else
-        g[48] = ScaleChannels(g[15], m + std::min(35, 255 - m), m);
+        g[wvpColorToolWindowFace] = ScaleChannels(g[COLOR_BTNFACE], m + std::min(35, 255 - m), m);
 
-    m = MaxChannel(g[16]);
-    if (g[15] == black)
-        g[49] = 0x7F7F7F;
+    m = MaxChannel(g[COLOR_BTNSHADOW]);
+    if (g[COLOR_BTNFACE] == black)
+        g[wvpColorToolWindowText] = 0x7F7F7F;
     else if (m == 0)
-        g[49] = black;
+        g[wvpColorToolWindowText] = black;
     else
-        g[49] = ScaleChannels(g[16], std::max(m - 43, 0), m);
+        g[wvpColorToolWindowText] = ScaleChannels(g[COLOR_BTNSHADOW], std::max(m - 43, 0), m);
 
-    g[34] = RGB((int)(GetRValue(g[31]) * 0.75), (int)(GetGValue(g[31]) * 0.75), (int)(GetBValue(g[31]) * 0.75));
-    g[22] = RGB(std::min(GetRValue(g[15]) + 15, 255), std::min(GetGValue(g[15]) + 15, 255),
-                std::min(GetBValue(g[15]) + 15, 255));
-    g[53] = g[30];
-    g[58] = g[40];
-    g[60] = g[40];
+    g[wvpColorHotFillShade] =
+        RGB((int)(GetRValue(g[wvpColorHotFill]) * 0.75), (int)(GetGValue(g[wvpColorHotFill]) * 0.75),
+            (int)(GetBValue(g[wvpColorHotFill]) * 0.75));
+    g[COLOR_3DLIGHT] =
+        RGB(std::min(GetRValue(g[COLOR_BTNFACE]) + 15, 255), std::min(GetGValue(g[COLOR_BTNFACE]) + 15, 255),
+            std::min(GetBValue(g[COLOR_BTNFACE]) + 15, 255));
+    g[wvpColorPopupField] = g[wvpColorBarFace];
+    g[wvpColorCheckedDisabledBorder] = g[wvpColorDisabled];
+    g[wvpColorBarDisabledText] = g[wvpColorDisabled];
     RefreshGradients(FALSE);
     if (in.hasTreeBorder)
-        g[57] = in.treeBorder;
+        g[wvpColorToolFrame] = in.treeBorder;
 }
 
 void CWVPColorManager::RefreshGradients(BOOL lowColor)
@@ -358,7 +410,7 @@ void CWVPColorManager::RefreshGradients(BOOL lowColor)
     int scheme = m_bLunaColorsDisabled ? wvpSystemColorNone : GetEffectiveColorScheme();
     if (const SchemeGradients* set = SchemeSet(scheme))
     {
-        g[54] = set->slot54;
+        g[wvpColorWindowFrame] = set->windowFrame;
         for (int i = 0; i < 7; ++i)
             m_grcGradients[i].SetDefaults(set->cells[i].from, set->cells[i].to, set->cells[i].factor);
     }

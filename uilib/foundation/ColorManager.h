@@ -8,6 +8,45 @@
 #include "platform/mfc/CmdTarget.h"
 #include "uilib/foundation/PaintManagerColor.h"
 
+// The derived colour slots (above the system colours, whose slots are their COLOR_ indexes), named
+// after what the command bars paint with them. The paint managers' own slots (CWVPPaintManager::
+// m_colors) take the same numbers and their defaults from these; the themes then replace some.
+enum WVPColorSlot
+{
+    wvpColorBarFace = 30,
+    wvpColorHotFill = 31,
+    wvpColorHotBorder = 32,
+    wvpColorPressedFill = 33,
+    wvpColorHotFillShade = 34, // three quarters of the hot fill
+    wvpColorPopupDisabledText = 35,
+    wvpColorCheckedFill = 36,
+    wvpColorCheckedBorder = 37,
+    wvpColorGripper = 38,
+    wvpColorSeparator = 39,
+    wvpColorDisabled = 40,
+    wvpColorPopupBack = 41,
+    wvpColorRarelyUsedColumn = 42,
+    wvpColorPopupBorder = 43,
+    wvpColorPopupText = 44,
+    wvpColorHotText = 45,
+    wvpColorBarText = 46,
+    wvpColorPressedText = 47,
+    wvpColorToolWindowFace = 48, // the face made lighter: tool windows' tab headers
+    wvpColorToolWindowText = 49, // the shadow made darker
+    wvpColorPressedBorder = 50,
+    wvpColorIndeterminateFill = 51,
+    wvpColorMarkBorder = 52,
+    wvpColorPopupField = 53,
+    wvpColorWindowFrame = 54,
+    wvpColorBarGradientDark = 55,
+    wvpColorLabelBack = 56,
+    wvpColorToolFrame = 57, // the visual style's tree-view border where it gives one
+    wvpColorCheckedDisabledBorder = 58,
+    wvpColorUnusedBlack = 59,
+    wvpColorBarDisabledText = 60,
+    wvpColorFloatingBorder = 61,
+};
+
 enum WVPSystemColorScheme
 {
     wvpSystemColorNone = 0,

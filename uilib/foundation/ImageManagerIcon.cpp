@@ -580,7 +580,7 @@ void CWVPImageManagerIcon::CreateFadedIcon()
 
 void CWVPImageManagerIcon::CreateShadowIcon()
 {
-    COLORREF base = WVPColorManager()->GetColor(31);
+    COLORREF base = WVPColorManager()->GetColor(wvpColorHotFill);
     COLORREF shadow = RGB((int)(GetRValue(base) * 0.75), (int)(GetGValue(base) * 0.75), (int)(GetBValue(base) * 0.75));
     MakeVariant(
         GetHotIcon(), *m_images[ImageShadow],

@@ -19,6 +19,7 @@ extern "C"
 }
 
 #include "uilib/foundation/CaptureLoop.h"
+#include "uilib/foundation/ScrollBarHitTest.h"
 #include "uilib/markup/MarkupDrawingContext.h"
 #include "uilib/markup/MarkupLayoutMath.h"
 #include "uilib/markup/MarkupScrollViewer.h"
@@ -177,21 +178,10 @@ BOOL CWVPMarkupScrollBar::IsBarEnabled() const
 int CWVPMarkupScrollBar::HitTest(int x, int y) const
 {
     const Layout& l = m_layout;
-    const POINT point = {x, y};
-    if (!IsBarEnabled() || !::PtInRect(&l.bar, point))
+    if (!IsBarEnabled())
         return partNone;
-    const int c = l.vertical ? y : x;
-    if (c < l.firstArrowEnd)
-        return partFirstArrow;
-    if (l.popup > 0 && c > l.popup)
-        return partPopup;
-    if (c >= l.secondArrowStart)
-        return partSecondArrow;
-    if (c < l.thumbStart)
-        return partPageBefore;
-    if (c < l.thumbEnd)
-        return partThumb;
-    return partPageAfter;
+    const WVPScrollBarSpans spans = {l.firstArrowEnd, l.popup, l.secondArrowStart, l.thumbStart, l.thumbEnd};
+    return WVPHitScrollBarPart({x, y}, l.bar, l.vertical, spans);
 }
 
 int CWVPMarkupScrollBar::ThumbToPosition(int thumbStart) const

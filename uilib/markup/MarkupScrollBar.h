@@ -5,6 +5,7 @@
 #pragma once
 
 #include "uilib/markup/MarkupControl.h"
+#include "uilib/foundation/ScrollBarHitTest.h"
 #include "uilib/foundation/WinThemeWrapper.h"
 
 class CWVPMarkupScrollViewer;
@@ -16,13 +17,13 @@ class CWVPMarkupScrollBar : public CWVPMarkupControl
     // The parts of a bar, as hit-tested, hot and pressed.
     enum Part
     {
-        partNone = 0,
-        partFirstArrow = 60,
-        partSecondArrow = 61,
-        partPageBefore = 62,
-        partPageAfter = 63,
-        partThumb = 64,
-        partPopup = 65,
+        partNone = wvpScrollPartNone,
+        partFirstArrow = wvpScrollPartFirstArrow,
+        partSecondArrow = wvpScrollPartSecondArrow,
+        partPageBefore = wvpScrollPartPageBefore,
+        partPageAfter = wvpScrollPartPageAfter,
+        partThumb = wvpScrollPartThumb,
+        partPopup = wvpScrollPartExtra,
     };
     // The identifier of the repeat timer on the host window while an arrow or page area is held.
     static constexpr UINT_PTR kRepeatTimer = 63345;

@@ -42,6 +42,11 @@ CString MarkupElementText(CWVPMarkupUIElement* element)
     }
     return text;
 }
+// An item's own button shows always, or while the item is selected when it shows automatically.
+BOOL IsItemButtonShown(const CWVPTabManagerNavigateButton* button, BOOL selected)
+{
+    return button->GetShowMode() == WVP_TAB_BUTTON_ALWAYS || (button->GetShowMode() == WVP_TAB_BUTTON_AUTO && selected);
+}
 } // namespace
 
 COLORREF GetTabItemNamedColor(COLORREF value)
@@ -353,182 +358,194 @@ int CWVPTabPaintManager::MeasureCaption(CDC* dc, CWVPTabManagerItem* item, CFont
     return rc.Width();
 }
 
+int CWVPTabPaintManager::GetItemButtonsLength(const ItemCaption& c) const
+{
+    if (!c.showCaption)
+        return 0;
+    CArray<CWVPTabManagerNavigateButton*>& itemButtons = c.item->GetNavigateButtons();
+    int buttons = 0;
+    for (INT_PTR i = 0; i < itemButtons.GetSize(); ++i)
+        if (IsItemButtonShown(itemButtons[i], c.selected))
+            buttons += c.vertical ? itemButtons[i]->GetSize().cy : itemButtons[i]->GetSize().cx;
+    return buttons > 0 ? buttons + kItemButtonsGap : 0;
+}
+
+int CWVPTabPaintManager::MeasureItemCaption(CDC* dc, const ItemCaption& c)
+{
+    CWVPTabManager* manager = c.manager;
+    const int iconLength = c.vertical ? c.icon.cy : c.icon.cx;
+    if (m_nLayout == wvpTabLayoutFixed)
+        return ClampItemLength(m_nFixedItemLength);
+    if (m_nLayout == wvpTabLayoutCompressed && !c.selected)
+        return ClampItemLength(iconLength + kCompressedIconRoom);
+    int caption = 0;
+    if (m_nLayout == wvpTabLayoutCompressed)
+    {
+        CFont* measureFont = m_bBoldSelected && manager->IsActive() ? GetBoldFont(c.vertical) : GetFont(c.vertical);
+        for (int i = 0; i < manager->GetItemCount(); ++i)
+        {
+            const int width = MeasureCaption(dc, manager->GetItem(i), measureFont);
+            caption = width > caption ? width : caption;
+        }
+    }
+    else if (c.item->GetMarkupElement())
+    {
+        MarkupSetDefaultFont(manager->GetMarkupContext(), (HFONT)::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT),
+                             ::GetTextColor(dc->GetSafeHdc()));
+        caption = MarkupMeasureElement(c.item->GetMarkupElement(), INT_MAX, INT_MAX).cx;
+    }
+    else
+        caption = MeasureCaption(dc, c.item, CFont::FromHandle((HFONT)::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT)));
+    return ClampItemLength(caption + m_rcCaptionMargin.left + m_rcCaptionMargin.right + (c.hasIcon ? iconLength : 0) +
+                           c.buttons);
+}
+
+CRect CWVPTabPaintManager::DrawItemButtons(CDC* dc, const ItemCaption& c, CRect rc)
+{
+    CArray<CWVPTabManagerNavigateButton*>& itemButtons = c.item->GetNavigateButtons();
+    m_pColorSet->SetTextColor(dc, c.item);
+    if (c.vertical)
+        rc.bottom -= kItemButtonsGap;
+    else
+        rc.right -= kItemButtonsGap;
+    for (INT_PTR i = itemButtons.GetSize() - 1; i >= 0; --i)
+    {
+        CWVPTabManagerNavigateButton* button = itemButtons[i];
+        if (!IsItemButtonShown(button, c.selected))
+            continue;
+        const CSize size = button->GetSize();
+        if (c.vertical)
+        {
+            const int left = (rc.left + rc.right) / 2 - size.cx / 2;
+            button->SetRect(left, rc.bottom - size.cy, left + size.cx, rc.bottom);
+            rc.bottom -= size.cy;
+        }
+        else
+        {
+            const int top = (rc.top + rc.bottom) / 2 + size.cy / 2 - size.cy;
+            button->SetRect(rc.right - size.cx, top, rc.right, top + size.cy);
+            rc.right -= size.cx;
+        }
+        button->Draw(dc);
+    }
+    return rc;
+}
+
+void CWVPTabPaintManager::DrawHorizontalItemCaption(CDC* dc, ItemCaption& c, CRect rc)
+{
+    CWVPTabManager* manager = c.manager;
+    CWVPTabManagerItem* item = c.item;
+    rc.left += m_rcCaptionMargin.left + m_rcButtonMargin.left;
+    if (manager->GetPosition() == wvpTabPositionBottom)
+        rc.top += m_rcButtonMargin.bottom, rc.bottom -= m_rcButtonMargin.top;
+    else
+        rc.top += m_rcButtonMargin.top, rc.bottom -= m_rcButtonMargin.bottom;
+    if (c.hasIcon)
+    {
+        if (c.icon.cx < rc.Width())
+            manager->DrawIcon(dc, CPoint(rc.left - 1, (rc.top + rc.bottom) / 2 - c.icon.cy / 2), item, TRUE, &c.icon);
+        rc.left += c.icon.cx + kTabIconGap;
+    }
+    if (!c.showCaption || rc.left >= rc.right)
+        return;
+    if (c.hasIcon)
+        rc.right += kTabIconGap;
+    rc.right -= m_rcCaptionMargin.right + m_rcButtonMargin.right;
+    if (item->GetMarkupElement())
+    {
+        MarkupSetDefaultFont(manager->GetMarkupContext(), (HFONT)::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT),
+                             ::GetTextColor(dc->GetSafeHdc()));
+        CRect rcMarkup = rc;
+        if (m_nCaptionFormat & DT_VCENTER)
+        {
+            const SIZE size = MarkupMeasureElement(item->GetMarkupElement(), INT_MAX, INT_MAX);
+            rcMarkup.top = (rc.top + rc.bottom - size.cy) / 2;
+            rcMarkup.bottom = rcMarkup.top + size.cy;
+        }
+        MarkupRenderElement(item->GetMarkupElement(), dc->GetSafeHdc(), &rcMarkup);
+    }
+    else if (m_bMiddleEllipsis)
+        DrawCaptionMiddleEllipsis(dc, item->GetCaption(), rc,
+                                  DT_SINGLELINE | m_nCaptionFormat | (m_bNoPrefix ? DT_NOPREFIX : 0));
+    else
+    {
+        CString text = item->GetCaption();
+        if (m_bStripMnemonics)
+            CWVPDrawHelpers::RemoveMnemonicMarksString(text);
+        dc->DrawText(text, &rc,
+                     DT_SINGLELINE | m_nCaptionFormat | (m_bEndEllipsis ? DT_END_ELLIPSIS : 0) |
+                         (m_bNoPrefix || m_bStripMnemonics ? DT_NOPREFIX : 0));
+    }
+}
+
+void CWVPTabPaintManager::DrawVerticalItemCaption(CDC* dc, ItemCaption& c, CRect rc)
+{
+    CWVPTabManager* manager = c.manager;
+    CWVPTabManagerItem* item = c.item;
+    const int position = manager->GetPosition();
+    rc.top += m_rcCaptionMargin.left + m_rcButtonMargin.left;
+    if (position == wvpTabPositionRight)
+        rc.left += m_rcButtonMargin.bottom, rc.right -= m_rcButtonMargin.top;
+    else
+        rc.left += m_rcButtonMargin.top, rc.right -= m_rcButtonMargin.bottom;
+    if (c.hasIcon)
+    {
+        if (c.icon.cy < rc.Height())
+            manager->DrawIcon(dc, CPoint((rc.left + rc.right) / 2 - c.icon.cx / 2, rc.top - 1), item, TRUE, &c.icon);
+        rc.top += c.icon.cy + kTabIconGap;
+    }
+    if (!c.showCaption || rc.top + 8 >= rc.bottom)
+        return;
+    // Markup is laid out horizontally only: a running-down caption shows the markup's text.
+    CString text = item->GetMarkupElement() ? MarkupElementText(item->GetMarkupElement()) : item->GetCaption();
+    if (!m_bNoPrefix && !item->GetMarkupElement())
+        CWVPDrawHelpers::RemoveMnemonicMarksString(text);
+    const CSize extent = dc->GetTextExtent(text);
+    const int x = rc.right - (rc.Width() - (position == wvpTabPositionRight ? 1 : 0) - extent.cy) / 2;
+    const int margin = m_rcCaptionMargin.right - 4 > 0 ? m_rcCaptionMargin.right - 4 : 0;
+    CRect rcText(x, rc.top, x + rc.Height(), rc.bottom - m_rcButtonMargin.right - margin);
+    const UINT format = DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;
+    if (m_bMiddleEllipsis)
+        DrawCaptionMiddleEllipsis(dc, text, rcText, format);
+    else
+        dc->DrawText(text, &rcText, format | (m_bEndEllipsis ? DT_END_ELLIPSIS : 0));
+}
+
 int CWVPTabPaintManager::DrawItemCaption(CDC* dc, CWVPTabManagerItem* item, CRect rcItem, BOOL draw)
 {
-    CWVPTabManager* manager = item->GetTabManager();
-    BOOL vertical = WVPIsTabPositionVertical(manager->GetPosition());
+    ItemCaption c;
+    c.manager = item->GetTabManager();
+    c.item = item;
+    c.vertical = WVPIsTabPositionVertical(c.manager->GetPosition());
     if (m_nLayout == wvpTabLayoutRotated)
-        vertical = !vertical;
-    const BOOL selected = item->IsSelected();
-    const BOOL bold = m_bBoldSelected && selected && manager->IsActive();
-    CFont* font = bold ? GetBoldFont(vertical) : GetFont(vertical);
-    CWVPFontDC fontDC(dc, font);
-
-    CSize icon = m_szIcon;
-    const BOOL hasIcon = manager->DrawIcon(dc, CPoint(0, 0), item, FALSE, &icon);
-    const BOOL showCaption = m_nLayout != wvpTabLayoutCompressed || selected;
-
-    CArray<CWVPTabManagerNavigateButton*>& itemButtons = item->GetNavigateButtons();
-    auto isShown = [selected](const CWVPTabManagerNavigateButton* button) {
-        return button->GetShowMode() == WVP_TAB_BUTTON_ALWAYS ||
-               (button->GetShowMode() == WVP_TAB_BUTTON_AUTO && selected);
-    };
-    int buttons = 0;
-    if (showCaption)
-        for (INT_PTR i = 0; i < itemButtons.GetSize(); ++i)
-            if (isShown(itemButtons[i]))
-                buttons += vertical ? itemButtons[i]->GetSize().cy : itemButtons[i]->GetSize().cx;
-    if (buttons > 0)
-        buttons += kItemButtonsGap;
-    const int iconLength = vertical ? icon.cy : icon.cx;
-
+        c.vertical = !c.vertical;
+    c.selected = item->IsSelected();
+    const BOOL bold = m_bBoldSelected && c.selected && c.manager->IsActive();
+    CWVPFontDC fontDC(dc, bold ? GetBoldFont(c.vertical) : GetFont(c.vertical));
+    c.icon = m_szIcon;
+    c.hasIcon = c.manager->DrawIcon(dc, CPoint(0, 0), item, FALSE, &c.icon);
+    c.showCaption = m_nLayout != wvpTabLayoutCompressed || c.selected;
+    c.buttons = GetItemButtonsLength(c);
     if (!draw)
-    {
-        if (m_nLayout == wvpTabLayoutFixed)
-            return ClampItemLength(m_nFixedItemLength);
-        if (m_nLayout == wvpTabLayoutCompressed && !selected)
-            return ClampItemLength(iconLength + kCompressedIconRoom);
-        int caption = 0;
-        if (m_nLayout == wvpTabLayoutCompressed)
-        {
-            CFont* measureFont =
-                m_bBoldSelected && manager->IsActive() ? GetBoldFont(vertical) : GetFont(vertical);
-            for (int i = 0; i < manager->GetItemCount(); ++i)
-            {
-                const int width = MeasureCaption(dc, manager->GetItem(i), measureFont);
-                caption = width > caption ? width : caption;
-            }
-        }
-        else if (item->GetMarkupElement())
-        {
-            MarkupSetDefaultFont(manager->GetMarkupContext(), (HFONT)::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT),
-                                 ::GetTextColor(dc->GetSafeHdc()));
-            caption = MarkupMeasureElement(item->GetMarkupElement(), INT_MAX, INT_MAX).cx;
-        }
-        else
-            caption = MeasureCaption(dc, item, CFont::FromHandle((HFONT)::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT)));
-        return ClampItemLength(caption + m_rcCaptionMargin.left + m_rcCaptionMargin.right +
-                               (hasIcon ? iconLength : 0) + buttons);
-    }
+        return MeasureItemCaption(dc, c);
 
-    CRect rc = rcItem;
-    if (buttons > 0)
-    {
-        m_pColorSet->SetTextColor(dc, item);
-        if (vertical)
-            rc.bottom -= kItemButtonsGap;
-        else
-            rc.right -= kItemButtonsGap;
-        for (INT_PTR i = itemButtons.GetSize() - 1; i >= 0; --i)
-        {
-            CWVPTabManagerNavigateButton* button = itemButtons[i];
-            if (!isShown(button))
-                continue;
-            const CSize size = button->GetSize();
-            if (vertical)
-            {
-                const int left = (rc.left + rc.right) / 2 - size.cx / 2;
-                button->SetRect(left, rc.bottom - size.cy, left + size.cx, rc.bottom);
-                rc.bottom -= size.cy;
-            }
-            else
-            {
-                const int top = (rc.top + rc.bottom) / 2 + size.cy / 2 - size.cy;
-                button->SetRect(rc.right - size.cx, top, rc.right, top + size.cy);
-                rc.right -= size.cx;
-            }
-            button->Draw(dc);
-        }
-    }
+    const CRect rc = c.buttons > 0 ? DrawItemButtons(dc, c, rcItem) : rcItem;
     m_pColorSet->SetTextColor(dc, item);
-    const CRect rcFocus = rc;
+    CRect rcCaption = rc;
     const int extra = item->m_nLength - item->m_nMeasuredLength;
     if (extra > 0)
     {
-        if (vertical)
-            rc.DeflateRect(0, extra / 2);
+        if (c.vertical)
+            rcCaption.DeflateRect(0, extra / 2);
         else
-            rc.DeflateRect(extra / 2, 0);
+            rcCaption.DeflateRect(extra / 2, 0);
     }
-    const int position = manager->GetPosition();
-    const CString caption = item->GetCaption();
-    if (!vertical)
-    {
-        rc.left += m_rcCaptionMargin.left + m_rcButtonMargin.left;
-        if (position == wvpTabPositionBottom)
-            rc.top += m_rcButtonMargin.bottom, rc.bottom -= m_rcButtonMargin.top;
-        else
-            rc.top += m_rcButtonMargin.top, rc.bottom -= m_rcButtonMargin.bottom;
-        if (hasIcon)
-        {
-            if (icon.cx < rc.Width())
-                manager->DrawIcon(dc, CPoint(rc.left - 1, (rc.top + rc.bottom) / 2 - icon.cy / 2), item, TRUE, &icon);
-            rc.left += icon.cx + kTabIconGap;
-        }
-        if (showCaption && rc.left < rc.right)
-        {
-            if (hasIcon)
-                rc.right += kTabIconGap;
-            rc.right -= m_rcCaptionMargin.right + m_rcButtonMargin.right;
-            if (item->GetMarkupElement())
-            {
-                MarkupSetDefaultFont(manager->GetMarkupContext(), (HFONT)::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT),
-                                     ::GetTextColor(dc->GetSafeHdc()));
-                CRect rcMarkup = rc;
-                if (m_nCaptionFormat & DT_VCENTER)
-                {
-                    const SIZE size = MarkupMeasureElement(item->GetMarkupElement(), INT_MAX, INT_MAX);
-                    rcMarkup.top = (rc.top + rc.bottom - size.cy) / 2;
-                    rcMarkup.bottom = rcMarkup.top + size.cy;
-                }
-                MarkupRenderElement(item->GetMarkupElement(), dc->GetSafeHdc(), &rcMarkup);
-            }
-            else if (m_bMiddleEllipsis)
-                DrawCaptionMiddleEllipsis(dc, caption, rc,
-                                          DT_SINGLELINE | m_nCaptionFormat | (m_bNoPrefix ? DT_NOPREFIX : 0));
-            else
-            {
-                CString text = caption;
-                if (m_bStripMnemonics)
-                    CWVPDrawHelpers::RemoveMnemonicMarksString(text);
-                dc->DrawText(text, &rc,
-                             DT_SINGLELINE | m_nCaptionFormat | (m_bEndEllipsis ? DT_END_ELLIPSIS : 0) |
-                                 (m_bNoPrefix || m_bStripMnemonics ? DT_NOPREFIX : 0));
-            }
-        }
-    }
+    if (c.vertical)
+        DrawVerticalItemCaption(dc, c, rcCaption);
     else
-    {
-        rc.top += m_rcCaptionMargin.left + m_rcButtonMargin.left;
-        if (position == wvpTabPositionRight)
-            rc.left += m_rcButtonMargin.bottom, rc.right -= m_rcButtonMargin.top;
-        else
-            rc.left += m_rcButtonMargin.top, rc.right -= m_rcButtonMargin.bottom;
-        if (hasIcon)
-        {
-            if (icon.cy < rc.Height())
-                manager->DrawIcon(dc, CPoint((rc.left + rc.right) / 2 - icon.cx / 2, rc.top - 1), item, TRUE, &icon);
-            rc.top += icon.cy + kTabIconGap;
-        }
-        if (showCaption && rc.top + 8 < rc.bottom)
-        {
-            // Markup is laid out horizontally only: a running-down caption shows the markup's text.
-            CString text = item->GetMarkupElement() ? MarkupElementText(item->GetMarkupElement()) : caption;
-            if (!m_bNoPrefix && !item->GetMarkupElement())
-                CWVPDrawHelpers::RemoveMnemonicMarksString(text);
-            const CSize extent = dc->GetTextExtent(text);
-            const int x = rc.right - (rc.Width() - (position == wvpTabPositionRight ? 1 : 0) - extent.cy) / 2;
-            const int margin = m_rcCaptionMargin.right - 4 > 0 ? m_rcCaptionMargin.right - 4 : 0;
-            CRect rcText(x, rc.top, x + rc.Height(), rc.bottom - m_rcButtonMargin.right - margin);
-            const UINT format = DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;
-            if (m_bMiddleEllipsis)
-                DrawCaptionMiddleEllipsis(dc, text, rcText, format);
-            else
-                dc->DrawText(text, &rcText, format | (m_bEndEllipsis ? DT_END_ELLIPSIS : 0));
-        }
-    }
-    if (selected && manager->HasFocus())
-        DrawFocusRect(dc, item, rcFocus);
+        DrawHorizontalItemCaption(dc, c, rcCaption);
+    if (c.selected && c.manager->HasFocus())
+        DrawFocusRect(dc, item, rc);
     return 0;
 }
 

@@ -352,6 +352,25 @@ class CWVPTabPaintManager : public CCmdTarget
     BOOL FillTabRows(CWVPTabManager* manager, int width, int total, int rowCount, long long& steps);
     void FillTabRowsGreedily(CWVPTabManager* manager, int width);
     int MeasureCaption(CDC* dc, CWVPTabManagerItem* item, CFont* font);
+    // What drawing or measuring one item's caption reads once: its strip, direction, selection,
+    // icon (its size as the strip gives it) and the length of its own buttons.
+    struct ItemCaption
+    {
+        CWVPTabManager* manager;
+        CWVPTabManagerItem* item;
+        BOOL vertical;
+        BOOL selected;
+        CSize icon;
+        BOOL hasIcon;
+        BOOL showCaption;
+        int buttons;
+    };
+    int GetItemButtonsLength(const ItemCaption& c) const;
+    int MeasureItemCaption(CDC* dc, const ItemCaption& c);
+    // Places and draws the item's own buttons at its end; returns what is left for the caption.
+    CRect DrawItemButtons(CDC* dc, const ItemCaption& c, CRect rc);
+    void DrawHorizontalItemCaption(CDC* dc, ItemCaption& c, CRect rc);
+    void DrawVerticalItemCaption(CDC* dc, ItemCaption& c, CRect rc);
 
     CAppearanceSet* m_pAppearanceSet;
     CColorSet* m_pColorSet;

@@ -17,7 +17,6 @@ const int kGripInset = 7;
 const int kGripLength = 3;
 const int kGripTop = 4;
 const int kGripBottom = 3;
-const UINT kGripColor = 38;
 } // namespace
 
 CWVPTabPaintManager::CAppearanceSetVisualStudio::CAppearanceSetVisualStudio()
@@ -161,7 +160,7 @@ void CWVPTabPaintManager::CAppearanceSetVisio::DrawSingleButton(CDC* dc, CWVPTab
     CRect rc = item->GetRect();
     colors->FillPropertyButton(dc, rc, item);
     dc->Draw3dRect(rc, colors->m_clrLightEdge, colors->m_clrFrameBorder);
-    const COLORREF grip = WVPColorManager()->GetColor(kGripColor);
+    const COLORREF grip = WVPColorManager()->GetColor(wvpColorGripper);
     for (int y = rc.top + kGripTop; y < rc.bottom - kGripBottom; y += 2)
         DrawHorizontalLine(dc, rc.right - kGripInset, y, kGripLength, grip);
     rc.right -= kGripInset;

@@ -8,10 +8,6 @@
 
 namespace
 {
-// Colour-manager numbers of the derived colours the palettes use.
-const UINT kColorToolWindowFace = 48;
-const UINT kColorToolWindowText = 49;
-
 // Visual-style parts and states of the tab and toolbar classes.
 const int kTabPartItem = 5;
 const int kTabPartItemLeftEdge = 6;
@@ -89,11 +85,11 @@ void CWVPTabPaintManager::CColorSetVisualStudio::RefreshMetrics()
     CColorSet::RefreshMetrics();
     const int appearance = m_pPaintManager ? m_pPaintManager->GetAppearance() : wvpTabAppearancePropertyPage;
     if (appearance != wvpTabAppearanceExcel && appearance != wvpTabAppearanceStateButtons)
-        m_clrHeaderFace.SetDefaultSolid(DefaultSysColor(kColorToolWindowFace));
+        m_clrHeaderFace.SetDefaultSolid(DefaultSysColor(wvpColorToolWindowFace));
     if (appearance == wvpTabAppearanceVisualStudio)
     {
-        m_clrTextInactive.SetDefault(DefaultSysColor(kColorToolWindowText));
-        m_clrTextNormal.SetDefault(DefaultSysColor(kColorToolWindowText));
+        m_clrTextInactive.SetDefault(DefaultSysColor(wvpColorToolWindowText));
+        m_clrTextNormal.SetDefault(DefaultSysColor(wvpColorToolWindowText));
     }
 }
 
@@ -107,7 +103,7 @@ void CWVPTabPaintManager::CColorSetVisualStudio::FillNavigateButton(CDC* dc, CWV
         return;
     }
     FrameNavigateButton(dc, button, rc, DefaultSysColor(COLOR_BTNTEXT), DefaultSysColor(COLOR_BTNFACE));
-    dc->SetTextColor(DefaultSysColor(kColorToolWindowText));
+    dc->SetTextColor(DefaultSysColor(wvpColorToolWindowText));
 }
 
 CWVPTabPaintManager::CColorSetWinXP::CColorSetWinXP() : m_themeTabButton(TRUE), m_themeToolbar(TRUE)

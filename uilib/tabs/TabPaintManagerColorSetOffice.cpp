@@ -9,17 +9,6 @@
 
 namespace
 {
-// Colour-manager numbers of the derived colours the palettes use.
-const UINT kColorHotFace = 31;
-const UINT kColorHotBorder = 32;
-const UINT kColorPressedFace = 33;
-const UINT kColorCheckedFace = 36;
-const UINT kColorCheckedBorder = 37;
-const UINT kColorHotText = 45;
-const UINT kColorPressedText = 47;
-const UINT kColorPressedBorder = 50;
-const UINT kColorToolFrame = 57;
-
 const int kHeaderMix = 205;
 const int kItemLightMix = 300;
 const COLORREF kOfficeWhite = RGB(255, 255, 255);
@@ -88,10 +77,10 @@ void CWVPTabPaintManager::CColorSetOffice2003::RefreshOffice2003()
 {
     const COLORREF face = Color(COLOR_BTNFACE);
     m_clrHeaderFace.SetDefaults(face, CWVPColorManager::MixColors(face, Color(COLOR_WINDOW), kHeaderMix));
-    m_clrStateButtonFace.SetDefaultSolid(Color(kColorCheckedFace));
-    m_clrStateButtonBorder.SetDefaultSolid(Color(kColorCheckedBorder));
-    m_clrButtonHighlighted.SetDefault(Color(kColorCheckedFace));
-    m_clrButtonPressed.SetDefault(Color(kColorPressedFace));
+    m_clrStateButtonFace.SetDefaultSolid(Color(wvpColorCheckedFill));
+    m_clrStateButtonBorder.SetDefaultSolid(Color(wvpColorCheckedBorder));
+    m_clrButtonHighlighted.SetDefault(Color(wvpColorCheckedFill));
+    m_clrButtonPressed.SetDefault(Color(wvpColorPressedFill));
     m_clrTextHighlighted.SetDefault(Color(COLOR_BTNTEXT));
     m_bLunaColors = FALSE;
 
@@ -99,7 +88,7 @@ void CWVPTabPaintManager::CColorSetOffice2003::RefreshOffice2003()
     {
         m_bLunaColors = SetSchemeColors(WVPColorManager()->GetEffectiveColorScheme());
         if (!m_bLunaColors)
-            m_clrButtonSelected.SetDefault(Color(kColorCheckedFace));
+            m_clrButtonSelected.SetDefault(Color(wvpColorCheckedFill));
     }
     if (m_bLunaColors)
         m_clrButtonPressed.SetDefault(kLunaPressed);
@@ -153,10 +142,10 @@ COLORREF CWVPTabPaintManager::CColorSetOffice2003::FillPropertyButton(CDC* dc, C
 void CWVPTabPaintManager::CColorSetOffice2003::FillNavigateButtonClassic(CDC* dc, CWVPTabManagerNavigateButton*,
                                                                          CRect* rc, BOOL pressed)
 {
-    dc->FillSolidRect(rc, Color(pressed ? kColorPressedFace : kColorHotFace));
-    const COLORREF frame = Color(pressed ? kColorPressedBorder : kColorHotBorder);
+    dc->FillSolidRect(rc, Color(pressed ? wvpColorPressedFill : wvpColorHotFill));
+    const COLORREF frame = Color(pressed ? wvpColorPressedBorder : wvpColorHotBorder);
     dc->Draw3dRect(rc, frame, frame);
-    dc->SetTextColor(Color(pressed ? kColorPressedText : kColorHotText));
+    dc->SetTextColor(Color(pressed ? wvpColorPressedText : wvpColorHotText));
 }
 
 void CWVPTabPaintManager::CColorSetOffice2003::FillNavigateButton(CDC* dc, CWVPTabManagerNavigateButton* button,
@@ -186,8 +175,8 @@ void CWVPTabPaintManager::CColorSetOffice2003::RefreshStudioDefaults()
     m_clrButtonSelected.SetDefault(Color(COLOR_WINDOW));
     m_clrTextSelected.SetDefault(Color(COLOR_WINDOWTEXT));
     m_bLunaColors = FALSE;
-    m_clrButtonHighlighted.SetDefault(Color(kColorCheckedFace));
-    m_clrButtonPressed.SetDefault(Color(kColorPressedFace));
+    m_clrButtonHighlighted.SetDefault(Color(wvpColorCheckedFill));
+    m_clrButtonPressed.SetDefault(Color(wvpColorPressedFill));
     m_clrTextHighlighted.SetDefault(Color(COLOR_BTNTEXT));
 }
 
@@ -217,8 +206,8 @@ void CWVPTabPaintManager::CColorSetWhidbey::RefreshMetrics()
         m_bSchemeColors = TRUE;
         break;
     }
-    m_clrTabBorderSelected.SetDefault(Color(kColorToolFrame));
-    m_clrFrameBorder.SetDefault(Color(kColorToolFrame));
+    m_clrTabBorderSelected.SetDefault(Color(wvpColorToolFrame));
+    m_clrFrameBorder.SetDefault(Color(wvpColorToolFrame));
 }
 
 COLORREF CWVPTabPaintManager::CColorSetWhidbey::FillPropertyButton(CDC* dc, CRect rc, CWVPTabManagerItem* item)
@@ -239,8 +228,8 @@ void CWVPTabPaintManager::CColorSetVisualStudio2008::RefreshMetrics()
 {
     RefreshStudioDefaults();
     m_bSchemeColors = FALSE;
-    m_clrTabBorderSelected.SetDefault(Color(kColorToolFrame));
-    m_clrFrameBorder.SetDefault(Color(kColorToolFrame));
+    m_clrTabBorderSelected.SetDefault(Color(wvpColorToolFrame));
+    m_clrFrameBorder.SetDefault(Color(wvpColorToolFrame));
     m_clrButtonSelected.SetDefault(Color(COLOR_BTNFACE));
     m_clrButtonHighlighted.SetDefault(Color(COLOR_WINDOW));
     m_clrButtonNormal.SetDefault(Color(COLOR_BTNFACE));

@@ -9,7 +9,6 @@
 
 namespace
 {
-const UINT kOffice2007ColorPressedFace = 33;
 const COLORREF kOffice2007Black = RGB(0, 0, 0);
 const COLORREF kOffice2007White = RGB(255, 255, 255);
 const CRect kOffice2007ButtonMargins(8, 8, 8, 8);
@@ -46,7 +45,7 @@ void CWVPTabPaintManager::CColorSetOffice2007::RefreshMetrics()
     }
     else
     {
-        m_clrButtonPressed.SetDefault(WVPColorManager()->GetColor(kOffice2007ColorPressedFace));
+        m_clrButtonPressed.SetDefault(WVPColorManager()->GetColor(wvpColorPressedFill));
         m_clrTextHighlighted.SetDefault(WVPColorManager()->GetColor(COLOR_BTNTEXT));
         SetSchemeColors(wvpSystemColorBlue);
     }

@@ -1,11 +1,12 @@
 #include "uilib/themes/DefaultTheme.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
+#include "uilib/foundation/ColorManager.h"
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/ImageManagerIcon.h"
+#include "uilib/themes/IconState.h"
 
 #include <algorithm>
 
@@ -113,8 +114,10 @@ void CWVPDefaultTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManager
         return;
     HDC dc = pDC->GetSafeHdc();
     const CPoint shifted(pt.x + 1, pt.y + 1);
-    if (!bEnabled)
+    const WVPIconState state = WVPChooseIconState(bSelected, bPressed, bEnabled, bChecked, bPopuped);
+    switch (state)
     {
+    case wvpIconDisabled:
         if (m_bDisabledIconImages || pIcon->IsAlpha())
         {
             if (m_bOfficeDisabledIcons && !pIcon->HasDisabledIcon())
@@ -126,49 +129,17 @@ void CWVPDefaultTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManager
             pIcon->DrawMono(dc, shifted, pIcon->GetNormalIcon(), sz, GetColor(COLOR_BTNHIGHLIGHT));
             pIcon->DrawMono(dc, pt, pIcon->GetNormalIcon(), sz, GetColor(COLOR_BTNSHADOW));
         }
-        return;
-    }
-    if (bChecked == 2 && !bPressed)
-    {
+        break;
+    case wvpIconIndeterminate:
         if (pIcon->IsAlpha())
             pIcon->DrawImage(dc, pt, pIcon->GetDisabledIcon(), sz);
         else
             pIcon->DrawMono(dc, pt, pIcon->GetCheckedIcon(), sz, GetColor(COLOR_BTNSHADOW));
-        return;
+        break;
+    default:
+        WVPDrawEnabledIcon(dc, pIcon, state, pt, sz, shifted, m_bIconShadows, m_bFadedIcons);
+        break;
     }
-    if (bPopuped && !bChecked)
-    {
-        pIcon->DrawImage(dc, pt, pIcon->GetNormalIcon(), sz);
-        return;
-    }
-    if (bChecked)
-    {
-        pIcon->DrawImage(dc, pt, pIcon->GetCheckedIcon(), sz);
-        return;
-    }
-    const auto drawHot = [&]() {
-        if (m_bIconShadows && !pIcon->GetShadowIcon().IsEmpty())
-        {
-            pIcon->DrawImage(dc, shifted, pIcon->GetShadowIcon(), sz);
-            pIcon->DrawImage(dc, CPoint(pt.x - 1, pt.y - 1), pIcon->GetHotIcon(), sz);
-        }
-        else
-            pIcon->DrawImage(dc, pt, pIcon->GetHotIcon(), sz);
-    };
-    if (bSelected)
-    {
-        if (bPressed)
-            pIcon->DrawImage(dc, shifted, pIcon->GetPressedIcon(), sz);
-        else
-            drawHot();
-        return;
-    }
-    if (!bPressed)
-        pIcon->DrawImage(dc, pt, m_bFadedIcons ? pIcon->GetFadedIcon() : pIcon->GetNormalIcon(), sz);
-    else if (bPressed == 1)
-        drawHot();
-    else if (bPressed == 2 || bPressed == 3)
-        pIcon->DrawImage(dc, shifted, pIcon->GetPressedIcon(), sz);
 }
 
 CSize CWVPDefaultTheme::GetPopupBarIconCellSize(CWVPCommandBar* pBar)

@@ -1,5 +1,4 @@
 #include "uilib/themes/Office2003Theme.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
@@ -53,8 +52,12 @@ struct ColorSet
     COLORREF defaults[5]; // in the order of kSetDefaultIndexes
 };
 
-const int kSetIndexes[13] = {38, 39, 40, 41, 43, 31, 32, 50, 37, 33, 36, 30, 47};
-const int kSetDefaultIndexes[5] = {51, 52, 53, 56, COLOR_APPWORKSPACE};
+const int kSetIndexes[13] = {wvpColorGripper,       wvpColorSeparator,   wvpColorDisabled,    wvpColorPopupBack,
+                             wvpColorPopupBorder,   wvpColorHotFill,     wvpColorHotBorder,   wvpColorPressedBorder,
+                             wvpColorCheckedBorder, wvpColorPressedFill, wvpColorCheckedFill, wvpColorBarFace,
+                             wvpColorPressedText};
+const int kSetDefaultIndexes[5] = {wvpColorIndeterminateFill, wvpColorMarkBorder, wvpColorPopupField, wvpColorLabelBack,
+                                   COLOR_APPWORKSPACE};
 
 const ColorSet kBlue = {
     {RGB(158, 190, 245), RGB(196, 218, 250), 0.5f}, {RGB(221, 236, 254), RGB(129, 169, 226), 0.75f},
@@ -174,7 +177,7 @@ void CWVPOffice2003Theme::RefreshMetrics()
     m_clrEdgeLine.SetDefault(GetColor(wvpColorBarFace));
     m_floatingCaptionColor.SetDefault(shadow);
     m_clrPaneBorder.SetDefault(Mix(face, window, 70));
-    m_colors[55].SetDefault(WVPColorManager()->m_grcGradients[1].clrDark.GetColor());
+    m_colors[wvpColorBarGradientDark].SetDefault(WVPColorManager()->m_grcGradients[1].clrDark.GetColor());
     if (CWVPColorManager::IsLowColorDisplay(nullptr))
     {
         for (CWVPPaintManagerColorGradient* g : {&m_grcRow, &m_grcBand, &m_grcPopuped, &m_grcExpandButton})

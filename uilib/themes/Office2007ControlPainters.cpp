@@ -1,5 +1,5 @@
 #include "uilib/themes/Office2007ControlPainters.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
+#include "uilib/foundation/ColorManager.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/ControlGallery.h"
 #include "uilib/commandbars/GalleryItemCollection.h"

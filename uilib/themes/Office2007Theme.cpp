@@ -20,36 +20,6 @@
 
 namespace
 {
-// Colour indexes of the paint manager that the set's INI text fills.
-enum
-{
-    kIndexWorkspace = 12,
-    kIndexBarFace = 30,
-    kIndexHighlightSelected = 31,
-    kIndexHighlightSelectedBorder = 32,
-    kIndexHighlightPressed = 33,
-    kIndexGreyText = 35,
-    kIndexHighlightChecked = 36,
-    kIndexHighlightCheckedBorder = 37,
-    kIndexGripper = 38,
-    kIndexSeparator = 39,
-    kIndexDisabledIcon = 40,
-    kIndexPopupBack = 41,
-    kIndexPopupBorder = 43,
-    kIndexBlack44 = 44,
-    kIndexBlack45 = 45,
-    kIndexBlack46 = 46,
-    kIndexBlack47 = 47,
-    kIndexHighlightPressedBorder = 50,
-    kIndexButtonFace = 51,
-    kIndexEdgeLine = 52,
-    kIndexEditBorder = 53,
-    kIndexWindowFrame = 54,
-    kIndexControlLabel = 56,
-    kIndexGrey58 = 58,
-    kIndexGrey60 = 60,
-    kIndexFloatingBorder = 61,
-};
 const COLORREF kPopupBack = RGB(246, 246, 246);
 const COLORREF kMutedGrey = RGB(141, 141, 141);
 const int kMinCaptionHeight = 17;
@@ -77,23 +47,23 @@ struct IndexColor
     LPCWSTR key;
 };
 const IndexColor kIndexColors[] = {
-    {kIndexPopupBorder, L"Toolbar", L"MenuPopupBorder"},
-    {kIndexGripper, L"Toolbar", L"ToolbarGripper"},
-    {kIndexWindowFrame, L"Window", L"WindowFrame"},
-    {kIndexFloatingBorder, L"Toolbar", L"FloatingBarBorder"},
-    {kIndexWorkspace, L"Workspace", L"AppWorkspace"},
-    {kIndexButtonFace, L"Window", L"ButtonFace"},
-    {kIndexBarFace, L"Toolbar", L"ToolbarFace"},
-    {kIndexSeparator, L"Toolbar", L"ToolbarSeparator"},
-    {kIndexDisabledIcon, L"Toolbar", L"ControlDisabledIcon"},
-    {kIndexHighlightSelected, L"Window", L"HighlightSelected"},
-    {kIndexHighlightSelectedBorder, L"Window", L"HighlightSelectedBorder"},
-    {kIndexHighlightPressed, L"Window", L"HighlightPressed"},
-    {kIndexHighlightPressedBorder, L"Window", L"HighlightPressedBorder"},
-    {kIndexHighlightChecked, L"Window", L"HighlightChecked"},
-    {kIndexHighlightCheckedBorder, L"Window", L"HighlightCheckedBorder"},
-    {kIndexControlLabel, L"Toolbar", L"ControlLabel"},
-    {kIndexEditBorder, L"Toolbar", L"ControlEditBorder"},
+    {wvpColorPopupBorder, L"Toolbar", L"MenuPopupBorder"},
+    {wvpColorGripper, L"Toolbar", L"ToolbarGripper"},
+    {wvpColorWindowFrame, L"Window", L"WindowFrame"},
+    {wvpColorFloatingBorder, L"Toolbar", L"FloatingBarBorder"},
+    {COLOR_APPWORKSPACE, L"Workspace", L"AppWorkspace"},
+    {wvpColorIndeterminateFill, L"Window", L"ButtonFace"},
+    {wvpColorBarFace, L"Toolbar", L"ToolbarFace"},
+    {wvpColorSeparator, L"Toolbar", L"ToolbarSeparator"},
+    {wvpColorDisabled, L"Toolbar", L"ControlDisabledIcon"},
+    {wvpColorHotFill, L"Window", L"HighlightSelected"},
+    {wvpColorHotBorder, L"Window", L"HighlightSelectedBorder"},
+    {wvpColorPressedFill, L"Window", L"HighlightPressed"},
+    {wvpColorPressedBorder, L"Window", L"HighlightPressedBorder"},
+    {wvpColorCheckedFill, L"Window", L"HighlightChecked"},
+    {wvpColorCheckedBorder, L"Window", L"HighlightCheckedBorder"},
+    {wvpColorLabelBack, L"Toolbar", L"ControlLabel"},
+    {wvpColorPopupField, L"Toolbar", L"ControlEditBorder"},
 };
 } // namespace
 
@@ -226,16 +196,16 @@ void CWVPOffice2007Theme::RefreshMetrics()
         m_pShadowManager->SetShadowColor(RGB(0, 0, 0));
     record(m_clrTearOff, L"Toolbar", L"MenuPopupTearOffGripper");
     m_clrMenuBarText = color(L"Toolbar", L"MenuBarText", WVP_COLOR_UNSET);
-    m_colors[kIndexPopupBack].SetDefault(kPopupBack);
-    for (int index : {kIndexBlack44, kIndexBlack45, kIndexBlack46, kIndexBlack47})
+    m_colors[wvpColorPopupBack].SetDefault(kPopupBack);
+    for (int index : {wvpColorPopupText, wvpColorHotText, wvpColorBarText, wvpColorPressedText})
         m_colors[index].SetDefault(RGB(0, 0, 0));
-    for (int index : {kIndexGreyText, kIndexGrey58, kIndexGrey60})
+    for (int index : {wvpColorPopupDisabledText, wvpColorCheckedDisabledBorder, wvpColorBarDisabledText})
         m_colors[index].SetDefault(kMutedGrey);
     for (const IndexColor& entry : kIndexColors)
         record(m_colors[entry.index], entry.section, entry.key);
     record(m_floatingCaptionColor, L"Toolbar", L"FloatingBarGripper");
     record(m_floatingCaptionTextColor, L"Toolbar", L"FloatingBarGripperText");
-    m_colors[kIndexEdgeLine].SetDefault(m_clrEdgeLine.GetColor());
+    m_colors[wvpColorMarkBorder].SetDefault(m_clrEdgeLine.GetColor());
     const COLORREF workspace = GetColor(COLOR_APPWORKSPACE);
     m_clrWorkspaceClientTop = color(L"Workspace", L"WorkspaceClientTop", workspace);
     m_clrWorkspaceClientMiddle = color(L"Workspace", L"WorkspaceClientMiddle", workspace);
@@ -297,14 +267,14 @@ void CWVPOffice2007Theme::DrawStatusBarPaneBorder(CDC* pDC, CRect rc, CWVPStatus
 {
     if (bGripperPane)
         return;
-    pDC->FillSolidRect(rc.right - 1, rc.top, 1, rc.Height() - 2, GetColor(kIndexSeparator));
+    pDC->FillSolidRect(rc.right - 1, rc.top, 1, rc.Height() - 2, GetColor(wvpColorSeparator));
     pDC->FillSolidRect(rc.right, rc.top, 1, rc.Height() - 2, RGB(255, 255, 255));
 }
 
 void CWVPOffice2007Theme::DrawStatusBarGripper(CDC* pDC, CRect rcClient)
 {
     // Six dots in a triangle: three in the bottom row, two above, one at the top.
-    const COLORREF dark = GetColor(kIndexSeparator);
+    const COLORREF dark = GetColor(wvpColorSeparator);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3 - row; ++column)
         {
@@ -332,9 +302,9 @@ void CWVPOffice2007Theme::DrawMessageBarButton(CDC* pDC, CWVPMessageBarButton* p
     if (pButton->GetID() == WVP_MESSAGEBAR_CLOSE)
     {
         if (pressed)
-            FillRectangleAndBorder(pDC, rc, kIndexHighlightPressed, kIndexHighlightPressedBorder);
+            FillRectangleAndBorder(pDC, rc, wvpColorPressedFill, wvpColorPressedBorder);
         else if (selected)
-            FillRectangleAndBorder(pDC, rc, kIndexHighlightSelected, kIndexHighlightSelectedBorder);
+            FillRectangleAndBorder(pDC, rc, wvpColorHotFill, wvpColorHotBorder);
         if (CWVPOffice2007Image* pGlyph = LoadImage(L"FRAMECAPTIONCLOSE17"))
         {
             CRect rcSrc = pGlyph->GetSource(0, kCaptionGlyphStates);
@@ -344,7 +314,7 @@ void CWVPOffice2007Theme::DrawMessageBarButton(CDC* pDC, CWVPMessageBarButton* p
         return;
     }
     if (selected)
-        FillRectangleAndBorder(pDC, rc, kIndexHighlightSelected, kIndexHighlightSelectedBorder);
+        FillRectangleAndBorder(pDC, rc, wvpColorHotFill, wvpColorHotBorder);
     else
     {
         pDC->FillSolidRect(rc, RGB(255, 255, 255));

@@ -1,5 +1,4 @@
 #include "uilib/themes/OfficeTheme.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ControlComboBox.h"
@@ -10,6 +9,7 @@
 #include "uilib/foundation/DCGuards.h"
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/ImageManagerIcon.h"
+#include "uilib/themes/IconState.h"
 
 #include <algorithm>
 
@@ -113,49 +113,28 @@ void CWVPOfficeTheme::DrawImage(CDC* pDC, CPoint pt, CSize sz, CWVPImageManagerI
     if (!pIcon)
         return;
     HDC dc = pDC->GetSafeHdc();
-    if (!bEnabled || (bChecked == 2 && !bPressed))
+    const WVPIconState state = WVPChooseIconState(bSelected, bPressed, bEnabled, bChecked, bPopuped);
+    switch (state)
     {
-        const BOOL generated = bEnabled ? pIcon->IsAlpha() : (m_bDisabledIconImages || pIcon->IsAlpha());
+    case wvpIconDisabled:
+    case wvpIconIndeterminate: {
+        // An indeterminate icon looks disabled; only a disabled one may ask for the made images.
+        const BOOL generated =
+            state == wvpIconIndeterminate ? pIcon->IsAlpha() : (m_bDisabledIconImages || pIcon->IsAlpha());
         if (!generated)
         {
             pIcon->DrawMono(dc, pt, pIcon->GetNormalIcon(), sz, GetColor(wvpColorDisabled));
-            return;
+            break;
         }
         if (m_bOfficeDisabledIcons && !pIcon->HasDisabledIcon())
             pIcon->CreateDisabledIcon(m_faceGradient.clrLight.GetColor(), m_faceGradient.clrDark.GetColor());
         pIcon->DrawImage(dc, pt, pIcon->GetDisabledIcon(), sz);
-        return;
+        break;
     }
-    if (bPopuped && !bChecked)
-    {
-        pIcon->DrawImage(dc, pt, pIcon->GetNormalIcon(), sz);
-        return;
+    default:
+        WVPDrawEnabledIcon(dc, pIcon, state, pt, sz, pt, m_bIconShadows, m_bFadedIcons);
+        break;
     }
-    if (bChecked)
-    {
-        pIcon->DrawImage(dc, pt, pIcon->GetCheckedIcon(), sz);
-        return;
-    }
-    if (bSelected && bPressed)
-    {
-        pIcon->DrawImage(dc, pt, pIcon->GetPressedIcon(), sz);
-        return;
-    }
-    if (bSelected || bPressed == 1)
-    {
-        if (m_bIconShadows && !pIcon->GetShadowIcon().IsEmpty())
-        {
-            pIcon->DrawImage(dc, CPoint(pt.x + 1, pt.y + 1), pIcon->GetShadowIcon(), sz);
-            pIcon->DrawImage(dc, CPoint(pt.x - 1, pt.y - 1), pIcon->GetHotIcon(), sz);
-        }
-        else
-            pIcon->DrawImage(dc, pt, pIcon->GetHotIcon(), sz);
-        return;
-    }
-    if (!bPressed)
-        pIcon->DrawImage(dc, pt, m_bFadedIcons ? pIcon->GetFadedIcon() : pIcon->GetNormalIcon(), sz);
-    else if (bPressed == 2 || bPressed == 3)
-        pIcon->DrawImage(dc, pt, pIcon->GetPressedIcon(), sz);
 }
 
 void CWVPOfficeTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)

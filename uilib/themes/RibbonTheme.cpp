@@ -1,5 +1,5 @@
 #include "uilib/themes/RibbonTheme.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
+#include "uilib/foundation/ColorManager.h"
 
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"

@@ -3,7 +3,7 @@
 // separators, the tool bar expand button, popup grippers, the status bar and keyboard tips. Every
 // element is a part of the Office 2007 image set; a missing part falls back to the parent theme.
 #include "uilib/themes/RibbonTheme.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
+#include "uilib/foundation/ColorManager.h"
 
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarKeyboardTip.h"

@@ -1,5 +1,4 @@
 #include "uilib/themes/VisualStudio2008Theme.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/ShadowManager.h"
@@ -29,11 +28,11 @@ struct Vs2008Set
 const COLORREF kBlack = RGB(0, 0, 0);
 
 const Vs2008Set kVs2008Blue = {RGB(152, 181, 226),
-                         {RGB(239, 243, 250), RGB(193, 210, 238), 0.5f},
-                         {RGB(241, 241, 241), RGB(241, 241, 241), 0.5f},
-                         {RGB(215, 227, 234), RGB(215, 227, 234), 0.5f},
-                         {},
-                         {{56, RGB(221, 231, 238)}}};
+                               {RGB(239, 243, 250), RGB(193, 210, 238), 0.5f},
+                               {RGB(241, 241, 241), RGB(241, 241, 241), 0.5f},
+                               {RGB(215, 227, 234), RGB(215, 227, 234), 0.5f},
+                               {},
+                               {{wvpColorLabelBack, RGB(221, 231, 238)}}};
 const Vs2008Set kVs2008Olive = {RGB(147, 160, 112),
                           {RGB(239, 242, 227), RGB(194, 207, 158), 0.5f},
                           {RGB(247, 246, 239), RGB(233, 230, 214), 0.5f},
@@ -55,10 +54,13 @@ const Vs2008Set kAero = {RGB(150, 217, 249),
 
 // What the Aero scheme changes beyond its set: bars, borders and the gradient button faces.
 const std::initializer_list<WVPThemeColorDefault> kAeroColors = {
-    {53, RGB(240, 240, 240)}, {38, RGB(160, 160, 180)}, {39, RGB(160, 160, 180)}, {40, RGB(128, 128, 128)},
-    {41, RGB(240, 240, 240)}, {43, RGB(160, 160, 160)}, {31, RGB(182, 228, 247)}, {32, RGB(41, 153, 255)},
-    {50, RGB(41, 153, 255)},  {37, RGB(48, 127, 177)},  {33, RGB(206, 237, 250)}, {36, RGB(206, 237, 250)},
-    {30, RGB(233, 236, 250)}, {47, RGB(0, 0, 0)},
+    {wvpColorPopupField, RGB(240, 240, 240)},   {wvpColorGripper, RGB(160, 160, 180)},
+    {wvpColorSeparator, RGB(160, 160, 180)},    {wvpColorDisabled, RGB(128, 128, 128)},
+    {wvpColorPopupBack, RGB(240, 240, 240)},    {wvpColorPopupBorder, RGB(160, 160, 160)},
+    {wvpColorHotFill, RGB(182, 228, 247)},      {wvpColorHotBorder, RGB(41, 153, 255)},
+    {wvpColorPressedBorder, RGB(41, 153, 255)}, {wvpColorCheckedBorder, RGB(48, 127, 177)},
+    {wvpColorPressedFill, RGB(206, 237, 250)},  {wvpColorCheckedFill, RGB(206, 237, 250)},
+    {wvpColorBarFace, RGB(233, 236, 250)},      {wvpColorPressedText, RGB(0, 0, 0)},
 };
 const WVPThemeGradient kAeroBand = {RGB(233, 236, 250), RGB(244, 247, 252), 0.5f};
 const WVPThemeGradient kAeroRow = {RGB(250, 250, 253), RGB(196, 203, 219), 0.75f};

@@ -1,5 +1,4 @@
 #include "uilib/themes/WhidbeyTheme.h"
-#include "uilib/commandbars/PaintManagerColorSlots.h"
 #include "uilib/foundation/ColorManager.h"
 #include "uilib/themes/ThemeColorTable.h"
 
@@ -30,36 +29,38 @@ const WhidbeySet kWhidbeyBlue = {kSandRow,  {RGB(238, 237, 234), RGB(152, 152, 1
                           TRUE,      {},
                           kSandEdge, kLavenderDisabledIcon,
                           {}};
-const WhidbeySet kWhidbeyOlive = {
-    kSandRow,
-    {RGB(238, 237, 234), RGB(176, 172, 158), 0.75f},
-    kSandBand,
-    kSandRarelyUsed,
-    TRUE,
-    {},
-    kSandEdge,
-    {RGB(236, 233, 216), RGB(172, 168, 153), 0.5f},
-    {{31, RGB(182, 198, 141)}, {33, RGB(147, 160, 112)}, {36, RGB(182, 198, 141)}, {47, RGB(255, 255, 255)}}};
+const WhidbeySet kWhidbeyOlive = {kSandRow,
+                                  {RGB(238, 237, 234), RGB(176, 172, 158), 0.75f},
+                                  kSandBand,
+                                  kSandRarelyUsed,
+                                  TRUE,
+                                  {},
+                                  kSandEdge,
+                                  {RGB(236, 233, 216), RGB(172, 168, 153), 0.5f},
+                                  {{wvpColorHotFill, RGB(182, 198, 141)},
+                                   {wvpColorPressedFill, RGB(147, 160, 112)},
+                                   {wvpColorCheckedFill, RGB(182, 198, 141)},
+                                   {wvpColorPressedText, RGB(255, 255, 255)}}};
 const WhidbeySet kWhidbeySilver = {{RGB(243, 244, 250), RGB(153, 151, 181), 0.75f},
-                            {RGB(179, 178, 200), RGB(118, 116, 146), 0.75f},
-                            {RGB(215, 215, 229), RGB(243, 243, 247), 0.5f},
-                            {RGB(215, 215, 226), RGB(133, 131, 162), 0.5f},
-                            FALSE,
-                            {RGB(232, 232, 241), RGB(176, 174, 197), 0.5f},
-                            RGB(124, 124, 148),
-                            kLavenderDisabledIcon,
-                            {{31, RGB(255, 238, 194)},
-                             {33, RGB(254, 128, 62)},
-                             {36, RGB(255, 192, 111)},
-                             {47, RGB(0, 0, 0)},
-                             {32, RGB(75, 75, 111)},
-                             {37, RGB(75, 75, 111)},
-                             {50, RGB(75, 75, 111)},
-                             {30, RGB(219, 218, 228)},
-                             {38, RGB(84, 84, 117)},
-                             {39, RGB(110, 109, 143)},
-                             {35, RGB(141, 141, 141)},
-                             {60, RGB(141, 141, 141)}}};
+                                   {RGB(179, 178, 200), RGB(118, 116, 146), 0.75f},
+                                   {RGB(215, 215, 229), RGB(243, 243, 247), 0.5f},
+                                   {RGB(215, 215, 226), RGB(133, 131, 162), 0.5f},
+                                   FALSE,
+                                   {RGB(232, 232, 241), RGB(176, 174, 197), 0.5f},
+                                   RGB(124, 124, 148),
+                                   kLavenderDisabledIcon,
+                                   {{wvpColorHotFill, RGB(255, 238, 194)},
+                                    {wvpColorPressedFill, RGB(254, 128, 62)},
+                                    {wvpColorCheckedFill, RGB(255, 192, 111)},
+                                    {wvpColorPressedText, RGB(0, 0, 0)},
+                                    {wvpColorHotBorder, RGB(75, 75, 111)},
+                                    {wvpColorCheckedBorder, RGB(75, 75, 111)},
+                                    {wvpColorPressedBorder, RGB(75, 75, 111)},
+                                    {wvpColorBarFace, RGB(219, 218, 228)},
+                                    {wvpColorGripper, RGB(84, 84, 117)},
+                                    {wvpColorSeparator, RGB(110, 109, 143)},
+                                    {wvpColorPopupDisabledText, RGB(141, 141, 141)},
+                                    {wvpColorBarDisabledText, RGB(141, 141, 141)}}};
 // Silver alone also recolours the tear-off strip and the floating caption.
 const COLORREF kSilverTearOff = RGB(192, 192, 211);
 const COLORREF kSilverFloatingCaption = RGB(122, 121, 153);
