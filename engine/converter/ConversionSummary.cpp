@@ -1,6 +1,8 @@
 #include "engine/converter/ConversionSummary.h"
 
 #include "engine/Engine.h"
+#include "engine/converter/CommandLine.h"
+#include "common/SegmentParts.h"
 #include "engine/media/CodecNames.h"
 #include "engine/media/MediaInfo.h"
 
@@ -121,4 +123,13 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         for (const std::string& change : changes)
             lines.push_back("Changed on the way: " + change);
     return lines;
+}
+
+std::vector<std::string> WrittenOutputNames(const char* outputPath, const char* arguments, size_t count)
+{
+    std::vector<std::string> names;
+    const bool parts = IsSegmentedJob(arguments);
+    for (size_t i = 0; i < count; ++i)
+        names.push_back(parts ? SegmentFileName(outputPath, int(i) + 1) : outputPath);
+    return names;
 }

@@ -1,7 +1,7 @@
 // The lines that end a finished conversion's log: what was written (the file or its parts, the
 // size, the length, each kind of stream) and what was changed on the way (sound mixed down, a
 // frame rate, a picture size or a sample rate adapted), read back from the files themselves.
-// The FFmpeg job writes them when it ends done.
+// The FFmpeg and RealMedia jobs write them when they end done.
 #pragma once
 
 #include <string>
@@ -9,3 +9,7 @@
 
 // The summary of a conversion of the source into the outputs (one file, or its parts in order).
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs);
+
+// The names of a job's outputs as the user gave them: the output path itself, or its numbered parts
+// when the arguments split the output.
+std::vector<std::string> WrittenOutputNames(const char* outputPath, const char* arguments, size_t count);

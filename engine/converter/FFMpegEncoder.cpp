@@ -385,10 +385,8 @@ void CFFMpegEncoder::EndRun(EncoderState state)
         try
         {
             // Named as the user gave them: the Win32 output path, or its parts.
-            std::vector<std::string> outputs;
-            const bool parts = IsSegmentedJob(m_settings.argumentText);
-            for (size_t i = 0; i < m_writtenOutputs.size(); ++i)
-                outputs.push_back(parts ? SegmentFileName(m_settings.outputPath, int(i) + 1) : m_settings.outputPath);
+            const std::vector<std::string> outputs =
+                WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, m_writtenOutputs.size());
             for (const std::string& line : ConversionSummary(m_settings.sourcePath, outputs))
                 ConverterInfo("%s\n", line.c_str());
         }

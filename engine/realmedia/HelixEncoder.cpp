@@ -6,6 +6,7 @@
 #include "engine/FaultSeam.h"
 #include "engine/JobLogScope.h"
 #include "engine/UnixPath.h"
+#include "engine/converter/ConversionSummary.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/decorations/DrawScale.h"
 #include "engine/decorations/FrameDecorations.h"
@@ -620,7 +621,14 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
     if (written.empty())
         return Fail(E_FAIL, "RealMedia: the producer SDK wrote no file");
     if (KeepWrittenOutputsInPlace(&written, [this](const std::string& line) { Log("RealMedia: " + line); }))
+    {
+        // The log ends with what was written and changed, as a converter job's does.
+        for (const std::string& line :
+             ConversionSummary(m_settings.sourcePath,
+                               WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size())))
+            Log(line);
         return HXR_OK;
+    }
     // The job fails: what is left of its files is no output of it.
     for (const WrittenOutput& output : written)
         ::remove(output.unixPath.c_str());

@@ -825,10 +825,12 @@ class CSegmentWriter
         struct stat info;
         if (::stat(m_name.c_str(), &info) != 0)
             return false;
-        if (m_madeFiles)
-            m_madeFiles->push_back(m_finalName);
+        // What is at the name is the session's only once the rename has put the file there: a
+        // folder that refused it is the user's, and a failed job must not remove it.
         if (::rename(m_name.c_str(), m_finalName.c_str()) != 0)
             return false;
+        if (m_madeFiles)
+            m_madeFiles->push_back(m_finalName);
         if (m_writtenFiles)
             m_writtenFiles->emplace_back(m_finalName, static_cast<int64_t>(info.st_size));
         return true;

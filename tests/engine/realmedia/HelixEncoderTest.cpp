@@ -659,6 +659,34 @@ TEST_F(HelixEncoderTest, AFileTakenAfterItWasWrittenFailsTheJob)
     }
 }
 
+// A finished job's log ends with what it wrote (the file or its parts, read back) and what it
+// changed on the way, as a converter job's does.
+TEST_F(HelixEncoderTest, AFinishedJobLogsWhatItWroteAndChanged)
+{
+    const struct
+    {
+        const char* name;
+        const char* args;
+        const char* written; // the line that names what was written
+        const char* changed;
+    } cases[] = {
+        {"whole", "-s 176x144 -vb 384 -ac 2", "Written: ", "the sound's 6 channels mixed down to stereo"},
+        {"parts", "-s 176x144 -vb 384 -ac 2 -t 1", "Written in 3 parts", "the picture size adapted"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string dir = rwtest::ScratchDir(std::string("HelixEncoder_Summary_") + c.name);
+        const HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kSurround51), dir + "/out.rmvb", c.args);
+        ASSERT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
+        EXPECT_TRUE(outcome.Logged(c.written)) << JoinedLines(outcome);
+        EXPECT_TRUE(outcome.Logged("  video: ")) << JoinedLines(outcome);
+        EXPECT_TRUE(outcome.Logged(c.changed)) << JoinedLines(outcome);
+        for (const std::string& name : rwtest::FolderEntries(dir))
+            ::remove((dir + "/" + name).c_str());
+    }
+}
+
 // What an output plays, decoded frame by frame: when each picture shows and which source frame
 // it is, and when each beep of the sound starts.
 struct PlayedOutput

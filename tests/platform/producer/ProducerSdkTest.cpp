@@ -8,6 +8,8 @@
 #include "common/ProducerSdk.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <vector>
@@ -391,3 +393,36 @@ TEST_F(ProducerSdkTest, UnknownPluginOrUnreadableSourceFailsTheInput)
     EXPECT_EQ(reader.opens, 0);
 }
 } // namespace
+
+TEST_F(ProducerSdkTest, AFolderAtAnOutputNameFailsTheJobAndIsLeftAlone)
+{
+    std::string dir = rwtest::ScratchDir("ProducerSdk_FolderInPlace");
+    const struct
+    {
+        const char* output;
+        UINT32 rollSize;
+        const char* taken; // the name a folder holds before the job starts
+    } cases[] = {
+        {"whole.rm", 0, "whole.rm"},
+        {"rolled.rm", 40000, "rolled - 02.rm"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.taken);
+        const std::string taken = dir + "/" + c.taken;
+        ASSERT_EQ(::mkdir(taken.c_str(), 0755), 0);
+        rwtest::TestPluginReader reader;
+        reader.duration = 3000000;
+        JobRequest request;
+        request.output = dir + "/" + c.output;
+        request.rollSize = c.rollSize;
+        JobOutcome outcome = Run(&reader, request);
+        EXPECT_LT(outcome.result, 0);
+        EXPECT_NE(outcome.error.find("cannot be"), std::string::npos) << outcome.error;
+        // The folder is not the job's: it stays, and nothing of the job's is left beside it.
+        EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{c.taken});
+        struct stat info;
+        EXPECT_TRUE(::stat(taken.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+        ::rmdir(taken.c_str());
+    }
+}
