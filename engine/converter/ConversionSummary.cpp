@@ -60,24 +60,38 @@ bool Read(const std::string& path, MediaInfo* info)
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> unread;
+    std::vector<std::string> names;
     std::vector<MediaInfo> parts;
-    int64_t bytes = 0;
-    double length = 0;
     for (const std::string& output : outputs)
     {
         MediaInfo info;
         if (!Read(output, &info))
         {
-            lines.push_back("Written: " + output + " (it cannot be read back)");
+            unread.push_back("Written: " + output + " (it cannot be read back)");
             continue;
         }
+        names.push_back(output);
         parts.push_back(info);
+    }
+    std::vector<std::string> lines = ConversionSummary(source, names, parts);
+    lines.insert(lines.begin(), unread.begin(), unread.end());
+    return lines;
+}
+
+std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
+                                           const std::vector<MediaInfo>& parts)
+{
+    std::vector<std::string> lines;
+    if (parts.empty() || parts.size() != outputs.size())
+        return lines;
+    int64_t bytes = 0;
+    double length = 0;
+    for (const MediaInfo& info : parts)
+    {
         bytes += info.fileSize;
         length += info.duration;
     }
-    if (parts.empty())
-        return lines;
     if (outputs.size() == 1)
         lines.push_back("Written: " + outputs.front() + ", " + SizeText(bytes) + ", " + LengthText(length));
     else

@@ -7,8 +7,14 @@
 #include <string>
 #include <vector>
 
+struct MediaInfo;
+
 // The summary of a conversion of the source into the outputs (one file, or its parts in order).
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs);
+// The same for outputs their job has described itself (a file FFmpeg cannot read back as it is,
+// such as a DPG file): parts[i] describes outputs[i].
+std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
+                                           const std::vector<MediaInfo>& parts);
 
 // The names of a job's outputs as the user gave them: the output path itself, or its numbered parts
 // when the arguments split the output.

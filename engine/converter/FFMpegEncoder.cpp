@@ -384,10 +384,7 @@ void CFFMpegEncoder::EndRun(EncoderState state)
     {
         try
         {
-            // Named as the user gave them: the Win32 output path, or its parts.
-            const std::vector<std::string> outputs =
-                WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, m_writtenOutputs.size());
-            for (const std::string& line : ConversionSummary(m_settings.sourcePath, outputs))
+            for (const std::string& line : FinishedSummary())
                 ConverterInfo("%s\n", line.c_str());
         }
         catch (...)
@@ -467,4 +464,12 @@ uint8_t* ConvertFrameToBGRA(CFFMpegEncoder* job, AVFrame* picture, int pixelForm
     }
     sws_scale(job->m_toBgra, picture->data, picture->linesize, 0, height, job->m_bgraData, job->m_bgraLinesize);
     return job->m_bgraData[0];
+}
+
+std::vector<std::string> CFFMpegEncoder::FinishedSummary()
+{
+    // Named as the user gave them: the Win32 output path, or its parts.
+    const std::vector<std::string> outputs =
+        WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, m_writtenOutputs.size());
+    return ConversionSummary(m_settings.sourcePath, outputs);
 }

@@ -63,6 +63,8 @@ public:
     virtual bool ContinueAfterRun(double offsetBefore);
     virtual bool OutputComplete();
     virtual void OnOutputIncomplete() {}
+    // The lines that end the log of a job that ended done: what it wrote and changed.
+    virtual std::vector<std::string> FinishedSummary();
     // Parses "label -y -i source arguments outputPart" under the option lock into the context and
     // seeks to the segment start: 0, or -1 when the parse failed.
     int ParseRun(const std::string& arguments, const std::string& outputPart);

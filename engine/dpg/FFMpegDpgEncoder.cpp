@@ -1,12 +1,15 @@
 #include "engine/dpg/FFMpegDpgEncoder.h"
 
 #include "engine/EncoderFactory.h"
+#include "engine/Engine.h"
+#include "engine/converter/ConversionSummary.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/dpg/DpgFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -92,6 +95,7 @@ CEncoder* CreateDpgEncoder()
 
 CFFMpegDpgEncoder::CFFMpegDpgEncoder() : m_pass(0), m_dpgWritten(false), m_videoRate(0.0), m_audioRate(0)
 {
+    std::memset(&m_written, 0, sizeof m_written);
     static std::atomic<unsigned> jobsMade{0};
     m_progress = 0.0f;
     m_framesWritten = 0;
@@ -296,8 +300,37 @@ int CFFMpegDpgEncoder::WriteDpgFile()
     m_writtenOutputs.push_back(WrittenOutput{m_outputUnixPath, kDpgHeaderSize + audio.length + video.length});
     audio.file.reset();
     video.file.reset();
+    DescribeWrittenFile(values, kDpgHeaderSize + audio.length + video.length);
     DeleteTempFiles();
     return 0;
+}
+
+void CFFMpegDpgEncoder::DescribeWrittenFile(const DpgHeaderValues& values, int64_t bytes)
+{
+    MediaInfo sound, picture;
+    std::memset(&m_written, 0, sizeof m_written);
+    if (EngineGetMediaInfo(AudioTempPath().c_str(), &sound) == 0 && sound.hasAudio)
+    {
+        m_written.hasAudio = 1;
+        std::memcpy(m_written.audioCodec, sound.audioCodec, sizeof m_written.audioCodec);
+        m_written.channels = sound.channels;
+        m_written.sampleRate = sound.sampleRate;
+    }
+    if (EngineGetMediaInfo(VideoTempPath().c_str(), &picture) == 0 && picture.hasVideo)
+    {
+        m_written.hasVideo = 1;
+        std::memcpy(m_written.videoCodec, picture.videoCodec, sizeof m_written.videoCodec);
+        m_written.width = picture.width;
+        m_written.height = picture.height;
+    }
+    m_written.frameRate = static_cast<float>(values.framesPerSecond);
+    m_written.fileSize = bytes;
+    m_written.duration = values.framesPerSecond > 0 ? values.frames / values.framesPerSecond * 1000000.0 : 0;
+}
+
+std::vector<std::string> CFFMpegDpgEncoder::FinishedSummary()
+{
+    return ConversionSummary(m_settings.sourcePath, {m_settings.outputPath}, {m_written});
 }
 
 void CFFMpegDpgEncoder::DeleteTempFiles()

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/dpg/DpgFile.h"
+#include "engine/media/MediaInfo.h"
 
 #include <atomic>
 #include <string>
@@ -19,6 +21,9 @@ public:
     bool ContinueAfterRun(double offsetBefore) override;
     bool OutputComplete() override;
     void OnOutputIncomplete() override;
+    // A DPG file reads back as a bare MPEG audio stream: the summary describes it from the two
+    // streams the job put into it.
+    std::vector<std::string> FinishedSummary() override;
 
     int PreparePass();
     // With the reason in the log: a time or size limit (a DPG file is never split), or a frame rate
@@ -27,6 +32,7 @@ public:
     bool RefuseSplit();
     bool RefuseRate(double rate, const char* text, bool asked);
     int WriteDpgFile();
+    void DescribeWrittenFile(const DpgHeaderValues& values, int64_t bytes);
     void DeleteTempFiles();
 
     // The job's temporary files beside its output. Their names are the job's own, so that jobs
@@ -49,4 +55,5 @@ public:
     double m_videoRate; // frames per second of the video pass
     int m_audioRate;    // sample rate of the audio pass
     std::string m_tempTag; // ".<process>-<job>": what makes the temporary names the job's own
+    MediaInfo m_written;   // the DPG file as its streams describe it, once it is written
 };

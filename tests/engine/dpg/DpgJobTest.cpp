@@ -48,10 +48,18 @@ TEST(DpgJob, HeaderMatchesTheTwoStreams)
     const std::string dir = rwtest::ScratchDir("DpgJob");
     {
         const std::string output = dir + "/plain.dpg";
+        rwtest::LogRecorder log;
         mediajobs::JobEnd end =
             mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMp4), output, kDpgArguments));
         EXPECT_EQ(kEncoderDone, end.state);
         EXPECT_FLOAT_EQ(kProgressDone, end.progress);
+        // The log ends with the file as its two streams describe it: FFmpeg reads a DPG file back
+        // as a bare MPEG audio stream, with a length guessed from its size and no video.
+        EXPECT_EQ(1, rwtest::LogRecorder::CountContaining("Written: " + output + ", "));
+        EXPECT_EQ(1, rwtest::LogRecorder::CountContaining(", 00:00:03.0"));
+        EXPECT_EQ(1, rwtest::LogRecorder::CountContaining("  video: MPEG-1 video, 256 x 192, 20.00 fps"));
+        EXPECT_EQ(1, rwtest::LogRecorder::CountContaining("  sound: MPEG audio layer 2 sound, 2 channels, 32000 Hz"));
+        EXPECT_EQ(0, rwtest::LogRecorder::CountContaining("the video left out"));
 
         std::vector<uint8_t> dpg = ReadAll(output);
         ASSERT_GT(dpg.size(), 36u);
