@@ -1,5 +1,7 @@
 #include "uilib/foundation/CoveringFont.h"
 
+#include <cstring>
+
 namespace
 {
 // The faces that fill in for the window fonts, as linked to Tahoma in the program's prefix: one
@@ -57,11 +59,14 @@ HFONT CWVPCoveringFont::ChooseFor(HFONT base, const WCHAR* text, int length)
 
 HFONT CWVPCoveringFont::InFace(HFONT base, int face)
 {
+    LOGFONTW logical = {};
+    if (!::GetObjectW(base, sizeof logical, &logical))
+        return nullptr;
     for (const Made& made : m_made)
-        if (made.base == base && made.face == face)
+        if (made.face == face && std::memcmp(&made.base, &logical, sizeof logical) == 0)
             return made.font;
     HFONT font = MakeInFace(base, kCoveringFaces[face]);
-    m_made.push_back({base, face, font});
+    m_made.push_back({logical, face, font});
     return font;
 }
 

@@ -21,14 +21,14 @@ class CWVPCoveringFont
     // face with the fewest missing (the caller owns it), else base.
     static HFONT ChooseFor(HFONT base, const WCHAR* text, int length);
 
-    // As ChooseFor, but the fonts made are kept by this object (one per base and face) and used
-    // again: for drawing code that asks for every text it draws.
+    // As ChooseFor, but the fonts made are kept by this object (one per base font's description and
+    // face) and used again: for drawing code that asks for every text it draws.
     HFONT For(HFONT base, const WCHAR* text, int length);
 
   private:
     struct Made
     {
-        HFONT base;
+        LOGFONTW base; // as the base font described itself; a handle can be used again for another
         int face;
         HFONT font;
     };
