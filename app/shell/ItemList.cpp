@@ -489,7 +489,23 @@ void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
         *result = CDRF_SKIPDEFAULT;
         return;
     }
+    const bool newFont = draw->nmcd.dwDrawStage == kCellStage && SelectCellFont(draw);
     DrawProgressCell(draw, result);
+    if (newFont)
+        *result |= CDRF_NEWFONT;
+}
+
+bool CItemList::SelectCellFont(const NMLVCUSTOMDRAW* draw)
+{
+    // The list draws a cell in the DC's font, which the previous cell may have changed: every cell
+    // gets the list's own font back, or one whose face has every letter of the cell's name.
+    HFONT base = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    if (!base)
+        base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    const CString text = CellText(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem);
+    HFONT font = m_cellFonts.For(base, text, text.GetLength());
+    ::SelectObject(draw->nmcd.hdc, font);
+    return font != base;
 }
 
 void CItemList::OnDestroy()

@@ -5,6 +5,7 @@
 
 #include "platform/mfc/Mfc.h"
 #include "uilib/controls/ListCtrl.h"
+#include "uilib/foundation/CoveringFont.h"
 
 #include <new>
 #include <unordered_set>
@@ -119,6 +120,8 @@ class CItemList : public CWVListCtrl
     // A selected row stays marked while the focus is in another panel (the user edits its
     // parameters there).
     void KeepSelectionShown(NMLVCUSTOMDRAW* draw) const;
+    // Selects the font for the cell into the drawing's DC; whether it is not the list's own.
+    bool SelectCellFont(const NMLVCUSTOMDRAW* draw);
     // Whether any of the cell being drawn is in what the paint draws.
     bool CellInPaint(const NMLVCUSTOMDRAW* draw) const;
     // Repaints the row's check box and image only.
@@ -144,6 +147,8 @@ class CItemList : public CWVListCtrl
     bool m_focusedWhilePainting = false;
     // Whether the paint draws parts of the list only (its clip region is not one rectangle).
     bool m_partsInPaint = false;
+    // The faces the cells' names are drawn in where the list's font lacks their letters.
+    CWVPCoveringFont m_cellFonts;
     int m_batchDepth = 0;
     CRgn m_batchRegion; // what the repaint batch collected
     CDC m_measureDC;    // measures texts: made once

@@ -16,12 +16,6 @@ class CScriptFont
     // Gives the control the font for the text; call before the text is measured or shown.
     void Apply(HWND control, const CString& text);
 
-    // The letters of the text the font's own face has no glyph for.
-    static int MissingLetters(HFONT font, const CString& text);
-    // The font for the text: base when its face has every letter, else a font made like base in
-    // the face with the fewest missing (the caller owns it), else base.
-    static HFONT ChooseFor(HFONT base, const CString& text);
-
   private:
     HWND m_control = nullptr;
     HFONT m_base = nullptr;

@@ -11,6 +11,8 @@
 #include "app/shell/ItemList.h"
 #include "uilib/skin/SkinManager.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -282,4 +284,83 @@ TEST_F(ItemListTest, DeletingARowOrAllRowsLeavesNoRecordBehind)
     EXPECT_EQ(0, m_list.GetItemCount());
     EXPECT_FALSE(m_list.LoadBackground()); // no picture in the test program: normal background
 }
+// A cell's name is drawn in a font whose face has every letter of it: Wine draws right-to-left text
+// (Hebrew, Arabic) in the font's own face alone, so the list's font showed Hebrew names as boxes.
+// The probe reads the font the list is about to draw each cell in, from the drawing's own DC.
+class FontProbeList : public CItemList
+{
+  public:
+    std::map<int, int> missingByRow; // row -> letters of its name cell the DC's font lacks
+    std::map<int, HFONT> fontByRow;
+
+    void DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result) override
+    {
+        CItemList::DrawProgressCell(draw, result);
+        if (draw->nmcd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM) || draw->iSubItem != 0)
+            return;
+        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+        const CString text = CellText(row, 0);
+        std::vector<WORD> glyphs(size_t(text.GetLength()), 0);
+        ::GetGlyphIndicesW(draw->nmcd.hdc, text, text.GetLength(), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+        int missing = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            missing += glyphs[i] == 0xFFFF && text[int(i)] > L' ';
+        missingByRow[row] = missing;
+        fontByRow[row] = static_cast<HFONT>(::GetCurrentObject(draw->nmcd.hdc, OBJ_FONT));
+    }
+};
+
+TEST(ItemListNames, EveryScriptIsDrawnInAFaceThatHasItsLetters)
+{
+    TestApp();
+    const struct
+    {
+        const char* script;
+        std::u16string name;
+    } names[] = {
+        {"Hebrew", u"\u05E1\u05E8\u05D8\u05D5\u05DF.mp4"},
+        {"Latin after Hebrew", u"plain name.mp4"},
+        {"Arabic", u"\u0641\u064A\u062F\u064A\u0648.mp4"},
+        {"Chinese", u"\u4E2D\u6587\u89C6\u9891.mp4"},
+        {"Japanese", u"\u65E5\u672C\u8A9E\u306E\u52D5\u753B.avi"},
+        {"Korean", u"\uD55C\uAD6D\uC5B4 \uC601\uC0C1.mkv"},
+        {"Cyrillic", u"\u0412\u0438\u0434\u0435\u043E.mp4"},
+        {"Greek", u"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF.mp4"},
+    };
+    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 400, 200, L""};
+    dialog.AddControl(L"SysListView32", L"", LVS_REPORT, 0, 0, 400, 200, ID_LIST);
+    CDialog host;
+    ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
+    FontProbeList list;
+    ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 200);
+    list.InsertColumn(1, L"Path", LVCFMT_LEFT, 150);
+    int row = 0;
+    for (const auto& n : names)
+    {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(n.name.c_str()));
+        ASSERT_EQ(row, list.InsertRow(item));
+        ++row;
+    }
+    CRect client;
+    list.GetClientRect(&client);
+    DibCanvas canvas(client.Width(), client.Height());
+    list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+    const HFONT listFont = reinterpret_cast<HFONT>(list.SendMessage(WM_GETFONT));
+    row = 0;
+    for (const auto& n : names)
+    {
+        SCOPED_TRACE(n.script);
+        ASSERT_EQ(1u, list.missingByRow.count(row)) << "the cell was drawn";
+        EXPECT_EQ(0, list.missingByRow[row]);
+        if (n.name[0] < 0x80)
+            EXPECT_EQ(listFont, list.fontByRow[row]) << "a Latin name in the list's own font";
+        ++row;
+    }
+    host.DestroyWindow();
+}
+
 } // namespace

@@ -538,5 +538,10 @@ TEST(PanelShots, NamesInEveryScript)
     shell.Pump();
     Shoot(WindowRect(frame->m_hWnd), "names-list-and-panel");
     ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties");
+    // A right-to-left name in the title and the path.
+    list->SelectRow(6);
+    list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    shell.Pump();
+    ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-hebrew");
     ShootDialog(frame, [&] { BrowseForFolderAt(folder + L"\\" + names[2]); }, "names-folder-browser");
 }

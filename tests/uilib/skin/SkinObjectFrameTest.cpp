@@ -5,6 +5,7 @@
 #include "uilib/skin/SkinObjectFrame.h"
 
 #include <commctrl.h>
+#include <memory>
 #include <prsht.h>
 
 namespace
@@ -97,6 +98,45 @@ TEST_F(SkinObjectFrameTest, TheCaptionAndBordersArePaintedFromTheSkin)
     EXPECT_EQ(UINT(SC_MINIMIZE), buttons[2]->m_nCommand);
     EXPECT_LT(buttons[1]->m_rcButton.right, buttons[0]->m_rcButton.left);
     EXPECT_GT(buttons[0]->m_rcButton.right, width / 2);
+}
+
+// A title is drawn in its own letters in every script. The letters a face lacks are all drawn as
+// the same box, so a title of different letters and one of a single letter repeated, as long, look
+// alike while the caption's face lacks them: Wine drew right-to-left titles (Hebrew, Arabic) so.
+TEST_F(SkinObjectFrameTest, ATitleInAnyScriptIsDrawnInItsOwnLetters)
+{
+    const struct
+    {
+        const char* script;
+        const wchar_t* letters;
+        const wchar_t* repeated;
+    } titles[] = {
+        {"Hebrew", L"\u05E1\u05E8\u05D8\u05D5\u05DF", L"\u05E1\u05E1\u05E1\u05E1\u05E1"},
+        {"Arabic", L"\u0641\u064A\u062F\u064A\u0648", L"\u0648\u0648\u0648\u0648\u0648"},
+        {"Chinese", L"\u4E2D\u6587\u89C6\u9891", L"\u4E2D\u4E2D\u4E2D\u4E2D"},
+        {"Greek", L"\u0392\u03AF\u03BD\u03C4\u03B5", L"\u0392\u0392\u0392\u0392\u0392"},
+    };
+    RECT windowRect;
+    GetWindowRect(window, &windowRect);
+    const int width = windowRect.right - windowRect.left;
+    const int height = frame->GetBorders().top;
+    auto caption = [&](const wchar_t* title) {
+        SetWindowTextW(window, title);
+        auto canvas = std::make_unique<DibCanvas>(width, height, RGB(1, 2, 3));
+        SendMessageW(window, WM_PRINT, WPARAM(canvas->dc()), PRF_NONCLIENT);
+        return canvas;
+    };
+    for (const auto& t : titles)
+    {
+        SCOPED_TRACE(t.script);
+        auto letters = caption(t.letters);
+        auto repeated = caption(t.repeated);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width / 2; ++x)
+                differing += letters->At(x, y) != repeated->At(x, y);
+        EXPECT_GT(differing, 20) << "the letters were drawn as boxes";
+    }
 }
 
 TEST_F(SkinObjectFrameTest, TheSkinCloseButtonHitsAndSendsItsCommand)

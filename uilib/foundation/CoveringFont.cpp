@@ -1,0 +1,88 @@
+#include "uilib/foundation/CoveringFont.h"
+
+#include <cstring>
+
+namespace
+{
+// The faces that fill in for the window fonts, as linked to Tahoma in the program's prefix: one
+// with Latin, Greek, Cyrillic, Hebrew and Arabic letters, one with Chinese, Japanese and Korean.
+const WCHAR* const kCoveringFaces[] = {L"DejaVu Sans", L"WenQuanYi Zen Hei"};
+const int kFaceCount = int(sizeof kCoveringFaces / sizeof kCoveringFaces[0]);
+const WORD kMissingGlyph = 0xFFFF;
+
+HFONT MakeInFace(HFONT base, const WCHAR* face)
+{
+    LOGFONTW logical = {};
+    if (!::GetObjectW(base, sizeof logical, &logical))
+        return nullptr;
+    ::lstrcpynW(logical.lfFaceName, face, LF_FACESIZE);
+    logical.lfCharSet = DEFAULT_CHARSET;
+    return ::CreateFontIndirectW(&logical);
+}
+} // namespace
+
+CWVPCoveringFont::~CWVPCoveringFont()
+{
+    for (const Made& made : m_made)
+        if (made.font)
+            ::DeleteObject(made.font);
+}
+
+int CWVPCoveringFont::MissingLetters(HFONT font, const WCHAR* text, int length)
+{
+    if (!font || !text || length <= 0)
+        return 0;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!dc)
+        return 0;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    std::vector<WORD> glyphs(size_t(length), 0);
+    int missing = 0;
+    if (::GetGlyphIndicesW(dc, text, length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
+        for (int i = 0; i < length; ++i)
+            missing += glyphs[size_t(i)] == kMissingGlyph && text[i] > L' ';
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return missing;
+}
+
+HFONT CWVPCoveringFont::ChooseFor(HFONT base, const WCHAR* text, int length)
+{
+    CWVPCoveringFont fonts;
+    HFONT chosen = fonts.For(base, text, length);
+    // The chosen font goes to the caller; the others go with the cache.
+    for (Made& made : fonts.m_made)
+        if (made.font == chosen)
+            made.font = nullptr;
+    return chosen;
+}
+
+HFONT CWVPCoveringFont::InFace(HFONT base, int face)
+{
+    LOGFONTW logical = {};
+    if (!::GetObjectW(base, sizeof logical, &logical))
+        return nullptr;
+    for (const Made& made : m_made)
+        if (made.face == face && std::memcmp(&made.base, &logical, sizeof logical) == 0)
+            return made.font;
+    HFONT font = MakeInFace(base, kCoveringFaces[face]);
+    m_made.push_back({logical, face, font});
+    return font;
+}
+
+HFONT CWVPCoveringFont::For(HFONT base, const WCHAR* text, int length)
+{
+    int fewest = MissingLetters(base, text, length);
+    HFONT chosen = base;
+    for (int face = 0; face < kFaceCount && fewest > 0; ++face)
+    {
+        HFONT candidate = InFace(base, face);
+        const int missing = candidate ? MissingLetters(candidate, text, length) : fewest;
+        if (missing < fewest)
+        {
+            chosen = candidate;
+            fewest = missing;
+        }
+    }
+    return chosen;
+}
