@@ -169,20 +169,26 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
                        ReadFile(program + "/Reelwright.xml").find("<lastupdate>") != std::string::npos &&
                        ::GetFileAttributesW(WinPath(program + "/update")) == INVALID_FILE_ATTRIBUTES;
             })) << ReadFile(log);
+            // The restarted program saves its settings last, after what it logs: an applied update
+            // shows in the version element (the first program may have named the new version
+            // elsewhere in the settings already), a refused one in the log's line, as the version
+            // stays what it was.
+            std::string settings;
+            EXPECT_TRUE(WaitFor(program, [&] {
+                settings = ReadFile(program + "/Reelwright.xml");
+                return applied ? settings.find("<curversion>5.0.0.9</curversion>") != std::string::npos
+                               : ReadFile(log).find("refused: yes") != std::string::npos;
+            })) << settings << ReadFile(log);
             const std::string restart = "start \"" + coretest::Narrow(programPath) + "\" -deleteupdate" +
                                         (applied ? " -setver=5.0.0.9" : " -updaterefused") + "\n";
             EXPECT_NE(std::string::npos, ReadFile(log).find(restart)) << ReadFile(log);
             // The restarted program knows it was refused, to tell the user.
             EXPECT_EQ(!applied, ReadFile(log).find("refused: yes") != std::string::npos) << ReadFile(log);
         }
-        // The restarted program records the version last; the first one may have named the new
-        // version elsewhere in the settings already, so the wait is for the version element itself.
         const std::string version = applied ? "<curversion>5.0.0.9</curversion>" : "<curversion>5.0.0.8</curversion>";
-        std::string settings;
         EXPECT_TRUE(WaitFor(program, [&] {
-            settings = ReadFile(program + "/Reelwright.xml");
-            return settings.find(version) != std::string::npos;
-        })) << settings;
+            return ReadFile(program + "/Reelwright.xml").find(version) != std::string::npos;
+        })) << ReadFile(program + "/Reelwright.xml");
         EXPECT_EQ(applied ? "new readme" : "old readme", ReadFile(program + "/readme.txt"));
         EXPECT_EQ(applied, IsUnixFile(program + "/lang/Extra.xml"));
         EXPECT_EQ(applied, ::access((program + "/lang").c_str(), F_OK) == 0); // no folder of the package stays
