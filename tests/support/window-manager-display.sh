@@ -21,9 +21,14 @@ finish()
     rm -rf "$prefix"
 }
 trap finish EXIT
-printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="Y"\n' | rw_import_reg managed
+# The display first, and the import's processes gone before the program starts: the desktop's own
+# process (explorer, which holds the notification area's window) lives on with the display and the
+# X11 settings it started with, and one that the import had started on the suite's display kept
+# the tray icons where no click of the test could reach them.
 unset DISPLAY
 rw_start_x
+printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="Y"\n' | rw_import_reg managed
+wineserver -w
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 # The window manager announces itself on the root window once it manages the screen.

@@ -102,14 +102,24 @@ TEST(MainFrameWindowManager, KeysReachTheWindowRestoredFromTheTray)
         if (restore.focusedHidden)
             ::ShowWindow(field, SW_HIDE);
         // The icon is the first in the notification area's window; the window manager gives that
-        // window the focus with the click.
-        HWND tray = ::FindWindowW(kStandaloneTrayClass, nullptr);
-        ASSERT_NE(tray, nullptr);
-        RECT area = {};
-        ::GetWindowRect(tray, &area);
-        const int cell = area.bottom - area.top;
+        // window the focus with the click, once it has mapped and placed the window.
+        POINT icon = {};
+        auto iconShows = [&] {
+            HWND tray = ::FindWindowW(kStandaloneTrayClass, nullptr);
+            RECT area = {};
+            if (!tray || !::IsWindowVisible(tray) || !::GetClientRect(tray, &area) || area.bottom <= 0)
+                return false;
+            // The icons stand in a row of square cells across the client area, whatever frame the
+            // window manager gives the window.
+            const int cell = area.bottom;
+            icon = POINT{cell / 2, cell / 2};
+            ::ClientToScreen(tray, &icon);
+            const HWND under = ::WindowFromPoint(icon);
+            return under == tray || ::IsChild(tray, under);
+        };
         const UINT_PTR timer = byMenu ? ::SetTimer(nullptr, 0, 50, &ClickFirstMenuItem) : 0;
-        input.Click(area.left + cell / 2, area.top + cell / 2, byMenu ? 3 : 1);
+        ASSERT_TRUE(PumpUntil(shell, iconShows)) << "the notification area's window never showed";
+        input.Click(icon.x, icon.y, byMenu ? 3 : 1);
         ASSERT_TRUE(PumpUntil(shell, [&] { return frame->IsWindowVisible() && !frame->m_trayIcon.IsShown(); }));
         if (timer)
             ::KillTimer(nullptr, timer);
