@@ -81,11 +81,6 @@ int TextWatermark::Render(const int placement[kPlacementCount], const TextWaterm
     return RenderPicture();
 }
 
-int TextWatermark::SetDrawScale(double scale)
-{
-    return Fit(scale, m_frameWidth);
-}
-
 int TextWatermark::Fit(double scale, int frameWidth)
 {
     if (!(scale > 0))

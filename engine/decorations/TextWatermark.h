@@ -36,12 +36,12 @@ class TextWatermark
 public:
     // 0, or -1 when the font, the drawing context or the bitmap cannot be created.
     int Render(const int placement[kPlacementCount], const TextWatermarkStyle& style);
-    // Pixels of the picture drawn into per pixel of the picture the viewer sees (a picture that is
-    // scaled after the watermark is drawn): the font is drawn that much larger, so that the text
-    // keeps its height on the shown picture. 0, or -1 as Render.
-    int SetDrawScale(double scale);
-    // The draw scale and the width of the picture drawn into (0: not known, the text stays one
-    // line): a text wider than the picture breaks into lines at its blanks. 0, or -1 as Render.
+    // The draw scale and the width of the picture drawn into. The scale is the pixels of the
+    // picture drawn into per pixel of the picture the viewer sees (a picture that is scaled after
+    // the watermark is drawn; not above 0 keeps the scale it has): the font is drawn that much
+    // larger, so that the text keeps its height on the shown picture. A text wider than the picture
+    // breaks into lines at its blanks (width 0: not known, the text stays one line). 0, or -1 as
+    // Render.
     int Fit(double scale, int frameWidth);
     int Apply(uint8_t* pixels, int width, int height) const;
 
