@@ -503,7 +503,7 @@ bool CItemList::SelectCellFont(const NMLVCUSTOMDRAW* draw)
     if (!base)
         base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     const CString text = CellText(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem);
-    HFONT font = m_cellFonts.For(base, text, text.GetLength());
+    HFONT font = m_cellFonts.For(base, text, text.GetLength(), draw->nmcd.hdc);
     ::SelectObject(draw->nmcd.hdc, font);
     return font != base;
 }

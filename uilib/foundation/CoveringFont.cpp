@@ -10,6 +10,22 @@ const WCHAR* const kCoveringFaces[] = {L"DejaVu Sans", L"WenQuanYi Zen Hei"};
 const int kFaceCount = int(sizeof kCoveringFaces / sizeof kCoveringFaces[0]);
 const WORD kMissingGlyph = 0xFFFF;
 
+// A memory DC to look letters up in, made when asked for and deleted with the object.
+struct MemoryDC
+{
+    explicit MemoryDC(bool make) : dc(make ? ::CreateCompatibleDC(nullptr) : nullptr)
+    {
+    }
+    ~MemoryDC()
+    {
+        if (dc)
+            ::DeleteDC(dc);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC dc;
+};
+
 HFONT MakeInFace(HFONT base, const WCHAR* face)
 {
     LOGFONTW logical = {};
@@ -28,13 +44,8 @@ CWVPCoveringFont::~CWVPCoveringFont()
             ::DeleteObject(made.font);
 }
 
-int CWVPCoveringFont::MissingLetters(HFONT font, const WCHAR* text, int length)
+int CWVPCoveringFont::MissingLetters(HDC dc, HFONT font, const WCHAR* text, int length)
 {
-    if (!font || !text || length <= 0)
-        return 0;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    if (!dc)
-        return 0;
     HGDIOBJ old = ::SelectObject(dc, font);
     std::vector<WORD> glyphs(size_t(length), 0);
     int missing = 0;
@@ -42,7 +53,6 @@ int CWVPCoveringFont::MissingLetters(HFONT font, const WCHAR* text, int length)
         for (int i = 0; i < length; ++i)
             missing += glyphs[size_t(i)] == kMissingGlyph && text[i] > L' ';
     ::SelectObject(dc, old);
-    ::DeleteDC(dc);
     return missing;
 }
 
@@ -70,14 +80,22 @@ HFONT CWVPCoveringFont::InFace(HFONT base, int face)
     return font;
 }
 
-HFONT CWVPCoveringFont::For(HFONT base, const WCHAR* text, int length)
+HFONT CWVPCoveringFont::For(HFONT base, const WCHAR* text, int length, HDC dc)
 {
-    int fewest = MissingLetters(base, text, length);
+    if (!base || !text || length <= 0)
+        return base;
+    // One DC for the base face and every candidate.
+    MemoryDC own(dc == nullptr);
+    if (!dc)
+        dc = own.dc;
+    if (!dc)
+        return base;
+    int fewest = MissingLetters(dc, base, text, length);
     HFONT chosen = base;
     for (int face = 0; face < kFaceCount && fewest > 0; ++face)
     {
         HFONT candidate = InFace(base, face);
-        const int missing = candidate ? MissingLetters(candidate, text, length) : fewest;
+        const int missing = candidate ? MissingLetters(dc, candidate, text, length) : fewest;
         if (missing < fewest)
         {
             chosen = candidate;

@@ -15,15 +15,15 @@ class CWVPCoveringFont
     CWVPCoveringFont(const CWVPCoveringFont&) = delete;
     CWVPCoveringFont& operator=(const CWVPCoveringFont&) = delete;
 
-    // The letters of the text the font's own face has no glyph for.
-    static int MissingLetters(HFONT font, const WCHAR* text, int length);
     // The font for the text: base when its face has every letter, else a font made like base in the
     // face with the fewest missing (the caller owns it), else base.
     static HFONT ChooseFor(HFONT base, const WCHAR* text, int length);
 
     // As ChooseFor, but the fonts made are kept by this object (one per base font's description and
-    // face) and used again: for drawing code that asks for every text it draws.
-    HFONT For(HFONT base, const WCHAR* text, int length);
+    // face) and used again: for drawing code that asks for every text it draws. The letters are
+    // looked up in dc when one is given (drawing code passes the DC it draws into, whose font is
+    // left as it was), else in a memory DC made for the call.
+    HFONT For(HFONT base, const WCHAR* text, int length, HDC dc = nullptr);
 
   private:
     struct Made
@@ -33,6 +33,9 @@ class CWVPCoveringFont
         HFONT font;
     };
     HFONT InFace(HFONT base, int face);
+    // The letters of the text the font's own face has no glyph for, looked up in the DC (whose
+    // font is left as it was).
+    static int MissingLetters(HDC dc, HFONT font, const WCHAR* text, int length);
 
     std::vector<Made> m_made;
 };

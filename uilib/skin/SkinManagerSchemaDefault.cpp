@@ -320,7 +320,7 @@ void CWVPSkinManagerSchemaDefault::DrawThemeFrame(HDC hDC, CWVPSkinObjectFrame* 
             m_pManager->GetThemeSysColor(pFrame->IsActive() ? kColorIdCaptionText : kColorIdInactiveCaptionText);
         HFONT font =
             tool ? HFONT(metrics->m_fntSmCaption.GetSafeHandle()) : HFONT(metrics->m_fntCaption.GetSafeHandle());
-        font = m_captionFonts.For(font, text.data(), length);
+        font = m_captionFonts.For(font, text.data(), length, hDC);
         HGDIOBJ oldFont = font ? ::SelectObject(hDC, font) : nullptr;
         COLORREF oldColor = ::SetTextColor(hDC, color);
         int oldMode = ::SetBkMode(hDC, TRANSPARENT);
