@@ -1,5 +1,6 @@
 #include "engine/dpg/FFMpegDpgEncoder.h"
 
+#include "common/TempNameTag.h"
 #include "engine/EncoderFactory.h"
 #include "engine/Engine.h"
 #include "engine/converter/ConversionSummary.h"
@@ -7,7 +8,6 @@
 #include "engine/dpg/DpgFile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -96,10 +96,9 @@ CEncoder* CreateDpgEncoder()
 CFFMpegDpgEncoder::CFFMpegDpgEncoder() : m_pass(0), m_dpgWritten(false), m_videoRate(0.0), m_audioRate(0)
 {
     std::memset(&m_written, 0, sizeof m_written);
-    static std::atomic<unsigned> jobsMade{0};
     m_progress = 0.0f;
     m_framesWritten = 0;
-    m_tempTag = "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++jobsMade);
+    m_tempTag = NextTempNameTag();
 }
 
 float CFFMpegDpgEncoder::GetProgress()

@@ -3,6 +3,7 @@
 #include "common/MediaHandles.h"
 #include "common/ComPtr.h"
 #include "common/SegmentParts.h"
+#include "common/TempNameTag.h"
 #include "platform/producer/HostObjects.h"
 #include "platform/producer/JobObjects.h"
 #include "platform/producer/RealMediaRepair.h"
@@ -103,14 +104,6 @@ struct SpoolRecord
     INT64 duration;
     INT32 size;
 };
-
-// ".<process>-<session>": what makes the names of a session's temporary files its own, so that
-// sessions started at once on one output path never write into each other's files.
-std::string SessionTag()
-{
-    static std::atomic<unsigned> sessionsMade{0};
-    return "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++sessionsMade);
-}
 
 std::string ToUnixPath(const std::string& path)
 {
@@ -959,7 +952,7 @@ HX_RESULT CEncodeSession::Run()
         result = s.OpenAudio();
     if (result >= 0)
     {
-        s.tag = SessionTag();
+        s.tag = NextTempNameTag();
         s.spoolPath = s.outputUnix + s.tag + ".spool";
         s.NoteMadeFile(s.spoolPath);
         s.spool.reset(fopen(s.spoolPath.c_str(), "w+b"));
