@@ -4,6 +4,7 @@
 // the letters its font lacks as boxes: the faces the window fonts link to are never consulted
 // there, nor for right-to-left text. The parameter panel's file name and Properties' path use it.
 #include "platform/mfc/Mfc.h"
+#include "uilib/foundation/CoveringFont.h"
 
 class CScriptFont
 {
@@ -18,6 +19,7 @@ class CScriptFont
 
   private:
     HWND m_control = nullptr;
-    HFONT m_base = nullptr;
-    HFONT m_made = nullptr;
+    HFONT m_base = nullptr;  // the field's own font
+    HFONT m_shown = nullptr; // the font last given to the field: its own, or one of m_fonts
+    CWVPCoveringFont m_fonts; // the fonts made in other faces, kept for the next names
 };

@@ -56,17 +56,6 @@ int CWVPCoveringFont::MissingLetters(HDC dc, HFONT font, const WCHAR* text, int 
     return missing;
 }
 
-HFONT CWVPCoveringFont::ChooseFor(HFONT base, const WCHAR* text, int length)
-{
-    CWVPCoveringFont fonts;
-    HFONT chosen = fonts.For(base, text, length);
-    // The chosen font goes to the caller; the others go with the cache.
-    for (Made& made : fonts.m_made)
-        if (made.font == chosen)
-            made.font = nullptr;
-    return chosen;
-}
-
 HFONT CWVPCoveringFont::InFace(HFONT base, int face)
 {
     LOGFONTW logical = {};

@@ -16,13 +16,10 @@ class CWVPCoveringFont
     CWVPCoveringFont& operator=(const CWVPCoveringFont&) = delete;
 
     // The font for the text: base when its face has every letter, else a font made like base in the
-    // face with the fewest missing (the caller owns it), else base.
-    static HFONT ChooseFor(HFONT base, const WCHAR* text, int length);
-
-    // As ChooseFor, but the fonts made are kept by this object (one per base font's description and
-    // face) and used again: for drawing code that asks for every text it draws. The letters are
-    // looked up in dc when one is given (drawing code passes the DC it draws into, whose font is
-    // left as it was), else in a memory DC made for the call.
+    // face with the fewest missing, else base. The fonts made are kept by this object (one per base
+    // font's description and face) and used again, for code that asks for every text it shows. The
+    // letters are looked up in dc when one is given (drawing code passes the DC it draws into, whose
+    // font is left as it was), else in a memory DC made for the call.
     HFONT For(HFONT base, const WCHAR* text, int length, HDC dc = nullptr);
 
   private:
