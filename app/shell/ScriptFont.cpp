@@ -21,7 +21,7 @@ void CScriptFont::Apply(HWND control, const CString& text)
         m_control = control;
         m_base = current ? current : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     }
-    HFONT chosen = CWVPCoveringFont::ChooseFor(m_base, text, text.GetLength());
+    HFONT chosen = CWVPCoveringFont::ChooseForEdit(m_base, text, text.GetLength());
     ::SendMessageW(control, WM_SETFONT, WPARAM(chosen), TRUE);
     if (m_made && m_made != chosen)
         ::DeleteObject(m_made);

@@ -17,15 +17,25 @@ class CWVPCoveringFont
 
     // The letters of the text the font's own face has no glyph for.
     static int MissingLetters(HFONT font, const WCHAR* text, int length);
-    // The font for the text: base when its face has every letter, else a font made like base in the
-    // face with the fewest missing (the caller owns it), else base.
-    static HFONT ChooseFor(HFONT base, const WCHAR* text, int length);
+    // The font for an edit field showing the text: base when its face has every letter, else a font
+    // made like base in the face with the fewest missing (the caller owns it), else base. Wine's
+    // edit finds right-to-left letters (Hebrew, Arabic) in another face by itself but no others, so
+    // a face lacking only those comes before one lacking fewer letters of other scripts: a name of
+    // Hebrew and Chinese letters is shown in the CJK face.
+    static HFONT ChooseForEdit(HFONT base, const WCHAR* text, int length);
+    // A font made like base in the face that draws every script wherever its texts are not known
+    // beforehand (the caller owns it): DejaVu Sans has the Latin, Greek, Cyrillic, Hebrew and Arabic
+    // letters, and the program's prefix links it to the CJK face for Chinese, Japanese and Korean.
+    // Drawn right-to-left, a text's CJK letters stay boxes.
+    static HFONT ForEveryScript(HFONT base);
 
     // As ChooseFor, but the fonts made are kept by this object (one per base font's description and
     // face) and used again: for drawing code that asks for every text it draws.
     HFONT For(HFONT base, const WCHAR* text, int length);
 
   private:
+    HFONT Choose(HFONT base, const WCHAR* text, int length, bool edit);
+
     struct Made
     {
         LOGFONTW base; // as the base font described itself; a handle can be used again for another
