@@ -4,6 +4,7 @@
 #include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
 #include "platform/mfc/RelativeNames.h"
+#include "uilib/foundation/CoveringFont.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -59,6 +60,7 @@ struct FolderBrowserState
     CString selected;
     CString typed;
     WNDPROC browserProc = nullptr;
+    HFONT treeFont = nullptr; // made for the tree, deleted once the browser is gone
 };
 
 const WCHAR kFolderBrowserState[] = L"RwFolderBrowserState";
@@ -130,6 +132,21 @@ bool WalkTreeTo(HWND tree, HTREEITEM item, const CString& path, FolderBrowserSta
         if (WalkTreeTo(tree, child, ProbeTreeItem(tree, child, state), state, depth + 1))
             return true;
     return false;
+}
+
+// The tree shows folder names in any script: the dialog's face draws Hebrew names as boxes, since
+// Wine draws right-to-left text in the font's own face alone.
+void GiveTreeEveryScript(HWND browser, FolderBrowserState& state)
+{
+    HWND tree = ::FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+    if (!tree || state.treeFont)
+        return;
+    HFONT base = reinterpret_cast<HFONT>(::SendMessageW(tree, WM_GETFONT, 0, 0));
+    if (!base)
+        base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    state.treeFont = CWVPCoveringFont::ForEveryScript(base);
+    if (state.treeFont)
+        ::SendMessageW(tree, WM_SETFONT, WPARAM(state.treeFont), TRUE);
 }
 
 void ShowTreeSelection(HWND tree)
@@ -242,6 +259,7 @@ int CALLBACK FollowFolderBrowser(HWND browser, UINT message, LPARAM data, LPARAM
             ::SetPropW(browser, kFolderBrowserState, state);
             state->browserProc = reinterpret_cast<WNDPROC>(
                 ::SetWindowLongPtrW(browser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FollowFolderBrowserOk)));
+            GiveTreeEveryScript(browser, *state);
             if (state->start)
                 SelectStartFolder(browser, *state);
             state->initialised = true;
@@ -300,6 +318,7 @@ CString BrowseForFolderAt(const CString& start)
     if (FolderExists(folder))
         state.start = folder;
     LPITEMIDLIST chosen = ::SHBrowseForFolderW(&info);
+    const CHandleHolder<HGDIOBJ, ::DeleteObject> treeFont(state.treeFont);
     if (!chosen)
         return CString();
     const CString path = PathOfIdList(chosen);
