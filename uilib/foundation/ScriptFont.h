@@ -5,13 +5,13 @@
 // there, nor for right-to-left text. The parameter panel's file name and Properties' path use it.
 #include "platform/mfc/Mfc.h"
 
-class CScriptFont
+class CWVPScriptFont
 {
   public:
-    CScriptFont() = default;
-    ~CScriptFont();
-    CScriptFont(const CScriptFont&) = delete;
-    CScriptFont& operator=(const CScriptFont&) = delete;
+    CWVPScriptFont() = default;
+    ~CWVPScriptFont();
+    CWVPScriptFont(const CWVPScriptFont&) = delete;
+    CWVPScriptFont& operator=(const CWVPScriptFont&) = delete;
 
     // Gives the control the font for the text; call before the text is measured or shown.
     void Apply(HWND control, const CString& text);

@@ -1,8 +1,8 @@
-#include "app/shell/ScriptFont.h"
+#include "uilib/foundation/ScriptFont.h"
 
 #include "uilib/foundation/CoveringFont.h"
 
-CScriptFont::~CScriptFont()
+CWVPScriptFont::~CWVPScriptFont()
 {
     if (m_control && ::IsWindow(m_control) && m_made &&
         reinterpret_cast<HFONT>(::SendMessageW(m_control, WM_GETFONT, 0, 0)) == m_made)
@@ -11,7 +11,7 @@ CScriptFont::~CScriptFont()
         ::DeleteObject(m_made);
 }
 
-void CScriptFont::Apply(HWND control, const CString& text)
+void CWVPScriptFont::Apply(HWND control, const CString& text)
 {
     if (!control)
         return;

@@ -6,7 +6,7 @@
 
 #include "LetterInk.h"
 #include "WideText.h"
-#include "app/shell/ScriptFont.h"
+#include "uilib/foundation/ScriptFont.h"
 
 #include <memory>
 #include <string>
@@ -81,7 +81,7 @@ TEST(ScriptFont, EditFieldsGetAFaceWithEveryLetterOfTheName)
             ::SendMessageW(edit, WM_SETFONT, WPARAM(base), FALSE);
             const CString name(reinterpret_cast<const WCHAR*>(n.name.c_str()));
             {
-                CScriptFont font;
+                CWVPScriptFont font;
                 font.Apply(edit, name);
                 EXPECT_EQ(LettersWithoutGlyph(edit, name), 0);
             }
@@ -92,7 +92,7 @@ TEST(ScriptFont, EditFieldsGetAFaceWithEveryLetterOfTheName)
         {
             HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 200, 20, nullptr, nullptr, nullptr, nullptr);
             ::SendMessageW(edit, WM_SETFONT, WPARAM(base), FALSE);
-            CScriptFont font;
+            CWVPScriptFont font;
             font.Apply(edit, L"plain name.mp4");
             EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0)), base) << "a Latin name";
             ::DestroyWindow(edit);
@@ -137,7 +137,7 @@ TEST(ScriptFont, AnEditFieldShowsANameOfTwoScriptsInTheLettersOfBoth)
                                       width, height, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(edit, nullptr);
         ::SendMessageW(edit, WM_SETFONT, WPARAM(base), FALSE);
-        CScriptFont font;
+        CWVPScriptFont font;
         font.Apply(edit, rwtest::W(n.text));
         auto shown = [&](const std::u16string& text) {
             ::SetWindowTextW(edit, rwtest::W(text));
