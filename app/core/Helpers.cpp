@@ -5,6 +5,7 @@
 #include "app/core/TextNumbers.h"
 #include "platform/mfc/RelativeNames.h"
 #include "uilib/foundation/CoveringFont.h"
+#include "uilib/foundation/ScriptFont.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -61,6 +62,7 @@ struct FolderBrowserState
     CString typed;
     WNDPROC browserProc = nullptr;
     HFONT treeFont = nullptr; // made for the tree, deleted once the browser is gone
+    CWVPScriptFont boxFont;   // the box's, for the name it shows
 };
 
 const WCHAR kFolderBrowserState[] = L"RwFolderBrowserState";
@@ -187,9 +189,7 @@ CString TypedFolder(HWND browser, const FolderBrowserState& state)
     if (!edit)
         return CString();
     CString text;
-    const int length = ::GetWindowTextLengthW(edit);
-    ::GetWindowTextW(edit, text.GetBuffer(length + 1), length + 1);
-    text.ReleaseBuffer();
+    CWnd::FromHandle(edit)->GetWindowText(text);
     text.Trim();
     text.Trim(L'"');
     if (text.IsEmpty())
@@ -211,7 +211,8 @@ CString TypedFolder(HWND browser, const FolderBrowserState& state)
 }
 
 // The browser's window procedure in front of its own: an OK with a folder typed into the box
-// takes that folder, or says that it does not exist and keeps the browser open.
+// takes that folder, or says that it does not exist and keeps the browser open. The box shows the
+// name in it, the selected folder's or a typed one, in a face that has its letters.
 LRESULT CALLBACK FollowFolderBrowserOk(HWND browser, UINT message, WPARAM wParam, LPARAM lParam)
 {
     FolderBrowserState* state = static_cast<FolderBrowserState*>(::GetPropW(browser, kFolderBrowserState));
@@ -220,7 +221,13 @@ LRESULT CALLBACK FollowFolderBrowserOk(HWND browser, UINT message, WPARAM wParam
     const WNDPROC next = state->browserProc;
     try
     {
-        if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+        if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && HWND(lParam) == FolderBrowserEdit(browser))
+        {
+            CString text;
+            CWnd::FromHandle(HWND(lParam))->GetWindowText(text);
+            state->boxFont.Apply(HWND(lParam), text);
+        }
+        else if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
         {
             const CString typed = TypedFolder(browser, *state);
             if (!typed.IsEmpty() && !FolderExists(typed))

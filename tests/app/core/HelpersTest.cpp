@@ -502,9 +502,10 @@ TEST(HelpersTest, TheFolderBrowserShowsTheStartAndTakesATypedPath)
     EXPECT_EQ(rwtest::Utf8(typed), rwtest::Utf8(answer));
 }
 
-// Folder names in every script are drawn in the browser's tree as their letters: the dialog's face
-// drew Hebrew names as boxes (Wine draws right-to-left text in the font's own face alone). Each
-// name is drawn once as it is and once with its letters all made its first letter.
+// Folder names in every script are drawn in the browser's tree and, selected, in its box as their
+// letters: the dialog's face drew Hebrew names as boxes in the tree (Wine draws right-to-left text in
+// the font's own face alone) and Chinese and Japanese ones in the box. Each name is drawn once as it
+// is and once with its letters all made its first letter.
 TEST(HelpersTest, TheFolderBrowserDrawsFolderNamesInEveryScript)
 {
     const struct
@@ -535,11 +536,13 @@ TEST(HelpersTest, TheFolderBrowserDrawsFolderNamesInEveryScript)
             ASSERT_NE(tree, nullptr);
             const HTREEITEM parent = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
             ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(parent));
-            RECT client = {};
-            ::GetClientRect(tree, &client);
-            auto drawn = [&] {
+            HWND box = FolderBrowserEdit(browser);
+            ASSERT_NE(box, nullptr);
+            auto drawn = [](HWND window) {
+                RECT client = {};
+                ::GetClientRect(window, &client);
                 auto canvas = std::make_unique<DibCanvas>(client.right, client.bottom);
-                ::SendMessageW(tree, WM_PRINTCLIENT, WPARAM(canvas->dc()), PRF_CLIENT | PRF_ERASEBKGND);
+                ::SendMessageW(window, WM_PRINTCLIENT, WPARAM(canvas->dc()), PRF_CLIENT | PRF_ERASEBKGND);
                 return canvas;
             };
             for (const auto& f : folders)
@@ -553,17 +556,28 @@ TEST(HelpersTest, TheFolderBrowserDrawsFolderNamesInEveryScript)
                 RECT area = {};
                 *reinterpret_cast<HTREEITEM*>(&area) = item;
                 ASSERT_TRUE(::SendMessageW(tree, TVM_GETITEMRECT, TRUE, LPARAM(&area)));
-                const auto asItIs = drawn();
+                const auto asItIs = drawn(tree);
                 const std::u16string alike = rwtest::WithLettersAlike(f.name, f.letters);
                 TVITEMW text = {};
                 text.mask = TVIF_TEXT;
                 text.hItem = item;
                 text.pszText = const_cast<LPWSTR>(rwtest::W(alike));
                 ::SendMessageW(tree, TVM_SETITEMW, 0, LPARAM(&text));
-                const auto asAlike = drawn();
+                const auto asAlike = drawn(tree);
                 text.pszText = const_cast<LPWSTR>(rwtest::W(f.name));
                 ::SendMessageW(tree, TVM_SETITEMW, 0, LPARAM(&text));
                 EXPECT_GT(rwtest::DifferingPixels(*asItIs, *asAlike, area), 20) << "the letters were drawn as boxes";
+                // Selected, the folder's name is in the box below the tree, drawn as its letters too.
+                ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(item));
+                WCHAR inBox[MAX_PATH] = {};
+                ::GetWindowTextW(box, inBox, MAX_PATH);
+                EXPECT_EQ(rwtest::Utf8(rwtest::W(f.name)), rwtest::Utf8(inBox));
+                const auto boxAsItIs = drawn(box);
+                ::SetWindowTextW(box, rwtest::W(alike));
+                const auto boxAlike = drawn(box);
+                EXPECT_GT(rwtest::DifferingPixels(*boxAsItIs, *boxAlike, RECT{0, 0, boxAsItIs->width(), boxAsItIs->height()}),
+                          20)
+                    << "the box drew the letters as boxes";
             }
             ::SendMessageW(browser, WM_COMMAND, IDCANCEL, 0);
         }});
