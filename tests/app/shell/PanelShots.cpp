@@ -549,7 +549,7 @@ TEST(PanelShots, NamesInEveryScript)
     list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
     shell.Pump();
     ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-hebrew");
-    ShootDialog(frame, [&] { BrowseForFolderAt(folder + L"\\" + names[2]); }, "names-folder-browser");
+    ShootDialog(frame, [&] { BrowseForFolderAt(folder + L"\\" + names[0]); }, "names-folder-browser");
     // The name of two scripts in the panel's file name and the Properties' path.
     list->SelectRow(7);
     list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
