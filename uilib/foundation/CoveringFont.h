@@ -29,8 +29,9 @@ class CWVPCoveringFont
     // Drawn right-to-left, a text's CJK letters stay boxes.
     static HFONT ForEveryScript(HFONT base);
 
-    // As ChooseFor, but the fonts made are kept by this object (one per base font's description and
-    // face) and used again: for drawing code that asks for every text it draws.
+    // The font for drawing the text, chosen by the fewest missing letters of any script; the fonts
+    // made are kept by this object (one per base font's description and face) and used again: for
+    // drawing code that asks for every text it draws.
     HFONT For(HFONT base, const WCHAR* text, int length);
 
   private:
