@@ -203,9 +203,9 @@ rw_subtitle_font()
 # CJK letters and draws them as boxes. Linked fonts fill in what it lacks: DejaVu Sans (Greek,
 # Hebrew) and the CJK font (Chinese, Japanese, Korean). Wine looks the links up by the face drawn,
 # so the bold face has its own. Right-to-left text never reaches the links: windows that show
-# Hebrew or Arabic names draw in DejaVu Sans itself, which links to the CJK font in turn. Each value is a REG_MULTI_SZ of "file,face" entries, which a
-# REGEDIT4 file spells in 8-bit characters. Wine reads the links when a process starts; they are
-# written once per prefix.
+# Hebrew or Arabic names draw in DejaVu Sans itself, which links to the CJK font in turn. Each
+# value is a REG_MULTI_SZ of "file,face" entries, which a REGEDIT4 file spells in 8-bit characters.
+# Wine reads the links when a process starts; a prefix gets them again whenever this list changes.
 RW_FONT_LINKS=(
     "Tahoma=DejaVuSans.ttf,DejaVu Sans|SIMHEI.TTF,WenQuanYi Zen Hei"
     "Tahoma Bold=DejaVuSans-Bold.ttf,DejaVu Sans Bold|SIMHEI.TTF,WenQuanYi Zen Hei"
