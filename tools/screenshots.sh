@@ -35,11 +35,7 @@ themed_programs=(
 "$root/tools/build.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
-if [ -d "$build/shotprefix/drive_c" ]; then
-    export WINEPREFIX="$build/shotprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
-else
-    rw_make_prefix "$build/shotprefix"
-fi
+rw_reuse_prefix "$build/shotprefix"
 out="$build/screenshots"
 mkdir -p "$out"
 status=0

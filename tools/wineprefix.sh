@@ -6,7 +6,8 @@
 #                        makes $WINEPREFIX a test prefix: windows that no window manager handles, and
 #                        a virtual desktop for each suite DESKTOPS lists ("SUITE WIDTHxHEIGHT" lines,
 #                        tests/support/own-display.sh)
-#   rw_reuse_prefix DIR  makes DIR the prefix, reusing it when it exists and creating it otherwise
+#   rw_reuse_prefix DIR  makes DIR the prefix, reusing it (its fonts brought up to date) when it exists
+#                        and creating it otherwise
 #   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
 #   rw_fixed_layout "$0" "$@"
 #                        runs the calling script again, once, with the kernel's address randomizing
@@ -102,6 +103,7 @@ rw_reuse_prefix()
 {
     if [ -d "$1/drive_c" ]; then
         export WINEPREFIX="$1" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
+        rw_subtitle_font "$1"
     else
         rw_make_prefix "$1"
     fi
@@ -200,12 +202,15 @@ rw_subtitle_font()
 # rw_font_links DIR: Tahoma, behind DEFAULT_GUI_FONT and "MS Shell Dlg", has no Greek, Hebrew or
 # CJK letters and draws them as boxes. Linked fonts fill in what it lacks: DejaVu Sans (Greek,
 # Hebrew) and the CJK font (Chinese, Japanese, Korean). Wine looks the links up by the face drawn,
-# so the bold face has its own. Each value is a REG_MULTI_SZ of "file,face" entries, which a
-# REGEDIT4 file spells in 8-bit characters. Wine reads the links when a process starts; they are
-# written once per prefix.
+# so the bold face has its own. Right-to-left text never reaches the links: windows that show
+# Hebrew or Arabic names draw in DejaVu Sans itself, which links to the CJK font in turn. Each
+# value is a REG_MULTI_SZ of "file,face" entries, which a REGEDIT4 file spells in 8-bit characters.
+# Wine reads the links when a process starts; a prefix gets them again whenever this list changes.
 RW_FONT_LINKS=(
     "Tahoma=DejaVuSans.ttf,DejaVu Sans|SIMHEI.TTF,WenQuanYi Zen Hei"
     "Tahoma Bold=DejaVuSans-Bold.ttf,DejaVu Sans Bold|SIMHEI.TTF,WenQuanYi Zen Hei"
+    "DejaVu Sans=SIMHEI.TTF,WenQuanYi Zen Hei"
+    "DejaVu Sans Bold=SIMHEI.TTF,WenQuanYi Zen Hei"
 )
 rw_font_links()
 {

@@ -4,6 +4,8 @@
 #include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
 #include "platform/mfc/RelativeNames.h"
+#include "uilib/foundation/CoveringFont.h"
+#include "uilib/foundation/ScriptFont.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -59,6 +61,8 @@ struct FolderBrowserState
     CString selected;
     CString typed;
     WNDPROC browserProc = nullptr;
+    HFONT treeFont = nullptr; // made for the tree, deleted once the browser is gone
+    CWVPScriptFont boxFont;   // the box's, for the name it shows
 };
 
 const WCHAR kFolderBrowserState[] = L"RwFolderBrowserState";
@@ -132,6 +136,21 @@ bool WalkTreeTo(HWND tree, HTREEITEM item, const CString& path, FolderBrowserSta
     return false;
 }
 
+// The tree shows folder names in any script: the dialog's face draws Hebrew names as boxes, since
+// Wine draws right-to-left text in the font's own face alone.
+void GiveTreeEveryScript(HWND browser, FolderBrowserState& state)
+{
+    HWND tree = ::FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+    if (!tree || state.treeFont)
+        return;
+    HFONT base = reinterpret_cast<HFONT>(::SendMessageW(tree, WM_GETFONT, 0, 0));
+    if (!base)
+        base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    state.treeFont = CWVPCoveringFont::ForEveryScript(base);
+    if (state.treeFont)
+        ::SendMessageW(tree, WM_SETFONT, WPARAM(state.treeFont), TRUE);
+}
+
 void ShowTreeSelection(HWND tree)
 {
     if (HTREEITEM item = TreeItem(tree, TVGN_CARET, nullptr))
@@ -170,9 +189,7 @@ CString TypedFolder(HWND browser, const FolderBrowserState& state)
     if (!edit)
         return CString();
     CString text;
-    const int length = ::GetWindowTextLengthW(edit);
-    ::GetWindowTextW(edit, text.GetBuffer(length + 1), length + 1);
-    text.ReleaseBuffer();
+    CWnd::FromHandle(edit)->GetWindowText(text);
     text.Trim();
     text.Trim(L'"');
     if (text.IsEmpty())
@@ -194,7 +211,8 @@ CString TypedFolder(HWND browser, const FolderBrowserState& state)
 }
 
 // The browser's window procedure in front of its own: an OK with a folder typed into the box
-// takes that folder, or says that it does not exist and keeps the browser open.
+// takes that folder, or says that it does not exist and keeps the browser open. The box shows the
+// name in it, the selected folder's or a typed one, in a face that has its letters.
 LRESULT CALLBACK FollowFolderBrowserOk(HWND browser, UINT message, WPARAM wParam, LPARAM lParam)
 {
     FolderBrowserState* state = static_cast<FolderBrowserState*>(::GetPropW(browser, kFolderBrowserState));
@@ -203,7 +221,13 @@ LRESULT CALLBACK FollowFolderBrowserOk(HWND browser, UINT message, WPARAM wParam
     const WNDPROC next = state->browserProc;
     try
     {
-        if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+        if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && HWND(lParam) == FolderBrowserEdit(browser))
+        {
+            CString text;
+            CWnd::FromHandle(HWND(lParam))->GetWindowText(text);
+            state->boxFont.Apply(HWND(lParam), text);
+        }
+        else if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
         {
             const CString typed = TypedFolder(browser, *state);
             if (!typed.IsEmpty() && !FolderExists(typed))
@@ -242,6 +266,7 @@ int CALLBACK FollowFolderBrowser(HWND browser, UINT message, LPARAM data, LPARAM
             ::SetPropW(browser, kFolderBrowserState, state);
             state->browserProc = reinterpret_cast<WNDPROC>(
                 ::SetWindowLongPtrW(browser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FollowFolderBrowserOk)));
+            GiveTreeEveryScript(browser, *state);
             if (state->start)
                 SelectStartFolder(browser, *state);
             state->initialised = true;
@@ -300,6 +325,7 @@ CString BrowseForFolderAt(const CString& start)
     if (FolderExists(folder))
         state.start = folder;
     LPITEMIDLIST chosen = ::SHBrowseForFolderW(&info);
+    const CHandleHolder<HGDIOBJ, ::DeleteObject> treeFont(state.treeFont);
     if (!chosen)
         return CString();
     const CString path = PathOfIdList(chosen);

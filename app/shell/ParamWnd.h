@@ -4,7 +4,7 @@
 // sends every edit to the main frame, which applies it to each selected task.
 #include "app/core/PrivateMessages.h"
 #include "app/core/ConvertTask.h"
-#include "app/shell/ScriptFont.h"
+#include "uilib/foundation/ScriptFont.h"
 #include "app/shell/TransparentStatic.h"
 
 #include <vector>
@@ -84,7 +84,7 @@ class CParamWnd : public CDialog
 
   private:
     // The file name field's font, with a face that has the name's letters.
-    CScriptFont m_fileNameFont;
+    CWVPScriptFont m_fileNameFont;
     void LoadFromTasks();
     void Refresh();
     void ShowResolution();

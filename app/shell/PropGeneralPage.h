@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/core/ConvertTask.h"
-#include "app/shell/ScriptFont.h"
+#include "uilib/foundation/ScriptFont.h"
 #include "platform/mfc/Mfc.h"
 #include "resources/resource.h"
 
@@ -40,5 +40,5 @@ class CPropGeneralPage : public CDialog
     // The source's whole path, whatever its field shows.
     CString m_location;
     // The path field's font, with a face that has the path's letters.
-    CScriptFont m_locationFont;
+    CWVPScriptFont m_locationFont;
 };

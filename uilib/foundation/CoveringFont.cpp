@@ -35,6 +35,41 @@ HFONT MakeInFace(HFONT base, const WCHAR* face)
     logical.lfCharSet = DEFAULT_CHARSET;
     return ::CreateFontIndirectW(&logical);
 }
+
+// How many letters of the text the font's face lacks: all of them, and those an edit field cannot
+// find elsewhere (any but right-to-left letters).
+struct Lack
+{
+    int letters = 0;
+    int inEdit = 0;
+};
+
+// Looked up in the DC, whose font is left as it was.
+Lack LackOf(HDC dc, HFONT font, const WCHAR* text, int length)
+{
+    Lack lack;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    std::vector<WORD> glyphs(size_t(length), 0);
+    std::vector<WORD> types(size_t(length), 0);
+    ::GetStringTypeW(CT_CTYPE2, text, length, types.data());
+    if (::GetGlyphIndicesW(dc, text, length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
+        for (size_t i = 0; i < size_t(length); ++i)
+            if (glyphs[i] == kMissingGlyph && text[i] > L' ')
+            {
+                ++lack.letters;
+                lack.inEdit += types[i] != C2_RIGHTTOLEFT;
+            }
+    ::SelectObject(dc, old);
+    return lack;
+}
+
+// True when the first lack is the smaller, for drawing code or for an edit field.
+bool LessLack(const Lack& a, const Lack& b, bool edit)
+{
+    if (edit && a.inEdit != b.inEdit)
+        return a.inEdit < b.inEdit;
+    return a.letters < b.letters;
+}
 } // namespace
 
 CWVPCoveringFont::~CWVPCoveringFont()
@@ -44,16 +79,9 @@ CWVPCoveringFont::~CWVPCoveringFont()
             ::DeleteObject(made.font);
 }
 
-int CWVPCoveringFont::MissingLetters(HDC dc, HFONT font, const WCHAR* text, int length)
+HFONT CWVPCoveringFont::ForEveryScript(HFONT base)
 {
-    HGDIOBJ old = ::SelectObject(dc, font);
-    std::vector<WORD> glyphs(size_t(length), 0);
-    int missing = 0;
-    if (::GetGlyphIndicesW(dc, text, length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
-        for (int i = 0; i < length; ++i)
-            missing += glyphs[size_t(i)] == kMissingGlyph && text[i] > L' ';
-    ::SelectObject(dc, old);
-    return missing;
+    return MakeInFace(base, kCoveringFaces[0]);
 }
 
 HFONT CWVPCoveringFont::InFace(HFONT base, int face)
@@ -71,6 +99,16 @@ HFONT CWVPCoveringFont::InFace(HFONT base, int face)
 
 HFONT CWVPCoveringFont::For(HFONT base, const WCHAR* text, int length, HDC dc)
 {
+    return Choose(base, text, length, dc, false);
+}
+
+HFONT CWVPCoveringFont::ForEdit(HFONT base, const WCHAR* text, int length)
+{
+    return Choose(base, text, length, nullptr, true);
+}
+
+HFONT CWVPCoveringFont::Choose(HFONT base, const WCHAR* text, int length, HDC dc, bool edit)
+{
     if (!base || !text || length <= 0)
         return base;
     // One DC for the base face and every candidate.
@@ -79,16 +117,18 @@ HFONT CWVPCoveringFont::For(HFONT base, const WCHAR* text, int length, HDC dc)
         dc = own.dc;
     if (!dc)
         return base;
-    int fewest = MissingLetters(dc, base, text, length);
+    Lack fewest = LackOf(dc, base, text, length);
     HFONT chosen = base;
-    for (int face = 0; face < kFaceCount && fewest > 0; ++face)
+    for (int face = 0; face < kFaceCount && fewest.letters > 0; ++face)
     {
         HFONT candidate = InFace(base, face);
-        const int missing = candidate ? MissingLetters(dc, candidate, text, length) : fewest;
-        if (missing < fewest)
+        if (!candidate)
+            continue;
+        const Lack lack = LackOf(dc, candidate, text, length);
+        if (LessLack(lack, fewest, edit))
         {
             chosen = candidate;
-            fewest = missing;
+            fewest = lack;
         }
     }
     return chosen;

@@ -15,14 +15,26 @@ class CWVPCoveringFont
     CWVPCoveringFont(const CWVPCoveringFont&) = delete;
     CWVPCoveringFont& operator=(const CWVPCoveringFont&) = delete;
 
-    // The font for the text: base when its face has every letter, else a font made like base in the
-    // face with the fewest missing, else base. The fonts made are kept by this object (one per base
-    // font's description and face) and used again, for code that asks for every text it shows. The
-    // letters are looked up in dc when one is given (drawing code passes the DC it draws into, whose
-    // font is left as it was), else in a memory DC made for the call.
+    // The font for drawing the text: base when its face has every letter, else a font made like base
+    // in the face with the fewest missing letters of any script, else base. The fonts made are kept
+    // by this object (one per base font's description and face) and used again, for code that asks
+    // for every text it shows. The letters are looked up in dc when one is given (drawing code passes
+    // the DC it draws into, whose font is left as it was), else in a memory DC made for the call.
     HFONT For(HFONT base, const WCHAR* text, int length, HDC dc = nullptr);
+    // As For, for an edit field showing the text. Wine's edit finds right-to-left letters (Hebrew,
+    // Arabic) in another face by itself but no others, so a face lacking only those comes before one
+    // lacking fewer letters of other scripts: a name of Hebrew and Chinese letters is shown in the
+    // CJK face.
+    HFONT ForEdit(HFONT base, const WCHAR* text, int length);
+    // A font made like base in the face that draws every script wherever its texts are not known
+    // beforehand (the caller owns it): DejaVu Sans has the Latin, Greek, Cyrillic, Hebrew and Arabic
+    // letters, and the program's prefix links it to the CJK face for Chinese, Japanese and Korean.
+    // Drawn right-to-left, a text's CJK letters stay boxes.
+    static HFONT ForEveryScript(HFONT base);
 
   private:
+    HFONT Choose(HFONT base, const WCHAR* text, int length, HDC dc, bool edit);
+
     struct Made
     {
         LOGFONTW base; // as the base font described itself; a handle can be used again for another
@@ -30,9 +42,6 @@ class CWVPCoveringFont
         HFONT font;
     };
     HFONT InFace(HFONT base, int face);
-    // The letters of the text the font's own face has no glyph for, looked up in the DC (whose
-    // font is left as it was).
-    static int MissingLetters(HDC dc, HFONT font, const WCHAR* text, int length);
 
     std::vector<Made> m_made;
 };

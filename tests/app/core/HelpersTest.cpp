@@ -1,6 +1,8 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "DibCanvas.h"
+#include "LetterInk.h"
 #include "ModalScript.h"
 #include "WideText.h"
 #include "app/core/Helpers.h"
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 using coretest::WinPath;
 using coretest::WriteFile;
@@ -497,4 +500,85 @@ TEST(HelpersTest, TheFolderBrowserShowsTheStartAndTakesATypedPath)
          }});
     EXPECT_NE(-1, refusal.Find(missing)) << rwtest::Utf8(refusal);
     EXPECT_EQ(rwtest::Utf8(typed), rwtest::Utf8(answer));
+}
+
+// Folder names in every script are drawn in the browser's tree and, selected, in its box as their
+// letters: the dialog's face drew Hebrew names as boxes in the tree (Wine draws right-to-left text in
+// the font's own face alone) and Chinese and Japanese ones in the box. Each name is drawn once as it
+// is and once with its letters all made its first letter.
+TEST(HelpersTest, TheFolderBrowserDrawsFolderNamesInEveryScript)
+{
+    const struct
+    {
+        const char* script;
+        std::u16string name;
+        rwtest::LetterRange letters;
+    } folders[] = {
+        {"Chinese", u"\u4E2D\u6587\u89C6\u9891", rwtest::kCjkLetters},
+        {"Japanese", u"\u65E5\u672C\u8A9E\u306E\u52D5\u753B", rwtest::kCjkLetters},
+        {"Korean", u"\uD55C\uAD6D\uC5B4 \uC601\uC0C1", rwtest::kCjkLetters},
+        {"Cyrillic", u"\u0412\u0438\u0434\u0435\u043E", {"Cyrillic", 0x0400, 0x04FF}},
+        {"Greek", u"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF", {"Greek", 0x0370, 0x03FF}},
+        {"Arabic", u"\u0641\u064A\u062F\u064A\u0648", rwtest::kArabicLetters},
+        {"Hebrew", u"\u05E1\u05E8\u05D8\u05D5\u05DF", rwtest::kHebrewLetters},
+    };
+    const std::string dir = rwtest::ScratchDir("HelpersBrowseScripts");
+    for (const auto& f : folders)
+        ::mkdir((dir + "/" + rwtest::Utf8(rwtest::W(f.name))).c_str(), 0755);
+    const CString start = WinPath(dir);
+    rwtest::RunModalScript(
+        [&] {
+            BrowseForFolderAt(start);
+            return INT_PTR(0);
+        },
+        {[&](HWND browser) {
+            HWND tree = FolderBrowserTree(browser);
+            ASSERT_NE(tree, nullptr);
+            const HTREEITEM parent = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(parent));
+            HWND box = FolderBrowserEdit(browser);
+            ASSERT_NE(box, nullptr);
+            auto drawn = [](HWND window) {
+                RECT client = {};
+                ::GetClientRect(window, &client);
+                auto canvas = std::make_unique<DibCanvas>(client.right, client.bottom);
+                ::SendMessageW(window, WM_PRINTCLIENT, WPARAM(canvas->dc()), PRF_CLIENT | PRF_ERASEBKGND);
+                return canvas;
+            };
+            for (const auto& f : folders)
+            {
+                SCOPED_TRACE(f.script);
+                HTREEITEM item = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(parent)));
+                while (item && TreeItemText(tree, item) != CString(rwtest::W(f.name)))
+                    item = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item)));
+                ASSERT_NE(item, nullptr) << "the folder is in the tree";
+                ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, LPARAM(item));
+                RECT area = {};
+                *reinterpret_cast<HTREEITEM*>(&area) = item;
+                ASSERT_TRUE(::SendMessageW(tree, TVM_GETITEMRECT, TRUE, LPARAM(&area)));
+                const auto asItIs = drawn(tree);
+                const std::u16string alike = rwtest::WithLettersAlike(f.name, f.letters);
+                TVITEMW text = {};
+                text.mask = TVIF_TEXT;
+                text.hItem = item;
+                text.pszText = const_cast<LPWSTR>(rwtest::W(alike));
+                ::SendMessageW(tree, TVM_SETITEMW, 0, LPARAM(&text));
+                const auto asAlike = drawn(tree);
+                text.pszText = const_cast<LPWSTR>(rwtest::W(f.name));
+                ::SendMessageW(tree, TVM_SETITEMW, 0, LPARAM(&text));
+                EXPECT_GT(rwtest::DifferingPixels(*asItIs, *asAlike, area), 20) << "the letters were drawn as boxes";
+                // Selected, the folder's name is in the box below the tree, drawn as its letters too.
+                ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(item));
+                WCHAR inBox[MAX_PATH] = {};
+                ::GetWindowTextW(box, inBox, MAX_PATH);
+                EXPECT_EQ(rwtest::Utf8(rwtest::W(f.name)), rwtest::Utf8(inBox));
+                const auto boxAsItIs = drawn(box);
+                ::SetWindowTextW(box, rwtest::W(alike));
+                const auto boxAlike = drawn(box);
+                EXPECT_GT(rwtest::DifferingPixels(*boxAsItIs, *boxAlike, RECT{0, 0, boxAsItIs->width(), boxAsItIs->height()}),
+                          20)
+                    << "the box drew the letters as boxes";
+            }
+            ::SendMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+        }});
 }

@@ -507,7 +507,8 @@ void ShootDialog(CMainFrame* frame, const std::function<void()>& open, const std
 
 // Files and folders named in Chinese, Japanese, Korean, Cyrillic, Greek, Arabic and Hebrew: the
 // task list and the parameter panel's file name, the Properties dialog (title and path) and the
-// folder browser's tree.
+// folder browser's tree; and a file named in Hebrew and Japanese at once, in the panel and the
+// Properties.
 TEST(PanelShots, NamesInEveryScript)
 {
     PicturesBesideProgram pictures;
@@ -533,6 +534,11 @@ TEST(PanelShots, NamesInEveryScript)
         CString shown;
         EXPECT_TRUE(list->AddTaskRow(file, shown));
     }
+    // A file named in Hebrew and Japanese at once.
+    const CString mixed = folder + L"\\\u05E1\u05E8\u05D8\u05D5\u05DF \u65E5\u672C\u8A9E.mp4";
+    ASSERT_TRUE(::CopyFileW(clip, mixed, FALSE));
+    CString shown;
+    EXPECT_TRUE(list->AddTaskRow(mixed, shown));
     list->SelectRow(1);
     list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
     shell.Pump();
@@ -543,5 +549,10 @@ TEST(PanelShots, NamesInEveryScript)
     list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
     shell.Pump();
     ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-hebrew");
-    ShootDialog(frame, [&] { BrowseForFolderAt(folder + L"\\" + names[2]); }, "names-folder-browser");
+    ShootDialog(frame, [&] { BrowseForFolderAt(folder + L"\\" + names[0]); }, "names-folder-browser");
+    // The name of two scripts in the panel's file name and the Properties' path.
+    list->SelectRow(7);
+    list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    shell.Pump();
+    ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-mixed");
 }

@@ -4,8 +4,11 @@
 // there), which the Properties path and the parameter panel's file name showed for Japanese.
 #include "RwTest.h"
 
-#include "app/shell/ScriptFont.h"
+#include "LetterInk.h"
+#include "WideText.h"
+#include "uilib/foundation/ScriptFont.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,7 @@ TEST(ScriptFont, EditFieldsGetAFaceWithEveryLetterOfTheName)
             ::SendMessageW(edit, WM_SETFONT, WPARAM(base), FALSE);
             const CString name(reinterpret_cast<const WCHAR*>(n.name.c_str()));
             {
-                CScriptFont font;
+                CWVPScriptFont font;
                 font.Apply(edit, name);
                 EXPECT_EQ(LettersWithoutGlyph(edit, name), 0);
             }
@@ -89,7 +92,7 @@ TEST(ScriptFont, EditFieldsGetAFaceWithEveryLetterOfTheName)
         {
             HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 200, 20, nullptr, nullptr, nullptr, nullptr);
             ::SendMessageW(edit, WM_SETFONT, WPARAM(base), FALSE);
-            CScriptFont font;
+            CWVPScriptFont font;
             font.Apply(edit, L"plain name.mp4");
             EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0)), base) << "a Latin name";
             ::DestroyWindow(edit);
@@ -97,4 +100,61 @@ TEST(ScriptFont, EditFieldsGetAFaceWithEveryLetterOfTheName)
         if (made)
             ::DeleteObject(made);
     }
+}
+
+// A name of two scripts, right-to-left letters and CJK ones, is shown in the letters of both. The
+// face a field gets has only one script's letters: Wine's edit finds Hebrew and Arabic in another
+// face itself, but not CJK, so the field showed a Hebrew and Japanese file name with the Japanese
+// as boxes. Each script's letters are checked by their ink.
+TEST(ScriptFont, AnEditFieldShowsANameOfTwoScriptsInTheLettersOfBoth)
+{
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+        rwtest::LetterRange scripts[2];
+    } names[] = {
+        {"Hebrew, Japanese",
+         u"\u05E1\u05E8\u05D8\u05D5\u05DF \u65E5\u672C\u8A9E.mp4",
+         {rwtest::kHebrewLetters, rwtest::kCjkLetters}},
+        {"Chinese, Hebrew",
+         u"\u4E2D\u6587 \u05E1\u05E8\u05D8\u05D5\u05DF.avi",
+         {rwtest::kCjkLetters, rwtest::kHebrewLetters}},
+        {"Arabic, Korean",
+         u"\u0641\u064A\u062F\u064A\u0648 \uD55C\uAD6D\uC5B4.mkv",
+         {rwtest::kArabicLetters, rwtest::kCjkLetters}},
+    };
+    LOGFONTW logical = {};
+    logical.lfHeight = -11;
+    logical.lfCharSet = ANSI_CHARSET; // as a dialog template's font makes it
+    ::lstrcpynW(logical.lfFaceName, L"MS Shell Dlg", LF_FACESIZE);
+    HFONT base = ::CreateFontIndirectW(&logical);
+    const int width = 300, height = 20;
+    for (const auto& n : names)
+    {
+        SCOPED_TRACE(n.name);
+        HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL | ES_READONLY, 0, 0,
+                                      width, height, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(edit, nullptr);
+        ::SendMessageW(edit, WM_SETFONT, WPARAM(base), FALSE);
+        CWVPScriptFont font;
+        font.Apply(edit, rwtest::W(n.text));
+        auto shown = [&](const std::u16string& text) {
+            ::SetWindowTextW(edit, rwtest::W(text));
+            auto canvas = std::make_unique<DibCanvas>(width, height);
+            ::SendMessageW(edit, WM_PRINTCLIENT, WPARAM(canvas->dc()), PRF_CLIENT | PRF_ERASEBKGND);
+            return canvas;
+        };
+        const auto asItIs = shown(n.text);
+        EXPECT_GT(asItIs->Painted(), 20) << "the field drew its text";
+        for (const auto& script : n.scripts)
+        {
+            SCOPED_TRACE(script.script);
+            const auto alike = shown(rwtest::WithLettersAlike(n.text, script));
+            EXPECT_GT(rwtest::DifferingPixels(*asItIs, *alike, RECT{0, 0, width, height}), 20)
+                << "the letters were drawn as boxes";
+        }
+        ::DestroyWindow(edit);
+    }
+    ::DeleteObject(base);
 }

@@ -1,13 +1,13 @@
-#include "app/shell/ScriptFont.h"
+#include "uilib/foundation/ScriptFont.h"
 
-CScriptFont::~CScriptFont()
+CWVPScriptFont::~CWVPScriptFont()
 {
     if (m_control && ::IsWindow(m_control) && m_shown && m_shown != m_base &&
         reinterpret_cast<HFONT>(::SendMessageW(m_control, WM_GETFONT, 0, 0)) == m_shown)
         ::SendMessageW(m_control, WM_SETFONT, WPARAM(m_base), FALSE);
 }
 
-void CScriptFont::Apply(HWND control, const CString& text)
+void CWVPScriptFont::Apply(HWND control, const CString& text)
 {
     if (!control)
         return;
@@ -17,6 +17,6 @@ void CScriptFont::Apply(HWND control, const CString& text)
         m_control = control;
         m_base = current ? current : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     }
-    m_shown = m_fonts.For(m_base, text, text.GetLength());
+    m_shown = m_fonts.ForEdit(m_base, text, text.GetLength());
     ::SendMessageW(control, WM_SETFONT, WPARAM(m_shown), TRUE);
 }

@@ -2,17 +2,18 @@
 // The font a one-line field shows a name in: the field's own font while its face has every letter
 // of the name, else the same font in a face that has them all (or most). Wine's edit control draws
 // the letters its font lacks as boxes: the faces the window fonts link to are never consulted
-// there, nor for right-to-left text. The parameter panel's file name and Properties' path use it.
+// there, nor for right-to-left text. The parameter panel's file name, Properties' path and the
+// folder browser's box use it.
 #include "platform/mfc/Mfc.h"
 #include "uilib/foundation/CoveringFont.h"
 
-class CScriptFont
+class CWVPScriptFont
 {
   public:
-    CScriptFont() = default;
-    ~CScriptFont();
-    CScriptFont(const CScriptFont&) = delete;
-    CScriptFont& operator=(const CScriptFont&) = delete;
+    CWVPScriptFont() = default;
+    ~CWVPScriptFont();
+    CWVPScriptFont(const CWVPScriptFont&) = delete;
+    CWVPScriptFont& operator=(const CWVPScriptFont&) = delete;
 
     // Gives the control the font for the text; call before the text is measured or shown.
     void Apply(HWND control, const CString& text);

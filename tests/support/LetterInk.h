@@ -1,0 +1,48 @@
+// Whether a script's letters are drawn as themselves: a face draws every letter it lacks as the
+// same box, so a text drawn once as it is and once with those letters all made the first of them
+// looks the same where they were boxes, and differs where they were drawn. (A letter of another
+// script in their place would not do: Wine's edit looks for it in other faces and draws their box.)
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "DibCanvas.h"
+
+namespace rwtest
+{
+// The script ranges the name tests check, as their letters' code points.
+struct LetterRange
+{
+    const char* script;
+    char16_t first;
+    char16_t last;
+};
+const LetterRange kHebrewLetters = {"Hebrew", 0x0590, 0x05FF};
+const LetterRange kArabicLetters = {"Arabic", 0x0600, 0x06FF};
+const LetterRange kCjkLetters = {"CJK", 0x3000, 0xD7AF};
+
+// The text with the range's letters all made the first of them.
+inline std::u16string WithLettersAlike(std::u16string text, const LetterRange& range)
+{
+    char16_t first = 0;
+    for (char16_t& c : text)
+        if (c >= range.first && c <= range.last)
+            c = first ? first : (first = c);
+    return text;
+}
+
+// Pixels of the rectangle that differ between two drawings.
+inline int DifferingPixels(const DibCanvas& a, const DibCanvas& b, const RECT& area)
+{
+    int differing = 0;
+    const int top = std::max(0, int(area.top)), bottom = std::min(a.height(), int(area.bottom));
+    const int left = std::max(0, int(area.left)), right = std::min(a.width(), int(area.right));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            differing += a.Rgb(x, y) != b.Rgb(x, y);
+    return differing;
+}
+} // namespace rwtest
