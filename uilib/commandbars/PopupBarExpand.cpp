@@ -23,11 +23,26 @@ const DWORD kExpandButtonFlags = 0x5A;
 // What hides a control besides the short menu and scrolling: it counts as visible for the pass.
 const DWORD kShortMenuHideMask = WVP_HIDE_SCROLL | WVP_HIDE_EXPAND;
 
+// No message has this number: a look for it finds none.
+const UINT kNoMessage = 0x7FFF;
+
+// What the thread's windows have painted reaches the screen. Wine keeps a top-level window's
+// picture, and the closing of a window, from the display until the thread looks for a message and
+// finds none; a look for a message that never comes does that without taking any message from the
+// queue.
+void LandWindowPictures()
+{
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
+}
+
 // A copy of the screen's content in a rectangle, put into a window later: what the popup shows
-// while an animation builds its picture over it.
+// while an animation builds its picture over it. What the windows there painted last is on the
+// screen first: a menu that just closed at the same place would otherwise still show in the copy.
 void CopyScreenRect(CBitmap& bitmap, const CRect& rc)
 {
     bitmap.DeleteObject();
+    LandWindowPictures();
     HDC screen = ::GetDC(nullptr);
     if (!screen)
         return;

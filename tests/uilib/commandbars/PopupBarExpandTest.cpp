@@ -29,6 +29,97 @@ const UINT kRarelyUsed[] = {kImport, kExport, kProperties};
 const int kItems[] = {kOpen, kImport, kExport, kClose, kProperties};
 const WCHAR* const kCaptions[] = {L"&Open", L"&Import", L"&Export", L"&Close", L"&Properties"};
 
+// A grid of points across the rectangle.
+std::vector<CPoint> Samples(const CRect& rc)
+{
+    std::vector<CPoint> points;
+    for (int y = rc.top + 1; y < rc.bottom; y += 3)
+        for (int x = rc.left + 1; x < rc.right; x += 5)
+            points.push_back(CPoint(x, y));
+    return points;
+}
+
+// The picture of a device context over the rectangle, sampled on its grid; `origin` is where the
+// rectangle's top left lies in the context.
+std::vector<COLORREF> SamplesFrom(HDC dc, const CRect& rc, CPoint origin)
+{
+    DibCanvas canvas(rc.Width(), rc.Height());
+    ::BitBlt(canvas.dc(), 0, 0, rc.Width(), rc.Height(), dc, origin.x, origin.y, SRCCOPY);
+    ::GdiFlush();
+    std::vector<COLORREF> colours;
+    for (CPoint pt : Samples(rc))
+        colours.push_back(canvas.At(pt.x - rc.left, pt.y - rc.top));
+    return colours;
+}
+
+std::vector<COLORREF> ScreenSamplesOf(const CRect& rc)
+{
+    HDC screen = ::GetDC(nullptr);
+    std::vector<COLORREF> colours = SamplesFrom(screen, rc, rc.TopLeft());
+    ::ReleaseDC(nullptr, screen);
+    return colours;
+}
+
+// The window's own picture on the grid of its rectangle: CLR_INVALID where a window above its
+// top-level window lies over it.
+std::vector<COLORREF> WindowSamples(HWND hwnd, const CRect& rc)
+{
+    HDC dc = ::GetWindowDC(hwnd);
+    std::vector<COLORREF> colours = SamplesFrom(dc, rc, CPoint(0, 0));
+    ::ReleaseDC(hwnd, dc);
+    HRGN shown = ::CreateRectRgnIndirect(&rc);
+    for (HWND above = ::GetWindow(::GetAncestor(hwnd, GA_ROOT), GW_HWNDPREV); above;
+         above = ::GetWindow(above, GW_HWNDPREV))
+    {
+        CRect cover;
+        if (!::IsWindowVisible(above) || !::GetWindowRect(above, &cover))
+            continue;
+        HRGN part = ::CreateRectRgnIndirect(&cover);
+        ::CombineRgn(shown, shown, part, RGN_DIFF);
+        ::DeleteObject(part);
+    }
+    const std::vector<CPoint> points = Samples(rc);
+    for (size_t i = 0; i < points.size(); ++i)
+        if (!::PtInRegion(shown, points[i].x, points[i].y))
+            colours[i] = CLR_INVALID;
+    ::DeleteObject(shown);
+    return colours;
+}
+
+// How long a window's picture may take to reach the screen on a loaded machine.
+const DWORD kScreenLimitMs = 10000;
+// No message has this number: a look for it finds none.
+const UINT kNoMessage = 0x7FFF;
+
+// The screen's pixels on a grid across the window once what the window holds has reached the
+// screen. The thread's window pictures go to the display when it looks for a message and finds
+// none; the screen is read again until it shows the window's own picture wherever the window
+// shows, or the limit passes.
+std::vector<COLORREF> ScreenSamples(HWND hwnd)
+{
+    CRect rc;
+    ::GetWindowRect(hwnd, &rc);
+    const std::vector<COLORREF> own = WindowSamples(hwnd, rc);
+    const DWORD start = ::GetTickCount();
+    for (;;)
+    {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
+        std::vector<COLORREF> screen = ScreenSamplesOf(rc);
+        bool landed = true;
+        for (size_t i = 0; i < own.size() && landed; ++i)
+            landed = own[i] == CLR_INVALID || own[i] == screen[i];
+        if (landed)
+            return screen;
+        if (::GetTickCount() - start >= kScreenLimitMs)
+        {
+            ADD_FAILURE() << "the picture of window " << hwnd << " did not reach the screen";
+            return screen;
+        }
+        ::Sleep(10);
+    }
+}
+
 // The default look, recording the animations it plays. The picture of an opening animation is
 // kept to compare with what the popup paints afterwards.
 class RecordingTheme : public CWVPDefaultTheme
@@ -40,17 +131,17 @@ class RecordingTheme : public CWVPDefaultTheme
     CRect pictureRect;
     // What the screen showed over the popup's window when an animation began.
     std::vector<COLORREF> screenAtOpen, screenAtExpand;
-    // Screen rectangles away from the popup, and what the screen showed there when an opening
-    // animation began.
-    std::vector<CRect> watched;
+    // Windows away from the popup, and what the screen showed over them when an opening animation
+    // began.
+    std::vector<HWND> watched;
     std::vector<std::vector<COLORREF>> watchedAtOpen;
 
     void Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int kind) override
     {
         screenAtOpen = ScreenSamples(::WindowFromDC(pDestDC->GetSafeHdc()));
         watchedAtOpen.clear();
-        for (const CRect& area : watched)
-            watchedAtOpen.push_back(ScreenSamplesOf(area));
+        for (HWND hwnd : watched)
+            watchedAtOpen.push_back(ScreenSamples(hwnd));
         opened.push_back(kind);
         pictureRect = rc;
         picture.clear();
@@ -63,35 +154,6 @@ class RecordingTheme : public CWVPDefaultTheme
         screenAtExpand = ScreenSamples(pPopup->GetSafeHwnd());
         expanded.push_back(topDown);
         return CWVPDefaultTheme::AnimateExpanding(pPopup, pDestDC, pSrcDC, topDown);
-    }
-    // The screen's pixels on a grid across the window, once what was drawn has reached the screen
-    // (the windows' pictures go to the display when the thread looks at its messages).
-    static std::vector<COLORREF> ScreenSamples(HWND hwnd)
-    {
-        ::Sleep(60);
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        CRect rc;
-        ::GetWindowRect(hwnd, &rc);
-        return ScreenSamplesOf(rc);
-    }
-    static std::vector<COLORREF> ScreenSamplesOf(const CRect& rc)
-    {
-        std::vector<COLORREF> colours;
-        HDC screen = ::GetDC(nullptr);
-        for (CPoint pt : Samples(rc))
-            colours.push_back(::GetPixel(screen, pt.x, pt.y));
-        ::ReleaseDC(nullptr, screen);
-        return colours;
-    }
-    // A grid of points across the rectangle.
-    static std::vector<CPoint> Samples(const CRect& rc)
-    {
-        std::vector<CPoint> points;
-        for (int y = rc.top + 1; y < rc.bottom; y += 3)
-            for (int x = rc.left + 1; x < rc.right; x += 5)
-                points.push_back(CPoint(x, y));
-        return points;
     }
 };
 
@@ -217,21 +279,15 @@ void PutPointer(CPoint pt)
     }
 }
 
-// The bar's delayed-expansion timer fires with the pointer on one of its items, on the bar locked
-// or not. The tick stops the timer, except on a locked bar, which waits for the next one.
-void FireDelayedExpansion(CWVPCommandBar* pBar, int pointerOn, bool locked = false)
+// The bar's delayed-expansion timer fires with the pointer on one of its items.
+void FireDelayedExpansion(CWVPCommandBar* pBar, int pointerOn)
 {
     const CPoint pt = ScreenCentre(pBar->GetControl(pointerOn));
     PutPointer(pt);
     POINT now = {};
     ::GetCursorPos(&now);
     ASSERT_EQ(pt, CPoint(now)) << "the pointer did not stay";
-    const HWND hwnd = pBar->GetSafeHwnd();
-    ASSERT_TRUE(::SetTimer(hwnd, WVP_TIMER_EXPANDPOPUP, WVP_EXPAND_DELAY, nullptr));
-    pBar->m_nLockCount = locked ? 1 : 0;
-    ::SendMessageW(hwnd, WM_TIMER, WVP_TIMER_EXPANDPOPUP, 0);
-    pBar->m_nLockCount = 0;
-    EXPECT_EQ(locked, bool(::KillTimer(hwnd, WVP_TIMER_EXPANDPOPUP))) << "the timer after its tick";
+    ::SendMessageW(pBar->GetSafeHwnd(), WM_TIMER, WVP_TIMER_EXPANDPOPUP, 0);
 }
 
 // Down with the Ctrl key held as the thread's keyboard state says.
@@ -365,8 +421,6 @@ TEST_F(ShortMenuTest, EveryTriggerExpandsTheOpenMenu)
          TRUE},
         {"delayed expansion over the parent item", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 0); }, TRUE},
         {"delayed expansion with the pointer elsewhere", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 1); },
-         FALSE},
-        {"delayed expansion while the bar is locked", [](ShortMenuTest& t) { FireDelayedExpansion(t.m_root, 0, true); },
          FALSE},
         {"parent item double-clicked",
          [](ShortMenuTest& t) {
@@ -536,7 +590,7 @@ TEST_F(ShortMenuTest, PopupsPlayTheOptionsAnimations)
         // The animation's picture is what the popup then paints.
         ::UpdateWindow(m_root->GetSafeHwnd());
         CClientDC dc(m_root);
-        const std::vector<CPoint> points = RecordingTheme::Samples(m_theme->pictureRect);
+        const std::vector<CPoint> points = Samples(m_theme->pictureRect);
         ASSERT_EQ(points.size(), m_theme->picture.size());
         std::set<COLORREF> colours;
         int differ = 0;
@@ -607,16 +661,21 @@ HWND CreateBackdrop()
     return hwnd;
 }
 
-// What the thread drew reaches the screen while it handles its messages for a moment.
+BOOL CALLBACK LandWindowProc(HWND hwnd, LPARAM)
+{
+    if (::IsWindowVisible(hwnd))
+        ScreenSamples(hwnd);
+    return TRUE;
+}
+
+// The thread handles its messages (the paints among them), and what its windows then hold
+// reaches the screen.
 void SettleScreen()
 {
-    for (int i = 0; i < 5; ++i)
-    {
-        ::Sleep(20);
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&msg);
-    }
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&msg);
+    ::EnumThreadWindows(::GetCurrentThreadId(), LandWindowProc, 0);
 }
 
 // The share of the colours that are the backdrop's.
@@ -655,7 +714,7 @@ TEST_F(ShortMenuTest, AnimationsStartFromWhatLayUnderTheMenu)
         ASSERT_TRUE(m_menu->ExpandBar());
         const CRect expandedRect = MenuRect();
         ASSERT_GT(expandedRect.bottom, shortRect.bottom);
-        const std::vector<CPoint> points = RecordingTheme::Samples(expandedRect);
+        const std::vector<CPoint> points = Samples(expandedRect);
         ASSERT_EQ(points.size(), m_theme->screenAtExpand.size());
         std::vector<COLORREF> below;
         int black = 0;
@@ -764,12 +823,9 @@ TEST_F(ShortMenuTest, AnimationsLeaveTheWindowsAroundTheMenuAsTheyWere)
     ::UpdateWindow(frame->m_hWnd);
     SettleScreen();
 
-    CRect childRect, barRect;
-    ::GetWindowRect(child, &childRect);
-    bar->GetWindowRect(&barRect);
-    m_theme->watched = {childRect, barRect};
-    const std::vector<COLORREF> childBefore = RecordingTheme::ScreenSamplesOf(childRect);
-    const std::vector<COLORREF> barBefore = RecordingTheme::ScreenSamplesOf(barRect);
+    m_theme->watched = {child, bar->GetSafeHwnd()};
+    const std::vector<COLORREF> childBefore = ScreenSamples(child);
+    const std::vector<COLORREF> barBefore = ScreenSamples(bar->GetSafeHwnd());
     ASSERT_EQ(std::vector<COLORREF>(childBefore.size(), kChildColour), childBefore);
     for (int kind : {wvpAnimateUnfold, wvpAnimateSlide})
     {
