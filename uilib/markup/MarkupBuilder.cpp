@@ -317,74 +317,11 @@ void CWVPMarkupBuilder::ParseTokens(CWVPMarkupParser* parser, TextBuffer& text, 
         switch (parser->GetNextToken())
         {
         case CWVPMarkupParser::tokenTagStart:
-        {
-            if (!m_nStack)
-            {
-                if (root)
-                    ThrowError(L"There are multiple root elements");
-            }
-            else
-                FlushText(text, pendingSpace, Top(), TRUE);
-            LPCWSTR tag = parser->GetTagName();
-            int dot = 0;
-            while (tag[dot] && tag[dot] != '.')
-                ++dot;
-            CWVPMarkupObject* object = nullptr;
-            if (tag[dot])
-            {
-                WCHAR owner[CWVPMarkupParser::kNameSize];
-                ::CopyMemory(owner, tag, dot * sizeof(WCHAR));
-                owner[dot] = 0;
-                CWVPMarkupDependencyProperty* property = FindProperty(owner, tag + dot + 1);
-                if (!property || !m_nStack)
-                    ThrowError(kNoSuchTag, tag);
-                object = new CWVPMarkupObjectProperty(property);
-            }
-            else
-            {
-                object = CreateObject(tag);
-                if (!object)
-                    ThrowError(kNoSuchTag, tag);
-            }
-            if (m_nStack >= kMaxDepth)
-                ThrowError(object, L"Elements are nested more than 256 levels deep");
-            m_pPendingValue = object;
-            object->SetTagName(tag);
-            Push(object);
-            m_pPendingValue = nullptr;
+            StartElement(parser, text, pendingSpace, root);
             break;
-        }
         case CWVPMarkupParser::tokenAttribute:
-        {
-            if (!m_nStack)
-                ThrowError(L"Unexpected error");
-            LPCWSTR name = parser->GetAttributeName();
-            if (name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's')
-                break;
-            CWVPMarkupObject* element = Top();
-            CWVPMarkupDependencyProperty* property = ResolveAttribute(element->GetType(), name);
-            if (!property)
-                ThrowError(L"The property '%ls' does not exist in XML namespace", name);
-            WCHAR value[CWVPMarkupParser::kValueSize];
-            int length = 0;
-            Append(value, CWVPMarkupParser::kValueSize, &length, parser->GetValue());
-            CWVPMarkupObject* object = nullptr;
-            if (value[0] == '{' && value[1] == '}')
-                object = CWVPMarkupString::CreateValue(value + 2, length - 2);
-            else
-            {
-                if (value[0] == '{')
-                {
-                    WCHAR extension[CWVPMarkupParser::kValueSize];
-                    ::CopyMemory(extension, value, (length + 1) * sizeof(WCHAR));
-                    object = ParseExtension(extension + 1);
-                }
-                if (!object)
-                    object = CWVPMarkupString::CreateValue(value, length);
-            }
-            element->SetPropertyObject(this, property, object);
+            SetAttribute(parser);
             break;
-        }
         case CWVPMarkupParser::tokenWord:
         {
             if (!m_nStack)
@@ -400,41 +337,8 @@ void CWVPMarkupBuilder::ParseTokens(CWVPMarkupParser* parser, TextBuffer& text, 
             pendingSpace = TRUE;
             break;
         case CWVPMarkupParser::tokenTagEnd:
-        {
-            if (!m_nStack)
-                ThrowError(L"Unexpected end tag");
-            CWVPMarkupObject* element = Pop();
-            m_pPendingValue = element;
-            LPCWSTR endTag = parser->GetTagName();
-            if (!MarkupTextEqual(element->GetTagName() ? element->GetTagName() : L"", endTag))
-                ThrowError(L"The '%ls' start tag does not match the end tag of '%ls'", element->GetTagName(), endTag);
-            pendingSpace = FALSE;
-            if (text.length)
-                element->SetContentObject(this, text.Take());
-            text.length = 0;
-            if (element->GetType() == CWVPMarkupObjectProperty::Type())
-            {
-                CWVPMarkupObjectProperty* holder = static_cast<CWVPMarkupObjectProperty*>(element);
-                CWVPMarkupObject* value = holder->GetPropertyValue();
-                if (!value)
-                    ThrowError(L"'%ls' property does not have a value", holder->GetProperty()->GetName());
-                value->AddRef();
-                Top()->SetPropertyObject(this, holder->GetProperty(), value);
-                m_pPendingValue = nullptr;
-                holder->Release();
-            }
-            else if (!m_nStack)
-            {
-                m_pPendingValue = nullptr;
-                root = element;
-            }
-            else
-            {
-                m_pPendingValue = nullptr;
-                Top()->SetContentObject(this, element);
-            }
+            EndElement(parser, text, pendingSpace, root);
             break;
-        }
         case CWVPMarkupParser::tokenEnd:
             if (m_nStack)
                 ThrowError(L"Unexpected end of file has occurred. The following elements are not closed: '%ls'",
@@ -443,23 +347,137 @@ void CWVPMarkupBuilder::ParseTokens(CWVPMarkupParser* parser, TextBuffer& text, 
                 ThrowError(L"Root element is missing");
             return;
         case CWVPMarkupParser::tokenInstructionEnd:
-        {
-            LPCWSTR value = parser->GetValue();
-            int length = MarkupTextLength(value);
-            for (int i = 0; i + 8 <= length; ++i)
-            {
-                if (::memcmp(value + i, L"encoding", 8 * sizeof(WCHAR)) == 0)
-                {
-                    if (i + 15 <= length && ::memcmp(value + i + 10, kUtf8, 5 * sizeof(WCHAR)) == 0)
-                        parser->SetCodePage(CP_UTF8);
-                    break;
-                }
-            }
+            ReadEncoding(parser);
             break;
-        }
         case CWVPMarkupParser::tokenError:
             ThrowError(L"%ls", parser->GetValue());
         default:
+            break;
+        }
+    }
+}
+
+// A start tag: an element, or a property element (Owner.Property), pushed onto the stack.
+void CWVPMarkupBuilder::StartElement(CWVPMarkupParser* parser, TextBuffer& text, BOOL& pendingSpace,
+                                     CWVPMarkupObject* root)
+{
+    if (!m_nStack)
+    {
+        if (root)
+            ThrowError(L"There are multiple root elements");
+    }
+    else
+        FlushText(text, pendingSpace, Top(), TRUE);
+    LPCWSTR tag = parser->GetTagName();
+    int dot = 0;
+    while (tag[dot] && tag[dot] != '.')
+        ++dot;
+    CWVPMarkupObject* object = nullptr;
+    if (tag[dot])
+    {
+        WCHAR owner[CWVPMarkupParser::kNameSize];
+        ::CopyMemory(owner, tag, dot * sizeof(WCHAR));
+        owner[dot] = 0;
+        CWVPMarkupDependencyProperty* property = FindProperty(owner, tag + dot + 1);
+        if (!property || !m_nStack)
+            ThrowError(kNoSuchTag, tag);
+        object = new CWVPMarkupObjectProperty(property);
+    }
+    else
+    {
+        object = CreateObject(tag);
+        if (!object)
+            ThrowError(kNoSuchTag, tag);
+    }
+    if (m_nStack >= kMaxDepth)
+        ThrowError(object, L"Elements are nested more than 256 levels deep");
+    m_pPendingValue = object;
+    object->SetTagName(tag);
+    Push(object);
+    m_pPendingValue = nullptr;
+}
+
+// An attribute of the element on top of the stack: a text, or a markup extension in braces.
+void CWVPMarkupBuilder::SetAttribute(CWVPMarkupParser* parser)
+{
+    if (!m_nStack)
+        ThrowError(L"Unexpected error");
+    LPCWSTR name = parser->GetAttributeName();
+    if (name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's')
+        return;
+    CWVPMarkupObject* element = Top();
+    CWVPMarkupDependencyProperty* property = ResolveAttribute(element->GetType(), name);
+    if (!property)
+        ThrowError(L"The property '%ls' does not exist in XML namespace", name);
+    WCHAR value[CWVPMarkupParser::kValueSize];
+    int length = 0;
+    Append(value, CWVPMarkupParser::kValueSize, &length, parser->GetValue());
+    CWVPMarkupObject* object = nullptr;
+    if (value[0] == '{' && value[1] == '}')
+        object = CWVPMarkupString::CreateValue(value + 2, length - 2);
+    else
+    {
+        if (value[0] == '{')
+        {
+            WCHAR extension[CWVPMarkupParser::kValueSize];
+            ::CopyMemory(extension, value, (length + 1) * sizeof(WCHAR));
+            object = ParseExtension(extension + 1);
+        }
+        if (!object)
+            object = CWVPMarkupString::CreateValue(value, length);
+    }
+    element->SetPropertyObject(this, property, object);
+}
+
+// An end tag: the element leaves the stack with its text and goes to its parent, or becomes the root.
+void CWVPMarkupBuilder::EndElement(CWVPMarkupParser* parser, TextBuffer& text, BOOL& pendingSpace,
+                                   CWVPMarkupObject*& root)
+{
+    if (!m_nStack)
+        ThrowError(L"Unexpected end tag");
+    CWVPMarkupObject* element = Pop();
+    m_pPendingValue = element;
+    LPCWSTR endTag = parser->GetTagName();
+    if (!MarkupTextEqual(element->GetTagName() ? element->GetTagName() : L"", endTag))
+        ThrowError(L"The '%ls' start tag does not match the end tag of '%ls'", element->GetTagName(), endTag);
+    pendingSpace = FALSE;
+    if (text.length)
+        element->SetContentObject(this, text.Take());
+    text.length = 0;
+    if (element->GetType() == CWVPMarkupObjectProperty::Type())
+    {
+        CWVPMarkupObjectProperty* holder = static_cast<CWVPMarkupObjectProperty*>(element);
+        CWVPMarkupObject* value = holder->GetPropertyValue();
+        if (!value)
+            ThrowError(L"'%ls' property does not have a value", holder->GetProperty()->GetName());
+        value->AddRef();
+        Top()->SetPropertyObject(this, holder->GetProperty(), value);
+        m_pPendingValue = nullptr;
+        holder->Release();
+    }
+    else if (!m_nStack)
+    {
+        m_pPendingValue = nullptr;
+        root = element;
+    }
+    else
+    {
+        m_pPendingValue = nullptr;
+        Top()->SetContentObject(this, element);
+    }
+}
+
+// A processing instruction: only its encoding (UTF-8) is read.
+void CWVPMarkupBuilder::ReadEncoding(CWVPMarkupParser* parser)
+{
+    LPCWSTR value = parser->GetValue();
+    int length = MarkupTextLength(value);
+    for (int i = 0; i + 8 <= length; ++i)
+    {
+        if (::memcmp(value + i, L"encoding", 8 * sizeof(WCHAR)) == 0)
+        {
+            if (i + 15 <= length && ::memcmp(value + i + 10, kUtf8, 5 * sizeof(WCHAR)) == 0)
+                parser->SetCodePage(CP_UTF8);
             break;
         }
     }

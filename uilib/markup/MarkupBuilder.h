@@ -72,6 +72,10 @@ class CWVPMarkupBuilder
   private:
     struct TextBuffer;
     void ParseTokens(CWVPMarkupParser* parser, TextBuffer& text, CWVPMarkupObject*& root);
+    void StartElement(CWVPMarkupParser* parser, TextBuffer& text, BOOL& pendingSpace, CWVPMarkupObject* root);
+    void SetAttribute(CWVPMarkupParser* parser);
+    void EndElement(CWVPMarkupParser* parser, TextBuffer& text, BOOL& pendingSpace, CWVPMarkupObject*& root);
+    void ReadEncoding(CWVPMarkupParser* parser);
     void FlushText(TextBuffer& text, BOOL& pendingSpace, CWVPMarkupObject* element, BOOL beforeTag);
     void SetError(LPCWSTR text);
     void Push(CWVPMarkupObject* object);
