@@ -23,17 +23,14 @@ const DWORD kExpandButtonFlags = 0x5A;
 // What hides a control besides the short menu and scrolling: it counts as visible for the pass.
 const DWORD kShortMenuHideMask = WVP_HIDE_SCROLL | WVP_HIDE_EXPAND;
 
-// No message has this number: a look for it finds none.
-const UINT kNoMessage = 0x7FFF;
-
 // What the thread's windows have painted reaches the screen. Wine keeps a top-level window's
-// picture, and the closing of a window, from the display until the thread looks for a message and
-// finds none; a look for a message that never comes does that without taking any message from the
-// queue.
+// picture, and the closing of a window, from the display until the thread waits for input; a wait
+// for no kind of input and no time does that without handling any message: a look for a message
+// would handle those other threads sent, and the display's events, in the middle of a popup's
+// opening.
 void LandWindowPictures()
 {
-    MSG msg;
-    ::PeekMessageW(&msg, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 0, 0, 0);
 }
 
 // A copy of the screen's content in a rectangle, put into a window later: what the popup shows

@@ -7,6 +7,7 @@
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/commandbars/ShadowManager.h"
@@ -135,13 +136,18 @@ class RecordingTheme : public CWVPDefaultTheme
     // began.
     std::vector<HWND> watched;
     std::vector<std::vector<COLORREF>> watchedAtOpen;
+    // Whether an opening animation reads the screen (which looks for messages).
+    bool readScreen = true;
 
     void Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int kind) override
     {
-        screenAtOpen = ScreenSamples(::WindowFromDC(pDestDC->GetSafeHdc()));
         watchedAtOpen.clear();
-        for (HWND hwnd : watched)
-            watchedAtOpen.push_back(ScreenSamples(hwnd));
+        if (readScreen)
+        {
+            screenAtOpen = ScreenSamples(::WindowFromDC(pDestDC->GetSafeHdc()));
+            for (HWND hwnd : watched)
+                watchedAtOpen.push_back(ScreenSamples(hwnd));
+        }
         opened.push_back(kind);
         pictureRect = rc;
         picture.clear();
@@ -157,8 +163,21 @@ class RecordingTheme : public CWVPDefaultTheme
     }
 };
 
+// A message the site gets from another thread, as a deactivation: it closes the tracked bars while
+// a popup is set here, and counts itself.
+const UINT kCloseMenus = WM_APP + 1;
+CWVPPopupBar* g_closedByMessage = nullptr;
+int g_closeMessages = 0;
+
 LRESULT CALLBACK SiteProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kCloseMenus)
+    {
+        ++g_closeMessages;
+        if (g_closedByMessage)
+            WVPMouseManager()->CloseTrackedBars();
+        return 0;
+    }
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -843,4 +862,48 @@ TEST_F(ShortMenuTest, AnimationsLeaveTheWindowsAroundTheMenuAsTheyWere)
     frameBars.SetSite(nullptr);
     frame->DestroyWindow();
     ::DestroyWindow(backdrop);
+}
+
+namespace
+{
+DWORD WINAPI SendCloseMenus(LPVOID site)
+{
+    ::SendMessageW(static_cast<HWND>(site), kCloseMenus, 0, 0);
+    return 0;
+}
+} // namespace
+
+// A message another thread sends while a menu opens with an animation is handled once the menu is
+// open, not in the middle of the opening while it copies the screen; the menus it closes then
+// include the new one.
+TEST_F(ShortMenuTest, AMessageSentWhileAMenuOpensComesOnceItIsOpen)
+{
+    Options()->animationType = wvpAnimateFade;
+    m_theme->readScreen = false;
+    m_root->SetPopupPoint(CPoint(40, 30));
+    ASSERT_TRUE(m_root->Popup(nullptr, FALSE));
+    g_closedByMessage = m_root;
+    g_closeMessages = 0;
+    HANDLE sender = ::CreateThread(nullptr, 0, SendCloseMenus, m_site, 0, nullptr);
+    ASSERT_NE(nullptr, sender);
+    const DWORD start = ::GetTickCount();
+    while (!(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && ::GetTickCount() - start < kScreenLimitMs)
+        ::Sleep(1);
+    EXPECT_TRUE(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) << "the message never waited";
+    m_theme->opened.clear();
+    m_root->m_bMouseStartedTracking = TRUE;
+    m_root->SetPopuped(0);
+    EXPECT_EQ(std::vector<int>{wvpAnimateFade}, m_theme->opened) << "the menu opened with its animation";
+    EXPECT_EQ(0, g_closeMessages) << "handled while the menu opened";
+    // The message is handled when the thread looks for one; the sender then ends.
+    const DWORD handling = ::GetTickCount();
+    do
+    {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
+    } while (::WaitForSingleObject(sender, 10) == WAIT_TIMEOUT && ::GetTickCount() - handling < kScreenLimitMs);
+    ::CloseHandle(sender);
+    g_closedByMessage = nullptr;
+    EXPECT_EQ(1, g_closeMessages);
+    EXPECT_FALSE(::IsWindowVisible(m_menu->GetSafeHwnd())) << "the menu stayed open after its parent closed";
 }
