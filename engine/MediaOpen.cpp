@@ -4,6 +4,7 @@
 #include "engine/UnixPath.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace media
 {
@@ -42,6 +43,44 @@ int WriteBmpFile(const AVFrame* picture, const char* ansiPath)
     return written == static_cast<size_t>(packet->size) && closed == 0 ? 0 : -1;
 }
 
+namespace
+{
+// The demuxers that read any text as a picture of characters (ANSI art, BIN, iCE Draw, Artworx,
+// eXtended BIN): the one for "tty" takes every .txt file.
+const char* const kTextArtFormats[] = {"tty", "bin", "idf", "adf", "xbin"};
+
+bool IsTextArtFormat(const AVInputFormat* format)
+{
+    for (const char* name : kTextArtFormats)
+        if (format && format->name && std::strcmp(format->name, name) == 0)
+            return true;
+    return false;
+}
+
+// A stream a picture or a sound can be decoded from: its picture size or its sample rate is known.
+bool IsPlayableStream(const AVStream* stream)
+{
+    const AVCodecParameters* parameters = stream->codecpar;
+    if (parameters->codec_type == AVMEDIA_TYPE_VIDEO)
+        return parameters->width > 0 && parameters->height > 0;
+    if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
+        return parameters->sample_rate > 0;
+    return false;
+}
+} // namespace
+
+bool IsMediaSource(const AVFormatContext* file)
+{
+    if (!file || IsTextArtFormat(file->iformat))
+        return false;
+    if (file->pb && avio_size(file->pb) == 0)
+        return false;
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+        if (IsPlayableStream(file->streams[i]))
+            return true;
+    return false;
+}
+
 FormatPtr OpenMediaFile(const char* ansiPath)
 {
     std::string path;
@@ -51,7 +90,7 @@ FormatPtr OpenMediaFile(const char* ansiPath)
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return nullptr;
     FormatPtr file(raw);
-    if (avformat_find_stream_info(file.get(), nullptr) < 0)
+    if (avformat_find_stream_info(file.get(), nullptr) < 0 || !IsMediaSource(file.get()))
         return nullptr;
     return file;
 }

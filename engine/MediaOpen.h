@@ -15,8 +15,15 @@ struct CodecCloser
 };
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 
+// True when a probed file is a source of pictures or sound: not text read as text art, not an
+// empty file, and with a video stream of known picture size or an audio stream of known sample
+// rate. Text files otherwise open as ANSI art, subtitles (a "[Title]" line reads as lyrics) or a
+// transport stream without streams. Every opening of a source asks it, so that the probe, the
+// preview player and the converter agree on what is media.
+bool IsMediaSource(const AVFormatContext* file);
+
 // Opens and probes a media file given by an 8-bit path (Win32 or Unix); null when it cannot be
-// opened or probed. Must run on a Win32 thread.
+// opened or probed or is no media source. Must run on a Win32 thread.
 FormatPtr OpenMediaFile(const char* ansiPath);
 
 // A decoder context for the stream, opened with one thread under the codec lock; null on failure.

@@ -1622,6 +1622,13 @@ void OpenInputFile(const char* fileName)
         ConverterMessage("%s: could not find codec parameters\n", fileName);
         Fail();
     }
+    // The job's source is held to what the probe took for media; a further input may be a
+    // subtitle or data file.
+    if (fileIndex == 0 && !media::IsMediaSource(input))
+    {
+        ConverterMessage("%s: not a media file\n", fileName);
+        Fail();
+    }
     const int64_t timestamp = SeekInputToStart(input, fileName);
     for (unsigned s = 0; s < input->nb_streams; ++s)
         AddInputStream(input->streams[s], s, fileIndex, fileName, forced);

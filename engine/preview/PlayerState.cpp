@@ -2,6 +2,7 @@
 
 #include "engine/CodecLock.h"
 #include "engine/Engine.h"
+#include "engine/MediaOpen.h"
 #include "engine/preview/PlayThread.h"
 
 extern "C"
@@ -910,6 +911,11 @@ static bool OpenInput(PlayerState* is)
     if (avformat_find_stream_info(ic, nullptr) < 0)
     {
         fprintf(stderr, "%s: could not find codec parameters\n", is->filename);
+        return false;
+    }
+    if (!media::IsMediaSource(ic))
+    {
+        fprintf(stderr, "%s: not a media file\n", is->filename);
         return false;
     }
     if (ic->pb)

@@ -8,6 +8,7 @@
 #include "ModalScript.h"
 #include "RealInput.h"
 #include "TestMedia.h"
+#include "TextFiles.h"
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
@@ -1368,6 +1369,54 @@ TEST_F(TaskListScenario, FileDialogFolderAndKeys)
     ASSERT_EQ(m_list->m_list.GetSelectedCount(), 0u);
     key(VK_DELETE, false);
     EXPECT_EQ(m_list->m_list.GetItemCount(), 4);
+}
+
+// A folder of notes, licences and sources beside its clips: the clips become rows, every text
+// file an entry of the error list that says it is text (or empty), none a task.
+TEST_F(TaskListScenario, AFoldersTextFilesGoToTheErrorList)
+{
+    Start("AddTextFolder", 1, 0);
+    static CString folder;
+    struct Chooser
+    {
+        static CString Folder(const CString&)
+        {
+            return folder;
+        }
+    };
+    const std::string tree = m_shell->Path("project");
+    ::CreateDirectoryW(WinPathOf(tree), nullptr);
+    ::CreateDirectoryW(WinPathOf(tree + "/inner"), nullptr);
+    ASSERT_TRUE(CopyMedia(rwtest::kClipAvi, tree + "/top.avi"));
+    ASSERT_TRUE(CopyMedia(rwtest::kAudioMp3, tree + "/inner/deep.mp3"));
+    std::set<std::pair<std::string, std::string>> expected;
+    for (const rwtest::TextFile& text : rwtest::TextFiles())
+    {
+        ASSERT_FALSE(rwtest::WriteTextFile(text, tree).empty()) << text.name;
+        expected.insert({text.name, Text(text.text.empty() ? L"err_add_empty" : L"err_add_text")});
+    }
+    folder = WinPathOf(tree);
+    const CListWnd::FolderChooser previousFolder = CListWnd::s_chooseFolder;
+    CListWnd::s_chooseFolder = Chooser::Folder;
+    std::vector<std::pair<std::string, std::string>> entries;
+    rwtest::RunModalScript(
+        [&] {
+            Command(ID_FILE_ADDDIR);
+            return INT_PTR(WaitForAdding());
+        },
+        {[&](HWND dialog) {
+            entries = ErrorEntries(dialog);
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }});
+    CListWnd::s_chooseFolder = previousFolder;
+    m_shell->Pump();
+    const std::set<std::pair<std::string, std::string>> listed(entries.begin(), entries.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(entries.size(), expected.size());
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    ASSERT_EQ(g_tasks.size(), 2u);
+    const std::set<std::string> rows = {Cell(m_list, 0, CListWnd::kColumnName), Cell(m_list, 1, CListWnd::kColumnName)};
+    EXPECT_EQ(rows, std::set<std::string>({"top.avi", "deep.mp3"}));
 }
 
 // Split by time over rows that are selected, its dialog's OK button lying over the list's empty

@@ -1,6 +1,7 @@
 #include "RwTest.h"
 
 #include "TestMedia.h"
+#include "TextFiles.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/Engine.h"
 #include "engine/realmedia/RealMediaSettings.h"
@@ -544,7 +545,8 @@ TEST(ConverterOptionsTest, FilesThatCannotBeOpenedFailTheParse)
     {
         std::string commandLine;
         const char* message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"reelwright -y -i \"" + dir + "/missing.mp4\" \"" + dir + "/out.mp4\"", "no such file or directory\n"},
         {"reelwright -y -i \"" + rwtest::Media(rwtest::kGarbageAvi) + "\" \"" + dir + "/out.mp4\"",
          ": Unknown format\n"},
@@ -561,6 +563,11 @@ TEST(ConverterOptionsTest, FilesThatCannotBeOpenedFailTheParse)
          "missing argument for option 'threads'\n"},
         {"", "At least one output file must be specified\n"},
     };
+    // Text that libavformat reads as ANSI art or as lyrics is no source to convert.
+    for (const rwtest::TextFile& text : rwtest::TextFiles())
+        if (*text.takenBy)
+            cases.push_back({"reelwright -y -i \"" + rwtest::WriteTextFile(text, dir) + "\" \"" + dir + "/out.mp4\"",
+                             ": not a media file\n"});
     for (const Case& c : cases)
     {
         Context context;

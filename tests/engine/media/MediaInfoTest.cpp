@@ -1,6 +1,7 @@
 #define NOMINMAX // before the first windows.h: the tests use std::min and std::max
 #include "RwTest.h"
 #include "TestMedia.h"
+#include "TextFiles.h"
 
 #include "engine/Engine.h"
 #include "engine/media/CodecNames.h"
@@ -179,6 +180,28 @@ TEST(MediaInfo, BrokenOrMissingFilesFailAndLeaveTheRecord)
     MediaInfo info;
     EXPECT_EQ(-1, EngineGetMediaInfo(nullptr, &info));
     EXPECT_EQ(-1, EngineGetMediaInfo(rwtest::Media(rwtest::kClipMp4).c_str(), nullptr));
+}
+
+// Text read as ANSI art or as lyrics, or with no stream at all, is no media file: the probe
+// refuses it as it does a broken file.
+TEST(MediaInfo, PlainTextIsNoMedia)
+{
+    const std::string dir = rwtest::ScratchDir("PlainText");
+    for (const rwtest::TextFile& text : rwtest::TextFiles())
+    {
+        SCOPED_TRACE(std::string(text.name) + (*text.takenBy ? std::string(", read by ") + text.takenBy : ""));
+        const std::string path = rwtest::WriteTextFile(text, dir);
+        ASSERT_FALSE(path.empty());
+        MediaInfo info;
+        std::memset(&info, 0x5A, sizeof(info));
+        MediaInfo before = info;
+        EXPECT_EQ(-1, EngineGetMediaInfo(rwtest::ToWin32Path(path).c_str(), &info));
+        EXPECT_EQ(0, std::memcmp(&before, &info, sizeof(info)));
+        const std::string bmp = path + ".bmp";
+        EXPECT_EQ(-1, EngineMakeThumbnail(path.c_str(), bmp.c_str()));
+        struct stat written;
+        EXPECT_NE(0, stat(bmp.c_str(), &written));
+    }
 }
 
 TEST(MediaInfo, TruncatedFilesGiveWhatIsLeftOrFail)

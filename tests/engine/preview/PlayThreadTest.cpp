@@ -2,6 +2,7 @@
 // volume and mute on the delivered samples, snapshots, bad files and stopping.
 #include "RwTest.h"
 #include "TestMedia.h"
+#include "TextFiles.h"
 
 #include "engine/Engine.h"
 #include "engine/preview/PlayThread.h"
@@ -246,7 +247,8 @@ class PlayThreadTest : public testing::Test
     int Start(const char* media)
     {
         Blank();
-        return EngineStartPreview(rwtest::ToWin32Path(rwtest::Media(media)).c_str(), m_child);
+        const std::string path = media[0] == '/' ? std::string(media) : rwtest::Media(media);
+        return EngineStartPreview(rwtest::ToWin32Path(path).c_str(), m_child);
     }
 
     Pixels Capture()
@@ -785,9 +787,17 @@ TEST_F(PlayThreadTest, BadFilesFailCleanly)
         const char* name;
         bool plays;
     };
-    const Case cases[] = {{"garbage.avi", false}, {"empty.mp4", false},      {"truncated.mp4", false},
-                          {"missing.mp4", false}, {"truncated.avi", true},   {"no_duration.h264", true},
-                          {"with_data.ts", true}, {"many_streams.mkv", true}};
+    std::vector<Case> cases = {{"garbage.avi", false}, {"empty.mp4", false},      {"truncated.mp4", false},
+                               {"missing.mp4", false}, {"truncated.avi", true},   {"no_duration.h264", true},
+                               {"with_data.ts", true}, {"many_streams.mkv", true}};
+    // Text that libavformat reads as ANSI art or as lyrics is no media file either.
+    const std::string textDir = rwtest::ScratchDir("PlayThreadText");
+    std::vector<std::string> textPaths;
+    for (const rwtest::TextFile& text : rwtest::TextFiles())
+        if (*text.takenBy)
+            textPaths.push_back(rwtest::WriteTextFile(text, textDir));
+    for (const std::string& path : textPaths)
+        cases.push_back({path.c_str(), false});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
