@@ -68,8 +68,8 @@ bool RunSteps(std::vector<Step> steps)
     g_next = 0;
     g_failsafeFired = false;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, StepTimer);
-    const UINT_PTR failsafe = ::SetTimer(nullptr, 0, 20000, FailsafeTimer);
-    const DWORD deadline = ::GetTickCount() + 20000;
+    const UINT_PTR failsafe = ::SetTimer(nullptr, 0, 60000, FailsafeTimer);
+    const DWORD deadline = ::GetTickCount() + 60000;
     while (g_next < steps.size() && LONG(deadline - ::GetTickCount()) > 0)
         Pump(20);
     // The last input is handled before the checks.
@@ -100,8 +100,11 @@ template <class Action> Step Do(Action action)
     };
 }
 
-// A step that waits until the condition holds, for five seconds at most. A pointer move that the
+// A step that waits until the condition holds, for fifteen seconds at most: a wait that runs out
+// fails the test (the checks after it would read a drag that had not got there). A pointer move that the
 // desktop has not passed on yet is sent again every few ticks, one pixel off and back, when given.
+const DWORD kUntilLimitMs = 15000;
+
 template <class Condition> Step Until(Condition condition, CPoint pointer = CPoint(-1, -1))
 {
     auto start = std::make_shared<DWORD>(0);
@@ -113,7 +116,11 @@ template <class Condition> Step Until(Condition condition, CPoint pointer = CPoi
             return true;
         if (pointer.x >= 0 && ++*ticks % 5 == 0)
             SendMouse(0, pointer + CPoint((*ticks / 5) % 2, 0));
-        return ::GetTickCount() - *start > 5000;
+        if (::GetTickCount() - *start <= kUntilLimitMs)
+            return false;
+        // The steps go on, so that the drag ends and lets the pointer go.
+        ADD_FAILURE() << "the condition did not hold within " << kUntilLimitMs << " ms";
+        return true;
     };
 }
 
