@@ -10,8 +10,7 @@ LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     switch (message)
     {
-    case WM_PAINT:
-    {
+    case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = ::BeginPaint(window, &paint);
         ::FillRect(dc, &paint.rcPaint, HBRUSH(COLOR_WINDOW + 1));

@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     }
     av_log_set_level(AV_LOG_ERROR);
     const int fps = 25;
-    mkmedia::ClipSpec spec = {"bench", "mp4", {"libx264", atoi(argv[3]), atoi(argv[4]), fps, 0}, {"aac", 44100, 2},
-                              1, false, atof(argv[2])};
+    mkmedia::ClipSpec spec = {
+        "bench", "mp4", {"libx264", atoi(argv[3]), atoi(argv[4]), fps, 0}, {"aac", 44100, 2}, 1, false, atof(argv[2])};
     std::string error;
     if (!mkmedia::WriteClip(spec, argv[1], error))
     {

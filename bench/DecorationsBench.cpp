@@ -8,7 +8,8 @@
 #include "engine/decorations/TextWatermark.h"
 #include "platform/mfc/ExitSequence.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavutil/frame.h>
 }
 
@@ -70,7 +71,7 @@ double TimeConversion(AVFrame* frame, int frames)
     ::QueryPerformanceCounter(&end);
     return Seconds(start, end) * 1e6 / frames;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -87,7 +88,8 @@ int main(int argc, char** argv)
         char folder[MAX_PATH];
         ::GetTempPathA(MAX_PATH, folder);
         std::string srt = std::string(folder) + "decorations-bench.srt";
-        HANDLE file = ::CreateFileA(srt.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            ::CreateFileA(srt.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return 1;
         DWORD written = 0;

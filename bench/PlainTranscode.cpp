@@ -27,13 +27,34 @@ namespace
 {
 struct Deleters
 {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-    void operator()(SwrContext* s) const { swr_free(&s); }
-    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+    void operator()(AVFormatContext* c) const
+    {
+        avformat_close_input(&c);
+    }
+    void operator()(AVCodecContext* c) const
+    {
+        avcodec_free_context(&c);
+    }
+    void operator()(AVFrame* f) const
+    {
+        av_frame_free(&f);
+    }
+    void operator()(AVPacket* p) const
+    {
+        av_packet_free(&p);
+    }
+    void operator()(SwsContext* s) const
+    {
+        sws_freeContext(s);
+    }
+    void operator()(SwrContext* s) const
+    {
+        swr_free(&s);
+    }
+    void operator()(AVAudioFifo* f) const
+    {
+        av_audio_fifo_free(f);
+    }
 };
 template <typename T> using Owned = std::unique_ptr<T, Deleters>;
 
@@ -95,14 +116,14 @@ Owned<AVCodecContext> OpenDecoder(AVStream* stream, int threads)
         return nullptr;
     return decoder;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
         return Fail("usage: SOURCE OUTPUT [key=value ...]");
     std::map<std::string, std::string> settings = {{"vcodec", "libx264"}, {"vb", "1500"}, {"preset", "medium"},
-                                                   {"acodec", "aac"},     {"ab", "128"},   {"threads", "0"}};
+                                                   {"acodec", "aac"},     {"ab", "128"},  {"threads", "0"}};
     for (int i = 3; i < argc; ++i)
     {
         const char* eq = strchr(argv[i], '=');
@@ -132,9 +153,8 @@ int main(int argc, char** argv)
     if (!settings["size"].empty() && sscanf(settings["size"].c_str(), "%dx%d", &width, &height) != 2)
         return Fail("size is WIDTHxHEIGHT");
     int frameWidth = width, frameHeight = height;
-    if (!settings["pad"].empty() &&
-        (sscanf(settings["pad"].c_str(), "%dx%d", &frameWidth, &frameHeight) != 2 || frameWidth < width ||
-         frameHeight < height))
+    if (!settings["pad"].empty() && (sscanf(settings["pad"].c_str(), "%dx%d", &frameWidth, &frameHeight) != 2 ||
+                                     frameWidth < width || frameHeight < height))
         return Fail("pad is WIDTHxHEIGHT, at least size");
     // The picture's place in the frame, on even lines and columns for the 4:2:0 chroma planes.
     const int padLeft = (frameWidth - width) / 4 * 2, padTop = (frameHeight - height) / 4 * 2;
@@ -214,7 +234,8 @@ int main(int argc, char** argv)
     if (withVideo && av_frame_get_buffer(scaled.get(), 0) < 0)
         return Fail("cannot allocate the scaled picture");
     for (int plane = 0; withVideo && plane < 3; ++plane)
-        memset(scaled->data[plane], plane ? 128 : 16, scaled->linesize[plane] * (plane ? frameHeight / 2 : frameHeight));
+        memset(scaled->data[plane], plane ? 128 : 16,
+               scaled->linesize[plane] * (plane ? frameHeight / 2 : frameHeight));
 
     Owned<SwrContext> resampler;
     Owned<AVAudioFifo> fifo(av_audio_fifo_alloc(sampleFormat, 2, aenc->frame_size * 4));
@@ -238,8 +259,7 @@ int main(int argc, char** argv)
         return t.Encode(venc, t.videoOut, scaled.get());
     };
     auto sendAudio = [&](bool flush) -> bool {
-        while (av_audio_fifo_size(fifo.get()) >= aenc->frame_size ||
-               (flush && av_audio_fifo_size(fifo.get()) > 0))
+        while (av_audio_fifo_size(fifo.get()) >= aenc->frame_size || (flush && av_audio_fifo_size(fifo.get()) > 0))
         {
             int samples = std::min(av_audio_fifo_size(fifo.get()), aenc->frame_size);
             av_frame_unref(audioFrame.get());
@@ -269,8 +289,8 @@ int main(int argc, char** argv)
         int capacity = swr_get_out_samples(resampler.get(), decoded->nb_samples);
         uint8_t* planes[2] = {nullptr, nullptr};
         av_samples_alloc(planes, nullptr, 2, capacity, sampleFormat, 0);
-        int converted =
-            swr_convert(resampler.get(), planes, capacity, (const uint8_t**)decoded->extended_data, decoded->nb_samples);
+        int converted = swr_convert(resampler.get(), planes, capacity, (const uint8_t**)decoded->extended_data,
+                                    decoded->nb_samples);
         if (converted > 0)
             av_audio_fifo_write(fifo.get(), (void**)planes, converted);
         av_freep(&planes[0]);

@@ -44,8 +44,8 @@ Text DosPath(const char* unixPath)
 
 struct Program
 {
-    std::string name;   // the file name, for the report
-    Text image; // Win32 path of the image
+    std::string name; // the file name, for the report
+    Text image;       // Win32 path of the image
     Text folder;
     std::vector<double> shown;
     std::vector<double> ready;
@@ -187,6 +187,7 @@ int main(int argc, char** argv)
                Median(program.shown));
     for (int i = 1; i < count; i++)
         printf("ratio %s / %s: %.2f (median), %.2f (best)\n", programs[0].name.c_str(), programs[i].name.c_str(),
-               Median(programs[0].ready) / Median(programs[i].ready), Best(programs[0].ready) / Best(programs[i].ready));
+               Median(programs[0].ready) / Median(programs[i].ready),
+               Best(programs[0].ready) / Best(programs[i].ready));
     return 0;
 }

@@ -228,8 +228,8 @@ void PrintTicks(const char* kind, TickFigures ticks)
     std::sort(ticks.seconds.begin(), ticks.seconds.end());
     printf("%-34s median %.1f ms, longest %.1f ms of %d (goal: at most 5 ms); at most %.2f %% of the list "
            "(goal: at most 2 %%)\n",
-           kind, 1000 * ticks.seconds[ticks.seconds.size() / 2], 1000 * ticks.seconds.back(),
-           int(ticks.seconds.size()), ticks.largestPercent);
+           kind, 1000 * ticks.seconds[ticks.seconds.size() / 2], 1000 * ticks.seconds.back(), int(ticks.seconds.size()),
+           ticks.largestPercent);
 }
 } // namespace
 

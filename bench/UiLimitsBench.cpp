@@ -251,7 +251,7 @@ HWND BenchMdiFrame(HWND* client)
                                    600, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     CLIENTCREATESTRUCT clientCreate = {};
     *client = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800, 600,
-                                    frame, nullptr, ::GetModuleHandleW(nullptr), &clientCreate);
+                                frame, nullptr, ::GetModuleHandleW(nullptr), &clientCreate);
     ::ShowWindow(frame, SW_SHOW);
     return frame;
 }
@@ -567,8 +567,7 @@ double PlainTip(int characters)
 
 double RichRtfTip(int characters)
 {
-    return TipMeasured<CWVPToolTipContext::CRichEditToolTip>(u"{\\rtf1 " + Repeat(u"w\\line ", characters / 7) +
-                                                             u"}");
+    return TipMeasured<CWVPToolTipContext::CRichEditToolTip>(u"{\\rtf1 " + Repeat(u"w\\line ", characters / 7) + u"}");
 }
 
 struct Row

@@ -56,9 +56,15 @@ void PopFaultUndo();
 // Registers an undo action for as long as it lives.
 class FaultUndo
 {
-public:
-    FaultUndo(void (*undo)(void*), void* context) { PushFaultUndo(undo, context); }
-    ~FaultUndo() { PopFaultUndo(); }
+  public:
+    FaultUndo(void (*undo)(void*), void* context)
+    {
+        PushFaultUndo(undo, context);
+    }
+    ~FaultUndo()
+    {
+        PopFaultUndo();
+    }
     FaultUndo(const FaultUndo&) = delete;
     FaultUndo& operator=(const FaultUndo&) = delete;
 };
@@ -68,7 +74,7 @@ public:
 // (FFmpeg, the option parser, the producer SDK, the jobs' log checks) are taken this way.
 template <typename Mutex> class FaultSafeLock
 {
-public:
+  public:
     explicit FaultSafeLock(Mutex& mutex) : m_mutex(mutex), m_owns(true)
     {
         m_mutex.lock();
@@ -89,10 +95,16 @@ public:
     FaultSafeLock(const FaultSafeLock&) = delete;
     FaultSafeLock& operator=(const FaultSafeLock&) = delete;
 
-    bool owns_lock() const { return m_owns; }
+    bool owns_lock() const
+    {
+        return m_owns;
+    }
 
-private:
-    static void Unlock(void* mutex) { static_cast<Mutex*>(mutex)->unlock(); }
+  private:
+    static void Unlock(void* mutex)
+    {
+        static_cast<Mutex*>(mutex)->unlock();
+    }
 
     Mutex& m_mutex;
     bool m_owns;

@@ -8,8 +8,10 @@
 // parameter spelled as a WINAPI pointer type would drop the calling convention from its name).
 template <typename Handle, auto Close, INT_PTR Invalid = 0> class CHandleHolder
 {
-public:
-    explicit CHandleHolder(Handle h) : m_h(h) {}
+  public:
+    explicit CHandleHolder(Handle h) : m_h(h)
+    {
+    }
     ~CHandleHolder()
     {
         if (Valid())
@@ -18,10 +20,16 @@ public:
     CHandleHolder(const CHandleHolder&) = delete;
     CHandleHolder& operator=(const CHandleHolder&) = delete;
 
-    Handle Get() const { return m_h; }
-    bool Valid() const { return m_h != (Handle)Invalid; }
+    Handle Get() const
+    {
+        return m_h;
+    }
+    bool Valid() const
+    {
+        return m_h != (Handle)Invalid;
+    }
 
-private:
+  private:
     Handle m_h;
 };
 

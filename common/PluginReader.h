@@ -10,7 +10,7 @@ const int kReaderPixelFormatBGRA = 30;
 
 class IPluginReader
 {
-public:
+  public:
     virtual int Open() = 0;
     virtual int Close() = 0;
     virtual int64_t GetDuration() = 0;
@@ -28,7 +28,7 @@ public:
     virtual int ReadVideo(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end) = 0;
     virtual int CheckOpen() = 0;
 
-protected:
+  protected:
     // The plug-in never owns a reader: no destruction through this interface.
     ~IPluginReader() = default;
 };

@@ -20,18 +20,24 @@ std::atomic<CodecOpenObserver> g_codecOpenObserver{nullptr};
 // the routine skips its end: the fault guard gives the count back).
 class CodecGuardEntry
 {
-public:
+  public:
     explicit CodecGuardEntry(void* logContext) : m_undo(Leave, nullptr)
     {
         if (++g_codecGuardCount != 1)
             av_log(logContext, AV_LOG_ERROR, "insufficient thread locking around avcodec_open/close()\n");
     }
-    ~CodecGuardEntry() { --g_codecGuardCount; }
+    ~CodecGuardEntry()
+    {
+        --g_codecGuardCount;
+    }
     CodecGuardEntry(const CodecGuardEntry&) = delete;
     CodecGuardEntry& operator=(const CodecGuardEntry&) = delete;
 
-private:
-    static void Leave(void*) { --g_codecGuardCount; }
+  private:
+    static void Leave(void*)
+    {
+        --g_codecGuardCount;
+    }
 
     FaultUndo m_undo;
 };

@@ -29,18 +29,31 @@ const float kProgressRunningMax = 99.0f;
 
 class CEncoder
 {
-public:
+  public:
     CEncoder();
     virtual ~CEncoder();
 
     // >= 0 started, < 0 failed.
     virtual int Start(const JobSettings* settings) = 0;
     virtual int Stop() = 0;
-    virtual int Pause() { return 0; }
-    virtual int Resume() { return 0; }
-    virtual int ReservedOperation() { return 0; }
+    virtual int Pause()
+    {
+        return 0;
+    }
+    virtual int Resume()
+    {
+        return 0;
+    }
+    virtual int ReservedOperation()
+    {
+        return 0;
+    }
     // Whether a log line with this FFmpeg log context belongs to the job.
-    virtual int OwnsLogContext(void* context) { (void)context; return 0; }
+    virtual int OwnsLogContext(void* context)
+    {
+        (void)context;
+        return 0;
+    }
     // Puts a message of the converter meant for the user (an option it refuses, a stream it cannot
     // read) in the job's log, when the level is one the log keeps: 1 when the job took it, 0 when
     // it has no log that reaches the user.
@@ -50,14 +63,26 @@ public:
         (void)text;
         return 0;
     }
-    virtual float GetProgress() { return m_progress; }
+    virtual float GetProgress()
+    {
+        return m_progress;
+    }
     // True when the job's worker thread has ended. A job that still reports running or paused
     // then never ends by itself: its thread died without giving its result.
-    virtual bool WorkerEnded() { return false; }
+    virtual bool WorkerEnded()
+    {
+        return false;
+    }
     // Asks the worker to end and returns at once; Stop asks and then waits. Jobs that must all end
     // are all asked first, so that they wind down side by side rather than one after another.
-    virtual void AskToStop() { m_stopAsked = true; }
-    bool StopAsked() const { return m_stopAsked; }
+    virtual void AskToStop()
+    {
+        m_stopAsked = true;
+    }
+    bool StopAsked() const
+    {
+        return m_stopAsked;
+    }
 
     // Marks the job stopped, once its worker has ended or never ran, unless it ended by itself: a
     // stop pressed just after a job ended keeps the state it ended in ("done" stays done).
@@ -67,6 +92,6 @@ public:
     std::atomic<float> m_progress;
     std::atomic<EncoderState> m_state;
 
-protected:
+  protected:
     std::atomic<bool> m_stopAsked{false}; // a run the stop ends short ends "stopped"
 };

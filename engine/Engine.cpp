@@ -108,9 +108,12 @@ void ShutdownAtExit(void*)
 // Runs the start-up when the engine is linked into a program.
 struct EngineStartupAtLoad
 {
-    EngineStartupAtLoad() { EngineStartup(); }
+    EngineStartupAtLoad()
+    {
+        EngineStartup();
+    }
 } g_engineStartupAtLoad;
-}
+} // namespace
 
 void EngineStartup()
 {
@@ -127,7 +130,8 @@ bool EngineRegisterDevices()
     static bool registered = false;
     std::call_once(once, [] {
         void* library = dlopen("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW | RTLD_GLOBAL);
-        void (*registerAll)() = library ? reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all")) : nullptr;
+        void (*registerAll)() =
+            library ? reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all")) : nullptr;
         if (registerAll)
             registerAll();
         registered = registerAll != nullptr;

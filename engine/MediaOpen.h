@@ -43,4 +43,4 @@ bool HasPlausibleParameters(const AVCodecParameters* parameters);
 
 // Index of the last stream of the kind, -1 when the file has none.
 int LastStreamOfType(const AVFormatContext* file, AVMediaType type);
-}
+} // namespace media

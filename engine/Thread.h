@@ -8,16 +8,27 @@
 
 class CThread
 {
-public:
+  public:
     CThread();
     virtual ~CThread();
 
     virtual int Run() = 0;
-    virtual void OnBeforeStart() {}
-    virtual void OnStarted() {}
-    virtual void OnStopped(int timedOut) { (void)timedOut; }
-    virtual void OnExit() {}
-    virtual void OnException() {}
+    virtual void OnBeforeStart()
+    {
+    }
+    virtual void OnStarted()
+    {
+    }
+    virtual void OnStopped(int timedOut)
+    {
+        (void)timedOut;
+    }
+    virtual void OnExit()
+    {
+    }
+    virtual void OnException()
+    {
+    }
     // A processor fault (an access violation...) ended Run: code is its exception code. The
     // thread goes on to its normal end afterwards.
     virtual void OnFault(DWORD code)
@@ -48,7 +59,7 @@ public:
     static constexpr DWORD kDestroyExitCode = (DWORD)-8008;
     static constexpr int kNameCapacity = 128;
 
-protected:
+  protected:
     std::atomic<HANDLE> m_hThread; // INVALID_HANDLE_VALUE when no thread is attached
     // A handle of the last started thread of its own, kept until the object goes: tells whether
     // that thread still runs.

@@ -8,14 +8,22 @@
 // Owns one BSTR (null for an empty text as well as for a failed allocation).
 class CBstrHolder
 {
-public:
+  public:
     CBstrHolder() = default;
-    explicit CBstrHolder(const WCHAR* text) : m_bstr(text ? ::SysAllocString(text) : nullptr) {}
-    ~CBstrHolder() { ::SysFreeString(m_bstr); }
+    explicit CBstrHolder(const WCHAR* text) : m_bstr(text ? ::SysAllocString(text) : nullptr)
+    {
+    }
+    ~CBstrHolder()
+    {
+        ::SysFreeString(m_bstr);
+    }
     CBstrHolder(const CBstrHolder&) = delete;
     CBstrHolder& operator=(const CBstrHolder&) = delete;
 
-    BSTR Get() const { return m_bstr; }
+    BSTR Get() const
+    {
+        return m_bstr;
+    }
     // For out parameters: frees what is held and hands out the slot.
     BSTR* Receive()
     {
@@ -23,17 +31,23 @@ public:
         m_bstr = nullptr;
         return &m_bstr;
     }
-    const WCHAR* Text() const { return m_bstr ? m_bstr : L""; }
+    const WCHAR* Text() const
+    {
+        return m_bstr ? m_bstr : L"";
+    }
 
-private:
+  private:
     BSTR m_bstr = nullptr;
 };
 
 // Owns one VARIANT, cleared when the holder ends.
 class CVariantHolder
 {
-public:
-    CVariantHolder() { ::VariantInit(&m_value); }
+  public:
+    CVariantHolder()
+    {
+        ::VariantInit(&m_value);
+    }
     // A VT_BSTR copy of the text.
     explicit CVariantHolder(const WCHAR* text)
     {
@@ -41,35 +55,55 @@ public:
         V_VT(&m_value) = VT_BSTR;
         V_BSTR(&m_value) = ::SysAllocString(text ? text : L"");
     }
-    ~CVariantHolder() { ::VariantClear(&m_value); }
+    ~CVariantHolder()
+    {
+        ::VariantClear(&m_value);
+    }
     CVariantHolder(const CVariantHolder&) = delete;
     CVariantHolder& operator=(const CVariantHolder&) = delete;
 
-    VARIANT& Get() { return m_value; }
+    VARIANT& Get()
+    {
+        return m_value;
+    }
     VARIANT* Receive()
     {
         ::VariantClear(&m_value);
         return &m_value;
     }
 
-private:
+  private:
     VARIANT m_value;
 };
 
 // Owns one interface reference.
 template <typename T> class CComHolder
 {
-public:
+  public:
     CComHolder() = default;
     // Takes over a reference the caller owns.
-    explicit CComHolder(T* p) : m_p(p) {}
-    ~CComHolder() { Reset(); }
+    explicit CComHolder(T* p) : m_p(p)
+    {
+    }
+    ~CComHolder()
+    {
+        Reset();
+    }
     CComHolder(const CComHolder&) = delete;
     CComHolder& operator=(const CComHolder&) = delete;
 
-    T* Get() const { return m_p; }
-    T* operator->() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
+    T* Get() const
+    {
+        return m_p;
+    }
+    T* operator->() const
+    {
+        return m_p;
+    }
+    explicit operator bool() const
+    {
+        return m_p != nullptr;
+    }
     T** Receive()
     {
         Reset();
@@ -89,6 +123,6 @@ public:
         m_p = nullptr;
     }
 
-private:
+  private:
     T* m_p = nullptr;
 };

@@ -10,15 +10,15 @@ struct NamedFrameSize
 };
 
 const NamedFrameSize kFrameSizes[] = {
-    {L"ntsc", 720, 480},     {L"pal", 720, 576},       {L"qntsc", 352, 240},    {L"qpal", 352, 288},
-    {L"sntsc", 640, 480},    {L"spal", 768, 576},      {L"film", 352, 240},     {L"ntsc-film", 352, 240},
-    {L"sqcif", 128, 96},     {L"qcif", 176, 144},      {L"cif", 352, 288},      {L"4cif", 704, 576},
-    {L"16cif", 1408, 1152},  {L"qqvga", 160, 120},     {L"qvga", 320, 240},     {L"vga", 640, 480},
-    {L"svga", 800, 600},     {L"xga", 1024, 768},      {L"uxga", 1600, 1200},   {L"qxga", 2048, 1536},
-    {L"sxga", 1280, 1024},   {L"qsxga", 2560, 2048},   {L"hsxga", 5120, 4096},  {L"wvga", 852, 480},
-    {L"wxga", 1366, 768},    {L"wsxga", 1600, 1024},   {L"wuxga", 1920, 1200},  {L"woxga", 2560, 1600},
-    {L"wqsxga", 3200, 2048}, {L"wquxga", 3840, 2400},  {L"whsxga", 6400, 4096}, {L"whuxga", 7680, 4800},
-    {L"cga", 320, 200},      {L"ega", 640, 350},       {L"hd480", 852, 480},    {L"hd720", 1280, 720},
+    {L"ntsc", 720, 480},     {L"pal", 720, 576},      {L"qntsc", 352, 240},    {L"qpal", 352, 288},
+    {L"sntsc", 640, 480},    {L"spal", 768, 576},     {L"film", 352, 240},     {L"ntsc-film", 352, 240},
+    {L"sqcif", 128, 96},     {L"qcif", 176, 144},     {L"cif", 352, 288},      {L"4cif", 704, 576},
+    {L"16cif", 1408, 1152},  {L"qqvga", 160, 120},    {L"qvga", 320, 240},     {L"vga", 640, 480},
+    {L"svga", 800, 600},     {L"xga", 1024, 768},     {L"uxga", 1600, 1200},   {L"qxga", 2048, 1536},
+    {L"sxga", 1280, 1024},   {L"qsxga", 2560, 2048},  {L"hsxga", 5120, 4096},  {L"wvga", 852, 480},
+    {L"wxga", 1366, 768},    {L"wsxga", 1600, 1024},  {L"wuxga", 1920, 1200},  {L"woxga", 2560, 1600},
+    {L"wqsxga", 3200, 2048}, {L"wquxga", 3840, 2400}, {L"whsxga", 6400, 4096}, {L"whuxga", 7680, 4800},
+    {L"cga", 320, 200},      {L"ega", 640, 350},      {L"hd480", 852, 480},    {L"hd720", 1280, 720},
     {L"hd1080", 1920, 1080},
 };
 
@@ -84,8 +84,8 @@ bool ConvertSetting::FindParam(const CString& group, const CString& name, SubPar
 
 bool ConvertSetting::IsAudioOnly() const
 {
-    static const LPCWSTR kSoundOnlyExtensions[] = {L"mp3", L"mp2", L"wma", L"aac", L"m4a", L"ac3", L"wav", L"ogg",
-                                                   L"oga", L"ra",  L"amr", L"flac", L"au", L"aif", L"aiff", L"mka"};
+    static const LPCWSTR kSoundOnlyExtensions[] = {L"mp3", L"mp2", L"wma", L"aac",  L"m4a", L"ac3", L"wav",  L"ogg",
+                                                   L"oga", L"ra",  L"amr", L"flac", L"au",  L"aif", L"aiff", L"mka"};
     for (LPCWSTR extension : kSoundOnlyExtensions)
         if (m_extension.CompareNoCase(extension) == 0)
             return true;
@@ -170,8 +170,9 @@ CString FrameSizeName(int width, int height)
 
 LPCWSTR FrameSizeNameAt(int index)
 {
-    return index >= 0 && index < static_cast<int>(sizeof(kFrameSizes) / sizeof(kFrameSizes[0])) ? kFrameSizes[index].name
-                                                                                                  : nullptr;
+    return index >= 0 && index < static_cast<int>(sizeof(kFrameSizes) / sizeof(kFrameSizes[0]))
+               ? kFrameSizes[index].name
+               : nullptr;
 }
 
 void ParseFrameSizeName(const CString& name, int* width, int* height)

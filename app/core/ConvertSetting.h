@@ -8,7 +8,7 @@
 
 class ConvertSetting
 {
-public:
+  public:
     ConvertSetting();
     ConvertSetting(const ConvertSetting& other);
     ConvertSetting& operator=(const ConvertSetting& other);
@@ -39,7 +39,7 @@ public:
     CString m_format;
     CArray<SubParameters, const SubParameters&> m_params;
 
-private:
+  private:
     SubParameters* FindByKey(const CString& key);
 };
 

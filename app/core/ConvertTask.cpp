@@ -69,8 +69,8 @@ bool ReserveByShortName(const CString& path, bool segmented, char* buffer, int c
 } // namespace
 
 ConvertTask::ConvertTask()
-    : m_id(-1), m_snapshotCount(0), m_mediaInfo(), m_jobId(-1), m_state(kTaskIdle), m_startClock(0),
-      m_progress(0.0f), m_job(), m_keepAspect(1), m_subtitleMode(kTaskSubtitleAuto)
+    : m_id(-1), m_snapshotCount(0), m_mediaInfo(), m_jobId(-1), m_state(kTaskIdle), m_startClock(0), m_progress(0.0f),
+      m_job(), m_keepAspect(1), m_subtitleMode(kTaskSubtitleAuto)
 {
 }
 
@@ -129,8 +129,7 @@ int ConvertTask::BuildJob(const CString& outputFolder)
     char ansiOutput[kJobPathCapacity];
     const bool spelled = ToAnsiText(output, ansiOutput, kJobPathCapacity);
     CString taken;
-    if (!spelled &&
-        !ReserveByShortName(output, IsSegmentedJob(ansiArguments), ansiOutput, kJobPathCapacity, taken))
+    if (!spelled && !ReserveByShortName(output, IsSegmentedJob(ansiArguments), ansiOutput, kJobPathCapacity, taken))
     {
         m_log += kOutputPathUnusable;
         return -1;
@@ -392,8 +391,8 @@ bool ToAnsiText(const CString& text, char* buffer, int capacity)
     if (text.IsEmpty())
         return true;
     BOOL lossy = FALSE;
-    const int written =
-        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, text.GetLength(), buffer, capacity - 1, nullptr, &lossy);
+    const int written = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, text.GetLength(), buffer,
+                                              capacity - 1, nullptr, &lossy);
     if (written <= 0 || lossy)
     {
         buffer[0] = 0;

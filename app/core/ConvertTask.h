@@ -50,7 +50,7 @@ const UINT kTaskSubtitleFile = 2;
 
 class ConvertTask
 {
-public:
+  public:
     ConvertTask();
     ConvertTask(const ConvertTask& other);
     ConvertTask& operator=(const ConvertTask& other);

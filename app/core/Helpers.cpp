@@ -31,9 +31,15 @@ const int kCommandCapacity = 1024;
 
 class CComInit
 {
-public:
-    CComInit() { ::CoInitialize(nullptr); }
-    ~CComInit() { ::CoUninitialize(); }
+  public:
+    CComInit()
+    {
+        ::CoInitialize(nullptr);
+    }
+    ~CComInit()
+    {
+        ::CoUninitialize();
+    }
     CComInit(const CComInit&) = delete;
     CComInit& operator=(const CComInit&) = delete;
 };
@@ -381,7 +387,8 @@ bool ReadWholeFile(const WCHAR* path, std::vector<char>& data)
         return false;
     data.resize((size_t)size.QuadPart);
     DWORD read = 0;
-    return data.empty() || (::ReadFile(file.Get(), data.data(), (DWORD)data.size(), &read, nullptr) && read == data.size());
+    return data.empty() ||
+           (::ReadFile(file.Get(), data.data(), (DWORD)data.size(), &read, nullptr) && read == data.size());
 }
 
 bool FolderExists(const CString& path)

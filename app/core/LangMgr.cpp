@@ -42,7 +42,6 @@ LanguageState& State()
     return *state;
 }
 
-
 const WCHAR kFallbackLanguage[] = L"English";
 // The resource that holds the built-in English language file (UTF-8).
 const WCHAR kBuiltinLanguageName[] = L"BUILTIN_ENGLISH";
@@ -196,8 +195,7 @@ bool LangMgr::LoadLanguageFile(const CString& path)
     if (texts.IsEmpty())
     {
         // The texts in use stay; keys no file gives read as the built-in English ones.
-        WriteAppLog(L"The language file %s could not be read; the built-in English texts are used\n",
-                    (LPCWSTR)path);
+        WriteAppLog(L"The language file %s could not be read; the built-in English texts are used\n", (LPCWSTR)path);
         return false;
     }
     State().texts.RemoveAll();

@@ -6,7 +6,7 @@
 
 class LangMgr
 {
-public:
+  public:
     struct LangInfo
     {
         CString name;

@@ -7,7 +7,7 @@
 
 class LeftShowItem
 {
-public:
+  public:
     LeftShowItem();
     LeftShowItem(const LeftShowItem& other);
     LeftShowItem& operator=(const LeftShowItem& other);

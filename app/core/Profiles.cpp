@@ -9,16 +9,21 @@ namespace
 // Walks the child nodes of a node, each released when the walk moves on.
 class CChildWalk
 {
-public:
-    explicit CChildWalk(IXMLDOMNode* parent) : m_node(CXmlDocument::FirstChild(parent)) {}
-    IXMLDOMNode* Get() const { return m_node.Get(); }
+  public:
+    explicit CChildWalk(IXMLDOMNode* parent) : m_node(CXmlDocument::FirstChild(parent))
+    {
+    }
+    IXMLDOMNode* Get() const
+    {
+        return m_node.Get();
+    }
     void Next()
     {
         IXMLDOMNode* next = CXmlDocument::NextSibling(m_node.Get());
         *m_node.Receive() = next;
     }
 
-private:
+  private:
     CComHolder<IXMLDOMNode> m_node;
 };
 

@@ -6,7 +6,7 @@
 
 class SubParameters
 {
-public:
+  public:
     SubParameters();
     SubParameters(const SubParameters& other);
     SubParameters& operator=(const SubParameters& other);
@@ -30,7 +30,7 @@ public:
     CString m_extra1; // not filled by the loader; only copied
     CString m_extra2;
     CString m_extra3;
-    CString m_type;            // "integer", "float", "list" or a free value
+    CString m_type;             // "integer", "float", "list" or a free value
     CStringArray m_displayList; // "displaystep"
     CStringArray m_valueList;   // "step"
     CString m_value;            // "def"; empty leaves the option out

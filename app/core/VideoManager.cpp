@@ -370,8 +370,7 @@ void CVideoManager::AskJobsToStop(const std::vector<int>& ids)
     for (int id : ids)
     {
         ConvertTask* task = nullptr;
-        if (FindTask(id, &task) && task->m_jobId > 0 &&
-            (task->m_state == kTaskRunning || task->m_state == kTaskPaused))
+        if (FindTask(id, &task) && task->m_jobId > 0 && (task->m_state == kTaskRunning || task->m_state == kTaskPaused))
             EngineAskJobToStop(task->m_jobId);
     }
 }

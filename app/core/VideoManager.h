@@ -28,7 +28,7 @@ extern bool g_deleteUncompleted;
 
 class CVideoManager
 {
-public:
+  public:
     // The new task's id, or 0 when the file cannot be added (LastAddError says why).
     static int AddTask(const CString& displayName, const CString& sourcePath, const ConvertSetting& setting);
     // Probes one file, touching none of the task manager's state: safe on any Win32 thread.

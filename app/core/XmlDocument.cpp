@@ -330,7 +330,8 @@ bool CXmlDocument::Save(CXmlDocument* doc)
     {
         CComHolder<IXMLDOMProcessingInstruction> declaration;
         CBstrHolder target(L"xml"), data(kDeclarationData);
-        doc->m_lastResult = doc->m_document->createProcessingInstruction(target.Get(), data.Get(), declaration.Receive());
+        doc->m_lastResult =
+            doc->m_document->createProcessingInstruction(target.Get(), data.Get(), declaration.Receive());
         if (SUCCEEDED(doc->m_lastResult) && declaration)
         {
             CComHolder<IXMLDOMNode> inserted;
@@ -365,8 +366,8 @@ IXMLDOMNode* CXmlDocument::SelectNode(CXmlDocument* doc, IXMLDOMNode* parent, co
         return nullptr;
     CBstrHolder query(name);
     IXMLDOMNode* found = nullptr;
-    doc->m_lastResult = parent ? parent->selectSingleNode(query.Get(), &found)
-                               : doc->m_document->selectSingleNode(query.Get(), &found);
+    doc->m_lastResult =
+        parent ? parent->selectSingleNode(query.Get(), &found) : doc->m_document->selectSingleNode(query.Get(), &found);
     if (doc->m_lastResult != S_OK && found)
     {
         found->Release();

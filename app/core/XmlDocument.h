@@ -11,7 +11,7 @@
 
 class CXmlDocument
 {
-public:
+  public:
     // Node handles are IXMLDOMNode references owned by the caller, who releases them.
     static void Create(CXmlDocument** out);
     static void Destroy(CXmlDocument** doc);
@@ -59,7 +59,7 @@ public:
     WCHAR m_path[MAX_PATH] = {};
     IXMLDOMDocument* m_document = nullptr;
 
-private:
+  private:
     CXmlDocument() = default;
     ~CXmlDocument() = default;
 };
@@ -78,7 +78,7 @@ bool IsOversizedXmlFile(const WCHAR* path);
 // the rest out. Real files hold a few hundred.
 class CXmlEntryBudget
 {
-public:
+  public:
     static constexpr int kMaxEntries = 5000;
     // True while entries are left; the first refused entry marks the file as cut short.
     bool Take()
@@ -91,9 +91,12 @@ public:
         --m_left;
         return true;
     }
-    bool Exceeded() const { return m_exceeded; }
+    bool Exceeded() const
+    {
+        return m_exceeded;
+    }
 
-private:
+  private:
     int m_left = kMaxEntries;
     bool m_exceeded = false;
 };
@@ -109,13 +112,22 @@ std::string IndentXmlText(const std::string& text);
 // Owns one CXmlDocument for a scope.
 class CXmlFile
 {
-public:
-    CXmlFile() { CXmlDocument::Create(&m_doc); }
-    ~CXmlFile() { CXmlDocument::Destroy(&m_doc); }
+  public:
+    CXmlFile()
+    {
+        CXmlDocument::Create(&m_doc);
+    }
+    ~CXmlFile()
+    {
+        CXmlDocument::Destroy(&m_doc);
+    }
     CXmlFile(const CXmlFile&) = delete;
     CXmlFile& operator=(const CXmlFile&) = delete;
-    CXmlDocument* Get() const { return m_doc; }
+    CXmlDocument* Get() const
+    {
+        return m_doc;
+    }
 
-private:
+  private:
     CXmlDocument* m_doc = nullptr;
 };

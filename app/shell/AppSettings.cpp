@@ -139,8 +139,7 @@ void MoveUnreadableFileAside(const CString& path, const WCHAR* what, const WCHAR
 {
     CString aside = path + kMovedAsideSuffix;
     BOOL moved = ::MoveFileExW(path, aside, 0);
-    for (int number = 2; !moved && ::GetLastError() == ERROR_ALREADY_EXISTS && number <= kMaxMovedAsideCopies;
-         ++number)
+    for (int number = 2; !moved && ::GetLastError() == ERROR_ALREADY_EXISTS && number <= kMaxMovedAsideCopies; ++number)
     {
         aside.Format(L"%s.%d%s", (LPCWSTR)path, number, kMovedAsideSuffix);
         moved = ::MoveFileExW(path, aside, number == kMaxMovedAsideCopies ? MOVEFILE_REPLACE_EXISTING : 0);
@@ -148,8 +147,7 @@ void MoveUnreadableFileAside(const CString& path, const WCHAR* what, const WCHAR
     if (moved)
         WriteLog(L"%s %s %s; it was kept as %s\n", what, (LPCWSTR)path, why, (LPCWSTR)aside);
     else
-        WriteLog(L"%s %s %s, and it could not be moved aside (error %u)\n", what, (LPCWSTR)path, why,
-                 ::GetLastError());
+        WriteLog(L"%s %s %s, and it could not be moved aside (error %u)\n", what, (LPCWSTR)path, why, ::GetLastError());
 }
 
 CString GetSettingsPath(const CString& programDir)

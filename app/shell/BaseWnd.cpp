@@ -99,8 +99,8 @@ void CBaseWnd::DrawPicture(CDC* dc, int left, int top, int right, int bottom)
     HGDIOBJ old = ::SelectObject(memory, static_cast<HBITMAP>(m_bitmap));
     const int oldMode = ::SetStretchBltMode(dc->GetSafeHdc(), COLORONCOLOR);
     if (m_transparent == CLR_NONE)
-        ::StretchBlt(dc->GetSafeHdc(), place.left, place.top, place.Width(), place.Height(), memory, 0, 0,
-                     info.bmWidth, info.bmHeight, SRCCOPY);
+        ::StretchBlt(dc->GetSafeHdc(), place.left, place.top, place.Width(), place.Height(), memory, 0, 0, info.bmWidth,
+                     info.bmHeight, SRCCOPY);
     else
         ::TransparentBlt(dc->GetSafeHdc(), place.left, place.top, place.Width(), place.Height(), memory, 0, 0,
                          info.bmWidth, info.bmHeight, m_transparent);

@@ -49,9 +49,9 @@ BOOL CConfigConvertPage::OnInitDialog()
         ::SendMessageW(actions, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(LangMgr::GetText(key))));
     m_background = m_settings->background;
     m_autoDelete = m_settings->del_uncompleted;
-    const int action = m_settings->action_completed < 0 ? 0
+    const int action = m_settings->action_completed < 0               ? 0
                        : m_settings->action_completed >= kActionCount ? kActionCount - 1
-                                                                       : m_settings->action_completed;
+                                                                      : m_settings->action_completed;
     ::SendMessageW(actions, CB_SETCURSEL, action, 0);
     HWND limit = ::GetDlgItem(m_hWnd, kMaxTasksId);
     for (int i = 1; i <= kMaxTaskChoices; ++i)

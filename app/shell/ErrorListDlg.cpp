@@ -24,8 +24,8 @@ COLORREF BackgroundOf(HWND control)
     HBRUSH brush = nullptr;
     if (HDC dc = ::GetDC(control))
     {
-        brush = reinterpret_cast<HBRUSH>(::SendMessageW(::GetParent(control), WM_CTLCOLORSTATIC,
-                                                        reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+        brush = reinterpret_cast<HBRUSH>(::SendMessageW(
+            ::GetParent(control), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
         ::ReleaseDC(control, dc);
     }
     LOGBRUSH info = {};
@@ -112,8 +112,8 @@ void CErrorListDlg::ShowPicture()
     m_picture.DeleteObject();
     m_picture.Attach(shown);
     // The picture the static loaded from the template is its caller's to free.
-    HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(
-        ::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown)));
+    HGDIOBJ previous =
+        reinterpret_cast<HGDIOBJ>(::SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown)));
     if (previous && previous != shown)
         ::DeleteObject(previous);
 }
@@ -140,7 +140,8 @@ void CErrorListDlg::FitReasonColumn()
     const int grow = std::min(missing, work.Width() - window.Width());
     if (grow <= 0)
         return;
-    const int left = std::max<int>(work.left, std::min<int>(window.left - grow / 2, work.right - window.Width() - grow));
+    const int left =
+        std::max<int>(work.left, std::min<int>(window.left - grow / 2, work.right - window.Width() - grow));
     ::SetWindowPos(m_hWnd, nullptr, left, window.top, window.Width() + grow, window.Height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -305,8 +305,8 @@ void CItemList::OnGetDispInfo(NMHDR* header, LRESULT* result)
         item.iImage = record->image;
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
     {
-        const bool held = item.iSubItem >= 0 && item.iSubItem < kHeldColumns &&
-                          (record->cellsHeld & (1u << item.iSubItem)) != 0;
+        const bool held =
+            item.iSubItem >= 0 && item.iSubItem < kHeldColumns && (record->cellsHeld & (1u << item.iSubItem)) != 0;
         ::lstrcpynW(item.pszText, held ? LPCWSTR(record->cells[size_t(item.iSubItem)]) : L"", item.cchTextMax);
     }
 }

@@ -359,8 +359,8 @@ bool CListWnd::AnyRow(bool selectedOnly, bool checkedOnly, bool (*test)(int stat
 {
     // A row passes only through its task: when no task passes, no row is read (the idle updates of
     // the commands ask this often, and a long list is slow to read).
-    if (!m_list.m_hWnd || std::none_of(g_tasks.begin(), g_tasks.end(),
-                                       [test](const ConvertTask* task) { return test(task->m_state); }))
+    if (!m_list.m_hWnd ||
+        std::none_of(g_tasks.begin(), g_tasks.end(), [test](const ConvertTask* task) { return test(task->m_state); }))
         return false;
     for (int row = NextRow(-1, selectedOnly); row >= 0; row = NextRow(row, selectedOnly))
     {
@@ -438,7 +438,6 @@ void CListWnd::FocusAddedRow(int row)
     m_list.SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
     m_insertingRow = false;
 }
-
 
 bool CListWnd::AddProbedRow(const ProbedFile& probed, CString& displayName, bool busy)
 {
@@ -852,7 +851,8 @@ int CListWnd::RefreshRow(int row)
     const int state = task->m_state;
     if (state == kTaskRunning)
     {
-        SetCell(row, kColumnTimeLeft, FormatDuration(TaskSecondsLeft(::GetTickCount() - task->m_startClock, task->m_progress)));
+        SetCell(row, kColumnTimeLeft,
+                FormatDuration(TaskSecondsLeft(::GetTickCount() - task->m_startClock, task->m_progress)));
         SetRowImage(row, kRunningImage);
         if (!record->barShown)
             m_list.ShowProgress(row, 1);

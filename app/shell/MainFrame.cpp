@@ -366,8 +366,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
     // An active window whose focus was taken away (a window manager's activation can leave it so)
     // gets it back with the first key, which then reaches the control that has it.
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && !::GetFocus() &&
-        ::GetActiveWindow() == m_hWnd)
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && !::GetFocus() && ::GetActiveWindow() == m_hWnd)
     {
         GiveFocusBack();
         if (HWND focus = ::GetFocus())
@@ -654,8 +653,7 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
     case kTrayRightDown:
         ::GetCursorPos(&m_trayIcon.m_lastRightClick);
         break;
-    case kTrayRightUp:
-    {
+    case kTrayRightUp: {
         POINT at = {};
         ::GetCursorPos(&at);
         ShowPopupMenu(m_hWnd, IDR_TRAYMENU, at.x, at.y);
@@ -752,8 +750,7 @@ void ShowOutputInFolder(CMainFrame&, CListWnd& list)
 {
     std::vector<int> ids;
     ConvertTask* task = nullptr;
-    if (list.GetSelectedTaskIds(ids) == 0 || !CVideoManager::FindTask(ids.front(), &task) ||
-        task->m_state != kTaskDone)
+    if (list.GetSelectedTaskIds(ids) == 0 || !CVideoManager::FindTask(ids.front(), &task) || task->m_state != kTaskDone)
         return;
     WCHAR path[MAX_PATH] = {};
     if (::MultiByteToWideChar(CP_ACP, 0, task->m_job.outputPath, -1, path, MAX_PATH) > 0)

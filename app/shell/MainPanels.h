@@ -23,7 +23,6 @@ enum MainPanel
     kMainPanelCount
 };
 
-
 // Makes the panel object and its window (a child of the frame); null when either fails.
 typedef CDialog* (*MainPanelFactory)(CWnd* frame);
 

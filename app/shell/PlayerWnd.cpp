@@ -87,8 +87,8 @@ void CPlayerWnd::SetButton(int id, int bitmap, LPCWSTR tipKey)
     if (!button.GetSafeHwnd())
         return;
     // Each button owns its strip: play and pause, sound on and off take turns on one button.
-    HBITMAP strip = static_cast<HBITMAP>(::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmap), IMAGE_BITMAP,
-                                                      0, 0, LR_CREATEDIBSECTION));
+    HBITMAP strip = static_cast<HBITMAP>(
+        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (strip)
         button.SetBitmap(strip);
     button.SetTooltipText(LangMgr::GetText(tipKey));

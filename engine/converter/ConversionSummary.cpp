@@ -127,8 +127,8 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         std::fabs(in.frameRate - out.frameRate) > kSameFrameRate)
         changes.push_back(Printed("the frame rate adapted from %.2f fps to %.2f fps", in.frameRate, out.frameRate));
     if (in.hasVideo && out.hasVideo && (in.width != out.width || in.height != out.height))
-        changes.push_back(Printed("the picture size adapted from %d x %d to %d x %d", in.width, in.height, out.width,
-                                  out.height));
+        changes.push_back(
+            Printed("the picture size adapted from %d x %d to %d x %d", in.width, in.height, out.width, out.height));
     if (in.hasVideo && !out.hasVideo)
         changes.push_back("the video left out");
     if (changes.empty())

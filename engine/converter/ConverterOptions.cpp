@@ -1888,8 +1888,8 @@ static int64_t SegmentSizeLimit()
 // checksums) in place of the streams.
 bool WritesPicturesOrSound(const AVOutputFormat* format)
 {
-    static const char* const kTextWriters[] = {"crc",      "framecrc",    "uncodedframecrc", "md5",
-                                               "framemd5", "hash",        "framehash",       "streamhash",
+    static const char* const kTextWriters[] = {"crc",         "framecrc",       "uncodedframecrc", "md5",
+                                               "framemd5",    "hash",           "framehash",       "streamhash",
                                                "chromaprint", "mkvtimestamp_v2"};
     if ((format->flags & (AVFMT_NOFILE | AVFMT_NOSTREAMS)) ||
         (format->video_codec == AV_CODEC_ID_NONE && format->audio_codec == AV_CODEC_ID_NONE))

@@ -55,7 +55,7 @@ bool IsSameFile(const std::string& first, const std::string& second)
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     return first == second;
 }
-}
+} // namespace
 
 CFFMpegEncoder::CFFMpegEncoder()
     : m_inputFinished(0), m_segmentNumber(0), m_segmentStartOffset(0.0), m_stopFlag(0), m_overlaysNeeded(0),
@@ -230,8 +230,9 @@ void CFFMpegEncoder::RemoveWrittenOutputs()
 
 bool CFFMpegEncoder::WrittenOutputsInPlace()
 {
-    return KeepWrittenOutputsInPlace(&m_writtenOutputs, [this](const std::string& line)
-                                     { av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str()); });
+    return KeepWrittenOutputsInPlace(&m_writtenOutputs, [this](const std::string& line) {
+        av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str());
+    });
 }
 
 int CFFMpegEncoder::PrepareSegment()

@@ -36,7 +36,7 @@ struct JobLogContext
 
 class CFFMpegEncoder : public CEncoder, public CThread
 {
-public:
+  public:
     CFFMpegEncoder();
     ~CFFMpegEncoder() override;
 
@@ -48,7 +48,10 @@ public:
     int OwnsLogContext(void* context) override;
     int LogForUser(int level, const char* text) override;
     float GetProgress() override;
-    bool WorkerEnded() override { return HasEnded(); }
+    bool WorkerEnded() override
+    {
+        return HasEnded();
+    }
     int Run() override;
     void OnFault(DWORD code) override;
 
@@ -62,7 +65,9 @@ public:
     virtual int PrepareSegment();
     virtual bool ContinueAfterRun(double offsetBefore);
     virtual bool OutputComplete();
-    virtual void OnOutputIncomplete() {}
+    virtual void OnOutputIncomplete()
+    {
+    }
     // The lines that end the log of a job that ended done: what it wrote and changed.
     virtual std::vector<std::string> FinishedSummary();
     // Parses "label -y -i source arguments outputPart" under the option lock into the context and
@@ -72,14 +77,23 @@ public:
     int CreateOverlays();
     void CreateSubtitles();
     void DestroyOverlays();
-    bool HasOverlays() const { return m_textWatermark || m_logo || m_subtitles; }
+    bool HasOverlays() const
+    {
+        return m_textWatermark || m_logo || m_subtitles;
+    }
     // Frames go through ApplyFrameOverlays while there is a decoration, or a line saying why one
     // was left out (logged with the first frame, once the job has its id).
-    bool OverlaysNeeded() const { return HasOverlays() || !m_overlayLog.empty(); }
+    bool OverlaysNeeded() const
+    {
+        return HasOverlays() || !m_overlayLog.empty();
+    }
 
     // The log context for lines that belong to this job: av_log(job->LogContext(), level, ...)
     // reaches the application's log with this job's id while the job runs.
-    void* LogContext() { return &m_logContext; }
+    void* LogContext()
+    {
+        return &m_logContext;
+    }
 
     // Called by the transcode loop once per turn: stores (segment start offset + output time)
     // in percent of the input's duration, kept within [0, 99] and never going back; an unknown
@@ -117,8 +131,8 @@ public:
     SwsContext* m_toBgra;
     SwsContext* m_fromBgra;
 
-    int m_framesWritten; // frames of the first output stream when the last run ended
-    int m_emptyStreams;  // output streams of the last run that received no data
+    int m_framesWritten;           // frames of the first output stream when the last run ended
+    int m_emptyStreams;            // output streams of the last run that received no data
     bool m_runWroteNothing = true; // the last run's file holds no packet (as yet)
     // The rates the last run wrote its first video and audio stream with (0 without such a stream).
     double m_videoFrameRate;
@@ -145,7 +159,7 @@ public:
     // True (with a line in the log) when writing the path would destroy the source.
     bool OutputOverwritesSource(const std::string& outputUnixPath);
 
-private:
+  private:
     bool ResolvePaths();
     // Publishes the job's end (after its last line has been delivered).
     void EndRun(EncoderState state);
@@ -154,8 +168,8 @@ private:
 
     JobLogContext m_logContext;
     std::atomic<bool> m_pauseRequested; // survives the idle state between two runs
-    std::atomic<bool> m_faulted{false};   // a thread of the job faulted
-    std::atomic<bool> m_counted{false};  // counted among the running conversions
+    std::atomic<bool> m_faulted{false}; // a thread of the job faulted
+    std::atomic<bool> m_counted{false}; // counted among the running conversions
 };
 
 // BGRA pixels of the frame (the frame's own plane when it is BGRA already and no cache exists),

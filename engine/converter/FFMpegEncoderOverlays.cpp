@@ -24,7 +24,7 @@ double OverlayDrawScale(const TranscodeContext& context, int sourceHeight)
     }
     return kUnscaledDraw;
 }
-}
+} // namespace
 
 int CFFMpegEncoder::CreateOverlays()
 {
@@ -41,8 +41,7 @@ void CFFMpegEncoder::DestroyOverlays()
     DestroyDecorations(m_textWatermark, m_logo, m_subtitles);
 }
 
-int ApplyFrameOverlays(CFFMpegEncoder* job, AVFrame* picture, int pixelFormat, int width, int height,
-                       int64_t frameTime)
+int ApplyFrameOverlays(CFFMpegEncoder* job, AVFrame* picture, int pixelFormat, int width, int height, int64_t frameTime)
 {
     if (!job || !picture)
         return -1;

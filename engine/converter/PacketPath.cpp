@@ -582,7 +582,8 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     if (run->endTime != INT64_MAX)
     {
         const int64_t endFrame = llrint((run->endTime - context->startTime) / kPacketMicroseconds / timeBase);
-        const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(frameCount, endFrame - ost->syncOpts)));
+        const int kept =
+            static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(frameCount, endFrame - ost->syncOpts)));
         entry.cut = kept < frameCount;
         frameCount = kept;
     }

@@ -681,9 +681,9 @@ class SegmentCut
                 continue;
             }
             const bool decodedPast = ist->decodedPts != AV_NOPTS_VALUE && ist->decodedPts >= m_run->endTime;
-            const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
-                                   m_run->context->startTime + llrint(OutputStreamSeconds(ost) * 1000000.0) >=
-                                       m_run->endTime;
+            const bool videoFull =
+                ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
+                m_run->context->startTime + llrint(OutputStreamSeconds(ost) * 1000000.0) >= m_run->endTime;
             if (!decodedPast && !videoFull)
                 return false;
         }

@@ -160,10 +160,9 @@ class TranscodePipeline::PictureStage : public Stage
 {
   public:
     PictureStage(TranscodePipeline* pipeline, InputStreamRecord* ist)
-        : Stage(pipeline), m_ist(ist),
-          m_queue(PictureQueueDepth(ist->decoder->pix_fmt, ist->decoder->width, ist->decoder->height,
-                                    kPictureQueueDepth),
-                  kPictureWakeBatch, pipeline)
+        : Stage(pipeline), m_ist(ist), m_queue(PictureQueueDepth(ist->decoder->pix_fmt, ist->decoder->width,
+                                                                 ist->decoder->height, kPictureQueueDepth),
+                                               kPictureWakeBatch, pipeline)
     {
     }
     void Work() override

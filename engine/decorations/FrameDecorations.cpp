@@ -80,8 +80,8 @@ void CreateSubtitleDecoration(const JobSettings& s, SubtitleRenderer*& subtitles
     if (key < 0)
     {
         // Looking beside the source and finding no subtitle file is no failure: nothing to say.
-        const bool nothingBeside = s.subtitleMode == kSubtitleBesideSource &&
-                                   (key == kSubtitleNoCandidate || key == kSubtitleNoFolder);
+        const bool nothingBeside =
+            s.subtitleMode == kSubtitleBesideSource && (key == kSubtitleNoCandidate || key == kSubtitleNoFolder);
         if (!nothingBeside)
             log.push_back(SubtitleFailureLine(key));
         delete renderer;

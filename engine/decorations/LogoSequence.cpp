@@ -11,7 +11,7 @@ namespace
 {
 const int kTryAgain = -11;
 const int kMaxTryAgain = 1000;
-}
+} // namespace
 
 int SplitBarList(const char* text, std::vector<std::string>& list)
 {
@@ -50,8 +50,8 @@ void LogoSequence::Log(const std::string& line) const
         m_log(line);
 }
 
-int LogoSequence::Open(const int placement[kPlacementCount], const char* list, size_t listCapacity,
-                       int usePictureAlpha, int interval)
+int LogoSequence::Open(const int placement[kPlacementCount], const char* list, size_t listCapacity, int usePictureAlpha,
+                       int interval)
 {
     std::memcpy(m_placement, placement, sizeof(m_placement));
     const size_t bound = std::min<size_t>(listCapacity, kLogoListSize - 1);
@@ -138,8 +138,8 @@ int LogoSequence::DecodeNext()
     }
     // The picture keeps the size the file was opened with; a frame of another size is scaled to it.
     m_scaler.reset(sws_getCachedContext(m_scaler.release(), m_frame->width, m_frame->height,
-                                        static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
-                                        AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                        static_cast<AVPixelFormat>(m_frame->format), m_width, m_height, AV_PIX_FMT_BGRA,
+                                        SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!m_scaler)
     {
         av_frame_unref(m_frame.get());

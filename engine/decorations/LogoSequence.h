@@ -17,7 +17,7 @@ int SplitBarList(const char* text, std::vector<std::string>& list);
 
 class LogoSequence
 {
-public:
+  public:
     using LogSink = std::function<void(const std::string&)>;
 
     ~LogoSequence();
@@ -47,7 +47,7 @@ public:
         return m_index;
     }
 
-private:
+  private:
     void Log(const std::string& line) const;
 
     int m_placement[kPlacementCount] = {};

@@ -80,7 +80,7 @@ size_t FindPartLetter(const WideText& name)
     }
     return WideText::npos;
 }
-}
+} // namespace
 
 int FindSubtitleCandidates(const WideText& folderName, std::vector<WideText>& candidates)
 {

@@ -66,7 +66,7 @@ void CopyEntryText(const WideText& text, SubtitleEntry& entry)
     std::memcpy(entry.text, text.data(), count * sizeof(WCHAR));
     entry.text[count] = 0;
 }
-}
+} // namespace
 
 int IsValidUtf8(const unsigned char* bytes, int length)
 {

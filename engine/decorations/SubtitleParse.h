@@ -43,7 +43,7 @@ const int kDefaultLocale = -1;
 
 class CSubtitleParse
 {
-public:
+  public:
     virtual ~CSubtitleParse() = default;
 
     // The new file's key (> 0), or a negative SubtitleResult.
@@ -55,7 +55,7 @@ public:
     // kSubtitleTooLong when they do not fit capacity characters with the terminator, else kSubtitleNoText.
     int FindText(int key, int time, WCHAR* out, int* capacity) const;
 
-private:
+  private:
     int Store(std::vector<SubtitleEntry>&& entries);
 
     std::map<int, std::vector<SubtitleEntry>> m_files;

@@ -40,7 +40,7 @@ bool BreaksBetween(char16_t previous, char16_t c)
     return !std::char_traits<char16_t>::find(kNoLineStart, std::size(kNoLineStart) - 1, c) &&
            !std::char_traits<char16_t>::find(kNoLineEnd, std::size(kNoLineEnd) - 1, previous);
 }
-}
+} // namespace
 
 void BlendGlyph(const GlyphCell& cell, uint8_t* pixels, int width, int height)
 {
@@ -233,9 +233,9 @@ void SubtitleRenderer::LayoutText(const WideText& text, int width, int height)
     int lineOffset = 0;
     int lines = 1;
     int runStart = 0;
-    int wordStart = 0;    // the first cell of the word being laid out
-    int wordPen = 0;      // the pen where that word starts
-    int lineEndPen = 0;   // the pen after the last glyph before the blanks in front of that word
+    int wordStart = 0;  // the first cell of the word being laid out
+    int wordPen = 0;    // the pen where that word starts
+    int lineEndPen = 0; // the pen after the last glyph before the blanks in front of that word
     bool afterBlank = false;
     char16_t previous = 0; // the last character drawn since the last blank, 0 after one
     m_glyphCount = 0;

@@ -33,7 +33,7 @@ void BlendGlyph(const GlyphCell& cell, uint8_t* pixels, int width, int height);
 
 class SubtitleRenderer
 {
-public:
+  public:
     static constexpr int kGlyphCellCount = 500;
     static constexpr int kDefaultBottomMargin = 10;
     static constexpr int kDefaultPixelSize = 16;
@@ -84,7 +84,7 @@ public:
         return m_layouts;
     }
 
-private:
+  private:
     void LayoutText(const WideText& text, int width, int height);
     void BlendGlyphs(uint8_t* pixels, int width, int height) const;
     // Moves the cells of one run (runStart up to runEnd) to the middle of the frame's width.

@@ -68,7 +68,7 @@ uint32_t PixelOf(int colour, int opacity)
 {
     return (static_cast<uint32_t>(colour) & kColourMask) | (static_cast<uint32_t>(opacity) << 24);
 }
-}
+} // namespace
 
 int TextWatermark::Render(const int placement[kPlacementCount], const TextWatermarkStyle& style)
 {

@@ -18,7 +18,7 @@ const int kPlacementWidth = 2;   // logo: width of the drawn area, 0 or less for
 const int kPlacementHeight = 3;  // logo: height of the drawn area
 const int kPlacementOpacity = 4; // both: constant opacity 0 to 255
 const int kWatermarkTextSize = 128;
-const int kSystemColour = -1;     // text colour: the system's window text colour
+const int kSystemColour = -1;      // text colour: the system's window text colour
 const int kTransparentColour = -1; // background colour: none
 
 struct TextWatermarkStyle
@@ -33,7 +33,7 @@ struct TextWatermarkStyle
 
 class TextWatermark
 {
-public:
+  public:
     // 0, or -1 when the font, the drawing context or the bitmap cannot be created.
     int Render(const int placement[kPlacementCount], const TextWatermarkStyle& style);
     // The draw scale and the width of the picture drawn into. The scale is the pixels of the
@@ -62,15 +62,15 @@ public:
         return m_style.textColour;
     }
 
-private:
-  // Draws the text at the font height the draw scale gives.
-  int RenderPicture();
+  private:
+    // Draws the text at the font height the draw scale gives.
+    int RenderPicture();
 
-  int m_placement[kPlacementCount] = {};
-  TextWatermarkStyle m_style = {}; // the font height as asked, on the shown picture
-  double m_drawScale = kUnscaledDraw;
-  int m_frameWidth = 0;
-  std::vector<uint8_t> m_picture;
-  int m_width = 0;
-  int m_height = 0;
+    int m_placement[kPlacementCount] = {};
+    TextWatermarkStyle m_style = {}; // the font height as asked, on the shown picture
+    double m_drawScale = kUnscaledDraw;
+    int m_frameWidth = 0;
+    std::vector<uint8_t> m_picture;
+    int m_width = 0;
+    int m_height = 0;
 };

@@ -16,7 +16,7 @@ void PutLittleEndian(uint8_t* at, uint32_t value)
     at[2] = (value >> 16) & 0xFF;
     at[3] = value >> 24;
 }
-}
+} // namespace
 
 void BuildDpgHeader(const DpgHeaderValues& values, uint8_t header[kDpgHeaderSize])
 {

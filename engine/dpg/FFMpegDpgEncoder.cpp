@@ -86,7 +86,7 @@ bool CopyStream(TempStream& from, FILE* to, std::vector<char>& buffer)
     }
     return true;
 }
-}
+} // namespace
 
 CEncoder* CreateDpgEncoder()
 {
@@ -156,9 +156,9 @@ int CFFMpegDpgEncoder::PreparePass()
         static const char* const kRate[] = {"r", nullptr};
         std::string name, value;
         AVRational asked = {0, 1};
-        if (RefuseSplit() || (FindOptionValue(arguments, kRate, &name, &value) &&
-                              av_parse_video_rate(&asked, value.c_str()) >= 0 &&
-                              RefuseRate(av_q2d(asked), value.c_str(), true)))
+        if (RefuseSplit() ||
+            (FindOptionValue(arguments, kRate, &name, &value) && av_parse_video_rate(&asked, value.c_str()) >= 0 &&
+             RefuseRate(av_q2d(asked), value.c_str(), true)))
             return -1;
     }
     // Decorations are drawn into the video only.

@@ -11,7 +11,7 @@
 
 class CFFMpegDpgEncoder : public CFFMpegEncoder
 {
-public:
+  public:
     CFFMpegDpgEncoder();
 
     // The audio pass covers 0 to 44.55 percent, the video pass 45 to 98.955.
@@ -52,8 +52,8 @@ public:
 
     std::atomic<int> m_pass; // 0 audio, 1 video
     bool m_dpgWritten;
-    double m_videoRate; // frames per second of the video pass
-    int m_audioRate;    // sample rate of the audio pass
+    double m_videoRate;    // frames per second of the video pass
+    int m_audioRate;       // sample rate of the audio pass
     std::string m_tempTag; // ".<process>-<job>": what makes the temporary names the job's own
     MediaInfo m_written;   // the DPG file as its streams describe it, once it is written
 };

@@ -6,7 +6,8 @@
 #include "engine/UnixPath.h"
 #include "engine/media/MediaInfo.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
@@ -98,7 +99,7 @@ media::FramePtr DecodeFirstPicture(AVFormatContext* file, int streamIndex, AVCod
     return nullptr;
 }
 
-}
+} // namespace
 
 int EngineGetMediaInfo(const char* path, MediaInfo* info)
 {

@@ -2,7 +2,8 @@
 
 #include "engine/CodecLock.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavutil/imgutils.h>
 }
 
@@ -52,7 +53,7 @@ AVPixelFormat ToFFmpegPixelFormat(int readerFormat)
 {
     return readerFormat == kReaderPixelFormatBGRA ? AV_PIX_FMT_BGRA : static_cast<AVPixelFormat>(readerFormat);
 }
-}
+} // namespace
 
 FFMpegReader::FFMpegReader()
     : m_streamCount(0), m_outputWidth(-1), m_outputHeight(-1), m_insetLeft(0), m_insetTop(0), m_insetRight(0),
@@ -440,8 +441,8 @@ void FFMpegReader::DecodeAudio(ReaderStream& stream, const AVPacket* packet)
         chunk.start = std::max<int64_t>(firstTime, 0);
     const int64_t bytesPerSecond =
         static_cast<int64_t>(stream.deliveredRate) * stream.deliveredChannels * kDeliveredBytesPerSample;
-    chunk.end = bytesPerSecond > 0 ? chunk.start + filled * static_cast<int64_t>(1000000) / bytesPerSecond
-                                   : chunk.start;
+    chunk.end =
+        bytesPerSecond > 0 ? chunk.start + filled * static_cast<int64_t>(1000000) / bytesPerSecond : chunk.start;
     chunk.bytes.assign(m_audioBuffer.begin(), m_audioBuffer.begin() + filled);
     stream.clockStart = chunk.start;
     stream.clockEnd = chunk.end;
@@ -475,8 +476,8 @@ void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)
     if (pictureWidth <= 0 || pictureHeight <= 0)
         return;
     m_scaler.reset(sws_getCachedContext(m_scaler.release(), frame->width, frame->height,
-                                        static_cast<AVPixelFormat>(frame->format), pictureWidth, pictureHeight,
-                                        format, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                        static_cast<AVPixelFormat>(frame->format), pictureWidth, pictureHeight, format,
+                                        SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!m_scaler)
         return;
     DecodedChunk chunk;

@@ -15,7 +15,7 @@
 
 class FFMpegReader : public IPluginReader
 {
-public:
+  public:
     static constexpr int kMaxStreams = 20;
     static constexpr int kAudioBufferSize = 3072000;
 
@@ -41,7 +41,7 @@ public:
     // The file to open (8-bit, system code page); set before Open.
     void SetPath(const char* path);
 
-protected:
+  protected:
     struct DecodedChunk
     {
         int kind; // 0 video, 1 audio
@@ -108,7 +108,7 @@ protected:
     // itself is kept as it is.
     int m_largestPictureBlocks;
 
-private:
+  private:
     void FillOutputValues();
     void NoteSourceEnd();
     void DecodePacket(const AVPacket* packet);

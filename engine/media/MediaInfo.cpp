@@ -1,6 +1,7 @@
 #include "engine/media/MediaInfo.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
@@ -33,7 +34,7 @@ void CopyName(char destination[kMediaInfoTextSize], const char* name)
 {
     std::snprintf(destination, kMediaInfoTextSize, "%s", name);
 }
-}
+} // namespace
 
 void GetCodecDisplayName(const AVCodecContext* context, char destination[kMediaInfoTextSize])
 {

@@ -369,9 +369,8 @@ int PlayerSaveSnapshots(PlayerState* is)
     }
     const int width = is->shownWidth;
     const int height = is->shownHeight;
-    media::ScalerPtr sws(sws_getContext(shown->width, shown->height, static_cast<AVPixelFormat>(shown->format),
-                                        width, height, AV_PIX_FMT_BGR24, kPlayerScalerFlags, nullptr, nullptr,
-                                        nullptr));
+    media::ScalerPtr sws(sws_getContext(shown->width, shown->height, static_cast<AVPixelFormat>(shown->format), width,
+                                        height, AV_PIX_FMT_BGR24, kPlayerScalerFlags, nullptr, nullptr, nullptr));
     media::FramePtr bgr(av_frame_alloc());
     bool ready = sws && bgr;
     if (ready)

@@ -37,7 +37,10 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     // Cancels the SDK job, or keeps it from starting, and waits for the worker.
     int Stop() override;
     void AskToStop() override;
-    bool WorkerEnded() override { return HasEnded(); }
+    bool WorkerEnded() override
+    {
+        return HasEnded();
+    }
     int OwnsLogContext(void* context) override;
     // Queued with the worker's lines, which the log gets with the next progress poll.
     int LogForUser(int level, const char* text) override;
@@ -107,8 +110,8 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     std::atomic<bool> m_diskFull; // the job was cancelled for want of room on the output's disk
     std::string m_outputUnix;     // the output's Unix path, asked for its disk's room
     DWORD m_lastRoomCheck;        // GetTickCount of the last question
-    int m_readFaultSeam; // the tests' fault seam of the first picture read, looked at once per run
-    std::mutex m_sdkLock; // guards m_encodingJob between the worker and Stop
+    int m_readFaultSeam;          // the tests' fault seam of the first picture read, looked at once per run
+    std::mutex m_sdkLock;         // guards m_encodingJob between the worker and Stop
     std::mutex m_logLock;
     std::vector<std::string> m_pendingLog;
     std::vector<std::string> m_overlayLog;

@@ -6,7 +6,7 @@
 class CClientDC : public CDC
 {
     DECLARE_DYNAMIC(CClientDC)
-public:
+  public:
     explicit CClientDC(CWnd* wnd);
     virtual ~CClientDC();
 

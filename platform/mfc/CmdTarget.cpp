@@ -8,16 +8,24 @@ IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 // learn that the object has no automation members, and forwards its reference count to the owner.
 class CCmdTargetDispatch : public IDispatch
 {
-public:
-    explicit CCmdTargetDispatch(CCmdTarget* owner) : m_owner(owner) {}
+  public:
+    explicit CCmdTargetDispatch(CCmdTarget* owner) : m_owner(owner)
+    {
+    }
     CCmdTarget* m_owner;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
         return (HRESULT)m_owner->ExternalQueryInterface(&iid, object);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_owner->ExternalAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return m_owner->ExternalRelease(); }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return m_owner->ExternalAddRef();
+    }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        return m_owner->ExternalRelease();
+    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
     {
         if (!count)
@@ -141,7 +149,8 @@ void CCmdTarget::OnFinalRelease()
 LPUNKNOWN CCmdTarget::GetInterface(const void* iid)
 {
     const IID& wanted = *static_cast<const IID*>(iid);
-    for (const AFX_INTERFACEMAP* map = GetInterfaceMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+    for (const AFX_INTERFACEMAP* map = GetInterfaceMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
     {
         for (const AFX_INTERFACEMAP_ENTRY* entry = map->pEntry; entry->nOffset != (size_t)-1; ++entry)
         {

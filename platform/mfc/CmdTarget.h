@@ -19,8 +19,8 @@ class CCmdUI;
 // Interface maps: which COM interfaces an object answers and where their parts lie in it.
 struct AFX_INTERFACEMAP_ENTRY
 {
-    const IID* piid;  // null ends the table
-    size_t nOffset;   // offset of the interface part in the object
+    const IID* piid; // null ends the table
+    size_t nOffset;  // offset of the interface part in the object
 };
 
 struct AFX_INTERFACEMAP
@@ -32,7 +32,7 @@ struct AFX_INTERFACEMAP
 class CCmdTarget : public CObject
 {
     DECLARE_DYNAMIC(CCmdTarget)
-public:
+  public:
     CCmdTarget();
     virtual ~CCmdTarget();
 
@@ -55,7 +55,10 @@ public:
     void EnableAutomation();
     LPDISPATCH GetIDispatch(BOOL addRef);
     static CCmdTarget* PASCAL FromIDispatch(LPDISPATCH dispatch);
-    BOOL IsAutomationEnabled() const { return m_pDispatch != nullptr; }
+    BOOL IsAutomationEnabled() const
+    {
+        return m_pDispatch != nullptr;
+    }
 
     // The wait cursor shown while a long operation runs.
     void BeginWaitCursor();
@@ -65,7 +68,7 @@ public:
     LONG m_dwRef;
     LPUNKNOWN m_pOuterUnknown;
 
-protected:
+  protected:
     virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
     static const AFX_INTERFACEMAP* GetThisInterfaceMap();
     static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[];
@@ -78,76 +81,79 @@ protected:
     static BOOL PASCAL DispatchCmdMsg(CCmdTarget* target, UINT nID, int nCode, const AFX_MSGMAP_ENTRY* entry,
                                       void* pExtra);
 
-private:
+  private:
     friend class CCmdTargetDispatch;
     IDispatch* m_pDispatch;
 };
 
-#define DECLARE_INTERFACE_MAP()                                                                                       \
-protected:                                                                                                            \
-    static const AFX_INTERFACEMAP* GetThisInterfaceMap();                                                             \
+#define DECLARE_INTERFACE_MAP()                                                                                        \
+  protected:                                                                                                           \
+    static const AFX_INTERFACEMAP* GetThisInterfaceMap();                                                              \
     virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
 
-#define BEGIN_INTERFACE_MAP(theClass, theBase)                                                                        \
-    const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const                                                         \
-    {                                                                                                                 \
-        return GetThisInterfaceMap();                                                                                 \
-    }                                                                                                                 \
-    const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap()                                                    \
-    {                                                                                                                 \
-        typedef theClass ThisClass;                                                                                   \
-        typedef theBase TheBaseClass;                                                                                 \
+#define BEGIN_INTERFACE_MAP(theClass, theBase)                                                                         \
+    const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const                                                          \
+    {                                                                                                                  \
+        return GetThisInterfaceMap();                                                                                  \
+    }                                                                                                                  \
+    const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap()                                                            \
+    {                                                                                                                  \
+        typedef theClass ThisClass;                                                                                    \
+        typedef theBase TheBaseClass;                                                                                  \
         static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[] = {
 
 #define INTERFACE_PART(theClass, iid, localClass) {&iid, offsetof(theClass, m_x##localClass)},
 
 #define INTERFACE_AGGREGATE(theClass, theAggr) {nullptr, offsetof(theClass, theAggr)},
 
-#define END_INTERFACE_MAP()                                                                                           \
-    {nullptr, (size_t)-1}                                                                                             \
-    }                                                                                                                 \
-    ;                                                                                                                 \
-    static const AFX_INTERFACEMAP interfaceMap = {&TheBaseClass::GetThisInterfaceMap, &_interfaceEntries[0]};         \
-    return &interfaceMap;                                                                                             \
+#define END_INTERFACE_MAP()                                                                                            \
+    {                                                                                                                  \
+        nullptr, (size_t)-1                                                                                            \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const AFX_INTERFACEMAP interfaceMap = {&TheBaseClass::GetThisInterfaceMap, &_interfaceEntries[0]};          \
+    return &interfaceMap;                                                                                              \
     }
 
 // A nested class implementing one interface of the object; its IUnknown goes to the object's.
-#define BEGIN_INTERFACE_PART(localClass, baseClass)                                                                   \
-    class X##localClass : public baseClass                                                                            \
-    {                                                                                                                 \
-    public:                                                                                                           \
-        STDMETHOD_(ULONG, AddRef)() override;                                                                         \
-        STDMETHOD_(ULONG, Release)() override;                                                                        \
-        STDMETHOD(QueryInterface)(REFIID iid, LPVOID * ppvObj) override;
+#define BEGIN_INTERFACE_PART(localClass, baseClass)                                                                    \
+    class X##localClass : public baseClass                                                                             \
+    {                                                                                                                  \
+      public:                                                                                                          \
+        STDMETHOD_(ULONG, AddRef)() override;                                                                          \
+        STDMETHOD_(ULONG, Release)() override;                                                                         \
+        STDMETHOD(QueryInterface)(REFIID iid, LPVOID* ppvObj) override;
 
 #define INIT_INTERFACE_PART(theClass, localClass)
 
-#define END_INTERFACE_PART(localClass)                                                                                \
-    }                                                                                                                 \
-    m_x##localClass;                                                                                                  \
+#define END_INTERFACE_PART(localClass)                                                                                 \
+    }                                                                                                                  \
+    m_x##localClass;                                                                                                   \
     friend class X##localClass;
 
 // Inside a method of an interface part: pThis is the object that holds the part.
-#define METHOD_PROLOGUE(theClass, localClass)                                                                         \
-    theClass* pThis = reinterpret_cast<theClass*>(reinterpret_cast<BYTE*>(this) - offsetof(theClass, m_x##localClass)); \
+#define METHOD_PROLOGUE(theClass, localClass)                                                                          \
+    theClass* pThis =                                                                                                  \
+        reinterpret_cast<theClass*>(reinterpret_cast<BYTE*>(this) - offsetof(theClass, m_x##localClass));              \
     (void)pThis;
 #define METHOD_PROLOGUE_EX(theClass, localClass) METHOD_PROLOGUE(theClass, localClass)
 #define METHOD_PROLOGUE_EX_(theClass, localClass) METHOD_PROLOGUE(theClass, localClass)
 
 // The IUnknown of an interface part, forwarding to the object.
-#define IMPLEMENT_IUNKNOWN(theClass, localClass)                                                                      \
-    ULONG STDMETHODCALLTYPE theClass::X##localClass::AddRef()                                                         \
-    {                                                                                                                 \
-        METHOD_PROLOGUE(theClass, localClass)                                                                         \
-        return pThis->ExternalAddRef();                                                                               \
-    }                                                                                                                 \
-    ULONG STDMETHODCALLTYPE theClass::X##localClass::Release()                                                        \
-    {                                                                                                                 \
-        METHOD_PROLOGUE(theClass, localClass)                                                                         \
-        return pThis->ExternalRelease();                                                                              \
-    }                                                                                                                 \
-    HRESULT STDMETHODCALLTYPE theClass::X##localClass::QueryInterface(REFIID iid, LPVOID* ppvObj)                     \
-    {                                                                                                                 \
-        METHOD_PROLOGUE(theClass, localClass)                                                                         \
-        return (HRESULT)pThis->ExternalQueryInterface(&iid, ppvObj);                                                  \
+#define IMPLEMENT_IUNKNOWN(theClass, localClass)                                                                       \
+    ULONG STDMETHODCALLTYPE theClass::X##localClass::AddRef()                                                          \
+    {                                                                                                                  \
+        METHOD_PROLOGUE(theClass, localClass)                                                                          \
+        return pThis->ExternalAddRef();                                                                                \
+    }                                                                                                                  \
+    ULONG STDMETHODCALLTYPE theClass::X##localClass::Release()                                                         \
+    {                                                                                                                  \
+        METHOD_PROLOGUE(theClass, localClass)                                                                          \
+        return pThis->ExternalRelease();                                                                               \
+    }                                                                                                                  \
+    HRESULT STDMETHODCALLTYPE theClass::X##localClass::QueryInterface(REFIID iid, LPVOID* ppvObj)                      \
+    {                                                                                                                  \
+        METHOD_PROLOGUE(theClass, localClass)                                                                          \
+        return (HRESULT)pThis->ExternalQueryInterface(&iid, ppvObj);                                                   \
     }

@@ -10,9 +10,11 @@ class CWnd;
 
 class CCmdUI
 {
-public:
+  public:
     CCmdUI();
-    virtual ~CCmdUI() {}
+    virtual ~CCmdUI()
+    {
+    }
 
     UINT m_nID;
     UINT m_nIndex;        // menu item position, or tool-bar button index
@@ -28,7 +30,10 @@ public:
     virtual void SetCheck(int check = 1);
     virtual void SetRadio(BOOL on = TRUE);
     virtual void SetText(LPCWSTR text);
-    void ContinueRouting() { m_bContinueRouting = TRUE; }
+    void ContinueRouting()
+    {
+        m_bContinueRouting = TRUE;
+    }
 
     // Asks the target's update handler; without one, disables the item when requested and no
     // command handler exists either. True when a handler answered.

@@ -18,8 +18,8 @@ ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CControlBar::CControlBar()
-    : m_dwStyle(0), m_bAutoDelete(FALSE), m_pDockSite(nullptr), m_cxLeftBorder(6), m_cxRightBorder(6),
-      m_cyTopBorder(2), m_cyBottomBorder(2), m_cxDefaultGap(2), m_nMRUWidth(32767), m_nCount(0), m_pData(nullptr)
+    : m_dwStyle(0), m_bAutoDelete(FALSE), m_pDockSite(nullptr), m_cxLeftBorder(6), m_cxRightBorder(6), m_cyTopBorder(2),
+      m_cyBottomBorder(2), m_cxDefaultGap(2), m_nMRUWidth(32767), m_nCount(0), m_pData(nullptr)
 {
 }
 
@@ -130,9 +130,8 @@ void CControlBar::RepositionInLayout(AFX_SIZEPARENTPARAMS* layout, HWND hWnd, LP
     ::GetWindowRect(hWnd, &current);
     ::MapWindowPoints(nullptr, parent, (LPPOINT)&current, 2);
     if (current != *rect)
-        layout->hDWP = ::DeferWindowPos(layout->hDWP, hWnd, nullptr, rect->left, rect->top,
-                                        rect->right - rect->left, rect->bottom - rect->top,
-                                        SWP_NOACTIVATE | SWP_NOZORDER);
+        layout->hDWP = ::DeferWindowPos(layout->hDWP, hWnd, nullptr, rect->left, rect->top, rect->right - rect->left,
+                                        rect->bottom - rect->top, SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
 LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam)

@@ -48,27 +48,45 @@ const DWORD LM_COMMIT = 0x40;
 class CControlBar : public CWnd
 {
     DECLARE_DYNAMIC(CControlBar)
-public:
+  public:
     CControlBar();
     virtual ~CControlBar();
 
-    DWORD m_dwStyle;      // CBRS_ styles
-    BOOL m_bAutoDelete;   // delete the object when its window goes
+    DWORD m_dwStyle;    // CBRS_ styles
+    BOOL m_bAutoDelete; // delete the object when its window goes
     CFrameWnd* m_pDockSite;
     int m_cxLeftBorder, m_cxRightBorder, m_cyTopBorder, m_cyBottomBorder;
     int m_cxDefaultGap;
-    int m_nMRUWidth;      // width of a floating dynamic bar
-    int m_nCount;         // number of items (buttons, panes)
-    void* m_pData;        // the items' records (bar-specific)
+    int m_nMRUWidth; // width of a floating dynamic bar
+    int m_nCount;    // number of items (buttons, panes)
+    void* m_pData;   // the items' records (bar-specific)
 
-    DWORD GetBarStyle() const { return m_dwStyle; }
+    DWORD GetBarStyle() const
+    {
+        return m_dwStyle;
+    }
     void SetBarStyle(DWORD style);
     void SetBorders(int left = 0, int top = 0, int right = 0, int bottom = 0);
-    void SetBorders(LPCRECT rect) { SetBorders(rect->left, rect->top, rect->right, rect->bottom); }
-    CRect GetBorders() const { return CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder); }
-    int GetCount() const { return m_nCount; }
-    BOOL IsFloating() const { return (m_dwStyle & CBRS_FLOATING) != 0; }
-    BOOL IsVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
+    void SetBorders(LPCRECT rect)
+    {
+        SetBorders(rect->left, rect->top, rect->right, rect->bottom);
+    }
+    CRect GetBorders() const
+    {
+        return CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder);
+    }
+    int GetCount() const
+    {
+        return m_nCount;
+    }
+    BOOL IsFloating() const
+    {
+        return (m_dwStyle & CBRS_FLOATING) != 0;
+    }
+    BOOL IsVisible() const
+    {
+        return (GetStyle() & WS_VISIBLE) != 0;
+    }
     CFrameWnd* GetDockingFrame() const;
 
     virtual CSize CalcFixedLayout(BOOL stretch, BOOL horizontal);
@@ -92,10 +110,10 @@ public:
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlType);
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
 
-protected:
+  protected:
     static CSize StretchedSize(CSize size, BOOL stretch, BOOL horizontal);
     // Positions a child in the frame's deferred layout.
     static void RepositionInLayout(AFX_SIZEPARENTPARAMS* layout, HWND hWnd, LPCRECT rect);

@@ -18,7 +18,7 @@ CHandleMap<CDC, HDC>* DCMap(bool create)
 {
     return AfxThreadHandleMap<CDC, HDC, BindDC>(AfxGetThreadState()->m_pmapHDC, create);
 }
-}
+} // namespace
 
 CDC::~CDC()
 {
@@ -191,12 +191,12 @@ COLORREF CDC::SetTextColor(COLORREF color)
 }
 
 // Applies a setter to the output and the attribute context, answering the attribute's old value.
-#define RW_DC_BOTH(call)                                                                                              \
-    int previous = 0;                                                                                                 \
-    if (m_hDC != m_hAttribDC && m_hDC)                                                                                \
-        previous = call(m_hDC, value);                                                                                \
-    if (m_hAttribDC)                                                                                                  \
-        previous = call(m_hAttribDC, value);                                                                          \
+#define RW_DC_BOTH(call)                                                                                               \
+    int previous = 0;                                                                                                  \
+    if (m_hDC != m_hAttribDC && m_hDC)                                                                                 \
+        previous = call(m_hDC, value);                                                                                 \
+    if (m_hAttribDC)                                                                                                   \
+        previous = call(m_hAttribDC, value);                                                                           \
     return previous
 
 int CDC::SetBkMode(int value)

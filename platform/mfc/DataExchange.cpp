@@ -22,8 +22,7 @@ void ReportAndFail(CDataExchange* dx, LPCWSTR prompt)
     dx->Fail();
 }
 
-template <class T>
-void TextAsInteger(CDataExchange* dx, int id, T& value, LONGLONG minValue, LONGLONG maxValue)
+template <class T> void TextAsInteger(CDataExchange* dx, int id, T& value, LONGLONG minValue, LONGLONG maxValue)
 {
     HWND control = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate)
@@ -49,8 +48,7 @@ void TextAsInteger(CDataExchange* dx, int id, T& value, LONGLONG minValue, LONGL
     }
 }
 
-template <class T>
-void TextAsFloat(CDataExchange* dx, int id, T& value, int digits)
+template <class T> void TextAsFloat(CDataExchange* dx, int id, T& value, int digits)
 {
     HWND control = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate)
@@ -80,7 +78,7 @@ void RangeFailure(CDataExchange* dx, LPCWSTR low, LPCWSTR high, bool integer)
     prompt.Format(integer ? L"Enter an integer between %s and %s." : L"Enter a number between %s and %s.", low, high);
     ReportAndFail(dx, prompt);
 }
-}
+} // namespace
 
 BOOL AFXAPI AfxParseInteger(LPCWSTR text, LONGLONG& value)
 {
@@ -317,8 +315,7 @@ static void ComboString(CDataExchange* dx, int id, CString& value, UINT findMess
             if (selected >= 0)
             {
                 int itemLength = (int)::SendMessageW(control, CB_GETLBTEXTLEN, (WPARAM)selected, 0);
-                ::SendMessageW(control, CB_GETLBTEXT, (WPARAM)selected,
-                               (LPARAM)value.GetBufferSetLength(itemLength));
+                ::SendMessageW(control, CB_GETLBTEXT, (WPARAM)selected, (LPARAM)value.GetBufferSetLength(itemLength));
                 value.ReleaseBuffer();
             }
         }
@@ -395,7 +392,7 @@ void IntegerRangeCheck(CDataExchange* dx, bool inRange, LONGLONG minValue, LONGL
     high.Format(L"%I64d", maxValue);
     RangeFailure(dx, low, high, true);
 }
-}
+} // namespace
 
 void AFXAPI DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
 {

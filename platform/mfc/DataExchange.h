@@ -7,12 +7,12 @@
 
 class CDataExchange
 {
-public:
+  public:
     CDataExchange(CWnd* dialog, BOOL saveAndValidate);
 
     BOOL m_bSaveAndValidate; // TRUE: controls to members, with validation
     CWnd* m_pDlgWnd;
-    HWND m_idLastControl;    // the control last prepared (the one a failure points at)
+    HWND m_idLastControl; // the control last prepared (the one a failure points at)
     BOOL m_bEditLastControl;
 
     HWND PrepareCtrl(int id);

@@ -8,7 +8,7 @@
 class CDialog : public CWnd
 {
     DECLARE_DYNAMIC(CDialog)
-public:
+  public:
     CDialog();
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
     explicit CDialog(LPCWSTR templateName, CWnd* parent = nullptr);
@@ -30,17 +30,39 @@ public:
     void EndDialog(int result);
 
     virtual BOOL OnInitDialog();
-    virtual void OnSetFont(CFont*) {}
+    virtual void OnSetFont(CFont*)
+    {
+    }
     virtual void OnOK();
     virtual void OnCancel();
-    virtual void PreInitDialog() {}
+    virtual void PreInitDialog()
+    {
+    }
 
-    void NextDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-    void PrevDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
-    void GotoDlgCtrl(CWnd* control) { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, (WPARAM)control->GetSafeHwnd(), 1); }
-    void SetDefID(UINT id) { ::SendMessageW(m_hWnd, DM_SETDEFID, id, 0); }
-    DWORD GetDefID() const { return (DWORD)::SendMessageW(m_hWnd, DM_GETDEFID, 0, 0); }
-    void MapDialogRect(LPRECT rect) const { ::MapDialogRect(m_hWnd, rect); }
+    void NextDlgCtrl() const
+    {
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 0, 0);
+    }
+    void PrevDlgCtrl() const
+    {
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 1, 0);
+    }
+    void GotoDlgCtrl(CWnd* control)
+    {
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, (WPARAM)control->GetSafeHwnd(), 1);
+    }
+    void SetDefID(UINT id)
+    {
+        ::SendMessageW(m_hWnd, DM_SETDEFID, id, 0);
+    }
+    DWORD GetDefID() const
+    {
+        return (DWORD)::SendMessageW(m_hWnd, DM_GETDEFID, 0, 0);
+    }
+    void MapDialogRect(LPRECT rect) const
+    {
+        ::MapDialogRect(m_hWnd, rect);
+    }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -49,10 +71,10 @@ public:
     afx_msg LRESULT HandleSetFont(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
 
-protected:
+  protected:
     // Creates the window from a template in memory; true when it exists.
     BOOL CreateDlgIndirect(LPCDLGTEMPLATEW dialogTemplate, CWnd* parent, HINSTANCE instance);
     HWND PreModal();

@@ -24,7 +24,7 @@ std::vector<ExitEntry>& ExitEntries()
     static std::vector<ExitEntry>* entries = new std::vector<ExitEntry>;
     return *entries;
 }
-}
+} // namespace
 
 void AfxRegisterExitHandler(AFX_EXIT_HANDLER handler, void* context)
 {

@@ -36,7 +36,7 @@ int LastSeparator(const CString& path)
     int forward = path.ReverseFind(L'/');
     return slash > forward ? slash : forward;
 }
-}
+} // namespace
 
 CString PASCAL CFileDialog::MakeFilter(LPCWSTR filter)
 {
@@ -55,8 +55,8 @@ CString PASCAL CFileDialog::MakeFilter(LPCWSTR filter)
     return result;
 }
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defaultExtension, LPCWSTR fileName, DWORD flags,
-                         LPCWSTR filter, CWnd* parent, DWORD size, BOOL)
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defaultExtension, LPCWSTR fileName, DWORD flags, LPCWSTR filter,
+                         CWnd* parent, DWORD size, BOOL)
     : m_ofn(), m_bOpenFileDialog(openFileDialog), m_strFilter(MakeFilter(filter)), m_strDefExt(defaultExtension)
 {
     m_pParentWnd = parent;

@@ -10,7 +10,7 @@
 class CFileDialog : public CDialog
 {
     DECLARE_DYNAMIC(CFileDialog)
-public:
+  public:
     explicit CFileDialog(BOOL openFileDialog, LPCWSTR defaultExtension = nullptr, LPCWSTR fileName = nullptr,
                          DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCWSTR filter = nullptr,
                          CWnd* parent = nullptr, DWORD size = 0, BOOL vistaStyle = TRUE);
@@ -18,7 +18,7 @@ public:
 
     OPENFILENAMEW m_ofn;
     BOOL m_bOpenFileDialog;
-    CString m_strFilter;       // the filter with its separators turned into null characters
+    CString m_strFilter; // the filter with its separators turned into null characters
     CString m_strDefExt;
     wchar_t m_szFileName[MAX_PATH];
     wchar_t m_szFileTitle[MAX_PATH];
@@ -30,7 +30,10 @@ public:
     CString GetFileExt() const;
     CString GetFileTitle() const;
     CString GetFolderPath() const;
-    BOOL GetReadOnlyPref() const { return (m_ofn.Flags & OFN_READONLY) != 0; }
+    BOOL GetReadOnlyPref() const
+    {
+        return (m_ofn.Flags & OFN_READONLY) != 0;
+    }
     // Walks the chosen files: a position, then each full path in the order the dialog gave them.
     POSITION GetStartPosition() const;
     CString GetNextPathName(POSITION& pos) const;

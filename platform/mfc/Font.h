@@ -8,12 +8,23 @@ class CDC;
 class CFont : public CGdiObject
 {
     DECLARE_DYNAMIC(CFont)
-public:
-    CFont() noexcept {}
-    static CFont* PASCAL FromHandle(HFONT handle) { return static_cast<CFont*>(CGdiObject::FromHandle(handle)); }
-    operator HFONT() const noexcept { return static_cast<HFONT>(m_hObject); }
+  public:
+    CFont() noexcept
+    {
+    }
+    static CFont* PASCAL FromHandle(HFONT handle)
+    {
+        return static_cast<CFont*>(CGdiObject::FromHandle(handle));
+    }
+    operator HFONT() const noexcept
+    {
+        return static_cast<HFONT>(m_hObject);
+    }
 
-    BOOL CreateFontIndirect(const LOGFONTW* font) { return Attach(::CreateFontIndirectW(font)); }
+    BOOL CreateFontIndirect(const LOGFONTW* font)
+    {
+        return Attach(::CreateFontIndirectW(font));
+    }
     BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                     BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                     BYTE pitchAndFamily, LPCWSTR faceName)
@@ -24,5 +35,8 @@ public:
     // Point sizes are in tenths of a point, measured on the given device context (the screen by default).
     BOOL CreatePointFont(int pointSize, LPCWSTR faceName, CDC* dc = nullptr);
     BOOL CreatePointFontIndirect(const LOGFONTW* font, CDC* dc = nullptr);
-    int GetLogFont(LOGFONTW* font) { return ::GetObjectW(m_hObject, sizeof(LOGFONTW), font); }
+    int GetLogFont(LOGFONTW* font)
+    {
+        return ::GetObjectW(m_hObject, sizeof(LOGFONTW), font);
+    }
 };

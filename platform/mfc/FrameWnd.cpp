@@ -55,7 +55,7 @@ BOOL CALLBACK NotifyFloatingProc(HWND hWnd, LPARAM lParam)
     }
     return TRUE;
 }
-}
+} // namespace
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 ON_WM_CREATE()

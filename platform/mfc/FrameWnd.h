@@ -40,7 +40,7 @@ struct CCreateContext
 class CFrameWnd : public CWnd
 {
     DECLARE_DYNCREATE(CFrameWnd)
-public:
+  public:
     CFrameWnd();
     virtual ~CFrameWnd();
 
@@ -55,16 +55,16 @@ public:
         idleLayout = 8,
     };
 
-    HMENU m_hMenuDefault;   // the frame's own menu
+    HMENU m_hMenuDefault; // the frame's own menu
     HACCEL m_hAccelTable;
     BOOL m_bAutoMenuEnable; // disable menu items that have no handler
     UINT m_nIdleFlags;
     BOOL m_bInRecalcLayout;
-    CRect m_rectBorder;     // space the frame reserves around its client (for RepositionBars)
+    CRect m_rectBorder; // space the frame reserves around its client (for RepositionBars)
     BOOL m_bHelpMode;
-    UINT m_nIDHelp;         // the resource id the frame was loaded from
-    UINT m_nIDTracking;     // the menu item the status line shows
-    UINT m_nIDLastMessage;  // the last message shown in the status line
+    UINT m_nIDHelp;        // the resource id the frame was loaded from
+    UINT m_nIDTracking;    // the menu item the status line shows
+    UINT m_nIDLastMessage; // the last message shown in the status line
     CString m_strTitle;
     CPtrList m_listControlBars;
     CView* m_pViewActive;
@@ -77,7 +77,10 @@ public:
                            CCreateContext* context = nullptr);
     BOOL LoadAccelTable(LPCWSTR name);
 
-    BOOL IsFrameWnd() const override { return TRUE; }
+    BOOL IsFrameWnd() const override
+    {
+        return TRUE;
+    }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
@@ -88,7 +91,10 @@ public:
     void DelayRecalcLayout(BOOL notify = TRUE);
     virtual void ActivateFrame(int cmdShow = -1);
     void InitialUpdateFrame(CObject* doc, BOOL makeVisible);
-    virtual CFrameWnd* GetActiveFrame() { return this; }
+    virtual CFrameWnd* GetActiveFrame()
+    {
+        return this;
+    }
     // The view that gets the frame's commands first, and its document.
     CView* GetActiveView() const
     {
@@ -98,14 +104,26 @@ public:
     virtual CDocument* GetActiveDocument();
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
     virtual void OnUpdateFrameMenu(HMENU menuAlt);
-    virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
+    virtual HACCEL GetDefaultAccelerator()
+    {
+        return m_hAccelTable;
+    }
     virtual void GetMessageString(UINT id, CString& message) const;
     void SetMessageText(LPCWSTR text);
     void SetMessageText(UINT id);
-    void SetTitle(LPCWSTR title) { m_strTitle = title; }
-    CString GetTitle() const { return m_strTitle; }
+    void SetTitle(LPCWSTR title)
+    {
+        m_strTitle = title;
+    }
+    CString GetTitle() const
+    {
+        return m_strTitle;
+    }
     void NotifyFloatingWindows(DWORD flags);
-    BOOL IsTracking() const { return m_nIDTracking != 0 && m_nIDTracking != AFX_IDS_IDLEMESSAGE; }
+    BOOL IsTracking() const
+    {
+        return m_nIDTracking != 0 && m_nIDTracking != AFX_IDS_IDLEMESSAGE;
+    }
 
     // Control bars of the frame.
     void AddControlBar(CControlBar* bar);
@@ -113,7 +131,6 @@ public:
     CControlBar* GetControlBar(UINT id);
     void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
     CWnd* GetMessageBar();
-
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnDestroy();
@@ -133,16 +150,20 @@ public:
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnHelp() {}
-    afx_msg void OnContextHelp() {}
+    afx_msg void OnHelp()
+    {
+    }
+    afx_msg void OnContextHelp()
+    {
+    }
     afx_msg BOOL OnBarCheck(UINT id);
     // The tip of a bar button: the text after the newline in the string of its command.
     afx_msg BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
     afx_msg void OnUpdateControlBarMenu(CCmdUI* cmdUI);
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
 
-protected:
+  protected:
     void DestroyOwnMenu();
 };

@@ -15,7 +15,7 @@ CHandleMap<CGdiObject, HGDIOBJ>* GdiMap(bool create)
 {
     return AfxThreadHandleMap<CGdiObject, HGDIOBJ, BindGdiObject>(AfxGetThreadState()->m_pmapHGDIOBJ, create);
 }
-}
+} // namespace
 
 CGdiObject::~CGdiObject()
 {

@@ -12,13 +12,21 @@
 class CGdiObject : public CObject
 {
     DECLARE_DYNCREATE(CGdiObject)
-public:
-    CGdiObject() noexcept : m_hObject(nullptr) {}
+  public:
+    CGdiObject() noexcept : m_hObject(nullptr)
+    {
+    }
     virtual ~CGdiObject();
 
     HGDIOBJ m_hObject;
-    operator HGDIOBJ() const noexcept { return m_hObject; }
-    HGDIOBJ GetSafeHandle() const noexcept { return this ? m_hObject : nullptr; }
+    operator HGDIOBJ() const noexcept
+    {
+        return m_hObject;
+    }
+    HGDIOBJ GetSafeHandle() const noexcept
+    {
+        return this ? m_hObject : nullptr;
+    }
 
     static CGdiObject* PASCAL FromHandle(HGDIOBJ handle);
     static void PASCAL DeleteTempMap();
@@ -26,14 +34,29 @@ public:
     HGDIOBJ Detach();
 
     BOOL DeleteObject();
-    int GetObject(int size, LPVOID buffer) const { return ::GetObjectW(m_hObject, size, buffer); }
-    UINT GetObjectType() const { return ::GetObjectType(m_hObject); }
+    int GetObject(int size, LPVOID buffer) const
+    {
+        return ::GetObjectW(m_hObject, size, buffer);
+    }
+    UINT GetObjectType() const
+    {
+        return ::GetObjectType(m_hObject);
+    }
     BOOL CreateStockObject(int index);
-    BOOL UnrealizeObject() { return ::UnrealizeObject(m_hObject); }
-    BOOL operator==(const CGdiObject& other) const { return m_hObject == other.m_hObject; }
-    BOOL operator!=(const CGdiObject& other) const { return m_hObject != other.m_hObject; }
+    BOOL UnrealizeObject()
+    {
+        return ::UnrealizeObject(m_hObject);
+    }
+    BOOL operator==(const CGdiObject& other) const
+    {
+        return m_hObject == other.m_hObject;
+    }
+    BOOL operator!=(const CGdiObject& other) const
+    {
+        return m_hObject != other.m_hObject;
+    }
 
-private:
+  private:
     CGdiObject(const CGdiObject&) = delete;
     CGdiObject& operator=(const CGdiObject&) = delete;
 };

@@ -5,10 +5,9 @@
 
 #include <unordered_map>
 
-template <class T, class H>
-class CHandleMap
+template <class T, class H> class CHandleMap
 {
-public:
+  public:
     // makeTemp builds a wrapper object bound to the handle; dropTemp unbinds it so that its
     // destructor leaves the handle alone.
     typedef T* (*MakeTempFn)(H handle);
@@ -17,7 +16,10 @@ public:
     CHandleMap(MakeTempFn makeTemp, DropTempFn dropTemp) : m_makeTemp(makeTemp), m_dropTemp(dropTemp)
     {
     }
-    ~CHandleMap() { DeleteTemp(); }
+    ~CHandleMap()
+    {
+        DeleteTemp();
+    }
     CHandleMap(const CHandleMap&) = delete;
     CHandleMap& operator=(const CHandleMap&) = delete;
 
@@ -84,10 +86,16 @@ public:
         }
     }
 
-    size_t GetPermanentCount() const { return m_permanent.size(); }
-    size_t GetTemporaryCount() const { return m_temporary.size(); }
+    size_t GetPermanentCount() const
+    {
+        return m_permanent.size();
+    }
+    size_t GetTemporaryCount() const
+    {
+        return m_temporary.size();
+    }
 
-private:
+  private:
     MakeTempFn m_makeTemp;
     DropTempFn m_dropTemp;
     std::unordered_map<H, T*> m_permanent;

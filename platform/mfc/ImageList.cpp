@@ -19,7 +19,7 @@ CHandleMap<CImageList, HIMAGELIST>* ImageListMap(bool create)
 {
     return AfxThreadHandleMap<CImageList, HIMAGELIST, BindImageList>(AfxGetThreadState()->m_pmapHIMAGELIST, create);
 }
-}
+} // namespace
 
 CImageList::~CImageList()
 {
@@ -116,8 +116,8 @@ BOOL CImageList::Draw(CDC* dc, int image, POINT p, UINT style)
 
 BOOL CImageList::DrawEx(CDC* dc, int image, POINT p, SIZE size, COLORREF background, COLORREF foreground, UINT style)
 {
-    return ImageList_DrawEx(m_hImageList, image, dc->GetSafeHdc(), p.x, p.y, size.cx, size.cy, background,
-                            foreground, style);
+    return ImageList_DrawEx(m_hImageList, image, dc->GetSafeHdc(), p.x, p.y, size.cx, size.cy, background, foreground,
+                            style);
 }
 
 BOOL PASCAL CImageList::DragEnter(CWnd* lock, CPoint p)

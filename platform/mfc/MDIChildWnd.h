@@ -9,7 +9,7 @@ class CMDIFrameWnd;
 class CMDIChildWnd : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMDIChildWnd)
-public:
+  public:
     CMDIChildWnd();
 
     HMENU m_hMenuShared; // the frame menu shown while the child is active (none: the frame's own)
@@ -27,5 +27,8 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL DestroyWindow() override;
-    CFrameWnd* GetActiveFrame() override { return this; }
+    CFrameWnd* GetActiveFrame() override
+    {
+        return this;
+    }
 };

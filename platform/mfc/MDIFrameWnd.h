@@ -9,7 +9,7 @@ class CMDIChildWnd;
 class CMDIFrameWnd : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMDIFrameWnd)
-public:
+  public:
     CMDIFrameWnd();
 
     HWND m_hWndMDIClient;
@@ -36,6 +36,6 @@ public:
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
 };

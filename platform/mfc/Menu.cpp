@@ -18,7 +18,7 @@ CHandleMap<CMenu, HMENU>* MenuMap(bool create)
 {
     return AfxThreadHandleMap<CMenu, HMENU, BindMenu>(AfxGetThreadState()->m_pmapHMENU, create);
 }
-}
+} // namespace
 
 CMenu::~CMenu()
 {

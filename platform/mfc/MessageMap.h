@@ -35,22 +35,22 @@ struct AFX_MSGCALL
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    UINT nID;        // command or control id for commands and notifications
-    void* pExtra;    // CCmdUI* for update requests, AFX_NOTIFY* for notifications
-    LRESULT result;  // the answer to a window message
-    BOOL bHandled;   // cleared by the handlers that may decline (the _EX forms)
+    UINT nID;       // command or control id for commands and notifications
+    void* pExtra;   // CCmdUI* for update requests, AFX_NOTIFY* for notifications
+    LRESULT result; // the answer to a window message
+    BOOL bHandled;  // cleared by the handlers that may decline (the _EX forms)
 };
 
 typedef void (*AFX_MSGTHUNK)(CCmdTarget* target, AFX_MSGCALL& call);
 
 struct AFX_MSGMAP_ENTRY
 {
-    UINT nMessage;      // window message; WM_COMMAND or WM_NOTIFY for command entries
-    UINT nCode;         // control notification or routing code
-    UINT nID;           // first control or command id
-    UINT nLastID;       // last id of a range
+    UINT nMessage;            // window message; WM_COMMAND or WM_NOTIFY for command entries
+    UINT nCode;               // control notification or routing code
+    UINT nID;                 // first control or command id
+    UINT nLastID;             // last id of a range
     const UINT* pnRegistered; // registered message number for ON_REGISTERED_MESSAGE
-    AFX_MSGTHUNK pfn;   // null ends the table
+    AFX_MSGTHUNK pfn;         // null ends the table
 };
 
 struct AFX_MSGMAP
@@ -105,33 +105,41 @@ struct AFX_CMDHANDLERINFO
 };
 
 // Leaves the class in protected access, where handlers usually follow.
-#define DECLARE_MESSAGE_MAP()                                                                                         \
-protected:                                                                                                            \
-    static const AFX_MSGMAP* GetThisMessageMap();                                                                     \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+  protected:                                                                                                           \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                                      \
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                        \
-    const AFX_MSGMAP* theClass::GetMessageMap() const                                                                 \
-    {                                                                                                                 \
-        return GetThisMessageMap();                                                                                   \
-    }                                                                                                                 \
-    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                            \
-    {                                                                                                                 \
-        typedef theClass ThisClass;                                                                                   \
-        typedef baseClass TheBaseClass;                                                                               \
-        (void)sizeof(ThisClass*);                                                                                     \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const AFX_MSGMAP* theClass::GetMessageMap() const                                                                  \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                                    \
+    {                                                                                                                  \
+        typedef theClass ThisClass;                                                                                    \
+        typedef baseClass TheBaseClass;                                                                                \
+        (void)sizeof(ThisClass*);                                                                                      \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                                                             \
-    {0, 0, 0, 0, nullptr, nullptr}                                                                                    \
-    }                                                                                                                 \
-    ;                                                                                                                 \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                     \
-    return &messageMap;                                                                                               \
+#define END_MESSAGE_MAP()                                                                                              \
+    {                                                                                                                  \
+        0, 0, 0, 0, nullptr, nullptr                                                                                   \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                      \
+    return &messageMap;                                                                                                \
     }
 
 // The thunk of an entry: `T` is the handler's class, `call` the AFX_MSGCALL, `body` uses `self`.
-#define AFX_THUNK(body) [](CCmdTarget* target_, AFX_MSGCALL& call) { ThisClass* self = static_cast<ThisClass*>(target_); (void)self; (void)call; body; }
+#define AFX_THUNK(body)                                                                                                \
+    [](CCmdTarget* target_, AFX_MSGCALL& call) {                                                                       \
+        ThisClass* self = static_cast<ThisClass*>(target_);                                                            \
+        (void)self;                                                                                                    \
+        (void)call;                                                                                                    \
+        body;                                                                                                          \
+    }
 
 #define AFX_MSG_ENTRY(msg, body) {msg, 0, 0, 0, nullptr, AFX_THUNK(body)},
 
@@ -140,24 +148,31 @@ protected:                                                                      
 // A message whose handler takes no parameters and answers nothing (the result is 0).
 #define ON_MESSAGE_VOID(message, memberFxn) AFX_MSG_ENTRY(message, self->memberFxn())
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                                                             \
-    {AFX_REGISTERED_MESSAGE, 0, 0, 0, &nMessageVariable,                                                              \
+    {AFX_REGISTERED_MESSAGE,                                                                                           \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     0,                                                                                                                \
+     &nMessageVariable,                                                                                                \
      AFX_THUNK(call.result = self->memberFxn(call.wParam, call.lParam))},
 #define ON_THREAD_MESSAGE(message, memberFxn) AFX_MSG_ENTRY(message, self->memberFxn(call.wParam, call.lParam))
 #define ON_REGISTERED_THREAD_MESSAGE(nMessageVariable, memberFxn)                                                      \
     {AFX_REGISTERED_MESSAGE, 0, 0, 0, &nMessageVariable, AFX_THUNK(self->memberFxn(call.wParam, call.lParam))},
 
 // Commands
-#define ON_COMMAND(id, memberFxn) {WM_COMMAND, (UINT)CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(self->memberFxn())},
-#define ON_COMMAND_EX(id, memberFxn)                                                                                  \
-    {WM_COMMAND, (UINT)CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(call.bHandled = self->memberFxn(call.nID))},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                       \
+#define ON_COMMAND(id, memberFxn)                                                                                      \
+    {WM_COMMAND, (UINT)CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(self->memberFxn())},
+#define ON_COMMAND_EX(id, memberFxn)                                                                                   \
+    {WM_COMMAND, (UINT)CN_COMMAND, (UINT)(id),                                                                         \
+     (UINT)(id), nullptr,          AFX_THUNK(call.bHandled = self->memberFxn(call.nID))},
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                        \
     {WM_COMMAND, (UINT)CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(self->memberFxn(call.nID))},
-#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                                    \
-    {WM_COMMAND, (UINT)CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr,                                               \
-     AFX_THUNK(call.bHandled = self->memberFxn(call.nID))},
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                           \
-    {WM_COMMAND, (UINT)CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), nullptr,                                         \
-     AFX_THUNK(self->memberFxn(static_cast<CCmdUI*>(call.pExtra)))},
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                                     \
+    {WM_COMMAND,     (UINT)CN_COMMAND, (UINT)(id),                                                                     \
+     (UINT)(idLast), nullptr,          AFX_THUNK(call.bHandled = self->memberFxn(call.nID))},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                            \
+    {WM_COMMAND, (UINT)CN_UPDATE_COMMAND_UI,                                                                           \
+     (UINT)(id), (UINT)(id),                                                                                           \
+     nullptr,    AFX_THUNK(self->memberFxn(static_cast<CCmdUI*>(call.pExtra)))},
 // A control's update request reflected back to it (code 0xBD11FFFF): the control updates itself.
 #define ON_UPDATE_COMMAND_UI_REFLECT(memberFxn)                                                                        \
     {WM_REFLECT_BASE + WM_COMMAND,                                                                                     \
@@ -166,14 +181,15 @@ protected:                                                                      
      0,                                                                                                                \
      nullptr,                                                                                                          \
      AFX_THUNK(self->memberFxn(static_cast<CCmdUI*>(call.pExtra)))},
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                             \
-    {WM_COMMAND, (UINT)CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast), nullptr,                                     \
-     AFX_THUNK(self->memberFxn(static_cast<CCmdUI*>(call.pExtra)))},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                              \
+    {WM_COMMAND, (UINT)CN_UPDATE_COMMAND_UI,                                                                           \
+     (UINT)(id), (UINT)(idLast),                                                                                       \
+     nullptr,    AFX_THUNK(self->memberFxn(static_cast<CCmdUI*>(call.pExtra)))},
 
 // Control notifications carried by WM_COMMAND
-#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                                        \
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                                         \
     {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(self->memberFxn())},
-#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                                          \
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                                           \
     {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr, AFX_THUNK(self->memberFxn(call.nID))},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
@@ -205,54 +221,74 @@ protected:                                                                      
 #define ON_STN_DBLCLK(id, memberFxn) ON_CONTROL(STN_DBLCLK, id, memberFxn)
 
 // WM_NOTIFY
-#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                                         \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr,                                                 \
-     AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra); self->memberFxn(n->pNMHDR, n->pResult))},
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                                           \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr,                                             \
-     AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra); self->memberFxn(call.nID, n->pNMHDR, n->pResult))},
-#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                                                      \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr,                                                 \
-     AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra);                                                 \
-               call.bHandled = self->memberFxn(call.nID, n->pNMHDR, n->pResult))},
-#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                                        \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr,                                             \
-     AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra);                                                 \
-               call.bHandled = self->memberFxn(call.nID, n->pNMHDR, n->pResult))},
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                                          \
+    {                                                                                                                  \
+        WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr,                                               \
+            AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra); self->memberFxn(n->pNMHDR, n->pResult))   \
+    }                                                                                                                  \
+    ,
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                                            \
+    {                                                                                                                  \
+        WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr,                                           \
+            AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra);                                           \
+                      self->memberFxn(call.nID, n->pNMHDR, n->pResult))                                                \
+    }                                                                                                                  \
+    ,
+#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                                                       \
+    {                                                                                                                  \
+        WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr,                                               \
+            AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra);                                           \
+                      call.bHandled = self->memberFxn(call.nID, n->pNMHDR, n->pResult))                                \
+    }                                                                                                                  \
+    ,
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                                         \
+    {                                                                                                                  \
+        WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr,                                           \
+            AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra);                                           \
+                      call.bHandled = self->memberFxn(call.nID, n->pNMHDR, n->pResult))                                \
+    }                                                                                                                  \
+    ,
 
 // Reflection: notifications and messages that the parent hands back to the control
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                                     \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr,                                                 \
-     AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra); self->memberFxn(n->pNMHDR, n->pResult))},
-#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                                                  \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr,                                                 \
-     AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra);                                                 \
-               call.bHandled = self->memberFxn(n->pNMHDR, n->pResult))},
-#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                                    \
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                                      \
+    {                                                                                                                  \
+        WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr,                                               \
+            AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra); self->memberFxn(n->pNMHDR, n->pResult))   \
+    }                                                                                                                  \
+    ,
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                                                   \
+    {                                                                                                                  \
+        WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr,                                               \
+            AFX_THUNK(AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(call.pExtra);                                           \
+                      call.bHandled = self->memberFxn(n->pNMHDR, n->pResult))                                          \
+    }                                                                                                                  \
+    ,
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                                     \
     {WM_REFLECT_BASE + WM_COMMAND, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(self->memberFxn())},
-#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                                 \
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                                  \
     {WM_REFLECT_BASE + WM_COMMAND, (UINT)(wNotifyCode), 0, 0, nullptr, AFX_THUNK(call.bHandled = self->memberFxn())},
-#define ON_WM_CTLCOLOR_REFLECT()                                                                                      \
-    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR,                                                                      \
-                  AFX_CTLCOLOR* c = reinterpret_cast<AFX_CTLCOLOR*>(call.lParam);                                     \
+#define ON_WM_CTLCOLOR_REFLECT()                                                                                       \
+    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, AFX_CTLCOLOR* c = reinterpret_cast<AFX_CTLCOLOR*>(call.lParam);       \
                   call.result = (LRESULT)self->CtlColor(CDC::FromHandle(c->hDC), c->nCtlType))
-#define ON_WM_DRAWITEM_REFLECT()                                                                                      \
-    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM,                                                                      \
-                  self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(call.lParam)); call.result = TRUE)
-#define ON_WM_MEASUREITEM_REFLECT()                                                                                   \
-    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM,                                                                   \
-                  self->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(call.lParam)); call.result = TRUE)
-#define ON_WM_COMPAREITEM_REFLECT()                                                                                   \
-    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_COMPAREITEM,                                                                   \
+#define ON_WM_DRAWITEM_REFLECT()                                                                                       \
+    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(call.lParam));      \
+                  call.result = TRUE)
+#define ON_WM_MEASUREITEM_REFLECT()                                                                                    \
+    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM,                                                                    \
+                  self->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(call.lParam));                               \
+                  call.result = TRUE)
+#define ON_WM_COMPAREITEM_REFLECT()                                                                                    \
+    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_COMPAREITEM,                                                                    \
                   call.result = self->CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(call.lParam)))
-#define ON_WM_DELETEITEM_REFLECT()                                                                                    \
-    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_DELETEITEM,                                                                    \
-                  self->DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(call.lParam)); call.result = TRUE)
-#define ON_WM_HSCROLL_REFLECT()                                                                                       \
+#define ON_WM_DELETEITEM_REFLECT()                                                                                     \
+    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_DELETEITEM,                                                                     \
+                  self->DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(call.lParam));                                 \
+                  call.result = TRUE)
+#define ON_WM_HSCROLL_REFLECT()                                                                                        \
     AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, self->HScroll(LOWORD(call.wParam), HIWORD(call.wParam)))
-#define ON_WM_VSCROLL_REFLECT()                                                                                       \
+#define ON_WM_VSCROLL_REFLECT()                                                                                        \
     AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, self->VScroll(LOWORD(call.wParam), HIWORD(call.wParam)))
-#define ON_WM_PARENTNOTIFY_REFLECT()                                                                                  \
+#define ON_WM_PARENTNOTIFY_REFLECT()                                                                                   \
     AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_PARENTNOTIFY, self->ParentNotify(LOWORD(call.wParam), call.lParam))
 
 // The record that the colour messages reach handlers through.
@@ -265,94 +301,104 @@ struct AFX_CTLCOLOR
 
 // Window messages with their usual handlers
 #define AFX_PT(l) CPoint((int)(short)LOWORD(l), (int)(short)HIWORD(l))
-#define ON_WM_CREATE()                                                                                                \
+#define ON_WM_CREATE()                                                                                                 \
     AFX_MSG_ENTRY(WM_CREATE, call.result = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(call.lParam)))
-#define ON_WM_NCCREATE()                                                                                              \
+#define ON_WM_NCCREATE()                                                                                               \
     AFX_MSG_ENTRY(WM_NCCREATE, call.result = self->OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(call.lParam)))
 #define ON_WM_DESTROY() AFX_MSG_ENTRY(WM_DESTROY, self->OnDestroy())
 #define ON_WM_NCDESTROY() AFX_MSG_ENTRY(WM_NCDESTROY, self->OnNcDestroy())
 #define ON_WM_CLOSE() AFX_MSG_ENTRY(WM_CLOSE, self->OnClose())
-#define ON_WM_SIZE()                                                                                                  \
+#define ON_WM_SIZE()                                                                                                   \
     AFX_MSG_ENTRY(WM_SIZE, self->OnSize((UINT)call.wParam, (short)LOWORD(call.lParam), (short)HIWORD(call.lParam)))
-#define ON_WM_SIZING() AFX_MSG_ENTRY(WM_SIZING, self->OnSizing((UINT)call.wParam, (LPRECT)call.lParam); call.result = TRUE)
+#define ON_WM_SIZING()                                                                                                 \
+    AFX_MSG_ENTRY(WM_SIZING, self->OnSizing((UINT)call.wParam, (LPRECT)call.lParam); call.result = TRUE)
 #define ON_WM_MOVE() AFX_MSG_ENTRY(WM_MOVE, self->OnMove((short)LOWORD(call.lParam), (short)HIWORD(call.lParam)))
-#define ON_WM_MOVING() AFX_MSG_ENTRY(WM_MOVING, self->OnMoving((UINT)call.wParam, (LPRECT)call.lParam); call.result = TRUE)
+#define ON_WM_MOVING()                                                                                                 \
+    AFX_MSG_ENTRY(WM_MOVING, self->OnMoving((UINT)call.wParam, (LPRECT)call.lParam); call.result = TRUE)
 #define ON_WM_ENTERSIZEMOVE() AFX_MSG_ENTRY(WM_ENTERSIZEMOVE, self->OnEnterSizeMove())
 #define ON_WM_EXITSIZEMOVE() AFX_MSG_ENTRY(WM_EXITSIZEMOVE, self->OnExitSizeMove())
 #define ON_WM_GETMINMAXINFO() AFX_MSG_ENTRY(WM_GETMINMAXINFO, self->OnGetMinMaxInfo((MINMAXINFO*)call.lParam))
-#define ON_WM_WINDOWPOSCHANGING() AFX_MSG_ENTRY(WM_WINDOWPOSCHANGING, self->OnWindowPosChanging((WINDOWPOS*)call.lParam))
+#define ON_WM_WINDOWPOSCHANGING()                                                                                      \
+    AFX_MSG_ENTRY(WM_WINDOWPOSCHANGING, self->OnWindowPosChanging((WINDOWPOS*)call.lParam))
 #define ON_WM_WINDOWPOSCHANGED() AFX_MSG_ENTRY(WM_WINDOWPOSCHANGED, self->OnWindowPosChanged((WINDOWPOS*)call.lParam))
 #define ON_WM_SHOWWINDOW() AFX_MSG_ENTRY(WM_SHOWWINDOW, self->OnShowWindow((BOOL)call.wParam, (UINT)call.lParam))
-#define ON_WM_STYLECHANGING()                                                                                         \
+#define ON_WM_STYLECHANGING()                                                                                          \
     AFX_MSG_ENTRY(WM_STYLECHANGING, self->OnStyleChanging((int)call.wParam, (LPSTYLESTRUCT)call.lParam))
-#define ON_WM_STYLECHANGED()                                                                                          \
+#define ON_WM_STYLECHANGED()                                                                                           \
     AFX_MSG_ENTRY(WM_STYLECHANGED, self->OnStyleChanged((int)call.wParam, (LPSTYLESTRUCT)call.lParam))
 #define ON_WM_PAINT() AFX_MSG_ENTRY(WM_PAINT, self->OnPaint())
 #define ON_WM_NCPAINT() AFX_MSG_ENTRY(WM_NCPAINT, self->OnNcPaint())
-#define ON_WM_ERASEBKGND() AFX_MSG_ENTRY(WM_ERASEBKGND, call.result = self->OnEraseBkgnd(CDC::FromHandle((HDC)call.wParam)))
+#define ON_WM_ERASEBKGND()                                                                                             \
+    AFX_MSG_ENTRY(WM_ERASEBKGND, call.result = self->OnEraseBkgnd(CDC::FromHandle((HDC)call.wParam)))
 #define ON_WM_SETFOCUS() AFX_MSG_ENTRY(WM_SETFOCUS, self->OnSetFocus(CWnd::FromHandle((HWND)call.wParam)))
 #define ON_WM_KILLFOCUS() AFX_MSG_ENTRY(WM_KILLFOCUS, self->OnKillFocus(CWnd::FromHandle((HWND)call.wParam)))
 #define ON_WM_ENABLE() AFX_MSG_ENTRY(WM_ENABLE, self->OnEnable((BOOL)call.wParam))
 #define ON_WM_CANCELMODE() AFX_MSG_ENTRY(WM_CANCELMODE, self->OnCancelMode())
 #define ON_WM_GETDLGCODE() AFX_MSG_ENTRY(WM_GETDLGCODE, call.result = self->OnGetDlgCode())
-#define ON_WM_CAPTURECHANGED() AFX_MSG_ENTRY(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle((HWND)call.lParam)))
+#define ON_WM_CAPTURECHANGED()                                                                                         \
+    AFX_MSG_ENTRY(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle((HWND)call.lParam)))
 #define ON_WM_SYSCOLORCHANGE() AFX_MSG_ENTRY(WM_SYSCOLORCHANGE, self->OnSysColorChange())
-#define ON_WM_SETTINGCHANGE() AFX_MSG_ENTRY(WM_SETTINGCHANGE, self->OnSettingChange((UINT)call.wParam, (LPCWSTR)call.lParam))
+#define ON_WM_SETTINGCHANGE()                                                                                          \
+    AFX_MSG_ENTRY(WM_SETTINGCHANGE, self->OnSettingChange((UINT)call.wParam, (LPCWSTR)call.lParam))
 #define ON_WM_WININICHANGE() AFX_MSG_ENTRY(WM_WININICHANGE, self->OnWinIniChange((LPCWSTR)call.lParam))
 #define ON_WM_FONTCHANGE() AFX_MSG_ENTRY(WM_FONTCHANGE, self->OnFontChange())
 #define ON_WM_TIMECHANGE() AFX_MSG_ENTRY(WM_TIMECHANGE, self->OnTimeChange())
 #define ON_WM_TIMER() AFX_MSG_ENTRY(WM_TIMER, self->OnTimer((UINT_PTR)call.wParam))
-#define ON_WM_ACTIVATE()                                                                                              \
-    AFX_MSG_ENTRY(WM_ACTIVATE, self->OnActivate(LOWORD(call.wParam), CWnd::FromHandle((HWND)call.lParam),           \
+#define ON_WM_ACTIVATE()                                                                                               \
+    AFX_MSG_ENTRY(WM_ACTIVATE, self->OnActivate(LOWORD(call.wParam), CWnd::FromHandle((HWND)call.lParam),              \
                                                 (BOOL)HIWORD(call.wParam)))
 #define ON_WM_ACTIVATEAPP() AFX_MSG_ENTRY(WM_ACTIVATEAPP, self->OnActivateApp((BOOL)call.wParam, (DWORD)call.lParam))
 #define ON_WM_NCACTIVATE() AFX_MSG_ENTRY(WM_NCACTIVATE, call.result = self->OnNcActivate((BOOL)call.wParam))
-#define ON_WM_MOUSEACTIVATE()                                                                                         \
-    AFX_MSG_ENTRY(WM_MOUSEACTIVATE, call.result = self->OnMouseActivate(CWnd::FromHandle((HWND)call.wParam),        \
+#define ON_WM_MOUSEACTIVATE()                                                                                          \
+    AFX_MSG_ENTRY(WM_MOUSEACTIVATE, call.result = self->OnMouseActivate(CWnd::FromHandle((HWND)call.wParam),           \
                                                                         LOWORD(call.lParam), HIWORD(call.lParam)))
 #define ON_WM_CHILDACTIVATE() AFX_MSG_ENTRY(WM_CHILDACTIVATE, self->OnChildActivate())
-#define ON_WM_SETCURSOR()                                                                                             \
-    AFX_MSG_ENTRY(WM_SETCURSOR, call.result = self->OnSetCursor(CWnd::FromHandle((HWND)call.wParam),                \
+#define ON_WM_SETCURSOR()                                                                                              \
+    AFX_MSG_ENTRY(WM_SETCURSOR, call.result = self->OnSetCursor(CWnd::FromHandle((HWND)call.wParam),                   \
                                                                 LOWORD(call.lParam), HIWORD(call.lParam)))
 #define ON_WM_MOUSEMOVE() AFX_MSG_ENTRY(WM_MOUSEMOVE, self->OnMouseMove((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_LBUTTONDOWN() AFX_MSG_ENTRY(WM_LBUTTONDOWN, self->OnLButtonDown((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_LBUTTONUP() AFX_MSG_ENTRY(WM_LBUTTONUP, self->OnLButtonUp((UINT)call.wParam, AFX_PT(call.lParam)))
-#define ON_WM_LBUTTONDBLCLK() AFX_MSG_ENTRY(WM_LBUTTONDBLCLK, self->OnLButtonDblClk((UINT)call.wParam, AFX_PT(call.lParam)))
+#define ON_WM_LBUTTONDBLCLK()                                                                                          \
+    AFX_MSG_ENTRY(WM_LBUTTONDBLCLK, self->OnLButtonDblClk((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_RBUTTONDOWN() AFX_MSG_ENTRY(WM_RBUTTONDOWN, self->OnRButtonDown((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_RBUTTONUP() AFX_MSG_ENTRY(WM_RBUTTONUP, self->OnRButtonUp((UINT)call.wParam, AFX_PT(call.lParam)))
-#define ON_WM_RBUTTONDBLCLK() AFX_MSG_ENTRY(WM_RBUTTONDBLCLK, self->OnRButtonDblClk((UINT)call.wParam, AFX_PT(call.lParam)))
+#define ON_WM_RBUTTONDBLCLK()                                                                                          \
+    AFX_MSG_ENTRY(WM_RBUTTONDBLCLK, self->OnRButtonDblClk((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_MBUTTONDOWN() AFX_MSG_ENTRY(WM_MBUTTONDOWN, self->OnMButtonDown((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_MBUTTONUP() AFX_MSG_ENTRY(WM_MBUTTONUP, self->OnMButtonUp((UINT)call.wParam, AFX_PT(call.lParam)))
-#define ON_WM_MBUTTONDBLCLK() AFX_MSG_ENTRY(WM_MBUTTONDBLCLK, self->OnMButtonDblClk((UINT)call.wParam, AFX_PT(call.lParam)))
-#define ON_WM_MOUSEWHEEL()                                                                                            \
-    AFX_MSG_ENTRY(WM_MOUSEWHEEL, call.result = self->OnMouseWheel(LOWORD(call.wParam), (short)HIWORD(call.wParam),  \
+#define ON_WM_MBUTTONDBLCLK()                                                                                          \
+    AFX_MSG_ENTRY(WM_MBUTTONDBLCLK, self->OnMButtonDblClk((UINT)call.wParam, AFX_PT(call.lParam)))
+#define ON_WM_MOUSEWHEEL()                                                                                             \
+    AFX_MSG_ENTRY(WM_MOUSEWHEEL, call.result = self->OnMouseWheel(LOWORD(call.wParam), (short)HIWORD(call.wParam),     \
                                                                   AFX_PT(call.lParam)))
-#define ON_WM_MOUSEHWHEEL()                                                                                           \
+#define ON_WM_MOUSEHWHEEL()                                                                                            \
     AFX_MSG_ENTRY(0x020E, self->OnMouseHWheel(LOWORD(call.wParam), (short)HIWORD(call.wParam), AFX_PT(call.lParam)))
 #define ON_WM_MOUSELEAVE() AFX_MSG_ENTRY(WM_MOUSELEAVE, self->OnMouseLeave())
 #define ON_WM_MOUSEHOVER() AFX_MSG_ENTRY(WM_MOUSEHOVER, self->OnMouseHover((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_NCMOUSELEAVE() AFX_MSG_ENTRY(0x02A2, self->OnNcMouseLeave())
-#define ON_WM_KEYDOWN()                                                                                               \
+#define ON_WM_KEYDOWN()                                                                                                \
     AFX_MSG_ENTRY(WM_KEYDOWN, self->OnKeyDown((UINT)call.wParam, LOWORD(call.lParam), HIWORD(call.lParam)))
-#define ON_WM_KEYUP() AFX_MSG_ENTRY(WM_KEYUP, self->OnKeyUp((UINT)call.wParam, LOWORD(call.lParam), HIWORD(call.lParam)))
+#define ON_WM_KEYUP()                                                                                                  \
+    AFX_MSG_ENTRY(WM_KEYUP, self->OnKeyUp((UINT)call.wParam, LOWORD(call.lParam), HIWORD(call.lParam)))
 #define ON_WM_CHAR() AFX_MSG_ENTRY(WM_CHAR, self->OnChar((UINT)call.wParam, LOWORD(call.lParam), HIWORD(call.lParam)))
-#define ON_WM_SYSKEYDOWN()                                                                                            \
+#define ON_WM_SYSKEYDOWN()                                                                                             \
     AFX_MSG_ENTRY(WM_SYSKEYDOWN, self->OnSysKeyDown((UINT)call.wParam, LOWORD(call.lParam), HIWORD(call.lParam)))
-#define ON_WM_SYSKEYUP()                                                                                              \
+#define ON_WM_SYSKEYUP()                                                                                               \
     AFX_MSG_ENTRY(WM_SYSKEYUP, self->OnSysKeyUp((UINT)call.wParam, LOWORD(call.lParam), HIWORD(call.lParam)))
-#define ON_WM_SYSCHAR()                                                                                               \
+#define ON_WM_SYSCHAR()                                                                                                \
     AFX_MSG_ENTRY(WM_SYSCHAR, self->OnSysChar((UINT)call.wParam, LOWORD(call.lParam), HIWORD(call.lParam)))
 #define ON_WM_SYSCOMMAND() AFX_MSG_ENTRY(WM_SYSCOMMAND, self->OnSysCommand((UINT)call.wParam, call.lParam))
 #define ON_WM_NCHITTEST() AFX_MSG_ENTRY(WM_NCHITTEST, call.result = self->OnNcHitTest(AFX_PT(call.lParam)))
-#define ON_WM_NCCALCSIZE()                                                                                            \
+#define ON_WM_NCCALCSIZE()                                                                                             \
     AFX_MSG_ENTRY(WM_NCCALCSIZE, self->OnNcCalcSize((BOOL)call.wParam, (NCCALCSIZE_PARAMS*)call.lParam))
 #define ON_WM_NCMOUSEMOVE() AFX_MSG_ENTRY(WM_NCMOUSEMOVE, self->OnNcMouseMove((UINT)call.wParam, AFX_PT(call.lParam)))
-#define ON_WM_NCLBUTTONDOWN()                                                                                         \
+#define ON_WM_NCLBUTTONDOWN()                                                                                          \
     AFX_MSG_ENTRY(WM_NCLBUTTONDOWN, self->OnNcLButtonDown((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_NCLBUTTONUP() AFX_MSG_ENTRY(WM_NCLBUTTONUP, self->OnNcLButtonUp((UINT)call.wParam, AFX_PT(call.lParam)))
-#define ON_WM_NCLBUTTONDBLCLK()                                                                                       \
+#define ON_WM_NCLBUTTONDBLCLK()                                                                                        \
     AFX_MSG_ENTRY(WM_NCLBUTTONDBLCLK, self->OnNcLButtonDblClk((UINT)call.wParam, AFX_PT(call.lParam)))
-#define ON_WM_NCRBUTTONDOWN()                                                                                         \
+#define ON_WM_NCRBUTTONDOWN()                                                                                          \
     AFX_MSG_ENTRY(WM_NCRBUTTONDOWN, self->OnNcRButtonDown((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_NCRBUTTONUP() AFX_MSG_ENTRY(WM_NCRBUTTONUP, self->OnNcRButtonUp((UINT)call.wParam, AFX_PT(call.lParam)))
 #define ON_WM_NCRBUTTONDBLCLK()                                                                                        \
@@ -370,61 +416,67 @@ struct AFX_CTLCOLOR
                                       CWnd::FromHandle((HWND)call.wParam)))
 #define ON_WM_UPDATEUISTATE()                                                                                          \
     AFX_MSG_ENTRY(WM_UPDATEUISTATE, self->OnUpdateUIState(LOWORD(call.wParam), HIWORD(call.wParam)))
-#define ON_WM_CTLCOLOR()                                                                                              \
-    AFX_MSG_ENTRY(WM_CTLCOLOR,                                                                                        \
-                  AFX_CTLCOLOR* c = reinterpret_cast<AFX_CTLCOLOR*>(call.lParam);                                     \
-                  call.result = (LRESULT)self->OnCtlColor(CDC::FromHandle(c->hDC), CWnd::FromHandle(c->hWnd),        \
-                                                          c->nCtlType))
-#define ON_WM_DRAWITEM()                                                                                              \
+#define ON_WM_CTLCOLOR()                                                                                               \
+    AFX_MSG_ENTRY(WM_CTLCOLOR, AFX_CTLCOLOR* c = reinterpret_cast<AFX_CTLCOLOR*>(call.lParam);                         \
+                  call.result =                                                                                        \
+                      (LRESULT)self->OnCtlColor(CDC::FromHandle(c->hDC), CWnd::FromHandle(c->hWnd), c->nCtlType))
+#define ON_WM_DRAWITEM()                                                                                               \
     AFX_MSG_ENTRY(WM_DRAWITEM, self->OnDrawItem((int)call.wParam, (LPDRAWITEMSTRUCT)call.lParam); call.result = TRUE)
-#define ON_WM_MEASUREITEM()                                                                                           \
-    AFX_MSG_ENTRY(WM_MEASUREITEM, self->OnMeasureItem((int)call.wParam, (LPMEASUREITEMSTRUCT)call.lParam);          \
+#define ON_WM_MEASUREITEM()                                                                                            \
+    AFX_MSG_ENTRY(WM_MEASUREITEM, self->OnMeasureItem((int)call.wParam, (LPMEASUREITEMSTRUCT)call.lParam);             \
                   call.result = TRUE)
-#define ON_WM_COMPAREITEM()                                                                                           \
+#define ON_WM_COMPAREITEM()                                                                                            \
     AFX_MSG_ENTRY(WM_COMPAREITEM, call.result = self->OnCompareItem((int)call.wParam, (LPCOMPAREITEMSTRUCT)call.lParam))
-#define ON_WM_DELETEITEM()                                                                                            \
-    AFX_MSG_ENTRY(WM_DELETEITEM, self->OnDeleteItem((int)call.wParam, (LPDELETEITEMSTRUCT)call.lParam); call.result = TRUE)
-#define ON_WM_HSCROLL()                                                                                               \
-    AFX_MSG_ENTRY(WM_HSCROLL, self->OnHScroll(LOWORD(call.wParam), (short)HIWORD(call.wParam),                      \
+#define ON_WM_DELETEITEM()                                                                                             \
+    AFX_MSG_ENTRY(WM_DELETEITEM, self->OnDeleteItem((int)call.wParam, (LPDELETEITEMSTRUCT)call.lParam);                \
+                  call.result = TRUE)
+#define ON_WM_HSCROLL()                                                                                                \
+    AFX_MSG_ENTRY(WM_HSCROLL, self->OnHScroll(LOWORD(call.wParam), (short)HIWORD(call.wParam),                         \
                                               (CScrollBar*)CWnd::FromHandle((HWND)call.lParam)))
-#define ON_WM_VSCROLL()                                                                                               \
-    AFX_MSG_ENTRY(WM_VSCROLL, self->OnVScroll(LOWORD(call.wParam), (short)HIWORD(call.wParam),                      \
+#define ON_WM_VSCROLL()                                                                                                \
+    AFX_MSG_ENTRY(WM_VSCROLL, self->OnVScroll(LOWORD(call.wParam), (short)HIWORD(call.wParam),                         \
                                               (CScrollBar*)CWnd::FromHandle((HWND)call.lParam)))
-#define ON_WM_CONTEXTMENU()                                                                                           \
+#define ON_WM_CONTEXTMENU()                                                                                            \
     AFX_MSG_ENTRY(WM_CONTEXTMENU, self->OnContextMenu(CWnd::FromHandle((HWND)call.wParam), AFX_PT(call.lParam)))
 #define ON_WM_DROPFILES() AFX_MSG_ENTRY(WM_DROPFILES, self->OnDropFiles((HDROP)call.wParam))
-#define ON_WM_PALETTECHANGED() AFX_MSG_ENTRY(WM_PALETTECHANGED, self->OnPaletteChanged(CWnd::FromHandle((HWND)call.wParam)))
-#define ON_WM_PALETTEISCHANGING()                                                                                     \
+#define ON_WM_PALETTECHANGED()                                                                                         \
+    AFX_MSG_ENTRY(WM_PALETTECHANGED, self->OnPaletteChanged(CWnd::FromHandle((HWND)call.wParam)))
+#define ON_WM_PALETTEISCHANGING()                                                                                      \
     AFX_MSG_ENTRY(WM_PALETTEISCHANGING, self->OnPaletteIsChanging(CWnd::FromHandle((HWND)call.wParam)))
 #define ON_WM_QUERYNEWPALETTE() AFX_MSG_ENTRY(WM_QUERYNEWPALETTE, call.result = self->OnQueryNewPalette())
 #define ON_WM_INITMENU() AFX_MSG_ENTRY(WM_INITMENU, self->OnInitMenu(CMenu::FromHandle((HMENU)call.wParam)))
-#define ON_WM_INITMENUPOPUP()                                                                                         \
-    AFX_MSG_ENTRY(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle((HMENU)call.wParam),                    \
-                                                          LOWORD(call.lParam), (BOOL)HIWORD(call.lParam)))
-#define ON_WM_MENUSELECT()                                                                                            \
+#define ON_WM_INITMENUPOPUP()                                                                                          \
+    AFX_MSG_ENTRY(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle((HMENU)call.wParam), LOWORD(call.lParam),  \
+                                                          (BOOL)HIWORD(call.lParam)))
+#define ON_WM_MENUSELECT()                                                                                             \
     AFX_MSG_ENTRY(WM_MENUSELECT, self->OnMenuSelect(LOWORD(call.wParam), HIWORD(call.wParam), (HMENU)call.lParam))
-#define ON_WM_MENUCHAR()                                                                                              \
-    AFX_MSG_ENTRY(WM_MENUCHAR, call.result = self->OnMenuChar(LOWORD(call.wParam), HIWORD(call.wParam),             \
+#define ON_WM_MENUCHAR()                                                                                               \
+    AFX_MSG_ENTRY(WM_MENUCHAR, call.result = self->OnMenuChar(LOWORD(call.wParam), HIWORD(call.wParam),                \
                                                               CMenu::FromHandle((HMENU)call.lParam)))
 #define ON_WM_ENTERMENULOOP() AFX_MSG_ENTRY(WM_ENTERMENULOOP, self->OnEnterMenuLoop((BOOL)call.wParam))
 #define ON_WM_EXITMENULOOP() AFX_MSG_ENTRY(WM_EXITMENULOOP, self->OnExitMenuLoop((BOOL)call.wParam))
-#define ON_WM_ENTERIDLE() AFX_MSG_ENTRY(WM_ENTERIDLE, self->OnEnterIdle((UINT)call.wParam, CWnd::FromHandle((HWND)call.lParam)))
+#define ON_WM_ENTERIDLE()                                                                                              \
+    AFX_MSG_ENTRY(WM_ENTERIDLE, self->OnEnterIdle((UINT)call.wParam, CWnd::FromHandle((HWND)call.lParam)))
 #define ON_WM_PARENTNOTIFY() AFX_MSG_ENTRY(WM_PARENTNOTIFY, self->OnParentNotify(LOWORD(call.wParam), call.lParam))
 #define ON_WM_HELPINFO() AFX_MSG_ENTRY(WM_HELPINFO, call.result = self->OnHelpInfo((HELPINFO*)call.lParam))
-#define ON_WM_COPYDATA()                                                                                              \
-    AFX_MSG_ENTRY(WM_COPYDATA, call.result = self->OnCopyData(CWnd::FromHandle((HWND)call.wParam),                 \
-                                                              (COPYDATASTRUCT*)call.lParam))
+#define ON_WM_COPYDATA()                                                                                               \
+    AFX_MSG_ENTRY(WM_COPYDATA,                                                                                         \
+                  call.result = self->OnCopyData(CWnd::FromHandle((HWND)call.wParam), (COPYDATASTRUCT*)call.lParam))
 #define ON_WM_QUERYENDSESSION() AFX_MSG_ENTRY(WM_QUERYENDSESSION, call.result = self->OnQueryEndSession())
 #define ON_WM_ENDSESSION() AFX_MSG_ENTRY(WM_ENDSESSION, self->OnEndSession((BOOL)call.wParam))
-#define ON_WM_DISPLAYCHANGE() AFX_MSG_ENTRY(WM_DISPLAYCHANGE, call.result = self->OnDisplayChange(call.wParam, call.lParam))
+#define ON_WM_DISPLAYCHANGE()                                                                                          \
+    AFX_MSG_ENTRY(WM_DISPLAYCHANGE, call.result = self->OnDisplayChange(call.wParam, call.lParam))
 #define ON_WM_THEMECHANGED() AFX_MSG_ENTRY(0x031A, call.result = self->OnThemeChanged())
 #define ON_WM_PRINTCLIENT() AFX_MSG_ENTRY(WM_PRINTCLIENT, call.result = self->OnPrintClient(call.wParam, call.lParam))
 #define ON_WM_SETTEXT() AFX_MSG_ENTRY(WM_SETTEXT, call.result = self->OnSetText(call.wParam, call.lParam))
-#define ON_WM_SETFONT() AFX_MSG_ENTRY(WM_SETFONT, self->OnSetFont(CFont::FromHandle((HFONT)call.wParam), (BOOL)call.lParam))
+#define ON_WM_SETFONT()                                                                                                \
+    AFX_MSG_ENTRY(WM_SETFONT, self->OnSetFont(CFont::FromHandle((HFONT)call.wParam), (BOOL)call.lParam))
 #define ON_WM_GETFONT() AFX_MSG_ENTRY(WM_GETFONT, call.result = (LRESULT)self->OnGetFont())
-#define ON_WM_NOTIFYFORMAT()                                                                                          \
-    AFX_MSG_ENTRY(WM_NOTIFYFORMAT, call.result = self->OnNotifyFormat(CWnd::FromHandle((HWND)call.wParam), (UINT)call.lParam))
-#define ON_WM_INITDIALOG_HANDLER(memberFxn) AFX_MSG_ENTRY(WM_INITDIALOG, call.result = self->memberFxn(call.wParam, call.lParam))
+#define ON_WM_NOTIFYFORMAT()                                                                                           \
+    AFX_MSG_ENTRY(WM_NOTIFYFORMAT,                                                                                     \
+                  call.result = self->OnNotifyFormat(CWnd::FromHandle((HWND)call.wParam), (UINT)call.lParam))
+#define ON_WM_INITDIALOG_HANDLER(memberFxn)                                                                            \
+    AFX_MSG_ENTRY(WM_INITDIALOG, call.result = self->memberFxn(call.wParam, call.lParam))
 
 #ifndef AFXAPI
 #define AFXAPI

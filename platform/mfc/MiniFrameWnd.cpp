@@ -10,8 +10,7 @@ CMiniFrameWnd::CMiniFrameWnd() : m_dwMiniStyle(0)
 {
 }
 
-BOOL CMiniFrameWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
-                           UINT id)
+BOOL CMiniFrameWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return CreateEx(0, className, windowName, style, rect, parent, id);
 }

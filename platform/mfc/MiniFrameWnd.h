@@ -12,7 +12,7 @@ const DWORD MFS_BLOCKSYSMENU = 0x00002000L;
 class CMiniFrameWnd : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMiniFrameWnd)
-public:
+  public:
     CMiniFrameWnd();
 
     virtual BOOL Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent = nullptr,
@@ -25,7 +25,7 @@ public:
 
     afx_msg LRESULT OnFloatStatus(WPARAM wParam, LPARAM lParam);
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
     DWORD m_dwMiniStyle;
 };

@@ -14,7 +14,7 @@ COleCurrency Checked(bool overflow, LONGLONG value, bool bothValid)
     result.m_status = (overflow || !bothValid) ? COleCurrency::invalid : COleCurrency::valid;
     return result;
 }
-}
+} // namespace
 
 COleCurrency::COleCurrency() : m_status(valid)
 {

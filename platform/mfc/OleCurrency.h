@@ -9,7 +9,7 @@
 
 class COleCurrency
 {
-public:
+  public:
     enum CurrencyStatus
     {
         valid = 0,
@@ -25,10 +25,19 @@ public:
     CURRENCY m_cur;
     CurrencyStatus m_status;
 
-    CurrencyStatus GetStatus() const { return m_status; }
-    void SetStatus(CurrencyStatus status) { m_status = status; }
+    CurrencyStatus GetStatus() const
+    {
+        return m_status;
+    }
+    void SetStatus(CurrencyStatus status)
+    {
+        m_status = status;
+    }
     void SetCurrency(long units, long fractionalUnits);
-    operator CURRENCY() const { return m_cur; }
+    operator CURRENCY() const
+    {
+        return m_cur;
+    }
 
     bool ParseCurrency(LPCWSTR text, DWORD flags = 0, LCID lcid = LANG_USER_DEFAULT);
     CString Format(DWORD flags = 0, LCID lcid = LANG_USER_DEFAULT) const;
@@ -38,16 +47,37 @@ public:
     COleCurrency operator-() const;
     COleCurrency operator*(long factor) const;
     COleCurrency operator/(long divisor) const;
-    const COleCurrency& operator+=(const COleCurrency& other) { return *this = *this + other; }
-    const COleCurrency& operator-=(const COleCurrency& other) { return *this = *this - other; }
+    const COleCurrency& operator+=(const COleCurrency& other)
+    {
+        return *this = *this + other;
+    }
+    const COleCurrency& operator-=(const COleCurrency& other)
+    {
+        return *this = *this - other;
+    }
 
     bool operator==(const COleCurrency& other) const
     {
         return m_status == other.m_status && m_cur.int64 == other.m_cur.int64;
     }
-    bool operator!=(const COleCurrency& other) const { return !(*this == other); }
-    bool operator<(const COleCurrency& other) const { return m_cur.int64 < other.m_cur.int64; }
-    bool operator>(const COleCurrency& other) const { return other < *this; }
-    bool operator<=(const COleCurrency& other) const { return !(other < *this); }
-    bool operator>=(const COleCurrency& other) const { return !(*this < other); }
+    bool operator!=(const COleCurrency& other) const
+    {
+        return !(*this == other);
+    }
+    bool operator<(const COleCurrency& other) const
+    {
+        return m_cur.int64 < other.m_cur.int64;
+    }
+    bool operator>(const COleCurrency& other) const
+    {
+        return other < *this;
+    }
+    bool operator<=(const COleCurrency& other) const
+    {
+        return !(other < *this);
+    }
+    bool operator>=(const COleCurrency& other) const
+    {
+        return !(*this < other);
+    }
 };

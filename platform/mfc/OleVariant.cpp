@@ -10,7 +10,7 @@ void CopyInto(VARIANT* target, const VARIANT* source)
     if (FAILED(::VariantCopy(target, const_cast<VARIANT*>(source))))
         AfxThrowNotSupportedException();
 }
-}
+} // namespace
 
 COleVariant::COleVariant()
 {
@@ -265,8 +265,7 @@ CArchive& AFXAPI operator>>(CArchive& ar, COleVariant& value)
         return ar; // nothing was stored: the variant stays empty
     switch (type)
     {
-    case VT_BOOL:
-    {
+    case VT_BOOL: {
         WORD flag = 0;
         ar >> flag;
         V_BOOL(&value) = (VARIANT_BOOL)flag;
@@ -275,23 +274,20 @@ CArchive& AFXAPI operator>>(CArchive& ar, COleVariant& value)
     case VT_UI1:
         ar >> V_UI1(&value);
         break;
-    case VT_I2:
-    {
+    case VT_I2: {
         WORD number = 0;
         ar >> number;
         V_I2(&value) = (SHORT)number;
         break;
     }
     case VT_I4:
-    case VT_ERROR:
-    {
+    case VT_ERROR: {
         int number = 0;
         ar >> number;
         V_I4(&value) = number;
         break;
     }
-    case VT_CY:
-    {
+    case VT_CY: {
         unsigned int low = 0;
         int high = 0;
         ar >> low >> high;
@@ -305,15 +301,13 @@ CArchive& AFXAPI operator>>(CArchive& ar, COleVariant& value)
     case VT_R8:
         ar >> V_R8(&value);
         break;
-    case VT_DATE:
-    {
+    case VT_DATE: {
         double date = 0;
         ar >> date;
         V_DATE(&value) = date;
         break;
     }
-    case VT_BSTR:
-    {
+    case VT_BSTR: {
         CStringW text;
         ar >> text;
         V_BSTR(&value) = ::SysAllocStringLen(text, (UINT)text.GetLength());

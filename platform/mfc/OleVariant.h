@@ -13,7 +13,7 @@ class CArchive;
 
 class COleVariant : public tagVARIANT
 {
-public:
+  public:
     COleVariant();
     COleVariant(const VARIANT& source);
     COleVariant(const COleVariant& source);
@@ -35,10 +35,19 @@ public:
     const COleVariant& operator=(double value);
 
     bool operator==(const VARIANT& other) const;
-    bool operator!=(const VARIANT& other) const { return !(*this == other); }
+    bool operator!=(const VARIANT& other) const
+    {
+        return !(*this == other);
+    }
 
-    operator LPVARIANT() { return this; }
-    operator const VARIANT*() const { return this; }
+    operator LPVARIANT()
+    {
+        return this;
+    }
+    operator const VARIANT*() const
+    {
+        return this;
+    }
 
     void Clear();
     void Attach(VARIANT& source);

@@ -6,8 +6,7 @@
 #include "platform/mfc/Wnd.h"
 
 // Controls that only draw (buttons, labels, headers, tabs, list views).
-template <class T>
-BOOL AfxDrawItemChildNotify(T* control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+template <class T> BOOL AfxDrawItemChildNotify(T* control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message != WM_DRAWITEM)
         return control->CWnd::OnChildNotify(message, wParam, lParam, pResult);
@@ -20,8 +19,7 @@ BOOL AfxDrawItemChildNotify(T* control, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // Hands the owner-draw messages of a list or combo box to the control's virtuals.
-template <class T>
-BOOL AfxOwnerDrawChildNotify(T* control, UINT message, LPARAM lParam, LRESULT* pResult)
+template <class T> BOOL AfxOwnerDrawChildNotify(T* control, UINT message, LPARAM lParam, LRESULT* pResult)
 {
     switch (message)
     {

@@ -6,7 +6,7 @@
 class CPaintDC : public CDC
 {
     DECLARE_DYNAMIC(CPaintDC)
-public:
+  public:
     explicit CPaintDC(CWnd* wnd);
     virtual ~CPaintDC();
 

@@ -26,7 +26,7 @@ UINT CALLBACK PageCallback(HWND, UINT message, LPPROPSHEETPAGEW psp)
     }
     return 1;
 }
-}
+} // namespace
 
 INT_PTR CALLBACK AfxPropPageDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -201,8 +201,7 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     case PSN_KILLACTIVE:
         result = !OnKillActive();
         break;
-    case PSN_APPLY:
-    {
+    case PSN_APPLY: {
         // A page that refuses keeps the sheet open on itself.
         BOOL accepted = OnApply();
         result = accepted ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;

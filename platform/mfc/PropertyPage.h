@@ -11,7 +11,7 @@ class CPropertySheet;
 class CPropertyPage : public CDialog
 {
     DECLARE_DYNAMIC(CPropertyPage)
-public:
+  public:
     CPropertyPage();
     explicit CPropertyPage(UINT templateId, UINT captionId = 0);
     explicit CPropertyPage(LPCWSTR templateName, UINT captionId = 0);
@@ -41,7 +41,7 @@ public:
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
-protected:
+  protected:
     friend class CPropertySheet;
     // Makes the sheet's record of the page (with the caption in it).
     void PreparePage();

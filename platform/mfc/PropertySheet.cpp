@@ -28,7 +28,7 @@ int CALLBACK SheetCallback(HWND hWnd, UINT message, LPARAM)
     }
     return 0;
 }
-}
+} // namespace
 
 CPropertySheet::CPropertySheet() : m_psh(), m_pParentWnd(nullptr), m_bModeless(FALSE), m_nClosingResult(IDCANCEL)
 {

@@ -10,7 +10,7 @@ class CTabCtrl;
 class CPropertySheet : public CWnd
 {
     DECLARE_DYNAMIC(CPropertySheet)
-public:
+  public:
     CPropertySheet();
     explicit CPropertySheet(UINT captionId, CWnd* parent = nullptr, UINT selectPage = 0);
     explicit CPropertySheet(LPCWSTR caption, CWnd* parent = nullptr, UINT selectPage = 0);
@@ -27,8 +27,14 @@ public:
     void AddPage(CPropertyPage* page);
     void RemovePage(CPropertyPage* page);
     void RemovePage(int index);
-    int GetPageCount() const { return (int)m_pages.GetSize(); }
-    CPropertyPage* GetPage(int index) const { return static_cast<CPropertyPage*>(m_pages[index]); }
+    int GetPageCount() const
+    {
+        return (int)m_pages.GetSize();
+    }
+    CPropertyPage* GetPage(int index) const
+    {
+        return static_cast<CPropertyPage*>(m_pages[index]);
+    }
     int GetPageIndex(CPropertyPage* page) const;
     CPropertyPage* GetActivePage() const;
     int GetActiveIndex() const;
@@ -36,10 +42,22 @@ public:
     BOOL SetActivePage(CPropertyPage* page);
     void SetTitle(LPCWSTR title, UINT style = 0);
     CTabCtrl* GetTabControl() const;
-    void PressButton(int button) { SendMessage(PSM_PRESSBUTTON, (WPARAM)button); }
-    void SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
-    void SetWizardButtons(DWORD flags) { PostMessage(PSM_SETWIZBUTTONS, 0, (LPARAM)flags); }
-    void SetFinishText(LPCWSTR text) { SendMessage(PSM_SETFINISHTEXTW, 0, (LPARAM)text); }
+    void PressButton(int button)
+    {
+        SendMessage(PSM_PRESSBUTTON, (WPARAM)button);
+    }
+    void SetWizardMode()
+    {
+        m_psh.dwFlags |= PSH_WIZARD;
+    }
+    void SetWizardButtons(DWORD flags)
+    {
+        PostMessage(PSM_SETWIZBUTTONS, 0, (LPARAM)flags);
+    }
+    void SetFinishText(LPCWSTR text)
+    {
+        SendMessage(PSM_SETFINISHTEXTW, 0, (LPARAM)text);
+    }
     void EndDialog(int result);
 
     virtual INT_PTR DoModal();
@@ -55,10 +73,10 @@ public:
     void OnPageApplied(BOOL closing);
     void OnPageReset();
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
 
-protected:
+  protected:
     // Makes the system's records of the sheet and its pages; the caller frees the page array.
     PROPSHEETPAGEW* BuildPropPageArray();
     BOOL CreateSheet(CWnd* parent, BOOL modal);

@@ -8,12 +8,18 @@ class CCmdUI;
 
 class CRecentFileList
 {
-public:
+  public:
     CRecentFileList(UINT start, LPCWSTR section, LPCWSTR entryFormat, int size, int maxDisplayLength = 32);
     virtual ~CRecentFileList();
 
-    int GetSize() const { return m_nSize; }
-    CString& operator[](int index) { return m_arrNames[index]; }
+    int GetSize() const
+    {
+        return m_nSize;
+    }
+    CString& operator[](int index)
+    {
+        return m_arrNames[index];
+    }
     virtual void Add(LPCWSTR pathName);
     virtual void Remove(int index);
     virtual BOOL GetDisplayName(CString& name, int index, LPCWSTR currentDir, int currentDirLength,
@@ -30,7 +36,7 @@ public:
     int m_nMaxDisplayLength;
     CString m_strOriginal; // the menu text shown when the list is empty
 
-private:
+  private:
     CRecentFileList(const CRecentFileList&) = delete;
     CRecentFileList& operator=(const CRecentFileList&) = delete;
 };

@@ -19,7 +19,7 @@ const int kPaneGap = 4;
 // The update request of one pane: disabled panes show no text.
 class CStatusCmdUI : public CCmdUI
 {
-public:
+  public:
     void Enable(BOOL on) override
     {
         m_bEnableChanged = TRUE;
@@ -33,9 +33,12 @@ public:
         UINT style = bar->GetPaneStyle((int)m_nIndex);
         bar->SetPaneStyle((int)m_nIndex, check ? (style | SBPS_POPOUT) : (style & ~SBPS_POPOUT));
     }
-    void SetText(LPCWSTR text) override { static_cast<CStatusBar*>(m_pOther)->SetPaneText((int)m_nIndex, text); }
+    void SetText(LPCWSTR text) override
+    {
+        static_cast<CStatusBar*>(m_pOther)->SetPaneText((int)m_nIndex, text);
+    }
 };
-}
+} // namespace
 
 CStatusBar::CStatusBar()
 {
@@ -52,8 +55,7 @@ CStatusBar::~CStatusBar()
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id)
 {
     m_dwStyle = style & CBRS_ALL;
-    DWORD windowStyle = (style & ~CBRS_ALL) | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NORESIZE | CCS_NODIVIDER |
-                        WS_CHILD;
+    DWORD windowStyle = (style & ~CBRS_ALL) | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NORESIZE | CCS_NODIVIDER | WS_CHILD;
     AfxDeferRegisterClass(AFX_WNDCOMMCTLS_REG);
     if (!CWnd::Create(STATUSCLASSNAMEW, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id))
         return FALSE;

@@ -17,7 +17,7 @@ const UINT SBPS_STRETCH = 0x08000000;
 class CStatusBar : public CControlBar
 {
     DECLARE_DYNAMIC(CStatusBar)
-public:
+  public:
     CStatusBar();
     virtual ~CStatusBar();
 
@@ -45,10 +45,10 @@ public:
         Default();
     }
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
 
-protected:
+  protected:
     struct Pane
     {
         UINT id;

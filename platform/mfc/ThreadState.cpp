@@ -21,7 +21,7 @@ void MarkTerminated(void*)
     g_terminated = true;
     g_markRegistered = false;
 }
-}
+} // namespace
 
 void AfxStartWindowLayer()
 {
@@ -37,13 +37,13 @@ namespace
 // Each thread's state lives until the thread's framework object ends it; a thread that never
 // calls AfxTermThreadState leaves a small block behind, never a Win32 call after DLL detach.
 thread_local _AFX_THREAD_STATE* t_state = nullptr;
-}
+} // namespace
 
 _AFX_THREAD_STATE::_AFX_THREAD_STATE()
     : m_lastSentMsg(), m_msgCur(), m_ptCursorLast(), m_nMsgLast(0), m_pWndInit(nullptr), m_hHookOldCbtFilter(nullptr),
-      m_pmapHWND(nullptr), m_pmapHDC(nullptr), m_pmapHGDIOBJ(nullptr), m_pmapHMENU(nullptr),
-      m_pmapHIMAGELIST(nullptr), m_pRoutingFrame(nullptr), m_pToolTip(nullptr), m_pLastHit(nullptr), m_nLastHit(-1),
-      m_lastInfo(), m_nLastStatus(-1), m_nLastMenuStatus(0)
+      m_pmapHWND(nullptr), m_pmapHDC(nullptr), m_pmapHGDIOBJ(nullptr), m_pmapHMENU(nullptr), m_pmapHIMAGELIST(nullptr),
+      m_pRoutingFrame(nullptr), m_pToolTip(nullptr), m_pLastHit(nullptr), m_nLastHit(-1), m_lastInfo(),
+      m_nLastStatus(-1), m_nLastMenuStatus(0)
 {
 }
 

@@ -17,7 +17,7 @@ class CToolTipCtrl;
 
 class _AFX_THREAD_STATE
 {
-public:
+  public:
     _AFX_THREAD_STATE();
     ~_AFX_THREAD_STATE();
     _AFX_THREAD_STATE(const _AFX_THREAD_STATE&) = delete;

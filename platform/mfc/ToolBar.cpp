@@ -16,7 +16,7 @@ namespace
 // The update request of one tool-bar button.
 class CToolCmdUI : public CCmdUI
 {
-public:
+  public:
     void Enable(BOOL on) override
     {
         m_bEnableChanged = TRUE;
@@ -29,7 +29,9 @@ public:
         bar->SendMessage(TB_INDETERMINATE, m_nID, MAKELPARAM(check == 2 ? 1 : 0, 0));
         bar->SendMessage(TB_CHECKBUTTON, m_nID, MAKELPARAM(check == 1 ? 1 : 0, 0));
     }
-    void SetText(LPCWSTR) override {}
+    void SetText(LPCWSTR) override
+    {
+    }
 };
 
 // The tool-bar resource: version, image width and height, count, then the command ids.
@@ -41,7 +43,7 @@ struct ToolBarResource
     WORD count;
     WORD items[1];
 };
-}
+} // namespace
 
 CToolBar::CToolBar()
     : m_sizeImage(16, 15), m_sizeButton(23, 22), m_bDelayedButtonLayout(TRUE), m_hbmImageWell(nullptr),
@@ -67,8 +69,8 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect border
     SetBorders(borders);
     m_dwStyle = style & CBRS_ALL;
     // The control does not place itself: the frame's layout does.
-    DWORD windowStyle = (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NORESIZE |
-                        CCS_NODIVIDER | WS_CHILD;
+    DWORD windowStyle =
+        (style & ~CBRS_ALL) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NORESIZE | CCS_NODIVIDER | WS_CHILD;
     if (style & CBRS_TOOLTIPS)
         windowStyle |= TBSTYLE_TOOLTIPS;
     AfxDeferRegisterClass(AFX_WNDCOMMCTLS_REG);

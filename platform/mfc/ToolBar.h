@@ -26,7 +26,7 @@ const UINT ID_SEPARATOR = 0;
 class CToolBar : public CControlBar
 {
     DECLARE_DYNAMIC(CToolBar)
-public:
+  public:
     CToolBar();
     virtual ~CToolBar();
 
@@ -45,9 +45,15 @@ public:
     using CWnd::CreateEx;
 
     BOOL LoadToolBar(LPCWSTR name);
-    BOOL LoadToolBar(UINT id) { return LoadToolBar(MAKEINTRESOURCEW(id)); }
+    BOOL LoadToolBar(UINT id)
+    {
+        return LoadToolBar(MAKEINTRESOURCEW(id));
+    }
     BOOL LoadBitmap(LPCWSTR name);
-    BOOL LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCEW(id)); }
+    BOOL LoadBitmap(UINT id)
+    {
+        return LoadBitmap(MAKEINTRESOURCEW(id));
+    }
     BOOL SetBitmap(HBITMAP bitmap);
     BOOL SetButtons(const UINT* ids, int count);
     void SetSizes(SIZE button, SIZE image);
@@ -62,7 +68,10 @@ public:
     void SetButtonInfo(int index, UINT id, UINT style, int image);
     BOOL SetButtonText(int index, LPCWSTR text);
     CString GetButtonText(int index) const;
-    int GetButtonCount() const { return (int)SendMessage(TB_BUTTONCOUNT); }
+    int GetButtonCount() const
+    {
+        return (int)SendMessage(TB_BUTTONCOUNT);
+    }
 
     // Lays the buttons out again after they changed (run by the next size calculation).
     void Layout();
@@ -79,7 +88,7 @@ public:
         Default();
     }
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
     BOOL GetButton(int index, TBBUTTON* button) const;
 };

@@ -30,7 +30,7 @@ const UINT AFX_IDS_APP_TITLE = 0xE000;
 class CWinApp : public CWinThread
 {
     DECLARE_DYNAMIC(CWinApp)
-public:
+  public:
     explicit CWinApp(LPCWSTR appName = nullptr);
     virtual ~CWinApp();
 
@@ -38,11 +38,11 @@ public:
     HINSTANCE m_hPrevInstance;
     LPWSTR m_lpCmdLine;
     int m_nCmdShow;
-    LPCWSTR m_pszAppName;       // from the constructor, else the title string resource, else the file name
-    LPCWSTR m_pszExeName;       // the program file name without extension
+    LPCWSTR m_pszAppName; // from the constructor, else the title string resource, else the file name
+    LPCWSTR m_pszExeName; // the program file name without extension
     LPCWSTR m_pszHelpFilePath;
-    LPCWSTR m_pszProfileName;   // the INI file, or the registry key below the company key
-    LPCWSTR m_pszRegistryKey;   // the company key under HKCU\Software, null for INI files
+    LPCWSTR m_pszProfileName; // the INI file, or the registry key below the company key
+    LPCWSTR m_pszRegistryKey; // the company key under HKCU\Software, null for INI files
     CRecentFileList* m_pRecentFileList;
     int m_nWaitCursorCount;
     HCURSOR m_hcurWaitCursorRestore;
@@ -56,7 +56,10 @@ public:
     virtual int DoMessageBox(LPCWSTR prompt, UINT type, UINT helpId);
     virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
     virtual void AddToRecentFileList(LPCWSTR pathName);
-    virtual BOOL SaveAllModified() { return TRUE; }
+    virtual BOOL SaveAllModified()
+    {
+        return TRUE;
+    }
 
     // Profile settings: the registry under m_pszRegistryKey when set, else the INI file.
     void SetRegistryKey(LPCWSTR key);
@@ -79,11 +82,23 @@ public:
     CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
 
     HICON LoadIcon(LPCWSTR name) const;
-    HICON LoadIcon(UINT id) const { return LoadIcon(MAKEINTRESOURCEW(id)); }
-    HICON LoadStandardIcon(LPCWSTR name) const { return ::LoadIconW(nullptr, name); }
+    HICON LoadIcon(UINT id) const
+    {
+        return LoadIcon(MAKEINTRESOURCEW(id));
+    }
+    HICON LoadStandardIcon(LPCWSTR name) const
+    {
+        return ::LoadIconW(nullptr, name);
+    }
     HCURSOR LoadCursor(LPCWSTR name) const;
-    HCURSOR LoadCursor(UINT id) const { return LoadCursor(MAKEINTRESOURCEW(id)); }
-    HCURSOR LoadStandardCursor(LPCWSTR name) const { return ::LoadCursorW(nullptr, name); }
+    HCURSOR LoadCursor(UINT id) const
+    {
+        return LoadCursor(MAKEINTRESOURCEW(id));
+    }
+    HCURSOR LoadStandardCursor(LPCWSTR name) const
+    {
+        return ::LoadCursorW(nullptr, name);
+    }
 
     afx_msg void OnAppExit();
     afx_msg void OnHelp();
@@ -93,7 +108,7 @@ public:
     afx_msg void OnContextHelp();
     afx_msg BOOL OnOpenRecentFile(UINT id);
 
-protected:
+  protected:
     DECLARE_MESSAGE_MAP()
 };
 

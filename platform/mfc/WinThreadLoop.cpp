@@ -47,7 +47,7 @@ void ReportLoopException(const char* what)
                 what ? what : "unknown exception");
     ::OutputDebugStringA(line);
 }
-}
+} // namespace
 
 void AFXAPI AfxPostQuitMessage(int nExitCode)
 {

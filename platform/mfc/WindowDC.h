@@ -6,7 +6,7 @@
 class CWindowDC : public CDC
 {
     DECLARE_DYNAMIC(CWindowDC)
-public:
+  public:
     explicit CWindowDC(CWnd* wnd);
     virtual ~CWindowDC();
 

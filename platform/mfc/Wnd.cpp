@@ -48,7 +48,7 @@ void SendToDescendants(HWND parent, UINT message, WPARAM wParam, LPARAM lParam, 
     for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT))
         SendToDescendant(child, LPARAM(&sent));
 }
-}
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Family
@@ -192,8 +192,8 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler)
         if (::SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON)
         {
             UINT style = (UINT)::GetWindowLongW(child, GWL_STYLE) & 0x0F;
-            isCommandButton = style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON || style == BS_USERBUTTON ||
-                              style == BS_OWNERDRAW;
+            isCommandButton =
+                style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON || style == BS_USERBUTTON || style == BS_OWNERDRAW;
         }
         state.DoUpdate(target, disableIfNoHandler && isCommandButton);
     }
@@ -255,8 +255,8 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     ::SetWindowPos(m_hWnd, nullptr, left, top, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CWnd::RepositionBars(UINT idFirst, UINT idLast, UINT idLeftOver, UINT flags, LPRECT paramRect,
-                          LPCRECT clientRect, BOOL stretch)
+void CWnd::RepositionBars(UINT idFirst, UINT idLast, UINT idLeftOver, UINT flags, LPRECT paramRect, LPCRECT clientRect,
+                          BOOL stretch)
 {
     AFX_SIZEPARENTPARAMS layout = {};
     layout.bStretch = stretch;

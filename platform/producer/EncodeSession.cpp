@@ -773,7 +773,8 @@ class CSegmentWriter
         const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         const int64_t length = packet->duration > 0 ? packet->duration : id == kVideoStreamId ? 1 : 0;
         if (at != AV_NOPTS_VALUE)
-            m_endsMs[id] = std::max<int64_t>(m_endsMs[id], av_rescale_q(at + length, m_sources[id]->time_base, kMilliseconds));
+            m_endsMs[id] =
+                std::max<int64_t>(m_endsMs[id], av_rescale_q(at + length, m_sources[id]->time_base, kMilliseconds));
         else
             m_endsMs[id] = std::max<int64_t>(m_endsMs[id], 0);
         av_packet_rescale_ts(packet, m_sources[id]->time_base, stream->time_base);

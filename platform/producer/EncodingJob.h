@@ -63,6 +63,6 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
     // Written by the session thread, read once it has ended.
     HX_RESULT m_sessionResult;
     bool m_sessionGaveResult;
-    std::vector<std::string> m_madeFiles; // Unix paths of the files the session created
+    std::vector<std::string> m_madeFiles;                        // Unix paths of the files the session created
     std::vector<std::pair<std::string, int64_t>> m_writtenFiles; // and of those it put in place, with their bytes
 };

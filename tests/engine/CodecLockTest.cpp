@@ -22,7 +22,10 @@ void CountComplaints(void*, int, const char* format, va_list)
 
 struct CodecContextDeleter
 {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const
+    {
+        avcodec_free_context(&context);
+    }
 };
 typedef std::unique_ptr<AVCodecContext, CodecContextDeleter> CodecContextPtr;
 
@@ -39,17 +42,20 @@ CodecContextPtr NewEncoderContext(const AVCodec* codec, int width = 64, int heig
 
 class CodecLockTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         g_lockingComplaints = 0;
         av_log_set_callback(CountComplaints);
     }
-    void TearDown() override { av_log_set_callback(FFmpegLogCallback); }
+    void TearDown() override
+    {
+        av_log_set_callback(FFmpegLogCallback);
+    }
 
     const AVCodec* m_codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
 };
-}
+} // namespace
 
 TEST_F(CodecLockTest, SecondOpenFailsAndKeepsTheFirst)
 {

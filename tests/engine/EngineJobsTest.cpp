@@ -40,7 +40,7 @@ std::string JobClassFor(const std::string& outputName)
     EXPECT_EQ(0, EngineDestroyJob(id));
     return name;
 }
-}
+} // namespace
 
 // Runs first in this program: the first job of a run gets 1025.
 TEST(EngineJobs, IdsStartAt1025AndFailuresUseNone)

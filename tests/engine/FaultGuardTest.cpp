@@ -27,7 +27,7 @@ void WriteThroughNull()
 // Leaves the seam and the pipelined mode as it found them.
 class FaultSeamScope
 {
-public:
+  public:
     FaultSeamScope(TranscodeFaultSeam seam, bool pipelined) : m_pipelined(g_pipelinedConversion)
     {
         g_pipelinedConversion = pipelined ? 1 : 0;
@@ -39,7 +39,7 @@ public:
         g_pipelinedConversion = m_pipelined;
     }
 
-private:
+  private:
     int m_pipelined;
 };
 
@@ -88,9 +88,9 @@ TEST(FaultGuard, AFaultingThreadEndsItsJobAsFailed)
         bool pipelined;
         const char* where;
     } cases[] = {
-        {kFaultJobThread, true, "in the transcode loop"},   {kFaultPictureStage, true, "in the picture stage"},
-        {kFaultEncodeStage, true, "in the encoder stage"},  {kFaultMuxStage, true, "in the muxer stage"},
-        {kFaultJobThread, false, "in the transcode loop"},  {kFaultDecorations, true, "in the conversion job"},
+        {kFaultJobThread, true, "in the transcode loop"},  {kFaultPictureStage, true, "in the picture stage"},
+        {kFaultEncodeStage, true, "in the encoder stage"}, {kFaultMuxStage, true, "in the muxer stage"},
+        {kFaultJobThread, false, "in the transcode loop"}, {kFaultDecorations, true, "in the conversion job"},
     };
     rwtest::LogRecorder log;
     const std::string dir = rwtest::ScratchDir("FaultGuardTest");

@@ -17,7 +17,7 @@ const char kSlowArguments[] = "-vcodec mpeg4 -b 200 -acodec aac -ab 64";
 // takes well over a second and can be caught while it runs.
 class JobControlTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         CThread::MarkWin32Thread();
@@ -70,7 +70,7 @@ protected:
     std::string m_dir;
     std::string m_output;
 };
-}
+} // namespace
 
 TEST_F(JobControlTest, PauseHoldsProgressAndResumeGoesOn)
 {

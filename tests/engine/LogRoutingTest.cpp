@@ -14,21 +14,24 @@ namespace
 // Two jobs held paused at their start, so that both count as running.
 class LogRoutingTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         std::string dir = rwtest::ScratchDir("LogRoutingTest");
         for (int i = 0; i < 2; ++i)
         {
-            JobSettings settings = MakeJobSettings(rwtest::Media("long25s.mp4"), dir + "/out" + std::to_string(i) + ".mp4",
-                                                   "-vcodec mpeg4 -an");
+            JobSettings settings = MakeJobSettings(rwtest::Media("long25s.mp4"),
+                                                   dir + "/out" + std::to_string(i) + ".mp4", "-vcodec mpeg4 -an");
             m_ids[i] = EngineCreateJob(&settings);
             ASSERT_GE(m_ids[i], kFirstJobId);
             m_jobs[i] = static_cast<CFFMpegEncoder*>(EngineFindJob(m_ids[i]));
             m_jobs[i]->Pause();
         }
     }
-    void TearDown() override { EngineDestroyAllJobs(); }
+    void TearDown() override
+    {
+        EngineDestroyAllJobs();
+    }
 
     int m_ids[2] = {};
     CFFMpegEncoder* m_jobs[2] = {};
@@ -48,7 +51,7 @@ void CountingLogCallback(void* context, int level, const char* format, va_list a
         ++g_linesFromPlainThreads;
     FFmpegLogCallback(context, level, format, args);
 }
-}
+} // namespace
 
 TEST_F(LogRoutingTest, LineReachesOnlyTheJobOwningItsContext)
 {

@@ -14,7 +14,7 @@ std::atomic<int> g_destroyed(0);
 // Records what the base class calls, and keeps a handle of its own to read the exit code.
 class ProbeThread : public CThread
 {
-public:
+  public:
     enum Mode
     {
         kReturn,
@@ -23,7 +23,9 @@ public:
         kUntilStopped // runs until a Stop has taken its handle
     };
 
-    explicit ProbeThread(Mode mode) : m_mode(mode) {}
+    explicit ProbeThread(Mode mode) : m_mode(mode)
+    {
+    }
     ~ProbeThread() override
     {
         ++g_destroyed;
@@ -48,11 +50,23 @@ public:
         ::DuplicateHandle(::GetCurrentProcess(), m_hThread.load(), ::GetCurrentProcess(), &m_watch, 0, FALSE,
                           DUPLICATE_SAME_ACCESS);
     }
-    void OnStopped(int timedOut) override { m_stoppedWith = timedOut; }
-    void OnExit() override { m_exited = true; }
-    void OnException() override { m_exception = true; }
+    void OnStopped(int timedOut) override
+    {
+        m_stoppedWith = timedOut;
+    }
+    void OnExit() override
+    {
+        m_exited = true;
+    }
+    void OnException() override
+    {
+        m_exception = true;
+    }
 
-    void SetSelfDelete() { m_selfDelete = true; }
+    void SetSelfDelete()
+    {
+        m_selfDelete = true;
+    }
 
     Mode m_mode;
     HANDLE m_watch = nullptr;
@@ -70,7 +84,7 @@ DWORD ExitCodeAfterEnd(HANDLE thread)
     ::GetExitCodeThread(thread, &code);
     return code;
 }
-}
+} // namespace
 
 TEST(Thread, EndsByItselfThenStopFindsNoThread)
 {

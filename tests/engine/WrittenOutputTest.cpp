@@ -17,9 +17,9 @@ const DWORD kFileGuardMs = 60000; // a hang guard while the paused job opens its
 
 enum Change
 {
-    kRemoveFolder, // the output folder and all in it removed
+    kRemoveFolder,  // the output folder and all in it removed
     kFolderInPlace, // the file removed and a folder made under its name
-    kRemoveFile,   // the file alone removed
+    kRemoveFile,    // the file alone removed
 };
 
 void RemoveFolder(const std::string& dir)
@@ -62,7 +62,8 @@ TEST(WrittenOutput, AJobWhoseFileIsTakenFromItFailsWithTheReason)
         const char* named;  // the file the reason names
         const char* reason; // and what it says
     } cases[] = {
-        {"folder", "-vcodec mpeg4 -s 320x240 -acodec aac", "out.mp4", kRemoveFolder, "out.mp4", "the conversion failed"},
+        {"folder", "-vcodec mpeg4 -s 320x240 -acodec aac", "out.mp4", kRemoveFolder, "out.mp4",
+         "the conversion failed"},
         {"replaced", "-vcodec mpeg4 -s 320x240 -acodec aac", "out.mp4", kFolderInPlace, "out.mp4",
          "the conversion failed"},
         {"part", "-vcodec mpeg4 -s 320x240 -acodec aac -t 1", "out - 01.mp4", kRemoveFile, "out - 01.mp4",

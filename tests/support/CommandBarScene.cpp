@@ -37,12 +37,11 @@ struct Caption
     LPCWSTR text;
 };
 const Caption kCaptions[] = {
-    {5201, L"New"},         {5202, L"Open"},      {5203, L"Save"},          {5206, L"Print"},
-    {5212, L"Cut"},         {5213, L"Copy"},      {5214, L"Paste"},         {5301, L"Bold"},
-    {5302, L"Italic"},      {5303, L"Underline"}, {5304, L"Align left"},    {5305, L"Centre"},
-    {5306, L"Align right"}, {5307, L"Justify"},   {5308, L"Bullets"},       {5309, L"Numbering"},
-    {5310, L"Indent"},      {5311, L"Outdent"},   {5312, L"Borders"},       {5401, L"Convert"},
-    {5402, L"Preview"},     {5403, L"Stop"},      {5404, L"Properties"},
+    {5201, L"New"},        {5202, L"Open"},   {5203, L"Save"},        {5206, L"Print"},   {5212, L"Cut"},
+    {5213, L"Copy"},       {5214, L"Paste"},  {5301, L"Bold"},        {5302, L"Italic"},  {5303, L"Underline"},
+    {5304, L"Align left"}, {5305, L"Centre"}, {5306, L"Align right"}, {5307, L"Justify"}, {5308, L"Bullets"},
+    {5309, L"Numbering"},  {5310, L"Indent"}, {5311, L"Outdent"},     {5312, L"Borders"}, {5401, L"Convert"},
+    {5402, L"Preview"},    {5403, L"Stop"},   {5404, L"Properties"},
 };
 
 void SetCaptions(CWVPCommandBar* bar)
@@ -87,8 +86,7 @@ CommandBarScene::CommandBarScene(CWVPPaintManager* theme, POINT at, BOOL visible
     frame = new CFrameWnd();
     frame->Create(nullptr, L"Reelwright", WS_OVERLAPPEDWINDOW, CRect(at.x, at.y, at.x + kWidth, at.y + kHeight),
                   nullptr, nullptr, frameExStyle);
-    m_pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, CRect(0, 0, 10, 10), frame,
-                  AFX_IDW_PANE_FIRST);
+    m_pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
     manager = new CWVPCommandBarManager;
     manager->Create(frame);
     // The scene's commands have no handlers: they stay enabled. The chevron lists only hidden buttons.
@@ -145,8 +143,8 @@ CommandBarScene::CommandBarScene(CWVPPaintManager* theme, POINT at, BOOL visible
     SetCaptions(floating);
     manager->FloatCommandBar(floating);
     const CSize floatingSize = floating->CalcDynamicLayout(kFloatingWidth, LM_HORZ | LM_COMMIT);
-    floating->MoveWindow(CRect(CPoint(at.x + kWidth - floatingSize.cx - 40, at.y + kHeight - floatingSize.cy - 40),
-                               floatingSize));
+    floating->MoveWindow(
+        CRect(CPoint(at.x + kWidth - floatingSize.cx - 40, at.y + kHeight - floatingSize.cy - 40), floatingSize));
     frame->RecalcLayout();
     if (visible)
     {
@@ -200,7 +198,8 @@ void CommandBarScene::ClosePopups()
 void CommandBarScene::Redraw()
 {
     Pump();
-    ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     ::RedrawWindow(floating->GetSafeHwnd(), nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const CWVPMouseManager::CTrackArray& tracked = WVPMouseManager()->GetTrackedBars();

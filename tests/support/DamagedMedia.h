@@ -34,15 +34,17 @@ const uint32_t kFirstSeed = 0x4d555431;
 
 class Lcg
 {
-public:
-    explicit Lcg(uint32_t seed) : m_state(seed) {}
+  public:
+    explicit Lcg(uint32_t seed) : m_state(seed)
+    {
+    }
     uint32_t Below(size_t bound)
     {
         m_state = m_state * 1664525u + 1013904223u;
         return bound ? (uint32_t)((m_state >> 8) % bound) : 0;
     }
 
-private:
+  private:
     uint32_t m_state;
 };
 
@@ -148,7 +150,6 @@ inline std::vector<MutationCase> MakeMutationCases()
     }
     return cases;
 }
-
 
 // The damaged source of that name ("splice-3-1.mkv": the second splice of the fourth seed) written
 // to the folder; its path, or empty when there is no such case.

@@ -61,7 +61,7 @@ inline EncoderState WaitForJobEnd(int jobId, DWORD timeoutMilliseconds = 60000)
 // Records every line handed to the engine's log sink.
 class LogRecorder
 {
-public:
+  public:
     LogRecorder()
     {
         CThread::MarkWin32Thread();
@@ -102,7 +102,7 @@ public:
         return calls;
     }
 
-private:
+  private:
     static int Record(int jobId, const char* text)
     {
         if (!CThread::IsWin32Thread())
@@ -122,4 +122,4 @@ private:
         return lines;
     }
 };
-}
+} // namespace rwtest

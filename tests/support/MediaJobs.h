@@ -10,7 +10,8 @@
 #include "engine/Engine.h"
 #include "engine/JobSettings.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
@@ -121,4 +122,4 @@ inline Decoded Decode(const std::string& path, const char* format = nullptr)
     avformat_close_input(&file);
     return d;
 }
-}
+} // namespace mediajobs

@@ -27,9 +27,9 @@ struct MenuHighlightShot
     MenuReach reach = MenuReach::ArrowKey;
     bool moved = false;
     int ticks = 0;
-    RECT item = {}; // the first item in the menu window's coordinates
-    std::unique_ptr<DibCanvas> canvas;  // the menu window as the screen showed it
-    std::unique_ptr<DibCanvas> printed; // and as it printed itself (WM_PRINT) then
+    RECT item = {};                          // the first item in the menu window's coordinates
+    std::unique_ptr<DibCanvas> canvas;       // the menu window as the screen showed it
+    std::unique_ptr<DibCanvas> printed;      // and as it printed itself (WM_PRINT) then
     void (*photograph)(HWND menu) = nullptr; // takes a picture of its own at that moment
 };
 

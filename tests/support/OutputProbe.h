@@ -40,19 +40,31 @@ namespace detail
 {
 struct InputCloser
 {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const
+    {
+        avformat_close_input(&context);
+    }
 };
 struct CodecFreer
 {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const
+    {
+        avcodec_free_context(&context);
+    }
 };
 struct PacketFreer
 {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const
+    {
+        av_packet_free(&packet);
+    }
 };
 struct FrameFreer
 {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const
+    {
+        av_frame_free(&frame);
+    }
 };
 
 inline uint32_t LumaChecksum(const AVFrame* frame)
@@ -82,7 +94,7 @@ inline bool Drain(AVCodecContext* decoder, AVFrame* frame, bool isVideo, OutputF
         av_frame_unref(frame);
     }
 }
-}
+} // namespace detail
 
 inline OutputFacts ProbeOutput(const std::string& path)
 {
@@ -162,4 +174,4 @@ inline OutputFacts ProbeOutput(const std::string& path)
     }
     return facts;
 }
-}
+} // namespace rwtest

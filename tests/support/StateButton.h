@@ -6,8 +6,7 @@
 
 namespace ribbontest
 {
-template <class Base>
-class StateControl : public Base
+template <class Base> class StateControl : public Base
 {
   public:
     void Set(CRect rc, int selected, int pressed, int enabled, BOOL checked, BOOL popuped)

@@ -16,7 +16,7 @@ const int kHeight = 32;
 // A white canvas the size of one letter.
 class LetterCanvas
 {
-public:
+  public:
     LetterCanvas()
     {
         BITMAPINFO info = {};
@@ -53,7 +53,7 @@ public:
         return std::vector<DWORD>(m_bits, m_bits + kWidth * kHeight);
     }
 
-private:
+  private:
     HDC m_dc = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_old = nullptr;
@@ -71,7 +71,7 @@ bool HasInk(const std::vector<DWORD>& pixels)
 // The stock dialog font, or a font of the face and weight made for the test.
 class TestFont
 {
-public:
+  public:
     TestFont(const WCHAR* face, int weight)
     {
         if (!face)
@@ -90,9 +90,12 @@ public:
     }
     TestFont(const TestFont&) = delete;
     TestFont& operator=(const TestFont&) = delete;
-    HFONT Get() const { return m_made ? m_made : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
+    HFONT Get() const
+    {
+        return m_made ? m_made : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    }
 
-private:
+  private:
     HFONT m_made = nullptr;
 };
 } // namespace

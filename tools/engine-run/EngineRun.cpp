@@ -176,7 +176,7 @@ int RunJobs(int argc, char** argv)
     g_engineLogSink = nullptr;
     return allDone ? 0 : 1;
 }
-}
+} // namespace
 
 int main(int, char**)
 {

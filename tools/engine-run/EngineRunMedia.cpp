@@ -40,7 +40,7 @@ void PrintInfo(const MediaInfo& info)
     if (info.hasSubtitles)
         printf("subtitle.codec=%s\n", info.subtitleCodec);
 }
-}
+} // namespace
 
 int RunMediaCommand(int argc, char** argv)
 {

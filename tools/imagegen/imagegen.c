@@ -8,14 +8,27 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum Glyph { FILM, DISC, PHONE, SMARTPHONE, PLAYER, HANDHELD, CONSOLE, REEL, NOTE, WAVE, DEVICE };
+enum Glyph
+{
+    FILM,
+    DISC,
+    PHONE,
+    SMARTPHONE,
+    PLAYER,
+    HANDHELD,
+    CONSOLE,
+    REEL,
+    NOTE,
+    WAVE,
+    DEVICE
+};
 
 struct Picture
 {
     const char* path; /* relative to the program folder */
     int size;         /* width and height; the device picture is wider */
     enum Glyph glyph;
-    uint32_t colour;  /* 0xRRGGBB */
+    uint32_t colour; /* 0xRRGGBB */
 };
 
 static const struct Picture kPictures[] = {
@@ -71,7 +84,8 @@ static uint32_t Shade(uint32_t c, double f)
 /* Rectangle in fractions of the canvas (so one table of shapes serves every size). */
 static void Rect(struct Canvas* c, double x0, double y0, double x1, double y1, uint32_t col)
 {
-    int ax = (int)lround(x0 * c->w), ay = (int)lround(y0 * c->h), bx = (int)lround(x1 * c->w), by = (int)lround(y1 * c->h);
+    int ax = (int)lround(x0 * c->w), ay = (int)lround(y0 * c->h), bx = (int)lround(x1 * c->w),
+        by = (int)lround(y1 * c->h);
     for (int y = ay; y < by && y < c->h; y++)
         for (int x = ax; x < bx && x < c->w; x++)
             if (x >= 0 && y >= 0)
@@ -184,8 +198,14 @@ static void Draw(struct Canvas* c, enum Glyph g, uint32_t col)
     }
 }
 
-static void Put16(FILE* f, unsigned v) { fputc(v & 255, f), fputc(v >> 8 & 255, f); }
-static void Put32(FILE* f, unsigned v) { Put16(f, v & 0xFFFF), Put16(f, v >> 16); }
+static void Put16(FILE* f, unsigned v)
+{
+    fputc(v & 255, f), fputc(v >> 8 & 255, f);
+}
+static void Put32(FILE* f, unsigned v)
+{
+    Put16(f, v & 0xFFFF), Put16(f, v >> 16);
+}
 
 static int WriteBmp(const char* path, const struct Canvas* c)
 {

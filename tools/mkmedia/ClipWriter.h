@@ -13,7 +13,7 @@ struct VideoSpec
     int width;
     int height;
     int fps;
-    uint32_t tag; // container tag to force (0: the muxer's default)
+    uint32_t tag;                      // container tag to force (0: the muxer's default)
     const char* pixelFormat = nullptr; // the encoder's pixel format (nullptr: yuv420p)
 };
 
@@ -35,9 +35,9 @@ struct ClipSpec
     double seconds;
     double audioDelay = 0;            // seconds of the video before the sound starts
     bool subtitleBeforeAudio = false; // a text subtitle stream between the video and the sound
-    bool litEdges = false; // no black at the picture's edges, so that bands added later can be told apart
-    double timeOffset = 0; // seconds added to every written time (a part that continues another)
-    int coverSide = 0;     // a square JPEG cover picture of this side, attached to the file (0: none)
+    bool litEdges = false;            // no black at the picture's edges, so that bands added later can be told apart
+    double timeOffset = 0;            // seconds added to every written time (a part that continues another)
+    int coverSide = 0;                // a square JPEG cover picture of this side, attached to the file (0: none)
 };
 
 // Writes the clip to `path`; on failure returns false with the cause in `error`.

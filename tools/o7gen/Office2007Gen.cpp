@@ -206,7 +206,8 @@ struct Cell
     }
 };
 
-void Shape(const Cell& k, const std::function<bool(double, double)>& inside, const std::function<Rgb(double, double)>& col)
+void Shape(const Cell& k, const std::function<bool(double, double)>& inside,
+           const std::function<Rgb(double, double)>& col)
 {
     Paint(k.c, k.x, k.y, k.x + k.w, k.y + k.h, inside, col);
 }
@@ -230,11 +231,13 @@ void GlossFace(const Cell& k, const Palette::Face& f, double radius, bool openLe
     Shape(k, RoundRect(x0, y0, x1, y1, radius), Solid(f.border));
     Shape(k, RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, std::max(0.0, radius - 1)), Solid(Mix(f.top0, kWhite, 0.6)));
     auto band = [&](double from, double to, Rgb a, Rgb b) {
-        Shape(k,
-              [=](double x, double y) {
-                  return y >= from && y < to && RoundRect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, std::max(0.0, radius - 2))(x, y);
-              },
-              VGradient(from, to, a, b));
+        Shape(
+            k,
+            [=](double x, double y) {
+                return y >= from && y < to &&
+                       RoundRect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, std::max(0.0, radius - 2))(x, y);
+            },
+            VGradient(from, to, a, b));
     };
     band(y0 + 2, mid, f.top0, f.top1);
     band(mid, y1 - 2, f.bottom0, f.bottom1);
@@ -298,10 +301,10 @@ std::function<Rgb(double, double)> CaptionFill(const Palette& p, bool active, do
     const Rgb bottom = active ? p.captionActive1 : p.captionInactive1;
     return [=](double, double y) {
         double mid = y0 + (y1 - y0) * 0.45;
-        return y < mid ? Mix(Mix(top, kWhite, 0.4), top, (y - y0) / (mid - y0)) : Mix(top, bottom, (y - mid) / (y1 - mid));
+        return y < mid ? Mix(Mix(top, kWhite, 0.4), top, (y - y0) / (mid - y0))
+                       : Mix(top, bottom, (y - mid) / (y1 - mid));
     };
 }
-
 
 bool Has(const std::string& s, const char* what)
 {
@@ -372,18 +375,23 @@ void PaintFramePanel(const Cell& k, const Palette& p, const Part& part)
     if (part.name == "TOOLTIPFRAME")
     {
         // Only the rounded border: the tip fills its own gradient inside.
-        Shape(k, [=](double x, double y) {
-            return RoundRect(x0, y0, x1, y1, 2)(x, y) && !RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 1)(x, y);
-        }, Solid(r.border));
+        Shape(
+            k,
+            [=](double x, double y) {
+                return RoundRect(x0, y0, x1, y1, 2)(x, y) && !RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 1)(x, y);
+            },
+            Solid(r.border));
         return;
     }
     if (Has(part.name, "QUICKACCESSAREA"))
     {
         // The rounded band lies on the caption: what its frame leaves shows the caption's gloss.
         double rad = k.h / 2.0 - 1;
-        Shape(k, [](double, double) { return true; }, CaptionFill(p, true, y0, y1));
+        Shape(
+            k, [](double, double) { return true; }, CaptionFill(p, true, y0, y1));
         Shape(k, RoundRect(x0, y0 + 1, x1, y1 - 1, rad), Solid(Mix(r.border, r.dark, 0.5)));
-        Shape(k, RoundRect(x0 + 1, y0 + 2, x1 - 1, y1 - 2, rad - 1), VGradient(y0, y1, Mix(r.light, kWhite, 0.3), r.dark));
+        Shape(k, RoundRect(x0 + 1, y0 + 2, x1 - 1, y1 - 2, rad - 1),
+              VGradient(y0, y1, Mix(r.light, kWhite, 0.3), r.dark));
         return;
     }
     if (part.name == "RIBBONSYSTEMMENU")
@@ -391,10 +399,12 @@ void PaintFramePanel(const Cell& k, const Palette& p, const Part& part)
         // Everything but the white content lies inside the sizing margins (6, 18, 6, 29), so that
         // the content's one-pixel frame stays one pixel however far the menu stretches.
         FillRect(k.c, k.x, k.y, k.x + k.w, k.y + k.h, Mix(r.border, kWhite, 0.5));
-        Shape(k, [=](double x, double y) { return x >= x0 && y >= y0 && x < x1 && y < y0 + 17; },
-              VGradient(y0, y0 + 17, p.captionActive0, p.captionActive1));
-        Shape(k, [=](double x, double y) { return x >= x0 && y >= y1 - 28 && x < x1 && y < y1; },
-              VGradient(y1 - 28, y1, p.captionActive0, p.captionActive1));
+        Shape(
+            k, [=](double x, double y) { return x >= x0 && y >= y0 && x < x1 && y < y0 + 17; },
+            VGradient(y0, y0 + 17, p.captionActive0, p.captionActive1));
+        Shape(
+            k, [=](double x, double y) { return x >= x0 && y >= y1 - 28 && x < x1 && y < y1; },
+            VGradient(y1 - 28, y1, p.captionActive0, p.captionActive1));
         FillRect(k.c, k.x + 5, k.y + 17, k.x + k.w - 5, k.y + k.h - 28, p.roles[RoleStatus].border);
         FillRect(k.c, k.x + 6, k.y + 18, k.x + k.w - 6, k.y + k.h - 29, kWhite);
         return;
@@ -429,7 +439,8 @@ void PaintGradient(const Cell& k, const Palette& p, const Part& part, char tone)
     Rgb top = Mix(r.light, kWhite, 0.2), bottom = r.dark;
     if (tone == 'P')
         top = Mix(r.dark, r.border, 0.3), bottom = r.dark;
-    Shape(k, [=](double, double) { return true; }, VGradient(k.y, k.y + k.h, top, bottom));
+    Shape(
+        k, [=](double, double) { return true; }, VGradient(k.y, k.y + k.h, top, bottom));
     if (Has(part.name, "STATUSBAR"))
         FillRect(k.c, k.x, k.y, k.x + k.w, k.y + 1, r.border);
     else if (Has(part.name, "SCROLLHORIZONTAL"))
@@ -451,7 +462,8 @@ void PaintHGradient(const Cell& k, const Palette& p, const Part& part, char tone
     Rgb left = Mix(r.light, kWhite, 0.2), right = r.dark;
     if (tone == 'P')
         left = right = Mix(r.dark, r.border, 0.4);
-    Shape(k, [=](double, double) { return true; }, HGradient(k.x, k.x + k.w, left, right));
+    Shape(
+        k, [=](double, double) { return true; }, HGradient(k.x, k.x + k.w, left, right));
     FillRect(k.c, k.x, k.y, k.x + 1, k.y + k.h, r.border);
     FillRect(k.c, k.x + k.w - 1, k.y, k.x + k.w, k.y + k.h, r.border);
 }
@@ -465,7 +477,8 @@ void PaintCaption(const Cell& k, const Palette& p, const Part& part, char tone)
     auto fill = CaptionFill(p, active, y0, y1);
     if (part.painter == CaptionCentre)
     {
-        Shape(k, [](double, double) { return true; }, fill);
+        Shape(
+            k, [](double, double) { return true; }, fill);
         FillRect(k.c, k.x, k.y, k.x + k.w, k.y + 1, edge);
         FillRect(k.c, k.x, k.y + 1, k.x + k.w, k.y + 2, Mix(top, kWhite, 0.7));
         return;
@@ -477,7 +490,8 @@ void PaintCaption(const Cell& k, const Palette& p, const Part& part, char tone)
     Shape(k, RoundRect(rx0 + 1, y0 + 1, rx1 - 1, y1 + 8, 5), fill);
     // A light line along the top, inside the rounded corner.
     auto inner = RoundRect(rx0 + 2, y0 + 1, rx1 - 2, y1 + 8, 5);
-    Shape(k, [=](double x, double y) { return y < y0 + 2 && inner(x, y); }, Solid(Mix(top, kWhite, 0.7)));
+    Shape(
+        k, [=](double x, double y) { return y < y0 + 2 && inner(x, y); }, Solid(Mix(top, kWhite, 0.7)));
     // The frame's side columns continue below the caption.
     int side = left ? k.x : k.x + k.w - 1;
     FillRect(k.c, side, k.y + 6, side + 1, k.y + k.h, edge);
@@ -540,8 +554,7 @@ void PaintTab(const Cell& k, const Palette& p, const Part& part, char tone)
     Shape(k, cut(RoundRect(x0, y0, x1, y1 + 4, 3), before(0)), Solid(edge));
     Shape(k, cut(RoundRect(x0 + 1, y0 + 1, x1 - 1, y1 + 4, 2), before(1.2)), VGradient(y0, y1, top, bottom));
     if (tone == 'H' || tone == 'K' || tone == 'F')
-        Shape(k,
-              cut([=](double x, double y) { return x >= x0 + 2 && x < x1 - 2 && y >= y1 - 4 && y < y1; }, before(2)),
+        Shape(k, cut([=](double x, double y) { return x >= x0 + 2 && x < x1 - 2 && y >= y1 - 4 && y < y1; }, before(2)),
               VGradient(y1 - 4, y1, bottom, Mix(p.hot.bottom0, kWhite, 0.3)));
 }
 
@@ -556,9 +569,12 @@ void PaintGroup(const Cell& k, const Palette& p, const Part& part, char tone)
     if (pressed)
         top = p.checked.top0, bottom = p.checked.bottom0;
     double rt = caption ? -4 : y0, rb = caption ? y1 : y1 + (Has(part.name, "CLIENT") ? 4 : 0);
-    Shape(k, [=](double x, double y) { return y >= y0 && y < y1 && RoundRect(x0, rt, x1, rb, 3)(x, y); }, Solid(r.border));
-    Shape(k, [=](double x, double y) { return y >= y0 && y < y1 && RoundRect(x0 + 1, rt + 1, x1 - 1, rb - 1, 2)(x, y); },
-          VGradient(y0, y1, top, bottom));
+    Shape(
+        k, [=](double x, double y) { return y >= y0 && y < y1 && RoundRect(x0, rt, x1, rb, 3)(x, y); },
+        Solid(r.border));
+    Shape(
+        k, [=](double x, double y) { return y >= y0 && y < y1 && RoundRect(x0 + 1, rt + 1, x1 - 1, rb - 1, 2)(x, y); },
+        VGradient(y0, y1, top, bottom));
     if (Has(part.name, "GROUPBUTTON"))
     {
         // A collapsed group: a caption band at the bottom. Its icon's well is a part of its own
@@ -749,13 +765,14 @@ void PaintLine(const Cell& k, const Palette& p, const Part& part)
     }
     if (part.name == "STATUSBARSEPARATOR")
     {
-        Shape(k, [](double, double) { return true; }, VGradient(k.y, k.y + k.h, r.light, r.dark));
+        Shape(
+            k, [](double, double) { return true; }, VGradient(k.y, k.y + k.h, r.light, r.dark));
         FillRect(k.c, k.x, k.y + 3, k.x + 1, k.y + k.h - 2, C(140, 170, 210));
         FillRect(k.c, k.x + 1, k.y + 3, k.x + 2, k.y + k.h - 2, kWhite);
         return;
     }
-    Shape(k, [](double, double) { return true; },
-          VGradient(k.y, k.y + k.h, Mix(r.light, kWhite, 0.3), r.border));
+    Shape(
+        k, [](double, double) { return true; }, VGradient(k.y, k.y + k.h, Mix(r.light, kWhite, 0.3), r.border));
 }
 
 void PaintOrb(const Cell& k, const Palette& p, char tone)
@@ -770,8 +787,9 @@ void PaintOrb(const Cell& k, const Palette& p, char tone)
     Shape(k, Disc(cx, cy, rad), Solid(rim));
     Shape(k, Disc(cx, cy, rad - 1), VGradient(cy - rad, cy + rad, top, bottom));
     // The gloss of the upper half and a small logo of four panes.
-    Shape(k, [=](double x, double y) { return y < cy && Disc(cx, cy, rad - 2.5)(x, y); },
-          VGradient(cy - rad, cy, Mix(top, kWhite, 0.6), Mix(top, bottom, 0.3)));
+    Shape(
+        k, [=](double x, double y) { return y < cy && Disc(cx, cy, rad - 2.5)(x, y); },
+        VGradient(cy - rad, cy, Mix(top, kWhite, 0.6), Mix(top, bottom, 0.3)));
     double s = rad * 0.28;
     const Rgb panes[] = {C(236, 96, 52), C(120, 186, 60), C(40, 140, 230), C(250, 196, 40)};
     for (int i = 0; i < 4; ++i)
@@ -789,7 +807,8 @@ void PaintProgressChunk(const Cell& k, const Palette&)
         double t = (y - y0) / (y1 - y0);
         return t < 0.5 ? Mix(top, mid, t * 2) : Mix(mid, bottom, (t - 0.5) * 2);
     };
-    Shape(k, [](double, double) { return true; }, fill);
+    Shape(
+        k, [](double, double) { return true; }, fill);
     FillRect(k.c, k.x, k.y, k.x + k.w, k.y + 1, C(60, 140, 50));
     FillRect(k.c, k.x, k.y + k.h - 1, k.x + k.w, k.y + k.h, C(60, 140, 50));
     // The leading edge: its four last columns fade towards the track.
@@ -818,7 +837,8 @@ void PaintSwitches(const Cell& k, const Palette& p, const Part& part, char tone)
             if (left)
                 FillRect(k.c, sub.x, sub.y + 3, sub.x + 1, sub.y + sub.h - 3, kWhite);
             if (right)
-                FillRect(k.c, sub.x + sub.w - 1, sub.y + 3, sub.x + sub.w, sub.y + sub.h - 3, p.roles[RoleStatus].border);
+                FillRect(k.c, sub.x + sub.w - 1, sub.y + 3, sub.x + sub.w, sub.y + sub.h - 3,
+                         p.roles[RoleStatus].border);
         }
     }
     (void)part;
@@ -827,20 +847,22 @@ void PaintSwitches(const Cell& k, const Palette& p, const Part& part, char tone)
 void PaintWorkspace(const Cell& k, const Palette& p, const std::map<std::string, Rgb>& colours)
 {
     Rgb ribbon = p.roles[RoleRibbon].dark, top = colours.at("WorkspaceClientTop");
-    Shape(k, [](double, double) { return true; }, VGradient(k.y, k.y + k.h, ribbon, top));
+    Shape(
+        k, [](double, double) { return true; }, VGradient(k.y, k.y + k.h, ribbon, top));
     // Two faint arcs sweeping across the backdrop.
     for (int i = 0; i < 2; ++i)
     {
         double cx = k.x + k.w * (0.9 + 0.25 * i), cy = k.y - k.h * (1.2 + 0.4 * i), rad = k.h * (2.1 + 0.3 * i);
-        Shape(k,
-              [=](double x, double y) {
-                  double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-                  return d < rad && d > rad - 14;
-              },
-              [=](double, double y) {
-                  Rgb base = Mix(ribbon, top, (y - k.y) / k.h);
-                  return Mix(base, kWhite, 0.12);
-              });
+        Shape(
+            k,
+            [=](double x, double y) {
+                double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+                return d < rad && d > rad - 14;
+            },
+            [=](double, double y) {
+                Rgb base = Mix(ribbon, top, (y - k.y) / k.h);
+                return Mix(base, kWhite, 0.12);
+            });
     }
 }
 
@@ -975,10 +997,10 @@ void PaintProbe(Canvas& c, int index, const Part& part)
         for (int y = 0; y < part.height; ++y)
             for (int x = 0; x < part.width; ++x)
             {
-                bool margin = x < part.left || x >= part.width - part.right || y < part.top ||
-                              y >= part.height - part.bottom;
-                c.At(x, s * part.height + y) = C(ProbeRed(index), ProbeGreen(s),
-                                                 margin ? kProbeMarginBlue : kProbeCentreBlue);
+                bool margin =
+                    x < part.left || x >= part.width - part.right || y < part.top || y >= part.height - part.bottom;
+                c.At(x, s * part.height + y) =
+                    C(ProbeRed(index), ProbeGreen(s), margin ? kProbeMarginBlue : kProbeCentreBlue);
             }
 }
 

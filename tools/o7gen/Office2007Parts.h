@@ -217,8 +217,8 @@ inline std::vector<Part> Parts()
     const int cells[] = {9, 11, 15};
     for (int c = 0; c < 3; ++c)
         for (const char* g : glyphs)
-            p.push_back({std::string("FRAMECAPTION") + g + std::to_string(classes[c]), cells[c], cells[c], 5, 0, 0,
-                         0, 0, Keyed, CaptionGlyph, g[0] == 'C' ? RoleClose : RoleCaption,
+            p.push_back({std::string("FRAMECAPTION") + g + std::to_string(classes[c]), cells[c], cells[c], 5, 0, 0, 0,
+                         0, Keyed, CaptionGlyph, g[0] == 'C' ? RoleClose : RoleCaption,
                          std::string(1, g[0] == 'M' && g[1] == 'I' ? 'n' : (char)(g[0] + 32)) + "NHPID"});
     // The context tabs of the ribbon, one set per colour.
     for (int i = 0; i < 7; ++i)
@@ -262,28 +262,70 @@ inline std::vector<ColourKey> ColourKeys()
     };
     add("StatusBar", {"StatusBarText", "StatusBarShadow", "StatusBarFaceTopDark", "StatusBarFaceTopLight",
                       "StatusBarFaceBottomDark", "StatusBarFaceBottomLight"});
-    add("Toolbar",
-        {"DockBarFace", "ToolbarFaceDark", "ToolbarFaceLight", "ToolbarFaceShadow", "ControlToolbarExpandDark",
-         "ControlToolbarExpandLight", "ControlHighlightPopupedDark", "ControlHighlightPopupedLight",
-         "MenuPopupGripperDark", "MenuPopupGripperLight", "MenuPopupExpandedGripperDark",
-         "MenuPopupExpandedGripperLight", "MenuPopupTearOffGripper", "MenuBarText", "MenuPopupBorder",
-         "ToolbarGripper", "FloatingBarGripper", "FloatingBarGripperText", "FloatingBarBorder", "ToolbarFace",
-         "ToolbarSeparator", "ControlDisabledIcon", "ControlLabel", "ControlEditBorder", "ControlDisabledIconDark",
-         "ControlDisabledIconLight", "ControlGallerySelected", "ControlGalleryNormal", "ControlGalleryBorder"});
-    add("Window", {"WindowFrame", "ButtonFace", "HighlightSelected", "HighlightSelectedBorder", "HighlightPressed",
-                   "HighlightPressedBorder", "HighlightChecked", "HighlightCheckedBorder", "HighlightSelectedDark",
-                   "HighlightSelectedLight", "HighlightCheckedDark", "HighlightCheckedLight", "HighlightPressedDark",
-                   "HighlightPressedLight", "BorderActive0", "BorderActive1", "BorderActive2", "BorderActive3",
-                   "BorderInactive0", "BorderInactive1", "BorderInactive2", "BorderInactive3",
-                   "CaptionTextActiveTitle", "CaptionTextInActive", "CaptionTextActive", "TooltipLight",
-                   "TooltipDark", "TooltipBorder"});
+    add("Toolbar", {"DockBarFace",
+                    "ToolbarFaceDark",
+                    "ToolbarFaceLight",
+                    "ToolbarFaceShadow",
+                    "ControlToolbarExpandDark",
+                    "ControlToolbarExpandLight",
+                    "ControlHighlightPopupedDark",
+                    "ControlHighlightPopupedLight",
+                    "MenuPopupGripperDark",
+                    "MenuPopupGripperLight",
+                    "MenuPopupExpandedGripperDark",
+                    "MenuPopupExpandedGripperLight",
+                    "MenuPopupTearOffGripper",
+                    "MenuBarText",
+                    "MenuPopupBorder",
+                    "ToolbarGripper",
+                    "FloatingBarGripper",
+                    "FloatingBarGripperText",
+                    "FloatingBarBorder",
+                    "ToolbarFace",
+                    "ToolbarSeparator",
+                    "ControlDisabledIcon",
+                    "ControlLabel",
+                    "ControlEditBorder",
+                    "ControlDisabledIconDark",
+                    "ControlDisabledIconLight",
+                    "ControlGallerySelected",
+                    "ControlGalleryNormal",
+                    "ControlGalleryBorder"});
+    add("Window", {"WindowFrame",
+                   "ButtonFace",
+                   "HighlightSelected",
+                   "HighlightSelectedBorder",
+                   "HighlightPressed",
+                   "HighlightPressedBorder",
+                   "HighlightChecked",
+                   "HighlightCheckedBorder",
+                   "HighlightSelectedDark",
+                   "HighlightSelectedLight",
+                   "HighlightCheckedDark",
+                   "HighlightCheckedLight",
+                   "HighlightPressedDark",
+                   "HighlightPressedLight",
+                   "BorderActive0",
+                   "BorderActive1",
+                   "BorderActive2",
+                   "BorderActive3",
+                   "BorderInactive0",
+                   "BorderInactive1",
+                   "BorderInactive2",
+                   "BorderInactive3",
+                   "CaptionTextActiveTitle",
+                   "CaptionTextInActive",
+                   "CaptionTextActive",
+                   "TooltipLight",
+                   "TooltipDark",
+                   "TooltipBorder"});
     add("Workspace", {"AppWorkspace", "WorkspaceClientTop", "WorkspaceClientMiddle", "WorkspaceClientBottom"});
     add("MessageBar", {"MessageBarDark", "MessageBarLight", "MessageBarFrame", "MessageBarText", "MessageBar"});
-    add("Ribbon", {"RibbonFace", "TabNormalText", "TabSelectedText", "GroupCaptionText", "GroupClientText",
-                   "RibbonText", "ControlEditNormal", "MinimizedFrameEdgeHighLight", "MinimizedFrameEdgeShadow",
-                   "MenuPopupText", "MenuPopupGripper", "MenuPopupExpandedGripperLight",
-                   "MenuPopupExpandedGripperDark", "ControlHighlightText", "RecentFileListEdgeShadow",
-                   "RecentFileListEdgeHighLight", "RecentFileListBackground"});
+    add("Ribbon",
+        {"RibbonFace", "TabNormalText", "TabSelectedText", "GroupCaptionText", "GroupClientText", "RibbonText",
+         "ControlEditNormal", "MinimizedFrameEdgeHighLight", "MinimizedFrameEdgeShadow", "MenuPopupText",
+         "MenuPopupGripper", "MenuPopupExpandedGripperLight", "MenuPopupExpandedGripperDark", "ControlHighlightText",
+         "RecentFileListEdgeShadow", "RecentFileListEdgeHighLight", "RecentFileListBackground"});
     add("TabManager", {"FrameBorder", "DarkShadow", "LightShadow", "AccessBorder", "AccessHeader"});
     return keys;
 }

@@ -118,7 +118,6 @@ void Face(const Frame& f, const Palette& p, Tone t, double radius, bool vertical
               fill);
 }
 
-
 Rgb GlyphColour(const Palette& p, Tone t)
 {
     return t == Disabled ? p.grayText : p.text;
@@ -572,12 +571,12 @@ std::vector<Part> Parts()
     parts.push_back({"Tab.Pane", "TabPane.bmp", 16, 16, 1, "SizingMargins = 3, 3, 3, 3\nTransparent = true\n",
                      [](const Frame& f, const Palette& p, int) { Outline(f, p.border, p.window, 2); }});
     // Stretched down a whole page, so that its gradient runs once; tiled, it would start again in bands.
-    parts.push_back({"Tab.Body", "TabBody.bmp", 8, 64, 1, "StockImageFile = @file\n",
-                     [](const Frame& f, const Palette& p, int) {
-                         Paint(
-                             f.c, f.x, f.y, f.x + f.w, f.y + f.h, [](double, double) { return true; },
-                             VGradient(f.y, f.y + f.h, p.window, Mix(p.window, p.face, 0.6)));
-                     }});
+    parts.push_back(
+        {"Tab.Body", "TabBody.bmp", 8, 64, 1, "StockImageFile = @file\n", [](const Frame& f, const Palette& p, int) {
+             Paint(
+                 f.c, f.x, f.y, f.x + f.w, f.y + f.h, [](double, double) { return true; },
+                 VGradient(f.y, f.y + f.h, p.window, Mix(p.window, p.face, 0.6)));
+         }});
 
     const char* toolProps = "SizingMargins = 4, 4, 4, 4\nContentMargins = 3, 3, 3, 3\nTransparent = true\n";
     auto toolButton = [](const Frame& f, const Palette& p, int s) {

@@ -29,7 +29,6 @@ inline Rgb Grey(Rgb c, double amount)
     return Mix(c, {y, y, y}, amount);
 }
 
-
 // A picture of 24-bit colours, top-down; magenta is the transparent colour of the skins.
 struct Canvas
 {
@@ -52,7 +51,7 @@ inline bool IsMagenta(const Rgb& c)
 // Paints a shape given by a coverage test, 4x4 supersampled, clipped to a box. Over magenta the
 // shape is either there or not (no pink seams around transparent corners); elsewhere it blends.
 inline void Paint(Canvas& c, int x0, int y0, int x1, int y1, const std::function<bool(double, double)>& inside,
-           const std::function<Rgb(double, double)>& colour)
+                  const std::function<Rgb(double, double)>& colour)
 {
     for (int y = std::max(0, y0); y < std::min(c.h, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(c.w, x1); ++x)
@@ -131,7 +130,6 @@ struct Frame
     Canvas& c;
     int x, y, w, h; // the frame's box inside the picture
 };
-
 
 // An arrow glyph pointing in one of four directions (0 up, 1 down, 2 left, 3 right).
 inline void Arrow(const Frame& f, int direction, Rgb colour, double size)

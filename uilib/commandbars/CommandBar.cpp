@@ -42,9 +42,9 @@ const int kButtonPadding = 6;
 CWVPCommandBar::CWVPCommandBar()
     : m_barType(wvpBarTypeNormal), m_barPosition(wvpBarNone), m_dwFlags(0), m_nDefaultButtonStyle(0), m_nMRUWidth(0),
       m_nRowSpacing(0), m_pControls(nullptr), m_pCommandBars(nullptr), m_pPaintManager(nullptr),
-      m_pImageManager(nullptr), m_szIcons(0, 0), m_szButtons(0, 0), m_bTextBelow(kTextBelowIconsDefault), m_bCustomizable(TRUE),
-      m_hwndOwner(nullptr), m_nSelected(-1), m_nPopuped(-1), m_nTrackingMode(0), m_dwLayoutFlags(0),
-      m_bWrapped(FALSE), m_bMultiColumn(FALSE)
+      m_pImageManager(nullptr), m_szIcons(0, 0), m_szButtons(0, 0), m_bTextBelow(kTextBelowIconsDefault),
+      m_bCustomizable(TRUE), m_hwndOwner(nullptr), m_nSelected(-1), m_nPopuped(-1), m_nTrackingMode(0),
+      m_dwLayoutFlags(0), m_bWrapped(FALSE), m_bMultiColumn(FALSE)
 {
     m_nLockCount = 0;
     m_bIgnoreMouseLock = FALSE;

@@ -54,7 +54,8 @@ void CWVPCommandBar::CalcDropPosition(CWVPControl* pDragged, CPoint pt, CRect& r
                 break;
             nearest = INT_MAX;
         }
-        const int distance = vertical ? std::abs((rc.top + rc.bottom) / 2 - pt.y) : std::abs((rc.left + rc.right) / 2 - pt.x);
+        const int distance =
+            vertical ? std::abs((rc.top + rc.bottom) / 2 - pt.y) : std::abs((rc.left + rc.right) / 2 - pt.x);
         if (distance < nearest)
         {
             nearest = distance;
@@ -194,10 +195,10 @@ void CWVPCommandBar::DrawDropMark(CDC* pDC)
     const int w = r - x, h = b - y;
     // An I-beam: two-pixel serifs at both ends of a two-pixel stem, upright between the controls
     // of a horizontal bar, lying down between those of a vertical one.
-    const Strip upright[] = {{x, y, w, 1}, {x + 1, y + 1, w - 2, 1}, {x + 2, y + 2, 2, h - 4}, {x, b - 1, w, 1},
-                             {x + 1, b - 2, w - 2, 1}};
-    const Strip lying[] = {{x, y, 1, h}, {x + 1, y + 1, 1, h - 2}, {x + 2, y + 2, w - 4, 2}, {r - 1, y, 1, h},
-                           {r - 2, y + 1, 1, h - 2}};
+    const Strip upright[] = {
+        {x, y, w, 1}, {x + 1, y + 1, w - 2, 1}, {x + 2, y + 2, 2, h - 4}, {x, b - 1, w, 1}, {x + 1, b - 2, w - 2, 1}};
+    const Strip lying[] = {
+        {x, y, 1, h}, {x + 1, y + 1, 1, h - 2}, {x + 2, y + 2, w - 4, 2}, {r - 1, y, 1, h}, {r - 2, y + 1, 1, h - 2}};
     for (const Strip& s : m_bDropMarkHorizontal ? lying : upright)
         ::PatBlt(dc, s.x, s.y, s.cx, s.cy, kPatInvert);
 }

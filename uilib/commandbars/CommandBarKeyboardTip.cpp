@@ -7,10 +7,9 @@ ON_WM_PAINT()
 ON_WM_NCHITTEST()
 END_MESSAGE_MAP()
 
-CWVPCommandBarKeyboardTip::CWVPCommandBarKeyboardTip(CWVPCommandBarManager* manager, const CString& tip,
-                                                     BOOL enabled)
-    : m_bExplicit(FALSE), m_pManager(manager), m_strTip(tip), m_bEnabled(enabled), m_pOwner(nullptr),
-      m_ptAnchor(0, 0), m_nAlign(0), m_bVisible(TRUE)
+CWVPCommandBarKeyboardTip::CWVPCommandBarKeyboardTip(CWVPCommandBarManager* manager, const CString& tip, BOOL enabled)
+    : m_bExplicit(FALSE), m_pManager(manager), m_strTip(tip), m_bEnabled(enabled), m_pOwner(nullptr), m_ptAnchor(0, 0),
+      m_nAlign(0), m_bVisible(TRUE)
 {
 }
 

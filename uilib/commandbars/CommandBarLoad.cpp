@@ -71,8 +71,7 @@ BOOL CWVPCommandBar::LoadToolBar(UINT id, BOOL loadBitmap)
             if (item)
                 buttons.push_back(item);
         CWVPImageManager* images = GetImageManager();
-        if (!images || buttons.empty() ||
-            !images->SetIcons(id, buttons.data(), int(buttons.size()), size))
+        if (!images || buttons.empty() || !images->SetIcons(id, buttons.data(), int(buttons.size()), size))
             ok = FALSE;
     }
     if (size.cx != kDefaultIconWidth)

@@ -15,8 +15,7 @@ namespace
 class CallerDataScope
 {
   public:
-    CallerDataScope(CWVPPropExchange* pPX, BAR_EXCHANGE_OPTIONS* options)
-        : m_pPX(pPX), m_pPrevious(pPX->m_pCallerData)
+    CallerDataScope(CWVPPropExchange* pPX, BAR_EXCHANGE_OPTIONS* options) : m_pPX(pPX), m_pPrevious(pPX->m_pCallerData)
     {
         pPX->m_pCallerData = options;
     }

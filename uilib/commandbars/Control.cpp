@@ -45,8 +45,7 @@ class CPressLoop : public CWVPCaptureLoop
 {
   public:
     CPressLoop(CWVPControl* control, HWND bar, CRect rc, BOOL repeat)
-        : CWVPCaptureLoop(bar), m_pControl(control), m_rc(rc), m_bRepeat(repeat), m_bClick(FALSE),
-          m_bHavePoint(FALSE)
+        : CWVPCaptureLoop(bar), m_pControl(control), m_rc(rc), m_bRepeat(repeat), m_bClick(FALSE), m_bHavePoint(FALSE)
     {
     }
     BOOL Clicked() const
@@ -69,8 +68,7 @@ class CPressLoop : public CWVPCaptureLoop
         }
         switch (msg.message)
         {
-        case WM_LBUTTONUP:
-        {
+        case WM_LBUTTONUP: {
             CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
             if (msg.hwnd != GetWindow())
                 ::MapWindowPoints(msg.hwnd, GetWindow(), &pt, 1);
@@ -88,8 +86,7 @@ class CPressLoop : public CWVPCaptureLoop
                 return TRUE;
             }
             return FALSE;
-        case WM_MOUSEMOVE:
-        {
+        case WM_MOUSEMOVE: {
             CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
             if (msg.hwnd != GetWindow())
                 ::MapWindowPoints(msg.hwnd, GetWindow(), &pt, 1);
@@ -141,8 +138,7 @@ class CResizeLoop : public CWVPCaptureLoop
     {
         switch (msg.message)
         {
-        case WM_MOUSEMOVE:
-        {
+        case WM_MOUSEMOVE: {
             CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
             ::ClientToScreen(msg.hwnd, &pt);
             CRect moved = m_rc;
@@ -333,8 +329,8 @@ BOOL CWVPControl::Compare(CWVPControl* pOther)
            GetIconId() == pOther->GetIconId() && m_strCaption == pOther->m_strCaption &&
            m_strTooltipText == pOther->m_strTooltipText && m_strDescriptionText == pOther->m_strDescriptionText &&
            m_strCustomCaption == pOther->m_strCustomCaption && m_nCustomStyle == pOther->m_nCustomStyle &&
-           m_strParameter == pOther->m_strParameter &&
-           (m_dwHideFlags & 0x10) == (pOther->m_dwHideFlags & 0x10) && m_nWidth == pOther->m_nWidth;
+           m_strParameter == pOther->m_strParameter && (m_dwHideFlags & 0x10) == (pOther->m_dwHideFlags & 0x10) &&
+           m_nWidth == pOther->m_nWidth;
 }
 
 CWVPCommandBar* CWVPControl::GetCommandBar() const
@@ -451,9 +447,9 @@ void CWVPControl::DoPropExchange(CWVPPropExchange* pPX)
 {
     const BAR_EXCHANGE_OPTIONS* options = WVPGetBarExchangeOptions(pPX);
     CWVPCommandBarManager* manager = options && options->pCommandBars ? options->pCommandBars
-                                     : m_pParent                   ? m_pParent->GetCommandBars()
-                                     : m_pControls                 ? m_pControls->GetCommandBars()
-                                                                   : nullptr;
+                                     : m_pParent                      ? m_pParent->GetCommandBars()
+                                     : m_pControls                    ? m_pControls->GetCommandBars()
+                                                                      : nullptr;
     long type = m_nType, id = m_nId, iconId = m_nIconId, customIconId = m_nCustomIconId, helpId = m_nHelpId;
     long style = m_nStyle, customStyle = m_nCustomStyle, width = m_nWidth, height = m_nHeight;
     long interval = m_nExecuteOnPressInterval, hide = long(m_dwHideFlags), flags = long(m_dwFlags);
@@ -710,8 +706,7 @@ BOOL CWVPControl::OnSetSelected(int state)
 {
     if (state == m_nSelected)
         return FALSE;
-    if ((state == 2 || state == 3) && m_pParent && m_pParent->GetPopuped() != -1 &&
-        m_pParent->GetPopuped() != m_nIndex)
+    if ((state == 2 || state == 3) && m_pParent && m_pParent->GetPopuped() != -1 && m_pParent->GetPopuped() != m_nIndex)
         m_pParent->SetPopuped(-1);
     m_nSelected = state;
     if (!GetEnabled() && state == 1)
@@ -1311,8 +1306,7 @@ HRESULT CWVPControl::GetAccessibleDefaultAction(VARIANT varChild, BSTR* pszDefau
     return S_OK;
 }
 
-HRESULT CWVPControl::AccessibleLocation(LONG* pxLeft, LONG* pyTop, LONG* pcxWidth, LONG* pcyHeight,
-                                        VARIANT varChild)
+HRESULT CWVPControl::AccessibleLocation(LONG* pxLeft, LONG* pyTop, LONG* pcxWidth, LONG* pcyHeight, VARIANT varChild)
 {
     if (WVPGetChildIndex(varChild) != 0 || !pxLeft || !pyTop || !pcxWidth || !pcyHeight)
         return E_INVALIDARG;

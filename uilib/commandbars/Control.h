@@ -73,7 +73,6 @@ const UINT WVP_WM_CONTROLNOTIFY = 10338;
 const UINT WVP_NOTIFY_EXECUTE = 100;
 const UINT WVP_TIMER_EXECUTEREPEAT = 4269;
 
-
 class CWVPControl : public CCmdTarget, public CWVPAccessible
 {
     DECLARE_SERIAL(CWVPControl)
@@ -187,8 +186,7 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     HRESULT GetAccessibleRole(VARIANT varChild, VARIANT* pvarRole) override;
     HRESULT GetAccessibleState(VARIANT varChild, VARIANT* pvarState) override;
     HRESULT GetAccessibleDefaultAction(VARIANT varChild, BSTR* pszDefaultAction) override;
-    HRESULT AccessibleLocation(LONG* pxLeft, LONG* pyTop, LONG* pcxWidth, LONG* pcyHeight,
-                               VARIANT varChild) override;
+    HRESULT AccessibleLocation(LONG* pxLeft, LONG* pyTop, LONG* pcxWidth, LONG* pcyHeight, VARIANT varChild) override;
     HRESULT AccessibleHitTest(LONG xLeft, LONG yTop, VARIANT* pvarChild) override;
     HRESULT AccessibleDoDefaultAction(VARIANT varChild) override;
     HRESULT AccessibleSelect(LONG flagsSelect, VARIANT varChild) override;
@@ -200,7 +198,6 @@ class CWVPControl : public CCmdTarget, public CWVPAccessible
     DECLARE_INTERFACE_MAP()
 
   public:
-
     int GetType() const
     {
         return m_nType;

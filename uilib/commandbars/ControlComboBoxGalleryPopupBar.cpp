@@ -16,8 +16,9 @@ CWVPControlComboBoxGalleryPopupBar::CWVPControlComboBoxGalleryPopupBar()
 CWVPControlGallery* CWVPControlComboBoxGalleryPopupBar::GetGallery() const
 {
     CWVPControl* pControl = GetControlCount() > 0 ? GetControl(0) : nullptr;
-    return pControl && pControl->IsKindOf(RUNTIME_CLASS(CWVPControlGallery)) ? static_cast<CWVPControlGallery*>(pControl)
-                                                                              : nullptr;
+    return pControl && pControl->IsKindOf(RUNTIME_CLASS(CWVPControlGallery))
+               ? static_cast<CWVPControlGallery*>(pControl)
+               : nullptr;
 }
 
 int CWVPControlComboBoxGalleryPopupBar::GetCurSel() const

@@ -355,7 +355,8 @@ void CWVPControlComboBoxList::DoPropExchange(CWVPPropExchange* pPX)
         AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
     // Every item takes at least one byte of a stream: a count is never trusted alone.
     if (items->IsBinaryStream())
-        if (CFile* pFile = static_cast<CWVPPropExchangeArchive*>(static_cast<CWVPPropExchange*>(items))->GetArchiveRef().GetFile())
+        if (CFile* pFile =
+                static_cast<CWVPPropExchangeArchive*>(static_cast<CWVPPropExchange*>(items))->GetArchiveRef().GetFile())
             if (ULONGLONG(count) > pFile->GetLength())
                 AfxThrowArchiveException(CArchiveException::endOfFile, nullptr);
     // All items are read before the list changes, so that a short stream leaves it as it was.

@@ -55,8 +55,9 @@ void CWVPControlComboBoxPopupBar::GetText(int, CString& text) const
 CWVPControlComboBox* CWVPControlComboBoxPopupBar::GetParentCombo() const
 {
     CWVPControlPopup* pControl = GetControlPopup();
-    return pControl && pControl->IsKindOf(RUNTIME_CLASS(CWVPControlComboBox)) ? static_cast<CWVPControlComboBox*>(pControl)
-                                                                              : nullptr;
+    return pControl && pControl->IsKindOf(RUNTIME_CLASS(CWVPControlComboBox))
+               ? static_cast<CWVPControlComboBox*>(pControl)
+               : nullptr;
 }
 
 int CWVPControlComboBoxPopupBar::OnHookKeyDown(UINT key, LPARAM lParam)

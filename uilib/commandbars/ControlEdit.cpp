@@ -256,8 +256,7 @@ void CWVPControlEdit::UpdateWindowVisibility()
         return;
     const BOOL show = m_pControls && m_pParent && IsVisible() && m_pParent->GetSafeHwnd();
     ::SetWindowPos(m_pEdit->m_hWnd, nullptr, 0, 0, 0, 0,
-                   (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER |
-                       SWP_NOACTIVATE);
+                   (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWVPControlEdit::InvalidatePlacement()
@@ -286,8 +285,8 @@ void CWVPControlEdit::DrawEditIcon(CDC* pDC, int x, int top, int bottom)
     const CSize size(pIcon->GetWidth(), pIcon->GetHeight());
     CWVPPaintManager* pPaintManager = GetPaintManager();
     if (pPaintManager)
-        pPaintManager->DrawImage(pDC, CPoint(x, (top + bottom - size.cy) / 2), size, pIcon, FALSE, FALSE,
-                                 GetEnabled(), FALSE, FALSE);
+        pPaintManager->DrawImage(pDC, CPoint(x, (top + bottom - size.cy) / 2), size, pIcon, FALSE, FALSE, GetEnabled(),
+                                 FALSE, FALSE);
 }
 
 void CWVPControlEdit::SetParent(CWVPCommandBar* pBar)
@@ -639,8 +638,7 @@ class CSpinLoop : public CWVPCaptureLoop
         case WM_LBUTTONUP:
             Stop();
             return TRUE;
-        case WM_MOUSEMOVE:
-        {
+        case WM_MOUSEMOVE: {
             if (msg.hwnd != GetWindow())
                 return TRUE;
             const CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
@@ -776,8 +774,7 @@ BOOL CWVPControlEdit::OnHookKeyDown(UINT key)
     case VK_TAB:
     case VK_RETURN:
         return 0;
-    case VK_ESCAPE:
-    {
+    case VK_ESCAPE: {
         SetEditText(m_strTextOnFocus);
         SetFocused(FALSE);
         return m_pParent && m_pParent->GetType() == wvpBarTypePopup ? 1 : 0;

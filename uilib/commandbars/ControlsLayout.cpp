@@ -120,8 +120,7 @@ int CWVPControls::WrapControls(std::vector<CONTROL_LAYOUT_INFO>& records, int ro
         mode |= LM_STRETCH_;
         for (size_t k = breakAt + 1; k <= i; ++k)
             if (records[k].visible)
-                position += Along(records[k], vertical) +
-                            (records[k].beginGroup ? separator : 0);
+                position += Along(records[k], vertical) + (records[k].beginGroup ? separator : 0);
     }
     return rows + 1;
 }
@@ -187,8 +186,8 @@ int CompareHeight(CSize size, int length)
 }
 } // namespace
 
-void CWVPControls::BisectRowLength(std::vector<CONTROL_LAYOUT_INFO>& records, DWORD& mode,
-                                   int (*compare)(CSize, int), int target, BOOL wideOnRepeat)
+void CWVPControls::BisectRowLength(std::vector<CONTROL_LAYOUT_INFO>& records, DWORD& mode, int (*compare)(CSize, int),
+                                   int target, BOOL wideOnRepeat)
 {
     WrapControls(records, 0, mode);
     CSize narrow = CalcControlsSize(records, FALSE);
@@ -305,7 +304,8 @@ void CWVPControls::AdjustBorders(std::vector<CONTROL_LAYOUT_INFO>& records, CSiz
             int thickness = 0;
             for (size_t i = starts[r]; i < starts[r + 1]; ++i)
                 if (records[i].visible && !records[i].hidden)
-                    thickness = std::max(thickness, vertical ? records[i].rcControl.Width() : records[i].rcControl.Height());
+                    thickness =
+                        std::max(thickness, vertical ? records[i].rcControl.Width() : records[i].rcControl.Height());
             if (rows == 1)
                 thickness = vertical ? size.cx : size.cy;
             SetRowRects(records, starts[r], starts[r + 1], thickness, size, mode, borders);
@@ -477,10 +477,9 @@ CSize CWVPControls::CalcDynamicSize(CDC* pDC, int length, DWORD mode, CRect bord
 
     const BOOL largeButtons = m_pParent && (m_pParent->GetFlags() & WVP_BARFLAG_LARGEBUTTONS);
     if (largeButtons)
-        size = CalcLargeButtonsLayout(records, pDC,
-                                      vertical ? available - borders.top - borders.bottom
-                                               : available - borders.left - borders.right,
-                                      mode);
+        size = CalcLargeButtonsLayout(
+            records, pDC,
+            vertical ? available - borders.top - borders.bottom : available - borders.left - borders.right, mode);
     else if (mode & LM_FLOATING)
     {
         const int mru = m_pParent ? m_pParent->GetMRUWidth() : 0;
@@ -623,8 +622,7 @@ CSize CWVPControls::CalcPopupSize(CDC* pDC, int maxHeight, int width, CRect bord
     return result;
 }
 
-CSize CWVPControls::CalcLargeButtonsLayout(std::vector<CONTROL_LAYOUT_INFO>& records, CDC* pDC, int length,
-                                           DWORD& mode)
+CSize CWVPControls::CalcLargeButtonsLayout(std::vector<CONTROL_LAYOUT_INFO>& records, CDC* pDC, int length, DWORD& mode)
 {
     const CSize large = m_pParent ? m_pParent->GetLargeIconSize() : CSize(32, 32);
     for (CONTROL_LAYOUT_INFO& info : records)
@@ -735,9 +733,7 @@ CSize CWVPControls::ReduceLargeButtons(std::vector<CONTROL_LAYOUT_INFO>& records
         // Else three medium buttons stacked in one column become small ones.
         for (size_t i = shown.size() >= 3 ? shown.size() - 3 : 0; !changed && shown.size() >= 3; --i)
         {
-            const auto column = [&](size_t k) {
-                return vertical ? shown[k]->rcControl.top : shown[k]->rcControl.left;
-            };
+            const auto column = [&](size_t k) { return vertical ? shown[k]->rcControl.top : shown[k]->rcControl.left; };
             if (oneGroup(i) && style(shown[i]) == 3 && style(shown[i + 1]) == 3 && style(shown[i + 2]) == 3 &&
                 column(i) == column(i + 1) && column(i) == column(i + 2))
             {

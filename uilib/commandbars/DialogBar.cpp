@@ -181,8 +181,7 @@ CSize CWVPDialogBar::CalcDockingLayout(int length, DWORD mode)
 
 CSize CWVPDialogBar::CalcSize(int length, DWORD mode, int clientWidth, int clientHeight)
 {
-    CSize size(clientWidth + m_rcBorders.left + m_rcBorders.right,
-               clientHeight + m_rcBorders.top + m_rcBorders.bottom);
+    CSize size(clientWidth + m_rcBorders.left + m_rcBorders.right, clientHeight + m_rcBorders.top + m_rcBorders.bottom);
     if (!m_bCaption)
     {
         m_nCaptionHeight = 0;
@@ -312,8 +311,7 @@ LRESULT CWVPDialogBar::OnNcHitTest(CPoint pt)
     const BOOL stretched = (m_dwFlags & WVP_BARFLAG_STRETCHED) != 0;
     switch (m_barPosition)
     {
-    case wvpBarFloating:
-    {
+    case wvpBarFloating: {
         const BOOL left = pt.x < rc.left, right = pt.x >= rc.right, top = pt.y < rc.top, bottom = pt.y >= rc.bottom;
         if (top && left)
             return HTTOPLEFT;
@@ -361,7 +359,8 @@ void CWVPDialogBar::OnIdleUpdate()
         HWND owner = ::GetWindow(focus, GW_OWNER);
         if (!owner)
             owner = ::GetParent(focus);
-        active = focus == m_hWnd || ::IsChild(m_hWnd, focus) || (owner && (owner == m_hWnd || ::IsChild(m_hWnd, owner)));
+        active =
+            focus == m_hWnd || ::IsChild(m_hWnd, focus) || (owner && (owner == m_hWnd || ::IsChild(m_hWnd, owner)));
     }
     if (active != m_bActive)
     {

@@ -518,7 +518,8 @@ int CWVPDockBar::AdjustRow(std::vector<CWVPToolBar*>& row, int offset, int lengt
         {
             mode |= LM_STRETCH;
             const int from = i == 0 ? 0 : (horizontal ? infos[i - 1].rcBar.right : infos[i - 1].rcBar.bottom);
-            const int to = i + 1 == infos.size() ? length : (horizontal ? infos[i + 1].rcBar.left : infos[i + 1].rcBar.top);
+            const int to =
+                i + 1 == infos.size() ? length : (horizontal ? infos[i + 1].rcBar.left : infos[i + 1].rcBar.top);
             if (horizontal)
                 info.rcBar.left = from, info.rcBar.right = to;
             else

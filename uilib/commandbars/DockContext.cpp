@@ -51,8 +51,7 @@ class CWVPDockContextLoop : public CWVPCaptureLoop
         case WM_LBUTTONUP:
             Stop();
             break;
-        case WM_MOUSEMOVE:
-        {
+        case WM_MOUSEMOVE: {
             CPoint pt;
             ::GetCursorPos(&pt);
             if (pt == m_pContext->m_ptLast)

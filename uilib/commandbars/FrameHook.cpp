@@ -115,7 +115,8 @@ class CWVPFrameHook::CButtonTrackLoop : public CWVPCaptureLoop
 CWVPFrameHook::CWVPFrameHook(CWVPPaintManager* pFallback)
     : m_hWnd(nullptr), m_pRibbonBar(nullptr), m_pCommandBars(nullptr), m_pPaintManager(pFallback), m_bActive(FALSE),
       m_nLastWidth(0), m_nLastHeight(0), m_bDelayRecalc(FALSE), m_pCaptionButtons(new CWVPControls),
-      m_bInUpdateRegion(FALSE), m_hFrameRegion(nullptr), m_nFrameBorder(0), m_bComposition(FALSE), m_bTrackingLeave(FALSE)
+      m_bInUpdateRegion(FALSE), m_hFrameRegion(nullptr), m_nFrameBorder(0), m_bComposition(FALSE),
+      m_bTrackingLeave(FALSE)
 {
 }
 
@@ -353,8 +354,8 @@ BOOL CWVPFrameHook::LayoutCaptionButtons()
                 pButton->SetSelectedState(state.selected);
                 pButton->SetPressed(state.pressed);
             }
-        moved = moved || i >= int(before.size()) || before[i].id != pButton->GetID() ||
-                before[i].rc != pButton->GetRect();
+        moved =
+            moved || i >= int(before.size()) || before[i].id != pButton->GetID() || before[i].rc != pButton->GetRect();
     }
     return moved;
 }
@@ -494,8 +495,8 @@ LRESULT CWVPFrameHook::CallHiddenAndRedraw(UINT nMessage, WPARAM wParam, LPARAM 
 
 void CWVPFrameHook::OnCalcSize(BOOL bCalcValidRects, LPARAM lParam)
 {
-    RECT* pRect = bCalcValidRects ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc
-                                  : reinterpret_cast<RECT*>(lParam);
+    RECT* pRect =
+        bCalcValidRects ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc : reinterpret_cast<RECT*>(lParam);
     CRect rcAdjust(0, 0, 0, 0);
     ::AdjustWindowRectEx(&rcAdjust, GetStyle(), FALSE, GetStyle(TRUE));
     m_nFrameBorder = -rcAdjust.left;
@@ -613,8 +614,7 @@ int CWVPFrameHook::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
             m_pRibbonBar->OnControlsChanged();
         }
         return HookHandled;
-    case WM_NCHITTEST:
-    {
+    case WM_NCHITTEST: {
         if (minimised)
             return HookNotHandled;
         if (m_bComposition)
@@ -628,11 +628,11 @@ int CWVPFrameHook::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
         lResult = HitTest(CPoint(GET_X_LPARAM(lParam) - rcWindow.left, GET_Y_LPARAM(lParam) - rcWindow.top));
         return HookHandled;
     }
-    case WM_NCMOUSEMOVE:
-    {
+    case WM_NCMOUSEMOVE: {
         CRect rcWindow;
         ::GetWindowRect(hWnd, &rcWindow);
-        SetHotButton(HitTestCaptionButton(CPoint(GET_X_LPARAM(lParam) - rcWindow.left, GET_Y_LPARAM(lParam) - rcWindow.top)));
+        SetHotButton(
+            HitTestCaptionButton(CPoint(GET_X_LPARAM(lParam) - rcWindow.left, GET_Y_LPARAM(lParam) - rcWindow.top)));
         return HookNotHandled;
     }
     case WM_NCMOUSELEAVE:
@@ -640,8 +640,7 @@ int CWVPFrameHook::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
         SetHotButton(nullptr);
         return HookNotHandled;
     case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    {
+    case WM_NCLBUTTONDBLCLK: {
         CRect rcWindow;
         ::GetWindowRect(hWnd, &rcWindow);
         CWVPControl* pButton =
@@ -659,16 +658,14 @@ int CWVPFrameHook::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
         lResult = 0;
         return HookHandled;
     case WM_WINDOWPOSCHANGED:
-    case WM_STYLECHANGED:
-    {
+    case WM_STYLECHANGED: {
         // The buttons first: a new region repaints the frame, which then shows them in place; with
         // the region kept, buttons that moved are painted here.
         const BOOL moved = LayoutCaptionButtons();
         const int lastWidth = m_nLastWidth, lastHeight = m_nLastHeight;
         CRect rc = WindowBox(hWnd);
         UpdateFrameRegion(rc.Width(), rc.Height(), nMessage == WM_STYLECHANGED);
-        const BOOL regionKept =
-            nMessage != WM_STYLECHANGED && lastWidth == m_nLastWidth && lastHeight == m_nLastHeight;
+        const BOOL regionKept = nMessage != WM_STYLECHANGED && lastWidth == m_nLastWidth && lastHeight == m_nLastHeight;
         if (moved && regionKept)
             RedrawFrame();
         return HookNotHandled;

@@ -55,7 +55,8 @@ void CWVPGalleryItem::Draw(CDC* pDC, CWVPControlGallery* pGallery, CRect rc, BOO
     cell.DeflateRect(2, 2);
     if (cell.IsRectEmpty())
         return;
-    pDC->Draw3dRect(cell, paintManager->GetColor(kGalleryCellFrameColor), paintManager->GetColor(kGalleryCellFrameColor));
+    pDC->Draw3dRect(cell, paintManager->GetColor(kGalleryCellFrameColor),
+                    paintManager->GetColor(kGalleryCellFrameColor));
     CFont* font = paintManager->GetControlFont(pGallery->GetParent(), FALSE);
     CFont* old = font ? pDC->SelectObject(font) : nullptr;
     pDC->SetBkMode(TRANSPARENT);

@@ -291,7 +291,8 @@ HWND CWVPMenuBar::GetActiveMDIChild(BOOL* maximized) const
     if (!::IsWindow(client))
         return nullptr;
     BOOL max = FALSE;
-    const HWND child = reinterpret_cast<HWND>(::SendMessageW(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max)));
+    const HWND child =
+        reinterpret_cast<HWND>(::SendMessageW(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max)));
     if (maximized)
         *maximized = child && max;
     return child;

@@ -130,8 +130,8 @@ void CWVPMessageBar::RecalcLayout()
         if (button->m_nID == WVP_MESSAGEBAR_CLOSE)
         {
             const int left = rcMessage.right + (kCloseButtonRoom - kCloseButtonSize) / 2;
-            button->m_rcButton = CRect(left, middle - kCloseButtonSize / 2, left + kCloseButtonSize,
-                                       middle + kCloseButtonSize / 2);
+            button->m_rcButton =
+                CRect(left, middle - kCloseButtonSize / 2, left + kCloseButtonSize, middle + kCloseButtonSize / 2);
             continue;
         }
         const int width = dc.GetTextExtent(button->m_strCaption).cx + 2 * kButtonTextMargin;

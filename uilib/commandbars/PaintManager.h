@@ -84,9 +84,9 @@ class CWVPPaintManager : public CCmdTarget
     virtual CRect GetSplitButtonCommandRect(CWVPControl* pControl);
     virtual void SetCommandBarRegion(CWVPCommandBar* pBar);
     virtual CSize DrawControlCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int checked,
-                                         BOOL bEnabled);
-    virtual CSize DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed,
-                                             int checked, BOOL bEnabled);
+                                          BOOL bEnabled);
+    virtual CSize DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int checked,
+                                             BOOL bEnabled);
     virtual void DrawPopupBarGripper(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded);
     virtual int GetThemeType() = 0;
     virtual CFont* GetControlFont(CWVPCommandBar* pBar, BOOL bBold);
@@ -163,8 +163,7 @@ class CWVPPaintManager : public CCmdTarget
     static void AFX_CDECL AlphaBlendPixels(DWORD* target, const DWORD* first, int width, int height,
                                            const DWORD* second, int weight);
     static void AFX_CDECL MakeOpaque(CDC* pDC, CRect rc);
-    static void AFX_CDECL DrawAntialiasedDisc(CDC* pDC, int x0, int y0, int x1, int y1, COLORREF fill,
-                                              COLORREF edge);
+    static void AFX_CDECL DrawAntialiasedDisc(CDC* pDC, int x0, int y0, int x1, int y1, COLORREF fill, COLORREF edge);
     void DrawCheckMarkLines(CDC* pDC, CRect rc, COLORREF clr, BOOL rightToLeft);
     // The dots of a popup's resize gripper: a row along a bottom strip (kind 2) or three in the
     // bottom-right corner, each a light dot under a dark one.
@@ -182,8 +181,7 @@ class CWVPPaintManager : public CCmdTarget
                              BOOL arrow);
     CSize LayoutCaption(CDC* pDC, CWVPControl* pControl, CRect rc, BOOL bDraw, BOOL arrow, int slotWidth,
                         int slotHeight, BOOL hasIcon);
-    CSize DrawControlCaptionBelowIcon(CDC* pDC, CWVPControl* pControl, CRect rc, BOOL bDraw, BOOL vertical,
-                                      BOOL arrow);
+    CSize DrawControlCaptionBelowIcon(CDC* pDC, CWVPControl* pControl, CRect rc, BOOL bDraw, BOOL vertical, BOOL arrow);
     // The face of a tool-bar control (a split button's two parts) and its text colour.
     void DrawToolBarControlFace(CDC* pDC, CWVPControl* pControl, CRect rc);
     // What drawing or measuring a tool-bar control reads of it once: its bar, rectangle (empty

@@ -193,7 +193,8 @@ void CWVPPaintManager::DrawComboExpandMark(CDC* pDC, CRect rc, COLORREF clr)
 void CWVPPaintManager::DrawDropDownGlyph(CDC* pDC, CWVPControl*, CPoint pt, BOOL bSelected, BOOL bPopuped,
                                          BOOL bEnabled, BOOL bSideways)
 {
-    const COLORREF clr = GetRectangleTextColor(bSelected, FALSE, bEnabled, FALSE, bPopuped, wvpBarTypeNormal, wvpBarTop);
+    const COLORREF clr =
+        GetRectangleTextColor(bSelected, FALSE, bEnabled, FALSE, bPopuped, wvpBarTypeNormal, wvpBarTop);
     if (bSideways)
         DrawTriangle(pDC, CPoint(pt.x + 2, pt.y - 2), CPoint(pt.x + 2, pt.y + 2), pt, clr);
     else
@@ -233,8 +234,8 @@ CSize CWVPPaintManager::DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDra
     return DrawButtonMark(pDC, rc, bDraw, bSelected, bPressed, checked, bEnabled, kRadioButtonPart, DFCS_BUTTONRADIO);
 }
 
-CSize CWVPPaintManager::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pControl, CWVPCommandBar* pBar,
-                                           BOOL bDraw, CSize extra)
+CSize CWVPPaintManager::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pControl, CWVPCommandBar* pBar, BOOL bDraw,
+                                           CSize extra)
 {
     const int position = pBar ? pBar->GetPosition() : wvpBarTop;
     const BOOL vertical = position == wvpBarLeft || position == wvpBarRight || position == wvpBarPopup;

@@ -62,8 +62,8 @@ CSize CWVPPaintManager::DrawControlCaption(CDC* pDC, CWVPControl* pControl, CRec
         if (!plain.IsEmpty())
             DrawControlText(pDC, pControl, caption, plain, textRect, FALSE, FALSE);
         if (arrow)
-            DrawDropDownGlyph(pDC, pControl, CPoint(textRect.right + 5 + 2, rc.CenterPoint().y), pControl->GetSelected(),
-                              pControl->GetPopuped(), pControl->GetEnabled(), FALSE);
+            DrawDropDownGlyph(pDC, pControl, CPoint(textRect.right + 5 + 2, rc.CenterPoint().y),
+                              pControl->GetSelected(), pControl->GetPopuped(), pControl->GetEnabled(), FALSE);
     }
     else
     {
@@ -77,14 +77,14 @@ CSize CWVPPaintManager::DrawControlCaption(CDC* pDC, CWVPControl* pControl, CRec
         if (!plain.IsEmpty())
             DrawControlText(pDC, pControl, caption, plain, textRect, TRUE, FALSE);
         if (arrow)
-            DrawDropDownGlyph(pDC, pControl, CPoint(rc.CenterPoint().x, y + extent.cx + 4 + 2),
-                              pControl->GetSelected(), pControl->GetPopuped(), pControl->GetEnabled(), TRUE);
+            DrawDropDownGlyph(pDC, pControl, CPoint(rc.CenterPoint().x, y + extent.cx + 4 + 2), pControl->GetSelected(),
+                              pControl->GetPopuped(), pControl->GetEnabled(), TRUE);
     }
     return CSize(0, 0);
 }
 
-CSize CWVPPaintManager::LayoutCaption(CDC* pDC, CWVPControl* pControl, CRect rc, BOOL bDraw, BOOL arrow,
-                                      int slotWidth, int slotHeight, BOOL hasIcon)
+CSize CWVPPaintManager::LayoutCaption(CDC* pDC, CWVPControl* pControl, CRect rc, BOOL bDraw, BOOL arrow, int slotWidth,
+                                      int slotHeight, BOOL hasIcon)
 {
     const BOOL vertical = IsVerticalBar(pControl->GetParent());
     const CSize text = DrawControlCaption(pDC, pControl, rc, FALSE, vertical, FALSE, arrow);
@@ -328,8 +328,7 @@ CSize CWVPPaintManager::LayoutToolBarControlCaption(CDC* pDC, const ToolBarContr
             DrawDropDownGlyph(pDC, pControl, CPoint(rc.right - 7, rc.CenterPoint().y), c.selected, c.popuped, c.enabled,
                               FALSE);
         return CSize(button.cy + 7, button.cy);
-    case wvpControlSplitButtonPopup:
-    {
+    case wvpControlSplitButtonPopup: {
         if (!hasIcon)
             button = CSize(kMinSlot, kMinSlot);
         if (!captionVisible)
@@ -415,8 +414,8 @@ COLORREF CWVPPaintManager::GetControlTextColor(CWVPControl* pControl)
     int state = pControl->GetEnabled();
     BOOL enabled = state != 0;
     if (pControl->GetType() == wvpControlSplitButtonPopup)
-        enabled = pControl->GetStyle() == wvpButtonIconAndCaptionBelow ? state != 0 && state != 4
-                                                                         : state != 0 && state != 5;
+        enabled =
+            pControl->GetStyle() == wvpButtonIconAndCaptionBelow ? state != 0 && state != 4 : state != 0 && state != 5;
     const int type = pControl->GetType();
     if ((type == wvpControlCheckBox || type == wvpControlRadioButton) && barType != wvpBarTypePopup)
         return GetRectangleTextColor(FALSE, FALSE, enabled, FALSE, FALSE, barType, position);

@@ -45,8 +45,8 @@ void CWVPPaintManager::DrawStatusBarPaneBorder(CDC* pDC, CRect rc, CWVPStatusBar
 {
     if (m_bThemedStatusBar && m_themeStatus.IsThemeUsable())
     {
-        m_themeStatus.DrawThemeBackground(pDC->GetSafeHdc(), bGripperPane ? kStatusPartGripperPane : kStatusPartPane,
-                                          0, rc, nullptr);
+        m_themeStatus.DrawThemeBackground(pDC->GetSafeHdc(), bGripperPane ? kStatusPartGripperPane : kStatusPartPane, 0,
+                                          rc, nullptr);
         return;
     }
     if (!pPane || !pPane->IsButton())
@@ -110,8 +110,8 @@ void CWVPPaintManager::DrawStatusBarPaneEntry(CDC* pDC, CRect rc, CWVPStatusBarP
     const BOOL enabled = pPane->IsEnabled();
     COLORREF clrText;
     if (pPane->IsButton() && (hot || pPane->IsPressed()))
-        clrText = GetRectangleTextColor(hot, pPane->IsPressed(), TRUE, FALSE, FALSE, kBarTypeStatus,
-                                        kPositionStatusPane);
+        clrText =
+            GetRectangleTextColor(hot, pPane->IsPressed(), TRUE, FALSE, FALSE, kBarTypeStatus, kPositionStatusPane);
     else
         clrText = m_statusBarTextColor;
     if (enabled && pPane->GetTextColor() != (COLORREF)-1)

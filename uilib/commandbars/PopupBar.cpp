@@ -392,8 +392,8 @@ CSize CWVPPopupBar::CalcPopupLayout(int length)
         expand->SetHideFlags(expand->GetHideFlags() & ~WVP_HIDE_HIDDEN);
         expand->SetRect(CRect(borders.left, bottom - expandHeight, size.cx - borders.right, bottom));
     }
-    m_rcTearOffGripper = m_bTearOffPopup ? CRect(borders.left, stripTop, size.cx - borders.right, borders.top)
-                                         : CRect(0, 0, 0, 0);
+    m_rcTearOffGripper =
+        m_bTearOffPopup ? CRect(borders.left, stripTop, size.cx - borders.right, borders.top) : CRect(0, 0, 0, 0);
     m_rcResizeGripper = m_nResizeMode ? CRect(borders.left, size.cy - stripBottom - resizeStrip,
                                               size.cx - borders.right, size.cy - stripBottom)
                                       : CRect(0, 0, 0, 0);

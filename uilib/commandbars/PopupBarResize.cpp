@@ -116,7 +116,9 @@ BOOL CWVPPopupBar::OnSetCursor(CWnd* pWnd, UINT hitTest, UINT message)
     ScreenToClient(&pt);
     if (m_nResizeMode && GetResizeHitRect().PtInRect(pt))
     {
-        const LPCWSTR cursor = m_nResizeMode == kPopupResizeHeight ? IDC_SIZENS : IsLayoutRTL() ? IDC_SIZENESW : IDC_SIZENWSE;
+        const LPCWSTR cursor = m_nResizeMode == kPopupResizeHeight ? IDC_SIZENS
+                               : IsLayoutRTL()                     ? IDC_SIZENESW
+                                                                   : IDC_SIZENWSE;
         ::SetCursor(::LoadCursorW(nullptr, cursor));
         return TRUE;
     }

@@ -33,8 +33,7 @@ class CWVPPopupTearOffLoop : public CWVPCaptureLoop
             MoveTo(CPoint(msg.pt));
             Stop();
             return TRUE;
-        case WM_MOUSEMOVE:
-        {
+        case WM_MOUSEMOVE: {
             CPoint pt;
             ::GetCursorPos(&pt);
             return MoveTo(pt);

@@ -50,9 +50,8 @@ void CWVPScrollBarPaintManager::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
     if (i.crossEnd - i.crossStart <= 0)
         return;
     CWVPColorManager* colors = WVPColorManager();
-    const int pressed = pScroll->m_bTracking && (pScroll->m_bTrackingInside || i.hitPart == WVP_HT_THUMB)
-                            ? i.hitPart
-                            : WVP_HT_NONE;
+    const int pressed =
+        pScroll->m_bTracking && (pScroll->m_bTrackingInside || i.hitPart == WVP_HT_THUMB) ? i.hitPart : WVP_HT_NONE;
     const int hot = pScroll->m_bTracking ? WVP_HT_NONE : i.hitPart;
     const BOOL enabled = i.scrollMax - i.scrollPage - i.scrollMin >= 0 && pScroll->IsScrollBarEnabled();
     const BOOL thumbShown = enabled && i.thumbEnd <= i.endArrowStart && i.thumbStart >= i.startArrowEnd;
@@ -67,9 +66,7 @@ void CWVPScrollBarPaintManager::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
 
     if (style == 3 && m_themeScrollBar.IsThemeUsable())
     {
-        const auto state = [&](int hit) {
-            return !enabled ? 4 : pressed == hit ? 3 : hot == hit ? 2 : 1;
-        };
+        const auto state = [&](int hit) { return !enabled ? 4 : pressed == hit ? 3 : hot == hit ? 2 : 1; };
         const int arrowBase = i.vertical ? 0 : 8;
         m_themeScrollBar.DrawThemeBackground(dc, 1, arrowBase + state(WVP_HT_LINEUP), parts.rc[0], nullptr);
         m_themeScrollBar.DrawThemeBackground(dc, 1, arrowBase + 4 + state(WVP_HT_LINEDOWN), parts.rc[1], nullptr);
@@ -79,8 +76,7 @@ void CWVPScrollBarPaintManager::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
         {
             m_themeScrollBar.DrawThemeBackground(dc, i.vertical ? 3 : 2, state(WVP_HT_THUMB), parts.rc[4], nullptr);
             if (i.thumbSize > kThemeGripMin)
-                m_themeScrollBar.DrawThemeBackground(dc, i.vertical ? 9 : 8, state(WVP_HT_THUMB), parts.rc[4],
-                                                     nullptr);
+                m_themeScrollBar.DrawThemeBackground(dc, i.vertical ? 9 : 8, state(WVP_HT_THUMB), parts.rc[4], nullptr);
         }
         return;
     }
@@ -113,8 +109,8 @@ void CWVPScrollBarPaintManager::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
         }
         else
         {
-            UINT kind = i.vertical ? (k == 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN)
-                                   : (k == 0 ? DFCS_SCROLLLEFT : DFCS_SCROLLRIGHT);
+            UINT kind =
+                i.vertical ? (k == 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) : (k == 0 ? DFCS_SCROLLLEFT : DFCS_SCROLLRIGHT);
             kind |= (down ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE);
             CRect box = rc;
             ::DrawFrameControl(dc, &box, DFC_SCROLL, kind);

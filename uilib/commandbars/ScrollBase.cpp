@@ -232,8 +232,8 @@ void CWVPScrollBase::CalcScrollBarInfo(CRect rc, WVP_SCROLLBAR_POSINFO* info, co
     if (r <= p)
         info->thumbStart = info->thumbRangeStart - 1;
     else
-        info->thumbStart = info->thumbRangeStart +
-                           WVPMulDiv(static_cast<long long>(info->scrollPos) - info->scrollMin, info->thumbRange, r - p);
+        info->thumbStart = info->thumbRangeStart + WVPMulDiv(static_cast<long long>(info->scrollPos) - info->scrollMin,
+                                                             info->thumbRange, r - p);
     info->thumbEnd = info->thumbStart + info->thumbSize;
 }
 

@@ -28,9 +28,8 @@ void CWVPSliderPaintManager::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
     CWVPColorManager* colors = WVPColorManager();
     const COLORREF face = colors->GetColor(COLOR_BTNFACE), shadow = colors->GetColor(COLOR_BTNSHADOW);
     const COLORREF light = colors->GetColor(COLOR_BTNHIGHLIGHT);
-    const int pressed = pScroll->m_bTracking && (pScroll->m_bTrackingInside || i.hitPart == WVP_HT_THUMB)
-                            ? i.hitPart
-                            : WVP_HT_NONE;
+    const int pressed =
+        pScroll->m_bTracking && (pScroll->m_bTrackingInside || i.hitPart == WVP_HT_THUMB) ? i.hitPart : WVP_HT_NONE;
     const int hot = pScroll->m_bTracking ? WVP_HT_NONE : i.hitPart;
     const BOOL enabled = i.scrollMax - i.scrollPage - i.scrollMin >= 0 && pScroll->IsScrollBarEnabled();
     const CRect bar = i.barRect;

@@ -105,7 +105,6 @@ class CWVPStatusBar : public CStatusBar
     afx_msg void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
-
     std::vector<CWVPStatusBarPane*> m_panes;
     CWVPCommandBarManager* m_pCommandBars;
     CWVPStatusBarPane* m_pHotPane;

@@ -8,8 +8,8 @@
 // One switch of a switch pane.
 struct WVPStatusBarSwitch
 {
-    UINT nID;      // command id and icon id
-    int nWidth;    // set by measuring
+    UINT nID;   // command id and icon id
+    int nWidth; // set by measuring
     BOOL bChecked;
     BOOL bHighlighted;
     BOOL bPressed;

@@ -385,8 +385,8 @@ CSize CWVPToolBar::CalcDynamicLayout(int length, DWORD mode)
         size.cx = std::max<LONG>(size.cx, FloatingCaptionWidth(&dc, paintManager, m_strTitle, caption));
     if (m_pHideButton)
     {
-        const CRect rcClose(size.cx - WVP_FLOATING_BORDER - caption, WVP_FLOATING_BORDER,
-                            size.cx - WVP_FLOATING_BORDER, WVP_FLOATING_BORDER + caption);
+        const CRect rcClose(size.cx - WVP_FLOATING_BORDER - caption, WVP_FLOATING_BORDER, size.cx - WVP_FLOATING_BORDER,
+                            WVP_FLOATING_BORDER + caption);
         m_pHideButton->SetHideFlags(m_pHideButton->GetHideFlags() & ~WVP_HIDE_HIDDEN);
         m_pHideButton->SetRect(rcClose);
         if (m_pExpandButton)

@@ -375,8 +375,8 @@ void CWVHeaderCtrl::OnRButtonDown(CPoint point)
     }
     // The menu notifies no one: the chosen command comes back and reaches the header as the
     // menu's own WM_COMMAND would.
-    const UINT nCommand = (UINT)WVPTrackPopupMenu(pPopup, TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y,
-                                                  this, idHeaderToolBar, TRUE);
+    const UINT nCommand = (UINT)WVPTrackPopupMenu(pPopup, TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, this,
+                                                  idHeaderToolBar, TRUE);
     if (nCommand && ::IsWindow(m_hWnd))
         SendMessage(WM_COMMAND, nCommand, 0);
 }

@@ -384,8 +384,8 @@ BOOL CWVPDrawHelpers::RegisterWindowClass(HINSTANCE instance, LPCWSTR className,
     // Every window of the class registers it first: a class that is already there with the same
     // procedure is the one wanted.
     WNDCLASSW existing = {};
-    return ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS &&
-           ::GetClassInfoW(wc.hInstance, className, &existing) && existing.lpfnWndProc == wc.lpfnWndProc;
+    return ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS && ::GetClassInfoW(wc.hInstance, className, &existing) &&
+           existing.lpfnWndProc == wc.lpfnWndProc;
 }
 
 BOOL CWVPDrawHelpers::FontExists(LPCWSTR faceName)

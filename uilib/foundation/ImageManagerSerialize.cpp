@@ -98,8 +98,8 @@ HBITMAP ReadBitmap(CArchive& ar, BYTE** ppBits = nullptr)
     BITMAPINFOHEADER& h = info.header;
     const bool bitsKnown = h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 16 ||
                            h.biBitCount == 24 || h.biBitCount == 32;
-    if (h.biSize != kSerializeHeaderBytes || !bitsKnown || h.biPlanes != 1 || h.biCompression != BI_RGB || h.biWidth <= 0 ||
-        h.biWidth > kMaxSide || h.biHeight == 0 || std::abs(h.biHeight) > kMaxSide ||
+    if (h.biSize != kSerializeHeaderBytes || !bitsKnown || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+        h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 || std::abs(h.biHeight) > kMaxSide ||
         headerSize != kSerializeHeaderBytes + ColourEntries(h.biBitCount) * sizeof(RGBQUAD))
         AfxThrowArchiveException(CArchiveException::badIndex);
     const DWORD_PTR pixelSize = ar.ReadCount();

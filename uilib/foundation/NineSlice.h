@@ -16,8 +16,7 @@ class CWVPNineSlice
     // destination is shared between them in their proportion. Vertically the bottom band then
     // keeps the parity of the source's bottom margin, overlapping the top band by one row. With
     // bRoundHorizontal the horizontal share is rounded, otherwise truncated.
-    static RECT DestinationMargins(const RECT& rcDest, const RECT& rcSrc, const RECT& rcMargins,
-                                   BOOL bRoundHorizontal);
+    static RECT DestinationMargins(const RECT& rcDest, const RECT& rcSrc, const RECT& rcMargins, BOOL bRoundHorizontal);
 
     // Cuts source and destination into the nine cells. With bMirrorColumns the destination's
     // columns are exchanged (the source's left column lands at the right), for pictures drawn

@@ -20,7 +20,7 @@ class CWVPScriptFont
 
   private:
     HWND m_control = nullptr;
-    HFONT m_base = nullptr;  // the field's own font
-    HFONT m_shown = nullptr; // the font last given to the field: its own, or one of m_fonts
+    HFONT m_base = nullptr;   // the field's own font
+    HFONT m_shown = nullptr;  // the font last given to the field: its own, or one of m_fonts
     CWVPCoveringFont m_fonts; // the fonts made in other faces, kept for the next names
 };

@@ -20,7 +20,9 @@ class CWVPMarkupSolidColorBrush : public CWVPMarkupBrush
 {
     DECLARE_MARKUP_TYPE()
   public:
-    CWVPMarkupSolidColorBrush() {}
+    CWVPMarkupSolidColorBrush()
+    {
+    }
     explicit CWVPMarkupSolidColorBrush(COLORREF color);
     BOOL IsEqual(const CWVPMarkupObject* other) const override;
     void FillRect(CWVPMarkupDrawingContext* dc, RECT rect) override;
@@ -58,7 +60,10 @@ class CWVPMarkupLinearGradientBrush : public CWVPMarkupBrush
     void SetContentObject(CWVPMarkupBuilder* builder, CWVPMarkupObject* content) override;
     BOOL HasContentObject() const override;
     void FillRect(CWVPMarkupDrawingContext* dc, RECT rect) override;
-    CWVPMarkupGradientStops* GetStops() const { return m_pStops; }
+    CWVPMarkupGradientStops* GetStops() const
+    {
+        return m_pStops;
+    }
 
     static void RegisterProperties();
     static CWVPMarkupDependencyProperty* s_pStartPointProperty;

@@ -322,8 +322,7 @@ void CWVPMarkupBuilder::ParseTokens(CWVPMarkupParser* parser, TextBuffer& text, 
         case CWVPMarkupParser::tokenAttribute:
             SetAttribute(parser);
             break;
-        case CWVPMarkupParser::tokenWord:
-        {
+        case CWVPMarkupParser::tokenWord: {
             if (!m_nStack)
                 ThrowError(kRootLevel);
             if (pendingSpace && (text.length || Top()->HasContentObject()))

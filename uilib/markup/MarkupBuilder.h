@@ -35,8 +35,14 @@ class CWVPMarkupBuilder
     virtual ~CWVPMarkupBuilder();
 
     CWVPMarkupObject* Parse(CWVPMarkupParser* parser);
-    LPCWSTR GetLastError() const { return m_lpszError ? m_lpszError : L""; }
-    CWVPMarkupContext* GetContext() const { return m_pContext; }
+    LPCWSTR GetLastError() const
+    {
+        return m_lpszError ? m_lpszError : L"";
+    }
+    CWVPMarkupContext* GetContext() const
+    {
+        return m_pContext;
+    }
 
     CWVPMarkupObject* CreateObject(LPCWSTR tag);
     static CWVPMarkupDependencyProperty* FindProperty(LPCWSTR ownerTag, LPCWSTR name);
@@ -80,7 +86,10 @@ class CWVPMarkupBuilder
     void SetError(LPCWSTR text);
     void Push(CWVPMarkupObject* object);
     CWVPMarkupObject* Pop();
-    CWVPMarkupObject* Top() const { return m_nStack ? m_ppStack[m_nStack - 1] : nullptr; }
+    CWVPMarkupObject* Top() const
+    {
+        return m_nStack ? m_ppStack[m_nStack - 1] : nullptr;
+    }
     void ReleaseStack();
 
     LPWSTR m_lpszError;
@@ -100,8 +109,14 @@ class CWVPMarkupObjectProperty : public CWVPMarkupObject
     explicit CWVPMarkupObjectProperty(CWVPMarkupDependencyProperty* property = nullptr);
     ~CWVPMarkupObjectProperty() override;
     void SetContentObject(CWVPMarkupBuilder* builder, CWVPMarkupObject* content) override;
-    CWVPMarkupObject* GetPropertyValue() const { return m_pValue; }
-    CWVPMarkupDependencyProperty* GetProperty() const { return m_pProperty; }
+    CWVPMarkupObject* GetPropertyValue() const
+    {
+        return m_pValue;
+    }
+    CWVPMarkupDependencyProperty* GetProperty() const
+    {
+        return m_pProperty;
+    }
 
   private:
     CWVPMarkupObject* m_pValue;

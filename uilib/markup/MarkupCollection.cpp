@@ -44,9 +44,9 @@ void CWVPMarkupCollection::SetContentObject(CWVPMarkupBuilder*, CWVPMarkupObject
     {
         // A collection made without element type accepts nothing; it names the root type.
         CWVPMarkupType* element = m_pElementType ? m_pElementType : CWVPMarkupObject::Type();
-        CWVPMarkupBuilder::ThrowError(content, L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type '%ls'",
-                                      content ? content->GetType()->GetClassName() : L"",
-                                      GetType()->GetClassName(), element->GetClassName());
+        CWVPMarkupBuilder::ThrowError(
+            content, L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type '%ls'",
+            content ? content->GetType()->GetClassName() : L"", GetType()->GetClassName(), element->GetClassName());
     }
     Add(content);
 }

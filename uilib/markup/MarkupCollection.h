@@ -21,9 +21,15 @@ class CWVPMarkupCollection : public CWVPMarkupObject
     void Add(CWVPMarkupObject* item);
     void RemoveAt(int index);
     void RemoveAll();
-    int GetCount() const { return m_nCount; }
+    int GetCount() const
+    {
+        return m_nCount;
+    }
     CWVPMarkupObject* GetItem(int index) const;
-    CWVPMarkupType* GetElementType() const { return m_pElementType; }
+    CWVPMarkupType* GetElementType() const
+    {
+        return m_pElementType;
+    }
     BOOL AcceptsItem(CWVPMarkupObject* item) const;
 
   protected:

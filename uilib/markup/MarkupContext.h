@@ -21,8 +21,14 @@ class CWVPMarkupFont : public CWVPMarkupObject
   public:
     CWVPMarkupFont(CWVPMarkupContext* owner, const LOGFONTW& description);
     ~CWVPMarkupFont() override;
-    HFONT GetHandle() const { return m_hFont; }
-    const LOGFONTW& GetDescription() const { return m_lf; }
+    HFONT GetHandle() const
+    {
+        return m_hFont;
+    }
+    const LOGFONTW& GetDescription() const
+    {
+        return m_lf;
+    }
 
   private:
     friend class CWVPMarkupContext;
@@ -78,18 +84,48 @@ class CWVPMarkupContext
     static void BuildInputChain(CWVPMarkupInputElement* element, CInputElementCollection* chain);
     static BOOL IsAncestorOrSelf(CWVPMarkupObject* ancestor, CWVPMarkupObject* element);
 
-    HWND GetHwnd() const { return m_hWnd; }
-    COLORREF GetDefaultTextColor() const { return m_clrDefaultText; }
-    void SetDefaultTextColor(COLORREF color) { m_clrDefaultText = color; }
-    const LOGFONTW& GetDefaultFont() const { return m_lfDefault; }
-    CWVPMarkupInputElement* GetHoverElement() const { return m_pHoverElement; }
-    CWVPMarkupInputElement* GetCapturedElement() const { return m_pCapturedElement; }
-    CWVPMarkupKeyboardNavigation* GetKeyboardNavigation() const { return m_pKeyboardNavigation; }
-    CTooltipContext* GetTooltipContext() const { return m_pTooltipContext; }
-    LONG GetRefCount() const { return m_nRef; }
+    HWND GetHwnd() const
+    {
+        return m_hWnd;
+    }
+    COLORREF GetDefaultTextColor() const
+    {
+        return m_clrDefaultText;
+    }
+    void SetDefaultTextColor(COLORREF color)
+    {
+        m_clrDefaultText = color;
+    }
+    const LOGFONTW& GetDefaultFont() const
+    {
+        return m_lfDefault;
+    }
+    CWVPMarkupInputElement* GetHoverElement() const
+    {
+        return m_pHoverElement;
+    }
+    CWVPMarkupInputElement* GetCapturedElement() const
+    {
+        return m_pCapturedElement;
+    }
+    CWVPMarkupKeyboardNavigation* GetKeyboardNavigation() const
+    {
+        return m_pKeyboardNavigation;
+    }
+    CTooltipContext* GetTooltipContext() const
+    {
+        return m_pTooltipContext;
+    }
+    LONG GetRefCount() const
+    {
+        return m_nRef;
+    }
     // Changes with every real change of the default font; elements measured under an older value
     // measure again.
-    LONG GetFontGeneration() const { return m_nFontGeneration; }
+    LONG GetFontGeneration() const
+    {
+        return m_nFontGeneration;
+    }
 
   private:
     friend class CWVPMarkupFont;

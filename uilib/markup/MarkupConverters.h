@@ -39,7 +39,9 @@ class CWVPMarkupColorKey : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    explicit CWVPMarkupColorKey(int index = 0) : m_nIndex(index) {}
+    explicit CWVPMarkupColorKey(int index = 0) : m_nIndex(index)
+    {
+    }
     int m_nIndex;
 };
 
@@ -48,6 +50,8 @@ class CWVPMarkupBrushKey : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    explicit CWVPMarkupBrushKey(int index = 0) : m_nIndex(index) {}
+    explicit CWVPMarkupBrushKey(int index = 0) : m_nIndex(index)
+    {
+    }
     int m_nIndex;
 };

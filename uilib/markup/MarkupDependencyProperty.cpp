@@ -88,8 +88,8 @@ CWVPMarkupPropertyMetadata::CWVPMarkupPropertyMetadata(CWVPMarkupObject* default
 {
 }
 
-CWVPMarkupPropertyMetadata::CWVPMarkupPropertyMetadata(CWVPMarkupObject* defaultValue,
-                                                       PFNMARKUPPROPERTYCHANGED changed, DWORD flags)
+CWVPMarkupPropertyMetadata::CWVPMarkupPropertyMetadata(CWVPMarkupObject* defaultValue, PFNMARKUPPROPERTYCHANGED changed,
+                                                       DWORD flags)
     : CWVPMarkupPropertyMetadata(defaultValue, nullptr, changed, flags)
 {
 }
@@ -132,8 +132,8 @@ void CWVPMarkupDependencyProperty::SetMetadata(CWVPMarkupPropertyMetadata* metad
 }
 
 CWVPMarkupDependencyProperty* CWVPMarkupDependencyProperty::Register(LPCWSTR name, CWVPMarkupType* valueType,
-                                                                   CWVPMarkupType* ownerType,
-                                                                   CWVPMarkupPropertyMetadata* metadata)
+                                                                     CWVPMarkupType* ownerType,
+                                                                     CWVPMarkupPropertyMetadata* metadata)
 {
     CWVPMarkupDependencyProperty* property = new CWVPMarkupDependencyProperty();
     RegisterCore(property, name, valueType, ownerType, FALSE);
@@ -142,8 +142,8 @@ CWVPMarkupDependencyProperty* CWVPMarkupDependencyProperty::Register(LPCWSTR nam
 }
 
 CWVPMarkupDependencyProperty* CWVPMarkupDependencyProperty::RegisterAttached(LPCWSTR name, CWVPMarkupType* valueType,
-                                                                           CWVPMarkupType* ownerType,
-                                                                           CWVPMarkupPropertyMetadata* metadata)
+                                                                             CWVPMarkupType* ownerType,
+                                                                             CWVPMarkupPropertyMetadata* metadata)
 {
     CWVPMarkupDependencyProperty* property = new CWVPMarkupDependencyProperty();
     RegisterCore(property, name, valueType, ownerType, TRUE);

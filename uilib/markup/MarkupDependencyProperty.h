@@ -57,10 +57,10 @@ class CWVPMarkupDependencyProperty : public CWVPMarkupObject
     virtual BOOL IsEvent() const;
 
     static CWVPMarkupDependencyProperty* Register(LPCWSTR name, CWVPMarkupType* valueType, CWVPMarkupType* ownerType,
-                                                 CWVPMarkupPropertyMetadata* metadata = nullptr);
+                                                  CWVPMarkupPropertyMetadata* metadata = nullptr);
     static CWVPMarkupDependencyProperty* RegisterAttached(LPCWSTR name, CWVPMarkupType* valueType,
-                                                         CWVPMarkupType* ownerType,
-                                                         CWVPMarkupPropertyMetadata* metadata = nullptr);
+                                                          CWVPMarkupType* ownerType,
+                                                          CWVPMarkupPropertyMetadata* metadata = nullptr);
     static void RegisterCore(CWVPMarkupDependencyProperty* property, LPCWSTR name, CWVPMarkupType* valueType,
                              CWVPMarkupType* ownerType, BOOL attached);
     CWVPMarkupDependencyProperty* AddOwner(CWVPMarkupType* type);
@@ -68,14 +68,38 @@ class CWVPMarkupDependencyProperty : public CWVPMarkupObject
     // Number of non-event properties registered so far (the size of a new store).
     static int GetRegisteredCount();
 
-    LPCWSTR GetName() const { return m_lpszName; }
-    CWVPMarkupType* GetValueType() const { return m_pValueType; }
-    CWVPMarkupType* GetOwnerType() const { return m_pOwnerType; }
-    CWVPMarkupPropertyMetadata* GetMetadata() const { return m_pMetadata; }
-    DWORD GetFlags() const { return m_pMetadata ? m_pMetadata->m_dwFlags : 0; }
-    CWVPMarkupObject* GetDefaultValue() const { return m_pMetadata ? m_pMetadata->m_pDefaultValue : nullptr; }
-    BOOL IsAttached() const { return m_bAttached; }
-    int GetIndex() const { return m_nIndex; }
+    LPCWSTR GetName() const
+    {
+        return m_lpszName;
+    }
+    CWVPMarkupType* GetValueType() const
+    {
+        return m_pValueType;
+    }
+    CWVPMarkupType* GetOwnerType() const
+    {
+        return m_pOwnerType;
+    }
+    CWVPMarkupPropertyMetadata* GetMetadata() const
+    {
+        return m_pMetadata;
+    }
+    DWORD GetFlags() const
+    {
+        return m_pMetadata ? m_pMetadata->m_dwFlags : 0;
+    }
+    CWVPMarkupObject* GetDefaultValue() const
+    {
+        return m_pMetadata ? m_pMetadata->m_pDefaultValue : nullptr;
+    }
+    BOOL IsAttached() const
+    {
+        return m_bAttached;
+    }
+    int GetIndex() const
+    {
+        return m_nIndex;
+    }
     void SetMetadata(CWVPMarkupPropertyMetadata* metadata);
 
   protected:

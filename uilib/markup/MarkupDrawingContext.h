@@ -34,13 +34,28 @@ class CWVPMarkupDrawingContext
     void DrawFrame(CWVPMarkupBrush* brush, RECT rect);
     void FillSolidRect(RECT rect, COLORREF color);
 
-    HDC GetDC() const { return m_hDC; }
-    HDC GetAttributeDC() const { return m_hAttribDC; }
-    const RECT& GetClipBox() const { return m_rcClip; }
-    POINT GetViewportOrigin() const { return m_ptViewportOrg; }
+    HDC GetDC() const
+    {
+        return m_hDC;
+    }
+    HDC GetAttributeDC() const
+    {
+        return m_hAttribDC;
+    }
+    const RECT& GetClipBox() const
+    {
+        return m_rcClip;
+    }
+    POINT GetViewportOrigin() const
+    {
+        return m_ptViewportOrg;
+    }
 
     // The value of GetClipRegion when the device context has no clip region.
-    static HRGN NoClipRegion() { return reinterpret_cast<HRGN>(-1); }
+    static HRGN NoClipRegion()
+    {
+        return reinterpret_cast<HRGN>(-1);
+    }
 
   private:
     void Init();

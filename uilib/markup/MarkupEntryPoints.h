@@ -31,6 +31,6 @@ SIZE MarkupMeasureElement(CWVPMarkupUIElement* element, int availableWidth, int 
 // argument is missing or the rectangle is empty (nothing is drawn then).
 BOOL MarkupRenderElement(CWVPMarkupUIElement* element, HDC dc, const RECT* rect);
 // The text of the element's runs in document order, every line break, run of white space and
-// boundary between elements one blank, without leading or trailing blanks. Copies at most size - 1 characters and the zero into
-// buffer (which may be null when size is 0); returns the length of the whole text.
+// boundary between elements one blank, without leading or trailing blanks. Copies at most size - 1 characters and the
+// zero into buffer (which may be null when size is 0); returns the length of the whole text.
 int MarkupGetElementText(CWVPMarkupUIElement* element, LPWSTR buffer, int size);

@@ -72,8 +72,8 @@ int CWVPMarkupFrameworkElement::GetVerticalAlignment() const
 
 const CWVPMarkupThickness* CWVPMarkupFrameworkElement::GetMargin() const
 {
-    return static_cast<const CWVPMarkupThickness*>(MarkupDynamicCast(CWVPMarkupThickness::Type(),
-                                                                     GetValue(s_pMarginProperty)));
+    return static_cast<const CWVPMarkupThickness*>(
+        MarkupDynamicCast(CWVPMarkupThickness::Type(), GetValue(s_pMarginProperty)));
 }
 
 void CWVPMarkupFrameworkElement::GetMarginSums(long long* horizontal, long long* vertical) const

@@ -34,8 +34,14 @@ class CWVPMarkupFrameworkElement : public CWVPMarkupUIElement
     {
         int maxHeight, minHeight, maxWidth, minWidth;
     };
-    const Limits& GetLimits() const { return m_limits; }
-    BOOL NeedsClip() const { return m_bNeedsClip; }
+    const Limits& GetLimits() const
+    {
+        return m_limits;
+    }
+    BOOL NeedsClip() const
+    {
+        return m_bNeedsClip;
+    }
 
     static void RegisterProperties();
     static CWVPMarkupDependencyProperty* s_pMarginProperty;

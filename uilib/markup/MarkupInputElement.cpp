@@ -76,7 +76,8 @@ namespace
 void OnStyleChanged(CWVPMarkupObject* object, CWVPMarkupPropertyChangedEventArgs* args)
 {
     CWVPMarkupInputElement* element = static_cast<CWVPMarkupInputElement*>(object);
-    CWVPMarkupStyle* style = static_cast<CWVPMarkupStyle*>(MarkupDynamicCast(CWVPMarkupStyle::Type(), args->m_pNewValue));
+    CWVPMarkupStyle* style =
+        static_cast<CWVPMarkupStyle*>(MarkupDynamicCast(CWVPMarkupStyle::Type(), args->m_pNewValue));
     if (style)
         style->Seal();
     element->SetCurrentStyle(style);
@@ -89,16 +90,18 @@ void CWVPMarkupInputElement::RegisterProperties()
     CWVPMarkupStyle::Type()->EnsureRegistered();
     s_pCursorProperty = CWVPMarkupDependencyProperty::Register(
         L"Cursor", CWVPMarkupInt::Type(), type, new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertCursor, 0));
-    s_pIsMouseOverProperty = CWVPMarkupDependencyProperty::Register(
-        L"IsMouseOver", CWVPMarkupBool::Type(), type, new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateFalseValue(), 0));
+    s_pIsMouseOverProperty =
+        CWVPMarkupDependencyProperty::Register(L"IsMouseOver", CWVPMarkupBool::Type(), type,
+                                               new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateFalseValue(), 0));
     s_pResourcesProperty = CWVPMarkupStyle::s_pResourcesProperty->AddOwner(type);
     s_pStyleProperty = CWVPMarkupDependencyProperty::Register(
         L"Style", CWVPMarkupStyle::Type(), type, new CWVPMarkupPropertyMetadata(nullptr, OnStyleChanged, 0));
     s_pIsKeyboardFocusedProperty = CWVPMarkupDependencyProperty::Register(
         L"IsKeyboardFocused", CWVPMarkupBool::Type(), type,
         new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateFalseValue(), MetadataAffectsRender));
-    s_pIsFocusableProperty = CWVPMarkupDependencyProperty::Register(
-        L"IsFocusable", CWVPMarkupBool::Type(), type, new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateFalseValue(), 0));
+    s_pIsFocusableProperty =
+        CWVPMarkupDependencyProperty::Register(L"IsFocusable", CWVPMarkupBool::Type(), type,
+                                               new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateFalseValue(), 0));
     s_pToolTipProperty = CWVPMarkupDependencyProperty::Register(L"ToolTip", CWVPMarkupObject::Type(), type);
     s_pMouseLeaveEvent = CWVPMarkupRoutedEvent::RegisterRoutedEvent(L"MouseLeave", 0, type);
     s_pMouseEnterEvent = CWVPMarkupRoutedEvent::RegisterRoutedEvent(L"MouseEnter", 0, type);
@@ -465,7 +468,8 @@ void CWVPMarkupInputElement::UpdateTriggers(CWVPMarkupDependencyProperty* proper
             CWVPMarkupSetterColection* setters = trigger->GetSetters();
             for (int s = 0; setters && s < setters->GetCount(); ++s)
             {
-                CWVPMarkupDependencyProperty* target = static_cast<CWVPMarkupSetter*>(setters->GetItem(s))->GetProperty();
+                CWVPMarkupDependencyProperty* target =
+                    static_cast<CWVPMarkupSetter*>(setters->GetItem(s))->GetProperty();
                 if (!target)
                     continue;
                 Record(records, count, capacity, target, m_pTriggerValues ? m_pTriggerValues->Get(target) : nullptr);

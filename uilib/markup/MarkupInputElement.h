@@ -17,7 +17,10 @@ class CWVPMarkupRoutedEvent : public CWVPMarkupDependencyProperty
     BOOL IsEvent() const override;
     // strategy 0: direct, 1: bubbling.
     static CWVPMarkupRoutedEvent* RegisterRoutedEvent(LPCWSTR name, int strategy, CWVPMarkupType* ownerType);
-    BOOL IsBubbling() const { return (GetFlags() & 1) != 0; }
+    BOOL IsBubbling() const
+    {
+        return (GetFlags() & 1) != 0;
+    }
 };
 
 class CWVPMarkupRoutedEventArgs
@@ -62,10 +65,17 @@ class CWVPMarkupQueryCursorEventArgs : public CWVPMarkupMouseEventArgs
 class CWVPMarkupDelegate
 {
   public:
-    CWVPMarkupDelegate() : m_nRef(1) {}
-    virtual ~CWVPMarkupDelegate() {}
+    CWVPMarkupDelegate() : m_nRef(1)
+    {
+    }
+    virtual ~CWVPMarkupDelegate()
+    {
+    }
     virtual void OnEvent(CWVPMarkupObject* sender, CWVPMarkupRoutedEventArgs* args) = 0;
-    LONG AddRef() { return ::InterlockedIncrement(&m_nRef); }
+    LONG AddRef()
+    {
+        return ::InterlockedIncrement(&m_nRef);
+    }
     LONG Release()
     {
         LONG n = ::InterlockedDecrement(&m_nRef);
@@ -112,11 +122,26 @@ class CWVPMarkupInputElement : public CWVPMarkupObject
     void UpdateTriggers(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value);
     BOOL CollectTriggers(CWVPMarkupStyle* style, CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value);
 
-    CWVPMarkupContext* GetMarkupContext() const { return m_pContext; }
-    void SetMarkupContext(CWVPMarkupContext* context) { m_pContext = context; }
-    CWVPMarkupStyle* GetCurrentStyle() const { return m_pCurrentStyle; }
-    void SetCurrentStyle(CWVPMarkupStyle* style) { m_pCurrentStyle = style; }
-    CWVPMarkupTriggerCollection* GetActiveTriggers() const { return m_pActiveTriggers; }
+    CWVPMarkupContext* GetMarkupContext() const
+    {
+        return m_pContext;
+    }
+    void SetMarkupContext(CWVPMarkupContext* context)
+    {
+        m_pContext = context;
+    }
+    CWVPMarkupStyle* GetCurrentStyle() const
+    {
+        return m_pCurrentStyle;
+    }
+    void SetCurrentStyle(CWVPMarkupStyle* style)
+    {
+        m_pCurrentStyle = style;
+    }
+    CWVPMarkupTriggerCollection* GetActiveTriggers() const
+    {
+        return m_pActiveTriggers;
+    }
     // The trigger updates that the last change of a property on this thread ran, on every element
     // it reached (what the benchmark and the tests of trigger cycles count).
     static long long GetLastChangeTriggerRounds();

@@ -13,7 +13,7 @@ namespace
 LONG g_liveObjects;
 // Starts above zero: a cache stamped zero was never filled.
 unsigned g_logicalTreeVersion = 1;
-}
+} // namespace
 
 IMPLEMENT_MARKUP_TYPE(CWVPMarkupObject, kTypeObject)
 

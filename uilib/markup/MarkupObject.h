@@ -13,20 +13,20 @@ class CWVPMarkupDependencyProperty;
 class CWVPMarkupBuilder;
 
 // Declares the type accessor of a markup class and its GetType override.
-#define DECLARE_MARKUP_TYPE()                                                                          \
-  public:                                                                                              \
-    static CWVPMarkupType* Type();                                                                     \
+#define DECLARE_MARKUP_TYPE()                                                                                          \
+  public:                                                                                                              \
+    static CWVPMarkupType* Type();                                                                                     \
     CWVPMarkupType* GetType() const override;
 
 // Defines them over the registry's record at the given index of the type table.
-#define IMPLEMENT_MARKUP_TYPE(cls, index)                                                              \
-    CWVPMarkupType* cls::Type()                                                                        \
-    {                                                                                                  \
-        return MarkupTypeAt(index);                                                                    \
-    }                                                                                                  \
-    CWVPMarkupType* cls::GetType() const                                                               \
-    {                                                                                                  \
-        return Type();                                                                                 \
+#define IMPLEMENT_MARKUP_TYPE(cls, index)                                                                              \
+    CWVPMarkupType* cls::Type()                                                                                        \
+    {                                                                                                                  \
+        return MarkupTypeAt(index);                                                                                    \
+    }                                                                                                                  \
+    CWVPMarkupType* cls::GetType() const                                                                               \
+    {                                                                                                                  \
+        return Type();                                                                                                 \
     }
 
 class CWVPMarkupObject
@@ -56,7 +56,10 @@ class CWVPMarkupObject
     LONG AddRef();
     LONG Release();
     BOOL IsKindOf(CWVPMarkupType* type) const;
-    CWVPMarkupObject* GetLogicalParent() const { return m_pLogicalParent; }
+    CWVPMarkupObject* GetLogicalParent() const
+    {
+        return m_pLogicalParent;
+    }
     void SetLogicalParent(CWVPMarkupObject* parent);
     // Changes whenever any object of the process gets another logical parent: what was found by
     // walking up the tree stays true while it is the same.
@@ -70,9 +73,15 @@ class CWVPMarkupObject
     void PropagateInheritedChange(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* oldValue,
                                   CWVPMarkupObject* newValue);
 
-    LPCWSTR GetTagName() const { return m_lpszTagName; }
+    LPCWSTR GetTagName() const
+    {
+        return m_lpszTagName;
+    }
     void SetTagName(LPCWSTR tag);
-    LONG GetRefCount() const { return m_nRef; }
+    LONG GetRefCount() const
+    {
+        return m_nRef;
+    }
 
     // Number of markup objects alive in the process (leak checks).
     static LONG GetLiveObjectCount();

@@ -44,10 +44,22 @@ class CWVPMarkupParser
     LPCWSTR GetAttributeName();
     LPCWSTR GetTagName();
     BOOL FindFirstTag();
-    int GetLine() const { return m_nLine; }
-    int GetColumn() const { return m_nColumn; }
-    UINT GetCodePage() const { return m_nCodePage; }
-    void SetCodePage(UINT codePage) { m_nCodePage = codePage; }
+    int GetLine() const
+    {
+        return m_nLine;
+    }
+    int GetColumn() const
+    {
+        return m_nColumn;
+    }
+    UINT GetCodePage() const
+    {
+        return m_nCodePage;
+    }
+    void SetCodePage(UINT codePage)
+    {
+        m_nCodePage = codePage;
+    }
 
   private:
     enum State
@@ -61,7 +73,10 @@ class CWVPMarkupParser
 
     WCHAR ReadChar();
     WCHAR ReadFromText();
-    void PushBack(WCHAR c) { m_chPushed = c; }
+    void PushBack(WCHAR c)
+    {
+        m_chPushed = c;
+    }
     void AppendValue(WCHAR c);
     void AppendName(WCHAR* buffer, int& length, WCHAR c);
     int Error(LPCWSTR message);

@@ -13,8 +13,14 @@ class CWVPMarkupProperties : public CWVPMarkupObject
     CWVPMarkupObject* Get(CWVPMarkupDependencyProperty* property) const;
     void Set(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value);
     void CopyFrom(const CWVPMarkupProperties* other);
-    int GetCount() const { return m_nCount; }
-    CWVPMarkupObject* GetAt(int index) const { return m_ppValues[index]; }
+    int GetCount() const
+    {
+        return m_nCount;
+    }
+    CWVPMarkupObject* GetAt(int index) const
+    {
+        return m_ppValues[index];
+    }
 
   private:
     CWVPMarkupObject** m_ppValues;

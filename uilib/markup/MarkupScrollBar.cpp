@@ -513,7 +513,10 @@ void CWVPMarkupScrollBar::DrawThemed(HDC dc, int pressed, int hot)
     const Layout& l = m_layout;
     const BOOL enabled = IsBarEnabled();
     auto state = [&](int part) {
-        return !enabled ? kScrollStateDisabled : part == pressed ? kScrollStatePressed : part == hot ? kScrollStateHot : kScrollStateNormal;
+        return !enabled          ? kScrollStateDisabled
+               : part == pressed ? kScrollStatePressed
+               : part == hot     ? kScrollStateHot
+                                 : kScrollStateNormal;
     };
     const int firstBase = (l.vertical ? ABS_UPNORMAL : ABS_LEFTNORMAL) - kScrollStateNormal;
     const int secondBase = firstBase + kArrowStatesPerDirection;

@@ -35,10 +35,19 @@ class CWVPMarkupPointCollection : public CWVPMarkupObject
     // Reads the point list; false for text that is not one (the list is left empty then).
     BOOL Parse(LPCWSTR text, int length);
 
-    const POINT* GetPoints() const { return m_pPoints; }
-    int GetCount() const { return m_nCount; }
+    const POINT* GetPoints() const
+    {
+        return m_pPoints;
+    }
+    int GetCount() const
+    {
+        return m_nCount;
+    }
     // Left and top are 0; right and bottom the largest x and y, at least 0.
-    const RECT& GetBounds() const { return m_rcBounds; }
+    const RECT& GetBounds() const
+    {
+        return m_rcBounds;
+    }
 
   private:
     // The array is the collection's own (markup headers stay free of the C++ library, which

@@ -62,8 +62,7 @@ void CWVPMarkupTrigger::RegisterProperties()
 {
     CWVPMarkupSetter::Type()->EnsureRegistered();
     CWVPMarkupSetter::s_pPropertyProperty->AddOwner(Type());
-    s_pSettersProperty =
-        CWVPMarkupDependencyProperty::Register(L"Setters", CWVPMarkupSetterColection::Type(), Type());
+    s_pSettersProperty = CWVPMarkupDependencyProperty::Register(L"Setters", CWVPMarkupSetterColection::Type(), Type());
     CWVPMarkupSetter::s_pValueProperty->AddOwner(Type());
 }
 
@@ -407,8 +406,8 @@ void CWVPMarkupResourceDictionary::SetContentObject(CWVPMarkupBuilder*, CWVPMark
     if (!key && content->IsKindOf(CWVPMarkupStyle::Type()))
         key = static_cast<CWVPMarkupStyle*>(content)->GetTargetType();
     if (!key)
-        CWVPMarkupBuilder::ThrowError(content,
-            L"Objects added to Dictionary must have Key attribute or some other type of associated Key");
+        CWVPMarkupBuilder::ThrowError(
+            content, L"Objects added to Dictionary must have Key attribute or some other type of associated Key");
     if (Lookup(key))
         CWVPMarkupBuilder::ThrowError(content, L"Dictionary key is already used. Key attributes must be unique.");
     key->AddRef();
@@ -424,8 +423,8 @@ CWVPMarkupObject* WVPMarkupFindResource(CWVPMarkupObject* object, CWVPMarkupObje
         return static_cast<CWVPMarkupResourceDictionary*>(object)->Lookup(key);
     for (CWVPMarkupObject* o = object; o; o = o->GetLogicalParent())
     {
-        CWVPMarkupResourceDictionary* resources = static_cast<CWVPMarkupResourceDictionary*>(
-            MarkupDynamicCast(CWVPMarkupResourceDictionary::Type(), o->GetValue(CWVPMarkupStyle::s_pResourcesProperty)));
+        CWVPMarkupResourceDictionary* resources = static_cast<CWVPMarkupResourceDictionary*>(MarkupDynamicCast(
+            CWVPMarkupResourceDictionary::Type(), o->GetValue(CWVPMarkupStyle::s_pResourcesProperty)));
         if (resources)
             if (CWVPMarkupObject* found = resources->Lookup(key))
                 return found;

@@ -14,7 +14,9 @@ class CWVPMarkupSetter : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    CWVPMarkupSetter() {}
+    CWVPMarkupSetter()
+    {
+    }
     // Stores the property with an added reference and takes over the value's reference.
     CWVPMarkupSetter(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value);
     CWVPMarkupDependencyProperty* GetProperty() const;
@@ -36,7 +38,9 @@ class CWVPMarkupTrigger : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    CWVPMarkupTrigger() {}
+    CWVPMarkupTrigger()
+    {
+    }
     CWVPMarkupTrigger(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value);
     CWVPMarkupDependencyProperty* GetProperty() const;
     CWVPMarkupObject* GetTriggerValue() const;
@@ -71,9 +75,15 @@ class CWVPMarkupStyle : public CWVPMarkupObject
                            CWVPMarkupObject* value) override;
 
     void Seal();
-    BOOL IsSealed() const { return m_bSealed; }
+    BOOL IsSealed() const
+    {
+        return m_bSealed;
+    }
     CWVPMarkupObject* GetStyleValue(CWVPMarkupDependencyProperty* property) const;
-    CWVPMarkupSetterColection* GetSetters() const { return m_pSetters; }
+    CWVPMarkupSetterColection* GetSetters() const
+    {
+        return m_pSetters;
+    }
     CWVPMarkupStyle* GetBasedOn() const;
     // The style and the styles it is based on, nearest first; a style met again ends the list, and
     // so does the first sealed one where stopAtSealed is set.
@@ -111,7 +121,10 @@ class CWVPMarkupResourceDictionary : public CWVPMarkupObject
     CWVPMarkupObject* Lookup(CWVPMarkupObject* key) const;
     // Takes over the references of key and value; FALSE (and nothing taken) for a key in use.
     BOOL Add(CWVPMarkupObject* key, CWVPMarkupObject* value);
-    int GetCount() const { return m_nCount; }
+    int GetCount() const
+    {
+        return m_nCount;
+    }
 
   private:
     // The key's hash is kept with it: chains are walked and the table grows without touching keys.

@@ -145,7 +145,10 @@ void CWVPMarkupToggleButton::RenderGlyph(CWVPMarkupDrawingContext* dc, int part,
     BOOL pressed = IsPressed(), enabled = IsEnabled();
     if (IsThemeUsable())
     {
-        int state = !enabled ? kToggleStateDisabled : pressed ? kToggleStatePressed : IsMouseOver() ? kToggleStateHot : kToggleStateNormal;
+        int state = !enabled        ? kToggleStateDisabled
+                    : pressed       ? kToggleStatePressed
+                    : IsMouseOver() ? kToggleStateHot
+                                    : kToggleStateNormal;
         Theme().DrawThemeBackground(dc->GetDC(), part, state + checkedState, &box, nullptr);
         return;
     }

@@ -24,11 +24,26 @@ class CWVPMarkupType : public CWVPMarkupObject
     CWVPMarkupType* GetBaseType() const;
     BOOL IsDerivedFrom(const CWVPMarkupType* type) const;
     void EnsureRegistered();
-    BOOL IsRegistered() const { return m_bRegistered; }
-    LPCWSTR GetTag() const { return m_lpszTag; }
-    LPCWSTR GetClassName() const { return m_lpszClassName; }
-    CWVPMarkupType* GetNext() const { return m_pNext; }
-    CWVPMarkupStyle* GetDefaultStyle() const { return m_pDefaultStyle; }
+    BOOL IsRegistered() const
+    {
+        return m_bRegistered;
+    }
+    LPCWSTR GetTag() const
+    {
+        return m_lpszTag;
+    }
+    LPCWSTR GetClassName() const
+    {
+        return m_lpszClassName;
+    }
+    CWVPMarkupType* GetNext() const
+    {
+        return m_pNext;
+    }
+    CWVPMarkupStyle* GetDefaultStyle() const
+    {
+        return m_pDefaultStyle;
+    }
     // Releases the previous default style, takes over the reference and seals the new one.
     void SetDefaultStyle(CWVPMarkupStyle* style);
 

@@ -15,8 +15,7 @@
 namespace
 {
 // Every type but the type record makes its objects with the default constructor.
-template <class T>
-CWVPMarkupObject* Create()
+template <class T> CWVPMarkupObject* Create()
 {
     return new T();
 }
@@ -135,8 +134,8 @@ void CreateTypes()
     for (int i = 0; i < kMarkupTypeCount; ++i)
     {
         const TypeRow& row = kTypeRows[i];
-        g_types[i] = new (std::nothrow) CWVPMarkupType(row.tag, row.className, row.create, row.baseType,
-                                                       row.registerProperties);
+        g_types[i] =
+            new (std::nothrow) CWVPMarkupType(row.tag, row.className, row.create, row.baseType, row.registerProperties);
     }
 }
 } // namespace

@@ -25,16 +25,18 @@ void CWVPMarkupUIElement::RegisterProperties()
     s_pVisibilityProperty = CWVPMarkupDependencyProperty::Register(
         L"Visibility", CWVPMarkupEnum::Type(), type,
         new CWVPMarkupPropertyMetadata(nullptr, MarkupConvertVisibility, MetadataAffectsMeasure));
-    s_pFocusableProperty = CWVPMarkupDependencyProperty::Register(
-        L"Focusable", CWVPMarkupBool::Type(), type, new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateFalseValue(), 0));
-    s_pIsEnabledProperty = CWVPMarkupDependencyProperty::Register(
-        L"IsEnabled", CWVPMarkupBool::Type(), type, new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateTrueValue(), 0));
+    s_pFocusableProperty =
+        CWVPMarkupDependencyProperty::Register(L"Focusable", CWVPMarkupBool::Type(), type,
+                                               new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateFalseValue(), 0));
+    s_pIsEnabledProperty =
+        CWVPMarkupDependencyProperty::Register(L"IsEnabled", CWVPMarkupBool::Type(), type,
+                                               new CWVPMarkupPropertyMetadata(CWVPMarkupBool::CreateTrueValue(), 0));
 }
 
 CWVPMarkupUIElement::CWVPMarkupUIElement()
-    : m_szDesired{0, 0}, m_rcFinal{0, 0, 0, 0}, m_bMeasureDirty(FALSE), m_bNeverMeasured(TRUE),
-      m_szPreviousAvailable{0, 0}, m_bArrangeDirty(FALSE), m_bNeverArranged(TRUE), m_bInArrange(FALSE),
-      m_bInMeasure(FALSE), m_nFontGeneration(0)
+    : m_szDesired{0, 0}, m_rcFinal{0, 0, 0, 0}, m_bMeasureDirty(FALSE),
+      m_bNeverMeasured(TRUE), m_szPreviousAvailable{0, 0}, m_bArrangeDirty(FALSE), m_bNeverArranged(TRUE),
+      m_bInArrange(FALSE), m_bInMeasure(FALSE), m_nFontGeneration(0)
 {
 }
 

@@ -21,8 +21,14 @@ class CWVPMarkupUIElement : public CWVPMarkupVisual
 
     void Measure(CWVPMarkupDrawingContext* dc, int availableWidth, int availableHeight);
     void Arrange(const RECT& finalRect);
-    SIZE GetDesiredSize() const { return m_szDesired; }
-    const RECT& GetFinalRect() const { return m_rcFinal; }
+    SIZE GetDesiredSize() const
+    {
+        return m_szDesired;
+    }
+    const RECT& GetFinalRect() const
+    {
+        return m_rcFinal;
+    }
     // Visibility: 0 visible, 1 hidden, 2 collapsed.
     int GetVisibility() const;
 

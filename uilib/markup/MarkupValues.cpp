@@ -80,8 +80,8 @@ void MarkupReleaseSharedValues(void*)
     g_shared = nullptr;
     if (!shared)
         return;
-    CWVPMarkupObject* all[] = {shared->zero, shared->trueValue, shared->falseValue,
-                               shared->empty, shared->space,    shared->lineFeed};
+    CWVPMarkupObject* all[] = {shared->zero,  shared->trueValue, shared->falseValue,
+                               shared->empty, shared->space,     shared->lineFeed};
     for (CWVPMarkupEnum* e : shared->enums)
         if (e)
             e->Release();

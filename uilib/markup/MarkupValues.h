@@ -9,10 +9,15 @@ class CWVPMarkupInt : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    explicit CWVPMarkupInt(int value = 0) : m_nValue(value) {}
+    explicit CWVPMarkupInt(int value = 0) : m_nValue(value)
+    {
+    }
     BOOL IsEqual(const CWVPMarkupObject* other) const override;
     CWVPMarkupObject* ConvertFrom(CWVPMarkupObject* source) override;
-    int GetValue() const { return m_nValue; }
+    int GetValue() const
+    {
+        return m_nValue;
+    }
     static int ValueOf(const CWVPMarkupObject* value, int fallback);
 
   private:
@@ -23,10 +28,15 @@ class CWVPMarkupDouble : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    explicit CWVPMarkupDouble(double value = 0.0) : m_dValue(value) {}
+    explicit CWVPMarkupDouble(double value = 0.0) : m_dValue(value)
+    {
+    }
     BOOL IsEqual(const CWVPMarkupObject* other) const override;
     CWVPMarkupObject* ConvertFrom(CWVPMarkupObject* source) override;
-    double GetValue() const { return m_dValue; }
+    double GetValue() const
+    {
+        return m_dValue;
+    }
 
   private:
     double m_dValue;
@@ -36,9 +46,14 @@ class CWVPMarkupEnum : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    explicit CWVPMarkupEnum(int value = 0) : m_nValue(value) {}
+    explicit CWVPMarkupEnum(int value = 0) : m_nValue(value)
+    {
+    }
     BOOL IsEqual(const CWVPMarkupObject* other) const override;
-    int GetValue() const { return m_nValue; }
+    int GetValue() const
+    {
+        return m_nValue;
+    }
     // Values 0 to 7 are shared objects; every call adds a reference for the caller.
     static CWVPMarkupEnum* CreateValue(int value);
     static int ValueOf(const CWVPMarkupObject* value, int fallback);
@@ -51,11 +66,16 @@ class CWVPMarkupBool : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    explicit CWVPMarkupBool(BOOL value = FALSE) : m_bValue(value ? 1 : 0) {}
+    explicit CWVPMarkupBool(BOOL value = FALSE) : m_bValue(value ? 1 : 0)
+    {
+    }
     BOOL IsEqual(const CWVPMarkupObject* other) const override;
     int GetHashCode() const override;
     CWVPMarkupObject* ConvertFrom(CWVPMarkupObject* source) override;
-    BOOL GetValue() const { return m_bValue; }
+    BOOL GetValue() const
+    {
+        return m_bValue;
+    }
     static CWVPMarkupBool* CreateTrueValue();
     static CWVPMarkupBool* CreateFalseValue();
     static BOOL ValueOf(const CWVPMarkupObject* value, BOOL fallback);
@@ -68,11 +88,16 @@ class CWVPMarkupColor : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    explicit CWVPMarkupColor(COLORREF value = 0) : m_clrValue(value) {}
+    explicit CWVPMarkupColor(COLORREF value = 0) : m_clrValue(value)
+    {
+    }
     BOOL IsEqual(const CWVPMarkupObject* other) const override;
     CWVPMarkupObject* ConvertFrom(CWVPMarkupObject* source) override;
     void SetContentObject(CWVPMarkupBuilder* builder, CWVPMarkupObject* content) override;
-    COLORREF GetValue() const { return m_clrValue; }
+    COLORREF GetValue() const
+    {
+        return m_clrValue;
+    }
     // "#rrggbb", "#aarrggbb" (alpha dropped) or a colour name.
     static BOOL ParseColor(LPCWSTR text, COLORREF* color);
 
@@ -89,8 +114,14 @@ class CWVPMarkupString : public CWVPMarkupObject
     ~CWVPMarkupString() override;
     BOOL IsEqual(const CWVPMarkupObject* other) const override;
     int GetHashCode() const override;
-    LPCWSTR GetText() const { return m_lpszText; }
-    int GetLength() const { return m_nLength; }
+    LPCWSTR GetText() const
+    {
+        return m_lpszText;
+    }
+    int GetLength() const
+    {
+        return m_nLength;
+    }
     // The shared empty, " " and "\n" strings for those texts, a new string otherwise.
     static CWVPMarkupString* CreateValue(LPCWSTR text, int length = -1);
 
@@ -119,7 +150,9 @@ class CWVPMarkupPoint : public CWVPMarkupObject
 {
     DECLARE_MARKUP_TYPE()
   public:
-    CWVPMarkupPoint(double x = 0.0, double y = 0.0) : m_dX(x), m_dY(y) {}
+    CWVPMarkupPoint(double x = 0.0, double y = 0.0) : m_dX(x), m_dY(y)
+    {
+    }
     CWVPMarkupObject* ConvertFrom(CWVPMarkupObject* source) override;
 
     double m_dX, m_dY;

@@ -27,9 +27,18 @@ class CWVPMarkupVisual : public CWVPMarkupInputElement
     void UpdateBoundingBox();
     CWVPMarkupVisual* GetVisualParent() const;
 
-    POINT GetVisualOffset() const { return m_ptOffset; }
-    SIZE GetRenderSize() const { return m_szRender; }
-    const RECT& GetBoundingBox() const { return m_rcBounds; }
+    POINT GetVisualOffset() const
+    {
+        return m_ptOffset;
+    }
+    SIZE GetRenderSize() const
+    {
+        return m_szRender;
+    }
+    const RECT& GetBoundingBox() const
+    {
+        return m_rcBounds;
+    }
 
   protected:
     POINT m_ptOffset;

@@ -179,7 +179,8 @@ void CWVPRibbonBar::RepositionCaptionButtons(CDC* pDC)
     CWVPDrawHelpers::GetDefWindowText(hFrame, m_strCaptionText);
     CWVPOffice2007Theme* pTheme = m_pFrameHook->GetFrameTheme();
     CWVPFontDC font(pDC, pTheme ? static_cast<CFont*>(&pTheme->m_fontFrameCaption) : &m_fontRibbon);
-    const int width = std::max(0, std::min(int(pDC->GetTextExtent(m_strCaptionText).cx) + kTextPadding, rcArea.Width()));
+    const int width =
+        std::max(0, std::min(int(pDC->GetTextExtent(m_strCaptionText).cx) + kTextPadding, rcArea.Width()));
     CRect rcText = CentreIn(rcArea, width);
     CRect rcQuickAccess = m_rcQuickAccess;
     if (quickAccessAbove)
@@ -196,8 +197,7 @@ void CWVPRibbonBar::PlaceCaptionTextBesideHeaders()
     if (m_contextHeaders.GetCount() == 0 || m_rcCaptionText.IsRectEmpty())
         return;
     const CRect rcHeaders(m_contextHeaders.GetAt(0)->m_rcRect.left, m_rcCaption.top + kHeaderTextTop,
-                          m_contextHeaders.GetAt(m_contextHeaders.GetCount() - 1)->m_rcRect.right,
-                          m_rcCaption.bottom);
+                          m_contextHeaders.GetAt(m_contextHeaders.GetCount() - 1)->m_rcRect.right, m_rcCaption.bottom);
     CRect rcMeet;
     if (!rcMeet.IntersectRect(m_rcCaptionText, rcHeaders))
         return;

@@ -271,7 +271,8 @@ CSize CWVPRibbonBar::DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup*
 {
     if (CWVPRibbonTheme* theme = CWVPRibbonTheme::FromPaintManager(GetPaintManager()))
         return theme->DrawGroupPopupButton(pDC, pControl, draw);
-    const CSize size(std::max(2 * m_metrics.m_nControlHeight - 3, kDrawLeastPopupButtonWidth), 3 * m_metrics.m_nRowHeight);
+    const CSize size(std::max(2 * m_metrics.m_nControlHeight - 3, kDrawLeastPopupButtonWidth),
+                     3 * m_metrics.m_nRowHeight);
     if (!draw)
         return size;
     const CRect rc = pControl->GetRect();
@@ -281,8 +282,8 @@ CSize CWVPRibbonBar::DrawGroupPopupButton(CDC* pDC, CWVPRibbonGroupControlPopup*
     pDC->Draw3dRect(rc, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNSHADOW));
     // The group's icon (or a plain square standing for it) above the caption.
     const int iconSize = 16;
-    CRect rcIcon(rc.CenterPoint().x - iconSize / 2 - 4, rc.top + kDrawPopupIconTop, rc.CenterPoint().x + iconSize / 2 + 4,
-                 rc.top + kDrawPopupIconTop + iconSize + 8);
+    CRect rcIcon(rc.CenterPoint().x - iconSize / 2 - 4, rc.top + kDrawPopupIconTop,
+                 rc.CenterPoint().x + iconSize / 2 + 4, rc.top + kDrawPopupIconTop + iconSize + 8);
     if (CWVPImageManagerIcon* icon = pControl->GetImage(iconSize))
         GetPaintManager()->DrawImage(pDC, CPoint(rcIcon.left + 4, rcIcon.top + 4), CSize(iconSize, iconSize), icon,
                                      FALSE, FALSE, TRUE, FALSE, FALSE);

@@ -21,10 +21,10 @@
 void WVPRegisterRibbonClasses()
 {
     static CRuntimeClass* const classes[] = {
-        RUNTIME_CLASS(CWVPRibbonBar),         RUNTIME_CLASS(CWVPRibbonTab),
-        RUNTIME_CLASS(CWVPRibbonGroup),       RUNTIME_CLASS(CWVPRibbonGroups),
-        RUNTIME_CLASS(CWVPRibbonGroupOption), RUNTIME_CLASS(CWVPRibbonGroupControlPopup),
-        RUNTIME_CLASS(CWVPRibbonControlTab),  RUNTIME_CLASS(CWVPRibbonControls),
+        RUNTIME_CLASS(CWVPRibbonBar), RUNTIME_CLASS(CWVPRibbonTab), RUNTIME_CLASS(CWVPRibbonGroup),
+        RUNTIME_CLASS(CWVPRibbonGroups), RUNTIME_CLASS(CWVPRibbonGroupOption),
+        RUNTIME_CLASS(CWVPRibbonGroupControlPopup), RUNTIME_CLASS(CWVPRibbonControlTab),
+        RUNTIME_CLASS(CWVPRibbonControls),
         // Group popups.
         RUNTIME_CLASS(CWVPRibbonPopupToolBar), RUNTIME_CLASS(CWVPRibbonTabPopupToolBar),
         RUNTIME_CLASS(CWVPRibbonGroupPopupToolBar),
@@ -36,8 +36,7 @@ void WVPRegisterRibbonClasses()
         RUNTIME_CLASS(CWVPRibbonControlSystemButton), RUNTIME_CLASS(CWVPRibbonSystemPopupBar),
         RUNTIME_CLASS(CWVPRibbonSystemPopupBarPage), RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarButton),
         RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListItem),
-        RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListCaption),
-        RUNTIME_CLASS(CWVPRibbonControlSystemRecentFileList),
+        RUNTIME_CLASS(CWVPRibbonControlSystemPopupBarListCaption), RUNTIME_CLASS(CWVPRibbonControlSystemRecentFileList),
 
         // Key tips.
     };

@@ -44,8 +44,8 @@ void CWVPRibbonControlSystemPopupBarButton::Draw(CDC* pDC)
     }
     if (CWVPOffice2007Image* image =
             CWVPRibbonSystemPopupBar::LoadThemeImage(GetPaintManager(), L"RIBBONSYSTEMMENUBUTTON"))
-        image->DrawImageTransparent(pDC, GetRect(), image->GetSource(GetSelected() ? 1 : 0, 2), kSystemButtonFaceMargins,
-                                    kKeyColor);
+        image->DrawImageTransparent(pDC, GetRect(), image->GetSource(GetSelected() ? 1 : 0, 2),
+                                    kSystemButtonFaceMargins, kKeyColor);
     GetPaintManager()->DrawToolBarControl(pDC, this, TRUE);
 }
 

@@ -369,8 +369,7 @@ int CWVPRibbonGroup::CalcGroupingWidth(CDC* pDC)
     return std::max(width, info.captionWidth);
 }
 
-BOOL CWVPRibbonGroup::FindRun(int rows, BOOL (*test)(const GROUP_CONTROL_INFO&), BOOL all, int from,
-                              int* first) const
+BOOL CWVPRibbonGroup::FindRun(int rows, BOOL (*test)(const GROUP_CONTROL_INFO&), BOOL all, int from, int* first) const
 {
     const std::vector<GROUP_CONTROL_INFO>& entries = m_pLayoutInfo->entries;
     for (int i = std::min(from, int(entries.size()) - 1); i >= rows - 1 && i >= 2; --i)

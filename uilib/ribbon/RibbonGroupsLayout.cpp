@@ -70,8 +70,7 @@ void CWVPRibbonGroups::ReduceToFit(CDC* pDC, std::vector<int>& widths, int avail
 void CWVPRibbonGroups::CalcLayout(CDC* pDC, int width, int, CRect rcMargins)
 {
     // The bar that shows the groups (the ribbon or a popup of it) scrolls them.
-    CWVPRibbonScrollableBar* scrollable =
-        GetRibbonScrollableBar(m_pParentTab ? m_pParentTab->GetParentBar() : nullptr);
+    CWVPRibbonScrollableBar* scrollable = GetRibbonScrollableBar(m_pParentTab ? m_pParentTab->GetParentBar() : nullptr);
     if (m_arrGroups.empty())
     {
         if (scrollable)

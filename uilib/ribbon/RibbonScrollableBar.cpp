@@ -118,8 +118,8 @@ void CWVPRibbonScrollableBar::CControlGroupsScroll::OnClick(BOOL keyboard, CPoin
     RedrawParent(FALSE);
     scrollable->ScrollGroups(m_bToStart);
     const HWND hwnd = bar->GetSafeHwnd();
-    ::SetTimer(hwnd, WVP_TIMER_RIBBONSCROLL, ::GetDoubleClickTime() * kScrollFirstRepeatNumerator / kScrollFirstRepeatDenominator,
-               nullptr);
+    ::SetTimer(hwnd, WVP_TIMER_RIBBONSCROLL,
+               ::GetDoubleClickTime() * kScrollFirstRepeatNumerator / kScrollFirstRepeatDenominator, nullptr);
     if (IsVisible())
     {
         CScrollRepeatLoop loop(bar, scrollable, this, m_bToStart);

@@ -272,8 +272,7 @@ void CWVPSkinImage::DrawImage(HDC hDC, const RECT& rcDest, const RECT& rcSrc, co
     WVPSkinFillSolidRect(bufferDC, whole, clrTransparent);
     DrawImagePart(bufferDC, whole, rcSrc, rcSizingMargins, nSizingType, bBorderOnly);
     if (!bufferDC.CopyTransparentTo(hDC, rcDest.left, rcDest.top, width, height, clrTransparent))
-        ::GdiTransparentBlt(hDC, rcDest.left, rcDest.top, width, height, bufferDC, 0, 0, width, height,
-                            clrTransparent);
+        ::GdiTransparentBlt(hDC, rcDest.left, rcDest.top, width, height, bufferDC, 0, 0, width, height, clrTransparent);
 }
 
 void CWVPSkinImage::DrawImagePart(HDC hDC, const RECT& rcDest, const RECT& rcSrc, const RECT& rcSizingMargins,

@@ -89,7 +89,7 @@ class CWVPSkinImage
     HBITMAP m_hBitmap = nullptr;
     HDC m_hSourceDC = nullptr;
     HGDIOBJ m_hSourceDCBitmap = nullptr; // what the source DC held before the picture
-    DWORD* m_pBits = nullptr; // top-down rows of blue, green, red, alpha
+    DWORD* m_pBits = nullptr;            // top-down rows of blue, green, red, alpha
     BOOL m_bAlpha = FALSE;
     bool m_bFiltered = false;
     bool m_bMirrored = false;

@@ -3,7 +3,6 @@
 // of their own (SkinObjectFrame*.cpp).
 #include "uilib/skin/SkinObjectFrame.h"
 
-
 #include "uilib/foundation/BufferDC.h"
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/skin/SkinDCGuards.h"
@@ -513,4 +512,3 @@ LRESULT CWVPSkinObjectFrame::OnSysCommandMessage(WPARAM wParam, LPARAM)
     g_systemMenuOffset = POINT{0, 0};
     return result;
 }
-

@@ -136,8 +136,7 @@ void CWVPSkinObjectFrame::TrackCaptionButton()
                 return TRUE;
             case WM_NCMOUSELEAVE:
                 return TRUE;
-            case WM_MOUSEMOVE:
-            {
+            case WM_MOUSEMOVE: {
                 POINT pt = {short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam))};
                 ::ClientToScreen(m_pFrame->m_hWnd, &pt);
                 CCaptionButton* under =

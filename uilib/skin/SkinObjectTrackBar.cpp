@@ -136,9 +136,9 @@ void CWVPSkinObjectTrackBar::DrawTics(HDC hDC, int nDirection, int y)
 {
     COLORREF text = GetColor(COLOR_BTNTEXT);
     CWVPSkinManagerClass* skinClass = GetSkinClass();
-    COLORREF clr =
-        skinClass ? skinClass->GetThemeColor(IsVertical() ? kPartTicsVert : kPartTics, kTrackStateNormal, kPropColor, text)
-                  : text;
+    COLORREF clr = skinClass ? skinClass->GetThemeColor(IsVertical() ? kPartTicsVert : kPartTics, kTrackStateNormal,
+                                                        kPropColor, text)
+                             : text;
     auto start = [nDirection](int from) { return nDirection > 0 ? from : from - kTicLength; };
     for (int x : {m_nChannelLeft, m_nChannelRight - 1})
     {

@@ -18,7 +18,8 @@ class CTabClickLoop : public CWVPTabTrackLoop
 {
   public:
     CTabClickLoop(HWND hwnd, CPoint point, CWVPTabManager* manager, CWVPTabManagerItem* item, BOOL hotTracking)
-        : CWVPTabTrackLoop(hwnd, point), m_bInside(TRUE), m_pManager(manager), m_pItem(item), m_bHotTracking(hotTracking)
+        : CWVPTabTrackLoop(hwnd, point), m_bInside(TRUE), m_pManager(manager), m_pItem(item),
+          m_bHotTracking(hotTracking)
     {
     }
     BOOL m_bInside;

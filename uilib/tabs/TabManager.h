@@ -59,8 +59,14 @@ class CWVPTabManager : public CWVPTabManagerAtom
 
         // Reallocates when the count changes (null rows when that fails); row 0 spans all items.
         ROW* SetRowCount(int count);
-        ROW* GetRows() const { return m_pRows; }
-        int GetRowCount() const { return m_nRowCount; }
+        ROW* GetRows() const
+        {
+            return m_pRows;
+        }
+        int GetRowCount() const
+        {
+            return m_nRowCount;
+        }
 
       private:
         ROW* m_pRows;
@@ -181,18 +187,39 @@ class CWVPTabManager : public CWVPTabManagerAtom
     };
     BOOL DeleteItem(int index);
     void DeleteAllItems();
-    int GetItemCount() const { return int(m_arrItems.GetSize()); }
+    int GetItemCount() const
+    {
+        return int(m_arrItems.GetSize());
+    }
     CWVPTabManagerItem* GetItem(int index) const;
     void SetCurSel(int index);
     int GetCurSel() const;
-    CWVPTabManagerItem* GetSelectedItem() const { return m_pSelected; }
-    CWVPTabManagerItem* GetHighlightedItem() const { return m_pHighlighted; }
-    CWVPTabManagerItem* GetPressedItem() const { return m_pPressed; }
-    CWVPTabManagerNavigateButton* GetHighlightedNavigateButton() const { return m_pHighlightedNavigateButton; }
-    int GetScrollOffset() const { return m_nHeaderOffset; }
+    CWVPTabManagerItem* GetSelectedItem() const
+    {
+        return m_pSelected;
+    }
+    CWVPTabManagerItem* GetHighlightedItem() const
+    {
+        return m_pHighlighted;
+    }
+    CWVPTabManagerItem* GetPressedItem() const
+    {
+        return m_pPressed;
+    }
+    CWVPTabManagerNavigateButton* GetHighlightedNavigateButton() const
+    {
+        return m_pHighlightedNavigateButton;
+    }
+    int GetScrollOffset() const
+    {
+        return m_nHeaderOffset;
+    }
     void SetScrollOffset(int offset);
     void EnsureVisible(CWVPTabManagerItem* item);
-    BOOL IsActive() const { return m_bActive; }
+    BOOL IsActive() const
+    {
+        return m_bActive;
+    }
     void SetActive(BOOL active);
     int GetItemsLength() const;
     BOOL IsHorizontal() const;
@@ -204,16 +231,37 @@ class CWVPTabManager : public CWVPTabManagerAtom
     BOOL PerformClick(HWND hwnd, CPoint point, BOOL buttonsOnly = FALSE);
     void TrackClick(HWND hwnd, CPoint point, CWVPTabManagerItem* item);
 
-    int GetCloseButtonMode() const { return m_nCloseButtonMode; }
-    void SetCloseButtonMode(int mode) { m_nCloseButtonMode = mode; }
-    int GetScrollStep() const { return m_nScrollStep; }
+    int GetCloseButtonMode() const
+    {
+        return m_nCloseButtonMode;
+    }
+    void SetCloseButtonMode(int mode)
+    {
+        m_nCloseButtonMode = mode;
+    }
+    int GetScrollStep() const
+    {
+        return m_nScrollStep;
+    }
     CWVPTabManagerNavigateButton* GetNavigateButton(int index) const;
-    int GetNavigateButtonCount() const { return int(m_arrNavigateButtons.GetSize()); }
+    int GetNavigateButtonCount() const
+    {
+        return int(m_arrNavigateButtons.GetSize());
+    }
     // Captions of items inserted from now on are parsed as markup in a context of the window.
     void EnableMarkup(HWND hwnd, BOOL enable = TRUE);
-    CWVPMarkupContext* GetMarkupContext() const { return m_pMarkupContext; }
-    CRowIndexer* GetRowIndexer() const { return m_pRowIndexer; }
-    CWVPWinThemeWrapper* GetThemeWrapper() { return &m_themeTabButton; }
+    CWVPMarkupContext* GetMarkupContext() const
+    {
+        return m_pMarkupContext;
+    }
+    CRowIndexer* GetRowIndexer() const
+    {
+        return m_pRowIndexer;
+    }
+    CWVPWinThemeWrapper* GetThemeWrapper()
+    {
+        return &m_themeTabButton;
+    }
     // For the modal loops: the hot item while an item is tracked, and two items exchanged.
     void SetHotItemDuringTracking(CWVPTabManagerItem* item);
     void SwapItems(int first, int second);

@@ -23,37 +23,94 @@ class CWVPTabManagerItem : public CCmdTarget
     virtual void OnRemoved();
 
     void OnChanged();
-    BOOL IsVisible() const { return m_bVisible; }
-    BOOL IsEnabled() const { return m_bEnabled; }
+    BOOL IsVisible() const
+    {
+        return m_bVisible;
+    }
+    BOOL IsEnabled() const
+    {
+        return m_bEnabled;
+    }
     void SetEnabled(BOOL enabled);
-    HWND GetHandle() const { return m_hWnd; }
-    void SetHandle(HWND hwnd) { m_hWnd = hwnd; }
-    HICON GetIconHandle() const { return m_hIcon; }
-    void SetIconHandle(HICON icon) { m_hIcon = icon; }
-    int GetIndex() const { return m_nIndex; }
-    int GetImageIndex() const { return m_nImage; }
-    void SetImageIndex(int image) { m_nImage = image; }
+    HWND GetHandle() const
+    {
+        return m_hWnd;
+    }
+    void SetHandle(HWND hwnd)
+    {
+        m_hWnd = hwnd;
+    }
+    HICON GetIconHandle() const
+    {
+        return m_hIcon;
+    }
+    void SetIconHandle(HICON icon)
+    {
+        m_hIcon = icon;
+    }
+    int GetIndex() const
+    {
+        return m_nIndex;
+    }
+    int GetImageIndex() const
+    {
+        return m_nImage;
+    }
+    void SetImageIndex(int image)
+    {
+        m_nImage = image;
+    }
 
     CString GetCaption() const;
     // Stores the caption; with a markup context on the strip it is parsed as markup, and a caption
     // that does not parse stays plain text.
     void SetCaption(LPCWSTR caption);
-    CString GetRawCaption() const { return m_strCaption; }
-    CString GetTooltip() const { return m_strToolTip; }
-    void SetTooltip(LPCWSTR tooltip) { m_strToolTip = tooltip; }
+    CString GetRawCaption() const
+    {
+        return m_strCaption;
+    }
+    CString GetTooltip() const
+    {
+        return m_strToolTip;
+    }
+    void SetTooltip(LPCWSTR tooltip)
+    {
+        m_strToolTip = tooltip;
+    }
     COLORREF GetColor() const;
-    COLORREF GetRawColor() const { return m_clrItem; }
-    void SetColor(COLORREF color) { m_clrItem = color; }
-    BOOL IsClosable() const { return m_bClosable; }
-    void SetClosable(BOOL closable) { m_bClosable = closable; }
-    CWVPMarkupUIElement* GetMarkupElement() const { return m_pMarkupUIElement; }
-    CWVPTabManager* GetTabManager() const { return m_pTabManager; }
+    COLORREF GetRawColor() const
+    {
+        return m_clrItem;
+    }
+    void SetColor(COLORREF color)
+    {
+        m_clrItem = color;
+    }
+    BOOL IsClosable() const
+    {
+        return m_bClosable;
+    }
+    void SetClosable(BOOL closable)
+    {
+        m_bClosable = closable;
+    }
+    CWVPMarkupUIElement* GetMarkupElement() const
+    {
+        return m_pMarkupUIElement;
+    }
+    CWVPTabManager* GetTabManager() const
+    {
+        return m_pTabManager;
+    }
 
     void Select();
     void Remove();
     // Stores the rectangle and empties the rectangles of the item's own buttons.
     void SetRect(int left, int top, int right, int bottom);
-    void SetRect(const RECT& rc) { SetRect(rc.left, rc.top, rc.right, rc.bottom); }
+    void SetRect(const RECT& rc)
+    {
+        SetRect(rc.left, rc.top, rc.right, rc.bottom);
+    }
     // The item's place, the strip laid out first if its items changed since (FlushLayout).
     CRect GetRect() const;
     BOOL IsSelected() const;
@@ -64,7 +121,10 @@ class CWVPTabManagerItem : public CCmdTarget
     // of left and right strips turn with the strip when the paint manager asks for it.
     void DrawImage(CDC* dc, int left, int top, int right, int bottom, CWVPImageManagerIcon* icon);
 
-    CArray<CWVPTabManagerNavigateButton*>& GetNavigateButtons() { return m_arrNavigateButtons; }
+    CArray<CWVPTabManagerNavigateButton*>& GetNavigateButtons()
+    {
+        return m_arrNavigateButtons;
+    }
 
     int m_nLength;
     int m_nMeasuredLength;

@@ -47,17 +47,44 @@ class CWVPTabManagerNavigateButton
     void SetRect(int left, int top, int right, int bottom);
     void Draw(CDC* dc);
 
-    int GetId() const { return m_nId; }
-    int GetShowMode() const { return m_nShowMode; }
-    void SetShowMode(int mode) { m_nShowMode = mode; }
+    int GetId() const
+    {
+        return m_nId;
+    }
+    int GetShowMode() const
+    {
+        return m_nShowMode;
+    }
+    void SetShowMode(int mode)
+    {
+        m_nShowMode = mode;
+    }
     // The button's place, the strip laid out first if its items changed since (FlushLayout).
     CRect GetRect() const;
-    BOOL IsEnabled() const { return m_bEnabled; }
-    void SetEnabled(BOOL enabled) { m_bEnabled = enabled; }
-    BOOL IsPressed() const { return m_bPressed; }
-    CString GetTooltip() const { return m_strToolTip; }
-    CWVPTabManagerItem* GetItem() const { return m_pItem; }
-    CWVPTabManager* GetManager() const { return m_pManager; }
+    BOOL IsEnabled() const
+    {
+        return m_bEnabled;
+    }
+    void SetEnabled(BOOL enabled)
+    {
+        m_bEnabled = enabled;
+    }
+    BOOL IsPressed() const
+    {
+        return m_bPressed;
+    }
+    CString GetTooltip() const
+    {
+        return m_strToolTip;
+    }
+    CWVPTabManagerItem* GetItem() const
+    {
+        return m_pItem;
+    }
+    CWVPTabManager* GetManager() const
+    {
+        return m_pManager;
+    }
 
   protected:
     // The base placement: centred across the strip at the end of the remaining rectangle.

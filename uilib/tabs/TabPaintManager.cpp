@@ -577,9 +577,7 @@ void CWVPTabPaintManager::DrawCaptionMiddleEllipsis(CDC* dc, const CString& capt
         return;
     }
     const int length = caption.GetLength();
-    auto parts = [&caption, length](int n) {
-        return caption.Left(n - n / 2) + kTabEllipsis + caption.Right(n / 2);
-    };
+    auto parts = [&caption, length](int n) { return caption.Left(n - n / 2) + kTabEllipsis + caption.Right(n / 2); };
     auto partsWidth = [&](int n) { return width(caption.Left(n - n / 2)) + width(caption.Right(n / 2)); };
     int n = int((long long)(room - dots) * length / w);
     while (n < length && partsWidth(n + 1) < room - dots)

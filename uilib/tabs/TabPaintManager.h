@@ -148,7 +148,10 @@ class CWVPTabPaintManager : public CCmdTarget
         // with the colour set's item fill, the gradient spanning the polygon's box.
         COLORREF FillPolygonButton(CDC* dc, CWVPTabManagerItem* item, const POINT* points, int count, BOOL absolute);
 
-        CWVPTabPaintManager* GetPaintManager() const { return m_pPaintManager; }
+        CWVPTabPaintManager* GetPaintManager() const
+        {
+            return m_pPaintManager;
+        }
 
       protected:
         // The item rectangle made longer at both ends by half its thickness (tabs with slanted ends).
@@ -195,7 +198,10 @@ class CWVPTabPaintManager : public CCmdTarget
 
         // Fills rc from start to end toward the client side, or dithered for start -2.
         void GradientFill(CDC* dc, CRect rc, COLORREF start, COLORREF end, int position);
-        CWVPTabPaintManager* GetPaintManager() const { return m_pPaintManager; }
+        CWVPTabPaintManager* GetPaintManager() const
+        {
+            return m_pPaintManager;
+        }
 
         CWVPPaintManagerColorGradient m_clrHeaderFace;
         CWVPPaintManagerColor m_clrFrameBorder;
@@ -275,21 +281,48 @@ class CWVPTabPaintManager : public CCmdTarget
     void SetLayout(int layout);
     void SetPosition(int position);
     void SetFontIndirect(LOGFONTW* logFont, BOOL useStandardFont = FALSE);
-    int GetAppearance() const { return m_nAppearance; }
-    int GetColor() const { return m_nColor; }
-    int GetPosition() const { return m_nPosition; }
-    int GetLayout() const { return m_nLayout; }
-    CAppearanceSet* GetAppearanceSet() const { return m_pAppearanceSet; }
-    CColorSet* GetColorSet() const { return m_pColorSet; }
-    CFont* GetFont(BOOL vertical) { return vertical ? &m_fntVerticalNormal : &m_fntNormal; }
-    CFont* GetBoldFont(BOOL vertical) { return vertical ? &m_fntVerticalBold : &m_fntBold; }
+    int GetAppearance() const
+    {
+        return m_nAppearance;
+    }
+    int GetColor() const
+    {
+        return m_nColor;
+    }
+    int GetPosition() const
+    {
+        return m_nPosition;
+    }
+    int GetLayout() const
+    {
+        return m_nLayout;
+    }
+    CAppearanceSet* GetAppearanceSet() const
+    {
+        return m_pAppearanceSet;
+    }
+    CColorSet* GetColorSet() const
+    {
+        return m_pColorSet;
+    }
+    CFont* GetFont(BOOL vertical)
+    {
+        return vertical ? &m_fntVerticalNormal : &m_fntNormal;
+    }
+    CFont* GetBoldFont(BOOL vertical)
+    {
+        return vertical ? &m_fntVerticalBold : &m_fntBold;
+    }
     BOOL IsLunaColorsDisabled() const;
 
     // Registration of the strips that use this paint manager: they are notified of option
     // changes until they leave, which they do at the latest in their destructor.
     void AddTabManager(CWVPTabManagerAtom* manager);
     void RemoveTabManager(CWVPTabManagerAtom* manager);
-    int GetTabManagerCount() const { return int(m_arrTabManagers.GetSize()); }
+    int GetTabManagerCount() const
+    {
+        return int(m_arrTabManagers.GetSize());
+    }
 
     // Layout of a strip: the default reached through the appearance set, and scrolling into view.
     void RepositionTabControlEx(CWVPTabManager* manager, CDC* dc, CRect rc);
@@ -340,7 +373,10 @@ class CWVPTabPaintManager : public CCmdTarget
     // Advanced by the tab manager's InsertItem, which colours each new item by it.
     int m_nItemCounter;
     // The steps the last multi-row layout's search for rows of even length took.
-    long long GetRowSearchSteps() const { return m_nRowSearchSteps; }
+    long long GetRowSearchSteps() const
+    {
+        return m_nRowSearchSteps;
+    }
 
   protected:
     int ClampItemLength(int length) const;

@@ -324,8 +324,8 @@ void CWVPTabPaintManager::CAppearanceSet::DrawClientFrameLine(CDC* dc, CRect rc,
     }
 }
 
-COLORREF CWVPTabPaintManager::CAppearanceSet::FillPolygonButton(CDC* dc, CWVPTabManagerItem* item,
-                                                                const POINT* points, int count, BOOL absolute)
+COLORREF CWVPTabPaintManager::CAppearanceSet::FillPolygonButton(CDC* dc, CWVPTabManagerItem* item, const POINT* points,
+                                                                int count, BOOL absolute)
 {
     if (!points || count < 3)
         return WVP_COLOR_UNSET;
@@ -353,7 +353,8 @@ COLORREF CWVPTabPaintManager::CAppearanceSet::FillPolygonButton(CDC* dc, CWVPTab
         return WVP_COLOR_UNSET;
     {
         CWVPCompatibleDC memory(dc, &bitmap);
-        color = m_pPaintManager->GetColorSet()->FillPropertyButton(&memory, CRect(0, 0, box.Width(), box.Height()), item);
+        color =
+            m_pPaintManager->GetColorSet()->FillPropertyButton(&memory, CRect(0, 0, box.Width(), box.Height()), item);
         const int saved = ::SaveDC(dc->GetSafeHdc());
         POINT origin = {0, 0};
         ::GetWindowOrgEx(dc->GetSafeHdc(), &origin);

@@ -53,11 +53,11 @@ void CWVPTabPaintManager::CAppearanceSetVisualStudio::DrawSingleButton(CDC* dc, 
         dc->Draw3dRect(rc, colors->m_clrLightEdge, colors->m_clrTextSelected);
     }
     else if (WVPIsTabPositionVertical(position))
-        DrawHorizontalLine(dc, rcItem.left + kVisualStudioSeparatorInset, rcItem.bottom, rcItem.Width() - 2 * kVisualStudioSeparatorInset,
-                           colors->m_clrFrameBorder);
+        DrawHorizontalLine(dc, rcItem.left + kVisualStudioSeparatorInset, rcItem.bottom,
+                           rcItem.Width() - 2 * kVisualStudioSeparatorInset, colors->m_clrFrameBorder);
     else
-        DrawVerticalLine(dc, rcItem.right, rcItem.top + kVisualStudioSeparatorInset, rcItem.Height() - 2 * kVisualStudioSeparatorInset,
-                         colors->m_clrFrameBorder);
+        DrawVerticalLine(dc, rcItem.right, rcItem.top + kVisualStudioSeparatorInset,
+                         rcItem.Height() - 2 * kVisualStudioSeparatorInset, colors->m_clrFrameBorder);
     m_pPaintManager->DrawItemCaption(dc, item, rcItem, TRUE);
 }
 

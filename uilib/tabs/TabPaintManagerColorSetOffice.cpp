@@ -24,14 +24,14 @@ struct SchemeColors
         highlighted;
 };
 const SchemeColors kOfficeBlue = {RGB(59, 97, 156),   RGB(0, 53, 154),    RGB(117, 166, 241), RGB(255, 192, 111),
-                            RGB(0, 0, 128),     RGB(196, 218, 250), RGB(252, 253, 254), RGB(162, 192, 246),
-                            RGB(255, 194, 115), RGB(255, 240, 201)};
+                                  RGB(0, 0, 128),     RGB(196, 218, 250), RGB(252, 253, 254), RGB(162, 192, 246),
+                                  RGB(255, 194, 115), RGB(255, 240, 201)};
 const SchemeColors kOfficeOlive = {RGB(96, 128, 88),   RGB(96, 119, 107),  RGB(176, 194, 140), RGB(255, 192, 111),
-                             RGB(63, 93, 56),    RGB(242, 241, 228), RGB(252, 254, 254), RGB(208, 222, 170),
-                             RGB(255, 194, 115), RGB(255, 240, 199)};
+                                   RGB(63, 93, 56),    RGB(242, 241, 228), RGB(252, 254, 254), RGB(208, 222, 170),
+                                   RGB(255, 194, 115), RGB(255, 240, 199)};
 const SchemeColors kOfficeSilver = {RGB(124, 124, 148), RGB(118, 116, 146), RGB(186, 185, 206), RGB(255, 192, 111),
-                              RGB(75, 75, 111),   RGB(243, 243, 247), RGB(252, 254, 254), RGB(217, 217, 230),
-                              RGB(255, 194, 115), RGB(255, 238, 194)};
+                                    RGB(75, 75, 111),   RGB(243, 243, 247), RGB(252, 254, 254), RGB(217, 217, 230),
+                                    RGB(255, 194, 115), RGB(255, 238, 194)};
 
 // The Visual Studio 2008 faces of one colour scheme without the Office colours.
 struct StudioColors

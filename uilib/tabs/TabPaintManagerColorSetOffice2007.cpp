@@ -67,9 +67,9 @@ void CWVPTabPaintManager::CColorSetOffice2007::FillNavigateButton(CDC* dc, CWVPT
     if (!button->IsEnabled() || !(button->IsPressed() || hot))
         return;
     if (CWVPOffice2007Image* image = CWVPOffice2007Images::Instance()->LoadFile(L"TOOLBARBUTTONS22"))
-        image->DrawImageTransparent(dc, *rc,
-                                    image->GetSource(button->IsPressed() ? kButtonPressed : kButtonHot, kOffice2007ButtonStates),
-                                    kOffice2007ButtonMargins, WVP_COLOR_UNSET);
+        image->DrawImageTransparent(
+            dc, *rc, image->GetSource(button->IsPressed() ? kButtonPressed : kButtonHot, kOffice2007ButtonStates),
+            kOffice2007ButtonMargins, WVP_COLOR_UNSET);
     dc->SetTextColor(kOffice2007Black);
 }
 

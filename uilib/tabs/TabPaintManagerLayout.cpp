@@ -216,8 +216,9 @@ void CWVPTabPaintManager::ShrinkItems(CWVPTabManagerItem** items, int count, int
     if (!sorted)
         return;
     std::copy(items, items + count, sorted);
-    std::stable_sort(sorted, sorted + count,
-                     [](const CWVPTabManagerItem* a, const CWVPTabManagerItem* b) { return a->m_nLength < b->m_nLength; });
+    std::stable_sort(sorted, sorted + count, [](const CWVPTabManagerItem* a, const CWVPTabManagerItem* b) {
+        return a->m_nLength < b->m_nLength;
+    });
     int i = 0;
     for (; i < count; ++i)
     {

@@ -12,9 +12,9 @@ class CWVPTabTrackLoop : public CWVPCaptureLoop
   public:
     CWVPTabTrackLoop(HWND hwnd, CPoint point);
 
-    CPoint m_ptLast;   // client point of the last move or release
-    BOOL m_bMoved;     // a move came before the loop ended
-    BOOL m_bButtonUp;  // the loop ended by the left button's release
+    CPoint m_ptLast;  // client point of the last move or release
+    BOOL m_bMoved;    // a move came before the loop ended
+    BOOL m_bButtonUp; // the loop ended by the left button's release
 
   protected:
     BOOL OnMessage(MSG& msg) override;

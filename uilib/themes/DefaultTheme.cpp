@@ -181,8 +181,8 @@ CSize CWVPDefaultTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOO
             textLeft = cell.right + 1;
         }
 
-        CWVPImageManagerIcon* pIcon = pControl->GetStyle() != wvpButtonCaption ? pControl->GetImage(imageSize.cx)
-                                                                                : nullptr;
+        CWVPImageManagerIcon* pIcon =
+            pControl->GetStyle() != wvpButtonCaption ? pControl->GetImage(imageSize.cx) : nullptr;
         if (pIcon)
         {
             const int height = pIcon->GetWidth() ? imageSize.cx * pIcon->GetHeight() / pIcon->GetWidth() : imageSize.cy;
@@ -203,8 +203,8 @@ CSize CWVPDefaultTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOO
                 DrawCheckMark(pDC, box, clr);
         }
 
-        const BOOL isPopup = type == wvpControlPopup || type == wvpControlButtonPopup ||
-                             type == wvpControlSplitButtonPopup;
+        const BOOL isPopup =
+            type == wvpControlPopup || type == wvpControlButtonPopup || type == wvpControlSplitButtonPopup;
         const BOOL splitOpen = type == wvpControlSplitButtonPopup && popuped && selected && enabled;
         if (!m_bSelectWholeRow && selected)
         {
@@ -218,14 +218,15 @@ CSize CWVPDefaultTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOO
             {
                 if (splitOpen)
                 {
-                    Draw3dRect(pDC, CRect(rc.right - kPopupSplitStrip, rc.top, rc.right, rc.bottom), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+                    Draw3dRect(pDC, CRect(rc.right - kPopupSplitStrip, rc.top, rc.right, rc.bottom), COLOR_BTNSHADOW,
+                               COLOR_BTNHIGHLIGHT);
                     if (!m_bSelectWholeRow)
                         arrow = GetColor(m_nMenuTextColor);
                 }
                 else
                 {
-                    const COLORREF divider = !enabled ? pDC->GetTextColor()
-                                                      : GetColor(selected ? COLOR_BTNSHADOW : m_nMenuTextColor);
+                    const COLORREF divider =
+                        !enabled ? pDC->GetTextColor() : GetColor(selected ? COLOR_BTNSHADOW : m_nMenuTextColor);
                     VerticalLine(pDC, rc.right - kPopupSplitStrip, rc.top + 1, rc.bottom - 1, divider);
                 }
             }
@@ -400,8 +401,8 @@ void CWVPDefaultTheme::AdjustExcludeRect(CRect& rc, CWVPControl* pControl, BOOL 
         rc.InflateRect(1, 0);
 }
 
-CSize CWVPDefaultTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pControl, CWVPCommandBar* pBar,
-                                           BOOL bDraw, CSize extra)
+CSize CWVPDefaultTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pControl, CWVPCommandBar* pBar, BOOL bDraw,
+                                           CSize extra)
 {
     if (bDraw && pControl && (kind == 2 || kind == 3))
     {
@@ -535,9 +536,8 @@ CSize CWVPDefaultTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOO
 {
     CWVPCommandBar* pBar = pControl->GetParent();
     const BOOL popup = pBar && pBar->GetType() == wvpBarTypePopup;
-    CWVPControlComboBox* pCombo = pControl->IsKindOf(RUNTIME_CLASS(CWVPControlComboBox))
-                                      ? static_cast<CWVPControlComboBox*>(pControl)
-                                      : nullptr;
+    CWVPControlComboBox* pCombo =
+        pControl->IsKindOf(RUNTIME_CLASS(CWVPControlComboBox)) ? static_cast<CWVPControlComboBox*>(pControl) : nullptr;
     if (!bDraw || popup || !pCombo)
     {
         const CSize size = CWVPPaintManager::DrawComboBoxControl(pDC, pControl, bDraw);

@@ -19,8 +19,8 @@ class CWVPDefaultTheme : public CWVPPaintManager
     void FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar) override;
     COLORREF GetRectangleTextColor(BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked, BOOL bPopuped,
                                    int barType, int barPosition) override;
-    void DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked,
-                       BOOL bPopuped, int barType, int barPosition) override;
+    void DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked, BOOL bPopuped,
+                       int barType, int barPosition) override;
     CSize DrawCommandBarGripper(CDC* pDC, CWVPCommandBar* pBar, BOOL bDraw) override;
     CSize DrawCommandBarSeparator(CDC* pDC, CWVPCommandBar* pBar, CWVPControl* pControl, BOOL bDraw) override;
     void AdjustExcludeRect(CRect& rc, CWVPControl* pControl, BOOL bVertical) override;

@@ -48,7 +48,7 @@ struct ColorSet
 {
     Gradient band, row, popuped, expandButton, rarelyUsed, expandImage, disabledIcon;
     COLORREF edgeLine, floatingCaption, paneBorder, tearOff, shadow;
-    COLORREF colors[13]; // in the order of kSetIndexes
+    COLORREF colors[13];  // in the order of kSetIndexes
     COLORREF defaults[5]; // in the order of kSetDefaultIndexes
 };
 
@@ -60,33 +60,54 @@ const int kSetDefaultIndexes[5] = {wvpColorIndeterminateFill, wvpColorMarkBorder
                                    COLOR_APPWORKSPACE};
 
 const ColorSet kBlue = {
-    {RGB(158, 190, 245), RGB(196, 218, 250), 0.5f}, {RGB(221, 236, 254), RGB(129, 169, 226), 0.75f},
-    {RGB(227, 239, 255), RGB(147, 181, 231), 0.5f}, {RGB(117, 166, 241), RGB(0, 53, 145), 0.75f},
-    {RGB(203, 221, 246), RGB(121, 161, 220), 0.5f}, {RGB(227, 239, 254), RGB(129, 169, 226), 0.5f},
+    {RGB(158, 190, 245), RGB(196, 218, 250), 0.5f},
+    {RGB(221, 236, 254), RGB(129, 169, 226), 0.75f},
+    {RGB(227, 239, 255), RGB(147, 181, 231), 0.5f},
+    {RGB(117, 166, 241), RGB(0, 53, 145), 0.75f},
+    {RGB(203, 221, 246), RGB(121, 161, 220), 0.5f},
+    {RGB(227, 239, 254), RGB(129, 169, 226), 0.5f},
     {RGB(233, 236, 242), RGB(97, 122, 172), 0.5f},
-    RGB(59, 97, 156), RGB(42, 102, 201), RGB(211, 211, 211), RGB(169, 199, 240), RGB(22, 30, 54),
-    {RGB(39, 65, 118), RGB(106, 140, 203), RGB(109, 150, 208), RGB(246, 246, 246), RGB(0, 45, 150),
-     RGB(255, 238, 194), RGB(0, 0, 128), RGB(0, 0, 128), RGB(0, 0, 128), RGB(254, 128, 62), RGB(255, 192, 111),
-     RGB(196, 219, 249), RGB(0, 0, 0)},
+    RGB(59, 97, 156),
+    RGB(42, 102, 201),
+    RGB(211, 211, 211),
+    RGB(169, 199, 240),
+    RGB(22, 30, 54),
+    {RGB(39, 65, 118), RGB(106, 140, 203), RGB(109, 150, 208), RGB(246, 246, 246), RGB(0, 45, 150), RGB(255, 238, 194),
+     RGB(0, 0, 128), RGB(0, 0, 128), RGB(0, 0, 128), RGB(254, 128, 62), RGB(255, 192, 111), RGB(196, 219, 249),
+     RGB(0, 0, 0)},
     {RGB(216, 231, 252), RGB(158, 190, 245), RGB(203, 225, 252), RGB(189, 211, 247), RGB(144, 153, 174)},
 };
 const ColorSet kOlive = {
-    {RGB(217, 217, 167), RGB(242, 241, 228), 0.5f}, {RGB(244, 247, 222), RGB(183, 198, 145), 0.3f},
-    {RGB(236, 240, 213), RGB(194, 206, 159), 0.5f}, {RGB(176, 194, 140), RGB(96, 119, 107), 0.3f},
-    {RGB(230, 230, 209), RGB(164, 180, 120), 0.3f}, {RGB(236, 240, 213), RGB(184, 198, 147), 0.5f},
+    {RGB(217, 217, 167), RGB(242, 241, 228), 0.5f},
+    {RGB(244, 247, 222), RGB(183, 198, 145), 0.3f},
+    {RGB(236, 240, 213), RGB(194, 206, 159), 0.5f},
+    {RGB(176, 194, 140), RGB(96, 119, 107), 0.3f},
+    {RGB(230, 230, 209), RGB(164, 180, 120), 0.3f},
+    {RGB(236, 240, 213), RGB(184, 198, 147), 0.5f},
     {RGB(243, 244, 240), RGB(131, 144, 113), 0.5f},
-    RGB(96, 128, 88), RGB(116, 134, 94), RGB(211, 211, 211), RGB(197, 212, 159), RGB(31, 34, 25),
-    {RGB(81, 94, 51), RGB(96, 128, 88), RGB(159, 174, 122), RGB(244, 244, 238), RGB(117, 141, 94),
-     RGB(255, 238, 194), RGB(63, 93, 56), RGB(63, 93, 56), RGB(63, 93, 56), RGB(254, 128, 62), RGB(255, 192, 111),
-     RGB(209, 222, 173), RGB(0, 0, 0)},
+    RGB(96, 128, 88),
+    RGB(116, 134, 94),
+    RGB(211, 211, 211),
+    RGB(197, 212, 159),
+    RGB(31, 34, 25),
+    {RGB(81, 94, 51), RGB(96, 128, 88), RGB(159, 174, 122), RGB(244, 244, 238), RGB(117, 141, 94), RGB(255, 238, 194),
+     RGB(63, 93, 56), RGB(63, 93, 56), RGB(63, 93, 56), RGB(254, 128, 62), RGB(255, 192, 111), RGB(209, 222, 173),
+     RGB(0, 0, 0)},
     {RGB(226, 231, 191), RGB(171, 192, 138), RGB(216, 227, 182), RGB(222, 227, 189), RGB(151, 160, 123)},
 };
 const ColorSet kSilver = {
-    {RGB(215, 215, 229), RGB(243, 243, 247), 0.5f}, {RGB(249, 249, 255), RGB(156, 155, 183), 0.75f},
-    {RGB(233, 231, 241), RGB(186, 185, 205), 0.5f}, {RGB(179, 178, 200), RGB(118, 116, 146), 0.75f},
-    {RGB(215, 215, 226), RGB(133, 131, 162), 0.5f}, {RGB(232, 232, 241), RGB(176, 174, 197), 0.5f},
+    {RGB(215, 215, 229), RGB(243, 243, 247), 0.5f},
+    {RGB(249, 249, 255), RGB(156, 155, 183), 0.75f},
+    {RGB(233, 231, 241), RGB(186, 185, 205), 0.5f},
+    {RGB(179, 178, 200), RGB(118, 116, 146), 0.75f},
+    {RGB(215, 215, 226), RGB(133, 131, 162), 0.5f},
+    {RGB(232, 232, 241), RGB(176, 174, 197), 0.5f},
     {RGB(247, 245, 249), RGB(122, 121, 153), 0.5f},
-    RGB(124, 124, 148), RGB(122, 121, 153), RGB(236, 234, 218), RGB(192, 192, 211), RGB(36, 32, 41),
+    RGB(124, 124, 148),
+    RGB(122, 121, 153),
+    RGB(236, 234, 218),
+    RGB(192, 192, 211),
+    RGB(36, 32, 41),
     {RGB(84, 84, 117), RGB(110, 109, 143), RGB(168, 167, 190), RGB(253, 250, 255), RGB(124, 124, 148),
      RGB(255, 238, 194), RGB(75, 75, 111), RGB(75, 75, 111), RGB(75, 75, 111), RGB(254, 128, 62), RGB(255, 192, 111),
      RGB(219, 218, 228), RGB(0, 0, 0)},
@@ -167,7 +188,8 @@ void CWVPOffice2003Theme::RefreshMetrics()
             m_themeStatus.OpenThemeData(app->m_pMainWnd->GetSafeHwnd(), L"STATUS");
     }
     const COLORREF window = GetColor(COLOR_WINDOW), face = GetColor(COLOR_BTNFACE), shadow = GetColor(COLOR_BTNSHADOW);
-    m_grcRarelyUsedColumn.SetDefaults(Mix(window, GetColor(wvpColorRarelyUsedColumn), 550), GetColor(wvpColorRarelyUsedColumn));
+    m_grcRarelyUsedColumn.SetDefaults(Mix(window, GetColor(wvpColorRarelyUsedColumn), 550),
+                                      GetColor(wvpColorRarelyUsedColumn));
     m_grcRow.SetDefaults(Mix(face, window, 205), face);
     m_grcBand.SetDefaults(face, Mix(face, window, 205));
     m_grcPopuped.SetDefaults(GetColor(wvpColorPopupBack), Mix(window, face, 550));
@@ -226,10 +248,10 @@ void CWVPOffice2003Theme::CreateExpandButtonImage()
             for (int x = 0; x < kExpandSize; ++x)
             {
                 const int s = kExpandShades[y][x];
-                const COLORREF clr = s == 255 ? kTransparent
-                                              : RGB(shade(GetRValue(to), GetRValue(from), s),
-                                                    shade(GetGValue(to), GetGValue(from), s),
-                                                    shade(GetBValue(to), GetBValue(from), s));
+                const COLORREF clr =
+                    s == 255 ? kTransparent
+                             : RGB(shade(GetRValue(to), GetRValue(from), s), shade(GetGValue(to), GetGValue(from), s),
+                                   shade(GetBValue(to), GetBValue(from), s));
                 ::SetPixel(dc, x, y, clr);
             }
         ::SelectObject(dc, old);
@@ -257,8 +279,8 @@ void CWVPOffice2003Theme::FillGradientAndBorder(CDC* pDC, CRect rc, int borderIn
         Draw3dRect(pDC, rc, borderIndex, borderIndex);
 }
 
-void CWVPOffice2003Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled,
-                                        BOOL bChecked, BOOL bPopuped, int barType, int barPosition)
+void CWVPOffice2003Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked,
+                                        BOOL bPopuped, int barType, int barPosition)
 {
     const BOOL vertical = IsVerticalPosition(barPosition);
     if (bPopuped && bEnabled)
@@ -592,7 +614,8 @@ CSize CWVPOffice2003Theme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* p
         if (!bDraw)
         {
             const int w = extra.cx, h = extra.cy;
-            pControl->SetRect(vertical ? CRect(0, h - kExpandButtonWidth, w, h) : CRect(w - kExpandButtonWidth, 1, w, h));
+            pControl->SetRect(vertical ? CRect(0, h - kExpandButtonWidth, w, h)
+                                       : CRect(w - kExpandButtonWidth, 1, w, h));
             return CSize(0, 0);
         }
         const CRect rc = pControl->GetRect();
@@ -616,7 +639,7 @@ CSize CWVPOffice2003Theme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* p
                 pDC->FillSolidRect(rc, GetColor(wvpColorHotFill));
             else
             {
-                const CWVPPaintManagerColorGradient& g = pControl->GetPopuped()   ? m_grcPressed
+                const CWVPPaintManagerColorGradient& g = pControl->GetPopuped()    ? m_grcPressed
                                                          : pControl->GetSelected() ? m_grcHot
                                                                                    : m_grcExpandButton;
                 GradientFill(pDC, rc, g.clrLight.GetColor(), g.clrDark.GetColor(), vertical);
@@ -625,7 +648,9 @@ CSize CWVPOffice2003Theme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* p
         const BOOL hidden = extra.cx || extra.cy;
         DrawExpandGlyph(pDC, vertical, CRect(rc.left + 1, rc.top + 1, rc.right + 1, rc.bottom + 1), hidden,
                         GetColor(COLOR_BTNHIGHLIGHT));
-        const int glyph = pControl->GetPopuped() ? wvpColorBarText : pControl->GetSelected() ? wvpColorHotText : wvpColorBarText;
+        const int glyph = pControl->GetPopuped()    ? wvpColorBarText
+                          : pControl->GetSelected() ? wvpColorHotText
+                                                    : wvpColorBarText;
         DrawExpandGlyph(pDC, vertical, rc, hidden, GetColor(glyph));
         return CSize(0, 0);
     }

@@ -12,8 +12,8 @@ class CWVPOffice2003Theme : public CWVPOfficeTheme
     ~CWVPOffice2003Theme() override;
 
     void FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar) override;
-    void DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked,
-                       BOOL bPopuped, int barType, int barPosition) override;
+    void DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked, BOOL bPopuped,
+                       int barType, int barPosition) override;
     CSize DrawCommandBarGripper(CDC* pDC, CWVPCommandBar* pBar, BOOL bDraw) override;
     CSize DrawCommandBarSeparator(CDC* pDC, CWVPCommandBar* pBar, CWVPControl* pControl, BOOL bDraw) override;
     void FillDockBar(CDC* pDC, CWnd* pDockBar) override;

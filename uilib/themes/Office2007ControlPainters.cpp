@@ -77,7 +77,8 @@ void CWVPControlGalleryOffice2007Theme::RefreshMetrics()
     // Colours the set lacks keep the standard ones.
     m_clrControlGallerySelected =
         m_pTheme->ImageColorOr(L"Toolbar", L"ControlGallerySelected", ::GetSysColor(COLOR_HIGHLIGHT));
-    m_clrControlGalleryNormal = m_pTheme->ImageColorOr(L"Toolbar", L"ControlGalleryNormal", ::GetSysColor(COLOR_WINDOW));
+    m_clrControlGalleryNormal =
+        m_pTheme->ImageColorOr(L"Toolbar", L"ControlGalleryNormal", ::GetSysColor(COLOR_WINDOW));
     m_clrControlGalleryBorder =
         m_pTheme->ImageColorOr(L"Toolbar", L"ControlGalleryBorder", ::GetSysColor(COLOR_BTNSHADOW));
 }
@@ -259,10 +260,7 @@ void CWVPControlGalleryOffice2007Theme::DrawScrollBar(CDC* pDC, CWVPScrollBase* 
         thumb.left = i.thumbStart;
         thumb.right = i.thumbEnd;
     }
-    const int thumbState = !parts.enabled                     ? 0
-                           : parts.pressed == WVP_HT_THUMB ? 2
-                           : parts.hot == WVP_HT_THUMB     ? 1
-                                                           : 0;
+    const int thumbState = !parts.enabled ? 0 : parts.pressed == WVP_HT_THUMB ? 2 : parts.hot == WVP_HT_THUMB ? 1 : 0;
     if (CWVPOffice2007Image* pThumb = m_pTheme->LoadImage(L"CONTROLGALLERYSCROLLTHUMB" + direction))
         pThumb->DrawImageTransparent(pDC, thumb, pThumb->GetSource(thumbState, 3), CRect(5, 5, 5, 5), kKey);
     if ((vertical ? thumb.Height() : thumb.Width()) > kThumbGripperMinimum)
@@ -307,8 +305,7 @@ void CWVPSliderOffice2007Theme::DrawScrollBar(CDC* pDC, CWVPScrollBase* pScroll)
         CRect src = pTick->GetSource(0, 1);
         const int y = track.CenterPoint().y - src.Height() / 2;
         auto tick = [&](int x) {
-            pTick->DrawImageTransparent(pDC, CRect(CPoint(x - src.Width() / 2, y), src.Size()), src, kNoMargins,
-                                        kKey);
+            pTick->DrawImageTransparent(pDC, CRect(CPoint(x - src.Width() / 2, y), src.Size()), src, kNoMargins, kKey);
         };
         if (!pScroll->m_ticks.empty() && i.scrollMin < i.scrollMax)
         {

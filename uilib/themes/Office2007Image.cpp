@@ -138,8 +138,8 @@ void CWVPOffice2007Image::DrawImage(CDC* pDC, const CRect& rcDest, const CRect& 
     if (!m_pBits || !m_pImages || !pDC || !pDC->GetSafeHdc())
         return;
     // A source outside the picture (a state it does not have) is refused, never read past its end.
-    if (rcSrc.left < 0 || rcSrc.top < 0 || rcSrc.right > m_nWidth || rcSrc.bottom > m_nHeight ||
-        rcSrc.Width() <= 0 || rcSrc.Height() <= 0)
+    if (rcSrc.left < 0 || rcSrc.top < 0 || rcSrc.right > m_nWidth || rcSrc.bottom > m_nHeight || rcSrc.Width() <= 0 ||
+        rcSrc.Height() <= 0)
         return;
     // Margins wider or higher than the source are cut to it.
     CRect sm(std::max<LONG>(0, rcSizingMargins.left), std::max<LONG>(0, rcSizingMargins.top),
@@ -202,8 +202,7 @@ void CWVPOffice2007Image::DrawPart(CDC* pDC, HDC hSrcDC, const CRect& rcDest, co
     if (m_bAlpha)
         CWVPImageManager::AlphaBlend(hDC, rcDest, hSrcDC, rcSrc);
     else if (rcDest.Size() == rcSrc.Size())
-        ::BitBlt(hDC, rcDest.left, rcDest.top, rcDest.Width(), rcDest.Height(), hSrcDC, rcSrc.left, rcSrc.top,
-                 SRCCOPY);
+        ::BitBlt(hDC, rcDest.left, rcDest.top, rcDest.Width(), rcDest.Height(), hSrcDC, rcSrc.left, rcSrc.top, SRCCOPY);
     else
         ::StretchBlt(hDC, rcDest.left, rcDest.top, rcDest.Width(), rcDest.Height(), hSrcDC, rcSrc.left, rcSrc.top,
                      rcSrc.Width(), rcSrc.Height(), SRCCOPY);

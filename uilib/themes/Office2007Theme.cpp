@@ -362,8 +362,10 @@ HICON CWVPOffice2007Theme::GetFrameLargeIcon(HWND hWnd)
 CString CWVPOffice2007Theme::GetCaptionGlyphName(int id, int buttonHeight)
 {
     int size = buttonHeight <= 14 ? 13 : buttonHeight <= 26 ? 17 : 23;
-    LPCWSTR glyph = id == SC_CLOSE ? L"CLOSE" : id == SC_MINIMIZE ? L"MINIMIZE" : id == SC_MAXIMIZE ? L"MAXIMIZE"
-                                                                                                  : L"RESTORE";
+    LPCWSTR glyph = id == SC_CLOSE      ? L"CLOSE"
+                    : id == SC_MINIMIZE ? L"MINIMIZE"
+                    : id == SC_MAXIMIZE ? L"MAXIMIZE"
+                                        : L"RESTORE";
     CString name;
     name.Format(L"FRAMECAPTION%s%d", glyph, size);
     return name;
@@ -374,7 +376,8 @@ HRGN CWVPOffice2007Theme::CalcFrameRegion(CWVPFrameHook* pHook, CSize sz)
     if (pHook->GetStyle() & WS_MAXIMIZE)
         return nullptr;
     const int w = sz.cx, h = sz.cy;
-    std::vector<RECT> rects = {{4, 0, w - 4, 1}, {2, 1, w - 2, 2}, {1, 2, w - 1, 3}, {1, 3, w - 1, 4}, {0, 4, w, h - 4}};
+    std::vector<RECT> rects = {
+        {4, 0, w - 4, 1}, {2, 1, w - 2, 2}, {1, 2, w - 1, 3}, {1, 3, w - 1, 4}, {0, 4, w, h - 4}};
     if (pHook->GetStatusBarHeight() && pHook->GetFrameBorder() > 3)
     {
         rects.push_back({1, h - 4, w - 1, h - 2});
@@ -512,8 +515,9 @@ void CWVPOffice2007Theme::DrawFrame(CDC* pDC, CWVPFrameHook* pHook)
         pDC->FillSolidRect(width - 1 - x, C, 1, height - C - shorter, clr);
     }
     // Bottom.
-    COLORREF last = !active ? m_clrFrameBorderInactive[0]
-                            : (pHook->GetStyle() & WS_MAXIMIZE) ? m_clrFrameBorderActive[3] : m_clrFrameBorderActive[0];
+    COLORREF last = !active                             ? m_clrFrameBorderInactive[0]
+                    : (pHook->GetStyle() & WS_MAXIMIZE) ? m_clrFrameBorderActive[3]
+                                                        : m_clrFrameBorderActive[0];
     pDC->FillSolidRect(0, height - 1, width, 1, last);
     if (B > 1)
         pDC->FillSolidRect(1, height - B, width - 2, B - 1, side[3]);

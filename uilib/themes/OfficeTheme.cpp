@@ -144,7 +144,9 @@ void CWVPOfficeTheme::FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar)
     const int position = pBar->GetPosition();
     if (position == wvpBarFloating)
     {
-        const int inner = pBar->GetType() == wvpBarTypePopup ? wvpColorPopupBack : IsFlatBar(pBar) ? COLOR_BTNFACE : wvpColorBarFace;
+        const int inner = pBar->GetType() == wvpBarTypePopup ? wvpColorPopupBack
+                          : IsFlatBar(pBar)                  ? COLOR_BTNFACE
+                                                             : wvpColorBarFace;
         Draw3dRect(pDC, rc, wvpColorFloatingBorder, wvpColorFloatingBorder);
         rc.DeflateRect(1, 1);
         pDC->FillSolidRect(rc, GetColor(inner));
@@ -222,8 +224,8 @@ CSize CWVPOfficeTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOOL
         if (pControl->GetExpandReveal() && rc.left < column)
             DrawPopupBarGripper(pDC, rc.left - 1, rc.top, column, rc.Height(), TRUE);
         if (type == wvpControlLabel)
-            FillMenuLabel(pDC, CRect(rc.left < column && gripper ? rc.left + column : rc.left, rc.top, rc.right,
-                                     rc.bottom));
+            FillMenuLabel(pDC,
+                          CRect(rc.left < column && gripper ? rc.left + column : rc.left, rc.top, rc.right, rc.bottom));
         else
         {
             DrawRectangle(pDC, rc, selected, FALSE, enabled, FALSE, FALSE, wvpBarTypePopup, wvpBarPopup);
@@ -232,8 +234,8 @@ CSize CWVPOfficeTheme::DrawPopupBarControl(CDC* pDC, CWVPControl* pControl, BOOL
         }
         if (checked)
             DrawRectangle(pDC, check, selected, FALSE, enabled, checked, FALSE, wvpBarTypePopup, wvpBarPopup);
-        CWVPImageManagerIcon* pIcon = pControl->GetStyle() != wvpButtonCaption ? pControl->GetImage(imageSize.cx)
-                                                                                : nullptr;
+        CWVPImageManagerIcon* pIcon =
+            pControl->GetStyle() != wvpButtonCaption ? pControl->GetImage(imageSize.cx) : nullptr;
         if (pIcon)
         {
             const int height = pIcon->GetWidth() ? imageSize.cx * pIcon->GetHeight() / pIcon->GetWidth() : imageSize.cy;
@@ -273,7 +275,8 @@ void CWVPOfficeTheme::DrawMenuSplitItem(CDC* pDC, CWVPControl* pControl)
         FillRectangleAndBorder(pDC, CRect(x, rc.top, rc.right, rc.bottom), wvpColorPressedFill, wvpColorHotBorder);
         return;
     }
-    const COLORREF divider = !enabled ? GetControlTextColor(pControl) : GetColor(selected ? wvpColorHotBorder : COLOR_BTNSHADOW);
+    const COLORREF divider =
+        !enabled ? GetControlTextColor(pControl) : GetColor(selected ? wvpColorHotBorder : COLOR_BTNSHADOW);
     VerticalLine(pDC, x, rc.top + 1, rc.bottom - 1, divider);
 }
 
@@ -356,8 +359,9 @@ CSize CWVPOfficeTheme::DrawEditControl(CDC* pDC, CWVPControl* pControl, BOOL bDr
     const BOOL spin = pEdit->IsSpinButtonsVisible();
     if (enabled)
     {
-        pDC->FillSolidRect(CRect(field.left + 1, field.top + 1, field.right - (spin ? kOfficeSpinWidth : 1), field.bottom - 1),
-                           GetColor(COLOR_WINDOW));
+        pDC->FillSolidRect(
+            CRect(field.left + 1, field.top + 1, field.right - (spin ? kOfficeSpinWidth : 1), field.bottom - 1),
+            GetColor(COLOR_WINDOW));
         if (selected)
             Draw3dRect(pDC, field, wvpColorHotBorder, wvpColorHotBorder);
         else if (popup)
@@ -416,7 +420,8 @@ CSize CWVPOfficeTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOOL
     CRect button(field.right - pCombo->GetDropDownButtonWidth(), field.top, field.right, field.bottom);
     if (enabled)
     {
-        pDC->FillSolidRect(CRect(field.left + 1, field.top + 1, button.left + 1, field.bottom - 1), GetColor(COLOR_WINDOW));
+        pDC->FillSolidRect(CRect(field.left + 1, field.top + 1, button.left + 1, field.bottom - 1),
+                           GetColor(COLOR_WINDOW));
         if (selected)
         {
             FillRectangleAndBorder(pDC, field, COLOR_WINDOW, wvpColorHotBorder);
@@ -446,7 +451,10 @@ CSize CWVPOfficeTheme::DrawComboBoxControl(CDC* pDC, CWVPControl* pControl, BOOL
         CWVPFontDC font(pDC, &m_fontIcon);
         pCombo->DrawComboText(pDC, CRect(field.left + 3, field.top + 1, button.left, field.bottom - 1));
     }
-    const int arrow = !enabled ? wvpColorDisabled : dropped ? wvpColorPressedText : selected ? wvpColorHotText : wvpColorBarText;
+    const int arrow = !enabled   ? wvpColorDisabled
+                      : dropped  ? wvpColorPressedText
+                      : selected ? wvpColorHotText
+                                 : wvpColorBarText;
     DrawComboExpandMark(pDC, button, GetColor(arrow));
     return CSize(0, 0);
 }
@@ -482,7 +490,8 @@ CSize CWVPOfficeTheme::DrawListBoxControl(CDC* pDC, CWVPControl* pControl, CRect
         textRect.right -= 7;
         if (type == wvpControlSplitButtonPopup)
         {
-            VerticalLine(pDC, rc.right - 20, rc.top, rc.bottom, GetColor(bSelected ? wvpColorHotBorder : COLOR_BTNSHADOW));
+            VerticalLine(pDC, rc.right - 20, rc.top, rc.bottom,
+                         GetColor(bSelected ? wvpColorHotBorder : COLOR_BTNSHADOW));
             textRect.right = rc.right - 20;
         }
     }
@@ -518,8 +527,7 @@ CSize CWVPOfficeTheme::DrawCommandBarGripper(CDC* pDC, CWVPCommandBar* pBar, BOO
             for (int x = 5; x < client.Width() - 5; x += 2)
                 VerticalLine(pDC, x, 3, 6, GetColor(wvpColorGripper));
         return CSize(0, 8);
-    case wvpBarFloating:
-    {
+    case wvpBarFloating: {
         const CSize caption = CWVPPaintManager::DrawCommandBarGripper(pDC, pBar, bDraw);
         if (bDraw && pBar->GetType() == wvpBarTypePopup && pBar->GetShowGripper())
         {
@@ -557,8 +565,8 @@ CSize CWVPOfficeTheme::DrawCommandBarSeparator(CDC* pDC, CWVPCommandBar* pBar, C
         if (wraps)
             VerticalLine(pDC, rc.left - 2, row.top - 1, row.bottom + 1, clr);
         else
-            HorizontalLine(pDC, GetPopupBarGripperWidth(pBar) + m_nPopupTextGap + rc.left - 1, rc.top - 2,
-                           rc.right + 1, clr);
+            HorizontalLine(pDC, GetPopupBarGripperWidth(pBar) + m_nPopupTextGap + rc.left - 1, rc.top - 2, rc.right + 1,
+                           clr);
     }
     else if (pBar && pBar->IsVerticalPosition())
     {
@@ -643,7 +651,8 @@ CSize CWVPOfficeTheme::DrawControlCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, B
     if (checked)
     {
         const BOOL rtl = CWVPDrawHelpers::IsDCRightToLeft(pDC);
-        CWVPPenDC pen(pDC->GetSafeHdc(), GetColor(bEnabled && checked == 1 ? COLOR_BTNTEXT : wvpColorPopupDisabledText));
+        CWVPPenDC pen(pDC->GetSafeHdc(),
+                      GetColor(bEnabled && checked == 1 ? COLOR_BTNTEXT : wvpColorPopupDisabledText));
         const int cx = rc.CenterPoint().x;
         const int mirror = rtl ? -1 : 1;
         for (int y = rc.CenterPoint().y + 1; y < rc.CenterPoint().y + 4; ++y)
@@ -666,7 +675,9 @@ CSize CWVPOfficeTheme::DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw
     if (bEnabled)
     {
         edge = bSelected || bPressed ? wvpColorHotBorder : wvpColorMarkBorder;
-        fill = bSelected ? (bPressed ? wvpColorPressedFill : wvpColorHotFill) : bPressed ? wvpColorHotFill : COLOR_WINDOW;
+        fill = bSelected  ? (bPressed ? wvpColorPressedFill : wvpColorHotFill)
+               : bPressed ? wvpColorHotFill
+                          : COLOR_WINDOW;
     }
     DrawAntialiasedDisc(pDC, rc.left, rc.top, rc.right, rc.bottom, GetColor(fill), GetColor(edge));
     if (checked)

@@ -17,8 +17,8 @@ class CWVPOfficeTheme : public CWVPPaintManager
     void FillCommandBarEntry(CDC* pDC, CWVPCommandBar* pBar) override;
     COLORREF GetRectangleTextColor(BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked, BOOL bPopuped,
                                    int barType, int barPosition) override;
-    void DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked,
-                       BOOL bPopuped, int barType, int barPosition) override;
+    void DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked, BOOL bPopuped,
+                       int barType, int barPosition) override;
     CSize DrawCommandBarGripper(CDC* pDC, CWVPCommandBar* pBar, BOOL bDraw) override;
     CSize DrawCommandBarSeparator(CDC* pDC, CWVPCommandBar* pBar, CWVPControl* pControl, BOOL bDraw) override;
     void AdjustExcludeRect(CRect& rc, CWVPControl* pControl, BOOL bVertical) override;
@@ -28,7 +28,7 @@ class CWVPOfficeTheme : public CWVPPaintManager
                    BOOL bEnabled, BOOL bChecked, BOOL bPopuped) override;
     CSize DrawDialogBarGripper(CDC* pDC, CWVPCommandBar* pBar, BOOL bDraw) override;
     CSize DrawControlCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int checked,
-                                 BOOL bEnabled) override;
+                                  BOOL bEnabled) override;
     CSize DrawControlRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int checked,
                                      BOOL bEnabled) override;
     void DrawPopupBarGripper(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded) override;

@@ -109,8 +109,9 @@ CWVPRibbonTheme::~CWVPRibbonTheme()
 
 CWVPRibbonTheme* CWVPRibbonTheme::FromPaintManager(CWVPPaintManager* pPaintManager)
 {
-    return pPaintManager && pPaintManager->GetThemeType() == wvpThemeRibbon ? static_cast<CWVPRibbonTheme*>(pPaintManager)
-                                                                            : nullptr;
+    return pPaintManager && pPaintManager->GetThemeType() == wvpThemeRibbon
+               ? static_cast<CWVPRibbonTheme*>(pPaintManager)
+               : nullptr;
 }
 
 int CWVPRibbonTheme::GetThemeType()
@@ -250,9 +251,9 @@ void CWVPRibbonTheme::RefreshMetrics()
     m_clrMinimizedFrameEdgeShadow = color(L"MinimizedFrameEdgeShadow", GetColor(COLOR_BTNSHADOW));
     record(m_colors[wvpColorPopupText], L"MenuPopupText");
     m_grcMenuPopupGripper.SetDefaultSolid(color(L"MenuPopupGripper", m_grcColumn.clrLight.GetDefault()));
-    m_grcRarelyUsedColumn.SetDefaults(color(L"MenuPopupExpandedGripperLight", m_grcRarelyUsedColumn.clrLight.GetDefault()),
-                                      color(L"MenuPopupExpandedGripperDark", m_grcRarelyUsedColumn.clrDark.GetDefault()),
-                                      0.5f);
+    m_grcRarelyUsedColumn.SetDefaults(
+        color(L"MenuPopupExpandedGripperLight", m_grcRarelyUsedColumn.clrLight.GetDefault()),
+        color(L"MenuPopupExpandedGripperDark", m_grcRarelyUsedColumn.clrDark.GetDefault()), 0.5f);
     m_colors[wvpColorPopupDisabledText].SetDefault(RGB(167, 167, 167));
     record(m_colors[wvpColorHotText], L"ControlHighlightText");
     m_colors[wvpColorPopupBorder].SetDefault(RGB(134, 134, 134));
@@ -363,9 +364,9 @@ CSize CWVPRibbonTheme::DrawGroupPopupButton(CDC* pDC, CWVPControl* pControl, BOO
     if (bDraw)
     {
         CWVPRibbonTab* tab = group->GetParentTab();
-        DrawRibbonPart(pDC, ContextPartName(tab ? tab->GetContextColor() : 0, L"CONTEXTTAB%sGROUPBUTTON",
-                                            L"RIBBONGROUPBUTTON"),
-                       rc, state, 3, kGroupMargins, FALSE);
+        DrawRibbonPart(
+            pDC, ContextPartName(tab ? tab->GetContextColor() : 0, L"CONTEXTTAB%sGROUPBUTTON", L"RIBBONGROUPBUTTON"),
+            rc, state, 3, kGroupMargins, FALSE);
     }
     CSize size(std::max(2 * GetControlHeight() - 3, kLeastPopupButtonWidth), 3 * m_metrics.m_nRowHeight);
     CWVPFontDC font(pDC, GetControlFont(pControl->GetParent(), FALSE));
@@ -454,8 +455,8 @@ void CWVPRibbonTheme::DrawRibbonTab(CDC* pDC, CWVPRibbonTab* pTab)
                            kTabMargins, FALSE);
     }
     if (pTab->m_nLength < pTab->m_nMeasuredLength)
-        DrawRibbonPart(pDC, L"RIBBONTABSEPARATOR", CRect(rc.right, rc.top, rc.right + 1, rc.bottom), 0, 1, kRibbonNoMargins,
-                       FALSE);
+        DrawRibbonPart(pDC, L"RIBBONTABSEPARATOR", CRect(rc.right, rc.top, rc.right + 1, rc.bottom), 0, 1,
+                       kRibbonNoMargins, FALSE);
     if (CWVPRibbonTabContextHeader* header = color ? pTab->GetContextHeader() : nullptr)
     {
         if (header->m_pFirstTab == pTab)
@@ -507,8 +508,8 @@ void CWVPRibbonTheme::DrawGroupsScrollButton(CDC* pDC, CWVPControl* pControl, BO
 {
     const int state = pControl->GetPressed() ? 2 : pControl->GetSelected() ? 1 : 0;
     const CRect rc = pControl->GetRect();
-    DrawRibbonPart(pDC, bLeft ? L"RIBBONGROUPSSCROLLLEFT" : L"RIBBONGROUPSSCROLLRIGHT", rc, state, 3,
-                   CRect(4, 6, 3, 6), TRUE);
+    DrawRibbonPart(pDC, bLeft ? L"RIBBONGROUPSSCROLLLEFT" : L"RIBBONGROUPSSCROLLRIGHT", rc, state, 3, CRect(4, 6, 3, 6),
+                   TRUE);
     DrawCentredPart(pDC, bLeft ? L"RIBBONGROUPSSCROLLLEFTGLYPH" : L"RIBBONGROUPSSCROLLRIGHTGLYPH", rc, state, 3);
 }
 

@@ -57,8 +57,8 @@ void CWVPRibbonTheme::DrawRibbonCaption(CDC* pDC, CWVPRibbonBar* pBar, BOOL bAct
         if (HICON hIcon = GetFrameIcon(hFrame))
         {
             const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
-            ::DrawIconEx(pDC->GetSafeHdc(), rcCaption.left + kCaptionIconLeft, (rcCaption.bottom - cy - rcCaption.top) / 2,
-                         hIcon, cx, cy, 0, nullptr, DI_NORMAL);
+            ::DrawIconEx(pDC->GetSafeHdc(), rcCaption.left + kCaptionIconLeft,
+                         (rcCaption.bottom - cy - rcCaption.top) / 2, hIcon, cx, cy, 0, nullptr, DI_NORMAL);
         }
 
     DrawContextTabHeader(pDC, pBar);
@@ -119,8 +119,8 @@ void CWVPRibbonTheme::DrawCaptionTextOnGlass(CDC* pDC, CRect rc, LPCWSTR lpszTex
     options.iGlowSize = kGlowSize;
     ::SetTextColor(hBuffer, RGB(0, 0, 0));
     RECT rcDraw = rc;
-    theme.DrawThemeTextEx(hBuffer, kPartCaption, bActive ? kStateActive : kStateInactive,
-                          lpszText, -1, kGlassTextFormat, &rcDraw, &options);
+    theme.DrawThemeTextEx(hBuffer, kPartCaption, bActive ? kStateActive : kStateInactive, lpszText, -1,
+                          kGlassTextFormat, &rcDraw, &options);
     ::SelectObject(hBuffer, hOldFont);
     theme.EndBufferedPaint(hPaint, TRUE);
 }

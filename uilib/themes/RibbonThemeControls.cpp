@@ -332,7 +332,8 @@ void CWVPRibbonTheme::DrawSplitButtonFrame(CDC* pDC, CWVPControl* pControl, CRec
     }
     const BOOL glass = IsOverGlass(pControl);
     if (buttonState >= 0)
-        DrawThemePart(this, pDC, buttonPart, button, buttonState, buttonStates, kControlsSmallMargins, KeyToAlpha, glass);
+        DrawThemePart(this, pDC, buttonPart, button, buttonState, buttonStates, kControlsSmallMargins, KeyToAlpha,
+                      glass);
     if (arrowState >= 0)
         DrawThemePart(this, pDC, arrowPart, arrow, arrowState, arrowStates, kControlsSmallMargins, KeyToAlpha, glass);
     if (!below)
@@ -551,7 +552,8 @@ CSize CWVPRibbonTheme::DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pCont
     {
         // The button takes the bar's last band: the bottom of a vertical bar, the right of a horizontal one.
         const int w = extra.cx, h = extra.cy;
-        pControl->SetRect(vertical ? CRect(0, h - kControlsExpandButtonWidth, w, h) : CRect(w - kControlsExpandButtonWidth, 0, w, h));
+        pControl->SetRect(vertical ? CRect(0, h - kControlsExpandButtonWidth, w, h)
+                                   : CRect(w - kControlsExpandButtonWidth, 0, w, h));
         return CSize(0, 0);
     }
     const CRect rc = pControl->GetRect();
@@ -619,13 +621,16 @@ void CWVPRibbonTheme::DrawMenuSplitItem(CDC* pDC, CWVPControl* pControl)
     const int x = rc.right - m_nPopupSplitArrowWidth;
     if (enabled && rc.Width() > kSplitItemLeast)
     {
-        const int state = !selected                                                                   ? 0
-                          : selected == kSelectedFirstHalf || (CWVPControl::IsKeyboardSelection(selected) && !popuped) ? 2
-                                                                                                      : 1;
-        DrawRibbonPart(pDC, L"MENUSPLITITEM", CRect(rc.left, rc.top, x, rc.bottom), state, 3, kControlsSmallMargins, TRUE);
+        const int state = !selected ? 0
+                          : selected == kSelectedFirstHalf || (CWVPControl::IsKeyboardSelection(selected) && !popuped)
+                              ? 2
+                              : 1;
+        DrawRibbonPart(pDC, L"MENUSPLITITEM", CRect(rc.left, rc.top, x, rc.bottom), state, 3, kControlsSmallMargins,
+                       TRUE);
     }
     const int arrow = selected && enabled ? (popuped ? 2 : 1) : 0;
-    DrawRibbonPart(pDC, L"MENUSPLITDROPDOWN", CRect(x, rc.top, rc.right, rc.bottom), arrow, 3, kControlsNoMargins, TRUE);
+    DrawRibbonPart(pDC, L"MENUSPLITDROPDOWN", CRect(x, rc.top, rc.right, rc.bottom), arrow, 3, kControlsNoMargins,
+                   TRUE);
 }
 
 void CWVPRibbonTheme::DrawMenuPopupGlyph(CDC* pDC, CWVPControl* pControl)
@@ -759,7 +764,8 @@ void CWVPRibbonTheme::FillStatusBar(CDC* pDC, CWVPStatusBar* pBar)
     const int lightRight = rc.left + x - 3;
     const int dividerRight = lightRight + divider->GetWidth();
     PutPart(pDC, light, CRect(rc.left, rc.top, lightRight, rc.bottom), light->GetSource(), kControlsNoMargins, Opaque);
-    PutPart(pDC, divider, CRect(lightRight, rc.top, dividerRight, rc.bottom), divider->GetSource(), kControlsNoMargins, Opaque);
+    PutPart(pDC, divider, CRect(lightRight, rc.top, dividerRight, rc.bottom), divider->GetSource(), kControlsNoMargins,
+            Opaque);
     PutPart(pDC, dark, CRect(dividerRight, rc.top, rc.right, rc.bottom), dark->GetSource(), kControlsNoMargins, Opaque);
 }
 

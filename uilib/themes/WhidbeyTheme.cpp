@@ -25,10 +25,10 @@ const COLORREF kSandEdge = RGB(163, 163, 124);
 const WVPThemeGradient kLavenderDisabledIcon = {RGB(247, 245, 249), RGB(122, 121, 153), 0.5f};
 
 const WhidbeySet kWhidbeyBlue = {kSandRow,  {RGB(238, 237, 234), RGB(152, 152, 126), 0.75f},
-                          kSandBand, kSandRarelyUsed,
-                          TRUE,      {},
-                          kSandEdge, kLavenderDisabledIcon,
-                          {}};
+                                 kSandBand, kSandRarelyUsed,
+                                 TRUE,      {},
+                                 kSandEdge, kLavenderDisabledIcon,
+                                 {}};
 const WhidbeySet kWhidbeyOlive = {kSandRow,
                                   {RGB(238, 237, 234), RGB(176, 172, 158), 0.75f},
                                   kSandBand,

@@ -118,8 +118,7 @@ int CWVPRichRender::SetText(LPCWSTR text)
         return 0;
     }
     std::string bytes;
-    if (StartsWithRtfHeader(text) &&
-        WVPFilterRtf(text, bytes, WVPTipRtfLimits(), kWVPMaxTipTextLength, kMaxRtfBytes))
+    if (StartsWithRtfHeader(text) && WVPFilterRtf(text, bytes, WVPTipRtfLimits(), kWVPMaxTipTextLength, kMaxRtfBytes))
     {
         StreamSource source = {&bytes, 0};
         EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&source), 0, &ReadStream};

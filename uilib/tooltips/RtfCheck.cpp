@@ -20,12 +20,12 @@ const int kRtfMaxDigits = 10;
 // What an allowed control word is.
 enum RtfWordKind
 {
-    kRtfFormat,     // changes the formatting: written on
-    kRtfCharacter,  // stands for one character of text
-    kRtfTable,      // starts a table of entries whose text is not shown (fonts, colours)
-    kRtfStarred,    // a destination that is only read after "\*"
-    kRtfUnicode,    // \uN: one character, with the fallback characters after it skipped
-    kRtfSkipCount,  // \ucN: how many fallback characters follow a \uN in this group
+    kRtfFormat,    // changes the formatting: written on
+    kRtfCharacter, // stands for one character of text
+    kRtfTable,     // starts a table of entries whose text is not shown (fonts, colours)
+    kRtfStarred,   // a destination that is only read after "\*"
+    kRtfUnicode,   // \uN: one character, with the fallback characters after it skipped
+    kRtfSkipCount, // \ucN: how many fallback characters follow a \uN in this group
 };
 
 struct RtfWord
@@ -131,17 +131,24 @@ const RtfWord kRtfAllowed[] = {
 // Destinations whose text is no part of what a tip shows: a group that starts with one of them is
 // dropped whole (dropping only the word would show its contents as text). Groups that start with
 // "\*" are dropped unless their word is a starred destination of the allow-list.
-const char* const kRtfDroppedDestinations[] = {
-    "info",       "stylesheet", "listtable", "listoverridetable", "revtbl",       "rsidtbl",  "pict",
-    "object",     "objdata",    "shp",       "shppict",           "nonshppict",   "header",   "headerl",
-    "headerr",    "headerf",    "footer",    "footerl",           "footerr",      "footerf",  "footnote",
-    "annotation", "fldinst",    "pn",        "pnseclvl",          "latentstyles", "themedata", "colorschememapping",
-    "datastore",  "xmlnstbl",   "filetbl",   "nonesttables",      "xe",           "tc",       "txe",
-    "bkmkstart",  "bkmkend",    "template",  "userprops",         "docvar",       "generator", "author",
-    "title",      "subject",    "operator",  "keywords",          "comment",      "doccomm",  "company",
-    "creatim",    "revtim",     "printim",   "buptim",            "ftnsep",       "ftnsepc",  "ftncn",
-    "aftnsep",    "aftnsepc",   "aftncn",    "atnid",             "atnauthor",    "atnref",   "atndate",
-    "atnicn",     "atntime",    "falt",      "panose",            "fontemb",      "fontfile"};
+const char* const kRtfDroppedDestinations[] = {"info",      "stylesheet",   "listtable", "listoverridetable",
+                                               "revtbl",    "rsidtbl",      "pict",      "object",
+                                               "objdata",   "shp",          "shppict",   "nonshppict",
+                                               "header",    "headerl",      "headerr",   "headerf",
+                                               "footer",    "footerl",      "footerr",   "footerf",
+                                               "footnote",  "annotation",   "fldinst",   "pn",
+                                               "pnseclvl",  "latentstyles", "themedata", "colorschememapping",
+                                               "datastore", "xmlnstbl",     "filetbl",   "nonesttables",
+                                               "xe",        "tc",           "txe",       "bkmkstart",
+                                               "bkmkend",   "template",     "userprops", "docvar",
+                                               "generator", "author",       "title",     "subject",
+                                               "operator",  "keywords",     "comment",   "doccomm",
+                                               "company",   "creatim",      "revtim",    "printim",
+                                               "buptim",    "ftnsep",       "ftnsepc",   "ftncn",
+                                               "aftnsep",   "aftnsepc",     "aftncn",    "atnid",
+                                               "atnauthor", "atnref",       "atndate",   "atnicn",
+                                               "atntime",   "falt",         "panose",    "fontemb",
+                                               "fontfile"};
 
 const RtfWord* FindAllowed(const std::string& word)
 {
@@ -217,7 +224,7 @@ struct RtfControlWord
 // a function of its own over the groups open and the bytes written.
 class RtfFilter
 {
-public:
+  public:
     RtfFilter(LPCWSTR text, std::string& bytes, const WVPRtfLimits& limits)
         : m_text(text), m_size(size_t(::lstrlenW(text))), m_bytes(bytes), m_limits(limits)
     {
@@ -225,7 +232,7 @@ public:
 
     BOOL Run(int maxChars, size_t maxBytes);
 
-private:
+  private:
     enum Outcome
     {
         kGoOn,
@@ -251,9 +258,9 @@ private:
     std::vector<RtfGroup> m_groups;
     int m_chars = 0;
     int m_cellDefs = 0, m_cells = 0, m_nestedCells = 0; // the current row's and nested row's cells
-    long long m_tableLevel = 0; // the paragraph's table nesting (\itap), as the reader keeps it
-    bool m_nestedOpen = false;  // nested table text read that no \nestcell has ended yet
-    int m_entryText = 0, m_entryBytes = 0;               // the current table entry
+    long long m_tableLevel = 0;                         // the paragraph's table nesting (\itap), as the reader keeps it
+    bool m_nestedOpen = false;                          // nested table text read that no \nestcell has ended yet
+    int m_entryText = 0, m_entryBytes = 0;              // the current table entry
     // The fallback characters after the last \uN still to be skipped, as the reader skips them:
     // text characters only; any other token ends the skipping and is read as itself.
     long long m_skipping = 0;

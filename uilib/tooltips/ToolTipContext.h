@@ -16,11 +16,11 @@ class CWVPImageManager;
 // owner's hit test: tooltip title and description, and where the tool's image comes from.
 struct WVP_TOOLTIP_EXTRA
 {
-    LPWSTR pszDescription;    // malloc'd copy or null; freed by the context after each hit test
-    LPWSTR pszTitle;          // malloc'd copy or null; freed by the context after each hit test
+    LPWSTR pszDescription; // malloc'd copy or null; freed by the context after each hit test
+    LPWSTR pszTitle;       // malloc'd copy or null; freed by the context after each hit test
     CWVPImageManager* pImageManager;
-    RECT rcAnchor;            // client coordinates of the tool's window; empty = place below the cursor
-    DWORD_PTR dwUserValue;    // the bar's control, or zero
+    RECT rcAnchor;         // client coordinates of the tool's window; empty = place below the cursor
+    DWORD_PTR dwUserValue; // the bar's control, or zero
 };
 
 // Tool records: the plain size and the extended one whose lParam points to WVP_TOOLTIP_EXTRA. On
@@ -79,9 +79,15 @@ class CWVPToolTipContext : public CCmdTarget
     ~CWVPToolTipContext() override;
 
     BOOL SetStyle(int style);
-    int GetStyle() const { return m_nStyle; }
+    int GetStyle() const
+    {
+        return m_nStyle;
+    }
     void SetStyleFlags(DWORD mask, DWORD value);
-    DWORD GetStyleFlags() const { return m_dwStyleFlags; }
+    DWORD GetStyleFlags() const
+    {
+        return m_dwStyleFlags;
+    }
 
     void ShowTitleAndDescription(BOOL show, int titleIcon = 1)
     {
@@ -94,11 +100,26 @@ class CWVPToolTipContext : public CCmdTarget
         m_nImageBase = imageBase;
         m_nImageWidth = imageWidth;
     }
-    BOOL IsShowTitleAndDescription() const { return m_bShowTitleAndDescription; }
-    void SetMaxTipWidth(int width) { m_nMaxTipWidth = width; }
-    int GetMaxTipWidth() const { return m_nMaxTipWidth; }
-    void SetMargin(const RECT& margin) { m_rcMargin = margin; }
-    RECT GetMargin() const { return m_rcMargin; }
+    BOOL IsShowTitleAndDescription() const
+    {
+        return m_bShowTitleAndDescription;
+    }
+    void SetMaxTipWidth(int width)
+    {
+        m_nMaxTipWidth = width;
+    }
+    int GetMaxTipWidth() const
+    {
+        return m_nMaxTipWidth;
+    }
+    void SetMargin(const RECT& margin)
+    {
+        m_rcMargin = margin;
+    }
+    RECT GetMargin() const
+    {
+        return m_rcMargin;
+    }
     void SetDelayTime(int initial, int reshow, int autoPop)
     {
         m_nInitialDelay = initial;
@@ -112,9 +133,18 @@ class CWVPToolTipContext : public CCmdTarget
     }
     COLORREF GetTipBkColor() const;
     COLORREF GetTipTextColor() const;
-    CFont* GetFont() { return &m_fntNormal; }
-    CFont* GetBoldFont() { return &m_fntBold; }
-    CWnd* GetToolTip() const { return m_pToolTip; }
+    CFont* GetFont()
+    {
+        return &m_fntNormal;
+    }
+    CFont* GetBoldFont()
+    {
+        return &m_fntBold;
+    }
+    CWnd* GetToolTip() const
+    {
+        return m_pToolTip;
+    }
 
     // Every mouse and keyboard message of the owner comes here; the cursor's place is read now.
     void RelayToolTipMessage(CWnd* owner, UINT message, WPARAM wParam, LPARAM lParam);
@@ -130,8 +160,8 @@ class CWVPToolTipContext : public CCmdTarget
     {
         InitToolInfo(info, hwnd, rect.left, rect.top, rect.right, rect.bottom, id, text);
     }
-    static void InitToolInfoEx(TOOLINFOW* info, HWND hwnd, const RECT& rect, INT_PTR id, LPCWSTR text,
-                               LPCWSTR title, LPCWSTR description, CWVPImageManager* imageManager);
+    static void InitToolInfoEx(TOOLINFOW* info, HWND hwnd, const RECT& rect, INT_PTR id, LPCWSTR text, LPCWSTR title,
+                               LPCWSTR description, CWVPImageManager* imageManager);
     // The window under the point, or its parent when it is a child transparent for tooltips.
     static HWND WindowFromPoint(POINT point);
 

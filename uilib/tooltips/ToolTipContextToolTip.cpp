@@ -37,7 +37,8 @@ const int kTitleIndent = 25;
 const UINT kMeasureTextFormat = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 const UINT kMeasureTitleFormat = DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX;
 const DWORD kHideFlags = SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
-const DWORD kTipShowFlags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
+const DWORD kTipShowFlags =
+    SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER;
 // Mouse messages relayed: the client ones and the non-client ones.
 const UINT kFirstNcMouse = WM_NCMOUSEMOVE;
 const UINT kLastNcMouse = WM_NCMBUTTONDBLCLK;
@@ -605,8 +606,8 @@ void CWVPToolTipContextToolTip::DrawOffice2007Background(CDC* dc, CRect rect)
         COLORREF value = images->GetImageColor(kOfficeSection, key);
         return value == COLORREF(-1) ? fallback : value;
     };
-    WVPDrawHelpers()->FillGradient(dc, rect, colour(kOfficeLightEntry, kOfficeLight), colour(kOfficeDarkEntry, kOfficeDark),
-                                   FALSE);
+    WVPDrawHelpers()->FillGradient(dc, rect, colour(kOfficeLightEntry, kOfficeLight),
+                                   colour(kOfficeDarkEntry, kOfficeDark), FALSE);
     CWVPOffice2007Image* frame = images->LoadFile(kOfficeFramePart);
     if (frame && !frame->GetSource().IsRectEmpty())
     {

@@ -45,7 +45,8 @@ TEST(HelpersTest, FormatsNumbersSizesAndDurations)
     {
         int value;
         const WCHAR* text;
-    } thousands[] = {{1234567, L"1,234,567"}, {999, L"999"}, {1000, L"1,000"}, {0, L"0"}, {2147483647, L"2,147,483,647"}};
+    } thousands[] = {
+        {1234567, L"1,234,567"}, {999, L"999"}, {1000, L"1,000"}, {0, L"0"}, {2147483647, L"2,147,483,647"}};
     for (const IntCase& c : thousands)
         EXPECT_EQ(CString(c.text), FormatThousands(c.value));
 
@@ -320,8 +321,14 @@ TEST(HelpersTest, ShutdownAsksWindowsToShutDown)
     flagsSeen = 0;
     struct Stub
     {
-        static BOOL WINAPI Exit(UINT flags, DWORD) { return flagsSeen = flags, TRUE; }
-        static BOOL WINAPI Fail(UINT, DWORD) { return FALSE; }
+        static BOOL WINAPI Exit(UINT flags, DWORD)
+        {
+            return flagsSeen = flags, TRUE;
+        }
+        static BOOL WINAPI Fail(UINT, DWORD)
+        {
+            return FALSE;
+        }
     };
     g_exitWindows = Stub::Exit;
     EXPECT_EQ(0, ShutdownSystem());
@@ -402,7 +409,8 @@ std::vector<std::string> SelectedTreeNames(HWND tree, size_t count)
 {
     std::vector<std::string> names;
     HTREEITEM item = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    for (; item && names.size() < count; item = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, LPARAM(item))))
+    for (; item && names.size() < count;
+         item = HTREEITEM(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, LPARAM(item))))
         names.push_back(rwtest::Utf8(TreeItemText(tree, item)));
     return names;
 }
@@ -460,12 +468,12 @@ TEST(HelpersTest, TheFolderBrowserShowsTheStartAndTakesATypedPath)
                 return INT_PTR(0);
             },
             {[&](HWND browser) {
-                 HWND tree = FolderBrowserTree(browser);
-                 EXPECT_EQ(expected, SelectedTreeNames(tree, expected.size()));
-                 EXPECT_TRUE(SelectedTreeItemInView(tree));
-                 EXPECT_NE(FolderBrowserEdit(browser), nullptr);
-                 ::SendMessageW(browser, WM_COMMAND, IDOK, 0);
-             }});
+                HWND tree = FolderBrowserTree(browser);
+                EXPECT_EQ(expected, SelectedTreeNames(tree, expected.size()));
+                EXPECT_TRUE(SelectedTreeItemInView(tree));
+                EXPECT_NE(FolderBrowserEdit(browser), nullptr);
+                ::SendMessageW(browser, WM_COMMAND, IDOK, 0);
+            }});
         EXPECT_EQ(rwtest::Utf8(start), rwtest::Utf8(answer));
     }
     // A path pasted into the box is the answer, wherever the tree stands; one that names no folder
@@ -575,8 +583,9 @@ TEST(HelpersTest, TheFolderBrowserDrawsFolderNamesInEveryScript)
                 const auto boxAsItIs = drawn(box);
                 ::SetWindowTextW(box, rwtest::W(alike));
                 const auto boxAlike = drawn(box);
-                EXPECT_GT(rwtest::DifferingPixels(*boxAsItIs, *boxAlike, RECT{0, 0, boxAsItIs->width(), boxAsItIs->height()}),
-                          20)
+                EXPECT_GT(
+                    rwtest::DifferingPixels(*boxAsItIs, *boxAlike, RECT{0, 0, boxAsItIs->width(), boxAsItIs->height()}),
+                    20)
                     << "the box drew the letters as boxes";
             }
             ::SendMessageW(browser, WM_COMMAND, IDCANCEL, 0);

@@ -26,11 +26,23 @@ std::string LanguageFile(const std::string& name, const std::string& texts)
 
 class LangMgrTest : public testing::Test
 {
-protected:
-    void SetUp() override { m_dir = rwtest::ScratchDir("LangMgrTest"); }
-    void TearDown() override { LangMgr::ClearLanguages(); }
-    CString Folder() const { return WinPath(m_dir); }
-    CString PathOf(const char* file) const { return WinPath(m_dir + "/" + file); }
+  protected:
+    void SetUp() override
+    {
+        m_dir = rwtest::ScratchDir("LangMgrTest");
+    }
+    void TearDown() override
+    {
+        LangMgr::ClearLanguages();
+    }
+    CString Folder() const
+    {
+        return WinPath(m_dir);
+    }
+    CString PathOf(const char* file) const
+    {
+        return WinPath(m_dir + "/" + file);
+    }
 
     std::string m_dir;
 };
@@ -42,8 +54,9 @@ std::set<std::string> g_usedKeys;
 int CollectKeys(const char* path, const struct stat*, int type, struct FTW*)
 {
     const std::string name = path;
-    const bool source = name.size() > 4 && (name.rfind(".cpp") == name.size() - 4 || name.rfind(".h") == name.size() - 2 ||
-                                            name.rfind(".rc") == name.size() - 3);
+    const bool source =
+        name.size() > 4 && (name.rfind(".cpp") == name.size() - 4 || name.rfind(".h") == name.size() - 2 ||
+                            name.rfind(".rc") == name.size() - 3);
     if (type != FTW_F || !source || name.find("/tests/") != std::string::npos)
         return 0;
     static const std::regex patterns[] = {
@@ -160,7 +173,8 @@ TEST_F(LangMgrTest, FallsBackToTheBuiltInEnglishTexts)
 
 TEST_F(LangMgrTest, ScansSelectsAndLooksUpTexts)
 {
-    WriteFile(m_dir + "/en.xml", LanguageFile("English", "<greeting>Hello\\nWorld\\tand tab</greeting><a>1</a><a>2</a>"));
+    WriteFile(m_dir + "/en.xml",
+              LanguageFile("English", "<greeting>Hello\\nWorld\\tand tab</greeting><a>1</a><a>2</a>"));
     WriteFile(m_dir + "/de.xml", LanguageFile("Deutsch", "<greeting>Hallo</greeting>"));
     WriteFile(m_dir + "/noname.xml", LanguageFile("", "<greeting>?</greeting>"));
     WriteFile(m_dir + "/broken.xml", "<langfile><langinfo><name>Broken");
@@ -168,7 +182,8 @@ TEST_F(LangMgrTest, ScansSelectsAndLooksUpTexts)
 
     ASSERT_TRUE(LangMgr::ScanLanguages(Folder()));
     ASSERT_EQ(2, LangMgr::GetLanguageCount());
-    std::set<std::string> names = {coretest::Narrow(LangMgr::GetLanguageName(0)), coretest::Narrow(LangMgr::GetLanguageName(1))};
+    std::set<std::string> names = {coretest::Narrow(LangMgr::GetLanguageName(0)),
+                                   coretest::Narrow(LangMgr::GetLanguageName(1))};
     EXPECT_EQ((std::set<std::string>{"English", "Deutsch"}), names);
     EXPECT_EQ(CString(), LangMgr::GetLanguageName(2));
     EXPECT_EQ(CString(), LangMgr::GetLanguageName(-1));
@@ -193,9 +208,9 @@ TEST_F(LangMgrTest, DefaultFollowsTheLocaleWithEnglishAsFallback)
     {
         LCID locale;
         const char* name;
-    } cases[] = {{0x804, "简体中文"}, {0xC04, "繁體中文"}, {0x40C, "Français"}, {0x47E, "Français"},
-                 {0x484, "Français"}, {0x411, "日本語"},    {0x407, "deutsch"},   {0x409, "English"},
-                 {0x809, "English"}};
+    } cases[] = {{0x804, "简体中文"}, {0xC04, "繁體中文"}, {0x40C, "Français"},
+                 {0x47E, "Français"}, {0x484, "Français"}, {0x411, "日本語"},
+                 {0x407, "deutsch"},  {0x409, "English"},  {0x809, "English"}};
     for (const Case& c : cases)
         EXPECT_EQ(Utf8(c.name), LangMgr::LanguageForLocale(c.locale)) << c.locale;
 
@@ -213,7 +228,8 @@ TEST_F(LangMgrTest, DefaultFollowsTheLocaleWithEnglishAsFallback)
 
 TEST_F(LangMgrTest, ShowsDataNamesByTranslationOrAsTheyAre)
 {
-    WriteFile(m_dir + "/en.xml", LanguageFile("English", "<DivX_Movie>DivX film</DivX_Movie><_3GP_H_263>Phone</_3GP_H_263>"));
+    WriteFile(m_dir + "/en.xml",
+              LanguageFile("English", "<DivX_Movie>DivX film</DivX_Movie><_3GP_H_263>Phone</_3GP_H_263>"));
     ASSERT_TRUE(LangMgr::ScanLanguages(Folder()));
     ASSERT_TRUE(LangMgr::SelectLanguage(L"English"));
     struct Case

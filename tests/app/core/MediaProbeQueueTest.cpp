@@ -75,10 +75,14 @@ TEST(MediaProbeQueueTest, GivesEachFileTheTaskManagersProbeInQueueOrder)
 {
     const std::string dir = rwtest::ScratchDir("MediaProbeQueueOrder");
     coretest::WriteFile(dir + "/notes.txt", "A few lines\r\nof text.\r\n");
-    const std::string media[] = {rwtest::Media(rwtest::kClipMp4),    rwtest::Media(rwtest::kGarbageAvi),
-                                 rwtest::Media(rwtest::kAudioMp3),   rwtest::Media(rwtest::kClipAvi),
-                                 rwtest::Media("empty.mp4"),         rwtest::Media("missing.avi"),
-                                 dir + "/notes.txt",                 dir};
+    const std::string media[] = {rwtest::Media(rwtest::kClipMp4),
+                                 rwtest::Media(rwtest::kGarbageAvi),
+                                 rwtest::Media(rwtest::kAudioMp3),
+                                 rwtest::Media(rwtest::kClipAvi),
+                                 rwtest::Media("empty.mp4"),
+                                 rwtest::Media("missing.avi"),
+                                 dir + "/notes.txt",
+                                 dir};
     std::vector<CString> first, second;
     for (int i = 0; i < 40; ++i)
         first.push_back(WinPath(media[i % 8]));

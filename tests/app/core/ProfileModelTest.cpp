@@ -40,12 +40,12 @@ TEST(ProfileModelTest, ClampsValuesByType)
         const WCHAR* input;
         const WCHAR* expected;
     } cases[] = {
-        {L"integer", L"8", L"64", L"100", L"64"}, {L"integer", L"8", L"64", L"3", L"8"},
-        {L"integer", L"8", L"64", L"abc", L"8"},  {L"integer", L"8", L"64", L"", L""},
-        {L"INTEGER", L"", L"", L"-12x", L"-12"},  {L"float", L"", L"", L"1.5", L"1.500000"},
-        {L"float", L"0.5", L"2", L"7", L"2.000000"}, {L"list", L"1", L"2", L"999", L"999"},
+        {L"integer", L"8", L"64", L"100", L"64"},          {L"integer", L"8", L"64", L"3", L"8"},
+        {L"integer", L"8", L"64", L"abc", L"8"},           {L"integer", L"8", L"64", L"", L""},
+        {L"INTEGER", L"", L"", L"-12x", L"-12"},           {L"float", L"", L"", L"1.5", L"1.500000"},
+        {L"float", L"0.5", L"2", L"7", L"2.000000"},       {L"list", L"1", L"2", L"999", L"999"},
         {L"size", L"", L"", L"5368709120", L"5368709120"}, // sizes beyond 32 bits stay as written
-        {L"integer", L"low", L"high", L"12", L"12"},         // bounds that are no numbers do not bind
+        {L"integer", L"low", L"high", L"12", L"12"},       // bounds that are no numbers do not bind
         {L"integer", L"-5", L"x", L"-9", L"-5"},
     };
     for (const Case& c : cases)
@@ -64,8 +64,8 @@ TEST(ProfileModelTest, BuildsArgumentText)
     ConvertSetting s;
     s.m_extension = L"mp4";
     s.m_params.Add(Param(L"video", L"vcodec", L"text", L"libx264"));
-    s.m_params.Add(Param(L"video", L"", L"text", L"ignored"));  // no key
-    s.m_params.Add(Param(L"audio", L"ab", L"list", L""));       // no value
+    s.m_params.Add(Param(L"video", L"", L"text", L"ignored")); // no key
+    s.m_params.Add(Param(L"audio", L"ab", L"list", L""));      // no value
     s.m_params.Add(Param(L"video", L"s", L"list", L"320x240"));
     struct Case
     {
@@ -90,9 +90,9 @@ TEST(ProfileModelTest, ValuesStayOneWordOfTheConverterCommandLine)
         const WCHAR* value;
         const char* word; // what the converter reads
     } cases[] = {
-        {L"My Clip", "My Clip"},      {L"a\tb", "a\tb"},     {L"x -vn 1", "x -vn 1"},
-        {L"plain", "plain"},          {L"\"", ""},            {L"say \"hi\" -t 5", "say hi -t 5"},
-        {L"tail\"", "tail"},          {L" ", " "},
+        {L"My Clip", "My Clip"}, {L"a\tb", "a\tb"}, {L"x -vn 1", "x -vn 1"},
+        {L"plain", "plain"},     {L"\"", ""},       {L"say \"hi\" -t 5", "say hi -t 5"},
+        {L"tail\"", "tail"},     {L" ", " "},
     };
     for (const Case& c : cases)
     {
@@ -215,8 +215,8 @@ TEST(ProfileModelTest, TellsProfilesThatWriteSoundAlone)
         const WCHAR* vn; // the "vn" parameter's value, or null for none
         bool audioOnly;
     } cases[] = {
-        {L"mp3", nullptr, true}, {L"WMA", nullptr, true}, {L"ra", nullptr, true},  {L"m4a", L"1", true},
-        {L"mp4", L"1", true},    {L"mp4", L"0", false},   {L"mp4", L"", false},    {L"avi", nullptr, false},
+        {L"mp3", nullptr, true},  {L"WMA", nullptr, true}, {L"ra", nullptr, true}, {L"m4a", L"1", true},
+        {L"mp4", L"1", true},     {L"mp4", L"0", false},   {L"mp4", L"", false},   {L"avi", nullptr, false},
         {L"mpg", nullptr, false}, {L"", nullptr, false},
     };
     for (const Case& c : cases)

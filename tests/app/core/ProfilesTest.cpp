@@ -18,10 +18,19 @@ const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 class ProfilesTest : public testing::Test
 {
-protected:
-    void SetUp() override { m_dir = rwtest::ScratchDir("ProfilesTest"); }
-    void Write(const char* name, const std::string& body) { WriteFile(m_dir + "/" + name, kHead + body); }
-    CString Folder() const { return WinPath(m_dir); }
+  protected:
+    void SetUp() override
+    {
+        m_dir = rwtest::ScratchDir("ProfilesTest");
+    }
+    void Write(const char* name, const std::string& body)
+    {
+        WriteFile(m_dir + "/" + name, kHead + body);
+    }
+    CString Folder() const
+    {
+        return WinPath(m_dir);
+    }
 
     std::string m_dir;
 };
@@ -38,17 +47,19 @@ TEST_F(ProfilesTest, LoadsEveryListedFileAndEveryCategory)
 {
     Write("menu.xml", "<items><item filename=\"a.xml\"/><item/><Item filename=\"skipped.xml\"/><!-- c -->"
                       "<item filename=\"b.xml\"/><item filename=\"missing.xml\"/><item filename=\"bad.xml\"/></items>");
-    Write("a.xml", "<profiles><cat name=\"Video\" desc=\"d\" icon=\"i.bmp\">"
-                   "<p name=\"One\" extname=\"avi\" format=\"avi\">"
-                   "<x name=\"vb\" group=\"video\" key=\"vb\" type=\"integer\" def=\"768\" step=\"1000,768\"/>"
-                   "<!-- becomes an empty parameter -->"
-                   "<x name=\"s\" group=\"video\" key=\"s\" type=\"list\" def=\"320x240\" step=\"640x480,320x240,176x144\""
-                   " displaystep=\"VGA,QVGA\"/>"
-                   "<x name=\"ab\" group=\"audio\" key=\"ab\" type=\"list\" def=\"\" step=\",,128\" displaystep=\"\"/>"
-                   "</p><!-- between profiles --><q name=\"Two\"/></cat>"
-                   "<cat name=\"Second\"><p name=\"Three\">"
-                   "<x key=\"odd\" type=\"weird\" def=\"5\" min=\"abc\"/><x key=\"n\" type=\"integer\" def=\"7\" min=\"low\" max=\"high\"/>"
-                   "</p></cat></profiles>");
+    Write("a.xml",
+          "<profiles><cat name=\"Video\" desc=\"d\" icon=\"i.bmp\">"
+          "<p name=\"One\" extname=\"avi\" format=\"avi\">"
+          "<x name=\"vb\" group=\"video\" key=\"vb\" type=\"integer\" def=\"768\" step=\"1000,768\"/>"
+          "<!-- becomes an empty parameter -->"
+          "<x name=\"s\" group=\"video\" key=\"s\" type=\"list\" def=\"320x240\" step=\"640x480,320x240,176x144\""
+          " displaystep=\"VGA,QVGA\"/>"
+          "<x name=\"ab\" group=\"audio\" key=\"ab\" type=\"list\" def=\"\" step=\",,128\" displaystep=\"\"/>"
+          "</p><!-- between profiles --><q name=\"Two\"/></cat>"
+          "<cat name=\"Second\"><p name=\"Three\">"
+          "<x key=\"odd\" type=\"weird\" def=\"5\" min=\"abc\"/><x key=\"n\" type=\"integer\" def=\"7\" min=\"low\" "
+          "max=\"high\"/>"
+          "</p></cat></profiles>");
     Write("b.xml", "<profiles><!-- first --><c name=\"Audio\"/></profiles>");
     Write("skipped.xml", "<profiles><c name=\"Skipped\"/></profiles>");
     Write("bad.xml", "<profiles><c name=\"Bad\">");
@@ -65,10 +76,10 @@ TEST_F(ProfilesTest, LoadsEveryListedFileAndEveryCategory)
     ASSERT_EQ(2, (int)categories[0].m_profiles.GetSize());
     const ConvertSetting& one = categories[0].m_profiles[0];
     EXPECT_EQ(CString(L"avi"), one.m_extension);
-    ASSERT_EQ(3, (int)one.m_params.GetSize()); // the mislabelled "s" is dropped
-    EXPECT_EQ(CString(L"list"), one.m_params[0].m_type);  // two steps make a list
+    ASSERT_EQ(3, (int)one.m_params.GetSize());           // the mislabelled "s" is dropped
+    EXPECT_EQ(CString(L"list"), one.m_params[0].m_type); // two steps make a list
     EXPECT_EQ(CString(L"768"), one.m_params[0].m_value);
-    EXPECT_EQ(CString(), one.m_params[1].m_key);          // the comment
+    EXPECT_EQ(CString(), one.m_params[1].m_key); // the comment
     EXPECT_EQ(3, (int)one.m_params[2].m_valueList.GetSize());
     EXPECT_EQ(CString(L"-vb 768 "), one.BuildArguments());
     EXPECT_EQ(0, (int)categories[0].m_profiles[1].m_params.GetSize());
@@ -124,7 +135,8 @@ TEST_F(ProfilesTest, TakesOnlyOptionNamesAsKeys)
         for (size_t at = 0; (at = key.find('"', at)) != std::string::npos; at += 6)
             key.replace(at, 1, "&quot;");
         Write("a.xml", "<profiles><c name=\"A\"><p name=\"P\" extname=\"mp4\">"
-                       "<x key=\"" + key + "\" def=\"mpeg4\"/><x key=\"ab\" def=\"128\"/></p></c></profiles>");
+                       "<x key=\"" +
+                           key + "\" def=\"mpeg4\"/><x key=\"ab\" def=\"128\"/></p></c></profiles>");
         CategoryArray categories;
         LoadProfiles(categories, Folder());
         ASSERT_EQ(1, (int)categories.GetSize()) << c.key;
@@ -261,8 +273,9 @@ TEST_F(ProfilesTest, NamesAFolderInPlaceOfAProfileFileInTheLog)
 TEST_F(ProfilesTest, FindsProfilesByNameAndPosition)
 {
     Write("menu.xml", "<items><item filename=\"a.xml\"/></items>");
-    Write("a.xml", "<profiles><c name=\"A\"><p name=\"DivX Movie\" extname=\"avi\"/><p name=\"Same\" extname=\"1\"/></c>"
-                   "<c name=\"B\"><p name=\"Same\" extname=\"2\"/></c></profiles>");
+    Write("a.xml",
+          "<profiles><c name=\"A\"><p name=\"DivX Movie\" extname=\"avi\"/><p name=\"Same\" extname=\"1\"/></c>"
+          "<c name=\"B\"><p name=\"Same\" extname=\"2\"/></c></profiles>");
     CategoryArray categories;
     LoadProfiles(categories, Folder());
     ConvertSetting found;
@@ -323,7 +336,8 @@ TEST_F(ProfilesTest, ShipsAFullProfileSet)
                 EXPECT_TRUE(profile.FindParam(L"video", L"vb", param)) << profile.m_name;
                 EXPECT_EQ(5, (int)param.m_valueList.GetSize()) << profile.m_name;
                 for (int i = 1; i < param.m_valueList.GetSize(); ++i)
-                    EXPECT_GT(ReadLeadingInt(param.m_valueList[i - 1]), ReadLeadingInt(param.m_valueList[i])) << profile.m_name;
+                    EXPECT_GT(ReadLeadingInt(param.m_valueList[i - 1]), ReadLeadingInt(param.m_valueList[i]))
+                        << profile.m_name;
             }
             if (!audioOnly)
                 EXPECT_GE(profile.BuildArguments().Find(L"-threads 0 "), 0) << profile.m_name;

@@ -36,9 +36,8 @@ bool ProbeFile(const std::string& path, Probe* out)
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return false;
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(raw, [](AVFormatContext* f) {
-        avformat_close_input(&f);
-    });
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(
+        raw, [](AVFormatContext* f) { avformat_close_input(&f); });
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
         return false;
     out->format = format->iformat->name;
@@ -67,16 +66,15 @@ int RowLuma(const std::string& path, double rowFraction)
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return -1;
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(raw, [](AVFormatContext* f) {
-        avformat_close_input(&f);
-    });
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(
+        raw, [](AVFormatContext* f) { avformat_close_input(&f); });
     avformat_find_stream_info(format.get(), nullptr);
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0)
         return -1;
     const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(avcodec_alloc_context3(codec),
-                                                                       [](AVCodecContext* c) { avcodec_free_context(&c); });
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
+        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
     avcodec_parameters_to_context(decoder.get(), format->streams[stream]->codecpar);
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return -1;
@@ -231,8 +229,8 @@ TEST(ShippedProfilesTest, EveryProfileConvertsToWhatItPromises)
     ASSERT_TRUE(ProbeFile(output, &probe));
     EXPECT_EQ(320, probe.width);
     EXPECT_EQ(240, probe.height);
-    EXPECT_LT(RowLuma(output, 0.05), 40);  // in the top band
-    EXPECT_LT(RowLuma(output, 0.95), 40);  // in the bottom band
-    EXPECT_GT(RowLuma(output, 0.3), 60);   // the picture's colour bars
+    EXPECT_LT(RowLuma(output, 0.05), 40); // in the top band
+    EXPECT_LT(RowLuma(output, 0.95), 40); // in the bottom band
+    EXPECT_GT(RowLuma(output, 0.3), 60);  // the picture's colour bars
     CVideoManager::RemoveAll();
 }

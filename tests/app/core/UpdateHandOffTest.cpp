@@ -174,11 +174,14 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
             // elsewhere in the settings already), a refused one in the log's line, as the version
             // stays what it was.
             std::string settings;
-            EXPECT_TRUE(WaitFor(program, [&] {
-                settings = ReadFile(program + "/Reelwright.xml");
-                return applied ? settings.find("<curversion>5.0.0.9</curversion>") != std::string::npos
-                               : ReadFile(log).find("refused: yes") != std::string::npos;
-            })) << settings << ReadFile(log);
+            EXPECT_TRUE(WaitFor(program,
+                                [&] {
+                                    settings = ReadFile(program + "/Reelwright.xml");
+                                    return applied
+                                               ? settings.find("<curversion>5.0.0.9</curversion>") != std::string::npos
+                                               : ReadFile(log).find("refused: yes") != std::string::npos;
+                                }))
+                << settings << ReadFile(log);
             const std::string restart = "start \"" + coretest::Narrow(programPath) + "\" -deleteupdate" +
                                         (applied ? " -setver=5.0.0.9" : " -updaterefused") + "\n";
             EXPECT_NE(std::string::npos, ReadFile(log).find(restart)) << ReadFile(log);

@@ -34,7 +34,7 @@ long long UnixFileSize(const std::string& path)
 
 class VideoManagerTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_dir = rwtest::ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -45,7 +45,10 @@ protected:
         g_maxTasks = 4;
         g_deleteUncompleted = true;
     }
-    void TearDown() override { CVideoManager::RemoveAll(); }
+    void TearDown() override
+    {
+        CVideoManager::RemoveAll();
+    }
 
     int Add(const char* media, const char* name = nullptr)
     {
@@ -78,7 +81,10 @@ protected:
             ::Sleep(kManagerPollMs);
         return job ? job->GetProgress() : -1.0f;
     }
-    CString Folder() const { return WinPath(m_dir); }
+    CString Folder() const
+    {
+        return WinPath(m_dir);
+    }
 
     std::string m_dir;
     ConvertSetting m_profile;
@@ -110,9 +116,12 @@ TEST_F(VideoManagerTest, AddsProbedFilesWithTheirOwnProfile)
     {
         std::string path;
         const WCHAR* reason;
-    } bad[] = {{rwtest::Media("garbage.avi"), L"err_media_probe"}, {rwtest::Media("empty.mp4"), L"err_add_empty"},
-               {rwtest::Media("missing.avi"), L"err_file_missing"}, {m_dir + "/notes.txt", L"err_add_text"},
-               {m_dir + "/wide.txt", L"err_add_text"},               {m_dir, L"err_add_folder"}};
+    } bad[] = {{rwtest::Media("garbage.avi"), L"err_media_probe"},
+               {rwtest::Media("empty.mp4"), L"err_add_empty"},
+               {rwtest::Media("missing.avi"), L"err_file_missing"},
+               {m_dir + "/notes.txt", L"err_add_text"},
+               {m_dir + "/wide.txt", L"err_add_text"},
+               {m_dir, L"err_add_folder"}};
     for (const auto& b : bad)
     {
         EXPECT_EQ(0, CVideoManager::AddTask(L"bad", WinPath(b.path), m_profile)) << b.path;
@@ -259,7 +268,10 @@ TEST_F(VideoManagerTest, PausingStartsNoWaitingTask)
         const char* what;
         std::function<void()> command;
     } noStart[] = {
-        {"pause", [&] { CVideoManager::PauseTasks({first, second}); }},
+        {"pause",
+         [&] {
+             CVideoManager::PauseTasks({first, second});
+         }},
         {"remove an idle task", [&] { EXPECT_EQ(1, CVideoManager::RemoveTask(idle)); }},
         {"the same task limit", [&] { CVideoManager::SetMaxTasks(2); }},
         {"stop a paused task", [&] { EXPECT_EQ(0, CVideoManager::StopTasks({second})); }},

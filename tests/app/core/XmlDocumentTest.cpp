@@ -17,9 +17,15 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 class XmlDocumentTest : public testing::Test
 {
-protected:
-    void SetUp() override { m_dir = rwtest::ScratchDir("XmlDocumentTest"); }
-    std::string File(const char* name) const { return m_dir + "/" + name; }
+  protected:
+    void SetUp() override
+    {
+        m_dir = rwtest::ScratchDir("XmlDocumentTest");
+    }
+    std::string File(const char* name) const
+    {
+        return m_dir + "/" + name;
+    }
 
     std::string m_dir;
 };
@@ -99,17 +105,17 @@ TEST_F(XmlDocumentTest, SavedSettingsReloadEqualInTheProgramsLayout)
     }
     const std::string content = ReadFile(File("Reelwright.xml"));
     const std::string expected = FirstLine(content) + "\r\n"
-                                 "<Corvantis>\r\n"
-                                 "\t<Basic>\r\n"
-                                 "\t\t<param_sel>DivX Movie &amp; &lt;more&gt;</param_sel>\r\n"
-                                 "\t\t<max_tasks>-3</max_tasks>\r\n"
-                                 "\t\t<del_uncompleted>true</del_uncompleted>\r\n"
-                                 "\t\t<placement>-8, 10, 900, 510</placement>\r\n"
-                                 "\t</Basic>\r\n"
-                                 "\t<Update>\r\n"
-                                 "\t\t<curversion>5.0.0.8</curversion>\r\n"
-                                 "\t</Update>\r\n"
-                                 "</Corvantis>\r\n";
+                                                      "<Corvantis>\r\n"
+                                                      "\t<Basic>\r\n"
+                                                      "\t\t<param_sel>DivX Movie &amp; &lt;more&gt;</param_sel>\r\n"
+                                                      "\t\t<max_tasks>-3</max_tasks>\r\n"
+                                                      "\t\t<del_uncompleted>true</del_uncompleted>\r\n"
+                                                      "\t\t<placement>-8, 10, 900, 510</placement>\r\n"
+                                                      "\t</Basic>\r\n"
+                                                      "\t<Update>\r\n"
+                                                      "\t\t<curversion>5.0.0.8</curversion>\r\n"
+                                                      "\t</Update>\r\n"
+                                                      "</Corvantis>\r\n";
     EXPECT_EQ(expected, content);
     EXPECT_EQ(0u, content.find("<?xml version=")) << content;
 
@@ -163,7 +169,8 @@ TEST_F(XmlDocumentTest, ReadsTypedValues)
         const WCHAR* name;
         bool ok;
         RECT expected;
-    } rects[] = {{L"q1", true, {1, 2, 3, 4}}, {L"q2", true, {5, -6, 7, 8}}, {L"q3", false, {}}, {L"q4", true, {1, 2, 3, 0}}};
+    } rects[] = {
+        {L"q1", true, {1, 2, 3, 4}}, {L"q2", true, {5, -6, 7, 8}}, {L"q3", false, {}}, {L"q4", true, {1, 2, 3, 0}}};
     for (const RectCase& c : rects)
     {
         RECT value = {9, 9, 9, 9};

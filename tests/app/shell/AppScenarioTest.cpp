@@ -21,10 +21,10 @@ using shelltest::ShellHarness;
 namespace
 {
 // Element names of the settings file in their written order.
-const char* const kBasicOrder[] = {"showmenu",        "autoupdate",       "istray",    "snap_path",    "background",
-                                   "del_uncompleted", "action_completed", "max_tasks", "voice_enable", "voice_volume",
-                                   "skinstyle",       "skincolor",        "language",  "output_path",  "param_sel",
-                                   "mainwndpos",      "mainwndstate",     "addfolder_path"};
+const char* const kBasicOrder[] = {
+    "showmenu",         "autoupdate",  "istray",       "snap_path",    "background",   "del_uncompleted",
+    "action_completed", "max_tasks",   "voice_enable", "voice_volume", "skinstyle",    "skincolor",
+    "language",         "output_path", "param_sel",    "mainwndpos",   "mainwndstate", "addfolder_path"};
 const char* const kUpdateOrder[] = {"updatemethod", "curversion", "updatetype",  "lastupdate",
                                     "updatefile",   "updatever",  "updateserver"};
 
@@ -211,7 +211,8 @@ TEST(AppScenario, StoredValuesAreValidated)
     ShellHarness shell("Validate");
     shelltest::WriteFile(shell.Path("Reelwright.xml"),
                          "<?xml version=\"1.0\"?><Corvantis><Basic><max_tasks>12</max_tasks><skinstyle>Simple"
-                         "</skinstyle><skincolor>9</skincolor><param_sel>No Such Profile</param_sel><language></language><mainwndpos>10:20:800/600"
+                         "</skinstyle><skincolor>9</skincolor><param_sel>No Such "
+                         "Profile</param_sel><language></language><mainwndpos>10:20:800/600"
                          "</mainwndpos><autoupdate>false</autoupdate><mystery>kept</mystery></Basic><Update>"
                          "<updatemethod>2</updatemethod><curversion>1.0</curversion></Update></Corvantis>");
     ASSERT_TRUE(shell.Start());
@@ -512,8 +513,8 @@ TEST(AppScenario, SecondInstanceBringsTheFirstToTheFront)
 {
     ShellHarness shell("SecondInstance");
     const CString program = shelltest::Wide(rwtest::ToWin32Path(shell.Path("Reelwright.exe")));
-    ASSERT_TRUE(::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::ProgramDir() + "/Reelwright.exe.so")), program,
-                            FALSE));
+    ASSERT_TRUE(
+        ::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::ProgramDir() + "/Reelwright.exe.so")), program, FALSE));
     ASSERT_TRUE(shell.Start());
     CMainFrame* frame = shell.Frame();
     for (bool toTray : {true, false})

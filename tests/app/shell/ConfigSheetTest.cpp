@@ -196,7 +196,8 @@ TEST_F(ConfigSheetTest, ConvertPageTextsFitTheirControls)
                     auto widthOf = [page](int id, const CString& text) {
                         HWND control = ::GetDlgItem(page, id);
                         HDC dc = ::GetDC(control);
-                        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+                        HGDIOBJ old =
+                            ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
                         SIZE size = {};
                         ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size);
                         ::SelectObject(dc, old);

@@ -16,7 +16,7 @@ TEST(FailureText, CommonRefusalsReadAsPlainSentences)
     const struct
     {
         const char* line;
-        LPCWSTR key;          // null: the line itself, or
+        LPCWSTR key;                 // null: the line itself, or
         const char* plain = nullptr; // what the line reads as
     } cases[] = {
         {"Invalid value '104858' for option 'fs': a size limit must be at least 262144 bytes", L"fail_size_limit"},

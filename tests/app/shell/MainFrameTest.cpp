@@ -88,8 +88,8 @@ void RunDialogCommand(CMainFrame* frame, UINT command, std::vector<rwtest::Modal
 // The tooltip the frame's task counts give, in the running language.
 std::string ExpectedTip(const char* head, int total, int running, int done)
 {
-    return std::string(head) + "\n" + rwtest::Utf8(LangMgr::GetText(L"menu_tip_total")) + std::to_string(total) +
-           "\n" + rwtest::Utf8(LangMgr::GetText(L"menu_tip_running")) + std::to_string(running) + "\n" +
+    return std::string(head) + "\n" + rwtest::Utf8(LangMgr::GetText(L"menu_tip_total")) + std::to_string(total) + "\n" +
+           rwtest::Utf8(LangMgr::GetText(L"menu_tip_running")) + std::to_string(running) + "\n" +
            rwtest::Utf8(LangMgr::GetText(L"menu_tip_completed")) + std::to_string(done);
 }
 
@@ -109,7 +109,8 @@ void Choose(CWnd* panel, int control, int index)
 
 void Click(CWnd* panel, int control)
 {
-    panel->SendMessage(WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), LPARAM(::GetDlgItem(panel->GetSafeHwnd(), control)));
+    panel->SendMessage(WM_COMMAND, MAKEWPARAM(control, BN_CLICKED),
+                       LPARAM(::GetDlgItem(panel->GetSafeHwnd(), control)));
 }
 
 // Waits, with the program's messages flowing, until the condition holds; its last value.
@@ -320,8 +321,7 @@ TEST(MainFrame, AboutBoxShowsTheSetVersion)
     ShellHarness shell("About");
     ASSERT_TRUE(shell.Start("-setver=9.1.2.3"));
     std::string version;
-    RunDialogCommand(shell.Frame(), ID_APP_ABOUT_CMD,
-                     {[&](HWND about) {
+    RunDialogCommand(shell.Frame(), ID_APP_ABOUT_CMD, {[&](HWND about) {
                          version = ItemText(about, CAboutDlg::kVersionId);
                          ::SendMessageW(about, WM_COMMAND, IDCANCEL, 0);
                      }});
@@ -511,7 +511,7 @@ TEST(MainFrame, ParameterPanelEditsReachTheConvertedOutput)
     ASSERT_GT(id, 0);
     shelltest::SelectListTasks(frame, {id});
     const int smallSize = int(::SendDlgItemMessageW(param->GetSafeHwnd(), CParamWnd::kResolutionId, CB_FINDSTRINGEXACT,
-                                                WPARAM(-1), LPARAM(L"320x240")));
+                                                    WPARAM(-1), LPARAM(L"320x240")));
     ASSERT_GE(smallSize, 0);
     Choose(param, CParamWnd::kResolutionId, smallSize);
     Choose(param, CParamWnd::kVideoQualityId, 0);
@@ -604,7 +604,8 @@ TEST(MainFrame, PreviewPlaysTheSelection)
     ::SendMessageW(position, TBM_SETPOS, TRUE, 20);
     NMHDR released = {position, UINT_PTR(CPlayerWnd::kPositionId), UINT(NM_RELEASEDCAPTURE)};
     player->SendMessage(WM_NOTIFY, CPlayerWnd::kPositionId, LPARAM(&released));
-    EXPECT_TRUE(PumpUntil(shell, [&] { return player->Session().PollPosition() >= 20; }, 20000));
+    EXPECT_TRUE(PumpUntil(
+        shell, [&] { return player->Session().PollPosition() >= 20; }, 20000));
     EXPECT_EQ(player->Session().GetState(), CPreviewSession::kPlaying);
     const bool silent = frame->Preview().silent;
     Click(player, CPlayerWnd::kSoundId);
@@ -612,7 +613,8 @@ TEST(MainFrame, PreviewPlaysTheSelection)
 
     Click(player, CPlayerWnd::kSnapshotId);
     const std::string shot = shell.Path("shots/played.mp4 (1).bmp");
-    EXPECT_TRUE(PumpUntil(shell, [&] { return shelltest::Exists(shot); }, 30000));
+    EXPECT_TRUE(PumpUntil(
+        shell, [&] { return shelltest::Exists(shot); }, 30000));
     frame->SetSelection({});
     EXPECT_EQ(player->Session().GetState(), CPreviewSession::kStopped);
     CVideoManager::RemoveAll();

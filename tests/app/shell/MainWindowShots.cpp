@@ -131,8 +131,8 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         g_menuShot = OpenMenuShot();
         g_menuShot.frame = frame->m_hWnd;
         g_menuShot.path = ShotDir() + "/main-simple-menu-" + tint.second + ".png";
-        rwtest::ShootMenuHighlight(rwtest::MenuReach::ArrowKey, [&] { frame->m_wndMenuBar.TrackPopup(0); },
-                                   &ShootOpenMenu);
+        rwtest::ShootMenuHighlight(
+            rwtest::MenuReach::ArrowKey, [&] { frame->m_wndMenuBar.TrackPopup(0); }, &ShootOpenMenu);
         EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
         shell.Pump();
     }
@@ -169,9 +169,9 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         },
         {[](HWND) {}, // one more turn of the dialog's loop: the box reaches the screen
          [&](HWND about) {
-            Shoot(shell, about, "about", false);
-            ::SendMessageW(about, WM_COMMAND, IDOK, 0);
-        }});
+             Shoot(shell, about, "about", false);
+             ::SendMessageW(about, WM_COMMAND, IDOK, 0);
+         }});
 
     // The custom resolution dialog with its note in full, and the custom split dialog, each
     // centred on the main window (the second picture shows the window behind it).
@@ -203,13 +203,13 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
     CCustomSplitDlg split(frame);
     split.m_mode = CCustomSplitDlg::kTimeMode;
     split.m_value = L"0.5";
-    rwtest::RunModalScript([&] { return split.DoModal(); },
-                           {[](HWND) {}, [](HWND) {}, [](HWND) {},
-                            [&](HWND dialog) {
-                                Shoot(shell, frame->m_hWnd, "split-time-on-main", false);
-                                Shoot(shell, dialog, "split-time", false);
-                                ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-                            }});
+    rwtest::RunModalScript([&] { return split.DoModal(); }, {[](HWND) {}, [](HWND) {}, [](HWND) {},
+                                                             [&](HWND dialog) {
+                                                                 Shoot(shell, frame->m_hWnd, "split-time-on-main",
+                                                                       false);
+                                                                 Shoot(shell, dialog, "split-time", false);
+                                                                 ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                                                             }});
 
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     const int id = CVideoManager::AddTask(L"clip.mp4", coretest::WinPath(rwtest::Media(rwtest::kLong25s)),

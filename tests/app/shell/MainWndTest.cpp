@@ -322,8 +322,8 @@ TEST_F(MainWndTest, UnusableTextsAreRefusedAndNothingIsStored)
     // Names the system forbids (Wine would make them as typed) are refused with the folder named.
     const CString forbidden[] = {good + L"Z:\\clips\\new folder", good + L"\\a*b", good + L"\\trailing.",
                                  good + L"\\blank \\below"};
-    const CString refused[] = {file,       file + L"\\below", L"relative\\folder", L"",          L"   ",
-                               forbidden[0], forbidden[1],    forbidden[2],        forbidden[3]};
+    const CString refused[] = {file,         file + L"\\below", L"relative\\folder", L"",         L"   ",
+                               forbidden[0], forbidden[1],      forbidden[2],        forbidden[3]};
     for (const CString& text : refused)
     {
         SCOPED_TRACE(rwtest::Utf8(text));
@@ -608,7 +608,8 @@ TEST_F(MainWndTest, PickedDpgAndRealMediaProfilesConvert)
         Pick([category, profile](ParametersWnd& picker) {
             HoverCategory(picker, category);
             MoveOver(picker.m_profileList, ItemY(picker.m_profileList, profile));
-            Post(picker.m_profileList, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, ItemY(picker.m_profileList, profile)));
+            Post(picker.m_profileList, WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(20, ItemY(picker.m_profileList, profile)));
         });
         ConvertTask* task = nullptr;
         ASSERT_TRUE(CVideoManager::FindTask(id, &task));
@@ -722,8 +723,8 @@ TEST_F(MainWndTest, MenuHighlightTakesTheTintAsTheUserMoves)
         UINT look;
         int tint;
         const char* name;
-    } cases[] = {{ID_SKIN_SIMPLE, 4, "simple, green"}, {ID_SKIN_SIMPLE, 1, "simple, tan"},
-                 {ID_SKIN_AROMA, 6, "aroma, crimson"}};
+    } cases[] = {
+        {ID_SKIN_SIMPLE, 4, "simple, green"}, {ID_SKIN_SIMPLE, 1, "simple, tan"}, {ID_SKIN_AROMA, 6, "aroma, crimson"}};
     for (const auto& c : cases)
     {
         frame->SendMessage(WM_COMMAND, c.look);
@@ -739,8 +740,8 @@ TEST_F(MainWndTest, MenuHighlightTakesTheTintAsTheUserMoves)
             const rwtest::MenuHighlightShot& shot =
                 rwtest::ShootMenuHighlight(reach, [&] { frame->m_wndMenuBar.TrackPopup(0); });
             ASSERT_TRUE(shot.canvas);
-            const rwtest::HighlightPixels pixels =
-                rwtest::CountHighlight(shot, *shot.canvas, system, highlight, CSkinStyle::SysColor(COLOR_HIGHLIGHTTEXT));
+            const rwtest::HighlightPixels pixels = rwtest::CountHighlight(shot, *shot.canvas, system, highlight,
+                                                                          CSkinStyle::SysColor(COLOR_HIGHLIGHTTEXT));
             EXPECT_EQ(0, pixels.system);
             EXPECT_GT(pixels.skin, pixels.total / 2);
             EXPECT_GT(pixels.text, 10);

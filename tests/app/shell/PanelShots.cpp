@@ -211,7 +211,8 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     {
         SCOPED_TRACE(look.name);
         Command(shell, look.command);
-        ::RedrawWindow(player->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::RedrawWindow(player->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         shell.Pump();
         EXPECT_EQ(0, StateDifferences(play, CPlayerWnd::kPlayBitmap, 0));
         EXPECT_EQ(0, StateDifferences(stop, CPlayerWnd::kStopBitmap, 3));
@@ -353,9 +354,12 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
     shell.Pump();
     const CString output = frame->GetOutputFolder();
     ASSERT_FALSE(output.IsEmpty());
-    ShootCentredDialog(frame, [&] { BrowseForFolderAt(output); }, "folder-browser-on-main");
-    ShootCentredDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_HELP_UPDATE); }, "update-on-main");
-    ShootCentredDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_ADDFILE); }, "file-dialog-on-main");
+    ShootCentredDialog(
+        frame, [&] { BrowseForFolderAt(output); }, "folder-browser-on-main");
+    ShootCentredDialog(
+        frame, [&] { frame->SendMessage(WM_COMMAND, ID_HELP_UPDATE); }, "update-on-main");
+    ShootCentredDialog(
+        frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_ADDFILE); }, "file-dialog-on-main");
     shell.Pump();
 
     // The error list, with the reasons the task list gives for each kind of file.
@@ -519,10 +523,10 @@ TEST(PanelShots, NamesInEveryScript)
     frame->SetWindowPos(nullptr, 20, 20, 900, 600, SWP_NOZORDER);
     const CString folder = coretest::WinPath(rwtest::ScratchDir("PanelShotsNames")) + L"\\\u52D5\u753B";
     ::CreateDirectoryW(folder, nullptr);
-    const WCHAR* names[] = {L"\u4E2D\u6587\u89C6\u9891", L"\u65E5\u672C\u8A9E\u306E\u52D5\u753B",
-                            L"\uD55C\uAD6D\uC5B4 \uC601\uC0C1", L"\u0412\u0438\u0434\u0435\u043E",
-                            L"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF", L"\u0641\u064A\u062F\u064A\u0648",
-                            L"\u05E1\u05E8\u05D8\u05D5\u05DF"};
+    const WCHAR* names[] = {
+        L"\u4E2D\u6587\u89C6\u9891",       L"\u65E5\u672C\u8A9E\u306E\u52D5\u753B", L"\uD55C\uAD6D\uC5B4 \uC601\uC0C1",
+        L"\u0412\u0438\u0434\u0435\u043E", L"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF", L"\u0641\u064A\u062F\u064A\u0648",
+        L"\u05E1\u05E8\u05D8\u05D5\u05DF"};
     const CString clip = coretest::WinPath(rwtest::Media(rwtest::kClipMp4));
     auto* list = dynamic_cast<CListWnd*>(frame->GetPanel(kTaskListPanel));
     ASSERT_NE(list, nullptr);
@@ -543,16 +547,20 @@ TEST(PanelShots, NamesInEveryScript)
     list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
     shell.Pump();
     Shoot(WindowRect(frame->m_hWnd), "names-list-and-panel");
-    ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties");
+    ShootDialog(
+        frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties");
     // A right-to-left name in the title and the path.
     list->SelectRow(6);
     list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
     shell.Pump();
-    ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-hebrew");
-    ShootDialog(frame, [&] { BrowseForFolderAt(folder + L"\\" + names[0]); }, "names-folder-browser");
+    ShootDialog(
+        frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-hebrew");
+    ShootDialog(
+        frame, [&] { BrowseForFolderAt(folder + L"\\" + names[0]); }, "names-folder-browser");
     // The name of two scripts in the panel's file name and the Properties' path.
     list->SelectRow(7);
     list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
     shell.Pump();
-    ShootDialog(frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-mixed");
+    ShootDialog(
+        frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-mixed");
 }

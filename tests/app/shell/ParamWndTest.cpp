@@ -258,8 +258,9 @@ TEST_F(ParamWndTest, CustomEntries)
     }
     EXPECT_EQ(0, Selected(CParamWnd::kSplitId));
     // The labels beside the narrower column keep their texts whole.
-    for (int label : {IDC_PARAM_LABEL_FILENAME, IDC_PARAM_LABEL_RESOLUTION, IDC_PARAM_LABEL_VQUALITY,
-                      IDC_PARAM_LABEL_AQUALITY, IDC_PARAM_LABEL_SUBTITLE, IDC_PARAM_LABEL_SPLIT, IDC_PARAM_LABEL_VOLUME})
+    for (int label :
+         {IDC_PARAM_LABEL_FILENAME, IDC_PARAM_LABEL_RESOLUTION, IDC_PARAM_LABEL_VQUALITY, IDC_PARAM_LABEL_AQUALITY,
+          IDC_PARAM_LABEL_SUBTITLE, IDC_PARAM_LABEL_SPLIT, IDC_PARAM_LABEL_VOLUME})
     {
         WCHAR text[64] = {};
         ::GetWindowTextW(Item(label), text, 64);
@@ -400,7 +401,7 @@ TEST_F(ParamWndTest, VolumeSendsNumbersInItsRangeAndRefusesOthers)
         const char* value; // the task's value afterwards
         bool refused;
     } cases[] = {
-        {L"150", "150", false}, {L"-50", "-50", false}, {L"99999", "-50", true},
+        {L"150", "150", false}, {L"-50", "-50", false},  {L"99999", "-50", true},
         {L"-101", "-50", true}, {L"12abc", "-50", true}, {L"200", "200", false},
     };
     for (const auto& c : cases)

@@ -141,15 +141,16 @@ class PlayerWndTest : public ::testing::Test
         ::BitBlt(shown.dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
         ::ReleaseDC(slider, dc);
         const DWORD style = DWORD(::GetWindowLongW(slider, GWL_STYLE)) & ~(WS_VISIBLE | WS_TABSTOP);
-        HWND twin = ::CreateWindowExW(0, TRACKBAR_CLASSW, L"", style, placed.left, placed.top,
-                                      placed.right - placed.left, placed.bottom - placed.top, m_panel.GetSafeHwnd(),
-                                      nullptr, nullptr, nullptr);
+        HWND twin =
+            ::CreateWindowExW(0, TRACKBAR_CLASSW, L"", style, placed.left, placed.top, placed.right - placed.left,
+                              placed.bottom - placed.top, m_panel.GetSafeHwnd(), nullptr, nullptr, nullptr);
         EXPECT_TRUE(twin);
         if (!twin)
             return -1;
         ::EnableWindow(twin, ::IsWindowEnabled(slider));
-        ::SendMessageW(twin, TBM_SETRANGE, TRUE,
-                       MAKELPARAM(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)));
+        ::SendMessageW(
+            twin, TBM_SETRANGE, TRUE,
+            MAKELPARAM(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0)));
         ::SendMessageW(twin, TBM_SETPOS, TRUE, ::SendMessageW(slider, TBM_GETPOS, 0, 0));
         ::SendMessageW(twin, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(fresh.dc()), PRF_CLIENT | PRF_ERASEBKGND);
         ::DestroyWindow(twin);
@@ -394,7 +395,8 @@ TEST_F(PlayerWndTest, NothingToShowBringsBackTheIdlePicture)
     ::GetClientRect(m_panel.PictureArea().GetSafeHwnd(), &area);
     auto shown = [&] {
         DibCanvas canvas(area.Width(), area.Height());
-        ::RedrawWindow(m_panel.PictureArea().GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        ::RedrawWindow(m_panel.PictureArea().GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         Capture(canvas);
         std::vector<DWORD> pixels;
         for (int y = 0; y < area.Height(); ++y)

@@ -132,9 +132,9 @@ TEST(SkinStyleTableTest, EnglishTintNamesNameTheColourTheyGive)
         int from, to; // degrees; from > to wraps through 0
     };
     const Hues kHues[] = {
-        {"Red", 350, 15},    {"Orange", 15, 45},       {"Tan", 20, 45},      {"Yellow", 45, 70},
-        {"Green", 80, 150},  {"Cyan", 170, 195},       {"Steel Blue", 195, 225}, {"Blue", 220, 250},
-        {"Violet", 250, 290}, {"Purple", 265, 300},    {"Crimson", 343, 358},
+        {"Red", 350, 15},     {"Orange", 15, 45},   {"Tan", 20, 45},          {"Yellow", 45, 70},
+        {"Green", 80, 150},   {"Cyan", 170, 195},   {"Steel Blue", 195, 225}, {"Blue", 220, 250},
+        {"Violet", 250, 290}, {"Purple", 265, 300}, {"Crimson", 343, 358},
     };
     std::ifstream file(rwtest::ProgramDir() + "/lang/English.xml", std::ios::binary);
     std::stringstream text;
@@ -161,16 +161,17 @@ TEST(SkinStyleTableTest, EnglishTintNamesNameTheColourTheyGive)
             continue;
         }
         ASSERT_GT(high - low, 8) << key << " \"" << name << "\" gives a grey";
-        double hue = high == r ? 60.0 * (g - b) / (high - low) : high == g ? 120 + 60.0 * (b - r) / (high - low)
-                                                                          : 240 + 60.0 * (r - g) / (high - low);
+        double hue = high == r   ? 60.0 * (g - b) / (high - low)
+                     : high == g ? 120 + 60.0 * (b - r) / (high - low)
+                                 : 240 + 60.0 * (r - g) / (high - low);
         hue = hue < 0 ? hue + 360 : hue;
         const Hues* range = nullptr;
         for (const Hues& h : kHues)
             if (name == h.name)
                 range = &h;
         ASSERT_NE(nullptr, range) << key << ": no hue known for \"" << name << "\"";
-        const bool inside = range->from < range->to ? hue >= range->from && hue < range->to
-                                                    : hue >= range->from || hue < range->to;
+        const bool inside =
+            range->from < range->to ? hue >= range->from && hue < range->to : hue >= range->from || hue < range->to;
         EXPECT_TRUE(inside) << key << " \"" << name << "\" gives the hue " << hue << " (" << r << "," << g << "," << b
                             << ")";
     }

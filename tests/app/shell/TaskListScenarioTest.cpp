@@ -241,8 +241,8 @@ std::string Describe(const ConvertTask& task)
          << task.m_job.sourcePath << '|' << task.m_job.outputPath << '|' << task.m_job.argumentText << '|'
          << rwtest::Utf8(task.m_setting.m_name) << '|' << task.EstimateOutputSize() << '|' << media.duration << '|'
          << media.fileSize << '|' << rwtest::Utf8(media.container) << '|' << media.hasVideo << '|'
-         << rwtest::Utf8(media.videoCodec) << '|' << media.frameRate << '|' << media.width << 'x' << media.height
-         << '|' << rwtest::Utf8(media.pixelFormat) << '|' << media.videoBitRate << '|' << media.hasAudio << '|'
+         << rwtest::Utf8(media.videoCodec) << '|' << media.frameRate << '|' << media.width << 'x' << media.height << '|'
+         << rwtest::Utf8(media.pixelFormat) << '|' << media.videoBitRate << '|' << media.hasAudio << '|'
          << rwtest::Utf8(media.audioCodec) << '|' << media.sampleRate << '|' << media.bitsPerSample << '|'
          << media.channels << '|' << rwtest::Utf8(media.sampleFormat) << '|' << media.audioBitRate << '|'
          << media.hasSubtitles << '|' << media.reserved << '|' << rwtest::Utf8(media.subtitleCodec);
@@ -267,7 +267,8 @@ class TaskListScenario : public ::testing::Test
                                  rwtest::ToWin32Path(m_outputs) + "</output_path>" + extra + "</Basic></Corvantis>");
         // The target panel offers the newest folder of its history.
         ::CreateDirectoryW(WinPathOf(m_outputs), nullptr);
-        ::WritePrivateProfileStringW(L"OutputDir", L"0", WinPathOf(m_outputs), WinPathOf(m_shell->Path("Reelwright.ini")));
+        ::WritePrivateProfileStringW(L"OutputDir", L"0", WinPathOf(m_outputs),
+                                     WinPathOf(m_shell->Path("Reelwright.ini")));
         ASSERT_TRUE(m_shell->Start());
         m_list = m_shell->Frame()->ListPanel();
         ASSERT_NE(m_list, nullptr);
@@ -479,8 +480,8 @@ TEST_F(TaskListScenario, ManyDroppedFilesKeepTheirOrderAndRecords)
         EXPECT_GT(task->m_id, lastId);
         lastId = task->m_id;
         EXPECT_EQ(Cell(m_list, row, CListWnd::kColumnSize), rwtest::Utf8(FormatTaskSize(task->EstimateOutputSize())));
-        const int alone = CVideoManager::AddTask(task->m_displayName, expected[size_t(row)],
-                                                 m_shell->App()->m_currentProfile);
+        const int alone =
+            CVideoManager::AddTask(task->m_displayName, expected[size_t(row)], m_shell->App()->m_currentProfile);
         ConvertTask* reference = nullptr;
         ASSERT_TRUE(CVideoManager::FindTask(alone, &reference));
         EXPECT_EQ(Describe(*task), Describe(*reference));
@@ -586,11 +587,13 @@ TEST_F(TaskListScenario, FailedTasksShowErrorAndBlockClosing)
             return;
         ::SetForegroundWindow(m_shell->Frame()->m_hWnd);
         ::SetCursorPos(rest.x, rest.y);
-        ::PostMessageW(m_list->m_list.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(failed.CenterPoint().x, failed.CenterPoint().y));
+        ::PostMessageW(m_list->m_list.m_hWnd, WM_MOUSEMOVE, 0,
+                       MAKELPARAM(failed.CenterPoint().x, failed.CenterPoint().y));
         placed = ::GetTickCount();
     };
     rest_on_row();
-    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return ::IsWindowVisible(m_list->m_rowTip.m_hWnd) != FALSE; }, rest_on_row));
+    EXPECT_TRUE(PumpUntil(
+        *m_shell, [&] { return ::IsWindowVisible(m_list->m_rowTip.m_hWnd) != FALSE; }, rest_on_row));
     // No completion action: the window stays.
     m_shell->Pump();
     ASSERT_NE(m_shell->Frame(), nullptr);
@@ -836,9 +839,9 @@ TEST_F(TaskListScenario, SelectionStaysShownWhenTheFocusLeavesTheList)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 ++counts[cell.Rgb(x, y)];
-        return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                   return a.second < b.second;
-               })->first;
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
     };
     const DWORD a = background(selected), b = background(other);
     int distance = 0;
@@ -1149,7 +1152,10 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
              folder = path.Left(path.ReverseFind(L'\\'));
              Command(ID_FILE_ADDDIR);
          }},
-        {"drop", [&](const std::vector<CString>& paths) { m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0); }},
+        {"drop",
+         [&](const std::vector<CString>& paths) {
+             m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(paths)), 0);
+         }},
     };
     CWnd* param = m_shell->Frame()->GetPanel(kParamPanel);
     ASSERT_NE(param, nullptr);
@@ -1216,7 +1222,8 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
 TEST_F(TaskListScenario, TheCountOfOtherSelectedRowsIsRead)
 {
     Start("MoreFiles", 1, 0);
-    Drop(Sources({{rwtest::kClipAvi, "old camera recording from the summer 854x480.avi"}, {rwtest::kClipMp4, "b.mp4"}}));
+    Drop(
+        Sources({{rwtest::kClipAvi, "old camera recording from the summer 854x480.avi"}, {rwtest::kClipMp4, "b.mp4"}}));
     ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
     m_list->SelectRow(0);
     m_list->m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);

@@ -57,7 +57,7 @@ uint32_t FourCC(const char* text)
 {
     return (uint32_t)text[0] | (uint32_t)text[1] << 8 | (uint32_t)text[2] << 16 | (uint32_t)text[3] << 24;
 }
-}
+} // namespace
 
 TEST(Conversion, MatrixEndsDoneAndReadsBackAsRequested)
 {

@@ -124,19 +124,14 @@ TEST(SplitCommandLineTest, SegmentingFollowsTheParsedOptions)
         const char* arguments;
         bool segmented;
     } cases[] = {
-        {"-vcodec mpeg4 -t 10 ", true},
-        {"-fs 1000000 -vcodec mpeg4", true},
+        {"-vcodec mpeg4 -t 10 ", true},  {"-fs 1000000 -vcodec mpeg4", true},
         {"-vcodec mpeg4 -t\t10", true}, // any blank separates words
-        {"-fs\n5000000", true},
-        {"-vcodec mpeg4 \"-t\" 10", true},
+        {"-fs\n5000000", true},          {"-vcodec mpeg4 \"-t\" 10", true},
         {"-vcodec mpeg4 -t", true}, // the parse itself refuses the missing value
-        {"-vcodec mpeg4", false},
-        {"-metadata \"title=a -t 5\" -ab 128", false},
+        {"-vcodec mpeg4", false},        {"-metadata \"title=a -t 5\" -ab 128", false},
         {"-metadata -t -ab 128", false}, // "-t" is the metadata value here
-        {"-bufsize \"x -fs 9\"", false},
-        {"-vcodec mpeg4 -- -t 10", false},
-        {"-ss 5 -tt 3", false},
-        {"", false},
+        {"-bufsize \"x -fs 9\"", false}, {"-vcodec mpeg4 -- -t 10", false},
+        {"-ss 5 -tt 3", false},          {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.segmented, IsSegmentedJob(c.arguments)) << c.arguments;
@@ -435,10 +430,12 @@ TEST(ConverterOptionsTest, FormatsThatWriteNoPicturesOrSoundAreRefused)
         const char* source;
         const char* message; // null: accepted
     } cases[] = {
-        {"-f null", "out.mp4", rwtest::kClipMp4, "Invalid value 'null' for option 'f': that format writes no pictures or sound\n"},
+        {"-f null", "out.mp4", rwtest::kClipMp4,
+         "Invalid value 'null' for option 'f': that format writes no pictures or sound\n"},
         {"-f ffmetadata", "out.mp4", rwtest::kClipMp4,
          "Invalid value 'ffmetadata' for option 'f': that format writes no pictures or sound\n"},
-        {"-f md5", "out.mp4", rwtest::kClipMp4, "Invalid value 'md5' for option 'f': that format writes no pictures or sound\n"},
+        {"-f md5", "out.mp4", rwtest::kClipMp4,
+         "Invalid value 'md5' for option 'f': that format writes no pictures or sound\n"},
         {"-f framecrc", "out.mp4", rwtest::kClipMp4,
          "Invalid value 'framecrc' for option 'f': that format writes no pictures or sound\n"},
         {"-f image2", "out%d.bmp", rwtest::kClipMp4,

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+using rwtest::kSeeds;
 using rwtest::MakeJobSettings;
 using rwtest::MutationCase;
 using rwtest::ReadBytes;
 using rwtest::Seed;
 using rwtest::WriteBytes;
-using rwtest::kSeeds;
 
 // Damaged sources, made the same way on every run: byte flips, truncations and splices of the
 // seed clips. Each is converted to two targets, and one case in a few also to one of the other
@@ -57,7 +57,7 @@ struct Target
     const char* arguments;
     bool video; // the target writes a picture stream where the source has one
     OutputKind kind;
-    double rate = 0.0;       // the asked frame rate its video must declare (the seeds have 25), 0 for none
+    double rate = 0.0;      // the asked frame rate its video must declare (the seeds have 25), 0 for none
     const char* limit = ""; // the time or size limit of a split, given after the arguments
     bool pausable = true;   // the job can be held paused (RealMedia jobs cannot: the seam takes their folder)
 };
@@ -97,8 +97,8 @@ struct RunningJob
     std::string source;
     std::string output;
     const Target* target;
-    int twinId = 0;           // a second DPG or RealMedia job on the same output
-    int wholeId = 0;          // the same conversion of a split, written whole
+    int twinId = 0;  // a second DPG or RealMedia job on the same output
+    int wholeId = 0; // the same conversion of a split, written whole
     std::string wholeOutput;
     bool folderTaken = false; // its output folder was removed while it was paused
 };
@@ -161,8 +161,8 @@ void ExpectDpgReadsBack(const std::string& path, const Target& target)
         ASSERT_LE(part.start + part.length, bytes.size());
         ASSERT_GT(part.length, 0u);
         const std::string partPath = path + part.extension;
-        ASSERT_TRUE(WriteBytes(partPath, std::vector<uint8_t>(bytes.begin() + part.start,
-                                                                bytes.begin() + part.start + part.length)));
+        ASSERT_TRUE(WriteBytes(
+            partPath, std::vector<uint8_t>(bytes.begin() + part.start, bytes.begin() + part.start + part.length)));
         ExpectReadsBack(partPath, target, false); // elementary streams carry no length
         ::remove(partPath.c_str());
     }
@@ -365,7 +365,8 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
                 ::mkdir(folder.c_str(), 0755);
             }
             RunningJob job{0, source, folder + "/" + name + "." + target.extension, &target};
-            JobSettings settings = MakeJobSettings(source, job.output, std::string(target.arguments) + " " + target.limit);
+            JobSettings settings =
+                MakeJobSettings(source, job.output, std::string(target.arguments) + " " + target.limit);
             job.id = EngineCreateJob(&settings);
             ++jobs;
             if (job.id < kFirstJobId)

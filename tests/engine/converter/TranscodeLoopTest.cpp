@@ -710,8 +710,8 @@ bool CorruptOnePresentationTime(const std::string& path, int nth, int64_t second
             continue;
         size_t payload = 4 + ((packet[3] & 0x20) ? 1 + packet[4] : 0);
         uint8_t* pes = packet + payload;
-        bool video = payload + 19 <= kTsPacketSize && pes[0] == 0 && pes[1] == 0 && pes[2] == 1 &&
-                     (pes[3] & 0xF0) == 0xE0;
+        bool video =
+            payload + 19 <= kTsPacketSize && pes[0] == 0 && pes[1] == 0 && pes[2] == 1 && (pes[3] & 0xF0) == 0xE0;
         if (!video || (pes[7] & 0xC0) != 0xC0 || --nth > 0)
             continue;
         WritePesTime(pes + 9, ReadPesTime(pes + 9) + seconds * 90000);
@@ -724,7 +724,7 @@ bool CorruptOnePresentationTime(const std::string& path, int nth, int64_t second
     fclose(file);
     return done;
 }
-}
+} // namespace
 
 TEST(TranscodeLoopTest, ACorruptedTimestampNeverStretchesTheOutput)
 {

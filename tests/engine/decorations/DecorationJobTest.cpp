@@ -10,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-
 namespace
 {
 const char kArguments[] = "-vcodec mpeg4 -qscale 2 -s 320x240 -r 25 -an";
@@ -74,7 +73,7 @@ DecodedClip Convert(const std::string& output, const JobSettings& settings)
 
 class DecorationJobTest : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         dir = rwtest::ScratchDir("DecorationJob");
@@ -86,7 +85,7 @@ protected:
 };
 std::string DecorationJobTest::dir;
 DecodedClip DecorationJobTest::plain;
-}
+} // namespace
 
 TEST_F(DecorationJobTest, SubtitlesInEveryEncodingAtTheirTimes)
 {

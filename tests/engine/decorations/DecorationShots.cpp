@@ -114,7 +114,8 @@ bool WriteWideLines(const std::string& folder)
 
     std::vector<uint8_t> frame(static_cast<size_t>(kFrameWidth) * kFrameHeight * 2 * 4, kFrameShade);
     TextWatermark watermark;
-    if (watermark.Render(kWatermarkPlacement, ShotStyle(kWideWatermark)) == 0 && watermark.Fit(kUnscaledDraw, kFrameWidth) == 0)
+    if (watermark.Render(kWatermarkPlacement, ShotStyle(kWideWatermark)) == 0 &&
+        watermark.Fit(kUnscaledDraw, kFrameWidth) == 0)
         watermark.Apply(frame.data(), kFrameWidth, kFrameHeight * 2);
     renderer.Draw(kFrameHeight * 2, frame.data(), kFrameWidth, kWideShownAtMs);
     if (!WriteFrame(folder + "/decorations-wide-line.png", frame, kFrameWidth, kFrameHeight * 2, kZoom))

@@ -3,7 +3,8 @@
 
 #include "engine/decorations/LogoSequence.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 }
 
@@ -73,7 +74,7 @@ const int kOpaque[kPlacementCount] = {0, 0, 0, 0, 255, 0, 0};
 
 class LogoSequenceTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         dir = rwtest::ScratchDir("LogoSequence");
@@ -86,7 +87,7 @@ protected:
     }
     std::string dir;
 };
-}
+} // namespace
 
 TEST(SplitBarList, KeepsTheNonEmptyPiecesInOrder)
 {
@@ -120,7 +121,7 @@ TEST_F(LogoSequenceTest, StillPicturesTakeTurnsEachInterval)
         int time;
         uint32_t pixel;
     } steps[] = {
-        {0, 0xFFFF0000}, {40, 0xFFFF0000}, {4999, 0xFFFF0000}, {5000, 0x800000FF},
+        {0, 0xFFFF0000},    {40, 0xFFFF0000},    {4999, 0xFFFF0000},  {5000, 0x800000FF},
         {9999, 0x800000FF}, {10000, 0xFFFF0000}, {15000, 0x800000FF},
     };
     for (const Step& s : steps)
@@ -164,7 +165,7 @@ TEST_F(LogoSequenceTest, UnreadableFilesAreSkippedAndLogged)
     LogoSequence logo;
     logo.SetLogSink([&](const std::string& line) { lines.push_back(line); });
     ASSERT_EQ(0, logo.Open(kOpaque, list.c_str(), list.size() + 1, 0, 1000));
-    EXPECT_EQ(0u, DrawnAt(logo, 0));          // the missing one was skipped, the next fails too
+    EXPECT_EQ(0u, DrawnAt(logo, 0));             // the missing one was skipped, the next fails too
     EXPECT_EQ(0xFFFF0000u, DrawnAt(logo, 1000)); // then the picture shows
     EXPECT_EQ(2u, lines.size());
     for (const std::string& line : lines)

@@ -110,7 +110,7 @@ WideText Shown(const CSubtitleParse& parser, int key, int time, int* result = nu
         *result = r;
     return r == 0 ? ToWideText(out) : WideText();
 }
-}
+} // namespace
 
 TEST(SubtitleParse, ReadsEveryEncodingToTheSameEntries)
 {
@@ -206,7 +206,8 @@ TEST(SubtitleParse, RefusesAFileBeyondTheSizeLimitWithoutReadingIt)
     // Found beside the source, it is refused for the same reason, not as a file without subtitles.
     ASSERT_EQ(0, rename(path.c_str(), (dir + "/Film.srt").c_str()));
     WriteFile(dir + "/Film.avi", {});
-    EXPECT_EQ(kSubtitleFileTooLarge, parser.LoadCompanion({kDefaultLocale}, rwtest::ToWin32Path(dir + "/Film.avi").c_str()));
+    EXPECT_EQ(kSubtitleFileTooLarge,
+              parser.LoadCompanion({kDefaultLocale}, rwtest::ToWin32Path(dir + "/Film.avi").c_str()));
 }
 
 TEST(SubtitleParse, KeepsTheGoodEntriesOfADamagedFile)
@@ -291,13 +292,13 @@ TEST(SubtitleParse, RecognisesUtf8)
         Bytes bytes;
         int expected;
     } cases[] = {
-        {{'a', 'b'}, 0},                 // plain ASCII counts as not UTF-8
-        {{0xC3, 0xA9}, 1},               // e acute
-        {{0xE4, 0xB8, 0xAD, 'x'}, 1},    // a CJK character
-        {{0xC3}, 0},                     // a continuation byte missing
-        {{0x80, 'a'}, 0},                // a lone continuation byte
-        {{0xC3, 'a'}, 0},                // a lead byte followed by ASCII
-        {{0xE9, ' ', 'a'}, 0},           // Latin-1 e acute
+        {{'a', 'b'}, 0},              // plain ASCII counts as not UTF-8
+        {{0xC3, 0xA9}, 1},            // e acute
+        {{0xE4, 0xB8, 0xAD, 'x'}, 1}, // a CJK character
+        {{0xC3}, 0},                  // a continuation byte missing
+        {{0x80, 'a'}, 0},             // a lone continuation byte
+        {{0xC3, 'a'}, 0},             // a lead byte followed by ASCII
+        {{0xE9, ' ', 'a'}, 0},        // Latin-1 e acute
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, IsValidUtf8(c.bytes.data(), static_cast<int>(c.bytes.size())));
@@ -311,9 +312,9 @@ TEST(SubtitleCompanion, PartNumbers)
         const char16_t* name;
         int part;
     } cases[] = {
-        {u"Film CD2", 2},      {u"Film CD2.avi", 2}, {u"Film CD2 eng", 2}, {u"Film", -1},
-        {u"movie (b)", 1},     {u"part1[a]", 0},     {u"part1[x]", 1},     {u"x-3", 3},
-        {u"f", 5},             {u"Film 12_x", 12},   {u"cd2x", -1},        {u"", -1},
+        {u"Film CD2", 2},  {u"Film CD2.avi", 2}, {u"Film CD2 eng", 2}, {u"Film", -1},
+        {u"movie (b)", 1}, {u"part1[a]", 0},     {u"part1[x]", 1},     {u"x-3", 3},
+        {u"f", 5},         {u"Film 12_x", 12},   {u"cd2x", -1},        {u"", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.part, FindPartNumber(c.name)) << std::string(c.name, c.name + std::u16string(c.name).size());
@@ -329,10 +330,10 @@ TEST(SubtitleCompanion, SimilarNames)
         const char16_t* video;
         bool similar;
     } cases[] = {
-        {u"Film", u"Film.avi", true},           {u"Film.chs", u"Film.avi", true},
-        {u"Film CD2", u"Film CD2.avi", true},   {u"Film CD1", u"Film CD2.avi", false},
-        {u"Other", u"Film.avi", false},         {u"anything", u"film", true},
-        {u"a b c d", u"a.b.c.d.e.avi", true},   {u"a b c", u"a.b.c.d.e.avi", false},
+        {u"Film", u"Film.avi", true},         {u"Film.chs", u"Film.avi", true},
+        {u"Film CD2", u"Film CD2.avi", true}, {u"Film CD1", u"Film CD2.avi", false},
+        {u"Other", u"Film.avi", false},       {u"anything", u"film", true},
+        {u"a b c d", u"a.b.c.d.e.avi", true}, {u"a b c", u"a.b.c.d.e.avi", false},
         {u"FILM_cd2", u"film-CD2.mkv", true},
     };
     for (const Case& c : cases)
@@ -374,7 +375,8 @@ TEST(SubtitleCompanion, LoadsTheFileBesideTheVideo)
 
     const std::string empty = rwtest::ScratchDir("SubtitleCompanionNone");
     WriteFile(empty + "/Film.avi", {});
-    EXPECT_EQ(kSubtitleNoCandidate, parser.LoadCompanion({kDefaultLocale}, rwtest::ToWin32Path(empty + "/Film.avi").c_str()));
+    EXPECT_EQ(kSubtitleNoCandidate,
+              parser.LoadCompanion({kDefaultLocale}, rwtest::ToWin32Path(empty + "/Film.avi").c_str()));
     EXPECT_EQ(kSubtitleNoFolder, parser.LoadCompanion({kDefaultLocale}, "Film.avi"));
     std::vector<WideText> none;
     EXPECT_EQ(-1, FindSubtitleCandidates(u"\\\\", none));

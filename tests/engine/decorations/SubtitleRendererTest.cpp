@@ -68,7 +68,7 @@ const char kTwoEntries[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\nHello world\r\
 
 class SubtitleRendererTest : public ::testing::Test
 {
-protected:
+  protected:
     void Load(const char* text, const std::string& name)
     {
         ASSERT_GT(renderer.Load(kSubtitleModeFile, "", Win32Text(SubtitleWin32Path(WriteSrt(name, text)))), 0);
@@ -82,7 +82,7 @@ protected:
     }
     SubtitleRenderer renderer;
 };
-}
+} // namespace
 
 TEST_F(SubtitleRendererTest, DrawsTheLineCentredAboveTheBottomMargin)
 {

@@ -42,7 +42,7 @@ std::set<uint32_t> ColoursUnder(const TextWatermark& mark, const WatermarkFrame&
 
 const int kWatermarkOpaque[kPlacementCount] = {0, 0, 0, 0, 255, 0, 0};
 const int kHalf[kPlacementCount] = {0, 0, 0, 0, 128, 0, 0};
-}
+} // namespace
 
 TEST(TextWatermark, OpaqueBoxOfTheBackgroundWithTheTextInside)
 {

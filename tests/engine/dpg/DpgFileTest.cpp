@@ -10,15 +10,15 @@ TEST(DpgFile, HeaderBytes)
     uint8_t header[kDpgHeaderSize];
     BuildDpgHeader(values, header);
     const std::vector<uint8_t> expected = {
-        'D', 'P', 'G', '0',       // magic
-        60, 0, 0, 0,              // frames
-        0x00, 0x14, 0x00, 0x00,   // 20 frames per second as players read it: 20 x 256
-        0x00, 0x7D, 0x00, 0x00,   // 32000 Hz
-        0, 0, 0, 0,               //
-        36, 0, 0, 0,              // audio offset
-        0xE8, 0x03, 0, 0,         // audio length 1000
-        0x0C, 0x04, 0, 0,         // video offset 36 + 1000
-        0x88, 0x13, 0, 0,         // video length 5000
+        'D',  'P',  'G',  '0',  // magic
+        60,   0,    0,    0,    // frames
+        0x00, 0x14, 0x00, 0x00, // 20 frames per second as players read it: 20 x 256
+        0x00, 0x7D, 0x00, 0x00, // 32000 Hz
+        0,    0,    0,    0,    //
+        36,   0,    0,    0,    // audio offset
+        0xE8, 0x03, 0,    0,    // audio length 1000
+        0x0C, 0x04, 0,    0,    // video offset 36 + 1000
+        0x88, 0x13, 0,    0,    // video length 5000
     };
     EXPECT_EQ(expected, std::vector<uint8_t>(header, header + kDpgHeaderSize));
 }

@@ -41,7 +41,7 @@ mediajobs::Decoded DecodePart(const std::vector<uint8_t>& dpg, size_t offset, si
     std::fclose(f);
     return mediajobs::Decode(path, format);
 }
-}
+} // namespace
 
 TEST(DpgJob, HeaderMatchesTheTwoStreams)
 {
@@ -159,9 +159,12 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
         {rwtest::kClipMp4, dir + "/thousand.dpg",
          "Invalid value '1000' for option 'r': the MPEG-1 video of a DPG file has 5 to 60 frames per second",
          std::string(kDpgArguments) + " -r 1000"},
-        {rwtest::kClipMp4, dir + "/half.dpg", "Invalid value '0.5' for option 'r'", std::string(kDpgArguments) + " -r 0.5"},
-        {rwtest::kClipMp4, dir + "/over.dpg", "Invalid value '61' for option 'r'", std::string(kDpgArguments) + " -r 61"},
-        {rwtest::kClipMp4, dir + "/under.dpg", "Invalid value '4.9' for option 'r'", std::string(kDpgArguments) + " -r 4.9"},
+        {rwtest::kClipMp4, dir + "/half.dpg", "Invalid value '0.5' for option 'r'",
+         std::string(kDpgArguments) + " -r 0.5"},
+        {rwtest::kClipMp4, dir + "/over.dpg", "Invalid value '61' for option 'r'",
+         std::string(kDpgArguments) + " -r 61"},
+        {rwtest::kClipMp4, dir + "/under.dpg", "Invalid value '4.9' for option 'r'",
+         std::string(kDpgArguments) + " -r 4.9"},
         // A DPG file is played whole: parts by time or size are refused, not ignored.
         {rwtest::kClipMp4, dir + "/timed.dpg",
          "Invalid value '1' for option 't': a DPG file is played whole and is not split into parts",
@@ -243,7 +246,7 @@ TEST(DpgJob, ProgressCoversBothPasses)
         EncoderState state;
         float expected;
     } cases[] = {
-        {0, 0.0f, kEncoderRunning, 0.0f},    {0, 99.0f, kEncoderRunning, 44.55f}, {1, 0.0f, kEncoderRunning, 45.0f},
+        {0, 0.0f, kEncoderRunning, 0.0f},     {0, 99.0f, kEncoderRunning, 44.55f}, {1, 0.0f, kEncoderRunning, 45.0f},
         {1, 99.0f, kEncoderRunning, 98.955f}, {1, 100.01f, kEncoderDone, 100.01f}, {0, -1.0f, kEncoderFailed, -1.0f},
         {1, -1.0f, kEncoderFailed, -1.0f},
     };

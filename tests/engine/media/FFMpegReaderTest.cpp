@@ -14,7 +14,7 @@ namespace
 // A reader whose delivered video size is chosen before Open, as the RealMedia job does.
 class SizedReader : public FFMpegReader
 {
-public:
+  public:
     explicit SizedReader(const std::string& path, int width = -1, int height = -1)
     {
         SetPath(path.c_str());
@@ -78,7 +78,7 @@ StreamTotals ReadAll(FFMpegReader& reader, int videoStream, int audioStream)
     }
     return t;
 }
-}
+} // namespace
 
 TEST(FFMpegReader, DescribesTheStreamsAndDeliveredFormats)
 {

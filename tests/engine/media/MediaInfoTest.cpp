@@ -7,7 +7,8 @@
 #include "engine/media/CodecNames.h"
 #include "engine/media/MediaInfo.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
@@ -266,8 +267,13 @@ TEST(MediaInfo, CodecsOfTheKnownClipsHaveUserNames)
     {
         const char* codec;
         const char* name;
-    } names[] = {{"ac3", "AC-3"},   {"mpeg4", "MPEG-4"}, {"wmv2", "Windows Media Video 8"}, {"mp3float", "MP3"},
-                 {"flv", "Flash Video (Sorenson H.263)"}, {"pcm_f32le", "uncompressed PCM"}, {"somethingnew", "somethingnew"}};
+    } names[] = {{"ac3", "AC-3"},
+                 {"mpeg4", "MPEG-4"},
+                 {"wmv2", "Windows Media Video 8"},
+                 {"mp3float", "MP3"},
+                 {"flv", "Flash Video (Sorenson H.263)"},
+                 {"pcm_f32le", "uncompressed PCM"},
+                 {"somethingnew", "somethingnew"}};
     for (const auto& n : names)
         EXPECT_EQ(n.name, CodecUserName(n.codec)) << n.codec;
     EXPECT_EQ("AC-3 sound, 6 channels", AudioStreamText("ac3", 6));
@@ -324,10 +330,9 @@ TEST(Thumbnail, WritesTheFirstPictureAsBmpWithWidthRaisedToFour)
     {
         SCOPED_TRACE(c.source);
         const std::string bmp = dir + "/" + c.source + ".bmp";
-        ASSERT_EQ(0, EngineMakeThumbnail(rwtest::Media(c.source).c_str(), rwtest::ToWin32Path(dir).append("\\")
-                                                                              .append(c.source)
-                                                                              .append(".bmp")
-                                                                              .c_str()));
+        ASSERT_EQ(0,
+                  EngineMakeThumbnail(rwtest::Media(c.source).c_str(),
+                                      rwtest::ToWin32Path(dir).append("\\").append(c.source).append(".bmp").c_str()));
         int width = 0, height = 0;
         ASSERT_TRUE(ReadBmpSize(bmp, width, height));
         EXPECT_EQ(c.width, width);

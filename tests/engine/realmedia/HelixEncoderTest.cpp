@@ -407,11 +407,15 @@ TEST_F(HelixEncoderTest, SourcesAlreadyCutShortConvertWhatTheyHold)
         double share;
         bool claimsTheWhole; // the header gives the whole length, 3.0 s
     } sources[] = {
-        {dir + "/whole.rmvb", "cut.rmvb", 0.25, true},         {dir + "/whole.rmvb", "cut24.rmvb", 0.24, true},
-        {dir + "/whole.rmvb", "cut26.rmvb", 0.26, true},       {dir + "/whole.rmvb", "cut27.rmvb", 0.27, true},
+        {dir + "/whole.rmvb", "cut.rmvb", 0.25, true},
+        {dir + "/whole.rmvb", "cut24.rmvb", 0.24, true},
+        {dir + "/whole.rmvb", "cut26.rmvb", 0.26, true},
+        {dir + "/whole.rmvb", "cut27.rmvb", 0.27, true},
         {rwtest::Media(rwtest::kClipMkv), "cut.mkv", 0.25, true},
-        {rwtest::Media(rwtest::kClipFlv), "cut.flv", 0.25, false}, {rwtest::Media(rwtest::kClipAvi), "cut.avi", 0.25, false},
-        {rwtest::Media(rwtest::kClipWmv), "cut.wmv", 0.25, false}, {rwtest::Media(rwtest::kClipMpg), "cut.mpg", 0.25, false},
+        {rwtest::Media(rwtest::kClipFlv), "cut.flv", 0.25, false},
+        {rwtest::Media(rwtest::kClipAvi), "cut.avi", 0.25, false},
+        {rwtest::Media(rwtest::kClipWmv), "cut.wmv", 0.25, false},
+        {rwtest::Media(rwtest::kClipMpg), "cut.mpg", 0.25, false},
     };
     std::vector<JobRequest> requests;
     for (const auto& source : sources)
@@ -438,7 +442,8 @@ TEST_F(HelixEncoderTest, SourcesAlreadyCutShortConvertWhatTheyHold)
         JobSettings settings;
         memset(&settings, 0, sizeof(settings));
         const std::string converted = requests[i].source + ".avi";
-        snprintf(settings.sourcePath, sizeof(settings.sourcePath), "%s", rwtest::ToWin32Path(requests[i].source).c_str());
+        snprintf(settings.sourcePath, sizeof(settings.sourcePath), "%s",
+                 rwtest::ToWin32Path(requests[i].source).c_str());
         snprintf(settings.outputPath, sizeof(settings.outputPath), "%s", rwtest::ToWin32Path(converted).c_str());
         snprintf(settings.argumentText, sizeof(settings.argumentText), "-vcodec mpeg4 -acodec libmp3lame");
         const int id = EngineCreateJob(&settings);
@@ -889,8 +894,10 @@ TEST_F(HelixEncoderTest, SoundThatChangesPartWayKeepsTheSourcesLength)
         const char* output;
         const char* args;
     } jobs[] = {
-        {"channel_switch.ts", "switch.rmvb", "-vb 1500"}, {"channel_switch.ts", "switch.rm", "-vb 256 -rv40_platform 1"},
-        {"channel_switch.ts", "switch.ra", "-vn 1"},      {"time_jump.ts", "jump.ra", "-vn 1"},
+        {"channel_switch.ts", "switch.rmvb", "-vb 1500"},
+        {"channel_switch.ts", "switch.rm", "-vb 256 -rv40_platform 1"},
+        {"channel_switch.ts", "switch.ra", "-vn 1"},
+        {"time_jump.ts", "jump.ra", "-vn 1"},
         {"time_jump.ts", "jump.rmvb", "-vb 384"},
     };
     const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_SoundChanges"), jobs);

@@ -395,12 +395,13 @@ TEST(Archive, CountsRoundTripAtTheirEscape)
         for (DWORD_PTR count : counts)
             ar.WriteCount(count);
     });
-    EXPECT_EQ(bytes, (std::vector<BYTE>{0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00,
-                                        0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                  for (DWORD_PTR count : counts)
-                      EXPECT_EQ(ar.ReadCount(), count);
-              }),
+    EXPECT_EQ(bytes, (std::vector<BYTE>{0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF,
+                                        0xFF, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Load(bytes,
+                   [&](CArchive& ar) {
+                       for (DWORD_PTR count : counts)
+                           EXPECT_EQ(ar.ReadCount(), count);
+                   }),
               -1);
     int cause = -1;
     CMemFile file;
@@ -545,15 +546,16 @@ TEST(Archive, ReferencesAtTheIndexEscape)
         EXPECT_EQ(std::vector<BYTE>(bytes.end() - c.bytes.size(), bytes.end()), c.bytes) << "leaf " << c.leaf;
         std::vector<CObject*> loaded;
         CObject* again = nullptr;
-        EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                      for (int i = 0; i < kCount; ++i)
-                      {
-                          CObject* p = nullptr;
-                          ar >> p;
-                          loaded.push_back(p);
-                      }
-                      ar >> again;
-                  }),
+        EXPECT_EQ(Load(bytes,
+                       [&](CArchive& ar) {
+                           for (int i = 0; i < kCount; ++i)
+                           {
+                               CObject* p = nullptr;
+                               ar >> p;
+                               loaded.push_back(p);
+                           }
+                           ar >> again;
+                       }),
                   -1);
         ASSERT_EQ(loaded.size(), size_t(kCount));
         EXPECT_EQ(again, loaded[c.leaf]) << "leaf " << c.leaf;
@@ -585,15 +587,16 @@ TEST(Archive, ReferencesAtTheIndexEscape)
         std::vector<CObject*> loaded;
         CNode* a = nullptr;
         CNode* b = nullptr;
-        EXPECT_EQ(Load(bytes, [&](CArchive& ar) {
-                      for (size_t i = 0; i < c.leaves; ++i)
-                      {
-                          CObject* p = nullptr;
-                          ar >> p;
-                          loaded.push_back(p);
-                      }
-                      ar >> a >> b;
-                  }),
+        EXPECT_EQ(Load(bytes,
+                       [&](CArchive& ar) {
+                           for (size_t i = 0; i < c.leaves; ++i)
+                           {
+                               CObject* p = nullptr;
+                               ar >> p;
+                               loaded.push_back(p);
+                           }
+                           ar >> a >> b;
+                       }),
                   -1);
         EXPECT_TRUE(a && a != b && b && b->IsKindOf(RUNTIME_CLASS(CNode))) << "leaves " << c.leaves;
         delete a;

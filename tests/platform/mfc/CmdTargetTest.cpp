@@ -13,8 +13,11 @@ int g_finalReleases = 0;
 
 class CHost : public CCmdTarget
 {
-public:
-    CHost() { EnableAutomation(); }
+  public:
+    CHost()
+    {
+        EnableAutomation();
+    }
     void OnFinalRelease() override
     {
         ++g_finalReleases;
@@ -23,7 +26,10 @@ public:
 
     BEGIN_INTERFACE_PART(Window, IOleWindow)
     STDMETHOD(GetWindow)(HWND* window) override;
-    STDMETHOD(ContextSensitiveHelp)(BOOL) override { return E_NOTIMPL; }
+    STDMETHOD(ContextSensitiveHelp)(BOOL) override
+    {
+        return E_NOTIMPL;
+    }
     END_INTERFACE_PART(Window)
 
     BEGIN_INTERFACE_PART(Persist, IPersist)
@@ -97,4 +103,4 @@ TEST(CmdTargetTest, TheInterfaceMapAnswersItsInterfacesAndSharesOneCount)
     EXPECT_EQ(0u, host->InternalRelease());
     EXPECT_EQ(1, g_finalReleases);
 }
-}
+} // namespace

@@ -22,7 +22,7 @@ const UINT kStep = WM_APP + 20;
 // A dialog with an edit for a number 0..100, a text, a ratio, a check box and a list of choices.
 class CValueDialog : public CDialog
 {
-public:
+  public:
     DialogTemplate m_template{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 200, 100, L"values"};
     int m_value = 7;
     CString m_name = L"clip";
@@ -94,7 +94,7 @@ END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         TestApp().m_messageBoxes.clear();
@@ -170,9 +170,15 @@ TEST(DataExchangeParse, IntegersAreWholeDecimalTexts)
         LONGLONG value;
     };
     const Case cases[] = {
-        {L"0", true, 0},        {L"  42 ", true, 42},         {L"-17", true, -17},
-        {L"+5", true, 5},       {L"", false, 0},              {L"-", false, 0},
-        {L"12a", false, 0},     {L"1 2", false, 0},           {L"9223372036854775807", true, 9223372036854775807LL},
+        {L"0", true, 0},
+        {L"  42 ", true, 42},
+        {L"-17", true, -17},
+        {L"+5", true, 5},
+        {L"", false, 0},
+        {L"-", false, 0},
+        {L"12a", false, 0},
+        {L"1 2", false, 0},
+        {L"9223372036854775807", true, 9223372036854775807LL},
         {L"99999999999999999999", false, 0},
     };
     for (const Case& c : cases)

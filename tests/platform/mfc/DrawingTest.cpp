@@ -17,7 +17,7 @@ const int kSize = 40;
 
 class DrawingTest : public ::testing::Test
 {
-protected:
+  protected:
     CDC m_dc;
     CBitmap m_dib;
     CBitmap* m_previousBitmap = nullptr;
@@ -122,8 +122,13 @@ TEST_F(DrawingTest, FillsAndFramesPutTheirColoursAndLeaveTheContextAsItWas)
         int x, y;
         COLORREF colour;
     };
-    const Probe probes[] = {{10, 10, light}, {18, 10, light}, {10, 18, light}, {19, 10, dark},
-                            {19, 19, dark},  {10, 19, dark},  {15, 15, RGB(255, 255, 255)}};
+    const Probe probes[] = {{10, 10, light},
+                            {18, 10, light},
+                            {10, 18, light},
+                            {19, 10, dark},
+                            {19, 19, dark},
+                            {10, 19, dark},
+                            {15, 15, RGB(255, 255, 255)}};
     for (const Probe& p : probes)
         EXPECT_EQ(p.colour, Pixel(p.x, p.y)) << p.x << "," << p.y;
 }
@@ -230,9 +235,10 @@ TEST(DrawingTextTest, AccessKeyUnderlinesLieUnderTheirLettersInBothLayouts)
         UINT align;
         int viewportX; // a buffer for part of a window draws through a shifted viewport
     };
-    const Case cases[] = {{L"&File", 0, DT_LEFT, 0},  {L"Fi&le", 2, DT_LEFT, 0},  {L"E&xit", 1, DT_CENTER, 0},
-                          {L"Hel&p", 3, DT_RIGHT, 0}, {L"A&&B&C", 3, DT_LEFT, 0}, {L"Fi&le", 2, DT_LEFT, -7},
-                          {L"Fi&le", 2, DT_RIGHT, 5}, {L"MP4 (H.264), Open...", -1, DT_LEFT, 0}};
+    const Case cases[] = {{L"&File", 0, DT_LEFT, 0},   {L"Fi&le", 2, DT_LEFT, 0},
+                          {L"E&xit", 1, DT_CENTER, 0}, {L"Hel&p", 3, DT_RIGHT, 0},
+                          {L"A&&B&C", 3, DT_LEFT, 0},  {L"Fi&le", 2, DT_LEFT, -7},
+                          {L"Fi&le", 2, DT_RIGHT, 5},  {L"MP4 (H.264), Open...", -1, DT_LEFT, 0}};
     const int width = 220, height = 30;
     for (const Case& c : cases)
     {
@@ -326,4 +332,4 @@ TEST(GeometryTest, PointsSizesAndRectanglesCombine)
     EXPECT_EQ(CRect(0, 0, 100, 50), r);
     EXPECT_EQ(CPoint(-3, 4), CPoint((LPARAM)MAKELPARAM(-3, 4)));
 }
-}
+} // namespace

@@ -71,11 +71,12 @@ TEST(FileDialogTest, OpensCentredOnItsOwner)
                                nullptr, nullptr));
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, L"All (*.*)|*.*||", &owner);
     RECT shown = {};
-    const INT_PTR result = rwtest::RunModalScript([&] { return dialog.DoModal(); },
-                                                  {[](HWND) {}, [&](HWND d) {
-                                                       ::GetWindowRect(d, &shown);
-                                                       ::PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-                                                   }});
+    const INT_PTR result =
+        rwtest::RunModalScript([&] { return dialog.DoModal(); }, {[](HWND) {},
+                                                                  [&](HWND d) {
+                                                                      ::GetWindowRect(d, &shown);
+                                                                      ::PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                                                                  }});
     EXPECT_EQ(IDCANCEL, result);
     RECT around = {};
     owner.GetWindowRect(&around);
@@ -84,4 +85,4 @@ TEST(FileDialogTest, OpensCentredOnItsOwner)
     EXPECT_NEAR((around.top + around.bottom) / 2, (shown.top + shown.bottom) / 2, 1);
     owner.DestroyWindow();
 }
-}
+} // namespace

@@ -20,10 +20,14 @@ const UINT ID_PROBE_BAR = 0xE810;
 // A panel of the main window: a child dialog whose Enter and Escape do nothing.
 class CPanel : public CDialog
 {
-public:
+  public:
     int m_idleUpdates = 0;
-    void OnOK() override {}
-    void OnCancel() override {}
+    void OnOK() override
+    {
+    }
+    void OnCancel() override
+    {
+    }
     afx_msg LRESULT OnIdleUpdate(WPARAM, LPARAM)
     {
         ++m_idleUpdates;
@@ -39,7 +43,7 @@ END_MESSAGE_MAP()
 // A bar of fixed thickness along the top of the frame.
 class CProbeBar : public CControlBar
 {
-public:
+  public:
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override
     {
         return CSize(stretch && horizontal ? 32767 : 40, 30);
@@ -49,7 +53,7 @@ public:
 // A window that takes its own place in the layout: 25 pixels at the bottom.
 class CBottomProbe : public CWnd
 {
-public:
+  public:
     afx_msg LRESULT OnSizeParent(WPARAM, LPARAM lParam)
     {
         AFX_SIZEPARENTPARAMS* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
@@ -70,18 +74,24 @@ END_MESSAGE_MAP()
 
 class CTestFrame : public CFrameWnd
 {
-public:
+  public:
     std::vector<UINT> m_commands;
     CPanel m_panel;
     DialogTemplate m_template{WS_CHILD | WS_VISIBLE | DS_CONTROL, 200, 80, L""};
 
-    afx_msg void OnFrameCommand(UINT id) { m_commands.push_back(id); }
+    afx_msg void OnFrameCommand(UINT id)
+    {
+        m_commands.push_back(id);
+    }
     afx_msg void OnUpdateEnabled(CCmdUI* ui)
     {
         ui->Enable(TRUE);
         ui->SetCheck(1);
     }
-    afx_msg void OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
+    afx_msg void OnUpdateDisabled(CCmdUI* ui)
+    {
+        ui->Enable(FALSE);
+    }
 
     BOOL CreatePanel()
     {
@@ -109,7 +119,7 @@ END_MESSAGE_MAP()
 // seconds without a window manager.
 class FrameWndTest : public ::testing::Test
 {
-protected:
+  protected:
     static inline CTestFrame* s_frame = nullptr;
     CTestFrame* m_frame = nullptr;
     HWND m_hFrame = nullptr;
@@ -152,7 +162,10 @@ protected:
         TestApp().m_pMainWnd = m_frame;
     }
 
-    CButton* PanelButton(UINT id) { return static_cast<CButton*>(m_frame->m_panel.GetDlgItem(id)); }
+    CButton* PanelButton(UINT id)
+    {
+        return static_cast<CButton*>(m_frame->m_panel.GetDlgItem(id));
+    }
 };
 
 TEST_F(FrameWndTest, CommandsFromAPanelReachTheFrameThenTheApplication)
@@ -180,8 +193,8 @@ TEST_F(FrameWndTest, UpdateHandlersDriveMenuItems)
         bool checked;
     };
     const Case cases[] = {
-        {TRUE, ID_ENABLED, true, true},   {TRUE, ID_DISABLED, false, false}, {TRUE, ID_NOHANDLER, false, false},
-        {TRUE, ID_FRAME_CMD, true, false}, {TRUE, ID_APP_CMD, true, false},  {FALSE, ID_NOHANDLER, true, false},
+        {TRUE, ID_ENABLED, true, true},     {TRUE, ID_DISABLED, false, false}, {TRUE, ID_NOHANDLER, false, false},
+        {TRUE, ID_FRAME_CMD, true, false},  {TRUE, ID_APP_CMD, true, false},   {FALSE, ID_NOHANDLER, true, false},
         {FALSE, ID_DISABLED, false, false},
     };
     for (const Case& c : cases)
@@ -235,8 +248,8 @@ TEST_F(FrameWndTest, BarsTakeTheirPlaceThroughSizeParentAndThePaneGetsTheRest)
     top.m_dwStyle = CBRS_ALIGN_TOP;
     ASSERT_TRUE(top.Create(nullptr, L"top", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), m_frame, ID_PROBE_BAR));
     CBottomProbe bottom;
-    ASSERT_TRUE(bottom.Create(nullptr, L"bottom", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), m_frame,
-                              ID_PROBE_BAR + 1));
+    ASSERT_TRUE(
+        bottom.Create(nullptr, L"bottom", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), m_frame, ID_PROBE_BAR + 1));
     m_frame->m_panel.SetDlgCtrlID(AFX_IDW_PANE_FIRST);
 
     // The layout waits for idle time when delayed.
@@ -534,8 +547,11 @@ TEST_F(FrameWndTest, AFrameWhoseCreationFailsEndsWithItsWindow)
     static int destroyed = 0;
     class CRefusingFrame : public CFrameWnd
     {
-    public:
-        ~CRefusingFrame() override { ++destroyed; }
+      public:
+        ~CRefusingFrame() override
+        {
+            ++destroyed;
+        }
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
         {
             if (message == WM_CREATE)
@@ -553,7 +569,7 @@ TEST_F(FrameWndTest, FloatingWindowsHearOfTheFrameState)
 {
     class CFloating : public CWnd
     {
-    public:
+      public:
         std::vector<UINT> m_flags;
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
         {
@@ -600,4 +616,4 @@ TEST_F(FrameWndTest, DestroyingTheMainWindowEndsTheLoopAndTheFrameObject)
     MSG msg;
     EXPECT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
-}
+} // namespace

@@ -32,7 +32,7 @@ LRESULT CALLBACK ThirdPartyProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
 
 class CCounting : public CWnd
 {
-public:
+  public:
     int m_calls = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -66,7 +66,7 @@ size_t TemporaryWindows()
 
 class HandleMapTest : public ::testing::Test
 {
-protected:
+  protected:
     HWND m_foreign = nullptr;
     void SetUp() override
     {
@@ -81,8 +81,14 @@ protected:
         if (::IsWindow(m_foreign))
             ::DestroyWindow(m_foreign);
     }
-    WNDPROC CurrentProc() const { return (WNDPROC)::GetWindowLongPtrW(m_foreign, GWLP_WNDPROC); }
-    LRESULT Probe() const { return ::SendMessageW(m_foreign, kProbeMessage, 0, 0); }
+    WNDPROC CurrentProc() const
+    {
+        return (WNDPROC)::GetWindowLongPtrW(m_foreign, GWLP_WNDPROC);
+    }
+    LRESULT Probe() const
+    {
+        return ::SendMessageW(m_foreign, kProbeMessage, 0, 0);
+    }
 };
 
 TEST_F(HandleMapTest, ForeignHandlesGetTemporaryObjectsThatIdleTimeDeletes)
@@ -195,4 +201,4 @@ TEST_F(HandleMapTest, DestroyingASubclassedWindowDetachesTheObject)
     EXPECT_EQ(nullptr, wnd.m_hWnd);
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(m_foreign));
 }
-}
+} // namespace

@@ -10,10 +10,15 @@ const UINT ID_SHARED = 0x7D00;
 
 class CChild : public CMDIChildWnd
 {
-public:
-    explicit CChild(std::vector<CString>* log) : m_log(log) {}
+  public:
+    explicit CChild(std::vector<CString>* log) : m_log(log)
+    {
+    }
     std::vector<CString>* m_log;
-    afx_msg void OnShared() { m_log->push_back(m_strTitle); }
+    afx_msg void OnShared()
+    {
+        m_log->push_back(m_strTitle);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -23,9 +28,12 @@ END_MESSAGE_MAP()
 
 class CFrame : public CMDIFrameWnd
 {
-public:
+  public:
     std::vector<CString> m_log;
-    afx_msg void OnShared() { m_log.push_back(L"frame"); }
+    afx_msg void OnShared()
+    {
+        m_log.push_back(L"frame");
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -46,10 +54,10 @@ TEST(MDIFrameWndTest, TheActiveChildComesFirstAndChildrenEndWithTheirWindows)
 
     CChild* first = new CChild(&frame->m_log);
     CChild* second = new CChild(&frame->m_log);
-    ASSERT_TRUE(first->Create(nullptr, L"first", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                              CRect(0, 0, 100, 100), frame));
-    ASSERT_TRUE(second->Create(nullptr, L"second", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                               CRect(10, 10, 110, 110), frame));
+    ASSERT_TRUE(
+        first->Create(nullptr, L"first", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), frame));
+    ASSERT_TRUE(second->Create(nullptr, L"second", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(10, 10, 110, 110),
+                               frame));
     EXPECT_EQ(first, CWnd::FromHandlePermanent(first->m_hWnd));
     EXPECT_EQ(second, frame->MDIGetActive());
     EXPECT_EQ(second, frame->GetActiveFrame());
@@ -72,4 +80,4 @@ TEST(MDIFrameWndTest, TheActiveChildComesFirstAndChildrenEndWithTheirWindows)
 
     frame->DestroyWindow();
 }
-}
+} // namespace

@@ -51,14 +51,20 @@ std::string TakeLog()
 // A button that takes its own clicks and an owner-draw request back from its parent.
 class CReflectingButton : public CButton
 {
-public:
-    afx_msg void OnReflectedClick() { Log(L"reflected click"); }
+  public:
+    afx_msg void OnReflectedClick()
+    {
+        Log(L"reflected click");
+    }
     afx_msg HBRUSH CtlColor(CDC*, UINT type)
     {
         Log(L"reflected ctlcolor %u", type);
         return (HBRUSH)::GetStockObject(WHITE_BRUSH);
     }
-    void DrawItem(LPDRAWITEMSTRUCT item) override { Log(L"drawitem %u", item->CtlID); }
+    void DrawItem(LPDRAWITEMSTRUCT item) override
+    {
+        Log(L"drawitem %u", item->CtlID);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -70,7 +76,7 @@ END_MESSAGE_MAP()
 // A child that answers its parent's WM_NOTIFY itself (code 1 taken, code 2 declined).
 class CNotifier : public CWnd
 {
-public:
+  public:
     afx_msg void OnReflectedNotify(NMHDR* header, LRESULT* result)
     {
         Log(L"reflected notify %d", (int)header->code);
@@ -92,8 +98,11 @@ END_MESSAGE_MAP()
 // A grandchild that wants to hear of colour changes.
 class CColourChild : public CWnd
 {
-public:
-    afx_msg void OnSysColorChange() { Log(L"child syscolorchange"); }
+  public:
+    afx_msg void OnSysColorChange()
+    {
+        Log(L"child syscolorchange");
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -103,9 +112,15 @@ END_MESSAGE_MAP()
 
 class CProbeBase : public CWnd
 {
-public:
-    afx_msg void OnSize(UINT type, int cx, int cy) { Log(L"base size %u %d %d", type, cx, cy); }
-    afx_msg void OnBaseOnly() { Log(L"base command"); }
+  public:
+    afx_msg void OnSize(UINT type, int cx, int cy)
+    {
+        Log(L"base size %u %d %d", type, cx, cy);
+    }
+    afx_msg void OnBaseOnly()
+    {
+        Log(L"base command");
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -116,7 +131,7 @@ END_MESSAGE_MAP()
 
 class CProbe : public CProbeBase
 {
-public:
+  public:
     CButton m_button;
     CEdit m_edit;
     CReflectingButton m_reflecting;
@@ -141,15 +156,27 @@ public:
         Log(L"size %u %d %d", type, cx, cy);
         CProbeBase::OnSize(type, cx, cy);
     }
-    afx_msg void OnLButtonDown(UINT flags, CPoint p) { Log(L"lbuttondown %u %d %d", flags, p.x, p.y); }
+    afx_msg void OnLButtonDown(UINT flags, CPoint p)
+    {
+        Log(L"lbuttondown %u %d %d", flags, p.x, p.y);
+    }
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint p)
     {
         Log(L"wheel %u %d %d %d", flags, delta, p.x, p.y);
         return TRUE;
     }
-    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags) { Log(L"keydown %u %u %u", key, repeat, flags); }
-    afx_msg void OnTimer(UINT_PTR id) { Log(L"timer %u", (UINT)id); }
-    afx_msg void OnSysColorChange() { Log(L"syscolorchange"); }
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags)
+    {
+        Log(L"keydown %u %u %u", key, repeat, flags);
+    }
+    afx_msg void OnTimer(UINT_PTR id)
+    {
+        Log(L"timer %u", (UINT)id);
+    }
+    afx_msg void OnSysColorChange()
+    {
+        Log(L"syscolorchange");
+    }
     afx_msg LRESULT OnPrivate(WPARAM w, LPARAM l)
     {
         Log(L"private %d %d", (int)w, (int)l);
@@ -160,31 +187,61 @@ public:
         Log(L"registered %d", (int)w);
         return 22;
     }
-    afx_msg LRESULT OnThrow(WPARAM, LPARAM) { throw std::runtime_error("handler failure"); }
-    afx_msg LRESULT OnFrameworkThrow(WPARAM, LPARAM) { AfxThrowNotSupportedException(); }
-    afx_msg void OnCommand100() { Log(L"command"); }
-    afx_msg void OnRange(UINT id) { Log(L"range %u", id); }
+    afx_msg LRESULT OnThrow(WPARAM, LPARAM)
+    {
+        throw std::runtime_error("handler failure");
+    }
+    afx_msg LRESULT OnFrameworkThrow(WPARAM, LPARAM)
+    {
+        AfxThrowNotSupportedException();
+    }
+    afx_msg void OnCommand100()
+    {
+        Log(L"command");
+    }
+    afx_msg void OnRange(UINT id)
+    {
+        Log(L"range %u", id);
+    }
     afx_msg BOOL OnDeclined(UINT id)
     {
         Log(L"declined %u", id);
         return FALSE;
     }
-    afx_msg void OnDeclinedFallback() { Log(L"fallback"); }
-    afx_msg void OnUpdateCommand(CCmdUI* ui) { Log(L"update %u", ui->m_nID); }
-    afx_msg void OnButtonClicked() { Log(L"button clicked"); }
-    afx_msg void OnEditChange() { Log(L"edit change"); }
+    afx_msg void OnDeclinedFallback()
+    {
+        Log(L"fallback");
+    }
+    afx_msg void OnUpdateCommand(CCmdUI* ui)
+    {
+        Log(L"update %u", ui->m_nID);
+    }
+    afx_msg void OnButtonClicked()
+    {
+        Log(L"button clicked");
+    }
+    afx_msg void OnEditChange()
+    {
+        Log(L"edit change");
+    }
     afx_msg void OnNotifyCode(NMHDR* header, LRESULT* result)
     {
         Log(L"notify %d from %u", (int)header->code, (UINT)header->idFrom);
         *result = 5;
     }
-    afx_msg void OnNotifyRange(UINT id, NMHDR*, LRESULT*) { Log(L"notify range %u", id); }
+    afx_msg void OnNotifyRange(UINT id, NMHDR*, LRESULT*)
+    {
+        Log(L"notify range %u", id);
+    }
     afx_msg BOOL OnNotifyEx(UINT id, NMHDR* header, LRESULT*)
     {
         Log(L"notify ex %u %d", id, (int)header->code);
         return TRUE;
     }
-    afx_msg void OnReflectDeclinedParent(NMHDR*, LRESULT*) { Log(L"parent got declined notify"); }
+    afx_msg void OnReflectDeclinedParent(NMHDR*, LRESULT*)
+    {
+        Log(L"parent got declined notify");
+    }
 
     DECLARE_MESSAGE_MAP()
 };
@@ -283,15 +340,15 @@ END_MESSAGE_MAP()
 
 class MessageMapTest : public ::testing::Test
 {
-protected:
+  protected:
     CProbe* m_probe = nullptr;
 
     void SetUp() override
     {
         TestApp();
         m_probe = new CProbe;
-        ASSERT_TRUE(m_probe->CreateEx(0, AfxRegisterWndClass(0), L"probe", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                                      nullptr, nullptr));
+        ASSERT_TRUE(m_probe->CreateEx(0, AfxRegisterWndClass(0), L"probe", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                      nullptr));
         TakeLog();
     }
     void TearDown() override
@@ -300,7 +357,10 @@ protected:
         delete m_probe;
     }
 
-    LRESULT Send(UINT message, WPARAM w = 0, LPARAM l = 0) { return ::SendMessageW(m_probe->m_hWnd, message, w, l); }
+    LRESULT Send(UINT message, WPARAM w = 0, LPARAM l = 0)
+    {
+        return ::SendMessageW(m_probe->m_hWnd, message, w, l);
+    }
     LRESULT Notify(HWND from, UINT id, int code)
     {
         NMHDR header = {from, id, (UINT)code};
@@ -311,8 +371,8 @@ protected:
 TEST_F(MessageMapTest, CreationMessagesReachTheObjectThroughTheHook)
 {
     CProbe probe;
-    ASSERT_TRUE(probe.CreateEx(0, AfxRegisterWndClass(0), L"second", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                               nullptr));
+    ASSERT_TRUE(
+        probe.CreateEx(0, AfxRegisterWndClass(0), L"second", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
     EXPECT_EQ("create second", TakeLog().substr(0, 13));
     EXPECT_EQ(&probe, CWnd::FromHandlePermanent(probe.m_hWnd));
     probe.DestroyWindow();
@@ -397,10 +457,8 @@ TEST_F(MessageMapTest, CommandsFindTheirEntriesIncludingRangesAndDecliningHandle
     };
     const Case cases[] = {
         {ID_COMMAND, "update 100|command"}, // a menu command asks its update handler first
-        {ID_COMMAND + 1, "base command"},
-        {ID_RANGE_FIRST, "range 200"},
-        {ID_RANGE_LAST, "range 210"},
-        {ID_RANGE_LAST + 1, ""},
+        {ID_COMMAND + 1, "base command"},       {ID_RANGE_FIRST, "range 200"},
+        {ID_RANGE_LAST, "range 210"},           {ID_RANGE_LAST + 1, ""},
         {ID_DECLINED, "declined 300|fallback"},
     };
     for (const Case& c : cases)
@@ -575,7 +633,7 @@ TEST_F(MessageMapTest, AThrowingHandlerIsContainedAndTheWindowKeepsWorking)
     // The record of the message being handled was restored after the failure.
     EXPECT_NE(kThrowingMessage, CWnd::GetCurrentMessage()->message);
 }
-}
+} // namespace
 
 namespace
 {

@@ -11,8 +11,10 @@
 
 class CTestApp : public CWinApp
 {
-public:
-    CTestApp() : CWinApp(L"RwWindowTests") {}
+  public:
+    CTestApp() : CWinApp(L"RwWindowTests")
+    {
+    }
 
     std::vector<CString> m_messageBoxes;
     int m_nextMessageBoxAnswer = IDOK;
@@ -21,8 +23,14 @@ public:
     // Commands from this range are the application's own in the tests.
     static const UINT kFirstAppCommand = 0x8F00;
     static const UINT kLastAppCommand = 0x8F0F;
-    afx_msg void OnAppCommand(UINT id) { m_appCommands.push_back(id); }
-    afx_msg void OnUpdateAppCommand(CCmdUI* ui) { ui->Enable(TRUE); }
+    afx_msg void OnAppCommand(UINT id)
+    {
+        m_appCommands.push_back(id);
+    }
+    afx_msg void OnUpdateAppCommand(CCmdUI* ui)
+    {
+        ui->Enable(TRUE);
+    }
 
     int DoMessageBox(LPCWSTR prompt, UINT, UINT) override
     {
@@ -40,9 +48,8 @@ public:
     {
         typedef CTestApp ThisClass;
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-            ON_COMMAND_RANGE(kFirstAppCommand, kLastAppCommand, OnAppCommand)
-            ON_UPDATE_COMMAND_UI_RANGE(kFirstAppCommand, kLastAppCommand, OnUpdateAppCommand)
-            {0, 0, 0, 0, nullptr, nullptr}};
+            ON_COMMAND_RANGE(kFirstAppCommand, kLastAppCommand, OnAppCommand) ON_UPDATE_COMMAND_UI_RANGE(
+                kFirstAppCommand, kLastAppCommand, OnUpdateAppCommand){0, 0, 0, 0, nullptr, nullptr}};
         static const AFX_MSGMAP messageMap = {&CWinApp::GetThisMessageMap, &_messageEntries[0]};
         return &messageMap;
     }
@@ -96,7 +103,7 @@ inline std::string Narrow(LPCWSTR text)
 // Builds a dialog template in memory: one dialog and its controls, in dialog units.
 class DialogTemplate
 {
-public:
+  public:
     DialogTemplate(DWORD style, short cx, short cy, LPCWSTR title)
     {
         Align(4);
@@ -129,9 +136,12 @@ public:
         ++reinterpret_cast<DLGTEMPLATE*>(m_data.data())->cdit;
     }
 
-    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_data.data()); }
+    LPCDLGTEMPLATEW Get() const
+    {
+        return reinterpret_cast<LPCDLGTEMPLATEW>(m_data.data());
+    }
 
-private:
+  private:
     std::vector<BYTE> m_data;
 
     void Append(const void* data, size_t size)
@@ -139,8 +149,14 @@ private:
         const BYTE* bytes = static_cast<const BYTE*>(data);
         m_data.insert(m_data.end(), bytes, bytes + size);
     }
-    void Word(WORD value) { Append(&value, sizeof(value)); }
-    void Text(LPCWSTR text) { Append(text, ((size_t)::lstrlenW(text) + 1) * sizeof(wchar_t)); }
+    void Word(WORD value)
+    {
+        Append(&value, sizeof(value));
+    }
+    void Text(LPCWSTR text)
+    {
+        Append(text, ((size_t)::lstrlenW(text) + 1) * sizeof(wchar_t));
+    }
     void Align(size_t to)
     {
         while (m_data.size() % to)

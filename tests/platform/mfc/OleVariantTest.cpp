@@ -101,9 +101,10 @@ TEST(OleCurrencyTest, ArithmeticIsExactAndOverflowMakesTheValueInvalid)
     EXPECT_EQ(COleCurrency::invalid, (a / 0).GetStatus());
 
     COleCurrency parsed;
-    EXPECT_TRUE(parsed.ParseCurrency(L"12.34", 0, MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT)));
+    EXPECT_TRUE(
+        parsed.ParseCurrency(L"12.34", 0, MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT)));
     EXPECT_EQ(123400, parsed.m_cur.int64);
     EXPECT_FALSE(parsed.ParseCurrency(L"twelve"));
     EXPECT_EQ(COleCurrency::invalid, parsed.GetStatus());
 }
-}
+} // namespace

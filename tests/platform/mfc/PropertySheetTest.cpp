@@ -12,7 +12,7 @@ const UINT kSheetStep = WM_APP + 30;
 
 class CProbePage : public CPropertyPage
 {
-public:
+  public:
     DialogTemplate m_template{WS_CHILD | WS_CAPTION | DS_CONTROL, 150, 80, L"page"};
     int m_value = 5;
     int m_applies = 0;
@@ -41,18 +41,23 @@ public:
         ++m_applies;
         return CPropertyPage::OnApply();
     }
-    void OnReset() override { ++m_resets; }
+    void OnReset() override
+    {
+        ++m_resets;
+    }
 };
 
 // Drives the sheet from its own queue: each step presses a button and checks what stayed open.
 class CScriptedSheet : public CPropertySheet
 {
-public:
+  public:
     std::vector<int> m_buttons;
     size_t m_step = 0;
     std::vector<bool> m_openBeforeStep;
 
-    CScriptedSheet() : CPropertySheet(L"options") {}
+    CScriptedSheet() : CPropertySheet(L"options")
+    {
+    }
     BOOL OnInitDialog() override
     {
         PostMessage(kSheetStep);
@@ -78,8 +83,11 @@ END_MESSAGE_MAP()
 
 class PropertySheetTest : public ::testing::Test
 {
-protected:
-    void SetUp() override { TestApp().m_messageBoxes.clear(); }
+  protected:
+    void SetUp() override
+    {
+        TestApp().m_messageBoxes.clear();
+    }
 };
 
 TEST_F(PropertySheetTest, AnApplyVetoKeepsTheSheetOpenUntilThePageAccepts)
@@ -153,4 +161,4 @@ TEST_F(PropertySheetTest, PagesAreReachedByIndexAndTheirCaptionsShowOnTheTabs)
     EXPECT_EQ("alpha", Narrow(text));
     sheet.DestroyWindow();
 }
-}
+} // namespace

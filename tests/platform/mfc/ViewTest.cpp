@@ -124,8 +124,8 @@ TEST(Views, TheApplicationListsItsDocumentTemplates)
     std::vector<CDocTemplate*> added;
     for (UINT id : ids)
     {
-        added.push_back(new CDocTemplate(id, RUNTIME_CLASS(COleDocument), RUNTIME_CLASS(CFrameWnd),
-                                         RUNTIME_CLASS(CListView)));
+        added.push_back(
+            new CDocTemplate(id, RUNTIME_CLASS(COleDocument), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CListView)));
         app.AddDocTemplate(added.back());
     }
     app.AddDocTemplate(added[1]);

@@ -17,8 +17,10 @@ void CountExitHandler(void*)
 
 class CEntryApp : public CWinApp
 {
-public:
-    CEntryApp() : CWinApp(L"EntryTest") {}
+  public:
+    CEntryApp() : CWinApp(L"EntryTest")
+    {
+    }
 
     bool m_startSucceeds = true;
     int m_exitInstanceRuns = 0;
@@ -119,4 +121,4 @@ TEST(WinAppTest, WorkerThreadsRunOnWin32ThreadsWithTheirOwnThreadObject)
     EXPECT_EQ(thread->m_nThreadID, workerId);
     delete thread;
 }
-}
+} // namespace

@@ -110,12 +110,13 @@ TEST(ZipPackageTest, TakesOnlyNamesBelowTheFolder)
 TEST(ZipPackageTest, RefusesEveryNameWindowsKeepsForADevice)
 {
     // Superscript one, two and three count as digits: "COM¹" is COM1 to Windows.
-    const char* devices[] = {"CON", "PRN", "AUX", "NUL", "COM0", "COM1", "COM9", "LPT0", "LPT5", "LPT9",
-                             "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9", "LPT\xC2\xB2", "LPT\xC2\xB3",
-                             "CONIN$", "CONOUT$", "CLOCK$"};
+    const char* devices[] = {"CON",         "PRN",         "AUX",         "NUL",         "COM0",
+                             "COM1",        "COM9",        "LPT0",        "LPT5",        "LPT9",
+                             "COM\xC2\xB9", "COM\xC2\xB2", "COM\xC2\xB3", "LPT\xC2\xB9", "LPT\xC2\xB2",
+                             "LPT\xC2\xB3", "CONIN$",      "CONOUT$",     "CLOCK$"};
     // Any case, any extension, trailing dots and blanks, in any part of the path.
-    const char* forms[] = {"%s", "%s.txt", "%s.tar.gz", "%s.", "%s ", "%s .log", "%s..", "lang/%s", "%s/x.txt",
-                           "a/%s/b/", "%s/../x.txt"};
+    const char* forms[] = {"%s",   "%s.txt",  "%s.tar.gz", "%s.",     "%s ",        "%s .log",
+                           "%s..", "lang/%s", "%s/x.txt",  "a/%s/b/", "%s/../x.txt"};
     for (const char* device : devices)
         for (const char* form : forms)
             for (bool lower : {false, true})
@@ -131,8 +132,9 @@ TEST(ZipPackageTest, RefusesEveryNameWindowsKeepsForADevice)
                 EXPECT_NE(nullptr, std::strstr(problem, "device")) << name << ": " << problem;
             }
     // Near misses are plain names.
-    const char* plain[] = {"COM10", "LPT", "CONIN", "CONOUT", "CLOCK", "CON$", "COM\xC2\xB4", "COM\xC2\xB0",
-                           "COM\xE2\x81\xB4", "CONSOLE", "NULL.txt", "xCON", "CLOCK$$", "AUX1"};
+    const char* plain[] = {"COM10",       "LPT",         "CONIN",           "CONOUT",  "CLOCK",    "CON$",
+                           "COM\xC2\xB4", "COM\xC2\xB0", "COM\xE2\x81\xB4", "CONSOLE", "NULL.txt", "xCON",
+                           "CLOCK$$",     "AUX1"};
     for (const char* name : plain)
         EXPECT_EQ(nullptr, CZipPackage::EntryNameProblem(name)) << name;
 }
@@ -147,10 +149,17 @@ TEST(ZipPackageTest, TellsWhyAnEntryNameIsRefused)
         const char* entry;
         const char* reason;
     } cases[] = {
-        {"CON", "device"},         {"PRN.txt", "device"}, {"lang/LPT1.txt", "device"},
-        {"CONIN$", "device"},      {"CONOUT$", "device"}, {"CLOCK$", "device"},
-        {"COM\xC2\xB9", "device"}, {"LPT\xC2\xB3.txt", "device"},
-        {"a.txt.", "dot"},         {"b.txt ", "space"},   {"../x.txt", "outside the program folder"},
+        {"CON", "device"},
+        {"PRN.txt", "device"},
+        {"lang/LPT1.txt", "device"},
+        {"CONIN$", "device"},
+        {"CONOUT$", "device"},
+        {"CLOCK$", "device"},
+        {"COM\xC2\xB9", "device"},
+        {"LPT\xC2\xB3.txt", "device"},
+        {"a.txt.", "dot"},
+        {"b.txt ", "space"},
+        {"../x.txt", "outside the program folder"},
         {"C:x.txt", "outside the program folder"},
     };
     for (const Case& c : cases)

@@ -71,9 +71,9 @@ TEST(CommandBarClassesTest, StreamsNamingBarsAndSpecialControlsLoadThem)
         });
         CObject* loaded = nullptr;
         EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
-                      CWVPPropExchangeArchive px(ar);
-                      px.ExchangeObjectInstance(loaded, RUNTIME_CLASS(CCmdTarget));
-                  })) << className;
+            CWVPPropExchangeArchive px(ar);
+            px.ExchangeObjectInstance(loaded, RUNTIME_CLASS(CCmdTarget));
+        })) << className;
         ASSERT_NE(nullptr, loaded) << className;
         EXPECT_STREQ(className, loaded->GetRuntimeClass()->m_lpszClassName);
         static_cast<CCmdTarget*>(loaded)->InternalRelease();

@@ -45,7 +45,8 @@ int ShootMdiFrame(const std::string& folder)
     child->MDIActivate();
     child->MDIMaximize();
     frame->RecalcLayout();
-    rwtest::SkinGallery::PumpUntil([&] { return menuBar->GetControls()->FindControlById(WVP_ID_MDI_CLOSE) != nullptr; });
+    rwtest::SkinGallery::PumpUntil(
+        [&] { return menuBar->GetControls()->FindControlById(WVP_ID_MDI_CLOSE) != nullptr; });
     ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     rwtest::SkinGallery::Pump();
 

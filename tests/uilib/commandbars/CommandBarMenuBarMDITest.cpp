@@ -99,7 +99,6 @@ class MDIMenuBarTest : public ::testing::Test
         ASSERT_TRUE(m_manager->DockCommandBarAt(m_bar, 0));
         ASSERT_TRUE(m_bar->LoadMenuBar(IDR_MAINMENU));
         Pump();
-
     }
     void TearDown() override
     {
@@ -120,8 +119,8 @@ class MDIMenuBarTest : public ::testing::Test
             m_documents.push_back(doc);
             CView* view = new CView;
             view->m_pDocument = doc;
-            EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), child,
-                                     AFX_IDW_PANE_FIRST));
+            EXPECT_TRUE(
+                view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), child, AFX_IDW_PANE_FIRST));
             child->SetActiveView(view, FALSE);
         }
         child->MDIActivate();

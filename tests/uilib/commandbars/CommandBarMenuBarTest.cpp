@@ -123,8 +123,8 @@ TEST_F(MenuBarFrameTest, ADockedBarLoadsItsMenu)
 TEST(MenuBarMDITest, ADockedBarTakesTheMDIFramesMenu)
 {
     CMDIFrameWnd* frame = new CMDIFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, L"mdi", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 400),
-                              nullptr, MAKEINTRESOURCEW(IDR_MAINMENU)));
+    ASSERT_TRUE(frame->Create(nullptr, L"mdi", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                              CRect(0, 0, 600, 400), nullptr, MAKEINTRESOURCEW(IDR_MAINMENU)));
     HMENU frameMenu = ::GetMenu(frame->m_hWnd);
     ASSERT_NE(nullptr, frameMenu);
     CWVPCommandBarManager* manager = new CWVPCommandBarManager;

@@ -78,11 +78,10 @@ struct Bars
         AddButton(captionBar, wvpControlButton, 0, L"Hot caption")->SetSelectedState(1);
         AddButton(captionBar, wvpControlButton, 0, L"Checked caption")->SetChecked(1);
         AddButton(captionBar, wvpControlButton, 0, L"Disabled caption")->SetEnabled(0);
-        CWVPControl* large = AddButton(captionBar, wvpControlButton, kIconFirst + 2, L"Large button",
-                                       wvpButtonIconAndCaptionBelow);
+        CWVPControl* large =
+            AddButton(captionBar, wvpControlButton, kIconFirst + 2, L"Large button", wvpButtonIconAndCaptionBelow);
         large->SetBeginGroup(TRUE);
-        AddButton(captionBar, wvpControlSplitButtonPopup, kIconFirst + 3, L"Large split",
-                  wvpButtonIconAndCaptionBelow);
+        AddButton(captionBar, wvpControlSplitButtonPopup, kIconFirst + 3, L"Large split", wvpButtonIconAndCaptionBelow);
 
         popup = CWVPPopupBar::CreatePopupBar(nullptr);
         AddButton(popup, wvpControlButton, kIconFirst, L"&New\tCtrl+N");
@@ -147,8 +146,8 @@ void DrawBar(CDC* pDC, CWVPCommandBar* bar, CPoint origin, CSize size)
 int ShootBarWindow(const std::string& folder)
 {
     const int width = 520, height = 90;
-    HWND host = ::CreateWindowExW(0, kClassName, L"Bar window", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    HWND host = ::CreateWindowExW(0, kClassName, L"Bar window", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
     CWVPCommandBarManager* manager = new CWVPCommandBarManager;
     manager->SetSite(host);
     CWVPCommandBar* bar = static_cast<CWVPCommandBar*>(CWVPCommandBar::CreateObject());
@@ -199,8 +198,8 @@ int ShootBarWindow(const std::string& folder)
 int ShootPopupMenu(const std::string& folder)
 {
     const int width = 520, height = 300;
-    HWND host = ::CreateWindowExW(0, kClassName, L"Popup menu", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    HWND host = ::CreateWindowExW(0, kClassName, L"Popup menu", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
     HMENU menu = ::CreatePopupMenu();
     ::AppendMenuW(menu, MF_STRING, 200, L"&New\tCtrl+N");
     ::AppendMenuW(menu, MF_STRING, 201, L"&Open...\tCtrl+O");
@@ -269,8 +268,7 @@ LRESULT CALLBACK ShotProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         switch (message)
         {
-        case WM_PAINT:
-        {
+        case WM_PAINT: {
             if (!g_bars)
                 break;
             PAINTSTRUCT ps;

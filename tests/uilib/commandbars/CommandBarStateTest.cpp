@@ -252,7 +252,12 @@ TEST(CommandBarStateTest, LoadingAsksBeforeReplacingABarTheProgramChanged)
                 ::SendMessageW(::GetDlgItem(box, c.answer), BM_CLICK, 0, 0);
             });
         int cause = 0;
-        rwtest::RunModalScript([&] { cause = LoadBars(current.manager, bytes, FALSE); return INT_PTR(0); }, steps);
+        rwtest::RunModalScript(
+            [&] {
+                cause = LoadBars(current.manager, bytes, FALSE);
+                return INT_PTR(0);
+            },
+            steps);
         EXPECT_EQ(-1, cause) << c.name;
         if (c.answer)
             EXPECT_STREQ("The 'Tools' toolbar has changed since it was saved. Keep the current one?",
@@ -410,10 +415,10 @@ TEST(CommandBarStateTest, OlderAndNewerSchemasLoadWithTheirDefaults)
 
         auto* loaded = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
         EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
-                      CWVPPropExchangeArchive px(ar);
-                      px.SetSchema(c.schema);
-                      loaded->DoPropExchange(&px);
-                  }));
+            CWVPPropExchangeArchive px(ar);
+            px.SetSchema(c.schema);
+            loaded->DoPropExchange(&px);
+        }));
         ASSERT_EQ(1, loaded->GetControls()->GetCount());
         EXPECT_STREQ("Styled", CStringA(loaded->GetControls()->GetAt(0)->GetCaption()).GetString());
         EXPECT_EQ(c.loadedStyle, loaded->GetControls()->GetAt(0)->GetStyle());
@@ -459,10 +464,10 @@ TEST(CommandBarStateTest, DocumentMenusLoadWithoutReplacingTheBarsOwn)
         auto* loaded = static_cast<CWVPMenuBar*>(RUNTIME_CLASS(CWVPMenuBar)->CreateObject());
         AddDocumentMenu(loaded, 5, L"Own five");
         EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
-                      CWVPPropExchangeArchive px(ar);
-                      px.SetSchema(schema);
-                      loaded->DoPropExchange(&px);
-                  }));
+            CWVPPropExchangeArchive px(ar);
+            px.SetSchema(schema);
+            loaded->DoPropExchange(&px);
+        }));
         EXPECT_EQ("Own five", DocumentMenu(loaded, 5));
         EXPECT_EQ(schema > 4 ? "Saved six" : "none", DocumentMenu(loaded, 6));
         loaded->InternalRelease();
@@ -500,7 +505,8 @@ TEST(CommandBarStateTest, ACustomIconTravelsWithItsControl)
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         DWORD* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        HBITMAP bitmap =
+            ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
         for (int i = 0; i < 16 * 16; ++i)
             bits[i] = DibCanvas::Raw(colour, 255);
         CWVPImageManagerIconImage image;
@@ -670,17 +676,40 @@ TEST(CommandBarStateTest, LoadedBarValuesAreCheckedBeforeUse)
     const Case cases[] = {
         {"type 77", 77, wvpBarTop, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
         {"negative type", -1, wvpBarTop, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
-        {"a tool bar typed as a popup", wvpBarTypePopup, wvpBarTop, {16, 16}, {0, 0}, 120,
+        {"a tool bar typed as a popup",
+         wvpBarTypePopup,
+         wvpBarTop,
+         {16, 16},
+         {0, 0},
+         120,
          int(CArchiveException::badIndex)},
-        {"a tool bar typed as the menu bar", wvpBarTypeMenuBar, wvpBarTop, {16, 16}, {0, 0}, 120,
+        {"a tool bar typed as the menu bar",
+         wvpBarTypeMenuBar,
+         wvpBarTop,
+         {16, 16},
+         {0, 0},
+         120,
          int(CArchiveException::badIndex)},
         {"position 9", wvpBarTypeNormal, 9, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
         {"negative position", wvpBarTypeNormal, -3, {16, 16}, {0, 0}, 120, int(CArchiveException::badIndex)},
-        {"a tool bar placed as a popup", wvpBarTypeNormal, wvpBarPopup, {16, 16}, {0, 0}, 120,
+        {"a tool bar placed as a popup",
+         wvpBarTypeNormal,
+         wvpBarPopup,
+         {16, 16},
+         {0, 0},
+         120,
          int(CArchiveException::badIndex)},
         {"sound values", wvpBarTypeNormal, wvpBarFloating, {24, 24}, {30, 30}, 120, -1, {24, 24}, {30, 30}, 120},
-        {"huge sizes", wvpBarTypeNormal, wvpBarLeft, {30000, 30000}, {0x7FFFFFFF, 40}, 0x7FFFFFF, -1,
-         {CWVPControl::kMaxIconExtent, CWVPControl::kMaxIconExtent}, {largest, 40}, largest},
+        {"huge sizes",
+         wvpBarTypeNormal,
+         wvpBarLeft,
+         {30000, 30000},
+         {0x7FFFFFFF, 40},
+         0x7FFFFFF,
+         -1,
+         {CWVPControl::kMaxIconExtent, CWVPControl::kMaxIconExtent},
+         {largest, 40},
+         largest},
         {"negative combo width", wvpBarTypeNormal, wvpBarLeft, {16, 16}, {30, 30}, -500, -1, {16, 16}, {30, 30}, 0},
     };
     for (const Case& c : cases)

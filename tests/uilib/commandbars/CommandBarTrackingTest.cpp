@@ -144,8 +144,8 @@ class CommandBarTrackingTest : public ::testing::Test
         ASSERT_TRUE(rwtest::PumpUntil([&] {
             POINT at;
             // Mouse messages still queued carry the old position: none may reach the tracking bar.
-            return ::GetForegroundWindow() == host.host && ::GetCursorPos(&at) && at.x == away.x &&
-                   at.y == away.y && HIWORD(::GetQueueStatus(QS_MOUSE)) == 0;
+            return ::GetForegroundWindow() == host.host && ::GetCursorPos(&at) && at.x == away.x && at.y == away.y &&
+                   HIWORD(::GetQueueStatus(QS_MOUSE)) == 0;
         }));
     }
 };
@@ -360,16 +360,16 @@ TEST_F(CommandBarTrackingTest, DownOpensAPopupAndEscapeClosesOneLevel)
     CWVPCommandBar* bar = host.bar;
     ASSERT_TRUE(bar->SetTrackingMode(1, TRUE, TRUE));
     auto menuOpen = [menu] { return menu->GetSafeHwnd() && ::IsWindowVisible(menu->GetSafeHwnd()); };
-    const bool ran = RunScript(
-        {Key(VK_RIGHT), Until([bar] { return bar->GetSelected() == 1; }), Key(VK_DOWN),
-         Until([bar, menuOpen] { return bar->GetPopuped() == 1 && menuOpen(); }),
-         // The first Escape closes the menu only: the bar still tracks with File selected.
-         Key(VK_ESCAPE),
-         Until([bar, menuOpen] { return bar->GetPopuped() == -1 && !menuOpen() && bar->GetTrackingMode() != 0; }),
-         Until([bar] { return bar->GetSelected() == 1; }),
-         // The second one ends the tracking.
-         Key(VK_ESCAPE), Until([bar] { return bar->GetTrackingMode() == 0; })},
-        [bar] { bar->PumpTrackingMessages(); });
+    const bool ran = RunScript({Key(VK_RIGHT), Until([bar] { return bar->GetSelected() == 1; }), Key(VK_DOWN),
+                                Until([bar, menuOpen] { return bar->GetPopuped() == 1 && menuOpen(); }),
+                                // The first Escape closes the menu only: the bar still tracks with File selected.
+                                Key(VK_ESCAPE), Until([bar, menuOpen] {
+                                    return bar->GetPopuped() == -1 && !menuOpen() && bar->GetTrackingMode() != 0;
+                                }),
+                                Until([bar] { return bar->GetSelected() == 1; }),
+                                // The second one ends the tracking.
+                                Key(VK_ESCAPE), Until([bar] { return bar->GetTrackingMode() == 0; })},
+                               [bar] { bar->PumpTrackingMessages(); });
     EXPECT_TRUE(ran);
     EXPECT_EQ(0, bar->GetTrackingMode());
     EXPECT_TRUE(HostLog().commands.empty()) << "no command ran";

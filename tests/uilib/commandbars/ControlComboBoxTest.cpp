@@ -70,8 +70,8 @@ class ComboFixture : public ::testing::Test
         CWVPPaintManager::SetTheme(0);
         Notifications().clear();
         host = std::make_unique<CommandBarHost>();
-        g_hostProc = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrW(host->host, GWLP_WNDPROC, LONG_PTR(&RecordingHostProc)));
+        g_hostProc =
+            reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(host->host, GWLP_WNDPROC, LONG_PTR(&RecordingHostProc)));
     }
     void TearDown() override
     {
@@ -399,9 +399,9 @@ TEST_F(ComboFixture, AGalleryDropDownServesAsTheComboBoxList)
     Key(VK_RETURN);
     EXPECT_FALSE(::IsWindowVisible(popup->GetSafeHwnd()));
     EXPECT_EQ(2, combo->GetCurSel());
-    EXPECT_EQ(std::vector<UINT>({CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP,
-                                 WVP_NOTIFY_EXECUTE}),
-              Notifications())
+    EXPECT_EQ(
+        std::vector<UINT>({CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP, WVP_NOTIFY_EXECUTE}),
+        Notifications())
         << Codes(Notifications());
     EXPECT_EQ(std::vector<int>({kComboId}), rwtest::HostLog().commands);
 }
@@ -612,4 +612,3 @@ TEST(ComboListStateTest, SavedItemsLoadInOrderAndABadCountChangesNothing)
     CWVPPaintManager::ReleaseInstance();
 }
 } // namespace
-

@@ -208,9 +208,9 @@ TEST(ControlCustomTest, DestroyedWindowIsForgottenHiddenAndNotSaved)
         CWVPControlCustom* loaded = new CWVPControlCustom();
         host.bar->GetControls()->Add(loaded);
         EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
-                      CWVPPropExchangeArchive px(ar);
-                      loaded->DoPropExchange(&px);
-                  }));
+            CWVPPropExchangeArchive px(ar);
+            loaded->DoPropExchange(&px);
+        }));
         EXPECT_EQ(int(kHostedId), loaded->GetControlId());
         EXPECT_EQ(CRect(2, 3, 4, 5), loaded->GetBorders());
         EXPECT_EQ(CSize(100, 20), loaded->GetControlSize());

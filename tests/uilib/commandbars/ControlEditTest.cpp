@@ -219,10 +219,9 @@ TEST(ControlEditTest, SpinStepsLandOnMultiplesOfTheStep)
         int direction;
         const WCHAR* expected;
     } cases[] = {
-        {L"7", 1, 1, L"8"},          {L"7", 1, -1, L"6"},        {L"7", 5, 1, L"15"},
-        {L"7", 5, -1, L"0"},         {L"-3", 20, -1, L"-40"},    {L"-3", 20, 1, L"20"},
-        {L"abc", 1, 1, L"1"},        {L"", 1, -1, L"-1"},        {L"12abc", 5, 1, L"20"},
-        {L"  +4", 1, 1, L"5"},       {L"-", 1, 1, L"1"},         {L"99999999999", 1, 1, L"2147483647"},
+        {L"7", 1, 1, L"8"},      {L"7", 1, -1, L"6"},   {L"7", 5, 1, L"15"},  {L"7", 5, -1, L"0"},
+        {L"-3", 20, -1, L"-40"}, {L"-3", 20, 1, L"20"}, {L"abc", 1, 1, L"1"}, {L"", 1, -1, L"-1"},
+        {L"12abc", 5, 1, L"20"}, {L"  +4", 1, 1, L"5"}, {L"-", 1, 1, L"1"},   {L"99999999999", 1, 1, L"2147483647"},
     };
     EditHost f(L"", TRUE);
     for (const auto& c : cases)
@@ -396,13 +395,12 @@ TEST(ControlEditTest, AutoCompleteWatcherTrustsOnlyTheShellDropDown)
         const BOOL posted = ::PeekMessageW(&msg, edit, WVP_WM_AUTOCOMPLETE_SHOWN, WVP_WM_AUTOCOMPLETE_SHOWN, PM_REMOVE);
         EXPECT_EQ(c.trusted ? dropDown : nullptr, watcher.GetDropDown());
         EXPECT_EQ(c.trusted, bool(posted)) << "the field hears of a shown drop-down";
-        EXPECT_EQ(c.trusted ? CWVPHookManagerHookAble::HookStop : CWVPHookManagerHookAble::HookNotHandled,
-                  [&] {
-                      WPARAM w = 0;
-                      LPARAM l = 0;
-                      LRESULT r = 0;
-                      return watcher.OnHookMessage(nullptr, WM_MOUSEWHEEL, w, l, r);
-                  }());
+        EXPECT_EQ(c.trusted ? CWVPHookManagerHookAble::HookStop : CWVPHookManagerHookAble::HookNotHandled, [&] {
+            WPARAM w = 0;
+            LPARAM l = 0;
+            LRESULT r = 0;
+            return watcher.OnHookMessage(nullptr, WM_MOUSEWHEEL, w, l, r);
+        }());
         ::ShowWindow(dropDown, SW_HIDE);
         EXPECT_EQ(nullptr, watcher.GetDropDown()) << "a hidden drop-down is forgotten";
         watcher.SetWatching(FALSE);

@@ -32,8 +32,8 @@ struct ResizeFixture
     {
         site = ::CreateWindowExW(0, L"STATIC", L"site", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 240, 120, nullptr,
                                  nullptr, nullptr, nullptr);
-        barWindow = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 60, site, nullptr,
-                                      nullptr, nullptr);
+        barWindow =
+            ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 60, site, nullptr, nullptr, nullptr);
         manager = new CWVPCommandBarManager;
         manager->SetCustomizeMode(TRUE);
         bar = static_cast<CWVPCommandBar*>(CWVPCommandBar::CreateObject());

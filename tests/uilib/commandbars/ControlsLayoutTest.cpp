@@ -138,12 +138,24 @@ TEST(ControlsLayoutTest, ToolBarLayoutsAsATable)
          kHorzDock | kCommit,
          {40, 40},
          "0,0,20,20 *0,20,20,40 20,20,40,40"},
-        {"a floating bar is made roughly square", Same(9, 20, 20), 0, kFloating | kCommit, {60, 60},
+        {"a floating bar is made roughly square",
+         Same(9, 20, 20),
+         0,
+         kFloating | kCommit,
+         {60, 60},
          "0,0,20,20 20,0,40,20 40,0,60,20 *0,20,20,40 20,20,40,40 40,20,60,40 *0,40,20,60 20,40,40,60 40,40,60,60"},
-        {"a bar fitted to a length takes the narrowest rows of the same count", Same(6, 30, 20), 100, kCommit,
-         {100, 40}, "0,0,30,20 30,0,60,20 60,0,90,20 *0,20,30,40 30,20,60,40 60,20,90,40"},
-        {"a bar fitted to a height takes the row length that gives it", Same(6, 30, 20), 40, kLengthY | kCommit,
-         {90, 40}, "0,0,30,20 30,0,60,20 60,0,90,20 *0,20,30,40 30,20,60,40 60,20,90,40"},
+        {"a bar fitted to a length takes the narrowest rows of the same count",
+         Same(6, 30, 20),
+         100,
+         kCommit,
+         {100, 40},
+         "0,0,30,20 30,0,60,20 60,0,90,20 *0,20,30,40 30,20,60,40 60,20,90,40"},
+        {"a bar fitted to a height takes the row length that gives it",
+         Same(6, 30, 20),
+         40,
+         kLengthY | kCommit,
+         {90, 40},
+         "0,0,30,20 30,0,60,20 60,0,90,20 *0,20,30,40 30,20,60,40 60,20,90,40"},
         {"two stretched controls share 11 free pixels as 5 and 6",
          {{20, 20, FALSE, 0},
           {20, 20, FALSE, WVP_CONTROLFLAG_STRETCHED},
@@ -346,7 +358,7 @@ TEST(ControlsLayoutTest, LargeButtonsShrinkStepByStep)
         CSize size;
     } cases[] = {
         // A bar that had to shrink stretches to the whole length.
-        {3, 500, "444", {126, 66}}, {3, 100, "333", {100, 66}}, {3, 50, "222", {50, 66}},
+        {3, 500, "444", {126, 66}},    {3, 100, "333", {100, 66}},    {3, 50, "222", {50, 66}},
         {6, 200, "444333", {200, 66}}, {6, 150, "333333", {150, 66}},
     };
     for (const Case& c : cases)
@@ -367,6 +379,5 @@ TEST(ControlsLayoutTest, LargeButtonsShrinkStepByStep)
     EXPECT_EQ("3334", large.Styles()); // the group of one keeps its large button
     const int expected[4][2] = {{0, 0}, {0, 22}, {0, 44}, {66, 0}};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(CPoint(expected[i][0], expected[i][1]), large.bar->GetControls()->GetAt(i)->GetRect().TopLeft())
-            << i;
+        EXPECT_EQ(CPoint(expected[i][0], expected[i][1]), large.bar->GetControls()->GetAt(i)->GetRect().TopLeft()) << i;
 }

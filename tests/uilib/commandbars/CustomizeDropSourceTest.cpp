@@ -224,7 +224,7 @@ TEST(CustomizeDropSourceTest, ControlsMoveAndCopyBetweenBars)
         const char* name;
         const char* from; // on bar One
         const char* to;   // on bar Two, null for the frame's pane (no bar)
-        int dx;    // offset from that control's centre
+        int dx;           // offset from that control's centre
         Finish finish;
         const char* one;
         const char* two;
@@ -347,15 +347,16 @@ TEST(CustomizeDropSourceTest, TheDropHappensWhereTheButtonWentUpEvenWithoutAMove
     CustomizeFrame f;
     const CPoint press = f.At(f.one, "C", -2), half = f.At(f.one, "C", 1), drop = f.At(f.one, "C", 4);
     CWVPCustomizeDropSource* source = f.manager.GetDropSource();
-    ASSERT_TRUE(RunSteps({Do([=] { SendMouse(0, press); }), Do([=] { SendMouse(MOUSEEVENTF_LEFTDOWN, press); }),
-                          Do([=] { SendMouse(0, half); }),
-                          Until([&] { return source->GetTarget() == f.one && ::GetCapture(); }, half), Do([=] {
-                              HWND capture = ::GetCapture();
-                              POINT at = drop;
-                              ::ScreenToClient(capture, &at);
-                              ::PostMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-                          }),
-                          Until([&] { return ::GetCapture() == nullptr; }), Do([=] { SendMouse(MOUSEEVENTF_LEFTUP, half); })}));
+    ASSERT_TRUE(
+        RunSteps({Do([=] { SendMouse(0, press); }), Do([=] { SendMouse(MOUSEEVENTF_LEFTDOWN, press); }),
+                  Do([=] { SendMouse(0, half); }),
+                  Until([&] { return source->GetTarget() == f.one && ::GetCapture(); }, half), Do([=] {
+                      HWND capture = ::GetCapture();
+                      POINT at = drop;
+                      ::ScreenToClient(capture, &at);
+                      ::PostMessageW(capture, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+                  }),
+                  Until([&] { return ::GetCapture() == nullptr; }), Do([=] { SendMouse(MOUSEEVENTF_LEFTUP, half); })}));
     EXPECT_EQ("A|B|C", Captions(f.one));
     EXPECT_EQ("XY", Captions(f.two));
 }

@@ -20,8 +20,8 @@ class SpinOwnerProbe
     explicit SpinOwnerProbe(HWND owner) : m_owner(owner)
     {
         Current() = this;
-        m_previous = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnerProc)));
+        m_previous =
+            reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnerProc)));
     }
     ~SpinOwnerProbe()
     {

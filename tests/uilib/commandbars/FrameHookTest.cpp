@@ -164,12 +164,12 @@ TEST(FrameHook, RegionOfMaximisedFrames)
     HWND mdiFrame = ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
                                       nullptr, nullptr, nullptr);
     CLIENTCREATESTRUCT ccs = {nullptr, 0xFF00};
-    HWND mdiParent = ::CreateWindowExW(0, L"MDICLIENT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 480, 360, mdiFrame,
-                                       nullptr, nullptr, &ccs);
+    HWND mdiParent = ::CreateWindowExW(0, L"MDICLIENT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 480, 360, mdiFrame, nullptr,
+                                       nullptr, &ccs);
     ASSERT_TRUE(mdiParent != nullptr);
     {
-        ThemedFrame child(&theme, WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_MDICHILD,
-                          CRect(10, 10, 200, 150), false, mdiParent);
+        ThemedFrame child(&theme, WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_MDICHILD, CRect(10, 10, 200, 150),
+                          false, mdiParent);
         ASSERT_TRUE(child.hwnd != nullptr);
         EXPECT_TRUE(HasRegion(child.hwnd));
         ::SetWindowLongW(child.hwnd, GWL_STYLE, ::GetWindowLongW(child.hwnd, GWL_STYLE) | WS_MAXIMIZE);

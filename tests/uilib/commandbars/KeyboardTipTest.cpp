@@ -32,8 +32,8 @@ struct TipPixels
 TipPixels DrawTip(CWVPPaintManager* theme, const CString& text, BOOL enabled, BOOL regionOnly, DibCanvas& canvas)
 {
     CWVPCommandBarKeyboardTip tip(nullptr, text, enabled);
-    EXPECT_TRUE(tip.CreateEx(WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP, 0, 0, kTipWidth, kTipHeight, nullptr,
-                             nullptr));
+    EXPECT_TRUE(
+        tip.CreateEx(WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP, 0, 0, kTipWidth, kTipHeight, nullptr, nullptr));
     CDC dc;
     dc.Attach(canvas.dc());
     theme->DrawKeyboardTip(&dc, &tip, regionOnly);

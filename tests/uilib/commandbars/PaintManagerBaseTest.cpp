@@ -148,7 +148,8 @@ TEST(PaintManagerBaseTest, GlyphsAndBlends)
         theme->InternalRelease();
     }
 
-    DWORD first[2] = {0x11000000, 0x22FFFFFF}, second[2] = {0x00FFFFFF, 0x00000000}, target[2] = {0xAA000000, 0xBB000000};
+    DWORD first[2] = {0x11000000, 0x22FFFFFF}, second[2] = {0x00FFFFFF, 0x00000000},
+          target[2] = {0xAA000000, 0xBB000000};
     CWVPPaintManager::AlphaBlendPixels(target, first, 2, 1, second, 128);
     EXPECT_EQ(0xAA7F7F7Fu, target[0]); // (255 x 128) >> 8; the fourth byte stays
     EXPECT_EQ(0xBB7E7E7Eu, target[1]); // (255 x 127) >> 8
@@ -162,8 +163,8 @@ TEST(PaintManagerBaseTest, CaptionsSplitNearTheirMiddle)
         const char* first;
         const char* second;
     } cases[] = {
-        {L" leading", " leading", ""},   {L"nospace", "nospace", ""},   {L"abc de fgh", "abc de", "fgh"},
-        {L"New Document", "New", "Document"}, {L"a b", "a b", ""},     {L"", "", ""},
+        {L" leading", " leading", ""},        {L"nospace", "nospace", ""}, {L"abc de fgh", "abc de", "fgh"},
+        {L"New Document", "New", "Document"}, {L"a b", "a b", ""},         {L"", "", ""},
     };
     for (const Case& c : cases)
     {

@@ -134,10 +134,17 @@ TEST(PaintManagerTest, PopupAnimationsPlayTheirSteps)
         int red; // of every pixel afterwards
     };
     const Case cases[] = {
-        {kUnfold, 1, ink}, {kUnfold, 3, ink}, {kUnfold, 7, ink}, {kUnfold, 0, white},
-        {kSlide, 1, ink},  {kSlide, 7, ink},  {kSlide, 0, white},
+        {kUnfold, 1, ink},
+        {kUnfold, 3, ink},
+        {kUnfold, 7, ink},
+        {kUnfold, 0, white},
+        {kSlide, 1, ink},
+        {kSlide, 7, ink},
+        {kSlide, 0, white},
         // After n steps the fade shows (n - 1) / n of the picture.
-        {kFade, 1, white}, {kFade, 2, (ink + white) / 2}, {kFade, 4, (3 * ink + white) / 4},
+        {kFade, 1, white},
+        {kFade, 2, (ink + white) / 2},
+        {kFade, 4, (3 * ink + white) / 4},
         {kFade, 0, white},
     };
     CWVPDefaultTheme theme;

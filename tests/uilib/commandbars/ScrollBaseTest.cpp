@@ -104,7 +104,7 @@ TEST(ScrollBaseTest, GeometryOfTheParts)
     struct Hit
     {
         int y, part;
-    } hits[] = {{0, WVP_HT_LINEUP},   {16, WVP_HT_LINEUP},   {17, WVP_HT_THUMB},     {24, WVP_HT_THUMB},
+    } hits[] = {{0, WVP_HT_LINEUP},    {16, WVP_HT_LINEUP},   {17, WVP_HT_THUMB},    {24, WVP_HT_THUMB},
                 {25, WVP_HT_PAGEDOWN}, {82, WVP_HT_PAGEDOWN}, {83, WVP_HT_LINEDOWN}, {100, WVP_HT_NONE}};
     for (const Hit& h : hits)
         EXPECT_EQ(h.part, bar.HitScrollBar(CPoint(5, h.y))) << h.y;

@@ -383,8 +383,8 @@ TEST(StatusBarTest, MessageBarRectangleButtonsAndCloseCross)
     ::SelectObject(cross.dc(), ::GetStockObject(BLACK_PEN));
     paint->DrawMessageBarButton(CDC::FromHandle(cross.dc()), close);
     const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
-    const POINT ink[] = {{cx - 4, cy - 3}, {cx - 3, cy - 3}, {cx, cy}, {cx + 3, cy + 3}, {cx - 4, cy + 3},
-                         {cx + 2, cy - 3}, {cx + 3, cy - 3}};
+    const POINT ink[] = {{cx - 4, cy - 3}, {cx - 3, cy - 3}, {cx, cy},        {cx + 3, cy + 3},
+                         {cx - 4, cy + 3}, {cx + 2, cy - 3}, {cx + 3, cy - 3}};
     for (const POINT& p : ink)
         EXPECT_EQ(RGB(0, 0, 0), cross.At(p.x, p.y)) << p.x - cx << "," << p.y - cy;
     const POINT clear[] = {{cx, cy - 3}, {cx - 4, cy}, {cx + 4, cy - 1}};

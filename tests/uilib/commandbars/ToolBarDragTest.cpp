@@ -169,7 +169,6 @@ TEST(ToolBarDragTest, DraggedBarFloatsAndDocksAgain)
     pane.GetWindowRect(&rcPane);
     bar->GetWindowRect(&rcBar);
     EXPECT_EQ(rcBar.bottom, rcPane.top);
-
 }
 
 // A floating bar pulled by its edges: the right edge pulled in wraps the buttons into more rows
@@ -208,7 +207,6 @@ TEST(ToolBarDragTest, FloatingBarFollowsItsDraggedEdge)
     EXPECT_EQ(rcNarrow.right, rcWide.right);
     EXPECT_GT(rcWide.Width(), rcNarrow.Width());
     EXPECT_EQ(rcWide.Width(), bar->m_nMRUFloatWidth);
-
 }
 
 // A popup with a tear-off strip dragged off by it: beyond the strip's reach it becomes a floating
@@ -227,8 +225,8 @@ TEST(ToolBarDragTest, TornOffPopupBecomesOneFloatingBarPerId)
 
     struct Case
     {
-        CSize offset;  // where the pointer goes from the strip
-        BOOL backIn;   // and comes back to the strip before the release
+        CSize offset; // where the pointer goes from the strip
+        BOOL backIn;  // and comes back to the strip before the release
     };
     const Case cases[] = {{CSize(180, 160), FALSE}, {CSize(60, 220), FALSE}, {CSize(120, 120), TRUE}};
     CWVPCommandBar* first = nullptr;
@@ -245,7 +243,8 @@ TEST(ToolBarDragTest, TornOffPopupBecomesOneFloatingBarPerId)
         });
         steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTDOWN, from); });
         for (int i = 1; i <= 8; ++i)
-            steps.push_back([&, i] { SendMouse(0, CPoint(from.x + c.offset.cx * i / 8, from.y + c.offset.cy * i / 8)); });
+            steps.push_back(
+                [&, i] { SendMouse(0, CPoint(from.x + c.offset.cx * i / 8, from.y + c.offset.cy * i / 8)); });
         if (c.backIn)
             steps.push_back([&] { SendMouse(0, from); });
         steps.push_back([&] { SendMouse(MOUSEEVENTF_LEFTUP, c.backIn ? from : to); });

@@ -179,8 +179,7 @@ TEST(ToolBarTest, DockRowsTakeTheirSpaceFromTheClientArea)
     EXPECT_EQ(wvpBarLeft, side->GetPosition());
     // The dock bar paints its background in the bars' face colour.
     DibCanvas canvas(top.Width(), top.Height(), RGB(1, 2, 3));
-    ::SendMessageW(host.manager.GetDockBar(wvpBarTop)->GetSafeHwnd(), WM_PRINTCLIENT, WPARAM(canvas.dc()),
-                   PRF_CLIENT);
+    ::SendMessageW(host.manager.GetDockBar(wvpBarTop)->GetSafeHwnd(), WM_PRINTCLIENT, WPARAM(canvas.dc()), PRF_CLIENT);
     EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), canvas.At(top.Width() - 2, top.Height() - 2));
 
     // A hidden bar gives its row back.
@@ -254,9 +253,9 @@ TEST(ToolBarTest, SavedPlacesComeBackAndOffScreenBarsReturnToTheWorkArea)
         host.Layout();
         BOOL loaded = FALSE;
         EXPECT_EQ(-1, LoadArchiveBytes(bytes, [&](CArchive& ar) {
-                      CWVPPropExchangeArchive px(ar);
-                      loaded = host.manager.LoadBarState(&px);
-                  }));
+            CWVPPropExchangeArchive px(ar);
+            loaded = host.manager.LoadBarState(&px);
+        }));
         EXPECT_TRUE(loaded);
         host.Layout();
 
@@ -470,7 +469,12 @@ TEST(ToolBarTest, ResetAsksWithTheTitleAndCancelKeepsTheChanges)
     for (const Case& c : {Case{IDCANCEL, changed}, Case{IDOK, loaded}})
     {
         CString text;
-        rwtest::RunModalScript([&] { bar->Reset(TRUE); return INT_PTR(0); }, {Answer(c.button, &text)});
+        rwtest::RunModalScript(
+            [&] {
+                bar->Reset(TRUE);
+                return INT_PTR(0);
+            },
+            {Answer(c.button, &text)});
         EXPECT_EQ(CString(L"Reset the changes made to the 'Tools' toolbar?"), text);
         EXPECT_EQ(c.after, Ids(bar)) << c.button;
     }
@@ -507,7 +511,12 @@ TEST(ToolBarTest, MergingASavedBarAsksOnlyWhenBothSidesChanged)
         std::vector<rwtest::ModalStep> steps;
         if (c.answer)
             steps.push_back(Answer(c.answer, &text));
-        rwtest::RunModalScript([&] { current->MergeLoadedState(saved, c.silent); return INT_PTR(0); }, steps);
+        rwtest::RunModalScript(
+            [&] {
+                current->MergeLoadedState(saved, c.silent);
+                return INT_PTR(0);
+            },
+            steps);
         if (c.answer)
             EXPECT_EQ(CString(L"The 'Tools' toolbar has changed since it was saved. Keep the current one?"), text)
                 << c.name;
@@ -586,10 +595,14 @@ TEST(ToolBarTest, CustomizePopupHidesButtonsAndResetsTheBar)
     EXPECT_FALSE(bar->GetControl(1)->IsVisible());
 
     popup = fill();
-    EXPECT_EQ((std::vector<MenuItem>{{L"Open", 1}, {L"Save", 0}, {L"Print", 1}, {L"&Reset Toolbar", 0}}),
-              Items(popup));
+    EXPECT_EQ((std::vector<MenuItem>{{L"Open", 1}, {L"Save", 0}, {L"Print", 1}, {L"&Reset Toolbar", 0}}), Items(popup));
     CString text;
-    rwtest::RunModalScript([&] { popup->GetControl(3)->OnExecute(); return INT_PTR(0); }, {Answer(IDOK, &text)});
+    rwtest::RunModalScript(
+        [&] {
+            popup->GetControl(3)->OnExecute();
+            return INT_PTR(0);
+        },
+        {Answer(IDOK, &text)});
     popup->InternalRelease();
     EXPECT_TRUE(bar->GetControl(1)->IsVisible());
     popup = fill();
@@ -733,7 +746,8 @@ TEST(ToolBarTest, FloatedBarsFitTheirCaptionAndKeepClearOfEachOther)
         {
             CRect other, overlap;
             floated[j]->GetWindowRect(&other);
-            EXPECT_FALSE(overlap.IntersectRect(&rc, &other)) << "lies on " << CStringA(floated[j]->GetTitle()).GetString();
+            EXPECT_FALSE(overlap.IntersectRect(&rc, &other))
+                << "lies on " << CStringA(floated[j]->GetTitle()).GetString();
         }
     }
 }

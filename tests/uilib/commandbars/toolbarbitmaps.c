@@ -6,8 +6,16 @@
 #include <stdlib.h>
 #include <string.h>
 
-static void put16(unsigned char* p, unsigned v) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; }
-static void put32(unsigned char* p, unsigned v) { put16(p, v & 0xFFFF); put16(p + 2, v >> 16); }
+static void put16(unsigned char* p, unsigned v)
+{
+    p[0] = v & 0xFF;
+    p[1] = (v >> 8) & 0xFF;
+}
+static void put32(unsigned char* p, unsigned v)
+{
+    put16(p, v & 0xFFFF);
+    put16(p + 2, v >> 16);
+}
 
 /* A zeroed 24-bit bitmap file of the size with its headers written (a negative stored height gives top-down
    rows); null when out of memory. */
@@ -140,17 +148,21 @@ static int write_caption_strip(const char* dir)
             switch (cell)
             {
             case 0: /* restore: a front box below left of a back box */
-                ink = ((cx == 6 || cx == 13) && y >= 3 && y <= 9) || ((y == 3 || y == 4 || y == 9) && cx >= 6 && cx <= 13) ||
-                      ((cx == 3 || cx == 10) && y >= 6 && y <= 12) || ((y == 6 || y == 7 || y == 12) && cx >= 3 && cx <= 10);
+                ink = ((cx == 6 || cx == 13) && y >= 3 && y <= 9) ||
+                      ((y == 3 || y == 4 || y == 9) && cx >= 6 && cx <= 13) ||
+                      ((cx == 3 || cx == 10) && y >= 6 && y <= 12) ||
+                      ((y == 6 || y == 7 || y == 12) && cx >= 3 && cx <= 10);
                 break;
             case 1: /* minimise */
                 ink = y >= 11 && y <= 12 && cx >= 4 && cx <= 10;
                 break;
             case 2: /* maximise */
-                ink = ((cx == 3 || cx == 12) && y >= 3 && y <= 12) || ((y == 3 || y == 4 || y == 12) && cx >= 3 && cx <= 12);
+                ink = ((cx == 3 || cx == 12) && y >= 3 && y <= 12) ||
+                      ((y == 3 || y == 4 || y == 12) && cx >= 3 && cx <= 12);
                 break;
             default: /* close */
-                ink = cx >= 3 && cx <= 12 && y >= 3 && y <= 12 && (cx - y == 0 || cx - y == 1 || cx + y == 15 || cx + y == 16);
+                ink = cx >= 3 && cx <= 12 && y >= 3 && y <= 12 &&
+                      (cx - y == 0 || cx - y == 1 || cx + y == 15 || cx + y == 16);
                 break;
             }
             px[0] = ink ? 0 : 255;

@@ -200,8 +200,8 @@ TEST(ImageHelpers, IconGroupDirectories)
 {
     HMODULE module = ::GetModuleHandleW(nullptr);
     std::vector<WVPIconGroupEntry> entries;
-    ASSERT_TRUE(WVPReadIconGroupDirectory(module, ::FindResourceW(module, MAKEINTRESOURCEW(800), RT_GROUP_ICON),
-                                          entries));
+    ASSERT_TRUE(
+        WVPReadIconGroupDirectory(module, ::FindResourceW(module, MAKEINTRESOURCEW(800), RT_GROUP_ICON), entries));
     ASSERT_EQ(2u, entries.size());
     EXPECT_EQ(16, entries[0].width);
     EXPECT_EQ(16, entries[0].height);
@@ -209,8 +209,8 @@ TEST(ImageHelpers, IconGroupDirectories)
     EXPECT_EQ(256, entries[1].width);
     EXPECT_EQ(48, entries[1].height);
     EXPECT_EQ(18, entries[1].iconId);
-    EXPECT_FALSE(WVPReadIconGroupDirectory(module, ::FindResourceW(module, MAKEINTRESOURCEW(801), RT_GROUP_ICON),
-                                           entries));
+    EXPECT_FALSE(
+        WVPReadIconGroupDirectory(module, ::FindResourceW(module, MAKEINTRESOURCEW(801), RT_GROUP_ICON), entries));
     EXPECT_TRUE(entries.empty());
     EXPECT_FALSE(WVPReadIconGroupDirectory(module, nullptr, entries));
     // The icon images named there do not exist: loading the group finds nothing and stores nothing.

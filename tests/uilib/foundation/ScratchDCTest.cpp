@@ -103,8 +103,8 @@ TEST_F(ScratchDCTest, ATransparentCopyLeavesWhatGdiTransparentBltLeaves)
             for (int x = 0; x < width; ++x)
                 ::SetPixelV(dc, x, y,
                             (x * 7 + y * 3) % 5 == 0 ? key
-                            : (x + y) % 11 == 0    ? RGB(255, 0, 254)
-                                                   : RGB(x * 6, y * 9, (x ^ y) * 4));
+                            : (x + y) % 11 == 0      ? RGB(255, 0, 254)
+                                                     : RGB(x * 6, y * 9, (x ^ y) * 4));
     };
     DibCanvas expected(60, 40, RGB(10, 200, 30)), copied(60, 40, RGB(10, 200, 30));
     for (const DibCanvas* canvas : {&expected, &copied})

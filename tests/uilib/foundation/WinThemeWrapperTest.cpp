@@ -249,8 +249,10 @@ TEST(WinThemeWrapper, CompositionQuery)
         int onWine;
         BOOL expected;
     } cases[] = {
-        {(FARPROC)&CompositionOn, 0, TRUE},     {(FARPROC)&CompositionOff, 0, FALSE},
-        {(FARPROC)&CompositionFails, 0, FALSE}, {(FARPROC)&CompositionOn, 1, FALSE},
+        {(FARPROC)&CompositionOn, 0, TRUE},
+        {(FARPROC)&CompositionOff, 0, FALSE},
+        {(FARPROC)&CompositionFails, 0, FALSE},
+        {(FARPROC)&CompositionOn, 1, FALSE},
         {nullptr, 0, FALSE},
     };
     for (const Case& c : cases)

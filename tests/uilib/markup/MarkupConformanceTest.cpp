@@ -35,8 +35,7 @@ const TreeCase kTrees[] = {
     {L"<TextBlock>a&amp;b</TextBlock>", "TextBlock{InlineCollection{Run\"a&b\"}}"},
     {L"<TextBlock>x &amp; y</TextBlock>", "TextBlock{InlineCollection{Run\"x & y\"}}"},
     {L"<TextBlock>&#x41;&#65;&#X41;&#0;</TextBlock>", "TextBlock{InlineCollection{Run\"AA&#X41;&#0;\"}}"},
-    {L"<TextBlock>&lt;&gt;&apos;&quot;&nbsp;&LT;</TextBlock>",
-     "TextBlock{InlineCollection{Run\"<>'\"&nbsp;&LT;\"}}"},
+    {L"<TextBlock>&lt;&gt;&apos;&quot;&nbsp;&LT;</TextBlock>", "TextBlock{InlineCollection{Run\"<>'\"&nbsp;&LT;\"}}"},
     {L"<TextBlock>&#x4A;&#x6b;&#0x41;&#010;</TextBlock>", "TextBlock{InlineCollection{Run\"JkA\b\"}}"},
     {L"<TextBlock>a<!-- x -->b<![CDATA[zz]]>c</TextBlock>", "TextBlock{InlineCollection{Run\"abc\"}}"},
     {L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextBlock>x</TextBlock>", "TextBlock{InlineCollection{Run\"x\"}}"},
@@ -55,7 +54,7 @@ const TreeCase kTrees[] = {
     {L"<FrameworkElement/>", "FrameworkElement"},
     {L"<CheckBox>x</CheckBox>", "CheckBox{TextBlock{InlineCollection{Run\"x\"}}}"},
     {L"<TextBlock><Run>one</Run><Run Text='two'/></TextBlock>", "TextBlock{InlineCollection{Run\"one\",Run\"two\"}}"},
-    };
+};
 
 struct ErrorCase
 {
@@ -94,7 +93,8 @@ const ErrorCase kErrors[] = {
     {L"<TextBlock Text=\"a\"", "Unexpected end of file has occurred. The following elements are not closed: "
                                "'TextBlock'. Line 1, position 20"},
     {L"<!-- only a comment -->", "Root element is missing. Line 1, position 24"},
-    {L"<TextBlock.Text>a</TextBlock.Text>", "The tag 'TextBlock.Text' does not exist in XML namespace. Line 1, position 17"},
+    {L"<TextBlock.Text>a</TextBlock.Text>",
+     "The tag 'TextBlock.Text' does not exist in XML namespace. Line 1, position 17"},
     {L"<TextBlock><TextBlock.Foo>x</TextBlock.Foo></TextBlock>",
      "The tag 'TextBlock.Foo' does not exist in XML namespace. Line 1, position 27"},
     {L"<TextBlock><TextBlock.Text></TextBlock.Text></TextBlock>",
@@ -116,7 +116,7 @@ const ErrorCase kErrors[] = {
      "'CWVPMarkupBorder' already has a child and cannot add 'CWVPMarkupTextBlock'. 'CWVPMarkupBorder' can accept "
      "only one child.. Line 1, position 33"},
     {L"<Border>text</Border>", "'CWVPMarkupString' object cannot be added to 'CWVPMarkupBorder'. Object cannot be "
-                              "converted to type 'CWVPMarkupUIElement'. Line 1, position 22"},
+                               "converted to type 'CWVPMarkupUIElement'. Line 1, position 22"},
     {L"<StackPanel><Color/></StackPanel>", "'CWVPMarkupColor' object cannot be added to 'CWVPMarkupCollection'. "
                                            "Object cannot be converted to type 'CWVPMarkupUIElement'. Line 1, "
                                            "position 21"},
@@ -205,8 +205,7 @@ const ValueCase kValues[] = {
     {L"<StackPanel Orientation=\"horizontal\"/>", nullptr, L"Orientation", "Enum:0"},
     {L"<WrapPanel Orientation=\"Vertical\"/>", nullptr, L"Orientation", "Enum:1"},
     {L"<ScrollViewer VerticalScrollBarVisibility=\"auto\"/>", nullptr, L"VerticalScrollBarVisibility", "Enum:1"},
-    {L"<ScrollViewer HorizontalScrollBarVisibility=\"Visible\"/>", nullptr, L"HorizontalScrollBarVisibility",
-     "Enum:2"},
+    {L"<ScrollViewer HorizontalScrollBarVisibility=\"Visible\"/>", nullptr, L"HorizontalScrollBarVisibility", "Enum:2"},
     {L"<Rectangle Stretch=\"uniformtofill\"/>", nullptr, L"Stretch", "Enum:3"},
     {L"<Rectangle/>", nullptr, L"Stretch", "Enum:0"},
     {L"<TextBlock Cursor=\"hand\"/>", nullptr, L"Cursor", "Int:32649"},

@@ -103,7 +103,9 @@ inline std::string Dump(const CWVPMarkupObject* o)
 class Context
 {
   public:
-    Context() : m_context(new CWVPMarkupContext()) {}
+    Context() : m_context(new CWVPMarkupContext())
+    {
+    }
     ~Context()
     {
         m_context->Release();

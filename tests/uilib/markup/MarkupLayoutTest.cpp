@@ -44,9 +44,30 @@ const LayoutCase kLayouts[] = {
     {L"Width=\"50\"", 40, 20, {0, 0, 100, 50}, {50, 20}, {25, 0}, {50, 50}, TRUE},
     {L"Width=\"50\" MinWidth=\"80\"", 40, 20, {0, 0, 100, 50}, {80, 20}, {10, 0}, {80, 50}, TRUE},
     {L"Margin=\"5,6,7,8\"", 40, 20, {10, 10, 110, 60}, {52, 34}, {15, 16}, {88, 36}, FALSE},
-    {L"HorizontalAlignment=\"Left\" VerticalAlignment=\"Top\"", 40, 20, {0, 0, 100, 50}, {40, 20}, {0, 0}, {40, 20}, FALSE},
-    {L"HorizontalAlignment=\"Right\" VerticalAlignment=\"Bottom\"", 40, 20, {0, 0, 100, 50}, {40, 20}, {60, 30}, {40, 20}, FALSE},
-    {L"HorizontalAlignment=\"Center\" VerticalAlignment=\"Center\"", 41, 21, {0, 0, 100, 50}, {41, 21}, {29, 14}, {41, 21}, FALSE},
+    {L"HorizontalAlignment=\"Left\" VerticalAlignment=\"Top\"",
+     40,
+     20,
+     {0, 0, 100, 50},
+     {40, 20},
+     {0, 0},
+     {40, 20},
+     FALSE},
+    {L"HorizontalAlignment=\"Right\" VerticalAlignment=\"Bottom\"",
+     40,
+     20,
+     {0, 0, 100, 50},
+     {40, 20},
+     {60, 30},
+     {40, 20},
+     FALSE},
+    {L"HorizontalAlignment=\"Center\" VerticalAlignment=\"Center\"",
+     41,
+     21,
+     {0, 0, 100, 50},
+     {41, 21},
+     {29, 14},
+     {41, 21},
+     FALSE},
     {L"HorizontalAlignment=\"Left\"", 200, 20, {0, 0, 100, 50}, {100, 20}, {0, 0}, {200, 50}, TRUE},
     {L"", 200, 20, {0, 0, 100, 50}, {100, 20}, {0, 0}, {200, 50}, TRUE},
     {L"HorizontalAlignment=\"Center\"", 200, 20, {0, 0, 100, 50}, {100, 20}, {-50, 0}, {200, 50}, TRUE},
@@ -63,12 +84,15 @@ void Apply(markuptest::Context& context, CWVPMarkupObject* target, LPCWSTR attri
     wsprintfW(markup, L"<FrameworkElement %s/>", attributes);
     CWVPMarkupObject* probe = context.Parse(markup);
     ASSERT_NE(nullptr, probe) << context.Error();
-    CWVPMarkupDependencyProperty* props[] = {
-        CWVPMarkupFrameworkElement::s_pWidthProperty,     CWVPMarkupFrameworkElement::s_pHeightProperty,
-        CWVPMarkupFrameworkElement::s_pMinWidthProperty,  CWVPMarkupFrameworkElement::s_pMinHeightProperty,
-        CWVPMarkupFrameworkElement::s_pMaxWidthProperty,  CWVPMarkupFrameworkElement::s_pMaxHeightProperty,
-        CWVPMarkupFrameworkElement::s_pMarginProperty,    CWVPMarkupFrameworkElement::s_pHorizontalAlignmentProperty,
-        CWVPMarkupFrameworkElement::s_pVerticalAlignmentProperty};
+    CWVPMarkupDependencyProperty* props[] = {CWVPMarkupFrameworkElement::s_pWidthProperty,
+                                             CWVPMarkupFrameworkElement::s_pHeightProperty,
+                                             CWVPMarkupFrameworkElement::s_pMinWidthProperty,
+                                             CWVPMarkupFrameworkElement::s_pMinHeightProperty,
+                                             CWVPMarkupFrameworkElement::s_pMaxWidthProperty,
+                                             CWVPMarkupFrameworkElement::s_pMaxHeightProperty,
+                                             CWVPMarkupFrameworkElement::s_pMarginProperty,
+                                             CWVPMarkupFrameworkElement::s_pHorizontalAlignmentProperty,
+                                             CWVPMarkupFrameworkElement::s_pVerticalAlignmentProperty};
     for (CWVPMarkupDependencyProperty* p : props)
     {
         if (CWVPMarkupObject* v = probe->GetValueCore(p))
@@ -146,10 +170,10 @@ TEST(MarkupLayout, MeasureAndArrangeAreCached)
 TEST(MarkupLayout, GradientFillsItsCornersWithTheRightColours)
 {
     markuptest::Context context;
-    CWVPMarkupObject* root = context.Parse(
-        L"<StackPanel><StackPanel.Background><LinearGradientBrush>"
-        L"<GradientStop Offset=\"1\" Color=\"Blue\"/><GradientStop Offset=\"0\" Color=\"Red\"/>"
-        L"</LinearGradientBrush></StackPanel.Background></StackPanel>");
+    CWVPMarkupObject* root =
+        context.Parse(L"<StackPanel><StackPanel.Background><LinearGradientBrush>"
+                      L"<GradientStop Offset=\"1\" Color=\"Blue\"/><GradientStop Offset=\"0\" Color=\"Red\"/>"
+                      L"</LinearGradientBrush></StackPanel.Background></StackPanel>");
     ASSERT_NE(nullptr, root) << context.Error();
     CWVPMarkupBrush* brush = static_cast<CWVPMarkupBrush*>(root->GetValue(CWVPMarkupPanel::s_pBackgroundProperty));
     ASSERT_NE(nullptr, brush);
@@ -203,7 +227,9 @@ namespace
 class PaintedElement : public CWVPMarkupFrameworkElement
 {
   public:
-    explicit PaintedElement(COLORREF colour) : m_colour(colour) {}
+    explicit PaintedElement(COLORREF colour) : m_colour(colour)
+    {
+    }
     void OnRender(CWVPMarkupDrawingContext* dc) override
     {
         dc->FillSolidRect({0, 0, m_szRender.cx, m_szRender.cy}, m_colour);

@@ -84,7 +84,7 @@ const Case kCases[] = {
     {L"<a/ >", "<a error(Unexpected token. The expected token is '>')"},
     {L"< a>", "< error('>' is an unexpected token. The expected token is '=')"},
     {L"<>", "< end"},
-    };
+};
 } // namespace
 
 TEST(MarkupParser, TokenStreams)

@@ -57,10 +57,10 @@ TEST(MarkupProperty, TypesAreRegisteredOnceWithTheirTags)
     EXPECT_EQ(nullptr, CWVPMarkupType::FindTypeByTag(L"CWVPMarkupTextBlock"));
 
     CWVPMarkupObject* box = CWVPMarkupCheckBox::Type()->CreateObject();
-    for (CWVPMarkupType* t : {CWVPMarkupToggleButton::Type(), CWVPMarkupButtonBase::Type(),
-                              CWVPMarkupContentControl::Type(), CWVPMarkupControl::Type(),
-                              CWVPMarkupFrameworkElement::Type(), CWVPMarkupUIElement::Type(), CWVPMarkupVisual::Type(),
-                              CWVPMarkupInputElement::Type(), CWVPMarkupObject::Type()})
+    for (CWVPMarkupType* t :
+         {CWVPMarkupToggleButton::Type(), CWVPMarkupButtonBase::Type(), CWVPMarkupContentControl::Type(),
+          CWVPMarkupControl::Type(), CWVPMarkupFrameworkElement::Type(), CWVPMarkupUIElement::Type(),
+          CWVPMarkupVisual::Type(), CWVPMarkupInputElement::Type(), CWVPMarkupObject::Type()})
         EXPECT_TRUE(box->IsKindOf(t)) << rwtest::Utf8(t->GetClassName());
     EXPECT_FALSE(box->IsKindOf(CWVPMarkupPanel::Type()));
     EXPECT_FALSE(box->IsKindOf(nullptr));
@@ -99,7 +99,8 @@ TEST(MarkupProperty, ReferenceCountsAndSharedValues)
     CWVPMarkupEnum* f8 = CWVPMarkupEnum::CreateValue(8);
     EXPECT_EQ(e2, f2);
     EXPECT_NE(e8, f8);
-    for (CWVPMarkupObject* x : {(CWVPMarkupObject*)e2, (CWVPMarkupObject*)f2, (CWVPMarkupObject*)e8, (CWVPMarkupObject*)f8})
+    for (CWVPMarkupObject* x :
+         {(CWVPMarkupObject*)e2, (CWVPMarkupObject*)f2, (CWVPMarkupObject*)e8, (CWVPMarkupObject*)f8})
         x->Release();
 
     CWVPMarkupInt three(3), other(3);
@@ -122,8 +123,7 @@ TEST(MarkupProperty, InheritanceAndChangeNotification)
     std::vector<std::string> seen;
     g_seen = &seen;
     // A text block below a border below a panel: the border is not of the owner type.
-    CWVPMarkupObject* root = context.Parse(
-        L"<StackPanel><Border><TextBlock/></Border><TextBlock/></StackPanel>");
+    CWVPMarkupObject* root = context.Parse(L"<StackPanel><Border><TextBlock/></Border><TextBlock/></StackPanel>");
     ASSERT_NE(nullptr, root) << context.Error();
     CWVPMarkupPanel* panel = static_cast<CWVPMarkupPanel*>(root);
     CWVPMarkupObject* border = panel->GetChildren()->GetItem(0);

@@ -62,21 +62,33 @@ TEST(MarkupScrollViewer, BarsFollowTheirVisibility)
         // Defaults: a vertical bar always, never a horizontal one; narrow content is stretched.
         {L"<ScrollViewer><Rectangle Width=\"40\" Height=\"30\"/></ScrollViewer>", true, false, {120 - bw, 100}},
         {L"<ScrollViewer VerticalScrollBarVisibility=\"Auto\"><Rectangle Width=\"40\" Height=\"30\"/></ScrollViewer>",
-         false, false, {120, 100}},
-        {L"<ScrollViewer VerticalScrollBarVisibility=\"Auto\"><Rectangle Height=\"300\"/></ScrollViewer>", true, false,
+         false,
+         false,
+         {120, 100}},
+        {L"<ScrollViewer VerticalScrollBarVisibility=\"Auto\"><Rectangle Height=\"300\"/></ScrollViewer>",
+         true,
+         false,
          {120 - bw, 300}},
         // Without a vertical bar the content gets the viewer's height.
-        {L"<ScrollViewer VerticalScrollBarVisibility=\"Disabled\"><Rectangle Height=\"300\"/></ScrollViewer>", false,
-         false, {120, 100}},
+        {L"<ScrollViewer VerticalScrollBarVisibility=\"Disabled\"><Rectangle Height=\"300\"/></ScrollViewer>",
+         false,
+         false,
+         {120, 100}},
         {L"<ScrollViewer HorizontalScrollBarVisibility=\"Auto\"><Rectangle Width=\"400\" Height=\"50\"/>"
          L"</ScrollViewer>",
-         true, true, {400, 100 - bh}},
+         true,
+         true,
+         {400, 100 - bh}},
         {L"<ScrollViewer HorizontalScrollBarVisibility=\"Auto\"><Rectangle Width=\"60\" Height=\"50\"/>"
          L"</ScrollViewer>",
-         true, false, {120 - bw, 100}},
+         true,
+         false,
+         {120 - bw, 100}},
         {L"<ScrollViewer HorizontalScrollBarVisibility=\"Visible\" VerticalScrollBarVisibility=\"Disabled\">"
          L"<Rectangle Width=\"60\" Height=\"50\"/></ScrollViewer>",
-         false, true, {120, 100 - bh}},
+         false,
+         true,
+         {120, 100 - bh}},
     };
     for (const Case& c : cases)
     {
@@ -150,11 +162,21 @@ TEST(MarkupScrollViewer, CommandsStepAndStopAtTheEnds)
     {
         int from, command, thumb, expected;
     } cases[] = {
-        {0, SB_LINEDOWN, 0, 16},        {190, SB_LINEDOWN, 0, 200},    {200, SB_LINEDOWN, 0, 200},
-        {17, SB_LINEUP, 0, 1},          {16, SB_LINEUP, 0, 0},         {5, SB_LINEUP, 0, 0},
-        {50, SB_PAGEDOWN, 0, 150},      {150, SB_PAGEDOWN, 0, 200},    {150, SB_PAGEUP, 0, 50},
-        {50, SB_PAGEUP, 0, 0},          {80, SB_TOP, 0, 0},            {80, SB_BOTTOM, 0, 200},
-        {0, SB_THUMBTRACK, 120, 120},   {0, SB_THUMBPOSITION, 999, 200}, {30, SB_THUMBPOSITION, -4, 0},
+        {0, SB_LINEDOWN, 0, 16},
+        {190, SB_LINEDOWN, 0, 200},
+        {200, SB_LINEDOWN, 0, 200},
+        {17, SB_LINEUP, 0, 1},
+        {16, SB_LINEUP, 0, 0},
+        {5, SB_LINEUP, 0, 0},
+        {50, SB_PAGEDOWN, 0, 150},
+        {150, SB_PAGEDOWN, 0, 200},
+        {150, SB_PAGEUP, 0, 50},
+        {50, SB_PAGEUP, 0, 0},
+        {80, SB_TOP, 0, 0},
+        {80, SB_BOTTOM, 0, 200},
+        {0, SB_THUMBTRACK, 120, 120},
+        {0, SB_THUMBPOSITION, 999, 200},
+        {30, SB_THUMBPOSITION, -4, 0},
         {30, SB_ENDSCROLL, 77, 30},
     };
     for (const Case& c : cases)
@@ -197,8 +219,8 @@ TEST(MarkupScrollViewer, CommandsStepAndStopAtTheEnds)
 TEST(MarkupScrollViewer, SmallContentDoesNotScroll)
 {
     ScrollHost host;
-    Viewer* viewer = host.Build(L"<ScrollViewer><Rectangle Height=\"50\"/></ScrollViewer>", kViewerWidth,
-                                kViewerHeight);
+    Viewer* viewer =
+        host.Build(L"<ScrollViewer><Rectangle Height=\"50\"/></ScrollViewer>", kViewerWidth, kViewerHeight);
     ASSERT_NE(nullptr, host.Bar());
     EXPECT_EQ(0, viewer->GetScrollLimit(kVertical));
     for (int command = SB_LINEUP; command <= SB_ENDSCROLL; ++command)
@@ -379,14 +401,14 @@ TEST(MarkupScrollViewer, ThumbDragSnapsBackWhenFarOff)
     };
     const int farAcross = 8 * BarWidth() + 20, farAlong = kViewerHeight + 2 * ::GetSystemMetrics(SM_CYVTHUMB) + 40;
     const POINT steps[] = {
-        host.OnBar(8, grab + moved),        // follows
-        host.OnBar(farAcross, grab + moved), // far to the right: back
-        host.OnBar(-30, grab + moved),       // near again, left of the bar
-        host.OnBar(8, grab + farAlong),      // far below: back
-        host.OnBar(8, grab + 5000),          // further still
-        host.OnBar(8, grab - moved + 1000),  // still far
+        host.OnBar(8, grab + moved),          // follows
+        host.OnBar(farAcross, grab + moved),  // far to the right: back
+        host.OnBar(-30, grab + moved),        // near again, left of the bar
+        host.OnBar(8, grab + farAlong),       // far below: back
+        host.OnBar(8, grab + 5000),           // further still
+        host.OnBar(8, grab - moved + 1000),   // still far
         host.OnBar(8, grab + freeTrack + 30), // past the end of the track, but near: at the end
-        host.OnBar(-farAcross, grab),        // far to the left
+        host.OnBar(-farAcross, grab),         // far to the left
     };
     for (const POINT& p : steps)
     {
@@ -395,10 +417,14 @@ TEST(MarkupScrollViewer, ThumbDragSnapsBackWhenFarOff)
     }
     host.Post(WM_LBUTTONUP, steps[7], 0);
     host.Press(host.OnBar(8, grab));
-    const Seen wanted[] = {{expected, start + moved, Bar::partThumb}, {0, start, Bar::partThumb},
-                           {expected, start + moved, Bar::partThumb}, {0, start, Bar::partThumb},
-                           {0, start, Bar::partThumb},                {0, start, Bar::partThumb},
-                           {200, start + freeTrack, Bar::partThumb},  {0, start, Bar::partThumb}};
+    const Seen wanted[] = {{expected, start + moved, Bar::partThumb},
+                           {0, start, Bar::partThumb},
+                           {expected, start + moved, Bar::partThumb},
+                           {0, start, Bar::partThumb},
+                           {0, start, Bar::partThumb},
+                           {0, start, Bar::partThumb},
+                           {200, start + freeTrack, Bar::partThumb},
+                           {0, start, Bar::partThumb}};
     ASSERT_EQ(8u, seen.size());
     for (size_t i = 0; i < seen.size(); ++i)
     {
@@ -431,9 +457,12 @@ TEST(MarkupScrollViewer, TrackingEndsAndPostsQuitAgain)
         UINT message;
         WPARAM wParam;
     } cases[] = {
-        {"release", WM_LBUTTONUP, 0},       {"right press", WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON},
-        {"escape", WM_KEYDOWN, VK_ESCAPE},  {"cancel mode", WM_CANCELMODE, 0},
-        {"lost capture", WM_APP, 0},        {"quit", WM_QUIT, kQuitCode},
+        {"release", WM_LBUTTONUP, 0},
+        {"right press", WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON},
+        {"escape", WM_KEYDOWN, VK_ESCAPE},
+        {"cancel mode", WM_CANCELMODE, 0},
+        {"lost capture", WM_APP, 0},
+        {"quit", WM_QUIT, kQuitCode},
         {"button no longer down", WM_MOUSEMOVE, 0},
     };
     for (const Case& c : cases)
@@ -498,7 +527,8 @@ TEST(MarkupScrollViewer, BarsDrawInTheSystemLook)
     };
     const RECT up = along(vl, vo, 0, vl.firstArrowEnd), down = along(vl, vo, vl.secondArrowStart, vl.end);
     const RECT left = along(hl, ho, 0, hl.firstArrowEnd);
-    const RECT thumb = along(vl, vo, vl.thumbStart, vl.thumbEnd), after = along(vl, vo, vl.thumbEnd, vl.secondArrowStart);
+    const RECT thumb = along(vl, vo, vl.thumbStart, vl.thumbEnd),
+               after = along(vl, vo, vl.thumbEnd, vl.secondArrowStart);
     EXPECT_EQ(RGB(255, 0, 0), canvas.At(10, 10));
     EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), canvas.At(kViewerWidth - 2, kViewerHeight - 2)) << "gripper";
     if (themed)
@@ -553,8 +583,7 @@ TEST(MarkupScrollViewer, BarsDrawInTheSystemLook)
 
     // Nothing to scroll: disabled arrows and no thumb.
     ScrollHost tiny;
-    tiny.Build(L"<ScrollViewer><Rectangle Height=\"50\" Fill=\"Red\"/></ScrollViewer>", kViewerWidth,
-                kViewerHeight);
+    tiny.Build(L"<ScrollViewer><Rectangle Height=\"50\" Fill=\"Red\"/></ScrollViewer>", kViewerWidth, kViewerHeight);
     DibCanvas disabled(kViewerWidth, kViewerHeight, RGB(0, 0, 255));
     tiny.Draw(disabled);
     const Bar::Layout& sl = tiny.Bar()->GetLayout();
@@ -562,13 +591,15 @@ TEST(MarkupScrollViewer, BarsDrawInTheSystemLook)
     RECT sup = along(sl, so, 0, sl.firstArrowEnd), strack = along(sl, so, sl.firstArrowEnd, sl.secondArrowStart);
     if (themed)
     {
-        EXPECT_TRUE(disabled.Shows([&](HDC dc) { theme.DrawThemeBackground(dc, SBP_ARROWBTN, ABS_UPDISABLED, &sup, nullptr); }));
+        EXPECT_TRUE(disabled.Shows(
+            [&](HDC dc) { theme.DrawThemeBackground(dc, SBP_ARROWBTN, ABS_UPDISABLED, &sup, nullptr); }));
         EXPECT_TRUE(disabled.Shows(
             [&](HDC dc) { theme.DrawThemeBackground(dc, SBP_UPPERTRACKVERT, SCRBS_DISABLED, &strack, nullptr); }));
     }
     else
     {
-        EXPECT_TRUE(disabled.Shows([&](HDC dc) { ::DrawFrameControl(dc, &sup, DFC_SCROLL, DFCS_SCROLLUP | DFCS_INACTIVE); }));
+        EXPECT_TRUE(
+            disabled.Shows([&](HDC dc) { ::DrawFrameControl(dc, &sup, DFC_SCROLL, DFCS_SCROLLUP | DFCS_INACTIVE); }));
         for (int y = strack.top; y < strack.bottom; ++y)
             EXPECT_EQ(::GetSysColor(COLOR_SCROLLBAR), disabled.At(strack.left + 8, y)) << y;
     }

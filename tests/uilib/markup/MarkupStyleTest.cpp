@@ -43,7 +43,9 @@ void Leave(CWVPMarkupObject* element)
 class Recorder : public CWVPMarkupDelegate
 {
   public:
-    explicit Recorder(std::string* log, const char* name, BOOL handle) : m_log(log), m_name(name), m_handle(handle) {}
+    explicit Recorder(std::string* log, const char* name, BOOL handle) : m_log(log), m_name(name), m_handle(handle)
+    {
+    }
     void OnEvent(CWVPMarkupObject* sender, CWVPMarkupRoutedEventArgs* args) override
     {
         *m_log += m_name + "@" + markuptest::ClassName(sender) + " ";
@@ -95,17 +97,17 @@ TEST(MarkupStyle, ImplicitAndExplicitStylesWithBasedOn)
 TEST(MarkupStyle, TriggersApplyAndAreRemovedFirstDeclaredWinning)
 {
     Context context;
-    CWVPMarkupObject* root = context.Parse(
-        L"<StackPanel><StackPanel.Resources>"
-        L"<Style TargetType=\"Border\"><Setter Property=\"Background\" Value=\"White\"/>"
-        L"<Style.Triggers>"
-        L"<Trigger Property=\"IsMouseOver\" Value=\"True\"><Trigger.Setters>"
-        L"<Setter Property=\"Background\" Value=\"Red\"/></Trigger.Setters></Trigger>"
-        L"<Trigger Property=\"IsMouseOver\" Value=\"True\"><Trigger.Setters>"
-        L"<Setter Property=\"Background\" Value=\"Green\"/><Setter Property=\"Width\" Value=\"5\"/>"
-        L"</Trigger.Setters></Trigger>"
-        L"</Style.Triggers></Style>"
-        L"</StackPanel.Resources><Border/></StackPanel>");
+    CWVPMarkupObject* root =
+        context.Parse(L"<StackPanel><StackPanel.Resources>"
+                      L"<Style TargetType=\"Border\"><Setter Property=\"Background\" Value=\"White\"/>"
+                      L"<Style.Triggers>"
+                      L"<Trigger Property=\"IsMouseOver\" Value=\"True\"><Trigger.Setters>"
+                      L"<Setter Property=\"Background\" Value=\"Red\"/></Trigger.Setters></Trigger>"
+                      L"<Trigger Property=\"IsMouseOver\" Value=\"True\"><Trigger.Setters>"
+                      L"<Setter Property=\"Background\" Value=\"Green\"/><Setter Property=\"Width\" Value=\"5\"/>"
+                      L"</Trigger.Setters></Trigger>"
+                      L"</Style.Triggers></Style>"
+                      L"</StackPanel.Resources><Border/></StackPanel>");
     ASSERT_NE(nullptr, root) << context.Error();
     CWVPMarkupObject* border = StyleChild(root, 0);
     EXPECT_EQ("Brush:#FFFFFF", PropertyText(border, nullptr, L"Background"));
@@ -183,14 +185,13 @@ TEST(MarkupStyle, EventsReachTheirDelegatesInOrder)
     first->Release();
     second->Release();
     outer->Release();
-    CWVPMarkupObject* root = context.Parse(
-        L"<StackPanel Click=\"Outer\" MouseEnter=\"Outer\"><Button Click=\"First\" MouseEnter=\"First\"/>"
-        L"<Button MouseEnter=\"Second\"/></StackPanel>");
+    CWVPMarkupObject* root =
+        context.Parse(L"<StackPanel Click=\"Outer\" MouseEnter=\"Outer\"><Button Click=\"First\" MouseEnter=\"First\"/>"
+                      L"<Button MouseEnter=\"Second\"/></StackPanel>");
     ASSERT_EQ(nullptr, root); // Click is a button event: the panel has no such attribute
     EXPECT_EQ("The property 'Click' does not exist in XML namespace. Line 1, position 26", context.Error());
-    root = context.Parse(
-        L"<Border MouseEnter=\"Outer\"><StackPanel><Button Click=\"First\" MouseEnter=\"First\"/>"
-        L"<Button Click=\"Second\"/></StackPanel></Border>");
+    root = context.Parse(L"<Border MouseEnter=\"Outer\"><StackPanel><Button Click=\"First\" MouseEnter=\"First\"/>"
+                         L"<Button Click=\"Second\"/></StackPanel></Border>");
     ASSERT_NE(nullptr, root) << context.Error();
     CWVPMarkupObject* panel = static_cast<CWVPMarkupBorder*>(root)->GetChild();
     CWVPMarkupInputElement* a = static_cast<CWVPMarkupInputElement*>(StyleChild(panel, 0));
@@ -362,14 +363,16 @@ TEST(MarkupStyle, LongBasedOnChainsAndTriggerCyclesEnd)
          "<Trigger Property='Tag' Value='a'><Trigger.Setters><Setter Property='Tag' Value='b'/></Trigger.Setters>"
          "</Trigger><Trigger Property='Tag' Value='b'><Trigger.Setters><Setter Property='Tag' Value='a'/>"
          "</Trigger.Setters></Trigger></Style.Triggers></Style></Border.Style></Border>",
-         "Tag", {"String:a", "String:b"}},
+         "Tag",
+         {"String:a", "String:b"}},
         {"checked true to false and false to true",
          "<CheckBox><CheckBox.Style><Style TargetType='CheckBox'><Setter Property='IsChecked' Value='True'/>"
          "<Style.Triggers><Trigger Property='IsChecked' Value='True'><Trigger.Setters>"
          "<Setter Property='IsChecked' Value='False'/></Trigger.Setters></Trigger>"
          "<Trigger Property='IsChecked' Value='False'><Trigger.Setters><Setter Property='IsChecked' Value='True'/>"
          "</Trigger.Setters></Trigger></Style.Triggers></Style></CheckBox.Style></CheckBox>",
-         "IsChecked", {"Enum:0", "Enum:1"}},
+         "IsChecked",
+         {"Enum:0", "Enum:1"}},
     };
     for (const Case& c : cases)
     {

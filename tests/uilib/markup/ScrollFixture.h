@@ -22,7 +22,9 @@ class ScrollContext : public CWVPMarkupContext
         int vertical, horizontal;
         DWORD tick;
     };
-    explicit ScrollContext(HWND host) : CWVPMarkupContext(host) {}
+    explicit ScrollContext(HWND host) : CWVPMarkupContext(host)
+    {
+    }
     void OnInvalidateVisual(CWVPMarkupInputElement* element) override
     {
         if (viewer && element == viewer)
@@ -132,8 +134,8 @@ class ScrollHost
     // it returns when the bar's tracking ends.
     void Press(POINT at, int orientation = CWVPMarkupScrollViewer::orientationVertical)
     {
-        CWVPMarkupMouseEventArgs args(CWVPMarkupInputElement::s_pMouseLeftButtonDownEvent, Bar(orientation), hwnd,
-                                      at.x, at.y);
+        CWVPMarkupMouseEventArgs args(CWVPMarkupInputElement::s_pMouseLeftButtonDownEvent, Bar(orientation), hwnd, at.x,
+                                      at.y);
         Bar(orientation)->OnMouseLeftButtonDown(&args);
         EXPECT_TRUE(args.m_bHandled);
     }

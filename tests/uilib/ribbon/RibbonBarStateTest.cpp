@@ -142,8 +142,14 @@ class CountedGroup : public CWVPRibbonGroup
     DECLARE_SERIAL(CountedGroup)
 
   public:
-    CountedGroup() { ++live; }
-    ~CountedGroup() override { --live; }
+    CountedGroup()
+    {
+        ++live;
+    }
+    ~CountedGroup() override
+    {
+        --live;
+    }
     static int live;
 };
 IMPLEMENT_SERIAL(CountedGroup, CWVPRibbonGroup, VERSIONABLE_SCHEMA | 0x21)
@@ -154,8 +160,14 @@ class CountedButton : public CWVPControlButton
     DECLARE_SERIAL(CountedButton)
 
   public:
-    CountedButton() { ++live; }
-    ~CountedButton() override { --live; }
+    CountedButton()
+    {
+        ++live;
+    }
+    ~CountedButton() override
+    {
+        --live;
+    }
     static int live;
 };
 IMPLEMENT_SERIAL(CountedButton, CWVPControlButton, VERSIONABLE_SCHEMA | 0x21)

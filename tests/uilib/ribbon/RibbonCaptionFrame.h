@@ -28,8 +28,8 @@ struct CaptionFrame
         // The recorder sits above every other subclass of the frame and is never taken away.
         Recorder() = this;
         ::SetPropW(Hwnd(), kSavedProc,
-                   reinterpret_cast<HANDLE>(::SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC,
-                                                                reinterpret_cast<LONG_PTR>(&RecordingProc))));
+                   reinterpret_cast<HANDLE>(
+                       ::SetWindowLongPtrW(Hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc))));
         frame->Relayout();
     }
     ~CaptionFrame()

@@ -245,8 +245,8 @@ TEST(RibbonCaption, CompositionLeavesRoomForTheSystemButtons)
     {
         LRESULT system;
         LRESULT ribbon;
-    } answers[] = {{HTCLOSE, HTTRANSPARENT},    {HTMAXBUTTON, HTTRANSPARENT}, {HTMINBUTTON, HTTRANSPARENT},
-                   {HTHELP, HTTRANSPARENT},     {HTCAPTION, HTCLIENT},        {HTNOWHERE, HTCLIENT}};
+    } answers[] = {{HTCLOSE, HTTRANSPARENT}, {HTMAXBUTTON, HTTRANSPARENT}, {HTMINBUTTON, HTTRANSPARENT},
+                   {HTHELP, HTTRANSPARENT},  {HTCAPTION, HTCLIENT},        {HTNOWHERE, HTCLIENT}};
     for (const Answer& a : answers)
     {
         SCOPED_TRACE(a.system);
@@ -290,9 +290,7 @@ TEST(RibbonCaption, TitleMovesBesideTheContextHeaders)
         bool textRight;
     } cases[] = {
         {"headers on the left", {}, true},
-        {"headers on the right",
-         {L"Plain tab number one", L"Plain tab number two", L"Plain tab number three"},
-         false},
+        {"headers on the right", {L"Plain tab number one", L"Plain tab number two", L"Plain tab number three"}, false},
     };
     for (const Case& c : cases)
     {

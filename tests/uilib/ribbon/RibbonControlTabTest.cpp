@@ -644,7 +644,10 @@ TEST(RibbonControlTabTest, TooltipsAndIconsOfTheTabs)
         BOOL showIcons;
         BOOL answer;
     } cases[] = {
-        {s.tabs[1], TRUE, TRUE}, {s.tabs[0], TRUE, FALSE}, {s.tabs[2], TRUE, FALSE}, {s.tabs[1], FALSE, FALSE},
+        {s.tabs[1], TRUE, TRUE},
+        {s.tabs[0], TRUE, FALSE},
+        {s.tabs[2], TRUE, FALSE},
+        {s.tabs[1], FALSE, FALSE},
     };
     for (const Case& c : cases)
     {

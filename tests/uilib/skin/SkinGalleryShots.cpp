@@ -25,12 +25,11 @@ struct ShotSkin
 const ShotSkin kShotSkins[] = {{L"NORMALBLUE_INI", "blue"}, {L"NORMALAQUA_INI", "aqua"}};
 
 // Controls photographed one by one in their hot, pressed and focused states.
-const int kStateControls[] = {rwtest::kGalleryPush,     rwtest::kGalleryDefault,  rwtest::kGalleryCheck,
-                              rwtest::kGalleryTriState, rwtest::kGalleryRadio,    rwtest::kGalleryEdit,
-                              rwtest::kGallerySpin,     rwtest::kGalleryListBox,  rwtest::kGalleryDropList,
-                              rwtest::kGalleryDropDown, rwtest::kGalleryDateTime, rwtest::kGalleryTrackBar,
-                              rwtest::kGalleryTab,      rwtest::kGalleryToolBar,  rwtest::kGalleryList,
-                              rwtest::kGalleryDateTimeNone};
+const int kStateControls[] = {
+    rwtest::kGalleryPush,     rwtest::kGalleryDefault,  rwtest::kGalleryCheck,    rwtest::kGalleryTriState,
+    rwtest::kGalleryRadio,    rwtest::kGalleryEdit,     rwtest::kGallerySpin,     rwtest::kGalleryListBox,
+    rwtest::kGalleryDropList, rwtest::kGalleryDropDown, rwtest::kGalleryDateTime, rwtest::kGalleryTrackBar,
+    rwtest::kGalleryTab,      rwtest::kGalleryToolBar,  rwtest::kGalleryList,     rwtest::kGalleryDateTimeNone};
 
 class Photographer
 {

@@ -121,7 +121,7 @@ TEST_F(SkinManagerMetricsTest, HeldBrushesStayValidForOneGeneration)
 TEST_F(SkinManagerMetricsTest, RepeatedRefreshesLoadsAndLookChangesKeepTheGdiCountFlat)
 {
     const int kBrushesPerGeneration = CWVPSkinManagerMetrics::kColorCount + 2; // and button face, tab body
-    const int kFontsPerGeneration = 3;                                          // caption, small caption, menu
+    const int kFontsPerGeneration = 3;                                         // caption, small caption, menu
     std::set<HGDIOBJ> brushes, fonts;
     auto collect = [&] {
         for (int i = 0; i < CWVPSkinManagerMetrics::kColorCount; ++i)

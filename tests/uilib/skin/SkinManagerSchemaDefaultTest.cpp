@@ -127,8 +127,7 @@ TEST_F(SkinDrawingTest, TrueSizeFramesStandCentredAndFollowTheState)
         int frame;
     };
     const Case cases[] = {
-        {2, 1, 0}, {2, 2, 1}, {2, 3, 2}, {2, 4, 3}, {2, 5, 0}, {2, 8, 0},
-        {3, 1, 0}, {3, 3, 2}, {3, 4, 3}, {3, 6, 0},
+        {2, 1, 0}, {2, 2, 1}, {2, 3, 2}, {2, 4, 3}, {2, 5, 0}, {2, 8, 0}, {3, 1, 0}, {3, 3, 2}, {3, 4, 3}, {3, 6, 0},
     };
     for (const Case& c : cases)
     {
@@ -142,6 +141,7 @@ TEST_F(SkinDrawingTest, TrueSizeFramesStandCentredAndFollowTheState)
             const bool in = x >= left && x < left + kFrameW && y >= top && y < top + kFrameH;
             const COLORREF colour = in ? frame : kPaper;
             return RGB(GetBValue(colour), GetGValue(colour), GetRValue(colour));
-        })) << "part " << c.part << " state " << c.state;
+        })) << "part "
+            << c.part << " state " << c.state;
     }
 }

@@ -87,8 +87,7 @@ TEST_P(SkinObjectComboBoxTest, FrameAndButtonFollowTheStates)
     ASSERT_TRUE(HoverUntil(combo, POINT{rc.right / 2, rc.bottom / 2},
                            [&] { return Object<CWVPSkinObjectComboBox>(rwtest::kGalleryDropList)->IsHot(); }));
     EXPECT_EQ(0, ComboDifferences(rwtest::kGalleryDropList, kHot));
-    ASSERT_TRUE(ParkUntil(
-        [&] { return !Object<CWVPSkinObjectComboBox>(rwtest::kGalleryDropList)->IsHot(); }));
+    ASSERT_TRUE(ParkUntil([&] { return !Object<CWVPSkinObjectComboBox>(rwtest::kGalleryDropList)->IsHot(); }));
     EXPECT_EQ(0, ComboDifferences(rwtest::kGalleryDropList, kNormal));
 
     ::EnableWindow(combo, FALSE);
@@ -110,8 +109,7 @@ TEST_P(SkinObjectComboBoxTest, OpenListWithButtonHeldDrawsPressed)
     SendMouseButton(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(rwtest::SkinGallery::PumpUntil([&] { return ::GetKeyState(VK_LBUTTON) >= 0; }));
     ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
-    ASSERT_TRUE(ParkUntil(
-        [&] { return !Object<CWVPSkinObjectComboBox>(rwtest::kGalleryDropList)->IsHot(); }));
+    ASSERT_TRUE(ParkUntil([&] { return !Object<CWVPSkinObjectComboBox>(rwtest::kGalleryDropList)->IsHot(); }));
     EXPECT_EQ(0, ComboDifferences(rwtest::kGalleryDropList, kNormal));
 }
 

@@ -482,8 +482,8 @@ INT_PTR CALLBACK LabelPageProc(HWND hWnd, UINT message, WPARAM, LPARAM)
         g_pageLabel = CreateWindowExW(0, L"STATIC", L"Label", WS_CHILD | WS_VISIBLE, 10, 20, 60, 12, hWnd, nullptr,
                                       nullptr, nullptr);
         // Low on the page, where the body's gradient differs from its top rows.
-        g_pageCheck = CreateWindowExW(0, L"BUTTON", L"Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 50, 140,
-                                      16, hWnd, nullptr, nullptr, nullptr);
+        g_pageCheck = CreateWindowExW(0, L"BUTTON", L"Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 50, 140, 16,
+                                      hWnd, nullptr, nullptr, nullptr);
         g_pageRadio = CreateWindowExW(0, L"BUTTON", L"Radio", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 10, 75, 140,
                                       16, hWnd, nullptr, nullptr, nullptr);
         return TRUE;

@@ -128,9 +128,8 @@ TEST_P(SkinObjectMenuTest, TheHighlightFollowsTheSkinAndItsTint)
         ::AppendMenuW(menu, MF_STRING, 1, L"Open the file");
         ::AppendMenuW(menu, MF_STRING, 2, L"Save");
         ::SetForegroundWindow(gallery.hwnd());
-        const rwtest::MenuHighlightShot& shot = rwtest::ShootMenuHighlight(reach, [&] {
-            ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, 0, gallery.hwnd(), nullptr);
-        });
+        const rwtest::MenuHighlightShot& shot = rwtest::ShootMenuHighlight(
+            reach, [&] { ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, 0, gallery.hwnd(), nullptr); });
         ::DestroyMenu(menu);
         ASSERT_TRUE(shot.canvas && shot.printed);
         ASSERT_GT(shot.item.right - shot.item.left, 20);

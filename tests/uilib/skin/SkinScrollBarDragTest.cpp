@@ -422,8 +422,7 @@ TEST_F(SkinScrollBarDragTest, HoldingTheWindowsDownArrowRepeatsWhileThePointerSt
     EXPECT_GE(beforeReturn, 3);
 
     EXPECT_TRUE(held.Shows(pressedArrow)) << "the held arrow shows pressed";
-    EXPECT_FALSE(left.Shows(pressedArrow))
-        << "the arrow shows released while the pointer is away";
+    EXPECT_FALSE(left.Shows(pressedArrow)) << "the arrow shows released while the pointer is away";
     ASSERT_FALSE(g_seen.codes.empty());
     EXPECT_EQ(SB_ENDSCROLL, g_seen.codes.back().first);
     for (size_t i = 0; i + 1 < g_seen.codes.size(); ++i)

@@ -24,8 +24,8 @@ struct Window
 {
     explicit Window(DWORD exStyle = 0)
     {
-        hwnd = ::CreateWindowExW(exStyle, L"STATIC", L"tabs", WS_POPUP, 0, 0, 300, 40, nullptr, nullptr, nullptr,
-                                 nullptr);
+        hwnd =
+            ::CreateWindowExW(exStyle, L"STATIC", L"tabs", WS_POPUP, 0, 0, 300, 40, nullptr, nullptr, nullptr, nullptr);
     }
     ~Window()
     {
@@ -148,7 +148,7 @@ TEST(TabManager, KeysMoveAlongTheStripAndSwapInRightToLeftWindows)
         {0, wvpTabPositionTop, VK_LEFT, 1, TRUE, 0},
         {0, wvpTabPositionTop, VK_RIGHT, 3, TRUE, 3}, // the last item: no wrap
         {0, wvpTabPositionTop, VK_LEFT, 0, TRUE, 0},
-        {0, wvpTabPositionTop, VK_UP, 1, TRUE, 1},    // across the strip: handled, nothing moves
+        {0, wvpTabPositionTop, VK_UP, 1, TRUE, 1}, // across the strip: handled, nothing moves
         {0, wvpTabPositionLeft, VK_DOWN, 1, TRUE, 2},
         {0, wvpTabPositionLeft, VK_RIGHT, 1, TRUE, 1},
         {0, wvpTabPositionTop, VK_END, 0, TRUE, 3},
@@ -187,9 +187,8 @@ TEST(TabManager, ItemTooltipsFollowTheTooltipBehaviour)
         INT_PTR expected;
     };
     const Case cases[] = {
-        {wvpTabToolTipNever, TRUE, -1},      {wvpTabToolTipAlways, FALSE, 0},
-        {wvpTabToolTipAlways, TRUE, 0},      {wvpTabToolTipShrinkedOnly, FALSE, -1},
-        {wvpTabToolTipShrinkedOnly, TRUE, 0},
+        {wvpTabToolTipNever, TRUE, -1},         {wvpTabToolTipAlways, FALSE, 0},      {wvpTabToolTipAlways, TRUE, 0},
+        {wvpTabToolTipShrinkedOnly, FALSE, -1}, {wvpTabToolTipShrinkedOnly, TRUE, 0},
     };
     for (const Case& c : cases)
     {
@@ -274,9 +273,12 @@ TEST(TabManager, ModalLoopsEndOnQuitAndPostItAgain)
         void (*run)(tabtest::Strip& strip, HWND hwnd);
     };
     const Case cases[] = {
-        {"click", [](tabtest::Strip& s, HWND h) { s.TrackClick(h, s.GetItem(1)->GetRect().CenterPoint(), s.GetItem(1)); }},
-        {"reorder", [](tabtest::Strip& s, HWND h) { s.TrackReorder(h, s.GetItem(1)->GetRect().CenterPoint(), s.GetItem(1)); }},
-        {"navigate", [](tabtest::Strip& s, HWND h) {
+        {"click",
+         [](tabtest::Strip& s, HWND h) { s.TrackClick(h, s.GetItem(1)->GetRect().CenterPoint(), s.GetItem(1)); }},
+        {"reorder",
+         [](tabtest::Strip& s, HWND h) { s.TrackReorder(h, s.GetItem(1)->GetRect().CenterPoint(), s.GetItem(1)); }},
+        {"navigate",
+         [](tabtest::Strip& s, HWND h) {
              CWVPTabManagerNavigateButton* right = s.GetNavigateButton(WVP_TAB_NAVIGATE_RIGHT);
              right->PerformClick(h, right->GetRect().CenterPoint().x, right->GetRect().CenterPoint().y);
          }},

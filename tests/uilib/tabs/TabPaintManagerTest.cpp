@@ -58,10 +58,10 @@ TEST(TabLayout, SizeToFitSharesTheRestAmongTheLongestItems)
     };
     const Case cases[] = {
         {{10, 50, 60}, 90, {10, 40, 40}},
-        {{30, 40}, 100, {30, 40}},    // everything fits: nothing changes
-        {{80}, 50, {50}},             // one item takes exactly the room
+        {{30, 40}, 100, {30, 40}},        // everything fits: nothing changes
+        {{80}, 50, {50}},                 // one item takes exactly the room
         {{20, 20, 20}, 31, {10, 10, 11}}, // the remainder goes to the last of the longest
-        {{40, 10}, -12, {0, 0}},      // no room at all: nothing below zero
+        {{40, 10}, -12, {0, 0}},          // no room at all: nothing below zero
     };
     for (const Case& c : cases)
     {
@@ -458,8 +458,7 @@ TEST(TabDrawing, CaptionsAreCutWithTheEllipsis)
         UINT format;
     };
     const Case cases[] = {
-        {L"C:\\Videos\\Holidays\\beach\\clip.avi", DT_PATH_ELLIPSIS},
-        {L"W", 0}, // fits: drawn as it is
+        {L"C:\\Videos\\Holidays\\beach\\clip.avi", DT_PATH_ELLIPSIS}, {L"W", 0}, // fits: drawn as it is
     };
     for (const Case& c : cases)
     {
@@ -660,9 +659,9 @@ TEST(TabDrawing, SquareIconsTurnWithVerticalStripsWhenAsked)
         POINT red; // where the marker lands
     };
     const Case cases[] = {
-        {wvpTabPositionTop, TRUE, {0, 0}},          // horizontal strips never turn icons
+        {wvpTabPositionTop, TRUE, {0, 0}}, // horizontal strips never turn icons
         {wvpTabPositionLeft, FALSE, {0, 0}},
-        {wvpTabPositionLeft, TRUE, {size - 1, 0}},  // a quarter turn clockwise
+        {wvpTabPositionLeft, TRUE, {size - 1, 0}}, // a quarter turn clockwise
         {wvpTabPositionRight, TRUE, {size - 1, 0}},
     };
     for (const Case& c : cases)

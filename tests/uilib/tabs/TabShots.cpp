@@ -67,8 +67,8 @@ void Scrolled(tabtest::Strip& strip)
 {
     strip.GetNavigateButton(WVP_TAB_NAVIGATE_CLOSE)->SetShowMode(WVP_TAB_BUTTON_AUTO);
     strip.SetCloseButtonMode(WVP_TAB_BUTTON_AUTO);
-    for (LPCWSTR caption : {L"clip01.avi", L"holiday.mp4", L"interview.mov", L"concert.mkv", L"trailer.wmv",
-                            L"lecture.flv"})
+    for (LPCWSTR caption :
+         {L"clip01.avi", L"holiday.mp4", L"interview.mov", L"concert.mkv", L"trailer.wmv", L"lecture.flv"})
         strip.Add(caption);
     strip.SetCurSel(3);
 }
@@ -220,8 +220,7 @@ int main(int argc, char** argv)
 
     std::vector<Cell> appearances;
     for (const Named& a : kAppearances)
-        appearances.push_back(
-            {a.name, [a](CWVPTabPaintManager& paint) { paint.SetAppearance(a.number); }, FourItems});
+        appearances.push_back({a.name, [a](CWVPTabPaintManager& paint) { paint.SetAppearance(a.number); }, FourItems});
 
     std::vector<Cell> positions;
     const Named sides[] = {{wvpTabPositionTop, L"top"},
@@ -324,10 +323,8 @@ int main(int argc, char** argv)
                               paint.SetColor(wvpTabColorWinXP);
                           },
                           FourItems});
-        styled.push_back({L"PropertyPage, WinXP, scrolled", [](CWVPTabPaintManager& paint) {
-                              paint.SetColor(wvpTabColorWinXP);
-                          },
-                          Scrolled});
+        styled.push_back({L"PropertyPage, WinXP, scrolled",
+                          [](CWVPTabPaintManager& paint) { paint.SetColor(wvpTabColorWinXP); }, Scrolled});
         failures += !WriteSheet(folder + "/tabs-themed.png", styled, 2, kCellWidth, 180);
         AfxRunExitHandlers();
         return failures ? 1 : 0;

@@ -29,8 +29,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (g_strip)
         switch (message)
         {
-        case WM_PAINT:
-        {
+        case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = ::BeginPaint(hwnd, &ps);
             g_strip->Paint(dc);
@@ -150,23 +149,32 @@ TEST_F(TabTracking, HotItemFollowsThePointerAndPressedItemTheHeldButton)
     const POINT p0 = ItemPoint(0), p1 = ItemPoint(1), p2 = ItemPoint(2);
     bool pressedSeen = false;
     ASSERT_TRUE(Run({
-        Move("second hot", [=] { return p1; }, [&] { return strip->GetHighlightedItem() == items[1]; }),
-        Move("third hot", [=] { return p2; }, [&] { return strip->GetHighlightedItem() == items[2]; }),
+        Move(
+            "second hot", [=] { return p1; }, [&] { return strip->GetHighlightedItem() == items[1]; }),
+        Move(
+            "third hot", [=] { return p2; }, [&] { return strip->GetHighlightedItem() == items[2]; }),
         // Press the second item and hold: it is the pressed item until the button comes up.
-        Move("second hot again", [=] { return p1; }, [&] { return strip->GetHighlightedItem() == items[1]; }),
+        Move(
+            "second hot again", [=] { return p1; }, [&] { return strip->GetHighlightedItem() == items[1]; }),
         Press("press second", [=] { return p1; }),
-        Move("second pressed", [=] { return p1; }, [&] { return pressedSeen = strip->GetPressedItem() == items[1]; }),
+        Move(
+            "second pressed", [=] { return p1; }, [&] { return pressedSeen = strip->GetPressedItem() == items[1]; }),
         // Leaving the pressed item clears the hot item; coming back restores it.
-        Move("hot cleared on first", [=] { return p0; }, [&] { return strip->GetHighlightedItem() == nullptr; }),
-        Move("hot restored on second", [=] { return p1; },
-             [&] { return strip->GetHighlightedItem() == items[1]; }),
-        Press("release on second", [=] { return p1; }, MOUSEEVENTF_LEFTUP),
+        Move(
+            "hot cleared on first", [=] { return p0; }, [&] { return strip->GetHighlightedItem() == nullptr; }),
+        Move(
+            "hot restored on second", [=] { return p1; }, [&] { return strip->GetHighlightedItem() == items[1]; }),
+        Press(
+            "release on second", [=] { return p1; }, MOUSEEVENTF_LEFTUP),
         Wait("second selected", [&] { return strip->GetPressedItem() == nullptr && strip->GetCurSel() == 1; }),
         // A press released away from its item selects nothing.
         Press("press third", [=] { return p2; }),
-        Move("third pressed", [=] { return p2; }, [&] { return strip->GetPressedItem() == items[2]; }),
-        Move("drag away", [=] { return p0; }, [&] { return strip->GetHighlightedItem() == nullptr; }),
-        Press("release on first", [=] { return p0; }, MOUSEEVENTF_LEFTUP),
+        Move(
+            "third pressed", [=] { return p2; }, [&] { return strip->GetPressedItem() == items[2]; }),
+        Move(
+            "drag away", [=] { return p0; }, [&] { return strip->GetHighlightedItem() == nullptr; }),
+        Press(
+            "release on first", [=] { return p0; }, MOUSEEVENTF_LEFTUP),
         Wait("released", [&] { return strip->GetPressedItem() == nullptr; }),
     }));
     EXPECT_TRUE(pressedSeen);
@@ -184,9 +192,13 @@ TEST_F(TabTracking, DraggingAnItemMovesItToThePlaceItIsDroppedOn)
     ASSERT_TRUE(Run({
         Move("over alpha", [=] { return from; }),
         Press("press alpha", [=] { return from; }),
-        Move("alpha dragged", [=] { return from; }, [&] { return strip->GetSelectedItem() == alpha && ::GetCapture() == hwnd; }),
-        Move("moved onto gamma's place", [=] { return to; }, [&] { return alpha->GetIndex() == 2; }),
-        Press("drop", [=] { return to; }, MOUSEEVENTF_LEFTUP),
+        Move(
+            "alpha dragged", [=] { return from; },
+            [&] { return strip->GetSelectedItem() == alpha && ::GetCapture() == hwnd; }),
+        Move(
+            "moved onto gamma's place", [=] { return to; }, [&] { return alpha->GetIndex() == 2; }),
+        Press(
+            "drop", [=] { return to; }, MOUSEEVENTF_LEFTUP),
         Wait("dropped", [&] { return ::GetCapture() != hwnd; }),
     }));
     EXPECT_EQ(alpha, strip->GetItem(2));
@@ -202,8 +214,8 @@ TEST_F(TabTracking, DraggingAnItemMovesItToThePlaceItIsDroppedOn)
 TEST_F(TabTracking, HeldArrowRepeatsUntilTheEndAndCloseActsOnReleaseOverIt)
 {
     strip->GetNavigateButton(WVP_TAB_NAVIGATE_CLOSE)->SetShowMode(WVP_TAB_BUTTON_ALWAYS);
-    AddItems({L"clip01.avi", L"clip02.avi", L"clip03.avi", L"clip04.avi", L"clip05.avi", L"clip06.avi",
-              L"clip07.avi", L"clip08.avi", L"clip09.avi", L"clip10.avi"});
+    AddItems({L"clip01.avi", L"clip02.avi", L"clip03.avi", L"clip04.avi", L"clip05.avi", L"clip06.avi", L"clip07.avi",
+              L"clip08.avi", L"clip09.avi", L"clip10.avi"});
     CWVPTabManagerNavigateButton* left = strip->GetNavigateButton(WVP_TAB_NAVIGATE_LEFT);
     CWVPTabManagerNavigateButton* right = strip->GetNavigateButton(WVP_TAB_NAVIGATE_RIGHT);
     CWVPTabManagerNavigateButton* close = strip->GetNavigateButton(WVP_TAB_NAVIGATE_CLOSE);
@@ -215,27 +227,36 @@ TEST_F(TabTracking, HeldArrowRepeatsUntilTheEndAndCloseActsOnReleaseOverIt)
     int offsetWhileHeld = 0;
     ASSERT_TRUE(Run({
         // Navigate buttons become hot with hot tracking off.
-        Move("arrow hot", [=] { return arrow; }, [&] { return strip->GetHighlightedNavigateButton() == right; }),
+        Move(
+            "arrow hot", [=] { return arrow; }, [&] { return strip->GetHighlightedNavigateButton() == right; }),
         Press("hold the arrow", [=] { return arrow; }),
         // Held, it scrolls step after step until there is nothing more to the right.
         Wait("scrolled to the end", [&] { return !right->IsEnabled(); }),
-        Move("still held", [=] { return arrow; }, [&] {
-            offsetWhileHeld = strip->GetScrollOffset();
-            return right->IsPressed();
-        }),
-        Press("release the arrow", [=] { return arrow; }, MOUSEEVENTF_LEFTUP),
+        Move(
+            "still held", [=] { return arrow; },
+            [&] {
+                offsetWhileHeld = strip->GetScrollOffset();
+                return right->IsPressed();
+            }),
+        Press(
+            "release the arrow", [=] { return arrow; }, MOUSEEVENTF_LEFTUP),
         Wait("arrow released", [&] { return !right->IsPressed() && ::GetCapture() != hwnd; }),
         // The close button acts on a release over it, not on one elsewhere.
         Move("over the cross", [=] { return cross; }),
         Press("press the cross", [=] { return cross; }),
-        Move("cross held", [=] { return cross; }, [&] { return close->IsPressed(); }),
-        Move("slid off the cross", [=] { return Away(); }, [&] { return !close->IsPressed(); }),
-        Press("release away", [=] { return Away(); }, MOUSEEVENTF_LEFTUP),
+        Move(
+            "cross held", [=] { return cross; }, [&] { return close->IsPressed(); }),
+        Move(
+            "slid off the cross", [=] { return Away(); }, [&] { return !close->IsPressed(); }),
+        Press(
+            "release away", [=] { return Away(); }, MOUSEEVENTF_LEFTUP),
         Wait("loop ended", [&] { return ::GetCapture() != hwnd; }),
         Move("back over the cross", [=] { return cross; }),
         Press("press again", [=] { return cross; }),
-        Move("cross held again", [=] { return cross; }, [&] { return close->IsPressed(); }),
-        Press("release on it", [=] { return cross; }, MOUSEEVENTF_LEFTUP),
+        Move(
+            "cross held again", [=] { return cross; }, [&] { return close->IsPressed(); }),
+        Press(
+            "release on it", [=] { return cross; }, MOUSEEVENTF_LEFTUP),
         Wait("closed", [&] { return !strip->commands.empty(); }),
     }));
     EXPECT_LE(offsetWhileHeld, -2 * strip->GetScrollStep()) << "the arrow scrolled only once";

@@ -70,10 +70,10 @@ TEST(EventSinkList, ChangesDuringASendApplyAsDocumented)
         const char* what;
         std::string expected;
     } cases[] = {
-        {"remove", "a:5/0 "},              // b, removed by a, is not called
-        {"add", "a:5/0 b:5/0 "},          // c, added by a, is not called by this send
+        {"remove", "a:5/0 "},                   // b, removed by a, is not called
+        {"add", "a:5/0 b:5/0 "},                // c, added by a, is not called by this send
         {"nested", "a:5/0 a:5/0 b:5/0 b:5/0 "}, // a sends again: the inner send runs in full first
-        {"throw", "a:5/0 b:5/0 "},        // a throws: b is still called
+        {"throw", "a:5/0 b:5/0 "},              // a throws: b is still called
     };
     for (const Case& c : cases)
     {

@@ -23,8 +23,8 @@ struct MainWindow
             app = new CWinApp(L"RwNativeXPTheme");
             AfxWinInit(::GetModuleHandleW(nullptr), nullptr, ::GetCommandLineW(), SW_SHOW);
         }
-        wnd.Attach(::CreateWindowExW(0, L"STATIC", L"main", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                                     nullptr));
+        wnd.Attach(
+            ::CreateWindowExW(0, L"STATIC", L"main", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
         AfxGetApp()->m_pMainWnd = &wnd;
     }
     ~MainWindow()
@@ -114,8 +114,7 @@ void ExpectClassicFaces(CWVPNativeXPTheme* native)
     // A selected popup item and an edit field's frame.
     NativeCanvas item, itemExpected;
     native->DrawRectangle(&item.cdc, kFace, TRUE, FALSE, TRUE, FALSE, FALSE, wvpBarTypePopup, wvpBarTop);
-    classic.theme->DrawRectangle(&itemExpected.cdc, kFace, TRUE, FALSE, TRUE, FALSE, FALSE, wvpBarTypePopup,
-                                 wvpBarTop);
+    classic.theme->DrawRectangle(&itemExpected.cdc, kFace, TRUE, FALSE, TRUE, FALSE, FALSE, wvpBarTypePopup, wvpBarTop);
     EXPECT_EQ(0, item.Differences([&](int x, int y) { return itemExpected.Rgb(x, y); }));
 }
 } // namespace

@@ -112,8 +112,8 @@ TEST(Office2007Image, BandsOfTheDestinationFollowTheMarginRules)
     } cases[] = {
         {40, Repeat('A', 10) + Repeat('B', 20) + Repeat('C', 10)}, // the middle stretches
         {30, Repeat('A', 10) + Repeat('B', 10) + Repeat('C', 10)}, // equal size: one part
-        {20, Repeat('A', 10) + Repeat('C', 10)},                // exactly the margins
-        {12, Repeat('A', 6) + Repeat('C', 6)},                  // shared in proportion
+        {20, Repeat('A', 10) + Repeat('C', 10)},                   // exactly the margins
+        {12, Repeat('A', 6) + Repeat('C', 6)},                     // shared in proportion
         // 11 rows: the top band gets MulDiv(11, 10, 20) = 6 rows, the bottom band 5 raised to 6 to
         // keep the parity of its 10-row margin, so the two share row 5 (the bottom band is drawn
         // last).
@@ -172,12 +172,12 @@ TEST(Office2007Image, TheNineCellsAreAPureFunctionOfTheirInputs)
         RECT dm = CWVPNineSlice::DestinationMargins(c.dest, src, margins, c.round);
         RECT dst[9], part[9];
         CWVPNineSlice::Split(c.dest, src, margins, dm, c.mirror, dst, part);
-        EXPECT_TRUE(::EqualRect(&c.topLeft, &dst[0])) << dst[0].left << "," << dst[0].top << "," << dst[0].right
-                                                       << "," << dst[0].bottom;
-        EXPECT_TRUE(::EqualRect(&c.centre, &dst[4])) << dst[4].left << "," << dst[4].top << "," << dst[4].right
-                                                      << "," << dst[4].bottom;
-        EXPECT_TRUE(::EqualRect(&c.bottomRight, &dst[8])) << dst[8].left << "," << dst[8].top << ","
-                                                           << dst[8].right << "," << dst[8].bottom;
+        EXPECT_TRUE(::EqualRect(&c.topLeft, &dst[0]))
+            << dst[0].left << "," << dst[0].top << "," << dst[0].right << "," << dst[0].bottom;
+        EXPECT_TRUE(::EqualRect(&c.centre, &dst[4]))
+            << dst[4].left << "," << dst[4].top << "," << dst[4].right << "," << dst[4].bottom;
+        EXPECT_TRUE(::EqualRect(&c.bottomRight, &dst[8]))
+            << dst[8].left << "," << dst[8].top << "," << dst[8].right << "," << dst[8].bottom;
         // The source cells never change with the destination.
         RECT first = {0, 0, 10, 10}, last = {20, 20, 30, 30};
         EXPECT_TRUE(::EqualRect(&first, &part[0]));
@@ -220,8 +220,8 @@ TEST(Office2007Image, StateRectanglesSplitThePictureEvenly)
         int state, count;
         RECT rect;
     } cases[] = {
-        {0, 4, {0, 0, 8, 25}}, {3, 4, {0, 75, 8, 100}}, {2, 3, {0, 66, 8, 99}}, // the last row is never used
-        {0, 1, {0, 0, 8, 100}}, {4, 4, {0, 0, 0, 0}}, {-1, 4, {0, 0, 0, 0}},   {0, 0, {0, 0, 0, 0}},
+        {0, 4, {0, 0, 8, 25}},  {3, 4, {0, 75, 8, 100}}, {2, 3, {0, 66, 8, 99}}, // the last row is never used
+        {0, 1, {0, 0, 8, 100}}, {4, 4, {0, 0, 0, 0}},    {-1, 4, {0, 0, 0, 0}},  {0, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {

@@ -106,7 +106,7 @@ TEST(Office2007Images, TakesOnlyItsOwnIniText)
         LPCWSTR name;
     } cases[] = {
         {Self(), L"NO_SUCH_INI"},
-        {Self(), L"UTF16_INI"},     // a skin's UTF-16 text is not an image set
+        {Self(), L"UTF16_INI"},      // a skin's UTF-16 text is not an image set
         {Self(), L"NOSECTIONS_INI"}, // nor is a text without sections
         {nullptr, nullptr},
     };
@@ -153,11 +153,11 @@ TEST(Office2007Images, TheShippedCaptionButtonsStandOutOnTheirCaption)
         {
             int id;
             BOOL active, selected, pressed;
-        } cases[] = {{SC_CLOSE, TRUE, FALSE, FALSE},    {SC_MINIMIZE, TRUE, FALSE, FALSE},
-                     {SC_MAXIMIZE, TRUE, FALSE, FALSE}, {SC_RESTORE, TRUE, FALSE, FALSE},
-                     {SC_CLOSE, FALSE, FALSE, FALSE},   {SC_MINIMIZE, FALSE, FALSE, FALSE},
+        } cases[] = {{SC_CLOSE, TRUE, FALSE, FALSE},     {SC_MINIMIZE, TRUE, FALSE, FALSE},
+                     {SC_MAXIMIZE, TRUE, FALSE, FALSE},  {SC_RESTORE, TRUE, FALSE, FALSE},
+                     {SC_CLOSE, FALSE, FALSE, FALSE},    {SC_MINIMIZE, FALSE, FALSE, FALSE},
                      {SC_MAXIMIZE, FALSE, FALSE, FALSE}, {SC_RESTORE, FALSE, FALSE, FALSE},
-                     {SC_MAXIMIZE, TRUE, TRUE, FALSE},  {SC_CLOSE, TRUE, TRUE, TRUE}};
+                     {SC_MAXIMIZE, TRUE, TRUE, FALSE},   {SC_CLOSE, TRUE, TRUE, TRUE}};
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.id * 10 + c.active * 4 + c.selected * 2 + c.pressed);
@@ -253,8 +253,8 @@ TEST(Office2007Images, TheShippedPartsJoinAndStretchAsTheThemeDrawsThem)
             EXPECT_EQ(piece.roundLeft, ShippedPixel(set, piece.name, state, 0, 0) == kKeyPixel);
             EXPECT_EQ(piece.roundRight, ShippedPixel(set, piece.name, state, w - 1, 0) == kKeyPixel);
             // An open right side has no border column: its last two columns are the same face.
-            EXPECT_EQ(!piece.roundRight,
-                      ShippedPixel(set, piece.name, state, w - 2, 11) == ShippedPixel(set, piece.name, state, w - 1, 11));
+            EXPECT_EQ(!piece.roundRight, ShippedPixel(set, piece.name, state, w - 2, 11) ==
+                                             ShippedPixel(set, piece.name, state, w - 1, 11));
         }
 
     // The split arrow strip of a menu item: its face only, in every state.
@@ -271,14 +271,16 @@ TEST(Office2007Images, TheShippedPartsJoinAndStretchAsTheThemeDrawsThem)
     int uneven = 0;
     for (int y = 5; y < 66 - 5; ++y)
         for (int x = 6; x < 42 - 6; ++x)
-            uneven += ShippedPixel(set, "RIBBONGROUPBUTTON", 0, 5, y) != ShippedPixel(set, "RIBBONGROUPBUTTON", 0, x, y);
+            uneven +=
+                ShippedPixel(set, "RIBBONGROUPBUTTON", 0, 5, y) != ShippedPixel(set, "RIBBONGROUPBUTTON", 0, x, y);
     EXPECT_EQ(0, uneven) << "pixels of an icon well in the stretched middle";
 
     // The quick access band: outside its rounded frame the caption's gloss, lighter at the top.
     const DWORD top = ShippedPixel(set, "RIBBONQUICKACCESSAREA", 0, 0, 0);
     const DWORD bottom = ShippedPixel(set, "RIBBONQUICKACCESSAREA", 0, 0, 25);
     EXPECT_NE(top, bottom) << "a flat box behind the band";
-    EXPECT_GT(GetBValue(top) + GetGValue(top) + GetRValue(top), GetBValue(bottom) + GetGValue(bottom) + GetRValue(bottom));
+    EXPECT_GT(GetBValue(top) + GetGValue(top) + GetRValue(top),
+              GetBValue(bottom) + GetGValue(bottom) + GetRValue(bottom));
 }
 
 TEST(Office2007Images, EveryProbePartHasItsStatesAndMarginsWhereTheTableSays)
@@ -321,8 +323,10 @@ TEST(Office2007Images, FindsBitmapsByListedOrOwnName)
     CWVPOffice2007Image* listed = set->LoadFile(L"Listed");
     ASSERT_NE(nullptr, own);
     ASSERT_NE(nullptr, listed);
-    EXPECT_EQ(o7parts::ProbeRed(o7parts::PartIndex("TOOLTIPFRAME")), (ProbePixel(own, own->GetSource(), 6, 6) >> 16) & 0xFF);
-    EXPECT_EQ(o7parts::ProbeRed(o7parts::PartIndex("POPUPBARFRAME")), (ProbePixel(listed, listed->GetSource(), 8, 8) >> 16) & 0xFF);
+    EXPECT_EQ(o7parts::ProbeRed(o7parts::PartIndex("TOOLTIPFRAME")),
+              (ProbePixel(own, own->GetSource(), 6, 6) >> 16) & 0xFF);
+    EXPECT_EQ(o7parts::ProbeRed(o7parts::PartIndex("POPUPBARFRAME")),
+              (ProbePixel(listed, listed->GetSource(), 8, 8) >> 16) & 0xFF);
     // Cached under the name as passed.
     EXPECT_EQ(own, set->LoadFile(L"Res\\Frame.png"));
     EXPECT_EQ(nullptr, set->LoadFile(nullptr));

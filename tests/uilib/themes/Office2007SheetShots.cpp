@@ -203,7 +203,8 @@ int Window(CWVPOffice2007Images* images, const std::string& folder)
     if (bar)
     {
         int filled = chunk.Width() * 62 / 100;
-        CRect body(0, 0, bar->GetWidth() - 4, bar->GetHeight()), edge(bar->GetWidth() - 4, 0, bar->GetWidth(), bar->GetHeight());
+        CRect body(0, 0, bar->GetWidth() - 4, bar->GetHeight()),
+            edge(bar->GetWidth() - 4, 0, bar->GetWidth(), bar->GetHeight());
         bar->DrawImage(&dc, CRect(chunk.left, chunk.top, chunk.left + filled, chunk.bottom), body, CRect(2, 2, 2, 2));
         bar->DrawImage(&dc, CRect(chunk.left + filled, chunk.top, chunk.left + filled + 4, chunk.bottom), edge,
                        CRect(0, 2, 0, 2));

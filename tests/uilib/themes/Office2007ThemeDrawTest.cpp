@@ -24,9 +24,9 @@
 
 #include <cstdlib>
 
+using rwtest::CommandBarHost;
 using rwtest::Probe;
 using rwtest::ProbeSet;
-using rwtest::CommandBarHost;
 using rwtest::ThemedFrame;
 
 namespace
@@ -441,12 +441,8 @@ TEST(Office2007ThemeDraw, SliderFromTheProbeSet)
         BOOL tracking;
         int upState, downState, thumbState;
     } cases[] = {
-        {WVP_HT_NONE, FALSE, 0, 0, 0},
-        {WVP_HT_LINEUP, FALSE, 1, 0, 0},
-        {WVP_HT_LINEDOWN, TRUE, 0, 2, 0},
-        {WVP_HT_THUMB, FALSE, 0, 0, 1},
-        {WVP_HT_THUMB, TRUE, 0, 0, 2},
-        {WVP_HT_PAGEUP, TRUE, 0, 0, 1},
+        {WVP_HT_NONE, FALSE, 0, 0, 0},  {WVP_HT_LINEUP, FALSE, 1, 0, 0}, {WVP_HT_LINEDOWN, TRUE, 0, 2, 0},
+        {WVP_HT_THUMB, FALSE, 0, 0, 1}, {WVP_HT_THUMB, TRUE, 0, 0, 2},   {WVP_HT_PAGEUP, TRUE, 0, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -662,7 +658,7 @@ TEST(Office2007ThemeDraw, MessageBarFromTheProbeSet)
         bool closeButton;
         bool hot, pressed;
         int fill, border; // paint-manager indexes, -1: white with the frame colour, -2: no face
-    } cases[] = {{"close", true, false, false, -2, -2},     {"close, hot", true, true, false, 31, 32},
+    } cases[] = {{"close", true, false, false, -2, -2},        {"close, hot", true, true, false, 31, 32},
                  {"close, pressed", true, true, true, 33, 50}, {"button", false, false, false, -1, -1},
                  {"button, hot", false, true, false, 31, 32},  {"button, pressed only", false, false, true, -1, -1}};
     for (const Case& c : cases)

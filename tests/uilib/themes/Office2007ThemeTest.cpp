@@ -42,9 +42,9 @@ TEST(Office2007Theme, CaptionGlyphSizeClasses)
         int height;
         const wchar_t* name;
     } cases[] = {
-        {SC_CLOSE, 10, L"FRAMECAPTIONCLOSE13"},     {SC_CLOSE, 14, L"FRAMECAPTIONCLOSE13"},
+        {SC_CLOSE, 10, L"FRAMECAPTIONCLOSE13"},       {SC_CLOSE, 14, L"FRAMECAPTIONCLOSE13"},
         {SC_MINIMIZE, 15, L"FRAMECAPTIONMINIMIZE17"}, {SC_MAXIMIZE, 26, L"FRAMECAPTIONMAXIMIZE17"},
-        {SC_RESTORE, 27, L"FRAMECAPTIONRESTORE23"}, {0x1234, 40, L"FRAMECAPTIONRESTORE23"},
+        {SC_RESTORE, 27, L"FRAMECAPTIONRESTORE23"},   {0x1234, 40, L"FRAMECAPTIONRESTORE23"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.name), CWVPOffice2007Theme::GetCaptionGlyphName(c.id, c.height)) << c.height;

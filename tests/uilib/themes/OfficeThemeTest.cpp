@@ -118,7 +118,7 @@ TEST(OfficeThemeTest, TextColoursFollowTheState)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Tag(c.color), t.theme->GetRectangleTextColor(c.selected, c.pressed, c.enabled, c.checked, c.popuped,
-                                                                c.barType, c.position))
+                                                               c.barType, c.position))
             << c.selected << c.pressed << c.enabled << c.checked << c.popuped << c.barType;
 }
 
@@ -205,9 +205,10 @@ TEST(OfficeThemeTest, ExpandImageShadesFromTheGradient)
     for (const Case& c : cases)
     {
         auto ch = [&](int end, int start) { return end - (end - start) * c.shade / 255; };
-        const COLORREF want = c.shade == 255 ? kMarker
-                                             : RGB(ch(GetRValue(to), GetRValue(from)), ch(GetGValue(to), GetGValue(from)),
-                                                   ch(GetBValue(to), GetBValue(from)));
+        const COLORREF want = c.shade == 255
+                                  ? kMarker
+                                  : RGB(ch(GetRValue(to), GetRValue(from)), ch(GetGValue(to), GetGValue(from)),
+                                        ch(GetBValue(to), GetBValue(from)));
         EXPECT_TRUE(Near(want, canvas.Px(c.x, c.y))) << c.x << "," << c.y << " " << std::hex << canvas.Px(c.x, c.y);
     }
 }
@@ -220,8 +221,8 @@ TEST(OfficeThemeTest, DockBarsCarryTheBand)
     for (DWORD style : {DWORD(0), DWORD(0x4100)})
     {
         SCOPED_TRACE(style);
-        HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | style, 0, 0, 40, 20, nullptr, nullptr, nullptr,
-                                      nullptr);
+        HWND hwnd =
+            ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | style, 0, 0, 40, 20, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, hwnd);
         OfficeCanvas canvas(40, 20);
         t.theme->FillDockBar(&canvas.cdc, CWnd::FromHandle(hwnd));

@@ -20,9 +20,9 @@
 
 #include <memory>
 
+using ribbontest::StateButton;
 using rwtest::Probe;
 using rwtest::ProbeSet;
-using ribbontest::StateButton;
 
 namespace
 {
@@ -101,7 +101,7 @@ TEST(RibbonTheme, MetricsFollowTheFontHeight)
         int fontHeight;
         int control, row, tab, caption, splitArrow, groups;
     } cases[] = {
-        {0, 22, 22, 23, 17, 12, 93},  {11, 22, 22, 23, 17, 12, 93}, {12, 22, 22, 23, 17, 12, 93},
+        {0, 22, 22, 23, 17, 12, 93},   {11, 22, 22, 23, 17, 12, 93},  {12, 22, 22, 23, 17, 12, 93},
         {15, 28, 30, 32, 22, 14, 122}, {16, 30, 32, 34, 24, 15, 130},
     };
     for (const Case& c : cases)
@@ -143,8 +143,8 @@ TEST(RibbonTheme, ContextColorNames)
     {
         int color;
         const wchar_t* name;
-    } cases[] = {{0, L""},        {1, L"BLUE"}, {2, L"YELLOW"}, {3, L"GREEN"},  {4, L"RED"},
-                 {5, L"PURPLE"}, {6, L"CYAN"}, {7, L"ORANGE"}, {8, L""},       {-1, L""}};
+    } cases[] = {{0, L""},       {1, L"BLUE"}, {2, L"YELLOW"}, {3, L"GREEN"}, {4, L"RED"},
+                 {5, L"PURPLE"}, {6, L"CYAN"}, {7, L"ORANGE"}, {8, L""},      {-1, L""}};
     for (const auto& c : cases)
         EXPECT_EQ(CString(c.name), CWVPRibbonTheme::GetContextColorName(c.color)) << c.color;
 }
@@ -334,9 +334,12 @@ TEST(RibbonTheme, ButtonFacesFromTheProbeSet)
         const char* part;
         int state;
     } popupCases[] = {
-        {22, 1, TRUE, FALSE, "MENUSELECTEDITEM22", 0},     {33, 1, TRUE, FALSE, "MENUSELECTEDITEM54", 0},
-        {22, 2, FALSE, FALSE, "MENUSELECTEDDISABLEDITEM22", 0}, {22, 1, FALSE, FALSE, nullptr, -1},
-        {22, 0, TRUE, TRUE, "MENUCHECKEDITEM", 0},          {22, 0, FALSE, TRUE, "MENUCHECKEDITEM", 1},
+        {22, 1, TRUE, FALSE, "MENUSELECTEDITEM22", 0},
+        {33, 1, TRUE, FALSE, "MENUSELECTEDITEM54", 0},
+        {22, 2, FALSE, FALSE, "MENUSELECTEDDISABLEDITEM22", 0},
+        {22, 1, FALSE, FALSE, nullptr, -1},
+        {22, 0, TRUE, TRUE, "MENUCHECKEDITEM", 0},
+        {22, 0, FALSE, TRUE, "MENUCHECKEDITEM", 1},
     };
     for (const auto& c : popupCases)
     {
@@ -360,7 +363,7 @@ TEST(RibbonTheme, MarksFromTheProbeSet)
     {
         BOOL selected, pressed, enabled;
         int checked, state;
-    } cases[] = {{FALSE, FALSE, TRUE, 0, 0}, {TRUE, FALSE, TRUE, 0, 1}, {TRUE, TRUE, TRUE, 1, 6},
+    } cases[] = {{FALSE, FALSE, TRUE, 0, 0},  {TRUE, FALSE, TRUE, 0, 1},  {TRUE, TRUE, TRUE, 1, 6},
                  {FALSE, FALSE, FALSE, 1, 7}, {FALSE, FALSE, TRUE, 2, 8}, {TRUE, FALSE, TRUE, 2, 9}};
     for (const auto& c : cases)
     {
@@ -454,8 +457,9 @@ TEST(RibbonTheme, EditAndComboFieldsFromTheProbeSet)
         edit->SetEnabled(c.enabled);
         canvas.Fill(kCanvas);
         theme.DrawEditControl(dc, edit, TRUE);
-        const COLORREF field = !c.enabled ? theme.GetColor(15) : c.selected ? theme.GetColor(5)
-                                                                             : theme.m_clrControlEditNormal;
+        const COLORREF field = !c.enabled   ? theme.GetColor(15)
+                               : c.selected ? theme.GetColor(5)
+                                            : theme.m_clrControlEditNormal;
         EXPECT_EQ(field, theme.GetEditBackColor(edit)) << c.comboState;
         EXPECT_EQ(field, canvas.At(rc.right - 6, rc.CenterPoint().y)) << c.comboState;
         EXPECT_EQ(kCanvas, canvas.At(rc.left + 5, rc.top + 2)) << c.comboState; // the label stays bare

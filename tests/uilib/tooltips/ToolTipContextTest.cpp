@@ -241,7 +241,10 @@ class RecordingTip : public CWVPToolTipContextToolTip
 class RecordingContext : public CWVPToolTipContext
 {
   public:
-    RecordingTip* Recorder() const { return dynamic_cast<RecordingTip*>(GetToolTip()); }
+    RecordingTip* Recorder() const
+    {
+        return dynamic_cast<RecordingTip*>(GetToolTip());
+    }
 
   protected:
     CWnd* CreateToolTip(CWnd* owner) override

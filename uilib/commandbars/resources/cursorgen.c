@@ -4,12 +4,24 @@
 #include <stdio.h>
 #include <string.h>
 
-enum { SIDE = 32, ROW = SIDE / 8 };
+enum
+{
+    SIDE = 32,
+    ROW = SIDE / 8
+};
 
 static int shape[SIDE][SIDE];
 
-static void put16(FILE* f, unsigned v) { fputc(v & 0xFF, f); fputc((v >> 8) & 0xFF, f); }
-static void put32(FILE* f, uint32_t v) { put16(f, v & 0xFFFF); put16(f, v >> 16); }
+static void put16(FILE* f, unsigned v)
+{
+    fputc(v & 0xFF, f);
+    fputc((v >> 8) & 0xFF, f);
+}
+static void put32(FILE* f, uint32_t v)
+{
+    put16(f, v & 0xFFFF);
+    put16(f, v >> 16);
+}
 
 static void draw(void)
 {
@@ -50,7 +62,7 @@ int main(int argc, char** argv)
                 continue;
             /* Rows are stored bottom-up; black inside, a white rim around it. */
             const int row = SIDE - 1 - y;
-            andBits[row][x / 8] &= (uint8_t)~(0x80 >> (x % 8));
+            andBits[row][x / 8] &= (uint8_t) ~(0x80 >> (x % 8));
             if (!shape[y][x])
                 xorBits[row][x / 8] |= (uint8_t)(0x80 >> (x % 8));
         }
@@ -58,13 +70,30 @@ int main(int argc, char** argv)
     if (!f)
         return 1;
     const uint32_t bytes = 40 + 8 + sizeof xorBits + sizeof andBits;
-    put16(f, 0); put16(f, 2); put16(f, 1);                   /* directory: a cursor, one image */
-    fputc(SIDE, f); fputc(SIDE, f); fputc(2, f); fputc(0, f); /* width, height, colours, reserved */
-    put16(f, SIDE / 2); put16(f, SIDE / 2);                   /* hot spot */
-    put32(f, bytes); put32(f, 22);
-    put32(f, 40); put32(f, SIDE); put32(f, SIDE * 2); put16(f, 1); put16(f, 1); /* header */
-    put32(f, 0); put32(f, sizeof xorBits + sizeof andBits); put32(f, 0); put32(f, 0); put32(f, 2); put32(f, 0);
-    put32(f, 0x000000); put32(f, 0xFFFFFF);                   /* palette: black, white */
+    put16(f, 0);
+    put16(f, 2);
+    put16(f, 1); /* directory: a cursor, one image */
+    fputc(SIDE, f);
+    fputc(SIDE, f);
+    fputc(2, f);
+    fputc(0, f); /* width, height, colours, reserved */
+    put16(f, SIDE / 2);
+    put16(f, SIDE / 2); /* hot spot */
+    put32(f, bytes);
+    put32(f, 22);
+    put32(f, 40);
+    put32(f, SIDE);
+    put32(f, SIDE * 2);
+    put16(f, 1);
+    put16(f, 1); /* header */
+    put32(f, 0);
+    put32(f, sizeof xorBits + sizeof andBits);
+    put32(f, 0);
+    put32(f, 0);
+    put32(f, 2);
+    put32(f, 0);
+    put32(f, 0x000000);
+    put32(f, 0xFFFFFF); /* palette: black, white */
     fwrite(xorBits, 1, sizeof xorBits, f);
     fwrite(andBits, 1, sizeof andBits, f);
     return fclose(f) == 0 ? 0 : 1;
