@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkgconf googletest
+    build-essential cmake ninja-build pkgconf googletest clang-format
     wine wine64 wine64-tools libwine-dev fonts-wine
     xvfb xauth x11-utils openbox
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
