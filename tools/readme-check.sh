@@ -17,40 +17,52 @@ trap 'rm -f "$list"' EXIT
     \( -name '*.c' -o -name '*.cpp' -o -name '*.h' -o -name '*.inl' -o -name '*.rc' -o -name '*.sh' \
     -o -name '*.py' \) -print | sed 's|^\./||' | grep / | LC_ALL=C sort) >"$list"
 
-missing=0
-folders=0
-declare -A seen
-while IFS= read -r file; do
-    dir="$(dirname "$file")"
-    readme=""
-    d="$dir"
-    while [ "$d" != . ]; do
-        if [ -f "$src/$d/README.md" ]; then
-            readme="$d/README.md"
-            break
-        fi
-        d="$(dirname "$d")"
-    done
-    if [ -z "$readme" ]; then
-        if [ -z "${seen[$dir]:-}" ]; then
-            echo "readme-check: $dir/ holds sources and no README.md names them"
-            seen[$dir]=1
-            missing=$((missing + 1))
-        fi
-        continue
-    fi
-    [ -n "${seen[$readme]:-}" ] || { seen[$readme]=1; folders=$((folders + 1)); }
-    base="$(basename "$file")"
-    stem="${base%.*}"
-    if grep -qF -- "$base" "$src/$readme" ||
-        grep -qE -- "(^|[^A-Za-z0-9_])${stem//./\\.}([^A-Za-z0-9_]|$)" "$src/$readme"; then
-        continue
-    fi
-    echo "readme-check: $readme does not name $file"
-    missing=$((missing + 1))
-done <"$list"
-if [ $missing -gt 0 ]; then
-    echo "readme-check: $missing sources or folders are not named; name each in its folder's README.md"
-    exit 1
-fi
-echo "readme-check: $(wc -l <"$list") sources in $folders READMEs, each named"
+readmes="$(mktemp "${TMPDIR:-/tmp}/rw-readmes.XXXXXX")"
+trap 'rm -f "$list" "$readmes"' EXIT
+(cd "$src" && find . \( "${prune[@]}" -path ./tests -o -name '.*' -a ! -name . \) -prune -o -type f \
+    -name README.md -print | sed 's|^\./||' | grep / | LC_ALL=C sort) >"$readmes"
+
+LC_ALL=C awk -v root="$src" -v readmes="$readmes" '
+    BEGIN {
+        while ((getline r < readmes) > 0) {
+            d = r; sub(/\/README\.md$/, "", d)
+            text[d] = ""
+            path = root "/" r
+            while ((getline line < path) > 0) text[d] = text[d] "\n" line
+            close(path)
+        }
+        close(readmes)
+    }
+    {
+        file = $0
+        dir = file; sub(/\/[^\/]*$/, "", dir)
+        d = dir
+        while (d != "" && !(d in text)) {
+            if (index(d, "/") == 0) d = ""
+            else sub(/\/[^\/]*$/, "", d)
+        }
+        if (d == "") {
+            if (!(dir in bare)) {
+                bare[dir] = 1
+                printf "readme-check: %s/ holds sources and no README.md names them\n", dir
+                ++missing
+            }
+            next
+        }
+        used[d] = 1
+        base = file; sub(/.*\//, "", base)
+        stem = base; sub(/\.[^.]*$/, "", stem)
+        if (index(text[d], base)) next
+        re = stem; gsub(/[.+]/, "\\\\&", re)
+        if (text[d] ~ ("(^|[^A-Za-z0-9_])" re "([^A-Za-z0-9_]|$)")) next
+        printf "readme-check: %s/README.md does not name %s\n", d, file
+        ++missing
+    }
+    END {
+        if (missing > 0) {
+            printf "readme-check: %d sources or folders are not named; name each in its folder'"'"'s README.md\n", missing
+            exit 1
+        }
+        n = 0; for (d in used) ++n
+        printf "readme-check: %d sources in %d READMEs, each named\n", NR, n
+    }' "$list"
