@@ -360,6 +360,10 @@ TEST_F(UpdateManagerTest, NamesEachFailedAnswerAsItIs)
         {"nocontent", "HTTP/1.1 204 No Content\r\n" + head + info, "", kUpdateServerError, 204},
         {"notmodified", "HTTP/1.1 304 Not Modified\r\n" + head + info, "", kUpdateServerError, 304},
         {"interim", "HTTP/1.1 101 Switching\r\n" + head + info, "", kUpdateServerError, 101},
+        // A status line alone is a head too.
+        {"barenocontent", "HTTP/1.1 204 No Content\r\n\r\n" + info, "", kUpdateServerError, 204},
+        {"barenotmodified", "HTTP/1.1 304 Not Modified\r\n\r\n" + info, "", kUpdateServerError, 304},
+        {"bareinterim", "HTTP/1.1 101 Switching Protocols\r\n\r\n" + info, "", kUpdateServerError, 101},
         {"http09", info, "", kUpdateBadInfo, 0},
         {"chunked",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + std::to_string(info.size()) +
