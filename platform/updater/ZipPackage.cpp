@@ -1,9 +1,9 @@
 #include "platform/updater/ZipPackage.h"
 
 #include "common/HandleHolder.h"
-#include "platform/updater/FolderNames.h"
 #include "platform/mfc/RelativeNames.h"
 #include "platform/mfc/WinePath.h"
+#include "platform/updater/FolderNames.h"
 
 #include <sys/stat.h>
 
@@ -127,7 +127,7 @@ WidePath OperationsFolder(const WCHAR* folder)
     for (size_t i = from; i < path.size(); ++i)
         if (path[i] == L'/')
             path[i] = L'\\';
-    // "/" alone is the root: no final separator.
+    // No final separator, but for the root's ("/").
     if (path.size() > from + 2 && path[path.size() - 2] == L'\\')
         path.erase(path.end() - 2);
     return AfxToUnixPath(path.data()) == unixPath ? path : win32;
