@@ -108,10 +108,11 @@ bool CrackDownloadUrl(const CString& url, CString& host, CString& path, INTERNET
     return true;
 }
 
-// Whether the answer is one of HTTP/1.0 or 1.1 with a head: a status line and at least one
-// header. WinINet takes bytes without a status line for an HTTP/0.9 body: it puts a status line
-// of its own ("HTTP/1.0 200 OK"), without any header, in front of them, and takes their first
-// line for the status line it skipped.
+// Whether the answer is one of HTTP/1.0 or 1.1 with a head: a status line, with at least one
+// header or a status other than 200. WinINet takes bytes without a status line for an HTTP/0.9
+// body: it puts a status line of its own ("HTTP/1.0 200 OK"), without any header, in front of
+// them, and takes their first line for the status line it skipped. A status line alone with
+// another status (a 204, 304 or 101 that still sends a body, a 500) is the server's.
 bool HasHead(HINTERNET request)
 {
     DWORD size = 0;
@@ -130,6 +131,9 @@ bool HasHead(HINTERNET request)
     if (!(digit(at[0]) && at[1] == L'.' && digit(at[2]) && at[3] == L' ' && digit(at[4]) && digit(at[5]) &&
           digit(at[6])))
         return false;
+    const DWORD status = DWORD(at[4] - L'0') * 100 + DWORD(at[5] - L'0') * 10 + DWORD(at[6] - L'0');
+    if (status != kHttpFirstSuccess)
+        return true;
     while (*at && *at != L'\n')
         ++at;
     // The line after the status line is a header, not the head's empty last line.

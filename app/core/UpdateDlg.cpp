@@ -58,6 +58,9 @@ BOOL UpdateDlg::OnInitDialog()
     SetDlgItemText(IDC_UPDATE_CHECK, LangMgr::GetText(L"update_btn_check"));
     SetDlgItemText(IDC_UPDATE_ABORT, LangMgr::GetText(L"update_btn_ignore"));
     SetDlgItemText(IDCANCEL, LangMgr::GetText(L"idclose"));
+    // The window shows what happens to a downloaded package: the manager need not say it too.
+    if (UpdateManager* manager = UpdateManager::Get())
+        ++manager->m_stateWindows;
     HWND progress = ::GetDlgItem(m_hWnd, IDC_UPDATE_PROGRESS);
     ::SendMessageW(progress, PBM_SETRANGE32, 0, 100);
     ::SendMessageW(progress, PBM_SETPOS, 0, 0);
@@ -119,6 +122,9 @@ void UpdateDlg::OnTimer(UINT_PTR id)
 void UpdateDlg::OnDestroy()
 {
     KillTimer(kStateTimer);
+    if (UpdateManager* manager = UpdateManager::Get())
+        if (manager->m_stateWindows > 0)
+            --manager->m_stateWindows;
     CDialog::OnDestroy();
 }
 

@@ -49,6 +49,11 @@ int AskWithMessageBox(const CString& key)
     return AfxMessageBox(LangMgr::GetText(key), MB_OKCANCEL | MB_ICONQUESTION);
 }
 
+void TellWithMessageBox(const CString& key)
+{
+    AfxMessageBox(LangMgr::GetText(key), MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool StartWithCreateProcess(const CString& commandLine, const CString& folder)
 {
     STARTUPINFOW startup = {};
@@ -195,6 +200,7 @@ class CReentryGuard
 } // namespace
 
 UpdateAskFunction g_updateAsk = AskWithMessageBox;
+UpdateTellFunction g_updateTell = TellWithMessageBox;
 UpdateTipFunction g_updateTip = ShowUpdateTip;
 UpdateStartFunction g_updateStart = StartWithCreateProcess;
 
@@ -233,7 +239,7 @@ UpdateManager::UpdateManager()
     : m_programDir(GetAppDir()), m_serverUrl(kDefaultServer), m_curVersion(kDefaultVersion), m_mode(kUpdateModeAsk),
       m_updateType(0), m_lastCheck(0), m_importance(0), m_fullSetup(FALSE), m_download(nullptr), m_state(kUpdateIdle),
       m_abort(0), m_progress(0), m_maximum(0), m_checkTimeLimitMs(kDefaultCheckTimeLimitMs), m_serverStatus(0),
-      m_updateRefused(false), m_checkTimer(0), m_staleReports(0), m_inDownloadDone(false)
+      m_updateRefused(false), m_stateWindows(0), m_checkTimer(0), m_staleReports(0), m_inDownloadDone(false)
 {
     g_instance = this;
 }
@@ -591,8 +597,7 @@ void UpdateManager::OnPackageDone(int result)
     const CString digest = VerifyPackage();
     if (digest.IsEmpty() || digest.CompareNoCase(m_packageMd5) != 0)
     {
-        m_state = kUpdateBadPackage;
-        ::DeleteFileW(GetPackagePath());
+        DropPackage(kUpdateBadPackage);
         return;
     }
     // A package that matches its digest can still be one the updater refuses (no archive it
@@ -606,8 +611,7 @@ void UpdateManager::OnPackageDone(int result)
         {
             WriteAppLog(L"The update package %s cannot be installed: %S; it was deleted\n", (LPCWSTR)GetPackagePath(),
                         archive.GetError());
-            m_state = loaded ? kUpdateRefused : kUpdateBadPackage;
-            ::DeleteFileW(GetPackagePath());
+            DropPackage(loaded ? kUpdateRefused : kUpdateBadPackage);
             return;
         }
     }
@@ -632,6 +636,14 @@ void UpdateManager::OnPackageDone(int result)
     HWND mainWindow = update_notify::Get().GetWindow();
     if (mainWindow)
         ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+}
+
+void UpdateManager::DropPackage(int state)
+{
+    m_state = state;
+    ::DeleteFileW(GetPackagePath());
+    if (m_stateWindows == 0 && g_updateTell)
+        g_updateTell(state == kUpdateRefused ? L"update_refused" : L"update_bad_package");
 }
 
 bool UpdateManager::StartProcess(const CString& commandLine)

@@ -157,6 +157,10 @@ class UpdateManager
     DWORD m_serverStatus;
     // Set by the option the updater adds when it refused the package and restarted the program.
     bool m_updateRefused;
+    // Update windows open that show the state (UpdateDlg). While none is, the manager tells the
+    // user itself when it deletes a downloaded package (g_updateTell): a check that started by
+    // itself at start-up has no window.
+    int m_stateWindows;
 
   private:
     void StopCheckTimer();
@@ -170,6 +174,8 @@ class UpdateManager
     void ForgetPendingUpdate();
     void OnDescriptionDone(int result);
     void OnPackageDone(int result);
+    // Deletes the downloaded package, which ends the check in the state, and tells the user.
+    void DropPackage(int state);
 
     // The description the running check's download reads.
     std::shared_ptr<UpdateDescription> m_description;
@@ -180,12 +186,14 @@ class UpdateManager
     bool m_inDownloadDone;
 };
 
-// What the manager asks the user (a language key; IDOK or IDCANCEL back), the new-version dialog
-// (IDOK to download) and how it starts a program (command line, current folder). The window
-// layer and tests replace them.
+// What the manager asks the user (a language key; IDOK or IDCANCEL back), what it tells the user
+// (a language key), the new-version dialog (IDOK to download) and how it starts a program
+// (command line, current folder). The window layer and tests replace them.
 typedef int (*UpdateAskFunction)(const CString& key);
+typedef void (*UpdateTellFunction)(const CString& key);
 typedef INT_PTR (*UpdateTipFunction)(UpdateManager& manager);
 typedef bool (*UpdateStartFunction)(const CString& commandLine, const CString& folder);
 extern UpdateAskFunction g_updateAsk;
+extern UpdateTellFunction g_updateTell;
 extern UpdateTipFunction g_updateTip;
 extern UpdateStartFunction g_updateStart;

@@ -43,6 +43,12 @@ int DefaultAppMessage(const CString& text)
     return AfxMessageBox(text, MB_OK);
 }
 
+// What the update manager tells the user (a deleted package) is one of the program's messages.
+void TellUpdate(const CString& key)
+{
+    g_appMessage(LangMgr::GetText(key));
+}
+
 // The skins by setting: the skin description resource, or none for "normal".
 struct SkinChoice
 {
@@ -152,6 +158,7 @@ BOOL CReelwrightApp::InitInstance()
     ::CoInitialize(nullptr);
     g_menuLocaliser = static_cast<MenuLocaliser>(LocaliseMenu);
     g_errorListHandler = ShowErrorListDlg;
+    g_updateTell = TellUpdate;
     g_appLogWriter = WriteLogText;
     CWinApp::InitInstance();
 

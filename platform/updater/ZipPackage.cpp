@@ -3,6 +3,7 @@
 #include "common/HandleHolder.h"
 #include "platform/mfc/RelativeNames.h"
 #include "platform/mfc/WinePath.h"
+#include "platform/updater/FolderNames.h"
 
 #include <sys/stat.h>
 
@@ -17,9 +18,6 @@
 namespace
 {
 const DWORD kMaxPackageSize = 512 * 1024 * 1024;
-// What a package may unpack to: a small archive must not fill the disk.
-const UINT64 kMaxUnpackedSize = 256ull * 1024 * 1024;
-const zip_int64_t kMaxEntryCount = 20000;
 const int kNameCapacity = 1024;
 const size_t kCopyBufferSize = 65536;
 // The updater's own names beside each target: the staged new file and the old one's backup.
@@ -107,6 +105,34 @@ WidePath ParentOf(const WidePath& path)
     return parent;
 }
 
+// The folder as the updater's file operations name it: "\\?\unix\" and its Unix path. Wine matches
+// such names as spelt; a Win32 name that is not on disk as spelt costs a search through its whole
+// folder, so that staging and placing a package of new files in one folder searched the growing
+// folder once for every name. The Win32 path when the Unix one cannot be had or does not name the
+// folder back.
+WidePath OperationsFolder(const WCHAR* folder)
+{
+    static const WCHAR kUnixPrefix[] = L"\\\\?\\unix";
+    WidePath win32(folder, folder + ::lstrlenW(folder) + 1);
+    const CStringA unixPath = AfxToUnixPath(folder);
+    if (unixPath.IsEmpty() || unixPath[0] != '/')
+        return win32;
+    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, unixPath, -1, nullptr, 0);
+    if (length <= 0)
+        return win32;
+    WidePath path(kUnixPrefix, kUnixPrefix + ::lstrlenW(kUnixPrefix));
+    const size_t from = path.size();
+    path.resize(from + size_t(length));
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, unixPath, -1, path.data() + from, length);
+    for (size_t i = from; i < path.size(); ++i)
+        if (path[i] == L'/')
+            path[i] = L'\\';
+    // No final separator, but for the root's ("/").
+    if (path.size() > from + 2 && path[path.size() - 2] == L'\\')
+        path.erase(path.end() - 2);
+    return AfxToUnixPath(path.data()) == unixPath ? path : win32;
+}
+
 // The entry's path below the folder in upper case, for comparing names as the file system does.
 WidePath FoldedName(const WidePath& path, size_t from)
 {
@@ -183,24 +209,26 @@ class CApplyTransaction
     {
         m_staged.push_back(path);
     }
-    // Moves the staged file over its target, the target kept as a backup until the commit.
-    bool Replace(const WidePath& staged, const WidePath& target)
+    // Moves the staged file over its target, the target kept as a backup until the commit; shown
+    // is the target's Win32 path, for naming a backup left behind.
+    bool Replace(const WidePath& staged, const WidePath& target, const WidePath& shown)
     {
         const WidePath backup = WithSuffix(target, kBackupSuffix);
         const bool hadOld = ::GetFileAttributesW(target.data()) != INVALID_FILE_ATTRIBUTES;
         if (hadOld && !::MoveFileExW(target.data(), backup.data(), MOVEFILE_REPLACE_EXISTING))
             return false;
-        m_replaced.push_back({target, backup, hadOld});
+        m_replaced.push_back({target, backup, WithSuffix(shown, kBackupSuffix), hadOld});
         return ::MoveFileExW(staged.data(), target.data(), MOVEFILE_REPLACE_EXISTING) != FALSE;
     }
-    // Keeps the new files and removes the backups; the backups that could not be removed.
+    // Keeps the new files and removes the backups; the backups that could not be removed, by their
+    // Win32 paths.
     std::vector<WidePath> Commit()
     {
         m_committed = true;
         std::vector<WidePath> left;
         for (const Replaced& done : m_replaced)
             if (done.hadOld && !DeleteBackup(done.backup))
-                left.push_back(done.backup);
+                left.push_back(done.shownBackup);
         return left;
     }
 
@@ -218,6 +246,7 @@ class CApplyTransaction
     {
         WidePath target;
         WidePath backup;
+        WidePath shownBackup;
         bool hadOld;
     };
 
@@ -290,16 +319,19 @@ std::string JoinPaths(const std::vector<WidePath>& paths)
 }
 } // namespace
 
-// One entry as the plan writes it: its index, its Win32 path, its kind and what it declares.
+// One entry as the plan writes it: its index, its Win32 path, the path the file operations use
+// (OperationsFolder, each part spelt as on disk), its kind and what it declares.
 struct CZipPackage::PlannedEntry
 {
     zip_uint64_t index;
     WidePath target;
+    WidePath path;
     bool folder;
     DeclaredData declared;
 };
 
-CZipPackage::CZipPackage() : m_maxUnpacked(kMaxUnpackedSize), m_maxEntries(kMaxEntryCount)
+CZipPackage::CZipPackage()
+    : m_maxUnpacked(kMaxUnpackedBytes), m_maxEntries(kMaxEntries), m_maxEntryBytes(kMaxEntryBytes)
 {
 }
 
@@ -384,6 +416,12 @@ bool CZipPackage::Refuse(const char* reason)
     return false;
 }
 
+bool CZipPackage::RefuseOver(const char* reason, UINT64 bound, const char* unit)
+{
+    m_error = std::string(reason) + " (at most " + std::to_string(bound) + " " + unit + ")";
+    return false;
+}
+
 bool CZipPackage::Check(const WCHAR* folder)
 {
     const char* reason = "";
@@ -391,15 +429,17 @@ bool CZipPackage::Check(const WCHAR* folder)
     if (!archive)
         return Refuse(reason);
     std::vector<PlannedEntry> plan;
-    return Plan(archive.get(), folder, plan);
+    return Plan(archive.get(), folder, OperationsFolder(folder), plan);
 }
 
-bool CZipPackage::Plan(zip_t* archive, const WCHAR* folder, std::vector<PlannedEntry>& plan)
+bool CZipPackage::Plan(zip_t* archive, const WCHAR* folder, const WidePath& operations, std::vector<PlannedEntry>& plan)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count > m_maxEntries)
-        return Refuse("the package has too many entries");
+        return RefuseOver("the package has more entries than an update of the program may", UINT64(m_maxEntries),
+                          "entries");
     const size_t folderLength = size_t(::lstrlenW(folder)) + 1;
+    CFolderNames names(folder);
     std::vector<WidePath> fileNames, folderNames;
     UINT64 unpacked = 0;
     for (zip_int64_t i = 0; i < count; ++i)
@@ -410,7 +450,7 @@ bool CZipPackage::Plan(zip_t* archive, const WCHAR* folder, std::vector<PlannedE
             return Refuse(problem);
         if (name.empty())
             continue;
-        PlannedEntry entry = {zip_uint64_t(i), WidePath(), false, {0, false, 0}};
+        PlannedEntry entry = {zip_uint64_t(i), WidePath(), WidePath(), false, {0, false, 0}};
         entry.folder = name.back() == '/';
         if (!EntryPath(folder, name.c_str(), entry.target))
             return Refuse("an entry name is not valid UTF-8 or too long");
@@ -429,9 +469,11 @@ bool CZipPackage::Plan(zip_t* archive, const WCHAR* folder, std::vector<PlannedE
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             return Refuse("an entry is encrypted");
         entry.declared = {stat.size, (stat.valid & ZIP_STAT_CRC) != 0, DWORD(stat.crc)};
+        if (stat.size > m_maxEntryBytes)
+            return RefuseOver("an entry unpacks to more than a file of the program may", m_maxEntryBytes, "bytes");
         unpacked += stat.size;
         if (unpacked > m_maxUnpacked)
-            return Refuse("the package unpacks to more than the updater allows");
+            return RefuseOver("the package unpacks to more than an update of the program may", m_maxUnpacked, "bytes");
         // Every folder on the way is a folder name; the entry itself a file or folder name.
         const WidePath folded = FoldedName(entry.target, folderLength);
         for (size_t at = 0; at < folded.size(); ++at)
@@ -442,6 +484,10 @@ bool CZipPackage::Plan(zip_t* archive, const WCHAR* folder, std::vector<PlannedE
                 folderNames.push_back(parent);
             }
         (entry.folder ? folderNames : fileNames).push_back(folded);
+        const WidePath spelt = names.Spell(entry.target.data() + folderLength, entry.target.size() - 1 - folderLength);
+        entry.path.assign(operations.begin(), operations.end() - 1);
+        entry.path.push_back(L'\\');
+        entry.path.insert(entry.path.end(), spelt.begin(), spelt.end());
         plan.push_back(entry);
     }
     if (fileNames.empty())
@@ -454,7 +500,7 @@ bool CZipPackage::Plan(zip_t* archive, const WCHAR* folder, std::vector<PlannedE
         if (std::binary_search(folderNames.begin(), folderNames.end(), name))
             return Refuse("an entry names a file that another entry needs as a folder");
     for (const PlannedEntry& entry : plan)
-        if (!CheckTarget(entry.target, folderLength, entry.folder))
+        if (!CheckTarget(entry.path, operations.size(), entry.folder))
             return false;
     return true;
 }
@@ -466,10 +512,11 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
     std::unique_ptr<zip_t, ZipCloser> archive = OpenArchive(m_bytes, reason);
     if (!archive)
         return Refuse(reason);
-    const size_t folderLength = size_t(::lstrlenW(folder)) + 1;
+    const WidePath operations = OperationsFolder(folder);
+    const size_t folderLength = operations.size();
     std::vector<PlannedEntry> plan;
     // Everything is checked before anything is written.
-    if (!Plan(archive.get(), folder, plan))
+    if (!Plan(archive.get(), folder, operations, plan))
         return false;
 
     // Every file is staged beside its target, then all replace their targets; any failure
@@ -480,14 +527,14 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
     {
         if (entry.folder)
         {
-            if (!transaction.CreateFolders(entry.target, folderLength))
+            if (!transaction.CreateFolders(entry.path, folderLength))
                 return Refuse("a folder cannot be created");
             continue;
         }
-        const WidePath parent = ParentOf(entry.target);
+        const WidePath parent = ParentOf(entry.path);
         if (parent.size() > folderLength && !transaction.CreateFolders(parent, folderLength))
             return Refuse("a folder cannot be created");
-        const WidePath staged = WithSuffix(entry.target, kPartSuffix);
+        const WidePath staged = WithSuffix(entry.path, kPartSuffix);
         transaction.Staged(staged);
         std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), entry.index, 0));
         if (!file || !WriteEntry(file.get(), staged.data(), entry.declared, budget))
@@ -495,7 +542,7 @@ bool CZipPackage::ApplyTo(const WCHAR* folder)
                           "unsupported data or no room)");
     }
     for (const PlannedEntry& entry : plan)
-        if (!entry.folder && !transaction.Replace(WithSuffix(entry.target, kPartSuffix), entry.target))
+        if (!entry.folder && !transaction.Replace(WithSuffix(entry.path, kPartSuffix), entry.path, entry.target))
             return Refuse("a file of the program cannot be replaced");
     const std::vector<WidePath> left = transaction.Commit();
     m_leftovers = left.empty() ? std::string() : "backups left in the program folder: " + JoinPaths(left);

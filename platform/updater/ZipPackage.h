@@ -20,24 +20,32 @@ class CZipPackage
     // Writes every entry below the folder (a Win32 path without a final backslash), all or
     // nothing: false, with the folder left as it was, when the package is refused (a name
     // outside the folder, too long, used twice ignoring case or kept by the updater: its staged
-    // files, backups and log; too many entries or bytes; no file; a link or a file of the other
-    // kind in the way) or a file cannot
-    // be unpacked (also when it unpacks to another size or checksum than its entry declares) or
-    // replaced.
+    // files, backups and log; too many entries, an entry or all of them too large; no file; a
+    // link or a file of the other kind in the way) or a file cannot be unpacked (also when it
+    // unpacks to another size or checksum than its entry declares) or replaced. Each entry
+    // replaces the file or folder the system finds by its name (ignoring case). Its time grows
+    // with the entries and bytes, whatever the folders hold.
     bool ApplyTo(const WCHAR* folder);
     // Runs every rule ApplyTo runs before it writes, against the folder as it is now, and writes
     // nothing: the program asks it before it offers the package for installing.
     bool Check(const WCHAR* folder);
-    // What a package may hold: entries and unpacked bytes (tests lower them).
-    void SetLimits(UINT64 maxUnpackedBytes, INT64 maxEntries)
+    // What a package may hold: entries, unpacked bytes in all and of one entry. Generous for an
+    // update of the program (a few dozen files today, the largest a few MB), small enough that the
+    // program stays closed for seconds while one is applied and that none fills the disk.
+    static constexpr INT64 kMaxEntries = 5000;
+    static constexpr UINT64 kMaxUnpackedBytes = 256ull << 20;
+    static constexpr UINT64 kMaxEntryBytes = 128ull << 20;
+    // Other bounds (tests lower them; the benchmark lifts them).
+    void SetLimits(UINT64 maxUnpackedBytes, INT64 maxEntries, UINT64 maxEntryBytes = kMaxEntryBytes)
     {
         m_maxUnpacked = maxUnpackedBytes;
         m_maxEntries = maxEntries;
+        m_maxEntryBytes = maxEntryBytes;
     }
     // Why the last call failed, for the log.
     const char* GetError() const
     {
-        return m_error;
+        return m_error.c_str();
     }
     // After an applied package: the files of the updater's own it could not remove (backups of
     // the replaced files), for the log; empty when none is left.
@@ -66,13 +74,17 @@ class CZipPackage
   private:
     struct PlannedEntry;
     bool Refuse(const char* reason);
+    // Refuses for a bound passed: the reason with the bound.
+    bool RefuseOver(const char* reason, UINT64 bound, const char* unit);
     // Checks every entry against the rules and the folder; the entries to write, in order.
-    bool Plan(struct zip* archive, const WCHAR* folder, std::vector<PlannedEntry>& plan);
+    bool Plan(struct zip* archive, const WCHAR* folder, const std::vector<WCHAR>& operations,
+              std::vector<PlannedEntry>& plan);
     bool CheckTarget(const std::vector<WCHAR>& target, size_t folderLength, bool folder);
 
     std::string m_bytes;
-    const char* m_error = "";
+    std::string m_error;
     std::string m_leftovers;
     UINT64 m_maxUnpacked;
     INT64 m_maxEntries;
+    UINT64 m_maxEntryBytes;
 };

@@ -74,6 +74,13 @@ TEST(DownloadThreadTest, ReportsTheOutcomeOfEachTransfer)
         {"/no-content", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
         {"/not-modified", "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
         {"/informational", "HTTP/1.1 199 Wait\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
+        // A head may be a status line alone.
+        {"/bare-no-content", "HTTP/1.1 204 No Content\r\n\r\nhello"},
+        {"/bare-not-modified", "HTTP/1.1 304 Not Modified\r\n\r\nhello"},
+        {"/bare-switching", "HTTP/1.1 101 Switching Protocols\r\n\r\nhello"},
+        {"/bare-broken", "HTTP/1.1 500 Internal Server Error\r\n\r\noops"},
+        {"/bare-gone", "HTTP/1.0 404 Not Found\r\n\r\n"},
+        {"/bare-ok", "HTTP/1.1 200 OK\r\n\r\nhello"},
         {"/no-status-line", "Content-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"},
         {"/http09", "[UpdateInfo]\r\nLatestVersion=9.9.9.9\r\n"},
     };
@@ -106,6 +113,14 @@ TEST(DownloadThreadTest, ReportsTheOutcomeOfEachTransfer)
         {server.BaseUrl() + "no-content", kDownloadServerError, nullptr, 204},
         {server.BaseUrl() + "not-modified", kDownloadServerError, nullptr, 304},
         {server.BaseUrl() + "informational", kDownloadServerError, nullptr, 199},
+        {server.BaseUrl() + "bare-no-content", kDownloadServerError, nullptr, 204},
+        {server.BaseUrl() + "bare-not-modified", kDownloadServerError, nullptr, 304},
+        {server.BaseUrl() + "bare-switching", kDownloadServerError, nullptr, 101},
+        {server.BaseUrl() + "bare-broken", kDownloadServerError, nullptr, 500},
+        {server.BaseUrl() + "bare-gone", kDownloadNotFound, nullptr, 404},
+        // WinINet shows bytes without a status line as "HTTP/1.0 200 OK" without a header: a file
+        // under a status line alone is taken for such bytes.
+        {server.BaseUrl() + "bare-ok", kDownloadDamaged, nullptr, 0},
         // No HTTP answer at all: bytes without a status line.
         {server.BaseUrl() + "no-status-line", kDownloadDamaged, nullptr, 0},
         {server.BaseUrl() + "http09", kDownloadDamaged, nullptr, 0},

@@ -158,10 +158,13 @@ TEST(UpdateHandOffTest, UpdaterAppliesThePackageAndRestartsTheProgram)
             EXPECT_FALSE(IsUnixFile(program + "/update/pkg.zip"));
             EXPECT_FALSE(IsUnixFile(program + "/update/update.mar"));
             EXPECT_NE(std::string::npos, ReadFile(log).find("cannot be installed")) << ReadFile(log);
+            // The check ran by itself at start: no update window shows it, so the user is told.
+            EXPECT_NE(std::string::npos, ReadFile(log).find("told: update_refused")) << ReadFile(log);
         }
         else
         {
             EXPECT_EQ(DWORD(kUpdateRestart), exitCode);
+            EXPECT_EQ(std::string::npos, ReadFile(log).find("told:")) << ReadFile(log);
             // The updater starts the program again once the first one has ended; the restarted
             // program runs with "-deleteupdate", which clears the update folder.
             ASSERT_TRUE(WaitFor(program, [&] {

@@ -34,6 +34,12 @@ void AppendLine(const CString& text)
     ::CloseHandle(file);
 }
 
+// What the program would tell the user, in host.log.
+void TellToHost(const CString& key)
+{
+    AppendLine(L"told: " + key);
+}
+
 // The program's log lines go to host.log too.
 int LogToHost(const CString& text)
 {
@@ -97,6 +103,7 @@ int RunHost()
     UpdateManager manager;
     g_manager = &manager;
     g_updateAsk = AlwaysOk;
+    g_updateTell = TellToHost;
     g_appLogWriter = LogToHost;
     WithUpdateSection(false);
     manager.SetAutoUpdate(true);

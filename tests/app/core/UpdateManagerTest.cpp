@@ -6,6 +6,7 @@
 #include "app/core/FileMD5.h"
 #include "app/core/Helpers.h"
 #include "app/core/XmlDocument.h"
+#include "platform/updater/ZipPackage.h"
 #include "tests/support/TestZip.h"
 
 #include <ctime>
@@ -50,6 +51,20 @@ const std::string& RefusedPackageBytes()
     static const std::string bytes = [] {
         const std::string path = rwtest::ScratchDir("UpdatePackage") + "/refused.zip";
         rwtest::WriteZip(path, {{"a.txt", "lower"}, {"A.TXT", "upper"}});
+        return ReadFile(path);
+    }();
+    return bytes;
+}
+
+// A package of more entries than an update of the program may hold: one file past the bound.
+const std::string& CrowdedPackageBytes()
+{
+    static const std::string bytes = [] {
+        const std::string path = rwtest::ScratchDir("UpdatePackage") + "/crowded.zip";
+        rwtest::ZipEntries entries;
+        for (INT64 i = 0; i <= CZipPackage::kMaxEntries; ++i)
+            entries.push_back({"data/f" + std::to_string(i) + ".txt", "x"});
+        rwtest::WriteZip(path, entries);
         return ReadFile(path);
     }();
     return bytes;
@@ -101,6 +116,7 @@ struct Script
     INT_PTR tipAnswer = IDOK;
     bool startSucceeds = true;
     std::vector<CString> asked;
+    std::vector<CString> told;
     int tips = 0;
     std::vector<CString> started;
     std::vector<CString> folders;
@@ -111,6 +127,11 @@ int ScriptedAsk(const CString& key)
 {
     g_script->asked.push_back(key);
     return g_script->askAnswer;
+}
+
+void ScriptedTell(const CString& key)
+{
+    g_script->told.push_back(key);
 }
 
 INT_PTR ScriptedTip(UpdateManager&)
@@ -134,6 +155,7 @@ class UpdateManagerTest : public ::testing::Test
     {
         g_script = &script;
         g_updateAsk = ScriptedAsk;
+        g_updateTell = ScriptedTell;
         g_updateTip = ScriptedTip;
         g_updateStart = ScriptedStart;
         dir = rwtest::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -310,17 +332,25 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         int status;
         int state;
         std::string digest;
+        // What the user is told of a deleted package without an update window (none for a
+        // download that failed).
+        const WCHAR* told;
     } cases[] = {
-        {"wrong", "other bytes", HttpTestServer::kServe, 200, kUpdateBadPackage, PackageDigest()},
+        {"wrong", "other bytes", HttpTestServer::kServe, 200, kUpdateBadPackage, PackageDigest(),
+         L"update_bad_package"},
         // A package cut off while it arrives says so.
-        {"cut", PackageBytes(), HttpTestServer::kTruncate, 200, kUpdateCut, PackageDigest()},
-        {"absent", "", HttpTestServer::kServe, 404, kUpdateServerError, PackageDigest()},
+        {"cut", PackageBytes(), HttpTestServer::kTruncate, 200, kUpdateCut, PackageDigest(), nullptr},
+        {"absent", "", HttpTestServer::kServe, 404, kUpdateServerError, PackageDigest(), nullptr},
         // Cut short by the server, which digested what it sent: no archive, so nothing closes.
         {"halved", PackageBytes().substr(0, PackageBytes().size() / 2), HttpTestServer::kServe, 200, kUpdateBadPackage,
-         DigestOf(PackageBytes().substr(0, PackageBytes().size() / 2))},
+         DigestOf(PackageBytes().substr(0, PackageBytes().size() / 2)), L"update_bad_package"},
         // Whole and as published, but refused by the updater's rules: it is not offered.
-        {"refused", RefusedPackageBytes(), HttpTestServer::kServe, 200, kUpdateRefused,
-         DigestOf(RefusedPackageBytes())},
+        {"refused", RefusedPackageBytes(), HttpTestServer::kServe, 200, kUpdateRefused, DigestOf(RefusedPackageBytes()),
+         L"update_refused"},
+        // More entries than an update of the program holds: applying it would keep the program
+        // closed for long.
+        {"crowded", CrowdedPackageBytes(), HttpTestServer::kServe, 200, kUpdateRefused, DigestOf(CrowdedPackageBytes()),
+         L"update_refused"},
     };
     for (const Case& c : cases)
     {
@@ -336,9 +366,22 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
         EXPECT_TRUE(script.started.empty());
         EXPECT_TRUE(script.asked.empty());
         EXPECT_TRUE(local.m_pendingFile.IsEmpty());
+        EXPECT_EQ(c.told ? std::vector<CString>{c.told} : std::vector<CString>(), script.told);
     }
     // The refused package's reason is the updater's own, in the log.
     EXPECT_EQ(1, log.Count(L"two entries name the same file"));
+    EXPECT_EQ(1, log.Count(L"more entries than an update of the program may (at most 5000 entries)"));
+
+    // An update window that shows the state says it: the manager does not say it again.
+    UpdateManager shown;
+    const std::string base = PointAt(shown, "shown");
+    server.Set(base + "update.txt", 200, Description("5.0.0.9", "pkg.zip", DigestOf(RefusedPackageBytes())));
+    server.Set(base + "pkg.zip", 200, RefusedPackageBytes());
+    shown.m_stateWindows = 1;
+    ASSERT_TRUE(shown.StartCheck());
+    ASSERT_TRUE(Finished(shown));
+    EXPECT_EQ(kUpdateRefused, shown.m_state);
+    EXPECT_TRUE(script.told.empty());
 }
 
 // Each answer that brings no description or package is named as it is: the server's error answer
@@ -360,6 +403,10 @@ TEST_F(UpdateManagerTest, NamesEachFailedAnswerAsItIs)
         {"nocontent", "HTTP/1.1 204 No Content\r\n" + head + info, "", kUpdateServerError, 204},
         {"notmodified", "HTTP/1.1 304 Not Modified\r\n" + head + info, "", kUpdateServerError, 304},
         {"interim", "HTTP/1.1 101 Switching\r\n" + head + info, "", kUpdateServerError, 101},
+        // A status line alone is a head too.
+        {"barenocontent", "HTTP/1.1 204 No Content\r\n\r\n" + info, "", kUpdateServerError, 204},
+        {"barenotmodified", "HTTP/1.1 304 Not Modified\r\n\r\n" + info, "", kUpdateServerError, 304},
+        {"bareinterim", "HTTP/1.1 101 Switching Protocols\r\n\r\n" + info, "", kUpdateServerError, 101},
         {"http09", info, "", kUpdateBadInfo, 0},
         {"chunked",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + std::to_string(info.size()) +

@@ -366,6 +366,10 @@ TEST(ZipPackageTest, RefusedPackagesLeaveTheProgramFolderAsItWas)
         {"filelink", {{"reelwright.exe", "new program"}, {"notes.txt", "changed"}}, nullptr, false},
         {"count", {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}}, nullptr, false},
         {"size", {{"reelwright.exe", "new program"}, {"huge.bin", std::string(2000000, 0)}}, nullptr, false},
+        {"total",
+         {{"a.bin", std::string(400000, 'a')}, {"b.bin", std::string(400000, 'b')}, {"c.bin", big}},
+         nullptr,
+         false},
     };
     for (const Case& c : cases)
     {
@@ -374,7 +378,7 @@ TEST(ZipPackageTest, RefusedPackagesLeaveTheProgramFolderAsItWas)
         if (c.damaged)
             Damage(zipPath, c.damaged, c.method);
         CZipPackage package;
-        package.SetLimits(1000000, 3);
+        package.SetLimits(1000000, 3, 500000);
         if (!package.Load(Win32(zipPath)))
         {
             EXPECT_TRUE(c.damaged) << c.name; // a damage the reader already sees is refused as well
@@ -412,6 +416,38 @@ TEST(ZipPackageTest, RefusedPackagesLeaveTheProgramFolderAsItWas)
     after["/reelwright.exe"] = "new program";
     after["/lang/English.xml"] = big;
     EXPECT_EQ(after, Snapshot(program));
+}
+
+// Each entry lands on the file or folder the system finds by its name, ignoring case, as the
+// folder spells it; new folders keep the spelling of the first entry that makes them.
+TEST(ZipPackageTest, ReplacesWhatTheFolderHoldsUnderAnotherCase)
+{
+    const std::string dir = rwtest::ScratchDir("ZipPackageCase");
+    const std::string program = dir + "/program";
+    ::mkdir(program.c_str(), 0755);
+    ::mkdir((program + "/Lang").c_str(), 0755);
+    WriteUnix(program + "/Lang/English.xml", "old language");
+    WriteUnix(program + "/Reelwright.exe", "old program");
+    const std::string zipPath = dir + "/package.zip";
+    ASSERT_TRUE(rwtest::WriteZip(zipPath, {{"REELWRIGHT.EXE", "new program"},
+                                           {"lang/ENGLISH.xml", "new language"},
+                                           {"LANG/Extra.xml", "extra"},
+                                           {"Plugins/a.dll", "a"},
+                                           {"PLUGINS/b.dll", "b"}}));
+    CZipPackage package;
+    ASSERT_TRUE(package.Load(Win32(zipPath)));
+    ASSERT_TRUE(package.ApplyTo(Win32(program))) << package.GetError();
+    const std::map<std::string, std::string> expected = {
+        {"", "<folder>"},
+        {"/Reelwright.exe", "new program"},
+        {"/Lang", "<folder>"},
+        {"/Lang/English.xml", "new language"},
+        {"/Lang/Extra.xml", "extra"},
+        {"/Plugins", "<folder>"},
+        {"/Plugins/a.dll", "a"},
+        {"/Plugins/b.dll", "b"},
+    };
+    EXPECT_EQ(expected, Snapshot(program));
 }
 
 // Two entries of exactly one name: the archive opens as one, and the reason says what it is.
