@@ -57,6 +57,54 @@ bool IsTextArtFormat(const AVInputFormat* format)
     return false;
 }
 
+// The demuxers that read picture files: "image2" and "image2pipe", one "..._pipe" per picture
+// format, and the animated picture formats. A file they read is a still picture when it holds one
+// picture; several (an animation, or motion JPEG frames saved in one file) make a video.
+const char* const kPictureFormats[] = {"image2", "image2pipe", "gif", "apng", "webp"};
+const char kPicturePipeSuffix[] = "_pipe";
+
+bool IsPictureFormat(const AVInputFormat* format)
+{
+    if (!format || !format->name)
+        return false;
+    for (const char* name : kPictureFormats)
+        if (std::strcmp(format->name, name) == 0)
+            return true;
+    const size_t length = std::strlen(format->name);
+    const size_t suffix = sizeof kPicturePipeSuffix - 1;
+    return length > suffix && std::strcmp(format->name + length - suffix, kPicturePipeSuffix) == 0;
+}
+
+// True when a file that a picture demuxer read holds no more than one picture. Reads from the
+// file: the caller opens it again to use it.
+bool HoldsOnePicture(AVFormatContext* file)
+{
+    PacketPtr packet(av_packet_alloc());
+    if (!packet)
+        return false;
+    int pictures = 0;
+    while (pictures < 2 && av_read_frame(file, packet.get()) >= 0)
+    {
+        if (file->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            ++pictures;
+        av_packet_unref(packet.get());
+    }
+    return pictures < 2;
+}
+
+// Opens and probes a media file given by its Unix path; null when it cannot be opened or probed or
+// is no media source.
+FormatPtr OpenProbed(const std::string& path)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+        return nullptr;
+    FormatPtr file(raw);
+    if (avformat_find_stream_info(file.get(), nullptr) < 0 || !IsMediaSource(file.get()))
+        return nullptr;
+    return file;
+}
+
 // A stream a picture or a sound can be decoded from: its picture size or its sample rate is known.
 bool IsPlayableStream(const AVStream* stream)
 {
@@ -86,13 +134,13 @@ FormatPtr OpenMediaFile(const char* ansiPath)
     std::string path;
     if (!ansiPath || !EngineToUnixPath(ansiPath, &path) || path.empty())
         return nullptr;
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+    FormatPtr file = OpenProbed(path);
+    if (!file || !IsPictureFormat(file->iformat))
+        return file;
+    // A still picture would make a task of no length that fails at Start: it is no media source.
+    if (HoldsOnePicture(file.get()))
         return nullptr;
-    FormatPtr file(raw);
-    if (avformat_find_stream_info(file.get(), nullptr) < 0 || !IsMediaSource(file.get()))
-        return nullptr;
-    return file;
+    return OpenProbed(path);
 }
 
 CodecPtr OpenStreamDecoder(const AVStream* stream)

@@ -23,7 +23,8 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 bool IsMediaSource(const AVFormatContext* file);
 
 // Opens and probes a media file given by an 8-bit path (Win32 or Unix); null when it cannot be
-// opened or probed or is no media source. Must run on a Win32 thread.
+// opened or probed or is no media source, or is a still picture (a picture file of one picture: a
+// task of no length). Must run on a Win32 thread.
 FormatPtr OpenMediaFile(const char* ansiPath);
 
 // A decoder context for the stream, opened with one thread under the codec lock; null on failure.

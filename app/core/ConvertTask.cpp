@@ -97,6 +97,7 @@ ConvertTask& ConvertTask::operator=(const ConvertTask& other)
     m_progress = other.m_progress;
     m_job = other.m_job;
     m_outputPath = other.m_outputPath;
+    m_logSpellings = other.m_logSpellings;
     m_log = other.m_log;
     m_setting.CopyFrom(other.m_setting);
     m_keepAspect = other.m_keepAspect;

@@ -7,6 +7,9 @@
 #include "engine/JobSettings.h"
 #include "platform/mfc/Mfc.h"
 
+#include <utility>
+#include <vector>
+
 const int kTaskMediaTextSize = 32;
 
 // The engine's media information of a source with every text widened to UTF-16.
@@ -83,6 +86,10 @@ class ConvertTask
     // The output BuildJob took, by its long name (m_job.outputPath may hold its short one); empty
     // while none is taken.
     CString m_outputPath;
+    // How the engine's log lines spell the job's files (their 8-bit paths, short names where the
+    // code page cannot spell the user's, and their Unix paths, widened as the log is), each with the
+    // path the user chose: the log shows the user's. Set when the job is made.
+    std::vector<std::pair<CString, CString>> m_logSpellings;
     CString m_log;
     ConvertSetting m_setting;
     INT32 m_keepAspect;

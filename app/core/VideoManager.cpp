@@ -6,8 +6,11 @@
 #include "engine/Engine.h"
 #include "engine/media/MediaInfo.h"
 #include "engine/preview/PlayThread.h"
+#include "common/SegmentParts.h"
+#include "platform/mfc/WinePath.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::vector<ConvertTask*> g_tasks;
 INT32 g_lastTaskId = 1000;
@@ -22,6 +25,7 @@ const WCHAR kKeyFileMissing[] = L"err_file_missing";
 const WCHAR kKeyFolder[] = L"err_add_folder";
 const WCHAR kKeyEmptyFile[] = L"err_add_empty";
 const WCHAR kKeyTextFile[] = L"err_add_text";
+const WCHAR kKeyPictureFile[] = L"err_add_picture";
 // How much of a file is read to tell text from data.
 const DWORD kTextSniffBytes = 4096;
 const char kSourceMissing[] = "Reelwright: the source file no longer exists\n";
@@ -51,6 +55,32 @@ bool LooksLikeText(const BYTE* bytes, DWORD count)
     return true;
 }
 
+// The first bytes of the picture files the engine reads as pictures, not as media.
+struct PictureSignature
+{
+    DWORD offset;
+    const char* bytes;
+    DWORD count;
+};
+const PictureSignature kPictureSignatures[] = {
+    {0, "\xFF\xD8\xFF", 3},      // JPEG
+    {0, "\x89PNG\r\n\x1A\n", 8}, // PNG
+    {0, "GIF8", 4},              // GIF
+    {0, "BM", 2},                // BMP
+    {8, "WEBP", 4},              // WebP (a RIFF file)
+    {0, "II*\0", 4},             // TIFF, little-endian
+    {0, "MM\0*", 4},             // TIFF, big-endian
+};
+
+bool LooksLikePicture(const BYTE* bytes, DWORD count)
+{
+    for (const PictureSignature& signature : kPictureSignatures)
+        if (count >= signature.offset + signature.count &&
+            std::memcmp(bytes + signature.offset, signature.bytes, signature.count) == 0)
+            return true;
+    return false;
+}
+
 // Why a path the engine could not read is no media file, as a language key.
 const WCHAR* UnreadableReason(const CString& path)
 {
@@ -67,6 +97,8 @@ const WCHAR* UnreadableReason(const CString& path)
         return kMediaProbeRefusal;
     if (read == 0)
         return kKeyEmptyFile;
+    if (LooksLikePicture(head, read))
+        return kKeyPictureFile;
     return LooksLikeText(head, read) ? kKeyTextFile : kMediaProbeRefusal;
 }
 
@@ -119,6 +151,65 @@ CString SegmentPath(const CString& output, int number)
     CStringA middle; // " - 01."
     middle.Format(kSegmentNameFormat, "", number, "");
     return output.Left(dot) + WidenPath(middle) + output.Mid(dot + 1);
+}
+
+// A path's Unix path as a log line of the engine spells it: its bytes read in the code page.
+CString UnixSpelling(const CString& path)
+{
+    const CStringA unixPath = AfxToUnixPath(path);
+    return unixPath.IsEmpty() ? CString() : WidenPath(unixPath);
+}
+
+// The most parts of a split output that a log line is searched for.
+const int kMostNamedParts = 999;
+
+// Notes how the engine's log will spell the job's source and output (by the 8-bit paths it was
+// given and by their Unix paths, which a removed folder no longer yields later), each with the
+// user's path.
+void NoteLogSpellings(ConvertTask& task)
+{
+    task.m_logSpellings.clear();
+    const std::pair<const char*, const CString*> files[] = {{task.m_job.outputPath, &task.m_outputPath},
+                                                            {task.m_job.sourcePath, &task.m_sourcePath}};
+    for (const auto& file : files)
+    {
+        const CString& user = *file.second;
+        if (user.IsEmpty())
+            continue;
+        for (const CString& spelling : {WidenPath(file.first), UnixSpelling(user)})
+            if (!spelling.IsEmpty() && spelling != user)
+                task.m_logSpellings.emplace_back(spelling, user);
+    }
+}
+
+// The text with every spelling of the job's files the engine uses replaced by the user's path,
+// the parts of a split output too (named after the output's 8-bit or Unix path).
+CString InUserPaths(const ConvertTask& task, const WCHAR* text)
+{
+    CString result = text;
+    if (task.m_logSpellings.empty())
+        return result;
+    if (IsSegmentedJob(task.m_job.argumentText))
+    {
+        for (const auto& spelling : task.m_logSpellings)
+        {
+            if (spelling.second != task.m_outputPath)
+                continue;
+            const int dot = spelling.first.ReverseFind(L'.');
+            if (dot < 0 || result.Find(spelling.first.Left(dot)) < 0)
+                continue;
+            for (int number = 1; number <= kMostNamedParts; ++number)
+            {
+                const CString user = SegmentPath(task.m_outputPath, number);
+                const CString engine = SegmentPath(spelling.first, number);
+                if (!engine.IsEmpty() && !user.IsEmpty())
+                    result.Replace(engine, user);
+            }
+        }
+    }
+    for (const auto& spelling : task.m_logSpellings)
+        result.Replace(spelling.first, spelling.second);
+    return result;
 }
 
 bool IsEmptyFile(const CString& path)
@@ -196,6 +287,7 @@ bool StartQueued(ConvertTask& task)
         return false;
     }
     task.PrepareSubtitle();
+    NoteLogSpellings(task);
     const int jobId = EngineCreateJob(&task.m_job);
     if (jobId <= 0)
     {
@@ -211,11 +303,46 @@ bool StartQueued(ConvertTask& task)
     return true;
 }
 
-// Pauses the task's job; true when the task is paused afterwards.
+// Takes the final state of a running or paused task's job when the job has ended since the last
+// poll: the task is then done or failed as the poll would have made it, and its output cleaned
+// up. True when the task ended so. Every command on a task takes this first, so that none acts on
+// a task whose job has ended (a paused or stopped row whose file is whole, converted again).
+bool TakeJobEnd(ConvertTask& task)
+{
+    if (task.m_state != kTaskRunning && task.m_state != kTaskPaused)
+        return false;
+    CEncoder* job = task.m_jobId > 0 ? EngineFindJob(task.m_jobId) : nullptr;
+    // Read before the state: a worker that ended normally gave its final state first.
+    const bool workerEnded = job && job->WorkerEnded();
+    const bool died = workerEnded && !IsFinalEncoderState(job->m_state);
+    const float progress = job && !died ? job->GetProgress() : kProgressFailed;
+    if (progress < 0)
+        task.m_state = kTaskFailed;
+    else if ((double)progress > kProgressDoneAbove)
+        task.m_state = kTaskDone;
+    else
+        return false;
+    task.m_progress = progress;
+    if (died)
+        task.m_log += kJobDied;
+    ClearJobOutput(task, died);
+    return true;
+}
+
+// Pauses the task's job; true when the task is paused afterwards. A job that ended before the
+// pause reached it keeps its end, and one that cannot pause keeps its task running.
 bool PauseJob(ConvertTask& task)
 {
+    if (TakeJobEnd(task))
+        return false;
     CEncoder* job = EngineFindJob(task.m_jobId);
-    if (!job || job->Pause() < 0)
+    if (job && CVideoManager::s_beforeJobCommand)
+        CVideoManager::s_beforeJobCommand(task.m_jobId);
+    if (!job || job->Pause() < 0 || TakeJobEnd(task))
+        return false;
+    const EncoderState state = job->m_state;
+    // Between two runs of a segmented job the request holds for its next run.
+    if (state != kEncoderPaused && state != kEncoderIdle)
         return false;
     task.m_state = kTaskPaused;
     return true;
@@ -224,12 +351,12 @@ bool PauseJob(ConvertTask& task)
 // Applies a command to every listed task; -1 for an empty list. The command answers whether the
 // task's run ended, which frees its place among the running tasks: the waiting tasks are then
 // scheduled from the first listed task, as when a run finishes. A task that was not running frees
-// no place, so commands on paused and waiting tasks start nothing.
-template <typename Command> int ForEachListed(const std::vector<int>& ids, Command command)
+// no place, so commands on paused and waiting tasks start nothing. `freed` says whether a place was
+// freed before the command (a run found ended).
+template <typename Command> int ForEachListed(const std::vector<int>& ids, Command command, bool freed = false)
 {
     if (ids.empty())
         return -1;
-    bool freed = false;
     for (int id : ids)
     {
         ConvertTask* task = nullptr;
@@ -240,6 +367,24 @@ template <typename Command> int ForEachListed(const std::vector<int>& ids, Comma
     if (freed && first >= 0)
         CVideoManager::Schedule(first);
     return 0;
+}
+
+// Takes the final state of the listed tasks' jobs that ended since the last poll; true when one of
+// them was running, which frees its place.
+bool TakeJobEndsOf(const std::vector<int>& ids)
+{
+    bool freed = false;
+    for (int id : ids)
+    {
+        ConvertTask* task = nullptr;
+        if (CVideoManager::FindTask(id, &task))
+        {
+            const bool wasRunning = task->m_state == kTaskRunning;
+            if (TakeJobEnd(*task) && wasRunning)
+                freed = true;
+        }
+    }
+    return freed;
 }
 
 // A task's thumbnail goes with the task, unless another task still shows the same file.
@@ -364,6 +509,14 @@ int CVideoManager::RemoveTask(int taskId)
 }
 
 CVideoManager::JobWaitHook CVideoManager::s_beforeJobWait = nullptr;
+CVideoManager::JobWaitHook CVideoManager::s_beforeJobCommand = nullptr;
+
+void CVideoManager::TakeJobEnds(const std::vector<int>& ids)
+{
+    const int first = ids.empty() ? -1 : IndexOfTask(ids.front());
+    if (TakeJobEndsOf(ids) && first >= 0)
+        Schedule(first);
+}
 
 void CVideoManager::AskJobsToStop(const std::vector<int>& ids)
 {
@@ -394,6 +547,10 @@ int CVideoManager::StartTasks(const CString& outputFolder, const std::vector<int
         ConvertTask* task = nullptr;
         if (!FindTask(id, &task))
             continue;
+        // A run that ended since the last poll ended by itself: Start resumes, it does not convert
+        // the finished file again under a new name.
+        if (TakeJobEnd(*task))
+            continue;
         if (task->m_state != kTaskPaused && task->m_state != kTaskQueued)
             task->m_outputFolder = outputFolder;
         if (task->m_state != kTaskRunning)
@@ -406,8 +563,9 @@ int CVideoManager::StartTasks(const CString& outputFolder, const std::vector<int
 int CVideoManager::PauseTasks(const std::vector<int>& ids)
 {
     // A paused task keeps its place for the user's next Start: pausing starts no waiting task.
+    // A run found ended frees its place, which waits for Start too.
     return ForEachListed(ids, [](ConvertTask& task) {
-        if (task.m_state == kTaskRunning)
+        if (!TakeJobEnd(task) && task.m_state == kTaskRunning)
             PauseJob(task);
         return false;
     });
@@ -415,36 +573,41 @@ int CVideoManager::PauseTasks(const std::vector<int>& ids)
 
 int CVideoManager::StopTasks(const std::vector<int>& ids)
 {
+    // Before the ask: a job that the stop ends short no longer tells its own end.
+    const bool freed = TakeJobEndsOf(ids);
     AskJobsToStop(ids);
-    return ForEachListed(ids, [](ConvertTask& task) {
-        if (task.m_state == kTaskQueued)
-        {
-            task.m_state = kTaskStopped;
-            return false;
-        }
-        if (task.m_state != kTaskRunning && task.m_state != kTaskPaused)
-            return false;
-        const bool wasRunning = task.m_state == kTaskRunning;
-        // The task's state is as old as the last poll: the job may have ended since. Once the stop
-        // has ended its worker, the job's own state tells; a job that ended done keeps its file.
-        CEncoder* job = EngineFindJob(task.m_jobId);
-        if (job && s_beforeJobWait)
-            s_beforeJobWait(task.m_jobId);
-        if (job)
-            job->Stop();
-        if (job && job->m_state == kEncoderDone)
-        {
-            task.m_progress = job->GetProgress();
-            task.m_state = kTaskDone;
-            ClearJobOutput(task, false);
-            return wasRunning;
-        }
-        const bool stopped = EngineDestroyJob(task.m_jobId) >= 0;
-        if (stopped)
-            task.m_state = kTaskStopped;
-        ClearJobOutput(task, true);
-        return stopped && wasRunning;
-    });
+    return ForEachListed(
+        ids,
+        [](ConvertTask& task) {
+            if (task.m_state == kTaskQueued)
+            {
+                task.m_state = kTaskStopped;
+                return false;
+            }
+            if (task.m_state != kTaskRunning && task.m_state != kTaskPaused)
+                return false;
+            const bool wasRunning = task.m_state == kTaskRunning;
+            // The task's state is as old as the last poll: the job may have ended since. Once the stop
+            // has ended its worker, the job's own state tells; a job that ended done keeps its file.
+            CEncoder* job = EngineFindJob(task.m_jobId);
+            if (job && s_beforeJobWait)
+                s_beforeJobWait(task.m_jobId);
+            if (job)
+                job->Stop();
+            if (job && job->m_state == kEncoderDone)
+            {
+                task.m_progress = job->GetProgress();
+                task.m_state = kTaskDone;
+                ClearJobOutput(task, false);
+                return wasRunning;
+            }
+            const bool stopped = EngineDestroyJob(task.m_jobId) >= 0;
+            if (stopped)
+                task.m_state = kTaskStopped;
+            ClearJobOutput(task, true);
+            return stopped && wasRunning;
+        },
+        freed);
 }
 
 int CVideoManager::Schedule(int startPosition)
@@ -515,23 +678,19 @@ int CVideoManager::PollProgress()
     for (size_t i = 0; i < g_tasks.size(); ++i)
     {
         ConvertTask& task = *g_tasks[i];
-        if (task.m_state != kTaskRunning)
+        const bool wasRunning = task.m_state == kTaskRunning;
+        if (TakeJobEnd(task))
+        {
+            // A paused task held no place among the running ones: its end starts nothing.
+            if (wasRunning)
+                Schedule((int)i);
+            continue;
+        }
+        if (!wasRunning)
             continue;
         CEncoder* job = EngineFindJob(task.m_jobId);
-        // Read before the state: a worker that ended normally gave its final state first.
-        const bool workerEnded = job && job->WorkerEnded();
-        const bool died = workerEnded && !IsFinalEncoderState(job->m_state);
-        task.m_progress = job && !died ? job->GetProgress() : -1.0f;
-        if (died)
-            task.m_log += kJobDied;
-        if (task.m_progress < 0)
-            task.m_state = kTaskFailed;
-        else if ((double)task.m_progress > kProgressDoneAbove)
-            task.m_state = kTaskDone;
-        else
-            continue;
-        ClearJobOutput(task, died);
-        Schedule((int)i);
+        if (job)
+            task.m_progress = job->GetProgress();
     }
     return 0;
 }
@@ -541,7 +700,7 @@ int CVideoManager::AppendLog(int jobId, const WCHAR* text)
     for (ConvertTask* task : g_tasks)
         if (task->m_jobId == jobId)
         {
-            task->m_log += text;
+            task->m_log += InUserPaths(*task, text);
             return 1;
         }
     return 0;

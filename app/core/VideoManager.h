@@ -49,6 +49,13 @@ class CVideoManager
     // Called with the job's id just before the task manager waits for a job to end (tests).
     typedef void (*JobWaitHook)(int jobId);
     static JobWaitHook s_beforeJobWait;
+    // Called with the job's id just before a pause reaches the job (tests end the job there, as
+    // one that ends between the last poll and the user's command).
+    static JobWaitHook s_beforeJobCommand;
+    // Takes the final state of the listed tasks' jobs that ended since the last poll, as the poll
+    // would: every command on a task (pause, stop, start, a profile change) takes it first, so that
+    // none acts on a run that has ended. The places of runs found ended go to waiting tasks.
+    static void TakeJobEnds(const std::vector<int>& ids);
     static int StartTasks(const CString& outputFolder, const std::vector<int>& ids);
     static int PauseTasks(const std::vector<int>& ids);
     static int StopTasks(const std::vector<int>& ids);

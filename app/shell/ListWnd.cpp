@@ -1039,8 +1039,18 @@ void CListWnd::UpdatePanels()
     RefreshRows();
 }
 
+// A run that ended since the last poll counts as ended before the profile changes: a task whose
+// file is whole takes the new profile as every finished task does.
+void CListWnd::TakeSelectedJobEnds()
+{
+    std::vector<int> ids;
+    if (GetSelectedTaskIds(ids) > 0)
+        CVideoManager::TakeJobEnds(ids);
+}
+
 void CListWnd::ApplyProfileToSelected(const ConvertSetting& profile)
 {
+    TakeSelectedJobEnds();
     for (int row = NextRow(-1, true); row >= 0; row = NextRow(row, true))
     {
         ConvertTask* task = TaskOfRow(row);
@@ -1055,6 +1065,7 @@ void CListWnd::ApplyProfileToSelected(const ConvertSetting& profile)
 
 template <class Edit> void CListWnd::EditSelectedProfiles(Edit edit)
 {
+    TakeSelectedJobEnds();
     for (int row = NextRow(-1, true); row >= 0; row = NextRow(row, true))
         if (ConvertTask* task = TaskOfRow(row))
         {

@@ -178,6 +178,8 @@ class CListWnd : public CDialog, public TaskRows
     bool AnyCheck(bool checked) const;
     // Applies an edit to the profile of every selected row's task and shows the new size.
     template <class Edit> void EditSelectedProfiles(Edit edit);
+    // Takes the final state of the selected tasks' runs that ended since the last poll.
+    void TakeSelectedJobEnds();
     void StartProgressTimer();
     // A progress tick's refresh: the rows whose task runs, or whose task's state is not the one
     // the row shows. True while some task runs.

@@ -6,11 +6,26 @@
 #include "app/shell/FitText.h"
 #include "app/shell/MainPanels.h"
 
+#include <algorithm>
+
 namespace
 {
 const WCHAR kDevicePicture[] = L"devicepic\\device.bmp";
 const WCHAR kZeroTime[] = L"00:00:00";
 const int kVolumeMax = 100;
+// The characters a snapshot's name keeps in a notice whose folder is shortened too: its start and
+// its end (the number and the extension) around "...".
+const int kLeastNameLength = 17;
+const WCHAR kNameGap[] = L"...";
+
+CString NameEnds(const CString& name)
+{
+    const int gap = lstrlenW(kNameGap);
+    if (name.GetLength() <= kLeastNameLength)
+        return name;
+    const int head = (kLeastNameLength - gap) / 2, tail = kLeastNameLength - gap - head;
+    return name.Left(head) + kNameGap + name.Right(tail);
+}
 
 // The picture buttons, in the order of the panel's button array.
 const int kButtons[CPlayerWnd::kButtonCount] = {CPlayerWnd::kPlayId, CPlayerWnd::kStopId, CPlayerWnd::kSoundId,
@@ -126,22 +141,31 @@ void CPlayerWnd::ShowNotice(const CString& text)
 
 CString CPlayerWnd::SnapshotNotice(HWND line, const CString& path)
 {
-    // The file's name comes first and whole: the folder after it gives up characters from its
-    // middle to fit the line, and is left out when even its "..." leaves no room; only a name that
-    // cannot fit alone is shortened in its middle.
+    // The notice always says where the picture went: the whole name and the whole folder; else the
+    // name gives up characters from its middle before the whole folder, down to its ends; else the
+    // folder is shortened in its middle too, beside the ends of the name; else the folder alone.
     const int slash = path.ReverseFind(L'\\');
-    const CString file = path.Mid(slash + 1);
-    const CString withFolder = LangMgr::GetText(L"snapshot_saved"), nameOnly = LangMgr::GetText(L"snapshot_saved_name");
-    const CString text = FitTextToControl(line, path.Left(slash), [&](const CString& folder) {
+    const CString file = path.Mid(slash + 1), folder = path.Left(slash);
+    const CString withFolder = LangMgr::GetText(L"snapshot_saved");
+    auto compose = [&](const CString& name, const CString& where) {
         CString composed;
-        composed.Format(withFolder, static_cast<LPCWSTR>(file), static_cast<LPCWSTR>(folder));
+        composed.Format(withFolder, static_cast<LPCWSTR>(name), static_cast<LPCWSTR>(where));
         return composed;
-    });
-    if (TextFitsControl(line, text))
+    };
+    const int bare = compose(CString(), folder).GetLength();
+    const CString text = FitTextToControl(line, file, [&](const CString& name) { return compose(name, folder); });
+    if (TextFitsControl(line, text) && text.GetLength() - bare >= (std::min)(file.GetLength(), kLeastNameLength))
         return text;
-    return FitTextToControl(line, file, [&](const CString& name) {
+    const CString ends = NameEnds(file);
+    const CString shortened =
+        FitTextToControl(line, folder, [&](const CString& where) { return compose(ends, where); });
+    if (TextFitsControl(line, shortened) && shortened != compose(ends, kNameGap))
+        return shortened;
+    // No room for the name beside the folder: the folder alone says where the picture went.
+    const CString savedIn = LangMgr::GetText(L"snapshot_saved_in");
+    return FitTextToControl(line, folder, [&](const CString& where) {
         CString composed;
-        composed.Format(nameOnly, static_cast<LPCWSTR>(name));
+        composed.Format(savedIn, static_cast<LPCWSTR>(where));
         return composed;
     });
 }

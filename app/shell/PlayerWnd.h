@@ -81,8 +81,8 @@ class CPlayerWnd : public CDialog
     void ShowPlaceholder();
     // The line under the picture: the time, or a short notice in its place.
     CString TimeLine() const;
-    // The notice for a snapshot written to path, fitted to the line's width: the file's name
-    // first, then its folder.
+    // The notice for a snapshot written to path, fitted to the line's width: it always names the
+    // folder, with the file's name shortened in its middle where both do not fit.
     static CString SnapshotNotice(HWND line, const CString& path);
 
   protected:

@@ -60,13 +60,20 @@ bool Read(const std::string& path, MediaInfo* info)
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
 {
+    return ConversionSummary(source, outputs, outputs);
+}
+
+std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
+                                           const std::vector<std::string>& files)
+{
     std::vector<std::string> unread;
     std::vector<std::string> names;
     std::vector<MediaInfo> parts;
-    for (const std::string& output : outputs)
+    for (size_t i = 0; i < outputs.size(); ++i)
     {
+        const std::string& output = outputs[i];
         MediaInfo info;
-        if (!Read(output, &info))
+        if (!Read(i < files.size() ? files[i] : output, &info))
         {
             unread.push_back("Written: " + output + " (it cannot be read back)");
             continue;

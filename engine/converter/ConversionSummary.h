@@ -11,6 +11,10 @@ struct MediaInfo;
 
 // The summary of a conversion of the source into the outputs (one file, or its parts in order).
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs);
+// The same with each output read back from the file its job wrote (files[i], its Unix path): the
+// name the user gave a part need not open it (a part of an output known by its short name).
+std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
+                                           const std::vector<std::string>& files);
 // The same for outputs their job has described itself (a file FFmpeg cannot read back as it is,
 // such as a DPG file): parts[i] describes outputs[i].
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,

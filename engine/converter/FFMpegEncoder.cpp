@@ -472,5 +472,8 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
     // Named as the user gave them: the Win32 output path, or its parts.
     const std::vector<std::string> outputs =
         WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, m_writtenOutputs.size());
-    return ConversionSummary(m_settings.sourcePath, outputs);
+    std::vector<std::string> files;
+    for (const WrittenOutput& written : m_writtenOutputs)
+        files.push_back(written.unixPath);
+    return ConversionSummary(m_settings.sourcePath, outputs, files);
 }

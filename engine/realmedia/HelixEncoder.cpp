@@ -623,9 +623,12 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
     if (KeepWrittenOutputsInPlace(&written, [this](const std::string& line) { Log("RealMedia: " + line); }))
     {
         // The log ends with what was written and changed, as a converter job's does.
-        for (const std::string& line :
-             ConversionSummary(m_settings.sourcePath,
-                               WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size())))
+        std::vector<std::string> files;
+        for (const WrittenOutput& output : written)
+            files.push_back(output.unixPath);
+        for (const std::string& line : ConversionSummary(
+                 m_settings.sourcePath,
+                 WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size()), files))
             Log(line);
         return HXR_OK;
     }

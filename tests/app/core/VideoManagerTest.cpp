@@ -9,8 +9,14 @@
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
 #include "engine/converter/TranscodePipeline.h"
+#include "common/MediaHandles.h"
+#include "engine/media/MediaInfo.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 using coretest::WinPath;
@@ -47,6 +53,7 @@ class VideoManagerTest : public testing::Test
     }
     void TearDown() override
     {
+        g_engineLogSink = nullptr;
         CVideoManager::RemoveAll();
     }
 
@@ -569,5 +576,261 @@ TEST_F(VideoManagerTest, EveryJobIsAskedToStopBeforeAnyIsWaitedFor)
             if (!c.removeAll)
                 EXPECT_EQ(kTaskStopped, Task(id)->m_state);
         CVideoManager::RemoveAll();
+    }
+}
+
+namespace
+{
+// Waits until the job reports an end, as a job that ends between the last poll and a command.
+void EndJobBeforeCommand(int jobId)
+{
+    CEncoder* job = EngineFindJob(jobId);
+    for (int i = 0; job && i < kManagerPollLimit && job->GetProgress() >= 0 && job->GetProgress() <= 100; ++i)
+        ::Sleep(kManagerPollMs);
+}
+
+// The names of the folder's files.
+std::vector<std::string> FilesIn(const std::string& unixDir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(WinPath(unixDir) + L"\\*", &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(coretest::Narrow(found.cFileName));
+    while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return names;
+}
+} // namespace
+
+// A job that ended since the last poll keeps its end whatever command comes first: a pause, a
+// stop, a Start, a profile change or the next poll never mark a finished task paused or stopped,
+// and Start never converts its whole file again under a numbered name.
+TEST_F(VideoManagerTest, EveryCommandTakesTheEndOfAJobThatEndedSinceThePoll)
+{
+    const struct
+    {
+        const char* name;
+        bool failing;       // the job fails by itself
+        bool endsInCommand; // the job ends inside the command, through the seam
+        bool leftPaused;    // the task was paused as its job ended (the pause came too late)
+        std::function<void(int id)> command;
+        int expected;
+    } cases[] = {
+        {"pause after the end", false, false, false, [](int id) { CVideoManager::PauseTasks({id}); }, kTaskDone},
+        {"pause as the job ends", false, true, false, [](int id) { CVideoManager::PauseTasks({id}); }, kTaskDone},
+        {"stop after a failure", true, false, false, [](int id) { CVideoManager::StopTasks({id}); }, kTaskFailed},
+        {"profile change", false, false, false, [](int id) { CVideoManager::TakeJobEnds({id}); }, kTaskDone},
+        {"start a paused task", false, false, true, [this](int id) { CVideoManager::StartTasks(Folder(), {id}); },
+         kTaskDone},
+        {"poll a paused task", false, false, true, [](int) { CVideoManager::PollProgress(); }, kTaskDone},
+    };
+    int number = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string stem = "ended" + std::to_string(number++);
+        const int id = Add("clip_h264_aac.mp4", (stem + ".mp4").c_str());
+        ConvertTask* task = Task(id);
+        if (c.failing)
+            task->m_setting.SetParamValue(L"vcodec", L"no_such_codec");
+        ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
+        ASSERT_EQ(kTaskRunning, task->m_state) << task->m_log;
+        const int job = task->m_jobId;
+        const std::string output = m_dir + "/" + stem + ".avi";
+        if (c.endsInCommand)
+            CVideoManager::s_beforeJobCommand = EndJobBeforeCommand;
+        else
+            EndJobBeforeCommand(job);
+        ASSERT_EQ(kTaskRunning, task->m_state); // not polled yet
+        if (c.leftPaused)
+            task->m_state = kTaskPaused;
+        c.command(id);
+        CVideoManager::s_beforeJobCommand = nullptr;
+
+        EXPECT_EQ(c.expected, task->m_state) << task->m_log;
+        EXPECT_EQ(job, task->m_jobId); // no second run
+        EXPECT_FALSE(UnixFileExists(m_dir + "/" + stem + " (1).avi"));
+        if (c.failing)
+        {
+            EXPECT_FALSE(UnixFileExists(output));
+            continue;
+        }
+        EXPECT_GT(task->m_progress, 100.0f);
+        // The one output is whole: it plays for the clip's length.
+        MediaInfo info = {};
+        ASSERT_EQ(0, EngineGetMediaInfo(task->m_job.outputPath, &info)) << output;
+        EXPECT_NEAR(3.0, info.duration / 1e6, 0.2) << output;
+        // A later poll leaves it as it is.
+        CVideoManager::PollProgress();
+        EXPECT_EQ(c.expected, task->m_state);
+    }
+    std::vector<std::string> expected = {"ended0.avi", "ended1.avi", "ended3.avi", "ended4.avi", "ended5.avi"};
+    std::vector<std::string> files = FilesIn(m_dir);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(expected, files);
+}
+
+namespace
+{
+// The engine's log lines, kept as the window keeps them for the task manager, which takes them on
+// its own thread.
+std::mutex g_logLock;
+std::vector<std::pair<int, std::string>> g_logLines;
+int KeepLogLine(int jobId, const char* text)
+{
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_logLines.emplace_back(jobId, text);
+    return 1;
+}
+
+// Hands the kept lines to the task manager, widened from the code page as the window does.
+void DeliverLogLines()
+{
+    EngineFlushLog();
+    std::vector<std::pair<int, std::string>> lines;
+    {
+        std::lock_guard<std::mutex> lock(g_logLock);
+        lines.swap(g_logLines);
+    }
+    for (const auto& line : lines)
+    {
+        std::vector<WCHAR> wide(line.second.size() + 1);
+        ::MultiByteToWideChar(CP_ACP, 0, line.second.c_str(), -1, wide.data(), (int)wide.size());
+        CVideoManager::AppendLog(line.first, wide.data());
+    }
+}
+} // namespace
+
+// Every path the log names is the Win32 path the user chose, in full: a name the code page cannot
+// spell reaches the engine by its short name, and a folder removed under a running job is named by
+// its Unix path there; neither shows in the log, for a single output or for the parts of a split
+// one, in a folder of such a name too.
+TEST_F(VideoManagerTest, TheLogNamesFilesByTheUsersPaths)
+{
+    const struct
+    {
+        const char* script;
+        const char* folder;
+        const char* name;
+        bool split;
+    } cases[] = {
+        {"Chinese", "\xE8\xA7\x86\xE9\xA2\x91", "\xE5\x89\xAA\xE8\xBE\x91.mp4", false},
+        {"Japanese", "\xE5\x8B\x95\xE7\x94\xBB", "\xE3\x82\xAF\xE3\x83\xAA\xE3\x83\x83\xE3\x83\x97.mp4", true},
+        {"Hebrew", "\xD7\xA1\xD7\xA8\xD7\x98", "\xD7\xA1\xD7\xA8\xD7\x98\xD7\x95\xD7\x9F.mp4", false},
+    };
+    SubParameters limit;
+    limit.m_group = L"normal";
+    limit.m_name = limit.m_key = L"t";
+    limit.m_type = L"text";
+    limit.m_value = L"1";
+    g_engineLogSink = KeepLogLine;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        const std::string folder = m_dir + "/" + c.folder;
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+        if (c.split)
+            m_profile.m_params.Add(limit);
+        const int id = Add("clip_h264_aac.mp4", c.name);
+        if (c.split)
+            m_profile.m_params.RemoveAt(m_profile.m_params.GetSize() - 1);
+        ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(folder), {id}));
+        ConvertTask* task = Task(id);
+        ASSERT_NE(std::string(task->m_job.outputPath).find('~'), std::string::npos); // by its short name
+        PollUntilIdle();
+        DeliverLogLines();
+        ASSERT_EQ(kTaskDone, task->m_state) << coretest::Narrow(task->m_log);
+        // The user's path: the folder and the name as given, with the profile's extension.
+        const std::string given(c.name);
+        const CString stem = WinPath(folder) + L"\\" + coretest::Utf8(given.substr(0, given.size() - 4));
+        EXPECT_EQ(stem + L".avi", task->m_outputPath);
+        const std::vector<CString> named =
+            c.split ? std::vector<CString>{L"part 1: " + stem + L" - 01.avi,", L"part 2: " + stem + L" - 02.avi,"}
+                    : std::vector<CString>{L"Written: " + stem + L".avi,"};
+        for (const CString& line : named)
+            EXPECT_GE(task->m_log.Find(line), 0) << coretest::Narrow(line) << "\n" << coretest::Narrow(task->m_log);
+        EXPECT_LT(task->m_log.Find(L'~'), 0) << coretest::Narrow(task->m_log);
+    }
+
+    // A folder removed under a running job is named as the user chose it, not by its Unix path.
+    m_profile.SetParamValue(L"s", L"1280x720"); // slow enough to be caught running
+    const std::string folder = m_dir + "/" + cases[2].folder + "2";
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+    const int id = Add("long25s.mp4", cases[2].name);
+    ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(folder), {id}));
+    ConvertTask* task = Task(id);
+    const std::string output = coretest::UnixOf(task->m_job.outputPath);
+    for (int i = 0; i < kManagerPollLimit && UnixFileSize(output) <= 0; ++i)
+        ::Sleep(kManagerPollMs);
+    ASSERT_GT(UnixFileSize(output), 0);
+    ASSERT_EQ(0, ::unlink(output.c_str()));
+    ASSERT_EQ(0, ::rmdir(folder.c_str()));
+    PollUntilIdle();
+    DeliverLogLines();
+    g_engineLogSink = nullptr;
+    EXPECT_EQ(kTaskFailed, task->m_state);
+    EXPECT_GE(task->m_log.Find(task->m_outputPath + L": the output file is no longer there"), 0)
+        << coretest::Narrow(task->m_log);
+    EXPECT_LT(task->m_log.Find(coretest::Utf8(m_dir)), 0) << coretest::Narrow(task->m_log);
+}
+
+namespace
+{
+// Writes one picture of plain colours, encoded by the codec (JPEG, PNG), as a picture file.
+void WritePictureFile(const std::string& path, AVCodecID codecId, AVPixelFormat format)
+{
+    const AVCodec* codec = avcodec_find_encoder(codecId);
+    ASSERT_TRUE(codec);
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> encoder(
+        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
+    encoder->width = 64;
+    encoder->height = 48;
+    encoder->pix_fmt = format;
+    encoder->time_base = AVRational{1, 25};
+    ASSERT_EQ(0, avcodec_open2(encoder.get(), codec, nullptr));
+    media::FramePtr picture(av_frame_alloc());
+    picture->width = encoder->width;
+    picture->height = encoder->height;
+    picture->format = format;
+    ASSERT_EQ(0, av_frame_get_buffer(picture.get(), 0));
+    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && picture->data[plane]; ++plane)
+        std::memset(picture->data[plane], 90 + 40 * plane,
+                    (size_t)picture->linesize[plane] *
+                        (size_t)(plane == 0 ? picture->height : (picture->height + 1) / 2));
+    media::PacketPtr packet(av_packet_alloc());
+    ASSERT_EQ(0, avcodec_send_frame(encoder.get(), picture.get()));
+    ASSERT_EQ(0, avcodec_receive_packet(encoder.get(), packet.get()));
+    coretest::WriteFile(path, std::string(reinterpret_cast<const char*>(packet->data), (size_t)packet->size));
+}
+} // namespace
+
+// A still picture is refused when it is added, in plain words, as a text file is; clips whose
+// pictures are JPEG (motion JPEG) and songs with a cover picture stay media.
+TEST_F(VideoManagerTest, StillPicturesAreRefusedAndClipsWithPicturesAdded)
+{
+    WritePictureFile(m_dir + "/photo.jpg", AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P);
+    WritePictureFile(m_dir + "/drawing.png", AV_CODEC_ID_PNG, AV_PIX_FMT_RGB24);
+    // Named as a clip: the contents tell.
+    WritePictureFile(m_dir + "/renamed.avi", AV_CODEC_ID_PNG, AV_PIX_FMT_RGB24);
+    const int clip = Add("clip_h264_aac.mp4");
+    ASSERT_GT(clip, 0);
+    const CString thumbnail = CVideoManager::GetThumbnail(clip);
+    ASSERT_FALSE(thumbnail.IsEmpty());
+    for (const std::string& picture : {m_dir + "/photo.jpg", m_dir + "/drawing.png", m_dir + "/renamed.avi",
+                                       coretest::UnixOf(coretest::Narrow(thumbnail).c_str())})
+    {
+        ASSERT_GT(UnixFileSize(picture), 0) << picture;
+        EXPECT_EQ(0, CVideoManager::AddTask(L"picture", WinPath(picture), m_profile)) << picture;
+        EXPECT_EQ(CString(L"err_add_picture"), CVideoManager::LastAddError()) << picture;
+    }
+    for (const char* media : {"camera22k.avi", "cover3000.mp3"})
+    {
+        const int id = Add(media);
+        ASSERT_GT(id, 0) << media << " " << coretest::Narrow(CVideoManager::LastAddError());
+        EXPECT_GT(Task(id)->m_mediaInfo.duration, 1.5e6) << media;
     }
 }

@@ -407,8 +407,8 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
 
 // A profile that writes sound alone, picked in the profile picker with the pointer: the profile
 // button shows a note and the parameters leave the picture's settings disabled. Then a clip whose
-// name is longer than the line under the preview is played and photographed: the notice names the
-// file first, shortened in its middle, then its folder.
+// name is longer than the line under the preview is played and photographed: the notice says where
+// the picture went.
 TEST(PanelShots, SoundAloneProfileAndSnapshotNotice)
 {
     PicturesBesideProgram pictures;
@@ -473,7 +473,7 @@ TEST(PanelShots, SoundAloneProfileAndSnapshotNotice)
     click(CPlayerWnd::kPlayId);
     EXPECT_EQ(CPreviewSession::kPlaying, player->Session().GetState());
     click(CPlayerWnd::kSnapshotId);
-    const std::string head = "Snapshot saved: holiday";
+    const std::string head = "Snapshot saved";
     for (int i = 0; i < 1500 && rwtest::Utf8(player->TimeLine()).compare(0, head.size(), head) != 0; ++i)
     {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);

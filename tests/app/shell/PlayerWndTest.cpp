@@ -494,9 +494,13 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     doubleClick();
-    // The notice names the whole file first (the folder has no room in this line).
-    const std::string head = "Snapshot saved: played.mp4 (2).bmp";
-    auto named = [&](const std::string& line) { return line.compare(0, head.size(), head) == 0; };
+    // The notice says where the file went (the folder, shortened in its middle: the whole has no
+    // room in this line).
+    const std::string head = "Snapshot saved", middle = " in Z:", folderEnd = m_dir.substr(m_dir.size() - 3);
+    auto named = [&](const std::string& line) {
+        return line.compare(0, head.size(), head) == 0 && line.find(middle) != std::string::npos &&
+               line.compare(line.size() - folderEnd.size(), folderEnd.size(), folderEnd) == 0;
+    };
     const std::string notice = WaitForTimeLine(named);
     EXPECT_TRUE(named(notice)) << notice;
     EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << notice;
@@ -507,8 +511,9 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     EXPECT_EQ(" / 00:00:03", rwtest::Utf8(m_panel.TimeLine()).substr(8));
 }
 
-// A file name longer than the line alone is shortened in its middle only, its start and end kept;
-// the text fits the line, so that it never wraps onto a row that is not seen.
+// A file name longer than the line alone is shortened in its middle only, its start and end kept,
+// and the notice still says where the file went; the text fits the line, so that it never wraps
+// onto a row that is not seen.
 TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
 {
     m_settings.snapshotPath = WinPath(m_dir);
@@ -517,10 +522,11 @@ TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     Click(CPlayerWnd::kSnapshotId);
-    const std::string head = "Snapshot saved: holiday", tail = "(1).bmp";
+    const std::string head = "Snapshot saved", middle = " in Z:", folderEnd = m_dir.substr(m_dir.size() - 3);
     auto named = [&](const std::string& line) {
-        return line.compare(0, head.size(), head) == 0 && line.size() > tail.size() &&
-               line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+        return line.compare(0, head.size(), head) == 0 && line.find(middle) != std::string::npos &&
+               line.size() > folderEnd.size() &&
+               line.compare(line.size() - folderEnd.size(), folderEnd.size(), folderEnd) == 0;
     };
     const std::string notice = WaitForTimeLine(named);
     EXPECT_TRUE(named(notice)) << notice;
@@ -529,10 +535,11 @@ TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
     EXPECT_TRUE(UnixFileExists(m_dir + "/holiday trip 640x480 by the sea in summer.mp4 (1).bmp"));
 }
 
-// The notice's text by the line's width: the whole name and the whole folder; the whole name and
-// the folder shortened in its middle; the whole name alone; the name shortened in its middle. The
-// text always fits, so that the line never wraps it onto a row that is not seen.
-TEST_F(PlayerWndTest, SnapshotNoticeFitsTheNameBeforeTheFolder)
+// The notice's text by the line's width always says where the picture went: the whole name and the
+// whole folder; the name shortened in its middle and the whole folder; the ends of the name and the
+// folder shortened in its middle; the folder alone. The text always fits, so that the line never wraps it onto a row
+// that is not seen.
+TEST_F(PlayerWndTest, SnapshotNoticeAlwaysNamesTheFolder)
 {
     const HWND line = Item(CPlayerWnd::kTimeId);
     const CString folder = L"Z:\\home\\user\\Pictures\\holiday snapshots", name = L"holiday trip 640x480.mp4 (2).bmp";
@@ -543,18 +550,18 @@ TEST_F(PlayerWndTest, SnapshotNoticeFitsTheNameBeforeTheFolder)
         return TimeLineExtent();
     };
     const int full = widthOf(L"Snapshot saved: " + name + L" in " + folder);
-    const int nameOnly = widthOf(L"Snapshot saved: " + name);
-    const int nameAndDots = widthOf(L"Snapshot saved: " + name + L" in ...");
-    ASSERT_LT(nameOnly + 2, nameAndDots);
+    const int endsAndFolder = widthOf(L"Snapshot saved: holiday...(2).bmp in " + folder);
+    const int endsAndDots = widthOf(L"Snapshot saved: holiday...(2).bmp in ...");
     const struct
     {
         int width;
         std::string begins, contains, ends;
     } cases[] = {
         {full, whole + " in Z:\\home", "", "holiday snapshots"},
-        {nameAndDots + 60, whole + " in Z:", "...", "s"},
-        {nameOnly + 2, whole, "", whole},
-        {nameOnly * 3 / 4, "Snapshot saved: holi", "...", ".bmp"},
+        {endsAndFolder + 40, "Snapshot saved: holiday", "...", " in Z:\\home\\user\\Pictures\\holiday snapshots"},
+        {endsAndFolder - 2, "Snapshot saved: holiday...(2).bmp in Z:", "...", "s"},
+        {endsAndDots + 30, "Snapshot saved: holiday...(2).bmp in Z:", "...", "s"},
+        {endsAndDots - 4, "Snapshot saved in Z:", "...", "s"},
     };
     for (const auto& c : cases)
     {
