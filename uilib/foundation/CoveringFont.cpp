@@ -7,6 +7,9 @@ namespace
 // The faces that fill in for the window fonts, as linked to Tahoma in the program's prefix: one
 // with Latin, Greek, Cyrillic, Hebrew and Arabic letters, one with Chinese, Japanese and Korean.
 const WCHAR* const kCoveringFaces[] = {L"DejaVu Sans", L"WenQuanYi Zen Hei"};
+// The faces whose letters keep their shape unsmoothed at the window fonts' sizes (DejaVu Sans is
+// hinted for it; the CJK face's strokes break apart and stay smoothed).
+const bool kDrawsUnsmoothed[] = {true, false};
 const int kFaceCount = int(sizeof kCoveringFaces / sizeof kCoveringFaces[0]);
 const WORD kMissingGlyph = 0xFFFF;
 
@@ -133,9 +136,9 @@ HFONT CWVPCoveringFont::InFace(HFONT base, int face, HDC dc)
     for (const Made& made : m_made)
         if (made.face == face && std::memcmp(&made.base, &logical, sizeof logical) == 0)
             return made.font;
-    // Beside a face drawn from its bitmaps, the other face is drawn unsmoothed too: names of every
-    // script stand in one size and weight.
-    HFONT font = MakeInFace(base, kCoveringFaces[face], DrawsFromBitmaps(dc, base));
+    // Beside a face drawn from its bitmaps, the other face is drawn unsmoothed too where it can be:
+    // names of every script stand in one size and weight.
+    HFONT font = MakeInFace(base, kCoveringFaces[face], kDrawsUnsmoothed[face] && DrawsFromBitmaps(dc, base));
     m_made.push_back({logical, face, font});
     return font;
 }
