@@ -48,6 +48,7 @@ const Field kBasicFields[] = {
     RW_FIELD(voice_volume, kInt),     RW_FIELD(skinstyle, kText),   RW_FIELD(skincolor, kInt),
     RW_FIELD(language, kText),        RW_FIELD(output_path, kText), RW_FIELD(param_sel, kText),
     RW_FIELD(mainwndpos, kRect),      RW_FIELD(mainwndstate, kInt), RW_FIELD(addfolder_path, kText),
+    RW_FIELD(addfiles_path, kText),
 };
 #undef RW_FIELD
 

@@ -28,6 +28,8 @@ struct AppSettings
     INT32 mainwndstate = 0;
     // The folder Add Folder added last: its browser opens there, also after a restart.
     CString addfolder_path;
+    // The folder Add Files' dialog added from last: it opens there, also after a restart.
+    CString addfiles_path;
 };
 
 // The settings file's limits and names.

@@ -10,6 +10,7 @@
 #include "app/shell/ReelwrightApp.h"
 #include "app/shell/TaskCells.h"
 #include "uilib/controls/HeaderCtrlTheme.h"
+#include "uilib/foundation/CoveringFont.h"
 
 #include <shellapi.h>
 
@@ -110,14 +111,74 @@ CString DisplayNameOf(const CString& path)
     return slash < 0 ? CString() : path.Mid(slash + 1);
 }
 
-bool ChooseFilesWithDialog(std::vector<CString>& paths)
+// The file dialog's list of names, followed by a hook in front of the framework's own.
+struct FileListFont
+{
+    LPOFNHOOKPROC next = nullptr;
+    HFONT font = nullptr; // made for the list, kept until the dialog has closed
+};
+const WCHAR kFileListFontProperty[] = L"Reelwright.FileListFont";
+
+BOOL CALLBACK GiveListEveryScript(HWND child, LPARAM data)
+{
+    WCHAR name[16] = {};
+    if (!::GetClassNameW(child, name, 16) || ::lstrcmpiW(name, WC_LISTVIEWW) != 0)
+        return TRUE;
+    FileListFont& state = *reinterpret_cast<FileListFont*>(data);
+    if (!state.font)
+    {
+        HFONT base = reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0));
+        state.font = CWVPCoveringFont::ForEveryScript(base ? base : HFONT(::GetStockObject(DEFAULT_GUI_FONT)));
+    }
+    if (state.font && HFONT(::SendMessageW(child, WM_GETFONT, 0, 0)) != state.font)
+        ::SendMessageW(child, WM_SETFONT, WPARAM(state.font), TRUE);
+    return TRUE;
+}
+
+// The dialog's list draws the names of a folder in the window font, whose face lacks Hebrew,
+// Greek and CJK letters, and right-to-left names never reach the faces linked to it: the list of
+// every folder the dialog shows gets the face that draws every script.
+UINT_PTR CALLBACK FileListFontHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try
+    {
+        if (message == WM_INITDIALOG)
+            ::SetPropW(hook, kFileListFontProperty,
+                       reinterpret_cast<HANDLE>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData));
+        FileListFont* state = static_cast<FileListFont*>(::GetPropW(hook, kFileListFontProperty));
+        if (message == WM_NOTIFY && state)
+        {
+            const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+            if (code == CDN_INITDONE || code == CDN_FOLDERCHANGE)
+                ::EnumChildWindows(::GetParent(hook), GiveListEveryScript, reinterpret_cast<LPARAM>(state));
+        }
+        if (message == WM_DESTROY)
+            ::RemovePropW(hook, kFileListFontProperty);
+        if (state && state->next)
+            return state->next(hook, message, wParam, lParam);
+    }
+    catch (...)
+    {
+    }
+    return 0;
+}
+
+bool ChooseFilesWithDialog(const CString& start, std::vector<CString>& paths)
 {
     const CString filter = LangMgr::GetText(L"file_all") + L"(*.*)|*.*||";
     CFileDialog dialog(TRUE, nullptr, nullptr, kOpenFlags, filter, nullptr, 0, TRUE);
     std::vector<WCHAR> buffer(kFileBufferCapacity, 0);
     dialog.m_ofn.lpstrFile = buffer.data();
     dialog.m_ofn.nMaxFile = kFileBufferCapacity;
-    if (dialog.DoModal() != IDOK)
+    dialog.m_ofn.lpstrInitialDir = start.IsEmpty() ? nullptr : start.GetString();
+    FileListFont listFont;
+    listFont.next = dialog.m_ofn.lpfnHook;
+    dialog.m_ofn.lpfnHook = FileListFontHook;
+    dialog.m_ofn.lCustData = reinterpret_cast<LPARAM>(&listFont);
+    const INT_PTR answer = dialog.DoModal();
+    if (listFont.font)
+        ::DeleteObject(listFont.font);
+    if (answer != IDOK)
         return false;
     POSITION position = dialog.GetStartPosition();
     while (position)
@@ -145,6 +206,15 @@ int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM data)
     {
         return 0;
     }
+}
+
+// Where a dialog that adds files opens: the folder it added from last (kept in the settings); before
+// any, or when that folder is gone, at the output folder.
+CString AddStartFolder(const CReelwrightApp* app, const CString& remembered)
+{
+    if (app && (remembered.IsEmpty() || !FolderExists(remembered)))
+        return app->m_settings.output_path;
+    return remembered;
 }
 
 CMainFrame* MainFrameOf(CWnd* panel)
@@ -588,9 +658,14 @@ void CListWnd::OnDestroy()
 
 void CListWnd::AddFiles()
 {
+    CReelwrightApp* app = CReelwrightApp::Get();
     std::vector<CString> paths;
-    if (!s_chooseFiles || !s_chooseFiles(paths))
+    if (!s_chooseFiles || !s_chooseFiles(AddStartFolder(app, app ? app->m_settings.addfiles_path : CString()), paths))
         return;
+    // The dialog's files are all of one folder: the next time it opens there.
+    const int slash = paths.empty() ? -1 : paths.front().ReverseFind(L'\\');
+    if (app && slash > 0)
+        app->m_settings.addfiles_path = paths.front().Left(slash);
     ClearSelectionForAdd();
     AddPaths(paths);
 }
@@ -604,13 +679,10 @@ void CListWnd::ClearSelectionForAdd()
 
 void CListWnd::AddFolder()
 {
-    // The browser opens at the folder added last (kept in the settings); before any, or when that
-    // folder is gone, at the output folder.
     CReelwrightApp* app = CReelwrightApp::Get();
-    CString start = app ? app->m_settings.addfolder_path : CString();
-    if (app && (start.IsEmpty() || !FolderExists(start)))
-        start = app->m_settings.output_path;
-    const CString folder = s_chooseFolder ? s_chooseFolder(start) : CString();
+    const CString folder = s_chooseFolder
+                               ? s_chooseFolder(AddStartFolder(app, app ? app->m_settings.addfolder_path : CString()))
+                               : CString();
     if (folder.IsEmpty())
         return;
     if (app)

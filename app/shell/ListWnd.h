@@ -51,10 +51,10 @@ class CListWnd : public CDialog, public TaskRows
         kColumnPath,
     };
 
-    // Where the file dialog and the folder picker come from; tests replace them. The chooser
-    // appends the chosen paths and returns false when the user cancelled; the folder picker opens
-    // at a start folder and answers an empty text when nothing was chosen.
-    typedef bool (*FileChooser)(std::vector<CString>& paths);
+    // Where the file dialog and the folder picker come from; tests replace them. Both open at a
+    // start folder. The chooser appends the chosen paths and returns false when the user
+    // cancelled; the folder picker answers an empty text when nothing was chosen.
+    typedef bool (*FileChooser)(const CString& start, std::vector<CString>& paths);
     typedef CString (*FolderChooser)(const CString& start);
     static FileChooser s_chooseFiles;
     static FolderChooser s_chooseFolder;

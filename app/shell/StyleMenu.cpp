@@ -422,13 +422,14 @@ void CStyleMenu::OnPaint()
     CWVPBufferDC buffer(paint.m_hDC, client);
     HDC dc = buffer.m_hDC ? buffer.m_hDC : paint.m_hDC;
 
-    HBRUSH background = ::CreateSolidBrush(m_crBackground);
+    // The pane's own colours take the tint of the look, as the skinned windows around it do.
+    HBRUSH background = ::CreateSolidBrush(CSkinStyle::Tinted(m_crBackground));
     ::FillRect(dc, &client, background);
     ::DeleteObject(background);
 
     ListFonts fonts;
     const int savedDC = ::SaveDC(dc);
-    ::SetTextColor(dc, m_crText);
+    ::SetTextColor(dc, CSkinStyle::Tinted(m_crText));
     ::SetBkMode(dc, TRANSPARENT);
     for (int i = 0; i < (int)m_items.size(); ++i)
         DrawItem(dc, i, client.Width(), fonts.normal.font, fonts.bold.font);
@@ -451,7 +452,7 @@ void CStyleMenu::DrawItem(HDC dc, int index, int width, HFONT normal, HFONT bold
         ::FillRect(dc, &row, brush);
         ::DeleteObject(brush);
     }
-    ::SetTextColor(dc, hot ? HotTextColor() : m_crText);
+    ::SetTextColor(dc, hot ? HotTextColor() : CSkinStyle::Tinted(m_crText));
 
     const int textX = TextLeft(item);
     if (item.imageKind >= 0)

@@ -226,10 +226,29 @@ void CDialog::OnClose()
     Default();
 }
 
+namespace
+{
+// Ctrl+A in an edit field (also a combo box's) selects its whole text, so that what is typed next
+// replaces it; the system's edit control has no such key of its own.
+bool IsSelectAllKey(const MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || pMsg->wParam != 'A' || ::GetKeyState(VK_CONTROL) >= 0 ||
+        ::GetKeyState(VK_MENU) < 0 || ::GetKeyState(VK_SHIFT) < 0)
+        return false;
+    WCHAR name[8] = {};
+    return ::GetClassNameW(pMsg->hwnd, name, 8) && ::lstrcmpiW(name, L"Edit") == 0;
+}
+} // namespace
+
 BOOL CDialog::PreTranslateInput(MSG* pMsg)
 {
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_MOUSELAST)
         return FALSE;
+    if (IsSelectAllKey(pMsg))
+    {
+        ::SendMessageW(pMsg->hwnd, EM_SETSEL, 0, -1);
+        return TRUE;
+    }
     // Keys typed in a panel of the main window still reach the frames' accelerators and menus.
     if ((GetStyle() & WS_CHILD) && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
     {

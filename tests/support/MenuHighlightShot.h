@@ -1,5 +1,5 @@
-// The highlight of an open popup menu as the user sees it: from a timer inside the menu's loop the
-// first item is reached with real input (an arrow key or the pointer), and once the menu marks it
+// The highlight of an open popup menu as the user sees it: from a timer inside the menu's loop an
+// item (the first unless told) is reached with real input (an arrow key or the pointer), and once the menu marks it
 // highlighted the screen is photographed as it is, with nothing repainted on purpose, once two
 // photographs a tick apart agree (the display shows what was drawn); then the menu closes. Needs a
 // display and desktop of the suite's own (real input).
@@ -27,7 +27,8 @@ struct MenuHighlightShot
     MenuReach reach = MenuReach::ArrowKey;
     bool moved = false;
     int ticks = 0;
-    RECT item = {};                          // the first item in the menu window's coordinates
+    UINT index = 0;                          // the item to reach
+    RECT item = {};                          // that item in the menu window's coordinates
     std::unique_ptr<DibCanvas> canvas;       // the menu window as the screen showed it
     std::unique_ptr<DibCanvas> printed;      // and as it printed itself (WM_PRINT) then
     void (*photograph)(HWND menu) = nullptr; // takes a picture of its own at that moment
@@ -80,8 +81,8 @@ inline void CALLBACK MenuHighlightTick(HWND, UINT, UINT_PTR timer, DWORD)
     HMENU handle = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0));
     RECT window = {}, item = {};
     ::GetWindowRect(menu, &window);
-    ::GetMenuItemRect(menu, handle, 0, &item);
-    const bool highlighted = handle && (::GetMenuState(handle, 0, MF_BYPOSITION) & MF_HILITE);
+    ::GetMenuItemRect(menu, handle, shot.index, &item);
+    const bool highlighted = handle && (::GetMenuState(handle, shot.index, MF_BYPOSITION) & MF_HILITE);
     // About 20 s at the timer's 50 ms; a move that a busy machine lost is sent again each second.
     const int kMaxTicks = 400, kResendTicks = 20;
     if (!highlighted && shot.ticks < kMaxTicks)
@@ -115,13 +116,15 @@ inline void CALLBACK MenuHighlightTick(HWND, UINT, UINT_PTR timer, DWORD)
 
 // Runs `open`, which shows a popup menu and returns once it closed, with the timer that drives it;
 // the shot holds the picture when the highlight was reached. `photograph`, when given, takes a
-// picture of its own then.
+// picture of its own then. An item other than the first is reached with the pointer.
 template <typename Open>
-MenuHighlightShot& ShootMenuHighlight(MenuReach reach, Open open, void (*photograph)(HWND menu) = nullptr)
+MenuHighlightShot& ShootMenuHighlight(MenuReach reach, Open open, void (*photograph)(HWND menu) = nullptr,
+                                      UINT index = 0)
 {
     MenuHighlightShot& shot = CurrentMenuHighlightShot();
     shot = MenuHighlightShot();
     shot.reach = reach;
+    shot.index = index;
     shot.photograph = photograph;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &MenuHighlightTick);
     open();

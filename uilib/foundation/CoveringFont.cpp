@@ -7,6 +7,9 @@ namespace
 // The faces that fill in for the window fonts, as linked to Tahoma in the program's prefix: one
 // with Latin, Greek, Cyrillic, Hebrew and Arabic letters, one with Chinese, Japanese and Korean.
 const WCHAR* const kCoveringFaces[] = {L"DejaVu Sans", L"WenQuanYi Zen Hei"};
+// The faces whose letters keep their shape unsmoothed at the window fonts' sizes (DejaVu Sans is
+// hinted for it; the CJK face's strokes break apart and stay smoothed).
+const bool kDrawsUnsmoothed[] = {true, false};
 const int kFaceCount = int(sizeof kCoveringFaces / sizeof kCoveringFaces[0]);
 const WORD kMissingGlyph = 0xFFFF;
 
@@ -26,14 +29,55 @@ struct MemoryDC
     HDC dc;
 };
 
-HFONT MakeInFace(HFONT base, const WCHAR* face)
+HFONT MakeInFace(HFONT base, const WCHAR* face, bool unsmoothed = false)
 {
     LOGFONTW logical = {};
     if (!::GetObjectW(base, sizeof logical, &logical))
         return nullptr;
     ::lstrcpynW(logical.lfFaceName, face, LF_FACESIZE);
     logical.lfCharSet = DEFAULT_CHARSET;
+    if (unsmoothed)
+        logical.lfQuality = NONANTIALIASED_QUALITY;
     return ::CreateFontIndirectW(&logical);
+}
+
+// The table of a face's own bitmaps: a header of 8 bytes (its count last), then 48 bytes for each
+// size, whose vertical pixels per em stand at byte 45.
+const DWORD kBitmapLocationTable = 0x434C4245; // "EBLC"
+const DWORD kBitmapHeaderBytes = 8;
+const DWORD kBitmapSizeBytes = 48;
+const DWORD kBitmapSizePpemOffset = 45;
+
+DWORD BigEndian32(const BYTE* bytes)
+{
+    return DWORD(bytes[0]) << 24 | DWORD(bytes[1]) << 16 | DWORD(bytes[2]) << 8 | DWORD(bytes[3]);
+}
+
+// Whether the DC's font draws its letters at its size from bitmaps of its own face (Tahoma has
+// them from 8 to 16 pixels): strokes of one crisp pixel, beside which another face drawn smoothed
+// looks bigger and bolder.
+bool DrawsFromBitmaps(HDC dc, HFONT font)
+{
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    bool found = false;
+    const DWORD size = ::GetFontData(dc, kBitmapLocationTable, 0, nullptr, 0);
+    if (::GetTextMetricsW(dc, &metrics) && size != GDI_ERROR && size >= kBitmapHeaderBytes)
+    {
+        std::vector<BYTE> table(size);
+        if (::GetFontData(dc, kBitmapLocationTable, 0, table.data(), size) == size)
+        {
+            const DWORD ppem = DWORD(metrics.tmHeight - metrics.tmInternalLeading);
+            const DWORD count = BigEndian32(&table[4]);
+            for (DWORD i = 0; i < count && !found; ++i)
+            {
+                const DWORD at = kBitmapHeaderBytes + i * kBitmapSizeBytes + kBitmapSizePpemOffset;
+                found = at < size && table[at] == ppem;
+            }
+        }
+    }
+    ::SelectObject(dc, old);
+    return found;
 }
 
 // How many letters of the text the font's face lacks: all of them, and those an edit field cannot
@@ -84,7 +128,7 @@ HFONT CWVPCoveringFont::ForEveryScript(HFONT base)
     return MakeInFace(base, kCoveringFaces[0]);
 }
 
-HFONT CWVPCoveringFont::InFace(HFONT base, int face)
+HFONT CWVPCoveringFont::InFace(HFONT base, int face, HDC dc)
 {
     LOGFONTW logical = {};
     if (!::GetObjectW(base, sizeof logical, &logical))
@@ -92,7 +136,9 @@ HFONT CWVPCoveringFont::InFace(HFONT base, int face)
     for (const Made& made : m_made)
         if (made.face == face && std::memcmp(&made.base, &logical, sizeof logical) == 0)
             return made.font;
-    HFONT font = MakeInFace(base, kCoveringFaces[face]);
+    // Beside a face drawn from its bitmaps, the other face is drawn unsmoothed too where it can be:
+    // names of every script stand in one size and weight.
+    HFONT font = MakeInFace(base, kCoveringFaces[face], kDrawsUnsmoothed[face] && DrawsFromBitmaps(dc, base));
     m_made.push_back({logical, face, font});
     return font;
 }
@@ -121,7 +167,7 @@ HFONT CWVPCoveringFont::Choose(HFONT base, const WCHAR* text, int length, HDC dc
     HFONT chosen = base;
     for (int face = 0; face < kFaceCount && fewest.letters > 0; ++face)
     {
-        HFONT candidate = InFace(base, face);
+        HFONT candidate = InFace(base, face, dc);
         if (!candidate)
             continue;
         const Lack lack = LackOf(dc, candidate, text, length);

@@ -16,10 +16,11 @@ class CWVPCoveringFont
     CWVPCoveringFont& operator=(const CWVPCoveringFont&) = delete;
 
     // The font for drawing the text: base when its face has every letter, else a font made like base
-    // in the face with the fewest missing letters of any script, else base. The fonts made are kept
-    // by this object (one per base font's description and face) and used again, for code that asks
-    // for every text it shows. The letters are looked up in dc when one is given (drawing code passes
-    // the DC it draws into, whose font is left as it was), else in a memory DC made for the call.
+    // in the face with the fewest missing letters of any script (DejaVu Sans unsmoothed where base
+    // draws from bitmaps of its own at its size, as Tahoma does, so that both look alike), else base. The fonts made
+    // are kept by this object (one per base font's description and face) and used again, for code that asks for every
+    // text it shows. The letters are looked up in dc when one is given (drawing code passes the DC it draws into, whose
+    // font is left as it was), else in a memory DC made for the call.
     HFONT For(HFONT base, const WCHAR* text, int length, HDC dc = nullptr);
     // As For, for an edit field showing the text. Wine's edit finds right-to-left letters (Hebrew,
     // Arabic) in another face by itself but no others, so a face lacking only those comes before one
@@ -41,7 +42,7 @@ class CWVPCoveringFont
         int face;
         HFONT font;
     };
-    HFONT InFace(HFONT base, int face);
+    HFONT InFace(HFONT base, int face, HDC dc);
 
     std::vector<Made> m_made;
 };

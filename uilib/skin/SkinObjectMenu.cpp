@@ -153,19 +153,25 @@ void CWVPSkinObjectMenu::RecolourHighlight(HDC hDC)
     auto systemColor = WVPSkinOriginal(kApiGetSysColor, &::GetSysColor);
     const COLORREF systemBack = systemColor(COLOR_HIGHLIGHT), systemText = systemColor(COLOR_HIGHLIGHTTEXT);
     const COLORREF back = GetColor(COLOR_HIGHLIGHT), text = GetColor(COLOR_HIGHLIGHTTEXT);
-    if (systemBack == back && systemText == text)
-        return;
     const int count = ::GetMenuItemCount(menu);
     for (int item = 0; item < count; ++item)
     {
         CRect rc;
-        if (!(::GetMenuState(menu, UINT(item), MF_BYPOSITION) & MF_HILITE) ||
-            !::GetMenuItemRect(m_hWnd, menu, UINT(item), &rc))
+        const UINT state = ::GetMenuState(menu, UINT(item), MF_BYPOSITION);
+        if (state == UINT(-1) || !(state & MF_HILITE) || !::GetMenuItemRect(m_hWnd, menu, UINT(item), &rc))
             continue;
         ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
         if (rc.IsRectEmpty())
             continue;
-        WVPSkinRecolourBlend(hDC, rc, systemBack, systemText, back, text);
+        // An item that cannot be chosen shows no highlight: it looks as it does while the pointer is
+        // elsewhere, its grey text on the colour the menu draws its items on, readable in every tint.
+        if (state & (MF_GRAYED | MF_DISABLED))
+        {
+            const COLORREF gray = systemColor(COLOR_GRAYTEXT);
+            WVPSkinRecolourBlend(hDC, rc, systemBack, gray, systemColor(COLOR_MENU), gray);
+        }
+        else
+            WVPSkinRecolourBlend(hDC, rc, systemBack, systemText, back, text);
     }
 }
 

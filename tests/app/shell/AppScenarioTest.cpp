@@ -21,10 +21,11 @@ using shelltest::ShellHarness;
 namespace
 {
 // Element names of the settings file in their written order.
-const char* const kBasicOrder[] = {
-    "showmenu",         "autoupdate",  "istray",       "snap_path",    "background",   "del_uncompleted",
-    "action_completed", "max_tasks",   "voice_enable", "voice_volume", "skinstyle",    "skincolor",
-    "language",         "output_path", "param_sel",    "mainwndpos",   "mainwndstate", "addfolder_path"};
+const char* const kBasicOrder[] = {"showmenu",     "autoupdate",      "istray",           "snap_path",
+                                   "background",   "del_uncompleted", "action_completed", "max_tasks",
+                                   "voice_enable", "voice_volume",    "skinstyle",        "skincolor",
+                                   "language",     "output_path",     "param_sel",        "mainwndpos",
+                                   "mainwndstate", "addfolder_path",  "addfiles_path"};
 const char* const kUpdateOrder[] = {"updatemethod", "curversion", "updatetype",  "lastupdate",
                                     "updatefile",   "updatever",  "updateserver"};
 

@@ -8,7 +8,9 @@
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/CustomSplitDlg.h"
+#include "app/shell/MainWnd.h"
 #include "app/shell/ParamWnd.h"
+#include "app/shell/ResolutionDlg.h"
 
 #include <functional>
 
@@ -43,6 +45,21 @@ void CALLBACK TickDialog(HWND, UINT, UINT_PTR, DWORD)
 {
     if (g_onTick)
         g_onTick(OpenDialog());
+}
+
+// Ctrl+A pressed and released, then a key typed, as a keyboard sends them.
+void SendSelectAllThenKey(UINT vk)
+{
+    INPUT input[6] = {};
+    const UINT keys[] = {VK_CONTROL, 'A', 'A', VK_CONTROL, vk, vk};
+    for (int i = 0; i < 6; ++i)
+    {
+        input[i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = WORD(keys[i]);
+        input[i].ki.wScan = WORD(::MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        input[i].ki.dwFlags = (i == 2 || i == 3 || i == 5) ? KEYEVENTF_KEYUP : 0;
+    }
+    ::SendInput(6, input, sizeof(INPUT));
 }
 
 class CustomSplitDlgTest : public ::testing::Test
@@ -224,4 +241,78 @@ TEST_F(CustomSplitDlgTest, TheFirstEnterTakesTheTypedTime)
         EXPECT_EQ(shown, std::vector<std::string>({shown.front()})) << "only the split dialog came up";
         EXPECT_EQ(rwtest::WindowText(m_combo), "By time: 2 minutes");
     }
+}
+
+// Ctrl+A in the split and frame size dialogs' fields and in the output folder box selects the
+// whole text, the caret at its end before: a value typed then replaces it, not added to it.
+TEST_F(CustomSplitDlgTest, CtrlASelectsAFieldsTextSoThatTypingReplacesIt)
+{
+    CMainFrame* frame = m_shell.Frame();
+    // Puts the caret at the field's end, then sends Ctrl+A and 7; the text once it changed.
+    auto typeOver = [&](HWND field) {
+        const std::string before = rwtest::WindowText(field);
+        ::SetFocus(field);
+        rwtest::SendKey(VK_END);
+        const DWORD end = DWORD(before.size());
+        EXPECT_TRUE(PumpUntil([&] {
+            DWORD from = 0, to = 0;
+            ::SendMessageW(field, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+            return from == end && to == end;
+        }));
+        SendSelectAllThenKey('7');
+        EXPECT_TRUE(PumpUntil([&] { return rwtest::WindowText(field) != before; }));
+        return rwtest::WindowText(field);
+    };
+    struct DialogCase
+    {
+        const char* name;
+        std::function<void()> run;
+        int field;
+    };
+    CCustomSplitDlg split(frame);
+    split.m_mode = CCustomSplitDlg::kTimeMode;
+    split.m_value = L"15";
+    CResolutionDlg size(frame);
+    size.m_width = 320;
+    size.m_height = 240;
+    const DialogCase dialogs[] = {
+        {"split", [&] { split.DoModal(); }, CCustomSplitDlg::kValueId},
+        {"frame size", [&] { size.DoModal(); }, CResolutionDlg::kWidthId},
+    };
+    for (const DialogCase& c : dialogs)
+    {
+        SCOPED_TRACE(c.name);
+        ::SetForegroundWindow(frame->m_hWnd);
+        m_shell.Pump();
+        std::string typed;
+        bool done = false;
+        g_onTick = [&](HWND dialog) {
+            HWND field = dialog ? ::GetDlgItem(dialog, c.field) : nullptr;
+            if (!field || done)
+                return;
+            done = true;
+            typed = typeOver(field);
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        };
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, TickDialog);
+        c.run();
+        ::KillTimer(nullptr, timer);
+        g_onTick = nullptr;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(typed, "7");
+    }
+    // The output folder box of the target panel.
+    CMainWnd* target = dynamic_cast<CMainWnd*>(frame->GetPanel(kTargetPanel));
+    ASSERT_NE(target, nullptr);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(::GetComboBoxInfo(target->m_outputCombo.m_hWnd, &info));
+    ASSERT_NE(info.hwndItem, nullptr);
+    ::SetForegroundWindow(frame->m_hWnd);
+    m_shell.Pump();
+    const std::string folder = rwtest::WindowText(info.hwndItem);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(typeOver(info.hwndItem), "7");
+    // The folder back before the box loses the focus, which would take what it shows.
+    ::SetWindowTextW(info.hwndItem, shelltest::Wide(folder));
 }

@@ -11,6 +11,7 @@
 #include "app/shell/ItemList.h"
 #include "uilib/skin/SkinManager.h"
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -361,6 +362,100 @@ TEST(ItemListNames, EveryScriptIsDrawnInAFaceThatHasItsLetters)
         ++row;
     }
     host.DestroyWindow();
+}
+
+// Names in Greek and Hebrew stand in the same size and weight as Latin ones: the list's Tahoma
+// draws from crisp bitmaps of its own at the window font's size, and the face that fills in for
+// it was drawn smoothed, a blur that read bigger and bolder. Each row's name is read back: the
+// height of its ink and how much of it is grey.
+TEST(ItemListNames, EveryScriptStandsInOneSizeAndWeight)
+{
+    TestApp();
+    const struct
+    {
+        const char* script;
+        std::u16string name;
+    } names[] = {
+        {"Latin", u"OHIO ION 2.mp4"},
+        // Capital omicron, eta, iota and nu: the same shapes as the Latin name's.
+        {"Greek", u"\u039F\u0397\u0399\u039F \u0399\u039F\u039D 2.mp4"},
+        {"Hebrew", u"\u05E1\u05E8\u05D8\u05D5\u05DF 2.mp4"},
+    };
+    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 400, 200, L""};
+    dialog.AddControl(L"SysListView32", L"", LVS_REPORT, 0, 0, 400, 200, ID_LIST);
+    CDialog host;
+    ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
+    CItemList list;
+    ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
+    // The window font of the program's panels.
+    LOGFONTW logical = {};
+    logical.lfHeight = -11;
+    logical.lfWeight = FW_NORMAL;
+    ::lstrcpyW(logical.lfFaceName, L"Tahoma");
+    HFONT font = ::CreateFontIndirectW(&logical);
+    list.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 250);
+    int row = 0;
+    for (const auto& n : names)
+    {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(n.name.c_str()));
+        ASSERT_EQ(row, list.InsertRow(item));
+        ++row;
+    }
+    CRect client;
+    list.GetClientRect(&client);
+    DibCanvas canvas(client.Width(), client.Height());
+    list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+    struct Ink
+    {
+        int height = 0;
+        int dark = 0; // pixels of the letters' strokes
+        int grey = 0; // pixels between the strokes' colour and the ground
+    };
+    std::vector<Ink> inks;
+    for (row = 0; row < int(sizeof names / sizeof names[0]); ++row)
+    {
+        RECT cell = {};
+        cell.top = 0;
+        cell.left = LVIR_LABEL;
+        list.SendMessage(LVM_GETSUBITEMRECT, row, LPARAM(&cell));
+        Ink ink;
+        int top = -1, bottom = -1;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+            {
+                const COLORREF pixel = canvas.At(x, y);
+                const int light = (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3;
+                if (light < 128)
+                {
+                    ++ink.dark;
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+                else if (light < 224)
+                    ++ink.grey;
+            }
+        ink.height = top < 0 ? 0 : bottom - top + 1;
+        inks.push_back(ink);
+    }
+    host.DestroyWindow();
+    ::DeleteObject(font);
+    const Ink& latin = inks[0];
+    ASSERT_GT(latin.dark, 50);
+    for (row = 1; row < int(inks.size()); ++row)
+    {
+        SCOPED_TRACE(names[row].script);
+        const Ink& ink = inks[size_t(row)];
+        EXPECT_LE(std::abs(ink.height - latin.height), 1);
+        // Strokes as crisp as the Latin name's: hardly any grey beside them.
+        EXPECT_LE(ink.grey * 10, ink.dark + latin.grey * 10);
+        // The Greek name has the Latin one's shapes: as much ink, give or take a fifth.
+        if (row == 1)
+            EXPECT_LE(std::abs(ink.dark - latin.dark) * 5, latin.dark);
+    }
 }
 
 } // namespace

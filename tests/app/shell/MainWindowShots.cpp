@@ -136,6 +136,23 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
         shell.Pump();
     }
+    // The pointer over File > Properties, which no task lets be chosen, in Simple green and Aroma
+    // crimson: the item stays unhighlighted, its grey text readable.
+    const UINT kPropertiesItem = 3;
+    for (const auto& look : {std::make_pair(ID_SKIN_SIMPLE, 4), std::make_pair(ID_SKIN_AROMA, 6)})
+    {
+        Command(shell, look.first);
+        Command(shell, CSkinStyle::Tint(look.second).command);
+        g_menuShot = OpenMenuShot();
+        g_menuShot.frame = frame->m_hWnd;
+        g_menuShot.path = ShotDir() + "/main-menu-disabled-hovered-" +
+                          (look.first == ID_SKIN_SIMPLE ? "simple-green" : "aroma-crimson") + ".png";
+        rwtest::ShootMenuHighlight(
+            rwtest::MenuReach::Pointer, [&] { frame->m_wndMenuBar.TrackPopup(0); }, &ShootOpenMenu, kPropertiesItem);
+        EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
+        shell.Pump();
+    }
+    Command(shell, ID_SKIN_SIMPLE);
     CWnd* preview = frame->GetPanel(kPreviewPanel);
     ASSERT_NE(preview, nullptr);
     for (int i = 0; i < CSkinStyle::kTintCount; i++)

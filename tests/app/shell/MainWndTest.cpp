@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 
 using coretest::WinPath;
 using shelltest::ShellHarness;
@@ -746,6 +747,132 @@ TEST_F(MainWndTest, MenuHighlightTakesTheTintAsTheUserMoves)
             EXPECT_GT(pixels.skin, pixels.total / 2);
             EXPECT_GT(pixels.text, 10);
             m_shell.Pump();
+        }
+    }
+}
+
+// The pointer over a menu item that cannot be chosen (File > Properties with no task) leaves it
+// unhighlighted in the Simple and Aroma looks and their tints: it looks as the items the pointer is
+// not over, its grey text on the menu's own colour, never on the tint's bar.
+TEST_F(MainWndTest, AHoveredDisabledMenuItemIsNotHighlighted)
+{
+    static const UINT kProperties = 3, kAddFolder = 1;
+    ASSERT_TRUE(m_shell.Start());
+    CMainFrame* frame = m_shell.Frame();
+    const COLORREF system = WVPSkinOriginal(kApiGetSysColor, &::GetSysColor)(COLOR_HIGHLIGHT);
+    static UINT shownState = 0;
+    static RECT otherItem = {};
+    struct Photograph
+    {
+        static void StateOf(HWND menu)
+        {
+            HMENU handle = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0));
+            shownState = ::GetMenuState(handle, kProperties, MF_BYPOSITION);
+            RECT window = {};
+            ::GetWindowRect(menu, &window);
+            ::GetMenuItemRect(menu, handle, kAddFolder, &otherItem);
+            ::OffsetRect(&otherItem, -window.left, -window.top);
+        }
+    };
+    // The colour most pixels of a rectangle have.
+    auto mostOf = [](const DibCanvas& canvas, const RECT& rc) {
+        std::map<COLORREF, int> counts;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                counts[canvas.At(x, y)]++;
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    };
+    const struct
+    {
+        UINT look;
+        int tint;
+        const char* name;
+    } cases[] = {{ID_SKIN_SIMPLE, 4, "simple, green"}, {ID_SKIN_AROMA, 6, "aroma, crimson"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        frame->SendMessage(WM_COMMAND, c.look);
+        frame->SendMessage(WM_COMMAND, CSkinStyle::Tint(c.tint).command);
+        m_shell.Pump();
+        const COLORREF highlight = CSkinStyle::SysColor(COLOR_HIGHLIGHT);
+        ASSERT_TRUE(rwtest::PointerTo(POINT{1000, 900}));
+        shownState = 0;
+        const rwtest::MenuHighlightShot& shot = rwtest::ShootMenuHighlight(
+            rwtest::MenuReach::Pointer, [&] { frame->m_wndMenuBar.TrackPopup(0); }, &Photograph::StateOf, kProperties);
+        ASSERT_TRUE(shot.canvas);
+        EXPECT_TRUE(shownState & MF_GRAYED);
+        EXPECT_TRUE(shownState & MF_HILITE);
+        const rwtest::HighlightPixels pixels = rwtest::CountHighlight(shot, *shot.canvas, system, highlight, 0);
+        EXPECT_EQ(0, pixels.system);
+        EXPECT_EQ(0, pixels.skin);
+        // Add Folder, an item the pointer is not over.
+        ASSERT_GT(otherItem.bottom - otherItem.top, 10);
+        EXPECT_EQ(mostOf(*shot.canvas, shot.item), mostOf(*shot.canvas, otherItem));
+        // The grey text is there to read: a good share of the item differs from its ground.
+        const COLORREF ground = mostOf(*shot.canvas, shot.item);
+        int ink = 0;
+        for (int y = shot.item.top; y < shot.item.bottom; ++y)
+            for (int x = shot.item.left; x < shot.item.right; ++x)
+                ink += shot.canvas->At(x, y) != ground;
+        EXPECT_GT(ink, 20);
+        m_shell.Pump();
+    }
+}
+
+// The profile picker's two panes take the tint of the look as the windows around them do: pale
+// green in Green, pale red in Crimson, never the untinted pale cyan; their texts stay on them.
+TEST_F(MainWndTest, ThePickersPanesTakeTheTint)
+{
+    ASSERT_TRUE(m_shell.Start());
+    CMainFrame* frame = m_shell.Frame();
+    const COLORREF untinted = RGB(0xF3, 0xFE, 0xFF);
+    const struct
+    {
+        UINT look;
+        int tint;
+        const char* name;
+        int strongest; // the channel the tint's colour leads with: 0 red, 1 green
+    } cases[] = {{ID_SKIN_SIMPLE, 4, "simple, green", 1}, {ID_SKIN_AROMA, 6, "aroma, crimson", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        frame->SendMessage(WM_COMMAND, c.look);
+        frame->SendMessage(WM_COMMAND, CSkinStyle::Tint(c.tint).command);
+        m_shell.Pump();
+        std::vector<std::unique_ptr<DibCanvas>> panes;
+        std::vector<CRect> sizes;
+        Pick([&](ParametersWnd& picker) {
+            picker.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            for (CStyleMenu* list : {&picker.m_categoryList, &picker.m_profileList})
+            {
+                CRect rc;
+                list->GetWindowRect(&rc);
+                sizes.push_back(rc);
+                panes.push_back(rwtest::ScreenOf(list->m_hWnd));
+            }
+            Post(picker, WM_KEYDOWN, VK_ESCAPE);
+        });
+        ASSERT_EQ(panes.size(), 2u);
+        for (size_t pane = 0; pane < panes.size(); ++pane)
+        {
+            SCOPED_TRACE(pane == 0 ? "categories" : "profiles");
+            std::map<COLORREF, int> counts;
+            for (int y = 0; y < sizes[pane].Height(); ++y)
+                for (int x = 0; x < sizes[pane].Width(); ++x)
+                    counts[panes[pane]->At(x, y)]++;
+            const auto most = std::max_element(counts.begin(), counts.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            const COLORREF ground = most->first;
+            EXPECT_EQ(counts[untinted], 0);
+            const int channels[] = {GetRValue(ground), GetGValue(ground), GetBValue(ground)};
+            for (int other = 0; other < 3; ++other)
+                if (other != c.strongest)
+                    EXPECT_GT(channels[c.strongest], channels[other]) << std::hex << ground;
+            // Light enough for the dark texts, which are there.
+            EXPECT_GT(channels[c.strongest], 200) << std::hex << ground;
+            EXPECT_GT(sizes[pane].Width() * sizes[pane].Height() - most->second, 200);
         }
     }
 }

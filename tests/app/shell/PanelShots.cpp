@@ -275,7 +275,9 @@ TEST(PanelShots, DropDownPreviewButtonsPickerAndErrorList)
         const char* name;
     } pickerLooks[] = {{ID_SKIN_NORMAL, 0, "profile-picker"},
                        {ID_SKIN_AROMA, CSkinStyle::Tint(2).command, "profile-picker-aroma-tint2"},
-                       {ID_SKIN_AROMA, CSkinStyle::Tint(4).command, "profile-picker-aroma-tint4"}};
+                       {ID_SKIN_AROMA, CSkinStyle::Tint(4).command, "profile-picker-aroma-tint4"},
+                       {ID_SKIN_SIMPLE, CSkinStyle::Tint(4).command, "profile-picker-simple-green"},
+                       {ID_SKIN_AROMA, CSkinStyle::Tint(6).command, "profile-picker-aroma-crimson"}};
     std::vector<COLORREF> hotColours;
     for (const auto& look : pickerLooks)
     {
@@ -510,8 +512,8 @@ void ShootDialog(CMainFrame* frame, const std::function<void()>& open, const std
 } // namespace
 
 // Files and folders named in Chinese, Japanese, Korean, Cyrillic, Greek, Arabic and Hebrew: the
-// task list and the parameter panel's file name, the Properties dialog (title and path) and the
-// folder browser's tree; and a file named in Hebrew and Japanese at once, in the panel and the
+// task list and the parameter panel's file name, the Properties dialog (title and path), the
+// folder browser's tree and Add Files' dialog; and a file named in Hebrew and Japanese at once, in the panel and the
 // Properties.
 TEST(PanelShots, NamesInEveryScript)
 {
@@ -557,6 +559,10 @@ TEST(PanelShots, NamesInEveryScript)
         frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-hebrew");
     ShootDialog(
         frame, [&] { BrowseForFolderAt(folder + L"\\" + names[0]); }, "names-folder-browser");
+    // Add Files' dialog, opened where files were added last: the names of that folder.
+    shell.App()->m_settings.addfiles_path = folder;
+    ShootDialog(
+        frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_ADDFILE); }, "names-add-files-dialog");
     // The name of two scripts in the panel's file name and the Properties' path.
     list->SelectRow(7);
     list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);

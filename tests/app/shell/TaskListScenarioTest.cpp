@@ -1108,8 +1108,8 @@ TEST_F(TaskListScenario, TheColumnsFitTheListUntilTheUserSetsThem)
 
 // Every way of adding (the file dialog, a folder, a drop) replaces the selection with the new
 // rows: the parameter panel then stands for the new file alone, and an edit changes only it.
-// Add Folder's picker opens at the folder it chose last, also after a restart of the program; at
-// the output folder when that folder is gone.
+// Add Folder's picker opens at the folder it chose last, and Add Files' dialog where its files were,
+// also after a restart of the program; at the output folder before any, or when that folder is gone.
 TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
 {
     Start("AddShows", 1, 0);
@@ -1118,12 +1118,15 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
     static std::vector<CString> chosen;
     static CString folder;
     static std::vector<CString> starts;
+    static std::vector<CString> fileStarts;
     struct StandIns
     {
-        static bool Files(std::vector<CString>& paths)
+        // Cancelled when nothing is to be chosen.
+        static bool Files(const CString& start, std::vector<CString>& paths)
         {
+            fileStarts.push_back(start);
             paths = chosen;
-            return true;
+            return !chosen.empty();
         }
         static CString Folder(const CString& start)
         {
@@ -1182,6 +1185,15 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
         EXPECT_EQ(m_shell->Frame()->Selection(), selected);
         EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), name);
     }
+    // The file dialog opened at the output folder before any file was added; the next time where
+    // its files were.
+    const CString filesFolder = WinPathOf(m_shell->Path("added 1"));
+    ASSERT_EQ(fileStarts.size(), 1u);
+    EXPECT_EQ(rwtest::Utf8(fileStarts.front()), rwtest::Utf8(CReelwrightApp::Get()->m_settings.output_path));
+    chosen.clear();
+    Command(ID_FILE_ADDFILE);
+    ASSERT_EQ(fileStarts.size(), 2u);
+    EXPECT_EQ(rwtest::Utf8(fileStarts.back()), rwtest::Utf8(filesFolder));
     // The folder picker opened at the output folder before any folder was added, the second time
     // at the folder it chose.
     ASSERT_TRUE(!starts.empty());
@@ -1198,6 +1210,7 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
     const CString chosenLast = folder;
     m_shell->Stop();
     EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "addfolder_path"), rwtest::Utf8(chosenLast));
+    EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "addfiles_path"), rwtest::Utf8(filesFolder));
     ASSERT_TRUE(m_shell->Start());
     m_list = m_shell->Frame()->ListPanel();
     ASSERT_NE(m_list, nullptr);
@@ -1205,6 +1218,9 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
     Command(ID_FILE_ADDDIR);
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_EQ(rwtest::Utf8(starts.back()), rwtest::Utf8(chosenLast));
+    Command(ID_FILE_ADDFILE);
+    ASSERT_EQ(fileStarts.size(), 3u);
+    EXPECT_EQ(rwtest::Utf8(fileStarts.back()), rwtest::Utf8(filesFolder));
     // That folder removed, the picker opens at the output folder again.
     m_shell->Stop();
     ASSERT_TRUE(::RemoveDirectoryW(chosenLast));
@@ -1308,7 +1324,7 @@ TEST_F(TaskListScenario, FileDialogFolderAndKeys)
     static CString folder;
     struct Choosers
     {
-        static bool Files(std::vector<CString>& paths)
+        static bool Files(const CString&, std::vector<CString>& paths)
         {
             paths.insert(paths.end(), chosen.begin(), chosen.end());
             return true;
@@ -1481,4 +1497,87 @@ TEST_F(TaskListScenario, ADialogsOkOverTheListKeepsTheSelection)
     EXPECT_EQ(frame->Selection().size(), 2u);
     // The split was taken.
     EXPECT_EQ(WindowText(combo), "By time: 2 minutes");
+}
+
+namespace
+{
+BOOL CALLBACK FindListView(HWND child, LPARAM found)
+{
+    if (rwtest::WindowClass(child) != "SysListView32")
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// Letters of the text that the font's face lacks.
+int MissingLetters(HFONT font, const CString& text)
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    std::vector<WORD> glyphs(size_t(text.GetLength()), 0);
+    int missing = -1;
+    if (::GetGlyphIndicesW(dc, text, text.GetLength(), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
+    {
+        missing = 0;
+        for (int i = 0; i < text.GetLength(); ++i)
+            missing += glyphs[size_t(i)] == 0xFFFF && text[i] > L' ';
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return missing;
+}
+} // namespace
+
+// Add Files' own dialog opens in the folder files were added from last, and its list shows the
+// Hebrew and Greek names there in a face that has their letters: the window font's face has
+// none, and right-to-left names never reach the faces linked to it, so they were boxes.
+TEST_F(TaskListScenario, TheFileDialogOpensWhereFilesWereAddedAndReadsEveryScript)
+{
+    Start("AddFilesScripts", 1, 0);
+    const std::string folder = m_shell->Path("scripts");
+    ::CreateDirectoryW(WinPathOf(folder), nullptr);
+    const CString names[] = {L"\u05E1\u05E8\u05D8\u05D5\u05DF", L"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF"};
+    for (const CString& name : names)
+        ASSERT_TRUE(
+            ::CopyFileW(WinPathOf(rwtest::Media(rwtest::kClipMp4)), WinPathOf(folder) + L"\\" + name + L".mp4", FALSE));
+    CReelwrightApp::Get()->m_settings.addfiles_path = WinPathOf(folder);
+    std::map<std::string, int> missing;
+    rwtest::RunModalScript(
+        [&] {
+            Command(ID_FILE_ADDFILE);
+            return INT_PTR(0);
+        },
+        {[&](HWND dialog) {
+            HWND list = nullptr;
+            EXPECT_TRUE(PumpUntil(*m_shell, [&] {
+                list = nullptr;
+                ::EnumChildWindows(dialog, FindListView, LPARAM(&list));
+                return list && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 2;
+            }));
+            const HFONT font = list ? HFONT(::SendMessageW(list, WM_GETFONT, 0, 0)) : nullptr;
+            const int count = list ? int(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+            for (int item = 0; item < count; ++item)
+            {
+                WCHAR text[MAX_PATH] = {};
+                LVITEMW get = {};
+                get.pszText = text;
+                get.cchTextMax = MAX_PATH;
+                ::SendMessageW(list, LVM_GETITEMTEXTW, item, LPARAM(&get));
+                missing[rwtest::Utf8(text)] =
+                    MissingLetters(font ? font : HFONT(::GetStockObject(DEFAULT_GUI_FONT)), text);
+            }
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }});
+    m_shell->Pump();
+    EXPECT_EQ(m_list->m_list.GetItemCount(), 0);
+    // The dialog showed the folder's two files, every letter of their names in the list's face.
+    int found = 0;
+    for (const CString& name : names)
+        for (const auto& shown : missing)
+            if (shown.first.rfind(rwtest::Utf8(name), 0) == 0)
+            {
+                ++found;
+                EXPECT_EQ(shown.second, 0) << shown.first;
+            }
+    EXPECT_EQ(found, 2);
 }
