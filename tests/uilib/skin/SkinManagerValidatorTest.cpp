@@ -76,6 +76,7 @@ const HostileSkin kHostileSkins[] = {
                                               "ImageLayout = Vertical\n"},
     {"a picture that is missing", "[Window.Caption]\nImageFile = Missing.bmp\n"},
     {"a picture that does not decode", "[Window.Caption]\nImageFile = Junk.bmp\n"},
+    {"a picture cut short of its pixels", "[Window.Caption]\nImageFile = Cut.bmp\n"},
 };
 
 // A 24-bit BMP file of the size, all black; the pixels of a large one are a hole in the file.
@@ -126,6 +127,19 @@ TEST(SkinManagerValidator, HostileSkinsAreRefusedWholeAndTheCurrentSkinStays)
     ASSERT_NE(nullptr, junk);
     fputs("BM this is no picture at all", junk);
     fclose(junk);
+    {
+        // The caption picture without its last rows: its headers read, its pixels are not all there.
+        FILE* in = fopen(caption.c_str(), "rb");
+        ASSERT_NE(nullptr, in);
+        std::string bytes;
+        for (int c = fgetc(in); c != EOF; c = fgetc(in))
+            bytes.push_back(char(c));
+        fclose(in);
+        FILE* cut = fopen((dir + "/Cut.bmp").c_str(), "wb");
+        ASSERT_NE(nullptr, cut);
+        fwrite(bytes.data(), 1, bytes.size() - 100, cut);
+        fclose(cut);
+    }
     WriteBlankBitmap(dir + "/Huge.bmp", 8000, 8000);
     // Two states, each wider than the largest screen side.
     WriteBlankBitmap(dir + "/Wide.bmp",
