@@ -19,7 +19,8 @@
 //   uimutation-bench.exe --case DOOR I FILE      writes the input of case I (or "seed": the first
 //                                                valid input) to FILE
 // RW_MUTATION_CASES sets how many cases a door samples (default 150), RW_MUTATION_CASE_SECONDS
-// each case's limit (default 10; a growth case runs two inputs and gets three times as long), and
+// each case's limit (default 10; a growth case runs two inputs and a skin-switch case fifteen
+// loads, and each gets three times as long), and
 // RW_MUTATION_SKINS the folder of the skins the skin door starts from (build/skins). Needs an X
 // server (bench/uimutation.sh starts one).
 #include "BenchClock.h"
@@ -1272,6 +1273,7 @@ Door MakeDoor(const std::string& name)
                                      return input;
                                  },
                                  false, 0.5});
+        door.families.back().limitScale = 3; // fifteen skins loaded, each with a dialog drawn
         door.families.push_back(GrowthFamily({
             {[blue](int n) { return FromString(blue + Repeat("[Button.PushButton]\r\nTransparent = true\r\n", n)); },
              400},
@@ -1450,7 +1452,7 @@ int RunCases(const Door& door, size_t first, size_t limit)
         Outcome outcome;
         if (!family.makeSmall)
         {
-            Report(i, Timed(door, input, LONG(i), CaseLimitMs(), outcome), outcome, "");
+            Report(i, Timed(door, input, LONG(i), family.limitScale * CaseLimitMs(), outcome), outcome, "");
             continue;
         }
         // A growth case: the small input once to warm up, then each timed; the ratio of the times
