@@ -580,6 +580,9 @@ struct Row
 };
 } // namespace
 
+// The skin's pictures at a small and a large side (UiLimitsSkinPictures.cpp).
+void PrintSkinPictureTimes(int only, const char* word);
+
 // uilimits-bench [ITEM [WORD [SMALL LARGE]]]: every path, or those of one item number (and whose
 // name holds WORD), at their own inputs or at SMALL and LARGE.
 int main(int argc, char** argv)
@@ -634,5 +637,6 @@ int main(int argc, char** argv)
                double(upper) / lower, atLower > 0 ? atUpper / atLower : 0.0);
         fflush(stdout);
     }
+    PrintSkinPictureTimes(only, word);
     return 0;
 }

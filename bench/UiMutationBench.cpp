@@ -19,7 +19,8 @@
 //   uimutation-bench.exe --case DOOR I FILE      writes the input of case I (or "seed": the first
 //                                                valid input) to FILE
 // RW_MUTATION_CASES sets how many cases a door samples (default 150), RW_MUTATION_CASE_SECONDS
-// each case's limit (default 10; a growth case runs two inputs and gets three times as long), and
+// each case's limit (default 10; a growth case runs two inputs and a skin-switch case fifteen
+// loads, and each gets three times as long), and
 // RW_MUTATION_SKINS the folder of the skins the skin door starts from (build/skins). Needs an X
 // server (bench/uimutation.sh starts one).
 #include "BenchClock.h"
@@ -44,11 +45,13 @@
 #include "uilib/ribbon/RibbonQuickAccessControls.h"
 #include "uilib/ribbon/RibbonTab.h"
 #include "uilib/skin/SkinManager.h"
+#include "uilib/tabs/TabClientWnd.h"
 #include "uilib/tooltips/RichRender.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <winternl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -334,10 +337,10 @@ Outcome LoadDocking(const Bytes& bytes)
 // A ribbon in a frame with tabs of groups of buttons, a tab-row button and a quick access button.
 struct RibbonHost
 {
-    explicit RibbonHost(int variant = 0, int extraGroups = 0)
+    explicit RibbonHost(int variant = 0, int extraGroups = 0, DWORD exStyle = 0)
     {
         frame = new CFrameWnd();
-        frame->Create(nullptr, L"Ribbon", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 400));
+        frame->Create(nullptr, L"Ribbon", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 400), nullptr, nullptr, exStyle);
         manager.Create(frame);
         ribbon = static_cast<CWVPRibbonBar*>(RUNTIME_CLASS(CWVPRibbonBar)->CreateObject());
         manager.AddCommandBar(ribbon);
@@ -543,6 +546,17 @@ std::string StyleChain(int count)
 
 // ---- Skins -----------------------------------------------------------------------------------
 
+LRESULT CALLBACK MutationFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefFrameProcW(hwnd, reinterpret_cast<HWND>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)), message, wParam,
+                           lParam);
+}
+
+LRESULT CALLBACK MutationChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefMDIChildProcW(hwnd, message, wParam, lParam);
+}
+
 // The folder the skins are copied to; each case's class data is written there as case.ini, beside
 // the skins' pictures.
 std::string SkinFolder()
@@ -575,27 +589,322 @@ std::string SkinSeed(const char* name)
 
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-// Loads the class data as a skin from disk; a loaded skin then skins a shown frame of controls.
-Outcome Skin(const Bytes& bytes)
+// Directives a case's class data may begin with, as comment lines the loader skips:
+//   "; picture OP FILE [A [B]]"  changes a picture of the skins before the load: remove, swap
+//                                 (FILE gets the bytes of A), resize (to A x B, nearest pixels),
+//                                 huge (a blank A x B picture whose pixels are a hole in the file),
+//                                 cut (to A bytes), poke (the 32-bit value B at offset A);
+//   "; switch N"                 after the case, N rounds of switching the manager between the
+//                                 case's skin and the two shipped ones, counting GDI and USER objects;
+//   "; children N"               N controls in the skinned dialog (10 without).
+struct SkinDirectives
 {
-    Outcome outcome;
-    const std::string folder = SkinFolder();
-    FILE* out = fopen((folder + "/case.ini").c_str(), "wb");
+    std::vector<std::vector<std::string>> pictures;
+    int switches = 0;
+    int children = 10;
+};
+
+SkinDirectives ReadDirectives(const Bytes& bytes)
+{
+    SkinDirectives directives;
+    size_t p = 0;
+    while (p + 2 < bytes.size() && bytes[p] == ';' && bytes[p + 1] == ' ')
+    {
+        size_t end = p;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        std::vector<std::string> words;
+        std::string word;
+        for (size_t i = p + 2; i <= end; ++i)
+        {
+            if (i == end || bytes[i] == ' ')
+            {
+                if (!word.empty())
+                    words.push_back(word);
+                word.clear();
+            }
+            else
+                word.push_back(char(bytes[i]));
+        }
+        if (words.size() >= 3 && words[0] == "picture")
+            directives.pictures.push_back(std::vector<std::string>(words.begin() + 1, words.end()));
+        else if (words.size() == 2 && words[0] == "switch")
+            directives.switches = std::max(0, std::min(atoi(words[1].c_str()), 1000));
+        else if (words.size() == 2 && words[0] == "children")
+            directives.children = std::max(0, std::min(atoi(words[1].c_str()), 5000));
+        while (end < bytes.size() && (bytes[end] == '\r' || bytes[end] == '\n'))
+            ++end;
+        p = end;
+    }
+    return directives;
+}
+
+std::string PictureDirective(const std::string& op, const std::string& file, const std::string& a = "",
+                             const std::string& b = "")
+{
+    return "; picture " + op + " " + file + (a.empty() ? "" : " " + a) + (b.empty() ? "" : " " + b) + "\r\n";
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* out = fopen(path.c_str(), "wb");
     if (!out)
-        return {false, "no skin folder (RW_MUTATION_SKINS)"};
-    const bool marked = bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || bytes[0] == 0xEF);
-    if (!marked)
-        fwrite(kUtf8Mark, 1, 3, out);
-    fwrite(bytes.data(), 1, bytes.size(), out);
-    fclose(out);
-    CWVPSkinManager manager;
-    outcome.reached = manager.LoadSkin(AfxFromUnixPath(folder.c_str()), L"case.ini");
-    if (!outcome.reached)
-        return outcome;
-    if (std::find(bytes.begin(), bytes.end(), '[') == bytes.end())
-        outcome.fault = "class data without a single section loaded as a skin";
-    HWND frame = ::CreateWindowExW(0, L"#32770", L"Skinned", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 30, 30, 480, 360,
-                                   nullptr, nullptr, nullptr, nullptr);
+        return false;
+    const bool ok = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return fclose(out) == 0 && ok;
+}
+
+// The 24-bit bottom-up pictures the skin generator writes: their pixels, rows top-down.
+bool ReadPicture(const std::string& path, int& width, int& height, std::vector<BYTE>& rgb)
+{
+    const std::string bytes = ReadWholeFile(path);
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    auto dword = [&](size_t at) {
+        return LONG(BYTE(bytes[at]) | BYTE(bytes[at + 1]) << 8 | BYTE(bytes[at + 2]) << 16 |
+                    ULONG(BYTE(bytes[at + 3])) << 24);
+    };
+    width = dword(18), height = dword(22);
+    const size_t offset = size_t(dword(10));
+    if ((BYTE(bytes[28]) | BYTE(bytes[29]) << 8) != 24 || width <= 0 || height <= 0 || width > 20000 || height > 20000)
+        return false;
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    if (offset + stride * size_t(height) > bytes.size())
+        return false;
+    rgb.resize(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        memcpy(&rgb[size_t(y) * size_t(width) * 3], &bytes[offset + stride * size_t(height - 1 - y)],
+               size_t(width) * 3);
+    return true;
+}
+
+// A 24-bit picture; without pixels, a blank one whose pixels are a hole in the file.
+bool WritePicture(const std::string& path, int width, int height, const std::vector<BYTE>* rgb)
+{
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    const ULONGLONG size = 54 + ULONGLONG(stride) * ULONGLONG(height);
+    std::string head(54, '\0');
+    auto put = [&](size_t at, ULONG value) {
+        for (int i = 0; i < 4; ++i)
+            head[at + size_t(i)] = char(BYTE(value >> (8 * i)));
+    };
+    head[0] = 'B', head[1] = 'M';
+    put(2, ULONG(size)), put(10, 54), put(14, 40), put(18, ULONG(width)), put(22, ULONG(height));
+    head[26] = 1, head[28] = 24;
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    fwrite(head.data(), 1, head.size(), out);
+    if (rgb)
+    {
+        std::vector<BYTE> row(stride, 0);
+        for (int y = height - 1; y >= 0; --y)
+        {
+            memcpy(row.data(), &(*rgb)[size_t(y) * size_t(width) * 3], size_t(width) * 3);
+            fwrite(row.data(), 1, row.size(), out);
+        }
+    }
+    else
+    {
+        fseek(out, long(size - 1), SEEK_SET);
+        fputc(0, out);
+    }
+    return fclose(out) == 0;
+}
+
+// Applies one picture directive in the folder; an operation the picture does not allow (a resize
+// of a damaged one) does nothing.
+void ChangePicture(const std::string& folder, const std::vector<std::string>& words)
+{
+    const std::string& op = words[0];
+    const std::string path = folder + "/NormalBlue/" + words[1];
+    const long a = words.size() > 2 ? atol(words[2].c_str()) : 0;
+    const long b = words.size() > 3 ? strtol(words[3].c_str(), nullptr, 0) : 0;
+    if (op == "remove")
+        remove(path.c_str());
+    else if (op == "swap" && words.size() > 2)
+        WriteWholeFile(path, ReadWholeFile(folder + "/NormalBlue/" + words[2]));
+    else if (op == "huge" && a > 0 && b > 0 && a <= 65536 && b <= 65536)
+        WritePicture(path, int(a), int(b), nullptr);
+    else if (op == "cut")
+    {
+        std::string bytes = ReadWholeFile(path);
+        bytes.resize(std::min(bytes.size(), size_t(std::max(0L, a))));
+        WriteWholeFile(path, bytes);
+    }
+    else if (op == "poke")
+    {
+        std::string bytes = ReadWholeFile(path);
+        for (int i = 0; i < 4 && size_t(a) + size_t(i) < bytes.size(); ++i)
+            bytes[size_t(a) + size_t(i)] = char(BYTE(ULONG(b) >> (8 * i)));
+        WriteWholeFile(path, bytes);
+    }
+    else if (op == "resize" && a > 0 && b > 0 && a <= 20000 && b <= 20000)
+    {
+        int width = 0, height = 0;
+        std::vector<BYTE> rgb;
+        if (!ReadPicture(path, width, height, rgb))
+            return;
+        std::vector<BYTE> scaled(size_t(a) * size_t(b) * 3);
+        for (long y = 0; y < b; ++y)
+            for (long x = 0; x < a; ++x)
+                memcpy(&scaled[(size_t(y) * size_t(a) + size_t(x)) * 3],
+                       &rgb[(size_t(y * height / b) * size_t(width) + size_t(x * width / a)) * 3], 3);
+        WritePicture(path, int(a), int(b), &scaled);
+    }
+}
+
+// The folder a case with picture directives loads from: a fresh copy of the blue skin's pictures,
+// changed as the directives say.
+std::string PictureFolder(const std::vector<std::vector<std::string>>& pictures)
+{
+    const std::string from = SkinFolder(), to = from + "/pictures";
+    ::CreateDirectoryW(AfxFromUnixPath(to.c_str()), nullptr);
+    ::CreateDirectoryW(AfxFromUnixPath((to + "/NormalBlue").c_str()), nullptr);
+    const CString source = AfxFromUnixPath((from + "/NormalBlue").c_str());
+    const CString target = AfxFromUnixPath((to + "/NormalBlue").c_str());
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(source + L"\\*.bmp", &found);
+    if (find != INVALID_HANDLE_VALUE)
+    {
+        do
+            ::CopyFileW(source + L"\\" + found.cFileName, target + L"\\" + found.cFileName, FALSE);
+        while (::FindNextFileW(find, &found));
+        ::FindClose(find);
+    }
+    for (const std::vector<std::string>& words : pictures)
+        ChangePicture(to, words);
+    return to;
+}
+
+// The GDI and USER objects of the process. Where the system does not count them, GDI objects are
+// the process's entries of the shared handle table and USER objects its windows.
+struct GuiObjects
+{
+    long gdi = 0, user = 0;
+};
+
+BOOL CALLBACK CountWindow(HWND hwnd, LPARAM count)
+{
+    ++*reinterpret_cast<long*>(count);
+    ::EnumChildWindows(hwnd, CountWindow, count);
+    return TRUE;
+}
+
+BOOL CALLBACK CountTopWindow(HWND hwnd, LPARAM count)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hwnd, &process);
+    if (process == ::GetCurrentProcessId())
+    {
+        ++*reinterpret_cast<long*>(count);
+        ::EnumChildWindows(hwnd, CountWindow, count);
+    }
+    return TRUE;
+}
+
+// An entry of the GDI handle table the system shares with the process.
+struct GdiTableEntry
+{
+    UINT64 object;
+    ULONG owner;
+    USHORT unique;
+    BYTE type;
+    BYTE flags;
+    UINT64 user;
+};
+const size_t kGdiTableEntries = 0x10000;
+const DWORD kGuiGdiObjects = 0;  // GR_GDIOBJECTS
+const DWORD kGuiUserObjects = 1; // GR_USEROBJECTS
+
+GuiObjects CountGuiObjects()
+{
+    GuiObjects count;
+    count.gdi = long(::GetGuiResources(::GetCurrentProcess(), kGuiGdiObjects));
+    count.user = long(::GetGuiResources(::GetCurrentProcess(), kGuiUserObjects));
+    if (count.gdi == 0)
+    {
+        const GdiTableEntry* table = static_cast<const GdiTableEntry*>(NtCurrentTeb()->Peb->GdiSharedHandleTable);
+        for (size_t i = 0; table && i < kGdiTableEntries; ++i)
+            count.gdi += table[i].type != 0;
+    }
+    if (count.user == 0)
+        ::EnumWindows(CountTopWindow, LPARAM(&count.user));
+    return count;
+}
+
+// A frame with a ribbon, a tool bar docked at the top and one at the side, and an MDI frame whose
+// client is a tab workspace with three documents; right to left when asked. Each is laid out,
+// shown, drawn and closed.
+void ShowSkinnedFrames(bool rightToLeft)
+{
+    const DWORD exStyle = rightToLeft ? WS_EX_LAYOUTRTL : 0;
+    {
+        RibbonHost host(1, 0, exStyle);
+        for (int i = 0; i < 2; ++i)
+        {
+            CWVPToolBar* bar = host.manager.AddToolBar(i ? L"Side" : L"Top", kFirstBarId + UINT(i));
+            CWVPControls* controls = bar->GetControls();
+            controls->AddByType(wvpControlButton, 101)->SetCaption(L"Gamma");
+            controls->AddByType(wvpControlPopup, 102)->SetCaption(L"More");
+            static_cast<CWVPControlEdit*>(controls->AddByType(wvpControlEdit, 103))->SetWidth(80);
+            if (i)
+                host.manager.DockCommandBarAt(bar, wvpBarLeft);
+        }
+        host.frame->RecalcLayout();
+        ShowAndDraw(host.frame->m_hWnd);
+    }
+    static bool registered = false;
+    if (!registered)
+    {
+        WNDCLASSW frameClass = {};
+        frameClass.lpfnWndProc = MutationFrameProc;
+        frameClass.hInstance = ::GetModuleHandleW(nullptr);
+        frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+        frameClass.lpszClassName = L"RwMutationMdiFrame";
+        ::RegisterClassW(&frameClass);
+        WNDCLASSW childClass = frameClass;
+        childClass.lpfnWndProc = MutationChildProc;
+        childClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        childClass.lpszClassName = L"RwMutationMdiChild";
+        ::RegisterClassW(&childClass);
+        registered = true;
+    }
+    HWND frame = ::CreateWindowExW(exStyle, L"RwMutationMdiFrame", L"Workspace",
+                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VSCROLL, 20, 20, 640, 420, nullptr,
+                                   nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    CLIENTCREATESTRUCT clientCreate = {};
+    HWND client = ::CreateWindowExW(exStyle, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 600,
+                                    380, frame, nullptr, ::GetModuleHandleW(nullptr), &clientCreate);
+    ::SetWindowLongPtrW(frame, GWLP_USERDATA, LONG_PTR(client));
+    CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
+    tabs->AttachToClient(frame, client, TRUE);
+    for (int i = 0; i < 3; ++i)
+    {
+        MDICREATESTRUCTW create = {};
+        create.szClass = L"RwMutationMdiChild";
+        create.szTitle = i ? L"Document" : L"clip.mp4";
+        create.hOwner = ::GetModuleHandleW(nullptr);
+        create.x = create.y = 20 * i;
+        create.cx = 300;
+        create.cy = 200;
+        create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL;
+        ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
+    }
+    ShowAndDraw(frame);
+    tabs->DetachFromClient();
+    delete tabs;
+    ::DestroyWindow(frame);
+    Pump();
+}
+
+// A dialog of standard controls (as many as asked), shown and drawn; a fault when the loaded
+// skin made a caption or scroll bar larger than the screen.
+Fault ShowSkinnedDialog(int count, bool rightToLeft)
+{
+    HWND frame =
+        ::CreateWindowExW(rightToLeft ? WS_EX_LAYOUTRTL : 0, L"#32770", L"Skinned", WS_OVERLAPPEDWINDOW | WS_VSCROLL,
+                          30, 30, 480, 360, nullptr, nullptr, nullptr, nullptr);
     struct Child
     {
         LPCWSTR type, text;
@@ -613,21 +922,85 @@ Outcome Skin(const Bytes& bytes)
         {TRACKBAR_CLASSW, L"", 0},
         {WC_HEADERW, L"", 0},
     };
-    int y = 4;
-    for (const Child& c : children)
+    for (int i = 0; i < count; ++i)
     {
-        ::CreateWindowExW(0, c.type, c.text, WS_CHILD | WS_VISIBLE | c.style, 4, y, 200, 24, frame, nullptr, nullptr,
-                          nullptr);
-        y += 28;
+        const Child& c = children[size_t(i) % (sizeof children / sizeof children[0])];
+        ::CreateWindowExW(0, c.type, c.text, WS_CHILD | WS_VISIBLE | c.style, 4 + (i / 12) * 40, 4 + (i % 12) * 28, 200,
+                          24, frame, nullptr, nullptr, nullptr);
     }
     ShowAndDraw(frame);
+    Fault fault;
     // Sizes past the screen's are held to it when the skin loads.
     if (::GetSystemMetrics(SM_CYCAPTION) > ::GetSystemMetrics(SM_CYSCREEN) ||
         ::GetSystemMetrics(SM_CXVSCROLL) > ::GetSystemMetrics(SM_CXSCREEN) ||
         ::GetSystemMetrics(SM_CYHSCROLL) > ::GetSystemMetrics(SM_CYSCREEN))
-        outcome.fault +=
-            (outcome.fault.empty() ? "" : "; ") + std::string("a caption or scroll bar larger than the screen");
+        fault = "a caption or scroll bar larger than the screen";
     ::DestroyWindow(frame);
+    Pump();
+    return fault;
+}
+
+void AddFault(Fault& faults, const Fault& fault)
+{
+    if (!fault.empty())
+        faults += (faults.empty() ? "" : "; ") + fault;
+}
+
+// Loads the class data as a skin from disk (its pictures changed first when it asks); a loaded
+// skin then skins a shown dialog of controls and frames of bars, a ribbon and a tab workspace,
+// right to left for inputs of odd length. Asked to switch, the same manager then goes between the
+// case's skin and the two shipped ones, and GDI or USER objects that grow with the rounds are a
+// leak.
+Outcome Skin(const Bytes& bytes)
+{
+    Outcome outcome;
+    const SkinDirectives directives = ReadDirectives(bytes);
+    std::string folder = SkinFolder();
+    if (folder.empty())
+        return {false, "no skin folder (RW_MUTATION_SKINS)"};
+    if (!directives.pictures.empty())
+        folder = PictureFolder(directives.pictures);
+    FILE* out = fopen((folder + "/case.ini").c_str(), "wb");
+    if (!out)
+        return {false, "no skin folder (RW_MUTATION_SKINS)"};
+    const bool marked = bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || bytes[0] == 0xEF);
+    if (!marked)
+        fwrite(kUtf8Mark, 1, 3, out);
+    fwrite(bytes.data(), 1, bytes.size(), out);
+    fclose(out);
+    const bool rightToLeft = bytes.size() % 2 == 1;
+    const CString skinFolder = AfxFromUnixPath(folder.c_str());
+    CWVPSkinManager manager;
+    outcome.reached = manager.LoadSkin(skinFolder, L"case.ini");
+    if (outcome.reached && std::find(bytes.begin(), bytes.end(), '[') == bytes.end())
+        outcome.fault = "class data without a single section loaded as a skin";
+    if (outcome.reached)
+    {
+        AddFault(outcome.fault, ShowSkinnedDialog(directives.children, rightToLeft));
+        ShowSkinnedFrames(rightToLeft);
+    }
+    if (directives.switches > 0)
+    {
+        const CString shipped = AfxFromUnixPath(SkinFolder().c_str());
+        // One round: the case's skin, the blue one and the aqua one, a dialog drawn in each.
+        auto round = [&]() {
+            for (LPCWSTR ini : {L"case.ini", L"NormalBlue.ini", L"NormalAqua.ini"})
+                if (manager.LoadSkin(ini[0] == L'c' ? skinFolder : shipped, ini))
+                    ShowSkinnedDialog(4, rightToLeft);
+        };
+        round();
+        const GuiObjects before = CountGuiObjects();
+        for (int i = 0; i < directives.switches; ++i)
+            round();
+        const GuiObjects after = CountGuiObjects();
+        // A few objects come and go with the caches; a leak grows with the rounds.
+        const long slack = 8;
+        if (after.gdi - before.gdi > slack || after.user - before.user > slack)
+            AddFault(outcome.fault, "leak: " + std::to_string(after.gdi - before.gdi) + " GDI and " +
+                                        std::to_string(after.user - before.user) + " USER objects over " +
+                                        std::to_string(directives.switches) + " rounds of skin switches");
+    }
+    manager.LoadSkin(nullptr, nullptr);
     Pump();
     return outcome;
 }
@@ -642,6 +1015,40 @@ std::string WithLine(const std::string& ini, const std::string& section, const s
         return out;
     const size_t end = out.find('\r', k + 1);
     return out.substr(0, k + 1) + key + " = " + value + out.substr(end);
+}
+
+// The blue skin's pictures, by name.
+std::vector<std::string> SkinPictures()
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(AfxFromUnixPath((SkinFolder() + "/NormalBlue").c_str()) + L"\\*.bmp", &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        char name[MAX_PATH];
+        ::WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, nullptr, nullptr);
+        names.push_back(name);
+    } while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A picture operation's argument: "@next" the next picture's name, "@Nw"/"@Nh" N times the
+// picture's width or height, "@w/2"/"@h/2" half of it; others as written.
+std::string PictureArgument(const std::string& word, int width, int height, const std::string& next)
+{
+    if (word == "@next")
+        return next;
+    if (word.empty() || word[0] != '@')
+        return word;
+    const bool half = word.find("/2") != std::string::npos;
+    const char side = half ? word[1] : word.back();
+    const int factor = half || word.size() == 2 ? 1 : atoi(word.c_str() + 1);
+    const int value = (side == 'w' ? width : height) * factor / (half ? 2 : 1);
+    return std::to_string(std::max(1, value));
 }
 
 // ---- The doors -------------------------------------------------------------------------------
@@ -813,10 +1220,73 @@ Door MakeDoor(const std::string& name)
             limits.push_back(WithLine(blue, "Window.Caption", "SizingMargins", margins));
         for (const char* count : {"0", "1", "2", "3", "24", "25", "100000", "-1"})
             limits.push_back(WithLine(blue, "Window.Caption", "ImageCount", count));
+        // The parts' pictures far larger than any part draws, and at a size a part may well draw.
+        for (const char* picture : {"Caption.bmp", "PushButton.bmp", "FrameLeft.bmp", "ScrollThumbVert.bmp",
+                                    "TabItem.bmp", "ProgressChunk.bmp"})
+            for (const char* side : {"8000", "1000"})
+                limits.push_back(PictureDirective("huge", picture, side, side) + blue);
         door.families.push_back(Whole("limit", limits));
+        // Each picture removed, given another's bytes, enlarged, shrunk, cut and with a header field
+        // damaged.
+        auto pictures = std::make_shared<std::vector<std::string>>(SkinPictures());
+        const std::vector<std::vector<std::string>> ops = {
+            {"remove"},
+            {"swap", "@next"},
+            {"resize", "@2w", "@2h"},
+            {"resize", "@8w", "@8h"},
+            {"resize", "@20w", "@h"},
+            {"resize", "1", "1"},
+            {"resize", "@w/2", "@h/2"},
+            {"resize", "@w", "1"},
+            {"cut", "0"},
+            {"cut", "30"},
+            {"cut", "200"},
+            {"poke", "18", "0x7FFFFFFF"},
+            {"poke", "22", "0x80000000"},
+            {"poke", "22", "0xFFFFFFFF"},
+            {"poke", "28", "7"},
+            {"poke", "10", "0xFFFFFFF0"},
+            {"poke", "14", "0x1000"},
+            {"huge", "4000", "4000"},
+        };
+        const std::string folder = SkinFolder();
+        door.families.push_back(
+            {"picture", pictures->size() * ops.size(), [pictures, ops, blue, folder](size_t i) {
+                 const std::string& file = (*pictures)[i / ops.size()];
+                 std::vector<std::string> words = ops[i % ops.size()];
+                 int width = 0, height = 0;
+                 std::vector<BYTE> rgb;
+                 ReadPicture(folder + "/NormalBlue/" + file, width, height, rgb);
+                 for (std::string& word : words)
+                     word = PictureArgument(word, width, height, (*pictures)[(i / ops.size() + 1) % pictures->size()]);
+                 return FromString(PictureDirective(words[0], file, words.size() > 1 ? words[1] : "",
+                                                    words.size() > 2 ? words[2] : "") +
+                                   blue);
+             }});
+        // Mutated skins switched on one manager with the shipped ones, GDI and USER objects counted.
+        const CaseFamily values = door.families[0];
+        door.families.push_back({"switch", values.count,
+                                 [values](size_t i) {
+                                     const Bytes mutated = values.make(i);
+                                     Bytes input = FromString("; switch 4\r\n");
+                                     input.insert(input.end(), mutated.begin(), mutated.end());
+                                     return input;
+                                 },
+                                 false, 0.5});
+        door.families.back().limitScale = 3; // fifteen skins loaded, each with a dialog drawn
         door.families.push_back(GrowthFamily({
             {[blue](int n) { return FromString(blue + Repeat("[Button.PushButton]\r\nTransparent = true\r\n", n)); },
              400},
+            {[blue](int n) {
+                 return FromString(PictureDirective("resize", "Caption.bmp", std::to_string(n), "48") + blue);
+             },
+             100},
+            {[blue](int n) {
+                 return FromString(PictureDirective("resize", "ScrollThumbVert.bmp", "17", std::to_string(n)) + blue);
+             },
+             64},
+            {[blue](int n) { return FromString("; switch " + std::to_string(n) + "\r\n" + blue); }, 2},
+            {[blue](int n) { return FromString("; children " + std::to_string(n) + "\r\n" + blue); }, 10},
         }));
         return door;
     }
@@ -982,7 +1452,7 @@ int RunCases(const Door& door, size_t first, size_t limit)
         Outcome outcome;
         if (!family.makeSmall)
         {
-            Report(i, Timed(door, input, LONG(i), CaseLimitMs(), outcome), outcome, "");
+            Report(i, Timed(door, input, LONG(i), family.limitScale * CaseLimitMs(), outcome), outcome, "");
             continue;
         }
         // A growth case: the small input once to warm up, then each timed; the ratio of the times

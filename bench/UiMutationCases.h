@@ -53,6 +53,7 @@ struct CaseFamily
     double weight = 1;  // the family's part of the sampled cases, against the others'
     std::function<Bytes(size_t)> makeSmall;
     double scale = 0;
+    DWORD limitScale = 1; // case limits each of the family's cases gets (more for cases that repeat work)
 };
 
 // The saved-state families: every field at 0, 1, its largest, -1, one past and in its escaped

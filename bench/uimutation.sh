@@ -4,8 +4,9 @@
 # Each door's cases run in worker processes; each case has its own limit (RW_MUTATION_CASE_SECONDS,
 # default 10): a case that crashes or runs past it ends its worker, is reported, and the next
 # worker goes on after it. Prints per door the cases, crashes, hangs, slow growth pairs (time that
-# grew more than twice as fast as the input from a small to a large input of one shape), faults (a
-# door that accepted an input and then held something it must not), the share of cases the door
+# grew more than twice as fast as the input from a small to a large input of one shape), leaks (GDI
+# or USER objects that grew with rounds of skin switches), faults (a door that accepted an input
+# and then held something it must not, leaks included), the share of cases the door
 # took in and laid out, and the seconds, and writes the input of every failing case to
 # build/bench/uimutation/DOOR-CASE.in.
 # Usage: bench/uimutation.sh [DOOR...]          (bars docking ribbon richtext markup skin; all by default)
@@ -73,7 +74,8 @@ run_worker()
 doors=("$@")
 [ ${#doors[@]} -gt 0 ] || doors=(bars docking ribbon richtext markup skin)
 summary="$out/summary.txt"
-printf '%-9s %7s %8s %6s %6s %7s %8s %8s\n' door cases crashes hangs slow faults reached seconds | tee "$summary"
+printf '%-9s %7s %8s %6s %6s %6s %7s %8s %8s\n' door cases crashes hangs slow leaks faults reached seconds |
+    tee "$summary"
 for door in "${doors[@]}"; do
     total="$("$bench" --count "$door" | tr -d '\r')"
     log="$out/$door.log"
@@ -106,10 +108,11 @@ for door in "${doors[@]}"; do
     done
     awk -v door="$door" -v slow="$growth_slow" -v floor="$growth_floor_ms" -v secs="$((SECONDS - started))" '
         $1 == "end" { ran++; if ($4 == "reached") reached++; if ($0 ~ / fault: /) faults++
+                      if ($0 ~ / fault: .*leak: /) leaks++
                       if ($5 == "growth" && $6 + 0 > slow && $3 + 0 > floor) slowed++ }
         $1 == "crash" { crashes++ } $1 == "hang" { hangs++ }
         END { all = ran + crashes + hangs
-              printf "%-9s %7d %8d %6d %6d %7d %7.0f%% %8d\n", door, all, crashes, hangs, slowed, faults,
+              printf "%-9s %7d %8d %6d %6d %6d %7d %7.0f%% %8d\n", door, all, crashes, hangs, slowed, leaks, faults,
                      ran ? 100 * reached / ran : 0, secs }
     ' "$log" | tee -a "$summary"
     grep -E '^(crash|hang)|fault:' "$log" | head -20 | sed "s/^/  $door: /" || true

@@ -1,4 +1,5 @@
 #include "uilib/foundation/DibReader.h"
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -11,6 +12,7 @@ const DWORD kAlphaMaskInHeaderSize = 56; // BITMAPV3INFOHEADER: and the alpha ma
 const DWORD kAlphaBitFields = 6;         // BI_ALPHABITFIELDS
 const SIZE_T kFileHeaderSize = 14;
 const WORD kFileSignature = 0x4D42; // "BM"
+const DWORD kHeadBytes = 512;       // read of a file for its headers alone
 
 DWORD ReadDword(const BYTE* p)
 {
@@ -275,6 +277,34 @@ BOOL CWVPDibReader::ReadFile(LPCWSTR path, CWVPDibImage& image)
     if (!::ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr) || read != bytes.size())
         return FALSE;
     return ReadFileBytes(bytes.data(), bytes.size(), image);
+}
+
+BOOL CWVPDibReader::ReadFileLayout(LPCWSTR path, CWVPDibLayout& layout)
+{
+    layout = CWVPDibLayout();
+    if (!path)
+        return FALSE;
+    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const std::unique_ptr<void, DibFileCloser> owner(file);
+    LARGE_INTEGER length = {};
+    const LONGLONG kMaxFile = LONGLONG(kMaxPixels) * 4 + 65536;
+    if (!::GetFileSizeEx(file, &length) || length.QuadPart <= 0 || length.QuadPart > kMaxFile)
+        return FALSE;
+    // The file header, the largest info header and its masks fit in the first bytes.
+    BYTE head[kHeadBytes];
+    DWORD read = 0;
+    if (!::ReadFile(file, head, sizeof head, &read, nullptr) || read < kFileHeaderSize + 4 ||
+        ReadWord(head) != kFileSignature)
+        return FALSE;
+    // The layout reads the info header and the masks behind a 40-byte one, nothing further: it
+    // may be given the file's whole length when those bytes are here.
+    const SIZE_T here = read - kFileHeaderSize;
+    const SIZE_T needed = std::max<SIZE_T>(ReadDword(head + kFileHeaderSize), kInfoHeaderSize + 16);
+    if (LONGLONG(read) < length.QuadPart && needed > here)
+        return FALSE;
+    return ReadLayout(head + kFileHeaderSize, SIZE_T(length.QuadPart) - kFileHeaderSize, layout);
 }
 
 BOOL CWVPDibReader::ReadResource(HMODULE module, LPCWSTR name, CWVPDibImage& image)

@@ -48,6 +48,10 @@ class CWVPDibReader
     // An RT_BITMAP resource of a module.
     static BOOL ReadResource(HMODULE module, LPCWSTR name, CWVPDibImage& image);
 
+    // The layout of a BMP file from its headers alone, checked against the file's length: what a
+    // loader needs to know of a picture's size before it pays for decoding it.
+    static BOOL ReadFileLayout(LPCWSTR path, CWVPDibLayout& layout);
+
     // Checks a packed DIB's header against its size and lays out where its parts are. The pixel
     // offset is the packed one; a file reader may move it.
     static BOOL ReadLayout(const void* data, SIZE_T size, CWVPDibLayout& layout);

@@ -3,7 +3,9 @@
 #include "uilib/skin/SkinImage.h"
 #include "uilib/skin/SkinManagerSchemaDefault.h"
 #include "platform/mfc/RelativeNames.h"
+#include "uilib/foundation/DibReader.h"
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -14,6 +16,39 @@ const WCHAR kTextFileType[] = L"TEXTFILE";
 const WCHAR kThemesIni[] = L"THEMES_INI";
 const WCHAR kFileSectionPrefix[] = L"[File.";
 const ULONGLONG kMaxIniFileSize = 64ull * 1024 * 1024;
+
+const WCHAR kPngResourceType[] = L"PNG";
+const BYTE kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+const DWORD kPngIhdrLength = 13;
+const DWORD kPngMaxSide = 0x7FFFFFFF;
+
+DWORD ReadBigEndian(const BYTE* bytes)
+{
+    return DWORD(bytes[0]) << 24 | DWORD(bytes[1]) << 16 | DWORD(bytes[2]) << 8 | DWORD(bytes[3]);
+}
+
+// A PNG's size from its first chunk, which must be a whole IHDR.
+bool ReadPngSize(const BYTE* bytes, DWORD length, SIZE& size)
+{
+    const DWORD ihdrAt = sizeof kPngSignature;
+    if (length < ihdrAt + 8 + kPngIhdrLength || memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0 ||
+        ReadBigEndian(bytes + ihdrAt) != kPngIhdrLength || memcmp(bytes + ihdrAt + 4, "IHDR", 4) != 0)
+        return false;
+    const DWORD width = ReadBigEndian(bytes + ihdrAt + 8), height = ReadBigEndian(bytes + ihdrAt + 12);
+    if (width == 0 || height == 0 || width > kPngMaxSide || height > kPngMaxSide)
+        return false;
+    size = SIZE{LONG(width), LONG(height)};
+    return true;
+}
+
+// Hands a module resource's bytes to the reader; FALSE when there is none or the reader refuses.
+template <class Reader> bool FindBytes(HMODULE module, LPCWSTR name, LPCWSTR type, Reader read)
+{
+    HRSRC found = ::FindResourceW(module, name, type);
+    HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
+    const BYTE* bytes = loaded ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
+    return bytes && read(bytes, ::SizeofResource(module, found));
+}
 
 bool IsExistingFile(LPCWSTR path)
 {
@@ -197,6 +232,37 @@ CWVPSkinImage* CWVPSkinManagerResourceFile::LoadImage(LPCWSTR lpszFileName)
     else if (!image->LoadResource(m_hModule, MakeResourceName(lpszFileName)))
         return nullptr;
     return image.release();
+}
+
+BOOL CWVPSkinManagerResourceFile::GetImageSize(LPCWSTR lpszFileName, SIZE& size)
+{
+    if (!lpszFileName || !*lpszFileName)
+        return FALSE;
+    CWVPDibLayout layout;
+    if (m_bFromDisk)
+    {
+        // Pictures on disk are BMP files, as LoadImage reads them.
+        if (!IsNameInFolder(lpszFileName))
+            return FALSE;
+        const CString path = JoinPath(m_strResourcePath, lpszFileName);
+        if (!IsExistingFile(path) || !CWVPDibReader::ReadFileLayout(path, layout))
+            return FALSE;
+    }
+    else
+    {
+        if (!m_hModule)
+            return FALSE;
+        const CString name = MakeResourceName(lpszFileName);
+        if (FindBytes(m_hModule, name, kPngResourceType,
+                      [&](const BYTE* bytes, DWORD length) { return ReadPngSize(bytes, length, size); }))
+            return TRUE;
+        if (!FindBytes(m_hModule, name, RT_BITMAP, [&](const BYTE* bytes, DWORD length) {
+                return CWVPDibReader::ReadLayout(bytes, length, layout);
+            }))
+            return FALSE;
+    }
+    size = SIZE{layout.width, layout.height};
+    return TRUE;
 }
 
 CWVPSkinManagerSchema* CWVPSkinManagerResourceFile::CreateSchema()

@@ -28,6 +28,10 @@ class CWVPSkinManagerResourceFile
     virtual void Close();
     // A new image of a file named in the text (relative to the skin), or null.
     virtual CWVPSkinImage* LoadImage(LPCWSTR lpszFileName);
+    // The size of a picture named in the text, read from its headers without decoding it (a BMP's
+    // are checked against the bytes it has, a PNG's IHDR is taken as it says); FALSE when there is
+    // no such picture or its headers are unusable.
+    virtual BOOL GetImageSize(LPCWSTR lpszFileName, SIZE& size);
     // A new drawing schema for the owning manager; the caller owns it.
     virtual CWVPSkinManagerSchema* CreateSchema();
 

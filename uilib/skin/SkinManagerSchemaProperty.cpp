@@ -2,6 +2,7 @@
 
 #include "uilib/skin/SkinSchemaNames.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -12,6 +13,7 @@ const int kFontStyleMax = 49;             // characters of the style word
 const int kFontWeightBold = 700;
 const int kFontWeightNormal = 400;
 const int kPointsPerInch = 72;
+const LONGLONG kColourPartMax = 255;
 
 void SkipBlanks(LPCWSTR& text)
 {
@@ -53,12 +55,17 @@ void ParseInts(LPCWSTR text, WCHAR separator, int base, LONGLONG* values, int n)
     }
 }
 
-bool FitsInt(const LONGLONG* values, int n)
+bool FitsRange(const LONGLONG* values, int n, LONGLONG low, LONGLONG high)
 {
     for (int i = 0; i < n; ++i)
-        if (values[i] < INT_MIN || values[i] > INT_MAX)
+        if (values[i] < low || values[i] > high)
             return false;
     return true;
+}
+
+bool FitsInt(const LONGLONG* values, int n)
+{
+    return FitsRange(values, n, INT_MIN, INT_MAX);
 }
 
 bool SameText(LPCWSTR a, LPCWSTR b)
@@ -66,7 +73,9 @@ bool SameText(LPCWSTR a, LPCWSTR b)
     return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
 }
 
-void ParseFont(LPCWSTR text, LOGFONTW& font)
+// Reads "face, points, style"; FALSE when a size is given that no font can have (0, or past what
+// a height in pixels holds).
+bool ParseFont(LPCWSTR text, LOGFONTW& font)
 {
     {
         HDC screen = ::GetWindowDC(nullptr);
@@ -78,26 +87,30 @@ void ParseFont(LPCWSTR text, LOGFONTW& font)
     while (text[length] && text[length] != L',')
         ++length;
     if (length == 0)
-        return;
+        return true;
     for (int i = 0; i < length && i < kFontFaceMax; ++i)
         font.lfFaceName[i] = text[i];
     text += length;
     font.lfWeight = kFontWeightNormal;
     LONGLONG points = 0;
     if (!Expect(text, L',') || !WVPSkinParseInt(text, points, 10))
-        return;
+        return true;
     HDC screen = ::GetDC(nullptr);
-    int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    int dpi = std::max(1, ::GetDeviceCaps(screen, LOGPIXELSY));
     ::ReleaseDC(nullptr, screen);
+    // Visual styles write a negative size too (Wine's own do): it makes a cell height.
+    if (points == 0 || points < -(LONGLONG(INT_MAX) / dpi) || points > LONGLONG(INT_MAX) / dpi)
+        return false;
     font.lfHeight = -::MulDiv(int(points), dpi, kPointsPerInch);
     if (!Expect(text, L','))
-        return;
+        return true;
     SkipBlanks(text);
     WCHAR style[kFontStyleMax + 1] = {};
     for (int i = 0; i < kFontStyleMax && text[i] && !WVPSkinIsBlank(text[i]); ++i)
         style[i] = text[i];
     if (SameText(style, L"BOLD"))
         font.lfWeight = kFontWeightBold;
+    return true;
 }
 
 } // namespace
@@ -164,6 +177,8 @@ CWVPSkinManagerSchemaProperty* WVPSkinCreateProperty(LPCWSTR propertyName, int v
     case kSkinValueColor: {
         LONGLONG rgb[3] = {};
         ParseInts(valueText, 0, 0, rgb, 3);
+        // Each part is a byte: 4294967295 is no red of 255.
+        property->m_bInRange = FitsRange(rgb, 3, 0, kColourPartMax);
         property->m_clrValue = RGB(BYTE(rgb[0]), BYTE(rgb[1]), BYTE(rgb[2]));
         break;
     }
@@ -177,7 +192,7 @@ CWVPSkinManagerSchemaProperty* WVPSkinCreateProperty(LPCWSTR propertyName, int v
     }
     case kSkinValueFont:
         property->m_pFont.reset(new LOGFONTW());
-        ParseFont(valueText, *property->m_pFont);
+        property->m_bInRange = ParseFont(valueText, *property->m_pFont);
         break;
     case kSkinValueEnum:
         property->m_nValue = WVPSkinGetEnumValue(propertyName, valueText);

@@ -1,12 +1,11 @@
 #include "uilib/skin/SkinManagerValidator.h"
 
-#include "uilib/skin/SkinImage.h"
 #include "uilib/skin/SkinManagerResourceFile.h"
 #include "uilib/skin/SkinManagerSchema.h"
 #include "uilib/skin/SkinSchemaNames.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
 #include <set>
 
 namespace
@@ -19,6 +18,10 @@ const int kScreenShare = 8;
 // The largest side of a skin picture and the largest margin, offset or count that may name one.
 const int kMaxPictureSide = 8192;
 const int kMaxAlphaLevel = 255;
+// A state of a part's picture is no larger than the screen's larger side (on the smallest screen,
+// this), and a picture with all its states holds at most this many screens' pixels.
+const LONG kMinPictureBound = 1024;
+const LONGLONG kPictureScreens = 4;
 // The property key: ((state * 4096 + part * 64 + class) * 16384) + property.
 const UINT kPropertyKeySpan = 16384;
 const UINT kClassPartSpan = 64;
@@ -31,9 +34,12 @@ struct IntBound
     bool bMetric; // the maximum is the metric bound, else kMaxPictureSide
 };
 
+// Every size of the system metrics, the border and the image count.
 const IntBound kIntBounds[] = {
-    {kSkinPropCaptionBarHeight, 0, true}, {kSkinPropSmCaptionBarHeight, 0, true}, {kSkinPropScrollBarWidth, 0, true},
-    {kSkinPropScrollBarHeight, 0, true},  {kSkinPropBorderSize, 0, true},         {kSkinPropImageCount, 1, false},
+    {kSkinPropSizingBorderWidth, 0, true},  {kSkinPropScrollBarWidth, 0, true},   {kSkinPropScrollBarHeight, 0, true},
+    {kSkinPropCaptionBarWidth, 0, true},    {kSkinPropCaptionBarHeight, 0, true}, {kSkinPropSmCaptionBarWidth, 0, true},
+    {kSkinPropSmCaptionBarHeight, 0, true}, {kSkinPropMenuBarWidth, 0, true},     {kSkinPropMenuBarHeight, 0, true},
+    {kSkinPropBorderSize, 0, true},         {kSkinPropImageCount, 1, false},
 };
 
 const int kMarginProperties[] = {kSkinPropSizingMargins, kSkinPropContentMargins, kSkinPropCaptionMargins};
@@ -89,7 +95,10 @@ BOOL CWVPSkinManagerValidator::Validate()
 BOOL CWVPSkinManagerValidator::CheckValue(UINT nKey, const CWVPSkinManagerSchemaProperty& property)
 {
     if (!property.m_bInRange)
-        return Fail(L"a number does not fit its field", nKey);
+        return Fail(property.m_nValueType == kSkinValueColor  ? L"a colour part beyond 0 to 255"
+                    : property.m_nValueType == kSkinValueFont ? L"a font size of 0 or past any screen"
+                                                              : L"a number does not fit its field",
+                    nKey);
     const int maxMetric = GetMaxMetricSize();
     const int id = property.m_nPropertyId;
     switch (property.m_nValueType)
@@ -113,6 +122,11 @@ BOOL CWVPSkinManagerValidator::CheckValue(UINT nKey, const CWVPSkinManagerSchema
                     return Fail(L"a margin beyond its bounds", nKey);
         }
         break;
+    case kSkinValueFont:
+        // A font no taller than a caption may be: a larger one would not fit the bars it labels.
+        if (property.m_pFont && !Within(std::abs(property.m_pFont->lfHeight), 0, maxMetric))
+            return Fail(L"a font size beyond its bounds", nKey);
+        break;
     case kSkinValuePosition:
         if (!Within(property.m_ptValue.x, -maxMetric, maxMetric) ||
             !Within(property.m_ptValue.y, -maxMetric, maxMetric))
@@ -124,6 +138,10 @@ BOOL CWVPSkinManagerValidator::CheckValue(UINT nKey, const CWVPSkinManagerSchema
             SIZE size;
             if (!GetPictureSize(property.m_strValue, size))
                 return Fail(L"a picture does not decode", nKey);
+            // No part draws more than the screen holds, in all its states together.
+            const SIZE bound = GetMaxPictureSize();
+            if (LONGLONG(size.cx) * size.cy > LONGLONG(bound.cx) * bound.cy * kPictureScreens)
+                return Fail(L"a picture far larger than any part can draw on this screen", nKey);
         }
         break;
     default:
@@ -165,6 +183,10 @@ BOOL CWVPSkinManagerValidator::CheckSection(UINT nKey)
     if (count < 1 || count > along)
         return Fail(L"an image count beyond its picture's size", nKey);
     SIZE frame = horizontal ? SIZE{size.cx / count, size.cy} : SIZE{size.cx, size.cy / count};
+    // One state of the part is drawn at most as large as the screen.
+    const SIZE bound = GetMaxPictureSize();
+    if (frame.cx > bound.cx || frame.cy > bound.cy)
+        return Fail(L"a picture's state larger than the screen its part is drawn on", nKey);
     // A picture drawn at its true size leaves its margins out.
     const CWVPSkinManagerSchemaProperty* sizing = find(kSkinPropSizingType, kSkinValueEnum);
     if (sizing && sizing->m_nValue == kSkinSizingTrueSize)
@@ -183,10 +205,12 @@ BOOL CWVPSkinManagerValidator::GetPictureSize(const CString& name, SIZE& size)
     void* packed = nullptr;
     if (!m_mapSizes.Lookup(name, packed))
     {
-        std::unique_ptr<CWVPSkinImage> image(m_resourceFile.LoadImage(name));
+        // The headers alone: a picture refused for its size is never decoded.
+        SIZE read = {};
         UINT value = kPictureUnreadable;
-        if (image && Within(image->GetWidth(), 1, kMaxPictureSide) && Within(image->GetHeight(), 1, kMaxPictureSide))
-            value = UINT(image->GetWidth()) << 16 | UINT(image->GetHeight());
+        if (m_resourceFile.GetImageSize(name, read) && Within(read.cx, 1, kMaxPictureSide) &&
+            Within(read.cy, 1, kMaxPictureSide))
+            value = UINT(read.cx) << 16 | UINT(read.cy);
         packed = reinterpret_cast<void*>(UINT_PTR(value));
         m_mapSizes.SetAt(name, packed);
     }
@@ -195,4 +219,10 @@ BOOL CWVPSkinManagerValidator::GetPictureSize(const CString& name, SIZE& size)
         return FALSE;
     size = SIZE{LONG(value >> 16), LONG(value & 0xFFFF)};
     return TRUE;
+}
+
+SIZE CWVPSkinManagerValidator::GetMaxPictureSize()
+{
+    const LONG side = std::max({kMinPictureBound, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+    return SIZE{side, side};
 }

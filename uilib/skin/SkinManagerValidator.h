@@ -1,7 +1,8 @@
 #pragma once
 // Checks a freshly read skin whole before any window uses it: every number fits its field, the
-// sizes stay well within the screen, and every picture decodes and holds the states and margins
-// its parts claim. The skin manager refuses a skin that fails, keeping the one it has.
+// sizes, fonts and colours stay within their bounds, and every picture's headers read, its size is
+// no larger than a part can draw on this screen, and it holds the states and margins its parts
+// claim. Pictures are never decoded here. The skin manager refuses a skin that fails, keeping the one it has.
 #include "platform/mfc/Map.h"
 #include "platform/mfc/String.h"
 
@@ -26,13 +27,16 @@ class CWVPSkinManagerValidator
     // frame stays cheap.
     static int GetMaxMetricSize();
 
+    // The largest state of a part's picture on this screen: its larger side, each way.
+    static SIZE GetMaxPictureSize();
+
   private:
     BOOL Fail(LPCWSTR lpszFault, UINT nKey);
     BOOL CheckValue(UINT nKey, const CWVPSkinManagerSchemaProperty& property);
     // The section (class, part, state) of the key: its pictures against the effective image
     // count, layout and sizing margins.
     BOOL CheckSection(UINT nKey);
-    // The picture's size; FALSE when it does not decode. Each name is decoded once.
+    // The picture's size from its headers; FALSE when they do not read. Each name is read once.
     BOOL GetPictureSize(const CString& name, SIZE& size);
 
     const CWVPSkinManagerSchema& m_schema;

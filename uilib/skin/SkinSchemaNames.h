@@ -30,10 +30,15 @@ enum WVPSkinProperty
 {
     kSkinPropCaptionFont = 801,
     kSkinPropSmallCaptionFont = 802,
-    kSkinPropCaptionBarHeight = 1205,
-    kSkinPropSmCaptionBarHeight = 1207,
+    kSkinPropSizingBorderWidth = 1201,
     kSkinPropScrollBarWidth = 1202,
     kSkinPropScrollBarHeight = 1203,
+    kSkinPropCaptionBarWidth = 1204,
+    kSkinPropCaptionBarHeight = 1205,
+    kSkinPropSmCaptionBarWidth = 1206,
+    kSkinPropSmCaptionBarHeight = 1207,
+    kSkinPropMenuBarWidth = 1208,
+    kSkinPropMenuBarHeight = 1209,
     kSkinPropFirstSysColor = 1601, // + COLOR_ index
     kSkinPropLastSysColor = 1631,
     kSkinPropTransparent = 2201,

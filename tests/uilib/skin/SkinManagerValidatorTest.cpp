@@ -51,9 +51,56 @@ const HostileSkin kHostileSkins[] = {
     {"scroll bars of 100,000", "[SysMetrics]\nScrollbarWidth = 100000\nScrollbarHeight = 100000\n" CAPTION_PART},
     {"more images than the picture has rows", CAPTION_PART "ImageCount = 100000000\n"},
     {"no image at all", CAPTION_PART "ImageCount = 0\n"},
+    {"a caption width of 2147483647", "[SysMetrics]\nCaptionBarWidth = 2147483647\n" CAPTION_PART},
+    {"a small caption width of 2147483647", "[SysMetrics]\nSmCaptionBarWidth = 2147483647\n" CAPTION_PART},
+    {"a sizing border of 2147483647", "[SysMetrics]\nSizingBorderWidth = 2147483647\n" CAPTION_PART},
+    {"a sizing border of -1", "[SysMetrics]\nSizingBorderWidth = -1\n" CAPTION_PART},
+    {"a menu bar width of 2147483647", "[SysMetrics]\nMenuBarWidth = 2147483647\n" CAPTION_PART},
+    {"a menu bar height of -2147483648", "[SysMetrics]\nMenuBarHeight = -2147483648\n" CAPTION_PART},
+    {"a menu bar height of -1", "[SysMetrics]\nMenuBarHeight = -1\n" CAPTION_PART},
+    {"a menu bar height of 100,000", "[SysMetrics]\nMenuBarHeight = 100000\n" CAPTION_PART},
+    {"a caption font of 99,999 points", "[SysMetrics]\nCaptionFont = Tahoma, 99999, Bold\n" CAPTION_PART},
+    {"a caption font of 0 points", "[SysMetrics]\nCaptionFont = Tahoma, 0\n" CAPTION_PART},
+    {"a caption font of -2147483648 points", "[SysMetrics]\nCaptionFont = Tahoma, -2147483648\n" CAPTION_PART},
+    {"a caption font cell of 100,000 pixels", "[SysMetrics]\nCaptionFont = Tahoma, -100000\n" CAPTION_PART},
+    {"a menu font of 2147483647 points", "[SysMetrics]\nMenuFont = Tahoma, 2147483647\n" CAPTION_PART},
+    {"a small caption font of 1,000 points", "[SysMetrics]\nSmallCaptionFont = Tahoma, 1000\n" CAPTION_PART},
+    {"a system colour with a red of 4294967295", "[SysMetrics]\nWindow = 4294967295 0 0\n" CAPTION_PART},
+    {"a text colour with a blue of 256", CAPTION_PART "TextColor = 0 0 256\n"},
+    {"a fill colour with a green of -1", CAPTION_PART "FillColor = 0 -1 0\n"},
+    {"a caption picture of 8000 by 8000", "[Window.Caption]\nImageFile = Huge.bmp\nImageCount = 2\n"},
+    {"a caption picture of 8000 by 8000 in 8 states",
+     "[Window.Caption]\nImageFile = Huge.bmp\nImageCount = 8\nImageLayout = Vertical\n"},
+    {"a glyph picture of 8000 by 8000", CAPTION_PART "GlyphImageFile = Huge.bmp\n"},
+    {"a caption state wider than the screen", "[Window.Caption]\nImageFile = Wide.bmp\nImageCount = 2\n"
+                                              "ImageLayout = Vertical\n"},
     {"a picture that is missing", "[Window.Caption]\nImageFile = Missing.bmp\n"},
     {"a picture that does not decode", "[Window.Caption]\nImageFile = Junk.bmp\n"},
+    {"a picture cut short of its pixels", "[Window.Caption]\nImageFile = Cut.bmp\n"},
 };
+
+// A 24-bit BMP file of the size, all black; the pixels of a large one are a hole in the file.
+void WriteBlankBitmap(const std::string& path, int width, int height)
+{
+    const DWORD stride = DWORD(width * 3 + 3) / 4 * 4;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = DWORD(file.bfOffBits + ULONGLONG(stride) * DWORD(height));
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    fwrite(&file, sizeof file, 1, out);
+    fwrite(&info, sizeof info, 1, out);
+    fseek(out, long(file.bfSize) - 1, SEEK_SET);
+    fputc(0, out);
+    fclose(out);
+}
 
 // The height of a window's frame above its client area.
 int TopFrame(HWND hwnd)
@@ -66,8 +113,9 @@ int TopFrame(HWND hwnd)
 }
 
 // A skin is checked whole when it loads: one that is empty, names no known section, has a number
-// that wraps, a size far beyond the screen, margins or image counts its picture cannot hold, or a
-// picture that does not decode is refused, and the skin loaded before stays in use, drawing the
+// that wraps, a size, font or colour beyond its bounds, margins or image counts its picture cannot
+// hold, a picture far larger than its part can draw on the screen, or a picture that does not
+// decode is refused, and the skin loaded before stays in use, drawing the
 // windows it drew.
 TEST(SkinManagerValidator, HostileSkinsAreRefusedWholeAndTheCurrentSkinStays)
 {
@@ -79,6 +127,23 @@ TEST(SkinManagerValidator, HostileSkinsAreRefusedWholeAndTheCurrentSkinStays)
     ASSERT_NE(nullptr, junk);
     fputs("BM this is no picture at all", junk);
     fclose(junk);
+    {
+        // The caption picture without its last rows: its headers read, its pixels are not all there.
+        FILE* in = fopen(caption.c_str(), "rb");
+        ASSERT_NE(nullptr, in);
+        std::string bytes;
+        for (int c = fgetc(in); c != EOF; c = fgetc(in))
+            bytes.push_back(char(c));
+        fclose(in);
+        FILE* cut = fopen((dir + "/Cut.bmp").c_str(), "wb");
+        ASSERT_NE(nullptr, cut);
+        fwrite(bytes.data(), 1, bytes.size() - 100, cut);
+        fclose(cut);
+    }
+    WriteBlankBitmap(dir + "/Huge.bmp", 8000, 8000);
+    // Two states, each wider than the largest screen side.
+    WriteBlankBitmap(dir + "/Wide.bmp",
+                     std::max(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)) + 100, 58);
     const CString folder(rwtest::ToWin32Path(dir).c_str());
 
     CWVPSkinManager manager;
@@ -131,6 +196,56 @@ TEST(SkinManagerValidator, HostileSkinsAreRefusedWholeAndTheCurrentSkinStays)
             << skin.name;
     }
     ::DestroyWindow(hwnd);
+}
+
+// Each metric, font size and colour part at the edges of its bounds loads, and reads back as it
+// was written: the bounds refuse no sound skin.
+TEST(SkinManagerValidator, EdgeValuesWithinTheirBoundsLoad)
+{
+    const std::string dir = rwtest::ScratchDir("edge-skins");
+    const std::string caption = rwtest::ProgramDir() + "/../skins/NormalBlue/Caption.bmp";
+    ASSERT_TRUE(::CopyFileW(CString(rwtest::ToWin32Path(caption).c_str()),
+                            CString(rwtest::ToWin32Path(dir + "/Caption.bmp").c_str()), FALSE));
+    const CString folder(rwtest::ToWin32Path(dir).c_str());
+    const std::string bound = std::to_string(CWVPSkinManagerValidator::GetMaxMetricSize());
+    // The largest font in points at the screen's dpi.
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    const int largestPoints = ::MulDiv(CWVPSkinManagerValidator::GetMaxMetricSize(), 72, dpi);
+    const std::string rows[] = {
+        "[SysMetrics]\nCaptionBarWidth = " + bound + "\nSmCaptionBarWidth = 0\n",
+        "[SysMetrics]\nSizingBorderWidth = " + bound + "\nMenuBarWidth = " + bound + "\n",
+        "[SysMetrics]\nMenuBarHeight = 0\n",
+        "[SysMetrics]\nMenuBarHeight = " + bound + "\n",
+        "[SysMetrics]\nCaptionFont = Tahoma, 1\n",
+        "[SysMetrics]\nCaptionFont = Tahoma, " + std::to_string(largestPoints) + ", Bold\n",
+        "[SysMetrics]\nCaptionFont = Tahoma\n",
+        "[SysMetrics]\nCaptionFont = Tahoma, -12\n",
+        "[SysMetrics]\nWindow = 255 0 255\n",
+        "[SysMetrics]\nWindow = 0 0 0\n",
+    };
+    CWVPSkinManager manager;
+    int index = 0;
+    for (const std::string& row : rows)
+    {
+        const std::string name = "edge" + std::to_string(index++) + ".ini";
+        ASSERT_TRUE(rwtest::WriteSkinIni(dir + "/" + name, (row + CAPTION_PART).c_str()));
+        EXPECT_TRUE(manager.LoadSkin(folder, CString(name.c_str()))) << row << rwtest::Utf8(manager.GetLoadFault());
+    }
+
+    // The last row's window colour is the skin's.
+    EXPECT_EQ(RGB(0, 0, 0), manager.GetMetrics()->m_clrTheme[COLOR_WINDOW]);
+    ASSERT_TRUE(rwtest::WriteSkinIni(dir + "/magenta.ini", "[SysMetrics]\nWindow = 255 0 255\n" CAPTION_PART));
+    ASSERT_TRUE(manager.LoadSkin(folder, L"magenta.ini"));
+    EXPECT_EQ(RGB(255, 0, 255), manager.GetMetrics()->m_clrTheme[COLOR_WINDOW]);
+    // A caption picture whose states are as wide as the screen's larger side loads.
+    const SIZE largest = CWVPSkinManagerValidator::GetMaxPictureSize();
+    WriteBlankBitmap(dir + "/Edge.bmp", largest.cx, 58);
+    ASSERT_TRUE(rwtest::WriteSkinIni(dir + "/edgepicture.ini", "[Window.Caption]\nImageFile = Edge.bmp\n"
+                                                               "ImageCount = 2\nImageLayout = Vertical\n"));
+    EXPECT_TRUE(manager.LoadSkin(folder, L"edgepicture.ini")) << rwtest::Utf8(manager.GetLoadFault());
+    manager.LoadSkin(nullptr, nullptr);
 }
 
 // The bound of captions and scroll bars stays well below the screen, whatever its size.
