@@ -50,8 +50,10 @@ RECT CWVPSkinObjectFrame::GetScrollBarRect(int nBar)
     const CWVPSkinManagerMetrics* metrics = GetMetrics();
     if (nBar == SB_VERT)
     {
-        // Mirrored with the DC: on the screen a right-to-left window's bar stands at its left.
-        bool left = (exStyle & WS_EX_LEFTSCROLLBAR) != 0;
+        // The bar stands on the side the frame left room for: the skin's frame puts a right-to-left
+        // window's bar at its left on the screen, the system's frame at its right.
+        const int leftRoom = client.left, rightRoom = (window.right - window.left) - client.right;
+        bool left = leftRoom != rightRoom ? leftRoom > rightRoom : (exStyle & WS_EX_LEFTSCROLLBAR) != 0;
         rc = left ? RECT{client.left - metrics->m_cxVScroll, client.top, client.left, client.bottom}
                   : RECT{client.right, client.top, client.right + metrics->m_cxVScroll, client.bottom};
     }
