@@ -410,9 +410,25 @@ void CWVPPaintManager::DrawControlText(CDC* pDC, CWVPControl* pControl, const CS
         pDC->DrawText(plain, shifted, format);
         pDC->SetTextColor(old);
     };
+    if (vertical && !centred)
+    {
+        // The turned text starts at the column's top-left corner. Drawn as a plain string: the text
+        // layout of a right-to-left DC places a string turned down the column outside it.
+        const auto draw = [&](const CRect& at) {
+            ::ExtTextOutW(pDC->GetSafeHdc(), at.left, at.top, 0, nullptr, plain, plain.GetLength(), nullptr);
+        };
+        if (emboss)
+        {
+            const COLORREF old = pDC->SetTextColor(GetColor(COLOR_BTNHIGHLIGHT));
+            draw(CRect(rc.left + 1, rc.top + 1, rc.right + 1, rc.bottom + 1));
+            pDC->SetTextColor(old);
+        }
+        draw(rc);
+        return;
+    }
     if (vertical)
     {
-        const UINT format = DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX | (centred ? DT_CENTER : 0);
+        const UINT format = DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX | DT_CENTER;
         if (emboss)
             embossCopy(format);
         pDC->DrawText(plain, rc, format);

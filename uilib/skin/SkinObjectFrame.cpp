@@ -345,7 +345,8 @@ LRESULT CWVPSkinObjectFrame::OnNcCalcSizeMessage(WPARAM, LPARAM lParam)
     const CWVPSkinManagerMetrics* metrics = GetMetrics();
     if (m_spi[1].fVisible)
     {
-        if (exStyle & (WS_EX_LEFTSCROLLBAR | WS_EX_LAYOUTRTL))
+        // The screen's left side: a right-to-left window reverses the left scroll bar's side too.
+        if (((exStyle & WS_EX_LEFTSCROLLBAR) != 0) != ((exStyle & WS_EX_LAYOUTRTL) != 0))
             rc->left += metrics->m_cxVScroll;
         else
             rc->right -= metrics->m_cxVScroll;

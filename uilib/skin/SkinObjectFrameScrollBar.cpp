@@ -40,13 +40,20 @@ RECT CWVPSkinObjectFrame::GetScrollBarRect(int nBar)
     RECT window, client;
     ::GetWindowRect(m_hWnd, &window);
     ::GetClientRect(m_hWnd, &client);
+    // The window's DC of a right-to-left window runs from its right edge, and so do the bars'
+    // rectangles; its client origin lies at the client's right edge on the screen.
+    const DWORD exStyle = DWORD(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
     POINT origin = {0, 0};
     ::ClientToScreen(m_hWnd, &origin);
-    ::OffsetRect(&client, origin.x - window.left, origin.y - window.top);
+    ::OffsetRect(&client, (exStyle & WS_EX_LAYOUTRTL) ? window.right - origin.x : origin.x - window.left,
+                 origin.y - window.top);
     const CWVPSkinManagerMetrics* metrics = GetMetrics();
     if (nBar == SB_VERT)
     {
-        bool left = (::GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) != 0;
+        // The bar stands on the side the frame left room for: the skin's frame puts a right-to-left
+        // window's bar at its left on the screen, the system's frame at its right.
+        const int leftRoom = client.left, rightRoom = (window.right - window.left) - client.right;
+        bool left = leftRoom != rightRoom ? leftRoom > rightRoom : (exStyle & WS_EX_LEFTSCROLLBAR) != 0;
         rc = left ? RECT{client.left - metrics->m_cxVScroll, client.top, client.left, client.bottom}
                   : RECT{client.right, client.top, client.right + metrics->m_cxVScroll, client.bottom};
     }

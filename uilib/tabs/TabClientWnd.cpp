@@ -10,6 +10,9 @@
 
 #include <commctrl.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 // The message by which new children have the client refresh at the next turn of the message loop.
@@ -33,6 +36,8 @@ const int kPaintPumpLimit = 256;
 const int kActionsCancelFlags = 8;
 // The command-bar control type of a plain button.
 const int kButtonControlType = 1;
+// More child moves than this in one layout go with the client's drawing off.
+const size_t kQuietMoveCount = 4;
 // The MDI client's own request to recalculate its scroll bars.
 const UINT kMdiCalcChildScroll = 0x003F;
 
@@ -77,6 +82,34 @@ class CGroupDragLoop : public CWVPTabTrackLoop
     CWVPTabClientWnd::CWorkspace* m_pWorkspace;
     CWVPTabManagerItem* m_pItem;
     const CArray<CRect>& m_places;
+};
+
+// While it lives, a shown client draws nothing and the window system counts its children as
+// hidden: it then moves, restyles and reshapes each of them without working out what that uncovers
+// among the siblings (each move took time growing with their number, all of them with its square).
+// The screen keeps what it shows meanwhile; the owner repaints what shows afterwards.
+class CClientRedrawOff
+{
+  public:
+    explicit CClientRedrawOff(HWND client) : m_hWnd(::IsWindowVisible(client) ? client : nullptr)
+    {
+        if (m_hWnd)
+            ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    }
+    ~CClientRedrawOff()
+    {
+        if (m_hWnd)
+            ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    }
+    BOOL IsOff() const
+    {
+        return m_hWnd != nullptr;
+    }
+    CClientRedrawOff(const CClientRedrawOff&) = delete;
+    CClientRedrawOff& operator=(const CClientRedrawOff&) = delete;
+
+  private:
+    HWND m_hWnd;
 };
 
 void RestoreChildFrame(HWND child)
@@ -329,7 +362,12 @@ BOOL CWVPTabClientWnd::AttachToClient(HWND frame, HWND client, BOOL enableGroupi
         SetPaintManager(new CWVPTabPaintManager());
     m_pActiveWorkspace = CreateWorkspace(0);
     ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
-    AddMissingChildren();
+    {
+        // The children give up their captions with the client's drawing off; the layout that
+        // follows repaints what shows.
+        CClientRedrawOff quiet(m_hWnd);
+        AddMissingChildren();
+    }
     Reposition();
     return TRUE;
 }
@@ -776,7 +814,14 @@ void CWVPTabClientWnd::Reposition()
     CWindowDC screen(nullptr);
     CDC dc;
     dc.CreateCompatibleDC(&screen);
-    std::unordered_map<HWND, CWorkspace*> moved;
+    struct Move
+    {
+        HWND child;
+        CWorkspace* workspace;
+        CRect page;
+        BOOL frame;
+    };
+    std::vector<Move> moves;
     int start = m_bHorizSplitting ? client.top : client.left;
     const int end = start + total;
     for (int i = 0; i < count; ++i)
@@ -805,17 +850,31 @@ void CWVPTabClientWnd::Reposition()
             ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
             const BOOL frame = !m_setFramePending.empty() && m_setFramePending.erase(child) > 0;
             if (frame || now != page)
-            {
-                // Moved without repainting: a group's children share its page, and the window
-                // system would repaint every one beneath the top one for each move.
-                ::SetWindowPos(child, nullptr, page.left, page.top, page.Width(), page.Height(),
-                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS |
-                                   (frame ? SWP_FRAMECHANGED : 0));
-                moved[child] = workspace;
-            }
+                moves.push_back(Move{child, workspace, page, frame});
         }
     }
-    ApplyPendingFrames();
+    std::unordered_map<HWND, CWorkspace*> moved;
+    {
+        // Many moves go with the client's drawing off.
+        std::unique_ptr<CClientRedrawOff> quiet(
+            moves.size() + m_setFramePending.size() > kQuietMoveCount ? new CClientRedrawOff(m_hWnd) : nullptr);
+        for (const Move& move : moves)
+        {
+            // Moved without repainting: a group's children share its page, and the window system
+            // would repaint every one beneath the top one for each move.
+            ::SetWindowPos(move.child, nullptr, move.page.left, move.page.top, move.page.Width(), move.page.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS |
+                               (move.frame ? SWP_FRAMECHANGED : 0));
+            moved[move.child] = move.workspace;
+        }
+        ApplyPendingFrames();
+        // Turning the drawing off dropped the paints waiting: the child each page shows repaints,
+        // moved or not.
+        if (quiet && quiet->IsOff())
+            for (int i = 0; i < count; ++i)
+                for (int j = 0; j < m_arrWorkspaces[i]->GetItemCount(); ++j)
+                    moved.emplace(m_arrWorkspaces[i]->GetItem(j)->GetHandle(), m_arrWorkspaces[i]);
+    }
     RepaintMovedChildren(moved);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }

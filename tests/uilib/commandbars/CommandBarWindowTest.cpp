@@ -14,6 +14,7 @@
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/PopupBar.h"
+#include "uilib/commandbars/ToolBar.h"
 
 #include <algorithm>
 #include <iterator>
@@ -388,6 +389,79 @@ TEST(CommandBarWindowTest, RightToLeftBarsDrawTheirCaptionsUnmirrored)
                 EXPECT_EQ(read[i], mirrored[i]);
             }
         }
+}
+
+namespace
+{
+// The dark pixels in each control's box of a bar of caption buttons docked at the left side of a
+// frame of the extended style, under the theme, as the screen shows them.
+std::vector<int> SideBarInk(DWORD exStyle, int theme)
+{
+    CWVPPaintManager::SetTheme(theme);
+    CFrameWnd* frame = new CFrameWnd();
+    frame->Create(nullptr, L"Side bar", WS_OVERLAPPEDWINDOW, CRect(100, 100, 500, 400), nullptr, nullptr, exStyle);
+    CWnd pane;
+    pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
+    std::vector<int> ink;
+    {
+        CWVPCommandBarManager manager;
+        EXPECT_TRUE(manager.Create(frame));
+        CWVPToolBar* bar = manager.AddToolBar(L"Side", 100);
+        for (size_t i = 0; i < std::size(kReadCaptions); ++i)
+        {
+            CWVPControl* control = bar->GetControls()->AddByType(wvpControlButton, 11 + int(i));
+            control->SetCaption(kReadCaptions[i]);
+            control->SetStyle(1); // caption only
+        }
+        EXPECT_TRUE(bar->SetPosition(wvpBarLeft));
+        frame->ShowWindow(SW_SHOW);
+        frame->RecalcLayout();
+        ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        rwtest::PumpUntil([] { return false; }, 100);
+        CRect window;
+        bar->GetWindowRect(&window);
+        EXPECT_GT(window.Height(), window.Width()) << "the bar stands upright";
+        DibCanvas shot(window.Width(), window.Height());
+        HDC screen = ::GetDC(nullptr);
+        ::BitBlt(shot.dc(), 0, 0, window.Width(), window.Height(), screen, window.left, window.top, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        for (int i = 0; i < bar->GetControlCount(); ++i)
+        {
+            if (bar->GetControl(i)->IsTemporary()) // the bar's own expand button
+                continue;
+            const std::vector<int> columns = rwtest::InkColumns(shot, ShownRect(bar, bar->GetControl(i)->GetRect()));
+            int sum = 0;
+            for (int column : columns)
+                sum += column;
+            ink.push_back(sum);
+        }
+        manager.SetSite(nullptr);
+    }
+    frame->DestroyWindow();
+    CWVPPaintManager::SetTheme(wvpThemeDefault);
+    return ink;
+}
+} // namespace
+
+// A bar docked at the side of a right-to-left frame shows its buttons as the same bar does left to
+// right (it showed none: an empty outline, or only its gripper), under either theme.
+TEST(CommandBarWindowTest, ABarDockedAtTheSideOfARightToLeftFrameShowsItsButtons)
+{
+    for (int theme : {wvpThemeDefault, wvpThemeOffice})
+    {
+        SCOPED_TRACE(theme);
+        const std::vector<int> read = SideBarInk(0, theme), mirrored = SideBarInk(WS_EX_LAYOUTRTL, theme);
+        ASSERT_EQ(std::size(kReadCaptions), read.size());
+        ASSERT_EQ(read.size(), mirrored.size());
+        for (size_t i = 0; i < read.size(); ++i)
+        {
+            SCOPED_TRACE(CStringA(kReadCaptions[i]).GetString());
+            ASSERT_GT(read[i], 10) << "no caption left to right";
+            // Text turned in a mirrored DC may lose a pixel to rounding.
+            EXPECT_NEAR(read[i], mirrored[i], read[i] / 10);
+        }
+    }
 }
 
 // A menu opened from a bar reads as the bar's window does: from a right-to-left window it is laid

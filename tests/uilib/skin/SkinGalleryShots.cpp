@@ -1,10 +1,17 @@
 // Photographs the control gallery in each shipped skin and state into PNG files, for a person to
-// look at (tools/screenshots.sh runs it; it is not a test). Usage: SkinGalleryShots OUTPUT-FOLDER
+// look at (tools/screenshots.sh runs it; it is not a test), and a frame with a side bar and a scroll
+// bar left to right and right to left in each skin. Usage: SkinGalleryShots OUTPUT-FOLDER
 #include <windows.h>
 
 #include "PngWriter.h"
 #include "SkinGallery.h"
 #include "SkinMdiFrame.h"
+#include "platform/mfc/ExitSequence.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/Control.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/PaintManager.h"
+#include "uilib/commandbars/ToolBar.h"
 #include "uilib/skin/SkinManager.h"
 
 #include <stdio.h>
@@ -198,6 +205,60 @@ void ShootMdi(Photographer& camera, const ShotSkin& skin)
     camera.Shoot(prefix + "mdi-maximized", ScreenRect(frame.hwnd(), 0));
 }
 
+// A frame with a tool bar of caption buttons docked at its left side and a pane with a vertical
+// scroll bar, left to right and, beside it, right to left: the right-to-left frame shows the bar
+// and the scroll bar mirrored, the captions reading as written.
+void ShootRightToLeftFrames(Photographer& camera, const ShotSkin& skin)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"RwShotScrolledPane";
+    ::RegisterClassW(&wc);
+    const int width = 380, height = 260;
+    RECT whole = {0, 0, 0, 0};
+    std::vector<CFrameWnd*> frames;
+    std::vector<std::unique_ptr<CWVPCommandBarManager>> managers;
+    for (DWORD exStyle : {DWORD(0), DWORD(WS_EX_LAYOUTRTL)})
+    {
+        const int x = exStyle ? width + 10 : 0;
+        CFrameWnd* frame = new CFrameWnd();
+        frame->Create(nullptr, exStyle ? L"Right to left" : L"Left to right", WS_OVERLAPPEDWINDOW,
+                      CRect(x, 0, x + width, height), nullptr, nullptr, exStyle);
+        HWND pane = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 10, 10,
+                                      frame->GetSafeHwnd(), reinterpret_cast<HMENU>(UINT_PTR(AFX_IDW_PANE_FIRST)),
+                                      wc.hInstance, nullptr);
+        SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 30, 0};
+        ::SetScrollInfo(pane, SB_VERT, &si, TRUE);
+        managers.emplace_back(new CWVPCommandBarManager());
+        managers.back()->Create(frame);
+        CWVPToolBar* bar = managers.back()->AddToolBar(L"Side", 100);
+        int id = 11;
+        for (LPCWSTR caption : {L"Run", L"Stop", L"Gamma"})
+        {
+            CWVPControl* control = bar->GetControls()->AddByType(wvpControlButton, id++);
+            control->SetCaption(caption);
+            control->SetStyle(1); // caption only
+        }
+        bar->SetPosition(wvpBarLeft);
+        frame->ShowWindow(SW_SHOW);
+        frame->RecalcLayout();
+        ::RedrawWindow(frame->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const RECT rc = ScreenRect(frame->GetSafeHwnd(), 0);
+        ::UnionRect(&whole, &whole, &rc);
+        frames.push_back(frame);
+    }
+    camera.Shoot(std::string(skin.name) + "-rtl-frame", whole);
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        managers[i]->SetSite(nullptr);
+        frames[i]->DestroyWindow();
+    }
+    rwtest::SkinGallery::Pump();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -224,7 +285,10 @@ int main(int argc, char** argv)
         }
         ShootSkin(camera, skin);
         ShootMdi(camera, skin);
+        ShootRightToLeftFrames(camera, skin);
     }
+    CWVPPaintManager::ReleaseInstance();
     WVPSkinManagerDestroy();
+    AfxRunExitHandlers();
     return camera.failures() ? 1 : 0;
 }

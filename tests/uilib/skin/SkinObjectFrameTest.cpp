@@ -1,11 +1,13 @@
 #include "DialogTemplate.h"
 #include "DibCanvas.h"
 #include "RwTest.h"
+#include "SkinGallery.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinObjectFrame.h"
 
 #include <commctrl.h>
 #include <memory>
+#include <set>
 #include <prsht.h>
 
 namespace
@@ -216,6 +218,48 @@ TEST_F(SkinObjectFrameTest, AWindowsOwnScrollBarIsDrawnByTheSkin)
     EXPECT_EQ(expected.At(barLeft + 8, border + 8), printed.At(barLeft + 8, border + 8));
     EXPECT_EQ(expected.At(barLeft + 2, border + 2), printed.At(barLeft + 2, border + 2));
     DestroyWindow(scrolled);
+}
+
+// The vertical scroll bar of a right-to-left window stands at its left edge on the screen and shows
+// the left-to-right window's bar mirrored (its strip stayed black: the bar was drawn beyond the
+// window's edge), and it is hit there.
+TEST_F(SkinObjectFrameTest, ARightToLeftWindowsScrollBarIsTheMirrorOfALeftToRightOnes)
+{
+    const int width = 120, height = 150, border = 1; // WS_BORDER
+    const int bar = manager.GetMetrics()->m_cxVScroll;
+    // The window of the extended style as the screen shows it, once painted.
+    auto shown = [&](DWORD exStyle, int x) {
+        HWND scrolled =
+            CreateWindowExW(WS_EX_TOPMOST | exStyle, kFrameClass, L"", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE,
+                            x, 300, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        EXPECT_NE(nullptr, scrolled);
+        SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 30, 0};
+        SetScrollInfo(scrolled, SB_VERT, &si, TRUE);
+        RedrawWindow(scrolled, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        rwtest::SkinGallery::PumpUntil([] { return false; }, 100);
+        std::unique_ptr<DibCanvas> shot(new DibCanvas(width, height, RGB(1, 2, 3)));
+        HDC screen = GetDC(nullptr);
+        BitBlt(shot->dc(), 0, 0, width, height, screen, x, 300, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        const UINT hit = UINT(SendMessageW(
+            scrolled, WM_NCHITTEST, 0,
+            MAKELPARAM((exStyle & WS_EX_LAYOUTRTL) ? x + border + bar / 2 : x + width - border - bar / 2, 300 + 60)));
+        EXPECT_EQ(UINT(HTVSCROLL), hit) << ((exStyle & WS_EX_LAYOUTRTL) ? "right to left" : "left to right");
+        DestroyWindow(scrolled);
+        return shot;
+    };
+    const std::unique_ptr<DibCanvas> ltr = shown(0, 100), rtl = shown(WS_EX_LAYOUTRTL, 300);
+    int same = 0, total = 0;
+    std::set<COLORREF> colours;
+    for (int y = border; y < height - border; ++y)
+        for (int x = border; x < border + bar; ++x, ++total)
+        {
+            colours.insert(ltr->At(width - 1 - x, y));
+            same += rtl->At(x, y) == ltr->At(width - 1 - x, y);
+        }
+    ASSERT_GT(colours.size(), 3u) << "the left-to-right bar shows arrows and a thumb";
+    // Pictures stretched in a mirrored DC may land a pixel apart.
+    EXPECT_GE(same, total * 9 / 10) << same << " of " << total << " pixels of the bar mirrored";
 }
 
 TEST_F(SkinObjectFrameTest, TheSmallestTrackingSizeKeepsTheCaptionButtonsAndBorders)

@@ -527,6 +527,83 @@ TEST_P(TabClientWndTest, AttachingPaintsOnlyTheChildThePageShows)
     client->DetachFromClient();
 }
 
+// What reached the children while the client was shown: sizes and style changes, and every size.
+struct ChildChanges
+{
+    int sizedWhileShown = 0;
+    int restyledWhileShown = 0;
+    int sized = 0;
+};
+
+ChildChanges& Changes()
+{
+    static ChildChanges changes;
+    return changes;
+}
+
+LRESULT CALLBACK CountChanges(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    const BOOL shown = ::IsWindowVisible(::GetParent(hwnd));
+    if (message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE))
+    {
+        ++Changes().sized;
+        Changes().sizedWhileShown += shown;
+    }
+    if (message == WM_STYLECHANGED)
+        Changes().restyledWhileShown += shown;
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// Attaching to many children and resizing the frame then moves and restyles them with the client's
+// drawing off: the window system counts them hidden and works out no uncovered parts among the
+// siblings for each (with a skin's reshaped frames, attaching to 2,000 children took 27 s and
+// each resize 4 s). Afterwards the client shows again, every child stands on its page and the
+// child each page shows is painted.
+TEST_P(TabClientWndTest, ManyChildrenMoveAndChangeWithTheClientsDrawingOff)
+{
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+    {
+        docs.push_back(frame->AddChild(rwtest::DocTitle(i + 1), 10 * (i % 8), 10 * (i % 8), 200, 150));
+        ::SetWindowSubclass(docs.back(), &CountChanges, 1, 0);
+        ::SetWindowSubclass(docs.back(), &CountPaints, 2, 0);
+    }
+    rwtest::SkinMdiFrame::Pump();
+    Changes() = ChildChanges();
+    client.reset(new CWVPTabClientWnd());
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    client->SetPaintManager(paint);
+    ASSERT_TRUE(client->AttachToClient(frame->hwnd(), frame->client(), TRUE));
+    rwtest::SkinMdiFrame::Pump();
+    EXPECT_GE(Changes().sized, count) << "children sized while attaching";
+    EXPECT_EQ(0, Changes().sizedWhileShown) << "children sized with the client shown";
+    EXPECT_EQ(0, Changes().restyledWhileShown) << "children restyled with the client shown";
+    EXPECT_TRUE(::IsWindowVisible(frame->client()));
+    ExpectChildrenOnTheirPages();
+
+    for (const SIZE& size : {SIZE{rwtest::SkinMdiFrame::kWidth + 120, rwtest::SkinMdiFrame::kHeight + 80},
+                             SIZE{rwtest::SkinMdiFrame::kWidth - 60, rwtest::SkinMdiFrame::kHeight - 40}})
+    {
+        Changes() = ChildChanges();
+        Paints().clear();
+        ::SetWindowPos(frame->hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        rwtest::SkinMdiFrame::Pump();
+        EXPECT_GE(Changes().sized, count) << "children sized with the frame";
+        EXPECT_EQ(0, Changes().sizedWhileShown) << "children sized with the client shown";
+        EXPECT_TRUE(::IsWindowVisible(frame->client()));
+        ExpectChildrenOnTheirPages();
+        HWND shown = client->GetWorkspace(0)->GetSelectedItem()->GetHandle();
+        EXPECT_GE(Paints()[shown], 1) << "the child the page shows painted";
+    }
+    for (HWND doc : docs)
+    {
+        ::RemoveWindowSubclass(doc, &CountChanges, 1);
+        ::RemoveWindowSubclass(doc, &CountPaints, 2);
+    }
+    client->DetachFromClient();
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, TabClientWndTest, ::testing::Values(L"", L"NORMALBLUE_INI"));
 
 // A Window menu's workspace actions on a framework MDI frame: an item for each command the active
