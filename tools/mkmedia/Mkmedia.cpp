@@ -100,7 +100,7 @@ const ClipSpec kClips[] = {
     {"seed_mpeg4_vorbis.mkv", "matroska", kSmall("mpeg4"), kStereo("libvorbis"), 1, false, 1.0},
 };
 
-// Pictures shown otherwise than stored, as phones and cameras write them: one-second clips with
+// Pictures shown otherwise than stored, as phones and cameras write them: two-second clips with
 // marked corners, turned by a display matrix, with non-square pixels, 10-bit, interlaced.
 const ShownShape kTurned90 = {90, 1, 1, false};
 const ShownShape kTurned180 = {180, 1, 1, false};
@@ -115,21 +115,21 @@ constexpr VideoSpec kShownVideo(const char* codec, int width, int height, const 
     return {codec, width, height, 25, 0, pixelFormat, &shape};
 }
 const ClipSpec kShownClips[] = {
-    {"shown_square.mp4", "mp4", kShownVideo("libx264", 320, 176, kSquare), kStereo("aac"), 1, false, 1.0, 0.0, false,
+    {"shown_square.mp4", "mp4", kShownVideo("libx264", 320, 176, kSquare), kStereo("aac"), 1, false, 2.0, 0.0, false,
      true},
-    {"shown_turn90.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned90), kStereo("aac"), 1, false, 1.0, 0.0, false,
+    {"shown_turn90.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned90), kStereo("aac"), 1, false, 2.0, 0.0, false,
      true},
-    {"shown_turn180.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned180), kStereo("aac"), 1, false, 1.0, 0.0,
+    {"shown_turn180.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned180), kStereo("aac"), 1, false, 2.0, 0.0,
      false, true},
-    {"shown_turn270.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned270), kStereo("aac"), 1, false, 1.0, 0.0,
+    {"shown_turn270.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned270), kStereo("aac"), 1, false, 2.0, 0.0,
      false, true},
-    {"shown_pixels1x2.mp4", "mp4", kShownVideo("libx264", 320, 240, kTallPixels), kStereo("aac"), 1, false, 1.0, 0.0,
+    {"shown_pixels1x2.mp4", "mp4", kShownVideo("libx264", 320, 240, kTallPixels), kStereo("aac"), 1, false, 2.0, 0.0,
      false, true},
-    {"shown_pixels16x11.mp4", "mp4", kShownVideo("libx264", 176, 144, kWidePixels), kStereo("aac"), 1, false, 1.0, 0.0,
+    {"shown_pixels16x11.mp4", "mp4", kShownVideo("libx264", 176, 144, kWidePixels), kStereo("aac"), 1, false, 2.0, 0.0,
      false, true},
-    {"shown_10bit_turn90.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned90, "yuv420p10le"), kStereo("aac"), 1,
-     false, 1.0, 0.0, false, true},
-    {"shown_interlaced.mpg", "vob", kShownVideo("mpeg2video", 320, 240, kInterlaced), kStereo("mp2"), 1, false, 1.0,
+    {"shown_turn270_10bit.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned270, "yuv420p10le"), kStereo("aac"), 1,
+     false, 2.0, 0.0, false, true},
+    {"shown_interlaced.mpg", "vob", kShownVideo("mpeg2video", 320, 240, kInterlaced), kStereo("mp2"), 1, false, 2.0,
      0.0, false, true},
 };
 
