@@ -176,6 +176,12 @@ bool TurnPicture(AVFrame* picture, int degrees)
     }
     // The picture now stands as it is shown: a matrix left on it would turn it again.
     av_frame_remove_side_data(turned.get(), AV_FRAME_DATA_DISPLAYMATRIX);
+    // Fields are rows: a quarter turn makes them columns (no longer fields), a half turn puts the
+    // bottom field on top.
+    if (TurnSwapsSides(degrees))
+        turned->interlaced_frame = 0;
+    else if (turned->interlaced_frame)
+        turned->top_field_first = !turned->top_field_first;
     if (TurnSwapsSides(degrees) && picture->sample_aspect_ratio.num > 0)
         turned->sample_aspect_ratio = AVRational{picture->sample_aspect_ratio.den, picture->sample_aspect_ratio.num};
     av_frame_unref(picture);
