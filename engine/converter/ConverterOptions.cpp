@@ -9,6 +9,7 @@
 #include "engine/converter/CommandLine.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/converter/TranscodeContext.h"
+#include "engine/media/ShownPicture.h"
 #include "engine/UnixPath.h"
 
 #include <windows.h>
@@ -1493,15 +1494,12 @@ static int64_t SeekInputToStart(AVFormatContext* input, const char* fileName)
 static void TakeVideoStreamParameters(AVStream* st, unsigned index)
 {
     AVCodecParameters* par = st->codecpar;
-    g_state.frameWidth = par->width;
-    g_state.frameHeight = par->height;
+    // The pictures are turned as the display matrix says before anything else sees them.
+    const bool turned = media::TurnSwapsSides(media::StreamTurn(st));
+    g_state.frameWidth = turned ? par->height : par->width;
+    g_state.frameHeight = turned ? par->width : par->height;
     g_state.framePixelFormat = par->format;
-    double sar = av_q2d(st->sample_aspect_ratio);
-    if (!(sar > 0))
-        sar = av_q2d(par->sample_aspect_ratio);
-    if (!(sar > 0))
-        sar = 1;
-    g_state.frameAspectRatio = par->height ? static_cast<float>(sar * par->width / par->height) : 0;
+    g_state.frameAspectRatio = static_cast<float>(media::ShownAspect(st));
     g_state.frameAspectGiven = 0;
     AVRational containerRate = st->r_frame_rate;
     AVRational codecRate = st->avg_frame_rate;

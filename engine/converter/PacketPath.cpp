@@ -9,6 +9,7 @@
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodePipeline.h"
+#include "engine/media/ShownPicture.h"
 
 #include <errno.h>
 #include <math.h>
@@ -427,16 +428,20 @@ void WriteVideoStats(TranscodeRun* run, OutputStreamRecord* ost, int frameNumber
     fprintf(context->statsFile, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(stats.pictureType)));
 }
 
-void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts)
+void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts, int turn)
 {
     CFFMpegEncoder* job = run->job;
-    if (!run->context->deinterlace && !job->m_overlaysNeeded)
+    if (!run->context->deinterlace && !job->m_overlaysNeeded && !turn)
         return;
     // The decorations and the deinterlacer must never draw into the decoder's own buffers.
-    if (av_frame_make_writable(picture) < 0)
+    if ((run->context->deinterlace || job->m_overlaysNeeded) && av_frame_make_writable(picture) < 0)
         return;
+    // Fields are rows of the stored picture: deinterlaced before the picture is turned to stand as
+    // it is shown, and decorated after.
     if (run->context->deinterlace && !DeinterlacePicture(picture))
         ConverterMessage("Deinterlacing failed\n");
+    if (turn && !media::TurnPicture(picture, turn))
+        TranscodeFail(run, "Cannot turn the picture\n");
     if (job->m_overlaysNeeded)
         ApplyFrameOverlays(job, picture, picture->format, picture->width, picture->height, pts);
 }
@@ -662,7 +667,7 @@ void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work)
     TranscodeContext* context = run->context;
     AVFrame* picture = work.picture.get();
     if (picture)
-        PrepareVideoFrame(run, picture, work.pts);
+        PrepareVideoFrame(run, picture, work.pts, ist->turn);
     for (VideoPlanEntry& entry : work.entries)
     {
         OutputStreamRecord* ost = entry.ost;

@@ -38,6 +38,7 @@ struct InputStreamRecord
     int64_t decodedPts = AV_NOPTS_VALUE;
     int isStart = 1;
     int discard = 1;
+    int turn = 0; // degrees the stream's pictures are turned clockwise to be shown (its display matrix)
     // Pictures a segment's end kept out while it waited for the other streams to reach it: they
     // belong to this segment after all when the source ends first (owned; at most kMostHeldPictures).
     struct HeldPicture
@@ -204,7 +205,7 @@ struct VideoWork
 // 0, or negative when decoding failed (the loop drops the packet). packet null: flush the decoder.
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet);
 // Decorates (and deinterlaces) a decoded picture in place, in buffers of its own.
-void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts);
+void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts, int turn);
 // The picture part of a video frame: decorations, then cropping, scaling and padding for each
 // output stream, whose encoders get the results.
 void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work);

@@ -13,6 +13,7 @@
 #include "engine/converter/TranscodeContext.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodePipeline.h"
+#include "engine/media/ShownPicture.h"
 
 #include <windows.h>
 
@@ -428,6 +429,7 @@ void BuildTables(TranscodeRun* run)
             ist->fileIndex = f;
             ist->streamIndex = static_cast<int>(s);
             ist->stream = file->streams[s];
+            ist->turn = media::StreamTurn(ist->stream);
         }
         run->files[f].streamCount = static_cast<int>(file->nb_streams);
     }

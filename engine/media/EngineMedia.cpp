@@ -5,6 +5,7 @@
 #include "engine/MediaOpen.h"
 #include "engine/UnixPath.h"
 #include "engine/media/MediaInfo.h"
+#include "engine/media/ShownPicture.h"
 
 extern "C"
 {
@@ -39,8 +40,8 @@ void FillVideo(MediaInfo& info, const AVStream* stream, const AVCodecContext* co
     info.hasVideo = 1;
     GetCodecDisplayName(context, info.videoCodec);
     info.frameRate = GetVideoFrameRate(stream);
-    info.width = context->width;
-    info.height = context->height;
+    // The size a player shows: turned as the display matrix says, stretched by the pixel shape.
+    media::ShownSize(stream, &info.width, &info.height);
     CopyText(info.pixelFormat, context->pix_fmt == AV_PIX_FMT_NONE ? "" : av_get_pix_fmt_name(context->pix_fmt));
     info.videoBitRate = BitRateField(context->bit_rate);
 }
@@ -153,12 +154,15 @@ int EngineMakeThumbnail(const char* mediaPath, const char* bmpPath)
     if (!decoder || decoder->width <= 0 || decoder->height <= 0)
         return -1;
     media::FramePtr decoded = DecodeFirstPicture(file.get(), streamIndex, decoder.get());
-    if (!decoded)
+    if (!decoded || !media::TurnPicture(decoded.get(), media::StreamTurn(file->streams[streamIndex])))
         return -1;
 
-    // The width is raised to a multiple of 4; the picture is stretched to it, not padded.
-    const int width = (decoded->width + 3) & ~3;
-    const int height = decoded->height;
+    // The picture as it is shown: turned, and as wide as its pixels' shape makes it. The width is
+    // raised to a multiple of 4; the picture is stretched to it, not padded.
+    int shownWidth = 0, shownHeight = 0;
+    media::ShownSize(file->streams[streamIndex], &shownWidth, &shownHeight);
+    const int width = (shownWidth + 3) & ~3;
+    const int height = shownHeight;
     media::ScalerPtr scaler(sws_getContext(decoded->width, decoded->height, static_cast<AVPixelFormat>(decoded->format),
                                            width, height, AV_PIX_FMT_BGR24, SWS_BICUBLIN, nullptr, nullptr, nullptr));
     media::FramePtr picture(av_frame_alloc());

@@ -1,4 +1,5 @@
 #include "engine/media/FFMpegReader.h"
+#include "engine/media/ShownPicture.h"
 
 #include "engine/CodecLock.h"
 
@@ -140,12 +141,17 @@ void FFMpegReader::FillOutputValues()
 {
     const AVCodecContext* video = m_videoStream >= 0 ? m_streams[m_videoStream].decoder.get() : nullptr;
     const AVCodecContext* audio = m_audioStream >= 0 ? m_streams[m_audioStream].decoder.get() : nullptr;
+    // Without a size asked for, the pictures keep the size they are shown at: turned as the display
+    // matrix says, as wide as their pixels' shape makes them.
+    int shownWidth = video ? video->width : -1, shownHeight = video ? video->height : -1;
+    if (video)
+        media::ShownSize(m_streams[m_videoStream].stream, &shownWidth, &shownHeight);
     if (m_outputWidth <= 0 && m_outputHeight <= 0 && video && m_largestPictureBlocks > 0)
-        FitPictureInBlocks(video->width, video->height, m_largestPictureBlocks, &m_outputWidth, &m_outputHeight);
+        FitPictureInBlocks(shownWidth, shownHeight, m_largestPictureBlocks, &m_outputWidth, &m_outputHeight);
     if (m_outputWidth <= 0)
-        m_outputWidth = video ? video->width : -1;
+        m_outputWidth = shownWidth;
     if (m_outputHeight <= 0)
-        m_outputHeight = video ? video->height : -1;
+        m_outputHeight = shownHeight;
     if (m_outputFrameRate <= 0.0)
     {
         m_outputFrameRate = -1.0;
@@ -454,9 +460,11 @@ void FFMpegReader::DecodeVideo(ReaderStream& stream, const AVPacket* packet)
     AVCodecContext* decoder = stream.decoder.get();
     if (avcodec_send_packet(decoder, packet) < 0)
         return;
+    const int turn = media::StreamTurn(stream.stream);
     while (avcodec_receive_frame(decoder, m_frame.get()) >= 0)
     {
-        QueuePicture(stream, m_frame.get());
+        if (media::TurnPicture(m_frame.get(), turn))
+            QueuePicture(stream, m_frame.get());
         av_frame_unref(m_frame.get());
     }
 }

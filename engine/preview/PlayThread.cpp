@@ -1,6 +1,7 @@
 #include "engine/preview/PlayThread.h"
 
 #include "engine/MediaOpen.h"
+#include "engine/media/ShownPicture.h"
 #include "engine/preview/PlayerState.h"
 #include "engine/UnixPath.h"
 
@@ -13,6 +14,8 @@ extern "C"
 #include <SDL.h>
 #undef main
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -367,8 +370,10 @@ int PlayerSaveSnapshots(PlayerState* is)
             return -1;
         paths.swap(g_snapshotPaths);
     }
-    const int width = is->shownWidth;
+    // As wide as the pixels' shape makes the (already turned) picture.
     const int height = is->shownHeight;
+    const double aspect = is->videoSt ? media::ShownAspect(is->videoSt) : 0;
+    const int width = aspect > 0 ? std::max(1, static_cast<int>(std::lround(height * aspect))) : is->shownWidth;
     media::ScalerPtr sws(sws_getContext(shown->width, shown->height, static_cast<AVPixelFormat>(shown->format), width,
                                         height, AV_PIX_FMT_BGR24, kPlayerScalerFlags, nullptr, nullptr, nullptr));
     media::FramePtr bgr(av_frame_alloc());

@@ -3,6 +3,7 @@
 #include "engine/CodecLock.h"
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
+#include "engine/media/ShownPicture.h"
 #include "engine/preview/PlayThread.h"
 
 extern "C"
@@ -107,16 +108,24 @@ static void AdvancePictureQueue(PlayerState* is)
     is->pictqCond.notify_all();
 }
 
+// The size of the decoder's pictures once they are turned to stand as they are shown.
+static void TurnedPictureSize(const PlayerState* is, int* width, int* height)
+{
+    const AVCodecContext* ctx = is->videoCtx;
+    const bool swapped = media::TurnSwapsSides(is->videoTurn);
+    *width = ctx ? (swapped ? ctx->height : ctx->width) : 0;
+    *height = ctx ? (swapped ? ctx->width : ctx->height) : 0;
+}
+
 void PlayerAllocPicture(PlayerState* is)
 {
     PlayerPicture* vp = &is->pictq[is->pictqWindex];
     if (vp->bmp)
         SDL_FreeYUVOverlay(vp->bmp);
     vp->bmp = nullptr;
+    TurnedPictureSize(is, &vp->width, &vp->height);
     if (g_previewScreen && is->videoCtx)
-        vp->bmp = SDL_CreateYUVOverlay(is->videoCtx->width, is->videoCtx->height, SDL_YV12_OVERLAY, g_previewScreen);
-    vp->width = is->videoCtx ? is->videoCtx->width : 0;
-    vp->height = is->videoCtx ? is->videoCtx->height : 0;
+        vp->bmp = SDL_CreateYUVOverlay(vp->width, vp->height, SDL_YV12_OVERLAY, g_previewScreen);
     std::lock_guard<std::mutex> lock(is->pictqMutex);
     vp->allocated = true;
     is->pictqCond.notify_all();
@@ -134,8 +143,9 @@ static int QueuePicture(PlayerState* is, AVFrame* frame, double pts)
         vp = &is->pictq[is->pictqWindex];
     }
 
-    AVCodecContext* ctx = is->videoCtx;
-    if (!vp->bmp || vp->width != ctx->width || vp->height != ctx->height)
+    int pictureWidth = 0, pictureHeight = 0;
+    TurnedPictureSize(is, &pictureWidth, &pictureHeight);
+    if (!vp->bmp || vp->width != pictureWidth || vp->height != pictureHeight)
     {
         {
             std::lock_guard<std::mutex> lock(is->pictqMutex);
@@ -158,7 +168,7 @@ static int QueuePicture(PlayerState* is, AVFrame* frame, double pts)
     uint8_t* dst[4] = {vp->bmp->pixels[0], vp->bmp->pixels[2], vp->bmp->pixels[1], nullptr};
     int dstStride[4] = {vp->bmp->pitches[0], vp->bmp->pitches[2], vp->bmp->pitches[1], 0};
     is->imgConvertCtx = sws_getCachedContext(is->imgConvertCtx, frame->width, frame->height,
-                                             static_cast<AVPixelFormat>(frame->format), ctx->width, ctx->height,
+                                             static_cast<AVPixelFormat>(frame->format), pictureWidth, pictureHeight,
                                              AV_PIX_FMT_YUV420P, kPlayerScalerFlags, nullptr, nullptr, nullptr);
     if (!is->imgConvertCtx)
     {
@@ -209,7 +219,7 @@ static int DecodeVideo(PlayerState* is, AVFrame* frame, const AVPacket* pkt)
         double pts = 0;
         if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
             pts = frame->best_effort_timestamp * av_q2d(is->videoSt->time_base);
-        int ret = OutputPicture(is, frame, pts);
+        int ret = media::TurnPicture(frame, is->videoTurn) ? OutputPicture(is, frame, pts) : -1;
         av_frame_unref(frame);
         if (ret < 0)
             return -1;
@@ -367,14 +377,14 @@ bool PlayerShowPicture(PlayerState* is, SDL_Rect* drawn)
     if (!vp->bmp || !is->videoCtx || is->videoCtx->height <= 0)
         return false;
 
-    float aspect = 0;
-    if (is->videoSt->sample_aspect_ratio.num)
-        aspect = av_q2d(is->videoSt->sample_aspect_ratio);
-    else if (is->videoCtx->sample_aspect_ratio.num)
-        aspect = av_q2d(is->videoCtx->sample_aspect_ratio);
+    // The shape a player shows: turned as the display matrix says, stretched by the pixels' shape.
+    float aspect = static_cast<float>(media::ShownAspect(is->videoSt));
     if (aspect <= 0)
-        aspect = 1;
-    aspect *= static_cast<float>(is->videoCtx->width) / is->videoCtx->height;
+    {
+        aspect = is->videoCtx->sample_aspect_ratio.num ? static_cast<float>(av_q2d(is->videoCtx->sample_aspect_ratio))
+                                                       : 1.0f;
+        aspect *= static_cast<float>(is->videoCtx->width) / is->videoCtx->height;
+    }
 
     KeepShownPicture(is, vp);
     PlayerSaveSnapshots(is);
@@ -742,6 +752,7 @@ int PlayerOpenComponent(PlayerState* is, int index)
         is->videoCurrentPtsTime = PlayerNow();
         PlayerPacketQueueInit(&is->videoq);
         is->videoSt = st;
+        is->videoTurn = media::StreamTurn(st);
         is->videoThread = ::CreateThread(nullptr, 0, PlayerVideoThreadProc, is, 0, nullptr);
         if (!is->videoThread)
         {

@@ -120,6 +120,7 @@ struct PlayerState
 
     int videoStream = -1;
     AVStream* videoSt = nullptr;
+    int videoTurn = 0; // degrees the pictures are turned clockwise to be shown (the stream's display matrix)
     AVCodecContext* videoCtx = nullptr;
     PlayerPacketQueue videoq;
     double videoCurrentPts = 0;

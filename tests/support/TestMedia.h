@@ -73,6 +73,22 @@ constexpr double kHd720Seconds = 1.0;
 constexpr int kHd720Width = 1280;
 constexpr int kHd720Height = 720;
 
+// Pictures shown otherwise than stored, two seconds at 25 fps, each with a white mark in the top
+// left corner of the shown picture (MarkedCorner.h reads it back). H.264 + AAC in MP4 unless named.
+struct ShownClip
+{
+    const char* name;
+    int shownWidth, shownHeight; // the size a player shows
+};
+constexpr ShownClip kShownSquare = {"shown_square.mp4", 320, 176};             // square pixels, no matrix
+constexpr ShownClip kShownTurn90 = {"shown_turn90.mp4", 176, 320};             // 320x176 stored, a 90 degree matrix
+constexpr ShownClip kShownTurn180 = {"shown_turn180.mp4", 320, 176};           // upside down
+constexpr ShownClip kShownTurn270 = {"shown_turn270.mp4", 176, 320};           // 320x176, a 270 degree matrix
+constexpr ShownClip kShownTurn270Deep = {"shown_turn270_10bit.mp4", 176, 320}; // the same in 10-bit 4:2:0
+constexpr ShownClip kShownTallPixels = {"shown_pixels1x2.mp4", 160, 240};      // 320x240 with 1:2 pixels
+constexpr ShownClip kShownWidePixels = {"shown_pixels16x11.mp4", 256, 144};    // 176x144 with 16:11 pixels
+constexpr ShownClip kShownInterlaced = {"shown_interlaced.mpg", 320, 240};     // MPEG-2 + MP2, top field first
+
 // Broken ones.
 constexpr const char* kTruncatedMp4 = "truncated.mp4"; // kClipMp4 cut in half: the index at its end is lost
 constexpr const char* kTruncatedAvi = "truncated.avi"; // kClipAvi cut at 60 % of its bytes

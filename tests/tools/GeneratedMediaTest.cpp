@@ -1,10 +1,12 @@
 // Reads the generated test media back through libavformat: the clips have the streams, codecs,
 // sizes and durations the other tests rely on, and the broken files fail without crashing.
+#include "MarkedCorner.h"
 #include "RwTest.h"
 #include "TestMedia.h"
 #include "tools/mkmedia/AvFree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -13,6 +15,7 @@ extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 }
 
 namespace
@@ -227,6 +230,77 @@ TEST(GeneratedMedia, PicturesCountTheirFrames)
     avcodec_send_packet(dec.get(), nullptr);
     drain();
     EXPECT_EQ(decoded, rwtest::kClipFrames);
+}
+
+// Clips as phones and cameras write them: the display matrix (read as players read it, the
+// clockwise turn), the pixel shape and the field order they were made with, and the marked corner
+// where the turn puts it in the stored picture.
+TEST(GeneratedMedia, ShownClipsCarryTheirTurnPixelShapeAndMark)
+{
+    const struct
+    {
+        rwtest::ShownClip clip;
+        int turn;
+        AVRational pixels;
+        bool interlaced;
+        int storedCorner; // the shown picture's top left, before the turn
+    } cases[] = {
+        {rwtest::kShownSquare, 0, {1, 1}, false, rwtest::kCornerTopLeft},
+        {rwtest::kShownTurn90, 90, {1, 1}, false, rwtest::kCornerBottomLeft},
+        {rwtest::kShownTurn180, 180, {1, 1}, false, rwtest::kCornerBottomRight},
+        {rwtest::kShownTurn270, 270, {1, 1}, false, rwtest::kCornerTopRight},
+        {rwtest::kShownTurn270Deep, 270, {1, 1}, false, rwtest::kCornerUnknown},
+        {rwtest::kShownTallPixels, 0, {1, 2}, false, rwtest::kCornerTopLeft},
+        {rwtest::kShownWidePixels, 0, {16, 11}, false, rwtest::kCornerTopLeft},
+        {rwtest::kShownInterlaced, 0, {1, 1}, true, rwtest::kCornerTopLeft},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.clip.name);
+        InputPtr in = Open(c.clip.name);
+        ASSERT_TRUE(in);
+        const AVCodec* codec = nullptr;
+        const int v = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        ASSERT_GE(v, 0);
+        const AVStream* stream = in->streams[v];
+        const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+        const int turn =
+            matrix
+                ? (360 - static_cast<int>(lround(av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix))))) %
+                      360
+                : 0;
+        EXPECT_EQ(c.turn, turn);
+        AVRational pixels =
+            stream->sample_aspect_ratio.num ? stream->sample_aspect_ratio : stream->codecpar->sample_aspect_ratio;
+        if (!pixels.num)
+            pixels = AVRational{1, 1}; // MPEG-2 names the frame's shape, square pixels here
+        EXPECT_EQ(0, av_cmp_q(c.pixels, pixels));
+        const bool swapped = c.turn % 180 != 0;
+        EXPECT_EQ(swapped ? c.clip.shownHeight : c.clip.shownWidth * c.pixels.den / c.pixels.num,
+                  stream->codecpar->width);
+        EXPECT_EQ(c.interlaced, stream->codecpar->field_order == AV_FIELD_TT);
+
+        CodecPtr dec(avcodec_alloc_context3(codec));
+        ASSERT_GE(avcodec_parameters_to_context(dec.get(), stream->codecpar), 0);
+        ASSERT_GE(avcodec_open2(dec.get(), codec, nullptr), 0);
+        PacketPtr pkt(av_packet_alloc());
+        FramePtr frame(av_frame_alloc());
+        bool got = false;
+        while (!got && av_read_frame(in.get(), pkt.get()) >= 0)
+        {
+            if (pkt->stream_index == v)
+                avcodec_send_packet(dec.get(), pkt.get());
+            av_packet_unref(pkt.get());
+            got = avcodec_receive_frame(dec.get(), frame.get()) >= 0;
+        }
+        ASSERT_TRUE(got);
+        EXPECT_EQ(c.interlaced, frame->interlaced_frame != 0);
+        if (c.storedCorner != rwtest::kCornerUnknown) // 8-bit pictures: the luma plane reads directly
+            EXPECT_STREQ(
+                rwtest::CornerName(c.storedCorner),
+                rwtest::CornerName(
+                    rwtest::ReadMarkedPicture(frame->data[0], frame->linesize[0], frame->width, frame->height).corner));
+    }
 }
 
 // The tone is at 440 Hz on every channel, with a beep at the start of each second. Checked on the

@@ -1,6 +1,7 @@
 #include "ClipWriter.h"
 
 #include "AvFree.h"
+#include "ShownShape.h"
 #include "Synth.h"
 
 #include <cstdio>
@@ -83,6 +84,7 @@ struct Track
     SwrPtr swr;
     SwsPtr sws;     // converts the drawn picture to the encoder's pixel format, where that differs
     FramePtr drawn; // the YUV420P picture the pattern is drawn into before sws converts it
+    FramePtr shown; // the picture as it is shown, before it is turned the way it is stored
     FramePtr frame;
     int voice = 0;
     int64_t next = 0; // next frame's pts
@@ -198,10 +200,14 @@ class Writer
         t.enc->bit_rate = 400000;
         if (codec->id == AV_CODEC_ID_MJPEG)
             t.enc->color_range = AVCOL_RANGE_JPEG; // full-range pictures, as cameras write them
+        if (v.shown)
+            PrepareShownEncoder(*v.shown, t.enc.get());
         Options opts;
         if (codec->id == AV_CODEC_ID_H264)
             av_dict_set(&opts.dict, "preset", "veryfast", 0);
         if (!OpenEncoder(t, codec, &opts.dict))
+            return false;
+        if (v.shown && !AddShownShape(t, *v.shown))
             return false;
         if (v.tag)
             t.stream->codecpar->codec_tag = v.tag;
@@ -226,6 +232,35 @@ class Writer
         t.end = static_cast<int64_t>(m_spec.seconds * v.fps + 0.5);
         m_tracks.push_back(std::move(t));
         return true;
+    }
+
+    // A picture as it is shown, for a clip whose pictures are stored turned.
+    bool AddShownShape(Track& t, const ShownShape& shape)
+    {
+        if (!MarkShownStream(shape, t.stream))
+            return Fail("cannot mark the stream's shape");
+        if (shape.turn == 0)
+            return true;
+        const bool swapped = shape.turn != 180;
+        t.shown.reset(av_frame_alloc());
+        t.shown->format = AV_PIX_FMT_YUV420P;
+        t.shown->width = swapped ? m_spec.video.height : m_spec.video.width;
+        t.shown->height = swapped ? m_spec.video.width : m_spec.video.height;
+        if (av_frame_get_buffer(t.shown.get(), 0) < 0)
+            return Fail("out of memory");
+        return true;
+    }
+
+    // Draws picture `index` into the YUV420P picture `to` as it is stored.
+    void DrawStored(const Track& t, AVFrame* to, int64_t index)
+    {
+        const ShownShape* shape = m_spec.video.shown;
+        AVFrame* shown = t.shown ? t.shown.get() : to;
+        DrawPattern(shown, index, m_spec.litEdges);
+        if (shape)
+            DrawCornerMarks(shown);
+        if (t.shown)
+            StoreTurned(shown, to, shape->turn);
     }
 
     // The cover: one JPEG picture (a diagonal ramp) in a stream marked as the file's attached picture.
@@ -353,12 +388,14 @@ class Writer
             {
                 if (t.sws)
                 {
-                    DrawPattern(t.drawn.get(), t.next, m_spec.litEdges);
+                    DrawStored(t, t.drawn.get(), t.next);
                     sws_scale(t.sws.get(), t.drawn->data, t.drawn->linesize, 0, t.drawn->height, frame->data,
                               frame->linesize);
                 }
                 else
-                    DrawPattern(frame, t.next, m_spec.litEdges);
+                    DrawStored(t, frame, t.next);
+                if (m_spec.video.shown)
+                    MarkShownFrame(*m_spec.video.shown, frame);
                 t.next += 1;
             }
             else if (!FillAudio(t))

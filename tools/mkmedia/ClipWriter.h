@@ -7,6 +7,8 @@
 
 namespace mkmedia
 {
+struct ShownShape;
+
 struct VideoSpec
 {
     const char* codec; // encoder name, or nullptr for no video
@@ -15,6 +17,7 @@ struct VideoSpec
     int fps;
     uint32_t tag;                      // container tag to force (0: the muxer's default)
     const char* pixelFormat = nullptr; // the encoder's pixel format (nullptr: yuv420p)
+    const ShownShape* shown = nullptr; // turned, non-square or interlaced pictures with marked corners (nullptr: none)
 };
 
 struct AudioSpec

@@ -1,6 +1,7 @@
 // mkmedia: writes the deterministic test media (clips in the families the converter meets, awkward
 // and broken files) into one folder at build time. Usage: mkmedia OUTDIR [NAME...]
 #include "ClipWriter.h"
+#include "ShownShape.h"
 #include "Synth.h"
 
 #include <cstdio>
@@ -97,6 +98,39 @@ const ClipSpec kClips[] = {
     {"seed_mpeg2_mp2.ts", "mpegts", kSmall("mpeg2video"), kStereo("mp2"), 1, false, 1.0},
     {"seed_mpeg4_mp3.avi", "avi", kSmall("mpeg4"), kStereo("libmp3lame"), 1, false, 1.0},
     {"seed_mpeg4_vorbis.mkv", "matroska", kSmall("mpeg4"), kStereo("libvorbis"), 1, false, 1.0},
+};
+
+// Pictures shown otherwise than stored, as phones and cameras write them: two-second clips with
+// marked corners, turned by a display matrix, with non-square pixels, 10-bit, interlaced.
+const ShownShape kTurned90 = {90, 1, 1, false};
+const ShownShape kTurned180 = {180, 1, 1, false};
+const ShownShape kTurned270 = {270, 1, 1, false};
+const ShownShape kSquare = {0, 1, 1, false};
+const ShownShape kTallPixels = {0, 1, 2, false};   // 320x240 shown at 160x240 (0.667)
+const ShownShape kWidePixels = {0, 16, 11, false}; // 176x144 shown at 256x144 (1.778)
+const ShownShape kInterlaced = {0, 1, 1, true};
+constexpr VideoSpec kShownVideo(const char* codec, int width, int height, const ShownShape& shape,
+                                const char* pixelFormat = nullptr)
+{
+    return {codec, width, height, 25, 0, pixelFormat, &shape};
+}
+const ClipSpec kShownClips[] = {
+    {"shown_square.mp4", "mp4", kShownVideo("libx264", 320, 176, kSquare), kStereo("aac"), 1, false, 2.0, 0.0, false,
+     true},
+    {"shown_turn90.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned90), kStereo("aac"), 1, false, 2.0, 0.0, false,
+     true},
+    {"shown_turn180.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned180), kStereo("aac"), 1, false, 2.0, 0.0,
+     false, true},
+    {"shown_turn270.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned270), kStereo("aac"), 1, false, 2.0, 0.0,
+     false, true},
+    {"shown_pixels1x2.mp4", "mp4", kShownVideo("libx264", 320, 240, kTallPixels), kStereo("aac"), 1, false, 2.0, 0.0,
+     false, true},
+    {"shown_pixels16x11.mp4", "mp4", kShownVideo("libx264", 176, 144, kWidePixels), kStereo("aac"), 1, false, 2.0, 0.0,
+     false, true},
+    {"shown_turn270_10bit.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned270, "yuv420p10le"), kStereo("aac"), 1,
+     false, 2.0, 0.0, false, true},
+    {"shown_interlaced.mpg", "vob", kShownVideo("mpeg2video", 320, 240, kInterlaced), kStereo("mp2"), 1, false, 2.0,
+     0.0, false, true},
 };
 
 // Files joined from parts written one after the other: a transport stream whose program gains a
@@ -284,6 +318,13 @@ int main(int argc, char** argv)
     std::vector<std::string> only(argv + 2, argv + argc);
     int failures = 0;
     for (const ClipSpec& clip : kClips)
+    {
+        if (!Wanted(clip.name, only))
+            continue;
+        std::string path = dir + "/" + clip.name, error;
+        failures += Report(clip.name, WriteClip(clip, path, error), error, path);
+    }
+    for (const ClipSpec& clip : kShownClips)
     {
         if (!Wanted(clip.name, only))
             continue;

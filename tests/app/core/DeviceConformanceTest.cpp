@@ -1,10 +1,13 @@
 // Device conformance: every shipped profile converts each generated source (4:3, 16:9 at 60 fps,
-// 10-bit 4:4:4, an odd size, portrait, 5.1 AC-3, mono 8 kHz, MJPEG with PCM, and a file named in
-// three scripts) as a task does, and each output is read back against its device's published
-// limits, from the codec headers where a decoder would forgive a fault.
+// 10-bit 4:4:4, an odd size, portrait, 5.1 AC-3, mono 8 kHz, MJPEG with PCM, a file named in three
+// scripts, and phone and camera clips turned by a display matrix or with non-square pixels) as a
+// task does, and each output is read back against its device's published limits, from the codec
+// headers where a decoder would forgive a fault, and for the shape and the way up it is shown at.
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "MarkedCorner.h"
+#include "TestMedia.h"
 #include "OutputProbe.h"
 #include "StreamHeaders.h"
 #include "app/core/Profiles.h"
@@ -162,13 +165,15 @@ const DeviceLimits kDevices[] = {
 };
 // clang-format on
 
-// A source: its picture's shape and rate, and whether it is copied under a name in three scripts.
+// A source: the shape its picture is shown at, its rate, whether it is copied under a name in
+// three scripts, and whether its shown picture has the generator's marked top left corner.
 struct Source
 {
     const char* media;
     int width, height;
     double fps;
     bool unicodeName;
+    bool marked = false;
 };
 
 // What a converted file holds, read back.
@@ -185,6 +190,8 @@ struct Facts
     double fps = 0.0, videoSeconds = 0.0, videoKbps = 0.0;
     double pictureWidth = 0.0, pictureHeight = 0.0; // the area that is not band, in pixels
     int bandLuma = 0;                               // the brightest band row or column, on average
+    int markedCorner = rwtest::kCornerUnknown;      // where the source's marked corner ended up
+    bool displayMatrix = false;                     // the video stream asks players to turn it
     int sampleRate = 0, channels = 0, aacObjectType = 0;
     double audioSeconds = 0.0, audioKbps = 0.0;
 };
@@ -218,6 +225,7 @@ void MeasurePicture(const AVFrame* frame, Facts* facts)
             rowLuma[y] += luma;
             columnLuma[x] += luma;
         }
+    facts->markedCorner = rwtest::ReadMarkedPicture(frame->data[0], frame->linesize[0], w, h).corner;
     const int fullRow = *std::max_element(rows.begin(), rows.end());
     const int fullColumn = *std::max_element(columns.begin(), columns.end());
     if (!fullRow || !fullColumn)
@@ -259,6 +267,7 @@ bool ReadBack(const std::string& path, const char* forcedFormat, Facts* facts)
         facts->video = par->codec_id;
         facts->width = par->width;
         facts->height = par->height;
+        facts->displayMatrix = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, nullptr) != nullptr;
         if (par->codec_id == AV_CODEC_ID_H264)
             facts->sps = streamheaders::FindSps(par->extradata, par->extradata_size);
         if (par->codec_id == AV_CODEC_ID_MPEG4)
@@ -454,6 +463,11 @@ std::string Violations(const DeviceLimits& d, const Source& s, const Facts& f)
                  std::to_string(f.pictureHeight) + " pixels, sample aspect " + std::to_string(f.sampleAspect) + ")");
         if (f.bandLuma > kBandMaxLuma)
             fail("bands of luma " + std::to_string(f.bandLuma));
+        // Devices ignore a display matrix: the pictures themselves stand the right way up.
+        if (s.marked && f.markedCorner != rwtest::kCornerTopLeft)
+            fail(std::string("the marked corner shows at the ") + rwtest::CornerName(f.markedCorner));
+        if (f.displayMatrix)
+            fail("a display matrix");
         // A changed rate costs up to two frames more: the frame-rate sync lets the picture drift by
         // a frame and more before it drops or repeats one, and the last source frame ends early.
         const bool sameRate = Near(f.fps, s.fps, kRateTolerance);
@@ -695,17 +709,29 @@ TEST(DeviceConformanceNames, UnicodeOutputsKeepTheirLongNames)
 }
 
 const Source kSources[] = {
-    {"conf_4x3_25.mp4", 320, 240, 25, false},    {"conf_hd60.mp4", 1280, 720, 60, false},
-    {"conf_444p10.mp4", 1280, 720, 30, false},   {"conf_426x240_24.mp4", 426, 240, 24, false},
-    {"conf_portrait.mp4", 720, 1280, 30, false}, {"conf_ac3_51.mkv", 320, 240, 25, false},
-    {"conf_mono8k.mkv", 320, 240, 25, false},    {"conf_mjpeg15.avi", 320, 240, 15, false},
+    {"conf_4x3_25.mp4", 320, 240, 25, false},
+    {"conf_hd60.mp4", 1280, 720, 60, false},
+    {"conf_444p10.mp4", 1280, 720, 30, false},
+    {"conf_426x240_24.mp4", 426, 240, 24, false},
+    {"conf_portrait.mp4", 720, 1280, 30, false},
+    {"conf_ac3_51.mkv", 320, 240, 25, false},
+    {"conf_mono8k.mkv", 320, 240, 25, false},
+    {"conf_mjpeg15.avi", 320, 240, 15, false},
     {"conf_4x3_25.mp4", 320, 240, 25, true},
+    // As phones and cameras write them: turned by a display matrix, non-square pixels.
+    {rwtest::kShownTurn90.name, rwtest::kShownTurn90.shownWidth, rwtest::kShownTurn90.shownHeight, 25, false, true},
+    {rwtest::kShownTurn180.name, rwtest::kShownTurn180.shownWidth, rwtest::kShownTurn180.shownHeight, 25, false, true},
+    {rwtest::kShownTallPixels.name, rwtest::kShownTallPixels.shownWidth, rwtest::kShownTallPixels.shownHeight, 25,
+     false, true},
+    {rwtest::kShownWidePixels.name, rwtest::kShownWidePixels.shownWidth, rwtest::kShownWidePixels.shownHeight, 25,
+     false, true},
 };
 
 std::string SourceName(const ::testing::TestParamInfo<Source>& info)
 {
     std::string name = info.param.media;
-    name = name.substr(5, name.find('.') - 5) + (info.param.unicodeName ? "_unicode" : "");
+    const size_t from = name.find('_') + 1;
+    name = name.substr(from, name.find('.') - from) + (info.param.unicodeName ? "_unicode" : "");
     return name;
 }
 } // namespace

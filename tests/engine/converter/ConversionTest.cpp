@@ -1,6 +1,8 @@
 #include "RwTest.h"
 
 #include "JobFixture.h"
+#include "MarkedCorner.h"
+#include "MediaJobs.h"
 #include "OutputProbe.h"
 #include "TestMedia.h"
 
@@ -91,6 +93,55 @@ TEST(Conversion, MatrixEndsDoneAndReadsBackAsRequested)
         EXPECT_NEAR(rwtest::kClipSeconds, facts.duration, kDurationTolerance);
         EXPECT_GT(facts.packets, 0);
         EXPECT_EQ(0, facts.undecodablePackets);
+    }
+}
+
+// True when the file's video stream carries a display matrix.
+static bool HasDisplayMatrix(const std::string& path)
+{
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+        found = found || av_stream_get_side_data(file->streams[i], AV_PKT_DATA_DISPLAYMATRIX, nullptr) != nullptr;
+    avformat_close_input(&file);
+    return found;
+}
+
+// Phones store portrait clips as landscape pictures with a display matrix that players follow and
+// devices ignore: the pictures are turned (after deinterlacing, before decorations and sizing), so
+// that the output stands as the clip is shown, at its own size or one asked for, and carries no
+// matrix.
+TEST(Conversion, TurnedPicturesStandAsShown)
+{
+    const struct
+    {
+        rwtest::ShownClip source;
+        const char* output;
+        const char* arguments;
+        int width, height;
+    } cases[] = {
+        {rwtest::kShownTurn90, "turn90.mp4", "-vcodec libx264 -acodec aac", 176, 320},
+        {rwtest::kShownTurn180, "turn180.avi", "-vcodec mpeg4 -acodec libmp3lame", 320, 176},
+        {rwtest::kShownTurn270Deep, "turn270.flv", "-vcodec flv -s 240x320 -acodec libmp3lame -ar 44100", 240, 320},
+        {rwtest::kShownTurn90, "turn90.mpg", "-deinterlace -vcodec mpeg1video -s 176x320 -acodec mp2", 176, 320},
+        {rwtest::kShownSquare, "square.mp4", "-vcodec libx264 -acodec aac", 320, 176},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        const std::string output = Scratch() + "/" + c.output;
+        JobSettings settings = MakeJobSettings(rwtest::Media(c.source.name), output, c.arguments);
+        EXPECT_EQ(kEncoderDone, mediajobs::RunJob(settings).state);
+        const mediajobs::Decoded decoded = mediajobs::Decode(output);
+        ASSERT_FALSE(decoded.luma.empty());
+        EXPECT_EQ(c.width, decoded.width);
+        EXPECT_EQ(c.height, decoded.height);
+        const std::vector<uint8_t>& middle = decoded.luma[decoded.luma.size() / 2];
+        EXPECT_STREQ("top left",
+                     rwtest::CornerName(rwtest::ReadMarkedPicture(middle.data(), c.width, c.width, c.height).corner));
+        EXPECT_FALSE(HasDisplayMatrix(output));
     }
 }
 

@@ -3,8 +3,11 @@
 
 #include "DamagedMedia.h"
 #include "JobFixture.h"
+#include "MarkedCorner.h"
+#include "MediaJobs.h"
 #include "OutputProbe.h"
 #include "SdkFolderLink.h"
+#include "TestMedia.h"
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/realmedia/HelixEncoder.h"
 
@@ -409,4 +412,43 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     EXPECT_EQ(0, log.CountContaining("(exception ")); // no thread of a job faulted
     EXPECT_EQ(0, TranscodePipeline::LiveStageThreads());
     EXPECT_GT(done, 0);
+}
+
+// A phone's portrait clip (landscape pictures with a 90 degree display matrix) into every target
+// family above that writes pictures: each output stands the right way up at the shape the asked
+// frame gives (the targets' 96x72 turned to 48x96).
+TEST(Mutation, EveryTargetStandsATurnedClipUp)
+{
+    rwtest::LogRecorder log;
+    rwtest::SdkFolderLink sdk;
+    const std::string dir = rwtest::ScratchDir("MutationTurned");
+    const std::string source = rwtest::Media(rwtest::kShownTurn90.name);
+    std::vector<const Target*> targets;
+    for (const Target& t : kTargets)
+        targets.push_back(&t);
+    for (const Target& t : kOtherTargets)
+        targets.push_back(&t);
+    int n = 0;
+    for (const Target* target : targets)
+    {
+        if (!target->video || (target->kind != kEncoded && target->kind != kSegments))
+            continue;
+        std::string arguments = target->arguments;
+        const size_t size = arguments.find("-s 96x72");
+        ASSERT_NE(std::string::npos, size) << arguments;
+        arguments.replace(size, 8, "-s 48x96");
+        const std::string output = dir + "/turned-" + std::to_string(n++) + "." + target->extension;
+        SCOPED_TRACE(output + ": " + arguments);
+        EXPECT_EQ(kEncoderDone, mediajobs::RunJob(MakeJobSettings(source, output, arguments)).state);
+        const mediajobs::Decoded decoded = mediajobs::Decode(output);
+        ASSERT_FALSE(decoded.luma.empty());
+        EXPECT_EQ(48, decoded.width);
+        EXPECT_EQ(96, decoded.height);
+        const std::vector<uint8_t>& middle = decoded.luma[decoded.luma.size() / 2];
+        EXPECT_STREQ(
+            "top left",
+            rwtest::CornerName(
+                rwtest::ReadMarkedPicture(middle.data(), decoded.width, decoded.width, decoded.height).corner));
+    }
+    EXPECT_GE(n, 4);
 }

@@ -1,4 +1,5 @@
 #define NOMINMAX // before the first windows.h: the tests use std::min and std::max
+#include "MarkedCorner.h"
 #include "RwTest.h"
 #include "TestMedia.h"
 #include "TextFiles.h"
@@ -18,6 +19,7 @@ extern "C"
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -92,6 +94,36 @@ bool ReadBmpSize(const std::string& path, int& width, int& height)
     height = header[22] | header[23] << 8 | header[24] << 16 | header[25] << 24;
     if (height < 0)
         height = -height;
+    return true;
+}
+
+// The luma of a 24-bit BMP file's picture, top row first; false when it is not one.
+bool ReadBmpLuma(const std::string& path, std::vector<uint8_t>& luma, int& width, int& height)
+{
+    if (!ReadBmpSize(path, width, height))
+        return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string bytes;
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof(chunk), f)) > 0;)
+        bytes.append(chunk, got);
+    std::fclose(f);
+    if (bytes.size() < 14)
+        return false;
+    const size_t offset = static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8;
+    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    if (bytes.size() < offset + pitch * height)
+        return false;
+    luma.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* bgr =
+                reinterpret_cast<const uint8_t*>(bytes.data()) + offset + (height - 1 - y) * pitch + x * 3;
+            luma[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((bgr[0] + bgr[1] + bgr[2]) / 3);
+        }
     return true;
 }
 
@@ -337,6 +369,34 @@ TEST(Thumbnail, WritesTheFirstPictureAsBmpWithWidthRaisedToFour)
         ASSERT_TRUE(ReadBmpSize(bmp, width, height));
         EXPECT_EQ(c.width, width);
         EXPECT_EQ(c.height, height);
+    }
+}
+
+// Phones store portrait clips as landscape pictures with a display matrix, and cameras write
+// non-square pixels: the information and the thumbnail give the size a player shows, the thumbnail
+// standing the right way up.
+TEST(MediaInfo, SizeAndThumbnailAreThoseAPlayerShows)
+{
+    const std::string dir = rwtest::ScratchDir("ShownThumbnail");
+    for (const rwtest::ShownClip& clip :
+         {rwtest::kShownSquare, rwtest::kShownTurn90, rwtest::kShownTurn180, rwtest::kShownTurn270,
+          rwtest::kShownTurn270Deep, rwtest::kShownTallPixels, rwtest::kShownWidePixels, rwtest::kShownInterlaced})
+    {
+        SCOPED_TRACE(clip.name);
+        MediaInfo info = InfoOf(rwtest::Media(clip.name));
+        EXPECT_EQ(clip.shownWidth, info.width);
+        EXPECT_EQ(clip.shownHeight, info.height);
+        const std::string bmp = dir + "/" + clip.name + ".bmp";
+        ASSERT_EQ(0,
+                  EngineMakeThumbnail(rwtest::Media(clip.name).c_str(),
+                                      rwtest::ToWin32Path(dir).append("\\").append(clip.name).append(".bmp").c_str()));
+        std::vector<uint8_t> luma;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadBmpLuma(bmp, luma, width, height));
+        EXPECT_EQ((clip.shownWidth + 3) & ~3, width);
+        EXPECT_EQ(clip.shownHeight, height);
+        const rwtest::MarkedPicture picture = rwtest::ReadMarkedPicture(luma.data(), width, width, height);
+        EXPECT_STREQ("top left", rwtest::CornerName(picture.corner));
     }
 }
 

@@ -1,5 +1,6 @@
 // The preview player in a child window under Xvfb: pictures on screen, clocks, pause, seek,
 // volume and mute on the delivered samples, snapshots, bad files and stopping.
+#include "MarkedCorner.h"
 #include "RwTest.h"
 #include "TestMedia.h"
 #include "TextFiles.h"
@@ -749,6 +750,57 @@ TEST_F(PlayThreadTest, WidePictureIsLetterboxed)
         EXPECT_EQ(grey, repainted.At(x, top - 2) & 0xffffff) << x;
         EXPECT_EQ(grey, repainted.At(x, top + pictureHeight + 1) & 0xffffff) << x;
         EXPECT_NE(grey, repainted.At(x, top + 2) & 0xffffff) << x;
+    }
+}
+
+// Clips as phones and cameras write them show as a player shows them, on screen and in snapshots:
+// turned as their display matrix says, as wide as their pixels make them.
+TEST_F(PlayThreadTest, PicturesShowTurnedAndShapedAsStored)
+{
+    const uint32_t grey = 0x808080; // the host window where the player draws no picture
+    for (const rwtest::ShownClip& clip : {rwtest::kShownTurn90, rwtest::kShownTurn180, rwtest::kShownTallPixels})
+    {
+        SCOPED_TRACE(clip.name);
+        ASSERT_EQ(kPreviewJobId, Start(clip.name));
+        ASSERT_TRUE(WaitUntil([&] { return Position() > 0.3; }));
+        const std::string path = m_scratch + "/" + clip.name + ".bmp";
+        ASSERT_EQ(0, g_playThread->RequestSnapshot(rwtest::ToWin32Path(path).c_str()));
+        ASSERT_TRUE(WaitUntil([&] { return BmpComplete(path); }));
+        const std::string bmp = PlayReadFile(path);
+        const BITMAPFILEHEADER* bfh = reinterpret_cast<const BITMAPFILEHEADER*>(bmp.data());
+        const BITMAPINFOHEADER* bih = reinterpret_cast<const BITMAPINFOHEADER*>(bmp.data() + sizeof(BITMAPFILEHEADER));
+        const int width = bih->biWidth, height = std::abs(bih->biHeight);
+        EXPECT_EQ(clip.shownWidth, width);
+        EXPECT_EQ(clip.shownHeight, height);
+        const int stride = (width * 3 + 3) & ~3;
+        ASSERT_GE(bmp.size(), bfh->bfOffBits + static_cast<size_t>(stride) * height);
+        std::vector<uint8_t> snapshot(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+        {
+            const uint8_t* row = reinterpret_cast<const uint8_t*>(bmp.data()) + bfh->bfOffBits +
+                                 (bih->biHeight > 0 ? height - 1 - y : y) * stride;
+            for (int x = 0; x < width; ++x)
+                snapshot[y * width + x] = static_cast<uint8_t>((row[3 * x] + row[3 * x + 1] + row[3 * x + 2]) / 3);
+        }
+        EXPECT_STREQ("top left",
+                     rwtest::CornerName(rwtest::ReadMarkedPicture(snapshot.data(), width, width, height).corner));
+
+        // On screen: the picture (what is not the window's grey) has the shown shape and stands up.
+        // The window may still show the clip before for a moment.
+        const double aspect = static_cast<double>(clip.shownWidth) / clip.shownHeight;
+        rwtest::MarkedPicture shown;
+        auto standsAsShown = [&] {
+            Pixels px = Capture();
+            std::vector<uint8_t> screen(kWidth * kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    screen[y * kWidth + x] = (px.At(x, y) & 0xffffff) == grey ? 0 : static_cast<uint8_t>(px.Luma(x, y));
+            shown = rwtest::ReadMarkedPicture(screen.data(), kWidth, kWidth, kHeight);
+            return shown.corner == rwtest::kCornerTopLeft && shown.height > 0 &&
+                   std::fabs(static_cast<double>(shown.width) / shown.height - aspect) < 0.03;
+        };
+        EXPECT_TRUE(WaitUntil(standsAsShown))
+            << rwtest::CornerName(shown.corner) << ", " << shown.width << "x" << shown.height;
     }
 }
 
