@@ -54,6 +54,7 @@ const int kMostFrameRate = 1000;
 const double kVariableRateRatio = 1.5;
 // An average rate held for a variable-rate source is a fraction with at most this denominator.
 const int kEvenedRateDenominator = 1001;
+const double kLeastEvenedRate = 1.0;
 // What a size limit ("-fs") leaves for the container's own bytes: segments are cut this much short.
 const int64_t kFileSizeReserve = 307200;
 // The least a segment may hold besides that reserve. A limit at or below the reserve would mean no
@@ -1522,7 +1523,10 @@ static void TakeVideoStreamParameters(AVStream* st, unsigned index)
     // A source of variable rate (phones write them) has a container rate that follows its closest
     // pictures: a burst 5 ms apart claims 200 pictures a second. Its average is held instead, and
     // its pictures repeated or dropped to it as for a rate the user asked.
-    if (codecRate.num > 0 && codecRate.den > 0 && containerRate.num > 0 && containerRate.den > 0)
+    // An average below one picture a second says more of a damaged or jumping clock than of the
+    // pictures: the container rate stays.
+    if (codecRate.num > 0 && codecRate.den > 0 && containerRate.num > 0 && containerRate.den > 0 &&
+        av_q2d(codecRate) >= kLeastEvenedRate)
     {
         const double ratio = av_q2d(containerRate) / av_q2d(codecRate);
         if (ratio > kVariableRateRatio || ratio < 1 / kVariableRateRatio)
