@@ -26,16 +26,16 @@ using rwtest::MakeJobSettings;
 // container, also where the container cannot hold a stream's first time.
 namespace
 {
-std::string Scratch()
+std::string LayoutScratch()
 {
     static std::string dir = rwtest::ScratchDir("StreamLayoutTest");
     return dir;
 }
 
 // A file read back: its first picture stream (size, pictures counted, the rate it declares, when
-// the source picture numbered kMarkPicture is first shown) and when its first sound is heard.
-const int kMarkPicture = 10;
-struct Layout
+// the source picture numbered kLayoutMarkPicture is first shown) and when its first sound is heard.
+const int kLayoutMarkPicture = 10;
+struct LaidOut
 {
     bool opened = false;
     int pictureStreams = 0;
@@ -47,7 +47,7 @@ struct Layout
     double soundHeard = -1; // seconds: the first sample above the tone's quiet level
 };
 
-double SampleAt(const AVFrame* frame, int index)
+double LayoutSampleAt(const AVFrame* frame, int index)
 {
     const int channels = frame->ch_layout.nb_channels;
     switch (frame->format)
@@ -67,7 +67,7 @@ double SampleAt(const AVFrame* frame, int index)
     }
 }
 
-void ReadFrames(Layout& out, AVCodecContext* decoder, AVFrame* frame, const AVStream* stream)
+void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* frame, const AVStream* stream)
 {
     while (avcodec_receive_frame(decoder, frame) >= 0)
     {
@@ -77,19 +77,19 @@ void ReadFrames(Layout& out, AVCodecContext* decoder, AVFrame* frame, const AVSt
         {
             const int counter =
                 rwtest::ReadFrameCounter(frame->data[0], frame->linesize[0], frame->width, frame->height);
-            if (out.markShown < 0 && counter == kMarkPicture)
+            if (out.markShown < 0 && counter == kLayoutMarkPicture)
                 out.markShown = seconds;
             continue;
         }
         for (int i = 0; i < frame->nb_samples && out.soundHeard < 0; ++i)
-            if (fabs(SampleAt(frame, i)) > rwtest::kToneLevel / 4)
+            if (fabs(LayoutSampleAt(frame, i)) > rwtest::kToneLevel / 4)
                 out.soundHeard = seconds + static_cast<double>(i) / frame->sample_rate;
     }
 }
 
-Layout ReadLayout(const std::string& path)
+LaidOut ReadLayout(const std::string& path)
 {
-    Layout out;
+    LaidOut out;
     AVFormatContext* file = nullptr;
     if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
         return out;
@@ -133,14 +133,14 @@ Layout ReadLayout(const std::string& path)
         if (s == video && packet->size > 0)
             ++out.pictures;
         if (decoders[s] && avcodec_send_packet(decoders[s], packet) >= 0)
-            ReadFrames(out, decoders[s], frame, file->streams[s]);
+            ReadLaidOutFrames(out, decoders[s], frame, file->streams[s]);
         av_packet_unref(packet);
     }
     for (unsigned i = 0; i < file->nb_streams; ++i)
         if (decoders[i])
         {
             avcodec_send_packet(decoders[i], nullptr);
-            ReadFrames(out, decoders[i], frame, file->streams[i]);
+            ReadLaidOutFrames(out, decoders[i], frame, file->streams[i]);
             avcodec_free_context(&decoders[i]);
         }
     av_frame_free(&frame);
@@ -149,7 +149,7 @@ Layout ReadLayout(const std::string& path)
     return out;
 }
 
-struct Conversion
+struct LayoutJob
 {
     const char* source;
     const char* output;
@@ -157,12 +157,12 @@ struct Conversion
 };
 
 // Runs the conversions side by side; the state each ended in.
-template <size_t N> std::vector<EncoderState> RunAll(const Conversion (&table)[N])
+template <size_t N> std::vector<EncoderState> RunLayoutJobs(const LayoutJob (&table)[N])
 {
     std::vector<int> ids;
-    for (const Conversion& c : table)
+    for (const LayoutJob& c : table)
     {
-        JobSettings settings = MakeJobSettings(rwtest::Media(c.source), Scratch() + "/" + c.output, c.arguments);
+        JobSettings settings = MakeJobSettings(rwtest::Media(c.source), LayoutScratch() + "/" + c.output, c.arguments);
         ids.push_back(EngineCreateJob(&settings));
     }
     std::vector<EncoderState> states;
@@ -175,38 +175,38 @@ template <size_t N> std::vector<EncoderState> RunAll(const Conversion (&table)[N
     return states;
 }
 
-const char* const kDivx = "-vcodec mpeg4 -vtag DIVX -b 600 -acodec libmp3lame -ab 128 -ar 44100 -ac 2";
-const char* const kMp4 = "-vcodec libx264 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
-const char* const kMpeg4Mp4 = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
-const char* const kMov = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
-const char* const kWmv = "-vcodec wmv2 -b 500 -acodec wmav2 -ab 64 -ar 44100 -ac 2";
-const char* const kFlv = "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -ac 2";
-const char* const kMpg = "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -ar 44100 -ac 2";
+const char* const kLayoutDivx = "-vcodec mpeg4 -vtag DIVX -b 600 -acodec libmp3lame -ab 128 -ar 44100 -ac 2";
+const char* const kLayoutMp4 = "-vcodec libx264 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
+const char* const kLayoutMpeg4Mp4 = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
+const char* const kLayoutMov = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
+const char* const kLayoutWmv = "-vcodec wmv2 -b 500 -acodec wmav2 -ab 64 -ar 44100 -ac 2";
+const char* const kLayoutFlv = "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -ac 2";
+const char* const kLayoutMpg = "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -ar 44100 -ac 2";
 } // namespace
 
 // The picture made is the source's first picture stream that is not a cover: its size, and all its
 // pictures. A song with a cover makes sound alone, even where a picture codec is asked.
 TEST(StreamLayout, CoversAndSecondPicturesDoNotDecideThePicture)
 {
-    const Conversion table[] = {
-        {"cover_jpeg.mp4", "cover.avi", kDivx},
+    const LayoutJob table[] = {
+        {"cover_jpeg.mp4", "cover.avi", kLayoutDivx},
         {"cover_jpeg.mp4", "cover.mp4", "-vcodec mpeg4 -acodec aac"},
         {"cover_jpeg.mp3", "song.mp4", "-vcodec mpeg4 -acodec aac"},
         {"cover_png.m4a", "song.mp3", "-acodec libmp3lame -ab 128"},
         {"cover_jpeg.mp3", "song.m4a", "-acodec aac -ab 96"},
-        {"two_pictures.mkv", "two.avi", kDivx},
-        {"two_pictures.mkv", "two.mp4", kMp4},
+        {"two_pictures.mkv", "two.avi", kLayoutDivx},
+        {"two_pictures.mkv", "two.mp4", kLayoutMp4},
     };
     const struct
     {
         int width, height; // 0: no picture
     } expected[] = {{320, 240}, {320, 240}, {0, 0}, {0, 0}, {0, 0}, {320, 240}, {320, 240}};
-    const std::vector<EncoderState> states = RunAll(table);
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const Layout back = ReadLayout(Scratch() + "/" + table[i].output);
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
         ASSERT_TRUE(back.opened);
         EXPECT_TRUE(back.hasSound);
         EXPECT_EQ(back.pictureStreams, expected[i].width ? 1 : 0);
@@ -242,7 +242,7 @@ TEST(StreamLayout, InfoAndThumbnailDescribeTheMainPicture)
             EXPECT_NEAR(info.frameRate, c.rate, 0.01);
             EXPECT_STRNE(info.videoCodec, "mjpeg");
         }
-        const std::string bmp = Scratch() + "/thumb.bmp";
+        const std::string bmp = LayoutScratch() + "/thumb.bmp";
         remove(bmp.c_str());
         const int made = EngineMakeThumbnail(rwtest::Media(c.source).c_str(), bmp.c_str());
         EXPECT_EQ(made, c.width ? 0 : -1);
@@ -263,18 +263,18 @@ TEST(StreamLayout, InfoAndThumbnailDescribeTheMainPicture)
 // pictures a second, repeated or dropped to it: not at the 200 a second of the burst.
 TEST(StreamLayout, VariableRateSourcesKeepTheirAverageRate)
 {
-    const Conversion table[] = {
-        {"phone_rate.mp4", "phone.mp4", kMp4}, {"phone_rate.mp4", "phone_mpeg4.mp4", kMpeg4Mp4},
-        {"phone_rate.mp4", "phone.mov", kMov}, {"phone_rate.mp4", "phone.wmv", kWmv},
-        {"phone_rate.mp4", "phone.flv", kFlv}, {"phone_rate.mp4", "phone.avi", kDivx},
-        {"phone_rate.mp4", "phone.mkv", kMp4},
+    const LayoutJob table[] = {
+        {"phone_rate.mp4", "phone.mp4", kLayoutMp4}, {"phone_rate.mp4", "phone_mpeg4.mp4", kLayoutMpeg4Mp4},
+        {"phone_rate.mp4", "phone.mov", kLayoutMov}, {"phone_rate.mp4", "phone.wmv", kLayoutWmv},
+        {"phone_rate.mp4", "phone.flv", kLayoutFlv}, {"phone_rate.mp4", "phone.avi", kLayoutDivx},
+        {"phone_rate.mp4", "phone.mkv", kLayoutMp4},
     };
-    const std::vector<EncoderState> states = RunAll(table);
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const Layout back = ReadLayout(Scratch() + "/" + table[i].output);
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
         ASSERT_TRUE(back.opened);
         EXPECT_NEAR(back.pictures, 40, 3);
         EXPECT_GT(back.rate, 15);
@@ -288,26 +288,26 @@ TEST(StreamLayout, VariableRateSourcesKeepTheirAverageRate)
 // sound's time from the source's start.
 TEST(StreamLayout, SoundAndPictureStayInStep)
 {
-    const Conversion table[] = {
-        {"late_sound.mp4", "late_sound.avi", kDivx},
-        {"late_sound.mp4", "late_sound.mp4", kMp4},
-        {"late_sound.mp4", "late_sound.wmv", kWmv},
-        {"late_sound.mp4", "late_sound.flv", kFlv},
-        {"late_sound.mp4", "late_sound.mpg", kMpg},
+    const LayoutJob table[] = {
+        {"late_sound.mp4", "late_sound.avi", kLayoutDivx},
+        {"late_sound.mp4", "late_sound.mp4", kLayoutMp4},
+        {"late_sound.mp4", "late_sound.wmv", kLayoutWmv},
+        {"late_sound.mp4", "late_sound.flv", kLayoutFlv},
+        {"late_sound.mp4", "late_sound.mpg", kLayoutMpg},
         {"late_sound.mp4", "late_sound.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
-        {"late_picture.mp4", "late_picture.avi", kDivx},
-        {"late_picture.mp4", "late_picture.mp4", kMp4},
-        {"late_picture.mp4", "late_picture.wmv", kWmv},
-        {"late_picture.mp4", "late_picture.flv", kFlv},
-        {"late_picture.mp4", "late_picture.mpg", kMpg},
+        {"late_picture.mp4", "late_picture.avi", kLayoutDivx},
+        {"late_picture.mp4", "late_picture.mp4", kLayoutMp4},
+        {"late_picture.mp4", "late_picture.wmv", kLayoutWmv},
+        {"late_picture.mp4", "late_picture.flv", kLayoutFlv},
+        {"late_picture.mp4", "late_picture.mpg", kLayoutMpg},
         {"late_picture.mp4", "late_picture.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
     };
-    const std::vector<EncoderState> states = RunAll(table);
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const Layout back = ReadLayout(Scratch() + "/" + table[i].output);
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
         ASSERT_TRUE(back.opened);
         const bool lateSound = std::string(table[i].source) == "late_sound.mp4";
         ASSERT_GE(back.soundHeard, 0);
