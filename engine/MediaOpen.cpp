@@ -173,4 +173,17 @@ int LastStreamOfType(const AVFormatContext* file, AVMediaType type)
             found = static_cast<int>(i);
     return found;
 }
+
+bool IsAttachedPicture(const AVStream* stream)
+{
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+int MainPictureStream(const AVFormatContext* file)
+{
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+        if (file->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !IsAttachedPicture(file->streams[i]))
+            return static_cast<int>(i);
+    return -1;
+}
 } // namespace media

@@ -44,4 +44,13 @@ bool HasPlausibleParameters(const AVCodecParameters* parameters);
 
 // Index of the last stream of the kind, -1 when the file has none.
 int LastStreamOfType(const AVFormatContext* file, AVMediaType type);
+
+// Index of the file's main picture: its first video stream that is not an attached picture (the
+// cover art of a song or a film), -1 when it has none. A cover, or a second picture stream of
+// another size, must not decide the size, rate, aspect or length of what is made: the converter,
+// the media information, thumbnails, the preview player and the RealMedia reader all ask this.
+int MainPictureStream(const AVFormatContext* file);
+
+// True when the stream is a video stream holding an attached picture (a cover), not moving pictures.
+bool IsAttachedPicture(const AVStream* stream);
 } // namespace media

@@ -51,6 +51,11 @@ const int kMaxFrameDimension = 16384;
 // The highest frame rate a job is given: the muxers of FLV, ASF, Matroska and RealMedia time frames
 // in milliseconds, and no player shows more.
 const int kMostFrameRate = 1000;
+// A container rate this many times the average, or below it by as much, marks a variable rate.
+const double kVariableRateRatio = 1.5;
+// An average rate held for a variable-rate source is a fraction with at most this denominator.
+const int kEvenedRateDenominator = 1001;
+const double kLeastEvenedRate = 1.0;
 // What a size limit ("-fs") leaves for the container's own bytes: segments are cut this much short.
 const int64_t kFileSizeReserve = 307200;
 // The least a segment may hold besides that reserve. A limit at or below the reserve would mean no
@@ -116,7 +121,8 @@ struct OptionState
     AVDictionary* pendingMetadata;
     int verbosity, threadCount;
     AVRational frameRate;
-    int frameRateAsked; // the rate is the user's, not the source's
+    int frameRateAsked;  // the rate is the user's, not the source's
+    int frameRateEvened; // the source's rate varies: its average is held
     int frameWidth, frameHeight;
     float frameAspectRatio;
     int frameAspectGiven; // "aspect" names the whole frame's display aspect
@@ -887,15 +893,11 @@ void OptTarget(const char* arg)
     {
         AVRational rate = g_state.frameRate;
         for (int i = 0; rate.num == 0 && i < g_state.inputFileCount; ++i)
-            for (unsigned s = 0; s < g_state.inputFiles[i]->nb_streams; ++s)
-            {
-                AVStream* st = g_state.inputFiles[i]->streams[s];
-                if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-                {
-                    rate = st->r_frame_rate;
-                    break;
-                }
-            }
+        {
+            const int picture = media::MainPictureStream(g_state.inputFiles[i]);
+            if (picture >= 0)
+                rate = g_state.inputFiles[i]->streams[picture]->r_frame_rate;
+        }
         if (rate.num && rate.den)
         {
             int fr = static_cast<int>(av_q2d(rate) * 1000);
@@ -1348,12 +1350,17 @@ void SetContextOptions(void* optionContext, void* target, int mask)
     av_dict_free(&options);
 }
 
+// True when an input has a stream of the kind; for video, a main picture (a cover is none).
 static bool InputsHaveKind(AVMediaType type)
 {
     for (int i = 0; i < g_state.inputFileCount; ++i)
-        for (unsigned s = 0; s < g_state.inputFiles[i]->nb_streams; ++s)
+    {
+        if (type == AVMEDIA_TYPE_VIDEO && media::MainPictureStream(g_state.inputFiles[i]) >= 0)
+            return true;
+        for (unsigned s = 0; s < g_state.inputFiles[i]->nb_streams && type != AVMEDIA_TYPE_VIDEO; ++s)
             if (g_state.inputFiles[i]->streams[s]->codecpar->codec_type == type)
                 return true;
+    }
     return false;
 }
 
@@ -1510,6 +1517,22 @@ static void TakeVideoStreamParameters(AVStream* st, unsigned index)
                          av_q2d(containerRate), containerRate.num, containerRate.den);
     g_state.frameRate = containerRate.num ? containerRate : codecRate;
     g_state.frameRateAsked = 0;
+    g_state.frameRateEvened = 0;
+    // A source of variable rate (phones write them) has a container rate that follows its closest
+    // pictures: a burst 5 ms apart claims 200 pictures a second. Its average is held instead, and
+    // its pictures repeated or dropped to it as for a rate the user asked.
+    // An average below one picture a second says more of a damaged or jumping clock than of the
+    // pictures: the container rate stays.
+    if (codecRate.num > 0 && codecRate.den > 0 && containerRate.num > 0 && containerRate.den > 0 &&
+        av_q2d(codecRate) >= kLeastEvenedRate)
+    {
+        const double ratio = av_q2d(containerRate) / av_q2d(codecRate);
+        if (ratio > kVariableRateRatio || ratio < 1 / kVariableRateRatio)
+        {
+            g_state.frameRate = av_d2q(av_q2d(codecRate), kEvenedRateDenominator);
+            g_state.frameRateEvened = 1;
+        }
+    }
     if (g_state.videoDisable)
         st->discard = AVDISCARD_ALL;
     else if (g_state.videoDiscard)
@@ -1519,7 +1542,7 @@ static void TakeVideoStreamParameters(AVStream* st, unsigned index)
 // Registers one stream of an opened input: checks it, takes its parameters into the option state,
 // and gives it a decoder slot with its options and forced decoder.
 static void AddInputStream(AVStream* st, unsigned index, int fileIndex, const char* fileName,
-                           const ForcedDecoders& forced)
+                           const ForcedDecoders& forced, bool mainPicture)
 {
     AVCodecParameters* par = st->codecpar;
     int decoderSlot = g_state.inputDecoderCount;
@@ -1546,7 +1569,11 @@ static void AddInputStream(AVStream* st, unsigned index, int fileIndex, const ch
             st->discard = AVDISCARD_ALL;
         break;
     case AVMEDIA_TYPE_VIDEO:
-        TakeVideoStreamParameters(st, index);
+        // The main picture alone gives the output its size, rate and aspect; a cover is not read.
+        if (mainPicture)
+            TakeVideoStreamParameters(st, index);
+        else if (media::IsAttachedPicture(st))
+            st->discard = AVDISCARD_ALL;
         break;
     case AVMEDIA_TYPE_SUBTITLE:
         if (g_state.subtitleDisable)
@@ -1628,8 +1655,9 @@ void OpenInputFile(const char* fileName)
         Fail();
     }
     const int64_t timestamp = SeekInputToStart(input, fileName);
+    const int mainPicture = media::MainPictureStream(input);
     for (unsigned s = 0; s < input->nb_streams; ++s)
-        AddInputStream(input->streams[s], s, fileIndex, fileName, forced);
+        AddInputStream(input->streams[s], s, fileIndex, fileName, forced, static_cast<int>(s) == mainPicture);
 
     g_state.inputTimestampOffsets[fileIndex] = g_state.inputTimestampOffset - (g_state.copyTimestamps ? 0 : timestamp);
     memcpy(g_state.inputTimestampScales[fileIndex], g_state.pendingTimestampScales,
@@ -2039,6 +2067,7 @@ int MoveOptionsToContext(TranscodeContext* context)
         context->passLogPrefix = CopyText(context->outputFiles[0]->url);
     context->videoSyncMethod = g_state.videoSyncMethod;
     context->frameRateAsked = g_state.frameRateAsked;
+    context->frameRateEvened = g_state.frameRateAsked ? 0 : g_state.frameRateEvened;
     context->audioSyncMethod = g_state.audioSyncMethod;
     context->audioDriftThreshold = g_state.audioDriftThreshold;
     context->copyTimestamps = g_state.copyTimestamps;

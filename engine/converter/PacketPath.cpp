@@ -39,6 +39,8 @@ const double kCoverEpsilon = 1e-4;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
 const int kPcmChunkSamples = 1024;
+// The most silence put before sound that starts late when the source's length is not known.
+const double kMostLeadingSilenceSeconds = 60.0;
 // The most pictures a segment's end keeps out and holds in case the source ends before it.
 const size_t kMostHeldPictures = 50;
 // Scaling splits the picture across a thread per this many source pixels (half a 720p picture),
@@ -556,8 +558,10 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     double syncSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
     int frameCount = 1;
     int method = context->videoSyncMethod;
-    // A millisecond time base is left to the pictures' own times, unless the user asked for the rate.
-    const bool timed = timeBase > kMillisecondTimeBase || (context->frameRateAsked && timeBase >= kMillisecondTimeBase);
+    // A millisecond time base is left to the pictures' own times, unless the user asked for the rate
+    // (or the source's rate varies, and its average is held as if asked).
+    const bool evenRate = context->frameRateAsked || context->frameRateEvened;
+    const bool timed = timeBase > kMillisecondTimeBase || (evenRate && timeBase >= kMillisecondTimeBase);
     if (method > 0 || (method && timed))
     {
         double delta = syncSeconds / timeBase - ost->syncOpts;
@@ -569,7 +573,7 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
             frameCount = 0;
         // A container of variable rate keeps the pictures at their own times, unless a rate was
         // asked: then it gets that rate's pictures, repeated or dropped as in any other container.
-        else if (method == 2 || (method < 0 && !context->frameRateAsked && (file->oformat->flags & AVFMT_VARIABLE_FPS)))
+        else if (method == 2 || (method < 0 && !evenRate && (file->oformat->flags & AVFMT_VARIABLE_FPS)))
         {
             if (delta <= -0.6)
                 frameCount = 0;
@@ -828,8 +832,25 @@ void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* 
     double inputSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
     if (!ost->timeStarted)
     {
-        // The output clock starts where the input is.
-        ost->syncOpts = std::max<int64_t>(0, llrint(inputSeconds * enc->sample_rate));
+        // Sound that starts after the source's start (a phone's late sound, or a picture that starts
+        // first) is preceded by as much silence, and the output clock starts at the source's start:
+        // AVI and raw sound files cannot hold a stream's first time, and players that ignore it
+        // would play the sound early. A start past the source's length is a broken time: the clock
+        // starts there instead.
+        const int64_t duration = context->inputFiles[ist->fileIndex]->duration;
+        const double mostSilence =
+            duration > 0 && duration != AV_NOPTS_VALUE ? duration / kPacketMicroseconds : kMostLeadingSilenceSeconds;
+        const int64_t leading = std::max<int64_t>(0, llrint(inputSeconds * enc->sample_rate));
+        ost->syncOpts = 0;
+        if (inputSeconds <= mostSilence)
+        {
+            // The silence goes in ahead of the resampler, in the source's samples.
+            const int64_t silence = llrint(inputSeconds * samples->sample_rate);
+            if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
+                TranscodeFail(run, "Audio encoding failed\n");
+        }
+        else
+            ost->syncOpts = leading;
         ost->timeStarted = 1;
     }
     if (context->audioSyncMethod)

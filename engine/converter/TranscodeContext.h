@@ -84,7 +84,8 @@ struct TranscodeContext
     int64_t startTime;     // microseconds
     char* passLogPrefix;   // owned; never null after a parse (one prefix per job)
     int videoSyncMethod;
-    int frameRateAsked; // the frame rate was given by the user (it is kept up to 1000 frames per second)
+    int frameRateAsked;  // the frame rate was given by the user (it is kept up to 1000 frames per second)
+    int frameRateEvened; // the source's rate varies and its average is held, as a rate the user asked
     int audioSyncMethod;
     float audioDriftThreshold;
     int copyTimestamps;

@@ -6,6 +6,7 @@
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/Engine.h"
+#include "engine/MediaOpen.h"
 #include "common/FaultGuard.h"
 #include "common/SegmentParts.h"
 #include "engine/converter/FFMpegEncoder.h"
@@ -350,6 +351,10 @@ void PairStreams(TranscodeRun* run)
         {
             auto fits = [&](InputStreamRecord* ist) {
                 if (ist->stream->codecpar->codec_type != type || ist->stream->discard == AVDISCARD_ALL)
+                    return false;
+                // Pictures come from the main picture: not a cover, not a second picture stream.
+                if (type == AVMEDIA_TYPE_VIDEO &&
+                    media::MainPictureStream(context->inputFiles[ist->fileIndex]) != ist->streamIndex)
                     return false;
                 if (!context->programId)
                     return true;

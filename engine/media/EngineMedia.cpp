@@ -115,9 +115,13 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
     filled.fileSize = file->pb ? avio_size(file->pb) : 0;
     const AVInputFormat* format = file->iformat;
     CopyText(filled.container, format->long_name && *format->long_name ? format->long_name : format->name);
+    const int mainPicture = media::MainPictureStream(file.get());
     for (unsigned i = 0; i < file->nb_streams; ++i)
     {
         const AVStream* stream = file->streams[i];
+        // Covers and further picture streams say nothing of the picture that is played and converted.
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && static_cast<int>(i) != mainPicture)
+            continue;
         CodecParameters parameters;
         if (!parameters.context || avcodec_parameters_to_context(parameters.context, stream->codecpar) < 0)
             continue;
@@ -147,7 +151,7 @@ int EngineMakeThumbnail(const char* mediaPath, const char* bmpPath)
     media::FormatPtr file = media::OpenMediaFile(mediaPath);
     if (!file)
         return -1;
-    int streamIndex = media::LastStreamOfType(file.get(), AVMEDIA_TYPE_VIDEO);
+    int streamIndex = media::MainPictureStream(file.get());
     if (streamIndex < 0)
         return -1;
     media::CodecPtr decoder = media::OpenStreamDecoder(file->streams[streamIndex]);

@@ -112,11 +112,13 @@ int FFMpegReader::OpenFile()
         entry.stream = file->streams[i];
         entry.deliveredChannels = entry.decoder->ch_layout.nb_channels;
         entry.deliveredRate = entry.decoder->sample_rate;
-        if (entry.decoder->codec_type == AVMEDIA_TYPE_VIDEO)
-            video = i;
-        else if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
+        if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
             audio = i;
     }
+    // The main picture alone is delivered: a cover or a second picture stream is not decoded.
+    const int mainPicture = media::MainPictureStream(file.get());
+    if (mainPicture < count)
+        video = mainPicture;
     m_frame.reset(av_frame_alloc());
     if (!m_frame)
     {
@@ -320,7 +322,7 @@ void FFMpegReader::DecodePacket(const AVPacket* packet)
         ReaderStream& entry = m_streams[i];
         if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
             DecodeAudio(entry, packet);
-        else if (entry.decoder->codec_type == AVMEDIA_TYPE_VIDEO && !m_videoUnwanted)
+        else if (i == m_videoStream && !m_videoUnwanted)
             DecodeVideo(entry, packet);
     }
 }

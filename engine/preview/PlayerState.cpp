@@ -932,16 +932,13 @@ static bool OpenInput(PlayerState* is)
     if (ic->pb)
         ic->pb->eof_reached = 0;
 
-    int video = -1;
+    const int video = media::MainPictureStream(ic);
     int audio = -1;
     for (unsigned i = 0; i < ic->nb_streams; i++)
     {
         AVStream* st = ic->streams[i];
         st->discard = AVDISCARD_ALL;
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && video < 0 &&
-            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            video = i;
-        else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && audio < 0)
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && audio < 0)
             audio = i;
     }
     if (audio >= 0)

@@ -196,6 +196,72 @@ TEST(GeneratedMedia, RawStreamGivesNoDuration)
     EXPECT_NEAR(ReadAll(in.get()).video, rwtest::kClipFrames, 1);
 }
 
+// The clips laid out as phones, cameras and taggers write them: which picture streams they hold (a
+// cover marked as the attached picture), how many pictures in how long, and when each kind starts.
+TEST(GeneratedMedia, LaidOutClipsHaveTheirCoversRatesAndStarts)
+{
+    const struct
+    {
+        const char* name;
+        AVCodecID cover;     // the attached picture's codec (none: no cover)
+        int secondHeight;    // a second moving picture's height (0: none)
+        int pictures;        // pictures of the first moving picture (0: none)
+        double pictureSpan;  // seconds from its first picture to its last
+        double pictureStart; // seconds
+        double soundStart;   // seconds
+    } cases[] = {
+        {"cover_jpeg.mp4", AV_CODEC_ID_MJPEG, 0, 50, 1.96, 0.0, 0.0},
+        {"cover_png.m4a", AV_CODEC_ID_PNG, 0, 0, 0, 0, 0.0},
+        {"cover_jpeg.mp3", AV_CODEC_ID_MJPEG, 0, 0, 0, 0, 0.0},
+        {"two_pictures.mkv", AV_CODEC_ID_NONE, 120, 50, 1.96, 0.0, 0.0},
+        {"phone_rate.mp4", AV_CODEC_ID_NONE, 0, 40, 2.245, 0.0, 0.0},
+        {"late_sound.mp4", AV_CODEC_ID_NONE, 0, 100, 3.96, 0.0, 2.0},
+        {"late_picture.mp4", AV_CODEC_ID_NONE, 0, 50, 1.96, 2.0, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InputPtr in = Open(c.name);
+        ASSERT_TRUE(in);
+        int main = -1, audio = -1, second = -1;
+        AVCodecID cover = AV_CODEC_ID_NONE;
+        for (unsigned i = 0; i < in->nb_streams; ++i)
+        {
+            const AVStream* st = in->streams[i];
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && audio < 0)
+                audio = static_cast<int>(i);
+            else if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+                continue;
+            else if (st->disposition & AV_DISPOSITION_ATTACHED_PIC)
+                cover = st->codecpar->codec_id;
+            else
+                (main < 0 ? main : second) = static_cast<int>(i);
+        }
+        EXPECT_EQ(cover, c.cover);
+        EXPECT_EQ(second >= 0 ? in->streams[second]->codecpar->height : 0, c.secondHeight);
+        ASSERT_GE(audio, 0);
+        std::vector<double> first(in->nb_streams, -1), last(in->nb_streams, -1);
+        std::vector<int> packets(in->nb_streams, 0);
+        PacketPtr packet(av_packet_alloc());
+        while (av_read_frame(in.get(), packet.get()) >= 0)
+        {
+            const int s = packet->stream_index;
+            const double t = packet->pts * av_q2d(in->streams[s]->time_base);
+            ++packets[s];
+            first[s] = first[s] < 0 ? t : std::min(first[s], t);
+            last[s] = std::max(last[s], t);
+            av_packet_unref(packet.get());
+        }
+        EXPECT_NEAR(first[audio], c.soundStart, 0.05);
+        ASSERT_EQ(main >= 0, c.pictures > 0);
+        if (main < 0)
+            continue;
+        EXPECT_EQ(packets[main], c.pictures);
+        EXPECT_NEAR(first[main], c.pictureStart, 0.05);
+        EXPECT_NEAR(last[main] - first[main], c.pictureSpan, 0.001);
+    }
+}
+
 // Every picture carries its own number, so tests of seeking and splitting can tell where they are.
 TEST(GeneratedMedia, PicturesCountTheirFrames)
 {

@@ -87,14 +87,39 @@ struct Track
     FramePtr shown; // the picture as it is shown, before it is turned the way it is stored
     FramePtr frame;
     int voice = 0;
-    int64_t next = 0; // next frame's pts
-    int64_t end = 0;  // pts at which the track ends
+    std::vector<int64_t> times; // each picture's pts where they are not 0, 1, 2...
+    int64_t next = 0;           // next frame's pts (with times: the next picture's index)
+    int64_t end = 0;            // pts at which the track ends
     bool flushed = false;
     AVRational base() const
     {
         return enc ? enc->time_base : kMillis;
     }
+    // The next frame's time in base().
+    int64_t clock() const
+    {
+        if (times.empty())
+            return next;
+        return next < static_cast<int64_t>(times.size()) ? times[next] : times.back() + 1;
+    }
 };
+
+// The picture times of a phone's variable-rate clip, in milliseconds.
+std::vector<int64_t> PhoneRateTimes()
+{
+    std::vector<int64_t> times;
+    auto run = [&](int64_t from, int count, int step) {
+        for (int i = 0; i < count; ++i)
+            times.push_back(from + static_cast<int64_t>(i) * step);
+        return times.back() + step;
+    };
+    const int spacing = 50, gap = 400, burst = 5;
+    int64_t at = run(0, 12, spacing) - spacing + gap; // 0.4 s gap
+    at = run(at, 10, burst) - burst + spacing;        // ten pictures 5 ms apart
+    at = run(at, 8, spacing) - spacing + gap;         // 0.4 s gap
+    run(at, 10, spacing);
+    return times;
+}
 
 int FrameCapacity(const AVCodecContext* enc)
 {
@@ -111,7 +136,8 @@ std::string AvError(int err)
 class Writer
 {
   public:
-    Writer(const ClipSpec& spec, std::string& error) : m_spec(spec), m_error(error)
+    Writer(const ClipSpec& spec, const ClipLayout& layout, std::string& error)
+        : m_spec(spec), m_layout(layout), m_error(error)
     {
     }
 
@@ -126,6 +152,8 @@ class Writer
         m_out->output_ts_offset = static_cast<int64_t>(m_spec.timeOffset * AV_TIME_BASE + 0.5);
 
         if (m_spec.video.codec && !AddVideo())
+            return false;
+        if (m_spec.video.codec && !LayOutPictures())
             return false;
         if (m_spec.subtitleBeforeAudio)
             AddTimedText(Kind::Subtitle, AVMEDIA_TYPE_SUBTITLE, AV_CODEC_ID_SUBRIP);
@@ -178,9 +206,9 @@ class Writer
         return true;
     }
 
-    bool AddVideo()
+    bool AddVideo(const VideoSpec* other = nullptr)
     {
-        const VideoSpec& v = m_spec.video;
+        const VideoSpec& v = other ? *other : m_spec.video;
         const AVCodec* codec = avcodec_find_encoder_by_name(v.codec);
         if (!codec)
             return Fail(std::string("no encoder ") + v.codec);
@@ -263,17 +291,41 @@ class Writer
             StoreTurned(shown, to, shape->turn);
     }
 
-    // The cover: one JPEG picture (a diagonal ramp) in a stream marked as the file's attached picture.
+    // The layout's picture streams and times: a second picture stream, a late or variable-rate picture.
+    bool LayOutPictures()
+    {
+        Track& first = m_tracks.front();
+        if (m_layout.phoneRate)
+        {
+            first.times = PhoneRateTimes();
+            first.stream->avg_frame_rate = first.stream->r_frame_rate = AVRational{0, 1};
+        }
+        const int64_t delay =
+            av_rescale_q(static_cast<int64_t>(m_layout.videoDelay * 1000 + 0.5), kMillis, first.enc->time_base);
+        if (delay > 0 && first.times.empty())
+            for (int64_t i = 0; i < first.end; ++i)
+                first.times.push_back(delay + i);
+        if (!first.times.empty())
+            first.end = static_cast<int64_t>(first.times.size());
+        if (m_layout.secondWidth <= 0)
+            return true;
+        VideoSpec second = m_spec.video;
+        second.width = m_layout.secondWidth;
+        second.height = m_layout.secondHeight;
+        return AddVideo(&second);
+    }
+
+    // The cover: one JPEG or PNG picture (a diagonal ramp) in a stream marked as the file's attached picture.
     bool AddCover()
     {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+        const AVCodec* codec = avcodec_find_encoder(m_layout.pngCover ? AV_CODEC_ID_PNG : AV_CODEC_ID_MJPEG);
         if (!codec)
-            return Fail("no JPEG encoder");
+            return Fail("no cover encoder");
         const int side = m_spec.coverSide;
         CodecPtr enc(avcodec_alloc_context3(codec));
         enc->width = side;
         enc->height = side;
-        enc->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        enc->pix_fmt = m_layout.pngCover ? AV_PIX_FMT_GRAY8 : AV_PIX_FMT_YUVJ420P;
         enc->color_range = AVCOL_RANGE_JPEG;
         enc->time_base = AVRational{1, 1};
         enc->flags |= AV_CODEC_FLAG_BITEXACT;
@@ -286,7 +338,7 @@ class Writer
         picture->height = side;
         if (av_frame_get_buffer(picture.get(), 0) < 0)
             return Fail("out of memory");
-        for (int plane = 0; plane < 3; ++plane)
+        for (int plane = 0; plane < (m_layout.pngCover ? 1 : 3); ++plane)
         {
             const int planeSide = plane ? (side + 1) / 2 : side;
             for (int y = 0; y < planeSide; ++y)
@@ -364,7 +416,7 @@ class Writer
     {
         Track* best = nullptr;
         for (Track& t : m_tracks)
-            if (!t.flushed && (!best || av_compare_ts(t.next, t.base(), best->next, best->base()) < 0))
+            if (!t.flushed && (!best || av_compare_ts(t.clock(), t.base(), best->clock(), best->base()) < 0))
                 best = &t;
         return best;
     }
@@ -383,7 +435,7 @@ class Writer
             if (av_frame_make_writable(t.frame.get()) < 0)
                 return Fail("out of memory");
             frame = t.frame.get();
-            frame->pts = t.next;
+            frame->pts = t.clock();
             if (t.kind == Kind::Video)
             {
                 if (t.sws)
@@ -502,6 +554,7 @@ class Writer
     }
 
     const ClipSpec& m_spec;
+    const ClipLayout m_layout;
     std::string& m_error;
     OutputPtr m_out;
     PacketPtr m_packet;
@@ -512,7 +565,12 @@ class Writer
 
 bool WriteClip(const ClipSpec& spec, const std::string& path, std::string& error)
 {
-    Writer writer(spec, error);
+    return WriteClip(spec, ClipLayout(), path, error);
+}
+
+bool WriteClip(const ClipSpec& spec, const ClipLayout& layout, const std::string& path, std::string& error)
+{
+    Writer writer(spec, layout, error);
     return writer.Run(path);
 }
 } // namespace mkmedia

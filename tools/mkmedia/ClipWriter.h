@@ -45,4 +45,19 @@ struct ClipSpec
 
 // Writes the clip to `path`; on failure returns false with the cause in `error`.
 bool WriteClip(const ClipSpec& spec, const std::string& path, std::string& error);
+
+// How the streams of a clip lie beside each other, as phones, cameras and taggers write them.
+struct ClipLayout
+{
+    bool pngCover = false; // the cover (ClipSpec::coverSide) is a PNG picture, not a JPEG one
+    int secondWidth = 0;   // a second picture stream of this size after the first (0: none)
+    int secondHeight = 0;  //
+    // The picture times vary as a phone's do (give the video 1000 fps, a millisecond clock): 40
+    // pictures in 2.3 s, 50 ms apart with two 0.4 s gaps and a burst of ten pictures 5 ms apart.
+    bool phoneRate = false;
+    double videoDelay = 0; // seconds of the sound before the picture starts
+};
+
+// WriteClip with the streams laid out as given.
+bool WriteClip(const ClipSpec& spec, const ClipLayout& layout, const std::string& path, std::string& error);
 } // namespace mkmedia

@@ -131,6 +131,49 @@ const ClipSpec kShownClips[] = {
      false, 2.0, 0.0, false, true},
     {"shown_interlaced.mpg", "vob", kShownVideo("mpeg2video", 320, 240, kInterlaced), kStereo("mp2"), 1, false, 2.0,
      0.0, false, true},
+// Clips whose streams lie as phones, cameras and taggers write them: covers in MP4, M4A and MP3
+// (JPEG and PNG), two picture streams of different sizes, a variable rate with gaps and a burst,
+// and sound that starts 2 s after the picture or 2 s before it.
+struct LaidOutSpec
+{
+    ClipSpec clip;
+    ClipLayout layout;
+};
+ClipLayout PngCover()
+{
+    ClipLayout layout;
+    layout.pngCover = true;
+    return layout;
+}
+ClipLayout SecondPicture(int width, int height)
+{
+    ClipLayout layout;
+    layout.secondWidth = width;
+    layout.secondHeight = height;
+    return layout;
+}
+ClipLayout PhoneRate()
+{
+    ClipLayout layout;
+    layout.phoneRate = true;
+    return layout;
+}
+ClipLayout LatePicture(double seconds)
+{
+    ClipLayout layout;
+    layout.videoDelay = seconds;
+    return layout;
+}
+const LaidOutSpec kLaidOut[] = {
+    {{"cover_jpeg.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0, 0, false, false, 0, 200}, {}},
+    {{"cover_png.m4a", "ipod", kNoVideo, kStereo("aac"), 1, false, 2.0, 0, false, false, 0, 200}, PngCover()},
+    {{"cover_jpeg.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 2.0, 0, false, false, 0, 200}, {}},
+    {{"two_pictures.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 2.0}, SecondPicture(320, 120)},
+    {{"phone_rate.mp4", "mp4", {"libx264", 320, 240, 1000, 0}, kStereo("aac"), 1, false, 2.3}, PhoneRate()},
+    {{"late_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 4.0, 2.0}, {}},
+    {{"late_picture.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, LatePicture(2.0)},
+    // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
+    {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
 };
 
 // Files joined from parts written one after the other: a transport stream whose program gains a
@@ -330,6 +373,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + clip.name, error;
         failures += Report(clip.name, WriteClip(clip, path, error), error, path);
+    }
+    for (const LaidOutSpec& laidOut : kLaidOut)
+    {
+        if (!Wanted(laidOut.clip.name, only))
+            continue;
+        std::string path = dir + "/" + laidOut.clip.name, error;
+        failures += Report(laidOut.clip.name, WriteClip(laidOut.clip, laidOut.layout, path, error), error, path);
     }
     for (const JoinedSpec& joined : kJoined)
     {

@@ -296,3 +296,27 @@ TEST(FFMpegReader, ReadsOddWidthsToTheEnd)
     EXPECT_TRUE(t.videoInOrder);
     EXPECT_EQ(0, reader.Close());
 }
+
+// The RealMedia producer gets the main picture, as the converter does: a cover or a second picture
+// stream of another size decides neither the size delivered nor the pictures.
+TEST(FFMpegReader, DeliversTheMainPictureNotACoverOrASecondPicture)
+{
+    for (const char* source : {"cover_jpeg.mp4", "two_pictures.mkv"})
+    {
+        SCOPED_TRACE(source);
+        SizedReader reader(rwtest::Media(source), -1, -1);
+        ASSERT_EQ(0, reader.Open());
+        ASSERT_EQ(0, reader.GetStreamType(0));
+        EXPECT_EQ(rwtest::kClipWidth, reader.GetWidth(0));
+        EXPECT_EQ(rwtest::kClipHeight, reader.GetHeight(0));
+        int audio = -1;
+        for (int i = 0; i < reader.GetStreamCount(); ++i)
+            if (reader.GetStreamType(i) != 0)
+                audio = i;
+        StreamTotals t = ReadAll(reader, 0, audio);
+        EXPECT_EQ(50, t.frames); // two seconds at 25
+        EXPECT_TRUE(t.videoInOrder);
+        EXPECT_NEAR(2000000, t.lastVideoEnd, 80000);
+        EXPECT_EQ(0, reader.Close());
+    }
+}

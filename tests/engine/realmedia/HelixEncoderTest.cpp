@@ -915,9 +915,10 @@ TEST_F(HelixEncoderTest, SoundThatChangesPartWayKeepsTheSourcesLength)
     }
 }
 
-// Songs whose covers are larger than a RealVideo encoder or a RealMedia packet takes: the picture
-// is scaled down to the encoder's largest (shape kept) or, for sound only, not decoded at all.
-TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
+// Pictures larger than a RealVideo encoder or a RealMedia packet takes are scaled down to the
+// encoder's largest (shape kept) or, for sound only, not decoded at all. A song's cover is no
+// picture: its sound alone is converted.
+TEST_F(HelixEncoderTest, LargePicturesAreScaledDownOrLeftOut)
 {
     const struct
     {
@@ -926,11 +927,13 @@ TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
         const char* args;
         int mostBlocks; // 16x16 blocks of the picture; 0: no picture
     } cases[] = {
-        {"cover3000.mp3", "cover3000.rmvb", "-vb 384", 1920 / 16 * 1088 / 16},
-        {"cover8192.mp3", "cover8192.rm", "-vb 256 -rv40_platform 1", 4095},
+        {"picture3000.avi", "picture3000.rmvb", "-vb 384", 1920 / 16 * 1088 / 16},
+        {"picture3000.avi", "picture3000.rm", "-vb 256 -rv40_platform 1", 4095},
+        {"picture3000.avi", "picture3000.ra", "-vn 1", 0},
         {"cover8192.mp3", "cover8192.ra", "-vn 1", 0},
+        {"cover3000.mp3", "cover3000.ra", "", 0},
     };
-    std::string dir = rwtest::ScratchDir("HelixEncoder_Covers");
+    std::string dir = rwtest::ScratchDir("HelixEncoder_LargePictures");
     const std::vector<JobRequest> requests = TableRequests(dir, cases);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
@@ -946,12 +949,12 @@ TEST_F(HelixEncoderTest, LargeCoversAreScaledDownOrLeftOut)
             continue;
         int width = 0, height = 0;
         ASSERT_FALSE(FirstPictureLuma(requests[i].output, &width, &height).empty());
-        EXPECT_EQ(width, height); // a square cover stays square
+        EXPECT_EQ(width, height); // a square picture stays square
         EXPECT_LE((width / 16) * (height / 16), cases[i].mostBlocks);
         EXPECT_GE((width / 16) * (height / 16), cases[i].mostBlocks * 9 / 10);
     }
     // The size asked for is kept: a picture too large for a packet fails the job with that reason.
-    HelixJobOutcome asked = RunJob(rwtest::Media("cover3000.mp3"), dir + "/asked.rmvb", "-s 3008x3008 -vb 384");
+    HelixJobOutcome asked = RunJob(rwtest::Media("picture3000.avi"), dir + "/asked.rmvb", "-s 3008x3008 -vb 384");
     EXPECT_EQ(asked.state, kEncoderFailed);
     EXPECT_TRUE(asked.Logged("more than the 65512 a RealMedia packet holds")) << JoinedLines(asked);
 }

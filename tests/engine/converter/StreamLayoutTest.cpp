@@ -1,0 +1,322 @@
+#include "RwTest.h"
+
+#include "JobFixture.h"
+#include "TestMedia.h"
+
+#include "engine/Engine.h"
+#include "engine/media/MediaInfo.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <math.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+using rwtest::MakeJobSettings;
+
+// Sources laid out as phones, cameras and taggers write them, converted and read back: a cover
+// picture or a second picture stream never decides the picture that is made, a variable-rate
+// source is written at its average rate, and sound keeps its time against the picture in every
+// container, also where the container cannot hold a stream's first time.
+namespace
+{
+std::string LayoutScratch()
+{
+    static std::string dir = rwtest::ScratchDir("StreamLayoutTest");
+    return dir;
+}
+
+// A file read back: its first picture stream (size, pictures counted, the rate it declares, when
+// the source picture numbered kLayoutMarkPicture is first shown) and when its first sound is heard.
+const int kLayoutMarkPicture = 10;
+struct LaidOut
+{
+    bool opened = false;
+    int pictureStreams = 0;
+    int width = 0, height = 0;
+    int pictures = 0;
+    double rate = 0;
+    double markShown = -1; // seconds
+    bool hasSound = false;
+    double soundHeard = -1; // seconds: the first sample above the tone's quiet level
+};
+
+double LayoutSampleAt(const AVFrame* frame, int index)
+{
+    const int channels = frame->ch_layout.nb_channels;
+    switch (frame->format)
+    {
+    case AV_SAMPLE_FMT_FLTP:
+        return reinterpret_cast<const float*>(frame->extended_data[0])[index];
+    case AV_SAMPLE_FMT_FLT:
+        return reinterpret_cast<const float*>(frame->extended_data[0])[index * channels];
+    case AV_SAMPLE_FMT_S16P:
+        return reinterpret_cast<const int16_t*>(frame->extended_data[0])[index] / 32768.0;
+    case AV_SAMPLE_FMT_S16:
+        return reinterpret_cast<const int16_t*>(frame->extended_data[0])[index * channels] / 32768.0;
+    case AV_SAMPLE_FMT_S32P:
+        return reinterpret_cast<const int32_t*>(frame->extended_data[0])[index] / 2147483648.0;
+    default:
+        return 0;
+    }
+}
+
+void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* frame, const AVStream* stream)
+{
+    while (avcodec_receive_frame(decoder, frame) >= 0)
+    {
+        const int64_t pts = frame->best_effort_timestamp;
+        const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base);
+        if (decoder->codec_type == AVMEDIA_TYPE_VIDEO)
+        {
+            const int counter =
+                rwtest::ReadFrameCounter(frame->data[0], frame->linesize[0], frame->width, frame->height);
+            if (out.markShown < 0 && counter == kLayoutMarkPicture)
+                out.markShown = seconds;
+            continue;
+        }
+        for (int i = 0; i < frame->nb_samples && out.soundHeard < 0; ++i)
+            if (fabs(LayoutSampleAt(frame, i)) > rwtest::kToneLevel / 4)
+                out.soundHeard = seconds + static_cast<double>(i) / frame->sample_rate;
+    }
+}
+
+LaidOut ReadLayout(const std::string& path)
+{
+    LaidOut out;
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return out;
+    out.opened = avformat_find_stream_info(file, nullptr) >= 0;
+    std::vector<AVCodecContext*> decoders(file->nb_streams, nullptr);
+    int video = -1, audio = -1;
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+    {
+        const AVStream* stream = file->streams[i];
+        const AVCodecParameters* p = stream->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO)
+        {
+            ++out.pictureStreams;
+            if (video >= 0)
+                continue;
+            video = static_cast<int>(i);
+            out.width = p->width;
+            out.height = p->height;
+            const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+            out.rate = rate.num && rate.den ? av_q2d(rate) : 0;
+        }
+        else if (p->codec_type == AVMEDIA_TYPE_AUDIO && audio < 0)
+        {
+            audio = static_cast<int>(i);
+            out.hasSound = true;
+        }
+        else
+            continue;
+        const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+        decoders[i] = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoders[i], p);
+        decoders[i]->pkt_timebase = stream->time_base;
+        if (avcodec_open2(decoders[i], codec, nullptr) < 0)
+            avcodec_free_context(&decoders[i]);
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    while (av_read_frame(file, packet) >= 0)
+    {
+        const int s = packet->stream_index;
+        if (s == video && packet->size > 0)
+            ++out.pictures;
+        if (decoders[s] && avcodec_send_packet(decoders[s], packet) >= 0)
+            ReadLaidOutFrames(out, decoders[s], frame, file->streams[s]);
+        av_packet_unref(packet);
+    }
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+        if (decoders[i])
+        {
+            avcodec_send_packet(decoders[i], nullptr);
+            ReadLaidOutFrames(out, decoders[i], frame, file->streams[i]);
+            avcodec_free_context(&decoders[i]);
+        }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&file);
+    return out;
+}
+
+struct LayoutJob
+{
+    const char* source;
+    const char* output;
+    const char* arguments;
+};
+
+// Runs the conversions side by side; the state each ended in.
+template <size_t N> std::vector<EncoderState> RunLayoutJobs(const LayoutJob (&table)[N])
+{
+    std::vector<int> ids;
+    for (const LayoutJob& c : table)
+    {
+        JobSettings settings = MakeJobSettings(rwtest::Media(c.source), LayoutScratch() + "/" + c.output, c.arguments);
+        ids.push_back(EngineCreateJob(&settings));
+    }
+    std::vector<EncoderState> states;
+    for (int id : ids)
+    {
+        states.push_back(id >= kFirstJobId ? rwtest::WaitForJobEnd(id) : kEncoderFailed);
+        if (id >= kFirstJobId)
+            EngineDestroyJob(id);
+    }
+    return states;
+}
+
+const char* const kLayoutDivx = "-vcodec mpeg4 -vtag DIVX -b 600 -acodec libmp3lame -ab 128 -ar 44100 -ac 2";
+const char* const kLayoutMp4 = "-vcodec libx264 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
+const char* const kLayoutMpeg4Mp4 = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
+const char* const kLayoutMov = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
+const char* const kLayoutWmv = "-vcodec wmv2 -b 500 -acodec wmav2 -ab 64 -ar 44100 -ac 2";
+const char* const kLayoutFlv = "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -ac 2";
+const char* const kLayoutMpg = "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -ar 44100 -ac 2";
+} // namespace
+
+// The picture made is the source's first picture stream that is not a cover: its size, and all its
+// pictures. A song with a cover makes sound alone, even where a picture codec is asked.
+TEST(StreamLayout, CoversAndSecondPicturesDoNotDecideThePicture)
+{
+    const LayoutJob table[] = {
+        {"cover_jpeg.mp4", "cover.avi", kLayoutDivx},
+        {"cover_jpeg.mp4", "cover.mp4", "-vcodec mpeg4 -acodec aac"},
+        {"cover_jpeg.mp3", "song.mp4", "-vcodec mpeg4 -acodec aac"},
+        {"cover_png.m4a", "song.mp3", "-acodec libmp3lame -ab 128"},
+        {"cover_jpeg.mp3", "song.m4a", "-acodec aac -ab 96"},
+        {"two_pictures.mkv", "two.avi", kLayoutDivx},
+        {"two_pictures.mkv", "two.mp4", kLayoutMp4},
+    };
+    const struct
+    {
+        int width, height; // 0: no picture
+    } expected[] = {{320, 240}, {320, 240}, {0, 0}, {0, 0}, {0, 0}, {320, 240}, {320, 240}};
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        ASSERT_TRUE(back.opened);
+        EXPECT_TRUE(back.hasSound);
+        EXPECT_EQ(back.pictureStreams, expected[i].width ? 1 : 0);
+        EXPECT_EQ(back.width, expected[i].width);
+        EXPECT_EQ(back.height, expected[i].height);
+        if (expected[i].width)
+        {
+            EXPECT_NEAR(back.pictures, 50, 2); // two seconds at 25
+            EXPECT_NEAR(back.rate, 25, 0.1);
+        }
+    }
+}
+
+// The media information and the thumbnail describe the same main picture.
+TEST(StreamLayout, InfoAndThumbnailDescribeTheMainPicture)
+{
+    const struct
+    {
+        const char* source;
+        int width, height; // 0: no picture
+        double rate;
+    } cases[] = {{"cover_jpeg.mp4", 320, 240, 25}, {"two_pictures.mkv", 320, 240, 25}, {"cover_jpeg.mp3", 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        MediaInfo info;
+        ASSERT_EQ(EngineGetMediaInfo(rwtest::Media(c.source).c_str(), &info), 0);
+        EXPECT_EQ(info.hasVideo, c.width ? 1 : 0);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        if (c.width)
+        {
+            EXPECT_NEAR(info.frameRate, c.rate, 0.01);
+            EXPECT_STRNE(info.videoCodec, "mjpeg");
+        }
+        const std::string bmp = LayoutScratch() + "/thumb.bmp";
+        remove(bmp.c_str());
+        const int made = EngineMakeThumbnail(rwtest::Media(c.source).c_str(), bmp.c_str());
+        EXPECT_EQ(made, c.width ? 0 : -1);
+        if (!c.width)
+            continue;
+        FILE* f = fopen(bmp.c_str(), "rb");
+        ASSERT_TRUE(f);
+        unsigned char header[26] = {};
+        EXPECT_EQ(fread(header, 1, sizeof(header), f), sizeof(header));
+        fclose(f);
+        const int width = header[18] | header[19] << 8, height = header[22] | header[23] << 8;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+// 40 pictures in 2.3 s with gaps and a burst at 5 ms are written at their average rate, about 17.4
+// pictures a second, repeated or dropped to it: not at the 200 a second of the burst.
+TEST(StreamLayout, VariableRateSourcesKeepTheirAverageRate)
+{
+    const LayoutJob table[] = {
+        {"phone_rate.mp4", "phone.mp4", kLayoutMp4}, {"phone_rate.mp4", "phone_mpeg4.mp4", kLayoutMpeg4Mp4},
+        {"phone_rate.mp4", "phone.mov", kLayoutMov}, {"phone_rate.mp4", "phone.wmv", kLayoutWmv},
+        {"phone_rate.mp4", "phone.flv", kLayoutFlv}, {"phone_rate.mp4", "phone.avi", kLayoutDivx},
+        {"phone_rate.mp4", "phone.mkv", kLayoutMp4},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        ASSERT_TRUE(back.opened);
+        EXPECT_NEAR(back.pictures, 40, 3);
+        EXPECT_GT(back.rate, 15);
+        EXPECT_LT(back.rate, 20);
+    }
+}
+
+// Sound that starts 2 s after the picture, and a picture that starts 2 s after the sound, keep
+// that distance in every container: the source's picture numbered 10 (0.4 s into the picture) is
+// shown 1.6 s before the sound is first heard, or 2.4 s after it. Sound-only outputs keep the
+// sound's time from the source's start.
+TEST(StreamLayout, SoundAndPictureStayInStep)
+{
+    const LayoutJob table[] = {
+        {"late_sound.mp4", "late_sound.avi", kLayoutDivx},
+        {"late_sound.mp4", "late_sound.mp4", kLayoutMp4},
+        {"late_sound.mp4", "late_sound.wmv", kLayoutWmv},
+        {"late_sound.mp4", "late_sound.flv", kLayoutFlv},
+        {"late_sound.mp4", "late_sound.mpg", kLayoutMpg},
+        {"late_sound.mp4", "late_sound.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
+        {"late_picture.mp4", "late_picture.avi", kLayoutDivx},
+        {"late_picture.mp4", "late_picture.mp4", kLayoutMp4},
+        {"late_picture.mp4", "late_picture.wmv", kLayoutWmv},
+        {"late_picture.mp4", "late_picture.flv", kLayoutFlv},
+        {"late_picture.mp4", "late_picture.mpg", kLayoutMpg},
+        {"late_picture.mp4", "late_picture.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        ASSERT_TRUE(back.opened);
+        const bool lateSound = std::string(table[i].source) == "late_sound.mp4";
+        ASSERT_GE(back.soundHeard, 0);
+        if (back.pictureStreams == 0)
+        {
+            EXPECT_NEAR(back.soundHeard, lateSound ? 2.0 : 0.0, 0.1);
+            continue;
+        }
+        ASSERT_GE(back.markShown, 0);
+        EXPECT_NEAR(back.markShown - back.soundHeard, lateSound ? -1.6 : 2.4, 0.1);
+    }
+}
