@@ -131,6 +131,8 @@ const ClipSpec kShownClips[] = {
      false, 2.0, 0.0, false, true},
     {"shown_interlaced.mpg", "vob", kShownVideo("mpeg2video", 320, 240, kInterlaced), kStereo("mp2"), 1, false, 2.0,
      0.0, false, true},
+};
+
 // Clips whose streams lie as phones, cameras and taggers write them: covers in MP4, M4A and MP3
 // (JPEG and PNG), two picture streams of different sizes, a variable rate with gaps and a burst,
 // and sound that starts 2 s after the picture or 2 s before it.
