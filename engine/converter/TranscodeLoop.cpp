@@ -734,6 +734,8 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 run->pipeline->WakeOwed();
             }
             ++job->m_pausedTurns;
+            if (!run->pipeline || run->pipeline->AllWritten())
+                ++job->m_restingTurns;
             ::Sleep(kPausedSleepMs);
             continue;
         }

@@ -106,14 +106,14 @@ inline bool WaitUntilHeld(CEncoder* encoder)
     return true;
 }
 
-// Waits until the paused job's loop has come round `turns` times more than `after`, within a
-// minute; true when it has.
-inline bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned turns)
+// Waits until the paused job's loop has come round `turns` times more than `after` (counting
+// its paused turns, or only those at rest), within a minute; true when it has.
+inline bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned turns, bool resting = false)
 {
     const DWORD start = ::GetTickCount();
     for (;;)
     {
-        if (job->m_pausedTurns - after >= turns)
+        if ((resting ? job->m_restingTurns : job->m_pausedTurns) - after >= turns)
             return true;
         if (IsJobFinished(job->m_state) || ::GetTickCount() - start >= 60000)
             return false;
@@ -121,29 +121,20 @@ inline bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned tur
     }
 }
 
-// Whether the paused job holds where it is: the turn under way when the pause came ends and what
-// it held is handed on (the progress and the output's size the same over two turns of the paused
-// loop), and then both stay as they are over five more turns, the job paused all along.
+// Whether the paused job holds where it is: once the loop has come to rest (what was decoded
+// before the pause is encoded and written), the progress and the output's size stay as they are
+// over five more turns of the paused loop, the job paused all along.
 inline testing::AssertionResult PausedJobHolds(CFFMpegEncoder* job, const std::string& outputUnix)
 {
     auto size = [&] {
         struct stat info;
         return ::stat(outputUnix.c_str(), &info) == 0 ? (long long)info.st_size : -1;
     };
-    float held = -1;
-    long long bytes = -2;
-    unsigned seen = job->m_pausedTurns;
-    for (int look = 0; held != job->GetProgress() || bytes != size(); ++look)
-    {
-        if (look == 100)
-            return testing::AssertionFailure() << "the paused job never came to rest";
-        held = job->GetProgress();
-        bytes = size();
-        if (!WaitForPausedTurns(job, seen, 2))
-            return testing::AssertionFailure() << "the paused loop did not turn; state " << (int)job->m_state;
-        seen = job->m_pausedTurns;
-    }
-    if (!WaitForPausedTurns(job, seen, 5))
+    if (!WaitForPausedTurns(job, job->m_restingTurns, 1, true))
+        return testing::AssertionFailure() << "the paused job never came to rest; state " << (int)job->m_state;
+    const float held = job->GetProgress();
+    const long long bytes = size();
+    if (!WaitForPausedTurns(job, job->m_pausedTurns, 5))
         return testing::AssertionFailure() << "the paused loop did not turn; state " << (int)job->m_state;
     if (held != job->GetProgress() || bytes != size() || job->m_state != kEncoderPaused)
         return testing::AssertionFailure()
