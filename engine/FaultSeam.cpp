@@ -3,6 +3,7 @@
 #include <windows.h>
 
 std::atomic<int> g_transcodeFaultSeam{kFaultNowhere};
+std::atomic<long> g_transcodeTurnLimit{-1};
 
 void FaultIfAsked(TranscodeFaultSeam where)
 {

@@ -34,3 +34,9 @@ extern std::atomic<int> g_transcodeFaultSeam;
 
 // Faults (or ends the thread) when the seam names this place.
 void FaultIfAsked(TranscodeFaultSeam where);
+
+// Where the tests hold a job running: while this is not negative, a job's transcode loop that has
+// taken that many turns takes no more and waits, running (or paused, or stopped, as it is told),
+// counting the turns it waits; nothing else sets it. The tests catch a job under way so, however
+// fast or slow the machine converts, and count its turns rather than the time it takes.
+extern std::atomic<long> g_transcodeTurnLimit;

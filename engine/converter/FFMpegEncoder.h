@@ -114,6 +114,12 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // Turns the transcode loop has spent paused, each after handing on the work it held: what
     // happened before the pause has left the loop once this moves (tests wait on it).
     std::atomic<unsigned> m_pausedTurns{0};
+    // Paused turns that found all that work written: from the first, the output holds still.
+    std::atomic<unsigned> m_restingTurns{0};
+    // Turns the transcode loop has taken, over every segment, and turns it has waited at the
+    // tests' turn limit (g_transcodeTurnLimit) instead.
+    std::atomic<unsigned> m_turns{0};
+    std::atomic<unsigned> m_heldTurns{0};
     int m_overlaysNeeded; // call ApplyFrameOverlays for each decoded video frame
     TextWatermark* m_textWatermark;
     LogoSequence* m_logo;

@@ -39,6 +39,7 @@ const int kSetupFailed = -22;
 const int kOutOfMemory = -12;
 const DWORD kPausedSleepMs = 100;
 const DWORD kBackgroundSleepMs = 1;
+const DWORD kHeldSleepMs = 1;
 const DWORD kTryAgainSleepMs = 1000;
 const int kSdpCapacity = 2048;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
@@ -740,9 +741,21 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 run->pipeline->WakeOwed();
             }
             ++job->m_pausedTurns;
+            if (!run->pipeline || run->pipeline->AllWritten())
+                ++job->m_restingTurns;
             ::Sleep(kPausedSleepMs);
             continue;
         }
+        const long turnLimit = g_transcodeTurnLimit.load();
+        if (turnLimit >= 0 && job->m_turns >= static_cast<unsigned long>(turnLimit))
+        {
+            if (run->pipeline)
+                run->pipeline->WakeOwed();
+            ++job->m_heldTurns;
+            ::Sleep(kHeldSleepMs);
+            continue;
+        }
+        ++job->m_turns;
         if (g_backgroundConversion)
             ::Sleep(kBackgroundSleepMs);
 

@@ -488,6 +488,12 @@ void TranscodePipeline::RunMuxer()
     }
 }
 
+bool TranscodePipeline::AllWritten()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_written == m_issued;
+}
+
 int64_t TranscodePipeline::OutputSizeNear(int64_t limit)
 {
     int64_t margin = std::max(kLeastSizeMargin, limit / kSizeMarginFraction);

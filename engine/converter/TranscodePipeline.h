@@ -49,6 +49,8 @@ class TranscodePipeline : private WaitHook
     void WakeOwed();
     // A stage failed: the others end as soon as they can.
     void Fail();
+    // Every place in the output order handed out so far is written: no stage holds work of it.
+    bool AllWritten();
     bool Failed() const
     {
         return m_failed;

@@ -11,26 +11,26 @@ using rwtest::MakeJobSettings;
 
 namespace
 {
-const char kSlowArguments[] = "-vcodec mpeg4 -b 200 -acodec aac -ab 64";
+const char kArguments[] = "-vcodec mpeg4 -b 200 -acodec aac -ab 64";
 
-// Jobs of this program yield 1 ms per turn of the transcode loop, so that a 25-second source
-// takes well over a second and can be caught while it runs.
+// The tests catch a job while it runs by holding it after some turns of its transcode loop
+// (rwtest::TurnHold), never by betting that a source takes long enough to convert.
 class JobControlTest : public testing::Test
 {
   protected:
     void SetUp() override
     {
         CThread::MarkWin32Thread();
-        g_backgroundConversion = 1;
         m_dir = rwtest::ScratchDir("JobControlTest");
     }
     void TearDown() override
     {
+        m_hold.Release();
         EngineDestroyAllJobs();
         g_backgroundConversion = 0;
     }
 
-    int StartJob(const std::string& outputName, const char* arguments = kSlowArguments)
+    int StartJob(const std::string& outputName, const char* arguments = kArguments)
     {
         m_output = m_dir + "/" + outputName;
         JobSettings settings = MakeJobSettings(rwtest::Media("long25s.mp4"), m_output, arguments);
@@ -46,21 +46,6 @@ class JobControlTest : public testing::Test
         return job->GetProgress();
     }
 
-    // Waits until the paused job's loop has come round `turns` times more than `after`, within the
-    // limit; true when it has.
-    static bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned turns)
-    {
-        DWORD start = ::GetTickCount();
-        for (;;)
-        {
-            if (job->m_pausedTurns - after >= turns)
-                return true;
-            if (rwtest::IsJobFinished(job->m_state) || ::GetTickCount() - start >= 60000)
-                return false;
-            ::Sleep(5);
-        }
-    }
-
     long OutputSize() const
     {
         struct stat info;
@@ -69,39 +54,29 @@ class JobControlTest : public testing::Test
 
     std::string m_dir;
     std::string m_output;
+    rwtest::TurnHold m_hold{-1};
 };
 } // namespace
 
 TEST_F(JobControlTest, PauseHoldsProgressAndResumeGoesOn)
 {
+    m_hold.Allow(200);
     int id = StartJob("paused.mp4");
     ASSERT_GE(id, kFirstJobId);
     CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(id));
     ASSERT_NE(job, nullptr);
-    EXPECT_GT(WaitForProgress(job, 5.0f), 5.0f);
+    ASSERT_TRUE(rwtest::WaitUntilHeld(job));
+    EXPECT_GT(job->GetProgress(), 0.0f);
     EXPECT_EQ(0, job->Pause());
     EXPECT_EQ(kEncoderPaused, (EncoderState)job->m_state);
-    // The turn under way when the pause came ends, and what it held is written: the progress and
-    // the file stay as they are over two turns of the paused loop, then over five more.
-    float held = -1;
-    long size = -2;
-    unsigned seen = job->m_pausedTurns;
-    for (int look = 0; look < 100 && (held != job->GetProgress() || size != OutputSize()); ++look)
-    {
-        held = job->GetProgress();
-        size = OutputSize();
-        ASSERT_TRUE(WaitForPausedTurns(job, seen, 2));
-        seen = job->m_pausedTurns;
-    }
-    ASSERT_TRUE(WaitForPausedTurns(job, seen, 5));
-    EXPECT_EQ(held, job->GetProgress());
-    EXPECT_EQ(size, OutputSize());
-    EXPECT_EQ(kEncoderPaused, (EncoderState)job->m_state);
+    // Nothing holds the paused job but the pause.
+    m_hold.Release();
+    ASSERT_TRUE(rwtest::PausedJobHolds(job, m_output));
+    const float held = job->GetProgress();
 
     EXPECT_EQ(0, job->Resume());
     EXPECT_EQ(kEncoderRunning, (EncoderState)job->m_state);
     EXPECT_GT(WaitForProgress(job, held), held);
-    g_backgroundConversion = 0;
     EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
     EXPECT_EQ(kProgressDone, job->GetProgress());
 }
@@ -123,10 +98,12 @@ TEST_F(JobControlTest, StopEndsARunningJobAndTheOutputCanBeDeleted)
     for (bool pausedFirst : {false, true})
     {
         SCOPED_TRACE(pausedFirst ? "paused" : "running");
+        m_hold.Allow(100);
         int id = StartJob(pausedFirst ? "stopped-paused.mp4" : "stopped.mp4");
         ASSERT_GE(id, kFirstJobId);
         CEncoder* job = EngineFindJob(id);
-        EXPECT_GT(WaitForProgress(job, 1.0f), 1.0f);
+        ASSERT_TRUE(rwtest::WaitUntilHeld(job));
+        EXPECT_GT(job->GetProgress(), 0.0f);
         if (pausedFirst)
             job->Pause();
         DWORD start = ::GetTickCount();
@@ -144,6 +121,7 @@ TEST_F(JobControlTest, StopEndsARunningJobAndTheOutputCanBeDeleted)
 
 TEST_F(JobControlTest, StopRightAfterCreation)
 {
+    m_hold.Allow(0);
     int id = StartJob("early.mp4");
     ASSERT_GE(id, kFirstJobId);
     CEncoder* job = EngineFindJob(id);
@@ -189,20 +167,26 @@ TEST_F(JobControlTest, StopBeforeAnythingWasWrittenLeavesNoFile)
 TEST_F(JobControlTest, SegmentedJobRunsBetweenItsSegments)
 {
     // Each run leaves the job idle when it releases its context; the next run must report it
-    // running again, or a pause given then would be lost and the task would look idle.
+    // running again, or a pause given then would be lost and the task would look idle. The job is
+    // held every few turns of its loop, in every segment, and must read running each time.
+    const long kStep = 5;
+    m_hold.Allow(kStep);
     int id = StartJob("seg.mp4", "-vcodec mpeg4 -b 200 -an -t 5");
     ASSERT_GE(id, kFirstJobId);
-    CEncoder* job = EngineFindJob(id);
-    int samples = 0, idle = 0;
-    while (!rwtest::IsJobFinished(job->m_state))
+    CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(id));
+    ASSERT_NE(job, nullptr);
+    std::vector<int> segments; // the segment of each hold
+    for (long turns = kStep; rwtest::WaitUntilHeld(job); turns += kStep)
     {
-        ++samples;
-        idle += job->m_state == kEncoderIdle;
-        ::Sleep(1);
+        ASSERT_EQ(kEncoderRunning, (EncoderState)job->m_state) << "held in segment " << job->m_segmentNumber;
+        segments.push_back(job->m_segmentNumber);
+        m_hold.Allow(turns + kStep);
     }
-    EXPECT_EQ(kEncoderDone, (EncoderState)job->m_state);
-    EXPECT_GT(samples, 100);
-    EXPECT_LT(idle * 10, samples);
+    m_hold.Release();
+    EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
+    ASSERT_FALSE(segments.empty());
+    EXPECT_GE(segments.back(), 2) << "the job was held in one segment only";
+    EXPECT_GE(segments.size(), 10u);
 }
 
 // A stop that comes after the job ended (the task manager's picture of it is up to a poll old)

@@ -33,6 +33,8 @@ class LogRoutingTest : public testing::Test
         EngineDestroyAllJobs();
     }
 
+    // The jobs are held before their first turn: paused, and alive, however fast the machine.
+    rwtest::TurnHold m_hold{0};
     int m_ids[2] = {};
     CFFMpegEncoder* m_jobs[2] = {};
 };

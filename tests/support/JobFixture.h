@@ -6,10 +6,13 @@
 
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
+#include "engine/FaultSeam.h"
 #include "engine/JobSettings.h"
 #include "engine/Thread.h"
+#include "engine/converter/FFMpegEncoder.h"
 
 #include <string.h>
+#include <sys/stat.h>
 
 #include <mutex>
 #include <string>
@@ -56,6 +59,88 @@ inline EncoderState WaitForJobEnd(int jobId, DWORD timeoutMilliseconds = 60000)
             return kEncoderRunning;
         ::Sleep(10);
     }
+}
+
+// Holds every converting job after the turns it allows (the engine's turn limit) while it lives,
+// and lets them go at its end: a test catches a job under way so however fast the machine is.
+class TurnHold
+{
+  public:
+    explicit TurnHold(long turns = 0)
+    {
+        Allow(turns);
+    }
+    ~TurnHold()
+    {
+        Release();
+    }
+    TurnHold(const TurnHold&) = delete;
+    TurnHold& operator=(const TurnHold&) = delete;
+
+    // Each job takes turns until it has taken `turns` in all, then waits.
+    void Allow(long turns)
+    {
+        g_transcodeTurnLimit = turns;
+    }
+    void Release()
+    {
+        g_transcodeTurnLimit = -1;
+    }
+};
+
+// Waits until the converting job waits at the turn limit now set: two turns held after the call,
+// so that the later one saw the limit. False when the job ended first or after a minute.
+inline bool WaitUntilHeld(CEncoder* encoder)
+{
+    CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(encoder);
+    if (!job)
+        return false;
+    const unsigned before = job->m_heldTurns;
+    const DWORD start = ::GetTickCount();
+    while (job->m_heldTurns - before < 2)
+    {
+        if (IsJobFinished(job->m_state) || ::GetTickCount() - start > 60000)
+            return false;
+        ::Sleep(1);
+    }
+    return true;
+}
+
+// Waits until the paused job's loop has come round `turns` times more than `after` (counting
+// its paused turns, or only those at rest), within a minute; true when it has.
+inline bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned turns, bool resting = false)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;)
+    {
+        if ((resting ? job->m_restingTurns : job->m_pausedTurns) - after >= turns)
+            return true;
+        if (IsJobFinished(job->m_state) || ::GetTickCount() - start >= 60000)
+            return false;
+        ::Sleep(5);
+    }
+}
+
+// Whether the paused job holds where it is: once the loop has come to rest (what was decoded
+// before the pause is encoded and written), the progress and the output's size stay as they are
+// over five more turns of the paused loop, the job paused all along.
+inline testing::AssertionResult PausedJobHolds(CFFMpegEncoder* job, const std::string& outputUnix)
+{
+    auto size = [&] {
+        struct stat info;
+        return ::stat(outputUnix.c_str(), &info) == 0 ? (long long)info.st_size : -1;
+    };
+    if (!WaitForPausedTurns(job, job->m_restingTurns, 1, true))
+        return testing::AssertionFailure() << "the paused job never came to rest; state " << (int)job->m_state;
+    const float held = job->GetProgress();
+    const long long bytes = size();
+    if (!WaitForPausedTurns(job, job->m_pausedTurns, 5))
+        return testing::AssertionFailure() << "the paused loop did not turn; state " << (int)job->m_state;
+    if (held != job->GetProgress() || bytes != size() || job->m_state != kEncoderPaused)
+        return testing::AssertionFailure()
+               << "the paused job went on: progress " << held << " -> " << job->GetProgress() << ", " << bytes << " -> "
+               << size() << " bytes, state " << (int)job->m_state;
+    return testing::AssertionSuccess();
 }
 
 // Records every line handed to the engine's log sink.

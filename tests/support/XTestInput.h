@@ -26,7 +26,10 @@ class XTestInput
         m_fakeKey = reinterpret_cast<FakeKeyFn>(::dlsym(m_xtst, "XTestFakeKeyEvent"));
         m_fakeButton = reinterpret_cast<FakeButtonFn>(::dlsym(m_xtst, "XTestFakeButtonEvent"));
         m_fakeMotion = reinterpret_cast<FakeMotionFn>(::dlsym(m_xtst, "XTestFakeMotionEvent"));
-        if (m_open && m_close && m_keycode && m_sync && m_fakeKey && m_fakeButton && m_fakeMotion)
+        m_attributes = reinterpret_cast<AttributesFn>(::dlsym(m_x11, "XGetWindowAttributes"));
+        m_translate = reinterpret_cast<TranslateFn>(::dlsym(m_x11, "XTranslateCoordinates"));
+        if (m_open && m_close && m_keycode && m_sync && m_fakeKey && m_fakeButton && m_fakeMotion && m_attributes &&
+            m_translate)
             m_display = m_open(::getenv("DISPLAY"));
     }
     ~XTestInput()
@@ -73,9 +76,46 @@ class XTestInput
         m_sync(m_display, 0);
     }
 
+    // Where the X window lies on the screen, as the X server has it (the window manager may have
+    // placed it elsewhere than Wine asked, and Wine learns of that later): true only when the
+    // window and every window it lies in are mapped, so that a click there reaches it.
+    bool ViewableRect(unsigned long window, int& x, int& y, int& width, int& height)
+    {
+        if (!m_display || !window)
+            return false;
+        m_sync(m_display, 0);
+        WindowAttributes attributes = {};
+        if (!m_attributes(m_display, window, &attributes) || attributes.map_state != kIsViewable)
+            return false;
+        unsigned long child = 0;
+        if (!m_translate(m_display, window, attributes.root, 0, 0, &x, &y, &child))
+            return false;
+        width = attributes.width;
+        height = attributes.height;
+        return true;
+    }
+
     static const unsigned long kControl = 0xFFE3; // XK_Control_L
 
   private:
+    // Xlib's XWindowAttributes, whose header does not go with windows.h.
+    struct WindowAttributes
+    {
+        int x, y, width, height, border_width, depth;
+        void* visual;
+        unsigned long root;
+        int c_class, bit_gravity, win_gravity, backing_store;
+        unsigned long backing_planes, backing_pixel;
+        int save_under;
+        unsigned long colormap;
+        int map_installed, map_state;
+        long all_event_masks, your_event_mask, do_not_propagate_mask;
+        int override_redirect;
+        void* screen;
+    };
+    static const int kIsViewable = 2;
+    typedef int (*AttributesFn)(void*, unsigned long, WindowAttributes*);
+    typedef int (*TranslateFn)(void*, unsigned long, unsigned long, int, int, int*, int*, unsigned long*);
     typedef void* (*OpenFn)(const char*);
     typedef int (*CloseFn)(void*);
     typedef unsigned char (*KeycodeFn)(void*, unsigned long);
@@ -93,5 +133,7 @@ class XTestInput
     FakeKeyFn m_fakeKey = nullptr;
     FakeButtonFn m_fakeButton = nullptr;
     FakeMotionFn m_fakeMotion = nullptr;
+    AttributesFn m_attributes = nullptr;
+    TranslateFn m_translate = nullptr;
 };
 } // namespace rwtest

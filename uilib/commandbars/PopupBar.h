@@ -72,6 +72,11 @@ class CWVPPopupBar : public CWVPCommandBar
     // three kinds by the random value.
     static int AFX_CDECL ResolveAnimationKind(int type, BOOL menuAnimation, BOOL menuFade, int random);
 
+    // Called where a popup is about to copy the screen under it (opening or expanding with an
+    // animation), before what the windows painted is brought onto the screen; null but in tests,
+    // which paint there what the copy must show.
+    static void(AFX_CDECL* s_beforeScreenCopy)();
+
     // A new popup bar (one reference for the caller) of the manager.
     static CWVPPopupBar* AFX_CDECL CreatePopupBar(CWVPCommandBarManager* manager);
     // Shows the popup at the screen point (or against the exclude rectangle) for the site window

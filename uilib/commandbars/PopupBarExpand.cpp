@@ -39,6 +39,8 @@ void LandWindowPictures()
 void CopyScreenRect(CBitmap& bitmap, const CRect& rc)
 {
     bitmap.DeleteObject();
+    if (CWVPPopupBar::s_beforeScreenCopy)
+        CWVPPopupBar::s_beforeScreenCopy();
     LandWindowPictures();
     HDC screen = ::GetDC(nullptr);
     if (!screen)
@@ -304,6 +306,8 @@ int CWVPPopupBar::GetOpeningAnimationKind() const
     const BOOL mouseStarted = !pParentBar || pParentBar->m_bMouseStartedTracking;
     return mouseStarted && !IsCustomizeMode() ? GetAnimationKind() : wvpAnimateNone;
 }
+
+void(AFX_CDECL* CWVPPopupBar::s_beforeScreenCopy)() = nullptr;
 
 void CWVPPopupBar::CopyScreenUnder(const CRect& rc)
 {

@@ -157,9 +157,9 @@ TEST(DownloadThreadTest, StopEndsAStalledTransferAsAborted)
     ASSERT_TRUE(download.thread.CreateThread());
     // Bytes arrive, then nothing more: no further progress report can see the abort flag.
     ASSERT_TRUE(updatetest::PumpUntil([&] { return download.callback.m_lastProgress > 0; }));
-    const DWORD start = ::GetTickCount();
+    ASSERT_TRUE(updatetest::PumpUntil([&] { return server.Stalling() == 1; }));
     EXPECT_TRUE(download.thread.Stop());
-    EXPECT_LT(::GetTickCount() - start, DWORD(5000));
+    EXPECT_EQ(1, server.Stalling()) << "the stop waited until the server gave up the transfer";
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(download.callback.m_done, 0));
     EXPECT_EQ(kDownloadAborted, download.callback.m_result);
     EXPECT_FALSE(updatetest::IsUnixFile(target));

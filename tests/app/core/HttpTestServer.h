@@ -5,6 +5,7 @@
 
 #include <windows.h> // brings winsock.h, which has all this server needs
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -83,6 +84,11 @@ class HttpTestServer
         const std::string line = m_requestLines[path];
         ::LeaveCriticalSection(Lock());
         return line;
+    }
+    // Stalled answers still held open: a client that gave up on one ended it itself.
+    int Stalling() const
+    {
+        return m_stalling;
     }
     int RequestCount(const std::string& path)
     {
@@ -216,7 +222,11 @@ class HttpTestServer
         head += sent;
         ::send(client, head.data(), int(head.size()), 0);
         if (route.behaviour == kStall)
+        {
+            ++m_stalling;
             ::WaitForSingleObject(m_stop, kStallMs);
+            --m_stalling;
+        }
         ::shutdown(client, kShutdownSend);
     }
 
@@ -226,5 +236,6 @@ class HttpTestServer
     int m_port = 0;
     std::map<std::string, Route> m_routes;
     std::map<std::string, int> m_counts;
+    std::atomic<int> m_stalling{0};
     std::map<std::string, std::string> m_requestLines;
 };

@@ -447,9 +447,9 @@ TEST_F(UpdateManagerTest, AbortsAStalledPackageDownloadPromptly)
     ASSERT_TRUE(PumpUntil([&] { return manager.m_state == kUpdateDownloading && manager.m_progress > 0; }));
     // What the update dialog's abort button does.
     manager.m_abort = 1;
-    const DWORD start = ::GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return server.Stalling() == 1; }));
     manager.StopDownload();
-    EXPECT_LT(::GetTickCount() - start, DWORD(5000));
+    EXPECT_EQ(1, server.Stalling()) << "the stop waited until the server gave up the transfer";
     EXPECT_EQ(nullptr, manager.m_download);
     ASSERT_TRUE(PumpUntil([&] { return manager.m_state == kUpdateAborted; }));
     EXPECT_FALSE(IsUnixFile(dir + "/update/pkg.zip"));

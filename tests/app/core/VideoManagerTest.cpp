@@ -2,6 +2,7 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "JobFixture.h"
 #include "TestMedia.h"
 #include "app/core/Helpers.h"
 #include "app/core/Profiles.h"
@@ -25,6 +26,7 @@ namespace
 {
 const int kManagerPollMs = 20;
 const int kManagerPollLimit = 3000; // a minute; the clips convert in well under a second each
+const long kHeldAfterTurns = 200;   // turns of a held job's transcode loop (rwtest::TurnHold)
 
 bool UnixFileExists(const std::string& path)
 {
@@ -210,11 +212,15 @@ TEST_F(VideoManagerTest, SchedulesFromThePositionAndWrapsOnce)
 
 TEST_F(VideoManagerTest, PauseResumesTheSameJobAndStopDeletesThePartialFile)
 {
-    m_profile.SetParamValue(L"s", L"1280x720"); // slow enough to be caught running
+    // Every job is held running after its first turns, pictures large enough that those turns
+    // reach the output file.
+    rwtest::TurnHold hold(kHeldAfterTurns);
+    m_profile.SetParamValue(L"s", L"1280x720");
     const int id = Add("long25s.mp4");
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
     ConvertTask* task = Task(id);
     ASSERT_EQ(kTaskRunning, task->m_state) << task->m_log;
+    ASSERT_TRUE(rwtest::WaitUntilHeld(EngineFindJob(task->m_jobId))) << task->m_log;
     const int job = task->m_jobId;
     const std::string output = coretest::UnixOf(task->m_job.outputPath);
     EXPECT_EQ(m_dir + "/long25s.avi", output);
@@ -257,7 +263,7 @@ TEST_F(VideoManagerTest, PauseResumesTheSameJobAndStopDeletesThePartialFile)
 // limit starts it. Start does; a run that ends (here a stop) lets the next waiting task start.
 TEST_F(VideoManagerTest, PausingStartsNoWaitingTask)
 {
-    m_profile.SetParamValue(L"s", L"1280x720"); // slow enough to be caught running
+    rwtest::TurnHold hold(kHeldAfterTurns); // no job ends before it is stopped
     g_maxTasks = 2;
     std::vector<int> ids;
     for (int i = 0; i < 4; ++i)
@@ -435,14 +441,19 @@ TEST_F(VideoManagerTest, SplitOutputsNeverOverwriteAndLeaveNoPlaceholder)
     EXPECT_FALSE(UnixFileExists(m_dir + "/clip_h264_aac (1).avi"));
 
     // Removing a running split task deletes every segment it wrote, the cut one too.
+    // The job is let on a few turns at a time until it has begun its second segment, and is held
+    // there, running, when it is removed.
     m_profile.SetParamValue(L"s", L"1280x720");
+    rwtest::TurnHold hold(0);
     const int running = Add("long25s.mp4");
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {running}));
     ASSERT_EQ(kTaskRunning, Task(running)->m_state) << Task(running)->m_log;
+    CEncoder* job = EngineFindJob(Task(running)->m_jobId);
     const std::string segment2 = m_dir + "/long25s - 02.avi";
-    for (int i = 0; i < kManagerPollLimit && !UnixFileExists(segment2); ++i)
-        ::Sleep(kManagerPollMs);
+    for (long turns = 0; rwtest::WaitUntilHeld(job) && !UnixFileExists(segment2); turns += 20)
+        hold.Allow(turns + 20);
     ASSERT_TRUE(UnixFileExists(segment2));
+    ASSERT_FALSE(rwtest::IsJobFinished(job->m_state));
     EXPECT_EQ(1, CVideoManager::RemoveTask(running));
     for (const char* name : {"/long25s.avi", "/long25s - 01.avi", "/long25s - 02.avi", "/long25s - 03.avi"})
         EXPECT_FALSE(UnixFileExists(m_dir + name)) << name;
@@ -534,7 +545,10 @@ void RecordJobWait(int waitedFor)
 // end before waiting for any, so that they wind down side by side; every unfinished output goes.
 TEST_F(VideoManagerTest, EveryJobIsAskedToStopBeforeAnyIsWaitedFor)
 {
-    m_profile.SetParamValue(L"s", L"1280x720"); // slow enough to be caught running
+    // Every job is held running after its first turns, pictures large enough that those turns
+    // reach the output file.
+    rwtest::TurnHold hold(kHeldAfterTurns);
+    m_profile.SetParamValue(L"s", L"1280x720");
     g_maxTasks = 3;
     const struct
     {

@@ -13,6 +13,8 @@ namespace
 {
 // The window in which Wine's shell shows the notification-area icons where no desktop shell does.
 const WCHAR kStandaloneTrayClass[] = L"__winex11_standalone_tray";
+// The property in which Wine's X11 driver keeps a window's X window.
+const WCHAR kWholeWindowProperty[] = L"__wine_x11_whole_window";
 
 // Pumps the program until the condition holds, for at most about 20 s.
 template <typename Condition> bool PumpUntil(ShellHarness& shell, Condition condition)
@@ -101,21 +103,28 @@ TEST(MainFrameWindowManager, KeysReachTheWindowRestoredFromTheTray)
             ::SetFocus(nullptr);
         if (restore.focusedHidden)
             ::ShowWindow(field, SW_HIDE);
-        // The icon is the first in the notification area's window; the window manager gives that
-        // window the focus with the click, once it has mapped and placed the window.
+        // The icon is the first in the notification area's window. Wine calls that window visible
+        // and placed as soon as it asks the window manager to show it; the click is sent once the
+        // X server has it mapped, where the X server has it (a click before would go to whatever
+        // lay there, and no person can click an icon that does not show yet).
         POINT icon = {};
         auto iconShows = [&] {
             HWND tray = ::FindWindowW(kStandaloneTrayClass, nullptr);
-            RECT area = {};
-            if (!tray || !::IsWindowVisible(tray) || !::GetClientRect(tray, &area) || area.bottom <= 0)
+            RECT area = {}, frameRect = {};
+            if (!tray || !::IsWindowVisible(tray) || !::GetClientRect(tray, &area) || area.bottom <= 0 ||
+                !::GetWindowRect(tray, &frameRect))
+                return false;
+            int x = 0, y = 0, width = 0, height = 0;
+            const unsigned long window = reinterpret_cast<UINT_PTR>(::GetPropW(tray, kWholeWindowProperty));
+            if (!input.ViewableRect(window, x, y, width, height))
                 return false;
             // The icons stand in a row of square cells across the client area, whatever frame the
             // window manager gives the window.
             const int cell = area.bottom;
-            icon = POINT{cell / 2, cell / 2};
-            ::ClientToScreen(tray, &icon);
-            const HWND under = ::WindowFromPoint(icon);
-            return under == tray || ::IsChild(tray, under);
+            POINT client = {0, 0};
+            ::ClientToScreen(tray, &client);
+            icon = POINT{x + client.x - frameRect.left + cell / 2, y + client.y - frameRect.top + cell / 2};
+            return icon.x < x + width && icon.y < y + height;
         };
         const UINT_PTR timer = byMenu ? ::SetTimer(nullptr, 0, 50, &ClickFirstMenuItem) : 0;
         ASSERT_TRUE(PumpUntil(shell, iconShows)) << "the notification area's window never showed";

@@ -15,6 +15,7 @@
 #include "app/core/Profiles.h"
 #include "DibCanvas.h"
 #include "DropFiles.h"
+#include "JobFixture.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/CustomSplitDlg.h"
 #include "app/shell/FailureText.h"
@@ -334,6 +335,8 @@ class TaskListScenario : public ::testing::Test
     {
         for (int other = 0; other < m_list->m_list.GetItemCount(); ++other)
             m_list->m_list.SetCheck(other, other == row);
+        // The job waits before its first turn until it is paused, however fast the machine.
+        rwtest::TurnHold hold(0);
         Command(ID_ACTION_START);
         ConvertTask* task = TaskOf(m_list, row);
         EXPECT_EQ(task->m_state, kTaskRunning);

@@ -1,6 +1,7 @@
 #define NOMINMAX
 #include "RwTest.h"
 
+#include "JobFixture.h"
 #include "OutputProbe.h"
 #include "TestMedia.h"
 #include "engine/Engine.h"
@@ -198,20 +199,23 @@ TEST(TranscodePipelineTest, StopPauseAndFailureEndEveryStage)
         {
             std::string name = std::string(w.name) + std::to_string(how);
             std::string output = dir + "/" + name + "." + w.extension;
+            // The job is held running after a tenth of its source's packets or so, however fast
+            // it converts.
+            rwtest::TurnHold hold(how == kStopAtOnce ? -1 : 300);
             std::unique_ptr<CFFMpegEncoder> job = StartJob(rwtest::Media(rwtest::kLong25s), output, w.args);
             if (how != kStopAtOnce)
-                for (int poll = 0;
-                     poll < kPipelineGuardPolls && job->GetProgress() < 10 && !PipelineEnded(job->m_state); ++poll)
-                    ::Sleep(kPipelinePollMs);
+            {
+                ASSERT_TRUE(rwtest::WaitUntilHeld(job.get())) << name;
+                EXPECT_GT(job->GetProgress(), 0) << name;
+            }
             if (how == kStopPaused)
             {
-                const unsigned turns = job->m_pausedTurns;
                 job->Pause();
                 EXPECT_EQ(job->m_state, kEncoderPaused) << name;
-                // The stop comes to a loop that has parked in the pause.
-                for (int poll = 0; poll < kPipelineGuardPolls && job->m_pausedTurns == turns; ++poll)
-                    ::Sleep(kPipelinePollMs);
-                EXPECT_NE(job->m_pausedTurns, turns) << name;
+                // Nothing but the pause holds the job now: it parks, and what it has converted
+                // stays as it is, before the stop comes.
+                hold.Release();
+                EXPECT_TRUE(rwtest::PausedJobHolds(job.get(), output)) << name;
             }
             if (how != kStopAtOnce)
                 EXPECT_GT(TranscodePipeline::LiveStageThreads(), 0) << name;

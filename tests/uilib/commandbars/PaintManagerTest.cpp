@@ -158,3 +158,77 @@ TEST(PaintManagerTest, PopupAnimationsPlayTheirSteps)
         EXPECT_NEAR(c.red, red, 3) << "kind " << c.kind << ", " << c.steps << " steps";
     }
 }
+
+namespace
+{
+// One copy of the source that a drawing made, as a metafile recorded it.
+struct Copy
+{
+    int x, y, width, height; // on the destination
+    int sourceX, sourceY;
+};
+
+int CALLBACK RecordCopy(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM copies)
+{
+    if (record->iType == EMR_BITBLT || record->iType == EMR_STRETCHBLT)
+    {
+        // A stretched copy begins as a plain one does.
+        const EMRBITBLT* blt = reinterpret_cast<const EMRBITBLT*>(record);
+        reinterpret_cast<std::vector<Copy>*>(copies)->push_back(
+            Copy{blt->xDest, blt->yDest, blt->cxDest, blt->cyDest, blt->xSrc, blt->ySrc});
+    }
+    return 1;
+}
+
+// The copies of the source that one opening animation makes, in their order.
+std::vector<Copy> AnimationCopies(CWVPDefaultTheme& theme, int kind)
+{
+    AnimationCanvas source(kInk);
+    const RECT frame = {0, 0, kSide * 100, kSide * 100}; // the recording's frame, in 0.01 mm
+    CDC dest;
+    dest.Attach(::CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr));
+    theme.Animate(&dest, &source.dc, CRect(0, 0, kSide, kSide), kind);
+    HENHMETAFILE recording = ::CloseEnhMetaFile(dest.Detach());
+    std::vector<Copy> copies;
+    ::EnumEnhMetaFile(nullptr, recording, RecordCopy, &copies, nullptr);
+    ::DeleteEnhMetaFile(recording);
+    return copies;
+}
+} // namespace
+
+// Unfold and slide show the popup in as many steps as the paint manager says, each larger than
+// the one before: unfold the source's lower right corner growing from the top left, slide its
+// lower part growing downwards, over the whole width; the last step shows the whole picture.
+TEST(PaintManagerTest, UnfoldAndSlideGrowInTheirSteps)
+{
+    const int kUnfold = 2, kSlide = 3;
+    CWVPDefaultTheme theme;
+    theme.m_nAnimationTime = 0;
+    for (int kind : {kUnfold, kSlide})
+        for (int steps : {1, 2, 3, 7})
+        {
+            SCOPED_TRACE(testing::Message() << (kind == kUnfold ? "unfold, " : "slide, ") << steps << " steps");
+            theme.m_nAnimationSteps = steps;
+            const std::vector<Copy> copies = AnimationCopies(theme, kind);
+            ASSERT_EQ(size_t(steps), copies.size());
+            for (size_t i = 0; i < copies.size(); ++i)
+            {
+                const Copy& c = copies[i];
+                SCOPED_TRACE(testing::Message() << "step " << i + 1);
+                EXPECT_EQ(0, c.x);
+                EXPECT_EQ(0, c.y);
+                EXPECT_EQ(kSide, c.sourceY + c.height); // the source's lower edge
+                EXPECT_EQ(kSide, c.sourceX + c.width);  // and its right edge
+                if (kind == kSlide)
+                    EXPECT_EQ(kSide, c.width);
+                if (i > 0)
+                {
+                    EXPECT_GT(c.height, copies[i - 1].height);
+                    if (kind == kUnfold)
+                        EXPECT_GT(c.width, copies[i - 1].width);
+                }
+            }
+            EXPECT_EQ(kSide, copies.back().width);
+            EXPECT_EQ(kSide, copies.back().height);
+        }
+}

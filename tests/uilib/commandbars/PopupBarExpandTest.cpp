@@ -218,6 +218,7 @@ class ShortMenuTest : public ::testing::Test
     }
     void TearDown() override
     {
+        CWVPPopupBar::s_beforeScreenCopy = nullptr;
         if (m_root)
         {
             m_root->SetTrackingMode(0);
@@ -748,6 +749,75 @@ TEST_F(ShortMenuTest, AnimationsStartFromWhatLayUnderTheMenu)
         m_root->SetTrackingMode(0);
     }
     ::DestroyWindow(backdrop);
+}
+
+namespace
+{
+// The backdrop and the colour it is painted in just before a popup copies the screen: straight
+// into its window, which brings nothing onto the screen by itself.
+HWND g_repaintedBackdrop = nullptr;
+COLORREF g_freshColour = 0;
+
+void AFX_CDECL PaintBackdropAfresh()
+{
+    HDC dc = ::GetDC(g_repaintedBackdrop);
+    HBRUSH brush = ::CreateSolidBrush(g_freshColour);
+    RECT rc;
+    ::GetClientRect(g_repaintedBackdrop, &rc);
+    ::FillRect(dc, &rc, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(g_repaintedBackdrop, dc);
+}
+
+double ColourShare(const std::vector<COLORREF>& colours, COLORREF colour)
+{
+    return colours.empty() ? 0.0 : double(std::count(colours.begin(), colours.end(), colour)) / double(colours.size());
+}
+} // namespace
+
+// What the windows under a menu painted last, right before the menu copies the screen, is what
+// the copy shows: the backdrop painted in a new colour then shows in that colour when the opening
+// animation begins, and below the short menu when the expanding one begins; never its colour of
+// before, which the screen still showed.
+TEST_F(ShortMenuTest, TheScreenCopyShowsWhatWasPaintedLast)
+{
+    ::SetWindowPos(m_site, nullptr, 0, 0, 60, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    g_repaintedBackdrop = CreateBackdrop();
+    ::SetWindowPos(m_site, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SettleScreen();
+    CWVPPopupBar::s_beforeScreenCopy = PaintBackdropAfresh;
+    const COLORREF colours[] = {RGB(200, 120, 0), RGB(90, 0, 160), RGB(0, 90, 200), RGB(150, 150, 30)};
+    int next = 0;
+    for (int kind : {wvpAnimateUnfold, wvpAnimateSlide, wvpAnimateFade})
+    {
+        SCOPED_TRACE(kind);
+        Options()->animationType = kind;
+        m_theme->screenAtOpen.clear();
+        m_theme->screenAtExpand.clear();
+        g_freshColour = colours[next++ % 4];
+        m_root->SetPopupPoint(CPoint(300, 200));
+        ASSERT_TRUE(m_root->Popup(nullptr, FALSE));
+        EXPECT_GT(ColourShare(m_theme->screenAtOpen, g_freshColour), 0.95) << "opening";
+        m_root->m_bMouseStartedTracking = TRUE;
+        ASSERT_TRUE(m_root->SetPopuped(0));
+        ASSERT_FALSE(HiddenItems().empty());
+        SettleScreen();
+        const CRect shortRect = MenuRect();
+        g_freshColour = colours[next++ % 4];
+        ASSERT_TRUE(m_menu->ExpandBar());
+        const std::vector<CPoint> points = Samples(MenuRect());
+        ASSERT_EQ(points.size(), m_theme->screenAtExpand.size());
+        std::vector<COLORREF> below;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].y >= shortRect.bottom + 1)
+                below.push_back(m_theme->screenAtExpand[i]);
+        EXPECT_GT(ColourShare(below, g_freshColour), 0.95) << "expanding";
+        m_root->SetTrackingMode(0);
+        SettleScreen();
+    }
+    CWVPPopupBar::s_beforeScreenCopy = nullptr;
+    ::DestroyWindow(g_repaintedBackdrop);
+    g_repaintedBackdrop = nullptr;
 }
 
 namespace
