@@ -134,6 +134,14 @@ FormatPtr OpenMediaFile(const char* ansiPath)
     std::string path;
     if (!ansiPath || !EngineToUnixPath(ansiPath, &path) || path.empty())
         return nullptr;
+    return OpenProbed(path);
+}
+
+FormatPtr OpenMediaSource(const char* ansiPath)
+{
+    std::string path;
+    if (!ansiPath || !EngineToUnixPath(ansiPath, &path) || path.empty())
+        return nullptr;
     FormatPtr file = OpenProbed(path);
     if (!file || !IsPictureFormat(file->iformat))
         return file;

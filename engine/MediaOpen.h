@@ -23,9 +23,12 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 bool IsMediaSource(const AVFormatContext* file);
 
 // Opens and probes a media file given by an 8-bit path (Win32 or Unix); null when it cannot be
-// opened or probed or is no media source, or is a still picture (a picture file of one picture: a
-// task of no length). Must run on a Win32 thread.
+// opened or probed or is no media source. A still picture opens (a logo). Must run on a Win32 thread.
 FormatPtr OpenMediaFile(const char* ansiPath);
+
+// OpenMediaFile for a file to convert or describe: a still picture (a picture file of one picture,
+// which would make a task of no length) is no source either.
+FormatPtr OpenMediaSource(const char* ansiPath);
 
 // A decoder context for the stream, opened with one thread under the codec lock; null on failure.
 CodecPtr OpenStreamDecoder(const AVStream* stream);

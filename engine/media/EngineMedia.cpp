@@ -106,7 +106,7 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
 {
     if (!path || !info)
         return -1;
-    media::FormatPtr file = media::OpenMediaFile(path);
+    media::FormatPtr file = media::OpenMediaSource(path);
     if (!file)
         return -1;
     MediaInfo filled;
@@ -148,7 +148,7 @@ int EngineMakeThumbnail(const char* mediaPath, const char* bmpPath)
 {
     if (!mediaPath || !bmpPath)
         return -1;
-    media::FormatPtr file = media::OpenMediaFile(mediaPath);
+    media::FormatPtr file = media::OpenMediaSource(mediaPath);
     if (!file)
         return -1;
     int streamIndex = media::MainPictureStream(file.get());

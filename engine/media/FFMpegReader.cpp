@@ -88,7 +88,7 @@ int FFMpegReader::Close()
 int FFMpegReader::OpenFile()
 {
     CloseFile();
-    media::FormatPtr file = media::OpenMediaFile(m_path);
+    media::FormatPtr file = media::OpenMediaSource(m_path);
     if (!file)
         return -1;
     // Streams past the table are left out: not described, not decoded, their packets dropped.
