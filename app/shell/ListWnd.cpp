@@ -663,9 +663,10 @@ void CListWnd::AddFiles()
     if (!s_chooseFiles || !s_chooseFiles(AddStartFolder(app, app ? app->m_settings.addfiles_path : CString()), paths))
         return;
     // The dialog's files are all of one folder: the next time it opens there.
+    // A drive's root keeps its backslash: "C:" alone names the drive's current folder.
     const int slash = paths.empty() ? -1 : paths.front().ReverseFind(L'\\');
     if (app && slash > 0)
-        app->m_settings.addfiles_path = paths.front().Left(slash);
+        app->m_settings.addfiles_path = paths.front().Left(slash == 2 && paths.front()[1] == L':' ? slash + 1 : slash);
     ClearSelectionForAdd();
     AddPaths(paths);
 }

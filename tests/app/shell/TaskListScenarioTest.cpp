@@ -1232,6 +1232,18 @@ TEST_F(TaskListScenario, EveryAddReplacesTheSelection)
     Command(ID_FILE_ADDDIR);
     ASSERT_EQ(starts.size(), 4u);
     EXPECT_EQ(rwtest::Utf8(starts.back()), rwtest::Utf8(CReelwrightApp::Get()->m_settings.output_path));
+    // Files added from a drive's root: the dialog opens at that root the next time, not at the
+    // drive's current folder, which "C:" alone names.
+    const CString rootClip = L"C:\\root clip.mp4";
+    ASSERT_TRUE(::CopyFileW(Sources({{rwtest::kClipMp4, "root.mp4"}}).front(), rootClip, FALSE));
+    chosen = {rootClip};
+    Command(ID_FILE_ADDFILE);
+    ASSERT_TRUE(WaitForAdding());
+    chosen.clear();
+    Command(ID_FILE_ADDFILE);
+    ASSERT_EQ(fileStarts.size(), 5u);
+    EXPECT_EQ(rwtest::Utf8(fileStarts.back()), "C:\\");
+    ::DeleteFileW(rootClip);
     CListWnd::s_chooseFiles = previousFiles;
     CListWnd::s_chooseFolder = previousFolder;
 }
