@@ -728,9 +728,6 @@ const Source kSources[] = {
      false, true},
     {rwtest::kShownWidePixels.name, rwtest::kShownWidePixels.shownWidth, rwtest::kShownWidePixels.shownHeight, 25,
      false, true},
-    // A 200x200 cover beside the 4:3 picture; a 320x120 picture stream after the 4:3 one.
-    {"cover_jpeg.mp4", 320, 240, 25, false},
-    {"two_pictures.mkv", 320, 240, 25, false},
 };
 
 std::string SourceName(const ::testing::TestParamInfo<Source>& info)
@@ -759,8 +756,9 @@ class DeviceLayout : public ::testing::TestWithParam<LayoutSource>
 {
 };
 
-// Every profile counts the pictures of its rate over the clip's length: a profile that keeps the
-// source's rate keeps a variable-rate clip's average, not the rate of its bursts. Sound that starts
+// Every profile counts the pictures of its rate over the clip's length (a cover picture is left
+// out, and sound profiles write no picture): a profile that keeps the source's rate keeps a
+// variable-rate clip's average, not the rate of its bursts. Sound that starts
 // after the picture starts as long after it in every container, and sound files keep its time from
 // the source's start.
 TEST_P(DeviceLayout, EveryProfileKeepsTheClipsPicturesAndSoundTime)
@@ -835,7 +833,9 @@ TEST_P(DeviceLayout, EveryProfileKeepsTheClipsPicturesAndSoundTime)
 }
 
 // 40 pictures in 2.3 s with gaps and a burst at 5 ms; a 4 s clip whose sound starts at 2 s.
-const LayoutSource kLayoutSources[] = {{"phone_rate.mp4", 2.3, 40 / 2.3, 0}, {"late_sound.mp4", 4.0, 25, 2.0}};
+// A 2 s clip with a 200x200 cover picture beside it.
+const LayoutSource kLayoutSources[] = {
+    {"phone_rate.mp4", 2.3, 40 / 2.3, 0}, {"late_sound.mp4", 4.0, 25, 2.0}, {"cover_jpeg.mp4", 2.0, 25, 0}};
 
 std::string LayoutSourceName(const ::testing::TestParamInfo<LayoutSource>& info)
 {

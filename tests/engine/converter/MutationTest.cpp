@@ -517,6 +517,14 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         std::string lines;
         for (const auto& line : rwtest::LogRecorder::Snapshot())
             lines += line.first == m.id ? line.second : "";
+        if (!source.picture && m.target->video && !m.target->pausable)
+        {
+            // The RealMedia producer makes a picture target from pictures only: it refuses and says why.
+            EXPECT_EQ(kEncoderFailed, state);
+            EXPECT_NE(std::string::npos, lines.find("no picture could be read from the source")) << lines;
+            EXPECT_FALSE(rwtest::PathExists(m.output));
+            continue;
+        }
         EXPECT_EQ(kEncoderDone, state) << lines;
         if (state != kEncoderDone)
             continue;
