@@ -1,4 +1,5 @@
 #include "engine/media/FFMpegReader.h"
+#include "engine/media/MediaInfo.h"
 #include "engine/media/ShownPicture.h"
 
 #include "engine/CodecLock.h"
@@ -159,11 +160,9 @@ void FFMpegReader::FillOutputValues()
         m_outputFrameRate = -1.0;
         if (video)
         {
-            const AVStream* stream = m_streams[m_videoStream].stream;
-            if (stream->r_frame_rate.num && stream->r_frame_rate.den)
-                m_outputFrameRate = av_q2d(stream->r_frame_rate);
-            else if (stream->time_base.num && stream->time_base.den)
-                m_outputFrameRate = 1.0 / av_q2d(stream->time_base);
+            const float rate = GetVideoFrameRate(m_streams[m_videoStream].stream);
+            if (rate > 0)
+                m_outputFrameRate = rate;
         }
     }
     if (m_outputChannels <= 0)

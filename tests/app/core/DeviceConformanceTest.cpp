@@ -6,6 +6,7 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "LayoutReadBack.h"
 #include "MarkedCorner.h"
 #include "TestMedia.h"
 #include "OutputProbe.h"
@@ -502,6 +503,8 @@ std::string Violations(const DeviceLimits& d, const Source& s, const Facts& f)
             !streamheaders::IsMpeg4AdvancedSimple(pl) && pl >= 0)
             fail("MPEG-4 profile and level " + std::to_string(pl));
     }
+    if (d.video == kNone && f.video != kNone)
+        fail(std::string("a picture stream (") + avcodec_get_name(f.video) + ") in a sound file");
     if (d.audio != kNone)
     {
         if (d.aacLc && f.aacObjectType != 2)
@@ -737,3 +740,108 @@ std::string SourceName(const ::testing::TestParamInfo<Source>& info)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Sources, DeviceConformance, ::testing::ValuesIn(kSources), SourceName);
+
+namespace
+{
+// A clip laid out as phones write it, and what every profile keeps of it.
+struct LayoutSource
+{
+    const char* media;
+    double seconds;     // the picture's length
+    double averageRate; // its pictures over its length
+    double soundLead;   // seconds from the first picture to the first sound
+};
+
+class DeviceLayout : public ::testing::TestWithParam<LayoutSource>
+{
+};
+
+// Every profile counts the pictures of its rate over the clip's length (a cover picture is left
+// out, and sound profiles write no picture): a profile that keeps the source's rate keeps a
+// variable-rate clip's average, not the rate of its bursts. Sound that starts
+// after the picture starts as long after it in every container, and sound files keep its time from
+// the source's start.
+TEST_P(DeviceLayout, EveryProfileKeepsTheClipsPicturesAndSoundTime)
+{
+    const LayoutSource& source = GetParam();
+    std::string name = source.media;
+    name = name.substr(0, name.find('.'));
+    const std::string scratch = rwtest::ScratchDir("DeviceLayout_" + name);
+    coretest::SdkFolderLink sdk;
+    CategoryArray categories;
+    coretest::LoadShippedProfiles(categories);
+    g_maxTasks = kParallelTasks;
+    std::vector<int> ids;
+    for (const DeviceLimits& d : kDevices)
+    {
+        ConvertSetting profile;
+        ASSERT_TRUE(FindProfileByName(categories, coretest::Utf8(d.profile), profile)) << d.profile;
+        const int id =
+            CVideoManager::AddTask(coretest::Utf8(source.media), WinPath(rwtest::Media(source.media)), profile);
+        ASSERT_GT(id, 0) << d.profile << ": " << CVideoManager::LastAddError();
+        ids.push_back(id);
+    }
+    ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(scratch), ids));
+    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
+    {
+        ::Sleep(kPollMs);
+        CVideoManager::PollProgress();
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const DeviceLimits& d = kDevices[i];
+        ConvertTask* task = nullptr;
+        ASSERT_TRUE(CVideoManager::FindTask(ids[i], &task));
+        SCOPED_TRACE(std::string(d.profile) + " from " + source.media + " (" + task->m_job.argumentText + ")");
+        EXPECT_EQ(kTaskDone, task->m_state) << task->m_log;
+        if (task->m_state != kTaskDone)
+            continue;
+        const std::string output = coretest::UnixOf(task->m_job.outputPath);
+        const bool dpg = std::string(d.container) == "dpg";
+        rwtest::LaidOut back;
+        if (dpg)
+        {
+            // The raw MPEG-1 stream: its pictures, at the rate of the DPG header.
+            const std::string bytes = coretest::ReadFile(output);
+            ASSERT_GE(bytes.size(), 36u);
+            const uint32_t start = Le32(bytes, 28), length = Le32(bytes, 32);
+            ASSERT_LE(start + (size_t)length, bytes.size());
+            coretest::WriteFile(scratch + "/dpg.m1v", bytes.substr(start, length));
+            back = rwtest::ReadLayout(scratch + "/dpg.m1v", "mpegvideo");
+            back.rate = Le32(bytes, 8) / 256.0;
+        }
+        else
+            back = rwtest::ReadLayout(output);
+        ASSERT_TRUE(back.opened);
+        EXPECT_EQ(d.video != kNone ? 1 : 0, back.pictureStreams);
+        if (d.video != kNone)
+        {
+            ASSERT_GT(back.rate, 0);
+            EXPECT_NEAR(back.rate * source.seconds, back.pictures, back.rate * source.seconds * 0.05 + 2);
+            if (!d.fixedRate && source.averageRate <= d.maxFps)
+                EXPECT_NEAR(source.averageRate, back.rate, source.averageRate * 0.15);
+        }
+        if (dpg)
+            continue; // the DPG header holds no time of its sound
+        ASSERT_GE(back.soundHeard, 0);
+        if (d.video != kNone)
+            EXPECT_NEAR(source.soundLead, back.soundHeard - back.firstShown, 0.1);
+        else
+            EXPECT_NEAR(source.soundLead, back.soundHeard, 0.1);
+    }
+    CVideoManager::RemoveAll();
+}
+
+// 40 pictures in 2.3 s with gaps and a burst at 5 ms; a 4 s clip whose sound starts at 2 s.
+// A 2 s clip with a 200x200 cover picture beside it.
+const LayoutSource kLayoutSources[] = {
+    {"phone_rate.mp4", 2.3, 40 / 2.3, 0}, {"late_sound.mp4", 4.0, 25, 2.0}, {"cover_jpeg.mp4", 2.0, 25, 0}};
+
+std::string LayoutSourceName(const ::testing::TestParamInfo<LayoutSource>& info)
+{
+    const std::string name = info.param.media;
+    return name.substr(0, name.find('.'));
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Sources, DeviceLayout, ::testing::ValuesIn(kLayoutSources), LayoutSourceName);

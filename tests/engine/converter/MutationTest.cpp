@@ -3,6 +3,7 @@
 
 #include "DamagedMedia.h"
 #include "JobFixture.h"
+#include "LayoutReadBack.h"
 #include "MarkedCorner.h"
 #include "MediaJobs.h"
 #include "OutputProbe.h"
@@ -451,4 +452,104 @@ TEST(Mutation, EveryTargetStandsATurnedClipUp)
                 rwtest::ReadMarkedPicture(middle.data(), decoded.width, decoded.width, decoded.height).corner));
     }
     EXPECT_GE(n, 4);
+}
+
+// Clips laid out as phones, cameras and taggers write them, into every target family above that
+// converts (split targets written whole): a variable-rate clip gives the asked rate's pictures over
+// its length, or about its average rate's where the target asks none; sound that starts 2 s after
+// the picture, or a picture 2 s after the sound, keeps that distance; the picture made from a clip
+// with a cover is the clip's own, and sound targets carry no picture.
+TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
+{
+    rwtest::LogRecorder log;
+    rwtest::SdkFolderLink sdk;
+    const std::string dir = rwtest::ScratchDir("MutationLayout");
+    std::vector<const Target*> targets;
+    for (const Target& t : kTargets)
+        targets.push_back(&t);
+    for (const Target& t : kOtherTargets)
+    {
+        if (t.kind == kEncoded || t.kind == kSegments)
+            targets.push_back(&t);
+    }
+    const struct
+    {
+        const char* source;
+        double seconds;   // the picture's length, from the first sound where that comes first
+        bool picture;     // the source has a picture that is converted
+        bool timed;       // its sound's time is checked
+        double soundLead; // seconds from the marked picture's showing to the first sound
+        double soundAt;   // seconds: the first sound in a sound-only output
+    } sources[] = {
+        {"phone_rate.mp4", 2.3, true, false, 0, 0},       {"late_sound.mp4", 4.0, true, true, 1.6, 2.0},
+        {"late_picture.mp4", 4.0, true, true, -2.4, 0.0}, {"cover_jpeg.mp4", 2.0, true, false, 0, 0},
+        {"cover_png.m4a", 0, false, false, 0, 0},
+    };
+    const double kPhoneAverageRate = 40 / 2.3;
+    struct Made
+    {
+        int id;
+        std::string output;
+        const Target* target;
+        size_t source;
+    };
+    std::vector<Made> made;
+    for (size_t s = 0; s < sizeof(sources) / sizeof(sources[0]); ++s)
+    {
+        for (const Target* target : targets)
+        {
+            const std::string output =
+                dir + "/" + std::to_string(s) + "-" + std::to_string(made.size()) + "." + target->extension;
+            JobSettings settings = MakeJobSettings(rwtest::Media(sources[s].source), output, target->arguments);
+            const int id = EngineCreateJob(&settings);
+            EXPECT_GE(id, kFirstJobId) << output;
+            if (id >= kFirstJobId)
+                made.push_back({id, output, target, s});
+            if (made.size() % kJobsAtOnce == 0)
+                rwtest::WaitForJobEnd(made.back().id, kHangGuardMs);
+        }
+    }
+    for (const Made& m : made)
+    {
+        const auto& source = sources[m.source];
+        SCOPED_TRACE(std::string(source.source) + " -> " + m.output + ": " + m.target->arguments);
+        const EncoderState state = EndOf(m.id);
+        std::string lines;
+        for (const auto& line : rwtest::LogRecorder::Snapshot())
+            lines += line.first == m.id ? line.second : "";
+        if (!source.picture && m.target->video && !m.target->pausable)
+        {
+            // The RealMedia producer makes a picture target from pictures only: it refuses and says why.
+            EXPECT_EQ(kEncoderFailed, state);
+            EXPECT_NE(std::string::npos, lines.find("no picture could be read from the source")) << lines;
+            EXPECT_FALSE(rwtest::PathExists(m.output));
+            continue;
+        }
+        EXPECT_EQ(kEncoderDone, state) << lines;
+        if (state != kEncoderDone)
+            continue;
+        const rwtest::LaidOut back = rwtest::ReadLayout(m.output);
+        ASSERT_TRUE(back.opened);
+        EXPECT_TRUE(back.hasSound);
+        const bool picture = source.picture && m.target->video;
+        EXPECT_EQ(picture ? 1 : 0, back.pictureStreams);
+        if (picture)
+        {
+            const double rate = m.target->rate > 0                               ? m.target->rate
+                                : std::string(source.source) == "phone_rate.mp4" ? kPhoneAverageRate
+                                                                                 : rwtest::kClipFps;
+            EXPECT_NEAR(rate * source.seconds, back.pictures, rate * source.seconds * 0.05 + 2);
+            EXPECT_GE(back.markShown, 0); // the clip's own picture, not its cover
+        }
+        if (source.timed)
+        {
+            ASSERT_GE(back.soundHeard, 0);
+            if (picture)
+                EXPECT_NEAR(source.soundLead, back.soundHeard - back.markShown, 0.1);
+            else
+                EXPECT_NEAR(source.soundAt, back.soundHeard, 0.1);
+        }
+        ::remove(m.output.c_str());
+    }
+    EXPECT_EQ(0, log.CountContaining("(exception "));
 }

@@ -1,6 +1,7 @@
 #include "RwTest.h"
 
 #include "JobFixture.h"
+#include "LayoutReadBack.h"
 #include "TestMedia.h"
 
 #include "engine/Engine.h"
@@ -32,122 +33,8 @@ std::string LayoutScratch()
     return dir;
 }
 
-// A file read back: its first picture stream (size, pictures counted, the rate it declares, when
-// the source picture numbered kLayoutMarkPicture is first shown) and when its first sound is heard.
-const int kLayoutMarkPicture = 10;
-struct LaidOut
-{
-    bool opened = false;
-    int pictureStreams = 0;
-    int width = 0, height = 0;
-    int pictures = 0;
-    double rate = 0;
-    double markShown = -1; // seconds
-    bool hasSound = false;
-    double soundHeard = -1; // seconds: the first sample above the tone's quiet level
-};
-
-double LayoutSampleAt(const AVFrame* frame, int index)
-{
-    const int channels = frame->ch_layout.nb_channels;
-    switch (frame->format)
-    {
-    case AV_SAMPLE_FMT_FLTP:
-        return reinterpret_cast<const float*>(frame->extended_data[0])[index];
-    case AV_SAMPLE_FMT_FLT:
-        return reinterpret_cast<const float*>(frame->extended_data[0])[index * channels];
-    case AV_SAMPLE_FMT_S16P:
-        return reinterpret_cast<const int16_t*>(frame->extended_data[0])[index] / 32768.0;
-    case AV_SAMPLE_FMT_S16:
-        return reinterpret_cast<const int16_t*>(frame->extended_data[0])[index * channels] / 32768.0;
-    case AV_SAMPLE_FMT_S32P:
-        return reinterpret_cast<const int32_t*>(frame->extended_data[0])[index] / 2147483648.0;
-    default:
-        return 0;
-    }
-}
-
-void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* frame, const AVStream* stream)
-{
-    while (avcodec_receive_frame(decoder, frame) >= 0)
-    {
-        const int64_t pts = frame->best_effort_timestamp;
-        const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base);
-        if (decoder->codec_type == AVMEDIA_TYPE_VIDEO)
-        {
-            const int counter =
-                rwtest::ReadFrameCounter(frame->data[0], frame->linesize[0], frame->width, frame->height);
-            if (out.markShown < 0 && counter == kLayoutMarkPicture)
-                out.markShown = seconds;
-            continue;
-        }
-        for (int i = 0; i < frame->nb_samples && out.soundHeard < 0; ++i)
-            if (fabs(LayoutSampleAt(frame, i)) > rwtest::kToneLevel / 4)
-                out.soundHeard = seconds + static_cast<double>(i) / frame->sample_rate;
-    }
-}
-
-LaidOut ReadLayout(const std::string& path)
-{
-    LaidOut out;
-    AVFormatContext* file = nullptr;
-    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
-        return out;
-    out.opened = avformat_find_stream_info(file, nullptr) >= 0;
-    std::vector<AVCodecContext*> decoders(file->nb_streams, nullptr);
-    int video = -1, audio = -1;
-    for (unsigned i = 0; i < file->nb_streams; ++i)
-    {
-        const AVStream* stream = file->streams[i];
-        const AVCodecParameters* p = stream->codecpar;
-        if (p->codec_type == AVMEDIA_TYPE_VIDEO)
-        {
-            ++out.pictureStreams;
-            if (video >= 0)
-                continue;
-            video = static_cast<int>(i);
-            out.width = p->width;
-            out.height = p->height;
-            const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
-            out.rate = rate.num && rate.den ? av_q2d(rate) : 0;
-        }
-        else if (p->codec_type == AVMEDIA_TYPE_AUDIO && audio < 0)
-        {
-            audio = static_cast<int>(i);
-            out.hasSound = true;
-        }
-        else
-            continue;
-        const AVCodec* codec = avcodec_find_decoder(p->codec_id);
-        decoders[i] = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoders[i], p);
-        decoders[i]->pkt_timebase = stream->time_base;
-        if (avcodec_open2(decoders[i], codec, nullptr) < 0)
-            avcodec_free_context(&decoders[i]);
-    }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    while (av_read_frame(file, packet) >= 0)
-    {
-        const int s = packet->stream_index;
-        if (s == video && packet->size > 0)
-            ++out.pictures;
-        if (decoders[s] && avcodec_send_packet(decoders[s], packet) >= 0)
-            ReadLaidOutFrames(out, decoders[s], frame, file->streams[s]);
-        av_packet_unref(packet);
-    }
-    for (unsigned i = 0; i < file->nb_streams; ++i)
-        if (decoders[i])
-        {
-            avcodec_send_packet(decoders[i], nullptr);
-            ReadLaidOutFrames(out, decoders[i], frame, file->streams[i]);
-            avcodec_free_context(&decoders[i]);
-        }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avformat_close_input(&file);
-    return out;
-}
+using rwtest::LaidOut;
+using rwtest::ReadLayout;
 
 struct LayoutJob
 {
