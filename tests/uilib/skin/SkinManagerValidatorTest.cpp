@@ -72,6 +72,7 @@ const HostileSkin kHostileSkins[] = {
     {"a caption picture of 8000 by 8000 in 8 states",
      "[Window.Caption]\nImageFile = Huge.bmp\nImageCount = 8\nImageLayout = Vertical\n"},
     {"a glyph picture of 8000 by 8000", CAPTION_PART "GlyphImageFile = Huge.bmp\n"},
+    {"a tab page picture of 8000 by 8000", "[Tab.Body]\nStockImageFile = Huge.bmp\n" CAPTION_PART},
     {"a picture whose header tells of 10 by 10 in a file of 8000 by 8000",
      "[Window.Caption]\nImageFile = Padded.bmp\n"},
     {"a caption state wider than the screen", "[Window.Caption]\nImageFile = Wide.bmp\nImageCount = 2\n"
