@@ -13,6 +13,9 @@ const DWORD kAlphaBitFields = 6;         // BI_ALPHABITFIELDS
 const SIZE_T kFileHeaderSize = 14;
 const WORD kFileSignature = 0x4D42; // "BM"
 const DWORD kHeadBytes = 512;       // read of a file for its headers alone
+// Bytes a file may hold past its pixels (a colour profile, an editor's tail). A file longer than
+// this past them lies about its picture's size and is refused before it is read.
+const ULONGLONG kMaxTrailingBytes = 1024 * 1024;
 
 DWORD ReadDword(const BYTE* p)
 {
@@ -61,6 +64,17 @@ struct DibFileCloser
         ::CloseHandle(file);
     }
 };
+
+// Whether a file of the length holds its picture without lying about its size: its pixels, where
+// its file header or its colour table puts them, end no further than the trailing bytes from its end.
+bool LengthFitsLayout(const BYTE* head, const CWVPDibLayout& layout, ULONGLONG length)
+{
+    const ULONGLONG pixels = ULONGLONG(layout.stride) * ULONGLONG(layout.height);
+    const ULONGLONG packedEnd = kFileHeaderSize + ULONGLONG(layout.pixelOffset) + pixels;
+    const ULONGLONG offsetEnd = ULONGLONG(ReadDword(head + 10)) + pixels;
+    const ULONGLONG end = offsetEnd <= length && offsetEnd > packedEnd ? offsetEnd : packedEnd;
+    return end <= length && length - end <= kMaxTrailingBytes;
+}
 } // namespace
 
 BOOL CWVPDibReader::ReadLayout(const void* data, SIZE_T size, CWVPDibLayout& layout)
@@ -261,18 +275,16 @@ BOOL CWVPDibReader::ReadFileBytes(const void* data, SIZE_T size, CWVPDibImage& i
 BOOL CWVPDibReader::ReadFile(LPCWSTR path, CWVPDibImage& image)
 {
     image = CWVPDibImage();
-    if (!path)
-        return FALSE;
-    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    CWVPDibLayout layout;
+    LONGLONG length = 0;
+    HANDLE file = OpenFileLayout(path, layout, length);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
     const std::unique_ptr<void, DibFileCloser> owner(file);
-    LARGE_INTEGER length = {};
-    // A bitmap of the largest accepted size, with header and table, stays well below this.
-    const LONGLONG kMaxFile = LONGLONG(kMaxPixels) * 4 + 65536;
-    if (!::GetFileSizeEx(file, &length) || length.QuadPart <= 0 || length.QuadPart > kMaxFile)
+    LARGE_INTEGER start = {};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
         return FALSE;
-    std::vector<BYTE> bytes(SIZE_T(length.QuadPart));
+    std::vector<BYTE> bytes(static_cast<SIZE_T>(length));
     DWORD read = 0;
     if (!::ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr) || read != bytes.size())
         return FALSE;
@@ -281,30 +293,49 @@ BOOL CWVPDibReader::ReadFile(LPCWSTR path, CWVPDibImage& image)
 
 BOOL CWVPDibReader::ReadFileLayout(LPCWSTR path, CWVPDibLayout& layout)
 {
-    layout = CWVPDibLayout();
-    if (!path)
-        return FALSE;
-    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    LONGLONG length = 0;
+    HANDLE file = OpenFileLayout(path, layout, length);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
-    const std::unique_ptr<void, DibFileCloser> owner(file);
-    LARGE_INTEGER length = {};
+    ::CloseHandle(file);
+    return TRUE;
+}
+
+HANDLE CWVPDibReader::OpenFileLayout(LPCWSTR path, CWVPDibLayout& layout, LONGLONG& length)
+{
+    layout = CWVPDibLayout();
+    length = 0;
+    if (!path)
+        return INVALID_HANDLE_VALUE;
+    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return INVALID_HANDLE_VALUE;
+    std::unique_ptr<void, DibFileCloser> owner(file);
+    LARGE_INTEGER size = {};
+    // A bitmap of the largest accepted size, with header and table, stays well below this.
     const LONGLONG kMaxFile = LONGLONG(kMaxPixels) * 4 + 65536;
-    if (!::GetFileSizeEx(file, &length) || length.QuadPart <= 0 || length.QuadPart > kMaxFile)
-        return FALSE;
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > kMaxFile)
+        return INVALID_HANDLE_VALUE;
     // The file header, the largest info header and its masks fit in the first bytes.
     BYTE head[kHeadBytes];
     DWORD read = 0;
     if (!::ReadFile(file, head, sizeof head, &read, nullptr) || read < kFileHeaderSize + 4 ||
         ReadWord(head) != kFileSignature)
-        return FALSE;
+        return INVALID_HANDLE_VALUE;
     // The layout reads the info header and the masks behind a 40-byte one, nothing further: it
     // may be given the file's whole length when those bytes are here.
     const SIZE_T here = read - kFileHeaderSize;
     const SIZE_T needed = std::max<SIZE_T>(ReadDword(head + kFileHeaderSize), kInfoHeaderSize + 16);
-    if (LONGLONG(read) < length.QuadPart && needed > here)
-        return FALSE;
-    return ReadLayout(head + kFileHeaderSize, SIZE_T(length.QuadPart) - kFileHeaderSize, layout);
+    if (LONGLONG(read) < size.QuadPart && needed > here)
+        return INVALID_HANDLE_VALUE;
+    if (!ReadLayout(head + kFileHeaderSize, SIZE_T(size.QuadPart) - kFileHeaderSize, layout) ||
+        !LengthFitsLayout(head, layout, ULONGLONG(size.QuadPart)))
+    {
+        layout = CWVPDibLayout();
+        return INVALID_HANDLE_VALUE;
+    }
+    length = size.QuadPart;
+    return owner.release();
 }
 
 BOOL CWVPDibReader::ReadResource(HMODULE module, LPCWSTR name, CWVPDibImage& image)

@@ -60,4 +60,9 @@ class CWVPDibReader
 
     // A 32-bit top-down DIB section with the image's pixels, or null; bits receives its pixels.
     static HBITMAP CreateDibSection(const CWVPDibImage& image, void** bits = nullptr);
+
+  private:
+    // Opens a BMP file whose headers lay out a picture its length holds, without many more bytes
+    // than the picture needs; INVALID_HANDLE_VALUE for any other file.
+    static HANDLE OpenFileLayout(LPCWSTR path, CWVPDibLayout& layout, LONGLONG& length);
 };

@@ -43,7 +43,10 @@ const IntBound kIntBounds[] = {
 };
 
 const int kMarginProperties[] = {kSkinPropSizingMargins, kSkinPropContentMargins, kSkinPropCaptionMargins};
-const int kPictureProperties[] = {kSkinPropImageFile, kSkinPropImageFile1, kSkinPropGlyphImageFile};
+// Every picture a part draws: its image, the first of those chosen by size, its glyph and the
+// stock picture a tab page is filled with.
+const int kPictureProperties[] = {kSkinPropImageFile, kSkinPropImageFile1, kSkinPropGlyphImageFile,
+                                  kSkinPropStockImageFile};
 
 bool Within(LONG value, int low, int high)
 {

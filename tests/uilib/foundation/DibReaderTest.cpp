@@ -313,6 +313,23 @@ TEST(DibReaderTest, SectionsFilesAndResources)
     EXPECT_EQ(BYTE(ColourAt(0, 4, 4) >> 16), last[2]);
     ::DeleteObject(section);
 
+    // A file may carry bytes past its pixels (a profile, a tail some editors write), but not many
+    // times what its headers tell of: such a file lies about its size and is refused unread.
+    for (const size_t tail : {size_t(100), size_t(64) << 20})
+    {
+        std::vector<BYTE> longer = file;
+        longer.resize(file.size() + tail);
+        const std::string tailed = WriteTemp("tailed", longer);
+        WCHAR tailedPath[MAX_PATH] = {};
+        ::MultiByteToWideChar(CP_UTF8, 0, rwtest::ToWin32Path(tailed).c_str(), -1, tailedPath, MAX_PATH);
+        CWVPDibLayout layout;
+        const bool sound = tail < 1024;
+        EXPECT_EQ(sound, bool(CWVPDibReader::ReadFileLayout(tailedPath, layout))) << tail;
+        EXPECT_EQ(sound, bool(CWVPDibReader::ReadFile(tailedPath, image))) << tail;
+        if (sound)
+            EXPECT_EQ(6, image.width);
+    }
+
     EXPECT_FALSE(CWVPDibReader::ReadFile(L"Z:\\no\\such\\file.bmp", image));
     EXPECT_FALSE(CWVPDibReader::ReadResource(::GetModuleHandleW(nullptr), L"NO_SUCH_BITMAP", image));
     EXPECT_EQ(nullptr, CWVPDibReader::CreateDibSection(CWVPDibImage()));

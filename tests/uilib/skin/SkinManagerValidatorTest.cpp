@@ -72,6 +72,9 @@ const HostileSkin kHostileSkins[] = {
     {"a caption picture of 8000 by 8000 in 8 states",
      "[Window.Caption]\nImageFile = Huge.bmp\nImageCount = 8\nImageLayout = Vertical\n"},
     {"a glyph picture of 8000 by 8000", CAPTION_PART "GlyphImageFile = Huge.bmp\n"},
+    {"a tab page picture of 8000 by 8000", "[Tab.Body]\nStockImageFile = Huge.bmp\n" CAPTION_PART},
+    {"a picture whose header tells of 10 by 10 in a file of 8000 by 8000",
+     "[Window.Caption]\nImageFile = Padded.bmp\n"},
     {"a caption state wider than the screen", "[Window.Caption]\nImageFile = Wide.bmp\nImageCount = 2\n"
                                               "ImageLayout = Vertical\n"},
     {"a picture that is missing", "[Window.Caption]\nImageFile = Missing.bmp\n"},
@@ -79,8 +82,9 @@ const HostileSkin kHostileSkins[] = {
     {"a picture cut short of its pixels", "[Window.Caption]\nImageFile = Cut.bmp\n"},
 };
 
-// A 24-bit BMP file of the size, all black; the pixels of a large one are a hole in the file.
-void WriteBlankBitmap(const std::string& path, int width, int height)
+// A 24-bit BMP file of the size, all black; the pixels of a large one are a hole in the file, which
+// is as long as its pixels need or the length given.
+void WriteBlankBitmap(const std::string& path, int width, int height, ULONGLONG length = 0)
 {
     const DWORD stride = DWORD(width * 3 + 3) / 4 * 4;
     BITMAPFILEHEADER file = {};
@@ -97,7 +101,7 @@ void WriteBlankBitmap(const std::string& path, int width, int height)
     ASSERT_NE(nullptr, out);
     fwrite(&file, sizeof file, 1, out);
     fwrite(&info, sizeof info, 1, out);
-    fseek(out, long(file.bfSize) - 1, SEEK_SET);
+    fseek(out, long(std::max<ULONGLONG>(file.bfSize, length)) - 1, SEEK_SET);
     fputc(0, out);
     fclose(out);
 }
@@ -141,6 +145,7 @@ TEST(SkinManagerValidator, HostileSkinsAreRefusedWholeAndTheCurrentSkinStays)
         fclose(cut);
     }
     WriteBlankBitmap(dir + "/Huge.bmp", 8000, 8000);
+    WriteBlankBitmap(dir + "/Padded.bmp", 10, 10, 8000ull * 8000 * 3);
     // Two states, each wider than the largest screen side.
     WriteBlankBitmap(dir + "/Wide.bmp",
                      std::max(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)) + 100, 58);
