@@ -10,9 +10,6 @@
 #include <vector>
 
 CString GetAppDir();
-CString BrowseForFolder();
-// The folder browser opened at a folder (the desktop when it is empty or does not exist).
-CString BrowseForFolderAt(const CString& start);
 CString LoadResString(UINT id);
 // Fills the task list's status image list (16x16, bitmap resource 133, magenta transparent).
 bool CreateStatusImageList(HIMAGELIST* list);

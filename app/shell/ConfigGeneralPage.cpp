@@ -2,6 +2,7 @@
 
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
+#include "app/shell/FolderBrowser.h"
 #include "app/shell/LangText.h"
 #include "app/shell/PreviewSession.h"
 

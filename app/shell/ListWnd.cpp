@@ -4,6 +4,7 @@
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/FailureText.h"
+#include "app/shell/FolderBrowser.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ParamWnd.h"
 #include "app/shell/PropertyDlg.h"

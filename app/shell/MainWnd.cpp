@@ -3,6 +3,7 @@
 #include "app/core/Helpers.h"
 #include "app/core/LangMgr.h"
 #include "app/core/Profiles.h"
+#include "app/shell/FolderBrowser.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MainPanels.h"
 #include "app/shell/OutputHistory.h"

@@ -17,6 +17,7 @@
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ErrorListDlg.h"
+#include "app/shell/FolderBrowser.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/MainPanels.h"
 #include "app/shell/MainWnd.h"
