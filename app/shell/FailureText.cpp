@@ -29,7 +29,6 @@ const FailureTextRule kFailureTextRules[] = {
     {L"could not find codec parameters", L"fail_source"},
     {L"Error while decoding stream", L"fail_source"},
     {L"does not contain any stream", L"fail_no_stream"},
-    {L"the source has no picture or sound that", L"fail_no_stream"},
     {L"Out of memory", L"fail_memory"},
     {L"memory allocation error", L"fail_memory"},
     {L"Invalid value '", L"fail_bad_value"},

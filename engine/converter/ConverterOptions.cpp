@@ -1983,14 +1983,6 @@ void OpenOutputFile(const char* fileName)
         NewStream(output, fileIndex, AVMEDIA_TYPE_AUDIO);
     if (useSubtitle)
         NewStream(output, fileIndex, AVMEDIA_TYPE_SUBTITLE);
-    // Refused here in the words of the other refusals, before a file with no stream is made: a
-    // picture into a sound format, or sound into a picture-only one.
-    if (!useVideo && !useAudio)
-    {
-        ConverterMessage("%s: the source has no picture or sound that this target (%s) can use\n", fileName,
-                         format->name);
-        Fail();
-    }
     if (NeedsPictureAndSound(format) && !(useVideo && useAudio))
     {
         ConverterMessage("%s: this target (%s) needs both picture and sound, and this output would have no %s\n",
