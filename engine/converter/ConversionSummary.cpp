@@ -146,6 +146,21 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
     return lines;
 }
 
+bool WrittenOutputsReadBack(const std::vector<WrittenOutput>& outputs,
+                            const std::function<void(const std::string&)>& log)
+{
+    bool read = true;
+    for (const WrittenOutput& output : outputs)
+    {
+        MediaInfo info;
+        if (Read(output.unixPath, &info) && (info.hasVideo || info.hasAudio))
+            continue;
+        log(output.unixPath + ": it cannot be read back (no player would open it); the conversion failed");
+        read = false;
+    }
+    return read;
+}
+
 std::vector<std::string> WrittenOutputNames(const char* outputPath, const char* arguments, size_t count)
 {
     std::vector<std::string> names;

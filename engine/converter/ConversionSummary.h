@@ -4,6 +4,9 @@
 // The FFmpeg and RealMedia jobs write them when they end done.
 #pragma once
 
+#include "engine/WrittenOutput.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,12 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 // such as a DPG file): parts[i] describes outputs[i].
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
                                            const std::vector<MediaInfo>& parts);
+
+// True when every output opens as media again. A file that does not (a container too short for
+// its own format to recognise) is no result: each gets a line "<path>: it cannot be read back;
+// the conversion failed" to log, and the job fails.
+bool WrittenOutputsReadBack(const std::vector<WrittenOutput>& outputs,
+                            const std::function<void(const std::string&)>& log);
 
 // The names of a job's outputs as the user gave them: the output path itself, or its numbered parts
 // when the arguments split the output.

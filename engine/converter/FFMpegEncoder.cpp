@@ -235,6 +235,13 @@ bool CFFMpegEncoder::WrittenOutputsInPlace()
     });
 }
 
+bool CFFMpegEncoder::WrittenOutputsReadBack()
+{
+    return ::WrittenOutputsReadBack(m_writtenOutputs, [this](const std::string& line) {
+        av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str());
+    });
+}
+
 int CFFMpegEncoder::PrepareSegment()
 {
     std::string name = m_outputUnixPath;
@@ -414,7 +421,7 @@ bool CFFMpegEncoder::ContinueAfterRun(double offsetBefore)
 
 bool CFFMpegEncoder::OutputComplete()
 {
-    return m_inputFinished != 0 && !m_emptyStreams && WrittenOutputsInPlace();
+    return m_inputFinished != 0 && !m_emptyStreams && WrittenOutputsInPlace() && WrittenOutputsReadBack();
 }
 
 void CFFMpegEncoder::NoteRunOutputBytes()

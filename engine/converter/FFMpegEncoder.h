@@ -159,6 +159,8 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // True when every written file is where it was written with the bytes written into it; else
     // false with the reason in the job's log (such a file is not removed: it is not the job's).
     bool WrittenOutputsInPlace();
+    // True when each written file opens as media again (logs each that does not).
+    bool WrittenOutputsReadBack();
     // Gives the run's output file (the last one written) the size its run left it with.
     void NoteRunOutputBytes();
     void RemoveOutput(const std::string& name);

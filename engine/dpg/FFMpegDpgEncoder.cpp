@@ -301,6 +301,13 @@ int CFFMpegDpgEncoder::WriteDpgFile()
     video.file.reset();
     DescribeWrittenFile(values, kDpgHeaderSize + audio.length + video.length);
     DeleteTempFiles();
+    // A stream that does not read back as what it was written as would not play either.
+    if (!m_written.hasAudio || !m_written.hasVideo)
+    {
+        av_log(LogContext(), AV_LOG_ERROR, "%s: its %s stream cannot be read back; the conversion failed\n",
+               m_settings.outputPath, m_written.hasAudio ? "video" : "audio");
+        return -1;
+    }
     return 0;
 }
 

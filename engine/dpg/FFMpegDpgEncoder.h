@@ -43,7 +43,8 @@ class CFFMpegDpgEncoder : public CFFMpegEncoder
     }
     std::string VideoTempPath() const
     {
-        return m_outputUnixPath + m_tempTag + ".yuv";
+        // Named as the MPEG-1 stream it is, so that it reads back as one when the job describes it.
+        return m_outputUnixPath + m_tempTag + ".m1v";
     }
     std::string FileTempPath() const
     {

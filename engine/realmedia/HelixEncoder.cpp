@@ -620,7 +620,8 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
     }
     if (written.empty())
         return Fail(E_FAIL, "RealMedia: the producer SDK wrote no file");
-    if (KeepWrittenOutputsInPlace(&written, [this](const std::string& line) { Log("RealMedia: " + line); }))
+    const auto log = [this](const std::string& line) { Log("RealMedia: " + line); };
+    if (KeepWrittenOutputsInPlace(&written, log) && WrittenOutputsReadBack(written, log))
     {
         // The log ends with what was written and changed, as a converter job's does.
         std::vector<std::string> files;

@@ -6,6 +6,7 @@
 #include "TestMedia.h"
 #include "engine/Engine.h"
 #include "engine/converter/ConversionSummary.h"
+#include "engine/media/MediaInfo.h"
 
 #include <algorithm>
 
@@ -90,5 +91,46 @@ TEST(ConversionSummary, AFinishedJobsLogEndsWithIt)
     EXPECT_TRUE(has("Changed on the way: the sound's 6 channels mixed down to stereo"));
     EXPECT_TRUE(has("Changed on the way: the picture size adapted from "));
     EXPECT_NE(std::string::npos, lines.back().find("Changed on the way: ")) << lines.back();
+}
+
+// A job whose output does not open again has made nothing a player could use: the last 0.05 s of
+// a clip's sound make three AC-3 frames, too few for the format to be recognised. The job fails
+// with the reason and leaves no file; the same job over the whole clip is done and reads back.
+TEST(ConversionSummary, AnOutputThatCannotBeReadBackFailsTheJob)
+{
+    const std::string dir = rwtest::ScratchDir("ConversionSummaryUnread");
+    struct Case
+    {
+        const char* start;
+        EncoderState end;
+    } cases[] = {{"2.95", kEncoderFailed}, {"0", kEncoderDone}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        rwtest::LogRecorder recorder;
+        const std::string output = dir + "/sound" + c.start + ".ac3";
+        const JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipAvi), output,
+                                                             std::string("-vn 1 -acodec ac3 -ss ") + c.start);
+        const int job = EngineCreateJob(&settings);
+        ASSERT_GT(job, 0);
+        EXPECT_EQ(c.end, rwtest::WaitForJobEnd(job));
+        EngineDestroyJob(job);
+        std::string log;
+        for (const auto& line : recorder.Snapshot())
+            if (line.first == job)
+                log += line.second;
+        MediaInfo info = {};
+        const bool read = EngineGetMediaInfo(output.c_str(), &info) == 0 && info.hasAudio;
+        if (c.end == kEncoderDone)
+        {
+            EXPECT_TRUE(read) << log;
+            EXPECT_EQ(std::string::npos, log.find("cannot be read back")) << log;
+            continue;
+        }
+        EXPECT_FALSE(rwtest::PathExists(output)) << log;
+        EXPECT_NE(std::string::npos,
+                  log.find(": it cannot be read back (no player would open it); the conversion failed"))
+            << log;
+    }
 }
 } // namespace

@@ -89,7 +89,7 @@ TEST(DpgJob, HeaderMatchesTheTwoStreams)
         EXPECT_EQ(static_cast<int>(frames), static_cast<int>(video.luma.size()));
 
         EXPECT_FALSE(rwtest::PathExists(output + ".mp2"));
-        EXPECT_FALSE(rwtest::PathExists(output + ".yuv"));
+        EXPECT_FALSE(rwtest::PathExists(output + ".m1v"));
     }
 }
 
@@ -184,7 +184,7 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
         if (c.output != folder)
             EXPECT_FALSE(rwtest::PathExists(c.output));
         EXPECT_FALSE(rwtest::PathExists(c.output + ".mp2"));
-        EXPECT_FALSE(rwtest::PathExists(c.output + ".yuv"));
+        EXPECT_FALSE(rwtest::PathExists(c.output + ".m1v"));
     }
     struct stat info;
     ASSERT_EQ(0, ::stat(folder.c_str(), &info));
@@ -257,5 +257,36 @@ TEST(DpgJob, ProgressCoversBothPasses)
         job.m_progress = c.progress;
         job.m_state = c.state;
         EXPECT_FLOAT_EQ(c.expected, job.GetProgress()) << c.pass << " " << c.progress;
+    }
+}
+
+// The summary describes the file from the two streams it was put together from: the pictures are
+// named whatever the source, a short one or one of small pictures alike, and never "left out".
+TEST(DpgJob, SummaryNamesThePicturesOfEverySource)
+{
+    const std::string dir = rwtest::ScratchDir("DpgJobSummary");
+    const char* const sources[] = {rwtest::kClipMp4,     rwtest::kClipAvi,    rwtest::kClipMpg, "seed_h264_aac.mp4",
+                                   "seed_mpeg4_mp3.avi", "seed_mpeg2_mp2.ts", "camera22k.avi",  "conf_4x3_25.mp4"};
+    for (const char* source : sources)
+    {
+        SCOPED_TRACE(source);
+        const std::string output = dir + "/summary.dpg";
+        rwtest::LogRecorder log;
+        mediajobs::JobEnd end =
+            mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(source), output, kDpgArguments));
+        EXPECT_EQ(kEncoderDone, end.state);
+        std::string lines;
+        for (const auto& line : log.Snapshot())
+            lines += line.second;
+        EXPECT_EQ(1, rwtest::LogRecorder::CountContaining("  video: MPEG-1 video, 256 x 192, ")) << lines;
+        EXPECT_EQ(0, rwtest::LogRecorder::CountContaining("the video left out")) << lines;
+        // The file holds the pictures the summary names.
+        std::vector<uint8_t> dpg = ReadAll(output);
+        ASSERT_GT(dpg.size(), 36u);
+        const uint32_t audioLength = DpgLe32(dpg, 24);
+        mediajobs::Decoded video =
+            DecodePart(dpg, 36 + audioLength, DpgLe32(dpg, 32), dir + "/summary.m1v", "mpegvideo");
+        EXPECT_EQ(AV_CODEC_ID_MPEG1VIDEO, video.videoCodec);
+        EXPECT_EQ(static_cast<int>(DpgLe32(dpg, 4)), static_cast<int>(video.luma.size()));
     }
 }
