@@ -37,4 +37,22 @@ for _ in $(seq 200); do
     kill -0 "$wm" 2>/dev/null || { echo "window-manager-display: openbox ended at its start" >&2; exit 1; }
     sleep 0.1
 done
+# The desktop's process, ready before the program. The first Wine process that asks for the
+# desktop starts explorer and gives it 10 s to settle; one that took longer (a loaded machine:
+# explorer loads the X11 driver and shows its windows to the window manager) left that process
+# without a display driver ("The explorer process failed to start") and the test program died
+# before its first test. So the script starts explorer itself, on a Wine server that stays up
+# (without it, explorer, a system process, would be told to end with no program beside it), and
+# waits, as long as that takes, for explorer to have registered the display (the video devices a
+# program's driver reads), which follows its desktop window's making.
+wineserver -p
+wine explorer.exe /desktop >/dev/null 2>&1 &
+for _ in $(seq 600); do
+    wine reg query 'HKLM\HARDWARE\DEVICEMAP\VIDEO' 2>/dev/null | grep -q 'Device' && break
+    sleep 0.2
+done
+if ! wine reg query 'HKLM\HARDWARE\DEVICEMAP\VIDEO' 2>/dev/null | grep -q 'Device'; then
+    echo "window-manager-display: the desktop's process did not register the display" >&2
+    exit 1
+fi
 "$@"

@@ -47,6 +47,8 @@ namespace
 // Waits (pumping the program's messages) until the condition holds; false after a generous
 // safety limit, which only a hang reaches.
 const DWORD kHangLimitMs = 180000;
+// Turns a job of the closing test takes before the turn limit holds it (rwtest::TurnHold).
+const long kCaughtAfterTurns = 200;
 
 bool PumpUntil(ShellHarness& shell, const std::function<bool()>& done, const std::function<void()>& each = nullptr)
 {
@@ -728,16 +730,16 @@ class PrivateTempFolder
 TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
 {
     PrivateTempFolder privateTemp("CloseBusyTemp");
-    // A profile that takes its time: the window's own end takes a while on this desktop.
+    // Each job takes its first turns (enough to write the output's start) and then waits, however
+    // fast the machine converts: neither can finish before the test has caught and paused it.
+    rwtest::TurnHold hold(kCaughtAfterTurns);
     Start("CloseBusy", 2, 0, "<param_sel>MP4 H.264 Video</param_sel>");
     Drop(Sources({{rwtest::kLong25s, "first.mp4"}, {rwtest::kLong25s, "second.mp4"}}));
     Command(ID_ACTION_START);
     ASSERT_EQ(CVideoManager::CountRunning(), 2);
     std::vector<std::string> outputs = {OutputOf(*TaskOf(m_list, 0)), OutputOf(*TaskOf(m_list, 1))};
-    // Both have written something and are not finished. On a busy machine one conversion can run
-    // far ahead before the other writes its first bytes, and the question below can take seconds:
-    // each is paused as soon as it is under way, before anything else runs, and a paused one still
-    // counts as under way when the window closes.
+    // Both have written something and are not finished (held, they cannot): each is paused as soon
+    // as it is under way, and a paused one still counts as under way when the window closes.
     auto underWay = [&](const ConvertTask* task) {
         CEncoder* job = EngineFindJob(task->m_jobId);
         WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -762,8 +764,7 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
         EXPECT_EQ(TaskOf(m_list, i)->m_state, kTaskPaused) << i;
     m_shell->App()->m_settings.skincolor = 5;
     ::DeleteFileW(WinPathOf(m_shell->Path("Reelwright.xml")));
-    // The window's own end takes seconds here, long enough for a fast machine to finish both
-    // conversions meanwhile: paused, they stay unfinished (and still count as under way).
+    // Paused, they stay unfinished through the window's own end (and still count as under way).
     ASSERT_EQ(0, CVideoManager::PauseTasks({TaskOf(m_list, 0)->m_id, TaskOf(m_list, 1)->m_id}));
     m_list = nullptr;
     // The window is out of sight before the program waits for any conversion to end.
