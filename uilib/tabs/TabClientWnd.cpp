@@ -112,7 +112,9 @@ class CClientRedrawOff
     HWND m_hWnd;
 };
 
-void RestoreChildFrame(HWND child)
+// Gives the child its frame back; one the layout shrank to nothing (it was under the child its
+// page showed) gets the page again.
+void RestoreChildFrame(HWND child, const CRect& page = CRect())
 {
     HANDLE saved = ::GetPropW(child, kSavedStyleProp);
     if (!saved)
@@ -120,8 +122,11 @@ void RestoreChildFrame(HWND child)
     ::RemovePropW(child, kSavedStyleProp);
     const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
     ::SetWindowLongPtrW(child, GWL_STYLE, (style & ~kChildFrameStyles) | (LONG_PTR(saved) & kChildFrameStyles));
-    ::SetWindowPos(child, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    CRect now;
+    ::GetWindowRect(child, &now);
+    const BOOL place = now.IsRectEmpty() && !page.IsRectEmpty();
+    ::SetWindowPos(child, nullptr, page.left, page.top, page.Width(), page.Height(),
+                   (place ? 0 : SWP_NOMOVE | SWP_NOSIZE) | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 } // namespace
 
@@ -391,7 +396,7 @@ void CWVPTabClientWnd::Forget()
         {
             HWND child = workspace->GetItem(j)->GetHandle();
             ::RemoveWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
-            RestoreChildFrame(child);
+            RestoreChildFrame(child, workspace->m_rcClient);
         }
     }
     for (const auto& entry : m_mapChildItems)
@@ -841,6 +846,27 @@ void CWVPTabClientWnd::Reposition()
             m_pPaintManager->RepositionTabControl(workspace, &dc, rc);
         else
             workspace->m_rcControl = workspace->m_rcClient = rc;
+    }
+    // Only the child each page shows (the group's topmost, and its selected one) is placed on the
+    // page: moving every child took time growing with their number on each resize. The others
+    // are shrunk to nothing where they are not wholly under the shown one, so that none sticks
+    // out over a strip or another group; each is placed as it comes up (see PlaceOnPage).
+    std::unordered_set<HWND> shown;
+    for (int i = 0; i < count; ++i)
+        if (CWVPTabManagerItem* selected = m_arrWorkspaces[i]->GetSelectedItem())
+            shown.insert(selected->GetHandle());
+    std::unordered_set<CWVPTabManager*> topFound;
+    int groupsWithItems = 0;
+    for (int i = 0; i < count; ++i)
+        groupsWithItems += m_arrWorkspaces[i]->GetItemCount() > 0 ? 1 : 0;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child && int(topFound.size()) < groupsWithItems;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+        if (CWVPTabManagerItem* item = FindItemByWindow(child))
+            if (topFound.insert(item->GetTabManager()).second)
+                shown.insert(child);
+    for (int i = 0; i < count; ++i)
+    {
+        CWorkspace* workspace = m_arrWorkspaces[i];
         const CRect page = workspace->m_rcClient;
         for (int j = 0; j < workspace->GetItemCount(); ++j)
         {
@@ -848,9 +874,22 @@ void CWVPTabClientWnd::Reposition()
             CRect now;
             ::GetWindowRect(child, &now);
             ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
-            const BOOL frame = !m_setFramePending.empty() && m_setFramePending.erase(child) > 0;
-            if (frame || now != page)
-                moves.push_back(Move{child, workspace, page, frame});
+            const BOOL pending = !m_setFramePending.empty() && m_setFramePending.count(child) > 0;
+            if (shown.count(child))
+            {
+                if (pending || now != page)
+                    moves.push_back(Move{child, workspace, page, pending});
+            }
+            else
+            {
+                CRect under;
+                under.IntersectRect(now, page);
+                if (now.IsRectEmpty() || under == now)
+                    continue;
+                moves.push_back(Move{child, workspace, CRect(page.TopLeft(), page.TopLeft()), pending});
+            }
+            if (pending)
+                m_setFramePending.erase(child);
         }
     }
     std::unordered_map<HWND, CWorkspace*> moved;
@@ -1042,6 +1081,31 @@ void CWVPTabClientWnd::OnChildActivated(HWND child)
     SetActiveWorkspace(workspace);
 }
 
+void CWVPTabClientWnd::PlaceOnPage(HWND child, WINDOWPOS* pos)
+{
+    // A child raised or shown comes up on its group's page in the same step, whatever the layout
+    // left it at while it was under another.
+    CWVPTabManagerItem* item = m_hWnd ? FindItemByWindow(child) : nullptr;
+    if (!item)
+        return;
+    const CRect page = static_cast<CWorkspace*>(item->GetTabManager())->m_rcClient;
+    if (page.IsRectEmpty())
+        return;
+    CRect now;
+    ::GetWindowRect(child, &now);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+    const CRect asked =
+        CRect(CPoint(pos->flags & SWP_NOMOVE ? now.left : pos->x, pos->flags & SWP_NOMOVE ? now.top : pos->y),
+              pos->flags & SWP_NOSIZE ? now.Size() : CSize(pos->cx, pos->cy));
+    if (asked == page)
+        return;
+    pos->x = page.left;
+    pos->y = page.top;
+    pos->cx = page.Width();
+    pos->cy = page.Height();
+    pos->flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void CWVPTabClientWnd::OnChildTextChanged(HWND child)
 {
     CWVPTabManagerItem* item = FindItemByWindow(child);
@@ -1070,6 +1134,12 @@ LRESULT CALLBACK CWVPTabClientWnd::ChildProc(HWND hwnd, UINT message, WPARAM wPa
             const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
             self->OnChildTextChanged(hwnd);
             return result;
+        }
+        case WM_WINDOWPOSCHANGING: {
+            WINDOWPOS* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (pos && (!(pos->flags & SWP_NOZORDER) || (pos->flags & SWP_SHOWWINDOW)))
+                self->PlaceOnPage(hwnd, pos);
+            break;
         }
         case WM_MDIACTIVATE: {
             const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);

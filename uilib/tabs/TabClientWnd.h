@@ -16,9 +16,11 @@
 //   and sizing frame while it has a tab, and gets them back when the workspace leaves.
 // - Layout: the groups share the client area side by side (or stacked, with the horizontal-split
 //   flag) by their size weights, a splitter of GetSplitterSize pixels between two groups. Each
-//   group's strip is laid out by the shared tab paint manager in the group's rectangle, and every
-//   child of the group fills the group's page; the z-order of the children decides which one shows,
-//   and it is the group's selected tab, since selecting a tab activates (and raises) its child.
+//   group's strip is laid out by the shared tab paint manager in the group's rectangle, and the
+//   child the group shows fills the group's page; the z-order of the children decides which one
+//   shows, and it is the group's selected tab, since selecting a tab activates (and raises) its
+//   child. A layout moves only the shown children (and shrinks to nothing any other that is not
+//   wholly under them); a child comes onto its page as it is raised or shown.
 // - Painting: the client paints the background, the groups' strips and pages and the splitters.
 // - Input: a press on a group's strip is handed to that group (click, close button, reorder and the
 //   group drag).
@@ -262,6 +264,9 @@ class CWVPTabClientWnd : public CWnd
     void DeleteRetiredWorkspaces();
     void OnChildActivated(HWND child);
     void OnChildTextChanged(HWND child);
+    // Puts a child that is being raised or shown on its group's page (a layout places only the
+    // child each page shows).
+    void PlaceOnPage(HWND child, WINDOWPOS* pos);
     void Paint(CDC* dc);
     void OnButtonDown(CPoint point);
     void OnMouseMove(CPoint point);

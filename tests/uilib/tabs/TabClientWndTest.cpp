@@ -87,15 +87,32 @@ class TabClientWndTest : public ::testing::TestWithParam<const wchar_t*>
         ::SendMessageW(frame->client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
         rwtest::SkinMdiFrame::Pump();
     }
-    // Every child stands on its group's page, and every group's strip lies in the client.
+    // The child each group shows (its selected one, on top of the others) stands on the group's
+    // page, and no other sticks out of it: each lies wholly under the shown one or is shrunk to
+    // nothing until it comes up.
     void ExpectChildrenOnTheirPages() const
     {
         for (int g = 0; g < client->GetWorkspaceCount(); ++g)
         {
             Workspace* workspace = client->GetWorkspace(g);
+            CWVPTabManagerItem* selected = workspace->GetSelectedItem();
+            if (workspace->GetItemCount() > 0)
+                ASSERT_NE(nullptr, selected) << "group " << g;
+            for (HWND above = ::GetWindow(frame->client(), GW_CHILD); selected && above != selected->GetHandle();
+                 above = ::GetWindow(above, GW_HWNDNEXT))
+                ASSERT_NE(workspace, GroupOf(above)) << "group " << g << ": a child above the selected one";
             for (int i = 0; i < workspace->GetItemCount(); ++i)
-                EXPECT_EQ(workspace->m_rcClient, PlaceInClient(workspace->GetItem(i)->GetHandle(), frame->client()))
-                    << "group " << g << " item " << i;
+            {
+                HWND child = workspace->GetItem(i)->GetHandle();
+                const CRect place = PlaceInClient(child, frame->client());
+                if (workspace->GetItem(i) == selected)
+                    EXPECT_EQ(workspace->m_rcClient, place) << "group " << g << " item " << i << " (shown)";
+                CRect under;
+                under.IntersectRect(place, workspace->m_rcClient);
+                EXPECT_TRUE(place.IsRectEmpty() || under == place)
+                    << "group " << g << " item " << i << " sticks out of the page at " << place.left << "," << place.top
+                    << " " << place.Width() << "x" << place.Height();
+            }
         }
     }
     COLORREF PixelAt(CPoint point) const
@@ -411,15 +428,21 @@ TEST_P(TabClientWndTest, ChildrenFoundAtAttachAreLaidOutOnce)
     for (int i = 0; i < count; ++i)
     {
         // The child's frame is recalculated without the caption it gave up.
-        CRect inside;
-        ::GetClientRect(docs[i], &inside);
         EXPECT_EQ(0, ::GetWindowLongPtrW(docs[i], GWL_STYLE) & WS_CAPTION) << "tab " << i;
-        EXPECT_EQ(group->m_rcClient.Size(), inside.Size()) << "tab " << i;
         EXPECT_EQ(docs[i], group->GetItem(i)->GetHandle()) << "tab " << i;
         EXPECT_EQ(group->GetItem(i), client->FindItemByWindow(docs[i])) << "tab " << i;
         EXPECT_EQ(group->GetItem(i), group->FindItemByWindow(docs[i])) << "tab " << i;
     }
     ExpectChildrenOnTheirPages();
+    // A child that comes up fills the page with its client area (its frame was recalculated).
+    for (HWND raised : {docs[0], docs[count / 3]})
+    {
+        Activate(raised);
+        CRect inside;
+        ::GetClientRect(raised, &inside);
+        EXPECT_EQ(group->m_rcClient.Size(), inside.Size());
+        ExpectChildrenOnTheirPages();
+    }
     // A child destroyed is found no more; its window is no tab's.
     HWND gone = docs[count / 2];
     ::DestroyWindow(gone);
@@ -557,8 +580,8 @@ LRESULT CALLBACK CountChanges(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 // Attaching to many children and resizing the frame then moves and restyles them with the client's
 // drawing off: the window system counts them hidden and works out no uncovered parts among the
 // siblings for each (with a skin's reshaped frames, attaching to 2,000 children took 27 s and
-// each resize 4 s). Afterwards the client shows again, every child stands on its page and the
-// child each page shows is painted.
+// each resize 4 s). A resize moves only the child the page shows. Afterwards the client shows
+// again, every child shown stands on its page and is painted, and one that comes up later too.
 TEST_P(TabClientWndTest, ManyChildrenMoveAndChangeWithTheClientsDrawingOff)
 {
     const int count = 40;
@@ -576,7 +599,7 @@ TEST_P(TabClientWndTest, ManyChildrenMoveAndChangeWithTheClientsDrawingOff)
     client->SetPaintManager(paint);
     ASSERT_TRUE(client->AttachToClient(frame->hwnd(), frame->client(), TRUE));
     rwtest::SkinMdiFrame::Pump();
-    EXPECT_GE(Changes().sized, count) << "children sized while attaching";
+    EXPECT_GE(Changes().sized, 1) << "children sized while attaching";
     EXPECT_EQ(0, Changes().sizedWhileShown) << "children sized with the client shown";
     EXPECT_EQ(0, Changes().restyledWhileShown) << "children restyled with the client shown";
     EXPECT_TRUE(::IsWindowVisible(frame->client()));
@@ -589,19 +612,47 @@ TEST_P(TabClientWndTest, ManyChildrenMoveAndChangeWithTheClientsDrawingOff)
         Paints().clear();
         ::SetWindowPos(frame->hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         rwtest::SkinMdiFrame::Pump();
-        EXPECT_GE(Changes().sized, count) << "children sized with the frame";
-        EXPECT_EQ(0, Changes().sizedWhileShown) << "children sized with the client shown";
+        // Only the child the page shows moves with the frame (each move costs time growing with
+        // the siblings, and moving them all made a resize take seconds).
+        EXPECT_EQ(1, Changes().sized) << "children sized with the frame";
         EXPECT_TRUE(::IsWindowVisible(frame->client()));
         ExpectChildrenOnTheirPages();
         HWND shown = client->GetWorkspace(0)->GetSelectedItem()->GetHandle();
         EXPECT_GE(Paints()[shown], 1) << "the child the page shows painted";
     }
+    // A child that comes up after the resizes, by its tab, by the MDI client or by the keyboard's
+    // next-window command, stands on its page as it shows.
+    Workspace* group = client->GetWorkspace(0);
+    const struct
+    {
+        const char* route;
+        std::function<void()> raise;
+    } routes[] = {
+        {"its tab activated", [&] { group->ActivateItem(client->FindItemByWindow(docs[count / 2])); }},
+        {"activated by the client", [&] { Activate(docs[3]); }},
+        {"the next window", [&] { ::SendMessageW(frame->client(), WM_MDINEXT, 0, 0); }},
+        {"the previous window", [&] { ::SendMessageW(frame->client(), WM_MDINEXT, 0, 1); }},
+    };
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE(route.route);
+        HWND before = ::GetWindow(frame->client(), GW_CHILD);
+        route.raise();
+        rwtest::SkinMdiFrame::Pump();
+        HWND top = ::GetWindow(frame->client(), GW_CHILD);
+        EXPECT_NE(before, top) << "another child came up";
+        EXPECT_EQ(group->m_rcClient, PlaceInClient(top, frame->client()));
+        ExpectChildrenOnTheirPages();
+    }
+    // Given back, every child has a place of its own again.
+    client->DetachFromClient();
+    for (HWND doc : docs)
+        EXPECT_FALSE(PlaceInClient(doc, frame->client()).IsRectEmpty());
     for (HWND doc : docs)
     {
         ::RemoveWindowSubclass(doc, &CountChanges, 1);
         ::RemoveWindowSubclass(doc, &CountPaints, 2);
     }
-    client->DetachFromClient();
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TabClientWndTest, ::testing::Values(L"", L"NORMALBLUE_INI"));
