@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "DibCanvas.h"
 
@@ -23,6 +24,25 @@ struct LetterRange
 const LetterRange kHebrewLetters = {"Hebrew", 0x0590, 0x05FF};
 const LetterRange kArabicLetters = {"Arabic", 0x0600, 0x06FF};
 const LetterRange kCjkLetters = {"CJK", 0x3000, 0xD7AF};
+
+// How many letters of the text the font's face lacks (which an edit control draws as boxes); -1
+// when the face cannot be asked.
+inline int MissingLetters(HFONT font, const WCHAR* text, int length)
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    std::vector<WORD> glyphs(size_t(std::max(length, 0)), 0);
+    int missing = -1;
+    if (::GetGlyphIndicesW(dc, text, length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
+    {
+        missing = 0;
+        for (int i = 0; i < length; ++i)
+            missing += glyphs[size_t(i)] == 0xFFFF && text[i] > L' ';
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return missing;
+}
 
 // The text with the range's letters all made the first of them.
 inline std::u16string WithLettersAlike(std::u16string text, const LetterRange& range)

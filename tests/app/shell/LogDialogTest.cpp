@@ -2,6 +2,7 @@
 // and close button anchored, and on closing asks the main window (by a posted message) to delete
 // it, so that the deletion never happens inside its own handler.
 #include "RwTest.h"
+#include "LetterInk.h"
 
 #include "tests/platform/mfc/MfcTestApp.h"
 
@@ -95,24 +96,6 @@ TEST_F(LogDialogTest, ShowsTheTasksLogWithWindowsLineEnds)
     EXPECT_EQ("opened clip.mp4\r\nencoding\r\ndone\r\n", LogText());
 }
 
-// Letters of the text that the font's face lacks, which the edit control would draw as boxes.
-int MissingLetters(HFONT font, const CString& text)
-{
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, font);
-    std::vector<WORD> glyphs(size_t(text.GetLength()), 0);
-    int missing = -1;
-    if (::GetGlyphIndicesW(dc, text, text.GetLength(), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
-    {
-        missing = 0;
-        for (int i = 0; i < text.GetLength(); ++i)
-            missing += glyphs[size_t(i)] == 0xFFFF && text[i] > L' ';
-    }
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    return missing;
-}
-
 // A log naming an output in Chinese is drawn in a face that has its letters, not as boxes; a plain
 // log again in the window's own font.
 TEST_F(LogDialogTest, DrawsTheNamesOfEveryScript)
@@ -122,10 +105,11 @@ TEST_F(LogDialogTest, DrawsTheNamesOfEveryScript)
     ASSERT_TRUE(m_frame.m_log->ShowTaskLog(9001));
     CWnd* area = m_frame.m_log->GetDlgItem(CLogDialog::kTextId);
     ASSERT_NE(nullptr, area);
-    EXPECT_EQ(0, MissingLetters(HFONT(area->SendMessage(WM_GETFONT)), written));
+    EXPECT_EQ(0, rwtest::MissingLetters(HFONT(area->SendMessage(WM_GETFONT)), written, written.GetLength()));
     m_task->m_log = L"opened clip.mp4";
     ASSERT_TRUE(m_frame.m_log->ShowTaskLog(9001));
-    EXPECT_EQ(0, MissingLetters(HFONT(area->SendMessage(WM_GETFONT)), m_task->m_log));
+    EXPECT_EQ(0,
+              rwtest::MissingLetters(HFONT(area->SendMessage(WM_GETFONT)), m_task->m_log, m_task->m_log.GetLength()));
 }
 
 TEST_F(LogDialogTest, EnterDoesNothingAndCloseAsksTheFrameAfterwards)

@@ -5,6 +5,7 @@
 #include "ShellHarness.h"
 
 #include "MediaReadBack.h"
+#include "LetterInk.h"
 #include "ModalScript.h"
 #include "RealInput.h"
 #include "TestMedia.h"
@@ -1525,23 +1526,6 @@ BOOL CALLBACK FindListView(HWND child, LPARAM found)
     return FALSE;
 }
 
-// Letters of the text that the font's face lacks.
-int MissingLetters(HFONT font, const CString& text)
-{
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, font);
-    std::vector<WORD> glyphs(size_t(text.GetLength()), 0);
-    int missing = -1;
-    if (::GetGlyphIndicesW(dc, text, text.GetLength(), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR)
-    {
-        missing = 0;
-        for (int i = 0; i < text.GetLength(); ++i)
-            missing += glyphs[size_t(i)] == 0xFFFF && text[i] > L' ';
-    }
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    return missing;
-}
 } // namespace
 
 // Add Files' own dialog opens in the folder files were added from last, and its list shows the
@@ -1579,8 +1563,8 @@ TEST_F(TaskListScenario, TheFileDialogOpensWhereFilesWereAddedAndReadsEveryScrip
                 get.pszText = text;
                 get.cchTextMax = MAX_PATH;
                 ::SendMessageW(list, LVM_GETITEMTEXTW, item, LPARAM(&get));
-                missing[rwtest::Utf8(text)] =
-                    MissingLetters(font ? font : HFONT(::GetStockObject(DEFAULT_GUI_FONT)), text);
+                missing[rwtest::Utf8(text)] = rwtest::MissingLetters(
+                    font ? font : HFONT(::GetStockObject(DEFAULT_GUI_FONT)), text, text.GetLength());
             }
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         }});
