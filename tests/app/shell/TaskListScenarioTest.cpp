@@ -1564,7 +1564,7 @@ TEST_F(TaskListScenario, TheFileDialogOpensWhereFilesWereAddedAndReadsEveryScrip
                 get.cchTextMax = MAX_PATH;
                 ::SendMessageW(list, LVM_GETITEMTEXTW, item, LPARAM(&get));
                 missing[rwtest::Utf8(text)] = rwtest::MissingLetters(
-                    font ? font : HFONT(::GetStockObject(DEFAULT_GUI_FONT)), text, text.GetLength());
+                    font ? font : HFONT(::GetStockObject(DEFAULT_GUI_FONT)), text, ::lstrlenW(text));
             }
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         }});
