@@ -11,7 +11,7 @@ using rwtest::MakeJobSettings;
 
 namespace
 {
-const char kArguments[] = "-vcodec mpeg4 -b 200 -acodec aac -ab 64";
+const char kJobArguments[] = "-vcodec mpeg4 -b 200 -acodec aac -ab 64";
 
 // The tests catch a job while it runs by holding it after some turns of its transcode loop
 // (rwtest::TurnHold), never by betting that a source takes long enough to convert.
@@ -30,7 +30,7 @@ class JobControlTest : public testing::Test
         g_backgroundConversion = 0;
     }
 
-    int StartJob(const std::string& outputName, const char* arguments = kArguments)
+    int StartJob(const std::string& outputName, const char* arguments = kJobArguments)
     {
         m_output = m_dir + "/" + outputName;
         JobSettings settings = MakeJobSettings(rwtest::Media("long25s.mp4"), m_output, arguments);

@@ -236,11 +236,28 @@ TEST_F(SkinObjectFrameTest, ARightToLeftWindowsScrollBarIsTheMirrorOfALeftToRigh
         SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 30, 0};
         SetScrollInfo(scrolled, SB_VERT, &si, TRUE);
         RedrawWindow(scrolled, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        rwtest::SkinGallery::PumpUntil([] { return false; }, 100);
-        std::unique_ptr<DibCanvas> shot(new DibCanvas(width, height, RGB(1, 2, 3)));
-        HDC screen = GetDC(nullptr);
-        BitBlt(shot->dc(), 0, 0, width, height, screen, x, 300, SRCCOPY);
-        ReleaseDC(nullptr, screen);
+        // The screen is read once the bar's strip shows arrows and a thumb and holds still between
+        // two reads (a loaded machine shows the picture late); a black strip reads as itself after
+        // the limit.
+        const int stripLeft = (exStyle & WS_EX_LAYOUTRTL) ? border : width - border - bar;
+        std::unique_ptr<DibCanvas> shot, last;
+        auto settled = [&] {
+            last = std::move(shot);
+            shot.reset(new DibCanvas(width, height, RGB(1, 2, 3)));
+            HDC screen = GetDC(nullptr);
+            BitBlt(shot->dc(), 0, 0, width, height, screen, x, 300, SRCCOPY);
+            ReleaseDC(nullptr, screen);
+            std::set<COLORREF> strip;
+            bool still = last != nullptr;
+            for (int y = border; y < height - border; ++y)
+                for (int sx = stripLeft; sx < stripLeft + bar; ++sx)
+                {
+                    strip.insert(shot->At(sx, y));
+                    still = still && shot->At(sx, y) == last->At(sx, y);
+                }
+            return still && strip.size() > 3;
+        };
+        rwtest::SkinGallery::PumpUntil(settled, 10000);
         const UINT hit = UINT(SendMessageW(
             scrolled, WM_NCHITTEST, 0,
             MAKELPARAM((exStyle & WS_EX_LAYOUTRTL) ? x + border + bar / 2 : x + width - border - bar / 2, 300 + 60)));
