@@ -10,7 +10,7 @@ build="${RW_BUILD_DIR:-$root/build}"
 # Wine's error lines only: a suite that Wine itself ends (a process that fails to start, a lost
 # display) then says why in its output. A passing suite prints none.
 export WINEDEBUG="${WINEDEBUG:--all,err+all}"
-trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
+trap 'rw_release_desktop; wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
 if [ "${RW_KEEP_PREFIX:-0}" = 1 ] && [ -d "$build/wineprefix/drive_c" ]; then
     export WINEPREFIX="$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
@@ -24,5 +24,7 @@ rw_test_settings "$build/own-desktops.txt"
 # for that test until the last process of the prefix had ended.
 wineserver -p </dev/null >/dev/null 2>&1 || true # already running: kept as it is
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+# The default desktop's process, ready before the first suite and kept for the whole run.
+rw_hold_desktop "$build/tests/DesktopHold.exe" </dev/null || echo "test.sh: the default desktop is not ready" >&2
 cd "$build"
-ctest --output-on-failure -j"${RW_JOBS:-$(nproc)}" --timeout 900 "$@"
+rw_beside_hold ctest --output-on-failure -j"${RW_JOBS:-$(nproc)}" --timeout 900 "$@"

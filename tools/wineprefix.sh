@@ -9,6 +9,8 @@
 #   rw_reuse_prefix DIR  makes DIR the prefix, reusing it (its fonts brought up to date) when it exists
 #                        and creating it otherwise
 #   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
+#   rw_hold_desktop PROGRAM [NAME]
+#                        makes a Wine desktop ready and holds it until rw_release_desktop (see there)
 #   rw_fixed_layout "$0" "$@"
 #                        runs the calling script again, once, with the kernel's address randomizing
 #                        off for it and every process it starts (see there); call it first thing
@@ -242,6 +244,56 @@ rw_start_x()
     read -r num <"$fifo"
     rm -f "$fifo"
     export DISPLAY=":$num"
+}
+
+# rw_hold_desktop PROGRAM [NAME]: makes the Wine desktop NAME (the prefix's default one without it)
+# ready and keeps it so: PROGRAM is the test build's DesktopHold.exe (see there), started again
+# while the desktop has no display driver yet. It lives until rw_release_desktop; a command started
+# meanwhile goes through rw_beside_hold, so that only this shell keeps the holder's input open.
+RW_HOLD_PID=""
+RW_HOLD_FD=""
+rw_hold_desktop()
+{
+    local program="$1" name="${2:-}" out fifo try
+    out="$(mktemp)"
+    for try in 1 2 3 4 5 6; do
+        fifo="$(mktemp -u)"
+        mkfifo "$fifo"
+        "$program" ${name:+"$name"} <"$fifo" >"$out" &
+        RW_HOLD_PID=$!
+        exec {RW_HOLD_FD}>"$fifo"
+        rm -f "$fifo"
+        while kill -0 "$RW_HOLD_PID" 2>/dev/null && ! grep -qx ready "$out"; do
+            sleep 0.2
+        done
+        if grep -qx ready "$out"; then
+            rm -f "$out"
+            return 0
+        fi
+        rw_release_desktop
+        echo "rw_hold_desktop: the desktop ${name:-Default} has no display driver yet (try $try)" >&2
+    done
+    rm -f "$out"
+    return 1
+}
+
+rw_beside_hold()
+{
+    if [ -n "$RW_HOLD_FD" ]; then
+        "$@" {RW_HOLD_FD}>&-
+    else
+        "$@"
+    fi
+}
+
+rw_release_desktop()
+{
+    if [ -n "$RW_HOLD_PID" ]; then
+        exec {RW_HOLD_FD}>&-
+        wait "$RW_HOLD_PID" 2>/dev/null || true
+        RW_HOLD_PID=""
+        RW_HOLD_FD=""
+    fi
 }
 
 rw_stop_x()

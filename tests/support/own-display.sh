@@ -9,8 +9,12 @@ set -uo pipefail
 . "$(dirname "$0")/../../tools/wineprefix.sh"
 unset DISPLAY
 rw_start_x
-"$@"
+# The suite's desktop, ready before its program (tests/support/DesktopHold.cpp).
+program="$(basename "$1")"
+rw_hold_desktop "$(dirname "$1")/DesktopHold.exe" "Rw${program%.exe}" </dev/null
+rw_beside_hold "$@"
 rc=$?
+rw_release_desktop
 # The desktop's own process ends with its display.
 rw_stop_x
 exit $rc
