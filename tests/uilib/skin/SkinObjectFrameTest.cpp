@@ -1,6 +1,7 @@
 #include "DialogTemplate.h"
 #include "DibCanvas.h"
 #include "RwTest.h"
+#include "SkinGallery.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinObjectFrame.h"
 
@@ -226,11 +227,10 @@ TEST_F(SkinObjectFrameTest, ARightToLeftWindowsScrollBarIsTheMirrorOfALeftToRigh
 {
     const int width = 120, height = 150, border = 1; // WS_BORDER
     const int bar = manager.GetMetrics()->m_cxVScroll;
-    // The window of the extended style as it stands on the screen once painted: the pixels its
-    // window DC holds for the screen, read back from that DC unmirrored. The screen itself is no
-    // witness: another suite's window on the shared display may cover it there, and a busy display
-    // shows the picture late. The skin has painted when RedrawWindow returns, and no message runs
-    // between that and the read, so no pointer move makes a part of the bar hot.
+    // The window of the extended style as it stands on the screen once painted, read from its own
+    // DC: on the shared display another suite's window may cover it on the screen. The skin has
+    // painted when RedrawWindow returns, and no message runs between that and the read, so no
+    // pointer move makes a part of the bar hot.
     auto shown = [&](DWORD exStyle, int x) {
         HWND scrolled = CreateWindowExW(exStyle, kFrameClass, L"", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, x,
                                         300, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -241,12 +241,7 @@ TEST_F(SkinObjectFrameTest, ARightToLeftWindowsScrollBarIsTheMirrorOfALeftToRigh
         SetScrollInfo(scrolled, SB_VERT, &si, TRUE);
         RedrawWindow(scrolled, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         std::unique_ptr<DibCanvas> shot(new DibCanvas(width, height, RGB(1, 2, 3)));
-        HDC dc = GetWindowDC(scrolled);
-        const DWORD layout = SetLayout(dc, 0);
-        BitBlt(shot->dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
-        SetLayout(dc, layout);
-        ReleaseDC(scrolled, dc);
-        GdiFlush();
+        rwtest::CaptureOwnPixels(scrolled, *shot);
         if (object)
             EXPECT_EQ(0, object->GetScrollBarPosInfo(1)->ht) << "a part of the bar was drawn hot";
         const UINT hit = UINT(SendMessageW(
