@@ -357,6 +357,25 @@ inline void CaptureScreen(HWND hwnd, DibCanvas& canvas)
     ::GdiFlush();
 }
 
+// The window's pixels as it painted them for the screen, read back from its own window DC (or its
+// client DC) without mirroring, from its top-left corner: what the screen shows of it, though
+// another window (another suite's, on a shared display) cover it there or the display show it late.
+// The window's paint is done once the call that painted it returns.
+inline void CaptureOwnPixels(HWND hwnd, DibCanvas& canvas, bool client = false)
+{
+    RECT rc;
+    if (client)
+        ::GetClientRect(hwnd, &rc);
+    else
+        ::GetWindowRect(hwnd, &rc);
+    HDC dc = client ? ::GetDC(hwnd) : ::GetWindowDC(hwnd);
+    const DWORD layout = ::SetLayout(dc, 0);
+    ::BitBlt(canvas.dc(), 0, 0, rc.right - rc.left, rc.bottom - rc.top, dc, 0, 0, SRCCOPY);
+    ::SetLayout(dc, layout);
+    ::ReleaseDC(hwnd, dc);
+    ::GdiFlush();
+}
+
 // Pixels of the canvas inside the rectangle (less the excluded one) that differ from the expected
 // canvas, whose origin sits at the rectangle's top-left corner.
 inline int RegionDifferences(const DibCanvas& actual, const RECT& rc, const DibCanvas& expected,

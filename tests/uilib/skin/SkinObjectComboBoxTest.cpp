@@ -309,7 +309,7 @@ TEST_P(SkinObjectComboBoxTest, FocusedSelectionTakesTheSkinsHighlight)
     EXPECT_GT(CountColor(printed, field, highlight), (field.right - field.left) * 2);
     gallery->Pump();
     DibCanvas screen(rc.right, rc.bottom, RGB(255, 0, 255));
-    rwtest::CaptureScreen(combo, screen);
+    rwtest::CaptureOwnPixels(combo, screen, true);
     EXPECT_EQ(0, CountColor(screen, field, system));
     EXPECT_GT(CountColor(screen, field, highlight), (field.right - field.left) * 2);
 }

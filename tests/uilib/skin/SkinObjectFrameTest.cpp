@@ -227,37 +227,23 @@ TEST_F(SkinObjectFrameTest, ARightToLeftWindowsScrollBarIsTheMirrorOfALeftToRigh
 {
     const int width = 120, height = 150, border = 1; // WS_BORDER
     const int bar = manager.GetMetrics()->m_cxVScroll;
-    // The window of the extended style as the screen shows it, once painted.
+    // The window of the extended style as it stands on the screen once painted, read from its own
+    // DC: on the shared display another suite's window may cover it on the screen. The skin has
+    // painted when RedrawWindow returns, and no message runs between that and the read, so no
+    // pointer move makes a part of the bar hot.
     auto shown = [&](DWORD exStyle, int x) {
-        HWND scrolled =
-            CreateWindowExW(WS_EX_TOPMOST | exStyle, kFrameClass, L"", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE,
-                            x, 300, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND scrolled = CreateWindowExW(exStyle, kFrameClass, L"", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_VISIBLE, x,
+                                        300, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         EXPECT_NE(nullptr, scrolled);
+        auto* object = static_cast<CWVPSkinObjectFrame*>(manager.Lookup(scrolled));
+        EXPECT_NE(nullptr, object);
         SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 30, 0};
         SetScrollInfo(scrolled, SB_VERT, &si, TRUE);
         RedrawWindow(scrolled, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        // The screen is read once the bar's strip shows arrows and a thumb and holds still between
-        // two reads (a loaded machine shows the picture late); a black strip reads as itself after
-        // the limit.
-        const int stripLeft = (exStyle & WS_EX_LAYOUTRTL) ? border : width - border - bar;
-        std::unique_ptr<DibCanvas> shot, last;
-        auto settled = [&] {
-            last = std::move(shot);
-            shot.reset(new DibCanvas(width, height, RGB(1, 2, 3)));
-            HDC screen = GetDC(nullptr);
-            BitBlt(shot->dc(), 0, 0, width, height, screen, x, 300, SRCCOPY);
-            ReleaseDC(nullptr, screen);
-            std::set<COLORREF> strip;
-            bool still = last != nullptr;
-            for (int y = border; y < height - border; ++y)
-                for (int sx = stripLeft; sx < stripLeft + bar; ++sx)
-                {
-                    strip.insert(shot->At(sx, y));
-                    still = still && shot->At(sx, y) == last->At(sx, y);
-                }
-            return still && strip.size() > 3;
-        };
-        rwtest::SkinGallery::PumpUntil(settled, 10000);
+        std::unique_ptr<DibCanvas> shot(new DibCanvas(width, height, RGB(1, 2, 3)));
+        rwtest::CaptureOwnPixels(scrolled, *shot);
+        if (object)
+            EXPECT_EQ(0, object->GetScrollBarPosInfo(1)->ht) << "a part of the bar was drawn hot";
         const UINT hit = UINT(SendMessageW(
             scrolled, WM_NCHITTEST, 0,
             MAKELPARAM((exStyle & WS_EX_LAYOUTRTL) ? x + border + bar / 2 : x + width - border - bar / 2, 300 + 60)));
