@@ -123,10 +123,13 @@ int CFFMpegEncoder::Stop()
 int CFFMpegEncoder::Pause()
 {
     m_pauseRequested = true;
-    // Only a running job pauses; one that has ended keeps its final state. Between two runs the
-    // request is kept and applied when the next run starts.
-    EncoderState expected = kEncoderRunning;
-    m_state.compare_exchange_strong(expected, kEncoderPaused);
+    // Only a running job pauses; one that has ended keeps its final state. Between two runs (idle)
+    // it shows paused at once, and the request is kept for its next run: a run that starts
+    // meanwhile finds the state changed under it and starts paused (EnterRunState).
+    EncoderState state = m_state;
+    while ((state == kEncoderRunning || state == kEncoderIdle) && !m_state.compare_exchange_weak(state, kEncoderPaused))
+    {
+    }
     return 0;
 }
 
@@ -307,8 +310,7 @@ int CFFMpegEncoder::Run()
         {
             ++m_segmentNumber;
             m_inputFinished = 0;
-            // The release after a run leaves the job idle: it runs (or stays paused) again.
-            m_state = m_pauseRequested ? kEncoderPaused : kEncoderRunning;
+            EnterRunState();
             if (PrepareSegment() < 0)
                 break;
             double offsetBefore = m_segmentStartOffset;
@@ -336,6 +338,32 @@ int CFFMpegEncoder::Run()
     }
     EndRun(OutputComplete() ? kEncoderDone : kEncoderFailed);
     return 0;
+}
+
+CFFMpegEncoder::RunStartHook CFFMpegEncoder::s_beforeRunState = nullptr;
+
+void CFFMpegEncoder::EnterRunState()
+{
+    // Start left the job running and the release after a run leaves it idle: it runs, or stays
+    // paused, again. A Pause or Resume may come between reading the request and setting the state,
+    // and a plain store would undo it (a job converting while its task shows paused): the state
+    // changes only from the one seen before the request was read, and is set again while the
+    // request changed meanwhile.
+    EncoderState seen = m_state;
+    for (;;)
+    {
+        if (IsFinalEncoderState(seen))
+            return;
+        const bool paused = m_pauseRequested;
+        if (s_beforeRunState)
+            s_beforeRunState(this);
+        const EncoderState wanted = paused ? kEncoderPaused : kEncoderRunning;
+        if (!m_state.compare_exchange_strong(seen, wanted))
+            continue; // a command changed it: `seen` holds what it left
+        if (m_pauseRequested == paused)
+            return;
+        seen = wanted;
+    }
 }
 
 void CFFMpegEncoder::CountRunning(bool running)

@@ -151,6 +151,12 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // Frees the frame-conversion cache.
     void FreeFrameCache();
 
+    // Called on the worker as each run starts, after it read the pause request and before it
+    // set the run's state from it: tests pause or resume the job there, as a command that comes
+    // at that moment would (nothing else sets it).
+    typedef void (*RunStartHook)(CFFMpegEncoder* job);
+    static RunStartHook s_beforeRunState;
+
     // Files the job's runs created, with the bytes written into each; a failed job removes them,
     // a stopped one the last when it holds no packet.
     std::vector<WrittenOutput> m_writtenOutputs;
@@ -169,6 +175,8 @@ class CFFMpegEncoder : public CEncoder, public CThread
 
   private:
     bool ResolvePaths();
+    // Sets the state a run starts in: paused when a pause is asked, else running.
+    void EnterRunState();
     // Publishes the job's end (after its last line has been delivered).
     void EndRun(EncoderState state);
     // Counts the job among the running conversions from its start to its end (once).

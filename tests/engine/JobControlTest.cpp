@@ -2,10 +2,13 @@
 
 #include "JobFixture.h"
 #include "SdkFolderLink.h"
+#include "common/SegmentParts.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/FFMpegEncoder.h"
 
 #include <sys/stat.h>
+
+#include <atomic>
 
 using rwtest::MakeJobSettings;
 
@@ -27,6 +30,7 @@ class JobControlTest : public testing::Test
     {
         m_hold.Release();
         EngineDestroyAllJobs();
+        CFFMpegEncoder::s_beforeRunState = nullptr;
         g_backgroundConversion = 0;
     }
 
@@ -187,6 +191,46 @@ TEST_F(JobControlTest, SegmentedJobRunsBetweenItsSegments)
     ASSERT_FALSE(segments.empty());
     EXPECT_GE(segments.back(), 2) << "the job was held in one segment only";
     EXPECT_GE(segments.size(), 10u);
+}
+
+namespace
+{
+// The run (1 for the first) at whose start PauseAsTheRunStarts pauses the job, once.
+std::atomic<int> g_pauseAtRun{0};
+std::atomic<bool> g_pauseSent{false};
+
+// A pause that comes just after the worker read the pause request and before it set the run's
+// state.
+void PauseAsTheRunStarts(CFFMpegEncoder* job)
+{
+    if (job->m_segmentNumber == g_pauseAtRun && !g_pauseSent.exchange(true))
+        job->Pause();
+}
+} // namespace
+
+// A pause that comes as a run starts, the first or a later one of a segmented job (which the
+// release of the run before left idle), holds: the job does not convert on while it shows paused,
+// and Resume lets it go on to its end.
+TEST_F(JobControlTest, PauseAsARunStartsHolds)
+{
+    CFFMpegEncoder::s_beforeRunState = PauseAsTheRunStarts;
+    for (int run : {1, 2})
+    {
+        SCOPED_TRACE("paused as run " + std::to_string(run) + " starts");
+        g_pauseAtRun = run;
+        g_pauseSent = false;
+        const int id = StartJob("starting" + std::to_string(run) + ".mp4", "-vcodec mpeg4 -b 200 -an -t 5");
+        ASSERT_GE(id, kFirstJobId);
+        CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(id));
+        ASSERT_NE(job, nullptr);
+        const std::string part = SegmentFileName(m_output, run);
+        ASSERT_TRUE(rwtest::PausedJobHolds(job, part)) << "segment " << job->m_segmentNumber;
+        EXPECT_TRUE(g_pauseSent);
+        EXPECT_EQ(run, job->m_segmentNumber) << "the job converted on after the pause";
+        EXPECT_EQ(0, job->Resume());
+        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
+        EXPECT_EQ(0, EngineDestroyJob(id));
+    }
 }
 
 // A stop that comes after the job ended (the task manager's picture of it is up to a poll old)

@@ -184,6 +184,7 @@ TEST_F(VideoManagerTest, RunsAtMostTheLimitAndStartsTheNextWhenOneEnds)
 
 TEST_F(VideoManagerTest, SchedulesFromThePositionAndWrapsOnce)
 {
+    rwtest::TurnHold hold(0); // no job ends before the lower limit pauses it
     g_maxTasks = 5;
     std::vector<int> ids;
     for (int i = 0; i < 5; ++i)

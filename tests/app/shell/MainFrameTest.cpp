@@ -15,11 +15,13 @@
 #include "app/shell/ParamWnd.h"
 #include "app/shell/PlayerWnd.h"
 #include "app/shell/SkinStyle.h"
+#include "engine/Encoder.h"
 #include "engine/Engine.h"
 #include "resources/resource.h"
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/skin/SkinManager.h"
 #include "DibCanvas.h"
+#include "JobFixture.h"
 #include "OutputProbe.h"
 
 #include <sys/stat.h>
@@ -145,6 +147,29 @@ int CountState(const std::vector<int>& ids, int state)
     }
     return count;
 }
+
+// Each task's state, its job's state and progress, and its log: what a wrong count of states
+// came from.
+std::string TaskStates(const std::vector<int>& ids)
+{
+    std::string text;
+    for (int id : ids)
+    {
+        ConvertTask* task = nullptr;
+        if (!CVideoManager::FindTask(id, &task))
+        {
+            text += "task " + std::to_string(id) + ": gone\n";
+            continue;
+        }
+        CEncoder* job = task->m_jobId > 0 ? EngineFindJob(task->m_jobId) : nullptr;
+        text += "task " + std::to_string(id) + ": state " + std::to_string(task->m_state) + ", job " +
+                std::to_string(task->m_jobId) +
+                (job ? " in state " + std::to_string((int)job->m_state) + " at " + std::to_string(job->GetProgress())
+                     : std::string(" (none)")) +
+                "\n" + rwtest::Utf8(task->m_log) + "\n";
+    }
+    return text;
+}
 } // namespace
 
 // Minimised with "mintotray" on, the window hides in the notification area; pointing at the icon
@@ -252,6 +277,9 @@ TEST(MainFrame, OptionsApplyAtOnce)
     ASSERT_EQ(g_maxTasks, 3);
     ASSERT_FALSE(frame->m_wndMenuBar.IsWindowVisible());
 
+    // No job ends before the test is through with it, however long the dialogs take: the jobs
+    // wait before their first turn until they are paused or stopped.
+    rwtest::TurnHold hold(0);
     ConvertSetting profile = shell.App()->m_currentProfile;
     profile.SetParamValue(L"s", L"1280x720");
     const CString source = coretest::WinPath(rwtest::Media("long25s.mp4"));
@@ -261,7 +289,7 @@ TEST(MainFrame, OptionsApplyAtOnce)
     const std::string output = shell.Path("out");
     ::CreateDirectoryW(coretest::WinPath(output), nullptr);
     ASSERT_EQ(0, CVideoManager::StartTasks(coretest::WinPath(output), ids));
-    ASSERT_EQ(3, CVideoManager::CountRunning());
+    ASSERT_EQ(3, CVideoManager::CountRunning()) << TaskStates(ids);
 
     // Cancel: the limit and the settings stay.
     const std::string snaps = shell.Path("snaps/new");
@@ -273,7 +301,7 @@ TEST(MainFrame, OptionsApplyAtOnce)
                       }});
     EXPECT_EQ(g_maxTasks, 3);
     EXPECT_EQ(settings.max_tasks, 3);
-    EXPECT_EQ(3, CVideoManager::CountRunning());
+    EXPECT_EQ(3, CVideoManager::CountRunning()) << TaskStates(ids);
 
     // OK: menu bar on, a snapshot folder that does not exist yet, one task at a time.
     RunDialogCommand(frame, ID_TOOL_OPTION,
@@ -292,9 +320,19 @@ TEST(MainFrame, OptionsApplyAtOnce)
     EXPECT_TRUE(IsUnixFolder(snaps));
     EXPECT_EQ(frame->Preview().snapshotPath, coretest::WinPath(snaps));
     EXPECT_EQ(settings.max_tasks, 1);
-    EXPECT_EQ(1, CVideoManager::CountRunning());
-    EXPECT_EQ(2, CountState(ids, kTaskPaused));
-    EXPECT_EQ(1, CountState(ids, kTaskQueued));
+    EXPECT_EQ(1, CVideoManager::CountRunning()) << TaskStates(ids);
+    EXPECT_EQ(2, CountState(ids, kTaskPaused)) << TaskStates(ids);
+    EXPECT_EQ(1, CountState(ids, kTaskQueued)) << TaskStates(ids);
+    // A paused row's job is paused itself, not converting on under it.
+    for (int id : ids)
+    {
+        ConvertTask* task = nullptr;
+        CEncoder* job = CVideoManager::FindTask(id, &task) && task->m_state == kTaskPaused && task->m_jobId > 0
+                            ? EngineFindJob(task->m_jobId)
+                            : nullptr;
+        if (job)
+            EXPECT_EQ(kEncoderPaused, (EncoderState)job->m_state) << TaskStates(ids);
+    }
 
     // Raised again: the waiting task starts at once; the paused ones wait for the user.
     RunDialogCommand(frame, ID_TOOL_OPTION,
@@ -304,8 +342,8 @@ TEST(MainFrame, OptionsApplyAtOnce)
                           ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
                       }});
     EXPECT_EQ(g_maxTasks, 3);
-    EXPECT_EQ(2, CVideoManager::CountRunning());
-    EXPECT_EQ(0, CountState(ids, kTaskQueued));
+    EXPECT_EQ(2, CVideoManager::CountRunning()) << TaskStates(ids);
+    EXPECT_EQ(0, CountState(ids, kTaskQueued)) << TaskStates(ids);
     CVideoManager::StopTasks(ids);
     CVideoManager::RemoveAll();
     shell.Stop();
