@@ -1,5 +1,5 @@
 // Device conformance: every shipped profile converts each generated source (4:3, 16:9 at 60 fps,
-// 10-bit 4:4:4, an odd size, portrait, 5.1 AC-3, mono 8 kHz, MJPEG with PCM, a file named in three
+// 10-bit 4:4:4, an odd size, portrait, 5.1 AC-3, 7.1 AAC and PCM, mono 8 kHz, MJPEG with PCM, a file named in three
 // scripts, and phone and camera clips turned by a display matrix or with non-square pixels) as a
 // task does, and each output is read back against its device's published limits, from the codec
 // headers where a decoder would forgive a fault, and for the shape and the way up it is shown at.
@@ -517,7 +517,7 @@ std::string Violations(const DeviceLimits& d, const Source& s, const Facts& f)
             fail(std::to_string(f.channels) + " channels");
         if (d.maxAudioKbps && f.audioKbps > d.maxAudioKbps * kBitRateMargin)
             fail("audio bit rate " + std::to_string((int)f.audioKbps) + " kbit/s");
-        if (f.video == kNone && std::fabs(f.audioSeconds - kSourceSeconds) > kAudioOnlyTolerance)
+        if (std::fabs(f.audioSeconds - kSourceSeconds) > kAudioOnlyTolerance)
             fail("sound lasts " + std::to_string(f.audioSeconds) + " s");
     }
     return out.str();
@@ -719,6 +719,8 @@ const Source kSources[] = {
     {"conf_portrait.mp4", 720, 1280, 30, false},
     {"conf_ac3_51.mkv", 320, 240, 25, false},
     {"conf_mono8k.mkv", 320, 240, 25, false},
+    {"conf_aac71.mp4", 320, 240, 25, false},
+    {"conf_pcm71.mkv", 320, 240, 25, false},
     {"conf_mjpeg15.avi", 320, 240, 15, false},
     {"conf_4x3_25.mp4", 320, 240, 25, true},
     // As phones and cameras write them: turned by a display matrix, non-square pixels.
