@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 extern "C"
 {
@@ -924,53 +925,55 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 }
 
 // Why an output stream received nothing, in the words of the other refusals: a frame limit of
-// none, a start at or past the source's end, or a source whose picture or sound is too short for
-// the target's encoder to make one frame of.
-void SayWhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
+// none, a start at or past the source's end (the same for every stream), or a source whose picture
+// or sound is too short for the target's encoder to make one frame of.
+std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
     const TranscodeContext* context = run->context;
     const AVMediaType type = ost->stream->codecpar->codec_type;
     const char* kind = KindName(type);
-    const char* output = context->outputFiles[ost->fileIndex]->url;
-    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)
+    char text[1024];
+    if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && context->frameLimits[type] <= 0)
     {
-        const int limit = context->frameLimits[type];
-        if (limit <= 0)
-        {
-            ConverterMessage("%s: the %s frame limit asked (%d) lets no %s into this output\n", output, kind, limit,
-                             kind);
-            return;
-        }
+        snprintf(text, sizeof(text), "%s: the %s frame limit asked (%d) lets no %s into this output\n",
+                 context->outputFiles[ost->fileIndex]->url, kind, context->frameLimits[type], kind);
+        return text;
     }
-    const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
-    const AVFormatContext* input = context->inputFiles[ist->fileIndex];
+    const AVFormatContext* input = context->inputFiles[run->inputStreams[ost->sourceIndex]->fileIndex];
     const int64_t duration = input->duration;
     if (context->startTime > 0 && duration != AV_NOPTS_VALUE && context->startTime >= duration)
     {
-        ConverterMessage("%s: the start asked (%.2f s) is at or past the end of the source (%.2f s), so this output "
-                         "would have no %s\n",
-                         input->url, context->startTime / 1e6, duration / 1e6, kind);
-        return;
+        snprintf(text, sizeof(text),
+                 "%s: the start asked (%.2f s) is at or past the end of the source (%.2f s); nothing is left to "
+                 "convert\n",
+                 input->url, context->startTime / 1e6, duration / 1e6);
+        return text;
     }
     const char* writer = ost->encodingNeeded && ost->encoder && ost->encoder->codec
                              ? ost->encoder->codec->name
                              : avcodec_get_name(ost->stream->codecpar->codec_id);
-    ConverterMessage("%s: the source's %s is too short for this target (%s) to write any of it\n", input->url, kind,
-                     writer);
+    snprintf(text, sizeof(text), "%s: the source's %s is too short for this target (%s) to write any of it\n",
+             input->url, kind, writer);
+    return text;
 }
 
-// Output streams that received nothing in a run that was not stopped: each one is named in the
-// job's log with the reason, and the job fails rather than end "done" with a stream that is not
-// there.
+// Output streams that received nothing in a run that was not stopped: the job's log says why (each
+// reason once), and the job fails rather than end "done" with a stream that is not there.
 int CountEmptyStreams(TranscodeRun* run)
 {
+    std::vector<std::string> reasons;
     int empty = 0;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
         if (ost->frameNumber > 0)
             continue;
-        SayWhyEmpty(run, ost);
         ++empty;
+        std::string reason = WhyEmpty(run, ost);
+        if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end())
+        {
+            ConverterMessage("%s", reason.c_str());
+            reasons.push_back(std::move(reason));
+        }
     }
     return empty;
 }

@@ -45,6 +45,9 @@ const double kRateTolerance = 0.01;
 const double kBitRateMargin = 1.2; // short clips: rate control settles within this
 const int kBandMaxLuma = 24;       // black bands (the pad colour is Y 16)
 const double kAudioOnlyTolerance = 0.05;
+// Sound beside a picture: AVI and FLV keep no length of the MP3 encoder's delay and padding, which a
+// player plays (64 ms at 44.1 kHz), and a DPG file's sound is timed by its pictures (50 ms at 20 fps).
+const double kSoundBesidePictureTolerance = 0.1;
 // Brighter than the bands and their coding noise next to a white edge: every bar of the generated
 // pattern is brighter, or coloured.
 const int kPictureMinLuma = 72;
@@ -517,7 +520,8 @@ std::string Violations(const DeviceLimits& d, const Source& s, const Facts& f)
             fail(std::to_string(f.channels) + " channels");
         if (d.maxAudioKbps && f.audioKbps > d.maxAudioKbps * kBitRateMargin)
             fail("audio bit rate " + std::to_string((int)f.audioKbps) + " kbit/s");
-        if (std::fabs(f.audioSeconds - kSourceSeconds) > kAudioOnlyTolerance)
+        const double soundTolerance = f.video == kNone ? kAudioOnlyTolerance : kSoundBesidePictureTolerance;
+        if (std::fabs(f.audioSeconds - kSourceSeconds) > soundTolerance)
             fail("sound lasts " + std::to_string(f.audioSeconds) + " s");
     }
     return out.str();
