@@ -28,7 +28,7 @@ const FailureTextRule kFailureTextRules[] = {
     {L": Invalid data found when processing input", L"fail_source"},
     {L"could not find codec parameters", L"fail_source"},
     {L"Error while decoding stream", L"fail_source"},
-    {L"does not contain any stream", L"fail_no_stream"},
+    {L"that this target (", L"fail_no_stream"},
     {L"Out of memory", L"fail_memory"},
     {L"memory allocation error", L"fail_memory"},
     {L"Invalid value '", L"fail_bad_value"},

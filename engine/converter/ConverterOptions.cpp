@@ -144,6 +144,7 @@ struct OptionState
     unsigned videoTag, audioTag, subtitleTag;
     int audioSampleRate, audioChannels, audioSampleFormat;
     uint64_t audioChannelMask;
+    int audioChannelsAsked; // the count was given with "ac", not taken from the source
     int audioVolume;
     int captureChannel;
     char* captureStandard;
@@ -725,6 +726,7 @@ void OptChannels(const char* arg)
 {
     g_state.audioChannels = static_cast<int>(ParseNumberOrDie("ac", arg, kOptInt64, 0, INT_MAX));
     g_state.audioChannelMask = 0;
+    g_state.audioChannelsAsked = 1;
 }
 
 void OptVolume(const char* arg)
@@ -1563,6 +1565,7 @@ static void AddInputStream(AVStream* st, unsigned index, int fileIndex, const ch
     case AVMEDIA_TYPE_AUDIO:
         g_state.audioChannels = par->ch_layout.nb_channels;
         g_state.audioChannelMask = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? par->ch_layout.u.mask : 0;
+        g_state.audioChannelsAsked = 0;
         g_state.audioSampleRate = par->sample_rate;
         g_state.audioSampleFormat = par->format;
         if (g_state.audioDisable)
@@ -1794,6 +1797,42 @@ static void SetupVideoEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
         enc->flags |= AV_CODEC_FLAG_PASS2;
 }
 
+// The speakers two layouts have in common (none when either has no speaker mask).
+static int SharedSpeakers(const AVChannelLayout* a, const AVChannelLayout* b)
+{
+    if (a->order != AV_CHANNEL_ORDER_NATIVE || b->order != AV_CHANNEL_ORDER_NATIVE)
+        return 0;
+    return av_popcount64(a->u.mask & b->u.mask);
+}
+
+// The layout a sound encoder is given: the wanted one when the encoder takes it or lists none.
+// Otherwise, for a count taken from the source, the listed layout with the most channels up to the
+// source's that keeps the most of its speakers (the resampler mixes the source down to it: 7.1 to
+// AC-3's 5.1, 5.1 to MP2's stereo), or the encoder's first for fewer channels than any it takes;
+// for a count asked with "ac", a listed layout of that count. Null when there is none.
+static const AVChannelLayout* EncoderLayout(const AVCodec* codec, const AVChannelLayout* wanted, bool countAsked)
+{
+    if (!codec || !codec->ch_layouts)
+        return wanted;
+    const AVChannelLayout* best = nullptr;
+    int bestShared = -1;
+    for (const AVChannelLayout* layout = codec->ch_layouts; layout->nb_channels; ++layout)
+    {
+        if (!av_channel_layout_compare(layout, wanted))
+            return layout;
+        const int count = layout->nb_channels;
+        if (countAsked ? count != wanted->nb_channels : count > wanted->nb_channels)
+            continue;
+        const int shared = SharedSpeakers(layout, wanted);
+        if (!best || count > best->nb_channels || (count == best->nb_channels && shared > bestShared))
+        {
+            best = layout;
+            bestShared = shared;
+        }
+    }
+    return best || countAsked ? best : codec->ch_layouts;
+}
+
 static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStream* st)
 {
     if (g_state.audioQscale > -99999)
@@ -1801,11 +1840,28 @@ static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
         enc->flags |= AV_CODEC_FLAG_QSCALE;
         enc->global_quality = static_cast<int>(kQualityScale * g_state.audioQscale);
     }
-    av_channel_layout_uninit(&enc->ch_layout);
+    AVChannelLayout wanted = {};
     if (g_state.audioChannelMask && av_popcount64(g_state.audioChannelMask) == g_state.audioChannels)
-        av_channel_layout_from_mask(&enc->ch_layout, g_state.audioChannelMask);
+        av_channel_layout_from_mask(&wanted, g_state.audioChannelMask);
     else
-        av_channel_layout_default(&enc->ch_layout, g_state.audioChannels);
+        av_channel_layout_default(&wanted, g_state.audioChannels);
+    const AVChannelLayout* layout = EncoderLayout(codec, &wanted, g_state.audioChannelsAsked != 0);
+    if (!layout)
+    {
+        int fewest = INT_MAX, most = 0;
+        for (const AVChannelLayout* listed = codec->ch_layouts; listed->nb_channels; ++listed)
+        {
+            fewest = std::min(fewest, listed->nb_channels);
+            most = std::max(most, listed->nb_channels);
+        }
+        ConverterMessage("Invalid value '%d' for option 'ac': this target's sound (%s) takes %d to %d channels\n",
+                         g_state.audioChannels, codec->name, fewest, most);
+        av_channel_layout_uninit(&wanted);
+        Fail();
+    }
+    av_channel_layout_uninit(&enc->ch_layout);
+    av_channel_layout_copy(&enc->ch_layout, layout);
+    av_channel_layout_uninit(&wanted);
     enc->sample_rate = g_state.audioSampleRate;
     enc->time_base = AVRational{1, enc->sample_rate > 0 ? enc->sample_rate : 1};
     enc->sample_fmt =

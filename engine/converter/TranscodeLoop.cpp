@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 extern "C"
 {
@@ -420,6 +421,47 @@ void EndSourceFile(TranscodeRun* run, int fileIndex, int readResult)
         ConverterMessage("%s", shortSource.c_str());
 }
 
+const char* KindName(AVMediaType type)
+{
+    return type == AVMEDIA_TYPE_VIDEO ? "picture" : type == AVMEDIA_TYPE_AUDIO ? "sound" : "subtitle";
+}
+
+// Why an output would hold no stream, in the words of the other refusals: what the source lacks of
+// what the target holds (a photograph into a sound format), or else that the options left out all
+// the source has.
+std::string NoStreamReason(const TranscodeContext* context, const AVFormatContext* output)
+{
+    bool picture = false, sound = false;
+    for (int f = 0; f < context->inputFileCount; ++f)
+        for (unsigned s = 0; s < context->inputFiles[f]->nb_streams; ++s)
+        {
+            const AVStream* stream = context->inputFiles[f]->streams[s];
+            picture |= stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                       !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+            sound |= stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        }
+    const AVOutputFormat* format = output->oformat;
+    // Sound formats that carry a cover name PNG as their video codec: they hold no pictures.
+    const bool holdsPicture = format->video_codec != AV_CODEC_ID_NONE && format->video_codec != AV_CODEC_ID_PNG;
+    const bool holdsSound = format->audio_codec != AV_CODEC_ID_NONE;
+    const char* lacks = nullptr;
+    if (holdsSound && !sound && (!holdsPicture || !picture))
+        lacks = holdsPicture ? "picture or sound" : "sound";
+    else if (holdsPicture && !picture && !holdsSound)
+        lacks = "picture";
+    const char* source = context->inputFileCount > 0 ? context->inputFiles[0]->url : output->url;
+    char text[1024];
+    if (lacks)
+        snprintf(text, sizeof(text), "%s: the source has no %s that this target (%s) can use\n", source, lacks,
+                 format->name);
+    else
+        snprintf(text, sizeof(text),
+                 "%s: the options leave out all the picture and sound of the source that this target (%s) can "
+                 "use\n",
+                 source, format->name);
+    return text;
+}
+
 void BuildTables(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
@@ -442,8 +484,6 @@ void BuildTables(TranscodeRun* run)
     for (int f = 0; f < context->outputFileCount; ++f)
     {
         AVFormatContext* file = context->outputFiles[f];
-        if (!file->nb_streams)
-            TranscodeFail(run, "Output file #%d does not contain any stream\n", f);
         for (unsigned s = 0; s < file->nb_streams; ++s)
         {
             OutputStreamRecord* ost = new OutputStreamRecord;
@@ -467,6 +507,13 @@ int SetupRun(TranscodeRun* run)
     TranscodeContext* context = run->context;
     // Decided once per run, from the conversions running when it opens its codecs.
     run->codecThreads = RunningConversions::ThreadsFor(context->threadCount);
+    // Refused as the job's other refusals are: the job fails with the reason and leaves no file.
+    for (int f = 0; f < context->outputFileCount; ++f)
+        if (!context->outputFiles[f]->nb_streams)
+        {
+            ConverterMessage("%s", NoStreamReason(context, context->outputFiles[f]).c_str());
+            return kSetupFailed;
+        }
     BuildTables(run);
     PairStreams(run);
     for (size_t i = 0; i < run->outputStreams.size(); ++i)
@@ -877,17 +924,56 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
     return kStopped;
 }
 
-// Output streams that received nothing in a run that was not stopped: each one is named in the
-// job's log, and the job fails rather than end "done" with a stream that is not there.
+// Why an output stream received nothing, in the words of the other refusals: a frame limit of
+// none, a start at or past the source's end (the same for every stream), or a source whose picture
+// or sound is too short for the target's encoder to make one frame of.
+std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const TranscodeContext* context = run->context;
+    const AVMediaType type = ost->stream->codecpar->codec_type;
+    const char* kind = KindName(type);
+    char text[1024];
+    if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && context->frameLimits[type] <= 0)
+    {
+        snprintf(text, sizeof(text), "%s: the %s frame limit asked (%d) lets no %s into this output\n",
+                 context->outputFiles[ost->fileIndex]->url, kind, context->frameLimits[type], kind);
+        return text;
+    }
+    const AVFormatContext* input = context->inputFiles[run->inputStreams[ost->sourceIndex]->fileIndex];
+    const int64_t duration = input->duration;
+    if (context->startTime > 0 && duration != AV_NOPTS_VALUE && context->startTime >= duration)
+    {
+        snprintf(text, sizeof(text),
+                 "%s: the start asked (%.2f s) is at or past the end of the source (%.2f s); nothing is left to "
+                 "convert\n",
+                 input->url, context->startTime / 1e6, duration / 1e6);
+        return text;
+    }
+    const char* writer = ost->encodingNeeded && ost->encoder && ost->encoder->codec
+                             ? ost->encoder->codec->name
+                             : avcodec_get_name(ost->stream->codecpar->codec_id);
+    snprintf(text, sizeof(text), "%s: the source's %s is too short for this target (%s) to write any of it\n",
+             input->url, kind, writer);
+    return text;
+}
+
+// Output streams that received nothing in a run that was not stopped: the job's log says why (each
+// reason once), and the job fails rather than end "done" with a stream that is not there.
 int CountEmptyStreams(TranscodeRun* run)
 {
+    std::vector<std::string> reasons;
     int empty = 0;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
         if (ost->frameNumber > 0)
             continue;
-        ConverterMessage("Output stream #%d.%d received no data\n", ost->fileIndex, ost->index);
         ++empty;
+        std::string reason = WhyEmpty(run, ost);
+        if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end())
+        {
+            ConverterMessage("%s", reason.c_str());
+            reasons.push_back(std::move(reason));
+        }
     }
     return empty;
 }

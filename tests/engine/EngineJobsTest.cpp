@@ -153,7 +153,8 @@ TEST(EngineJobs, EachConverterLineReachesTheJobLogOnceAndWhyAJobFailedIsThere)
     } cases[] = {
         {Source(), Output("once.mp4"), "-b -100", "Invalid value '-100' for option 'b'\n"},
         {Output("own.mp4"), Output("own.mp4"), "-vcodec mpeg4", "the output file is the source file"},
-        {Source(), Output("nothing.mp4"), "-ss 50 -vcodec mpeg4", "Output stream #0.0 received no data"},
+        {Source(), Output("nothing.mp4"), "-ss 50 -vcodec mpeg4",
+         ": the start asked (50.00 s) is at or past the end of the source"},
     };
     // A source of this test's own: a fault here must not destroy the shared test media.
     ASSERT_TRUE(::CopyFileA(rwtest::ToWin32Path(Source()).c_str(),
@@ -172,6 +173,9 @@ TEST(EngineJobs, EachConverterLineReachesTheJobLogOnceAndWhyAJobFailedIsThere)
         EXPECT_EQ(1, rwtest::LogRecorder::CountContaining(c.reason));
         EXPECT_EQ(0, EngineDestroyJob(id));
         EXPECT_EQ(std::string::npos, console.find(c.reason)) << console;
+        // A failed job leaves no output of its own (the source named as output stays).
+        if (c.output != c.source)
+            EXPECT_FALSE(rwtest::PathExists(c.output));
     }
 }
 

@@ -202,5 +202,12 @@ int main(int, char**)
         fprintf(stderr, "engine-run: unexpected failure\n");
     }
     AfxRunExitHandlers();
+    // Everything is shut down and written: the process ends here, with its code, and does not go
+    // on to the C library's exit (the static destructors and the teardown of the hundred libraries
+    // FFmpeg pulls in). Wine kills a process with SIGKILL when that exit takes more than about half
+    // a second after the process asked to end, which a loaded machine makes it take now and then:
+    // a done job would end killed.
+    fflush(nullptr);
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(result));
     return result;
 }

@@ -83,6 +83,8 @@ const ClipSpec kClips[] = {
     {"conf_portrait.mp4", "mp4", {"libx264", 720, 1280, 30, 0}, kStereo("aac"), 1, false, 2.0, 0.0, false, true},
     {"conf_ac3_51.mkv", "matroska", kStandard("mpeg4"), {"ac3", 48000, 6}, 1, false, 2.0, 0.0, false, true},
     {"conf_mono8k.mkv", "matroska", kStandard("mpeg4"), {"pcm_s16le", 8000, 1}, 1, false, 2.0, 0.0, false, true},
+    {"conf_aac71.mp4", "mp4", kStandard("libx264"), {"aac", 48000, 8}, 1, false, 2.0, 0.0, false, true},
+    {"conf_pcm71.mkv", "matroska", kStandard("mpeg4"), {"pcm_s16le", 48000, 8}, 1, false, 2.0, 0.0, false, true},
     {"conf_mjpeg15.avi",
      "avi",
      {"mjpeg", 320, 240, 15, 0, "yuvj420p"},

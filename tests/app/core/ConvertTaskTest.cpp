@@ -55,8 +55,8 @@ TEST(ConvertTaskTest, FailureReasonIsTheLastLineOfTheLog)
     } cases[] = {
         {kTaskFailed, L"Input #0, avi\nIncorrect frame size\n", L"Incorrect frame size"},
         {kTaskFailed, L"first\r\n  last one  \r\n\n \t\n", L"last one"},
-        {kTaskFailed, L"frame=  10\rframe=  20\rOutput stream #0.0 received no data",
-         L"Output stream #0.0 received no data"},
+        {kTaskFailed, L"frame=  10\rframe=  20\r/in/song.wav: the source's sound is too short for this target",
+         L"/in/song.wav: the source's sound is too short for this target"},
         {kTaskFailed, L"only", L"only"},
         {kTaskFailed, L"", L""},
         {kTaskFailed, L"\n\n  \n", L""},

@@ -1,5 +1,5 @@
 // Device conformance: every shipped profile converts each generated source (4:3, 16:9 at 60 fps,
-// 10-bit 4:4:4, an odd size, portrait, 5.1 AC-3, mono 8 kHz, MJPEG with PCM, a file named in three
+// 10-bit 4:4:4, an odd size, portrait, 5.1 AC-3, 7.1 AAC and PCM, mono 8 kHz, MJPEG with PCM, a file named in three
 // scripts, and phone and camera clips turned by a display matrix or with non-square pixels) as a
 // task does, and each output is read back against its device's published limits, from the codec
 // headers where a decoder would forgive a fault, and for the shape and the way up it is shown at.
@@ -45,6 +45,9 @@ const double kRateTolerance = 0.01;
 const double kBitRateMargin = 1.2; // short clips: rate control settles within this
 const int kBandMaxLuma = 24;       // black bands (the pad colour is Y 16)
 const double kAudioOnlyTolerance = 0.05;
+// Sound beside a picture: AVI and FLV keep no length of the MP3 encoder's delay and padding, which a
+// player plays (64 ms at 44.1 kHz), and a DPG file's sound is timed by its pictures (50 ms at 20 fps).
+const double kSoundBesidePictureTolerance = 0.1;
 // Brighter than the bands and their coding noise next to a white edge: every bar of the generated
 // pattern is brighter, or coloured.
 const int kPictureMinLuma = 72;
@@ -517,7 +520,8 @@ std::string Violations(const DeviceLimits& d, const Source& s, const Facts& f)
             fail(std::to_string(f.channels) + " channels");
         if (d.maxAudioKbps && f.audioKbps > d.maxAudioKbps * kBitRateMargin)
             fail("audio bit rate " + std::to_string((int)f.audioKbps) + " kbit/s");
-        if (f.video == kNone && std::fabs(f.audioSeconds - kSourceSeconds) > kAudioOnlyTolerance)
+        const double soundTolerance = f.video == kNone ? kAudioOnlyTolerance : kSoundBesidePictureTolerance;
+        if (std::fabs(f.audioSeconds - kSourceSeconds) > soundTolerance)
             fail("sound lasts " + std::to_string(f.audioSeconds) + " s");
     }
     return out.str();
@@ -719,6 +723,8 @@ const Source kSources[] = {
     {"conf_portrait.mp4", 720, 1280, 30, false},
     {"conf_ac3_51.mkv", 320, 240, 25, false},
     {"conf_mono8k.mkv", 320, 240, 25, false},
+    {"conf_aac71.mp4", 320, 240, 25, false},
+    {"conf_pcm71.mkv", 320, 240, 25, false},
     {"conf_mjpeg15.avi", 320, 240, 15, false},
     {"conf_4x3_25.mp4", 320, 240, 25, true},
     // As phones and cameras write them: turned by a display matrix, non-square pixels.

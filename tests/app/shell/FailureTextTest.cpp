@@ -28,6 +28,8 @@ TEST(FailureText, CommonRefusalsReadAsPlainSentences)
         {"Cannot write log file 'x-0.log' for pass-1 encoding: No such file", L"fail_pass_log"},
         {"Could not write header for output file #0 (incorrect codec parameters ?)", L"fail_output_settings"},
         {"Z:\\out: the disk has only 512 KB left; the conversion stops before it fills up", L"fail_disk_full"},
+        {"/in/photo.jpg: the source has no sound that this target (mp3) can use", L"fail_no_stream"},
+        {"/in/song.wav: the source's sound is too short for this target (libmp3lame) to write any of it", nullptr},
         {"The source file no longer exists", nullptr},
         // The program's own lines in the log name the program; the tip does not.
         {"Reelwright: the source file no longer exists", nullptr, "The source file no longer exists"},

@@ -17,6 +17,7 @@
 
 extern "C"
 {
+#include <libavcodec/avcodec.h>
 #include <libavutil/dict.h>
 #include <libavutil/opt.h>
 }
@@ -465,6 +466,52 @@ TEST(ConverterOptionsTest, FormatsThatWriteNoPicturesOrSoundAreRefused)
         }
         EXPECT_LT(outcome.result, 0);
         EXPECT_NE(outcome.messages.find(c.message), std::string::npos) << outcome.messages;
+    }
+}
+
+// Sound goes to each encoder in a channel layout it takes: more channels than the encoder lists
+// are mixed down to the nearest layout it has (7.1 to AC-3's 5.1, 5.1 to MP2's stereo), and a count
+// asked with "ac" that it cannot take is refused with the counts it takes.
+TEST(ConverterOptionsTest, SoundEncodersGetALayoutTheyTake)
+{
+    std::string dir = rwtest::ScratchDir("options-channels");
+    struct Case
+    {
+        const char* source;
+        const char* args;
+        const char* output;
+        int channels;        // of the encoder; 0: refused
+        const char* message; // of a refusal
+    } cases[] = {
+        {"conf_aac71.mp4", "-vn 1 -acodec ac3", "out.ac3", 6, nullptr},
+        {"eight48k.mkv", "-vn 1 -acodec ac3", "out.ac3", 6, nullptr},
+        {rwtest::kSurround51, "-vn 1 -acodec ac3", "out.ac3", 6, nullptr},
+        {rwtest::kSurround51, "-vn 1 -acodec mp2", "out.mp2", 2, nullptr},
+        {"three48k.mkv", "-vn 1 -acodec libmp3lame", "out.mp3", 2, nullptr},
+        {"conf_aac71.mp4", "-vn 1 -acodec aac", "out.m4a", 8, nullptr},
+        {"conf_aac71.mp4", "-vn 1 -acodec mp2 -ac 1", "out.mp2", 1, nullptr},
+        {"conf_aac71.mp4", "-vn 1 -acodec ac3 -ac 8", "out.ac3", 0,
+         "Invalid value '8' for option 'ac': this target's sound (ac3) takes 1 to 6 channels\n"},
+        {rwtest::kClipMp4, "-vn 1 -acodec mp2 -ac 6", "out.mp2", 0,
+         "Invalid value '6' for option 'ac': this target's sound (mp2) takes 1 to 2 channels\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.source) + " " + c.args);
+        Context context;
+        ParseOutcome outcome = ParseArgs(&context, c.args, dir + "/" + c.output, rwtest::Media(c.source));
+        if (!c.channels)
+        {
+            EXPECT_LT(outcome.result, 0);
+            EXPECT_NE(outcome.messages.find(c.message), std::string::npos) << outcome.messages;
+            continue;
+        }
+        ASSERT_EQ(0, outcome.result) << outcome.messages;
+        AVCodecContext* sound = context.outputStreams[0][0].codecContext;
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(c.channels, sound->ch_layout.nb_channels);
+        // The layout is one the encoder opens with.
+        EXPECT_EQ(0, avcodec_open2(sound, context.outputStreams[0][0].encoder, nullptr));
     }
 }
 

@@ -632,43 +632,110 @@ TEST(TranscodeLoopTest, TwoPassJobsSideBySideKeepTheirOwnLogs)
     EXPECT_NE(messages.find("for pass-2 encoding"), std::string::npos) << messages;
 }
 
+// Writes a stereo 16-bit WAV file of the given rate and silent samples.
+void WriteSilentWav(const std::string& path, uint32_t rate, uint32_t samples)
+{
+    std::string bytes = "RIFF....WAVEfmt ";
+    auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>(value >> (8 * i));
+    };
+    put(16, 4);
+    put(1, 2); // PCM
+    put(2, 2);
+    put(rate, 4);
+    put(rate * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    bytes += "data";
+    put(samples * 4, 4);
+    bytes.append(samples * 4, '\0');
+    const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<char>(riff >> (8 * i));
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+// Writes a photograph: one grey 64x48 JPEG picture.
+void WritePhoto(const std::string& path)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    ASSERT_NE(codec, nullptr);
+    std::unique_ptr<AVCodecContext, rwtest::detail::CodecFreer> encoder(avcodec_alloc_context3(codec));
+    encoder->width = 64;
+    encoder->height = 48;
+    encoder->pix_fmt = AV_PIX_FMT_YUVJ420P;
+    encoder->time_base = AVRational{1, 25};
+    ASSERT_GE(avcodec_open2(encoder.get(), codec, nullptr), 0);
+    std::unique_ptr<AVFrame, rwtest::detail::FrameFreer> frame(av_frame_alloc());
+    frame->format = encoder->pix_fmt;
+    frame->width = encoder->width;
+    frame->height = encoder->height;
+    ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int plane = 0; plane < 3; ++plane)
+        memset(frame->data[plane], 128, frame->linesize[plane] * (plane ? encoder->height / 2 : encoder->height));
+    std::unique_ptr<AVPacket, rwtest::detail::PacketFreer> packet(av_packet_alloc());
+    ASSERT_GE(avcodec_send_frame(encoder.get(), frame.get()), 0);
+    ASSERT_GE(avcodec_receive_packet(encoder.get(), packet.get()), 0);
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(packet->data, 1, packet->size, file);
+    fclose(file);
+}
+
+// An output with no stream, or a stream that received nothing, fails with the reason in the words
+// of the other refusals (what the source lacks for the target, or what the options left out), and
+// leaves no file.
 TEST(TranscodeLoopTest, OutputWithoutDataFailsSaysWhyAndIsRemoved)
 {
     std::string dir = rwtest::ScratchDir("transcode-nodata");
-    // A WAV file with its header and not one sample.
-    const std::string headerOnly = dir + "/header_only.wav";
-    const uint8_t header[44] = {'R', 'I', 'F', 'F', 36, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
-                                ' ', 16,  0,   0,   0,  1, 0,   2,   0,   0x44, 0xAC, 0,   0,   0x10, 0xB1,
-                                2,   0,   4,   0,   16, 0, 'd', 'a', 't', 'a',  0,    0,   0,   0};
-    FILE* file = fopen(headerOnly.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fwrite(header, 1, sizeof(header), file);
-    fclose(file);
+    // WAV files with their header and not one sample, and with one.
+    const std::string headerOnly = dir + "/header_only.wav", oneSample = dir + "/one_sample.wav";
+    WriteSilentWav(headerOnly, 44100, 0);
+    WriteSilentWav(oneSample, 48000, 1);
+    // A photograph: one JPEG picture.
+    const std::string photo = dir + "/photo.jpg";
+    WritePhoto(photo);
     struct Case
     {
         std::string source;
         const char* args;
-        const char* message;
+        const char* output;
+        std::string message;
     } cases[] = {
-        {rwtest::Media(rwtest::kClipMp4), "-ss 100 -vcodec mpeg4 -acodec libmp3lame",
-         "Output stream #0.0 received no data\n"},
-        {rwtest::Media(rwtest::kClipMp4), "-vframes 0 -vcodec mpeg4 -acodec libmp3lame",
-         "Output stream #0.0 received no data\n"},
-        {rwtest::Media(rwtest::kClipMp4), "-vframes -1 -vcodec mpeg4 -an", "Output stream #0.0 received no data\n"},
-        {rwtest::Media(rwtest::kClipMp4), "-aframes 0 -vcodec mpeg4 -acodec libmp3lame",
-         "Output stream #0.1 received no data\n"},
-        {headerOnly, "-acodec libmp3lame", "Output stream #0.0 received no data\n"},
+        {rwtest::Media(rwtest::kClipMp4), "-ss 100 -vcodec mpeg4 -acodec libmp3lame", "out.avi",
+         rwtest::Media(rwtest::kClipMp4) + ": the start asked (100.00 s) is at or past the end of the source"},
+        {rwtest::Media(rwtest::kClipMp4), "-vframes 0 -vcodec mpeg4 -acodec libmp3lame", "out.avi",
+         "out.avi: the picture frame limit asked (0) lets no picture into this output\n"},
+        {rwtest::Media(rwtest::kClipMp4), "-vframes -1 -vcodec mpeg4 -an", "out.avi",
+         "out.avi: the picture frame limit asked (-1) lets no picture into this output\n"},
+        {rwtest::Media(rwtest::kClipMp4), "-aframes 0 -vcodec mpeg4 -acodec libmp3lame", "out.avi",
+         "out.avi: the sound frame limit asked (0) lets no sound into this output\n"},
+        {headerOnly, "-acodec libmp3lame", "out.avi",
+         headerOnly + ": the source's sound is too short for this target (libmp3lame) to write any of it\n"},
+        {oneSample, "-acodec libmp3lame -ar 44100", "out.mp3",
+         oneSample + ": the source's sound is too short for this target (libmp3lame) to write any of it\n"},
+        {photo, "", "out.mp3", photo + ": the source has no sound that this target (mp3) can use\n"},
+        {rwtest::Media(rwtest::kAudioMp3), "-an", "out.mp3",
+         rwtest::Media(rwtest::kAudioMp3) +
+             ": the options leave out all the picture and sound of the source that this target (mp3) can use\n"},
     };
     for (const Case& c : cases)
     {
-        const std::string output = dir + "/out.avi";
+        SCOPED_TRACE(c.source + " " + c.args);
+        const std::string output = dir + "/" + c.output;
         testing::internal::CaptureStderr();
         JobOutcome outcome = RunJob(c.source, output, c.args);
         std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(outcome.state, kEncoderFailed) << c.args;
-        EXPECT_EQ(outcome.progress, kProgressFailed) << c.args;
-        EXPECT_NE(messages.find(c.message), std::string::npos) << c.args << ": " << messages;
-        EXPECT_FALSE(rwtest::PathExists(output)) << c.args;
+        EXPECT_EQ(outcome.state, kEncoderFailed);
+        EXPECT_EQ(outcome.progress, kProgressFailed);
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("received no data"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("does not contain any stream"), std::string::npos) << messages;
+        EXPECT_FALSE(rwtest::PathExists(output));
     }
 }
 
