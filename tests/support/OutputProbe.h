@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ struct OutputFacts
     int undecodablePackets = 0;
     int videoFrames = 0;
     std::vector<uint32_t> frameChecksums; // luma plane of each decoded video frame
+    // The luma plane of each decoded video frame, rows packed, when the probe was asked to keep them.
+    std::vector<std::vector<uint8_t>> lumaPlanes;
 };
 
 namespace detail
@@ -76,8 +79,17 @@ inline uint32_t LumaChecksum(const AVFrame* frame)
     return crc;
 }
 
+inline std::vector<uint8_t> LumaPlane(const AVFrame* frame)
+{
+    std::vector<uint8_t> plane(static_cast<size_t>(frame->width) * frame->height);
+    for (int y = 0; y < frame->height; ++y)
+        memcpy(&plane[static_cast<size_t>(y) * frame->width], frame->data[0] + (ptrdiff_t)y * frame->linesize[0],
+               frame->width);
+    return plane;
+}
+
 // Receives every frame the decoder has ready; false on a decoding error.
-inline bool Drain(AVCodecContext* decoder, AVFrame* frame, bool isVideo, OutputFacts* facts)
+inline bool Drain(AVCodecContext* decoder, AVFrame* frame, bool isVideo, OutputFacts* facts, bool keepPictures)
 {
     for (;;)
     {
@@ -90,13 +102,15 @@ inline bool Drain(AVCodecContext* decoder, AVFrame* frame, bool isVideo, OutputF
         {
             ++facts->videoFrames;
             facts->frameChecksums.push_back(LumaChecksum(frame));
+            if (keepPictures)
+                facts->lumaPlanes.push_back(LumaPlane(frame));
         }
         av_frame_unref(frame);
     }
 }
 } // namespace detail
 
-inline OutputFacts ProbeOutput(const std::string& path)
+inline OutputFacts ProbeOutput(const std::string& path, bool keepPictures = false)
 {
     OutputFacts facts;
     AVFormatContext* raw = nullptr;
@@ -155,7 +169,7 @@ inline OutputFacts ProbeOutput(const std::string& path)
         AVCodecContext* decoder = decoders[index].get();
         bool isVideo = stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         if (!decoder || avcodec_send_packet(decoder, packet.get()) < 0 ||
-            !detail::Drain(decoder, frame.get(), isVideo, &facts))
+            !detail::Drain(decoder, frame.get(), isVideo, &facts, keepPictures))
             ++facts.undecodablePackets;
         av_packet_unref(packet.get());
     }
@@ -165,7 +179,7 @@ inline OutputFacts ProbeOutput(const std::string& path)
             continue;
         avcodec_send_packet(decoders[i].get(), nullptr);
         detail::Drain(decoders[i].get(), frame.get(), input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO,
-                      &facts);
+                      &facts, keepPictures);
     }
     for (int64_t end : streamEnd)
     {
