@@ -443,14 +443,21 @@ TEST_F(PlayThreadTest, PauseHoldsThePositionAndResumeGoesOn)
     // Resuming neither jumps ahead by the time spent paused nor stands still: the sound goes on
     // from where it stood and the picture does not run ahead of it (a picture that lagged behind
     // the sound on a loaded machine may catch up at once).
+    // The clock is read before the time since the resume, so that a wait between the two readings
+    // on a loaded machine only makes the bound looser; every picture is compared with the sound's
+    // clock of the moment it was shown.
     PlayerState* is = g_playerState.load();
-    double sound = PlayerAudioClock(is);
-    DWORD resumed = ::GetTickCount();
+    const DWORD resumed = ::GetTickCount();
+    const double sound = PlayerAudioClock(is);
+    const size_t asked = Shown().size();
     ASSERT_EQ(0, PlayerPushResume());
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= shown + 2; }));
-    double elapsed = (::GetTickCount() - resumed) / 1000.0;
-    EXPECT_LT(PlayerAudioClock(is), sound + elapsed + 0.1);
-    EXPECT_LT(Position(), PlayerAudioClock(is) + 0.3);
+    const double played = PlayerAudioClock(is);
+    const double elapsed = (::GetTickCount() - resumed) / 1000.0;
+    EXPECT_LT(played, sound + elapsed + 0.1);
+    const std::vector<ShownPicture> after = Shown();
+    for (size_t i = asked; i < after.size(); ++i)
+        EXPECT_LT(after[i].pts, after[i].sound + 0.3) << DescribeShown(asked);
     EXPECT_TRUE(WaitUntil([&] { return Position() > held + 0.3; }));
 }
 
@@ -801,11 +808,14 @@ TEST_F(PlayThreadTest, SurroundSoundIsMixedDownForTheDevice)
     EXPECT_EQ(2, is->audioChannels);
     // The sound plays on at no more than its own speed: a device opened for the wrong channel count
     // would play it three times as fast. (A loaded machine can only make it slower.)
+    // The time is read before the first clock reading and after the second, so that a wait between
+    // the readings on a loaded machine only makes the rate smaller.
     const double kPlayed = 0.6;
-    double a0 = PlayerAudioClock(is);
-    DWORD t0 = ::GetTickCount();
+    const DWORD t0 = ::GetTickCount();
+    const double a0 = PlayerAudioClock(is);
     ASSERT_TRUE(WaitUntil([&] { return PlayerAudioClock(is) >= a0 + kPlayed; }));
-    double rate = (PlayerAudioClock(is) - a0) / ((::GetTickCount() - t0) / 1000.0);
+    const double a1 = PlayerAudioClock(is);
+    const double rate = (a1 - a0) / ((::GetTickCount() - t0) / 1000.0);
     EXPECT_LT(rate, 1.5);
     EXPECT_TRUE(WaitForPicture(0.5));
 }
