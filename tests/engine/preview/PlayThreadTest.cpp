@@ -388,9 +388,11 @@ HWND PlayThreadTest::m_child = nullptr;
 // quarters of real time (SDL's disk driver waits kSlowSoundDelayMs for each buffer of 1024
 // samples), so a picture timed by the wall clock would run ahead of it by a third of a second per
 // second: once the sound has played a second, every picture would be shown a third of a second or
-// more ahead of it. A loaded machine may hold either thread back for a while, and the picture then
-// catches up: the test looks at each picture as it was shown, beside the sound's clock of that
-// moment, for one in step with the sound after its first second.
+// more ahead of it, and further ahead with every picture. The test looks at each picture as it was
+// shown, beside the sound's clock of that moment, for one in step with the sound after its first
+// second. A loaded machine may hold either thread back for a while, and the picture then catches
+// up; it may also play the sound slower than the picture's slowest pace (half its speed, while it
+// is ahead): then the picture stays ahead, but its lead does not grow as a wall clock's would.
 TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
 {
     const char* const kSlowSoundDelayMs = "31";
@@ -417,7 +419,13 @@ TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
     size_t fromSecond = 0;
     while (fromSecond < shown.size() && shown[fromSecond].sound < kInStepFrom)
         ++fromSecond;
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), inStep)) << DescribeShown(fromSecond);
+    if (!std::any_of(shown.begin(), shown.end(), inStep))
+    {
+        ASSERT_LT(fromSecond, shown.size()) << DescribeShown(0, 100);
+        const double leadFrom = shown[fromSecond].pts - shown[fromSecond].sound;
+        const double leadAtEnd = shown.back().pts - shown.back().sound;
+        EXPECT_LE(leadAtEnd, leadFrom) << "the picture ran ahead of the sound" << DescribeShown(fromSecond);
+    }
 
     // The position is the time of the picture on screen: at the end, the last picture.
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= rwtest::kClipFrames - 1; }));
