@@ -76,12 +76,13 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD limitMs = kWaitLimitMs)
 }
 
 // A picture as the player showed it: its time, and the seek generation and the sound's clock at
-// that moment (-1 without sound).
+// that moment (-1 without sound); and when the player has the next picture due, by its frame timer.
 struct ShownPicture
 {
     double pts;
     int serial;
     double sound;
+    double nextDue;
 };
 
 // Every picture shown since the test began, recorded by the player's seam as it is shown.
@@ -90,7 +91,8 @@ std::vector<ShownPicture> g_shown;
 
 void RecordShown(PlayerState* is, double pts)
 {
-    const ShownPicture picture = {pts, is->seekSerial.load(), is->audioSt ? PlayerAudioClock(is) : -1.0};
+    const ShownPicture picture = {pts, is->seekSerial.load(), is->audioSt ? PlayerAudioClock(is) : -1.0,
+                                  is->frameTimer};
     std::lock_guard<std::mutex> lock(g_shownLock);
     g_shown.push_back(picture);
 }
@@ -387,17 +389,16 @@ HWND PlayThreadTest::m_child = nullptr;
 // The picture follows the sound's clock, not the wall clock. The sound device plays at three
 // quarters of real time (SDL's disk driver waits kSlowSoundDelayMs for each buffer of 1024
 // samples), so a picture timed by the wall clock would run ahead of it by a third of a second per
-// second: once the sound has played a second, every picture would be shown a third of a second or
-// more ahead of it, and further ahead with every picture. The test looks at each picture as it was
-// shown, beside the sound's clock of that moment, for one in step with the sound after its first
-// second. A loaded machine may hold either thread back for a while, and the picture then catches
-// up; it may also play the sound slower than the picture's slowest pace (half its speed, while it
-// is ahead): then the picture stays ahead, but its lead does not grow as a wall clock's would.
+// second. How far apart the two are at a moment depends on how a loaded machine holds either
+// thread back (and it may play the sound slower than the picture's slowest pace); what does not is
+// what the player does about it: each picture shown ahead of the sound has the next one wait
+// longer than a frame, each one behind has it come at once. A picture timed by the wall clock
+// waits a frame whatever the sound does.
 TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
 {
     const char* const kSlowSoundDelayMs = "31";
-    const double kInStepFrom = 1.0; // sound seconds
-    const double kInStep = 0.15;    // seconds between the picture's time and the sound's
+    const double kFrame = 1.0 / rwtest::kClipFps;
+    const double kOff = 0.1; // seconds between the picture's time and the sound's that call for a step
     const double kLastPicture = (rwtest::kClipFrames - 1) / static_cast<double>(rwtest::kClipFps);
     std::string out = m_scratch + "/sound.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -408,24 +409,31 @@ TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
     PlayerState* is = g_playerState.load();
     ASSERT_TRUE(is);
     ASSERT_TRUE(is->audioSt);
-
-    auto inStep = [&](const ShownPicture& p) { return p.sound >= kInStepFrom && std::fabs(p.pts - p.sound) < kInStep; };
-    auto settled = [&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const std::vector<ShownPicture> shown = Shown();
-        return std::any_of(shown.begin(), shown.end(), inStep) || (!shown.empty() && shown.back().pts >= kLastPicture);
-    };
-    ASSERT_TRUE(WaitUntil(settled)) << DescribeShown(0, 100);
+        return !shown.empty() && shown.back().pts >= kLastPicture;
+    })) << DescribeShown(0, 100);
+
     const std::vector<ShownPicture> shown = Shown();
-    size_t fromSecond = 0;
-    while (fromSecond < shown.size() && shown[fromSecond].sound < kInStepFrom)
-        ++fromSecond;
-    if (!std::any_of(shown.begin(), shown.end(), inStep))
+    int ahead = 0, behind = 0;
+    for (size_t i = 1; i < shown.size(); ++i)
     {
-        ASSERT_LT(fromSecond, shown.size()) << DescribeShown(0, 100);
-        const double leadFrom = shown[fromSecond].pts - shown[fromSecond].sound;
-        const double leadAtEnd = shown.back().pts - shown.back().sound;
-        EXPECT_LE(leadAtEnd, leadFrom) << "the picture ran ahead of the sound" << DescribeShown(fromSecond);
+        const double lead = shown[i].pts - shown[i].sound;
+        const double wait = shown[i].nextDue - shown[i - 1].nextDue;
+        if (lead > kOff)
+        {
+            ++ahead;
+            EXPECT_GT(wait, 1.5 * kFrame)
+                << "picture " << shown[i].pts << " s, " << lead << " s ahead of the sound" << DescribeShown(i - 1, 3);
+        }
+        else if (lead < -kOff)
+        {
+            ++behind;
+            EXPECT_LT(wait, 0.5 * kFrame)
+                << "picture " << shown[i].pts << " s, " << -lead << " s behind the sound" << DescribeShown(i - 1, 3);
+        }
     }
+    printf("%zu pictures shown: %d ahead of the sound, %d behind it\n", shown.size(), ahead, behind);
 
     // The position is the time of the picture on screen: at the end, the last picture.
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= rwtest::kClipFrames - 1; }));
