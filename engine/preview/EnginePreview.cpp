@@ -14,8 +14,8 @@ PlayThread* g_playThread = nullptr;
 std::atomic<int> g_previewVolume(128);
 std::atomic<int> g_previewMute(1);
 
-// How long a stop waits for the player's thread before it is terminated.
-const int kPreviewStopTimeoutMs = 2000;
+std::atomic<int> g_previewStopTimeoutMs{2000};
+std::atomic<int> g_previewStopsForced{0};
 
 // A preview still running when the program ends is stopped before the libraries go away.
 static void StopPreviewAtExit(void*)
@@ -55,8 +55,9 @@ int EngineStopPreview()
     if (!player)
         return 0;
     PlayerPushQuit();
-    if (player->Stop(kPreviewStopTimeoutMs) == 0)
+    if (player->Stop(g_previewStopTimeoutMs) == 0)
     {
+        ++g_previewStopsForced;
         // The event loop was terminated: release whatever still waits on the player's queues
         // before SDL closes the sound device, and leave the player's memory alone.
         if (PlayerState* is = g_playerState.exchange(nullptr))

@@ -15,6 +15,12 @@ struct SDL_Surface;
 
 const int kPlayThreadPathCapacity = 260; // 259 characters and the terminator
 
+// How long a stop waits for the player's thread before it terminates it, and the stops that had
+// to terminate it; tests lengthen the wait so that a loaded machine is not taken for a hung
+// player, and count the stops that hung.
+extern std::atomic<int> g_previewStopTimeoutMs;
+extern std::atomic<int> g_previewStopsForced;
+
 // The open player; null when none.
 extern std::atomic<PlayerState*> g_playerState;
 // Size of the drawing area: the host window's client size.

@@ -38,6 +38,8 @@ const int kPlayerLongWaitMs = 100;
 
 static void ScheduleRefresh(PlayerState* is, int delayMs);
 
+std::atomic<void (*)(PlayerState* is, double pts)> g_playerShownSeam{nullptr};
+
 int64_t PlayerNow()
 {
     return av_gettime_relative();
@@ -343,6 +345,8 @@ void PlayerRefresh(PlayerState* is)
         int ms = static_cast<int>(delay * 1000 + 0.5);
         ScheduleRefresh(is, ms < 1 ? 1 : ms);
         PlayerDisplay(is);
+        if (auto shown = g_playerShownSeam.load())
+            shown(is, vp->pts);
         AdvancePictureQueue(is);
     }
     else if (is->audioSt)

@@ -182,3 +182,9 @@ void PlayerCloseComponent(PlayerState* is, int index);
 
 // Current time in microseconds on a clock that never jumps.
 int64_t PlayerNow();
+
+// Called on the event loop's thread with each picture just copied to the screen, with its time;
+// the player's seek generation and clocks are as they were when it was shown. Tests follow what
+// the player shows through it, picture by picture, however fast or slow the machine plays;
+// nothing else sets it.
+extern std::atomic<void (*)(PlayerState* is, double pts)> g_playerShownSeam;

@@ -783,15 +783,14 @@ TEST_F(UpdateManagerTest, TurnsAwayAReportThatArrivesWhileAPackageIsVerified)
 
 TEST_F(UpdateManagerTest, GivesUpAHostileDescriptionAtOnceAndKeepsNothingOfIt)
 {
-    // A description that sends the program round in circles ends the check well before its time
-    // limit, and nothing keeps asking the server afterwards; a new check may start.
+    // A description that sends the program round in circles ends the check after a few turns, not
+    // at its time limit (which would end it as a server that stopped answering, and only after the
+    // wait for it to settle), and nothing keeps asking the server afterwards; a new check may start.
     server.Set("/loop/update.txt", 302, "/loop/update.txt", HttpTestServer::kRedirect);
     manager.m_serverUrl = Utf8(server.BaseUrl() + "loop/");
-    manager.m_checkTimeLimitMs = 60000;
-    const DWORD start = ::GetTickCount();
+    manager.m_checkTimeLimitMs = 600000;
     ASSERT_TRUE(manager.StartCheck());
-    ASSERT_TRUE(Settled());
-    EXPECT_LT(::GetTickCount() - start, DWORD(20000));
+    ASSERT_TRUE(Settled()) << server.RequestCount("/loop/update.txt") << " requests";
     EXPECT_EQ(kUpdateNetError, manager.m_state);
     const int requests = server.RequestCount("/loop/update.txt");
     EXPECT_LE(requests, DownloadThread::kMaxRedirects + 1);

@@ -772,18 +772,19 @@ TEST_F(VideoManagerTest, TheLogNamesFilesByTheUsersPaths)
     }
 
     // A folder removed under a running job is named as the user chose it, not by its Unix path.
-    m_profile.SetParamValue(L"s", L"1280x720"); // slow enough to be caught running
+    // The job is held running after its first turns, its output open, until its folder is gone.
+    rwtest::TurnHold hold(kHeldAfterTurns);
     const std::string folder = m_dir + "/" + cases[2].folder + "2";
     ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
     const int id = Add("long25s.mp4", cases[2].name);
     ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(folder), {id}));
     ConvertTask* task = Task(id);
+    ASSERT_TRUE(rwtest::WaitUntilHeld(EngineFindJob(task->m_jobId))) << coretest::Narrow(task->m_log);
     const std::string output = coretest::UnixOf(task->m_job.outputPath);
-    for (int i = 0; i < kManagerPollLimit && UnixFileSize(output) <= 0; ++i)
-        ::Sleep(kManagerPollMs);
-    ASSERT_GT(UnixFileSize(output), 0);
+    ASSERT_TRUE(UnixFileExists(output));
     ASSERT_EQ(0, ::unlink(output.c_str()));
     ASSERT_EQ(0, ::rmdir(folder.c_str()));
+    hold.Release();
     PollUntilIdle();
     DeliverLogLines();
     g_engineLogSink = nullptr;

@@ -1017,7 +1017,11 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
         return rwtest::Utf8(FormatDuration(TaskSecondsLeft(now - task->m_startClock, task->m_progress)));
     };
     EXPECT_NE(shown, first);
-    EXPECT_TRUE(shown == expected(before) || shown == expected(after)) << shown;
+    // The time left of some moment of the tick, however long a loaded machine took over it.
+    bool ofTheTick = false;
+    for (DWORD now = before; !ofTheTick && now - before <= after - before; ++now)
+        ofTheTick = shown == expected(now);
+    EXPECT_TRUE(ofTheTick) << shown << " (" << after - before << " ms)";
 
     // The tick that sees the task done unchecks its row: of a row that is not selected, that
     // repaints its check box and image with the status and time left, not the whole row.

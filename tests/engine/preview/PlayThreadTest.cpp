@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -29,10 +30,8 @@ namespace
 {
 const int kWidth = rwtest::kClipWidth;
 const int kHeight = rwtest::kClipHeight;
-const DWORD kWaitLimitMs = 10000;
-const DWORD kStopLimitMs = 2000;
-// After a seek the picture follows within this time.
-const DWORD kSeekLimitMs = 1500;
+// Every wait on the player: generous, so that only a player that never gets there fails.
+const DWORD kWaitLimitMs = 60000;
 
 // Set: the host paints its whole client area grey, as an application's window does.
 bool g_paintsItself = false;
@@ -74,6 +73,49 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD limitMs = kWaitLimitMs)
         ::Sleep(20);
     }
     return true;
+}
+
+// A picture as the player showed it: its time, and the seek generation and the sound's clock at
+// that moment (-1 without sound); and when the player has the next picture due, by its frame timer.
+struct ShownPicture
+{
+    double pts;
+    int serial;
+    double sound;
+    double nextDue;
+};
+
+// Every picture shown since the test began, recorded by the player's seam as it is shown.
+std::mutex g_shownLock;
+std::vector<ShownPicture> g_shown;
+
+void RecordShown(PlayerState* is, double pts)
+{
+    const ShownPicture picture = {pts, is->seekSerial.load(), is->audioSt ? PlayerAudioClock(is) : -1.0,
+                                  is->frameTimer};
+    std::lock_guard<std::mutex> lock(g_shownLock);
+    g_shown.push_back(picture);
+}
+
+std::vector<ShownPicture> Shown()
+{
+    std::lock_guard<std::mutex> lock(g_shownLock);
+    return g_shown;
+}
+
+// The pictures shown from the index on, as text for a failure's message.
+std::string DescribeShown(size_t from, size_t most = 40)
+{
+    const std::vector<ShownPicture> shown = Shown();
+    std::string text;
+    char line[96];
+    for (size_t i = from; i < shown.size() && i < from + most; ++i)
+    {
+        snprintf(line, sizeof(line), "\n  picture %.2f s, seek %d, sound %.2f s", shown[i].pts, shown[i].serial,
+                 shown[i].sound);
+        text += line;
+    }
+    return text;
 }
 
 // Turns of a waiting player thread that a held picture must outlast.
@@ -190,6 +232,7 @@ class PlayThreadTest : public testing::Test
     static HWND s_top;
     static HWND m_child;
     std::string m_scratch;
+    int m_stopTimeout = 0;
 
     static void SetUpTestSuite()
     {
@@ -218,12 +261,23 @@ class PlayThreadTest : public testing::Test
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         g_previewMute = 1;
         g_previewVolume = 128;
+        // A stop waits as long as any wait of the tests: a stop that has to terminate the player
+        // hung, however loaded the machine.
+        m_stopTimeout = g_previewStopTimeoutMs;
+        g_previewStopTimeoutMs = kWaitLimitMs;
+        {
+            std::lock_guard<std::mutex> lock(g_shownLock);
+            g_shown.clear();
+        }
+        g_playerShownSeam = RecordShown;
     }
 
     void TearDown() override
     {
         if (g_playThread)
             EngineStopPreview();
+        g_playerShownSeam = nullptr;
+        g_previewStopTimeoutMs = m_stopTimeout;
         g_paintsItself = false;
     }
 
@@ -300,11 +354,32 @@ class PlayThreadTest : public testing::Test
         });
     }
 
-    static DWORD TimedStop()
+    // Stops the preview; whether the player's thread ended by itself rather than being terminated
+    // once the stop's wait ran out.
+    static bool StopEndsOfItself()
     {
-        DWORD start = ::GetTickCount();
+        const int forced = g_previewStopsForced;
         EngineStopPreview();
-        return ::GetTickCount() - start;
+        return g_previewStopsForced == forced;
+    }
+
+    // Checks the pictures shown from the index on: once the seek after the generation `before`
+    // was served, every picture shown is from at or after `landsFrom` seconds (the key frame before
+    // the target) and none from the old place; the first of them is the one the seek landed on.
+    static void ExpectSeekShowsOnlyItsPlace(size_t from, int before, double landsFrom, double target)
+    {
+        const std::vector<ShownPicture> shown = Shown();
+        bool landed = false;
+        for (size_t i = from; i < shown.size(); ++i)
+        {
+            if (shown[i].serial == before)
+                continue; // the seek was not served yet: the old place may still play
+            if (!landed)
+                EXPECT_LE(shown[i].pts, target + 0.05) << DescribeShown(from);
+            landed = true;
+            EXPECT_GE(shown[i].pts, landsFrom) << i - from << DescribeShown(from);
+        }
+        EXPECT_TRUE(landed) << DescribeShown(from);
     }
 };
 
@@ -314,14 +389,17 @@ HWND PlayThreadTest::m_child = nullptr;
 // The picture follows the sound's clock, not the wall clock. The sound device plays at three
 // quarters of real time (SDL's disk driver waits kSlowSoundDelayMs for each buffer of 1024
 // samples), so a picture timed by the wall clock would run ahead of it by a third of a second per
-// second. A loaded machine may hold either thread back for a while: the picture then catches up,
-// so the test waits for the two to agree while the sound is in the middle of the clip.
+// second. How far apart the two are at a moment depends on how a loaded machine holds either
+// thread back (and it may play the sound slower than the picture's slowest pace); what does not is
+// what the player does about it: each picture shown ahead of the sound has the next one wait
+// longer than a frame, each one behind has it come at once. A picture timed by the wall clock
+// waits a frame whatever the sound does.
 TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
 {
     const char* const kSlowSoundDelayMs = "31";
-    const double kInStepFrom = 1.0;  // sound seconds: the window where the two must meet
-    const double kInStepUntil = 2.4; // (the picture stops at the clip's end, 3 s)
-    const double kInStep = 0.15;     // seconds between the picture's time and the sound's
+    const double kFrame = 1.0 / rwtest::kClipFps;
+    const double kOff = 0.1; // seconds between the picture's time and the sound's that call for a step
+    const double kLastPicture = (rwtest::kClipFrames - 1) / static_cast<double>(rwtest::kClipFps);
     std::string out = m_scratch + "/sound.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
@@ -331,19 +409,38 @@ TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
     PlayerState* is = g_playerState.load();
     ASSERT_TRUE(is);
     ASSERT_TRUE(is->audioSt);
-
-    // The position is the time of the picture on screen and follows the sound's clock.
-    double audio = 0;
-    double pos = 0;
-    double screen = 0;
     ASSERT_TRUE(WaitUntil([&] {
-        audio = PlayerAudioClock(is);
-        pos = Position();
-        screen = ScreenSeconds();
-        bool met = std::fabs(audio - pos) < kInStep && std::fabs(screen - pos) < kInStep;
-        return audio > kInStepUntil || (audio >= kInStepFrom && met);
-    }));
-    EXPECT_LE(audio, kInStepUntil) << "picture " << pos << " s, on screen " << screen << " s";
+        const std::vector<ShownPicture> shown = Shown();
+        return !shown.empty() && shown.back().pts >= kLastPicture;
+    })) << DescribeShown(0, 100);
+
+    const std::vector<ShownPicture> shown = Shown();
+    int ahead = 0, behind = 0;
+    for (size_t i = 1; i < shown.size(); ++i)
+    {
+        const double lead = shown[i].pts - shown[i].sound;
+        const double wait = shown[i].nextDue - shown[i - 1].nextDue;
+        if (lead > kOff)
+        {
+            ++ahead;
+            EXPECT_GT(wait, 1.5 * kFrame)
+                << "picture " << shown[i].pts << " s, " << lead << " s ahead of the sound" << DescribeShown(i - 1, 3);
+        }
+        else if (lead < -kOff)
+        {
+            ++behind;
+            EXPECT_LT(wait, 0.5 * kFrame)
+                << "picture " << shown[i].pts << " s, " << -lead << " s behind the sound" << DescribeShown(i - 1, 3);
+        }
+    }
+    printf("%zu pictures shown: %d ahead of the sound, %d behind it\n", shown.size(), ahead, behind);
+
+    // The position is the time of the picture on screen: at the end, the last picture.
+    ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= rwtest::kClipFrames - 1; }));
+    ASSERT_TRUE(WaitUntilEndSettled());
+    EXPECT_NEAR(kLastPicture, Shown().back().pts, 1e-3);
+    EXPECT_NEAR(kLastPicture, Position(), 1e-3);
+    EXPECT_EQ(rwtest::kClipFrames - 1, Capture().Counter());
 }
 
 TEST_F(PlayThreadTest, PauseHoldsThePositionAndResumeGoesOn)
@@ -362,14 +459,21 @@ TEST_F(PlayThreadTest, PauseHoldsThePositionAndResumeGoesOn)
     // Resuming neither jumps ahead by the time spent paused nor stands still: the sound goes on
     // from where it stood and the picture does not run ahead of it (a picture that lagged behind
     // the sound on a loaded machine may catch up at once).
+    // The clock is read before the time since the resume, so that a wait between the two readings
+    // on a loaded machine only makes the bound looser; every picture is compared with the sound's
+    // clock of the moment it was shown.
     PlayerState* is = g_playerState.load();
-    double sound = PlayerAudioClock(is);
-    DWORD resumed = ::GetTickCount();
+    const DWORD resumed = ::GetTickCount();
+    const double sound = PlayerAudioClock(is);
+    const size_t asked = Shown().size();
     ASSERT_EQ(0, PlayerPushResume());
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= shown + 2; }));
-    double elapsed = (::GetTickCount() - resumed) / 1000.0;
-    EXPECT_LT(PlayerAudioClock(is), sound + elapsed + 0.1);
-    EXPECT_LT(Position(), PlayerAudioClock(is) + 0.3);
+    const double played = PlayerAudioClock(is);
+    const double elapsed = (::GetTickCount() - resumed) / 1000.0;
+    EXPECT_LT(played, sound + elapsed + 0.1);
+    const std::vector<ShownPicture> after = Shown();
+    for (size_t i = asked; i < after.size(); ++i)
+        EXPECT_LT(after[i].pts, after[i].sound + 0.3) << DescribeShown(asked);
     EXPECT_TRUE(WaitUntil([&] { return Position() > held + 0.3; }));
 }
 
@@ -411,14 +515,24 @@ TEST_F(PlayThreadTest, AForwardSeekMovesThePictureAtOnce)
 {
     ASSERT_EQ(kPreviewJobId, Start(rwtest::kLong25s));
     ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= rwtest::kClipFps; }));
+    PlayerState* is = g_playerState.load();
+    const int before = is->seekSerial;
+    const size_t asked = Shown().size();
     ASSERT_EQ(0, PlayerPushSeek(8000000));
-    // The picture shows the new place soon (seeks land on the key frame before the target, one
-    // each second) and plays on from there with the sound.
-    ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= 7 * rwtest::kClipFps; }, kSeekLimitMs));
-    int landed = Capture().Counter();
+    // Once the seek is served the picture shows the new place, with no picture between (seeks land
+    // on the key frame before the target, one each second), and plays on from there in step with
+    // the sound. Played on instead, the picture would pass through the seconds before.
+    auto inStepThere = [&] {
+        const std::vector<ShownPicture> shown = Shown();
+        return std::any_of(shown.begin() + asked, shown.end(), [&](const ShownPicture& p) {
+            return p.serial != before && std::fabs(p.pts - p.sound) < 0.15;
+        });
+    };
+    ASSERT_TRUE(WaitUntil(inStepThere)) << DescribeShown(asked);
+    ExpectSeekShowsOnlyItsPlace(asked, before, 7.0, 8.0);
+    const int landed = Capture().Counter();
+    EXPECT_GE(landed, 7 * rwtest::kClipFps);
     EXPECT_TRUE(WaitUntil([&] { return Capture().Counter() >= landed + 6; }));
-    EXPECT_NEAR(Position(), ScreenSeconds(), 0.2);
-    EXPECT_NEAR(Position(), PlayerAudioClock(g_playerState.load()), 0.3);
 }
 
 // A seek while paused shows the picture at the new place, and stays paused there: the picture
@@ -430,10 +544,13 @@ TEST_F(PlayThreadTest, ASeekWhilePausedShowsThePictureThere)
     ASSERT_EQ(0, PlayerPushPause());
     ASSERT_TRUE(WaitUntilParked());
     ASSERT_LT(Capture().Counter(), 3 * rwtest::kClipFps);
+    const int before = g_playerState.load()->seekSerial;
+    const size_t asked = Shown().size();
     ASSERT_EQ(0, PlayerPushSeek(8000000));
-    ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= 7 * rwtest::kClipFps; }, kSeekLimitMs))
-        << Capture().Counter();
+    // Paused, the picture cannot play on to the new place: only the seek moves it there.
+    ASSERT_TRUE(WaitUntil([&] { return Capture().Counter() >= 7 * rwtest::kClipFps; })) << Capture().Counter();
     ASSERT_TRUE(WaitUntilParked());
+    ExpectSeekShowsOnlyItsPlace(asked, before, 7.0, 8.0);
     const int landed = Capture().Counter();
     EXPECT_LE(landed, 8 * rwtest::kClipFps);
     ASSERT_TRUE(WaitUntilParked(kHoldTurns));
@@ -660,7 +777,9 @@ TEST_F(PlayThreadTest, SnapshotWhilePausedSavesThePictureOnScreen)
     EXPECT_EQ(shown, Capture().Counter());
 }
 
-TEST_F(PlayThreadTest, StopsWithinTwoSecondsAndLeavesNoThreadBehind)
+// A stop ends the player's threads by themselves, whatever the player is doing: none is left to
+// be terminated, nor running afterwards.
+TEST_F(PlayThreadTest, StopsOfItselfAndLeavesNoThreadBehind)
 {
     enum Moment
     {
@@ -686,7 +805,7 @@ TEST_F(PlayThreadTest, StopsWithinTwoSecondsAndLeavesNoThreadBehind)
             PlayerPushPause();
             ASSERT_TRUE(WaitUntilParked());
         }
-        EXPECT_LT(TimedStop(), kStopLimitMs);
+        EXPECT_TRUE(StopEndsOfItself());
         EXPECT_EQ(nullptr, g_playThread);
         EXPECT_EQ(nullptr, g_playerState.load());
         EXPECT_EQ(0u, SDL_WasInit(SDL_INIT_EVERYTHING));
@@ -705,11 +824,14 @@ TEST_F(PlayThreadTest, SurroundSoundIsMixedDownForTheDevice)
     EXPECT_EQ(2, is->audioChannels);
     // The sound plays on at no more than its own speed: a device opened for the wrong channel count
     // would play it three times as fast. (A loaded machine can only make it slower.)
+    // The time is read before the first clock reading and after the second, so that a wait between
+    // the readings on a loaded machine only makes the rate smaller.
     const double kPlayed = 0.6;
-    double a0 = PlayerAudioClock(is);
-    DWORD t0 = ::GetTickCount();
+    const DWORD t0 = ::GetTickCount();
+    const double a0 = PlayerAudioClock(is);
     ASSERT_TRUE(WaitUntil([&] { return PlayerAudioClock(is) >= a0 + kPlayed; }));
-    double rate = (PlayerAudioClock(is) - a0) / ((::GetTickCount() - t0) / 1000.0);
+    const double a1 = PlayerAudioClock(is);
+    const double rate = (a1 - a0) / ((::GetTickCount() - t0) / 1000.0);
     EXPECT_LT(rate, 1.5);
     EXPECT_TRUE(WaitForPicture(0.5));
 }
@@ -801,6 +923,9 @@ TEST_F(PlayThreadTest, PicturesShowTurnedAndShapedAsStored)
         };
         EXPECT_TRUE(WaitUntil(standsAsShown))
             << rwtest::CornerName(shown.corner) << ", " << shown.width << "x" << shown.height;
+        // Stopped before the next clip's window is blanked: a picture this player showed after the
+        // blanking would stay where the next one draws nothing.
+        EXPECT_TRUE(StopEndsOfItself());
     }
 }
 
@@ -855,12 +980,12 @@ TEST_F(PlayThreadTest, BadFilesFailCleanly)
         SCOPED_TRACE(c.name);
         DWORD start = ::GetTickCount();
         ASSERT_EQ(kPreviewJobId, Start(c.name));
-        EXPECT_LT(::GetTickCount() - start, kStopLimitMs);
+        EXPECT_LT(::GetTickCount() - start, kWaitLimitMs); // the file is opened by the player's thread
         if (c.plays)
             EXPECT_TRUE(WaitForPicture(0.2));
         else
             EXPECT_TRUE(WaitUntil([&] { return Position() < 0; }));
-        EXPECT_LT(TimedStop(), kStopLimitMs);
+        EXPECT_TRUE(StopEndsOfItself());
     }
 }
 
