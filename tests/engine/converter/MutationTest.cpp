@@ -326,14 +326,24 @@ void Settle(const RunningJob& job, int* done)
     for (const std::string& name : rwtest::FolderEntries(folder))
         EXPECT_NE(0u, name.rfind(stem.substr(0, stem.rfind('.')) + ".", 0)) << "left behind: " << name;
 }
+
+// The cases are converted in kMutationParts parts, each taking every kMutationParts-th case, which
+// the suite's ctest tests run side by side (tests/engine/CMakeLists.txt). The count is prime to
+// kOtherTargetEvery, so that every part takes its share of the other target families.
+const int kMutationParts = 3;
+
+class MutationPart : public ::testing::TestWithParam<int>
+{
+};
 } // namespace
 
-TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
+TEST_P(MutationPart, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
 {
+    const size_t part = GetParam();
     rwtest::LogRecorder log;
     rwtest::SdkFolderLink sdk;
     g_realMediaWrittenSeam = TakeRealMediaFolder;
-    const std::string dir = rwtest::ScratchDir("MutationTest");
+    const std::string dir = rwtest::ScratchDir("MutationTest" + std::to_string(part));
     std::vector<MutationCase> cases = rwtest::MakeMutationCases();
     size_t expected = 0;
     for (const Seed& seed : kSeeds)
@@ -341,7 +351,7 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     ASSERT_EQ(expected, cases.size()); // every seed was there
     std::vector<RunningJob> running;
     int done = 0, jobs = 0;
-    for (size_t i = 0; i < cases.size(); ++i)
+    for (size_t i = part; i < cases.size(); i += kMutationParts)
     {
         const std::string source = dir + "/" + cases[i].name;
         ASSERT_TRUE(WriteBytes(source, cases[i].bytes));
@@ -414,6 +424,8 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     EXPECT_EQ(0, TranscodePipeline::LiveStageThreads());
     EXPECT_GT(done, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MutationPart, ::testing::Range(0, kMutationParts));
 
 // The video part of a DPG file, written to a file of its own beside it: its path.
 std::string DpgVideoPart(const std::string& path)
