@@ -1,5 +1,6 @@
 #include "engine/dpg/FFMpegDpgEncoder.h"
 
+#include "common/LetterboxBands.h"
 #include "common/TempNameTag.h"
 #include "engine/EncoderFactory.h"
 #include "engine/Engine.h"
@@ -8,7 +9,6 @@
 #include "engine/dpg/DpgFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -73,16 +73,6 @@ bool Mpeg1RateRange(double* least, double* most)
         *most = std::max(*most, av_q2d(*rate));
     }
     return true;
-}
-
-// The picture's even size nearest to its fit in a frame side, and the two even bands around it:
-// equal, or the second one 2 larger.
-int SplitBands(int side, double fit, int* first, int* second)
-{
-    const int picture = (std::min)(side, (std::max)(2, 2 * (int)std::lround(fit / 2)));
-    *first = 2 * ((side - picture) / 4);
-    *second = side - picture - *first;
-    return picture;
 }
 
 // The size options of the video pass. The consoles fill their screen with the frame and take no
