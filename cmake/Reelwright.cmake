@@ -370,6 +370,25 @@ function(rw_add_themed_test suite)
                          ENVIRONMENT "WINEDLLPATH=${RW_PROGRAM_DIR}")
 endfunction()
 
+# rw_split_suite(suite PART FILTER [PART FILTER ...]): a long suite runs as several tests that ctest
+# runs side by side. Each PART is a test of its own that runs the suite's tests its GoogleTest
+# FILTER names; the suite's own test runs every test that no part names (a negative filter, which
+# TestMain.cpp applies within the suite), so that a test added to the suite is never left out.
+function(rw_split_suite suite)
+    rw_suite_command(command ${suite})
+    set(parts ${ARGN})
+    set(named)
+    while(parts)
+        list(POP_FRONT parts part filter)
+        add_test(NAME ${part} COMMAND bash ${RW_RUN_SUITE} ${command} --gtest_filter=${filter}
+                 WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
+        set_tests_properties(${part} PROPERTIES TIMEOUT ${RW_HANG_TIMEOUT} ENVIRONMENT "WINEDLLPATH=${RW_PROGRAM_DIR}")
+        list(APPEND named ${filter})
+    endwhile()
+    list(JOIN named ":" named)
+    set_property(TEST ${suite} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${named}")
+endfunction()
+
 # rw_own_display(suite [WIDTHxHEIGHT]): the suite needs the foreground window, the keyboard focus or
 # the real pointer. It runs on an X display and in a Wine virtual desktop of its own
 # (tests/support/own-display.sh; the desktop, of the size given or 1280 x 1024, is registered for

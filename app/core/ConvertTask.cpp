@@ -1,6 +1,7 @@
 #include "app/core/ConvertTask.h"
 
 #include "common/HandleHolder.h"
+#include "common/LetterboxBands.h"
 #include "app/core/Helpers.h"
 #include "app/core/TextNumbers.h"
 
@@ -268,16 +269,6 @@ const TargetFrame kTargetFrames[] = {
     {L"pal-dvd", 720, 576},  {L"ntsc-dvd", 720, 480},  {L"film-dvd", 720, 480},
 };
 const int kDiscAspectWidth = 4, kDiscAspectHeight = 3;
-
-// The picture's even size nearest to its fit in a frame side, and the two even bands around it:
-// equal, or the second one 2 larger.
-int SplitBands(int side, double fit, int* first, int* second)
-{
-    const int picture = (std::min)(side, (std::max)(2, 2 * (int)std::lround(fit / 2)));
-    *first = 2 * ((side - picture) / 4);
-    *second = side - picture - *first;
-    return picture;
-}
 
 // The option's word after "-NAME " at position p: [a, b) with a after the space; false when the
 // text ends without a space after it.

@@ -1,5 +1,6 @@
 #include "engine/dpg/FFMpegDpgEncoder.h"
 
+#include "common/LetterboxBands.h"
 #include "common/TempNameTag.h"
 #include "engine/EncoderFactory.h"
 #include "engine/Engine.h"
@@ -27,8 +28,8 @@ const size_t kCopyBufferSize = 1 << 20;
 // Keeps a rate that MPEG-1 has no code for; the encoder accepts it only when not strict.
 const char kKeepFrameRate[] = "-force_fps -strict -2";
 const long kMaxStreamLength = 0x7FFFFFFF;
-// The screen of the consoles that play DPG files: the picture size unless the arguments name one.
-const char kScreenSize[] = "-s 256x192";
+// The screen of the consoles that play DPG files: the frame size unless the arguments name one.
+const int kScreenWidth = 256, kScreenHeight = 192;
 
 struct FileCloser
 {
@@ -72,6 +73,45 @@ bool Mpeg1RateRange(double* least, double* most)
         *most = std::max(*most, av_q2d(*rate));
     }
     return true;
+}
+
+// The size options of the video pass. The consoles fill their screen with the frame and take no
+// pixel shape or display matrix from the file: the source's picture, as a player shows it (turned
+// and at its pixels' shape), is fitted into the frame with square pixels and black bands around it.
+// The frame is the asked size or the screen. Arguments that place the picture with bands or crop
+// it themselves (the task manager's letterbox) are kept as they are.
+std::string VideoFrameOptions(const char* arguments, const std::string& sourceUnixPath)
+{
+    static const char* const kSize[] = {"s", nullptr};
+    static const char* const kBands[] = {"padtop",     "padbottom", "padleft",   "padright", "croptop",
+                                         "cropbottom", "cropleft",  "cropright", nullptr};
+    std::string name, value;
+    int width = kScreenWidth, height = kScreenHeight;
+    const bool sized = FindOptionValue(arguments, kSize, &name, &value);
+    if (sized && (av_parse_video_size(&width, &height, value.c_str()) < 0 || width % 2 || height % 2))
+        return ""; // the parse says what is wrong with it
+    char screen[32];
+    std::snprintf(screen, sizeof screen, "-s %dx%d ", width, height);
+    const std::string frame = sized ? "" : screen;
+    MediaInfo source;
+    if (FindOptionValue(arguments, kBands, &name, &value) || EngineGetMediaInfo(sourceUnixPath.c_str(), &source) != 0 ||
+        !source.hasVideo || source.width <= 0 || source.height <= 0)
+        return frame;
+    int first = 0, second = 0;
+    char options[96];
+    const double fitHeight = static_cast<double>(source.height) * width / source.width;
+    if (fitHeight > height)
+    {
+        const int picture =
+            SplitBands(width, static_cast<double>(source.width) * height / source.height, &first, &second);
+        std::snprintf(options, sizeof options, "-s %dx%d -padleft %d -padright %d ", picture, height, first, second);
+    }
+    else
+    {
+        const int picture = SplitBands(height, fitHeight, &first, &second);
+        std::snprintf(options, sizeof options, "-s %dx%d -padtop %d -padbottom %d ", width, picture, first, second);
+    }
+    return options;
 }
 
 bool CopyStream(TempStream& from, FILE* to, std::vector<char>& buffer)
@@ -170,8 +210,8 @@ int CFFMpegDpgEncoder::PreparePass()
     {
         // DPG players time the pictures by the header's rate, not by the MPEG-1 rate code, so the
         // video keeps the asked rate (20 fps has no MPEG-1 code) instead of the encoder's nearest one.
-        std::string size = DpgArgumentNumber(arguments, "-s ") > 0 ? "" : std::string(kScreenSize) + " ";
-        result = ParseRun(arguments, size + kKeepFrameRate + " -an \"" + VideoTempPath() + "\"");
+        result = ParseRun(arguments, VideoFrameOptions(arguments, m_sourceUnixPath) + kKeepFrameRate + " -an \"" +
+                                         VideoTempPath() + "\"");
     }
     if (result < 0)
         return -1;

@@ -6,7 +6,7 @@
 // A fault that nothing handles ends the program at once with the fault's status, after a line that
 // names it (the suite's prefix has no automatic debugger: its crash dialog would wait for a person).
 // A program shared by several suites runs one suite's tests when given --rw_suite=NAME: the tests
-// written in NAME.cpp.
+// written in NAME.cpp, less those a negative filter given by hand leaves out.
 #include "RwTest.h"
 
 #include <cstdio>
@@ -86,9 +86,13 @@ int main(int argc, char** argv)
             std::fflush(nullptr);
             _exit(1);
         }
-        // A filter given by hand takes precedence.
-        if (GTEST_FLAG_GET(filter) == "*")
+        // A filter given by hand takes precedence; one that only leaves tests out ("-A:B", as a
+        // suite split into several ctest tests is given) leaves them out of the suite's tests.
+        const std::string given = GTEST_FLAG_GET(filter);
+        if (given == "*")
             GTEST_FLAG_SET(filter, filter);
+        else if (!given.empty() && given[0] == '-')
+            GTEST_FLAG_SET(filter, filter + given);
     }
     int rc = RUN_ALL_TESTS();
 #ifdef RW_HAVE_MFC

@@ -137,7 +137,8 @@ const ClipSpec kShownClips[] = {
 
 // Clips whose streams lie as phones, cameras and taggers write them: covers in MP4, M4A and MP3
 // (JPEG and PNG), two picture streams of different sizes, a variable rate with gaps and a burst,
-// and sound that starts 2 s after the picture or 2 s before it.
+// and sound that starts 2 s after the picture or 2 s before it. The clips with a cover or a second
+// picture have no black at their picture's edges: the conformance suite measures their shape.
 struct LaidOutSpec
 {
     ClipSpec clip;
@@ -169,10 +170,11 @@ ClipLayout LatePicture(double seconds)
     return layout;
 }
 const LaidOutSpec kLaidOut[] = {
-    {{"cover_jpeg.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0, 0, false, false, 0, 200}, {}},
+    {{"cover_jpeg.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0, 0, false, true, 0, 200}, {}},
     {{"cover_png.m4a", "ipod", kNoVideo, kStereo("aac"), 1, false, 2.0, 0, false, false, 0, 200}, PngCover()},
     {{"cover_jpeg.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 2.0, 0, false, false, 0, 200}, {}},
-    {{"two_pictures.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 2.0}, SecondPicture(320, 120)},
+    {{"two_pictures.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 2.0, 0, false, true},
+     SecondPicture(320, 120)},
     {{"phone_rate.mp4", "mp4", {"libx264", 320, 240, 1000, 0}, kStereo("aac"), 1, false, 2.3}, PhoneRate()},
     {{"late_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 4.0, 2.0}, {}},
     {{"late_picture.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, LatePicture(2.0)},

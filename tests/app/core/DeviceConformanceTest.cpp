@@ -144,9 +144,10 @@ const DeviceLimits kDevices[] = {
      AV_CODEC_ID_AAC, true, 160, 0, 48000, 2},
     {"PSP H.264 Video", kMp4Family, AV_CODEC_ID_H264, kH264MainOrLess, 30, 0, false, 480, 272, 30, false, 1500, false,
      {}, AV_CODEC_ID_AAC, true, 160, 0, 48000, 2},
-    // Handheld consoles: MPEG-1 256x192 up to 24 fps in a DPG file, MP2 sound at 32 kHz.
-    {"DPG Video", "dpg", AV_CODEC_ID_MPEG1VIDEO, kAnyProfile, 0, 0, true, 256, 192, 24, true, 512, false, {},
-     AV_CODEC_ID_MP2, false, 160, 32000, 32000, 2},
+    // Handheld consoles: MPEG-1 in a DPG file, MP2 sound at 32 kHz. The consoles play the whole
+    // 256x192 screen with square pixels, at the profile's 20 fps (up to 24).
+    {"DPG Video", "dpg", AV_CODEC_ID_MPEG1VIDEO, kAnyProfile, 0, 0, true, 256, 192, 24, true, 512, false,
+     {{256, 192, 20}}, AV_CODEC_ID_MP2, false, 160, 32000, 32000, 2},
     // RealPlayer: RealVideo 2.0 up to 720x576 at 30 fps; mobile RealPlayer: RealVideo 1.0 up to
     // 320x240 at 15 fps. Sound in AC-3 (RealAudio's "dnet") or RealAudio 1.0, up to 48 kHz stereo.
     {"RMVB Computer Video", "rm", AV_CODEC_ID_RV20, kAnyProfile, 0, 0, true, 720, 576, 30, true, 1500, false, {},
@@ -416,8 +417,10 @@ bool Near(double value, double expected, double tolerance)
     return std::fabs(value / expected - 1.0) <= tolerance;
 }
 
-// Every way the output breaks its device's limits, one line each.
-std::string Violations(const DeviceLimits& d, const Source& s, const Facts& f)
+// Every way the output breaks its device's limits, one line each. `soundSeconds` is the sound the
+// source holds as a player decodes it: two seconds, and more where its container keeps the sound
+// encoder's priming samples (AAC in Matroska).
+std::string Violations(const DeviceLimits& d, const Source& s, const Facts& f, double soundSeconds)
 {
     std::ostringstream out;
     auto fail = [&out](const std::string& what) { out << "\n    " << what; };
@@ -520,8 +523,10 @@ std::string Violations(const DeviceLimits& d, const Source& s, const Facts& f)
             fail(std::to_string(f.channels) + " channels");
         if (d.maxAudioKbps && f.audioKbps > d.maxAudioKbps * kBitRateMargin)
             fail("audio bit rate " + std::to_string((int)f.audioKbps) + " kbit/s");
-        const double soundTolerance = f.video == kNone ? kAudioOnlyTolerance : kSoundBesidePictureTolerance;
-        if (std::fabs(f.audioSeconds - kSourceSeconds) > soundTolerance)
+        // Sound alone lasts as the source's own sound; beside a picture, the picture's length.
+        const bool soundOnly = f.video == kNone;
+        const double soundTolerance = soundOnly ? kAudioOnlyTolerance : kSoundBesidePictureTolerance;
+        if (std::fabs(f.audioSeconds - (soundOnly ? soundSeconds : kSourceSeconds)) > soundTolerance)
             fail("sound lasts " + std::to_string(f.audioSeconds) + " s");
     }
     return out.str();
@@ -569,6 +574,9 @@ TEST_P(DeviceConformance, EveryProfileMakesWhatItsDevicePlays)
         devices.push_back(&d);
     }
     ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(outputDir), ids));
+    // The source read back as the outputs are, while they are made.
+    Facts original;
+    EXPECT_TRUE(ReadBack(sourcePath, nullptr, &original));
     for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
     {
         ::Sleep(kPollMs);
@@ -590,7 +598,7 @@ TEST_P(DeviceConformance, EveryProfileMakesWhatItsDevicePlays)
         EXPECT_TRUE(read) << d.profile << ": " << output;
         if (!read)
             continue;
-        const std::string violations = Violations(d, source, facts);
+        const std::string violations = Violations(d, source, facts, original.audioSeconds);
         EXPECT_EQ("", violations) << d.profile << " from " << source.media << " (" << task->m_job.argumentText << ")";
     }
     CVideoManager::RemoveAll();
@@ -734,6 +742,9 @@ const Source kSources[] = {
      false, true},
     {rwtest::kShownWidePixels.name, rwtest::kShownWidePixels.shownWidth, rwtest::kShownWidePixels.shownHeight, 25,
      false, true},
+    // A 200x200 cover beside the 4:3 picture; a 320x120 picture stream after the 4:3 one.
+    {"cover_jpeg.mp4", 320, 240, 25, false},
+    {"two_pictures.mkv", 320, 240, 25, false},
 };
 
 std::string SourceName(const ::testing::TestParamInfo<Source>& info)

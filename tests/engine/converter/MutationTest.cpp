@@ -326,14 +326,24 @@ void Settle(const RunningJob& job, int* done)
     for (const std::string& name : rwtest::FolderEntries(folder))
         EXPECT_NE(0u, name.rfind(stem.substr(0, stem.rfind('.')) + ".", 0)) << "left behind: " << name;
 }
+
+// The cases are converted in kMutationParts parts, each taking every kMutationParts-th case, which
+// the suite's ctest tests run side by side (tests/engine/CMakeLists.txt). The count is prime to
+// kOtherTargetEvery, so that every part takes its share of the other target families.
+const int kMutationParts = 3;
+
+class MutationPart : public ::testing::TestWithParam<int>
+{
+};
 } // namespace
 
-TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
+TEST_P(MutationPart, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
 {
+    const size_t part = GetParam();
     rwtest::LogRecorder log;
     rwtest::SdkFolderLink sdk;
     g_realMediaWrittenSeam = TakeRealMediaFolder;
-    const std::string dir = rwtest::ScratchDir("MutationTest");
+    const std::string dir = rwtest::ScratchDir("MutationTest" + std::to_string(part));
     std::vector<MutationCase> cases = rwtest::MakeMutationCases();
     size_t expected = 0;
     for (const Seed& seed : kSeeds)
@@ -341,7 +351,7 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     ASSERT_EQ(expected, cases.size()); // every seed was there
     std::vector<RunningJob> running;
     int done = 0, jobs = 0;
-    for (size_t i = 0; i < cases.size(); ++i)
+    for (size_t i = part; i < cases.size(); i += kMutationParts)
     {
         const std::string source = dir + "/" + cases[i].name;
         ASSERT_TRUE(WriteBytes(source, cases[i].bytes));
@@ -415,43 +425,76 @@ TEST(Mutation, DamagedSourcesEndDoneWithReadableOutputOrFailWithAReason)
     EXPECT_GT(done, 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, MutationPart, ::testing::Range(0, kMutationParts));
+
+// The video part of a DPG file, written to a file of its own beside it: its path.
+std::string DpgVideoPart(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    if (bytes.size() < kDpgHeaderBytes)
+        return "";
+    const size_t start = Le32(bytes, 28), length = Le32(bytes, 32);
+    if (start + length > bytes.size())
+        return "";
+    const std::string part = path + ".m1v";
+    return WriteBytes(part, std::vector<uint8_t>(bytes.begin() + start, bytes.begin() + start + length)) ? part : "";
+}
+
 // A phone's portrait clip (landscape pictures with a 90 degree display matrix) into every target
 // family above that writes pictures: each output stands the right way up at the shape the asked
-// frame gives (the targets' 96x72 turned to 48x96).
+// frame gives (the targets' 96x72 turned to 48x96). A DPG job, asked no size, fills the consoles'
+// 256x192 screen, which shows square pixels and no matrix: the picture stands upright at its shown
+// shape between black bands, from a turned clip and from clips of tall and of wide pixels alike.
 TEST(Mutation, EveryTargetStandsATurnedClipUp)
 {
     rwtest::LogRecorder log;
     rwtest::SdkFolderLink sdk;
     const std::string dir = rwtest::ScratchDir("MutationTurned");
-    const std::string source = rwtest::Media(rwtest::kShownTurn90.name);
     std::vector<const Target*> targets;
     for (const Target& t : kTargets)
         targets.push_back(&t);
     for (const Target& t : kOtherTargets)
         targets.push_back(&t);
-    int n = 0;
-    for (const Target* target : targets)
+    const struct
     {
-        if (!target->video || (target->kind != kEncoded && target->kind != kSegments))
-            continue;
-        std::string arguments = target->arguments;
-        const size_t size = arguments.find("-s 96x72");
-        ASSERT_NE(std::string::npos, size) << arguments;
-        arguments.replace(size, 8, "-s 48x96");
-        const std::string output = dir + "/turned-" + std::to_string(n++) + "." + target->extension;
-        SCOPED_TRACE(output + ": " + arguments);
-        EXPECT_EQ(kEncoderDone, mediajobs::RunJob(MakeJobSettings(source, output, arguments)).state);
-        const mediajobs::Decoded decoded = mediajobs::Decode(output);
-        ASSERT_FALSE(decoded.luma.empty());
-        EXPECT_EQ(48, decoded.width);
-        EXPECT_EQ(96, decoded.height);
-        const std::vector<uint8_t>& middle = decoded.luma[decoded.luma.size() / 2];
-        EXPECT_STREQ(
-            "top left",
-            rwtest::CornerName(
-                rwtest::ReadMarkedPicture(middle.data(), decoded.width, decoded.width, decoded.height).corner));
-    }
+        const rwtest::ShownClip& clip;
+        bool everyTarget; // or the DPG target alone
+    } sources[] = {{rwtest::kShownTurn90, true}, {rwtest::kShownTallPixels, false}, {rwtest::kShownWidePixels, false}};
+    int n = 0, dpgs = 0;
+    for (const auto& source : sources)
+        for (const Target* target : targets)
+        {
+            const bool dpg = target->kind == kDpg;
+            if (!target->video || (target->kind != kEncoded && target->kind != kSegments && !dpg) ||
+                (!dpg && !source.everyTarget))
+                continue;
+            std::string arguments = target->arguments;
+            const size_t size = arguments.find("-s 96x72");
+            ASSERT_NE(std::string::npos, size) << arguments;
+            arguments.replace(size, 8, dpg ? "" : "-s 48x96");
+            const std::string output = dir + "/turned-" + std::to_string(n++) + "." + target->extension;
+            SCOPED_TRACE(std::string(source.clip.name) + " -> " + output + ": " + arguments);
+            const std::string sourcePath = rwtest::Media(source.clip.name);
+            EXPECT_EQ(kEncoderDone, mediajobs::RunJob(MakeJobSettings(sourcePath, output, arguments)).state);
+            const mediajobs::Decoded decoded =
+                dpg ? mediajobs::Decode(DpgVideoPart(output), "mpegvideo") : mediajobs::Decode(output);
+            ASSERT_FALSE(decoded.luma.empty());
+            EXPECT_EQ(dpg ? 256 : 48, decoded.width);
+            EXPECT_EQ(dpg ? 192 : 96, decoded.height);
+            const std::vector<uint8_t>& middle = decoded.luma[decoded.luma.size() / 2];
+            const rwtest::MarkedPicture shown =
+                rwtest::ReadMarkedPicture(middle.data(), decoded.width, decoded.width, decoded.height);
+            EXPECT_STREQ("top left", rwtest::CornerName(shown.corner));
+            if (!dpg)
+                continue;
+            ++dpgs;
+            // Within the rounding of its sides to even sizes and the blur of the band's edge.
+            const double shape = static_cast<double>(source.clip.shownWidth) / source.clip.shownHeight;
+            EXPECT_NEAR(shape, static_cast<double>(shown.width) / shown.height, shape * 0.03)
+                << shown.width << "x" << shown.height << " in the frame";
+        }
     EXPECT_GE(n, 4);
+    EXPECT_EQ(3, dpgs);
 }
 
 // Clips laid out as phones, cameras and taggers write them, into every target family above that
