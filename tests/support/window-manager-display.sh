@@ -29,13 +29,24 @@ unset DISPLAY
 rw_start_x
 printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="Y"\n' | rw_import_reg managed
 wineserver -w
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-# The window manager announces itself on the root window once it manages the screen.
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    kill -0 "$wm" 2>/dev/null || { echo "window-manager-display: openbox ended at its start" >&2; exit 1; }
-    sleep 0.1
+# The window manager announces itself on the root window once it manages the screen. One that ends
+# before it does says why in its log, and is started again.
+wm_log="$prefix/openbox.log"
+for try in 1 2 3; do
+    openbox --sm-disable >"$wm_log" 2>&1 &
+    wm=$!
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.1
+    done
+    # Still starting after a minute: the program's own waits go on from here.
+    kill -0 "$wm" 2>/dev/null && break
+    wait "$wm" 2>/dev/null
+    echo "window-manager-display: openbox ended at its start (try $try, status $?):" >&2
+    sed 's/^/    /' "$wm_log" >&2
+    wm=""
+    [ "$try" = 3 ] && exit 1
 done
 # The desktop's process, ready before the program. The first Wine process that asks for the
 # desktop starts explorer and gives it 10 s to settle; one that took longer (a loaded machine:

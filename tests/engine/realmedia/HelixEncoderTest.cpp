@@ -593,8 +593,20 @@ TEST_F(HelixEncoderTest, JobsStartedAtOnceOnOnePathLeaveOneWholeFile)
         const std::string dir = rwtest::ScratchDir(std::string("HelixEncoder_AtOnce_") + c.output);
         const std::string output = dir + "/" + c.output;
         const std::string source = rwtest::Media(rwtest::kClipMp4);
-        for (const HelixJobOutcome& outcome : RunJobs({{source, output, c.args[0]}, {source, output, c.args[1]}}))
-            EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
+        // The job whose file the other replaced after it was written may say so and fail: the file in
+        // place is then not its own. At least one ends done, and the file is a done job's.
+        const std::vector<HelixJobOutcome> outcomes =
+            RunJobs({{source, output, c.args[0]}, {source, output, c.args[1]}});
+        std::vector<int> doneWidths;
+        for (size_t i = 0; i < outcomes.size(); ++i)
+        {
+            if (outcomes[i].state == kEncoderDone)
+                doneWidths.push_back(c.widths[i]);
+            else
+                EXPECT_TRUE(outcomes[i].state == kEncoderFailed && outcomes[i].Logged("were written"))
+                    << JoinedLines(outcomes[i]);
+        }
+        ASSERT_FALSE(doneWidths.empty());
         EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{c.output});
         const rwtest::ReadBack back = rwtest::ReadMediaFile(output);
         ASSERT_TRUE(back.opened);
@@ -603,7 +615,8 @@ TEST_F(HelixEncoderTest, JobsStartedAtOnceOnOnePathLeaveOneWholeFile)
         {
             EXPECT_NEAR(stream.end - stream.first, rwtest::kClipSeconds, 0.15) << stream.type;
             if (stream.type == AVMEDIA_TYPE_VIDEO)
-                EXPECT_TRUE(stream.width == c.widths[0] || stream.width == c.widths[1]) << stream.width;
+                EXPECT_NE(std::find(doneWidths.begin(), doneWidths.end(), stream.width), doneWidths.end())
+                    << stream.width;
         }
     }
 }
