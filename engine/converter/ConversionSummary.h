@@ -1,6 +1,8 @@
 // The lines that end a finished conversion's log: what was written (the file or its parts, the
 // size, the length, each kind of stream) and what was changed on the way (sound mixed down, a
-// frame rate, a picture size or a sample rate adapted), read back from the files themselves.
+// frame rate, a picture size or a sample rate adapted), read back from the files themselves. A
+// picture is named by the frame the file stores, with the size a player shows it at beside it
+// where its pixels are not square.
 // The FFmpeg and RealMedia jobs write them when they end done.
 #pragma once
 
