@@ -17,6 +17,8 @@ namespace
 const double kMicrosecondsPerSecond = 1000000.0;
 // Frame rates closer than this are the same rate (29.97 and 30000/1001 alike).
 const double kSameFrameRate = 0.01;
+// Silence before the sound shorter than this is a coder's priming, not a late start: not noted.
+const double kNotedSilence = 0.1;
 
 std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Printed(const char* format, ...)
@@ -93,7 +95,8 @@ std::string FrameText(const StoredFrame& frame, const MediaInfo& info, const cha
 }
 
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
-                                 const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame);
+                                 const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
+                                 double leadingSilence);
 } // namespace
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
@@ -102,7 +105,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 }
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
-                                           const std::vector<std::string>& files)
+                                           const std::vector<std::string>& files, double leadingSilence)
 {
     std::vector<std::string> unread;
     std::vector<std::string> names;
@@ -123,7 +126,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         names.push_back(output);
         parts.push_back(info);
     }
-    std::vector<std::string> lines = Summary(source, names, parts, firstFrame);
+    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence);
     lines.insert(lines.begin(), unread.begin(), unread.end());
     return lines;
 }
@@ -137,13 +140,14 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         frame.width = parts.front().width;
         frame.height = parts.front().height;
     }
-    return Summary(source, outputs, parts, frame);
+    return Summary(source, outputs, parts, frame, 0.0);
 }
 
 namespace
 {
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
-                                 const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame)
+                                 const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
+                                 double leadingSilence)
 {
     std::vector<std::string> lines;
     if (parts.empty() || parts.size() != outputs.size())
@@ -195,6 +199,9 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
                           FrameText(firstFrame, out, " (shown at %d x %d)"));
     if (in.hasVideo && !out.hasVideo)
         changes.push_back("the video left out");
+    if (!out.hasVideo && out.hasAudio && leadingSilence >= kNotedSilence)
+        changes.push_back(
+            Printed("the sound starts %.2f s into the source; as much silence goes before it", leadingSilence));
     if (changes.empty())
         lines.push_back("Changed on the way: nothing");
     else
