@@ -200,8 +200,7 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
     if (in.hasVideo && !out.hasVideo)
         changes.push_back("the video left out");
     if (!out.hasVideo && out.hasAudio && leadingSilence >= kNotedSilence)
-        changes.push_back(
-            Printed("the sound starts %.2f s into the source; as much silence goes before it", leadingSilence));
+        changes.push_back(Printed("the first %.2f s are silence, before the source's sound starts", leadingSilence));
     if (changes.empty())
         lines.push_back("Changed on the way: nothing");
     else

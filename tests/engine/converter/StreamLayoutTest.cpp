@@ -211,11 +211,12 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
         const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
         ASSERT_TRUE(back.opened);
         const bool lateSound = std::string(table[i].source) == "late_sound.mp4";
-        const size_t note = logs[i].find("Changed on the way: the sound starts ");
-        EXPECT_EQ(note != std::string::npos, lateSound && back.pictureStreams == 0) << logs[i];
-        if (note != std::string::npos)
-            EXPECT_EQ(logs[i].substr(note, 91),
-                      "Changed on the way: the sound starts 1.98 s into the source; as much silence goes before it")
+        const bool noted = logs[i].find(" s are silence, before the source's sound starts") != std::string::npos;
+        EXPECT_EQ(noted, lateSound && back.pictureStreams == 0) << logs[i];
+        if (noted)
+            EXPECT_NE(
+                logs[i].find("Changed on the way: the first 1.98 s are silence, before the source's sound starts\n"),
+                std::string::npos)
                 << logs[i];
         ASSERT_GE(back.soundHeard, 0);
         if (back.pictureStreams == 0)

@@ -942,11 +942,11 @@ TEST_F(HelixEncoderTest, LateSoundIsNotedInSoundOnlyFiles)
         const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
         ASSERT_TRUE(audio);
         EXPECT_NEAR(audio->end, jobs[i].seconds, 0.1);
-        EXPECT_EQ(outcomes[i].Logged("Changed on the way: the sound starts "), jobs[i].noted)
+        EXPECT_EQ(outcomes[i].Logged(" s are silence, before the source's sound starts"), jobs[i].noted)
             << JoinedLines(outcomes[i]);
         if (jobs[i].noted)
             EXPECT_TRUE(outcomes[i].Logged(
-                "Changed on the way: the sound starts 1.98 s into the source; as much silence goes before it"))
+                "Changed on the way: the first 1.98 s are silence, before the source's sound starts"))
                 << JoinedLines(outcomes[i]);
     }
 }
