@@ -1,6 +1,7 @@
 #include "engine/converter/ConversionSummary.h"
 
 #include "engine/Engine.h"
+#include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
 #include "common/SegmentParts.h"
 #include "engine/media/CodecNames.h"
@@ -16,6 +17,8 @@ namespace
 const double kMicrosecondsPerSecond = 1000000.0;
 // Frame rates closer than this are the same rate (29.97 and 30000/1001 alike).
 const double kSameFrameRate = 0.01;
+// Silence before the sound shorter than this is a coder's priming, not a late start: not noted.
+const double kNotedSilence = 0.1;
 
 std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Printed(const char* format, ...)
@@ -56,6 +59,44 @@ bool Read(const std::string& path, MediaInfo* info)
     std::memset(info, 0, sizeof *info);
     return EngineGetMediaInfo(path.c_str(), info) == 0;
 }
+
+// The frame a written file stores for its main picture. The media information gives the size a
+// player shows, which differs where the pixels are not square (VCD and DVD frames): the summary
+// names the stored frame, the size the target asks for, and the shown size beside it.
+struct StoredFrame
+{
+    int width = 0, height = 0;
+};
+
+StoredFrame ReadStoredFrame(const std::string& path, const MediaInfo& info)
+{
+    StoredFrame frame;
+    frame.width = info.width;
+    frame.height = info.height;
+    if (!info.hasVideo)
+        return frame;
+    media::FormatPtr file = media::OpenMediaFile(path.c_str());
+    const int index = file ? media::MainPictureStream(file.get()) : -1;
+    if (index >= 0 && file->streams[index]->codecpar->width > 0 && file->streams[index]->codecpar->height > 0)
+    {
+        frame.width = file->streams[index]->codecpar->width;
+        frame.height = file->streams[index]->codecpar->height;
+    }
+    return frame;
+}
+
+// "352 x 288", or "352 x 288" and the shown size in the given form where the two differ.
+std::string FrameText(const StoredFrame& frame, const MediaInfo& info, const char* shownForm)
+{
+    std::string text = Printed("%d x %d", frame.width, frame.height);
+    if (frame.width != info.width || frame.height != info.height)
+        text += Printed(shownForm, info.width, info.height);
+    return text;
+}
+
+std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
+                                 const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
+                                 double leadingSilence);
 } // namespace
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
@@ -64,30 +105,49 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 }
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
-                                           const std::vector<std::string>& files)
+                                           const std::vector<std::string>& files, double leadingSilence)
 {
     std::vector<std::string> unread;
     std::vector<std::string> names;
     std::vector<MediaInfo> parts;
+    StoredFrame firstFrame;
     for (size_t i = 0; i < outputs.size(); ++i)
     {
         const std::string& output = outputs[i];
+        const std::string& file = i < files.size() ? files[i] : output;
         MediaInfo info;
-        if (!Read(i < files.size() ? files[i] : output, &info))
+        if (!Read(file, &info))
         {
             unread.push_back("Written: " + output + " (it cannot be read back)");
             continue;
         }
+        if (parts.empty())
+            firstFrame = ReadStoredFrame(file, info);
         names.push_back(output);
         parts.push_back(info);
     }
-    std::vector<std::string> lines = ConversionSummary(source, names, parts);
+    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence);
     lines.insert(lines.begin(), unread.begin(), unread.end());
     return lines;
 }
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
                                            const std::vector<MediaInfo>& parts)
+{
+    StoredFrame frame;
+    if (!parts.empty())
+    {
+        frame.width = parts.front().width;
+        frame.height = parts.front().height;
+    }
+    return Summary(source, outputs, parts, frame, 0.0);
+}
+
+namespace
+{
+std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
+                                 const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
+                                 double leadingSilence)
 {
     std::vector<std::string> lines;
     if (parts.empty() || parts.size() != outputs.size())
@@ -112,7 +172,8 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
     const MediaInfo& out = parts.front();
     if (out.hasVideo)
     {
-        std::string line = "  video: " + VideoStreamText(out.videoCodec) + Printed(", %d x %d", out.width, out.height);
+        std::string line =
+            "  video: " + VideoStreamText(out.videoCodec) + ", " + FrameText(firstFrame, out, " shown at %d x %d");
         if (out.frameRate > 0)
             line += Printed(", %.2f fps", out.frameRate);
         lines.push_back(line);
@@ -134,10 +195,12 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         std::fabs(in.frameRate - out.frameRate) > kSameFrameRate)
         changes.push_back(Printed("the frame rate adapted from %.2f fps to %.2f fps", in.frameRate, out.frameRate));
     if (in.hasVideo && out.hasVideo && (in.width != out.width || in.height != out.height))
-        changes.push_back(
-            Printed("the picture size adapted from %d x %d to %d x %d", in.width, in.height, out.width, out.height));
+        changes.push_back(Printed("the picture size adapted from %d x %d to ", in.width, in.height) +
+                          FrameText(firstFrame, out, " (shown at %d x %d)"));
     if (in.hasVideo && !out.hasVideo)
         changes.push_back("the video left out");
+    if (!out.hasVideo && out.hasAudio && leadingSilence >= kNotedSilence)
+        changes.push_back(Printed("the first %.2f s are silence, before the source's sound starts", leadingSilence));
     if (changes.empty())
         lines.push_back("Changed on the way: nothing");
     else
@@ -145,6 +208,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
             lines.push_back("Changed on the way: " + change);
     return lines;
 }
+} // namespace
 
 bool WrittenOutputsReadBack(const std::vector<WrittenOutput>& outputs,
                             const std::function<void(const std::string&)>& log)

@@ -1,6 +1,8 @@
 // The lines that end a finished conversion's log: what was written (the file or its parts, the
 // size, the length, each kind of stream) and what was changed on the way (sound mixed down, a
-// frame rate, a picture size or a sample rate adapted), read back from the files themselves.
+// frame rate, a picture size or a sample rate adapted), read back from the files themselves. A
+// picture is named by the frame the file stores, with the size a player shows it at beside it
+// where its pixels are not square.
 // The FFmpeg and RealMedia jobs write them when they end done.
 #pragma once
 
@@ -16,8 +18,10 @@ struct MediaInfo;
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs);
 // The same with each output read back from the file its job wrote (files[i], its Unix path): the
 // name the user gave a part need not open it (a part of an output known by its short name).
+// `leadingSilence` is the seconds of silence the conversion put before sound that starts after
+// the source's start: an output of sound alone says so, since nothing shows why it starts silent.
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
-                                           const std::vector<std::string>& files);
+                                           const std::vector<std::string>& files, double leadingSilence = 0.0);
 // The same for outputs their job has described itself (a file FFmpeg cannot read back as it is,
 // such as a DPG file): parts[i] describes outputs[i].
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,

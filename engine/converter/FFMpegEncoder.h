@@ -137,6 +137,11 @@ class CFFMpegEncoder : public CEncoder, public CThread
     SwsContext* m_toBgra;
     SwsContext* m_fromBgra;
 
+    // Microseconds of silence put before the sound of the job's first run, where the source's
+    // sound starts after its start; -1 until a sound encoder decided (the closing note of a
+    // sound-only output says it). Set once, by whichever sound encoder's thread comes first.
+    std::atomic<int64_t> m_leadingSilence{-1};
+
     int m_framesWritten;           // frames of the first output stream when the last run ended
     int m_emptyStreams;            // output streams of the last run that received no data
     bool m_runWroteNothing = true; // the last run's file holds no packet (as yet)

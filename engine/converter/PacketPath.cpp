@@ -848,6 +848,10 @@ void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* 
             const int64_t silence = llrint(inputSeconds * samples->sample_rate);
             if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
                 TranscodeFail(run, "Audio encoding failed\n");
+            int64_t undecided = -1;
+            if (run->job)
+                run->job->m_leadingSilence.compare_exchange_strong(
+                    undecided, silence > 0 ? llrint(inputSeconds * kPacketMicroseconds) : 0);
         }
         else
             ost->syncOpts = leading;

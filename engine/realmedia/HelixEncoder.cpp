@@ -627,9 +627,11 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
         std::vector<std::string> files;
         for (const WrittenOutput& output : written)
             files.push_back(output.unixPath);
-        for (const std::string& line : ConversionSummary(
-                 m_settings.sourcePath,
-                 WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size()), files))
+        const double leadingSilence = m_firstSoundTime > 0 ? m_firstSoundTime / 1000000.0 : 0.0;
+        for (const std::string& line :
+             ConversionSummary(m_settings.sourcePath,
+                               WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size()),
+                               files, leadingSilence))
             Log(line);
         return HXR_OK;
     }
@@ -704,7 +706,11 @@ void CHelixEncoder::WatchDiskRoom()
 int CHelixEncoder::ReadAudio(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)
 {
     WatchDiskRoom();
-    return FFMpegReader::ReadAudio(stream, buffer, size, start, end);
+    const int read = FFMpegReader::ReadAudio(stream, buffer, size, start, end);
+    int64_t unread = -1;
+    if (read > 0)
+        m_firstSoundTime.compare_exchange_strong(unread, std::max<int64_t>(*start, 0));
+    return read;
 }
 
 int CHelixEncoder::ReadVideo(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)

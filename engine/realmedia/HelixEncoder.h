@@ -108,10 +108,13 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     bool m_optionsRefused; // the argument text did not parse: the worker fails the job at once
     std::atomic<bool> m_stopFlag;
     std::atomic<bool> m_diskFull; // the job was cancelled for want of room on the output's disk
-    std::string m_outputUnix;     // the output's Unix path, asked for its disk's room
-    DWORD m_lastRoomCheck;        // GetTickCount of the last question
-    int m_readFaultSeam;          // the tests' fault seam of the first picture read, looked at once per run
-    std::mutex m_sdkLock;         // guards m_encodingJob between the worker and Stop
+    // Microseconds from the source's start to its first sound handed to the producer (-1 until
+    // then): the file holds as much silence before it, which the closing note of sound alone says.
+    std::atomic<int64_t> m_firstSoundTime{-1};
+    std::string m_outputUnix; // the output's Unix path, asked for its disk's room
+    DWORD m_lastRoomCheck;    // GetTickCount of the last question
+    int m_readFaultSeam;      // the tests' fault seam of the first picture read, looked at once per run
+    std::mutex m_sdkLock;     // guards m_encodingJob between the worker and Stop
     std::mutex m_logLock;
     std::vector<std::string> m_pendingLog;
     std::vector<std::string> m_overlayLog;

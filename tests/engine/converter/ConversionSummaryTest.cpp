@@ -28,7 +28,8 @@ bool HoldsStart(const std::vector<std::string>& lines, const std::string& start)
 TEST(ConversionSummary, NamesWhatWasWrittenAndWhatChanged)
 {
     const std::string surround = rwtest::Media(rwtest::kSurround51), clip = rwtest::Media(rwtest::kClipMp4),
-                      song = rwtest::Media(rwtest::kAudioMp3);
+                      song = rwtest::Media(rwtest::kAudioMp3),
+                      tallPixels = rwtest::Media(rwtest::kShownTallPixels.name);
     const struct
     {
         const char* name;
@@ -51,13 +52,29 @@ TEST(ConversionSummary, NamesWhatWasWrittenAndWhatChanged)
          {"Changed on the way: nothing"},
          {"Written in 2 parts, ", "  part 1: " + clip + ", ", "  part 2: " + clip + ", "}},
         {"sound only", clip, {song}, {"Changed on the way: the video left out"}, {"  sound: MP3 sound, "}},
+        // An output whose pixels are not square (VCD and DVD frames) is named by the frame it
+        // stores, the size the target asks for, and the size a player shows it at beside it.
+        {"pixels not square",
+         clip,
+         {tallPixels},
+         {"  video: H.264 video, 320 x 240 shown at 160 x 240, 25.00 fps",
+          "Changed on the way: the picture size adapted from 320 x 240 to 320 x 240 (shown at 160 x 240)"},
+         {}},
+        {"square pixels",
+         tallPixels,
+         {clip},
+         {"Changed on the way: the picture size adapted from 160 x 240 to 320 x 240"},
+         {}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> lines = ConversionSummary(c.source, c.outputs);
+        std::string all;
+        for (const std::string& line : lines)
+            all += "\n  | " + line;
         for (const std::string& line : c.lines)
-            EXPECT_TRUE(Holds(lines, line)) << line;
+            EXPECT_TRUE(Holds(lines, line)) << line << all;
         for (const std::string& start : c.starts)
             EXPECT_TRUE(HoldsStart(lines, start)) << start;
         // Length and size as a person reads them: "00:00:03.00", "41 KB".

@@ -44,7 +44,9 @@ struct LayoutJob
 };
 
 // Runs the conversions side by side; the state each ended in.
-template <size_t N> std::vector<EncoderState> RunLayoutJobs(const LayoutJob (&table)[N])
+// With `logs`, each job's log lines, joined (a LogRecorder must be recording).
+template <size_t N>
+std::vector<EncoderState> RunLayoutJobs(const LayoutJob (&table)[N], std::vector<std::string>* logs = nullptr)
 {
     std::vector<int> ids;
     for (const LayoutJob& c : table)
@@ -59,6 +61,15 @@ template <size_t N> std::vector<EncoderState> RunLayoutJobs(const LayoutJob (&ta
         if (id >= kFirstJobId)
             EngineDestroyJob(id);
     }
+    if (logs)
+        for (int id : ids)
+        {
+            std::string log;
+            for (const auto& line : rwtest::LogRecorder::Snapshot())
+                if (line.first == id)
+                    log += line.second;
+            logs->push_back(log);
+        }
     return states;
 }
 
@@ -172,9 +183,10 @@ TEST(StreamLayout, VariableRateSourcesKeepTheirAverageRate)
 // Sound that starts 2 s after the picture, and a picture that starts 2 s after the sound, keep
 // that distance in every container: the source's picture numbered 10 (0.4 s into the picture) is
 // shown 1.6 s before the sound is first heard, or 2.4 s after it. Sound-only outputs keep the
-// sound's time from the source's start.
+// sound's time from the source's start, and their closing note says that silence goes before it.
 TEST(StreamLayout, SoundAndPictureStayInStep)
 {
+    rwtest::LogRecorder recorder;
     const LayoutJob table[] = {
         {"late_sound.mp4", "late_sound.avi", kLayoutDivx},
         {"late_sound.mp4", "late_sound.mp4", kLayoutMp4},
@@ -182,6 +194,7 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
         {"late_sound.mp4", "late_sound.flv", kLayoutFlv},
         {"late_sound.mp4", "late_sound.mpg", kLayoutMpg},
         {"late_sound.mp4", "late_sound.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
+        {"late_sound.mp4", "late_sound.m4a", "-vn 1 -acodec aac -ab 96"},
         {"late_picture.mp4", "late_picture.avi", kLayoutDivx},
         {"late_picture.mp4", "late_picture.mp4", kLayoutMp4},
         {"late_picture.mp4", "late_picture.wmv", kLayoutWmv},
@@ -189,7 +202,8 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
         {"late_picture.mp4", "late_picture.mpg", kLayoutMpg},
         {"late_picture.mp4", "late_picture.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
     };
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
@@ -197,6 +211,13 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
         const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
         ASSERT_TRUE(back.opened);
         const bool lateSound = std::string(table[i].source) == "late_sound.mp4";
+        const bool noted = logs[i].find(" s are silence, before the source's sound starts") != std::string::npos;
+        EXPECT_EQ(noted, lateSound && back.pictureStreams == 0) << logs[i];
+        if (noted)
+            EXPECT_NE(
+                logs[i].find("Changed on the way: the first 1.98 s are silence, before the source's sound starts\n"),
+                std::string::npos)
+                << logs[i];
         ASSERT_GE(back.soundHeard, 0);
         if (back.pictureStreams == 0)
         {

@@ -928,6 +928,42 @@ TEST_F(HelixEncoderTest, SoundThatChangesPartWayKeepsTheSourcesLength)
     }
 }
 
+// Sound that starts 2 s after the picture keeps its place: a RealAudio file of it is as long as the
+// source, with silence before the sound, and its closing note says so (nothing else would tell a
+// listener why it starts silent). A file with the picture, or of sound that starts first, says
+// nothing of it.
+TEST_F(HelixEncoderTest, LateSoundIsNotedInSoundOnlyFiles)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+        double seconds;
+        bool noted;
+    } jobs[] = {
+        {"late_sound.mp4", "late_sound.ra", "-vn 1", 4.0, true},
+        {"late_sound.mp4", "late_sound.rmvb", "-vb 384", 4.0, false},
+        {"late_picture.mp4", "late_picture.ra", "-vn 1", 2.0, false},
+    };
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_LateSound"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        const rwtest::ReadBack back = DoneOutput(outcomes[i], requests[i]);
+        const rwtest::StreamReadBack* audio = back.Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_TRUE(audio);
+        EXPECT_NEAR(audio->end, jobs[i].seconds, 0.1);
+        EXPECT_EQ(outcomes[i].Logged(" s are silence, before the source's sound starts"), jobs[i].noted)
+            << JoinedLines(outcomes[i]);
+        if (jobs[i].noted)
+            EXPECT_TRUE(outcomes[i].Logged(
+                "Changed on the way: the first 1.98 s are silence, before the source's sound starts"))
+                << JoinedLines(outcomes[i]);
+    }
+}
+
 // Pictures larger than a RealVideo encoder or a RealMedia packet takes are scaled down to the
 // encoder's largest (shape kept) or, for sound only, not decoded at all. A song's cover is no
 // picture: its sound alone is converted.
