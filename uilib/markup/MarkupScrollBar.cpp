@@ -73,6 +73,7 @@ struct CWVPMarkupScrollBar::Tracking
     int startPosition;
     int grabOffset; // thumb start minus the cursor's coordinate
     int dragPosition;
+    UINT repeatDelay; // the period the repeat timer was last set to
 };
 
 class CWVPMarkupScrollBar::TrackLoop : public CWVPCaptureLoop
@@ -214,6 +215,11 @@ RECT CWVPMarkupScrollBar::PartRect(int from, int to) const
 int CWVPMarkupScrollBar::GetPressedPart() const
 {
     return m_pTracking && (m_pTracking->pressed || m_pTracking->dragging) ? m_pTracking->part : partNone;
+}
+
+UINT CWVPMarkupScrollBar::GetRepeatDelay() const
+{
+    return m_pTracking ? m_pTracking->repeatDelay : 0;
 }
 
 CWVPMarkupScrollViewer* CWVPMarkupScrollBar::GetViewer() const
@@ -424,16 +430,17 @@ void CWVPMarkupScrollBar::OnRepeat(UINT message, POINT point)
     case WM_MOUSEMOVE:
         if (inside && !wasInside)
         {
-            const UINT delay = message == WM_LBUTTONDOWN ? doubleClick * kFirstRepeatNumerator / kFirstRepeatDenominator
-                                                         : doubleClick / kRepeatDivisor;
-            ::SetTimer(t.host, kRepeatTimer, delay, nullptr);
+            t.repeatDelay = message == WM_LBUTTONDOWN ? doubleClick * kFirstRepeatNumerator / kFirstRepeatDenominator
+                                                      : doubleClick / kRepeatDivisor;
+            ::SetTimer(t.host, kRepeatTimer, t.repeatDelay, nullptr);
             SendCommand(t.command, 0);
         }
         break;
     case WM_TIMER:
         if (inside)
         {
-            ::SetTimer(t.host, kRepeatTimer, doubleClick / kRepeatDivisor, nullptr);
+            t.repeatDelay = doubleClick / kRepeatDivisor;
+            ::SetTimer(t.host, kRepeatTimer, t.repeatDelay, nullptr);
             SendCommand(t.command, 0);
         }
         break;

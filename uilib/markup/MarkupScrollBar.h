@@ -79,6 +79,8 @@ class CWVPMarkupScrollBar : public CWVPMarkupControl
     BOOL IsBarEnabled() const;
     // The part drawn pressed: the tracked one while the mouse holds it, else none.
     int GetPressedPart() const;
+    // The period the repeat timer of a held arrow or page area was last set to; 0 when none is held.
+    UINT GetRepeatDelay() const;
     BOOL IsTracking() const
     {
         return m_pTracking != nullptr;

@@ -56,17 +56,22 @@ bool RunSteps(std::vector<std::function<void()>> steps, std::function<void()> mo
         }
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
-    // The last release is handled before the check.
-    for (DWORD until = ::GetTickCount() + 300; LONG(until - ::GetTickCount()) > 0;)
+    ::KillTimer(nullptr, timer);
+    g_steps = nullptr;
+    // The last release is handled before the check, and what it posted: nothing holds the mouse
+    // and no input or posted message waits.
+    bool settled = false;
+    const DWORD settleBy = ::GetTickCount() + 15000;
+    while (!settled && LONG(settleBy - ::GetTickCount()) > 0)
     {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageW(&msg);
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        settled = !::GetCapture() && !(HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)));
+        if (!settled)
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
-    ::KillTimer(nullptr, timer);
-    g_steps = nullptr;
-    return g_next == steps.size();
+    return g_next == steps.size() && settled;
 }
 
 // A press at `from`, moves in small steps to `to`, a release there.

@@ -5,8 +5,6 @@
 // loop takes them.
 #include "ScrollFixture.h"
 
-#include <algorithm>
-
 namespace
 {
 using markuptest::ScrollHost;
@@ -199,19 +197,19 @@ TEST(MarkupScrollBarRepeat, HeldArrowRepeatsWhileThePointerStaysOnIt)
     // Every scroll is one line further down.
     for (size_t i = 0; i < r.size(); ++i)
         EXPECT_EQ(int(i + 1) * Viewer::kLineStep, r[i].vertical) << i;
-    // The press scrolls at once; the first repeat waits 4/5 of the double-click time, the later ones
-    // a tenth of it.
+    // The press scrolls at once and sets the first repeat to 4/5 of the double-click time, every
+    // repeat sets the next to a tenth of it; no repeat comes before its time.
     const DWORD doubleClick = ::GetDoubleClickTime();
     EXPECT_EQ(500u, doubleClick);
     ASSERT_GE(r.size(), 5u);
+    EXPECT_EQ(doubleClick * 4 / 5, r[0].repeatDelay);
     EXPECT_GE(r[1].tick - pressed + kTickSlack, doubleClick * 4 / 5);
-    DWORD shortest = ~0u;
-    for (size_t i = 2; i < script.scrollsWhenOff; ++i)
+    for (size_t i = 1; i < script.scrollsWhenOff; ++i)
     {
-        EXPECT_GE(r[i].tick - r[i - 1].tick + kTickSlack, doubleClick / 10) << i;
-        shortest = (std::min)(shortest, r[i].tick - r[i - 1].tick);
+        EXPECT_EQ(doubleClick / 10, r[i].repeatDelay) << i;
+        if (i >= 2)
+            EXPECT_GE(r[i].tick - r[i - 1].tick + kTickSlack, doubleClick / 10) << i;
     }
-    EXPECT_LT(shortest, doubleClick * 4 / 5) << "the later repeats come faster than the first";
     // Off the arrow: no scroll and no pressed look while the timer ticked on.
     EXPECT_EQ(script.scrollsSettled, script.scrollsWhileOff);
     EXPECT_EQ(Bar::partNone, script.pressedWhileOff);

@@ -13,7 +13,8 @@
 
 namespace markuptest
 {
-// A context that notes the vertical offset (and the tick) of every redraw of the viewer.
+// A context that notes the offsets of every redraw of the viewer, with the tick and the period the
+// vertical bar's repeat timer was set to when it came.
 class ScrollContext : public CWVPMarkupContext
 {
   public:
@@ -21,6 +22,7 @@ class ScrollContext : public CWVPMarkupContext
     {
         int vertical, horizontal;
         DWORD tick;
+        UINT repeatDelay;
     };
     explicit ScrollContext(HWND host) : CWVPMarkupContext(host)
     {
@@ -32,7 +34,10 @@ class ScrollContext : public CWVPMarkupContext
             const int v = viewer->GetScrollOffset(CWVPMarkupScrollViewer::orientationVertical);
             const int h = viewer->GetScrollOffset(CWVPMarkupScrollViewer::orientationHorizontal);
             if (redraws.empty() || redraws.back().vertical != v || redraws.back().horizontal != h)
-                redraws.push_back({v, h, ::GetTickCount()});
+            {
+                CWVPMarkupScrollBar* bar = viewer->GetScrollBar(CWVPMarkupScrollViewer::orientationVertical);
+                redraws.push_back({v, h, ::GetTickCount(), bar ? bar->GetRepeatDelay() : 0u});
+            }
         }
         CWVPMarkupContext::OnInvalidateVisual(element);
     }

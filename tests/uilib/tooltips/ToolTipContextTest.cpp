@@ -721,10 +721,11 @@ TEST_F(ToolTipContextTest, ChangedStyleFlagsMakeTheWindowAgain)
 
 // The library's own window: a tip waits for the initial delay (500 ms unless told otherwise) and
 // shows from its timer; moving to another tool within the reshow time shows that one at once, in
-// the move itself; after a longer pause the next tip waits again.
+// the move itself; after a longer pause the next tip waits again. The reshow time is a minute while
+// the move must count as at once, however slow the machine, and short for the pause.
 TEST_F(ToolTipContextTest, TheOwnWindowWaitsThenReshowsAtOnce)
 {
-    const int reshow = 4000; // long enough that a slow move still counts as "at once"
+    const int reshow = 60000, shortReshow = 300;
     const DWORD initial = 500, timerSlack = 20;
     context.SetDelayTime(-1, reshow, -1);
     ASSERT_TRUE(context.SetStyle(CWVPToolTipContext::StyleOwnRaised));
@@ -746,10 +747,11 @@ TEST_F(ToolTipContextTest, TheOwnWindowWaitsThenReshowsAtOnce)
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(UINT(TTM_RELAYEVENT), changes.back().during) << "shown at once, within the reshow time";
 
+    ::SendMessageW(Tip(), TTM_SETDELAYTIME, TTDT_RESHOW, shortReshow);
     ASSERT_TRUE(MoveTo(Outside()));
     ASSERT_TRUE(WaitNoTip());
     const DWORD hidden = changes.back().tick;
-    PumpUntil([&] { return ::GetTickCount() - hidden > DWORD(reshow) + 100; }, reshow + 2000);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetTickCount() - hidden > DWORD(shortReshow) + 100; }));
     changes.clear();
     ASSERT_TRUE(Hover(ToolPoint(0), "Alpha tool"));
     ASSERT_FALSE(changes.empty());
