@@ -2,9 +2,10 @@
 # Names every source of a code folder that the folder's README.md does not name. A code folder is a
 # folder of the tree (build folders, hidden folders and tests/ left out) that holds sources
 # (.c, .cpp, .h, .inl, .rc, .sh, .py); its README is the README.md of the nearest folder at or above
-# it, below the root. A source is named when the README mentions its file name, its name without the
-# extension (`Foo` for Foo.cpp and Foo.h, also as `Foo.*` or `Foo.h/.cpp`); a family named by a
-# prefix (`Ribbon*`) names none of its files. Run by the suite as ReadmeCheck; usage: readme-check.sh [SOURCE_DIR]
+# it, below the root. A source is named when the README mentions, as a whole word, its file name
+# or its name without the extension (`Foo` for Foo.cpp and Foo.h, also as `Foo.*` or `Foo.h/.cpp`);
+# `DefaultTheme.cpp` names no `Theme.cpp`, and a family named by a prefix (`Ribbon*`) names none of
+# its files. Run by the suite as ReadmeCheck; usage: readme-check.sh [SOURCE_DIR]
 set -euo pipefail
 src="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 prune=()
@@ -52,7 +53,6 @@ LC_ALL=C awk -v root="$src" -v readmes="$readmes" '
         used[d] = 1
         base = file; sub(/.*\//, "", base)
         stem = base; sub(/\.[^.]*$/, "", stem)
-        if (index(text[d], base)) next
         re = stem; gsub(/[.+]/, "\\\\&", re)
         if (text[d] ~ ("(^|[^A-Za-z0-9_])" re "([^A-Za-z0-9_]|$)")) next
         printf "readme-check: %s/README.md does not name %s\n", d, file
