@@ -20,10 +20,12 @@ trap 'rm -f "$list"' EXIT
 # clang-format --dry-run prints "FILE:LINE:COL: warning: code should be clang-formatted" for each
 # place and ends with 0; one line per file is enough to find it. It ends otherwise when it cannot
 # format at all (a .clang-format it cannot read, a file it cannot open): that fails the check, with
-# what clang-format said, instead of reading as a tree without drift.
+# what clang-format said, instead of reading as a tree without drift. RW_JOBS formatters run at once
+# (the cores without it), as the suite's jobs do.
 said="$(mktemp "${TMPDIR:-/tmp}/rw-format-said.XXXXXX")"
 trap 'rm -f "$list" "$said"' EXIT
-if ! (cd "$src" && tr '\n' '\0' <"$list" | xargs -0 -P "$(nproc)" -n 40 clang-format --dry-run) >"$said" 2>&1; then
+if ! (cd "$src" && tr '\n' '\0' <"$list" |
+    xargs -0 -P "${RW_JOBS:-$(nproc)}" -n 40 clang-format --dry-run) >"$said" 2>&1; then
     # Its words again from one process at a time, so that they do not run into each other.
     echo "format-check: clang-format failed:" >&2
     (cd "$src" && tr '\n' '\0' <"$list" | xargs -0 -n 40 clang-format --dry-run 2>&1 |
