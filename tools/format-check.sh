@@ -18,10 +18,22 @@ trap 'rm -f "$list"' EXIT
     \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | LC_ALL=C sort) >"$list"
 
 # clang-format --dry-run prints "FILE:LINE:COL: warning: code should be clang-formatted" for each
-# place; one line per file is enough to find it.
-drift="$(cd "$src" && tr '\n' '\0' <"$list" | xargs -0 -P "$(nproc)" -n 40 clang-format --dry-run 2>&1 |
-    sed -nE 's/^([^:]+):([0-9]+):[0-9]+: (warning|error): code should be clang-formatted.*/\1:\2/p' |
-    LC_ALL=C sort -t: -k1,1 -u || true)"
+# place and ends with 0; one line per file is enough to find it. It ends otherwise when it cannot
+# format at all (a .clang-format it cannot read, a file it cannot open): that fails the check, with
+# what clang-format said, instead of reading as a tree without drift. RW_JOBS formatters run at once
+# (the cores without it), as the suite's jobs do.
+said="$(mktemp "${TMPDIR:-/tmp}/rw-format-said.XXXXXX")"
+trap 'rm -f "$list" "$said"' EXIT
+if ! (cd "$src" && tr '\n' '\0' <"$list" |
+    xargs -0 -P "${RW_JOBS:-$(nproc)}" -n 40 clang-format --dry-run) >"$said" 2>&1; then
+    # Its words again from one process at a time, so that they do not run into each other.
+    echo "format-check: clang-format failed:" >&2
+    (cd "$src" && tr '\n' '\0' <"$list" | xargs -0 -n 40 clang-format --dry-run 2>&1 |
+        grep -v 'code should be clang-formatted' | grep -i 'error' | awk '!seen[$0]++ && n++ < 20' >&2) || true
+    exit 2
+fi
+drift="$(sed -nE 's/^([^:]+):([0-9]+):[0-9]+: (warning|error): code should be clang-formatted.*/\1:\2/p' "$said" |
+    LC_ALL=C sort -t: -k1,1 -u)"
 total=$(wc -l <"$list")
 if [ -n "$drift" ]; then
     n=$(printf '%s\n' "$drift" | wc -l)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Names every source of a code folder that the folder's README.md does not name. A code folder is a
 # folder of the tree (build folders, hidden folders and tests/ left out) that holds sources
-# (.c, .cpp, .h, .inl, .rc, .sh, .py); its README is the README.md of the nearest folder at or above
-# it, below the root. A source is named when the README mentions its file name, its name without the
-# extension (`Foo` for Foo.cpp and Foo.h, also as `Foo.*` or `Foo.h/.cpp`); a family named by a
-# prefix (`Ribbon*`) names none of its files. Run by the suite as ReadmeCheck; usage: readme-check.sh [SOURCE_DIR]
+# (.c, .cpp, .h, .inl, .rc, .sh, .py, .cmake, .spec); its README is the README.md of the nearest
+# folder at or above it, below the root. A source is named when the README mentions, as a whole
+# word, its file name or its name without the extension (`Foo` for Foo.cpp and Foo.h, also as
+# `Foo.*` or `Foo.h/.cpp`); `DefaultTheme.cpp` names no `Theme.cpp`, and a family named by a prefix
+# (`Ribbon*`) names none of its files. Run by the suite as ReadmeCheck; usage: readme-check.sh
+# [SOURCE_DIR]
 set -euo pipefail
 src="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 prune=()
@@ -15,7 +17,8 @@ list="$(mktemp "${TMPDIR:-/tmp}/rw-readme.XXXXXX")"
 trap 'rm -f "$list"' EXIT
 (cd "$src" && find . \( "${prune[@]}" -path ./tests -o -name '.*' -a ! -name . \) -prune -o -type f \
     \( -name '*.c' -o -name '*.cpp' -o -name '*.h' -o -name '*.inl' -o -name '*.rc' -o -name '*.sh' \
-    -o -name '*.py' \) -print | sed 's|^\./||' | grep / | LC_ALL=C sort) >"$list"
+    -o -name '*.py' -o -name '*.cmake' -o -name '*.spec' \) -print | sed 's|^\./||' | grep / |
+    LC_ALL=C sort) >"$list"
 
 readmes="$(mktemp "${TMPDIR:-/tmp}/rw-readmes.XXXXXX")"
 trap 'rm -f "$list" "$readmes"' EXIT
@@ -52,7 +55,6 @@ LC_ALL=C awk -v root="$src" -v readmes="$readmes" '
         used[d] = 1
         base = file; sub(/.*\//, "", base)
         stem = base; sub(/\.[^.]*$/, "", stem)
-        if (index(text[d], base)) next
         re = stem; gsub(/[.+]/, "\\\\&", re)
         if (text[d] ~ ("(^|[^A-Za-z0-9_])" re "([^A-Za-z0-9_]|$)")) next
         printf "readme-check: %s/README.md does not name %s\n", d, file

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tree follows its .clang-format (tools/format-check.sh), and the check names a source that
-# drifts: in a small tree of its own, a badly indented file is named with its line and a formatted
-# one passes.
+# drifts: in a small tree of its own, a badly indented file is named with its line, a formatted
+# one passes, and a .clang-format that the formatter cannot read fails the check.
 #   FormatCheck.sh SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 src="$1"
@@ -37,6 +37,16 @@ rm "$scratch/lib/Bad.cpp"
 echo "== the same tree formatted"
 if ! bash "$check" "$scratch"; then
     echo "FAIL a formatted tree was refused"
+    fails=$((fails + 1))
+fi
+# A formatter that cannot read the format is no tree without drift.
+echo "NoSuchOption: true" >>"$scratch/.clang-format"
+echo "== the same tree with a .clang-format the formatter cannot read"
+out="$(bash "$check" "$scratch" 2>&1)"
+status=$?
+echo "$out"
+if [ $status -ne 2 ] || ! grep -q "unknown key 'NoSuchOption'" <<<"$out"; then
+    echo "FAIL the check did not fail with the formatter's words (status $status)"
     fails=$((fails + 1))
 fi
 [ $fails -eq 0 ] && echo "FormatCheck: every case passed"

@@ -6,6 +6,7 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "JobFixture.h"
 #include "LayoutReadBack.h"
 #include "MarkedCorner.h"
 #include "TestMedia.h"
@@ -702,21 +703,29 @@ TEST(DeviceConformanceNames, UnicodeOutputsKeepTheirLongNames)
     EXPECT_TRUE(ReadBack(stem + " (1) - 01.avi", nullptr, &again));
     EXPECT_EQ(AV_CODEC_ID_MPEG4, again.video);
 
-    // A split task removed while it runs deletes its segments by their long names.
+    // A split task removed while it runs deletes its segments by their long names. The job is let on
+    // a few turns at a time until it has begun its second segment, and is held there, running, when
+    // it is removed.
     ConvertSetting divx;
     ASSERT_TRUE(FindProfileByName(categories, L"DivX Movie", divx));
     ASSERT_TRUE(divx.SetParamValue(L"t", L"1"));
     ASSERT_TRUE(divx.SetParamValue(L"s", L"1280x720"));
     const std::string longSource = folder + "/" + kUnicodeFile.substr(0, kUnicodeFile.rfind('.')) + " long.mp4";
     coretest::WriteFile(longSource, coretest::ReadFile(rwtest::Media("long25s.mp4")));
+    rwtest::TurnHold hold(0);
     const int running =
         CVideoManager::AddTask(coretest::Utf8(longSource.substr(folder.size() + 1)), WinPath(longSource), divx);
     ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(folder), {running}));
+    ConvertTask* task = nullptr;
+    ASSERT_TRUE(CVideoManager::FindTask(running, &task));
+    CEncoder* job = EngineFindJob(task->m_jobId);
     const std::string longStem = longSource.substr(0, longSource.rfind('.'));
     struct stat info;
-    for (int i = 0; i < kPollLimit && ::stat((longStem + " - 02.avi").c_str(), &info) != 0; ++i)
-        ::Sleep(kPollMs);
+    for (long turns = 0; rwtest::WaitUntilHeld(job) && ::stat((longStem + " - 02.avi").c_str(), &info) != 0;
+         turns += 20)
+        hold.Allow(turns + 20);
     ASSERT_EQ(0, ::stat((longStem + " - 02.avi").c_str(), &info));
+    ASSERT_FALSE(rwtest::IsJobFinished(job->m_state));
     EXPECT_EQ(1, CVideoManager::RemoveTask(running));
     for (const char* name : {".avi", " - 01.avi", " - 02.avi", " - 03.avi"})
         EXPECT_NE(0, ::stat((longStem + name).c_str(), &info)) << name;

@@ -1,5 +1,6 @@
 // The Options dialog on the program's templates, and the task limit it applies.
 #include "RwTest.h"
+#include "JobFixture.h"
 #include "ModalScript.h"
 #include "WideText.h"
 
@@ -142,9 +143,11 @@ TEST_F(ConfigSheetTest, ConvertPageAppliesItsValues)
 }
 
 // Lowering the limit pauses the tasks beyond it at once; raising it starts the queued tasks at
-// once (the paused ones wait for the user).
+// once (the paused ones wait for the user). The jobs are held before their first turn, so that none
+// ends before the lower limit pauses it, however the machine shares its time.
 TEST_F(ConfigSheetTest, TaskLimitAppliesAtOnce)
 {
+    rwtest::TurnHold hold(0);
     CategoryArray categories;
     LoadProfiles(categories, WinPath(rwtest::ProgramDir() + "/profiles"));
     ConvertSetting profile;

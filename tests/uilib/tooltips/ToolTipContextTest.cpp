@@ -65,8 +65,17 @@ class ToolHost : public CWnd
     std::vector<Tool> tools;
     CWVPImageManager* images = nullptr; // where the tools' images come from
     POINT lastMove = {-1, -1};          // screen point of the last WM_MOUSEMOVE handled
-    DWORD arrived = 0;                  // when the pointer's move to lastMove was handled
+    DWORD arrived = 0;                  // when the pointer's move onto the tool under lastMove was handled
     std::vector<HWND> shownBy;          // the tooltip windows whose TTN_SHOW came in
+
+    // The id of the tool at a client point, -1 outside every tool.
+    INT_PTR ToolIdAt(POINT point) const
+    {
+        for (const Tool& tool : tools)
+            if (::PtInRect(&tool.rect, point))
+                return tool.id;
+        return -1;
+    }
 
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* info) const override
     {
@@ -87,10 +96,14 @@ class ToolHost : public CWnd
     {
         if (message == WM_MOUSEMOVE)
         {
+            // A move within the tool (one sent again, one pixel off and back) is no new arrival:
+            // the tip's delay runs from the first move onto the tool.
             POINT point = {short(LOWORD(lParam)), short(HIWORD(lParam))};
-            ::ClientToScreen(m_hWnd, &point);
-            if (point.x != lastMove.x || point.y != lastMove.y)
+            POINT before = lastMove;
+            ::ScreenToClient(m_hWnd, &before);
+            if (lastMove.x < 0 || ToolIdAt(point) != ToolIdAt(before))
                 arrived = ::GetTickCount();
+            ::ClientToScreen(m_hWnd, &point);
             lastMove = point;
         }
         if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == UINT(TTN_SHOW))
