@@ -37,9 +37,9 @@ std::vector<int64_t> RecorderPictureTimes()
         for (int i = 0; i < count; ++i)
             times.push_back(from + static_cast<int64_t>(i) * step);
     };
-    run(0, 8, 100);   // 0 .. 0.7 s, then still until 1.2 s
-    run(1200, 12, 5); // a burst 5 ms apart
-    run(1300, 10, 60);
+    run(0, 12, 100);  // 0 .. 1.1 s: each lasts longer than an output picture at any rate asked
+    run(1200, 10, 5); // a burst 5 ms apart
+    run(1300, 8, 100);
     run(2400, 10, 60); // after a still stretch, to 2.94 s
     return times;
 }
