@@ -62,6 +62,10 @@ inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* fr
         const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base);
         if (decoder->codec_type == AVMEDIA_TYPE_VIDEO)
         {
+            // A picture without a time (the last of an MPEG program stream may share its
+            // predecessor's packet) tells nothing of when it is shown.
+            if (pts == AV_NOPTS_VALUE)
+                continue;
             if (out.firstShown < 0 || seconds < out.firstShown)
                 out.firstShown = seconds;
             const int counter = ReadFrameCounter(frame->data[0], frame->linesize[0], frame->width, frame->height);

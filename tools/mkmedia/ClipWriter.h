@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mkmedia
 {
@@ -56,6 +57,12 @@ struct ClipLayout
     // pictures in 2.3 s, 50 ms apart with two 0.4 s gaps and a burst of ten pictures 5 ms apart.
     bool phoneRate = false;
     double videoDelay = 0; // seconds of the sound before the picture starts
+    // Each picture's time in the video's time base where they are not evenly spaced (give the
+    // video 1000 fps: milliseconds); empty: evenly spaced, or phoneRate's.
+    std::vector<int64_t> pictureTimes;
+    // Written as a live stream (Matroska and WebM): no duration and no index in the file, as
+    // screen recorders and browsers write them.
+    bool live = false;
 };
 
 // WriteClip with the streams laid out as given.

@@ -498,8 +498,9 @@ TEST(Mutation, EveryTargetStandsATurnedClipUp)
 }
 
 // Clips laid out as phones, cameras and taggers write them, into every target family above that
-// converts (split targets written whole): a variable-rate clip gives the asked rate's pictures over
-// its length, or about its average rate's where the target asks none; sound that starts 2 s after
+// converts (split targets written whole): a variable-rate clip, also one whose header gives no
+// length or no average rate, gives the asked rate's pictures over its length, or about its average
+// rate's where the target asks none; sound that starts 2 s after
 // the picture, or a picture 2 s after the sound, keeps that distance; the picture made from a clip
 // with a cover is the clip's own, and sound targets carry no picture.
 TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
@@ -515,20 +516,29 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         if (t.kind == kEncoded || t.kind == kSegments)
             targets.push_back(&t);
     }
+    const double kPhoneAverageRate = 40 / 2.3;
+    const double kRecorderRate = rwtest::kRecorderAverageRate, kRecorderSeconds = rwtest::kRecorderSeconds;
     const struct
     {
         const char* source;
         double seconds;   // the picture's length, from the first sound where that comes first
+        double rate;      // its pictures over that length
         bool picture;     // the source has a picture that is converted
         bool timed;       // its sound's time is checked
         double soundLead; // seconds from the marked picture's showing to the first sound
         double soundAt;   // seconds: the first sound in a sound-only output
     } sources[] = {
-        {"phone_rate.mp4", 2.3, true, false, 0, 0},       {"late_sound.mp4", 4.0, true, true, 1.6, 2.0},
-        {"late_picture.mp4", 4.0, true, true, -2.4, 0.0}, {"cover_jpeg.mp4", 2.0, true, false, 0, 0},
-        {"cover_png.m4a", 0, false, false, 0, 0},
+        {"phone_rate.mp4", 2.3, kPhoneAverageRate, true, false, 0, 0},
+        {"late_sound.mp4", 4.0, rwtest::kClipFps, true, true, 1.6, 2.0},
+        {"late_picture.mp4", 4.0, rwtest::kClipFps, true, true, -2.4, 0.0},
+        {"cover_jpeg.mp4", 2.0, rwtest::kClipFps, true, false, 0, 0},
+        {"cover_png.m4a", 0, 0, false, false, 0, 0},
+        // Screen recordings: no length in the header of those written live, no average rate in any.
+        {rwtest::kRecorderClips[0].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0},
+        {rwtest::kRecorderClips[1].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0},
+        {rwtest::kRecorderClips[2].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0},
+        {rwtest::kRecorderClips[3].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0},
     };
-    const double kPhoneAverageRate = 40 / 2.3;
     struct Made
     {
         int id;
@@ -578,9 +588,7 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         EXPECT_EQ(picture ? 1 : 0, back.pictureStreams);
         if (picture)
         {
-            const double rate = m.target->rate > 0                               ? m.target->rate
-                                : std::string(source.source) == "phone_rate.mp4" ? kPhoneAverageRate
-                                                                                 : rwtest::kClipFps;
+            const double rate = m.target->rate > 0 ? m.target->rate : source.rate;
             EXPECT_NEAR(rate * source.seconds, back.pictures, rate * source.seconds * 0.05 + 2);
             EXPECT_GE(back.markShown, 0); // the clip's own picture, not its cover
         }
