@@ -54,18 +54,20 @@ bool Within(LONG value, int low, int high)
 }
 
 // The fonts that label a bar, with the skin's height of that bar and the system's when the skin
-// sets none; the skin metrics give a caption one pixel more than either.
+// sets none. The skin metrics give a caption one pixel more than either, and take the skin's
+// caption heights as they stand, 0 too; nothing takes a menu bar height of 0.
 struct FontBar
 {
     int nFontId;
     int nBarHeightId;
     int nSystemMetric;
     int nExtra;
+    int nLeastSet;
 };
 const FontBar kFontBars[] = {
-    {kSkinPropCaptionFont, kSkinPropCaptionBarHeight, SM_CYCAPTION, 1},
-    {kSkinPropSmallCaptionFont, kSkinPropSmCaptionBarHeight, SM_CYSMCAPTION, 1},
-    {kSkinPropMenuFont, kSkinPropMenuBarHeight, SM_CYMENU, 0},
+    {kSkinPropCaptionFont, kSkinPropCaptionBarHeight, SM_CYCAPTION, 1, 0},
+    {kSkinPropSmallCaptionFont, kSkinPropSmCaptionBarHeight, SM_CYSMCAPTION, 1, 0},
+    {kSkinPropMenuFont, kSkinPropMenuBarHeight, SM_CYMENU, 0, 1},
 };
 
 } // namespace
@@ -252,7 +254,7 @@ int CWVPSkinManagerValidator::GetBarHeight(int nFontId) const
             continue;
         const CWVPSkinManagerSchemaProperty* height =
             m_schema.FindProperty(kSkinClassSysMetrics, 0, 0, bar.nBarHeightId);
-        const bool set = height && height->m_nValueType == kSkinValueInt && height->m_nValue > 0;
+        const bool set = height && height->m_nValueType == kSkinValueInt && height->m_nValue >= bar.nLeastSet;
         return (set ? std::min(height->m_nValue, GetMaxMetricSize()) : ::GetSystemMetrics(bar.nSystemMetric)) +
                bar.nExtra;
     }

@@ -68,6 +68,8 @@ const HostileSkin kHostileSkins[] = {
     {"a caption font of 60 points in a caption of 21 pixels",
      "[SysMetrics]\nCaptionBarHeight = 20\nCaptionFont = Tahoma, 60\n" CAPTION_PART},
     {"a caption font of 60 points in the system's caption", "[SysMetrics]\nCaptionFont = Tahoma, 60\n" CAPTION_PART},
+    {"a caption font in a caption of 1 pixel",
+     "[SysMetrics]\nCaptionBarHeight = 0\nCaptionFont = Tahoma, 8\n" CAPTION_PART},
     {"a caption font of 16 points in a caption of 21 pixels",
      "[SysMetrics]\nCaptionBarHeight = 20\nCaptionFont = Tahoma, 16, Bold\n" CAPTION_PART},
     {"a caption font cell of 90 pixels", "[SysMetrics]\nCaptionFont = Tahoma, -68\n" CAPTION_PART},
