@@ -65,6 +65,30 @@ const HostileSkin kHostileSkins[] = {
     {"a caption font cell of 100,000 pixels", "[SysMetrics]\nCaptionFont = Tahoma, -100000\n" CAPTION_PART},
     {"a menu font of 2147483647 points", "[SysMetrics]\nMenuFont = Tahoma, 2147483647\n" CAPTION_PART},
     {"a small caption font of 1,000 points", "[SysMetrics]\nSmallCaptionFont = Tahoma, 1000\n" CAPTION_PART},
+    {"a caption font of 60 points in a caption of 21 pixels",
+     "[SysMetrics]\nCaptionBarHeight = 20\nCaptionFont = Tahoma, 60\n" CAPTION_PART},
+    {"a caption font of 60 points in the system's caption", "[SysMetrics]\nCaptionFont = Tahoma, 60\n" CAPTION_PART},
+    {"a caption font in a caption of 1 pixel",
+     "[SysMetrics]\nCaptionBarHeight = 0\nCaptionFont = Tahoma, 8\n" CAPTION_PART},
+    {"a caption font of 16 points in a caption of 21 pixels",
+     "[SysMetrics]\nCaptionBarHeight = 20\nCaptionFont = Tahoma, 16, Bold\n" CAPTION_PART},
+    {"a caption font cell of 90 pixels", "[SysMetrics]\nCaptionFont = Tahoma, -68\n" CAPTION_PART},
+    {"a small caption font of 40 points in a small caption of 16 pixels",
+     "[SysMetrics]\nSmCaptionBarHeight = 15\nSmallCaptionFont = Tahoma, 40\n" CAPTION_PART},
+    {"a menu font of 40 points in a menu bar of 20 pixels",
+     "[SysMetrics]\nMenuBarHeight = 20\nMenuFont = Tahoma, 40\n" CAPTION_PART},
+    {"a menu font of 40 points in the system's menu bar", "[SysMetrics]\nMenuFont = Tahoma, 40\n" CAPTION_PART},
+    {"a caption font in another section, too tall for the caption",
+     "[SysMetrics]\nCaptionBarHeight = 20\n[Globals]\nCaptionFont = Tahoma, 60\n" CAPTION_PART},
+    {"a font entry with a fifth field", "[SysMetrics]\nCaptionFont = Tahoma, 8, bold, italic, 99999\n" CAPTION_PART},
+    {"a status font entry with a fifth field",
+     "[SysMetrics]\nStatusFont = Tahoma, 8, bold, italic, 99999\n" CAPTION_PART},
+    {"a font size followed by text", "[SysMetrics]\nCaptionFont = Tahoma, 8x\n" CAPTION_PART},
+    {"a font size that is no number", "[SysMetrics]\nMenuFont = Tahoma, big\n" CAPTION_PART},
+    {"a font style that is no style", "[SysMetrics]\nMenuFont = Tahoma, 8, heavy\n" CAPTION_PART},
+    {"a font style past the longest word",
+     "[SysMetrics]\nIconTitleFont = Tahoma, 8, BOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLD\n" CAPTION_PART},
+    {"an empty font style field", "[SysMetrics]\nCaptionFont = Tahoma, 8, , Bold\n" CAPTION_PART},
     {"a system colour with a red of 4294967295", "[SysMetrics]\nWindow = 4294967295 0 0\n" CAPTION_PART},
     {"a text colour with a blue of 256", CAPTION_PART "TextColor = 0 0 256\n"},
     {"a fill colour with a green of -1", CAPTION_PART "FillColor = 0 -1 0\n"},
@@ -213,18 +237,37 @@ TEST(SkinManagerValidator, EdgeValuesWithinTheirBoundsLoad)
                             CString(rwtest::ToWin32Path(dir + "/Caption.bmp").c_str()), FALSE));
     const CString folder(rwtest::ToWin32Path(dir).c_str());
     const std::string bound = std::to_string(CWVPSkinManagerValidator::GetMaxMetricSize());
-    // The largest font in points at the screen's dpi.
+    // The largest caption font in points whose cells fit the tallest caption a skin may have (one
+    // pixel more than the height it asks for), measured as the screen draws it.
     HDC screen = ::GetDC(nullptr);
     const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    auto cellHeight = [&](int points) {
+        HFONT font = ::CreateFontW(-::MulDiv(points, dpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                   L"TAHOMA");
+        const HGDIOBJ old = ::SelectObject(screen, font);
+        TEXTMETRICW metrics = {};
+        ::GetTextMetricsW(screen, &metrics);
+        ::SelectObject(screen, old);
+        ::DeleteObject(font);
+        return int(metrics.tmHeight);
+    };
+    const int tallestCaption = CWVPSkinManagerValidator::GetMaxMetricSize() + 1;
+    int largestPoints = ::MulDiv(tallestCaption, 72, dpi);
+    while (largestPoints > 1 && cellHeight(largestPoints) > tallestCaption)
+        --largestPoints;
     ::ReleaseDC(nullptr, screen);
-    const int largestPoints = ::MulDiv(CWVPSkinManagerValidator::GetMaxMetricSize(), 72, dpi);
     const std::string rows[] = {
         "[SysMetrics]\nCaptionBarWidth = " + bound + "\nSmCaptionBarWidth = 0\n",
         "[SysMetrics]\nSizingBorderWidth = " + bound + "\nMenuBarWidth = " + bound + "\n",
         "[SysMetrics]\nMenuBarHeight = 0\n",
         "[SysMetrics]\nMenuBarHeight = " + bound + "\n",
         "[SysMetrics]\nCaptionFont = Tahoma, 1\n",
-        "[SysMetrics]\nCaptionFont = Tahoma, " + std::to_string(largestPoints) + ", Bold\n",
+        "[SysMetrics]\nCaptionBarHeight = " + bound + "\nCaptionFont = Tahoma, " + std::to_string(largestPoints) +
+            ", Bold\n",
+        "[SysMetrics]\nCaptionFont = Tahoma, 8, bold, italic\n",
+        "[SysMetrics]\nCaptionBarHeight = 40\nCaptionFont = Tahoma, 20, Bold\nMenuFont = Tahoma, 8, Underline\n",
+        "[SysMetrics]\nSmCaptionBarHeight = 15\nSmallCaptionFont = Tahoma, 8, Bold\nMenuBarHeight = 19\n"
+        "MenuFont = Tahoma, 9\n",
         "[SysMetrics]\nCaptionFont = Tahoma\n",
         "[SysMetrics]\nCaptionFont = Tahoma, -12\n",
         "[SysMetrics]\nWindow = 255 0 255\n",

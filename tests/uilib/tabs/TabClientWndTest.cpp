@@ -2,6 +2,7 @@
 // tabs that fill their group's page, activation and closing, children destroyed by any route,
 // the workspace commands, the drop zones of a dragged tab, and groups that go with their last tab.
 #include "RwTest.h"
+#include "WideText.h"
 #include "SkinMdiFrame.h"
 #include "TabStrip.h"
 #include "platform/mfc/MDIChildWnd.h"
@@ -42,7 +43,7 @@ CRect PlaceInClient(HWND child, HWND client)
 }
 
 // The frame, with a skin loaded before it is made (a skin name) or none (an empty name).
-class TabClientWndTest : public ::testing::TestWithParam<const wchar_t*>
+class TabClientWndTest : public ::testing::TestWithParam<rwtest::WideParam>
 {
   protected:
     void SetUp() override
@@ -656,6 +657,13 @@ TEST_P(TabClientWndTest, ManyChildrenMoveAndChangeWithTheClientsDrawingOff)
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TabClientWndTest, ::testing::Values(L"", L"NORMALBLUE_INI"));
+
+// A failing test names the skin it ran with as its parameter holds it, and nothing past its end.
+TEST(TabClientWndParamTest, AFailingTestPrintsTheSkinNameItRanWith)
+{
+    EXPECT_EQ("L\"NORMALBLUE_INI\"", ::testing::PrintToString(TabClientWndTest::ParamType(L"NORMALBLUE_INI")));
+    EXPECT_EQ("L\"\"", ::testing::PrintToString(TabClientWndTest::ParamType(L"")));
+}
 
 // A Window menu's workspace actions on a framework MDI frame: an item for each command the active
 // child's tab allows, captioned from the program's strings.
