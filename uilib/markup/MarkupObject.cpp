@@ -250,10 +250,7 @@ void CWVPMarkupObject::PropagateInheritedChange(CWVPMarkupDependencyProperty* pr
     for (int i = 0; i < count; ++i)
     {
         CWVPMarkupObject* child = GetLogicalChild(i);
-        // A child whose value is its own (local, set by a trigger or by its style) shows it, and so
-        // does the tree below it: the change stops there. Handed on, every trigger round of nested
-        // elements told every element below it, and a change cost their square.
-        if (!child || child->GetValueCore(property))
+        if (!child)
             continue;
         if (child->IsKindOf(property->GetOwnerType()))
             child->OnPropertyChanged(property, oldValue, newValue);

@@ -70,8 +70,6 @@ class CWVPMarkupObject
     // Sets or clears the local value; takes over the caller's reference of value.
     void SetValue(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value);
     CWVPMarkupObject* FindValueSource(CWVPMarkupDependencyProperty* property) const;
-    // Tells the logical children of a change of an inherited value, and their children, down to
-    // those that hold a value of their own.
     void PropagateInheritedChange(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* oldValue,
                                   CWVPMarkupObject* newValue);
 
