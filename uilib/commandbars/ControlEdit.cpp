@@ -595,13 +595,13 @@ void CWVPControlEdit::OnMouseMove(CPoint pt)
 
 namespace
 {
-// The spin buttons' pressed loop: the held button repeats, faster the longer it is held.
+// The spin buttons' pressed loop: the held button repeats, faster the longer it is held (by the
+// capture loop's clock).
 class CSpinLoop : public CWVPCaptureLoop
 {
   public:
     CSpinLoop(CWVPControlEdit* pControl, HWND hBar, BOOL up, CRect rcHalf)
-        : CWVPCaptureLoop(hBar), m_pControl(pControl), m_bUp(up), m_rcHalf(rcHalf), m_dwStart(::GetTickCount()),
-          m_bFirstTick(TRUE)
+        : CWVPCaptureLoop(hBar), m_pControl(pControl), m_bUp(up), m_rcHalf(rcHalf), m_dwStart(Now()), m_bFirstTick(TRUE)
     {
     }
 
@@ -629,7 +629,7 @@ class CSpinLoop : public CWVPCaptureLoop
             {
                 m_pControl->SetSelectedState(state);
                 m_pControl->SetPressed(state);
-                m_dwStart = ::GetTickCount();
+                m_dwStart = Now();
                 m_pControl->RedrawParent(FALSE);
             }
             return TRUE;
@@ -643,7 +643,7 @@ class CSpinLoop : public CWVPCaptureLoop
                     ::SetTimer(GetWindow(), kSpinTimer, kSpinRepeatDelay, nullptr);
                 }
                 if (m_pControl->GetSelected())
-                    m_pControl->OnSpinStep(StepForElapsed(::GetTickCount() - m_dwStart), m_bUp ? 1 : -1);
+                    m_pControl->OnSpinStep(StepForElapsed(Now() - m_dwStart), m_bUp ? 1 : -1);
                 return TRUE;
             }
             return FALSE;
