@@ -9,6 +9,7 @@
 #include "app/shell/MainPanels.h"
 #include "app/shell/ResolutionDlg.h"
 #include "app/shell/SplitOption.h"
+#include "uilib/foundation/ScriptEdit.h"
 
 namespace
 {
@@ -430,7 +431,8 @@ void CParamWnd::ShowSubtitle()
 
 void CParamWnd::ShowFileName(const CString& name, int more)
 {
-    m_fileNameFont.Apply(::GetDlgItem(m_hWnd, kFileNameId), name);
+    // Names in any script: the field draws them by runs of faces, and is measured so below.
+    CWVPScriptEdit::Attach(::GetDlgItem(m_hWnd, kFileNameId));
     if (more <= 0)
     {
         ::SetDlgItemTextW(m_hWnd, kFileNameId, name);
