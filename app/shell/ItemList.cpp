@@ -20,6 +20,7 @@ const int kCellTextMargin = 8;
 // Where the list draws a cell's text in its label: the padding on either side, the flags, and the
 // edge of the ground kept when the text is drawn again by runs (the focus rectangle's).
 const int kLabelTextPadding = 5;
+const int kImageTextPadding = 2;
 const int kLabelGroundInset = 1;
 const UINT kCellTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 const int kBarTextMargin = 2;
@@ -554,7 +555,9 @@ void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
     column.mask = LVCF_FMT;
     GetColumn(draw->iSubItem, &column);
     UINT format = kCellTextFlags;
-    RECT text = {label.left + kLabelTextPadding, label.top, label.right - kLabelTextPadding, label.bottom};
+    // The list puts a name closer to the row's image than to a cell's edge.
+    const int padding = draw->iSubItem == 0 && GetImageList(LVSIL_SMALL) ? kImageTextPadding : kLabelTextPadding;
+    RECT text = {label.left + padding, label.top, label.right - padding, label.bottom};
     switch (column.fmt & LVCFMT_JUSTIFYMASK)
     {
     case LVCFMT_RIGHT:

@@ -69,6 +69,19 @@ inline int DifferingPixels(const DibCanvas& a, const DibCanvas& b, const RECT& a
     return differing;
 }
 
+// One past the last column of the rectangle holding a pixel unlike its top left one (the ground),
+// or the rectangle's left.
+inline int InkRight(const DibCanvas& canvas, const RECT& area)
+{
+    const DWORD ground = canvas.Rgb(area.left, area.top);
+    int right = area.left;
+    for (int y = std::max(0, int(area.top)); y < std::min(canvas.height(), int(area.bottom)); ++y)
+        for (int x = std::max(0, int(area.left)); x < std::min(canvas.width(), int(area.right)); ++x)
+            if (canvas.Rgb(x, y) != ground)
+                right = std::max(right, x + 1);
+    return right;
+}
+
 // The first row of the rectangle holding a pixel unlike its top left one (the ground), or -1.
 inline int InkTop(const DibCanvas& canvas, const RECT& area)
 {

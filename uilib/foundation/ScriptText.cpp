@@ -24,36 +24,15 @@ struct SelectedFont
     HGDIOBJ old;
 };
 
-// The glyph format the font is drawn in: its advances are the ones drawn, which for a face with
-// bitmaps of its own at the size (Tahoma) are narrower than the extents GDI reports for it.
-UINT DrawnFormat(HFONT font)
-{
-    LOGFONTW logical = {};
-    ::GetObjectW(font, sizeof logical, &logical);
-    switch (logical.lfQuality)
-    {
-    case NONANTIALIASED_QUALITY:
-        return GGO_BITMAP;
-    case ANTIALIASED_QUALITY:
-    case CLEARTYPE_QUALITY:
-    case CLEARTYPE_NATURAL_QUALITY:
-        return GGO_GRAY4_BITMAP;
-    default: {
-        BOOL smoothing = FALSE;
-        ::SystemParametersInfoW(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
-        return smoothing ? GGO_GRAY4_BITMAP : GGO_BITMAP;
-    }
-    }
-}
-
 // The advances of the letters as the DC's font draws them, where it tells them; the others keep
-// what they hold.
-void DrawnAdvances(HDC dc, HFONT font, const WCHAR* text, int length, int* advances)
+// what they hold. A face with bitmaps of its own at the size (Tahoma) draws from them, narrower
+// than the extents GDI reports for it, and only the bitmap glyphs' metrics tell it.
+void DrawnAdvances(HDC dc, const WCHAR* text, int length, int* advances)
 {
     std::vector<WORD> glyphs(size_t(length), 0);
     if (::GetGlyphIndicesW(dc, text, length, glyphs.data(), 0) == GDI_ERROR)
         return;
-    const UINT format = DrawnFormat(font) | GGO_GLYPH_INDEX;
+    const UINT format = GGO_BITMAP | GGO_GLYPH_INDEX;
     const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     for (int i = 0; i < length; ++i)
     {
@@ -69,7 +48,7 @@ int TextWidth(HDC dc, HFONT font, const WCHAR* text, int length)
 {
     SelectedFont selected(dc, font);
     std::vector<int> advances(size_t(length), 0);
-    DrawnAdvances(dc, font, text, length, advances.data());
+    DrawnAdvances(dc, text, length, advances.data());
     int width = 0;
     for (int advance : advances)
         width += advance;
@@ -130,7 +109,7 @@ void CWVPScriptText::Lay(HDC dc, HFONT base, const WCHAR* text, int length, bool
         ::GetTextExtentExPointW(dc, &layout.text[size_t(run.start)], run.length, INT_MAX, &fit, ends.data(), &size);
         for (int i = 0; i < run.length; ++i)
             layout.advance[size_t(run.start + i)] = ends[size_t(i)] - (i ? ends[size_t(i - 1)] : 0);
-        DrawnAdvances(dc, run.font, &layout.text[size_t(run.start)], run.length, &layout.advance[size_t(run.start)]);
+        DrawnAdvances(dc, &layout.text[size_t(run.start)], run.length, &layout.advance[size_t(run.start)]);
     }
 }
 

@@ -132,10 +132,12 @@ TEST_F(LogDialogTest, LatinBesideOtherScriptsKeepsItsShapes)
     ::ReleaseDC(area->m_hWnd, dc);
     ASSERT_GT(top, 0);
     ASSERT_GT(left, 0);
-    const RECT lines[] = {{0, 0, client.Width(), top}, {0, top, left + part.cx, top + part.cy}};
+    // The second line as far as its Latin part's ink reaches (the letter after follows a pixel later).
+    const int latinRight = rwtest::InkRight(*alone, RECT{left, top, left + part.cx, top + part.cy});
+    const RECT lines[] = {{0, 0, client.Width(), top}, {0, top, latinRight, top + part.cy}};
     for (const RECT& line : lines)
         EXPECT_EQ(0, rwtest::DifferingPixels(*alone, *mixed, line)) << line.top;
-    const RECT rest = {left + part.cx + 2, top, client.Width(), top + part.cy};
+    const RECT rest = {latinRight + 2, top, client.Width(), top + part.cy};
     for (const rwtest::LetterRange& range : {rwtest::kHebrewLetters, rwtest::kCjkLetters})
     {
         SCOPED_TRACE(range.script);

@@ -250,9 +250,11 @@ TEST_F(PropertyDlgTest, ThePathsLatinPartKeepsItsShapes)
     ::SelectObject(dc, old);
     ::ReleaseDC(field->m_hWnd, dc);
     const int left = short(LOWORD(field->SendMessage(EM_POSFROMCHAR, 0, 0)));
-    const RECT latinPart = {0, 0, left + part.cx, client.Height()};
+    // As far as the Latin path's ink reaches (the letter after it follows a pixel later).
+    const RECT latinPart = {0, 0, rwtest::InkRight(*shown[0], RECT{left, 0, left + part.cx, client.Height()}),
+                            client.Height()};
     EXPECT_EQ(0, rwtest::DifferingPixels(*shown[0], *shown[1], latinPart));
-    const RECT rest = {left + part.cx + 2, 0, client.Width(), client.Height()};
+    const RECT rest = {latinPart.right + 2, 0, client.Width(), client.Height()};
     EXPECT_GT(rwtest::DifferingPixels(*shown[1], *shown[2], rest), 10);
 }
 

@@ -104,6 +104,8 @@ int Photograph(const std::string& folder)
         shell.Pump(1);
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
+    // The names whole, the Latin and Chinese one among them.
+    list->m_list.SetColumnWidth(0, 200);
     // A row selected while the focus is in the parameter panel: the selection stays shown.
     list->SelectRow(0);
     if (CWnd* params = frame->GetPanel(kParamPanel))
