@@ -1,6 +1,7 @@
 #include "app/shell/ButtonST.h"
 
 #include "uilib/foundation/BufferDC.h"
+#include "uilib/tooltips/ScriptTip.h"
 
 namespace
 {
@@ -145,6 +146,7 @@ CToolTipCtrl* CButtonST::GetToolTip()
         delete tooltip;
         return nullptr;
     }
+    CWVPScriptTip::Attach(tooltip->m_hWnd);
     m_pToolTip = tooltip;
     m_pToolTip->AddTool(this, m_tooltipText);
     m_pToolTip->Activate(TRUE);

@@ -1,5 +1,7 @@
 #include "app/shell/FitText.h"
 
+#include "uilib/foundation/ScriptEdit.h"
+
 namespace
 {
 const WCHAR kFitEllipsis[] = L"...";
@@ -26,7 +28,8 @@ class ControlTextMeasure
 {
   public:
     explicit ControlTextMeasure(HWND control)
-        : m_control(control), m_room(TextRoomOf(control)), m_dc(::GetDC(control)), m_old(nullptr)
+        : m_control(control), m_room(TextRoomOf(control)), m_dc(::GetDC(control)), m_old(nullptr),
+          m_byRuns(CWVPScriptEdit::IsAttached(control))
     {
         HGDIOBJ font = m_dc ? HGDIOBJ(::SendMessageW(control, WM_GETFONT, 0, 0)) : nullptr;
         if (font)
@@ -47,6 +50,9 @@ class ControlTextMeasure
     }
     bool Fits(const CString& text) const
     {
+        // A field that draws its text by runs of faces is measured by the same runs.
+        if (m_byRuns)
+            return CWVPScriptEdit::Measure(m_control, text, text.GetLength()).cx <= m_room;
         SIZE extent = {};
         ::GetTextExtentPoint32W(m_dc, text, text.GetLength(), &extent);
         return extent.cx <= m_room;
@@ -57,6 +63,7 @@ class ControlTextMeasure
     int m_room;
     HDC m_dc;
     HGDIOBJ m_old;
+    bool m_byRuns;
 };
 } // namespace
 

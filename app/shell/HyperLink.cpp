@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "uilib/tooltips/ScriptTip.h"
+
 namespace
 {
 const UINT_PTR kToolId = 1;
@@ -166,6 +168,7 @@ void CHyperLink::PreSubclassWindow()
     PositionWindow();
     if (m_ToolTip.Create(this))
     {
+        CWVPScriptTip::Attach(m_ToolTip.m_hWnd);
         CRect client;
         GetClientRect(&client);
         m_ToolTip.AddTool(this, m_strURL, &client, kToolId);

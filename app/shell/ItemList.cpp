@@ -17,6 +17,12 @@ const int kHeldColumns = 32;
 // Around a centred text that changes: the list's own cell padding, whichever side it takes, and
 // the bar's text, which the bar places itself.
 const int kCellTextMargin = 8;
+// Where the list draws a cell's text in its label: the padding on either side, the flags, and the
+// edge of the ground kept when the text is drawn again by runs (the focus rectangle's).
+const int kLabelTextPadding = 5;
+const int kImageTextPadding = 2;
+const int kLabelGroundInset = 1;
+const UINT kCellTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 const int kBarTextMargin = 2;
 
 // Holds the list's repainting while it changes many rows, then repaints it once.
@@ -71,8 +77,13 @@ int CItemList::TextWidth(const CString& text)
 {
     if (!m_measureDC.m_hDC && !m_measureDC.CreateCompatibleDC(nullptr))
         return 0;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
-    HGDIOBJ old = ::SelectObject(m_measureDC.m_hDC, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    if (!font)
+        font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    // A name drawn again by runs is measured by them; any other as the list measures it.
+    if (m_cellText.NeedsRuns(m_measureDC.m_hDC, font, text, text.GetLength()))
+        return m_cellText.Measure(m_measureDC.m_hDC, font, text, text.GetLength()).cx;
+    HGDIOBJ old = ::SelectObject(m_measureDC.m_hDC, font);
     SIZE size = {};
     ::GetTextExtentPoint32W(m_measureDC.m_hDC, text, text.GetLength(), &size);
     ::SelectObject(m_measureDC.m_hDC, old);
@@ -489,23 +500,79 @@ void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
         *result = CDRF_SKIPDEFAULT;
         return;
     }
-    const bool newFont = draw->nmcd.dwDrawStage == kCellStage && SelectCellFont(draw);
+    if ((draw->nmcd.dwDrawStage & CDDS_ITEMPOSTPAINT) == CDDS_ITEMPOSTPAINT)
+    {
+        if (int(draw->nmcd.dwItemSpec) == m_runsRow && draw->iSubItem == m_runsColumn)
+            DrawCellRuns(draw);
+        m_runsRow = m_runsColumn = -1;
+        *result = CDRF_DODEFAULT;
+        return;
+    }
+    const bool runs = draw->nmcd.dwDrawStage == kCellStage && SelectCellFont(draw);
     DrawProgressCell(draw, result);
-    if (newFont)
+    if (draw->nmcd.dwDrawStage == kCellStage)
         *result |= CDRF_NEWFONT;
+    if (runs && !(*result & CDRF_SKIPDEFAULT))
+    {
+        m_runsRow = int(draw->nmcd.dwItemSpec);
+        m_runsColumn = draw->iSubItem;
+        *result |= CDRF_NOTIFYPOSTPAINT;
+    }
 }
 
 bool CItemList::SelectCellFont(const NMLVCUSTOMDRAW* draw)
 {
     // The list draws a cell in the DC's font, which the previous cell may have changed: every cell
-    // gets the list's own font back, or one whose face has every letter of the cell's name.
+    // gets the list's own font back. A name with letters its face lacks is drawn again by runs.
     HFONT base = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     if (!base)
         base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    ::SelectObject(draw->nmcd.hdc, base);
     const CString text = CellText(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem);
-    HFONT font = m_cellFonts.For(base, text, text.GetLength(), draw->nmcd.hdc);
-    ::SelectObject(draw->nmcd.hdc, font);
-    return font != base;
+    return m_cellText.NeedsRuns(draw->nmcd.hdc, base, text, text.GetLength());
+}
+
+void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
+{
+    const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+    CRect label;
+    if (!GetSubItemRect(row, draw->iSubItem, LVIR_LABEL, label))
+        return;
+    ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&label), 2);
+    HDC dc = draw->nmcd.hdc;
+    // The text goes again over the cell's ground, as the list laid it at the cell's corner where its
+    // text never reaches, in the text colour the list left in the DC.
+    RECT ground = {label.left + kLabelGroundInset, label.top + kLabelGroundInset, label.right - kLabelGroundInset,
+                   label.bottom - kLabelGroundInset};
+    const COLORREF groundColour = ::GetPixel(dc, ground.left, ground.top);
+    if (groundColour != CLR_INVALID)
+    {
+        HBRUSH brush = ::CreateSolidBrush(groundColour);
+        ::FillRect(dc, &ground, brush);
+        ::DeleteObject(brush);
+    }
+    LVCOLUMNW column = {};
+    column.mask = LVCF_FMT;
+    GetColumn(draw->iSubItem, &column);
+    UINT format = kCellTextFlags;
+    // The list puts a name closer to the row's image than to a cell's edge.
+    const int padding = draw->iSubItem == 0 && GetImageList(LVSIL_SMALL) ? kImageTextPadding : kLabelTextPadding;
+    RECT text = {label.left + padding, label.top, label.right - padding, label.bottom};
+    switch (column.fmt & LVCFMT_JUSTIFYMASK)
+    {
+    case LVCFMT_RIGHT:
+        format |= DT_RIGHT;
+        break;
+    case LVCFMT_CENTER:
+        format |= DT_CENTER;
+        break;
+    default:
+        break;
+    }
+    HFONT base = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    const CString name = CellText(row, draw->iSubItem);
+    m_cellText.Draw(dc, base ? base : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)), name, name.GetLength(),
+                    &text, format);
 }
 
 void CItemList::OnDestroy()

@@ -5,7 +5,7 @@
 
 #include "platform/mfc/Mfc.h"
 #include "uilib/controls/ListCtrl.h"
-#include "uilib/foundation/CoveringFont.h"
+#include "uilib/foundation/ScriptText.h"
 
 #include <new>
 #include <unordered_set>
@@ -120,8 +120,11 @@ class CItemList : public CWVListCtrl
     // A selected row stays marked while the focus is in another panel (the user edits its
     // parameters there).
     void KeepSelectionShown(NMLVCUSTOMDRAW* draw) const;
-    // Selects the font for the cell into the drawing's DC; whether it is not the list's own.
+    // Selects the list's own font into the drawing's DC for the cell; whether the cell's text
+    // needs other faces too, in which case it is drawn again by runs once the list has drawn it.
     bool SelectCellFont(const NMLVCUSTOMDRAW* draw);
+    // Draws the text of the cell the list has just drawn again, run by run, over its ground.
+    void DrawCellRuns(const NMLVCUSTOMDRAW* draw);
     // Whether any of the cell being drawn is in what the paint draws.
     bool CellInPaint(const NMLVCUSTOMDRAW* draw) const;
     // Repaints the row's check box and image only.
@@ -147,8 +150,11 @@ class CItemList : public CWVListCtrl
     bool m_focusedWhilePainting = false;
     // Whether the paint draws parts of the list only (its clip region is not one rectangle).
     bool m_partsInPaint = false;
-    // The faces the cells' names are drawn in where the list's font lacks their letters.
-    CWVPCoveringFont m_cellFonts;
+    // Draws and measures the cells' names by runs where the list's font lacks their letters.
+    CWVPScriptText m_cellText;
+    // The cell drawn again after the list has drawn it (row, column), or -1.
+    int m_runsRow = -1;
+    int m_runsColumn = -1;
     int m_batchDepth = 0;
     CRgn m_batchRegion; // what the repaint batch collected
     CDC m_measureDC;    // measures texts: made once

@@ -12,6 +12,7 @@
 #include "app/shell/TaskCells.h"
 #include "uilib/controls/HeaderCtrlTheme.h"
 #include "uilib/foundation/CoveringFont.h"
+#include "uilib/tooltips/ScriptTip.h"
 
 #include <shellapi.h>
 
@@ -287,6 +288,8 @@ BOOL CListWnd::OnInitDialog()
     FitColumns();
     if (m_rowTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX))
     {
+        // A failure's reason names files in any script: the tip draws and measures it by runs.
+        CWVPScriptTip::Attach(m_rowTip.m_hWnd);
         // The panel relays the list's mouse messages to the tip itself (TrackRowTip): a tool that
         // subclassed the list would make every message to the list look up the subclass chain in
         // a window property, a round trip to the server each.

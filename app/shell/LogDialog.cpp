@@ -2,6 +2,7 @@
 
 #include "app/core/VideoManager.h"
 #include "app/shell/LangText.h"
+#include "uilib/foundation/ScriptEdit.h"
 
 CLogDialog::CLogDialog(CWnd* parent) : CResizableDialog(kTemplateId, parent)
 {
@@ -31,17 +32,9 @@ bool CLogDialog::ShowTaskLog(int taskId)
     CString text(task->m_log);
     text.Replace(L"\r\n", L"\n");
     text.Replace(L"\n", L"\r\n");
-    // A log names the task's files, in any script: Wine's edit draws the letters its face lacks
-    // (Chinese, Japanese, Korean among them) as boxes, so the text area takes a face that has them.
+    // A log names the task's files, in any script: the text area draws them by runs of faces.
     if (CWnd* area = GetDlgItem(kTextId))
-    {
-        if (!m_textFont)
-            m_textFont = HFONT(area->SendMessage(WM_GETFONT));
-        const HFONT font = m_fonts.ForEdit(m_textFont ? m_textFont : HFONT(::GetStockObject(DEFAULT_GUI_FONT)), text,
-                                           text.GetLength());
-        if (font && HFONT(area->SendMessage(WM_GETFONT)) != font)
-            area->SendMessage(WM_SETFONT, WPARAM(font), TRUE);
-    }
+        CWVPScriptEdit::Attach(area->m_hWnd);
     SetDlgItemText(kTextId, text);
     return true;
 }

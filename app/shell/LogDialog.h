@@ -5,7 +5,6 @@
 #include "app/core/PrivateMessages.h"
 #include "app/shell/ResizableDialog.h"
 #include "resources/resource.h"
-#include "uilib/foundation/CoveringFont.h"
 
 class CLogDialog : public CResizableDialog
 {
@@ -24,9 +23,4 @@ class CLogDialog : public CResizableDialog
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-
-  private:
-    // The text area's own font, and the fonts made like it for logs naming files in other scripts.
-    HFONT m_textFont = nullptr;
-    CWVPCoveringFont m_fonts;
 };

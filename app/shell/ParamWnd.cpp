@@ -10,6 +10,7 @@
 #include "app/shell/NumberField.h"
 #include "app/shell/ResolutionDlg.h"
 #include "app/shell/SplitOption.h"
+#include "uilib/foundation/ScriptEdit.h"
 
 namespace
 {
@@ -431,7 +432,8 @@ void CParamWnd::ShowSubtitle()
 
 void CParamWnd::ShowFileName(const CString& name, int more)
 {
-    m_fileNameFont.Apply(::GetDlgItem(m_hWnd, kFileNameId), name);
+    // Names in any script: the field draws them by runs of faces, and is measured so below.
+    CWVPScriptEdit::Attach(::GetDlgItem(m_hWnd, kFileNameId));
     if (more <= 0)
     {
         ::SetDlgItemTextW(m_hWnd, kFileNameId, name);

@@ -4,7 +4,6 @@
 // sends every edit to the main frame, which applies it to each selected task.
 #include "app/core/PrivateMessages.h"
 #include "app/core/ConvertTask.h"
-#include "uilib/foundation/ScriptFont.h"
 #include "app/shell/TransparentStatic.h"
 
 #include <vector>
@@ -83,8 +82,6 @@ class CParamWnd : public CDialog
     DECLARE_MESSAGE_MAP()
 
   private:
-    // The file name field's font, with a face that has the name's letters.
-    CWVPScriptFont m_fileNameFont;
     void LoadFromTasks();
     void Refresh();
     void ShowResolution();

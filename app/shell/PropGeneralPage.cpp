@@ -4,6 +4,8 @@
 #include "app/core/LangMgr.h"
 #include "app/shell/LangText.h"
 #include "engine/media/CodecNames.h"
+#include "uilib/foundation/ScriptEdit.h"
+#include "uilib/tooltips/ScriptTip.h"
 
 namespace
 {
@@ -71,14 +73,11 @@ CString AudioCodecText(const TaskMediaInfo& info)
     return text;
 }
 
-// The path as wide as it fits the width in the DC's font: whole folders after the drive give way
-// to "...", then the start of a file name too long on its own; the drive and the name's end stay.
-CString PropMiddleEllipsis(HDC dc, const CString& path, int width)
+// The path as wide as it fits the width as the field draws it: whole folders after the drive give
+// way to "...", then the start of a file name too long on its own; the drive and the name's end stay.
+CString PropMiddleEllipsis(HWND field, const CString& path, int width)
 {
-    auto fits = [&](const CString& text) {
-        SIZE size = {};
-        return ::GetTextExtentPoint32W(dc, text, text.GetLength(), &size) && size.cx <= width;
-    };
+    auto fits = [&](const CString& text) { return CWVPScriptEdit::Measure(field, text, text.GetLength()).cx <= width; };
     if (fits(path))
         return path;
     const int headEnd = path.Find(L'\\');
@@ -117,7 +116,10 @@ BOOL CPropGeneralPage::OnInitDialog()
     CDialog::OnInitDialog();
     SetItemLangTexts(m_hWnd, kPropGeneralTexts);
     if (m_locationTip.Create(this))
+    {
+        CWVPScriptTip::Attach(m_locationTip.m_hWnd);
         m_locationTip.AddTool(GetDlgItem(kLocationId), L"");
+    }
     // The rows' places as the template has them: the rows shown fill them from the top.
     auto rowsOf = [&](const UINT* labels, const UINT* values, size_t count) {
         std::vector<Row> rows;
@@ -212,23 +214,16 @@ void CPropGeneralPage::ShowLocation(const CString& path)
 {
     m_location = path;
     HWND field = ::GetDlgItem(m_hWnd, kLocationId);
-    m_locationFont.Apply(field, path);
-    HDC dc = field ? ::GetDC(field) : nullptr;
-    if (!dc)
-    {
-        ::SetDlgItemTextW(m_hWnd, kLocationId, path);
+    if (!field)
         return;
-    }
+    // Folders in any script: the field draws the path by runs of faces, and measures it so.
+    CWVPScriptEdit::Attach(field);
     // A path wider than its field loses folders from its middle; the tooltip gives it whole.
     RECT client = {};
     ::GetClientRect(field, &client);
     const DWORD margins = DWORD(::SendMessageW(field, EM_GETMARGINS, 0, 0));
     const int width = client.right - LOWORD(margins) - HIWORD(margins);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(field, WM_GETFONT, 0, 0)));
-    const CString shown = PropMiddleEllipsis(dc, path, width);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(field, dc);
-    ::SetDlgItemTextW(m_hWnd, kLocationId, shown);
+    ::SetDlgItemTextW(m_hWnd, kLocationId, PropMiddleEllipsis(field, path, width));
 }
 
 void CPropGeneralPage::OnOpenFolder()

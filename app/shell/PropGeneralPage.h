@@ -3,7 +3,6 @@
 #pragma once
 
 #include "app/core/ConvertTask.h"
-#include "uilib/foundation/ScriptFont.h"
 #include "platform/mfc/Mfc.h"
 #include "resources/resource.h"
 
@@ -55,6 +54,4 @@ class CPropGeneralPage : public CDialog
     CToolTipCtrl m_locationTip;
     // The source's whole path, whatever its field shows.
     CString m_location;
-    // The path field's font, with a face that has the path's letters.
-    CWVPScriptFont m_locationFont;
 };

@@ -1,5 +1,6 @@
 #include "uilib/foundation/CoveringFont.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -178,4 +179,67 @@ HFONT CWVPCoveringFont::Choose(HFONT base, const WCHAR* text, int length, HDC dc
         }
     }
     return chosen;
+}
+
+std::vector<CWVPCoveringFont::Run> CWVPCoveringFont::Runs(HFONT base, const WCHAR* text, int length, HDC dc)
+{
+    std::vector<Run> runs;
+    if (!text || length <= 0)
+        return runs;
+    MemoryDC own(dc == nullptr);
+    if (!dc)
+        dc = own.dc;
+    if (!base || !dc)
+    {
+        runs.push_back({0, length, base});
+        return runs;
+    }
+    // Which letters each candidate has, looked up once for the whole text; most texts need base
+    // alone, and no other face is asked.
+    HFONT candidates[1 + kFaceCount] = {base};
+    std::vector<WORD> glyphs[1 + kFaceCount];
+    auto lookUp = [&](int i) {
+        glyphs[i].assign(size_t(length), kMissingGlyph);
+        HGDIOBJ old = ::SelectObject(dc, candidates[i]);
+        ::GetGlyphIndicesW(dc, text, length, glyphs[i].data(), GGI_MARK_NONEXISTING_GLYPHS);
+        ::SelectObject(dc, old);
+    };
+    lookUp(0);
+    if (std::find(glyphs[0].begin(), glyphs[0].end(), kMissingGlyph) == glyphs[0].end())
+    {
+        runs.push_back({0, length, base});
+        return runs;
+    }
+    int count = 1;
+    for (int face = 0; face < kFaceCount; ++face)
+        if (HFONT font = InFace(base, face, dc))
+        {
+            candidates[count] = font;
+            lookUp(count++);
+        }
+    std::vector<WORD> types(size_t(length), 0);
+    ::GetStringTypeW(CT_CTYPE1, text, length, types.data());
+    int current = 0;
+    for (int at = 0; at < length; ++at)
+    {
+        const WCHAR c = text[at];
+        const bool trailing = c >= 0xDC00 && c <= 0xDFFF && at > 0; // the second half of a pair
+        const bool letter = (types[size_t(at)] & C1_ALPHA) != 0 || (c >= 0xD800 && c <= 0xDBFF);
+        int chosen = current;
+        if (!trailing && (letter || glyphs[current][size_t(at)] == kMissingGlyph))
+        {
+            // A letter goes to the first face that has it; anything else only when the run's lacks it.
+            for (int i = 0; i < count; ++i)
+                if (glyphs[i][size_t(at)] != kMissingGlyph)
+                {
+                    chosen = i;
+                    break;
+                }
+        }
+        if (runs.empty() || chosen != current)
+            runs.push_back({at, 0, candidates[chosen]});
+        current = chosen;
+        ++runs.back().length;
+    }
+    return runs;
 }

@@ -33,6 +33,19 @@ class CWVPCoveringFont
     // Drawn right-to-left, a text's CJK letters stay boxes.
     static HFONT ForEveryScript(HFONT base);
 
+    // A stretch of a text drawn in one font.
+    struct Run
+    {
+        int start;
+        int length;
+        HFONT font;
+    };
+    // The text cut into runs, each letter in the first face that has it: base (the window font),
+    // then the face of Latin, Greek, Cyrillic, Hebrew and Arabic letters, then the CJK face. A
+    // space, digit or mark stays in the run before it where that font has it, so that a
+    // right-to-left word with its digits is one run. The fonts are this object's, as For's are.
+    std::vector<Run> Runs(HFONT base, const WCHAR* text, int length, HDC dc = nullptr);
+
   private:
     HFONT Choose(HFONT base, const WCHAR* text, int length, HDC dc, bool edit);
 

@@ -2,8 +2,8 @@
 // The font a one-line field shows a name in: the field's own font while its face has every letter
 // of the name, else the same font in a face that has them all (or most). Wine's edit control draws
 // the letters its font lacks as boxes: the faces the window fonts link to are never consulted
-// there, nor for right-to-left text. The parameter panel's file name, Properties' path and the
-// folder browser's box use it.
+// there, nor for right-to-left text. The folder browser's box, where a user types, uses it; fields
+// that only show a name draw it by runs (CWVPScriptEdit).
 #include "platform/mfc/Mfc.h"
 #include "uilib/foundation/CoveringFont.h"
 

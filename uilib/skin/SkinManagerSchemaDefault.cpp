@@ -320,7 +320,6 @@ void CWVPSkinManagerSchemaDefault::DrawThemeFrame(HDC hDC, CWVPSkinObjectFrame* 
             m_pManager->GetThemeSysColor(pFrame->IsActive() ? kColorIdCaptionText : kColorIdInactiveCaptionText);
         HFONT font =
             tool ? HFONT(metrics->m_fntSmCaption.GetSafeHandle()) : HFONT(metrics->m_fntCaption.GetSafeHandle());
-        font = m_captionFonts.For(font, text.data(), length, hDC);
         HGDIOBJ oldFont = font ? ::SelectObject(hDC, font) : nullptr;
         COLORREF oldColor = ::SetTextColor(hDC, color);
         int oldMode = ::SetBkMode(hDC, TRANSPARENT);
@@ -329,8 +328,13 @@ void CWVPSkinManagerSchemaDefault::DrawThemeFrame(HDC hDC, CWVPSkinObjectFrame* 
         if (exStyle & WS_EX_RIGHT)
             format |= DT_RIGHT;
         if (exStyle & WS_EX_RTLREADING)
-            format |= DT_RTLREADING;
-        ::DrawTextW(hDC, text.data(), -1, &title, format);
+        {
+            // Read right to left: the whole title in one face that has its letters.
+            ::SelectObject(hDC, m_captionFonts.For(font, text.data(), length, hDC));
+            ::DrawTextW(hDC, text.data(), -1, &title, format | DT_RTLREADING);
+        }
+        else // each run of the title in a face that has its letters
+            m_captionText.Draw(hDC, font, text.data(), length, &title, format);
         ::SetBkMode(hDC, oldMode);
         ::SetTextColor(hDC, oldColor);
         if (oldFont)

@@ -2,7 +2,7 @@
 // The drawing half of the schema: paints a part of any skin class from its properties, as a
 // bitmap cut into states with a glyph over it, as a bordered fill, or not at all. The resource
 // file makes one per loaded skin.
-#include "uilib/foundation/CoveringFont.h"
+#include "uilib/foundation/ScriptText.h"
 #include "uilib/skin/SkinManagerSchema.h"
 
 #include <memory>
@@ -43,7 +43,9 @@ class CWVPSkinManagerSchemaDefault : public CWVPSkinManagerSchema
     FRAMEREGION* GetFrameRegion(int nCaptionHeight, DWORD dwToolWindow, int nWidth);
     FRAMEREGION* MakeFrameRegion(int nCaptionHeight, DWORD dwToolWindow, int nWidth);
     std::vector<std::unique_ptr<FRAMEREGION>> m_arrFrameRegions;
-    // The faces titles are drawn in where the caption font lacks their letters (under m_csDraw).
+    // Draws titles by runs of faces where the caption font lacks their letters, and the face of a
+    // title read right to left (under m_csDraw).
+    CWVPScriptText m_captionText;
     CWVPCoveringFont m_captionFonts;
     // The frame of a window without a full caption: edges and bands by its styles.
     void DrawNonCaptionFrame(HDC hDC, HWND hWnd, RECT rc);

@@ -13,6 +13,7 @@
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/ModuleHandle.h"
+#include "uilib/tooltips/ScriptTip.h"
 
 namespace
 {
@@ -314,6 +315,8 @@ BOOL CWVPToolTipContext::EnsureToolTipWindow(CWnd* parentOwner)
             style |= TTS_BALLOON;
         if (!control->Create(parentOwner, style))
             return FALSE;
+        // Texts in any script, drawn and measured by runs (a balloon keeps the control's drawing).
+        CWVPScriptTip::Attach(control->m_hWnd);
     }
 
     // A new window knows no tool yet: the next hit test adds its tool whatever came before.

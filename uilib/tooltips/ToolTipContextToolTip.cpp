@@ -521,7 +521,8 @@ CSize CWVPToolTipContextToolTip::CalcPlainTipSize(TOOLITEM& tool)
     CWVPFontDC font(&dc, m_pContext->GetFont());
     const int available = GetMaxContentWidth();
     CRect measured(0, 0, available, 0);
-    dc.DrawText(text, &measured, kMeasureTextFormat);
+    m_scriptText.Draw(dc.m_hDC, HFONT(m_pContext->GetFont()->m_hObject), text, text.GetLength(), &measured,
+                      kMeasureTextFormat);
     int w = measured.Width(), h = measured.Height();
     if (m_pImage)
     {
@@ -536,7 +537,8 @@ CSize CWVPToolTipContextToolTip::CalcPlainTipSize(TOOLITEM& tool)
     {
         CWVPFontDC bold(&dc, m_pContext->GetBoldFont());
         CRect title(0, 0, available - kTitleIndent, 0);
-        dc.DrawText(m_strTitle, &title, kMeasureTitleFormat);
+        m_scriptText.Draw(dc.m_hDC, HFONT(m_pContext->GetBoldFont()->m_hObject), m_strTitle, m_strTitle.GetLength(),
+                          &title, kMeasureTitleFormat);
         h += title.Height() + kTitleSpace;
         int t = std::min(available, title.Width() + 4);
         if (m_pImage && m_pImage->GetHeight() <= kSmallImageHeight)
@@ -569,9 +571,10 @@ void CWVPToolTipContextToolTip::DrawPlainTipContent(CDC* dc, TOOLITEM& tool, CRe
     if (!m_strTitle.IsEmpty())
     {
         CWVPFontDC bold(dc, m_pContext->GetBoldFont());
-        dc->DrawText(m_strTitle, &title, format | DT_SINGLELINE);
-        SIZE extent = {};
-        ::GetTextExtentPoint32W(dc->GetSafeHdc(), m_strTitle, m_strTitle.GetLength(), &extent);
+        m_scriptText.Draw(dc->GetSafeHdc(), HFONT(m_pContext->GetBoldFont()->m_hObject), m_strTitle,
+                          m_strTitle.GetLength(), &title, format | DT_SINGLELINE);
+        const SIZE extent = m_scriptText.Measure(dc->GetSafeHdc(), HFONT(m_pContext->GetBoldFont()->m_hObject),
+                                                 m_strTitle, m_strTitle.GetLength());
         text.top += extent.cy + 12;
         text.left += rtl ? 15 : 10;
         text.right -= rtl ? 10 : 15;
@@ -582,7 +585,9 @@ void CWVPToolTipContextToolTip::DrawPlainTipContent(CDC* dc, TOOLITEM& tool, CRe
         m_pImage->Draw(dc->GetSafeHdc(), CPoint(rtl ? text.right - iw : text.left, text.top));
         (rtl ? text.right : text.left) += rtl ? -(iw + 5) : iw + 5;
     }
-    dc->DrawText(WVPCutTipText(tool.strText), &text, format | DT_WORDBREAK);
+    const CString shown = WVPCutTipText(tool.strText);
+    m_scriptText.Draw(dc->GetSafeHdc(), m_pContext ? HFONT(m_pContext->GetFont()->m_hObject) : nullptr, shown,
+                      shown.GetLength(), &text, format | DT_WORDBREAK);
 }
 
 void CWVPToolTipContextToolTip::DrawTipBackground(CDC* dc, TOOLITEM&, CRect rect)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/mfc/Mfc.h"
+#include "uilib/foundation/ScriptText.h"
 
 #include <memory>
 #include <vector>
@@ -114,4 +115,6 @@ class CWVPToolTipContextToolTip : public CWnd
     int m_nReshow;
     CString m_strTitle;
     CWVPImageManagerIcon* m_pImage;
+    // Draws and measures the texts run by run, each in a face that has its letters.
+    CWVPScriptText m_scriptText;
 };

@@ -4,6 +4,7 @@
 #include "RwTest.h"
 
 #include "DibCanvas.h"
+#include "LetterInk.h"
 #include "SwapRedBlueFilter.h"
 #include "WideText.h"
 #include "tests/platform/mfc/MfcTestApp.h"
@@ -291,7 +292,6 @@ TEST_F(ItemListTest, DeletingARowOrAllRowsLeavesNoRecordBehind)
 class FontProbeList : public CItemList
 {
   public:
-    std::map<int, int> missingByRow; // row -> letters of its name cell the DC's font lacks
     std::map<int, HFONT> fontByRow;
 
     void DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result) override
@@ -299,68 +299,80 @@ class FontProbeList : public CItemList
         CItemList::DrawProgressCell(draw, result);
         if (draw->nmcd.dwDrawStage != (CDDS_ITEMPREPAINT | CDDS_SUBITEM) || draw->iSubItem != 0)
             return;
-        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-        const CString text = CellText(row, 0);
-        std::vector<WORD> glyphs(size_t(text.GetLength()), 0);
-        ::GetGlyphIndicesW(draw->nmcd.hdc, text, text.GetLength(), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-        int missing = 0;
-        for (size_t i = 0; i < glyphs.size(); ++i)
-            missing += glyphs[i] == 0xFFFF && text[int(i)] > L' ';
-        missingByRow[row] = missing;
-        fontByRow[row] = static_cast<HFONT>(::GetCurrentObject(draw->nmcd.hdc, OBJ_FONT));
+        fontByRow[static_cast<int>(draw->nmcd.dwItemSpec)] =
+            static_cast<HFONT>(::GetCurrentObject(draw->nmcd.hdc, OBJ_FONT));
     }
 };
 
+// Every script's letters are drawn, not as boxes: each name differs from itself with its script's
+// letters all made one letter (a face lacking them draws one box for all). A Latin name is drawn
+// in the list's own font.
 TEST(ItemListNames, EveryScriptIsDrawnInAFaceThatHasItsLetters)
 {
     TestApp();
     const struct
     {
-        const char* script;
         std::u16string name;
+        rwtest::LetterRange letters;
     } names[] = {
-        {"Hebrew", u"\u05E1\u05E8\u05D8\u05D5\u05DF.mp4"},
-        {"Latin after Hebrew", u"plain name.mp4"},
-        {"Arabic", u"\u0641\u064A\u062F\u064A\u0648.mp4"},
-        {"Chinese", u"\u4E2D\u6587\u89C6\u9891.mp4"},
-        {"Japanese", u"\u65E5\u672C\u8A9E\u306E\u52D5\u753B.avi"},
-        {"Korean", u"\uD55C\uAD6D\uC5B4 \uC601\uC0C1.mkv"},
-        {"Cyrillic", u"\u0412\u0438\u0434\u0435\u043E.mp4"},
-        {"Greek", u"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF.mp4"},
+        {u"\u05E1\u05E8\u05D8\u05D5\u05DF.mp4", rwtest::kHebrewLetters},
+        {u"\u0641\u064A\u062F\u064A\u0648.mp4", rwtest::kArabicLetters},
+        {u"\u4E2D\u6587\u89C6\u9891.mp4", rwtest::kCjkLetters},
+        {u"\u65E5\u672C\u8A9E\u306E\u52D5\u753B.avi", rwtest::kCjkLetters},
+        {u"\uD55C\uAD6D\uC5B4 \uC601\uC0C1.mkv", rwtest::kCjkLetters},
+        {u"\u0412\u0438\u0434\u0435\u043E.mp4", rwtest::kCyrillicLetters},
+        {u"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF.mp4", rwtest::kGreekLetters},
+        {u"\u05E1\u05E8\u05D8 \u65E5\u672C\u8A9E.mp4", rwtest::kCjkLetters},
     };
-    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 400, 200, L""};
-    dialog.AddControl(L"SysListView32", L"", LVS_REPORT, 0, 0, 400, 200, ID_LIST);
+    const std::u16string plain = u"plain name.mp4";
+    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 400, 400, L""};
+    dialog.AddControl(L"SysListView32", L"", LVS_REPORT, 0, 0, 400, 400, ID_LIST);
     CDialog host;
     ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
     FontProbeList list;
     ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
     list.InsertColumn(0, L"Name", LVCFMT_LEFT, 200);
     list.InsertColumn(1, L"Path", LVCFMT_LEFT, 150);
-    int row = 0;
+    // Rows: each name, then the same with its script's letters alike, then the plain name.
+    std::vector<std::u16string> rows;
     for (const auto& n : names)
+    {
+        rows.push_back(n.name);
+        rows.push_back(rwtest::WithLettersAlike(n.name, n.letters));
+    }
+    rows.push_back(plain);
+    for (int row = 0; row < int(rows.size()); ++row)
     {
         LVITEMW item = {};
         item.mask = LVIF_TEXT;
         item.iItem = row;
-        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(n.name.c_str()));
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(rows[size_t(row)].c_str()));
         ASSERT_EQ(row, list.InsertRow(item));
-        ++row;
     }
     CRect client;
     list.GetClientRect(&client);
     DibCanvas canvas(client.Width(), client.Height());
     list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
-    const HFONT listFont = reinterpret_cast<HFONT>(list.SendMessage(WM_GETFONT));
-    row = 0;
-    for (const auto& n : names)
+    auto cellOf = [&](int row) {
+        RECT cell = {};
+        cell.left = LVIR_LABEL;
+        list.SendMessage(LVM_GETSUBITEMRECT, row, LPARAM(&cell));
+        return cell;
+    };
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
     {
-        SCOPED_TRACE(n.script);
-        ASSERT_EQ(1u, list.missingByRow.count(row)) << "the cell was drawn";
-        EXPECT_EQ(0, list.missingByRow[row]);
-        if (n.name[0] < 0x80)
-            EXPECT_EQ(listFont, list.fontByRow[row]) << "a Latin name in the list's own font";
-        ++row;
+        SCOPED_TRACE(names[i].letters.script + (" " + std::to_string(i)));
+        const RECT cell = cellOf(int(i) * 2), alike = cellOf(int(i) * 2 + 1);
+        int differing = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                differing += canvas.Rgb(x, y) != canvas.Rgb(x, y + alike.top - cell.top);
+        EXPECT_GT(differing, 10);
     }
+    const int plainRow = int(rows.size()) - 1;
+    ASSERT_EQ(1u, list.fontByRow.count(plainRow)) << "the cell was drawn";
+    EXPECT_EQ(reinterpret_cast<HFONT>(list.SendMessage(WM_GETFONT)), list.fontByRow[plainRow])
+        << "a Latin name in the list's own font";
     host.DestroyWindow();
 }
 
@@ -456,6 +468,110 @@ TEST(ItemListNames, EveryScriptStandsInOneSizeAndWeight)
         if (row == 1)
             EXPECT_LE(std::abs(ink.dark - latin.dark) * 5, latin.dark);
     }
+}
+
+// A name with Chinese or Hebrew letters beside Latin ones: the Latin part keeps the list font's
+// shapes, pixel for pixel the same as the Latin name alone (drawn whole in the CJK face, "portrait"
+// read "partrcit"), and the other letters are drawn, not boxes. Rows in pairs, the second selected.
+TEST(ItemListNames, LatinBesideOtherScriptsKeepsTheListFontsShapes)
+{
+    TestApp();
+    const std::u16string latin = u"portrait rot90";
+    const struct
+    {
+        const char* script;
+        std::u16string name;
+        rwtest::LetterRange letters;
+    } names[] = {
+        {"Chinese", latin + u" \u624B\u673A.mp4", rwtest::kCjkLetters},
+        {"Japanese", latin + u" \u65E5\u672C\u8A9E.mov", rwtest::kCjkLetters},
+        {"Hebrew", latin + u" \u05E1\u05E8\u05D8.mp4", rwtest::kHebrewLetters},
+        {"Hebrew and Chinese", latin + u" \u05E1\u05E8\u05D8 \u624B\u673A", rwtest::kCjkLetters},
+    };
+    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 500, 300, L""};
+    dialog.AddControl(L"SysListView32", L"", LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 500, 300, ID_LIST);
+    CDialog host;
+    ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
+    CItemList list;
+    ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
+    LOGFONTW logical = {};
+    logical.lfHeight = -11;
+    logical.lfWeight = FW_NORMAL;
+    ::lstrcpyW(logical.lfFaceName, L"Tahoma");
+    HFONT font = ::CreateFontIndirectW(&logical);
+    list.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+    // Whole rows selected, as in the program's task list.
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 260);
+    list.InsertColumn(1, L"Path", LVCFMT_CENTER, 200);
+    // Rows: the Latin name, then each name, then each name with its script's letters all alike;
+    // each twice, the second time selected.
+    std::vector<std::u16string> rows = {latin, latin};
+    for (const auto& n : names)
+        for (int copy = 0; copy < 2; ++copy)
+            rows.push_back(n.name);
+    for (const auto& n : names)
+        rows.push_back(rwtest::WithLettersAlike(n.name, n.letters));
+    for (int row = 0; row < int(rows.size()); ++row)
+    {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(rows[size_t(row)].c_str()));
+        ASSERT_EQ(row, list.InsertRow(item));
+        list.SetItemText(row, 1, item.pszText);
+        if (row % 2 == 1 && row < 2 + 2 * int(sizeof names / sizeof names[0]))
+            list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    CRect client;
+    list.GetClientRect(&client);
+    DibCanvas canvas(client.Width(), client.Height());
+    list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+    // How far the Latin name reaches in each column, with a pixel to spare for the last letter.
+    HDC measure = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(measure, font);
+    SIZE latinSize = {};
+    ::GetTextExtentPoint32W(measure, reinterpret_cast<const WCHAR*>(latin.c_str()), int(latin.size()), &latinSize);
+    ::SelectObject(measure, old);
+    ::DeleteDC(measure);
+    auto cellOf = [&](int row) {
+        RECT cell = {};
+        cell.left = LVIR_LABEL;
+        list.SendMessage(LVM_GETSUBITEMRECT, row, LPARAM(&cell));
+        return cell;
+    };
+    const RECT first = cellOf(0);
+    const int rowHeight = cellOf(1).top - first.top;
+    // The Latin part, and what follows it, of a row's name cell.
+    auto latinPart = [&](int row) {
+        RECT cell = cellOf(row);
+        return RECT{cell.left, cell.top, cell.left + latinSize.cx, cell.bottom};
+    };
+    auto rest = [&](int row) {
+        RECT cell = cellOf(row);
+        return RECT{cell.left + latinSize.cx + 4, cell.top, cell.right, cell.bottom};
+    };
+    auto sameAs = [&](const RECT& area, int row, int other) {
+        int differing = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                differing += canvas.Rgb(x, y) != canvas.Rgb(x, y + (other - row) * rowHeight);
+        return differing;
+    };
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
+    {
+        SCOPED_TRACE(names[i].script);
+        for (int selected = 0; selected < 2; ++selected)
+        {
+            const int row = 2 + int(i) * 2 + selected;
+            EXPECT_EQ(0, sameAs(latinPart(row), row, selected)) << (selected ? "selected" : "not selected");
+        }
+        // The other script's letters differ from a box of theirs repeated.
+        const int alike = 2 + 2 * int(sizeof names / sizeof names[0]) + int(i);
+        EXPECT_GT(sameAs(rest(2 + int(i) * 2), 2 + int(i) * 2, alike), 10);
+    }
+    host.DestroyWindow();
+    ::DeleteObject(font);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "RwTest.h"
 #include "LetterInk.h"
 
+#include <memory>
+#include <string>
+
 #include "tests/platform/mfc/MfcTestApp.h"
 
 #include "app/core/VideoManager.h"
@@ -96,20 +99,51 @@ TEST_F(LogDialogTest, ShowsTheTasksLogWithWindowsLineEnds)
     EXPECT_EQ("opened clip.mp4\r\nencoding\r\ndone\r\n", LogText());
 }
 
-// A log naming an output in Chinese is drawn in a face that has its letters, not as boxes; a plain
-// log again in the window's own font.
-TEST_F(LogDialogTest, DrawsTheNamesOfEveryScript)
+// A log naming an output in Chinese, or a Hebrew folder beside it: the whole log was drawn in the
+// CJK face, whose Latin letters lose their shapes ("Chengad an the wey"). Its Latin lines and the
+// Latin part of the name keep the pixels they have in a log of Latin alone, and the other letters
+// are drawn, not boxes.
+TEST_F(LogDialogTest, LatinBesideOtherScriptsKeepsItsShapes)
 {
-    const CString written = L"Written: Z:\\tmp\\\x4F60\x597D\x4E16\x754C.avi, 270 KB";
-    m_task->m_log = written;
-    ASSERT_TRUE(m_frame.m_log->ShowTaskLog(9001));
+    const std::u16string first = u"Changed on the way: the sound's 6 channels\r\nWritten: ";
+    const std::u16string latin = u"portrait rot90";
+    const std::u16string name = u" \u05E1\u05E8\u05D8 \u624B\u673A.mp4";
     CWnd* area = m_frame.m_log->GetDlgItem(CLogDialog::kTextId);
     ASSERT_NE(nullptr, area);
-    EXPECT_EQ(0, rwtest::MissingLetters(HFONT(area->SendMessage(WM_GETFONT)), written, written.GetLength()));
-    m_task->m_log = L"opened clip.mp4";
-    ASSERT_TRUE(m_frame.m_log->ShowTaskLog(9001));
-    EXPECT_EQ(0,
-              rwtest::MissingLetters(HFONT(area->SendMessage(WM_GETFONT)), m_task->m_log, m_task->m_log.GetLength()));
+    CRect client;
+    area->GetClientRect(&client);
+    auto shown = [&](const std::u16string& log) {
+        m_task->m_log = reinterpret_cast<const WCHAR*>(log.c_str());
+        EXPECT_TRUE(m_frame.m_log->ShowTaskLog(9001));
+        auto canvas = std::make_unique<DibCanvas>(client.Width(), client.Height());
+        area->SendMessage(WM_PRINTCLIENT, WPARAM(canvas->dc()), PRF_CLIENT | PRF_ERASEBKGND);
+        return canvas;
+    };
+    const auto alone = shown(first + latin);
+    const auto mixed = shown(first + latin + name);
+    // The first line whole, and the second as far as its Latin part reaches.
+    const LRESULT at = area->SendMessage(EM_POSFROMCHAR, WPARAM(first.size()), 0);
+    const int top = short(HIWORD(at)), left = short(LOWORD(at));
+    HDC dc = ::GetDC(area->m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(area->SendMessage(WM_GETFONT)));
+    SIZE part = {};
+    ::GetTextExtentPoint32W(dc, reinterpret_cast<const WCHAR*>(latin.c_str()), int(latin.size()), &part);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(area->m_hWnd, dc);
+    ASSERT_GT(top, 0);
+    ASSERT_GT(left, 0);
+    // The second line as far as its Latin part's ink reaches (the letter after follows a pixel later).
+    const int latinRight = rwtest::InkRight(*alone, RECT{left, top, left + part.cx, top + part.cy});
+    const RECT lines[] = {{0, 0, client.Width(), top}, {0, top, latinRight, top + part.cy}};
+    for (const RECT& line : lines)
+        EXPECT_EQ(0, rwtest::DifferingPixels(*alone, *mixed, line)) << line.top;
+    const RECT rest = {latinRight + 2, top, client.Width(), top + part.cy};
+    for (const rwtest::LetterRange& range : {rwtest::kHebrewLetters, rwtest::kCjkLetters})
+    {
+        SCOPED_TRACE(range.script);
+        const auto alike = shown(rwtest::WithLettersAlike(first + latin + name, range));
+        EXPECT_GT(rwtest::DifferingPixels(*mixed, *alike, rest), 10);
+    }
 }
 
 TEST_F(LogDialogTest, EnterDoesNothingAndCloseAsksTheFrameAfterwards)

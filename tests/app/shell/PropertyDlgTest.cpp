@@ -2,6 +2,7 @@
 // group), and Previous and Next step through the rows, enabled only where there is a row to go
 // to, selecting the shown row in the list.
 #include "RwTest.h"
+#include "LetterInk.h"
 
 #include "tests/app/core/CoreTestUtil.h"
 #include "tests/platform/mfc/MfcTestApp.h"
@@ -248,6 +249,47 @@ TEST_F(PropertyDlgTest, TheWholePathShows)
     // The next row's path replaces it.
     m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CPropertyDlg::kNextId, BN_CLICKED));
     EXPECT_EQ("C:\\media\\song.mp3", TipOf(m_dialog.m_page.GetDlgItem(CPropGeneralPage::kLocationId)->m_hWnd));
+}
+
+// A path naming a Hebrew folder and a Chinese file: its Latin part keeps the pixels it has in a
+// path of Latin alone (the whole path was drawn in the CJK face), and the other letters are drawn,
+// not boxes. Rows: the Latin path, the mixed one, and the mixed one with its CJK letters alike.
+TEST_F(PropertyDlgTest, ThePathsLatinPartKeepsItsShapes)
+{
+    const std::u16string latin = u"C:\\media\\portrait rot90";
+    const std::u16string mixed = latin + u" \u05E1\u05E8\u05D8 \u624B\u673A.mp4";
+    const std::u16string paths[] = {latin, mixed, rwtest::WithLettersAlike(mixed, rwtest::kCjkLetters)};
+    for (size_t i = 0; i < 3; ++i)
+        m_tasks[i]->m_sourcePath = reinterpret_cast<const WCHAR*>(paths[i].c_str());
+    Open(0);
+    CWnd* field = m_dialog.m_page.GetDlgItem(CPropGeneralPage::kLocationId);
+    ASSERT_NE(nullptr, field);
+    CRect client;
+    field->GetClientRect(&client);
+    std::vector<std::unique_ptr<DibCanvas>> shown;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        if (i > 0)
+            m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CPropertyDlg::kNextId, BN_CLICKED));
+        CString text;
+        field->GetWindowText(text);
+        ASSERT_TRUE(text == reinterpret_cast<const WCHAR*>(paths[i].c_str())) << "shown whole: " << i;
+        shown.push_back(std::make_unique<DibCanvas>(client.Width(), client.Height()));
+        field->SendMessage(WM_PRINTCLIENT, WPARAM(shown.back()->dc()), PRF_CLIENT | PRF_ERASEBKGND);
+    }
+    HDC dc = ::GetDC(field->m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(field->SendMessage(WM_GETFONT)));
+    SIZE part = {};
+    ::GetTextExtentPoint32W(dc, reinterpret_cast<const WCHAR*>(latin.c_str()), int(latin.size()), &part);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(field->m_hWnd, dc);
+    const int left = short(LOWORD(field->SendMessage(EM_POSFROMCHAR, 0, 0)));
+    // As far as the Latin path's ink reaches (the letter after it follows a pixel later).
+    const RECT latinPart = {0, 0, rwtest::InkRight(*shown[0], RECT{left, 0, left + part.cx, client.Height()}),
+                            client.Height()};
+    EXPECT_EQ(0, rwtest::DifferingPixels(*shown[0], *shown[1], latinPart));
+    const RECT rest = {latinPart.right + 2, 0, client.Width(), client.Height()};
+    EXPECT_GT(rwtest::DifferingPixels(*shown[1], *shown[2], rest), 10);
 }
 
 TEST_F(PropertyDlgTest, WithOneRowBothButtonsAreDisabled)

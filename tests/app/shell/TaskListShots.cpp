@@ -1,6 +1,7 @@
 // Photographs the main window during a conversion (rows with progress bars and time left, a row
-// selected while the focus is elsewhere), the question Delete asks on a converting row and the
-// tooltip of a failed row, and the preview panel playing and stopped, into PNG files, for a person
+// selected while the focus is elsewhere, a name of Latin and Chinese letters), the question Delete
+// asks on a converting row, the tooltip of a failed row in a Hebrew folder, the log window of the
+// Latin and Chinese name, and the preview panel playing and stopped, into PNG files, for a person
 // to look at (tools/screenshots.sh runs it; it is not a test).
 // Usage: TaskListShots OUTPUT-FOLDER
 #include "PngWriter.h"
@@ -11,6 +12,8 @@
 #include "ModalScript.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
+#include "app/shell/LogDialog.h"
+#include "app/shell/MainFrame.h"
 #include "app/shell/PlayerWnd.h"
 #include "platform/mfc/ExitSequence.h"
 #include "resources/resource.h"
@@ -81,9 +84,11 @@ int Photograph(const std::string& folder)
         return 1;
     frame->SetWindowPos(nullptr, 0, 0, 960, 640, SWP_NOZORDER);
     std::vector<CString> paths;
-    const std::pair<const char*, const char*> files[] = {{rwtest::kLong25s, "Holiday at the sea.mp4"},
-                                                         {rwtest::kLong25s, "Birthday party.mp4"},
-                                                         {rwtest::kClipAvi, "Concert.avi"}};
+    const std::pair<const char*, const char*> files[] = {
+        {rwtest::kLong25s, "Holiday at the sea.mp4"},
+        // A name of Latin and Chinese letters.
+        {rwtest::kLong25s, "portrait rot90 \xE6\x89\x8B\xE6\x9C\xBA.mp4"},
+        {rwtest::kClipAvi, "Concert.avi"}};
     for (const auto& file : files)
     {
         const CString path = shelltest::Wide(rwtest::ToWin32Path(sources + "/" + file.second));
@@ -99,6 +104,8 @@ int Photograph(const std::string& folder)
         shell.Pump(1);
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
+    // The names whole, the Latin and Chinese one among them.
+    list->m_list.SetColumnWidth(0, 200);
     // A row selected while the focus is in the parameter panel: the selection stays shown.
     list->SelectRow(0);
     if (CWnd* params = frame->GetPanel(kParamPanel))
@@ -132,7 +139,10 @@ int Photograph(const std::string& folder)
     for (int row = 0; row < list->m_list.GetItemCount(); ++row)
         list->m_list.SetCheck(row, FALSE);
     frame->SendMessage(WM_COMMAND, ID_ACTION_STOP);
-    const CString broken = shelltest::Wide(rwtest::ToWin32Path(sources + "/Broken.avi"));
+    // In a folder of Hebrew letters, which the reason names.
+    const std::string hebrew = sources + "/\xD7\xA1\xD7\xA8\xD7\x98";
+    ::CreateDirectoryW(shelltest::Wide(rwtest::ToWin32Path(hebrew)), nullptr);
+    const CString broken = shelltest::Wide(rwtest::ToWin32Path(hebrew + "/Broken.avi"));
     ::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::Media(rwtest::kClipAvi))), broken, FALSE);
     list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(std::vector<CString>{broken})), 0);
     WaitForAdding(shell, *list);
@@ -161,6 +171,20 @@ int Photograph(const std::string& folder)
     }
     shell.Pump();
     ok = Shoot(frame->m_hWnd, folder + "/main-failed-tip.png") && ok;
+
+    // The log of the row with the Latin and Chinese name, in the log window.
+    list->SelectRow(1);
+    shell.Pump();
+    frame->SendMessage(CLogDialog::kToggleMessage, 1, 0);
+    shell.Pump();
+    if (CLogDialog* log = frame->LogWindow())
+    {
+        log->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        shell.Pump();
+        ok = Shoot(log->m_hWnd, folder + "/log-mixed-name.png") && ok;
+        frame->SendMessage(CLogDialog::kToggleMessage, 0, 0);
+        shell.Pump();
+    }
 
     // The preview of a long clip played for a while and stopped, then another row selected: one
     // thumb on the slider, where the shown time is.

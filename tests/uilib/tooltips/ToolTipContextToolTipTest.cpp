@@ -150,6 +150,16 @@ TEST_F(ToolTipWindowTest, PlainSizeWrapsAtTheMaximumWidth)
     HGDIOBJ old = ::SelectObject(screen, static_cast<HFONT>(*context.GetFont()));
     SIZE one = {};
     ::GetTextExtentPoint32W(screen, L"Short", 5, &one);
+    // The text is as wide as it is drawn: the window font draws from bitmaps of its own, whose
+    // advances the glyphs' bitmap metrics give (GDI's extents are wider).
+    one.cx = 0;
+    const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (WCHAR letter : {L'S', L'h', L'o', L'r', L't'})
+    {
+        GLYPHMETRICS metrics = {};
+        ::GetGlyphOutlineW(screen, letter, GGO_BITMAP, &metrics, 0, nullptr, &identity);
+        one.cx += metrics.gmCellIncX;
+    }
     ::SelectObject(screen, old);
     ::ReleaseDC(nullptr, screen);
 
