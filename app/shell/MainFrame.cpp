@@ -12,6 +12,7 @@
 #include "app/shell/LogDialog.h"
 #include "app/shell/MainWnd.h"
 #include "app/shell/ParamWnd.h"
+#include "app/shell/PlainMenuHighlight.h"
 #include "app/shell/PlayerWnd.h"
 #include "app/shell/ReelwrightApp.h"
 #include "app/shell/SkinStyle.h"
@@ -155,6 +156,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     }
     if (!LoadMainMenu())
         return -1;
+    CPlainMenuHighlight::Install();
+    m_plainMenuHighlight = true;
     if (m_menuImages.Create(kMenuImageWidth, kMenuImageHeight, kMenuImageFlags, 0, 1))
     {
         CBitmap strip;
@@ -343,6 +346,9 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnDestroy()
 {
+    if (m_plainMenuHighlight)
+        CPlainMenuHighlight::Remove();
+    m_plainMenuHighlight = false;
     CReelwrightApp* app = App();
     if (app)
     {

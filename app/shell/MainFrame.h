@@ -88,6 +88,8 @@ class CMainFrame : public CFrameWnd
     CImageList m_menuImages;
     CTrayIcon m_trayIcon;
     CustomMenuBar m_wndMenuBar;
+    // Whether the frame installed the normal look's menu highlight (CPlainMenuHighlight).
+    bool m_plainMenuHighlight = false;
 
     // Tray icon: the window hidden in the notification area and brought back.
     void RestoreFromTray();

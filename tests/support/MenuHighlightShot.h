@@ -116,7 +116,7 @@ inline void CALLBACK MenuHighlightTick(HWND, UINT, UINT_PTR timer, DWORD)
 
 // Runs `open`, which shows a popup menu and returns once it closed, with the timer that drives it;
 // the shot holds the picture when the highlight was reached. `photograph`, when given, takes a
-// picture of its own then. An item other than the first is reached with the pointer.
+// picture of its own then. The arrow key is pressed again, a second apart, until it reaches the item.
 template <typename Open>
 MenuHighlightShot& ShootMenuHighlight(MenuReach reach, Open open, void (*photograph)(HWND menu) = nullptr,
                                       UINT index = 0)

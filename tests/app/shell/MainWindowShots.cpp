@@ -136,19 +136,28 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
         shell.Pump();
     }
-    // The pointer over File > Properties, which no task lets be chosen, in Simple green and Aroma
-    // crimson: the item stays unhighlighted, its grey text readable.
+    // File > Properties, which no task lets be chosen, under the pointer in Simple green and Aroma
+    // crimson and reached by the arrow keys in the normal look: the item stays unhighlighted, its
+    // grey text readable.
     const UINT kPropertiesItem = 3;
-    for (const auto& look : {std::make_pair(ID_SKIN_SIMPLE, 4), std::make_pair(ID_SKIN_AROMA, 6)})
+    const struct
     {
-        Command(shell, look.first);
-        Command(shell, CSkinStyle::Tint(look.second).command);
+        UINT look;
+        int tint;
+        rwtest::MenuReach reach;
+        const char* name;
+    } disabledShots[] = {{ID_SKIN_SIMPLE, 4, rwtest::MenuReach::Pointer, "hovered-simple-green"},
+                         {ID_SKIN_AROMA, 6, rwtest::MenuReach::Pointer, "hovered-aroma-crimson"},
+                         {ID_SKIN_NORMAL, 0, rwtest::MenuReach::ArrowKey, "keys-normal"}};
+    for (const auto& c : disabledShots)
+    {
+        Command(shell, c.look);
+        Command(shell, CSkinStyle::Tint(c.tint).command);
         g_menuShot = OpenMenuShot();
         g_menuShot.frame = frame->m_hWnd;
-        g_menuShot.path = ShotDir() + "/main-menu-disabled-hovered-" +
-                          (look.first == ID_SKIN_SIMPLE ? "simple-green" : "aroma-crimson") + ".png";
+        g_menuShot.path = ShotDir() + "/main-menu-disabled-" + c.name + ".png";
         rwtest::ShootMenuHighlight(
-            rwtest::MenuReach::Pointer, [&] { frame->m_wndMenuBar.TrackPopup(0); }, &ShootOpenMenu, kPropertiesItem);
+            c.reach, [&] { frame->m_wndMenuBar.TrackPopup(0); }, &ShootOpenMenu, kPropertiesItem);
         EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
         shell.Pump();
     }

@@ -751,10 +751,11 @@ TEST_F(MainWndTest, MenuHighlightTakesTheTintAsTheUserMoves)
     }
 }
 
-// The pointer over a menu item that cannot be chosen (File > Properties with no task) leaves it
-// unhighlighted in the Simple and Aroma looks and their tints: it looks as the items the pointer is
-// not over, its grey text on the menu's own colour, never on the tint's bar.
-TEST_F(MainWndTest, AHoveredDisabledMenuItemIsNotHighlighted)
+// A menu item that cannot be chosen (File > Properties with no task), reached by the arrow keys
+// or under the pointer, stays unhighlighted in every look: in the normal look, where the system
+// draws the menus, as in the Simple and Aroma looks and their tints. It looks as the items the
+// selection is not on, its grey text on the menu's own colour, never on a highlight bar.
+TEST_F(MainWndTest, ADisabledMenuItemIsNotHighlightedInAnyLook)
 {
     static const UINT kProperties = 3, kAddFolder = 1;
     ASSERT_TRUE(m_shell.Start());
@@ -789,35 +790,39 @@ TEST_F(MainWndTest, AHoveredDisabledMenuItemIsNotHighlighted)
         UINT look;
         int tint;
         const char* name;
-    } cases[] = {{ID_SKIN_SIMPLE, 4, "simple, green"}, {ID_SKIN_AROMA, 6, "aroma, crimson"}};
+    } cases[] = {
+        {ID_SKIN_NORMAL, 0, "normal"}, {ID_SKIN_SIMPLE, 4, "simple, green"}, {ID_SKIN_AROMA, 6, "aroma, crimson"}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.name);
         frame->SendMessage(WM_COMMAND, c.look);
         frame->SendMessage(WM_COMMAND, CSkinStyle::Tint(c.tint).command);
         m_shell.Pump();
         const COLORREF highlight = CSkinStyle::SysColor(COLOR_HIGHLIGHT);
-        ASSERT_TRUE(rwtest::PointerTo(POINT{1000, 900}));
-        shownState = 0;
-        const rwtest::MenuHighlightShot& shot = rwtest::ShootMenuHighlight(
-            rwtest::MenuReach::Pointer, [&] { frame->m_wndMenuBar.TrackPopup(0); }, &Photograph::StateOf, kProperties);
-        ASSERT_TRUE(shot.canvas);
-        EXPECT_TRUE(shownState & MF_GRAYED);
-        EXPECT_TRUE(shownState & MF_HILITE);
-        const rwtest::HighlightPixels pixels = rwtest::CountHighlight(shot, *shot.canvas, system, highlight, 0);
-        EXPECT_EQ(0, pixels.system);
-        EXPECT_EQ(0, pixels.skin);
-        // Add Folder, an item the pointer is not over.
-        ASSERT_GT(otherItem.bottom - otherItem.top, 10);
-        EXPECT_EQ(mostOf(*shot.canvas, shot.item), mostOf(*shot.canvas, otherItem));
-        // The grey text is there to read: a good share of the item differs from its ground.
-        const COLORREF ground = mostOf(*shot.canvas, shot.item);
-        int ink = 0;
-        for (int y = shot.item.top; y < shot.item.bottom; ++y)
-            for (int x = shot.item.left; x < shot.item.right; ++x)
-                ink += shot.canvas->At(x, y) != ground;
-        EXPECT_GT(ink, 20);
-        m_shell.Pump();
+        for (rwtest::MenuReach reach : {rwtest::MenuReach::ArrowKey, rwtest::MenuReach::Pointer})
+        {
+            SCOPED_TRACE(std::string(c.name) + (reach == rwtest::MenuReach::ArrowKey ? ", arrow keys" : ", pointer"));
+            ASSERT_TRUE(rwtest::PointerTo(POINT{1000, 900}));
+            shownState = 0;
+            const rwtest::MenuHighlightShot& shot = rwtest::ShootMenuHighlight(
+                reach, [&] { frame->m_wndMenuBar.TrackPopup(0); }, &Photograph::StateOf, kProperties);
+            ASSERT_TRUE(shot.canvas);
+            EXPECT_TRUE(shownState & MF_GRAYED);
+            EXPECT_TRUE(shownState & MF_HILITE);
+            const rwtest::HighlightPixels pixels = rwtest::CountHighlight(shot, *shot.canvas, system, highlight, 0);
+            EXPECT_EQ(0, pixels.system);
+            EXPECT_EQ(0, pixels.skin);
+            // Add Folder, an item the selection is not on.
+            ASSERT_GT(otherItem.bottom - otherItem.top, 10);
+            EXPECT_EQ(mostOf(*shot.canvas, shot.item), mostOf(*shot.canvas, otherItem));
+            // The grey text is there to read: a good share of the item differs from its ground.
+            const COLORREF ground = mostOf(*shot.canvas, shot.item);
+            int ink = 0;
+            for (int y = shot.item.top; y < shot.item.bottom; ++y)
+                for (int x = shot.item.left; x < shot.item.right; ++x)
+                    ink += shot.canvas->At(x, y) != ground;
+            EXPECT_GT(ink, 20);
+            m_shell.Pump();
+        }
     }
 }
 

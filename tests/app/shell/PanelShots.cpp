@@ -493,15 +493,22 @@ TEST(PanelShots, SoundAloneProfileAndSnapshotNotice)
 
 namespace
 {
-// A dialog opened by `open`, photographed over the main window once it is up, then closed.
-void ShootDialog(CMainFrame* frame, const std::function<void()>& open, const std::string& name)
+// A dialog opened by `open`, photographed over the main window once it is up (after `prepare`,
+// when given, has set it up), then closed.
+void ShootDialog(CMainFrame* frame, const std::function<void()>& open, const std::string& name,
+                 const std::function<void(HWND)>& prepare = nullptr)
 {
     rwtest::RunModalScript(
         [&] {
             open();
             return INT_PTR(0);
         },
-        {[](HWND) {}, [](HWND) {}, [](HWND) {},
+        {[](HWND) {},
+         [&](HWND dialog) {
+             if (prepare)
+                 prepare(dialog);
+         },
+         [](HWND) {},
          [&](HWND dialog) {
              RECT shot = WindowRect(frame->m_hWnd);
              const RECT box = WindowRect(dialog);
@@ -584,4 +591,39 @@ TEST(PanelShots, NamesInEveryScript)
     shell.Pump();
     ShootDialog(
         frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); }, "names-properties-mixed");
+}
+
+// The Properties dialog in each look with the keys on its "General" tab: the whole focus rectangle
+// around the tab's name.
+TEST(PanelShots, PropertiesTabWithTheKeys)
+{
+    PicturesBesideProgram pictures;
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    ShellHarness shell("PanelShotsPropertiesTab");
+    ASSERT_TRUE(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    frame->SetWindowPos(nullptr, 20, 20, 900, 600, SWP_NOZORDER);
+    auto* list = dynamic_cast<CListWnd*>(frame->GetPanel(kTaskListPanel));
+    ASSERT_NE(list, nullptr);
+    CString shown;
+    ASSERT_TRUE(list->AddTaskRow(coretest::WinPath(rwtest::Media(rwtest::kClipMp4)), shown));
+    list->SelectRow(0);
+    list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    shell.Pump();
+    const struct
+    {
+        UINT look;
+        const char* name;
+    } looks[] = {{ID_SKIN_NORMAL, "normal"}, {ID_SKIN_SIMPLE, "simple"}, {ID_SKIN_AROMA, "aroma"}};
+    for (const auto& look : looks)
+    {
+        Command(shell, look.look);
+        ShootDialog(
+            frame, [&] { frame->SendMessage(WM_COMMAND, ID_FILE_PROPERTY); },
+            std::string("properties-tab-focused-") + look.name,
+            [](HWND dialog) { ::SetFocus(::GetDlgItem(dialog, IDC_PROP_TAB)); });
+    }
+    Command(shell, ID_SKIN_SIMPLE);
+    CVideoManager::RemoveAll();
+    shell.Stop();
 }

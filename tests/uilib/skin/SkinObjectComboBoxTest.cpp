@@ -281,6 +281,57 @@ TEST_P(SkinObjectComboBoxTest, TheDroppedListSelectsInTheSkinsColour)
     rwtest::SkinGallery::Pump();
 }
 
+// The dropped list writes its items where the closed box writes its text, a few pixels in from
+// its border, not against it: the first ink of every row lies as far from the list's left edge as
+// the closed box's text from the box's.
+TEST_P(SkinObjectComboBoxTest, TheDroppedListsTextIsInsetAsTheClosedBoxs)
+{
+    HWND combo = gallery->Item(rwtest::kGalleryDropList);
+    const int count = int(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    ASSERT_GE(count, 2);
+    ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    rwtest::SkinGallery::Pump();
+    // The first column, from `from` on, of a band of rows where a pixel differs from the ground.
+    auto firstInk = [](HWND window, int from, int top, int bottom, int right) {
+        HDC dc = ::GetDC(window);
+        const COLORREF ground = ::GetPixel(dc, from, (top + bottom) / 2);
+        int first = right;
+        for (int y = top; y < bottom; ++y)
+            for (int x = from; x < first; ++x)
+                if (::GetPixel(dc, x, y) != ground)
+                    first = x;
+        ::ReleaseDC(window, dc);
+        return first;
+    };
+    RECT box = {};
+    ::GetClientRect(combo, &box);
+    RECT boxWindow = {};
+    ::GetWindowRect(combo, &boxWindow);
+    POINT origin = {0, 0};
+    ::ClientToScreen(combo, &origin);
+    const int closed = origin.x - boxWindow.left + firstInk(combo, 2, 3, box.bottom - 3, box.right / 2);
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    rwtest::SkinGallery::Pump();
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+    RECT listWindow = {};
+    ::GetWindowRect(info.hwndList, &listWindow);
+    POINT listOrigin = {0, 0};
+    ::ClientToScreen(info.hwndList, &listOrigin);
+    for (int row = 0; row < (std::min)(count, 4); ++row)
+    {
+        RECT item = {};
+        ::SendMessageW(info.hwndList, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+        const int dropped = listOrigin.x - listWindow.left +
+                            firstInk(info.hwndList, item.left, item.top + 1, item.bottom - 1, item.right / 2);
+        EXPECT_NEAR(closed, dropped, 1) << "row " << row;
+        EXPECT_GE(dropped - (listOrigin.x - listWindow.left), 3) << "row " << row;
+    }
+    ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    rwtest::SkinGallery::Pump();
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, SkinObjectComboBoxTest, ::testing::Values(L"NORMALBLUE_INI", L"NORMALAQUA_INI"));
 
 } // namespace
