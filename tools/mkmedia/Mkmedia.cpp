@@ -2,6 +2,7 @@
 // and broken files) into one folder at build time. Usage: mkmedia OUTDIR [NAME...]
 #include "ClipWriter.h"
 #include "ShownShape.h"
+#include "SideStreams.h"
 #include "Synth.h"
 
 #include <cstdio>
@@ -386,6 +387,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + laidOut.clip.name, error;
         failures += Report(laidOut.clip.name, WriteClip(laidOut.clip, laidOut.layout, path, error), error, path);
+    }
+    for (const SideClip& side : SideStreamClips())
+    {
+        if (!Wanted(side.clip.name, only))
+            continue;
+        std::string path = dir + "/" + side.clip.name, error;
+        failures += Report(side.clip.name, WriteClip(side.clip, side.layout, path, error), error, path);
     }
     for (const JoinedSpec& joined : kJoined)
     {
