@@ -121,6 +121,13 @@ const std::vector<SideClip>& SideStreamClips()
                       true},
                      kAttachedFont),
         };
+        // A phone's time-lapse: a picture every half second for three seconds, beside its sound.
+        made.push_back(
+            {{"timelapse.mp4", "mp4", {"libx264", 320, 240, 2, 0}, {"aac", 48000, 2}, 1, false, 3.0, 0.0, false, true},
+             ClipLayout()});
+        // A photo: one JPEG picture, which is no media source.
+        made.push_back({{"photo.jpg", "mjpeg", {"mjpeg", 160, 120, 25, 0, "yuvj420p"}, {nullptr, 0, 0}, 0, false, 0.04},
+                        ClipLayout()});
         for (const ClipSpec& clip :
              {AtRate("rate8k.mkv", 8000), AtRate("rate11k.mkv", 11025), AtRate("rate22k.mkv", 22050),
               AtRate("rate44k.mkv", 44100), AtRate("rate48k.mkv", 48000), AtRate("rate96k.mkv", 96000),

@@ -1,6 +1,7 @@
 // Streams that cameras, phones and subtitle tools write beside the picture and sound, which a
 // converter reads past: a timecode track (QuickTime tmcd) and an attached font (a Matroska
-// attachment). Also the table of clips that carry them and of the sample rates sources come in.
+// attachment). Also the table of clips that carry them, of the sample rates sources come in, a
+// time-lapse and a photo.
 // Used by the clip writer and the media generator's main table.
 #pragma once
 
@@ -33,6 +34,7 @@ struct SideClip
     ClipLayout layout;
 };
 
-// The clips with side streams, and the clips at every sample rate from 8 to 192 kHz.
+// The clips with side streams, the clips at every sample rate from 8 to 192 kHz, a time-lapse
+// (a picture every half second) and a photo (one JPEG picture).
 const std::vector<SideClip>& SideStreamClips();
 } // namespace mkmedia
