@@ -100,9 +100,20 @@ int FFMpegReader::OpenFile()
             return -1;
     int video = -1;
     int audio = -1;
+    // The main picture alone is delivered: a cover or a second picture stream is not decoded.
+    const int mainPicture = media::MainPictureStream(file.get());
+    if (mainPicture < count)
+        video = mainPicture;
     for (int i = 0; i < count; ++i)
     {
         ReaderStream& entry = m_streams[i];
+        entry.stream = file->streams[i];
+        // Every stream is described; the main picture and the sound are decoded and must have a
+        // decoder. Data, timecode, subtitles, attachments, covers and further pictures are read
+        // past, as a conversion leaves them out.
+        const bool sound = entry.stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        if (!sound && i != video)
+            continue;
         entry.decoder = media::OpenStreamDecoder(file->streams[i]);
         if (!entry.decoder)
         {
@@ -110,16 +121,11 @@ int FFMpegReader::OpenFile()
                 m_streams[j] = ReaderStream();
             return -1;
         }
-        entry.stream = file->streams[i];
         entry.deliveredChannels = entry.decoder->ch_layout.nb_channels;
         entry.deliveredRate = entry.decoder->sample_rate;
-        if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
+        if (sound)
             audio = i;
     }
-    // The main picture alone is delivered: a cover or a second picture stream is not decoded.
-    const int mainPicture = media::MainPictureStream(file.get());
-    if (mainPicture < count)
-        video = mainPicture;
     m_frame.reset(av_frame_alloc());
     if (!m_frame)
     {
@@ -319,6 +325,8 @@ void FFMpegReader::DecodePacket(const AVPacket* packet)
         if (packet && packet->stream_index != i)
             continue;
         ReaderStream& entry = m_streams[i];
+        if (!entry.decoder)
+            continue; // a stream that is read past
         if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
             DecodeAudio(entry, packet);
         else if (i == m_videoStream && !m_videoUnwanted)

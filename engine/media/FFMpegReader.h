@@ -1,6 +1,7 @@
 // Reads a media file through FFmpeg for the reader interface: every audio stream decoded to packed
-// 16-bit samples in the channels and rate it opened with (whatever its frames change to), every
-// video stream scaled to the output format and size, queued per stream. A read error or a file that
+// 16-bit samples in the channels and rate it opened with (whatever its frames change to), the main
+// picture scaled to the output format and size, queued per stream; other streams (data, timecode,
+// subtitles, attachments, covers) are described and read past. A read error or a file that
 // changes while it is read makes the reads fail once what was decoded is out.
 // The RealMedia job derives from it; Loomgate reads it on the producer SDK's threads, one call at a time.
 #pragma once
