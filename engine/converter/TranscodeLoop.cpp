@@ -502,6 +502,28 @@ void BuildTables(TranscodeRun* run)
 }
 
 // The setup of one run; 0, or the result TranscodeMain gives for a failed setup.
+// A sound encoder that primes its decoder (MP3's, AAC's) times its first packets before zero. A
+// container that cannot hold such times (AVI, FLV) has every stream of the file moved on by the
+// priming before the first packet, so that the pictures wait for the sound as in the source: moved
+// by the muxer once the first sound packet came, the first picture had already gone at zero, and
+// the sound started late against it (0.14 s for MP3 at 8 kHz).
+void OffsetPrimedSound(TranscodeRun* run, int fileIndex)
+{
+    AVFormatContext* file = run->context->outputFiles[fileIndex];
+    if (file->oformat->flags & AVFMT_TS_NEGATIVE)
+        return;
+    int64_t priming = 0;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        const AVCodecContext* enc = ost->encoder;
+        if (ost->fileIndex == fileIndex && ost->encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO &&
+            enc->initial_padding > 0 && enc->sample_rate > 0)
+            priming =
+                std::max(priming, av_rescale_rnd(enc->initial_padding, AV_TIME_BASE, enc->sample_rate, AV_ROUND_UP));
+    }
+    file->output_ts_offset += priming;
+}
+
 int SetupRun(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
@@ -562,6 +584,8 @@ int SetupRun(TranscodeRun* run)
     for (OutputStreamRecord* ost : run->outputStreams)
         if (!result)
             result = SetupBitstreamFilters(ost);
+    for (int f = 0; !result && f < context->outputFileCount; ++f)
+        OffsetPrimedSound(run, f);
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
         {
