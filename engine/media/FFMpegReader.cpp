@@ -572,7 +572,10 @@ int FFMpegReader::ReadVideoFrame(int stream, unsigned char* buffer, int size, in
     if (!IsReadable(stream, kKindVideo) || !buffer || size <= 0 || !start || !end || m_videoUnwanted)
         return 0;
     FillStream(stream);
-    std::deque<DecodedChunk>& queue = m_streams[stream].queue;
+    ReaderStream& entry = m_streams[stream];
+    std::deque<DecodedChunk>& queue = entry.queue;
+    if (queue.empty() && m_inputEnded && !m_readFailed)
+        RepeatLastPicture(entry);
     if (queue.empty())
         return m_readFailed ? -1 : 0;
     DecodedChunk& chunk = queue.front();
@@ -580,6 +583,24 @@ int FFMpegReader::ReadVideoFrame(int stream, unsigned char* buffer, int size, in
     std::memcpy(buffer, chunk.bytes.data(), length);
     *start = chunk.start;
     *end = chunk.end;
+    entry.lastPicture = std::move(chunk);
     queue.pop_front();
     return length;
+}
+
+void FFMpegReader::RepeatLastPicture(ReaderStream& stream)
+{
+    DecodedChunk& last = stream.lastPicture;
+    if (m_outputFrameRate <= 0.0 || last.bytes.empty())
+        return;
+    const int64_t frame = llround(1000000.0 / m_outputFrameRate);
+    // Half a frame left over is not worth a frame of its own.
+    if (frame <= 0 || 2 * (last.end - last.start) <= 3 * frame)
+        return;
+    DecodedChunk again;
+    again.kind = kKindVideo;
+    again.start = last.start + frame;
+    again.end = last.end;
+    again.bytes = last.bytes;
+    stream.queue.push_back(std::move(again));
 }

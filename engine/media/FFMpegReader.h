@@ -68,6 +68,7 @@ class FFMpegReader : public IPluginReader
         int64_t clockEnd = 0;
         bool timed = false; // the clock was set from the stream's own times
         std::deque<DecodedChunk> queue;
+        DecodedChunk lastPicture; // the picture read last, for its repeats at the source's end
     };
 
     int OpenFile();
@@ -119,6 +120,9 @@ class FFMpegReader : public IPluginReader
     bool FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled);
     bool DrainResampler(ReaderStream& stream, int& filled);
     void QueuePicture(ReaderStream& stream, const AVFrame* frame);
+    // At the source's end the last picture lasts as long as its own time says: while it lasts
+    // longer than an output frame, it is delivered again an output frame later.
+    void RepeatLastPicture(ReaderStream& stream);
     bool IsReadable(int stream, int kind) const;
     // A decoded frame's time in microseconds from the start of the file; AV_NOPTS_VALUE when it has none.
     int64_t FrameTime(const ReaderStream& stream, const AVFrame* frame) const;

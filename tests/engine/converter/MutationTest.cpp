@@ -501,7 +501,9 @@ TEST(Mutation, EveryTargetStandsATurnedClipUp)
 // converts (split targets written whole): a variable-rate clip gives the asked rate's pictures over
 // its length, or about its average rate's where the target asks none; sound that starts 2 s after
 // the picture, or a picture 2 s after the sound, keeps that distance; the picture made from a clip
-// with a cover is the clip's own, and sound targets carry no picture.
+// with a cover is the clip's own, and sound targets carry no picture. A camera's timecode track, a
+// data stream and an attached font are left out by every target, the RealMedia ones among them; a
+// time-lapse's last picture lasts its own half second; sound at 8 and at 192 kHz keeps its time.
 TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
 {
     rwtest::LogRecorder log;
@@ -523,12 +525,20 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         bool timed;       // its sound's time is checked
         double soundLead; // seconds from the marked picture's showing to the first sound
         double soundAt;   // seconds: the first sound in a sound-only output
+        double rate;      // the pictures a second where the target asks no rate
     } sources[] = {
-        {"phone_rate.mp4", 2.3, true, false, 0, 0},       {"late_sound.mp4", 4.0, true, true, 1.6, 2.0},
-        {"late_picture.mp4", 4.0, true, true, -2.4, 0.0}, {"cover_jpeg.mp4", 2.0, true, false, 0, 0},
-        {"cover_png.m4a", 0, false, false, 0, 0},
+        {"phone_rate.mp4", 2.3, true, false, 0, 0, 40 / 2.3},
+        {"late_sound.mp4", 4.0, true, true, 1.6, 2.0, rwtest::kClipFps},
+        {"late_picture.mp4", 4.0, true, true, -2.4, 0.0, rwtest::kClipFps},
+        {"cover_jpeg.mp4", 2.0, true, false, 0, 0, rwtest::kClipFps},
+        {"cover_png.m4a", 0, false, false, 0, 0, 0},
+        {rwtest::kTimecodeMov, 2.0, true, true, -0.4, 0.0, rwtest::kClipFps},
+        {rwtest::kAttachedFont, 2.0, true, true, -0.4, 0.0, rwtest::kClipFps},
+        {rwtest::kWithData, rwtest::kClipSeconds, true, true, -0.4, 0.0, rwtest::kClipFps},
+        {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, true, false, 0, 0, 2},
+        {"rate8k.mkv", 2.0, true, true, -0.4, 0.0, rwtest::kClipFps},
+        {"rate192k.mkv", 2.0, true, true, -0.4, 0.0, rwtest::kClipFps},
     };
-    const double kPhoneAverageRate = 40 / 2.3;
     struct Made
     {
         int id;
@@ -578,9 +588,7 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         EXPECT_EQ(picture ? 1 : 0, back.pictureStreams);
         if (picture)
         {
-            const double rate = m.target->rate > 0                               ? m.target->rate
-                                : std::string(source.source) == "phone_rate.mp4" ? kPhoneAverageRate
-                                                                                 : rwtest::kClipFps;
+            const double rate = m.target->rate > 0 ? m.target->rate : source.rate;
             EXPECT_NEAR(rate * source.seconds, back.pictures, rate * source.seconds * 0.05 + 2);
             EXPECT_GE(back.markShown, 0); // the clip's own picture, not its cover
         }

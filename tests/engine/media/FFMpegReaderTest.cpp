@@ -334,6 +334,31 @@ TEST(FFMpegReader, ReadsOddWidthsToTheEnd)
     EXPECT_EQ(0, reader.Close());
 }
 
+// A time-lapse's pictures last half a second each; the RealMedia producer writes its own rate and
+// takes each picture up to the next one's time. The last picture is delivered again each output
+// frame while it lasts, so that it lasts its half second too, not one output frame.
+TEST(FFMpegReader, TheLastPictureLastsItsOwnLength)
+{
+    struct RatedReader : SizedReader
+    {
+        RatedReader(const std::string& path, double rate) : SizedReader(path, 64, 48)
+        {
+            m_outputFrameRate = rate;
+        }
+    };
+    for (const double rate : {25.0, 15.0})
+    {
+        SCOPED_TRACE(rate);
+        RatedReader reader(rwtest::Media(rwtest::kTimeLapse), rate);
+        ASSERT_EQ(0, reader.Open());
+        const StreamTotals t = ReadAll(reader, 0, 1);
+        EXPECT_TRUE(t.videoInOrder);
+        // Six pictures, the last delivered once more each frame of its half second.
+        EXPECT_EQ(5 + static_cast<int>(0.5 * rate), t.frames);
+        EXPECT_NEAR(rwtest::kTimeLapseSeconds * 1000000, t.lastVideoEnd, 1000);
+    }
+}
+
 // The RealMedia producer gets the main picture, as the converter does: a cover or a second picture
 // stream of another size decides neither the size delivered nor the pictures.
 TEST(FFMpegReader, DeliversTheMainPictureNotACoverOrASecondPicture)
