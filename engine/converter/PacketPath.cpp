@@ -44,8 +44,6 @@ const int kPcmChunkSamples = 1024;
 const double kMostLeadingSilenceSeconds = 60.0;
 // The most pictures a segment's end keeps out and holds in case the source ends before it.
 const size_t kMostHeldPictures = 50;
-// The most empty pictures an AVI picture stream starts with (a sound encoder's priming is shorter).
-const int64_t kMostLeadingEmptyPictures = 250;
 // Scaling splits the picture across a thread per this many source pixels (half a 720p picture),
 // up to kMostScalerThreads; the slices give exactly the picture one thread gives. Every share
 // costs CPU time of its own (the rows the filter needs on both sides of a seam are scaled twice,
@@ -298,29 +296,27 @@ struct EmptyPacketFree
     }
 };
 
-// AVI times a picture by its place among its stream's chunks, and its muxer fills gaps with empty
-// chunks only after the first picture: a picture stream that starts after the file does (moved on
-// with the primed sound, OffsetPrimedSound) begins with as many empty chunks, which players take
-// for pictures not shown, so that its first picture is shown at its time.
-static void WriteLeadingEmptyPictures(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* first)
+// AVI times a picture by its place among its stream's chunks, and its muxer fills a gap with empty
+// chunks only after the stream's first chunk: a picture stream that starts after the file does
+// (moved on with the primed sound, OffsetPrimedSound, or starting late in the source) begins with
+// an empty chunk, which players take for a picture not shown, so that the muxer fills the rest of
+// the gap and the first picture is shown at its time.
+static void WriteLeadingEmptyPicture(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* first)
 {
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     if (strcmp(file->oformat->name, "avi") || ost->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
         first->dts == AV_NOPTS_VALUE)
         return;
-    const int64_t lead =
-        std::min<int64_t>(first->dts + av_rescale_q(file->output_ts_offset, AV_TIME_BASE_Q, ost->stream->time_base),
-                          kMostLeadingEmptyPictures);
-    for (int64_t k = 0; k < lead; ++k)
-    {
-        std::unique_ptr<AVPacket, EmptyPacketFree> empty(av_packet_alloc());
-        if (!empty)
-            TranscodeFail(run, "Could not allocate packet\n");
-        empty->stream_index = ost->stream->index;
-        empty->dts = empty->pts = first->dts - lead + k;
-        empty->duration = 1;
-        HandOnPacket(run, ost, empty.get());
-    }
+    const int64_t lead = first->dts + av_rescale_q(file->output_ts_offset, AV_TIME_BASE_Q, ost->stream->time_base);
+    if (lead <= 0)
+        return;
+    std::unique_ptr<AVPacket, EmptyPacketFree> empty(av_packet_alloc());
+    if (!empty)
+        TranscodeFail(run, "Could not allocate packet\n");
+    empty->stream_index = ost->stream->index;
+    empty->dts = empty->pts = first->dts - lead;
+    empty->duration = 1;
+    HandOnPacket(run, ost, empty.get());
 }
 
 void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
@@ -346,7 +342,7 @@ void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
     if (!ost->firstPacketWritten)
     {
         ost->firstPacketWritten = true;
-        WriteLeadingEmptyPictures(run, ost, packet);
+        WriteLeadingEmptyPicture(run, ost, packet);
     }
     HandOnPacket(run, ost, packet);
 }

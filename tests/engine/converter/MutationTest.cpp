@@ -523,21 +523,22 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         double seconds;   // the picture's length, from the first sound where that comes first
         bool picture;     // the source has a picture that is converted
         bool timed;       // its sound's time is checked
-        double soundLead; // seconds from the marked picture's showing to the first sound
+        double soundLead; // seconds from the marked (or else the first) picture's showing to the first sound
         double soundAt;   // seconds: the first sound in a sound-only output
         double rate;      // the pictures a second where the target asks no rate
+        bool marked;      // the picture timed is the marked one (kLayoutMarkPicture), not the first
     } sources[] = {
-        {"phone_rate.mp4", 2.3, true, false, 0, 0, 40 / 2.3},
-        {"late_sound.mp4", 4.0, true, true, 1.6, 2.0, rwtest::kClipFps},
-        {"late_picture.mp4", 4.0, true, true, -2.4, 0.0, rwtest::kClipFps},
-        {"cover_jpeg.mp4", 2.0, true, false, 0, 0, rwtest::kClipFps},
-        {"cover_png.m4a", 0, false, false, 0, 0, 0},
-        {rwtest::kTimecodeMov, 2.0, true, true, -0.4, 0.0, rwtest::kClipFps},
-        {rwtest::kAttachedFont, 2.0, true, true, -0.4, 0.0, rwtest::kClipFps},
-        {rwtest::kWithData, rwtest::kClipSeconds, true, true, -0.4, 0.0, rwtest::kClipFps},
-        {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, true, false, 0, 0, 2},
-        {"rate8k.mkv", 2.0, true, true, -0.4, 0.0, rwtest::kClipFps},
-        {"rate192k.mkv", 2.0, true, true, -0.4, 0.0, rwtest::kClipFps},
+        {"phone_rate.mp4", 2.3, true, false, 0, 0, 40 / 2.3, true},
+        {"late_sound.mp4", 4.0, true, true, 1.6, 2.0, rwtest::kClipFps, true},
+        {"late_picture.mp4", 4.0, true, true, -2.4, 0.0, rwtest::kClipFps, true},
+        {"cover_jpeg.mp4", 2.0, true, false, 0, 0, rwtest::kClipFps, true},
+        {"cover_png.m4a", 0, false, false, 0, 0, 0, true},
+        {rwtest::kTimecodeMov, 2.0, true, true, 0, 0, rwtest::kClipFps, false},
+        {rwtest::kAttachedFont, 2.0, true, true, 0, 0, rwtest::kClipFps, false},
+        {rwtest::kWithData, rwtest::kClipSeconds, true, true, 0, 0, rwtest::kClipFps, false},
+        {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, true, true, 0, 0, 2, false},
+        {"rate8k.mkv", 2.0, true, true, 0, 0, rwtest::kClipFps, false},
+        {"rate192k.mkv", 2.0, true, true, 0, 0, rwtest::kClipFps, false},
     };
     struct Made
     {
@@ -590,13 +591,15 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         {
             const double rate = m.target->rate > 0 ? m.target->rate : source.rate;
             EXPECT_NEAR(rate * source.seconds, back.pictures, rate * source.seconds * 0.05 + 2);
-            EXPECT_GE(back.markShown, 0); // the clip's own picture, not its cover
+            if (source.marked)
+                EXPECT_GE(back.markShown, 0); // the clip's own picture, not its cover
         }
         if (source.timed)
         {
             ASSERT_GE(back.soundHeard, 0);
             if (picture)
-                EXPECT_NEAR(source.soundLead, back.soundHeard - back.markShown, 0.1);
+                EXPECT_NEAR(source.soundLead, back.soundHeard - (source.marked ? back.markShown : back.firstShown),
+                            0.1);
             else
                 EXPECT_NEAR(source.soundAt, back.soundHeard, 0.1);
         }
