@@ -6,6 +6,7 @@
 // growth shows the two ratios alike, a fixed cap a time ratio near 1.
 // Needs an X server (bench/uilimits.sh starts one).
 #include "BenchClock.h"
+#include "BenchGrowth.h"
 #include "tests/support/WideText.h"
 #include "tests/support/RibbonFrame.h"
 #include "tests/uilib/tabs/TabStrip.h"
@@ -633,8 +634,9 @@ int main(int argc, char** argv)
         row.path(lower); // warm-up: fonts, types, libraries
         const double atLower = row.path(lower);
         const double atUpper = row.path(upper);
-        printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f\n", row.name, row.unit, lower, atLower, upper, atUpper,
-               double(upper) / lower, atLower > 0 ? atUpper / atLower : 0.0);
+        const double inputs = double(upper) / lower, times = atLower > 0 ? atUpper / atLower : 0.0;
+        printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f %s\n", row.name, row.unit, lower, atLower, upper, atUpper,
+               inputs, times, BenchGrowthMark(inputs, times, atUpper));
         fflush(stdout);
     }
     PrintSkinPictureTimes(only, word);

@@ -1,9 +1,12 @@
 // uilimits-workspace-bench
-// The MDI tab workspace on many children, with and without a skin: the time to attach it to an MDI
-// client that has n children, and the time the frame takes to be resized with it (and, for
-// reference, without it), at a small and a large n with the ratios of inputs and times, as
-// uilimits-bench prints its paths. Needs an X server (bench/uilimits.sh starts one).
+// The MDI tab workspace on many children, stacked at the client's corner or cascaded, with and
+// without a skin: the time to attach it to an MDI client that has n children, the time the frame or
+// the client alone takes to be resized with it and the time to close a tenth of the children one
+// by one (and, for reference, the same without it), at a small and a large n with the ratios of
+// inputs and times, as uilimits-bench prints its paths. Needs an X server (bench/uilimits.sh
+// starts one).
 #include "BenchClock.h"
+#include "BenchGrowth.h"
 #include "tests/support/SkinMdiFrame.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/tabs/TabClientWnd.h"
@@ -21,60 +24,26 @@ namespace
 {
 // The frame's sizes of the resize: each step is one resize of the frame.
 const SIZE kResizeSteps[] = {{760, 560}, {600, 420}, {820, 600}, {560, 380}};
+// The client's own sizes, with the frame left as it is (a frame whose docked bars come and go).
+const SIZE kClientSteps[] = {{700, 500}, {420, 300}, {780, 560}, {500, 340}};
+// Cascaded children stand each a caption lower and to the right of the one before, as the MDI
+// client's cascade places them, starting again at the corner after this many.
+const int kCascadeStep = 22;
+const int kCascadeRun = 16;
 
 enum Measure
 {
-    kAttach,
-    kResize
+    kAttach,       // the workspace attached
+    kResize,       // the frame resized through kResizeSteps
+    kClientResize, // the client resized through kClientSteps (its frame as it is)
+    kClose,        // a tenth of the children closed one by one, each the one shown
 };
 
-// The seconds one step takes with n children: the workspace attached to their client, or the frame
-// resized through its sizes (with the workspace on or, for reference, off), under the skin named
-// (a resource name) or none.
-double Run(int count, Measure measure, bool workspace, LPCWSTR skinName)
+enum Placement
 {
-    std::unique_ptr<CWVPSkinManager> skin;
-    if (skinName)
-    {
-        skin.reset(new CWVPSkinManager());
-        skin->GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
-        if (!skin->LoadSkin(nullptr, skinName))
-        {
-            fprintf(stderr, "the skin %ls did not load\n", reinterpret_cast<const wchar_t*>(skinName));
-            exit(1);
-        }
-    }
-    double took = 0;
-    {
-        rwtest::SkinMdiFrame frame;
-        for (int i = 0; i < count; ++i)
-            frame.AddChild(rwtest::DocTitle(i + 1), 0, 0, 200, 150);
-        rwtest::SkinMdiFrame::Pump();
-        CWVPTabClientWnd tabs;
-        tabs.SetPaintManager(new CWVPTabPaintManager());
-        double start = BenchNow();
-        if (workspace)
-        {
-            tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE);
-            rwtest::SkinMdiFrame::Pump();
-        }
-        if (measure == kResize)
-        {
-            start = BenchNow();
-            for (const SIZE& size : kResizeSteps)
-            {
-                ::SetWindowPos(frame.hwnd(), nullptr, 0, 0, size.cx, size.cy,
-                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                rwtest::SkinMdiFrame::Pump();
-            }
-        }
-        took = BenchNow() - start;
-        if (tabs.GetSafeHwnd())
-            tabs.DetachFromClient();
-    }
-    rwtest::SkinMdiFrame::Pump();
-    return took;
-}
+    kStacked,  // every child at the client's corner
+    kCascaded, // cascaded (kCascadeStep)
+};
 
 struct Row
 {
@@ -82,22 +51,99 @@ struct Row
     Measure measure;
     bool workspace;
     LPCWSTR skin;
+    Placement placement;
+    int lower;
+    int upper;
 };
+
+// The seconds one step takes with n children placed as the row says: the workspace attached to
+// their client, the frame or the client resized through their sizes, or children closed (with the
+// workspace on or, for reference, off), under the skin named (a resource name) or none.
+double Run(int count, const Row& row)
+{
+    std::unique_ptr<CWVPSkinManager> skin;
+    if (row.skin)
+    {
+        skin.reset(new CWVPSkinManager());
+        skin->GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
+        if (!skin->LoadSkin(nullptr, row.skin))
+        {
+            fprintf(stderr, "the skin %ls did not load\n", reinterpret_cast<const wchar_t*>(row.skin));
+            exit(1);
+        }
+    }
+    double took = 0;
+    {
+        rwtest::SkinMdiFrame frame;
+        for (int i = 0; i < count; ++i)
+        {
+            const int at = row.placement == kCascaded ? (i % kCascadeRun) * kCascadeStep : 0;
+            frame.AddChild(rwtest::DocTitle(i + 1), at, at, 200, 150);
+        }
+        rwtest::SkinMdiFrame::Pump();
+        CWVPTabClientWnd tabs;
+        tabs.SetPaintManager(new CWVPTabPaintManager());
+        double start = BenchNow();
+        if (row.workspace)
+        {
+            tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE);
+            rwtest::SkinMdiFrame::Pump();
+        }
+        start = row.measure == kAttach ? start : BenchNow();
+        if (row.measure == kResize)
+            for (const SIZE& size : kResizeSteps)
+            {
+                ::SetWindowPos(frame.hwnd(), nullptr, 0, 0, size.cx, size.cy,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                rwtest::SkinMdiFrame::Pump();
+            }
+        if (row.measure == kClientResize)
+            for (const SIZE& size : kClientSteps)
+            {
+                ::SetWindowPos(frame.client(), nullptr, 0, 0, size.cx, size.cy,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                rwtest::SkinMdiFrame::Pump();
+            }
+        if (row.measure == kClose)
+            for (int i = 0; i < count / 10; ++i)
+            {
+                HWND shown = ::GetWindow(frame.client(), GW_CHILD);
+                if (!shown)
+                    break;
+                ::SendMessageW(frame.client(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(shown), 0);
+                rwtest::SkinMdiFrame::Pump();
+            }
+        took = BenchNow() - start;
+        if (tabs.GetSafeHwnd())
+            tabs.DetachFromClient();
+    }
+    rwtest::SkinMdiFrame::Pump();
+    return took;
+}
 } // namespace
 
-// uilimits-workspace-bench [WORD [SMALL LARGE]]: every row, or those whose name holds WORD, at 250
-// and 2,000 children or at SMALL and LARGE.
+// uilimits-workspace-bench [WORD [SMALL LARGE]]: every row, or those whose name holds WORD, at the
+// row's own numbers of children or at SMALL and LARGE. A row whose time grew faster than its
+// children is flagged.
 int main(int argc, char** argv)
 {
     const char* word = argc > 1 ? argv[1] : nullptr;
-    const int lower = argc > 3 ? atoi(argv[2]) : 250, upper = argc > 3 ? atoi(argv[3]) : 2000;
+    const int givenLower = argc > 3 ? atoi(argv[2]) : 0, givenUpper = argc > 3 ? atoi(argv[3]) : 0;
+    const LPCWSTR blue = L"NORMALBLUE_INI";
     const Row rows[] = {
-        {"workspace attached, no skin", kAttach, true, nullptr},
-        {"workspace attached, blue skin", kAttach, true, L"NORMALBLUE_INI"},
-        {"frame resized x4, no skin", kResize, true, nullptr},
-        {"frame resized x4, blue skin", kResize, true, L"NORMALBLUE_INI"},
-        {"the same, no workspace (ref.)", kResize, false, nullptr},
-        {"the same, skin, no workspace (ref.)", kResize, false, L"NORMALBLUE_INI"},
+        {"workspace attached, no skin", kAttach, true, nullptr, kStacked, 250, 2000},
+        {"workspace attached, blue skin", kAttach, true, blue, kStacked, 250, 2000},
+        {"frame resized x4, no skin", kResize, true, nullptr, kStacked, 250, 2000},
+        {"frame resized x4, blue skin", kResize, true, blue, kStacked, 250, 2000},
+        {"the same, no workspace (ref.)", kResize, false, nullptr, kStacked, 250, 2000},
+        {"the same, skin, no workspace (ref.)", kResize, false, blue, kStacked, 250, 2000},
+        {"cascaded, attached, no skin", kAttach, true, nullptr, kCascaded, 1000, 5000},
+        {"cascaded, attached, blue skin", kAttach, true, blue, kCascaded, 1000, 5000},
+        {"cascaded, frame resized x4, blue", kResize, true, blue, kCascaded, 1000, 5000},
+        {"cascaded, client resized x4, blue", kClientResize, true, blue, kCascaded, 1000, 5000},
+        {"cascaded, the same, no workspace", kClientResize, false, blue, kCascaded, 1000, 5000},
+        {"cascaded, a tenth closed, blue", kClose, true, blue, kCascaded, 1000, 5000},
+        {"cascaded, closed, no workspace", kClose, false, blue, kCascaded, 1000, 5000},
     };
     printf("%-36s %-7s %8s %10s %10s %10s %8s %8s\n", "path", "unit", "small", "time s", "large", "time s", "x input",
            "x time");
@@ -105,11 +151,13 @@ int main(int argc, char** argv)
     {
         if (word && !strstr(row.name, word))
             continue;
-        Run(lower / 10 > 0 ? lower / 10 : 1, row.measure, row.workspace, row.skin); // warm-up
-        const double atLower = Run(lower, row.measure, row.workspace, row.skin);
-        const double atUpper = Run(upper, row.measure, row.workspace, row.skin);
-        printf("%-36s %-7s %8d %10.4f %10d %10.4f %8.1f %8.1f\n", row.name, "windows", lower, atLower, upper, atUpper,
-               double(upper) / lower, atLower > 0 ? atUpper / atLower : 0.0);
+        const int lower = givenLower > 0 ? givenLower : row.lower, upper = givenUpper > 0 ? givenUpper : row.upper;
+        Run(lower / 10 > 0 ? lower / 10 : 1, row); // warm-up
+        const double atLower = Run(lower, row);
+        const double atUpper = Run(upper, row);
+        const double inputs = double(upper) / lower, times = atLower > 0 ? atUpper / atLower : 0.0;
+        printf("%-36s %-7s %8d %10.4f %10d %10.4f %8.1f %8.1f %s\n", row.name, "windows", lower, atLower, upper,
+               atUpper, inputs, times, BenchGrowthMark(inputs, times, atUpper));
         fflush(stdout);
     }
     return 0;

@@ -45,6 +45,9 @@
 #include "uilib/ribbon/RibbonQuickAccessControls.h"
 #include "uilib/ribbon/RibbonTab.h"
 #include "uilib/skin/SkinManager.h"
+#include "uilib/skin/SkinManagerMetrics.h"
+#include "uilib/skin/SkinManagerSchema.h"
+#include "uilib/skin/SkinSchemaNames.h"
 #include "uilib/tabs/TabClientWnd.h"
 #include "uilib/tooltips/RichRender.h"
 
@@ -57,6 +60,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -593,15 +598,20 @@ const char kUtf8Mark[] = "\xEF\xBB\xBF";
 //   "; picture OP FILE [A [B]]"  changes a picture of the skins before the load: remove, swap
 //                                 (FILE gets the bytes of A), resize (to A x B, nearest pixels),
 //                                 huge (a blank A x B picture whose pixels are a hole in the file),
-//                                 cut (to A bytes), poke (the 32-bit value B at offset A);
+//                                 cut (to A bytes), poke (the 32-bit value B at offset A), form
+//                                 (rewritten in the BMP form A: PictureForm);
 //   "; switch N"                 after the case, N rounds of switching the manager between the
 //                                 case's skin and the two shipped ones, counting GDI and USER objects;
-//   "; children N"               N controls in the skinned dialog (10 without).
+//   "; children N"               N controls in the skinned dialog (10 without);
+//   "; workspace N"              N documents in the tab workspace (3 without);
+//   "; frame W H"                the tab workspace's frame resized to W x H once shown.
 struct SkinDirectives
 {
     std::vector<std::vector<std::string>> pictures;
     int switches = 0;
     int children = 10;
+    int documents = 3;
+    SIZE frame = {};
 };
 
 SkinDirectives ReadDirectives(const Bytes& bytes)
@@ -632,6 +642,11 @@ SkinDirectives ReadDirectives(const Bytes& bytes)
             directives.switches = std::max(0, std::min(atoi(words[1].c_str()), 1000));
         else if (words.size() == 2 && words[0] == "children")
             directives.children = std::max(0, std::min(atoi(words[1].c_str()), 5000));
+        else if (words.size() == 2 && words[0] == "workspace")
+            directives.documents = std::max(0, std::min(atoi(words[1].c_str()), 10000));
+        else if (words.size() == 3 && words[0] == "frame")
+            directives.frame = SIZE{std::max(1, std::min(atoi(words[1].c_str()), 4000)),
+                                    std::max(1, std::min(atoi(words[2].c_str()), 4000))};
         while (end < bytes.size() && (bytes[end] == '\r' || bytes[end] == '\n'))
             ++end;
         p = end;
@@ -712,6 +727,216 @@ bool WritePicture(const std::string& path, int width, int height, const std::vec
     return fclose(out) == 0;
 }
 
+// ---- Pictures in the other forms a BMP file may take ---------------------------------------
+
+// The picture's pixels (rows top-down, 3 bytes each) as a palette of at most the colours given and
+// an index per pixel: the first colours met, and each later colour as its nearest.
+void ToPalette(const std::vector<BYTE>& rgb, size_t colours, std::vector<DWORD>& palette, std::vector<BYTE>& index)
+{
+    palette.clear();
+    index.resize(rgb.size() / 3);
+    for (size_t i = 0; i < index.size(); ++i)
+    {
+        const DWORD colour = DWORD(rgb[i * 3]) | DWORD(rgb[i * 3 + 1]) << 8 | DWORD(rgb[i * 3 + 2]) << 16;
+        size_t best = 0;
+        long bestDistance = LONG_MAX;
+        for (size_t p = 0; p < palette.size() && bestDistance; ++p)
+        {
+            long distance = 0;
+            for (int c = 0; c < 3; ++c)
+                distance += std::abs(long(BYTE(palette[p] >> (8 * c))) - long(BYTE(colour >> (8 * c))));
+            if (distance < bestDistance)
+                bestDistance = distance, best = p;
+        }
+        if (bestDistance && palette.size() < colours)
+        {
+            best = palette.size();
+            palette.push_back(colour);
+        }
+        index[i] = BYTE(best);
+    }
+    if (palette.empty())
+        palette.push_back(0);
+}
+
+void PutLong(std::string& bytes, size_t at, ULONG value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(BYTE(value >> (8 * i)));
+}
+
+// One row's run-length codes: runs of one index (two pixels a byte for 4 bits), then the row's end.
+std::string RunLengthRow(const BYTE* index, int width, bool fourBits)
+{
+    std::string codes;
+    for (int x = 0; x < width;)
+    {
+        int run = 1;
+        while (x + run < width && run < 255 && index[x + run] == index[x])
+            ++run;
+        codes.push_back(char(run));
+        codes.push_back(char(fourBits ? BYTE(index[x] << 4 | index[x]) : index[x]));
+        x += run;
+    }
+    codes += std::string("\0\0", 2);
+    return codes;
+}
+
+const char* const kPictureForms[] = {"topdown",     "bits1",        "bits4",       "bits8",        "bits16",
+                                     "bits16masks", "bits32",       "bits32masks", "rle8",         "rle4",
+                                     "core",        "v5",           "rle8runs",    "rle8delta",    "rle4cut",
+                                     "palettehuge", "paletteshort", "masksnone",   "masksoverlap", "heightmin",
+                                     "sizeimage",   "compression",  "bits7",       "rletopdown",   "planes"};
+const size_t kPictureFormCount = sizeof kPictureForms / sizeof kPictureForms[0];
+
+// A BMP file of the pixels in the form named: "topdown" (24 bits, rows top-down), "bits1",
+// "bits4", "bits8" (a palette), "bits16" (5-5-5), "bits16masks" (5-6-5 bit fields), "bits32",
+// "bits32masks" (bit fields with an alpha mask), "rle8", "rle4", "core" (the old 12-byte header),
+// "v5" (the 124-byte header); and lying ones: "rle8runs" (runs past each row's end and no end
+// mark), "rle8delta" (a move past the bottom), "rle4cut" (cut in the middle of its codes),
+// "palettehuge" (a palette of 4,294,967,295 colours), "paletteshort" (8 bits with 2 colours
+// listed), "masksnone" (bit fields of no bits), "masksoverlap" (fields sharing bits),
+// "heightmin" (a height of -2,147,483,648), "sizeimage" (a pixel size past the file's),
+// "compression" (an unknown compression), "bits7" (7 bits a pixel), "rletopdown" (run-length
+// codes in a top-down picture), "planes" (2 planes). Empty when the form is unknown.
+std::string PictureForm(const std::string& form, int width, int height, const std::vector<BYTE>& rgb)
+{
+    const bool rle = form.compare(0, 3, "rle") == 0;
+    int bits = 24;
+    if (form == "bits1")
+        bits = 1;
+    else if (form == "bits4" || form == "rle4" || form == "rle4cut")
+        bits = 4;
+    else if (form == "bits8" || form == "rle8" || form == "rle8runs" || form == "rle8delta" || form == "rletopdown" ||
+             form == "palettehuge" || form == "paletteshort")
+        bits = 8;
+    else if (form == "bits16" || form == "bits16masks" || form == "masksnone" || form == "masksoverlap")
+        bits = 16;
+    else if (form == "bits32" || form == "bits32masks" || form == "v5")
+        bits = 32;
+    else if (form != "topdown" && form != "core" && form != "heightmin" && form != "sizeimage" &&
+             form != "compression" && form != "bits7" && form != "planes")
+        return std::string();
+    const bool masks =
+        form == "bits16masks" || form == "bits32masks" || form == "masksnone" || form == "masksoverlap" || form == "v5";
+    const bool core = form == "core";
+    const size_t header = core ? 12 : form == "v5" ? 124 : 40;
+    std::vector<DWORD> palette;
+    std::vector<BYTE> index;
+    if (bits <= 8)
+        ToPalette(rgb, size_t(1) << bits, palette, index);
+    if (form == "paletteshort")
+        palette.resize(2);
+    // The pixels, rows bottom-up unless the form is top-down.
+    const bool topDown = form == "topdown" || form == "rletopdown" || form == "heightmin";
+    std::string pixels;
+    const size_t stride = (size_t(width) * size_t(bits) + 31) / 32 * 4;
+    for (int r = 0; r < height; ++r)
+    {
+        const int y = topDown ? r : height - 1 - r;
+        const BYTE* rowIndex = index.empty() ? nullptr : &index[size_t(y) * size_t(width)];
+        if (rle)
+        {
+            pixels += RunLengthRow(rowIndex, width, bits == 4);
+            if (form == "rle8runs")
+                pixels += std::string("\xFF\x01\xFF\x02", 4);
+            continue;
+        }
+        std::string row(stride, '\0');
+        for (int x = 0; x < width; ++x)
+        {
+            const BYTE* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            const size_t i = size_t(x);
+            switch (bits)
+            {
+            case 1:
+                row[i / 8] = char(BYTE(row[i / 8]) | (rowIndex[x] & 1) << (7 - i % 8));
+                break;
+            case 4:
+                row[i / 2] = char(BYTE(row[i / 2]) | (rowIndex[x] & 15) << (i % 2 ? 0 : 4));
+                break;
+            case 8:
+                row[i] = char(rowIndex[x]);
+                break;
+            case 16: {
+                const bool six = form == "bits16masks";
+                const WORD value = six ? WORD((p[2] >> 3) << 11 | (p[1] >> 2) << 5 | p[0] >> 3)
+                                       : WORD((p[2] >> 3) << 10 | (p[1] >> 3) << 5 | p[0] >> 3);
+                row[i * 2] = char(BYTE(value)), row[i * 2 + 1] = char(BYTE(value >> 8));
+                break;
+            }
+            case 32:
+                row[i * 4] = char(p[0]), row[i * 4 + 1] = char(p[1]), row[i * 4 + 2] = char(p[2]);
+                row[i * 4 + 3] = char(0xFF);
+                break;
+            default:
+                row[i * 3] = char(p[0]), row[i * 3 + 1] = char(p[1]), row[i * 3 + 2] = char(p[2]);
+                break;
+            }
+        }
+        pixels += row;
+    }
+    if (rle)
+    {
+        if (form == "rle8delta")
+            pixels = std::string("\0\x02\x05\xF0", 4) + pixels;
+        if (form != "rle8runs")
+            pixels += std::string("\0\x01", 2);
+        if (form == "rle4cut")
+            pixels.resize(pixels.size() / 2);
+    }
+    // The headers: the file's, the picture's, bit masks and the palette.
+    std::string info(header, '\0');
+    if (core)
+    {
+        PutLong(info, 0, 12);
+        info[4] = char(BYTE(width)), info[5] = char(BYTE(width >> 8));
+        info[6] = char(BYTE(height)), info[7] = char(BYTE(height >> 8));
+        info[8] = 1, info[10] = 24;
+    }
+    else
+    {
+        PutLong(info, 0, ULONG(header));
+        PutLong(info, 4, ULONG(width));
+        PutLong(info, 8, form == "heightmin" ? 0x80000000u : topDown ? ULONG(-height) : ULONG(height));
+        info[12] = form == "planes" ? 2 : 1;
+        info[14] = char(form == "bits7" ? 7 : bits);
+        const ULONG compression = rle                     ? (bits == 4 ? BI_RLE4 : BI_RLE8)
+                                  : masks                 ? BI_BITFIELDS
+                                  : form == "compression" ? 99
+                                                          : BI_RGB;
+        PutLong(info, 16, compression);
+        PutLong(info, 20, form == "sizeimage" ? 0x7FFFFFF0u : ULONG(pixels.size()));
+        PutLong(info, 32, form == "palettehuge" ? 0xFFFFFFFFu : ULONG(bits <= 8 ? palette.size() : 0));
+        if (form == "v5")
+        {
+            PutLong(info, 40, 0x00FF0000), PutLong(info, 44, 0x0000FF00), PutLong(info, 48, 0x000000FF);
+            PutLong(info, 52, 0xFF000000), PutLong(info, 56, 0x73524742); // sRGB
+        }
+    }
+    std::string extra;
+    if (masks && form != "v5")
+    {
+        extra.assign(12, '\0');
+        const ULONG red = form == "masksnone" ? 0 : form == "masksoverlap" ? 0xFFFF : bits == 16 ? 0xF800 : 0xFF0000;
+        const ULONG green = form == "masksnone" ? 0 : form == "masksoverlap" ? 0x0FF0 : bits == 16 ? 0x07E0 : 0xFF00;
+        const ULONG blue = form == "masksnone" ? 0 : form == "masksoverlap" ? 0x00FF : bits == 16 ? 0x001F : 0xFF;
+        PutLong(extra, 0, red), PutLong(extra, 4, green), PutLong(extra, 8, blue);
+    }
+    for (DWORD colour : palette)
+    {
+        std::string entry(4, '\0');
+        PutLong(entry, 0, colour);
+        extra += entry;
+    }
+    std::string file(14, '\0');
+    file[0] = 'B', file[1] = 'M';
+    const size_t offset = 14 + info.size() + extra.size();
+    PutLong(file, 2, ULONG(offset + pixels.size()));
+    PutLong(file, 10, ULONG(offset));
+    return file + info + extra + pixels;
+}
+
 // Applies one picture directive in the folder; an operation the picture does not allow (a resize
 // of a damaged one) does nothing.
 void ChangePicture(const std::string& folder, const std::vector<std::string>& words)
@@ -738,6 +963,15 @@ void ChangePicture(const std::string& folder, const std::vector<std::string>& wo
         for (int i = 0; i < 4 && size_t(a) + size_t(i) < bytes.size(); ++i)
             bytes[size_t(a) + size_t(i)] = char(BYTE(ULONG(b) >> (8 * i)));
         WriteWholeFile(path, bytes);
+    }
+    else if (op == "form" && words.size() > 2)
+    {
+        int width = 0, height = 0;
+        std::vector<BYTE> rgb;
+        const std::string bytes =
+            ReadPicture(path, width, height, rgb) ? PictureForm(words[2], width, height, rgb) : "";
+        if (!bytes.empty())
+            WriteWholeFile(path, bytes);
     }
     else if (op == "resize" && a > 0 && b > 0 && a <= 20000 && b <= 20000)
     {
@@ -834,9 +1068,9 @@ GuiObjects CountGuiObjects()
 }
 
 // A frame with a ribbon, a tool bar docked at the top and one at the side, and an MDI frame whose
-// client is a tab workspace with three documents; right to left when asked. Each is laid out,
-// shown, drawn and closed.
-void ShowSkinnedFrames(bool rightToLeft)
+// client is a tab workspace with the documents asked for (cascaded), resized when asked; right to
+// left when asked. Each is laid out, shown, drawn and closed.
+void ShowSkinnedFrames(bool rightToLeft, int documents, SIZE frameSize)
 {
     const DWORD exStyle = rightToLeft ? WS_EX_LAYOUTRTL : 0;
     {
@@ -879,23 +1113,184 @@ void ShowSkinnedFrames(bool rightToLeft)
     ::SetWindowLongPtrW(frame, GWLP_USERDATA, LONG_PTR(client));
     CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
     tabs->AttachToClient(frame, client, TRUE);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < documents; ++i)
     {
         MDICREATESTRUCTW create = {};
         create.szClass = L"RwMutationMdiChild";
         create.szTitle = i ? L"Document" : L"clip.mp4";
         create.hOwner = ::GetModuleHandleW(nullptr);
-        create.x = create.y = 20 * i;
+        create.x = create.y = 20 * (i % 16);
         create.cx = 300;
         create.cy = 200;
         create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL;
         ::SendMessageW(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
     }
     ShowAndDraw(frame);
+    if (frameSize.cx > 0)
+    {
+        ::SetWindowPos(frame, nullptr, 0, 0, frameSize.cx, frameSize.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT inside;
+        ::GetClientRect(frame, &inside);
+        ::MoveWindow(client, 0, 0, inside.right, inside.bottom, TRUE);
+        ShowAndDraw(frame);
+    }
     tabs->DetachFromClient();
     delete tabs;
     ::DestroyWindow(frame);
     Pump();
+}
+
+// A child window with both scroll bars in a frame of the direction, shown and drawn: its pixels as
+// its own DC holds them (not mirrored), and its client area on the screen from its top-left corner.
+struct ScrolledChild
+{
+    static const int kWidth = 160, kHeight = 130;
+    std::vector<DWORD> pixels;
+    RECT client = {};
+
+    DWORD At(int x, int y) const
+    {
+        return pixels[size_t(y) * kWidth + size_t(x)] & 0xFFFFFF;
+    }
+};
+
+LRESULT CALLBACK MutationScrolledProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+ScrolledChild ShowScrolledChild(LPCWSTR childClass, bool rightToLeft)
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        WNDCLASSW scrolledClass = {};
+        scrolledClass.lpfnWndProc = MutationScrolledProc;
+        scrolledClass.hInstance = ::GetModuleHandleW(nullptr);
+        scrolledClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        scrolledClass.lpszClassName = L"RwMutationScrolled";
+        ::RegisterClassW(&scrolledClass);
+        registered = true;
+    }
+    ScrolledChild shown;
+    const int width = ScrolledChild::kWidth, height = ScrolledChild::kHeight;
+    HWND frame = ::CreateWindowExW(rightToLeft ? WS_EX_LAYOUTRTL : 0, L"RwMutationScrolled", L"Scrolled",
+                                   WS_POPUP | WS_CLIPCHILDREN, 40, 40, width + 40, height + 40, nullptr, nullptr,
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    CLIENTCREATESTRUCT mdi = {};
+    HWND child = ::CreateWindowExW(0, childClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 20, 20, width,
+                                   height, frame, nullptr, ::GetModuleHandleW(nullptr), &mdi);
+    for (int bar : {SB_HORZ, SB_VERT})
+    {
+        SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 30, 0};
+        ::SetScrollInfo(child, bar, &si, TRUE);
+    }
+    ShowAndDraw(frame);
+    shown.pixels.assign(size_t(width) * height, 0);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HBITMAP canvas = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (child && canvas && bits)
+    {
+        const HGDIOBJ old = ::SelectObject(memory, canvas);
+        HDC dc = ::GetWindowDC(child);
+        const DWORD layout = ::SetLayout(dc, 0);
+        ::BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+        ::SetLayout(dc, layout);
+        ::ReleaseDC(child, dc);
+        ::GdiFlush();
+        memcpy(shown.pixels.data(), bits, shown.pixels.size() * sizeof(DWORD));
+        ::SelectObject(memory, old);
+        RECT window, client;
+        ::GetWindowRect(child, &window);
+        ::GetClientRect(child, &client);
+        ::MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        shown.client = RECT{std::min(client.left, client.right) - window.left, client.top - window.top,
+                            std::max(client.left, client.right) - window.left, client.bottom - window.top};
+    }
+    if (canvas)
+        ::DeleteObject(canvas);
+    ::DeleteDC(memory);
+    ::DestroyWindow(frame);
+    Pump();
+    return shown;
+}
+
+// Children with both scroll bars, a plain one and an MDI client, in a left-to-right and a
+// right-to-left frame: a fault when the right-to-left one is not the mirror of the other, in the
+// place of its client area or in the pixels of its bars and their corner (the system mirrors them so).
+Fault ShowScrolledChildren()
+{
+    const int width = ScrolledChild::kWidth, height = ScrolledChild::kHeight;
+    for (LPCWSTR childClass : {L"RwMutationScrolled", L"MDICLIENT"})
+    {
+        const ScrolledChild ltr = ShowScrolledChild(childClass, false), rtl = ShowScrolledChild(childClass, true);
+        const char* name = childClass[0] == L'M' ? "an MDI client" : "a child";
+        if (rtl.client.left != width - ltr.client.right || rtl.client.right != width - ltr.client.left ||
+            rtl.client.top != ltr.client.top || rtl.client.bottom != ltr.client.bottom)
+            return std::string("the client area of ") + name +
+                   " with both scroll bars right to left is not the mirror of its place left to right";
+        int same = 0, total = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const POINT at = {x, y};
+                if (::PtInRect(&rtl.client, at))
+                    continue;
+                ++total;
+                same += rtl.At(x, y) == ltr.At(width - 1 - x, y);
+            }
+        // Pictures stretched in a mirrored DC may land a pixel apart.
+        if (same < total * 9 / 10)
+            return std::string("the scroll bars of ") + name +
+                   " right to left are not the mirror of its bars left to " + "right (" + std::to_string(same) +
+                   " of " + std::to_string(total) + " pixels)";
+    }
+    return Fault();
+}
+
+// The skin's caption, small-caption and menu fonts against the heights of the bars they label, as
+// the screen draws them: a taller font shows only part of its text.
+Fault FontsFitTheirBars(CWVPSkinManager& manager)
+{
+    const CWVPSkinManagerMetrics* metrics = manager.GetMetrics();
+    CWVPSkinManagerSchema* schema = manager.GetSchema();
+    if (!metrics || !schema)
+        return Fault();
+    int menuBar = 0;
+    if (FAILED(schema->GetIntProperty(kSkinClassSysMetrics, 0, 0, kSkinPropMenuBarHeight, menuBar)) || menuBar <= 0)
+        menuBar = ::GetSystemMetrics(SM_CYMENU);
+    struct Bar
+    {
+        int font, height;
+        const char* name;
+    } bars[] = {{kSkinPropCaptionFont, metrics->m_cyCaption, "caption"},
+                {kSkinPropSmallCaptionFont, metrics->m_cySmallCaption, "small caption"},
+                {kSkinPropMenuFont, menuBar, "menu bar"}};
+    for (const Bar& bar : bars)
+    {
+        LOGFONTW logFont;
+        if (FAILED(schema->GetFontProperty(kSkinClassSysMetrics, 0, 0, bar.font, logFont)))
+            continue;
+        HFONT font = ::CreateFontIndirectW(&logFont);
+        HDC screen = ::GetDC(nullptr);
+        const HGDIOBJ old = ::SelectObject(screen, font);
+        TEXTMETRICW text = {};
+        ::GetTextMetricsW(screen, &text);
+        ::SelectObject(screen, old);
+        ::ReleaseDC(nullptr, screen);
+        ::DeleteObject(font);
+        if (text.tmHeight > bar.height)
+            return "a " + std::string(bar.name) + " font of " + std::to_string(text.tmHeight) + " pixels in a bar of " +
+                   std::to_string(bar.height);
+    }
+    return Fault();
 }
 
 // A dialog of standard controls (as many as asked), shown and drawn; a fault when the loaded
@@ -976,8 +1371,10 @@ Outcome Skin(const Bytes& bytes)
         outcome.fault = "class data without a single section loaded as a skin";
     if (outcome.reached)
     {
+        AddFault(outcome.fault, FontsFitTheirBars(manager));
         AddFault(outcome.fault, ShowSkinnedDialog(directives.children, rightToLeft));
-        ShowSkinnedFrames(rightToLeft);
+        AddFault(outcome.fault, ShowScrolledChildren());
+        ShowSkinnedFrames(rightToLeft, directives.documents, directives.frame);
     }
     if (directives.switches > 0)
     {
@@ -1225,6 +1622,28 @@ Door MakeDoor(const std::string& name)
                                     "TabItem.bmp", "ProgressChunk.bmp"})
             for (const char* side : {"8000", "1000"})
                 limits.push_back(PictureDirective("huge", picture, side, side) + blue);
+        // Fonts at and past the heights of the bars they label (the blue skin's caption is 25
+        // pixels, its small caption 19 and its menu bar 20), and font entries with fields past
+        // the size and style.
+        for (const char* font : {"Tahoma, 11, Bold", "Tahoma, 14, Bold", "Tahoma, 16", "Tahoma, 60", "Tahoma, -25",
+                                 "Tahoma, -26", "Tahoma, 8, bold, italic", "Tahoma, 8, bold, italic, 99999",
+                                 "Tahoma, 8x", "Tahoma, big", "Tahoma, 8, heavy", "Tahoma, 8, , bold"})
+        {
+            limits.push_back(WithLine(blue, "SysMetrics", "CaptionFont", font));
+            limits.push_back(WithLine(blue, "SysMetrics", "SmallCaptionFont", font));
+            limits.push_back(WithLine(blue, "SysMetrics", "MenuFont", font));
+        }
+        limits.push_back(WithLine(WithLine(blue, "SysMetrics", "CaptionBarHeight", "20"), "SysMetrics", "CaptionFont",
+                                  "Tahoma, 60"));
+        limits.push_back(
+            WithLine(WithLine(blue, "SysMetrics", "MenuBarHeight", "120"), "SysMetrics", "MenuFont", "Tahoma, 60"));
+        // Tab workspaces of documents at and past 2,000, in frames from 100 x 100 to 3,000 x 2,000.
+        for (const char* documents : {"2000", "2001", "3000", "5000"})
+            limits.push_back("; workspace " + std::string(documents) + "\r\n; frame 3000 2000\r\n" + blue);
+        limits.push_back("; workspace 2001\r\n; frame 100 100\r\n" + blue);
+        // The caption picture in every other form a BMP file may take, valid and lying.
+        for (const char* form : kPictureForms)
+            limits.push_back(PictureDirective("form", "Caption.bmp", form) + blue);
         door.families.push_back(Whole("limit", limits));
         // Each picture removed, given another's bytes, enlarged, shrunk, cut and with a header field
         // damaged.
@@ -1263,6 +1682,12 @@ Door MakeDoor(const std::string& name)
                                                     words.size() > 2 ? words[2] : "") +
                                    blue);
              }});
+        // Each picture in each other form a BMP file may take.
+        door.families.push_back({"form", pictures->size() * kPictureFormCount, [pictures, blue](size_t i) {
+                                     const std::string& file = (*pictures)[i / kPictureFormCount % pictures->size()];
+                                     return FromString(
+                                         PictureDirective("form", file, kPictureForms[i % kPictureFormCount]) + blue);
+                                 }});
         // Mutated skins switched on one manager with the shipped ones, GDI and USER objects counted.
         const CaseFamily values = door.families[0];
         door.families.push_back({"switch", values.count,
@@ -1287,6 +1712,7 @@ Door MakeDoor(const std::string& name)
              64},
             {[blue](int n) { return FromString("; switch " + std::to_string(n) + "\r\n" + blue); }, 2},
             {[blue](int n) { return FromString("; children " + std::to_string(n) + "\r\n" + blue); }, 10},
+            {[blue](int n) { return FromString("; workspace " + std::to_string(n) + "\r\n" + blue); }, 250},
         }));
         return door;
     }

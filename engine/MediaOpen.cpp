@@ -2,6 +2,7 @@
 
 #include "engine/CodecLock.h"
 #include "engine/UnixPath.h"
+#include "engine/media/SourceTimings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,7 @@ FormatPtr OpenProbed(const std::string& path)
     FormatPtr file(raw);
     if (avformat_find_stream_info(file.get(), nullptr) < 0 || !IsMediaSource(file.get()))
         return nullptr;
+    FillMissingTimings(file.get());
     return file;
 }
 

@@ -23,7 +23,8 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 bool IsMediaSource(const AVFormatContext* file);
 
 // Opens and probes a media file given by an 8-bit path (Win32 or Unix); null when it cannot be
-// opened or probed or is no media source. A still picture opens (a logo). Must run on a Win32 thread.
+// opened or probed or is no media source. A length or an average rate its header lacks is found
+// from its packets (media/SourceTimings.h). A still picture opens (a logo). Must run on a Win32 thread.
 FormatPtr OpenMediaFile(const char* ansiPath);
 
 // OpenMediaFile for a file to convert or describe: a still picture (a picture file of one picture,

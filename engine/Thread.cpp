@@ -9,6 +9,8 @@ namespace
 thread_local bool t_isWin32Thread = false;
 }
 
+std::atomic<CThread::EndingHook> CThread::s_afterHandleReturned{nullptr};
+
 CThread::CThread()
     : m_hThread(INVALID_HANDLE_VALUE), m_watch(nullptr), m_threadId(0), m_stopRequested(false), m_selfDelete(false)
 {
@@ -56,7 +58,8 @@ bool CThread::Start()
         return false;
     m_threadId = id;
     HANDLE watch = nullptr;
-    ::DuplicateHandle(::GetCurrentProcess(), thread, ::GetCurrentProcess(), &watch, SYNCHRONIZE, FALSE, 0);
+    ::DuplicateHandle(::GetCurrentProcess(), thread, ::GetCurrentProcess(), &watch,
+                      SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0);
     HANDLE previous = m_watch.exchange(watch);
     if (previous)
         ::CloseHandle(previous);
@@ -117,6 +120,8 @@ DWORD WINAPI CThread::ThreadProc(LPVOID param)
         ::CloseHandle(thread);
         if (selfDelete)
             delete self;
+        else if (EndingHook hook = s_afterHandleReturned.load())
+            hook();
     }
     return 0;
 }
@@ -126,7 +131,15 @@ int CThread::Stop(int milliseconds)
     m_stopRequested = true;
     HANDLE thread = m_hThread.exchange(INVALID_HANDLE_VALUE);
     if (thread == INVALID_HANDLE_VALUE)
+    {
+        // A thread that ended by itself gave its handle back before its last steps: it may still be
+        // running them (and Wine's end of a thread, the detaching of every library), and a caller
+        // that deleted the object or ended the process now would end them part-way.
+        HANDLE watch = m_watch;
+        if (watch && ::GetThreadId(watch) != ::GetCurrentThreadId())
+            ::WaitForSingleObject(watch, milliseconds < 0 ? INFINITE : (DWORD)milliseconds);
         return -1;
+    }
     // A suspended thread must be able to run to its end.
     for (DWORD count = ::ResumeThread(thread); count != 0 && count != (DWORD)-1; count = ::ResumeThread(thread))
     {

@@ -40,7 +40,9 @@ class CThread
     // True when the thread was created.
     bool Start();
     // Waits up to milliseconds (-1: no limit) for the thread to end. 1 when it ended by itself,
-    // 0 when it had to be terminated, -1 when no thread was attached.
+    // 0 when it had to be terminated, -1 when no thread was attached. A thread that has given its
+    // handle back as it ends by itself still runs its last steps (and Wine's end of a thread): Stop
+    // waits for those too, so that its caller may delete the object or end the process after it.
     int Stop(int milliseconds);
 
     // True once a thread was started and has ended, whichever way it ended (also when it never
@@ -54,6 +56,11 @@ class CThread
     // are plain threads and stay unmarked.
     static bool IsWin32Thread();
     static void MarkWin32Thread();
+
+    // Called on a thread that ends by itself once it has given its handle back, before it leaves its
+    // procedure: tests hold the thread there, as a loaded machine may (nothing else sets it).
+    typedef void (*EndingHook)();
+    static std::atomic<EndingHook> s_afterHandleReturned;
 
     static constexpr DWORD kStopExitCode = (DWORD)-8888;
     static constexpr DWORD kDestroyExitCode = (DWORD)-8008;

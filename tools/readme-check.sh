@@ -2,9 +2,11 @@
 # Names every source of a code folder that the folder's README.md does not name. A code folder is a
 # folder of the tree (build folders, hidden folders and tests/ left out) that holds sources
 # (.c, .cpp, .h, .inl, .rc, .sh, .py, .cmake, .spec); its README is the README.md of the nearest
-# folder at or above it, below the root. A source is named when the README mentions, as a whole
-# word, its file name or its name without the extension (`Foo` for Foo.cpp and Foo.h, also as
-# `Foo.*` or `Foo.h/.cpp`); `DefaultTheme.cpp` names no `Theme.cpp`, and a family named by a prefix
+# folder at or above it, below the root. A source is named when the README mentions its file name
+# as a whole word (Foo.cpp), or has its name without the extension as code of its own: a code span
+# that is `Foo`, or `Foo` with extensions (`Foo.*`, `Foo.h/.cpp`), or either behind a path
+# (`sub/Foo`). The same word in prose ("Foo lists that...") or inside other code (`CFoo`, `Foo*`)
+# names nothing; `DefaultTheme.cpp` names no `Theme.cpp`, and a family named by a prefix
 # (`Ribbon*`) names none of its files. Run by the suite as ReadmeCheck; usage: readme-check.sh
 # [SOURCE_DIR]
 set -euo pipefail
@@ -30,8 +32,15 @@ LC_ALL=C awk -v root="$src" -v readmes="$readmes" '
         while ((getline r < readmes) > 0) {
             d = r; sub(/\/README\.md$/, "", d)
             text[d] = ""
+            # The code spans of the README, each between newlines.
+            code[d] = "\n"
             path = root "/" r
-            while ((getline line < path) > 0) text[d] = text[d] "\n" line
+            while ((getline line < path) > 0) {
+                text[d] = text[d] "\n" line
+                n = split(line, part, "`")
+                for (i = 2; i < n; i += 2)
+                    if (part[i] != "") code[d] = code[d] part[i] "\n"
+            }
             close(path)
         }
         close(readmes)
@@ -55,8 +64,10 @@ LC_ALL=C awk -v root="$src" -v readmes="$readmes" '
         used[d] = 1
         base = file; sub(/.*\//, "", base)
         stem = base; sub(/\.[^.]*$/, "", stem)
-        re = stem; gsub(/[.+]/, "\\\\&", re)
+        re = base; gsub(/[.+]/, "\\\\&", re)
         if (text[d] ~ ("(^|[^A-Za-z0-9_])" re "([^A-Za-z0-9_]|$)")) next
+        re = stem; gsub(/[.+]/, "\\\\&", re)
+        if (code[d] ~ ("\n([A-Za-z0-9_./-]*/)?" re "(\\.[A-Za-z0-9_*./{},-]*)?\n")) next
         printf "readme-check: %s/README.md does not name %s\n", d, file
         ++missing
     }

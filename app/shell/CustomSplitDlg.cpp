@@ -2,6 +2,7 @@
 
 #include "app/core/LangMgr.h"
 #include "app/shell/LangText.h"
+#include "app/shell/NumberField.h"
 #include "app/shell/SplitOption.h"
 #include "engine/Engine.h"
 
@@ -57,37 +58,31 @@ BOOL CCustomSplitDlg::OnInitDialog()
     return TRUE;
 }
 
+CNumberField::Range CCustomSplitDlg::RangeOf(int mode)
+{
+    if (mode == kTimeMode)
+        return {kLeastMinutes, double(CSplitOption::kMaxMinutes), true};
+    // A part smaller than the converter splits by would fail the task with the converter's words:
+    // the least size in hundredths of a megabyte, rounded up, is one the converter takes.
+    return {std::ceil(kLeastSplitBytes * 100.0 / CSplitOption::kMegabyte) / 100, double(CSplitOption::kMaxInput), true};
+}
+
 void CCustomSplitDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    // Anything but a number in range is refused with the range: "1e9" or "12abc" is never read as
+    // the number it starts with, nor a number beyond the largest cut short behind the user's back.
+    const CNumberField::Range range = RangeOf(m_mode);
     double number = 0;
-    if (!CSplitOption::ParseInput(m_value, &number))
+    if (!CNumberField::Read(m_value, range, &number))
     {
-        AfxMessageBox(LangMgr::GetText(L"err_input_positive"), MB_OK);
-        return;
-    }
-    // A number beyond the largest would be cut short behind the user's back: it is refused here.
-    const bool size = m_mode == kSizeMode;
-    const LONGLONG largest = size ? CSplitOption::kMaxInput : CSplitOption::kMaxMinutes;
-    if (number > double(largest))
-    {
-        CString most, text;
-        most.Format(L"%I64d", largest);
-        text.Format(LangMgr::GetText(size ? L"customsplit_size_most" : L"customsplit_time_most"),
-                    static_cast<LPCWSTR>(most));
-        AfxMessageBox(text, MB_OK);
-        return;
-    }
-    // A part smaller than the converter splits by would fail the task with the converter's words.
-    if (m_mode == kSizeMode && CSplitOption::ReadValue(CSplitOption::SizeValue(number)) < kLeastSplitBytes)
-    {
-        // In hundredths of a megabyte, rounded up: the size given is one the dialog takes.
-        CString least;
-        least.Format(L"%.2f", std::ceil(kLeastSplitBytes * 100.0 / CSplitOption::kMegabyte) / 100);
-        CString text;
-        text.Format(LangMgr::GetText(L"customsplit_size_least"), static_cast<LPCWSTR>(least));
-        AfxMessageBox(text, MB_OK);
+        CString least, most, text;
+        least.Format(m_mode == kTimeMode ? L"%.1f" : L"%.2f", range.least);
+        most.Format(L"%I64d", static_cast<LONGLONG>(range.most));
+        text.Format(LangMgr::GetText(m_mode == kTimeMode ? L"customsplit_time_range" : L"customsplit_size_range"),
+                    static_cast<LPCWSTR>(least), static_cast<LPCWSTR>(most));
+        CNumberField::Refuse(::GetDlgItem(m_hWnd, kValueId), text);
         return;
     }
     EndDialog(IDOK);

@@ -1,7 +1,8 @@
 #pragma once
 // The small modal dialog in which the user types a custom split size (megabytes) or time
 // (minutes) for the parameter panel's split list. The panel sets the mode, runs it and reads
-// the value; values below 1 are refused with a message.
+// the value. A text that is no number in the mode's range is refused with the range.
+#include "app/shell/NumberField.h"
 #include "platform/mfc/Mfc.h"
 
 class CCustomSplitDlg : public CDialog
@@ -23,8 +24,15 @@ class CCustomSplitDlg : public CDialog
     explicit CCustomSplitDlg(CWnd* parent = nullptr);
     ~CCustomSplitDlg() override;
 
+    // The shortest part by time, in minutes (6 seconds): the panel shows a time in tenths of a
+    // minute.
+    static constexpr double kLeastMinutes = 0.1;
+
     int m_mode;
     CString m_value;
+
+    // The numbers a mode takes: megabytes or minutes.
+    static CNumberField::Range RangeOf(int mode);
 
   protected:
     void DoDataExchange(CDataExchange* dx) override;

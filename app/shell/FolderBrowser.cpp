@@ -6,6 +6,7 @@
 #include "uilib/foundation/CoveringFont.h"
 #include "uilib/foundation/ScriptFont.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <vector>
@@ -173,6 +174,32 @@ CString TypedFolder(HWND browser, const FolderBrowserState& state)
     return WithoutTrailingSlash(state.selected) + L"\\" + text;
 }
 
+// The browser's box in front of its own procedure: Ctrl+A selects the whole path, as in the
+// program's own fields, so that a path typed next replaces it. The browser runs its own loop, which
+// the program's key handling never sees: the box handles the key itself.
+LRESULT CALLBACK SelectAllOnCtrlA(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
+{
+    try
+    {
+        const bool onlyControl =
+            ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0;
+        if (message == WM_KEYDOWN && wParam == 'A' && onlyControl)
+        {
+            ::SendMessageW(edit, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        // The character the key makes (Ctrl+A is 1) is no text.
+        if (message == WM_CHAR && wParam == 1)
+            return 0;
+        if (message == WM_NCDESTROY)
+            ::RemoveWindowSubclass(edit, SelectAllOnCtrlA, id);
+    }
+    catch (...)
+    {
+    }
+    return ::DefSubclassProc(edit, message, wParam, lParam);
+}
+
 // The browser's window procedure in front of its own: an OK with a folder typed into the box
 // takes that folder, or says that it does not exist and keeps the browser open. The box shows the
 // name in it, the selected folder's or a typed one, in a face that has its letters.
@@ -230,6 +257,8 @@ int CALLBACK FollowFolderBrowser(HWND browser, UINT message, LPARAM data, LPARAM
             state->browserProc = reinterpret_cast<WNDPROC>(
                 ::SetWindowLongPtrW(browser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FollowFolderBrowserOk)));
             GiveTreeEveryScript(browser, *state);
+            if (HWND edit = FolderBrowserEdit(browser))
+                ::SetWindowSubclass(edit, SelectAllOnCtrlA, 0, 0);
             if (state->start)
                 SelectStartFolder(browser, *state);
             state->initialised = true;

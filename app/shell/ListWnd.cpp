@@ -1076,27 +1076,31 @@ void CListWnd::RestartSelectionTimer()
 
 void CListWnd::UpdatePanels()
 {
+    // The panels are told now: a change still waiting on the selection timer is told with it.
+    if (m_selectionTimerSet)
+    {
+        KillTimer(kSelectionTimer);
+        m_selectionTimerSet = false;
+    }
+    // Every selected task counts, a running or paused one too: the parameter panel then only shows
+    // them, its controls disabled.
     std::vector<int> ids;
     bool busySelected = false;
     int current = -1;
     for (int row = NextRow(-1, true); row >= 0; row = NextRow(row, true))
     {
-        const UINT state = m_list.GetItemState(row, LVIS_SELECTED | LVIS_FOCUSED);
         const ConvertTask* task = TaskOfRow(row);
         if (!task)
             continue;
-        if (task->m_state == kTaskRunning || task->m_state == kTaskPaused)
-        {
-            busySelected = true;
-            break;
-        }
+        busySelected = busySelected || task->m_state == kTaskRunning || task->m_state == kTaskPaused;
         ids.push_back(task->m_id);
-        if (current < 0 && (state & LVIS_FOCUSED))
+        if (current < 0 && (m_list.GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED))
             current = task->m_id;
     }
     if (current < 0 && !ids.empty())
         current = ids.front();
-    if (CMainFrame* frame = MainFrameOf(this))
+    CMainFrame* frame = MainFrameOf(this);
+    if (frame)
     {
         frame->SetSelection(ids, current);
         CParamWnd* param = dynamic_cast<CParamWnd*>(frame->GetPanel(kParamPanel));
@@ -1111,6 +1115,8 @@ void CListWnd::UpdatePanels()
         }
     }
     RefreshRows();
+    if (frame)
+        frame->ShowStateNow();
 }
 
 // A run that ended since the last poll counts as ended before the profile changes: a task whose
@@ -1283,8 +1289,10 @@ int CListWnd::CountTasks(int& running, int& done) const
 
 void CListWnd::SelectAll()
 {
-    // The list refuses to focus every row at once: the focus stays where it is.
+    // The list refuses to focus every row at once: the focus stays where it is. One key selects
+    // them all: the other panels are told at once, not after a drag's delay.
     m_list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    UpdatePanels();
 }
 
 void CListWnd::SelectRow(int row)

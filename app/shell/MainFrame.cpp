@@ -492,6 +492,15 @@ void CMainFrame::SetSelection(const std::vector<int>& ids, int shownTaskId)
         player->ShowTask(shownTaskId);
 }
 
+void CMainFrame::ShowStateNow()
+{
+    if (!m_hWnd)
+        return;
+    SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 CString CMainFrame::GetOutputFolder()
 {
     CMainWnd* target = dynamic_cast<CMainWnd*>(m_panels[kTargetPanel]);

@@ -73,6 +73,9 @@ class CMainFrame : public CFrameWnd
     // panels then show it.
     void ApplyProfileToSelected(const ConvertSetting& profile);
     void SetSelection(const std::vector<int>& ids, int shownTaskId);
+    // The commands' states (tool bar, menu bar) and every pending paint of the window brought up to
+    // date now, not at the next idle time, which a queue full of a conversion's messages puts off.
+    void ShowStateNow();
     // The task list panel, or null while its slot holds another dialog.
     CListWnd* ListPanel() const;
     // The open output log window, or null.

@@ -7,6 +7,7 @@
 #include "app/shell/FitText.h"
 #include "app/shell/LangText.h"
 #include "app/shell/MainPanels.h"
+#include "app/shell/NumberField.h"
 #include "app/shell/ResolutionDlg.h"
 #include "app/shell/SplitOption.h"
 
@@ -714,16 +715,13 @@ void CParamWnd::OnVolumeChange()
     // in silence to the nearest bound.
     const int least = StartsWithNumber(param.m_min) ? ReadLeadingInt(param.m_min) : kVolumeLeast;
     const int most = StartsWithNumber(param.m_max) ? ReadLeadingInt(param.m_max) : kVolumeMost;
-    LONGLONG volume = 0;
-    if (!AfxParseInteger(text, volume) || volume < least || volume > most)
+    double volume = 0;
+    if (!CNumberField::Read(text, {double(least), double(most), false}, &volume))
     {
         CString message;
         message.Format(LangMgr::GetText(L"param_volume_range"), least, most);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         ShowVolume();
-        HWND edit = ::GetDlgItem(m_hWnd, kVolumeId);
-        ::SetFocus(edit);
-        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        CNumberField::Refuse(::GetDlgItem(m_hWnd, kVolumeId), message);
         return;
     }
     CString value;

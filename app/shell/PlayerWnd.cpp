@@ -7,6 +7,7 @@
 #include "app/shell/MainPanels.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -141,9 +142,10 @@ void CPlayerWnd::ShowNotice(const CString& text)
 
 CString CPlayerWnd::SnapshotNotice(HWND line, const CString& path)
 {
-    // The notice always says where the picture went: the whole name and the whole folder; else the
-    // name gives up characters from its middle before the whole folder, down to its ends; else the
-    // folder is shortened in its middle too, beside the ends of the name; else the folder alone.
+    // The notice always says where the picture went, in a folder a user can find: the whole name
+    // and the whole folder; else the name gives up characters from its middle before the folder,
+    // down to its ends; else the folder gives up characters from the middle of what leads to its
+    // last folder name, which stays whole; else that folder alone, without the name.
     const int slash = path.ReverseFind(L'\\');
     const CString file = path.Mid(slash + 1), folder = path.Left(slash);
     const CString withFolder = LangMgr::GetText(L"snapshot_saved");
@@ -152,22 +154,34 @@ CString CPlayerWnd::SnapshotNotice(HWND line, const CString& path)
         composed.Format(withFolder, static_cast<LPCWSTR>(name), static_cast<LPCWSTR>(where));
         return composed;
     };
+    const CString savedIn = LangMgr::GetText(L"snapshot_saved_in");
+    auto composeAlone = [&](const CString& where) {
+        CString composed;
+        composed.Format(savedIn, static_cast<LPCWSTR>(where));
+        return composed;
+    };
+    // The folder shortened before its last folder name ("Z:\ho...\holiday snapshots").
+    const int last = folder.ReverseFind(L'\\');
+    auto fitFolder = [&](const std::function<CString(const CString&)>& around) {
+        if (last <= 0)
+            return around(folder);
+        const CString lead = folder.Left(last), lastName = folder.Mid(last);
+        return FitTextToControl(line, lead, [&](const CString& shownLead) { return around(shownLead + lastName); });
+    };
     const int bare = compose(CString(), folder).GetLength();
     const CString text = FitTextToControl(line, file, [&](const CString& name) { return compose(name, folder); });
     if (TextFitsControl(line, text) && text.GetLength() - bare >= (std::min)(file.GetLength(), kLeastNameLength))
         return text;
     const CString ends = NameEnds(file);
-    const CString shortened =
-        FitTextToControl(line, folder, [&](const CString& where) { return compose(ends, where); });
-    if (TextFitsControl(line, shortened) && shortened != compose(ends, kNameGap))
+    const CString shortened = fitFolder([&](const CString& where) { return compose(ends, where); });
+    if (TextFitsControl(line, shortened))
         return shortened;
     // No room for the name beside the folder: the folder alone says where the picture went.
-    const CString savedIn = LangMgr::GetText(L"snapshot_saved_in");
-    return FitTextToControl(line, folder, [&](const CString& where) {
-        CString composed;
-        composed.Format(savedIn, static_cast<LPCWSTR>(where));
-        return composed;
-    });
+    const CString alone = fitFolder(composeAlone);
+    if (TextFitsControl(line, alone))
+        return alone;
+    // A line too narrow even for the last folder name: as much of the folder as it holds.
+    return FitTextToControl(line, folder, composeAlone);
 }
 
 void CPlayerWnd::CheckSnapshots()

@@ -1,6 +1,7 @@
 #include "app/shell/PropGeneralPage.h"
 
 #include "app/core/Helpers.h"
+#include "app/core/LangMgr.h"
 #include "app/shell/LangText.h"
 #include "engine/media/CodecNames.h"
 
@@ -24,14 +25,17 @@ const UINT kDurationId = IDC_PROP_VALUE_1;
 const UINT kSizeId = IDC_PROP_VALUE_2;
 const UINT kCreatedId = IDC_PROP_VALUE_4;
 const UINT kVideoFields[] = {IDC_PROP_VALUE_5, IDC_PROP_VALUE_6, IDC_PROP_VALUE_7, IDC_PROP_VALUE_8};
+const UINT kVideoLabels[] = {IDC_PROP_LABEL_5, IDC_PROP_LABEL_6, IDC_PROP_LABEL_7, IDC_PROP_LABEL_8};
 const UINT kAudioFields[] = {IDC_PROP_VALUE_9, IDC_PROP_VALUE_10, IDC_PROP_VALUE_11, IDC_PROP_VALUE_12,
                              IDC_PROP_VALUE_13};
+const UINT kAudioLabels[] = {IDC_PROP_LABEL_9, IDC_PROP_LABEL_10, IDC_PROP_LABEL_11, IDC_PROP_LABEL_12,
+                             IDC_PROP_LABEL_13};
 
-// A value the source does not state (0) is said to be unknown, not shown as 0.
+// A value the source does not state (0) is no value: its row is left out, not shown as 0.
 CString Formatted(LPCWSTR format, int value)
 {
     if (value <= 0)
-        return LangMgr::GetText(L"prop_unknown");
+        return CString();
     CString text;
     text.Format(format, value);
     return text;
@@ -94,7 +98,7 @@ CString PropMiddleEllipsis(HDC dc, const CString& path, int width)
 
 CString PropRateText(int bitsPerSecond)
 {
-    return bitsPerSecond > 0 ? FormatThousands(bitsPerSecond) + L" bps" : LangMgr::GetText(L"prop_unknown");
+    return bitsPerSecond > 0 ? FormatThousands(bitsPerSecond) + L" bps" : CString();
 }
 } // namespace
 
@@ -114,7 +118,51 @@ BOOL CPropGeneralPage::OnInitDialog()
     SetItemLangTexts(m_hWnd, kPropGeneralTexts);
     if (m_locationTip.Create(this))
         m_locationTip.AddTool(GetDlgItem(kLocationId), L"");
+    // The rows' places as the template has them: the rows shown fill them from the top.
+    auto rowsOf = [&](const UINT* labels, const UINT* values, size_t count) {
+        std::vector<Row> rows;
+        for (size_t i = 0; i < count; ++i)
+        {
+            Row row = {labels[i], values[i], CRect(), CRect()};
+            if (CWnd* label = GetDlgItem(row.label))
+            {
+                label->GetWindowRect(&row.labelRect);
+                ScreenToClient(&row.labelRect);
+            }
+            if (CWnd* value = GetDlgItem(row.value))
+            {
+                value->GetWindowRect(&row.valueRect);
+                ScreenToClient(&row.valueRect);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    m_videoRows = rowsOf(kVideoLabels, kVideoFields, 4);
+    m_audioRows = rowsOf(kAudioLabels, kAudioFields, 5);
     return TRUE;
+}
+
+void CPropGeneralPage::ShowRows(std::vector<Row>& rows, const CString* values, bool known[])
+{
+    size_t place = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        CWnd* label = GetDlgItem(rows[i].label);
+        CWnd* value = GetDlgItem(rows[i].value);
+        if (!label || !value)
+            continue;
+        SetDlgItemText(rows[i].value, values[i]);
+        const int show = known[i] ? SW_SHOWNA : SW_HIDE;
+        label->ShowWindow(show);
+        value->ShowWindow(show);
+        if (!known[i])
+            continue;
+        label->MoveWindow(&rows[place].labelRect);
+        value->MoveWindow(rows[i].valueRect.left, rows[place].valueRect.top, rows[i].valueRect.Width(),
+                          rows[i].valueRect.Height());
+        ++place;
+    }
 }
 
 void CPropGeneralPage::ShowTask(const ConvertTask& task)
@@ -130,7 +178,9 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
     GetFileTimeText(task.m_sourcePath, created);
     SetDlgItemText(kCreatedId, created);
 
+    // A stream the source lacks shows its rows empty; one it has shows what it states.
     CString video[4];
+    bool videoKnown[4] = {true, true, true, true};
     if (info.hasVideo)
     {
         video[0] = VideoCodecText(info);
@@ -138,13 +188,13 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
         video[2].Format(L"%d x %d pixels", (int)info.width, (int)info.height);
         if (info.frameRate > 0)
             video[3].Format(L"%.2f fps", (double)info.frameRate);
-        else
-            video[3] = LangMgr::GetText(L"prop_unknown");
+        for (int i = 1; i < 4; ++i)
+            videoKnown[i] = !video[i].IsEmpty();
     }
-    for (int i = 0; i < 4; ++i)
-        SetDlgItemText(kVideoFields[i], video[i]);
+    ShowRows(m_videoRows, video, videoKnown);
 
     CString audio[5];
+    bool audioKnown[5] = {true, true, true, true, true};
     if (info.hasAudio)
     {
         audio[0] = AudioCodecText(info);
@@ -152,9 +202,10 @@ void CPropGeneralPage::ShowTask(const ConvertTask& task)
         audio[2] = Formatted(L"%d", info.bitsPerSample);
         audio[3] = Formatted(L"%d Hz", info.sampleRate);
         audio[4] = Formatted(L"%d", info.channels);
+        for (int i = 1; i < 5; ++i)
+            audioKnown[i] = !audio[i].IsEmpty();
     }
-    for (int i = 0; i < 5; ++i)
-        SetDlgItemText(kAudioFields[i], audio[i]);
+    ShowRows(m_audioRows, audio, audioKnown);
 }
 
 void CPropGeneralPage::ShowLocation(const CString& path)

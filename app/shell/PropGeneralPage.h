@@ -7,6 +7,8 @@
 #include "platform/mfc/Mfc.h"
 #include "resources/resource.h"
 
+#include <vector>
+
 class CPropGeneralPage : public CDialog
 {
     DECLARE_DYNAMIC(CPropGeneralPage)
@@ -17,7 +19,8 @@ class CPropGeneralPage : public CDialog
 
     CPropGeneralPage();
 
-    // Fills every field from the task; a missing stream empties its group.
+    // Fills every field from the task; a missing stream empties its group. A row whose value the
+    // source does not state (a bit rate, bits per sample) is left out, the rows below it moved up.
     void ShowTask(const ConvertTask& task);
     BOOL OnInitDialog() override;
     void OnOK() override
@@ -32,6 +35,19 @@ class CPropGeneralPage : public CDialog
     DECLARE_MESSAGE_MAP()
 
   private:
+    // One row of a stream's group: its label, its value field and where the template puts them.
+    struct Row
+    {
+        UINT label;
+        UINT value;
+        CRect labelRect;
+        CRect valueRect;
+    };
+    // Shows the group's values in its rows from the top, leaving out the rows whose value is unknown.
+    void ShowRows(std::vector<Row>& rows, const CString* values, bool known[]);
+
+    std::vector<Row> m_videoRows;
+    std::vector<Row> m_audioRows;
     // Shows the source's path, shortened in its middle when the field is too narrow for it.
     void ShowLocation(const CString& path);
 

@@ -40,7 +40,7 @@ CReelwrightApp* g_reelwrightApp = nullptr;
 
 int DefaultAppMessage(const CString& text)
 {
-    return AfxMessageBox(text, MB_OK);
+    return AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // What the update manager tells the user (a deleted package) is one of the program's messages.

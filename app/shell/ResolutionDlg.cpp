@@ -4,6 +4,7 @@
 #include "app/core/LangMgr.h"
 #include "app/core/TextNumbers.h"
 #include "app/shell/LangText.h"
+#include "app/shell/NumberField.h"
 #include "engine/Engine.h"
 
 namespace
@@ -70,17 +71,14 @@ void CResolutionDlg::OnOK()
     // exchange: a sign or a word typed into the box is never read as another number.
     for (int id : {kWidthId, kHeightId})
     {
-        WCHAR text[32] = {};
-        ::GetDlgItemTextW(m_hWnd, id, text, 32);
-        LONGLONG side = 0;
-        if (AfxParseInteger(text, side) && side >= 1 && side <= kMaxSide)
+        CString text;
+        GetDlgItemText(id, text);
+        double side = 0;
+        if (CNumberField::Read(text, {1, double(kMaxSide), false}, &side))
             continue;
         CString message;
         message.Format(LangMgr::GetText(L"resolution_range"), kMaxSide);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        HWND edit = ::GetDlgItem(m_hWnd, id);
-        ::SetFocus(edit);
-        ::SendMessageW(edit, EM_SETSEL, 0, -1);
+        CNumberField::Refuse(::GetDlgItem(m_hWnd, id), message);
         return;
     }
     if (!UpdateData(TRUE))

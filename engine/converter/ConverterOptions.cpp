@@ -10,6 +10,7 @@
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/media/ShownPicture.h"
+#include "engine/media/SourceTimings.h"
 #include "engine/UnixPath.h"
 
 #include <windows.h>
@@ -1665,6 +1666,7 @@ void OpenInputFile(const char* fileName)
         ConverterMessage("%s: not a media file\n", fileName);
         Fail();
     }
+    media::FillMissingTimings(input);
     const int64_t timestamp = SeekInputToStart(input, fileName);
     const int mainPicture = media::MainPictureStream(input);
     for (unsigned s = 0; s < input->nb_streams; ++s)

@@ -823,6 +823,129 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
     return kLimitReached;
 }
 
+// A paused job encodes what was decoded before the pause and waits. True while the job is paused.
+bool WaitWhilePaused(TranscodeRun* run)
+{
+    CFFMpegEncoder* job = run->job;
+    if (job->m_state != kEncoderPaused)
+        return false;
+    if (run->pipeline)
+    {
+        run->pipeline->SubmitHeldWork();
+        run->pipeline->WakeOwed();
+    }
+    ++job->m_pausedTurns;
+    if (!run->pipeline || run->pipeline->AllWritten())
+        ++job->m_restingTurns;
+    ::Sleep(kPausedSleepMs);
+    return true;
+}
+
+// A job that has taken the turns the turn limit allows waits for it to rise, its stages going on
+// with what they hold. True while the job is held.
+bool WaitWhileHeld(TranscodeRun* run)
+{
+    CFFMpegEncoder* job = run->job;
+    const long turnLimit = g_transcodeTurnLimit.load();
+    if (turnLimit < 0 || job->m_turns < static_cast<unsigned long>(turnLimit))
+        return false;
+    if (run->pipeline)
+        run->pipeline->WakeOwed();
+    ++job->m_heldTurns;
+    ::Sleep(kHeldSleepMs);
+    return true;
+}
+
+// The input file to read next: the one whose stream is furthest behind (in input or output time),
+// among the files that are neither at their end nor waiting to be tried again.
+struct StreamChoice
+{
+    int file = -1;
+    double minInput = 1e300;
+    double minOutput = 1e300;
+    bool limitReached = false; // an output stream has all the frames its limit allows
+};
+
+StreamChoice ChooseInputFile(const TranscodeRun* run)
+{
+    const TranscodeContext* context = run->context;
+    StreamChoice choice;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        const InputFileRecord& file = run->files[ist->fileIndex];
+        if (file.atEnd || file.tryAgain)
+            continue;
+        double outputSeconds = OutputStreamSeconds(ost);
+        double inputTime = static_cast<double>(ist->pts);
+        int kind = ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO   ? 0
+                   : ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1
+                   : ost->stream->codecpar->codec_type == AVMEDIA_TYPE_DATA  ? 2
+                                                                             : 3;
+        if (ost->frameNumber >= context->frameLimits[kind])
+        {
+            choice.limitReached = true;
+            break;
+        }
+        if (context->inputSync ? inputTime < choice.minInput : outputSeconds < choice.minOutput)
+            choice.file = ist->fileIndex;
+        if (inputTime < choice.minInput)
+            choice.minInput = inputTime;
+        if (outputSeconds < choice.minOutput)
+            choice.minOutput = outputSeconds;
+    }
+    if (choice.limitReached)
+        choice.file = -1;
+    return choice;
+}
+
+// No file to read: when a file asked to be tried again (and no frame limit was reached), waits a
+// moment and clears the requests. True when the loop should choose again, false at the end of the
+// input.
+bool WaitForFilesToRetry(TranscodeRun* run, bool limitReached)
+{
+    bool waiting = false;
+    for (InputFileRecord& file : run->files)
+    {
+        waiting = waiting || file.tryAgain;
+        file.tryAgain = 0;
+    }
+    if (!waiting || limitReached)
+        return false;
+    if (run->pipeline)
+        run->pipeline->WakeOwed();
+    ::Sleep(kTryAgainSleepMs);
+    return true;
+}
+
+// Whether the segment limits (time, size) apply at this output time: a limit reached just before
+// the end of the input leaves the rest in this segment rather than in a segment of a few frames.
+bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOutput)
+{
+    double remaining = duration > 0 ? duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput) : 1e300;
+    return remaining >= kShortestSegmentSeconds;
+}
+
+// Before a read: once the output reaches the segment's time or size limit, the cut begins. True
+// when the segment ends at once (encoded streams alone, their sources already past the cut).
+bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, double minOutput, bool limitsApply)
+{
+    const TranscodeContext* context = run->context;
+    AVFormatContext* firstOutput = context->outputFiles[0];
+    auto outputSize = [&] {
+        return run->pipeline ? run->pipeline->OutputSizeNear(context->fileSizeLimit) : avio_tell(firstOutput->pb);
+    };
+    if (cut->Pending() || !limitsApply)
+        return false;
+    if (!(minOutput >= context->recordingTime / 1000000.0 ||
+          (context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)))
+        return false;
+    if (cut->Begin())
+        return false;
+    cut->EndEncodedAt(minOutput);
+    return cut->Reached();
+}
+
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 {
     CFFMpegEncoder* job = run->job;
@@ -834,77 +957,18 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         // A stage that failed ends the run.
         if (run->pipeline && run->pipeline->Ended())
             throw StageFailure();
-        if (job->m_state == kEncoderPaused)
-        {
-            // What was decoded before the pause is encoded during it.
-            if (run->pipeline)
-            {
-                run->pipeline->SubmitHeldWork();
-                run->pipeline->WakeOwed();
-            }
-            ++job->m_pausedTurns;
-            if (!run->pipeline || run->pipeline->AllWritten())
-                ++job->m_restingTurns;
-            ::Sleep(kPausedSleepMs);
+        if (WaitWhilePaused(run) || WaitWhileHeld(run))
             continue;
-        }
-        const long turnLimit = g_transcodeTurnLimit.load();
-        if (turnLimit >= 0 && job->m_turns >= static_cast<unsigned long>(turnLimit))
-        {
-            if (run->pipeline)
-                run->pipeline->WakeOwed();
-            ++job->m_heldTurns;
-            ::Sleep(kHeldSleepMs);
-            continue;
-        }
         ++job->m_turns;
         if (g_backgroundConversion)
             ::Sleep(kBackgroundSleepMs);
 
-        int chosenFile = -1;
-        double minInput = 1e300, minOutput = 1e300;
-        bool limitReached = false;
-        for (OutputStreamRecord* ost : run->outputStreams)
-        {
-            InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
-            const InputFileRecord& file = run->files[ist->fileIndex];
-            if (file.atEnd || file.tryAgain)
-                continue;
-            double outputSeconds = OutputStreamSeconds(ost);
-            double inputTime = static_cast<double>(ist->pts);
-            int kind = ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO   ? 0
-                       : ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1
-                       : ost->stream->codecpar->codec_type == AVMEDIA_TYPE_DATA  ? 2
-                                                                                 : 3;
-            if (ost->frameNumber >= context->frameLimits[kind])
-            {
-                limitReached = true;
-                break;
-            }
-            if (context->inputSync ? inputTime < minInput : outputSeconds < minOutput)
-                chosenFile = ist->fileIndex;
-            if (inputTime < minInput)
-                minInput = inputTime;
-            if (outputSeconds < minOutput)
-                minOutput = outputSeconds;
-        }
-        if (limitReached)
-            chosenFile = -1;
+        const StreamChoice choice = ChooseInputFile(run);
+        const int chosenFile = choice.file;
         if (chosenFile < 0)
         {
-            bool waiting = false;
-            for (InputFileRecord& file : run->files)
-            {
-                waiting = waiting || file.tryAgain;
-                file.tryAgain = 0;
-            }
-            if (waiting && !limitReached)
-            {
-                if (run->pipeline)
-                    run->pipeline->WakeOwed();
-                ::Sleep(kTryAgainSleepMs);
+            if (WaitForFilesToRetry(run, choice.limitReached))
                 continue;
-            }
             // A segment end that the source ended before: what it kept out belongs to this one.
             if (cut.Pending())
                 TakeHeldPictures(run);
@@ -913,25 +977,10 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         }
 
         int64_t duration = InputDuration(context, lastReadFile);
-        job->UpdateProgress(minOutput, duration);
-
-        // A limit reached just before the end of the input leaves the rest in this segment
-        // rather than in a segment of a few frames.
-        double remaining = duration > 0 ? duration / 1000000.0 - (job->m_segmentStartOffset + minOutput) : 1e300;
-        bool limitsApply = remaining >= kShortestSegmentSeconds;
-        AVFormatContext* firstOutput = context->outputFiles[0];
-        auto outputSize = [&] {
-            return run->pipeline ? run->pipeline->OutputSizeNear(context->fileSizeLimit) : avio_tell(firstOutput->pb);
-        };
-        if (!cut.Pending() && limitsApply &&
-            (minOutput >= context->recordingTime / 1000000.0 ||
-             (context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)) &&
-            !cut.Begin())
-        {
-            cut.EndEncodedAt(minOutput);
-            if (cut.Reached())
-                return EndSegment(run, cut);
-        }
+        job->UpdateProgress(choice.minOutput, duration);
+        const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
+        if (SegmentEndsBeforeRead(run, &cut, choice.minOutput, limitsApply))
+            return EndSegment(run, cut);
 
         AVFormatContext* input = context->inputFiles[chosenFile];
         int result = av_read_frame(input, packet);

@@ -1,9 +1,12 @@
 #include "RwTest.h"
 
 #include "JobFixture.h"
+#include "MediaJobs.h"
 #include "engine/converter/FFMpegEncoder.h"
 
 #include <dlfcn.h>
+
+#include <cstdio>
 
 #include <typeinfo>
 
@@ -115,6 +118,81 @@ TEST(EngineJobs, BadSourcesAndArgumentsFailTheJobAndSayWhy)
         EXPECT_EQ(kProgressFailed, EngineFindJob(id)->GetProgress());
         EXPECT_EQ(0, EngineDestroyJob(id));
         EXPECT_GE(rwtest::LogRecorder::Snapshot().size(), 1u);
+    }
+}
+
+// A job that ended done is destroyed only once its worker thread has ended, also when the worker
+// gave its handle back as it ended by itself and is still in its last steps (Wine's end of a thread,
+// the detaching of every library): deleting the job, or ending the process as the console driver
+// does right after it, under a thread still running ended a done job's process with a crash now and
+// then on a loaded machine. The hold keeps the worker there as such a machine may.
+TEST(EngineJobs, DestroyingAJobWaitsUntilItsThreadHasEnded)
+{
+    struct EndCase
+    {
+        const char* output;
+        const char* arguments;
+    };
+    const EndCase cases[] = {
+        {"ended.avi", "-vcodec mpeg4 -acodec libmp3lame"},
+        {"ended.dpg", "-vcodec mpeg1video -s 256x192 -r 20 -b 256 -acodec mp2 -ab 128 -ar 32000 -ac 2 -threads 0"},
+    };
+    for (const EndCase& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        const std::string output = Output(c.output);
+        // A source with two picture streams, as the job that crashed had.
+        JobSettings settings = MakeJobSettings(rwtest::Media("two_pictures.mkv"), output, c.arguments);
+        bool ended = false;
+        {
+            rwtest::ThreadEndHold hold;
+            int id = EngineCreateJob(&settings);
+            ASSERT_GE(id, kFirstJobId);
+            EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
+            ASSERT_TRUE(hold.WaitUntilHeld());
+            EXPECT_EQ(0, EngineDestroyJob(id));
+            ended = hold.HeldThreadEnded();
+        }
+        EXPECT_TRUE(ended) << "the job was destroyed while its worker thread still ran";
+
+        // The file is whole: two seconds of the main picture (and sound) read back.
+        if (std::string(c.output).find(".dpg") == std::string::npos)
+        {
+            mediajobs::Decoded decoded = mediajobs::Decode(output);
+            EXPECT_EQ(AV_CODEC_ID_MPEG4, decoded.videoCodec);
+            EXPECT_EQ(AV_CODEC_ID_MP3, decoded.audioCodec);
+            EXPECT_EQ(320, decoded.width);
+            EXPECT_EQ(240, decoded.height);
+            EXPECT_NEAR(50, static_cast<int>(decoded.luma.size()), 1);
+            EXPECT_GT(decoded.audioFrames, 0);
+            continue;
+        }
+        std::vector<uint8_t> dpg;
+        if (FILE* f = std::fopen(output.c_str(), "rb"))
+        {
+            for (int byte; (byte = std::fgetc(f)) != EOF;)
+                dpg.push_back(static_cast<uint8_t>(byte));
+            std::fclose(f);
+        }
+        ASSERT_GT(dpg.size(), 36u);
+        auto le32 = [&dpg](size_t at) {
+            return dpg[at] | dpg[at + 1] << 8 | dpg[at + 2] << 16 | static_cast<uint32_t>(dpg[at + 3]) << 24;
+        };
+        EXPECT_EQ(0, std::memcmp(dpg.data(), "DPG0", 4));
+        const uint32_t frames = le32(4), videoStart = le32(28), videoLength = le32(32);
+        EXPECT_NEAR(40, static_cast<int>(frames), 1);
+        ASSERT_EQ(dpg.size(), static_cast<size_t>(videoStart) + videoLength);
+        const std::string video = output + ".m1v";
+        if (FILE* f = std::fopen(video.c_str(), "wb"))
+        {
+            std::fwrite(dpg.data() + videoStart, 1, videoLength, f);
+            std::fclose(f);
+        }
+        mediajobs::Decoded decoded = mediajobs::Decode(video, "mpegvideo");
+        EXPECT_EQ(AV_CODEC_ID_MPEG1VIDEO, decoded.videoCodec);
+        EXPECT_EQ(256, decoded.width);
+        EXPECT_EQ(192, decoded.height);
+        EXPECT_EQ(frames, decoded.luma.size());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -85,6 +86,82 @@ class TurnHold
     void Release()
     {
         g_transcodeTurnLimit = -1;
+    }
+};
+
+// Holds every engine thread that ends by itself in its last steps, after it has given its handle
+// back (CThread::s_afterHandleReturned), until Release or for at most kMostHeldMs: a test catches a
+// job's worker there, as a loaded machine may leave it, and sees what waits for its end.
+class ThreadEndHold
+{
+  public:
+    static const int kMostHeldMs = 3000;
+
+    ThreadEndHold()
+    {
+        State().released = false;
+        State().thread = nullptr;
+        CThread::s_afterHandleReturned = Hold;
+    }
+    ~ThreadEndHold()
+    {
+        Release();
+        CThread::s_afterHandleReturned = nullptr;
+        HANDLE thread = State().thread.exchange(nullptr);
+        if (thread)
+        {
+            ::WaitForSingleObject(thread, INFINITE);
+            ::CloseHandle(thread);
+        }
+    }
+    ThreadEndHold(const ThreadEndHold&) = delete;
+    ThreadEndHold& operator=(const ThreadEndHold&) = delete;
+
+    // Waits (up to a minute) until a thread is held; false when none came.
+    bool WaitUntilHeld() const
+    {
+        const DWORD start = ::GetTickCount();
+        while (!State().thread.load())
+        {
+            if (::GetTickCount() - start > 60000)
+                return false;
+            ::Sleep(1);
+        }
+        return true;
+    }
+    // Whether the held thread has ended, also the last steps after the hold.
+    bool HeldThreadEnded() const
+    {
+        HANDLE thread = State().thread.load();
+        return thread && ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+    }
+    void Release()
+    {
+        State().released = true;
+    }
+
+  private:
+    struct Shared
+    {
+        std::atomic<bool> released{false};
+        std::atomic<HANDLE> thread{nullptr};
+    };
+    static Shared& State()
+    {
+        static Shared shared;
+        return shared;
+    }
+    static void Hold()
+    {
+        HANDLE self = ::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId());
+        HANDLE none = nullptr;
+        if (!State().thread.compare_exchange_strong(none, self))
+        {
+            ::CloseHandle(self);
+            return;
+        }
+        for (int waited = 0; waited < kMostHeldMs && !State().released; ++waited)
+            ::Sleep(1);
     }
 };
 

@@ -73,11 +73,14 @@ inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* fr
         const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base);
         if (decoder->codec_type == AVMEDIA_TYPE_VIDEO)
         {
-            // A picture the decoder gives without a time (an MPEG stream's skipped pictures at its
-            // end may) times nothing.
-            if (pts != AV_NOPTS_VALUE && (out.firstShown < 0 || seconds < out.firstShown))
+            // A picture without a time (the last of an MPEG program stream may share its
+            // predecessor's packet, an MPEG stream's skipped pictures at its end may come so) tells
+            // nothing of when it is shown.
+            if (pts == AV_NOPTS_VALUE)
+                continue;
+            if (out.firstShown < 0 || seconds < out.firstShown)
                 out.firstShown = seconds;
-            if (pts != AV_NOPTS_VALUE && seconds > out.lastShown)
+            if (seconds > out.lastShown)
                 out.lastShown = seconds;
             if (out.shownAspect == 0 && frame->height > 0)
             {

@@ -9,6 +9,7 @@
 
 #include "DibCanvas.h"
 #include "RwTest.h"
+#include "WideText.h"
 #include "SkinGallery.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinManagerClass.h"
@@ -20,7 +21,7 @@ namespace rwtest
 // Where the cursor waits while no control should be hot.
 const POINT kParkedCursor = {1200, 1000};
 
-class SkinGalleryFixture : public ::testing::TestWithParam<const wchar_t*>
+class SkinGalleryFixture : public ::testing::TestWithParam<rwtest::WideParam>
 {
   protected:
     void SetUp() override

@@ -104,6 +104,27 @@ constexpr ShownClip kShownTallPixels = {"shown_pixels1x2.mp4", 160, 240};      /
 constexpr ShownClip kShownWidePixels = {"shown_pixels16x11.mp4", 256, 144};    // 176x144 with 16:11 pixels
 constexpr ShownClip kShownInterlaced = {"shown_interlaced.mpg", 320, 240};     // MPEG-2 + MP2, top field first
 
+// Screen recordings as recorders and browsers write them: 40 pictures over 3 s at a variable rate
+// (still stretches, a burst 5 ms apart that claims 200 pictures a second), 320x240, stereo sound at
+// 48 kHz. WebM holds VP9 (else VP8) with Opus (else Vorbis), Matroska H.264 with AAC; each is written
+// live with no duration and no index, and again with both. None gives an average rate.
+struct RecorderClip
+{
+    const char* name;
+    bool live; // no duration in the file
+};
+constexpr RecorderClip kRecorderClips[] = {
+    {"recorder_live.webm", true},
+    {"recorder_timed.webm", false},
+    {"recorder_live.mkv", true},
+    {"recorder_timed.mkv", false},
+};
+constexpr int kRecorderPictures = 40;
+constexpr double kRecorderSeconds = 3.0;
+constexpr double kRecorderPictureSpan = 2.94; // seconds from the first picture to the last
+constexpr double kRecorderBurstRate = 200;    // the rate of the pictures 5 ms apart
+constexpr double kRecorderAverageRate = kRecorderPictures / kRecorderSeconds;
+
 // Broken ones.
 constexpr const char* kTruncatedMp4 = "truncated.mp4"; // kClipMp4 cut in half: the index at its end is lost
 constexpr const char* kTruncatedAvi = "truncated.avi"; // kClipAvi cut at 60 % of its bytes

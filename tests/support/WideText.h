@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 
 namespace rwtest
@@ -49,5 +50,25 @@ inline std::string WindowClass(HWND window)
     WCHAR name[64] = {};
     ::GetClassNameW(window, name, 64);
     return Utf8(name);
+}
+
+// A test parameter of UTF-16 text (a skin's resource name, say). The test framework prints a
+// wchar_t pointer with the C library's wcslen, which reads 4-byte characters and so runs past the
+// end of our 2-byte texts into whatever lies beyond; this type prints the text it holds.
+struct WideParam
+{
+    WideParam(LPCWSTR value) : text(value)
+    {
+    }
+    operator LPCWSTR() const
+    {
+        return text;
+    }
+    LPCWSTR text;
+};
+
+inline void PrintTo(const WideParam& param, std::ostream* out)
+{
+    *out << "L\"" << Utf8(param.text) << "\"";
 }
 } // namespace rwtest

@@ -262,6 +262,44 @@ TEST(GeneratedMedia, LaidOutClipsHaveTheirCoversRatesAndStarts)
     }
 }
 
+// The screen recordings: 40 pictures over 3 s whose closest two claim 200 a second, no average
+// rate in any of them, and no length in those written live.
+TEST(GeneratedMedia, RecorderClipsGiveNoAverageRateAndLiveOnesNoLength)
+{
+    for (const rwtest::RecorderClip& c : rwtest::kRecorderClips)
+    {
+        SCOPED_TRACE(c.name);
+        InputPtr in = Open(c.name);
+        ASSERT_TRUE(in);
+        if (c.live)
+            EXPECT_EQ(in->duration, AV_NOPTS_VALUE);
+        else
+            EXPECT_NEAR(in->duration / double(AV_TIME_BASE), rwtest::kRecorderSeconds, 0.05);
+        const int video = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        ASSERT_GE(video, 0);
+        ASSERT_GE(av_find_best_stream(in.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0), 0);
+        const AVStream* st = in->streams[video];
+        EXPECT_EQ(st->avg_frame_rate.num, 0);
+        EXPECT_NEAR(av_q2d(st->r_frame_rate), rwtest::kRecorderBurstRate, 0.01);
+        int pictures = 0;
+        double first = -1, last = -1;
+        PacketPtr packet(av_packet_alloc());
+        while (av_read_frame(in.get(), packet.get()) >= 0)
+        {
+            if (packet->stream_index == video)
+            {
+                const double t = packet->pts * av_q2d(st->time_base);
+                ++pictures;
+                first = first < 0 ? t : std::min(first, t);
+                last = std::max(last, t);
+            }
+            av_packet_unref(packet.get());
+        }
+        EXPECT_EQ(pictures, rwtest::kRecorderPictures);
+        EXPECT_NEAR(last - first, rwtest::kRecorderPictureSpan, 0.001);
+    }
+}
+
 // Every picture carries its own number, so tests of seeking and splitting can tell where they are.
 TEST(GeneratedMedia, PicturesCountTheirFrames)
 {

@@ -170,7 +170,10 @@ class Writer
 
         if (!(m_out->oformat->flags & AVFMT_NOFILE) && (err = avio_open(&m_out->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
             return Fail("cannot create " + path, err);
-        if ((err = avformat_write_header(m_out.get(), nullptr)) < 0)
+        Options muxing;
+        if (m_layout.live)
+            av_dict_set(&muxing.dict, "live", "1", 0);
+        if ((err = avformat_write_header(m_out.get(), &muxing.dict)) < 0)
             return Fail("cannot write the header", err);
 
         if (m_cover && (err = av_interleaved_write_frame(m_out.get(), m_cover.get())) < 0)
@@ -236,6 +239,13 @@ class Writer
         Options opts;
         if (codec->id == AV_CODEC_ID_H264)
             av_dict_set(&opts.dict, "preset", "veryfast", 0);
+        if (codec->id == AV_CODEC_ID_VP8 || codec->id == AV_CODEC_ID_VP9)
+        {
+            // As a browser records: at once, each picture as it comes.
+            av_dict_set(&opts.dict, "deadline", "realtime", 0);
+            av_dict_set(&opts.dict, "cpu-used", "8", 0);
+            av_dict_set(&opts.dict, "lag-in-frames", "0", 0);
+        }
         if (!OpenEncoder(t, codec, &opts.dict))
             return false;
         if (v.shown && !AddShownShape(t, *v.shown))
@@ -298,9 +308,9 @@ class Writer
     bool LayOutPictures()
     {
         Track& first = m_tracks.front();
-        if (m_layout.phoneRate)
+        if (m_layout.phoneRate || !m_layout.pictureTimes.empty())
         {
-            first.times = PhoneRateTimes();
+            first.times = m_layout.phoneRate ? PhoneRateTimes() : m_layout.pictureTimes;
             first.stream->avg_frame_rate = first.stream->r_frame_rate = AVRational{0, 1};
         }
         const int64_t delay =

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mkmedia
 {
@@ -58,6 +59,12 @@ struct ClipLayout
     bool phoneRate = false;
     double videoDelay = 0;             // seconds of the sound before the picture starts
     const SideStreams* side = nullptr; // a timecode track or an attached font beside the streams (nullptr: none)
+    // Each picture's time in the video's time base where they are not evenly spaced (give the
+    // video 1000 fps: milliseconds); empty: evenly spaced, or phoneRate's.
+    std::vector<int64_t> pictureTimes;
+    // Written as a live stream (Matroska and WebM): no duration and no index in the file, as
+    // screen recorders and browsers write them.
+    bool live = false;
 };
 
 // WriteClip with the streams laid out as given.

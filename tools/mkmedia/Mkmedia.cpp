@@ -1,6 +1,7 @@
 // mkmedia: writes the deterministic test media (clips in the families the converter meets, awkward
 // and broken files) into one folder at build time. Usage: mkmedia OUTDIR [NAME...]
 #include "ClipWriter.h"
+#include "RecorderClips.h"
 #include "ShownShape.h"
 #include "SideStreams.h"
 #include "Synth.h"
@@ -394,6 +395,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + side.clip.name, error;
         failures += Report(side.clip.name, WriteClip(side.clip, side.layout, path, error), error, path);
+    }
+    for (const RecorderClip& recorded : RecorderClips())
+    {
+        if (!Wanted(recorded.clip.name, only))
+            continue;
+        std::string path = dir + "/" + recorded.clip.name, error;
+        failures += Report(recorded.clip.name, WriteClip(recorded.clip, recorded.layout, path, error), error, path);
     }
     for (const JoinedSpec& joined : kJoined)
     {

@@ -4,6 +4,7 @@
 #include "uilib/commandbars/ControlAction.h"
 #include "uilib/commandbars/ControlComboBoxList.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/EditFieldWnd.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/DCGuards.h"
@@ -282,30 +283,15 @@ void CWVPControlComboBox::SetRect(CRect rc)
         if (!GetEnabled())
             m_pEdit->EnableWindow(FALSE);
     }
-    if (CWVPPaintManager* pPaintManager = GetPaintManager())
-        if (CFont* pFont = pPaintManager->GetControlFont(m_pParent, FALSE))
-            m_pEdit->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
-    m_pEdit->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    if (::GetFocus() != m_pEdit->m_hWnd)
-        m_text.Restore(m_pEdit);
-    m_pEdit->UpdateCharFormat();
-    m_pEdit->SetGlass(IsOverDwmCaption());
-
-    CRect rcEdit(rc.left + m_nLabelWidth + kLabelGap, rc.top + kFieldInset,
-                 rc.right - m_nDropDownButtonWidth - kFieldInset, rc.bottom - kFieldInset);
-    InsetForEditIcon(rcEdit.left);
-    m_pEdit->MoveWindow(rcEdit, TRUE);
-    UpdateWindowVisibility();
-    m_bReplace = FALSE;
+    CWVPEditFieldWnd<CWVPControlComboBox>::Place(m_pEdit, this,
+                                                 CRect(rc.left + m_nLabelWidth + kLabelGap, rc.top + kFieldInset,
+                                                       rc.right - m_nDropDownButtonWidth - kFieldInset,
+                                                       rc.bottom - kFieldInset));
 }
 
 void CWVPControlComboBox::UpdateWindowVisibility()
 {
-    if (!m_pEdit || !::IsWindow(m_pEdit->m_hWnd))
-        return;
-    const BOOL show = m_pControls && m_pParent && IsVisible() && m_pParent->GetSafeHwnd();
-    ::SetWindowPos(m_pEdit->m_hWnd, nullptr, 0, 0, 0, 0,
-                   (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CWVPEditFieldWnd<CWVPControlComboBox>::ShowWithField(m_pEdit, this);
 }
 
 void CWVPControlComboBox::InvalidatePlacement()

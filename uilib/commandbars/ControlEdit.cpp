@@ -2,6 +2,7 @@
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/ControlAction.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/EditFieldWnd.h"
 #include "uilib/commandbars/MouseManager.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/foundation/CaptureLoop.h"
@@ -228,35 +229,16 @@ void CWVPControlEdit::SetRect(CRect rc)
         if (m_dwShellAutoCompleteFlags)
             SetShellAutoComplete(m_dwShellAutoCompleteFlags);
     }
-    CWVPPaintManager* pPaintManager = GetPaintManager();
-    if (pPaintManager)
-    {
-        CFont* pFont = pPaintManager->GetControlFont(m_pParent, FALSE);
-        if (pFont)
-            m_pEdit->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
-    }
-    m_pEdit->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    if (::GetFocus() != m_pEdit->m_hWnd)
-        m_text.Restore(m_pEdit);
-    m_pEdit->UpdateCharFormat();
-    m_pEdit->SetGlass(IsOverDwmCaption());
     m_pEdit->SetReadOnly(m_bReadOnly);
-
-    CRect rcEdit(rc.left + m_nLabelWidth + kFieldLabelGap, rc.top + kFieldEditInset,
-                 rc.right - (m_bSpinButtons ? kSpinWidth + 2 : kFieldEditInset), rc.bottom - kFieldEditInset);
-    InsetForEditIcon(rcEdit.left);
-    m_pEdit->MoveWindow(rcEdit, TRUE);
-    UpdateWindowVisibility();
-    m_bReplace = FALSE;
+    CWVPEditFieldWnd<CWVPControlEdit>::Place(m_pEdit, this,
+                                             CRect(rc.left + m_nLabelWidth + kFieldLabelGap, rc.top + kFieldEditInset,
+                                                   rc.right - (m_bSpinButtons ? kSpinWidth + 2 : kFieldEditInset),
+                                                   rc.bottom - kFieldEditInset));
 }
 
 void CWVPControlEdit::UpdateWindowVisibility()
 {
-    if (!m_pEdit || !::IsWindow(m_pEdit->m_hWnd))
-        return;
-    const BOOL show = m_pControls && m_pParent && IsVisible() && m_pParent->GetSafeHwnd();
-    ::SetWindowPos(m_pEdit->m_hWnd, nullptr, 0, 0, 0, 0,
-                   (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CWVPEditFieldWnd<CWVPControlEdit>::ShowWithField(m_pEdit, this);
 }
 
 void CWVPControlEdit::InvalidatePlacement()
@@ -613,13 +595,13 @@ void CWVPControlEdit::OnMouseMove(CPoint pt)
 
 namespace
 {
-// The spin buttons' pressed loop: the held button repeats, faster the longer it is held.
+// The spin buttons' pressed loop: the held button repeats, faster the longer it is held (by the
+// capture loop's clock).
 class CSpinLoop : public CWVPCaptureLoop
 {
   public:
     CSpinLoop(CWVPControlEdit* pControl, HWND hBar, BOOL up, CRect rcHalf)
-        : CWVPCaptureLoop(hBar), m_pControl(pControl), m_bUp(up), m_rcHalf(rcHalf), m_dwStart(::GetTickCount()),
-          m_bFirstTick(TRUE)
+        : CWVPCaptureLoop(hBar), m_pControl(pControl), m_bUp(up), m_rcHalf(rcHalf), m_dwStart(Now()), m_bFirstTick(TRUE)
     {
     }
 
@@ -647,7 +629,7 @@ class CSpinLoop : public CWVPCaptureLoop
             {
                 m_pControl->SetSelectedState(state);
                 m_pControl->SetPressed(state);
-                m_dwStart = ::GetTickCount();
+                m_dwStart = Now();
                 m_pControl->RedrawParent(FALSE);
             }
             return TRUE;
@@ -661,7 +643,7 @@ class CSpinLoop : public CWVPCaptureLoop
                     ::SetTimer(GetWindow(), kSpinTimer, kSpinRepeatDelay, nullptr);
                 }
                 if (m_pControl->GetSelected())
-                    m_pControl->OnSpinStep(StepForElapsed(::GetTickCount() - m_dwStart), m_bUp ? 1 : -1);
+                    m_pControl->OnSpinStep(StepForElapsed(Now() - m_dwStart), m_bUp ? 1 : -1);
                 return TRUE;
             }
             return FALSE;

@@ -416,6 +416,15 @@ int CWVPDockBar::AdjustRow(std::vector<CWVPToolBar*>& row, int offset, int lengt
                            AFX_SIZEPARENTPARAMS* lpLayout, CWVPToolBar*& pOverflow)
 {
     CDockInfoArray infos;
+    const int thickness = MeasureRow(row, offset, length, horizontal, infos, pOverflow);
+    if (thickness >= 0 && lpLayout && lpLayout->hDWP)
+        PlaceRow(infos, length, horizontal, thickness, lpLayout);
+    return thickness;
+}
+
+int CWVPDockBar::MeasureRow(const std::vector<CWVPToolBar*>& row, int offset, int length, BOOL horizontal,
+                            CDockInfoArray& infos, CWVPToolBar*& pOverflow)
+{
     for (size_t i = 0; i < row.size(); ++i)
     {
         CWVPToolBar* pBar = row[i];
@@ -507,8 +516,12 @@ int CWVPDockBar::AdjustRow(std::vector<CWVPToolBar*>& row, int offset, int lengt
         const CSize size = info.pBar->CalcDockingLayout(along, GetDockMode(horizontal, info.pBar));
         thickness = std::max<int>(thickness, horizontal ? size.cy : size.cx);
     }
-    if (!lpLayout || !lpLayout->hDWP)
-        return thickness;
+    return thickness;
+}
+
+void CWVPDockBar::PlaceRow(CDockInfoArray& infos, int length, BOOL horizontal, int thickness,
+                           AFX_SIZEPARENTPARAMS* lpLayout)
+{
     for (size_t i = 0; i < infos.size(); ++i)
     {
         DOCK_INFO& info = infos[i];
@@ -550,7 +563,6 @@ int CWVPDockBar::AdjustRow(std::vector<CWVPToolBar*>& row, int offset, int lengt
             pBar->Redraw();
         }
     }
-    return thickness;
 }
 
 CWVPPaintManager* CWVPDockBar::GetPaintManager() const

@@ -80,6 +80,13 @@ class CWVPDockBar : public CWnd
     // Places one row; the row's thickness, or -1 with `pOverflow` set to the bar that must leave.
     int AdjustRow(std::vector<CWVPToolBar*>& row, int offset, int length, BOOL horizontal,
                   AFX_SIZEPARENTPARAMS* lpLayout, CWVPToolBar*& pOverflow);
+    // Measures a row into `infos` (each bar's rectangle along the row); its thickness, or -1 with
+    // `pOverflow` set to the bar that must leave.
+    int MeasureRow(const std::vector<CWVPToolBar*>& row, int offset, int length, BOOL horizontal, CDockInfoArray& infos,
+                   CWVPToolBar*& pOverflow);
+    // Moves the measured bars to their places (deferred in the layout's batch), each at the row's
+    // thickness; a bar that fills its row stretches over the room beside it.
+    void PlaceRow(CDockInfoArray& infos, int length, BOOL horizontal, int thickness, AFX_SIZEPARENTPARAMS* lpLayout);
     void SeparateStretchedBars();
     void RelayoutFrame();
 

@@ -6,6 +6,7 @@
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/ControlComboBoxAutoCompleteWnd.h"
 #include "uilib/commandbars/Edit.h"
+#include "uilib/commandbars/PaintManager.h"
 #include "uilib/tooltips/ToolTipContext.h"
 
 #include <windowsx.h>
@@ -28,6 +29,36 @@ template <class TControl> class CWVPEditFieldWnd
         CHARFORMAT2W cf;
         pControl->FillCharFormat(cf);
         pEdit->ApplyCharFormat(cf);
+    }
+
+    // Puts the field's window in place after the field moved or its window was made: the bar's
+    // font, no margins, the stored text (unless the user is typing in it), the field's colours and
+    // glass, then rcEdit less the edit icon's room, shown while the field is.
+    static void Place(CWVPEdit* pEdit, TControl* pControl, CRect rcEdit)
+    {
+        if (CWVPPaintManager* pPaintManager = pControl->GetPaintManager())
+            if (CFont* pFont = pPaintManager->GetControlFont(pControl->m_pParent, FALSE))
+                pEdit->SendMessage(WM_SETFONT, WPARAM(pFont->GetSafeHandle()), FALSE);
+        pEdit->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+        if (::GetFocus() != pEdit->m_hWnd)
+            pControl->m_text.Restore(pEdit);
+        UpdateCharFormat(pEdit, pControl);
+        pEdit->SetGlass(pControl->IsOverDwmCaption());
+        pControl->InsetForEditIcon(rcEdit.left);
+        pEdit->MoveWindow(rcEdit, TRUE);
+        ShowWithField(pEdit, pControl);
+        pControl->m_bReplace = FALSE;
+    }
+    // Shows the window while its field is visible on a bar with a window, hides it otherwise.
+    static void ShowWithField(CWVPEdit* pEdit, TControl* pControl)
+    {
+        if (!pEdit || !::IsWindow(pEdit->m_hWnd))
+            return;
+        const BOOL show =
+            pControl->m_pControls && pControl->m_pParent && pControl->IsVisible() && pControl->m_pParent->GetSafeHwnd();
+        ::SetWindowPos(pEdit->m_hWnd, nullptr, 0, 0, 0, 0,
+                       (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER |
+                           SWP_NOACTIVATE);
     }
 
   private:

@@ -1,5 +1,7 @@
 #include "uilib/foundation/CaptureLoop.h"
 
+DWORD (*CWVPCaptureLoop::s_clock)() = nullptr;
+
 CWVPCaptureLoop::CWVPCaptureLoop(HWND hwnd, BOOL bTakeCapture)
     : m_hwnd(hwnd), m_bTakeCapture(bTakeCapture), m_bStop(FALSE)
 {

@@ -34,6 +34,15 @@ class CWVPCaptureLoop
     {
         return m_hwnd;
     }
+    // The clock of what a press does the longer it lasts (a held spin button's steps, a held
+    // scroll-bar arrow's repeats): ::GetTickCount, unless a test has put a clock of its own in
+    // s_clock, so that what it checks follows the clock it drives and not the machine's speed.
+    // Nothing else sets it.
+    static DWORD Now()
+    {
+        return s_clock ? s_clock() : ::GetTickCount();
+    }
+    static DWORD (*s_clock)();
     // Whether a message cancels a drag or a press: the mode cancelled, the right button, or Escape.
     static BOOL IsCancelMessage(const MSG& msg)
     {

@@ -254,6 +254,10 @@ void CWVPMarkupObject::PropagateInheritedChange(CWVPMarkupDependencyProperty* pr
             continue;
         if (child->IsKindOf(property->GetOwnerType()))
             child->OnPropertyChanged(property, oldValue, newValue);
-        child->PropagateInheritedChange(property, oldValue, newValue);
+        // A child whose value is its own (local, set by a trigger or by its style) is told, but the
+        // tree below it inherits that value and has seen no change: the walk stops there. Handed on,
+        // every trigger round of nested elements told every element below it, the square of the depth.
+        if (!child->GetValueCore(property))
+            child->PropagateInheritedChange(property, oldValue, newValue);
     }
 }

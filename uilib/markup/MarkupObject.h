@@ -70,6 +70,8 @@ class CWVPMarkupObject
     // Sets or clears the local value; takes over the caller's reference of value.
     void SetValue(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* value);
     CWVPMarkupObject* FindValueSource(CWVPMarkupDependencyProperty* property) const;
+    // Tells the logical children of a change of an inherited value, and the tree below each child
+    // that holds no value of its own.
     void PropagateInheritedChange(CWVPMarkupDependencyProperty* property, CWVPMarkupObject* oldValue,
                                   CWVPMarkupObject* newValue);
 

@@ -73,7 +73,8 @@ struct CWVPMarkupScrollBar::Tracking
     int startPosition;
     int grabOffset; // thumb start minus the cursor's coordinate
     int dragPosition;
-    UINT repeatDelay; // the period the repeat timer was last set to
+    UINT repeatDelay; // how long after the last scroll the next repeat comes
+    DWORD lastScroll; // when the last scroll came, by the capture loop's clock
 };
 
 class CWVPMarkupScrollBar::TrackLoop : public CWVPCaptureLoop
@@ -429,24 +430,33 @@ void CWVPMarkupScrollBar::OnRepeat(UINT message, POINT point)
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
         if (inside && !wasInside)
-        {
-            t.repeatDelay = message == WM_LBUTTONDOWN ? doubleClick * kFirstRepeatNumerator / kFirstRepeatDenominator
-                                                      : doubleClick / kRepeatDivisor;
-            ::SetTimer(t.host, kRepeatTimer, t.repeatDelay, nullptr);
-            SendCommand(t.command, 0);
-        }
+            RepeatScroll(message == WM_LBUTTONDOWN ? doubleClick * kFirstRepeatNumerator / kFirstRepeatDenominator
+                                                   : doubleClick / kRepeatDivisor);
         break;
     case WM_TIMER:
         if (inside)
         {
-            t.repeatDelay = doubleClick / kRepeatDivisor;
-            ::SetTimer(t.host, kRepeatTimer, t.repeatDelay, nullptr);
-            SendCommand(t.command, 0);
+            // The timer only asks: the repeat comes once the clock says its time has come (a timer
+            // may come due early), else the timer asks again when the rest of the time has passed.
+            const DWORD waited = CWVPCaptureLoop::Now() - t.lastScroll;
+            if (waited >= t.repeatDelay)
+                RepeatScroll(doubleClick / kRepeatDivisor);
+            else
+                ::SetTimer(t.host, kRepeatTimer, t.repeatDelay - waited, nullptr);
         }
         break;
     default:
         break;
     }
+}
+
+void CWVPMarkupScrollBar::RepeatScroll(UINT nextDelay)
+{
+    Tracking& t = *m_pTracking;
+    t.repeatDelay = nextDelay;
+    t.lastScroll = CWVPCaptureLoop::Now();
+    ::SetTimer(t.host, kRepeatTimer, t.repeatDelay, nullptr);
+    SendCommand(t.command, 0);
 }
 
 void CWVPMarkupScrollBar::OnDrag(UINT message, WPARAM keys, POINT point)

@@ -79,7 +79,8 @@ class CWVPMarkupScrollBar : public CWVPMarkupControl
     BOOL IsBarEnabled() const;
     // The part drawn pressed: the tracked one while the mouse holds it, else none.
     int GetPressedPart() const;
-    // The period the repeat timer of a held arrow or page area was last set to; 0 when none is held.
+    // How long after its last scroll a held arrow or page area repeats (by the capture loop's
+    // clock, CWVPCaptureLoop::Now); 0 when none is held.
     UINT GetRepeatDelay() const;
     BOOL IsTracking() const
     {
@@ -99,6 +100,8 @@ class CWVPMarkupScrollBar : public CWVPMarkupControl
     void Track(HWND host, POINT point);
     BOOL OnTrackMessage(MSG& msg);
     void OnRepeat(UINT message, POINT point);
+    // Scrolls once more and sets the next repeat nextDelay after it.
+    void RepeatScroll(UINT nextDelay);
     void OnDrag(UINT message, WPARAM keys, POINT point);
     void EndTracking();
     void DrawThemed(HDC dc, int pressed, int hot);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace
 {
@@ -73,8 +74,21 @@ bool SameText(LPCWSTR a, LPCWSTR b)
     return ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
 }
 
-// Reads "face, points, style"; FALSE when a size is given that no font can have (0, or past what
-// a height in pixels holds).
+// The words a font entry's style fields may hold; only BOLD changes the font.
+const WCHAR* const kFontStyleWords[] = {L"BOLD", L"ITALIC", L"UNDERLINE"};
+
+// Whether only blanks are left, or a comma that opens the next field (consumed).
+bool FieldEnds(LPCWSTR& text, bool& more)
+{
+    SkipBlanks(text);
+    more = Expect(text, L',');
+    return more || !*text;
+}
+
+// Reads "face, points, style, ...": the face up to the first comma, the size in points, and any
+// number of style words. FALSE when a size is given that no font can have (0, or past what a
+// height in pixels holds), or when a field holds anything else: text after the size, a size that
+// is no number, a style that is no known word.
 bool ParseFont(LPCWSTR text, LOGFONTW& font)
 {
     {
@@ -82,7 +96,6 @@ bool ParseFont(LPCWSTR text, LOGFONTW& font)
         font.lfCharSet = BYTE(::GetTextCharset(screen));
         ::ReleaseDC(nullptr, screen);
     }
-    // "face, points, style": the face runs up to the first comma.
     int length = 0;
     while (text[length] && text[length] != L',')
         ++length;
@@ -92,9 +105,14 @@ bool ParseFont(LPCWSTR text, LOGFONTW& font)
         font.lfFaceName[i] = text[i];
     text += length;
     font.lfWeight = kFontWeightNormal;
-    LONGLONG points = 0;
-    if (!Expect(text, L',') || !WVPSkinParseInt(text, points, 10))
+    bool more = false;
+    if (!FieldEnds(text, more))
+        return false;
+    if (!more)
         return true;
+    LONGLONG points = 0;
+    if (!WVPSkinParseInt(text, points, 10) || !FieldEnds(text, more))
+        return false;
     HDC screen = ::GetDC(nullptr);
     int dpi = std::max(1, ::GetDeviceCaps(screen, LOGPIXELSY));
     ::ReleaseDC(nullptr, screen);
@@ -102,14 +120,21 @@ bool ParseFont(LPCWSTR text, LOGFONTW& font)
     if (points == 0 || points < -(LONGLONG(INT_MAX) / dpi) || points > LONGLONG(INT_MAX) / dpi)
         return false;
     font.lfHeight = -::MulDiv(int(points), dpi, kPointsPerInch);
-    if (!Expect(text, L','))
-        return true;
-    SkipBlanks(text);
-    WCHAR style[kFontStyleMax + 1] = {};
-    for (int i = 0; i < kFontStyleMax && text[i] && !WVPSkinIsBlank(text[i]); ++i)
-        style[i] = text[i];
-    if (SameText(style, L"BOLD"))
-        font.lfWeight = kFontWeightBold;
+    while (more)
+    {
+        SkipBlanks(text);
+        WCHAR style[kFontStyleMax + 1] = {};
+        int i = 0;
+        for (; i < kFontStyleMax && text[i] && text[i] != L',' && !WVPSkinIsBlank(text[i]); ++i)
+            style[i] = text[i];
+        text += i;
+        const auto known = std::find_if(std::begin(kFontStyleWords), std::end(kFontStyleWords),
+                                        [&](LPCWSTR word) { return SameText(style, word); });
+        if (known == std::end(kFontStyleWords) || !FieldEnds(text, more))
+            return false;
+        if (SameText(style, L"BOLD"))
+            font.lfWeight = kFontWeightBold;
+    }
     return true;
 }
 

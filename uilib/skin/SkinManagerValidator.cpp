@@ -53,6 +53,23 @@ bool Within(LONG value, int low, int high)
     return value >= low && value <= high;
 }
 
+// The fonts that label a bar, with the skin's height of that bar and the system's when the skin
+// sets none. The skin metrics give a caption one pixel more than either, and take the skin's
+// caption heights as they stand, 0 too; nothing takes a menu bar height of 0.
+struct FontBar
+{
+    int nFontId;
+    int nBarHeightId;
+    int nSystemMetric;
+    int nExtra;
+    int nLeastSet;
+};
+const FontBar kFontBars[] = {
+    {kSkinPropCaptionFont, kSkinPropCaptionBarHeight, SM_CYCAPTION, 1, 0},
+    {kSkinPropSmallCaptionFont, kSkinPropSmCaptionBarHeight, SM_CYSMCAPTION, 1, 0},
+    {kSkinPropMenuFont, kSkinPropMenuBarHeight, SM_CYMENU, 0, 1},
+};
+
 } // namespace
 
 CWVPSkinManagerValidator::CWVPSkinManagerValidator(const CWVPSkinManagerSchema& schema,
@@ -98,9 +115,10 @@ BOOL CWVPSkinManagerValidator::Validate()
 BOOL CWVPSkinManagerValidator::CheckValue(UINT nKey, const CWVPSkinManagerSchemaProperty& property)
 {
     if (!property.m_bInRange)
-        return Fail(property.m_nValueType == kSkinValueColor  ? L"a colour part beyond 0 to 255"
-                    : property.m_nValueType == kSkinValueFont ? L"a font size of 0 or past any screen"
-                                                              : L"a number does not fit its field",
+        return Fail(property.m_nValueType == kSkinValueColor ? L"a colour part beyond 0 to 255"
+                    : property.m_nValueType == kSkinValueFont
+                        ? L"a font entry with a size of 0 or past any screen, or a field that is no size or style"
+                        : L"a number does not fit its field",
                     nKey);
     const int maxMetric = GetMaxMetricSize();
     const int id = property.m_nPropertyId;
@@ -129,6 +147,10 @@ BOOL CWVPSkinManagerValidator::CheckValue(UINT nKey, const CWVPSkinManagerSchema
         // A font no taller than a caption may be: a larger one would not fit the bars it labels.
         if (property.m_pFont && !Within(std::abs(property.m_pFont->lfHeight), 0, maxMetric))
             return Fail(L"a font size beyond its bounds", nKey);
+        // A bar's font fits the bar: a taller one shows only part of its text.
+        for (const FontBar& bar : kFontBars)
+            if (bar.nFontId == id && property.m_pFont && GetFontHeight(*property.m_pFont) > GetBarHeight(bar.nFontId))
+                return Fail(L"a font taller than the bar it labels", nKey);
         break;
     case kSkinValuePosition:
         if (!Within(property.m_ptValue.x, -maxMetric, maxMetric) ||
@@ -222,6 +244,36 @@ BOOL CWVPSkinManagerValidator::GetPictureSize(const CString& name, SIZE& size)
         return FALSE;
     size = SIZE{LONG(value >> 16), LONG(value & 0xFFFF)};
     return TRUE;
+}
+
+int CWVPSkinManagerValidator::GetBarHeight(int nFontId) const
+{
+    for (const FontBar& bar : kFontBars)
+    {
+        if (bar.nFontId != nFontId)
+            continue;
+        const CWVPSkinManagerSchemaProperty* height =
+            m_schema.FindProperty(kSkinClassSysMetrics, 0, 0, bar.nBarHeightId);
+        const bool set = height && height->m_nValueType == kSkinValueInt && height->m_nValue >= bar.nLeastSet;
+        return (set ? std::min(height->m_nValue, GetMaxMetricSize()) : ::GetSystemMetrics(bar.nSystemMetric)) +
+               bar.nExtra;
+    }
+    return 0;
+}
+
+int CWVPSkinManagerValidator::GetFontHeight(const LOGFONTW& logFont)
+{
+    HFONT font = ::CreateFontIndirectW(&logFont);
+    if (!font)
+        return 0;
+    HDC screen = ::GetDC(nullptr);
+    const HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICW metrics = {};
+    const BOOL measured = ::GetTextMetricsW(screen, &metrics);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    ::DeleteObject(font);
+    return measured ? int(metrics.tmHeight) : 0;
 }
 
 SIZE CWVPSkinManagerValidator::GetMaxPictureSize()

@@ -1,8 +1,10 @@
 #pragma once
 // Checks a freshly read skin whole before any window uses it: every number fits its field, the
-// sizes, fonts and colours stay within their bounds, and every picture's headers read, its size is
-// no larger than a part can draw on this screen, and it holds the states and margins its parts
-// claim. Pictures are never decoded here. The skin manager refuses a skin that fails, keeping the one it has.
+// sizes, fonts and colours stay within their bounds, the fonts of the caption, small caption and
+// menu bar fit the heights those bars get, and every picture's headers read, its size is no larger
+// than a part can draw on this screen, and it holds the states and margins its parts claim.
+// Pictures are never decoded here. The skin manager refuses a skin that fails, keeping the one it
+// has.
 #include "platform/mfc/Map.h"
 #include "platform/mfc/String.h"
 
@@ -30,12 +32,18 @@ class CWVPSkinManagerValidator
     // The largest state of a part's picture on this screen: its larger side, each way.
     static SIZE GetMaxPictureSize();
 
+    // The height of the font's cells as the screen draws them (0 when it cannot be made).
+    static int GetFontHeight(const LOGFONTW& logFont);
+
   private:
     BOOL Fail(LPCWSTR lpszFault, UINT nKey);
     BOOL CheckValue(UINT nKey, const CWVPSkinManagerSchemaProperty& property);
     // The section (class, part, state) of the key: its pictures against the effective image
     // count, layout and sizing margins.
     BOOL CheckSection(UINT nKey);
+    // The height the bar that the font labels gets (caption, small caption, menu bar) with this
+    // skin: the skin's own when it sets one, else the system's.
+    int GetBarHeight(int nFontId) const;
     // The picture's size from its headers; FALSE when they do not read. Each name is read once.
     BOOL GetPictureSize(const CString& name, SIZE& size);
 

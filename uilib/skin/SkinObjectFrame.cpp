@@ -295,9 +295,19 @@ void CWVPSkinObjectFrame::DrawFrame(HDC hDC)
 
 RECT CWVPSkinObjectFrame::GetSizeGripRect() const
 {
-    if (::GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR)
-        return RECT{m_spi[1].rc.left, m_spi[1].rc.bottom, m_spi[0].rc.left, m_spi[0].rc.bottom};
-    return RECT{m_spi[0].rc.right, m_spi[1].rc.bottom, m_spi[1].rc.right, m_spi[0].rc.bottom};
+    return RECT{m_spi[1].rc.left, m_spi[1].rc.bottom, m_spi[1].rc.right, m_spi[0].rc.bottom};
+}
+
+BOOL CWVPSkinObjectFrame::IsVertScrollBarFirst(BOOL bMoving, DWORD dwStyle, DWORD dwExStyle) const
+{
+    // The screen's left side for a left scroll bar or a right-to-left window (one of them, not
+    // both), as a top-level window's rectangle runs on the screen.
+    const bool screenLeft = ((dwExStyle & WS_EX_LEFTSCROLLBAR) != 0) != ((dwExStyle & WS_EX_LAYOUTRTL) != 0);
+    // A moving child's rectangle is in its parent's coordinates, which run from the right edge in a
+    // right-to-left parent; the rectangle of one being made or recalculated is the screen's.
+    HWND parent = (dwStyle & WS_CHILD) ? ::GetParent(m_hWnd) : nullptr;
+    const bool mirrored = bMoving && parent && (::GetWindowLongW(parent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
+    return screenLeft != mirrored;
 }
 
 void CWVPSkinObjectFrame::RedrawFrame()
@@ -325,7 +335,7 @@ UINT CWVPSkinObjectFrame::HitTest(POINT ptScreen)
     return button ? button->m_nHitTest : 0;
 }
 
-LRESULT CWVPSkinObjectFrame::OnNcCalcSizeMessage(WPARAM, LPARAM lParam)
+LRESULT CWVPSkinObjectFrame::OnNcCalcSizeMessage(WPARAM wParam, LPARAM lParam)
 {
     RECT* rc = reinterpret_cast<RECT*>(lParam); // the first rectangle of either form
     if (!rc || !m_pManager->GetSchema() || IsFrameLeftToSystem())
@@ -345,8 +355,7 @@ LRESULT CWVPSkinObjectFrame::OnNcCalcSizeMessage(WPARAM, LPARAM lParam)
     const CWVPSkinManagerMetrics* metrics = GetMetrics();
     if (m_spi[1].fVisible)
     {
-        // The screen's left side: a right-to-left window reverses the left scroll bar's side too.
-        if (((exStyle & WS_EX_LEFTSCROLLBAR) != 0) != ((exStyle & WS_EX_LAYOUTRTL) != 0))
+        if (IsVertScrollBarFirst(wParam != 0, style, exStyle))
             rc->left += metrics->m_cxVScroll;
         else
             rc->right -= metrics->m_cxVScroll;

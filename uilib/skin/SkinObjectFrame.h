@@ -214,6 +214,10 @@ class CWVPSkinObjectFrame : public CWVPSkinObject
     POINT TrackPoint(POINT ptScreen) const;
     // The corner between the two scroll bars, in window coordinates.
     RECT GetSizeGripRect() const;
+    // Whether the vertical scroll bar takes its room from the left of the rectangle a
+    // WM_NCCALCSIZE hands the window (moving: the message's wParam), so that it stands where the
+    // system's frame puts it on the screen.
+    BOOL IsVertScrollBarFirst(BOOL bMoving, DWORD dwStyle, DWORD dwExStyle) const;
 
     // Whether the skin leaves the non-client area to the system: windows with scroll bars keep the
     // system's bars until the skin draws its own. Read from the window at each frame calculation

@@ -16,7 +16,9 @@ void CWVPSkinObjectFrame::UpdateRegion(int nWidth, int nHeight)
         m_bRegionSet = FALSE;
         ::SetWindowRgn(m_hWnd, nullptr, TRUE);
     }
-    if (HasCaption() && (nWidth != m_szRegion.cx || nHeight != m_szRegion.cy))
+    // A frame shrunk to nothing shows nothing to shape (an MDI child under the tab workspace's page
+    // waits so until it comes up); the region of its last size is kept for when it gets that back.
+    if (HasCaption() && nWidth > 0 && nHeight > 0 && (nWidth != m_szRegion.cx || nHeight != m_szRegion.cy))
     {
         CWVPSkinManagerSchema* schema = m_pManager ? m_pManager->GetSchema() : nullptr;
         if (schema && m_pManager->IsSkinLoaded() && IsFrameOption())

@@ -30,6 +30,7 @@ enum WVPSkinProperty
 {
     kSkinPropCaptionFont = 801,
     kSkinPropSmallCaptionFont = 802,
+    kSkinPropMenuFont = 803,
     kSkinPropSizingBorderWidth = 1201,
     kSkinPropScrollBarWidth = 1202,
     kSkinPropScrollBarHeight = 1203,

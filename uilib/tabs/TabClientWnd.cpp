@@ -112,21 +112,38 @@ class CClientRedrawOff
     HWND m_hWnd;
 };
 
-// Gives the child its frame back; one the layout shrank to nothing (it was under the child its
-// page showed) gets the page again.
+// Takes the child's caption and sizing frame away (its tab stands for them), keeping its style to
+// give back; the caller has the frame recalculated. FALSE when they were gone already.
+BOOL GiveUpCaption(HWND child)
+{
+    if (::GetPropW(child, kSavedStyleProp))
+        return FALSE;
+    const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
+    // Saved with a marker bit, so that a child without any frame style still has a property.
+    ::SetPropW(child, kSavedStyleProp, reinterpret_cast<HANDLE>((style & kChildFrameStyles) | WS_CHILD));
+    ::SetWindowLongPtrW(child, GWL_STYLE, style & ~kChildFrameStyles);
+    return TRUE;
+}
+
+// Gives the child its frame back (one that never came up kept it); one the layout shrank to nothing
+// (it was under the child its page showed) gets the page again.
 void RestoreChildFrame(HWND child, const CRect& page = CRect())
 {
     HANDLE saved = ::GetPropW(child, kSavedStyleProp);
-    if (!saved)
-        return;
-    ::RemovePropW(child, kSavedStyleProp);
-    const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
-    ::SetWindowLongPtrW(child, GWL_STYLE, (style & ~kChildFrameStyles) | (LONG_PTR(saved) & kChildFrameStyles));
+    if (saved)
+    {
+        ::RemovePropW(child, kSavedStyleProp);
+        const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
+        ::SetWindowLongPtrW(child, GWL_STYLE, (style & ~kChildFrameStyles) | (LONG_PTR(saved) & kChildFrameStyles));
+    }
     CRect now;
     ::GetWindowRect(child, &now);
     const BOOL place = now.IsRectEmpty() && !page.IsRectEmpty();
+    if (!saved && !place)
+        return;
     ::SetWindowPos(child, nullptr, page.left, page.top, page.Width(), page.Height(),
-                   (place ? 0 : SWP_NOMOVE | SWP_NOSIZE) | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                   (place ? 0 : SWP_NOMOVE | SWP_NOSIZE) | SWP_NOZORDER | SWP_NOACTIVATE |
+                       (saved ? SWP_FRAMECHANGED : 0));
 }
 } // namespace
 
@@ -402,7 +419,10 @@ void CWVPTabClientWnd::Forget()
     for (const auto& entry : m_mapChildItems)
         entry.second->InternalRelease();
     m_mapChildItems.clear();
-    m_setFramePending.clear();
+    m_setCaptioned.clear();
+    m_setUnchecked.clear();
+    m_setOnPage.clear();
+    m_mapLastPages.clear();
     m_pActiveWorkspace = nullptr;
     m_pDropTarget = nullptr;
     while (!m_arrWorkspaces.IsEmpty())
@@ -848,13 +868,15 @@ void CWVPTabClientWnd::Reposition()
             workspace->m_rcControl = workspace->m_rcClient = rc;
     }
     // Only the child each page shows (the group's topmost, and its selected one) is placed on the
-    // page: moving every child took time growing with their number on each resize. The others
-    // are shrunk to nothing where they are not wholly under the shown one, so that none sticks
-    // out over a strip or another group; each is placed as it comes up (see PlaceOnPage).
-    std::unordered_set<HWND> shown;
+    // page, and gives up its caption as it first comes up: moving and restyling every child took
+    // time growing with their number on attaching, on each resize and on each close. Any other
+    // that is not wholly under its page is shrunk to nothing, so that none sticks out over a strip
+    // or another group; each is placed as it comes up (see PlaceOnPage). A child is looked at once
+    // when it joins, and again only while it has a place on a page that shrank or moved.
+    std::unordered_map<HWND, CWorkspace*> shown;
     for (int i = 0; i < count; ++i)
         if (CWVPTabManagerItem* selected = m_arrWorkspaces[i]->GetSelectedItem())
-            shown.insert(selected->GetHandle());
+            shown.emplace(selected->GetHandle(), m_arrWorkspaces[i]);
     std::unordered_set<CWVPTabManager*> topFound;
     int groupsWithItems = 0;
     for (int i = 0; i < count; ++i)
@@ -863,56 +885,84 @@ void CWVPTabClientWnd::Reposition()
          child = ::GetWindow(child, GW_HWNDNEXT))
         if (CWVPTabManagerItem* item = FindItemByWindow(child))
             if (topFound.insert(item->GetTabManager()).second)
-                shown.insert(child);
+                shown.emplace(child, static_cast<CWorkspace*>(item->GetTabManager()));
+    BOOL pagesShrank = FALSE;
+    std::unordered_map<CWorkspace*, CRect> pages;
     for (int i = 0; i < count; ++i)
     {
         CWorkspace* workspace = m_arrWorkspaces[i];
         const CRect page = workspace->m_rcClient;
-        for (int j = 0; j < workspace->GetItemCount(); ++j)
+        pages[workspace] = page;
+        const auto last = m_mapLastPages.find(workspace);
+        CRect both;
+        both.UnionRect(last == m_mapLastPages.end() ? CRect() : last->second, page);
+        if (last == m_mapLastPages.end() || both != page)
+            pagesShrank = TRUE;
+    }
+    m_mapLastPages.swap(pages);
+    std::vector<HWND> looked(m_setUnchecked.begin(), m_setUnchecked.end());
+    m_setUnchecked.clear();
+    if (pagesShrank)
+    {
+        looked.insert(looked.end(), m_setOnPage.begin(), m_setOnPage.end());
+        m_setOnPage.clear();
+    }
+    for (const auto& entry : shown)
+        looked.push_back(entry.first);
+    std::unordered_set<HWND> seen;
+    for (HWND child : looked)
+    {
+        CWVPTabManagerItem* item = seen.insert(child).second ? FindItemByWindow(child) : nullptr;
+        if (!item)
+            continue;
+        CWorkspace* workspace = static_cast<CWorkspace*>(item->GetTabManager());
+        const CRect page = workspace->m_rcClient;
+        CRect now;
+        ::GetWindowRect(child, &now);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+        if (shown.count(child))
         {
-            HWND child = workspace->GetItem(j)->GetHandle();
-            CRect now;
-            ::GetWindowRect(child, &now);
-            ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
-            const BOOL pending = !m_setFramePending.empty() && m_setFramePending.count(child) > 0;
-            if (shown.count(child))
-            {
-                if (pending || now != page)
-                    moves.push_back(Move{child, workspace, page, pending});
-            }
-            else
-            {
-                CRect under;
-                under.IntersectRect(now, page);
-                if (now.IsRectEmpty() || under == now)
-                    continue;
-                moves.push_back(Move{child, workspace, CRect(page.TopLeft(), page.TopLeft()), pending});
-            }
-            if (pending)
-                m_setFramePending.erase(child);
+            const BOOL frame = m_setCaptioned.erase(child) > 0;
+            if (frame || now != page)
+                moves.push_back(Move{child, workspace, page, frame});
+            m_setOnPage.insert(child);
+            continue;
         }
+        CRect under;
+        under.IntersectRect(now, page);
+        if (now.IsRectEmpty())
+            continue;
+        if (under == now)
+            m_setOnPage.insert(child);
+        else
+            moves.push_back(Move{child, workspace, CRect(page.TopLeft(), page.TopLeft()), FALSE});
     }
     std::unordered_map<HWND, CWorkspace*> moved;
     {
-        // Many moves go with the client's drawing off.
+        // Many moves, and a child giving up its caption (with a skin, its frame reshaped), go with
+        // the client's drawing off.
+        BOOL restyles = FALSE;
+        for (const Move& move : moves)
+            restyles = restyles || move.frame;
         std::unique_ptr<CClientRedrawOff> quiet(
-            moves.size() + m_setFramePending.size() > kQuietMoveCount ? new CClientRedrawOff(m_hWnd) : nullptr);
+            moves.size() > kQuietMoveCount || restyles ? new CClientRedrawOff(m_hWnd) : nullptr);
         for (const Move& move : moves)
         {
             // Moved without repainting: a group's children share its page, and the window system
             // would repaint every one beneath the top one for each move.
+            // One shrunk to nothing still has its caption: its own minimum tracking size (a skin's
+            // caption buttons) would keep it a strip at the page's corner, reshaped by the skin.
+            const BOOL frame = move.frame && GiveUpCaption(move.child);
             ::SetWindowPos(move.child, nullptr, move.page.left, move.page.top, move.page.Width(), move.page.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS |
-                               (move.frame ? SWP_FRAMECHANGED : 0));
+                               (frame ? SWP_FRAMECHANGED : 0) | (move.page.IsRectEmpty() ? SWP_NOSENDCHANGING : 0));
             moved[move.child] = move.workspace;
         }
-        ApplyPendingFrames();
         // Turning the drawing off dropped the paints waiting: the child each page shows repaints,
         // moved or not.
         if (quiet && quiet->IsOff())
-            for (int i = 0; i < count; ++i)
-                for (int j = 0; j < m_arrWorkspaces[i]->GetItemCount(); ++j)
-                    moved.emplace(m_arrWorkspaces[i]->GetItem(j)->GetHandle(), m_arrWorkspaces[i]);
+            for (const auto& entry : shown)
+                moved.emplace(entry.first, entry.second);
     }
     RepaintMovedChildren(moved);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -986,23 +1036,17 @@ void CWVPTabClientWnd::AddChild(HWND child)
         return;
     if (::IsZoomed(child) || ::IsIconic(child))
         ::SendMessageW(m_hWnd, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
-    const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
-    // Saved with a marker bit, so that a child without any frame style still has a property.
-    ::SetPropW(child, kSavedStyleProp, reinterpret_cast<HANDLE>((style & kChildFrameStyles) | WS_CHILD));
-    ::SetWindowLongPtrW(child, GWL_STYLE, style & ~kChildFrameStyles);
-    // In an update the layout that follows recalculates the frame as it moves the child: a move
-    // of a child costs time growing with its siblings, and one is enough.
-    if (m_bLockUpdate)
-        m_setFramePending.insert(child);
-    else
-        ::SetWindowPos(child, nullptr, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ::SetWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
     CWVPTabManagerItem* item = workspace->InsertItem(-1);
     item->SetHandle(child);
     ForgetChildItem(child);
     item->InternalAddRef();
     m_mapChildItems[child] = item;
+    // The child keeps its caption until it comes up, and the next layout looks at its place once:
+    // a restyle and a move of a child cost time growing with its siblings, and with a skin a
+    // reshaped, repainted frame each.
+    m_setCaptioned.insert(child);
+    m_setUnchecked.insert(child);
     OnChildTextChanged(child);
     if (child == GetActiveMDIChild() || !workspace->GetSelectedItem())
         workspace->SetSelectedItem(item);
@@ -1028,18 +1072,11 @@ void CWVPTabClientWnd::AddMissingChildren()
     m_bLockUpdate = locked;
 }
 
-void CWVPTabClientWnd::ApplyPendingFrames()
-{
-    for (HWND child : m_setFramePending)
-        if (::IsWindow(child))
-            ::SetWindowPos(child, nullptr, 0, 0, 0, 0,
-                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    m_setFramePending.clear();
-}
-
 void CWVPTabClientWnd::ForgetChildItem(HWND child)
 {
-    m_setFramePending.erase(child);
+    m_setCaptioned.erase(child);
+    m_setUnchecked.erase(child);
+    m_setOnPage.erase(child);
     const auto found = m_mapChildItems.find(child);
     if (found == m_mapChildItems.end())
         return;
@@ -1055,7 +1092,8 @@ void CWVPTabClientWnd::RemoveChild(HWND child)
         item->InternalAddRef();
     ForgetChildItem(child);
     ::RemoveWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
-    RestoreChildFrame(child);
+    // The child is going: its frame is not given back (a skin would reshape and repaint it).
+    ::RemovePropW(child, kSavedStyleProp);
     if (!item)
         return;
     CWVPTabManager* workspace = item->GetTabManager();
@@ -1091,6 +1129,11 @@ void CWVPTabClientWnd::PlaceOnPage(HWND child, WINDOWPOS* pos)
     const CRect page = static_cast<CWorkspace*>(item->GetTabManager())->m_rcClient;
     if (page.IsRectEmpty())
         return;
+    // It gives up its caption as it first comes up, its frame recalculated by this move.
+    if (m_setCaptioned.erase(child) > 0 && GiveUpCaption(child))
+        pos->flags |= SWP_FRAMECHANGED;
+    // On its page from now on: looked at again when the page shrinks or moves.
+    m_setOnPage.insert(child);
     CRect now;
     ::GetWindowRect(child, &now);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);

@@ -255,8 +255,6 @@ class CWVPTabClientWnd : public CWnd
     void RemoveChild(HWND child);
     // Drops the map's entry for the child (and its reference to the tab).
     void ForgetChildItem(HWND child);
-    // Recalculates the frames still waiting for a layout (of children no group placed).
-    void ApplyPendingFrames();
     // Repaints what the layout moved without repainting: the child each group's page shows.
     void RepaintMovedChildren(const std::unordered_map<HWND, CWorkspace*>& moved);
     void AddMissingChildren();
@@ -299,8 +297,15 @@ class CWVPTabClientWnd : public CWnd
     // The tab made for each child, with a reference of its own: an entry whose tab has left every
     // group (or whose child took another tab) no longer counts and goes with the child.
     std::unordered_map<HWND, CWVPTabManagerItem*> m_mapChildItems;
-    // Children that lost their frame styles in an update: the next layout recalculates their frames.
-    std::unordered_set<HWND> m_setFramePending;
+    // Children that keep their caption until they first come up (see PlaceOnPage).
+    std::unordered_set<HWND> m_setCaptioned;
+    // Children the next layout looks at: joined since the last one.
+    std::unordered_set<HWND> m_setUnchecked;
+    // Children with a place on their page (at it or wholly under it): looked at again when a page
+    // shrinks or moves. The others are shrunk to nothing, or shown.
+    std::unordered_set<HWND> m_setOnPage;
+    // Each group's page at the last layout.
+    std::unordered_map<CWorkspace*, CRect> m_mapLastPages;
 
     friend class CWorkspace;
 };

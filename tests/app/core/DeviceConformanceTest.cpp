@@ -798,7 +798,7 @@ TEST_P(DeviceLayout, EveryProfileKeepsTheClipsPicturesAndSoundTime)
 {
     const LayoutSource& source = GetParam();
     std::string name = source.media;
-    name = name.substr(0, name.find('.'));
+    name[name.find('.')] = '_';
     const std::string scratch = rwtest::ScratchDir("DeviceLayout_" + name);
     coretest::SdkFolderLink sdk;
     CategoryArray categories;
@@ -867,16 +867,23 @@ TEST_P(DeviceLayout, EveryProfileKeepsTheClipsPicturesAndSoundTime)
 
 // 40 pictures in 2.3 s with gaps and a burst at 5 ms; a 4 s clip whose sound starts at 2 s.
 // A 2 s clip with a 200x200 cover picture beside it. A time-lapse, a picture each half second for
-// 3 s: a profile of its own rate repeats the last picture for its half second too.
-const LayoutSource kLayoutSources[] = {{"phone_rate.mp4", 2.3, 40 / 2.3, 0},
-                                       {"late_sound.mp4", 4.0, 25, 2.0},
-                                       {"cover_jpeg.mp4", 2.0, 25, 0},
-                                       {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, 2, 0}};
+// 3 s: a profile of its own rate repeats the last picture for its half second too. Screen
+// recordings of 40 pictures over 3 s in WebM and Matroska, written live with no length in their
+// header, and no average rate.
+const LayoutSource kLayoutSources[] = {
+    {"phone_rate.mp4", 2.3, 40 / 2.3, 0},
+    {"late_sound.mp4", 4.0, 25, 2.0},
+    {"cover_jpeg.mp4", 2.0, 25, 0},
+    {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, 2, 0},
+    {"recorder_live.webm", rwtest::kRecorderSeconds, rwtest::kRecorderAverageRate, 0},
+    {"recorder_live.mkv", rwtest::kRecorderSeconds, rwtest::kRecorderAverageRate, 0},
+};
 
 std::string LayoutSourceName(const ::testing::TestParamInfo<LayoutSource>& info)
 {
-    const std::string name = info.param.media;
-    return name.substr(0, name.find('.'));
+    std::string name = info.param.media;
+    name[name.find('.')] = '_';
+    return name;
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "tests/app/core/CoreTestUtil.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/CustomSplitDlg.h"
+#include "app/shell/FolderBrowser.h"
 #include "app/shell/MainWnd.h"
 #include "app/shell/ParamWnd.h"
 #include "app/shell/ResolutionDlg.h"
@@ -243,14 +244,15 @@ TEST_F(CustomSplitDlgTest, TheFirstEnterTakesTheTypedTime)
     }
 }
 
-// Ctrl+A in the split and frame size dialogs' fields and in the output folder box selects the
-// whole text, the caret at its end before: a value typed then replaces it, not added to it.
+// Ctrl+A in the split and frame size dialogs' fields, in the folder browser's box and in the output
+// folder box selects the whole text, the caret at its end before: a value typed then replaces it, not added to it.
 TEST_F(CustomSplitDlgTest, CtrlASelectsAFieldsTextSoThatTypingReplacesIt)
 {
     CMainFrame* frame = m_shell.Frame();
     // Puts the caret at the field's end, then sends Ctrl+A and 7; the text once it changed.
     auto typeOver = [&](HWND field) {
         const std::string before = rwtest::WindowText(field);
+        EXPECT_FALSE(before.empty());
         ::SetFocus(field);
         rwtest::SendKey(VK_END);
         const DWORD end = DWORD(before.size());
@@ -267,17 +269,22 @@ TEST_F(CustomSplitDlgTest, CtrlASelectsAFieldsTextSoThatTypingReplacesIt)
     {
         const char* name;
         std::function<void()> run;
-        int field;
+        std::function<HWND(HWND)> field;
     };
+    auto item = [](int id) { return [id](HWND dialog) { return ::GetDlgItem(dialog, id); }; };
     CCustomSplitDlg split(frame);
     split.m_mode = CCustomSplitDlg::kTimeMode;
     split.m_value = L"15";
     CResolutionDlg size(frame);
     size.m_width = 320;
     size.m_height = 240;
+    // The folder browser is the system's, with a box where a path is typed ("Folder").
+    const CString start = coretest::WinPath(rwtest::ScratchDir("CtrlABrowse"));
     const DialogCase dialogs[] = {
-        {"split", [&] { split.DoModal(); }, CCustomSplitDlg::kValueId},
-        {"frame size", [&] { size.DoModal(); }, CResolutionDlg::kWidthId},
+        {"split", [&] { split.DoModal(); }, item(CCustomSplitDlg::kValueId)},
+        {"frame size", [&] { size.DoModal(); }, item(CResolutionDlg::kWidthId)},
+        {"folder browser", [&] { BrowseForFolderAt(start); },
+         [](HWND dialog) { return ::FindWindowExW(dialog, nullptr, L"Edit", nullptr); }},
     };
     for (const DialogCase& c : dialogs)
     {
@@ -287,7 +294,7 @@ TEST_F(CustomSplitDlgTest, CtrlASelectsAFieldsTextSoThatTypingReplacesIt)
         std::string typed;
         bool done = false;
         g_onTick = [&](HWND dialog) {
-            HWND field = dialog ? ::GetDlgItem(dialog, c.field) : nullptr;
+            HWND field = dialog ? c.field(dialog) : nullptr;
             if (!field || done)
                 return;
             done = true;

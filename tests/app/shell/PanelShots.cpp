@@ -512,6 +512,20 @@ void ShootDialog(CMainFrame* frame, const std::function<void()>& open, const std
 }
 } // namespace
 
+// The program's own message box, as the program shows it (the harness collects its messages), for
+// the update the updater refused.
+const AppMessageFunction kProgramMessage = g_appMessage;
+
+TEST(PanelShots, RefusedUpdateMessage)
+{
+    ShellHarness shell("PanelShotsMessage");
+    ASSERT_TRUE(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    ShootDialog(
+        frame, [&] { kProgramMessage(LangMgr::GetText(L"update_refused_restart")); }, "update-refused-message");
+    shell.Stop();
+}
+
 // Files and folders named in Chinese, Japanese, Korean, Cyrillic, Greek, Arabic and Hebrew: the
 // task list and the parameter panel's file name, the Properties dialog (title and path), the
 // folder browser's tree and Add Files' dialog; and a file named in Hebrew and Japanese at once, in the panel and the

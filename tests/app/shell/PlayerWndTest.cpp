@@ -535,15 +535,16 @@ TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
     EXPECT_TRUE(UnixFileExists(m_dir + "/holiday trip 640x480 by the sea in summer.mp4 (1).bmp"));
 }
 
-// The notice's text by the line's width always says where the picture went: the whole name and the
-// whole folder; the name shortened in its middle and the whole folder; the ends of the name and the
-// folder shortened in its middle; the folder alone. The text always fits, so that the line never wraps it onto a row
-// that is not seen.
+// The notice's text by the line's width always says where the picture went, in a folder a user can
+// find: the whole name and the whole folder; the name shortened in its middle and the whole folder;
+// the ends of the name and the folder shortened before its last folder name, which stays whole; the
+// folder alone, its last folder name whole. The text always fits, so that the line never wraps it
+// onto a row that is not seen.
 TEST_F(PlayerWndTest, SnapshotNoticeAlwaysNamesTheFolder)
 {
     const HWND line = Item(CPlayerWnd::kTimeId);
     const CString folder = L"Z:\\home\\user\\Pictures\\holiday snapshots", name = L"holiday trip 640x480.mp4 (2).bmp";
-    const std::string whole = "Snapshot saved: holiday trip 640x480.mp4 (2).bmp";
+    const std::string whole = "Snapshot saved: holiday trip 640x480.mp4 (2).bmp", lastName = "\\holiday snapshots";
     auto widthOf = [&](const CString& text) {
         ::MoveWindow(line, 0, 0, 4000, 20, FALSE);
         ::SetWindowTextW(line, text);
@@ -551,17 +552,21 @@ TEST_F(PlayerWndTest, SnapshotNoticeAlwaysNamesTheFolder)
     };
     const int full = widthOf(L"Snapshot saved: " + name + L" in " + folder);
     const int endsAndFolder = widthOf(L"Snapshot saved: holiday...(2).bmp in " + folder);
-    const int endsAndDots = widthOf(L"Snapshot saved: holiday...(2).bmp in ...");
+    const int endsAndLastName = widthOf(L"Snapshot saved: holiday...(2).bmp in ...\\holiday snapshots");
+    const int aloneLastName = widthOf(L"Snapshot saved in ...\\holiday snapshots");
     const struct
     {
         int width;
         std::string begins, contains, ends;
     } cases[] = {
-        {full, whole + " in Z:\\home", "", "holiday snapshots"},
+        {full, whole + " in Z:\\home", "", lastName},
         {endsAndFolder + 40, "Snapshot saved: holiday", "...", " in Z:\\home\\user\\Pictures\\holiday snapshots"},
-        {endsAndFolder - 2, "Snapshot saved: holiday...(2).bmp in Z:", "...", "s"},
-        {endsAndDots + 30, "Snapshot saved: holiday...(2).bmp in Z:", "...", "s"},
-        {endsAndDots - 4, "Snapshot saved in Z:", "...", "s"},
+        {endsAndFolder - 2, "Snapshot saved: holiday...(2).bmp in Z:", "...", lastName},
+        {endsAndLastName + 2, "Snapshot saved: holiday...(2).bmp in ", "...", lastName},
+        {endsAndLastName - 2, "Snapshot saved in ", "", lastName},
+        {aloneLastName + 2, "Snapshot saved in ", "...", lastName},
+        // Narrower than any last folder name: as much of the folder as fits.
+        {aloneLastName - 30, "Snapshot saved in Z:", "...", "s"},
     };
     for (const auto& c : cases)
     {

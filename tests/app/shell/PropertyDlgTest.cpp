@@ -21,6 +21,10 @@ const UINT kAudioCodecField = 1043;
 const UINT kAudioRateField = 1107;
 const UINT kAudioBitsField = 1101;
 const UINT kChannelsField = 1109;
+const UINT kAudioBitsLabel = IDC_PROP_LABEL_10;
+const UINT kSampleBitsField = IDC_PROP_VALUE_11;
+const UINT kSampleBitsLabel = IDC_PROP_LABEL_11;
+const UINT kAudioRateLabel = IDC_PROP_LABEL_12;
 
 void Copy(WCHAR* to, LPCWSTR text)
 {
@@ -66,6 +70,7 @@ class PropertyDlgTest : public ::testing::Test
         Copy(video->m_mediaInfo.sampleFormat, L"fltp");
         video->m_mediaInfo.channels = 6;
         video->m_mediaInfo.sampleRate = 44100;
+        video->m_mediaInfo.audioBitRate = 192000;
         ConvertTask* audio = AddTask(8102, L"song.mp3");
         audio->m_mediaInfo.hasAudio = 1;
         audio->m_mediaInfo.sampleRate = 22050;
@@ -101,6 +106,18 @@ class PropertyDlgTest : public ::testing::Test
         m_dialog.m_page.GetDlgItemText(id, text);
         return Narrow(text);
     }
+    bool Visible(UINT id)
+    {
+        return (m_dialog.m_page.GetDlgItem(id)->GetStyle() & WS_VISIBLE) != 0;
+    }
+    // Where the page's control stands (its top in the page).
+    int Top(UINT id)
+    {
+        CRect rect;
+        m_dialog.m_page.GetDlgItem(id)->GetWindowRect(&rect);
+        m_dialog.m_page.ScreenToClient(&rect);
+        return rect.top;
+    }
     bool Enabled(UINT id)
     {
         return m_dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE;
@@ -117,9 +134,17 @@ TEST_F(PropertyDlgTest, ShowsTheMediaFieldsOfTheRowsTask)
     EXPECT_EQ("29.97 fps", Field(kRateField));
     EXPECT_EQ("1,500,000 bps", Field(kVideoBitsField));
     EXPECT_EQ("44100 Hz", Field(kAudioRateField));
-    // What the source does not state is unknown, not 0.
-    EXPECT_EQ("Unknown", Field(kAudioBitsField));
     EXPECT_EQ("6", Field(kChannelsField));
+    EXPECT_EQ("192,000 bps", Field(kAudioBitsField));
+    // What the source does not state (its bits per sample) has no row: the rows below move up.
+    EXPECT_FALSE(Visible(kSampleBitsField));
+    EXPECT_FALSE(Visible(kSampleBitsLabel));
+    EXPECT_TRUE(Visible(kAudioRateField));
+    EXPECT_TRUE(Visible(kAudioRateLabel));
+    EXPECT_EQ(Top(kSampleBitsField), Top(kAudioRateField));
+    EXPECT_EQ(Top(kSampleBitsLabel), Top(kAudioRateLabel));
+    EXPECT_TRUE(Visible(kAudioBitsField));
+    EXPECT_TRUE(Visible(kVideoBitsField));
     EXPECT_EQ("C:\\media\\clip.mp4", Field(CPropGeneralPage::kLocationId));
     CString title;
     m_dialog.GetWindowText(title);
@@ -137,6 +162,15 @@ TEST_F(PropertyDlgTest, NextAndPreviousStepThroughTheRows)
     EXPECT_EQ("", Field(kPixelsField));
     EXPECT_EQ("", Field(kRateField));
     EXPECT_EQ("22050 Hz", Field(kAudioRateField));
+    // Its sound states its sample rate alone: the rate moves up under the codec, where the bit
+    // rate's row stood; the bit rate, bits per sample and channels have no rows.
+    EXPECT_TRUE(Visible(kAudioRateField));
+    EXPECT_FALSE(Visible(kAudioBitsField));
+    EXPECT_FALSE(Visible(kAudioBitsLabel));
+    EXPECT_FALSE(Visible(kSampleBitsField));
+    EXPECT_FALSE(Visible(kChannelsField));
+    EXPECT_EQ(Top(kAudioBitsField), Top(kAudioRateField));
+    EXPECT_EQ(Top(kAudioBitsLabel), Top(kAudioRateLabel));
     EXPECT_TRUE(Enabled(CPropertyDlg::kPreviousId));
     EXPECT_TRUE(Enabled(CPropertyDlg::kNextId));
 

@@ -81,98 +81,105 @@ class ShellDialogsTest : public ::testing::Test
 };
 } // namespace
 
-// Size mode: its texts; an empty edit, a word and 0 are refused with the message and the dialog
-// stays; 12abc is taken as typed.
-TEST_F(ShellDialogsTest, CustomSplitRefusesValuesBelowOne)
+// Every field of the split and frame size dialogs that takes a number, typed at: a text that is no
+// number the field takes ("1e9", "12abc", a second number, a sign, a fraction of a pixel) or lies
+// outside the field's range is refused with the range, and the dialog stays with the field
+// focused; a number the field takes closes the dialog with it.
+TEST_F(ShellDialogsTest, NumberFieldsRefuseWhatTheyCannotTakeWithTheRange)
 {
-    CCustomSplitDlg dialog;
-    std::vector<rwtest::ModalStep> steps;
-    steps.push_back([](HWND d) {
-        EXPECT_EQ("MB", ItemText(d, CCustomSplitDlg::kUnitId));
-        EXPECT_EQ("Split by Size", Title(d));
-    });
-    for (LPCWSTR refused : {L"", L"abc", L"0", L"-2"})
-        steps.push_back([refused](HWND d) {
-            Type(d, CCustomSplitDlg::kValueId, refused);
-            Press(d, IDOK);
-            EXPECT_TRUE(::IsWindow(d));
-        });
-    steps.push_back([](HWND d) {
-        Type(d, CCustomSplitDlg::kValueId, L"12abc");
-        Press(d, IDOK);
-    });
-    EXPECT_EQ(IDOK, RunModal(dialog, steps));
-    EXPECT_EQ("12abc", rwtest::Utf8(dialog.m_value));
-    ASSERT_EQ(4u, TestApp().m_messageBoxes.size());
-    EXPECT_EQ(LangMgr::GetText(L"err_input_positive"), TestApp().m_messageBoxes[0]);
-}
-
-// A size below the least the converter splits by is refused with that least size; it is taken.
-TEST_F(ShellDialogsTest, CustomSplitRefusesSizesBelowTheLeastPart)
-{
-    CCustomSplitDlg dialog;
-    EXPECT_EQ(IDOK, RunModal(dialog, {[](HWND d) {
-                                          Type(d, CCustomSplitDlg::kValueId, L"0.1");
-                                          Press(d, IDOK);
-                                          EXPECT_TRUE(::IsWindow(d));
-                                      },
-                                      [](HWND d) {
-                                          Type(d, CCustomSplitDlg::kValueId, L"0.36");
-                                          Press(d, IDOK);
-                                      }}));
-    EXPECT_EQ("0.36", rwtest::Utf8(dialog.m_value));
-    ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
-    EXPECT_EQ("Each part must be at least 0.36 MB.", rwtest::Utf8(TestApp().m_messageBoxes[0]));
-}
-
-// A fraction of a minute is a length the field takes: 0.1 closes the dialog without a message.
-TEST_F(ShellDialogsTest, CustomSplitTakesAFractionOfAMinute)
-{
-    CCustomSplitDlg dialog;
-    dialog.m_mode = CCustomSplitDlg::kTimeMode;
-    EXPECT_EQ(IDOK, RunModal(dialog, {[](HWND d) {
-                                 Type(d, CCustomSplitDlg::kValueId, L"0.1");
-                                 Press(d, IDOK);
-                                 if (!TestApp().m_messageBoxes.empty()) // refused: the dialog stays
-                                     Press(d, IDCANCEL);
-                             }}));
-    EXPECT_EQ("0.1", rwtest::Utf8(dialog.m_value));
-    EXPECT_TRUE(TestApp().m_messageBoxes.empty());
-}
-
-// A number beyond the largest is refused where it is typed, with the largest named, in either
-// mode; the largest itself is taken.
-TEST_F(ShellDialogsTest, CustomSplitRefusesNumbersBeyondTheLargest)
-{
-    struct Case
+    enum Field
     {
-        int mode;
-        LPCWSTR refused;
-        LPCWSTR largest;
-        const char* message;
+        kSplitSize,
+        kSplitTime,
+        kWidth,
+        kHeight
+    };
+    const char* const kSizeRange = "The size of each part must be a number of megabytes from 0.36 to 2147483647.";
+    const char* const kTimeRange = "The length of each part must be a number of minutes from 0.1 to 35791394.";
+    const char* const kSideRange = "Width and height must be whole numbers of pixels from 1 to 16384.";
+    const struct Case
+    {
+        Field field;
+        LPCWSTR typed;
+        bool taken;
     } cases[] = {
-        {CCustomSplitDlg::kTimeMode, L"99999999", L"35791394", "Each part can be at most 35791394 minutes long."},
-        {CCustomSplitDlg::kTimeMode, L"35791394.5", L"35791394", "Each part can be at most 35791394 minutes long."},
-        {CCustomSplitDlg::kSizeMode, L"99999999999", L"2147483647", "Each part can be at most 2147483647 MB."},
+        {kSplitTime, L"1e9", false},
+        {kSplitTime, L"12abc", false},
+        {kSplitTime, L"", false},
+        {kSplitTime, L"0", false},
+        {kSplitTime, L"-2", false},
+        {kSplitTime, L"0.05", false},
+        {kSplitTime, L"1 2", false},
+        {kSplitTime, L"99999999", false},
+        {kSplitTime, L"35791394.5", false},
+        {kSplitTime, L"0.1", true},
+        {kSplitTime, L" 2,5 ", true},
+        {kSplitTime, L"35791394", true},
+        {kSplitSize, L"1e3", false},
+        {kSplitSize, L"12MB", false},
+        {kSplitSize, L"abc", false},
+        {kSplitSize, L"0.1", false},
+        {kSplitSize, L"99999999999", false},
+        {kSplitSize, L"0.36", true},
+        {kSplitSize, L"700", true},
+        {kSplitSize, L"2147483647", true},
+        {kWidth, L"1e3", false},
+        {kWidth, L"320.5", false},
+        {kWidth, L"8px", false},
+        {kWidth, L"-8", false},
+        {kWidth, L"16386", false},
+        {kHeight, L"0x10", false},
+        {kHeight, L"", false},
+        {kWidth, L"8", true},
+        {kHeight, L" 240 ", true},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(rwtest::Utf8(c.refused));
+        SCOPED_TRACE(std::to_string(int(c.field)) + " '" + rwtest::Utf8(c.typed) + "'");
         TestApp().m_messageBoxes.clear();
-        CCustomSplitDlg dialog;
-        dialog.m_mode = c.mode;
-        EXPECT_EQ(IDOK, RunModal(dialog, {[&c](HWND d) {
-                                              Type(d, CCustomSplitDlg::kValueId, c.refused);
-                                              Press(d, IDOK);
-                                              EXPECT_TRUE(::IsWindow(d));
-                                          },
-                                          [&c](HWND d) {
-                                              Type(d, CCustomSplitDlg::kValueId, c.largest);
-                                              Press(d, IDOK);
-                                          }}));
-        EXPECT_EQ(rwtest::Utf8(c.largest), rwtest::Utf8(dialog.m_value));
-        ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
-        EXPECT_EQ(c.message, rwtest::Utf8(TestApp().m_messageBoxes[0]));
+        const bool split = c.field == kSplitSize || c.field == kSplitTime;
+        const int id = split ? int(CCustomSplitDlg::kValueId)
+                             : (c.field == kWidth ? int(CResolutionDlg::kWidthId) : int(CResolutionDlg::kHeightId));
+        bool stayed = false;
+        HWND focused = nullptr, field = nullptr;
+        auto typeAndPress = [&](HWND d) {
+            if (!split)
+            {
+                TypeKeys(d, CResolutionDlg::kWidthId, L"320");
+                TypeKeys(d, CResolutionDlg::kHeightId, L"240");
+            }
+            TypeKeys(d, id, c.typed);
+            Press(d, IDOK);
+            stayed = ::IsWindow(d) && ::IsWindowVisible(d);
+            focused = ::GetFocus();
+            field = ::GetDlgItem(d, id);
+            if (stayed)
+                Press(d, IDCANCEL);
+        };
+        CCustomSplitDlg splitDialog;
+        splitDialog.m_mode = c.field == kSplitTime ? CCustomSplitDlg::kTimeMode : CCustomSplitDlg::kSizeMode;
+        CResolutionDlg sizeDialog;
+        const INT_PTR result = split ? RunModal(splitDialog, {typeAndPress}) : RunModal(sizeDialog, {typeAndPress});
+        if (c.taken)
+        {
+            EXPECT_EQ(IDOK, result);
+            EXPECT_TRUE(TestApp().m_messageBoxes.empty());
+            if (split)
+                EXPECT_EQ(rwtest::Utf8(c.typed), rwtest::Utf8(splitDialog.m_value));
+            continue;
+        }
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(field, focused);
+        EXPECT_EQ(IDCANCEL, result);
+        if (TestApp().m_messageBoxes.size() != 1u)
+        {
+            ADD_FAILURE() << TestApp().m_messageBoxes.size() << " messages";
+            continue;
+        }
+        EXPECT_EQ(c.field == kSplitSize   ? kSizeRange
+                  : c.field == kSplitTime ? kTimeRange
+                                          : kSideRange,
+                  rwtest::Utf8(TestApp().m_messageBoxes[0]));
     }
 }
 

@@ -24,6 +24,7 @@
 #include "app/shell/LogDialog.h"
 #include "app/shell/MainWnd.h"
 #include "app/shell/ParamWnd.h"
+#include "app/shell/PlayerWnd.h"
 #include "app/shell/PropGeneralPage.h"
 #include "app/shell/PropertyDlg.h"
 #include "app/shell/ReelwrightApp.h"
@@ -1285,6 +1286,90 @@ TEST_F(TaskListScenario, TheCountOfOtherSelectedRowsIsRead)
     ::SelectObject(dc, old);
     ::ReleaseDC(field, dc);
     EXPECT_LE(extent.cx, client.Width()) << shown;
+}
+
+// Ctrl+A and Delete on many rows while three of them convert, each key handled as the program's
+// loop handles it and nothing after it (no idle time, no paint): at once the file name box counts
+// every selected row, and once they are deleted the commands that need a row are off, the name box
+// is empty and the preview shows no task's picture.
+TEST_F(TaskListScenario, SelectingAndDeletingManyRowsShowsAtOnce)
+{
+    const int kRows = 70;
+    Start("SelectDelete", 3, 0);
+    const std::vector<CString> clip = Sources({{rwtest::kClipMp4, "c0001.mp4"}});
+    Drop(std::vector<CString>(kRows, clip.front()));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), kRows);
+    CMainFrame* frame = m_shell->Frame();
+    CWnd* bar = frame->GetPanel(kToolBarPanel);
+    CWnd* param = frame->GetPanel(kParamPanel);
+    CPlayerWnd* player = dynamic_cast<CPlayerWnd*>(frame->GetPanel(kPreviewPanel));
+    ASSERT_TRUE(bar && param && player);
+    const HWND nameBox = ::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId);
+    const HWND picture = player->PictureArea().GetSafeHwnd();
+    auto enabled = [&](UINT command) { return ::IsWindowEnabled(::GetDlgItem(bar->m_hWnd, int(command))) != FALSE; };
+    CRect area;
+    ::GetClientRect(picture, &area);
+    auto pixels = [&] {
+        DibCanvas canvas(area.Width(), area.Height());
+        HDC dc = ::GetDC(picture);
+        ::BitBlt(canvas.dc(), 0, 0, area.Width(), area.Height(), dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(picture, dc);
+        std::vector<DWORD> all;
+        for (int y = 0; y < area.Height(); ++y)
+            for (int x = 0; x < area.Width(); ++x)
+                all.push_back(canvas.Rgb(x, y));
+        return all;
+    };
+    // The message handled alone, as the program's loop handles it.
+    auto key = [&](UINT vk, bool control) {
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        MSG msg = {m_list->m_list.m_hWnd, WM_KEYDOWN, vk, 1, 0, {0, 0}};
+        if (!m_shell->App()->PreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+    };
+
+    // Three jobs convert, held however fast the machine is; the last row alone is selected.
+    rwtest::TurnHold hold(0);
+    Command(ID_ACTION_START);
+    ASSERT_EQ(CVideoManager::CountRunning(), 3);
+    m_list->SelectRow(kRows - 1);
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    m_shell->Pump();
+    ASSERT_TRUE(enabled(ID_ACTION_PAUSE) && enabled(ID_ACTION_STOP) && enabled(ID_EDIT_DELETE));
+    ASSERT_EQ(WindowText(nameBox), "c0001.mp4");
+    ASSERT_EQ(player->ShownTaskId(), m_list->TaskIdOfRow(kRows - 1));
+    const std::vector<DWORD> thumbnail = pixels();
+
+    // Ctrl+A: every row counts, the three converting ones first among them.
+    key('A', true);
+    ASSERT_EQ(m_list->m_list.GetSelectedCount(), UINT(kRows));
+    EXPECT_EQ(frame->Selection().size(), size_t(kRows));
+    EXPECT_EQ(WindowText(nameBox), "c0001.mp4 and " + std::to_string(kRows - 1) + " more");
+    EXPECT_TRUE(enabled(ID_EDIT_DELETE));
+
+    // Delete, and Yes to stopping the conversions.
+    EXPECT_EQ(AnswerQuestion([&] { key(VK_DELETE, false); }, IDYES), Text(L"ask_delete_converting"));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 0);
+    EXPECT_TRUE(g_tasks.empty());
+    EXPECT_FALSE(enabled(ID_ACTION_PAUSE));
+    EXPECT_FALSE(enabled(ID_ACTION_STOP));
+    EXPECT_FALSE(enabled(ID_EDIT_DELETE));
+    EXPECT_EQ(WindowText(nameBox), "");
+    EXPECT_EQ(player->ShownTaskId(), -1);
+    // The picture area is painted already: what it shows is what painting it again shows, not the
+    // task's picture.
+    EXPECT_FALSE(::GetUpdateRect(picture, nullptr, FALSE));
+    const std::vector<DWORD> shown = pixels();
+    ::RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(shown == pixels()) << "the preview still shows the deleted task's picture";
+    EXPECT_FALSE(shown == thumbnail);
 }
 
 // A chosen folder is listed on a thread of its own: the command returns, and the window answers,

@@ -498,8 +498,9 @@ TEST(Mutation, EveryTargetStandsATurnedClipUp)
 }
 
 // Clips laid out as phones, cameras and taggers write them, into every target family above that
-// converts (split targets written whole): a variable-rate clip gives the asked rate's pictures over
-// its length, or about its average rate's where the target asks none; sound that starts 2 s after
+// converts (split targets written whole): a variable-rate clip, also one whose header gives no
+// length or no average rate, gives the asked rate's pictures over its length, or about its average
+// rate's where the target asks none; sound that starts 2 s after
 // the picture, or a picture 2 s after the sound, keeps that distance; the picture made from a clip
 // with a cover is the clip's own, and sound targets carry no picture. A camera's timecode track, a
 // data stream and an attached font are left out by every target, the RealMedia ones among them; a
@@ -517,28 +518,35 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         if (t.kind == kEncoded || t.kind == kSegments)
             targets.push_back(&t);
     }
+    const double kPhoneAverageRate = 40 / 2.3;
+    const double kRecorderRate = rwtest::kRecorderAverageRate, kRecorderSeconds = rwtest::kRecorderSeconds;
     const struct
     {
         const char* source;
         double seconds;   // the picture's length, from the first sound where that comes first
+        double rate;      // its pictures over that length: the pictures a second where the target asks no rate
         bool picture;     // the source has a picture that is converted
         bool timed;       // its sound's time is checked
         double soundLead; // seconds from the marked (or else the first) picture's showing to the first sound
         double soundAt;   // seconds: the first sound in a sound-only output
-        double rate;      // the pictures a second where the target asks no rate
         bool marked;      // the picture timed is the marked one (kLayoutMarkPicture), not the first
     } sources[] = {
-        {"phone_rate.mp4", 2.3, true, false, 0, 0, 40 / 2.3, true},
-        {"late_sound.mp4", 4.0, true, true, 1.6, 2.0, rwtest::kClipFps, true},
-        {"late_picture.mp4", 4.0, true, true, -2.4, 0.0, rwtest::kClipFps, true},
-        {"cover_jpeg.mp4", 2.0, true, false, 0, 0, rwtest::kClipFps, true},
-        {"cover_png.m4a", 0, false, false, 0, 0, 0, true},
-        {rwtest::kTimecodeMov, 2.0, true, true, 0, 0, rwtest::kClipFps, false},
-        {rwtest::kAttachedFont, 2.0, true, true, 0, 0, rwtest::kClipFps, false},
-        {rwtest::kWithData, rwtest::kClipSeconds, true, true, 0, 0, rwtest::kClipFps, false},
-        {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, true, true, 0, 0, 2, false},
-        {"rate8k.mkv", 2.0, true, true, 0, 0, rwtest::kClipFps, false},
-        {"rate192k.mkv", 2.0, true, true, 0, 0, rwtest::kClipFps, false},
+        {"phone_rate.mp4", 2.3, kPhoneAverageRate, true, false, 0, 0, true},
+        {"late_sound.mp4", 4.0, rwtest::kClipFps, true, true, 1.6, 2.0, true},
+        {"late_picture.mp4", 4.0, rwtest::kClipFps, true, true, -2.4, 0.0, true},
+        {"cover_jpeg.mp4", 2.0, rwtest::kClipFps, true, false, 0, 0, true},
+        {"cover_png.m4a", 0, 0, false, false, 0, 0, true},
+        // Screen recordings: no length in the header of those written live, no average rate in any.
+        {rwtest::kRecorderClips[0].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0, true},
+        {rwtest::kRecorderClips[1].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0, true},
+        {rwtest::kRecorderClips[2].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0, true},
+        {rwtest::kRecorderClips[3].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0, true},
+        {rwtest::kTimecodeMov, 2.0, rwtest::kClipFps, true, true, 0, 0, false},
+        {rwtest::kAttachedFont, 2.0, rwtest::kClipFps, true, true, 0, 0, false},
+        {rwtest::kWithData, rwtest::kClipSeconds, rwtest::kClipFps, true, true, 0, 0, false},
+        {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, 2, true, true, 0, 0, false},
+        {"rate8k.mkv", 2.0, rwtest::kClipFps, true, true, 0, 0, false},
+        {"rate192k.mkv", 2.0, rwtest::kClipFps, true, true, 0, 0, false},
     };
     struct Made
     {

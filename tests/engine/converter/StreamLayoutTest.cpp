@@ -189,6 +189,57 @@ TEST(StreamLayout, VariableRateSourcesKeepTheirAverageRate)
     }
 }
 
+// Screen recordings with no length or no average rate in their header (40 pictures over 3 s, the
+// closest two 5 ms apart) are written at their average rate over their whole length as the
+// "MP4 H.264 Video" profile writes them: about 40 pictures at 13.3 a second, not 468 at 200.
+TEST(StreamLayout, RecordingsKeepTheirAverageRateOverTheirLength)
+{
+    const char* const kMp4H264Profile = "-vcodec libx264 -s 320x240 -vb 1500 -threads 0 -pix_fmt yuv420p -acodec aac "
+                                        "-ab 128 -ar 44100 -ac 2";
+    std::vector<std::string> outputs;
+    for (const rwtest::RecorderClip& c : rwtest::kRecorderClips)
+        outputs.push_back(std::string(c.name) + ".mp4");
+    const LayoutJob table[] = {
+        {rwtest::kRecorderClips[0].name, outputs[0].c_str(), kMp4H264Profile},
+        {rwtest::kRecorderClips[1].name, outputs[1].c_str(), kMp4H264Profile},
+        {rwtest::kRecorderClips[2].name, outputs[2].c_str(), kMp4H264Profile},
+        {rwtest::kRecorderClips[3].name, outputs[3].c_str(), kMp4H264Profile},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        ASSERT_TRUE(back.opened);
+        EXPECT_NEAR(back.pictures, rwtest::kRecorderPictures, 3);
+        EXPECT_NEAR(back.rate, rwtest::kRecorderAverageRate, rwtest::kRecorderAverageRate * 0.05);
+    }
+}
+
+// A job on a recording whose header gives no length shows how far it has got while it runs.
+TEST(StreamLayout, RecordingsWithoutALengthShowProgress)
+{
+    for (const rwtest::RecorderClip& c : rwtest::kRecorderClips)
+    {
+        if (!c.live)
+            continue;
+        SCOPED_TRACE(c.name);
+        rwtest::TurnHold hold(100); // of about 190 packets
+        JobSettings settings = MakeJobSettings(rwtest::Media(c.name), LayoutScratch() + "/progress.mp4", kLayoutMp4);
+        const int id = EngineCreateJob(&settings);
+        ASSERT_GE(id, kFirstJobId);
+        ASSERT_TRUE(rwtest::WaitUntilHeld(EngineFindJob(id)));
+        const float progress = EngineFindJob(id)->GetProgress();
+        EXPECT_GT(progress, 20.0f);
+        EXPECT_LT(progress, 80.0f);
+        hold.Release();
+        EXPECT_EQ(rwtest::WaitForJobEnd(id), kEncoderDone);
+        EXPECT_EQ(EngineFindJob(id)->GetProgress(), kProgressDone);
+        EngineDestroyJob(id);
+    }
+}
+
 // Sound that starts 2 s after the picture, and a picture that starts 2 s after the sound, keep
 // that distance in every container: the source's picture numbered 10 (0.4 s into the picture) is
 // shown 1.6 s before the sound is first heard, or 2.4 s after it. Sound-only outputs keep the

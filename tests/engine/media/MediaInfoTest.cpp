@@ -192,6 +192,21 @@ TEST(MediaInfo, DescribesTheKnownClips)
     EXPECT_EQ(0.0, InfoOf(rwtest::Media(rwtest::kNoDuration)).duration);
 }
 
+// Screen recordings without a length in their header, or without an average rate (no Matroska
+// file gives one), are described by their packets: 3 s, and their 40 pictures over it, not the
+// 200 a second of their closest two.
+TEST(MediaInfo, RecordingsGetTheirLengthAndAverageRateFromTheirPackets)
+{
+    for (const rwtest::RecorderClip& c : rwtest::kRecorderClips)
+    {
+        SCOPED_TRACE(c.name);
+        const MediaInfo info = InfoOf(rwtest::Media(c.name));
+        EXPECT_NEAR(rwtest::kRecorderSeconds * 1e6, info.duration, 0.05e6);
+        EXPECT_EQ(1, info.hasVideo);
+        EXPECT_NEAR(rwtest::kRecorderAverageRate, info.frameRate, 0.5);
+    }
+}
+
 TEST(MediaInfo, TakesWin32Paths)
 {
     MediaInfo info = InfoOf(rwtest::ToWin32Path(rwtest::Media(rwtest::kClipAvi)));

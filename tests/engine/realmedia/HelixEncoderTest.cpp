@@ -3,6 +3,7 @@
 #define NOMINMAX // before the first windows.h: the reader's headers use std::min and std::max
 #include "RwTest.h"
 
+#include "JobFixture.h"
 #include "MediaReadBack.h"
 #include "TestMedia.h"
 #include "common/SegmentParts.h"
@@ -467,6 +468,39 @@ TEST_F(HelixEncoderTest, SourcesAlreadyCutShortConvertWhatTheyHold)
         EXPECT_LT(back.seconds, rwtest::kClipSeconds * 0.6);
     }
     g_engineLogSink = nullptr;
+}
+
+// A RealMedia job that ended done is deleted only once its worker thread has ended, also when the
+// worker gave its handle back and is still in its last steps, as converter and DPG jobs are
+// (EngineJobsTest): the hold keeps the worker there as a loaded machine may.
+TEST_F(HelixEncoderTest, IsDeletedOnlyOnceItsThreadHasEnded)
+{
+    const std::string output = rwtest::ScratchDir("HelixEncoder_ThreadEnd") + "/two.rmvb";
+    JobSettings settings;
+    memset(&settings, 0, sizeof(settings));
+    snprintf(settings.sourcePath, sizeof(settings.sourcePath), "%s",
+             rwtest::ToWin32Path(rwtest::Media("two_pictures.mkv")).c_str());
+    snprintf(settings.outputPath, sizeof(settings.outputPath), "%s", rwtest::ToWin32Path(output).c_str());
+    snprintf(settings.argumentText, sizeof(settings.argumentText), "%s", "-s 176x144 -vb 384");
+    EncoderState state = kEncoderRunning;
+    bool ended = false;
+    {
+        rwtest::ThreadEndHold hold;
+        std::unique_ptr<TestHelixJob> job(new TestHelixJob(true));
+        ASSERT_EQ(job->Start(&settings), 0);
+        for (int poll = 0; poll < kHelixGuardPolls && !rwtest::IsJobFinished(job->m_state); ++poll)
+            ::Sleep(kHelixPollMs);
+        state = job->m_state;
+        ASSERT_TRUE(hold.WaitUntilHeld());
+        job.reset();
+        ended = hold.HeldThreadEnded();
+    }
+    EXPECT_EQ(state, kEncoderDone);
+    EXPECT_TRUE(ended) << "the job was deleted while its worker thread still ran";
+    // The file is whole: the main picture and the sound, two seconds of them.
+    rwtest::ReadBack back = rwtest::ReadMediaFile(output);
+    EXPECT_EQ(back.codecs, (std::vector<AVCodecID>{AV_CODEC_ID_RV20, AV_CODEC_ID_AC3}));
+    EXPECT_NEAR(back.seconds, 2.0, 0.5);
 }
 
 TEST_F(HelixEncoderTest, RunsSeveralJobsSideBySide)

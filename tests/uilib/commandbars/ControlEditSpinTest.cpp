@@ -1,6 +1,7 @@
 // An edit field on a bar driven by real input (SendInput in a virtual desktop of the test's own,
-// see tools/wineprefix.sh): a held spin button repeats and speeds up from steps of 1 to 5 to 20,
-// and Escape typed into the field brings back the text it had when it got the focus.
+// see tools/wineprefix.sh): a held spin button repeats and speeds up from steps of 1 to 5 to 20 by
+// the capture loop's clock, which the test drives, and Escape typed into the field brings back the
+// text it had when it got the focus.
 #include "CommandBarHost.h"
 #include "EditFieldProbe.h"
 #include "RealInput.h"
@@ -8,6 +9,7 @@
 #include "WideText.h"
 #include "uilib/commandbars/ControlEdit.h"
 #include "uilib/commandbars/MouseManager.h"
+#include "uilib/foundation/CaptureLoop.h"
 
 #include <vector>
 
@@ -19,9 +21,30 @@ namespace
 bool g_released = false;
 const std::vector<int>* g_deltas = nullptr;
 
+// The capture loop's clock while the button is held: a quarter of a second for every step the
+// owner was told of. The button speeds up after as many steps however late its timer comes.
+const DWORD kClockPerStep = 256;
+DWORD StepClock()
+{
+    return g_deltas ? DWORD(g_deltas->size()) * kClockPerStep : 0;
+}
+
+// Puts the step clock in for a test's length.
+struct StepClockInUse
+{
+    StepClockInUse()
+    {
+        CWVPCaptureLoop::s_clock = StepClock;
+    }
+    ~StepClockInUse()
+    {
+        CWVPCaptureLoop::s_clock = nullptr;
+    }
+};
+
 // Lets the held button go once a step of 20 came, or when the wait is over.
 DWORD g_holdStart = 0;
-const DWORD kHoldLimit = 15000;
+const DWORD kHoldLimit = 30000;
 void CALLBACK ReleaseTick(HWND, UINT, UINT_PTR id, DWORD)
 {
     const bool fastest = g_deltas && !g_deltas->empty() && g_deltas->back() == 20;
@@ -68,6 +91,7 @@ struct SpinHost
 TEST(ControlEditSpinTest, HeldButtonSpeedsUpFromOneToFiveToTwenty)
 {
     SpinHost f;
+    StepClockInUse clock;
     f.edit->SetEditText(L"3");
     const CRect spin = f.edit->GetSpinButtonsRect();
     const POINT up = f.Screen(CPoint(spin.CenterPoint().x, spin.top + 3));
@@ -88,10 +112,16 @@ TEST(ControlEditSpinTest, HeldButtonSpeedsUpFromOneToFiveToTwenty)
         if (kinds.empty() || kinds.back() != delta)
             kinds.push_back(delta);
     EXPECT_EQ((std::vector<int>{1, 5, 20}), kinds) << "steps of 1, then 5, then 20, never back";
-    int ones = 0;
+    // Steps of 1 for 2 s of the clock (the press, then the repeats at 0 to 1.75 s after it), of 5
+    // until 5 s (2 s to 4.75 s), then of 20.
+    int ones = 0, fives = 0;
     for (int delta : f.owner.deltas)
+    {
         ones += delta == 1;
-    EXPECT_GE(ones, 3) << "the slow steps last a while before the first step of 5";
+        fives += delta == 5;
+    }
+    EXPECT_EQ(9, ones);
+    EXPECT_EQ(12, fives);
     int sum = 3;
     for (int delta : f.owner.deltas)
     {

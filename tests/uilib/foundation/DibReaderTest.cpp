@@ -240,8 +240,6 @@ TEST(DibReaderTest, DamagedHeadersAreRefused)
         {"two planes", 12, 0x00180002, 2},
         {"7 bits per pixel", 14, 7, 2},
         {"run-length compression", 16, BI_RLE8, 4},
-        {"huge width", 4, 100000, 4},
-        {"too many pixels", 4, 30000, 4},
         {"more pixels than bytes", 8, 400, 4},
     };
     for (const Case& c : cases)
@@ -252,8 +250,6 @@ TEST(DibReaderTest, DamagedHeadersAreRefused)
             Put16(bad, c.at, WORD(c.value));
         else
             Put32(bad, c.at, c.value);
-        if (std::string(c.name) == "too many pixels")
-            Put32(bad, 8, 30000);
         CWVPDibImage image;
         EXPECT_FALSE(CWVPDibReader::ReadPacked(bad.data(), bad.size(), image));
         EXPECT_TRUE(image.pixels.empty());
@@ -273,6 +269,48 @@ TEST(DibReaderTest, DamagedHeadersAreRefused)
     std::vector<BYTE> file = Write(f, 5, 4, true);
     file[0] = 'X';
     EXPECT_FALSE(CWVPDibReader::ReadFileBytes(file.data(), file.size(), image));
+}
+
+// Pictures past the size bounds with all their bytes present (one bit a pixel keeps them small),
+// so that only the bounds refuse them: wider or taller than the longest side, or more pixels than
+// the bound with each side within it. The same bytes with a side at the bound are read.
+TEST(DibReaderTest, PicturesPastTheBoundsAreRefusedWithTheirBytesPresent)
+{
+    const int side = CWVPDibReader::kMaxSide;
+    const int tallest = int(CWVPDibReader::kMaxPixels / side); // rows of the widest picture at the bound
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        bool accepted;
+    } cases[] = {
+        {"a side at the bound", side, 1, true},
+        {"wider than the bound", side + 1, 1, false},
+        {"taller than the bound", 1, side + 1, false},
+        {"more pixels than the bound", side, tallest + 1, false},
+    };
+    const Format& f = kFormats[8]; // 1-bit
+    ASSERT_EQ(1, f.bits);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The header and colour table of a small picture, the width and height of the case, and
+        // every row of its pixels.
+        std::vector<BYTE> file = Write(f, 1, 1, true);
+        const size_t pixelsAt = file.size() - 4;
+        const size_t stride = (size_t(c.width) + 31) / 32 * 4;
+        file.resize(pixelsAt + stride * size_t(c.height));
+        Put32(file, 2, DWORD(file.size()));
+        Put32(file, 14 + 4, DWORD(c.width));
+        Put32(file, 14 + 8, DWORD(c.height));
+        CWVPDibImage image;
+        EXPECT_EQ(c.accepted, bool(CWVPDibReader::ReadPacked(file.data() + 14, file.size() - 14, image)));
+        EXPECT_EQ(c.accepted ? size_t(c.width) * size_t(c.height) * 4 : 0u, image.pixels.size());
+        CWVPDibLayout layout;
+        WCHAR path[MAX_PATH];
+        ::MultiByteToWideChar(CP_UTF8, 0, rwtest::ToWin32Path(WriteTemp("bound", file)).c_str(), -1, path, MAX_PATH);
+        EXPECT_EQ(c.accepted, bool(CWVPDibReader::ReadFileLayout(path, layout)));
+    }
 }
 
 // A file header whose pixel offset points nowhere useful still reads the pixels behind the header.

@@ -2,7 +2,8 @@
 // the arrow (in a Wine virtual desktop of the test's own, tools/wineprefix.sh) and left to settle
 // there, the press is raised on the bar, and a script run by a thread timer inside the bar's loop
 // moves the pointer off and back and finally releases. The repeat timer's ticks are counted as the
-// loop takes them.
+// loop takes them. The capture loop's clock, by which the bar repeats, is the script's: it moves on
+// at each step of the script.
 #include "ScrollFixture.h"
 
 namespace
@@ -12,14 +13,22 @@ typedef CWVPMarkupScrollViewer Viewer;
 typedef CWVPMarkupScrollBar Bar;
 
 // A step that waits longer than this gives up (and releases) instead of hanging the suite.
-const DWORD kWaitLimit = 20000;
-// Timers may come due this much before their time as GetTickCount reads it.
-const DWORD kTickSlack = 16;
+const DWORD kWaitLimit = 60000;
+// How far the clock moves on at each step of the script, whose timer comes every 10 ms or later:
+// the clock runs slower than the timers, so that a repeat that came when its timer did rather than
+// when the clock said comes too early by the clock.
+const DWORD kClockStep = 5;
 // The pointer counts as settled once no mouse input came for this long after a synchronisation.
 const DWORD kQuietTime = 100;
 
 HWND g_host;
 int g_repeatTicks;
+DWORD g_clock;
+
+DWORD ScriptClock()
+{
+    return g_clock;
+}
 
 bool PointerAt(HWND host, POINT client)
 {
@@ -161,8 +170,10 @@ Script* g_script;
 
 void CALLBACK RunScript(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_script)
-        g_script->Step();
+    if (!g_script)
+        return;
+    g_clock += kClockStep;
+    g_script->Step();
 }
 } // namespace
 
@@ -182,12 +193,15 @@ TEST(MarkupScrollBarRepeat, HeldArrowRepeatsWhileThePointerStaysOnIt)
     HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, CountRepeatTicks, nullptr, ::GetCurrentThreadId());
     ASSERT_NE(nullptr, hook);
     g_repeatTicks = 0;
+    g_clock = 0;
+    CWVPCaptureLoop::s_clock = ScriptClock;
     g_script = &script;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, RunScript);
-    const DWORD pressed = ::GetTickCount();
+    const DWORD pressed = CWVPCaptureLoop::Now();
     host.Press(script.on);
     ::KillTimer(nullptr, timer);
     g_script = nullptr;
+    CWVPCaptureLoop::s_clock = nullptr;
     ::UnhookWindowsHookEx(hook);
 
     ASSERT_EQ(-1, script.timedOutIn) << " scrolls " << host.context->redraws.size() << " ticks " << g_repeatTicks
@@ -198,17 +212,18 @@ TEST(MarkupScrollBarRepeat, HeldArrowRepeatsWhileThePointerStaysOnIt)
     for (size_t i = 0; i < r.size(); ++i)
         EXPECT_EQ(int(i + 1) * Viewer::kLineStep, r[i].vertical) << i;
     // The press scrolls at once and sets the first repeat to 4/5 of the double-click time, every
-    // repeat sets the next to a tenth of it; no repeat comes before its time.
+    // repeat sets the next to a tenth of it; no repeat comes before its time by the clock.
     const DWORD doubleClick = ::GetDoubleClickTime();
     EXPECT_EQ(500u, doubleClick);
     ASSERT_GE(r.size(), 5u);
     EXPECT_EQ(doubleClick * 4 / 5, r[0].repeatDelay);
-    EXPECT_GE(r[1].tick - pressed + kTickSlack, doubleClick * 4 / 5);
+    EXPECT_EQ(pressed, r[0].tick);
+    EXPECT_GE(r[1].tick - r[0].tick, doubleClick * 4 / 5);
     for (size_t i = 1; i < script.scrollsWhenOff; ++i)
     {
         EXPECT_EQ(doubleClick / 10, r[i].repeatDelay) << i;
         if (i >= 2)
-            EXPECT_GE(r[i].tick - r[i - 1].tick + kTickSlack, doubleClick / 10) << i;
+            EXPECT_GE(r[i].tick - r[i - 1].tick, doubleClick / 10) << i;
     }
     // Off the arrow: no scroll and no pressed look while the timer ticked on.
     EXPECT_EQ(script.scrollsSettled, script.scrollsWhileOff);

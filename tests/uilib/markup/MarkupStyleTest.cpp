@@ -413,11 +413,11 @@ std::u16string FlippingSpans(int levels)
 }
 } // namespace
 
-// The same spans measured, then the text block's size set: every span is told (the spans hold
-// values of their own and are told all the same), and each notification was a change of its own,
-// with a budget of its own, whose every round laid the measured text block out again (sixty levels
-// took minutes). Setting the size is one change, bounded as styling is, and the text block is laid
-// out once when it ends.
+// The same spans measured, then the text block's size set: the change went down through every span,
+// though each holds a value of its own (it now stops at the first span, which is told), and each
+// notification was a change of its own, with a budget of its own, whose every round laid the measured
+// text block out again (sixty levels took minutes). Setting the size is one change, bounded as styling
+// is, and the text block is laid out once when it ends.
 TEST(MarkupStyle, TriggerCyclesSetOffOnMeasuredElementsLayOutOnce)
 {
     for (int levels : {4, 16, 60})
@@ -449,9 +449,8 @@ TEST(MarkupStyle, TriggerCyclesSetOffOnMeasuredElementsLayOutOnce)
         ASSERT_EQ("", error);
         EXPECT_EQ(1, layouts);
         const int reached = levels + 2;
-        const long long depth = CWVPMarkupBuilder::kMaxDepth;
-        EXPECT_GE(notices, reached);
-        EXPECT_LE(notices, depth * reached + depth * depth / 2);
+        EXPECT_GE(notices, 1);
+        EXPECT_LE(notices, reached);
     }
 }
 
@@ -495,5 +494,54 @@ TEST(MarkupStyle, TriggerCyclesOnInheritedValuesAreBoundedPerChange)
         // the rounds under way then finish, at most one tree's worth on each level of the deepest.
         const long long depth = CWVPMarkupBuilder::kMaxDepth;
         EXPECT_LE(notices, depth * reached + depth * depth / 2);
+    }
+}
+
+// A trigger round's new value went down the whole tree below its element, also to the spans that
+// hold a value of their own and never show the inherited one: each span's cycle told every span
+// inside it, and a change cost notifications growing with the square of the depth (the measured
+// cycle took 14 ms at 120 levels and 49 ms at 240). An inherited change stops at an element whose
+// value is its own, so that the notifications grow with the elements, level after level, when the
+// tree is styled and when the text block's size is set; the spans still show their own values.
+TEST(MarkupStyle, TriggerCyclesOnNestedSpansNotifyInProportionToTheElements)
+{
+    for (int levels : {60, 120, 240})
+    {
+        SCOPED_TRACE(levels);
+        long long styled = -1, changed = -1;
+        std::string error, inner;
+        const std::u16string markup = FlippingSpans(levels);
+        const rwtest::Ending ending = rwtest::RunBounded(
+            [&styled, &changed, &error, &inner, &markup, levels]() {
+                Context context;
+                CWVPMarkupObject* root = context.Parse(rwtest::W(markup));
+                if (!root)
+                {
+                    error = context.Error();
+                    return;
+                }
+                styled = CWVPMarkupInputElement::GetLastChangeNotifications();
+                CWVPMarkupDrawingContext dc;
+                static_cast<CWVPMarkupUIElement*>(root)->Measure(&dc, 300, CWVPMarkupUIElement::kUnbounded);
+                root->SetValue(CWVPMarkupTextElement::s_pFontSizeProperty, new CWVPMarkupInt(20));
+                changed = CWVPMarkupInputElement::GetLastChangeNotifications();
+                CWVPMarkupObject* span = root;
+                for (int i = 0; i < levels && span->GetLogicalChildrenCount() > 0; ++i)
+                    span = span->GetLogicalChild(0);
+                inner = markuptest::ValueText(span->GetValue(CWVPMarkupTextElement::s_pFontSizeProperty));
+                root->Release();
+            },
+            rwtest::kBoundedCallLimitMs);
+        ASSERT_EQ(std::string(rwtest::EndingName(rwtest::Ending::kReturned)), rwtest::EndingName(ending));
+        ASSERT_EQ("", error);
+        const long long reached = levels + 2; // the text block, the spans and the run of text
+        // The rounds' bound (64, and 8 for each element reached), each round telling its element and
+        // what inherits from it, and one notice for each element the change itself reaches.
+        const long long bound = 2 * (64 + 8 * reached) + reached;
+        EXPECT_GE(styled, reached);
+        EXPECT_LE(styled, bound) << "notifications while styling";
+        EXPECT_GE(changed, 1);
+        EXPECT_LE(changed, bound) << "notifications when the size was set";
+        EXPECT_TRUE(inner == "Int:10" || inner == "Int:20") << inner;
     }
 }

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "DibCanvas.h"
+#include "uilib/foundation/CaptureLoop.h"
 #include "uilib/markup/MarkupDrawingContext.h"
 
 namespace markuptest
 {
-// A context that notes the offsets of every redraw of the viewer, with the tick and the period the
-// vertical bar's repeat timer was set to when it came.
+// A context that notes the offsets of every redraw of the viewer, with the time by the capture
+// loop's clock (CWVPCaptureLoop::Now) and the vertical bar's repeat delay when it came.
 class ScrollContext : public CWVPMarkupContext
 {
   public:
@@ -36,7 +37,7 @@ class ScrollContext : public CWVPMarkupContext
             if (redraws.empty() || redraws.back().vertical != v || redraws.back().horizontal != h)
             {
                 CWVPMarkupScrollBar* bar = viewer->GetScrollBar(CWVPMarkupScrollViewer::orientationVertical);
-                redraws.push_back({v, h, ::GetTickCount(), bar ? bar->GetRepeatDelay() : 0u});
+                redraws.push_back({v, h, CWVPCaptureLoop::Now(), bar ? bar->GetRepeatDelay() : 0u});
             }
         }
         CWVPMarkupContext::OnInvalidateVisual(element);

@@ -1,6 +1,6 @@
 // Photographs the control gallery in each shipped skin and state into PNG files, for a person to
-// look at (tools/screenshots.sh runs it; it is not a test), and a frame with a side bar and a scroll
-// bar left to right and right to left in each skin. Usage: SkinGalleryShots OUTPUT-FOLDER
+// look at (tools/screenshots.sh runs it; it is not a test), and a frame with a side bar and both scroll
+// bars left to right and right to left in each skin. Usage: SkinGalleryShots OUTPUT-FOLDER
 #include <windows.h>
 
 #include "PngWriter.h"
@@ -205,9 +205,9 @@ void ShootMdi(Photographer& camera, const ShotSkin& skin)
     camera.Shoot(prefix + "mdi-maximized", ScreenRect(frame.hwnd(), 0));
 }
 
-// A frame with a tool bar of caption buttons docked at its left side and a pane with a vertical
-// scroll bar, left to right and, beside it, right to left: the right-to-left frame shows the bar
-// and the scroll bar mirrored, the captions reading as written.
+// A frame with a tool bar of caption buttons docked at its left side and a pane with both scroll
+// bars, left to right and, beside it, right to left: the right-to-left frame shows the bar, the
+// scroll bars and their corner mirrored, the captions reading as written.
 void ShootRightToLeftFrames(Photographer& camera, const ShotSkin& skin)
 {
     WNDCLASSW wc = {};
@@ -226,11 +226,12 @@ void ShootRightToLeftFrames(Photographer& camera, const ShotSkin& skin)
         CFrameWnd* frame = new CFrameWnd();
         frame->Create(nullptr, exStyle ? L"Right to left" : L"Left to right", WS_OVERLAPPEDWINDOW,
                       CRect(x, 0, x + width, height), nullptr, nullptr, exStyle);
-        HWND pane = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 10, 10,
-                                      frame->GetSafeHwnd(), reinterpret_cast<HMENU>(UINT_PTR(AFX_IDW_PANE_FIRST)),
-                                      wc.hInstance, nullptr);
+        HWND pane = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                                      10, 10, frame->GetSafeHwnd(),
+                                      reinterpret_cast<HMENU>(UINT_PTR(AFX_IDW_PANE_FIRST)), wc.hInstance, nullptr);
         SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 30, 0};
         ::SetScrollInfo(pane, SB_VERT, &si, TRUE);
+        ::SetScrollInfo(pane, SB_HORZ, &si, TRUE);
         managers.emplace_back(new CWVPCommandBarManager());
         managers.back()->Create(frame);
         CWVPToolBar* bar = managers.back()->AddToolBar(L"Side", 100);

@@ -25,61 +25,109 @@ namespace
 const char kGoodSkin[] = "[SysMetrics]\n"
                          "CaptionBarHeight = 30\n" CAPTION_PART "SizingMargins = 10, 10, 9, 4\n";
 
+// What the loader says of a refused skin: each hostile skin is refused by the check its name
+// speaks of, not by an earlier one that happens to catch its text.
+const char kNoProperties[] = "the skin has no properties in any known section";
+const char kNoFit[] = "a number does not fit its field";
+const char kSize[] = "a size beyond its bounds";
+const char kMargin[] = "a margin beyond its bounds";
+const char kFontRange[] = "a font entry with a size of 0 or past any screen, or a field that is no size or style";
+const char kFontBar[] = "a font taller than the bar it labels";
+const char kFontSize[] = "a font size beyond its bounds";
+const char kColour[] = "a colour part beyond 0 to 255";
+const char kNoDecode[] = "a picture does not decode";
+const char kFarLarger[] = "a picture far larger than any part can draw on this screen";
+const char kImageCount[] = "an image count beyond its picture's size";
+const char kStateTooLarge[] = "a picture's state larger than the screen its part is drawn on";
+const char kMarginsPastPicture[] = "sizing margins beyond their picture";
+
 struct HostileSkin
 {
     const char* name;
     const char* text;
+    const char* fault; // how the loader's fault begins
 };
 
 const HostileSkin kHostileSkins[] = {
-    {"an empty file", ""},
-    {"comments only", "; nothing but a comment\n"},
-    {"properties without a section", "CaptionBarHeight = 20\nTextColor = 1 2 3\n"},
+    {"an empty file", "", kNoProperties},
+    {"comments only", "; nothing but a comment\n", kNoProperties},
+    {"properties without a section", "CaptionBarHeight = 20\nTextColor = 1 2 3\n", kNoProperties},
     {"only sections the framework does not know",
-     "[NoSuchClass]\nTextColor = 1 2 3\n[Edit:Application]\nTextColor = 1 1 1\n"},
-    {"a negative sizing margin", CAPTION_PART "SizingMargins = -1\n"},
-    {"a sizing margin that wraps to -1", CAPTION_PART "SizingMargins = 4294967295\n"},
-    {"a negative margin its class gives the part", "[Window]\nSizingMargins = 2, 2, -5, 2\n" CAPTION_PART},
-    {"margins wider than the picture", CAPTION_PART "SizingMargins = 40, 40, 2, 2\n"},
-    {"margins taller than one state", CAPTION_PART "SizingMargins = 2, 2, 20, 20\n"},
-    {"a caption of 1,000", "[SysMetrics]\nCaptionBarHeight = 1000\n" CAPTION_PART},
-    {"a caption of 1,020", "[SysMetrics]\nCaptionBarHeight = 1020\n" CAPTION_PART},
-    {"a caption of 100,000", "[SysMetrics]\nCaptionBarHeight = 100000\n" CAPTION_PART},
-    {"a caption of 99,999,999,999", "[SysMetrics]\nCaptionBarHeight = 99999999999\n" CAPTION_PART},
-    {"a negative caption", "[SysMetrics]\nCaptionBarHeight = -5\n" CAPTION_PART},
-    {"a small caption of 100,000", "[SysMetrics]\nSmCaptionBarHeight = 100000\n" CAPTION_PART},
-    {"scroll bars of 100,000", "[SysMetrics]\nScrollbarWidth = 100000\nScrollbarHeight = 100000\n" CAPTION_PART},
-    {"more images than the picture has rows", CAPTION_PART "ImageCount = 100000000\n"},
-    {"no image at all", CAPTION_PART "ImageCount = 0\n"},
-    {"a caption width of 2147483647", "[SysMetrics]\nCaptionBarWidth = 2147483647\n" CAPTION_PART},
-    {"a small caption width of 2147483647", "[SysMetrics]\nSmCaptionBarWidth = 2147483647\n" CAPTION_PART},
-    {"a sizing border of 2147483647", "[SysMetrics]\nSizingBorderWidth = 2147483647\n" CAPTION_PART},
-    {"a sizing border of -1", "[SysMetrics]\nSizingBorderWidth = -1\n" CAPTION_PART},
-    {"a menu bar width of 2147483647", "[SysMetrics]\nMenuBarWidth = 2147483647\n" CAPTION_PART},
-    {"a menu bar height of -2147483648", "[SysMetrics]\nMenuBarHeight = -2147483648\n" CAPTION_PART},
-    {"a menu bar height of -1", "[SysMetrics]\nMenuBarHeight = -1\n" CAPTION_PART},
-    {"a menu bar height of 100,000", "[SysMetrics]\nMenuBarHeight = 100000\n" CAPTION_PART},
-    {"a caption font of 99,999 points", "[SysMetrics]\nCaptionFont = Tahoma, 99999, Bold\n" CAPTION_PART},
-    {"a caption font of 0 points", "[SysMetrics]\nCaptionFont = Tahoma, 0\n" CAPTION_PART},
-    {"a caption font of -2147483648 points", "[SysMetrics]\nCaptionFont = Tahoma, -2147483648\n" CAPTION_PART},
-    {"a caption font cell of 100,000 pixels", "[SysMetrics]\nCaptionFont = Tahoma, -100000\n" CAPTION_PART},
-    {"a menu font of 2147483647 points", "[SysMetrics]\nMenuFont = Tahoma, 2147483647\n" CAPTION_PART},
-    {"a small caption font of 1,000 points", "[SysMetrics]\nSmallCaptionFont = Tahoma, 1000\n" CAPTION_PART},
-    {"a system colour with a red of 4294967295", "[SysMetrics]\nWindow = 4294967295 0 0\n" CAPTION_PART},
-    {"a text colour with a blue of 256", CAPTION_PART "TextColor = 0 0 256\n"},
-    {"a fill colour with a green of -1", CAPTION_PART "FillColor = 0 -1 0\n"},
-    {"a caption picture of 8000 by 8000", "[Window.Caption]\nImageFile = Huge.bmp\nImageCount = 2\n"},
+     "[NoSuchClass]\nTextColor = 1 2 3\n[Edit:Application]\nTextColor = 1 1 1\n", kNoProperties},
+    {"a negative sizing margin", CAPTION_PART "SizingMargins = -1\n", kMargin},
+    {"a sizing margin that wraps to -1", CAPTION_PART "SizingMargins = 4294967295\n", kNoFit},
+    {"a negative margin its class gives the part", "[Window]\nSizingMargins = 2, 2, -5, 2\n" CAPTION_PART, kMargin},
+    {"margins wider than the picture", CAPTION_PART "SizingMargins = 40, 40, 2, 2\n", kMarginsPastPicture},
+    {"margins taller than one state", CAPTION_PART "SizingMargins = 2, 2, 20, 20\n", kMarginsPastPicture},
+    {"a caption of 1,000", "[SysMetrics]\nCaptionBarHeight = 1000\n" CAPTION_PART, kSize},
+    {"a caption of 1,020", "[SysMetrics]\nCaptionBarHeight = 1020\n" CAPTION_PART, kSize},
+    {"a caption of 100,000", "[SysMetrics]\nCaptionBarHeight = 100000\n" CAPTION_PART, kSize},
+    {"a caption of 99,999,999,999", "[SysMetrics]\nCaptionBarHeight = 99999999999\n" CAPTION_PART, kNoFit},
+    {"a negative caption", "[SysMetrics]\nCaptionBarHeight = -5\n" CAPTION_PART, kSize},
+    {"a small caption of 100,000", "[SysMetrics]\nSmCaptionBarHeight = 100000\n" CAPTION_PART, kSize},
+    {"scroll bars of 100,000", "[SysMetrics]\nScrollbarWidth = 100000\nScrollbarHeight = 100000\n" CAPTION_PART, kSize},
+    {"more images than the picture has rows", CAPTION_PART "ImageCount = 59\n", kImageCount},
+    {"no image at all", CAPTION_PART "ImageCount = 0\n", kSize},
+    {"a caption width of 2147483647", "[SysMetrics]\nCaptionBarWidth = 2147483647\n" CAPTION_PART, kSize},
+    {"a small caption width of 2147483647", "[SysMetrics]\nSmCaptionBarWidth = 2147483647\n" CAPTION_PART, kSize},
+    {"a sizing border of 2147483647", "[SysMetrics]\nSizingBorderWidth = 2147483647\n" CAPTION_PART, kSize},
+    {"a sizing border of -1", "[SysMetrics]\nSizingBorderWidth = -1\n" CAPTION_PART, kSize},
+    {"a menu bar width of 2147483647", "[SysMetrics]\nMenuBarWidth = 2147483647\n" CAPTION_PART, kSize},
+    {"a menu bar height of -2147483648", "[SysMetrics]\nMenuBarHeight = -2147483648\n" CAPTION_PART, kSize},
+    {"a menu bar height of -1", "[SysMetrics]\nMenuBarHeight = -1\n" CAPTION_PART, kSize},
+    {"a menu bar height of 100,000", "[SysMetrics]\nMenuBarHeight = 100000\n" CAPTION_PART, kSize},
+    {"a caption font of 99,999 points", "[SysMetrics]\nCaptionFont = Tahoma, 99999, Bold\n" CAPTION_PART, kFontSize},
+    {"a caption font of 0 points", "[SysMetrics]\nCaptionFont = Tahoma, 0\n" CAPTION_PART, kFontRange},
+    {"a caption font of -2147483648 points", "[SysMetrics]\nCaptionFont = Tahoma, -2147483648\n" CAPTION_PART,
+     kFontRange},
+    {"a caption font cell of 100,000 pixels", "[SysMetrics]\nCaptionFont = Tahoma, -100000\n" CAPTION_PART, kFontSize},
+    {"a menu font of 2147483647 points", "[SysMetrics]\nMenuFont = Tahoma, 2147483647\n" CAPTION_PART, kFontRange},
+    {"a small caption font of 1,000 points", "[SysMetrics]\nSmallCaptionFont = Tahoma, 1000\n" CAPTION_PART, kFontSize},
+    {"a caption font of 60 points in a caption of 21 pixels",
+     "[SysMetrics]\nCaptionBarHeight = 20\nCaptionFont = Tahoma, 60\n" CAPTION_PART, kFontBar},
+    {"a caption font of 60 points in the system's caption", "[SysMetrics]\nCaptionFont = Tahoma, 60\n" CAPTION_PART,
+     kFontBar},
+    {"a caption font in a caption of 1 pixel",
+     "[SysMetrics]\nCaptionBarHeight = 0\nCaptionFont = Tahoma, 8\n" CAPTION_PART, kFontBar},
+    {"a caption font of 16 points in a caption of 21 pixels",
+     "[SysMetrics]\nCaptionBarHeight = 20\nCaptionFont = Tahoma, 16, Bold\n" CAPTION_PART, kFontBar},
+    {"a caption font cell of 90 pixels", "[SysMetrics]\nCaptionFont = Tahoma, -68\n" CAPTION_PART, kFontBar},
+    {"a small caption font of 40 points in a small caption of 16 pixels",
+     "[SysMetrics]\nSmCaptionBarHeight = 15\nSmallCaptionFont = Tahoma, 40\n" CAPTION_PART, kFontBar},
+    {"a menu font of 40 points in a menu bar of 20 pixels",
+     "[SysMetrics]\nMenuBarHeight = 20\nMenuFont = Tahoma, 40\n" CAPTION_PART, kFontBar},
+    {"a menu font of 40 points in the system's menu bar", "[SysMetrics]\nMenuFont = Tahoma, 40\n" CAPTION_PART,
+     kFontBar},
+    {"a caption font in another section, too tall for the caption",
+     "[SysMetrics]\nCaptionBarHeight = 20\n[Globals]\nCaptionFont = Tahoma, 60\n" CAPTION_PART, kFontBar},
+    {"a font entry with a fifth field", "[SysMetrics]\nCaptionFont = Tahoma, 8, bold, italic, 99999\n" CAPTION_PART,
+     kFontRange},
+    {"a status font entry with a fifth field",
+     "[SysMetrics]\nStatusFont = Tahoma, 8, bold, italic, 99999\n" CAPTION_PART, kFontRange},
+    {"a font size followed by text", "[SysMetrics]\nCaptionFont = Tahoma, 8x\n" CAPTION_PART, kFontRange},
+    {"a font size that is no number", "[SysMetrics]\nMenuFont = Tahoma, big\n" CAPTION_PART, kFontRange},
+    {"a font style that is no style", "[SysMetrics]\nMenuFont = Tahoma, 8, heavy\n" CAPTION_PART, kFontRange},
+    {"a font style past the longest word",
+     "[SysMetrics]\nIconTitleFont = Tahoma, 8, BOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLDBOLD\n" CAPTION_PART,
+     kFontRange},
+    {"an empty font style field", "[SysMetrics]\nCaptionFont = Tahoma, 8, , Bold\n" CAPTION_PART, kFontRange},
+    {"a system colour with a red of 4294967295", "[SysMetrics]\nWindow = 4294967295 0 0\n" CAPTION_PART, kColour},
+    {"a text colour with a blue of 256", CAPTION_PART "TextColor = 0 0 256\n", kColour},
+    {"a fill colour with a green of -1", CAPTION_PART "FillColor = 0 -1 0\n", kColour},
+    {"a caption picture of 8000 by 8000", "[Window.Caption]\nImageFile = Huge.bmp\nImageCount = 2\n", kFarLarger},
     {"a caption picture of 8000 by 8000 in 8 states",
-     "[Window.Caption]\nImageFile = Huge.bmp\nImageCount = 8\nImageLayout = Vertical\n"},
-    {"a glyph picture of 8000 by 8000", CAPTION_PART "GlyphImageFile = Huge.bmp\n"},
-    {"a tab page picture of 8000 by 8000", "[Tab.Body]\nStockImageFile = Huge.bmp\n" CAPTION_PART},
-    {"a picture whose header tells of 10 by 10 in a file of 8000 by 8000",
-     "[Window.Caption]\nImageFile = Padded.bmp\n"},
-    {"a caption state wider than the screen", "[Window.Caption]\nImageFile = Wide.bmp\nImageCount = 2\n"
-                                              "ImageLayout = Vertical\n"},
-    {"a picture that is missing", "[Window.Caption]\nImageFile = Missing.bmp\n"},
-    {"a picture that does not decode", "[Window.Caption]\nImageFile = Junk.bmp\n"},
-    {"a picture cut short of its pixels", "[Window.Caption]\nImageFile = Cut.bmp\n"},
+     "[Window.Caption]\nImageFile = Huge.bmp\nImageCount = 8\nImageLayout = Vertical\n", kFarLarger},
+    {"a glyph picture of 8000 by 8000", CAPTION_PART "GlyphImageFile = Huge.bmp\n", kFarLarger},
+    {"a tab page picture of 8000 by 8000", "[Tab.Body]\nStockImageFile = Huge.bmp\n" CAPTION_PART, kFarLarger},
+    {"a picture whose header tells of 10 by 10 in a file of 8000 by 8000", "[Window.Caption]\nImageFile = Padded.bmp\n",
+     kNoDecode},
+    {"a caption state wider than the screen",
+     "[Window.Caption]\nImageFile = Wide.bmp\nImageCount = 2\n"
+     "ImageLayout = Vertical\n",
+     kStateTooLarge},
+    {"a picture that is missing", "[Window.Caption]\nImageFile = Missing.bmp\n", kNoDecode},
+    {"a picture that does not decode", "[Window.Caption]\nImageFile = Junk.bmp\n", kNoDecode},
+    {"a picture cut short of its pixels", "[Window.Caption]\nImageFile = Cut.bmp\n", kNoDecode},
 };
 
 // A 24-bit BMP file of the size, all black; the pixels of a large one are a hole in the file, which
@@ -179,7 +227,8 @@ TEST(SkinManagerValidator, HostileSkinsAreRefusedWholeAndTheCurrentSkinStays)
         ASSERT_TRUE(rwtest::WriteSkinIni(dir + "/" + name, skin.text));
         const BOOL loaded = manager.LoadSkin(folder, CString(name.c_str()));
         EXPECT_FALSE(loaded) << skin.name;
-        EXPECT_FALSE(manager.GetLoadFault().IsEmpty()) << skin.name;
+        EXPECT_EQ(0u, rwtest::Utf8(manager.GetLoadFault()).rfind(skin.fault, 0))
+            << skin.name << ": " << rwtest::Utf8(manager.GetLoadFault());
         if (loaded)
         {
             ASSERT_TRUE(loadBlue());
@@ -213,18 +262,37 @@ TEST(SkinManagerValidator, EdgeValuesWithinTheirBoundsLoad)
                             CString(rwtest::ToWin32Path(dir + "/Caption.bmp").c_str()), FALSE));
     const CString folder(rwtest::ToWin32Path(dir).c_str());
     const std::string bound = std::to_string(CWVPSkinManagerValidator::GetMaxMetricSize());
-    // The largest font in points at the screen's dpi.
+    // The largest caption font in points whose cells fit the tallest caption a skin may have (one
+    // pixel more than the height it asks for), measured as the screen draws it.
     HDC screen = ::GetDC(nullptr);
     const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    auto cellHeight = [&](int points) {
+        HFONT font = ::CreateFontW(-::MulDiv(points, dpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                   L"TAHOMA");
+        const HGDIOBJ old = ::SelectObject(screen, font);
+        TEXTMETRICW metrics = {};
+        ::GetTextMetricsW(screen, &metrics);
+        ::SelectObject(screen, old);
+        ::DeleteObject(font);
+        return int(metrics.tmHeight);
+    };
+    const int tallestCaption = CWVPSkinManagerValidator::GetMaxMetricSize() + 1;
+    int largestPoints = ::MulDiv(tallestCaption, 72, dpi);
+    while (largestPoints > 1 && cellHeight(largestPoints) > tallestCaption)
+        --largestPoints;
     ::ReleaseDC(nullptr, screen);
-    const int largestPoints = ::MulDiv(CWVPSkinManagerValidator::GetMaxMetricSize(), 72, dpi);
     const std::string rows[] = {
         "[SysMetrics]\nCaptionBarWidth = " + bound + "\nSmCaptionBarWidth = 0\n",
         "[SysMetrics]\nSizingBorderWidth = " + bound + "\nMenuBarWidth = " + bound + "\n",
         "[SysMetrics]\nMenuBarHeight = 0\n",
         "[SysMetrics]\nMenuBarHeight = " + bound + "\n",
         "[SysMetrics]\nCaptionFont = Tahoma, 1\n",
-        "[SysMetrics]\nCaptionFont = Tahoma, " + std::to_string(largestPoints) + ", Bold\n",
+        "[SysMetrics]\nCaptionBarHeight = " + bound + "\nCaptionFont = Tahoma, " + std::to_string(largestPoints) +
+            ", Bold\n",
+        "[SysMetrics]\nCaptionFont = Tahoma, 8, bold, italic\n",
+        "[SysMetrics]\nCaptionBarHeight = 40\nCaptionFont = Tahoma, 20, Bold\nMenuFont = Tahoma, 8, Underline\n",
+        "[SysMetrics]\nSmCaptionBarHeight = 15\nSmallCaptionFont = Tahoma, 8, Bold\nMenuBarHeight = 19\n"
+        "MenuFont = Tahoma, 9\n",
         "[SysMetrics]\nCaptionFont = Tahoma\n",
         "[SysMetrics]\nCaptionFont = Tahoma, -12\n",
         "[SysMetrics]\nWindow = 255 0 255\n",

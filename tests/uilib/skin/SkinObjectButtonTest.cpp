@@ -1,5 +1,6 @@
 #include "DibCanvas.h"
 #include "RwTest.h"
+#include "WideText.h"
 #include "SkinGallery.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinObjectButton.h"
@@ -9,7 +10,7 @@ namespace
 
 // The gallery in a loaded skin: every button of it carries the button skin object, and what the
 // button prints must match the part the test draws itself for the state the real input caused.
-class SkinObjectButtonTest : public ::testing::TestWithParam<const wchar_t*>
+class SkinObjectButtonTest : public ::testing::TestWithParam<rwtest::WideParam>
 {
   protected:
     void SetUp() override

@@ -2,12 +2,16 @@
 #include "DibCanvas.h"
 #include "RwTest.h"
 #include "SkinGallery.h"
+#include "WideText.h"
 #include "uilib/skin/SkinManager.h"
+#include "uilib/skin/SkinManagerMetrics.h"
+#include "uilib/skin/SkinManagerSchema.h"
 #include "uilib/skin/SkinObjectFrame.h"
 
 #include <commctrl.h>
 #include <memory>
 #include <set>
+#include <string>
 #include <prsht.h>
 
 namespace
@@ -15,6 +19,21 @@ namespace
 
 const wchar_t kFrameClass[] = L"RwSkinFrameTestWindow";
 int g_closeCommands = 0;
+
+// A document window of an MDI client; and the name the test gives an MDI client with one.
+const wchar_t kDocumentClass[] = L"RwSkinFrameTestDocument";
+const wchar_t kDocumentClient[] = L"MDICLIENT with a document past its edges";
+
+LRESULT CALLBACK DocumentProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefMDIChildProcW(hWnd, message, wParam, lParam);
+}
+
+std::string Sides(const RECT& rc)
+{
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + " - " + std::to_string(rc.right) + "," +
+           std::to_string(rc.bottom);
+}
 
 LRESULT CALLBACK FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -36,6 +55,9 @@ class SkinObjectFrameTest : public ::testing::Test
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kFrameClass;
+        RegisterClassW(&wc);
+        wc.lpfnWndProc = &DocumentProc;
+        wc.lpszClassName = kDocumentClass;
         RegisterClassW(&wc);
         manager.GetResourceFile()->m_hCallerModule = GetModuleHandleW(nullptr);
         ASSERT_TRUE(manager.LoadSkin(nullptr, L"NORMALBLUE_INI"));
@@ -263,6 +285,120 @@ TEST_F(SkinObjectFrameTest, ARightToLeftWindowsScrollBarIsTheMirrorOfALeftToRigh
     ASSERT_GT(colours.size(), 3u) << "the left-to-right bar shows arrows and a thumb";
     // Pictures stretched in a mirrored DC may land a pixel apart.
     EXPECT_GE(same, total * 9 / 10) << same << " of " << total << " pixels of the bar mirrored";
+}
+
+// A child window with both scroll bars inside a right-to-left frame (a plain child, and an MDI
+// client as a frame holds one) is right to left too. Its bars and their corner stand where the
+// system puts them when no skin is loaded, the vertical bar at the left on the screen: the
+// skinned child is the mirror of the same child in a left-to-right frame, whose horizontal bar
+// shows arrows and a thumb and whose corner has the skin's colour.
+TEST_F(SkinObjectFrameTest, ARightToLeftChildsScrollBarsAndCornerAreTheMirrorOfALeftToRightOnes)
+{
+    const int width = 160, height = 130;
+    struct Shown
+    {
+        std::unique_ptr<DibCanvas> pixels;
+        RECT client; // the client area on the screen, from the window's top-left corner
+    };
+    // The child in a frame of the style, painted, as its own DC holds it.
+    auto shown = [&](LPCWSTR childClass, DWORD frameStyle, DWORD frameExStyle, int x) {
+        Shown result;
+        HWND parent = CreateWindowExW(frameExStyle, kFrameClass, L"", frameStyle | WS_CLIPCHILDREN | WS_VISIBLE, x, 300,
+                                      width + 80, height + 80, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        EXPECT_NE(nullptr, parent);
+        // An MDI client shows its bars itself once a document lies past its edges.
+        const bool document = childClass == kDocumentClient;
+        CLIENTCREATESTRUCT mdi = {};
+        HWND child = CreateWindowExW(0, document ? L"MDICLIENT" : childClass, L"",
+                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 10, 10, parent, nullptr,
+                                     GetModuleHandleW(nullptr), &mdi);
+        EXPECT_NE(nullptr, child);
+        // Laid out after it was made, as a frame places its pane.
+        SetWindowPos(child, nullptr, 20, 20, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ((frameExStyle & WS_EX_LAYOUTRTL) != 0, (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0);
+        if (document)
+        {
+            MDICREATESTRUCTW create = {kDocumentClass,
+                                       L"Document",
+                                       GetModuleHandleW(nullptr),
+                                       width - 50,
+                                       height - 40,
+                                       120,
+                                       100,
+                                       WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                       0};
+            EXPECT_NE(0, SendMessageW(child, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+            const DWORD both = WS_HSCROLL | WS_VSCROLL;
+            EXPECT_TRUE(rwtest::SkinGallery::PumpUntil(
+                [&] { return (DWORD(GetWindowLongW(child, GWL_STYLE)) & both) == both; }, 10000));
+        }
+        for (int bar : {SB_HORZ, SB_VERT})
+        {
+            SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 30, 0};
+            if (!document)
+                SetScrollInfo(child, bar, &si, TRUE);
+        }
+        RedrawWindow(parent, nullptr, nullptr,
+                     RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        result.pixels.reset(new DibCanvas(width, height, RGB(1, 2, 3)));
+        rwtest::CaptureOwnPixels(child, *result.pixels);
+        RECT window, client;
+        GetWindowRect(child, &window);
+        GetClientRect(child, &client);
+        MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        result.client = RECT{std::min(client.left, client.right) - window.left, client.top - window.top,
+                             std::max(client.left, client.right) - window.left, client.bottom - window.top};
+        DestroyWindow(parent);
+        return result;
+    };
+    const CWVPSkinManagerMetrics* metrics = manager.GetMetrics();
+    const int bar = metrics->m_cxVScroll, barHeight = metrics->m_cyHScroll;
+    const COLORREF corner = manager.GetSchema()->GetScrollBarSizeBoxColor();
+    // A bare frame, a captioned one and one with a scroll bar of its own, as an MDI frame may have.
+    for (DWORD frameStyle : {DWORD(WS_POPUP), DWORD(WS_OVERLAPPEDWINDOW), DWORD(WS_OVERLAPPEDWINDOW | WS_VSCROLL)})
+        for (LPCWSTR childClass : {kFrameClass, L"MDICLIENT", kDocumentClient})
+        {
+            SCOPED_TRACE(rwtest::Utf8(childClass) + " in a frame of style " + std::to_string(frameStyle));
+            const Shown ltr = shown(childClass, frameStyle, 0, 100),
+                        rtl = shown(childClass, frameStyle, WS_EX_LAYOUTRTL, 400);
+            EXPECT_EQ(Sides(RECT{0, 0, width - bar, height - barHeight}), Sides(ltr.client));
+            EXPECT_EQ(Sides(RECT{bar, 0, width, height - barHeight}), Sides(rtl.client))
+                << "the vertical bar stands at the left";
+            std::set<COLORREF> horizontal;
+            for (int y = height - barHeight; y < height; ++y)
+                for (int x = 0; x < width - bar; ++x)
+                    horizontal.insert(ltr.pixels->At(x, y));
+            ASSERT_GT(horizontal.size(), 3u) << "the left-to-right horizontal bar shows arrows and a thumb";
+            EXPECT_EQ(corner, ltr.pixels->At(width - bar / 2, height - barHeight / 2));
+            EXPECT_EQ(corner, rtl.pixels->At(bar / 2, height - barHeight / 2)) << "the corner, at the bottom left";
+            // The bars and their corner (a document's title reads as written, unmirrored); pictures
+            // stretched in a mirrored DC may land a pixel apart.
+            int same = 0, total = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const POINT at = {x, y};
+                    if (PtInRect(&rtl.client, at))
+                        continue;
+                    ++total;
+                    same += rtl.pixels->At(x, y) == ltr.pixels->At(width - 1 - x, y);
+                }
+            EXPECT_GE(same, total * 9 / 10) << same << " of " << total << " pixels of the bars mirrored";
+            int barSame = 0;
+            for (int y = height - barHeight; y < height; ++y)
+                for (int x = bar; x < width; ++x)
+                    barSame += rtl.pixels->At(x, y) == ltr.pixels->At(width - 1 - x, y);
+            EXPECT_GE(barSame, (width - bar) * barHeight * 9 / 10) << "of the horizontal bar";
+        }
+    // Without a skin the system puts them so.
+    manager.LoadSkin(nullptr, nullptr);
+    for (LPCWSTR childClass : {kFrameClass, L"MDICLIENT"})
+    {
+        const Shown plain = shown(childClass, WS_OVERLAPPEDWINDOW | WS_VSCROLL, WS_EX_LAYOUTRTL, 400);
+        const int systemBar = GetSystemMetrics(SM_CXVSCROLL), systemBarHeight = GetSystemMetrics(SM_CYHSCROLL);
+        EXPECT_EQ(Sides(RECT{systemBar, 0, width, height - systemBarHeight}), Sides(plain.client))
+            << rwtest::Utf8(childClass);
+    }
 }
 
 TEST_F(SkinObjectFrameTest, TheSmallestTrackingSizeKeepsTheCaptionButtonsAndBorders)

@@ -1,4 +1,5 @@
 #include "RwTest.h"
+#include "WideText.h"
 #include "SkinMdiFrame.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinManagerSchema.h"
@@ -9,7 +10,7 @@
 namespace
 {
 
-class SkinObjectMDIClientTest : public ::testing::TestWithParam<const wchar_t*>
+class SkinObjectMDIClientTest : public ::testing::TestWithParam<rwtest::WideParam>
 {
   protected:
     void SetUp() override

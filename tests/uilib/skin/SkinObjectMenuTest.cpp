@@ -2,6 +2,7 @@
 #include "MenuHighlightShot.h"
 #include "MenuWindow.h"
 #include "RwTest.h"
+#include "WideText.h"
 #include "SkinGallery.h"
 #include "SwapRedBlueFilter.h"
 #include "uilib/skin/SkinManager.h"
@@ -51,7 +52,7 @@ void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD)
     ::EndMenu();
 }
 
-class SkinObjectMenuTest : public ::testing::TestWithParam<const wchar_t*>
+class SkinObjectMenuTest : public ::testing::TestWithParam<rwtest::WideParam>
 {
 };
 

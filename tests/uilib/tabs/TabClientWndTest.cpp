@@ -2,6 +2,7 @@
 // tabs that fill their group's page, activation and closing, children destroyed by any route,
 // the workspace commands, the drop zones of a dragged tab, and groups that go with their last tab.
 #include "RwTest.h"
+#include "WideText.h"
 #include "SkinMdiFrame.h"
 #include "TabStrip.h"
 #include "platform/mfc/MDIChildWnd.h"
@@ -16,6 +17,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,7 +44,7 @@ CRect PlaceInClient(HWND child, HWND client)
 }
 
 // The frame, with a skin loaded before it is made (a skin name) or none (an empty name).
-class TabClientWndTest : public ::testing::TestWithParam<const wchar_t*>
+class TabClientWndTest : public ::testing::TestWithParam<rwtest::WideParam>
 {
   protected:
     void SetUp() override
@@ -140,8 +142,9 @@ TEST_P(TabClientWndTest, ChildrenBecomeTabsOnOnePageAndGetTheirFramesBack)
     {
         EXPECT_EQ(docs[i], group->GetItem(i)->GetHandle());
         EXPECT_EQ(CString(rwtest::DocTitle(i + 1)), group->GetItem(i)->GetCaption());
-        EXPECT_EQ(0, ::GetWindowLongPtrW(docs[i], GWL_STYLE) & WS_CAPTION);
     }
+    // The child the page shows has given up its caption; the others give it up as they come up.
+    EXPECT_EQ(0, ::GetWindowLongPtrW(group->GetSelectedItem()->GetHandle(), GWL_STYLE) & WS_CAPTION);
     CRect area;
     ::GetClientRect(frame->client(), &area);
     EXPECT_EQ(area, group->m_rcControl);
@@ -425,10 +428,11 @@ TEST_P(TabClientWndTest, ChildrenFoundAtAttachAreLaidOutOnce)
     ASSERT_EQ(1, client->GetWorkspaceCount());
     Workspace* group = client->GetWorkspace(0);
     ASSERT_EQ(count, group->GetItemCount());
+    // The shown child's frame is recalculated without the caption it gave up; the others give
+    // theirs up as they come up.
+    EXPECT_EQ(0, ::GetWindowLongPtrW(group->GetSelectedItem()->GetHandle(), GWL_STYLE) & WS_CAPTION);
     for (int i = 0; i < count; ++i)
     {
-        // The child's frame is recalculated without the caption it gave up.
-        EXPECT_EQ(0, ::GetWindowLongPtrW(docs[i], GWL_STYLE) & WS_CAPTION) << "tab " << i;
         EXPECT_EQ(docs[i], group->GetItem(i)->GetHandle()) << "tab " << i;
         EXPECT_EQ(group->GetItem(i), client->FindItemByWindow(docs[i])) << "tab " << i;
         EXPECT_EQ(group->GetItem(i), group->FindItemByWindow(docs[i])) << "tab " << i;
@@ -655,7 +659,139 @@ TEST_P(TabClientWndTest, ManyChildrenMoveAndChangeWithTheClientsDrawingOff)
     }
 }
 
+// The window-system work each child received: style changes, and moves or sizes (a frame
+// recalculation counts as a move).
+struct ChildWork
+{
+    std::map<HWND, int> restyled;
+    std::map<HWND, int> moved;
+    int Restyled() const
+    {
+        return int(restyled.size());
+    }
+    int Moved() const
+    {
+        return int(moved.size());
+    }
+};
+
+ChildWork& Work()
+{
+    static ChildWork work;
+    return work;
+}
+
+LRESULT CALLBACK CountWork(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_STYLECHANGED && wParam == WPARAM(GWL_STYLE))
+        ++Work().restyled[hwnd];
+    if (message == WM_WINDOWPOSCHANGED)
+    {
+        const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+        if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) || (flags & SWP_FRAMECHANGED))
+            ++Work().moved[hwnd];
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// Cascaded children are attached, resized and closed at the cost of the children shown: only the
+// child the page shows gives up its caption and stands on the page, a child beneath it is moved
+// at most once (shrunk to nothing where it sticks out of the page), a resize moves the shown child,
+// a close the one that comes up. Every child gave up its caption and was moved at attaching, and
+// with a skin each reshaped and repainted its frame: 5,000 children took 5 s to attach, 3 s to
+// resize. A child that comes up later gives up its caption then, and every one gets it back when
+// the workspace leaves.
+TEST_P(TabClientWndTest, CascadedChildrenCostWhatTheShownChildrenCost)
+{
+    const int count = 48;
+    for (int i = 0; i < count; ++i)
+    {
+        docs.push_back(frame->AddChild(rwtest::DocTitle(i + 1), 22 * (i % 16), 22 * (i % 16), 200, 150));
+        ::SetWindowSubclass(docs.back(), &CountWork, 3, 0);
+    }
+    rwtest::SkinMdiFrame::Pump();
+    Work() = ChildWork();
+    client.reset(new CWVPTabClientWnd());
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearanceSet(new tabtest::FaceSet());
+    client->SetPaintManager(paint);
+    ASSERT_TRUE(client->AttachToClient(frame->hwnd(), frame->client(), TRUE));
+    rwtest::SkinMdiFrame::Pump();
+    ExpectChildrenOnTheirPages();
+    Workspace* group = client->GetWorkspace(0);
+    HWND shown = group->GetSelectedItem()->GetHandle();
+    EXPECT_EQ(1, Work().Restyled()) << "children restyled while attaching";
+    EXPECT_EQ(1, Work().restyled[shown]) << "the shown child restyled";
+    EXPECT_FALSE(::GetWindowLongPtrW(shown, GWL_STYLE) & WS_CAPTION) << "the shown child's caption";
+    // (The shown one's skinned frame is reshaped for its page, a move of its own.)
+    for (const auto& entry : Work().moved)
+        if (entry.first != shown)
+            EXPECT_EQ(1, entry.second) << "moves of one child beneath while attaching";
+
+    // The frame grown, then shrunk.
+    for (const SIZE& size : {SIZE{rwtest::SkinMdiFrame::kWidth + 160, rwtest::SkinMdiFrame::kHeight + 120},
+                             SIZE{rwtest::SkinMdiFrame::kWidth, rwtest::SkinMdiFrame::kHeight}})
+    {
+        Work() = ChildWork();
+        ::SetWindowPos(frame->hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        rwtest::SkinMdiFrame::Pump();
+        ExpectChildrenOnTheirPages();
+        EXPECT_EQ(0, Work().Restyled()) << "children restyled by a resize";
+        EXPECT_EQ(1, Work().Moved()) << "children moved by a resize";
+        EXPECT_GE(Work().moved[shown], 1) << "the shown child moved";
+    }
+
+    // The shown child closed, again and again: the one that comes up gives up its caption and
+    // stands on the page; no other is restyled or moved.
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        Work() = ChildWork();
+        HWND closed = group->GetSelectedItem()->GetHandle();
+        ::SendMessageW(frame->client(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(closed), 0);
+        rwtest::SkinMdiFrame::Pump();
+        Work().restyled.erase(closed);
+        Work().moved.erase(closed);
+        docs.erase(std::find(docs.begin(), docs.end(), closed));
+        ASSERT_NE(nullptr, group->GetSelectedItem());
+        HWND next = group->GetSelectedItem()->GetHandle();
+        ExpectChildrenOnTheirPages();
+        EXPECT_EQ(group->m_rcClient, PlaceInClient(next, frame->client()));
+        EXPECT_FALSE(::GetWindowLongPtrW(next, GWL_STYLE) & WS_CAPTION) << "the caption of the child that came up";
+        EXPECT_LE(Work().Restyled(), 1) << "children restyled by a close";
+        EXPECT_LE(Work().Moved(), 1) << "children moved by a close";
+        EXPECT_GE(Work().moved[next], 1) << "the child that came up moved";
+    }
+
+    // One beneath comes up by its tab, its caption gone, on the page.
+    HWND raised = docs[docs.size() / 2];
+    Work() = ChildWork();
+    group->ActivateItem(client->FindItemByWindow(raised));
+    rwtest::SkinMdiFrame::Pump();
+    EXPECT_EQ(raised, ::GetWindow(frame->client(), GW_CHILD));
+    EXPECT_EQ(group->m_rcClient, PlaceInClient(raised, frame->client()));
+    EXPECT_FALSE(::GetWindowLongPtrW(raised, GWL_STYLE) & WS_CAPTION);
+    EXPECT_LE(Work().Restyled(), 1);
+    ExpectChildrenOnTheirPages();
+
+    // Given back, every child has its caption and a place of its own again.
+    client->DetachFromClient();
+    for (HWND doc : docs)
+    {
+        EXPECT_TRUE((::GetWindowLongPtrW(doc, GWL_STYLE) & WS_CAPTION) == WS_CAPTION);
+        EXPECT_FALSE(PlaceInClient(doc, frame->client()).IsRectEmpty());
+        ::RemoveWindowSubclass(doc, &CountWork, 3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, TabClientWndTest, ::testing::Values(L"", L"NORMALBLUE_INI"));
+
+// A failing test names the skin it ran with as its parameter holds it, and nothing past its end.
+TEST(TabClientWndParamTest, AFailingTestPrintsTheSkinNameItRanWith)
+{
+    EXPECT_EQ("L\"NORMALBLUE_INI\"", ::testing::PrintToString(TabClientWndTest::ParamType(L"NORMALBLUE_INI")));
+    EXPECT_EQ("L\"\"", ::testing::PrintToString(TabClientWndTest::ParamType(L"")));
+}
 
 // A Window menu's workspace actions on a framework MDI frame: an item for each command the active
 // child's tab allows, captioned from the program's strings.

@@ -1,0 +1,17 @@
+// The length and the average picture rate of a source whose header gives neither: Matroska and
+// WebM written live (screen recorders and browsers write them so) carry no duration, and Matroska
+// without a default duration per picture gives no average rate, which leaves a variable-rate
+// clip at the rate of its closest pictures (200 a second for a burst 5 ms apart).
+#pragma once
+
+struct AVFormatContext;
+
+namespace media
+{
+// Fills what the opened and probed file lacks from its packets, read through a second opening of
+// the same file so that the caller's reading position stays where it is: the file's duration from
+// the last packets' times (a bounded stretch at the file's end), and its main picture's average
+// rate from the count and span of its first pictures (all of them in a short file). Leaves what
+// it cannot find as it is: an unseekable or untimed input, a damaged end.
+void FillMissingTimings(AVFormatContext* file);
+} // namespace media

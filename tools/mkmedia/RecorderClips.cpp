@@ -1,0 +1,58 @@
+#include "RecorderClips.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+}
+
+namespace mkmedia
+{
+namespace
+{
+const double kRecorderSeconds = 3.0;
+const int kMillisecondClock = 1000; // the video's "rate": its time base is a millisecond
+
+// The first encoder of the two that is installed.
+const char* InstalledEncoder(const char* wanted, const char* otherwise)
+{
+    return avcodec_find_encoder_by_name(wanted) ? wanted : otherwise;
+}
+
+RecorderClip Recorder(const char* name, const char* format, const char* video, const char* audio, int sampleRate,
+                      bool live)
+{
+    RecorderClip made = {
+        {name, format, {video, 320, 240, kMillisecondClock, 0}, {audio, sampleRate, 2}, 1, false, kRecorderSeconds},
+        {}};
+    made.layout.pictureTimes = RecorderPictureTimes();
+    made.layout.live = live;
+    return made;
+}
+} // namespace
+
+std::vector<int64_t> RecorderPictureTimes()
+{
+    std::vector<int64_t> times;
+    auto run = [&](int64_t from, int count, int step) {
+        for (int i = 0; i < count; ++i)
+            times.push_back(from + static_cast<int64_t>(i) * step);
+    };
+    run(0, 12, 100);  // 0 .. 1.1 s: each lasts longer than an output picture at any rate asked
+    run(1200, 10, 5); // a burst 5 ms apart
+    run(1300, 8, 100);
+    run(2400, 10, 60); // after a still stretch, to 2.94 s
+    return times;
+}
+
+std::vector<RecorderClip> RecorderClips()
+{
+    const char* vp = InstalledEncoder("libvpx-vp9", "libvpx");
+    const char* opus = InstalledEncoder("libopus", "libvorbis");
+    return {
+        Recorder("recorder_live.webm", "webm", vp, opus, 48000, true),
+        Recorder("recorder_timed.webm", "webm", vp, opus, 48000, false),
+        Recorder("recorder_live.mkv", "matroska", "libx264", "aac", 48000, true),
+        Recorder("recorder_timed.mkv", "matroska", "libx264", "aac", 48000, false),
+    };
+}
+} // namespace mkmedia

@@ -1,0 +1,24 @@
+// Clips as screen recorders and browsers write them: WebM (VP9 or VP8 with Opus or Vorbis, as the
+// installed encoders allow) and Matroska (H.264 with AAC), 40 pictures over 3 s at a variable
+// rate (gaps while the screen is still, a burst 5 ms apart), each written live with no duration
+// and no index, and again with both. Used by the media generator's main.
+#pragma once
+
+#include "ClipWriter.h"
+
+#include <vector>
+
+namespace mkmedia
+{
+struct RecorderClip
+{
+    ClipSpec clip;
+    ClipLayout layout;
+};
+
+// The picture times of a screen recording, in milliseconds: 40 pictures, the last at 2.94 s.
+std::vector<int64_t> RecorderPictureTimes();
+
+// The recorder clips, their encoders chosen from those installed.
+std::vector<RecorderClip> RecorderClips();
+} // namespace mkmedia
