@@ -152,6 +152,15 @@ bool IsSegmentedJob(const char* arguments)
     return FindOptionValue(arguments, kLimits, &name, &value);
 }
 
+bool AsksForVideo(const char* arguments)
+{
+    static const char* const kVideoCodec[] = {"vcodec", nullptr};
+    static const char* const kNoVideo[] = {"vn", nullptr};
+    std::string name, value;
+    return FindOptionValue(arguments, kVideoCodec, &name, &value) &&
+           !FindOptionValue(arguments, kNoVideo, &name, &value);
+}
+
 static void FailParse()
 {
     ConverterFatalExit(1);

@@ -64,6 +64,10 @@ const OptionDef* FindOption(const char* name);
 // is what the parse keeps.
 bool FindOptionValue(const char* arguments, const char* const names[], std::string* name, std::string* value);
 
+// Whether an argument text names a video codec and does not leave the video out: the target writes
+// pictures where the source has any.
+bool AsksForVideo(const char* arguments);
+
 typedef void (*PlainWordCallback)(const char* word);
 void ParseOptions(int wordCount, char** words, PlainWordCallback callback);
 

@@ -96,7 +96,7 @@ std::string FrameText(const StoredFrame& frame, const MediaInfo& info, const cha
 
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
-                                 double leadingSilence);
+                                 double leadingSilence, bool pictureAsked);
 } // namespace
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
@@ -105,7 +105,8 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 }
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
-                                           const std::vector<std::string>& files, double leadingSilence)
+                                           const std::vector<std::string>& files, double leadingSilence,
+                                           bool pictureAsked)
 {
     std::vector<std::string> unread;
     std::vector<std::string> names;
@@ -126,7 +127,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         names.push_back(output);
         parts.push_back(info);
     }
-    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence);
+    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence, pictureAsked);
     lines.insert(lines.begin(), unread.begin(), unread.end());
     return lines;
 }
@@ -140,14 +141,14 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         frame.width = parts.front().width;
         frame.height = parts.front().height;
     }
-    return Summary(source, outputs, parts, frame, 0.0);
+    return Summary(source, outputs, parts, frame, 0.0, false);
 }
 
 namespace
 {
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
-                                 double leadingSilence)
+                                 double leadingSilence, bool pictureAsked)
 {
     std::vector<std::string> lines;
     if (parts.empty() || parts.size() != outputs.size())
@@ -199,6 +200,8 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
                           FrameText(firstFrame, out, " (shown at %d x %d)"));
     if (in.hasVideo && !out.hasVideo)
         changes.push_back("the video left out");
+    if (pictureAsked && !in.hasVideo && !out.hasVideo && out.hasAudio)
+        changes.push_back("the video left out, as the source has none");
     if (!out.hasVideo && out.hasAudio && leadingSilence >= kNotedSilence)
         changes.push_back(Printed("the first %.2f s are silence, before the source's sound starts", leadingSilence));
     if (changes.empty())

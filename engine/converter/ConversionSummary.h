@@ -20,8 +20,11 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 // name the user gave a part need not open it (a part of an output known by its short name).
 // `leadingSilence` is the seconds of silence the conversion put before sound that starts after
 // the source's start: an output of sound alone says so, since nothing shows why it starts silent.
+// `pictureAsked`: the target writes video, so that an output of sound alone from a source without
+// any (a song, with or without a cover picture) says why it has none.
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
-                                           const std::vector<std::string>& files, double leadingSilence = 0.0);
+                                           const std::vector<std::string>& files, double leadingSilence = 0.0,
+                                           bool pictureAsked = false);
 // The same for outputs their job has described itself (a file FFmpeg cannot read back as it is,
 // such as a DPG file): parts[i] describes outputs[i].
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,

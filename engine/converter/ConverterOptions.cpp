@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 extern "C"
 {
@@ -125,6 +127,7 @@ struct OptionState
     int frameRateAsked;  // the rate is the user's, not the source's
     int frameRateEvened; // the source's rate varies: its average is held
     int frameWidth, frameHeight;
+    int frameSizeAsked; // the size was given with "s" (or a target preset), not taken from the source
     float frameAspectRatio;
     int frameAspectGiven; // "aspect" names the whole frame's display aspect
     int framePixelFormat;
@@ -145,7 +148,8 @@ struct OptionState
     unsigned videoTag, audioTag, subtitleTag;
     int audioSampleRate, audioChannels, audioSampleFormat;
     uint64_t audioChannelMask;
-    int audioChannelsAsked; // the count was given with "ac", not taken from the source
+    int audioChannelsAsked;   // the count was given with "ac", not taken from the source
+    int audioSampleRateAsked; // the rate was given with "ar", not taken from the source
     int audioVolume;
     int captureChannel;
     char* captureStandard;
@@ -433,6 +437,7 @@ void OptFrameSize(const char* arg)
     }
     g_state.frameWidth = width;
     g_state.frameHeight = height;
+    g_state.frameSizeAsked = 1;
 }
 
 void OptAspect(const char* arg)
@@ -721,6 +726,7 @@ void OptNewSubtitle(const char*)
 void OptSampleRate(const char* arg)
 {
     g_state.audioSampleRate = static_cast<int>(ParseNumberOrDie("ar", arg, kOptInt64, 0, INT_MAX));
+    g_state.audioSampleRateAsked = 1;
 }
 
 void OptChannels(const char* arg)
@@ -1511,6 +1517,7 @@ static void TakeVideoStreamParameters(AVStream* st, unsigned index)
     g_state.framePixelFormat = par->format;
     g_state.frameAspectRatio = static_cast<float>(media::ShownAspect(st));
     g_state.frameAspectGiven = 0;
+    g_state.frameSizeAsked = 0;
     AVRational containerRate = st->r_frame_rate;
     AVRational codecRate = st->avg_frame_rate;
     if (codecRate.num && containerRate.num && av_cmp_q(codecRate, containerRate) && g_state.verbosity >= 0)
@@ -1568,6 +1575,7 @@ static void AddInputStream(AVStream* st, unsigned index, int fileIndex, const ch
         g_state.audioChannelMask = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? par->ch_layout.u.mask : 0;
         g_state.audioChannelsAsked = 0;
         g_state.audioSampleRate = par->sample_rate;
+        g_state.audioSampleRateAsked = 0;
         g_state.audioSampleFormat = par->format;
         if (g_state.audioDisable)
             st->discard = AVDISCARD_ALL;
@@ -1738,7 +1746,40 @@ static AVRational NearestAllowedRate(const AVCodecContext* enc, const AVCodec* c
     return list[av_find_nearest_q_idx(wanted, list)];
 }
 
-static void SetupVideoEncoder(AVCodecContext* enc, const AVCodec* codec, AVStream* st)
+// The pixel shapes (width to height) an MPEG-1 sequence header can name, and the display shapes
+// (the whole frame's) an MPEG-2 one can; any other shape is lost on the way to a player.
+const double kMpeg1PixelShapes[] = {1.0,    1.4848, 1.4222, 1.3132, 1.2415, 1.1853, 1.1192,
+                                    1.0921, 1.0188, 0.9751, 0.9350, 0.9132, 0.8639, 0.8322};
+const double kMpeg2FrameShapes[] = {4.0 / 3.0, 16.0 / 9.0, 2.21};
+const double kShapeTolerance = 0.01;
+
+static bool NearShape(double shape, const double* shapes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (std::fabs(shape / shapes[i] - 1.0) <= kShapeTolerance)
+            return true;
+    return false;
+}
+
+// Whether a picture of non-square pixels keeps its shape in the target: FLV (its container and
+// its Sorenson codec) keeps none, MPEG-1 and MPEG-2 only those their headers can name; the other
+// codecs and containers store the pixel shape itself.
+static bool TargetKeepsPixelShape(const AVOutputFormat* format, AVCodecID codec, double pixelShape, int width,
+                                  int height)
+{
+    if (std::fabs(pixelShape - 1.0) <= kShapeTolerance / 10)
+        return true;
+    if ((format && !strcmp(format->name, "flv")) || codec == AV_CODEC_ID_FLV1)
+        return false;
+    if (codec == AV_CODEC_ID_MPEG1VIDEO)
+        return NearShape(pixelShape, kMpeg1PixelShapes, sizeof(kMpeg1PixelShapes) / sizeof(kMpeg1PixelShapes[0]));
+    if (codec == AV_CODEC_ID_MPEG2VIDEO)
+        return height > 0 && NearShape(pixelShape * width / height, kMpeg2FrameShapes,
+                                       sizeof(kMpeg2FrameShapes) / sizeof(kMpeg2FrameShapes[0]));
+    return true;
+}
+
+static void SetupVideoEncoder(AVCodecContext* enc, const AVCodec* codec, AVStream* st, const AVOutputFormat* format)
 {
     AVRational rate =
         g_state.frameRate.num && g_state.frameRate.den ? g_state.frameRate : AVRational{kDefaultFrameRate, 1};
@@ -1764,13 +1805,35 @@ static void SetupVideoEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
                          kMaxFrameAreaHeight, kMaxFrameArea);
         Fail();
     }
+    // The source's own size, in pixels of a shape the target cannot keep: square pixels in a frame
+    // as wide as the picture is shown, so that it shows at its shape.
+    bool squared = false;
+    const bool wholeFrame = !g_state.padLeft && !g_state.padRight && !g_state.padTop && !g_state.padBottom;
+    if (!g_state.frameSizeAsked && !g_state.frameAspectGiven && wholeFrame && g_state.frameWidth > 0 &&
+        g_state.frameHeight > 0 && g_state.frameAspectRatio > 0)
+    {
+        const double pixelShape = g_state.frameAspectRatio * g_state.frameHeight / g_state.frameWidth;
+        if (!TargetKeepsPixelShape(format, codec ? codec->id : AV_CODEC_ID_NONE, pixelShape, g_state.frameWidth,
+                                   g_state.frameHeight))
+        {
+            const int64_t shownWidth =
+                std::max<int64_t>(2, llround(g_state.frameHeight * g_state.frameAspectRatio / 2) * 2);
+            if (shownWidth <= kMaxFrameDimension && shownWidth * height <= kMaxFrameArea)
+            {
+                width = shownWidth;
+                squared = true;
+            }
+        }
+    }
     enc->width = static_cast<int>(width);
     enc->height = static_cast<int>(height);
     // The source's aspect belongs to the picture inside the pad bands; an "aspect" option names
     // the whole frame's.
     const int shapeWidth = g_state.frameAspectGiven ? enc->width : g_state.frameWidth;
     const int shapeHeight = g_state.frameAspectGiven ? enc->height : g_state.frameHeight;
-    if (shapeWidth > 0 && shapeHeight > 0)
+    if (squared)
+        enc->sample_aspect_ratio = AVRational{1, 1};
+    else if (shapeWidth > 0 && shapeHeight > 0)
         enc->sample_aspect_ratio = av_d2q(g_state.frameAspectRatio * shapeHeight / shapeWidth, 255);
     st->sample_aspect_ratio = enc->sample_aspect_ratio;
     enc->pix_fmt =
@@ -1835,7 +1898,62 @@ static const AVChannelLayout* EncoderLayout(const AVCodec* codec, const AVChanne
     return best || countAsked ? best : codec->ch_layouts;
 }
 
-static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStream* st)
+// Rates a container takes for a sound codec where it takes fewer than the codec's encoder: FLV
+// stores MP3 at 11025, 22050 and 44100 Hz only (and 48000 Hz, marked as 44100).
+struct ContainerSampleRates
+{
+    const char* muxer;
+    AVCodecID codec;
+    int rates[5]; // ending with 0
+};
+const ContainerSampleRates kContainerSampleRates[] = {
+    {"flv", AV_CODEC_ID_MP3, {11025, 22050, 44100, 48000, 0}},
+};
+
+// The sample rates the target takes for this sound (ending with 0), or null when it takes any.
+static const int* TargetSampleRates(const AVOutputFormat* format, const AVCodec* codec)
+{
+    if (!codec)
+        return nullptr;
+    for (const ContainerSampleRates& limit : kContainerSampleRates)
+        if (format && !strcmp(format->name, limit.muxer) && codec->id == limit.codec)
+            return limit.rates;
+    return codec->supported_samplerates;
+}
+
+// The rate a sound encoder is given: the wanted one when the target takes it, else, for a rate
+// taken from the source, the nearest it takes (the resampler converts to it; the summary names the
+// change). A rate asked with "ar" that the target does not take fails the parse, naming the rates.
+static int TargetSampleRate(const AVOutputFormat* format, const AVCodec* codec, int wanted)
+{
+    const int* rates = TargetSampleRates(format, codec);
+    if (!rates || !rates[0] || wanted <= 0)
+        return wanted;
+    int nearest = rates[0];
+    for (const int* rate = rates; *rate; ++rate)
+    {
+        if (*rate == wanted)
+            return wanted;
+        const int64_t distance = std::llabs(static_cast<int64_t>(*rate) - wanted);
+        const int64_t best = std::llabs(static_cast<int64_t>(nearest) - wanted);
+        if (distance < best || (distance == best && *rate > nearest))
+            nearest = *rate;
+    }
+    if (!g_state.audioSampleRateAsked)
+        return nearest;
+    std::vector<int> sorted;
+    for (const int* rate = rates; *rate; ++rate)
+        sorted.push_back(*rate);
+    std::sort(sorted.begin(), sorted.end());
+    std::string list;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == sorted.size() ? " or " : ", ") + std::to_string(sorted[i]);
+    ConverterMessage("Invalid value '%d' for option 'ar': this target's sound (%s) takes %s Hz\n", wanted, codec->name,
+                     list.c_str());
+    Fail();
+}
+
+static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStream* st, const AVOutputFormat* format)
 {
     if (g_state.audioQscale > -99999)
     {
@@ -1864,7 +1982,7 @@ static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
     av_channel_layout_uninit(&enc->ch_layout);
     av_channel_layout_copy(&enc->ch_layout, layout);
     av_channel_layout_uninit(&wanted);
-    enc->sample_rate = g_state.audioSampleRate;
+    enc->sample_rate = TargetSampleRate(format, codec, g_state.audioSampleRate);
     enc->time_base = AVRational{1, enc->sample_rate > 0 ? enc->sample_rate : 1};
     enc->sample_fmt =
         SupportedOrFirst(codec ? codec->sample_fmts : nullptr, static_cast<AVSampleFormat>(g_state.audioSampleFormat),
@@ -1940,9 +2058,9 @@ void NewStream(AVFormatContext* file, int fileIndex, AVMediaType type)
             enc->profile = FF_PROFILE_UNKNOWN;
         av_dict_copy(&setup.privateOptions, g_state.privateOptions[type], 0);
         if (type == AVMEDIA_TYPE_VIDEO)
-            SetupVideoEncoder(enc, codec, st);
+            SetupVideoEncoder(enc, codec, st, file->oformat);
         else if (type == AVMEDIA_TYPE_AUDIO)
-            SetupAudioEncoder(enc, codec, st);
+            SetupAudioEncoder(enc, codec, st, file->oformat);
         else if (g_state.subtitleLanguage)
             av_dict_set(&st->metadata, "language", g_state.subtitleLanguage, 0);
     }

@@ -511,5 +511,6 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
     for (const WrittenOutput& written : m_writtenOutputs)
         files.push_back(written.unixPath);
     return ConversionSummary(m_settings.sourcePath, outputs, files,
-                             m_leadingSilence > 0 ? m_leadingSilence / kMicroseconds : 0.0);
+                             m_leadingSilence > 0 ? m_leadingSilence / kMicroseconds : 0.0,
+                             AsksForVideo(m_settings.argumentText));
 }

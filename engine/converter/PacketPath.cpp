@@ -12,6 +12,7 @@
 #include "engine/media/ShownPicture.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <math.h>
 #include <stdarg.h>
 #include <string.h>
@@ -211,6 +212,7 @@ InputStreamRecord::~InputStreamRecord()
         avcodec_free_context(&decoder);
     }
     av_frame_free(&frame);
+    av_frame_free(&lastPicture);
     for (HeldPicture& held : heldPictures)
         av_frame_free(&held.frame);
 }
@@ -271,6 +273,52 @@ double OutputStreamSeconds(const OutputStreamRecord* ost)
     return ost->syncOpts * av_q2d(ost->encoder->time_base);
 }
 
+// The muxer's packet, or the packet collector's when the pipeline collects them for its order.
+static void HandOnPacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
+{
+    if (t_packetCollector)
+    {
+        AVPacket* kept = av_packet_alloc();
+        if (!kept)
+            TranscodeFail(run, "Could not allocate packet\n");
+        av_packet_move_ref(kept, packet);
+        t_packetCollector->packets.emplace_back(ost->fileIndex, kept);
+        return;
+    }
+    MuxPacket(run, ost->fileIndex, packet);
+}
+
+struct EmptyPacketFree
+{
+    void operator()(AVPacket* packet) const
+    {
+        av_packet_free(&packet);
+    }
+};
+
+// AVI times a picture by its place among its stream's chunks, and its muxer fills a gap with empty
+// chunks only after the stream's first chunk: a picture stream that starts after the file does
+// (moved on with the primed sound, OffsetPrimedSound, or starting late in the source) begins with
+// an empty chunk, which players take for a picture not shown, so that the muxer fills the rest of
+// the gap and the first picture is shown at its time.
+static void WriteLeadingEmptyPicture(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* first)
+{
+    const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
+    if (strcmp(file->oformat->name, "avi") || ost->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+        first->dts == AV_NOPTS_VALUE)
+        return;
+    const int64_t lead = first->dts + av_rescale_q(file->output_ts_offset, AV_TIME_BASE_Q, ost->stream->time_base);
+    if (lead <= 0)
+        return;
+    std::unique_ptr<AVPacket, EmptyPacketFree> empty(av_packet_alloc());
+    if (!empty)
+        TranscodeFail(run, "Could not allocate packet\n");
+    empty->stream_index = ost->stream->index;
+    empty->dts = empty->pts = first->dts - lead;
+    empty->duration = 1;
+    HandOnPacket(run, ost, empty.get());
+}
+
 void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
 {
     packet->stream_index = ost->stream->index;
@@ -291,16 +339,12 @@ void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
             TranscodeFail(run, "%s", "");
         }
     }
-    if (t_packetCollector)
+    if (!ost->firstPacketWritten)
     {
-        AVPacket* kept = av_packet_alloc();
-        if (!kept)
-            TranscodeFail(run, "Could not allocate packet\n");
-        av_packet_move_ref(kept, packet);
-        t_packetCollector->packets.emplace_back(ost->fileIndex, kept);
-        return;
+        ost->firstPacketWritten = true;
+        WriteLeadingEmptyPicture(run, ost, packet);
     }
-    MuxPacket(run, ost->fileIndex, packet);
+    HandOnPacket(run, ost, packet);
 }
 
 void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
@@ -547,22 +591,39 @@ static int DuplicatesForGap(TranscodeRun* run, OutputStreamRecord* ost, InputStr
     return static_cast<int>(std::max(1L, lrint(count)));
 }
 
+// Whether the output stream keeps the pictures at their own times: a container of variable rate,
+// unless a rate was asked (or the source's rate varies, and its average is held as if asked).
+static bool KeepsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const TranscodeContext* context = run->context;
+    const int method = context->videoSyncMethod;
+    const bool evenRate = context->frameRateAsked || context->frameRateEvened;
+    return method == 2 ||
+           (method < 0 && !evenRate && (context->outputFiles[ost->fileIndex]->oformat->flags & AVFMT_VARIABLE_FPS));
+}
+
+// Whether the output stream's clock follows the pictures' times at all: a millisecond time base is
+// left to the pictures' own times, unless the user asked for the rate (or it is held as asked).
+static bool FollowsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const TranscodeContext* context = run->context;
+    const double timeBase = av_q2d(ost->encoder->time_base);
+    const int method = context->videoSyncMethod;
+    const bool evenRate = context->frameRateAsked || context->frameRateEvened;
+    const bool timed = timeBase > kMillisecondTimeBase || (evenRate && timeBase >= kMillisecondTimeBase);
+    return method > 0 || (method && timed);
+}
+
 // How many copies of the picture the output stream takes (0 drops it, more duplicate it) and
 // at which output time: moves the stream's clock and frame count on.
 static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist)
 {
     TranscodeContext* context = run->context;
     AVCodecContext* enc = ost->encoder;
-    AVFormatContext* file = context->outputFiles[ost->fileIndex];
     double timeBase = av_q2d(enc->time_base);
     double syncSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
     int frameCount = 1;
-    int method = context->videoSyncMethod;
-    // A millisecond time base is left to the pictures' own times, unless the user asked for the rate
-    // (or the source's rate varies, and its average is held as if asked).
-    const bool evenRate = context->frameRateAsked || context->frameRateEvened;
-    const bool timed = timeBase > kMillisecondTimeBase || (evenRate && timeBase >= kMillisecondTimeBase);
-    if (method > 0 || (method && timed))
+    if (FollowsPictureTimes(run, ost))
     {
         double delta = syncSeconds / timeBase - ost->syncOpts;
         // A picture shorter than an output frame (a rate below the source's) is written only when it
@@ -573,7 +634,7 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
             frameCount = 0;
         // A container of variable rate keeps the pictures at their own times, unless a rate was
         // asked: then it gets that rate's pictures, repeated or dropped as in any other container.
-        else if (method == 2 || (method < 0 && !evenRate && (file->oformat->flags & AVFMT_VARIABLE_FPS)))
+        else if (KeepsPictureTimes(run, ost))
         {
             if (delta <= -0.6)
                 frameCount = 0;
@@ -984,6 +1045,15 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             }
         }
     }
+    if (!work.entries.empty())
+    {
+        av_frame_free(&ist->lastPicture);
+        ist->lastPicture = av_frame_clone(frame);
+        if (!ist->lastPicture)
+            TranscodeFail(run, "Could not allocate picture\n");
+        ist->lastPicturePts = ist->pts;
+        ist->lastPictureEnd = ist->nextPts;
+    }
     if (held && ist->heldPictures.size() < kMostHeldPictures)
     {
         AVFrame* copy = av_frame_clone(frame);
@@ -1003,6 +1073,47 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     }
     if (started)
         ist->isStart = 0;
+}
+
+// At the end of the input the last picture shows for its own length, as every picture before it
+// did until the next came: an output of constant rate repeats it up to its end (a time-lapse's
+// last picture lasts its half second, not one output frame), within the input's length and the
+// segment's end.
+static void HoldLastPicture(TranscodeRun* run, InputStreamRecord* ist)
+{
+    TranscodeContext* context = run->context;
+    if (!ist->lastPicture || ist->lastPictureEnd <= ist->lastPicturePts)
+        return;
+    int64_t end = std::min(ist->lastPictureEnd, run->endTime);
+    const int64_t duration = context->inputFiles[ist->fileIndex]->duration;
+    if (duration > 0 && duration != AV_NOPTS_VALUE)
+        end = std::min(end, duration);
+    VideoWork work;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded || !FollowsPictureTimes(run, ost) ||
+            KeepsPictureTimes(run, ost))
+            continue;
+        const double timeBase = av_q2d(ost->encoder->time_base);
+        const int64_t endFrame = llrint((end - context->startTime) / kPacketMicroseconds / timeBase);
+        const int64_t missing = std::min<int64_t>(endFrame - ost->syncOpts, context->frameLimits[0] - ost->frameNumber);
+        if (missing <= 0)
+            continue;
+        VideoPlanEntry entry;
+        entry.ost = ost;
+        entry.frameCount = static_cast<int>(std::min<int64_t>(missing, INT_MAX));
+        entry.firstPts = ost->syncOpts;
+        entry.firstFrameNumber = ost->frameNumber;
+        ost->syncOpts += entry.frameCount;
+        ost->frameNumber += entry.frameCount;
+        work.entries.push_back(entry);
+    }
+    if (work.entries.empty())
+        return;
+    work.picture.reset(ist->lastPicture);
+    ist->lastPicture = nullptr;
+    work.pts = ist->lastPicturePts;
+    DispatchVideoWork(run, ist, work);
 }
 
 void TakeHeldPictures(TranscodeRun* run)
@@ -1117,6 +1228,8 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
         HandDecodedFrame(run, ist, frame);
         av_frame_unref(frame);
     }
+    if (!packet && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+        HoldLastPicture(run, ist);
     return 0;
 }
 

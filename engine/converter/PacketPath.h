@@ -47,6 +47,10 @@ struct InputStreamRecord
         int64_t pts, nextPts;
     };
     std::vector<HeldPicture> heldPictures;
+    // The last picture handed on to the outputs and the time it shows until (owned): at the end of
+    // the input it is repeated to that time (HoldLastPicture).
+    AVFrame* lastPicture = nullptr;
+    int64_t lastPicturePts = 0, lastPictureEnd = 0;
 
     InputStreamRecord() = default;
     InputStreamRecord(const InputStreamRecord&) = delete;
@@ -65,7 +69,8 @@ struct OutputStreamRecord
     AVCodecContext* encoder = nullptr; // the setup's; owned by the transcode context
     int encodingNeeded = 0;
     int frameNumber = 0;
-    int64_t syncOpts = 0;       // output clock in encoder time-base units
+    int64_t syncOpts = 0; // output clock in encoder time-base units
+    bool firstPacketWritten = false;
     double copiedSeconds = 0.0; // output time of a copied stream
     int gotKeyFrame = 0;
     int timeStarted = 0;

@@ -207,6 +207,35 @@ int AutomaticEncoderThreads(const TranscodeRun* run, const OutputStreamRecord* o
                                                   run->codecThreads);
 }
 
+// The header an ASS subtitle encoder writes where the source gave none of its own (text subtitles
+// into Matroska): one default style, white text at the bottom.
+const char kDefaultAssHeader[] =
+    "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 384\r\nPlayResY: 288\r\n\r\n[V4+ Styles]\r\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+    "MarginR, MarginV, Encoding\r\n"
+    "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\r\n\r\n"
+    "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
+
+// A subtitle encoder opens only with a time base (the times it is given are microseconds), and an
+// ASS one only with a header: the default one, unless it has one.
+bool PrepareSubtitleEncoder(AVCodecContext* enc)
+{
+    if (enc->codec_type != AVMEDIA_TYPE_SUBTITLE)
+        return true;
+    if (enc->time_base.num <= 0 || enc->time_base.den <= 0)
+        enc->time_base = AV_TIME_BASE_Q;
+    if ((enc->codec_id != AV_CODEC_ID_ASS && enc->codec_id != AV_CODEC_ID_SSA) || enc->subtitle_header)
+        return true;
+    const int size = static_cast<int>(sizeof(kDefaultAssHeader) - 1);
+    enc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size + 1));
+    if (!enc->subtitle_header)
+        return false;
+    memcpy(enc->subtitle_header, kDefaultAssHeader, size);
+    enc->subtitle_header_size = size;
+    return true;
+}
+
 int OpenEncoders(TranscodeRun* run, SetupError* error)
 {
     for (OutputStreamRecord* ost : run->outputStreams)
@@ -221,6 +250,8 @@ int OpenEncoders(TranscodeRun* run, SetupError* error)
         }
         if (!ost->encoder->thread_count)
             ost->encoder->thread_count = AutomaticEncoderThreads(run, ost);
+        if (!PrepareSubtitleEncoder(ost->encoder))
+            return kOutOfMemory;
         AVDictionary* options = nullptr;
         av_dict_copy(&options, ost->setup->privateOptions, 0);
         int result = EngineOpenCodec(ost->encoder, codec, &options);
@@ -502,6 +533,28 @@ void BuildTables(TranscodeRun* run)
 }
 
 // The setup of one run; 0, or the result TranscodeMain gives for a failed setup.
+// A sound encoder that primes its decoder (MP3's, AAC's) times its first packets before zero. A
+// container that cannot hold such times (AVI, FLV) has every stream of the file moved on by the
+// priming before the first packet, so that the pictures wait for the sound as in the source: moved
+// by the muxer once the first sound packet came, the first picture had already gone at zero, and
+// the sound started late against it (0.14 s for MP3 at 8 kHz).
+void OffsetPrimedSound(TranscodeRun* run, int fileIndex)
+{
+    AVFormatContext* file = run->context->outputFiles[fileIndex];
+    if (file->oformat->flags & AVFMT_TS_NEGATIVE)
+        return;
+    int64_t priming = 0;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        const AVCodecContext* enc = ost->encoder;
+        if (ost->fileIndex == fileIndex && ost->encodingNeeded && enc->codec_type == AVMEDIA_TYPE_AUDIO &&
+            enc->initial_padding > 0 && enc->sample_rate > 0)
+            priming =
+                std::max(priming, av_rescale_rnd(enc->initial_padding, AV_TIME_BASE, enc->sample_rate, AV_ROUND_UP));
+    }
+    file->output_ts_offset += priming;
+}
+
 int SetupRun(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
@@ -562,6 +615,8 @@ int SetupRun(TranscodeRun* run)
     for (OutputStreamRecord* ost : run->outputStreams)
         if (!result)
             result = SetupBitstreamFilters(ost);
+    for (int f = 0; !result && f < context->outputFileCount; ++f)
+        OffsetPrimedSound(run, f);
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
         {

@@ -100,9 +100,20 @@ int FFMpegReader::OpenFile()
             return -1;
     int video = -1;
     int audio = -1;
+    // The main picture alone is delivered: a cover or a second picture stream is not decoded.
+    const int mainPicture = media::MainPictureStream(file.get());
+    if (mainPicture < count)
+        video = mainPicture;
     for (int i = 0; i < count; ++i)
     {
         ReaderStream& entry = m_streams[i];
+        entry.stream = file->streams[i];
+        // Every stream is described; the main picture and the sound are decoded and must have a
+        // decoder. Data, timecode, subtitles, attachments, covers and further pictures are read
+        // past, as a conversion leaves them out.
+        const bool sound = entry.stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        if (!sound && i != video)
+            continue;
         entry.decoder = media::OpenStreamDecoder(file->streams[i]);
         if (!entry.decoder)
         {
@@ -110,16 +121,11 @@ int FFMpegReader::OpenFile()
                 m_streams[j] = ReaderStream();
             return -1;
         }
-        entry.stream = file->streams[i];
         entry.deliveredChannels = entry.decoder->ch_layout.nb_channels;
         entry.deliveredRate = entry.decoder->sample_rate;
-        if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
+        if (sound)
             audio = i;
     }
-    // The main picture alone is delivered: a cover or a second picture stream is not decoded.
-    const int mainPicture = media::MainPictureStream(file.get());
-    if (mainPicture < count)
-        video = mainPicture;
     m_frame.reset(av_frame_alloc());
     if (!m_frame)
     {
@@ -319,6 +325,8 @@ void FFMpegReader::DecodePacket(const AVPacket* packet)
         if (packet && packet->stream_index != i)
             continue;
         ReaderStream& entry = m_streams[i];
+        if (!entry.decoder)
+            continue; // a stream that is read past
         if (entry.decoder->codec_type == AVMEDIA_TYPE_AUDIO)
             DecodeAudio(entry, packet);
         else if (i == m_videoStream && !m_videoUnwanted)
@@ -564,7 +572,10 @@ int FFMpegReader::ReadVideoFrame(int stream, unsigned char* buffer, int size, in
     if (!IsReadable(stream, kKindVideo) || !buffer || size <= 0 || !start || !end || m_videoUnwanted)
         return 0;
     FillStream(stream);
-    std::deque<DecodedChunk>& queue = m_streams[stream].queue;
+    ReaderStream& entry = m_streams[stream];
+    std::deque<DecodedChunk>& queue = entry.queue;
+    if (queue.empty() && m_inputEnded && !m_readFailed)
+        RepeatLastPicture(entry);
     if (queue.empty())
         return m_readFailed ? -1 : 0;
     DecodedChunk& chunk = queue.front();
@@ -572,6 +583,24 @@ int FFMpegReader::ReadVideoFrame(int stream, unsigned char* buffer, int size, in
     std::memcpy(buffer, chunk.bytes.data(), length);
     *start = chunk.start;
     *end = chunk.end;
+    entry.lastPicture = std::move(chunk);
     queue.pop_front();
     return length;
+}
+
+void FFMpegReader::RepeatLastPicture(ReaderStream& stream)
+{
+    DecodedChunk& last = stream.lastPicture;
+    if (m_outputFrameRate <= 0.0 || last.bytes.empty())
+        return;
+    const int64_t frame = llround(1000000.0 / m_outputFrameRate);
+    // Half a frame left over is not worth a frame of its own.
+    if (frame <= 0 || 2 * (last.end - last.start) <= 3 * frame)
+        return;
+    DecodedChunk again;
+    again.kind = kKindVideo;
+    again.start = last.start + frame;
+    again.end = last.end;
+    again.bytes = last.bytes;
+    stream.queue.push_back(std::move(again));
 }

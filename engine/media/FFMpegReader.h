@@ -1,6 +1,7 @@
 // Reads a media file through FFmpeg for the reader interface: every audio stream decoded to packed
-// 16-bit samples in the channels and rate it opened with (whatever its frames change to), every
-// video stream scaled to the output format and size, queued per stream. A read error or a file that
+// 16-bit samples in the channels and rate it opened with (whatever its frames change to), the main
+// picture scaled to the output format and size, queued per stream; other streams (data, timecode,
+// subtitles, attachments, covers) are described and read past. A read error or a file that
 // changes while it is read makes the reads fail once what was decoded is out.
 // The RealMedia job derives from it; Loomgate reads it on the producer SDK's threads, one call at a time.
 #pragma once
@@ -67,6 +68,7 @@ class FFMpegReader : public IPluginReader
         int64_t clockEnd = 0;
         bool timed = false; // the clock was set from the stream's own times
         std::deque<DecodedChunk> queue;
+        DecodedChunk lastPicture; // the picture read last, for its repeats at the source's end
     };
 
     int OpenFile();
@@ -118,6 +120,9 @@ class FFMpegReader : public IPluginReader
     bool FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled);
     bool DrainResampler(ReaderStream& stream, int& filled);
     void QueuePicture(ReaderStream& stream, const AVFrame* frame);
+    // At the source's end the last picture lasts as long as its own time says: while it lasts
+    // longer than an output frame, it is delivered again an output frame later.
+    void RepeatLastPicture(ReaderStream& stream);
     bool IsReadable(int stream, int kind) const;
     // A decoded frame's time in microseconds from the start of the file; AV_NOPTS_VALUE when it has none.
     int64_t FrameTime(const ReaderStream& stream, const AVFrame* frame) const;

@@ -1,6 +1,7 @@
 // Reads back how an output lays out the generated clips' pictures and sound: its first picture
-// stream (size, pictures counted, the rate it declares, when its first picture is shown and when
-// a marked source picture is), and when its first sound is heard above the tone's quiet level.
+// stream (size, the shape it is shown at, pictures counted, the rate it declares, when its first
+// and last pictures are shown and when a marked source picture is), and its first sound stream's
+// rate and when its first sound is heard above the tone's quiet level.
 #pragma once
 
 #include "TestMedia.h"
@@ -28,10 +29,19 @@ struct LaidOut
     int width = 0, height = 0;
     int pictures = 0;
     double rate = 0;
+    double shownAspect = 0; // the first picture's width to height as a player shows it (its pixel shape applied)
     double firstShown = -1; // seconds: the first picture decoded
+    double lastShown = -1;  // seconds: the last picture decoded
     double markShown = -1;  // seconds: the first picture that carries kLayoutMarkPicture
     bool hasSound = false;
+    int sampleRate = 0;
     double soundHeard = -1; // seconds: the first sample above the tone's quiet level
+    // Seconds from the first picture shown to the end of the last (as long as one frame of the
+    // declared rate); 0 without pictures.
+    double PictureSeconds() const
+    {
+        return firstShown >= 0 && rate > 0 ? lastShown - firstShown + 1 / rate : 0;
+    }
 };
 
 inline double LayoutSampleAt(const AVFrame* frame, int index)
@@ -54,7 +64,8 @@ inline double LayoutSampleAt(const AVFrame* frame, int index)
     }
 }
 
-inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* frame, const AVStream* stream)
+inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* frame, AVFormatContext* file,
+                              AVStream* stream)
 {
     while (avcodec_receive_frame(decoder, frame) >= 0)
     {
@@ -63,11 +74,19 @@ inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* fr
         if (decoder->codec_type == AVMEDIA_TYPE_VIDEO)
         {
             // A picture without a time (the last of an MPEG program stream may share its
-            // predecessor's packet) tells nothing of when it is shown.
+            // predecessor's packet, an MPEG stream's skipped pictures at its end may come so) tells
+            // nothing of when it is shown.
             if (pts == AV_NOPTS_VALUE)
                 continue;
             if (out.firstShown < 0 || seconds < out.firstShown)
                 out.firstShown = seconds;
+            if (seconds > out.lastShown)
+                out.lastShown = seconds;
+            if (out.shownAspect == 0 && frame->height > 0)
+            {
+                const AVRational pixel = av_guess_sample_aspect_ratio(file, stream, frame);
+                out.shownAspect = (pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0) * frame->width / frame->height;
+            }
             const int counter = ReadFrameCounter(frame->data[0], frame->linesize[0], frame->width, frame->height);
             if (out.markShown < 0 && counter == kLayoutMarkPicture)
                 out.markShown = seconds;
@@ -109,6 +128,7 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
         {
             audio = static_cast<int>(i);
             out.hasSound = true;
+            out.sampleRate = p->sample_rate;
         }
         else
             continue;
@@ -127,14 +147,14 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
         if (s == video && packet->size > 0)
             ++out.pictures;
         if (decoders[s] && avcodec_send_packet(decoders[s], packet) >= 0)
-            ReadLaidOutFrames(out, decoders[s], frame, file->streams[s]);
+            ReadLaidOutFrames(out, decoders[s], frame, file, file->streams[s]);
         av_packet_unref(packet);
     }
     for (unsigned i = 0; i < file->nb_streams; ++i)
         if (decoders[i])
         {
             avcodec_send_packet(decoders[i], nullptr);
-            ReadLaidOutFrames(out, decoders[i], frame, file->streams[i]);
+            ReadLaidOutFrames(out, decoders[i], frame, file, file->streams[i]);
             avcodec_free_context(&decoders[i]);
         }
     av_frame_free(&frame);

@@ -62,7 +62,12 @@ constexpr int kMono8kSampleRate = 8000;
 // MPEG-4 + 21 MP2 streams; audio stream k (from 0) carries the tone at 440 Hz * (1 + k / 4).
 constexpr const char* kManyStreams = "many_streams.mkv";
 constexpr int kManyStreamsAudio = 21;
-constexpr const char* kWithData = "with_data.ts";       // MPEG-TS: H.264, MP2 and a KLV data stream
+constexpr const char* kWithData = "with_data.ts";          // MPEG-TS: H.264, MP2 and a KLV data stream
+constexpr const char* kTimecodeMov = "timecode.mov";       // H.264 + AAC 48 kHz and a timecode track, 2 s
+constexpr const char* kAttachedFont = "attached_font.mkv"; // MPEG-4, subtitles, AAC 48 kHz and a font, 2 s
+constexpr const char* kTimeLapse = "timelapse.mp4";        // 320x240 H.264, a picture each 0.5 s for 3 s, AAC 48 kHz
+constexpr double kTimeLapseSeconds = 3.0;
+constexpr const char* kPhoto = "photo.jpg";             // one 160x120 JPEG picture
 constexpr const char* kNoDuration = "no_duration.h264"; // raw H.264, the container gives no duration
 constexpr const char* kLong25s = "long25s.mp4";         // 160x120 H.264 + AAC
 constexpr double kLong25sSeconds = 25.0;
@@ -72,6 +77,16 @@ constexpr const char* kHd720 = "hd720.mp4"; // 1280x720 H.264 + AAC
 constexpr double kHd720Seconds = 1.0;
 constexpr int kHd720Width = 1280;
 constexpr int kHd720Height = 720;
+
+// Two seconds of 160x120 MPEG-4 at 25 fps beside stereo PCM at each rate sources come in.
+struct RateClip
+{
+    const char* name;
+    int sampleRate;
+};
+constexpr RateClip kRateClips[] = {{"rate8k.mkv", 8000},    {"rate11k.mkv", 11025}, {"rate22k.mkv", 22050},
+                                   {"rate44k.mkv", 44100},  {"rate48k.mkv", 48000}, {"rate96k.mkv", 96000},
+                                   {"rate192k.mkv", 192000}};
 
 // Pictures shown otherwise than stored, two seconds at 25 fps, each with a white mark in the top
 // left corner of the shown picture (MarkedCorner.h reads it back). H.264 + AAC in MP4 unless named.

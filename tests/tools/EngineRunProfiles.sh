@@ -25,4 +25,12 @@ fi
 if "$run" --profile "DivX Movie" "$media/garbage.avi" "$scratch" >/dev/null 2>&1; then
     echo "a broken source ended done"; exit 1
 fi
+# A photo is refused in the words the program's error list shows, not by its text's key.
+for profile in "MP3 Audio" "DivX Movie"; do
+    if "$run" --profile "$profile" "$media/photo.jpg" "$scratch" >/dev/null 2>"$scratch/stderr.txt"; then
+        echo "a photo was converted by $profile"; exit 1
+    fi
+    grep -qF "(This is a picture, not a video or audio file.)" "$scratch/stderr.txt" ||
+        { echo "$profile: the photo's refusal is not in words:"; cat "$scratch/stderr.txt"; exit 1; }
+done
 echo "engine-run profile commands: ok"

@@ -8,6 +8,7 @@
 #include "ProfileRun.h"
 
 #include "app/core/Helpers.h"
+#include "app/core/LangMgr.h"
 #include "app/core/Profiles.h"
 #include "app/core/VideoManager.h"
 #include "engine/Encoder.h"
@@ -69,7 +70,10 @@ int RunProfile(const char* name, const char* source, const char* folder, EngineL
     ConvertTask* task = nullptr;
     if (!id || !CVideoManager::FindTask(id, &task))
     {
-        fprintf(stderr, "engine-run: %s cannot be added (%s)\n", source, Utf8(CVideoManager::LastAddError()).c_str());
+        // The reason in the words the program's error list shows (the built-in English texts).
+        const CString reason = CVideoManager::LastAddError();
+        const CString text = reason.IsEmpty() ? reason : LangMgr::GetText(reason);
+        fprintf(stderr, "engine-run: %s cannot be added (%s)\n", source, Utf8(text.IsEmpty() ? reason : text).c_str());
         g_engineLogSink = nullptr;
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "AvFree.h"
 #include "ShownShape.h"
+#include "SideStreams.h"
 #include "Synth.h"
 
 #include <cstdio>
@@ -163,6 +164,8 @@ class Writer
         if (m_spec.dataStream)
             AddTimedText(Kind::Data, AVMEDIA_TYPE_DATA, AV_CODEC_ID_SMPTE_KLV);
         if (m_spec.coverSide > 0 && !AddCover())
+            return false;
+        if (m_layout.side && !AddSideStreams(*m_layout.side, m_out.get(), m_error))
             return false;
 
         if (!(m_out->oformat->flags & AVFMT_NOFILE) && (err = avio_open(&m_out->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)

@@ -9,6 +9,7 @@
 namespace mkmedia
 {
 struct ShownShape;
+struct SideStreams;
 
 struct VideoSpec
 {
@@ -56,7 +57,8 @@ struct ClipLayout
     // The picture times vary as a phone's do (give the video 1000 fps, a millisecond clock): 40
     // pictures in 2.3 s, 50 ms apart with two 0.4 s gaps and a burst of ten pictures 5 ms apart.
     bool phoneRate = false;
-    double videoDelay = 0; // seconds of the sound before the picture starts
+    double videoDelay = 0;             // seconds of the sound before the picture starts
+    const SideStreams* side = nullptr; // a timecode track or an attached font beside the streams (nullptr: none)
     // Each picture's time in the video's time base where they are not evenly spaced (give the
     // video 1000 fps: milliseconds); empty: evenly spaced, or phoneRate's.
     std::vector<int64_t> pictureTimes;

@@ -3,6 +3,7 @@
 #include "ClipWriter.h"
 #include "RecorderClips.h"
 #include "ShownShape.h"
+#include "SideStreams.h"
 #include "Synth.h"
 
 #include <cstdio>
@@ -387,6 +388,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + laidOut.clip.name, error;
         failures += Report(laidOut.clip.name, WriteClip(laidOut.clip, laidOut.layout, path, error), error, path);
+    }
+    for (const SideClip& side : SideStreamClips())
+    {
+        if (!Wanted(side.clip.name, only))
+            continue;
+        std::string path = dir + "/" + side.clip.name, error;
+        failures += Report(side.clip.name, WriteClip(side.clip, side.layout, path, error), error, path);
     }
     for (const RecorderClip& recorded : RecorderClips())
     {

@@ -1,6 +1,7 @@
 // Device conformance: every shipped profile converts each generated source (4:3, 16:9 at 60 fps,
-// 10-bit 4:4:4, an odd size, portrait, 5.1 AC-3, 7.1 AAC and PCM, mono 8 kHz, MJPEG with PCM, a file named in three
-// scripts, and phone and camera clips turned by a display matrix or with non-square pixels) as a
+// 10-bit 4:4:4, an odd size, portrait, 5.1 AC-3, 7.1 AAC and PCM, mono 8 kHz, stereo 8 and 192 kHz,
+// MJPEG with PCM, a file named in three scripts, phone and camera clips turned by a display matrix or
+// with non-square pixels, with a timecode track, with subtitles and an attached font) as a
 // task does, and each output is read back against its device's published limits, from the codec
 // headers where a decoder would forgive a fault, and for the shape and the way up it is shown at.
 #include "RwTest.h"
@@ -754,6 +755,12 @@ const Source kSources[] = {
     // A 200x200 cover beside the 4:3 picture; a 320x120 picture stream after the 4:3 one.
     {"cover_jpeg.mp4", 320, 240, 25, false},
     {"two_pictures.mkv", 320, 240, 25, false},
+    // A camera's timecode track beside the picture and sound; subtitles with an attached font.
+    {rwtest::kTimecodeMov, 320, 240, 25, false},
+    {rwtest::kAttachedFont, 320, 240, 25, false},
+    // Sound at the lowest and the highest rates sources come in.
+    {"rate8k.mkv", 160, 120, 25, false},
+    {"rate192k.mkv", 160, 120, 25, false},
 };
 
 std::string SourceName(const ::testing::TestParamInfo<Source>& info)
@@ -859,12 +866,15 @@ TEST_P(DeviceLayout, EveryProfileKeepsTheClipsPicturesAndSoundTime)
 }
 
 // 40 pictures in 2.3 s with gaps and a burst at 5 ms; a 4 s clip whose sound starts at 2 s.
-// A 2 s clip with a 200x200 cover picture beside it. Screen recordings of 40 pictures over 3 s in
-// WebM and Matroska, written live with no length in their header, and no average rate.
+// A 2 s clip with a 200x200 cover picture beside it. A time-lapse, a picture each half second for
+// 3 s: a profile of its own rate repeats the last picture for its half second too. Screen
+// recordings of 40 pictures over 3 s in WebM and Matroska, written live with no length in their
+// header, and no average rate.
 const LayoutSource kLayoutSources[] = {
     {"phone_rate.mp4", 2.3, 40 / 2.3, 0},
     {"late_sound.mp4", 4.0, 25, 2.0},
     {"cover_jpeg.mp4", 2.0, 25, 0},
+    {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, 2, 0},
     {"recorder_live.webm", rwtest::kRecorderSeconds, rwtest::kRecorderAverageRate, 0},
     {"recorder_live.mkv", rwtest::kRecorderSeconds, rwtest::kRecorderAverageRate, 0},
 };

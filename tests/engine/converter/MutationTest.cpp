@@ -502,7 +502,9 @@ TEST(Mutation, EveryTargetStandsATurnedClipUp)
 // length or no average rate, gives the asked rate's pictures over its length, or about its average
 // rate's where the target asks none; sound that starts 2 s after
 // the picture, or a picture 2 s after the sound, keeps that distance; the picture made from a clip
-// with a cover is the clip's own, and sound targets carry no picture.
+// with a cover is the clip's own, and sound targets carry no picture. A camera's timecode track, a
+// data stream and an attached font are left out by every target, the RealMedia ones among them; a
+// time-lapse's last picture lasts its own half second; sound at 8 and at 192 kHz keeps its time.
 TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
 {
     rwtest::LogRecorder log;
@@ -522,22 +524,29 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
     {
         const char* source;
         double seconds;   // the picture's length, from the first sound where that comes first
-        double rate;      // its pictures over that length
+        double rate;      // its pictures over that length: the pictures a second where the target asks no rate
         bool picture;     // the source has a picture that is converted
         bool timed;       // its sound's time is checked
-        double soundLead; // seconds from the marked picture's showing to the first sound
+        double soundLead; // seconds from the marked (or else the first) picture's showing to the first sound
         double soundAt;   // seconds: the first sound in a sound-only output
+        bool marked;      // the picture timed is the marked one (kLayoutMarkPicture), not the first
     } sources[] = {
-        {"phone_rate.mp4", 2.3, kPhoneAverageRate, true, false, 0, 0},
-        {"late_sound.mp4", 4.0, rwtest::kClipFps, true, true, 1.6, 2.0},
-        {"late_picture.mp4", 4.0, rwtest::kClipFps, true, true, -2.4, 0.0},
-        {"cover_jpeg.mp4", 2.0, rwtest::kClipFps, true, false, 0, 0},
-        {"cover_png.m4a", 0, 0, false, false, 0, 0},
+        {"phone_rate.mp4", 2.3, kPhoneAverageRate, true, false, 0, 0, true},
+        {"late_sound.mp4", 4.0, rwtest::kClipFps, true, true, 1.6, 2.0, true},
+        {"late_picture.mp4", 4.0, rwtest::kClipFps, true, true, -2.4, 0.0, true},
+        {"cover_jpeg.mp4", 2.0, rwtest::kClipFps, true, false, 0, 0, true},
+        {"cover_png.m4a", 0, 0, false, false, 0, 0, true},
         // Screen recordings: no length in the header of those written live, no average rate in any.
-        {rwtest::kRecorderClips[0].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0},
-        {rwtest::kRecorderClips[1].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0},
-        {rwtest::kRecorderClips[2].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0},
-        {rwtest::kRecorderClips[3].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0},
+        {rwtest::kRecorderClips[0].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0, true},
+        {rwtest::kRecorderClips[1].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0, true},
+        {rwtest::kRecorderClips[2].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0, true},
+        {rwtest::kRecorderClips[3].name, kRecorderSeconds, kRecorderRate, true, false, 0, 0, true},
+        {rwtest::kTimecodeMov, 2.0, rwtest::kClipFps, true, true, 0, 0, false},
+        {rwtest::kAttachedFont, 2.0, rwtest::kClipFps, true, true, 0, 0, false},
+        {rwtest::kWithData, rwtest::kClipSeconds, rwtest::kClipFps, true, true, 0, 0, false},
+        {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, 2, true, true, 0, 0, false},
+        {"rate8k.mkv", 2.0, rwtest::kClipFps, true, true, 0, 0, false},
+        {"rate192k.mkv", 2.0, rwtest::kClipFps, true, true, 0, 0, false},
     };
     struct Made
     {
@@ -590,13 +599,15 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         {
             const double rate = m.target->rate > 0 ? m.target->rate : source.rate;
             EXPECT_NEAR(rate * source.seconds, back.pictures, rate * source.seconds * 0.05 + 2);
-            EXPECT_GE(back.markShown, 0); // the clip's own picture, not its cover
+            if (source.marked)
+                EXPECT_GE(back.markShown, 0); // the clip's own picture, not its cover
         }
         if (source.timed)
         {
             ASSERT_GE(back.soundHeard, 0);
             if (picture)
-                EXPECT_NEAR(source.soundLead, back.soundHeard - back.markShown, 0.1);
+                EXPECT_NEAR(source.soundLead, back.soundHeard - (source.marked ? back.markShown : back.firstShown),
+                            0.1);
             else
                 EXPECT_NEAR(source.soundAt, back.soundHeard, 0.1);
         }

@@ -86,6 +86,7 @@ const char* const kLayoutMpg = "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -a
 // pictures. A song with a cover makes sound alone, even where a picture codec is asked.
 TEST(StreamLayout, CoversAndSecondPicturesDoNotDecideThePicture)
 {
+    rwtest::LogRecorder recorder;
     const LayoutJob table[] = {
         {"cover_jpeg.mp4", "cover.avi", kLayoutDivx},
         {"cover_jpeg.mp4", "cover.mp4", "-vcodec mpeg4 -acodec aac"},
@@ -99,7 +100,8 @@ TEST(StreamLayout, CoversAndSecondPicturesDoNotDecideThePicture)
     {
         int width, height; // 0: no picture
     } expected[] = {{320, 240}, {320, 240}, {0, 0}, {0, 0}, {0, 0}, {320, 240}, {320, 240}};
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
@@ -115,6 +117,13 @@ TEST(StreamLayout, CoversAndSecondPicturesDoNotDecideThePicture)
             EXPECT_NEAR(back.pictures, 50, 2); // two seconds at 25
             EXPECT_NEAR(back.rate, 25, 0.1);
         }
+        // A target that writes video says why a song gave it none, not that nothing changed.
+        const bool videoAsked = std::string(table[i].arguments).find("-vcodec") != std::string::npos;
+        const bool told =
+            logs[i].find("Changed on the way: the video left out, as the source has none\n") != std::string::npos;
+        EXPECT_EQ(told, videoAsked && !expected[i].width) << logs[i];
+        if (told)
+            EXPECT_EQ(std::string::npos, logs[i].find("Changed on the way: nothing")) << logs[i];
     }
 }
 
@@ -278,4 +287,80 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
         ASSERT_GE(back.markShown, 0);
         EXPECT_NEAR(back.markShown - back.soundHeard, lateSound ? -1.6 : 2.4, 0.1);
     }
+}
+
+// Raw options that name no size or sample rate keep the source's: a picture of pixels that are not
+// square shows at its shape in every container (square pixels where FLV, MPEG-1 or MPEG-2 cannot
+// name its pixel shape), a sample rate the sound encoder cannot take is adapted to the nearest it
+// takes and the summary says so, and the sound stays in step with the first picture (MP3's priming
+// at 8 kHz is 0.14 s, which an AVI picture stream now waits for). A time-lapse's last picture lasts
+// its own half second in a constant-rate output, not one output frame.
+TEST(StreamLayout, RawOptionsKeepShapesAndRates)
+{
+    rwtest::LogRecorder recorder;
+    const double tall = static_cast<double>(rwtest::kShownTallPixels.shownWidth) / rwtest::kShownTallPixels.shownHeight;
+    const double wide = static_cast<double>(rwtest::kShownWidePixels.shownWidth) / rwtest::kShownWidePixels.shownHeight;
+    const LayoutJob table[] = {
+        {rwtest::kShownTallPixels.name, "tall.flv", ""},
+        {rwtest::kShownTallPixels.name, "tall.ts", ""},
+        {rwtest::kShownTallPixels.name, "tall.mpg", ""},
+        {rwtest::kShownTallPixels.name, "tall.avi", ""},
+        {rwtest::kShownWidePixels.name, "wide.flv", ""},
+        {rwtest::kShownWidePixels.name, "wide.ts", ""},
+        {rwtest::kShownWidePixels.name, "wide.mpg", ""},
+        {"rate8k.mkv", "rate8k.mpg", ""},
+        {"rate8k.mkv", "rate8k.flv", ""},
+        {"rate8k.mkv", "rate8k.avi", ""},
+        {"rate8k.mkv", "rate8k-mp3.mkv", "-acodec libmp3lame"},
+        {"rate192k.mkv", "rate192k.mp4", ""},
+        {"rate96k.mkv", "rate96k.flv", ""},
+        {rwtest::kTimeLapse, "timelapse.avi", "-r 25"},
+        {rwtest::kTimeLapse, "timelapse.mpg", "-r 25"},
+        {rwtest::kTimeLapse, "timelapse.flv", "-r 25"},
+    };
+    const struct
+    {
+        double shape;   // the picture's shown width to height
+        int sampleRate; // the output's
+        int sourceRate; // the source's, where the output's differs
+        double seconds; // the pictures' length, 0: not checked
+    } expected[] = {
+        {tall, 44100, 0, 0},        {tall, 44100, 0, 0},      {tall, 44100, 0, 0},      {tall, 44100, 0, 0},
+        {wide, 44100, 0, 0},        {wide, 44100, 0, 0},      {wide, 44100, 0, 0},      {4.0 / 3, 16000, 8000, 0},
+        {4.0 / 3, 11025, 8000, 0},  {4.0 / 3, 8000, 0, 0},    {4.0 / 3, 8000, 0, 0},    {4.0 / 3, 96000, 192000, 0},
+        {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 0, 3.0}, {4.0 / 3, 48000, 0, 3.0}, {4.0 / 3, 48000, 0, 3.0},
+    };
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(std::string(table[i].source) + " -> " + table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        ASSERT_TRUE(back.opened);
+        ASSERT_EQ(1, back.pictureStreams);
+        EXPECT_NEAR(expected[i].shape, back.shownAspect, expected[i].shape * 0.02) << back.width << "x" << back.height;
+        EXPECT_EQ(expected[i].sampleRate, back.sampleRate);
+        if (expected[i].sourceRate)
+        {
+            char line[128];
+            snprintf(line, sizeof line, "Changed on the way: the sample rate adapted from %d Hz to %d Hz\n",
+                     expected[i].sourceRate, expected[i].sampleRate);
+            EXPECT_NE(std::string::npos, logs[i].find(line)) << logs[i];
+        }
+        ASSERT_GE(back.soundHeard, 0);
+        EXPECT_NEAR(back.firstShown, back.soundHeard, 0.05);
+        if (expected[i].seconds > 0)
+            EXPECT_NEAR(expected[i].seconds, back.PictureSeconds(), 0.05) << back.pictures << " pictures";
+    }
+
+    // A rate asked with "ar" that the encoder cannot take is refused in words that name the rates.
+    const LayoutJob refused[] = {{"rate8k.mkv", "refused.mpg", "-acodec mp2 -ar 8000"}};
+    std::vector<std::string> refusal;
+    EXPECT_EQ(kEncoderFailed, RunLayoutJobs(refused, &refusal)[0]);
+    EXPECT_NE(std::string::npos, refusal[0].find("Invalid value '8000' for option 'ar': this target's sound (mp2) "
+                                                 "takes 16000, 22050, 24000, 32000, 44100 or 48000 Hz"))
+        << refusal[0];
+    EXPECT_FALSE(rwtest::PathExists(LayoutScratch() + "/refused.mpg"));
 }

@@ -188,7 +188,9 @@ TEST(FFMpegReader, OpensWhatItCanDescribe)
     } cases[] = {
         {rwtest::kSurround51, 0, 2},
         {rwtest::kManyStreams, 0, FFMpegReader::kMaxStreams}, // streams past the table are left out
-        {rwtest::kWithData, -1, 0},                           // a data stream has no decoder
+        {rwtest::kWithData, 0, 3},                            // a data stream is read past
+        {rwtest::kTimecodeMov, 0, 3},                         // so is a timecode track
+        {rwtest::kAttachedFont, 0, 4},                        // and subtitles and an attached font
         {rwtest::kGarbageAvi, -1, 0},
         {rwtest::kEmptyMp4, -1, 0},
         {"no_such_file.mp4", -1, 0},
@@ -205,6 +207,41 @@ TEST(FFMpegReader, OpensWhatItCanDescribe)
     ASSERT_EQ(0, surround.Open());
     EXPECT_EQ(rwtest::kSurroundChannels, surround.GetChannels(1));
     EXPECT_EQ(rwtest::kSurroundSampleRate, surround.GetSampleRate(1));
+
+    // A camera's timecode track, a data stream, subtitles and an attached font are described as
+    // they are and read past: the picture and the sound are delivered whole.
+    const struct
+    {
+        const char* source;
+        int video, audio, other;
+        int otherType;
+        int frames;
+        int sampleRate;
+        double seconds;
+    } sideCases[] = {
+        {rwtest::kTimecodeMov, 0, 1, 2, 2, 50, 48000, 2.0},
+        {rwtest::kWithData, 0, 1, 2, 2, rwtest::kClipFrames, rwtest::kClipSampleRate, rwtest::kClipSeconds},
+        {rwtest::kAttachedFont, 0, 2, 3, 4, 50, 48000, 2.0},
+    };
+    for (const auto& c : sideCases)
+    {
+        SCOPED_TRACE(c.source);
+        SizedReader reader(rwtest::Media(c.source), 64, 48);
+        ASSERT_EQ(0, reader.Open());
+        EXPECT_EQ(0, reader.GetStreamType(c.video));
+        EXPECT_EQ(1, reader.GetStreamType(c.audio));
+        EXPECT_EQ(c.otherType, reader.GetStreamType(c.other));
+        EXPECT_EQ(c.sampleRate, reader.GetSampleRate(c.audio));
+        StreamTotals t = ReadAll(reader, c.video, c.audio);
+        EXPECT_EQ(c.frames, t.frames);
+        EXPECT_NEAR(c.seconds * 1000000, t.lastVideoEnd, 80000);
+        EXPECT_NEAR(c.seconds * c.sampleRate * 4, t.audioBytes, c.sampleRate * 4 * 0.05);
+        EXPECT_GT(t.peakSample, 1000); // the tone, not silence
+        int64_t start = 0, end = 0;
+        unsigned char byte = 0;
+        EXPECT_EQ(0, reader.ReadVideo(c.other, &byte, 1, &start, &end));
+        EXPECT_EQ(0, reader.ReadAudio(c.other, &byte, 1, &start, &end));
+    }
 
     // Reading the many-stream file to its end drops the packets of the streams left out.
     SizedReader many(rwtest::Media(rwtest::kManyStreams), 64, 48);
@@ -295,6 +332,31 @@ TEST(FFMpegReader, ReadsOddWidthsToTheEnd)
     EXPECT_EQ(48, t.frames); // two seconds at 24 frames a second
     EXPECT_TRUE(t.videoInOrder);
     EXPECT_EQ(0, reader.Close());
+}
+
+// A time-lapse's pictures last half a second each; the RealMedia producer writes its own rate and
+// takes each picture up to the next one's time. The last picture is delivered again each output
+// frame while it lasts, so that it lasts its half second too, not one output frame.
+TEST(FFMpegReader, TheLastPictureLastsItsOwnLength)
+{
+    struct RatedReader : SizedReader
+    {
+        RatedReader(const std::string& path, double rate) : SizedReader(path, 64, 48)
+        {
+            m_outputFrameRate = rate;
+        }
+    };
+    for (const double rate : {25.0, 15.0})
+    {
+        SCOPED_TRACE(rate);
+        RatedReader reader(rwtest::Media(rwtest::kTimeLapse), rate);
+        ASSERT_EQ(0, reader.Open());
+        const StreamTotals t = ReadAll(reader, 0, 1);
+        EXPECT_TRUE(t.videoInOrder);
+        // Six pictures, the last delivered once more each frame of its half second.
+        EXPECT_EQ(5 + static_cast<int>(0.5 * rate), t.frames);
+        EXPECT_NEAR(rwtest::kTimeLapseSeconds * 1000000, t.lastVideoEnd, 1000);
+    }
 }
 
 // The RealMedia producer gets the main picture, as the converter does: a cover or a second picture
