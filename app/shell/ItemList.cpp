@@ -558,7 +558,9 @@ void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
     // The list puts a name closer to the row's image than to a cell's edge.
     const int padding = draw->iSubItem == 0 && GetImageList(LVSIL_SMALL) ? kImageTextPadding : kLabelTextPadding;
     RECT text = {label.left + padding, label.top, label.right - padding, label.bottom};
-    switch (column.fmt & LVCFMT_JUSTIFYMASK)
+    // The list lays the first column's texts at its left whatever the column's format says (the task
+    // list's names are centred in its format): a name drawn by runs stands where the others do.
+    switch (draw->iSubItem == 0 ? LVCFMT_LEFT : column.fmt & LVCFMT_JUSTIFYMASK)
     {
     case LVCFMT_RIGHT:
         format |= DT_RIGHT;

@@ -574,4 +574,69 @@ TEST(ItemListNames, LatinBesideOtherScriptsKeepsTheListFontsShapes)
     ::DeleteObject(font);
 }
 
+// The first column's texts stand at its left whatever its format, as the list lays them: the task
+// list's "File Name" column is centred in its format, and its names with Chinese letters, drawn by
+// runs, stood in the middle of the widened column while the Latin names stood at its left.
+TEST(ItemListNames, FirstColumnNamesDrawnByRunsStandAtItsLeft)
+{
+    TestApp();
+    const std::u16string rows[] = {u"portrait rot90.mp4", u"portrait rot90 \u624B\u673A.mp4",
+                                   u"\u05E1\u05E8\u05D8 movie 2026.mp4"};
+    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 500, 200, L""};
+    dialog.AddControl(L"SysListView32", L"", LVS_REPORT, 0, 0, 500, 200, ID_LIST);
+    CDialog host;
+    ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
+    CItemList list;
+    ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
+    LOGFONTW logical = {};
+    logical.lfHeight = -11;
+    logical.lfWeight = FW_NORMAL;
+    ::lstrcpyW(logical.lfFaceName, L"Tahoma");
+    HFONT font = ::CreateFontIndirectW(&logical);
+    list.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+    for (int format : {LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT})
+    {
+        SCOPED_TRACE(format);
+        list.DeleteAllItems();
+        while (list.DeleteColumn(0))
+            ;
+        list.InsertColumn(0, L"Name", format, 400);
+        for (int row = 0; row < int(sizeof rows / sizeof rows[0]); ++row)
+        {
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT;
+            item.iItem = row;
+            item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(rows[row].c_str()));
+            ASSERT_EQ(row, list.InsertRow(item));
+        }
+        CRect client;
+        list.GetClientRect(&client);
+        DibCanvas canvas(client.Width(), client.Height());
+        list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+        // Where each name's ink begins in its cell.
+        std::vector<int> starts;
+        for (int row = 0; row < int(sizeof rows / sizeof rows[0]); ++row)
+        {
+            RECT cell = {};
+            cell.left = LVIR_LABEL;
+            list.SendMessage(LVM_GETSUBITEMRECT, row, LPARAM(&cell));
+            int start = -1;
+            for (int x = cell.left; x < cell.right && start < 0; ++x)
+                for (int y = cell.top; y < cell.bottom && start < 0; ++y)
+                {
+                    const COLORREF pixel = canvas.At(x, y);
+                    if ((GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3 < 128)
+                        start = x - cell.left;
+                }
+            starts.push_back(start);
+        }
+        ASSERT_GE(starts[0], 0);
+        EXPECT_LT(starts[0], 10) << "the Latin name at the column's left";
+        EXPECT_EQ(starts[0], starts[1]) << "the name with Chinese letters";
+        EXPECT_LT(starts[2], 10) << "the name with Hebrew letters";
+    }
+    host.DestroyWindow();
+    ::DeleteObject(font);
+}
+
 } // namespace
