@@ -100,7 +100,10 @@ class HttpTestServer
 
   private:
     static const int kMaxRequests = 200;
-    static const DWORD kLifetimeMs = 120000;
+    // The server stops by itself at the latest when the suite's own time limit would end it: a
+    // suite of several programs' starts and downloads takes minutes on a loaded machine, and a
+    // server gone after two of them failed its later cases as network errors.
+    static const DWORD kLifetimeMs = 900000;
     static const DWORD kStallMs = 30000;
     static const DWORD kPauseMs = 1500;
     static const DWORD kTrickleMs = 400;
