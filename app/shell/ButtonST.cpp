@@ -1,7 +1,7 @@
 #include "app/shell/ButtonST.h"
 
 #include "uilib/foundation/BufferDC.h"
-#include "uilib/tooltips/ScriptTip.h"
+#include "uilib/foundation/ScriptTip.h"
 
 namespace
 {

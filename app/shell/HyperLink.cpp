@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "uilib/tooltips/ScriptTip.h"
+#include "uilib/foundation/ScriptTip.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "app/shell/TaskCells.h"
 #include "uilib/controls/HeaderCtrlTheme.h"
 #include "uilib/foundation/CoveringFont.h"
-#include "uilib/tooltips/ScriptTip.h"
+#include "uilib/foundation/ScriptTip.h"
 
 #include <shellapi.h>
 

@@ -5,7 +5,7 @@
 #include "app/shell/LangText.h"
 #include "engine/media/CodecNames.h"
 #include "uilib/foundation/ScriptEdit.h"
-#include "uilib/tooltips/ScriptTip.h"
+#include "uilib/foundation/ScriptTip.h"
 
 namespace
 {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace media
 {
@@ -115,24 +117,160 @@ TimingStartScan ScanTimingStart(AVFormatContext* scan, int picture)
     return seen;
 }
 
-// The latest end of the packets in the last `bytes` of the file, in microseconds; AV_NOPTS_VALUE
-// when the stretch holds none, or the demuxer went back before it to find its place.
-int64_t TimingTailEnd(AVFormatContext* scan, int64_t size, int64_t bytes)
+// Matroska's cluster: a run of blocks under one time of its own, and the time's element that leads it.
+const uint8_t kClusterId[] = {0x1F, 0x43, 0xB6, 0x75};
+const uint8_t kClusterTimeId = 0xE7;
+const uint8_t kClusterCrc[] = {0xBF, 0x84}; // a CRC-32 element of four bytes
+const int kSpliceBufferBytes = 64 * 1024;
+// How far into a file its first cluster is looked for: the header, tracks and attached files.
+const int64_t kTimingMostHeadBytes = 64 * 1024 * 1024;
+
+// The file's header followed by its stretch from a cluster near its end, read as one file: a live
+// recording has no index, and its demuxer cannot pick up the blocks from a byte in the middle.
+struct SplicedFile
 {
-    const int64_t from = std::max<int64_t>(0, size - bytes);
-    if (av_seek_frame(scan, -1, from, AVSEEK_FLAG_BYTE) < 0)
+    AVIOContext* file = nullptr;
+    int64_t headEnd = 0;   // where the first cluster starts
+    int64_t tailStart = 0; // where the cluster near the end starts
+    int64_t size = 0;
+    int64_t at = 0; // in the spliced file
+
+    int64_t Length() const
+    {
+        return headEnd + (size - tailStart);
+    }
+};
+
+int SplicedRead(void* opaque, uint8_t* buffer, int wanted)
+{
+    SplicedFile* spliced = static_cast<SplicedFile*>(opaque);
+    if (spliced->at >= spliced->Length())
+        return AVERROR_EOF;
+    const bool inHead = spliced->at < spliced->headEnd;
+    const int64_t from = inHead ? spliced->at : spliced->tailStart + (spliced->at - spliced->headEnd);
+    const int64_t left = inHead ? spliced->headEnd - spliced->at : spliced->Length() - spliced->at;
+    if (avio_seek(spliced->file, from, SEEK_SET) < 0)
+        return AVERROR(EIO);
+    const int got = avio_read(spliced->file, buffer, static_cast<int>(std::min<int64_t>(wanted, left)));
+    if (got <= 0)
+        return got == 0 ? AVERROR_EOF : got;
+    spliced->at += got;
+    return got;
+}
+
+int64_t SplicedSeek(void* opaque, int64_t offset, int whence)
+{
+    SplicedFile* spliced = static_cast<SplicedFile*>(opaque);
+    whence &= ~AVSEEK_FORCE;
+    if (whence == AVSEEK_SIZE)
+        return spliced->Length();
+    const int64_t base = whence == SEEK_CUR ? spliced->at : whence == SEEK_END ? spliced->Length() : 0;
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
+        return AVERROR(EINVAL);
+    if (base + offset < 0)
+        return AVERROR(EINVAL);
+    spliced->at = base + offset;
+    return spliced->at;
+}
+
+// Whether the bytes at `at` of `data` start a cluster: its id, a size and then its time (behind a
+// checksum where the writer adds one).
+bool StartsCluster(const uint8_t* data, size_t length, size_t at)
+{
+    if (at + sizeof kClusterId + 2 > length || std::memcmp(data + at, kClusterId, sizeof kClusterId) != 0)
+        return false;
+    const uint8_t first = data[at + sizeof kClusterId];
+    if (!first)
+        return false;
+    size_t sizeBytes = 1;
+    while (!(first & (0x80 >> (sizeBytes - 1))))
+        ++sizeBytes;
+    size_t timeAt = at + sizeof kClusterId + sizeBytes;
+    // A checksum of the cluster may come first.
+    if (timeAt + sizeof kClusterCrc < length && std::memcmp(data + timeAt, kClusterCrc, sizeof kClusterCrc) == 0)
+        timeAt += sizeof kClusterCrc + 4;
+    return timeAt < length && data[timeAt] == kClusterTimeId;
+}
+
+// The first cluster that starts in [from, to) of the file; -1 when none does.
+int64_t FindCluster(AVIOContext* file, int64_t from, int64_t to)
+{
+    std::vector<uint8_t> chunk(kSpliceBufferBytes + 16);
+    for (int64_t at = from; at < to; at += kSpliceBufferBytes)
+    {
+        if (avio_seek(file, at, SEEK_SET) < 0)
+            return -1;
+        const int got = avio_read(file, chunk.data(), static_cast<int>(chunk.size()));
+        if (got <= 0)
+            return -1;
+        for (size_t i = 0; i < static_cast<size_t>(std::min<int64_t>(kSpliceBufferBytes, got)); ++i)
+            if (at + static_cast<int64_t>(i) < to && StartsCluster(chunk.data(), static_cast<size_t>(got), i))
+                return at + static_cast<int64_t>(i);
+    }
+    return -1;
+}
+
+struct SpliceCloser
+{
+    void operator()(AVIOContext* io) const
+    {
+        if (io)
+            av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
+struct FileCloser
+{
+    void operator()(AVIOContext* io) const
+    {
+        avio_closep(&io);
+    }
+};
+
+// The latest end of the packets from the last cluster that starts in the last `bytes` of the file,
+// in microseconds; AV_NOPTS_VALUE when that stretch starts no cluster or holds no packet.
+int64_t TimingTailEnd(const AVFormatContext* original, AVIOContext* file, int64_t headEnd, int64_t size, int64_t bytes)
+{
+    SplicedFile spliced;
+    spliced.file = file;
+    spliced.headEnd = headEnd;
+    spliced.size = size;
+    spliced.tailStart = FindCluster(file, std::max<int64_t>(headEnd, size - bytes), size);
+    if (spliced.tailStart < 0)
         return AV_NOPTS_VALUE;
+    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kSpliceBufferBytes));
+    if (!buffer)
+        return AV_NOPTS_VALUE;
+    std::unique_ptr<AVIOContext, SpliceCloser> io(
+        avio_alloc_context(buffer, kSpliceBufferBytes, 0, &spliced, SplicedRead, nullptr, SplicedSeek));
+    if (!io)
+    {
+        av_free(buffer);
+        return AV_NOPTS_VALUE;
+    }
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return AV_NOPTS_VALUE;
+    raw->pb = io.get();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    if (avformat_open_input(&raw, "", original->iformat, nullptr) < 0)
+        return AV_NOPTS_VALUE;
+    FormatPtr scan(raw);
+    // The same streams in the same order, or the packets would be taken for others.
+    if (scan->nb_streams != original->nb_streams)
+        return AV_NOPTS_VALUE;
+    for (unsigned i = 0; i < scan->nb_streams; ++i)
+        if (scan->streams[i]->codecpar->codec_type != original->streams[i]->codecpar->codec_type)
+            return AV_NOPTS_VALUE;
     PacketPtr packet(av_packet_alloc());
     if (!packet)
         return AV_NOPTS_VALUE;
     int64_t latest = AV_NOPTS_VALUE;
-    for (int read = 0; read < kTimingTailPackets && av_read_frame(scan, packet.get()) >= 0; ++read)
+    for (int read = 0; read < kTimingTailPackets && av_read_frame(scan.get(), packet.get()) >= 0; ++read)
     {
-        const bool before = packet->pos >= 0 && packet->pos < from;
-        const int64_t end = TimingPacketEnd(scan, packet.get());
+        const int64_t end = TimingPacketEnd(scan.get(), packet.get());
         av_packet_unref(packet.get());
-        if (before)
-            return AV_NOPTS_VALUE;
         if (end != AV_NOPTS_VALUE && (latest == AV_NOPTS_VALUE || end > latest))
             latest = end;
     }
@@ -140,14 +278,21 @@ int64_t TimingTailEnd(AVFormatContext* scan, int64_t size, int64_t bytes)
 }
 
 // The file's end in microseconds from a growing stretch at its end; AV_NOPTS_VALUE when none holds a packet.
-int64_t FindTimingEnd(AVFormatContext* scan)
+int64_t FindTimingEnd(const AVFormatContext* original)
 {
-    const int64_t size = scan->pb ? avio_size(scan->pb) : -1;
+    AVIOContext* raw = nullptr;
+    if (avio_open(&raw, original->url, AVIO_FLAG_READ) < 0)
+        return AV_NOPTS_VALUE;
+    std::unique_ptr<AVIOContext, FileCloser> file(raw);
+    const int64_t size = avio_size(file.get());
     if (size <= 0)
+        return AV_NOPTS_VALUE;
+    const int64_t headEnd = FindCluster(file.get(), 0, std::min(size, kTimingMostHeadBytes));
+    if (headEnd <= 0)
         return AV_NOPTS_VALUE;
     for (int64_t bytes = kTimingFirstTailBytes;; bytes *= 4)
     {
-        const int64_t end = TimingTailEnd(scan, size, std::min(bytes, size));
+        const int64_t end = TimingTailEnd(original, file.get(), headEnd, size, std::min(bytes, size));
         if (end != AV_NOPTS_VALUE || bytes >= size || bytes >= kTimingMostTailBytes)
             return end;
     }
@@ -181,7 +326,7 @@ void FillMissingTimings(AVFormatContext* file)
     }
     if (!needLength)
         return;
-    const int64_t end = start.whole ? start.end : FindTimingEnd(scan.get());
+    const int64_t end = start.whole ? start.end : FindTimingEnd(file);
     // The end is never before what was read from the start: else the stretch read was damaged.
     if (end == AV_NOPTS_VALUE || (start.end != AV_NOPTS_VALUE && end < start.end))
         return;

@@ -11,6 +11,9 @@ namespace
 {
 const double kRecorderSeconds = 3.0;
 const int kMillisecondClock = 1000; // the video's "rate": its time base is a millisecond
+// A recording long enough that its length is found from its last clusters, not by reading it whole.
+const double kLongRecorderSeconds = 60.0;
+const int kLongRecorderRate = 10;
 
 // The first encoder of the two that is installed.
 const char* InstalledEncoder(const char* wanted, const char* otherwise)
@@ -26,6 +29,19 @@ RecorderClip Recorder(const char* name, const char* format, const char* video, c
         {}};
     made.layout.pictureTimes = RecorderPictureTimes();
     made.layout.live = live;
+    return made;
+}
+RecorderClip LongRecording()
+{
+    RecorderClip made = {{"recorder_long.mkv",
+                          "matroska",
+                          {"libx264", 320, 240, kLongRecorderRate, 0},
+                          {"aac", 48000, 2},
+                          1,
+                          false,
+                          kLongRecorderSeconds},
+                         {}};
+    made.layout.live = true;
     return made;
 }
 } // namespace
@@ -53,6 +69,7 @@ std::vector<RecorderClip> RecorderClips()
         Recorder("recorder_timed.webm", "webm", vp, opus, 48000, false),
         Recorder("recorder_live.mkv", "matroska", "libx264", "aac", 48000, true),
         Recorder("recorder_timed.mkv", "matroska", "libx264", "aac", 48000, false),
+        LongRecording(),
     };
 }
 } // namespace mkmedia

@@ -13,7 +13,7 @@
 #include "uilib/foundation/DrawHelpers.h"
 #include "uilib/foundation/ImageManager.h"
 #include "uilib/foundation/ModuleHandle.h"
-#include "uilib/tooltips/ScriptTip.h"
+#include "uilib/foundation/ScriptTip.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "DibCanvas.h"
 #include "LetterInk.h"
 #include "RwTest.h"
-#include "uilib/tooltips/ScriptTip.h"
+#include "uilib/foundation/ScriptTip.h"
 
 #include <commctrl.h>
 

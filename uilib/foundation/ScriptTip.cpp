@@ -1,4 +1,4 @@
-#include "uilib/tooltips/ScriptTip.h"
+#include "uilib/foundation/ScriptTip.h"
 
 #include <commctrl.h>
 
@@ -10,7 +10,7 @@
 
 namespace
 {
-const UINT_PTR kSubclassId = 0x52575354; // "RWST"
+const UINT_PTR kScriptTipSubclassId = 0x52575354; // "RWST"
 // The control's own space between its border and the text, inside the margins set on it.
 const int kTextMargin = 2;
 
@@ -142,7 +142,7 @@ LRESULT CALLBACK ScriptTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lPa
             state->titled = lParam && *reinterpret_cast<const char*>(lParam);
             break;
         case WM_NCDESTROY:
-            ::RemoveWindowSubclass(tip, ScriptTipProc, kSubclassId);
+            ::RemoveWindowSubclass(tip, ScriptTipProc, kScriptTipSubclassId);
             delete state;
             return ::DefSubclassProc(tip, message, wParam, lParam);
         default:
@@ -163,7 +163,7 @@ bool CWVPScriptTip::Attach(HWND tip)
     TipState* state = new (std::nothrow) TipState;
     if (!state)
         return false;
-    if (!::SetWindowSubclass(tip, ScriptTipProc, kSubclassId, DWORD_PTR(state)))
+    if (!::SetWindowSubclass(tip, ScriptTipProc, kScriptTipSubclassId, DWORD_PTR(state)))
     {
         delete state;
         return false;
@@ -174,5 +174,5 @@ bool CWVPScriptTip::Attach(HWND tip)
 bool CWVPScriptTip::IsAttached(HWND tip)
 {
     DWORD_PTR data = 0;
-    return tip && ::GetWindowSubclass(tip, ScriptTipProc, kSubclassId, &data) != FALSE;
+    return tip && ::GetWindowSubclass(tip, ScriptTipProc, kScriptTipSubclassId, &data) != FALSE;
 }
