@@ -892,28 +892,41 @@ void CListWnd::SetAllChecks(bool checked)
 
 void CListWnd::DeleteSelected()
 {
-    std::vector<int> rows;
+    // The tasks are taken by id before the question: while it is open, jobs go on ending and rows
+    // may change, and every task selected when the user pressed Delete goes.
+    std::vector<int> ids;
     for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0; row = m_list.GetNextItem(row, LVNI_SELECTED))
-        rows.push_back(row);
-    if (rows.empty())
+        if (const int id = TaskIdOfRow(row))
+            ids.push_back(id);
+    if (ids.empty())
         return;
     // Deleting stops the conversions and removes their unfinished files: only when the user says
     // so, as closing the window asks.
     if (AnyRow(true, false, IsBusy) &&
         AfxMessageBox(LangMgr::GetText(L"ask_delete_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    std::vector<int> ids;
-    for (int row : rows)
-        ids.push_back(TaskIdOfRow(row));
     CVideoManager::AskJobsToStop(ids);
+    // Each task's row as it stands now, deleted from the last up; a task without a row any more is
+    // only removed.
+    std::unordered_map<int, CItemList::AppendData*> records;
+    records.reserve(m_list.Records().size());
+    for (CItemList::AppendData* record : m_list.Records())
+        if (record->taskId > 0)
+            records.emplace(record->taskId, record);
+    std::vector<int> rows;
+    for (int id : ids)
+    {
+        const auto found = records.find(id);
+        const int row = found == records.end() ? -1 : m_list.RowOfRecord(*found->second);
+        if (row >= 0)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
     m_list.SetRedraw(FALSE);
     for (auto at = rows.rbegin(); at != rows.rend(); ++at)
-    {
-        const int id = TaskIdOfRow(*at);
-        if (*at < m_list.GetItemCount())
-            m_list.DeleteRow(*at);
+        m_list.DeleteRow(*at);
+    for (int id : ids)
         CVideoManager::RemoveTask(id);
-    }
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(TRUE);
     UpdatePanels();
@@ -954,7 +967,13 @@ int CListWnd::RefreshRow(int row)
     if (look->hideBar)
         m_list.ShowProgress(row, 0);
     if (look->uncheck)
+    {
+        // The check goes, the selection stays: a job ending changes nothing the user chose, and a
+        // Delete pressed then takes every row the user selected.
+        m_uncheckingEnded = true;
         m_list.SetRowCheck(row, false);
+        m_uncheckingEnded = false;
+    }
     return 0;
 }
 
@@ -1060,7 +1079,8 @@ void CListWnd::OnListItemChanged(NMHDR* header, LRESULT* result)
     if (change->iItem < 0 || before == after)
         return;
     const UINT marks = LVIS_SELECTED | LVIS_FOCUSED;
-    m_list.SetItemState(change->iItem, after ? marks : 0, marks);
+    if (!m_uncheckingEnded)
+        m_list.SetItemState(change->iItem, after ? marks : 0, marks);
     SendToMain(kRowCheckedMessage, WPARAM(change->iItem), after ? 1 : 0);
 }
 

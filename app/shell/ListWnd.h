@@ -229,4 +229,6 @@ class CListWnd : public CDialog, public TaskRows
     bool m_columnsFitted = false;
     // While a new row gets its states: its notifications are not the user's doing.
     bool m_insertingRow = false;
+    // While the row of a task that ended is unchecked: the row keeps its selection and focus.
+    bool m_uncheckingEnded = false;
 };

@@ -88,8 +88,10 @@ std::string Text(LPCWSTR key)
     return rwtest::Utf8(LangMgr::GetText(key));
 }
 
-// Runs the action, which asks a question in a message box, and gives the answer; the question.
-std::string AnswerQuestion(const std::function<void()>& action, int answer)
+// Runs the action, which asks a question in a message box, and gives the answer (after running
+// `meanwhile` while the box is open); the question.
+std::string AnswerQuestion(const std::function<void()>& action, int answer,
+                           const std::function<void()>& meanwhile = nullptr)
 {
     std::string question;
     rwtest::RunModalScript(
@@ -97,7 +99,9 @@ std::string AnswerQuestion(const std::function<void()>& action, int answer)
             action();
             return INT_PTR(0);
         },
-        {[&question, answer](HWND box) {
+        {[&question, answer, &meanwhile](HWND box) {
+            if (meanwhile)
+                meanwhile();
             for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
             {
                 WCHAR text[512] = {}, kind[16] = {};
@@ -1370,6 +1374,69 @@ TEST_F(TaskListScenario, SelectingAndDeletingManyRowsShowsAtOnce)
     ::RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     EXPECT_TRUE(shown == pixels()) << "the preview still shows the deleted task's picture";
     EXPECT_FALSE(shown == thumbnail);
+}
+
+// Jobs end while rows are selected, between Ctrl+A and Delete and while Delete's question is open:
+// each row whose task ended is unchecked and stays selected, and Yes deletes every task that was
+// selected when Delete was pressed.
+TEST_F(TaskListScenario, AJobEndingKeepsTheSelectionThatDeleteTakes)
+{
+    const int kRows = 6;
+    Start("EndWhileSelected", 1, 0);
+    const std::vector<CString> clip = Sources({{rwtest::kClipMp4, "c0001.mp4"}});
+    Drop(std::vector<CString>(kRows, clip.front()));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), kRows);
+    CWnd* param = m_shell->Frame()->GetPanel(kParamPanel);
+    ASSERT_NE(param, nullptr);
+    const HWND nameBox = ::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId);
+    auto key = [&](UINT vk, bool control) {
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        MSG msg = {m_list->m_list.m_hWnd, WM_KEYDOWN, vk, 1, 0, {0, 0}};
+        if (!m_shell->App()->PreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+    };
+    // One job at a time, held however fast the machine is; let go, until the list shows the first
+    // task of the row that converts done (its row unchecked), then held again: the later jobs wait.
+    rwtest::TurnHold hold(0);
+    Command(ID_ACTION_START);
+    ASSERT_EQ(CVideoManager::CountRunning(), 1);
+    auto letOneEnd = [&](int row) {
+        hold.Release();
+        const bool ended = PumpUntil(*m_shell, [&] {
+            const ConvertTask* task = TaskOf(m_list, row);
+            return task && task->m_state == kTaskDone && !m_list->m_list.GetCheck(row);
+        });
+        hold.Allow(0);
+        return ended;
+    };
+
+    key('A', true);
+    ASSERT_EQ(m_list->m_list.GetSelectedCount(), UINT(kRows));
+    ASSERT_TRUE(letOneEnd(0));
+    EXPECT_EQ(m_list->m_list.GetSelectedCount(), UINT(kRows));
+    EXPECT_NE(m_list->m_list.GetItemState(0, LVIS_SELECTED), 0u);
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    EXPECT_EQ(WindowText(nameBox), "c0001.mp4 and " + std::to_string(kRows - 1) + " more");
+
+    // Delete asks, for the jobs still to convert; while it asks, the next job ends.
+    int selectedAtAnswer = -1;
+    EXPECT_EQ(AnswerQuestion([&] { key(VK_DELETE, false); }, IDYES,
+                             [&] {
+                                 EXPECT_TRUE(letOneEnd(1));
+                                 selectedAtAnswer = int(m_list->m_list.GetSelectedCount());
+                             }),
+              Text(L"ask_delete_converting"));
+    EXPECT_EQ(selectedAtAnswer, kRows);
+    EXPECT_EQ(m_list->m_list.GetItemCount(), 0);
+    EXPECT_TRUE(g_tasks.empty());
+    EXPECT_EQ(WindowText(nameBox), "");
 }
 
 // A chosen folder is listed on a thread of its own: the command returns, and the window answers,
