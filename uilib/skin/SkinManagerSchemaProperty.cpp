@@ -88,7 +88,8 @@ bool FieldEnds(LPCWSTR& text, bool& more)
 // Reads "face, points, style, ...": the face up to the first comma, the size in points, and any
 // number of style words. FALSE when a size is given that no font can have (0, or past what a
 // height in pixels holds), or when a field holds anything else: text after the size, a size that
-// is no number, a style that is no known word.
+// is no number, a style that is no known word, fields after an empty face, a face longer than a
+// font's name.
 bool ParseFont(LPCWSTR text, LOGFONTW& font)
 {
     {
@@ -99,12 +100,16 @@ bool ParseFont(LPCWSTR text, LOGFONTW& font)
     int length = 0;
     while (text[length] && text[length] != L',')
         ++length;
+    // An empty entry is the system's font; fields after no face, or a face no font's name can be,
+    // would go unread.
     if (length == 0)
-        return true;
+        return !*text;
     for (int i = 0; i < length && i < kFontFaceMax; ++i)
         font.lfFaceName[i] = text[i];
     text += length;
     font.lfWeight = kFontWeightNormal;
+    if (length > kFontFaceMax)
+        return false;
     bool more = false;
     if (!FieldEnds(text, more))
         return false;
