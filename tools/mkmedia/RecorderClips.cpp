@@ -11,9 +11,12 @@ namespace
 {
 const double kRecorderSeconds = 3.0;
 const int kMillisecondClock = 1000; // the video's "rate": its time base is a millisecond
-// A recording long enough that its length is found from its last clusters, not by reading it whole.
-const double kLongRecorderSeconds = 60.0;
-const int kLongRecorderRate = 10;
+// A recording long enough that its length is found from its last clusters, not by reading it whole:
+// ten minutes of small pictures, 15 a second, with Vorbis sound, whose header a demuxer reads again
+// when it loses its place.
+const double kLongRecorderSeconds = 600.0;
+const int kLongRecorderRate = 15;
+const int kLongRecorderSide = 32;
 
 // The first encoder of the two that is installed.
 const char* InstalledEncoder(const char* wanted, const char* otherwise)
@@ -35,8 +38,8 @@ RecorderClip LongRecording()
 {
     RecorderClip made = {{"recorder_long.mkv",
                           "matroska",
-                          {"libx264", 320, 240, kLongRecorderRate, 0},
-                          {"aac", 48000, 2},
+                          {"mpeg4", kLongRecorderSide, kLongRecorderSide, kLongRecorderRate, 0},
+                          {"libvorbis", 44100, 2},
                           1,
                           false,
                           kLongRecorderSeconds},

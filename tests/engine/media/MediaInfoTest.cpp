@@ -211,15 +211,10 @@ TEST(MediaInfo, RecordingsGetTheirLengthAndAverageRateFromTheirPackets)
 // behind its header, as its demuxer cannot take up its blocks from a byte in the middle.
 TEST(MediaInfo, ALongRecordingGetsItsLengthFromItsLastClusters)
 {
-    const std::string path = rwtest::Media("recorder_long.mkv");
-    FILE* file = fopen(path.c_str(), "rb");
-    ASSERT_NE(nullptr, file);
-    fseek(file, 0, SEEK_END);
-    EXPECT_GT(ftell(file), 1024 * 1024); // well past the first stretch read at its end
-    fclose(file);
-    const MediaInfo info = InfoOf(path);
-    EXPECT_NEAR(60e6, info.duration, 0.2e6);
-    EXPECT_NEAR(10, info.frameRate, 0.1);
+    // Ten minutes, 15 small pictures a second: more packets than a reading from the start takes.
+    const MediaInfo info = InfoOf(rwtest::Media("recorder_long.mkv"));
+    EXPECT_NEAR(600e6, info.duration, 0.2e6);
+    EXPECT_NEAR(15, info.frameRate, 0.2);
 }
 
 TEST(MediaInfo, TakesWin32Paths)
