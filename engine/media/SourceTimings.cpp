@@ -62,19 +62,24 @@ int64_t TimingPacketEnd(const AVFormatContext* file, const AVPacket* packet)
     return av_rescale_q(time + std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q);
 }
 
+// The same streams in the same order, or the packets of one would be taken for another's.
+bool HasTheSameStreams(const AVFormatContext* again, const AVFormatContext* file)
+{
+    if (again->nb_streams != file->nb_streams)
+        return false;
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+        if (again->streams[i]->codecpar->codec_type != file->streams[i]->codecpar->codec_type)
+            return false;
+    return true;
+}
+
 FormatPtr OpenForTimings(const AVFormatContext* file)
 {
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, file->url, file->iformat, nullptr) < 0)
         return nullptr;
     FormatPtr again(raw);
-    // The same streams in the same order, or the packets would be taken for others.
-    if (again->nb_streams != file->nb_streams)
-        return nullptr;
-    for (unsigned i = 0; i < file->nb_streams; ++i)
-        if (again->streams[i]->codecpar->codec_type != file->streams[i]->codecpar->codec_type)
-            return nullptr;
-    return again;
+    return HasTheSameStreams(again.get(), file) ? std::move(again) : nullptr;
 }
 
 struct TimingStartScan
@@ -257,12 +262,8 @@ int64_t TimingTailEnd(const AVFormatContext* original, AVIOContext* file, int64_
     if (avformat_open_input(&raw, "", original->iformat, nullptr) < 0)
         return AV_NOPTS_VALUE;
     FormatPtr scan(raw);
-    // The same streams in the same order, or the packets would be taken for others.
-    if (scan->nb_streams != original->nb_streams)
+    if (!HasTheSameStreams(scan.get(), original))
         return AV_NOPTS_VALUE;
-    for (unsigned i = 0; i < scan->nb_streams; ++i)
-        if (scan->streams[i]->codecpar->codec_type != original->streams[i]->codecpar->codec_type)
-            return AV_NOPTS_VALUE;
     PacketPtr packet(av_packet_alloc());
     if (!packet)
         return AV_NOPTS_VALUE;
