@@ -304,6 +304,18 @@ class FontProbeList : public CItemList
     }
 };
 
+// Gives the list the window font of the program's panels; the caller deletes it.
+HFONT SetPanelFont(CItemList& list)
+{
+    LOGFONTW logical = {};
+    logical.lfHeight = -11;
+    logical.lfWeight = FW_NORMAL;
+    ::lstrcpyW(logical.lfFaceName, L"Tahoma");
+    HFONT font = ::CreateFontIndirectW(&logical);
+    list.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+    return font;
+}
+
 // Every script's letters are drawn, not as boxes: each name differs from itself with its script's
 // letters all made one letter (a face lacking them draws one box for all). A Latin name is drawn
 // in the list's own font.
@@ -399,13 +411,7 @@ TEST(ItemListNames, EveryScriptStandsInOneSizeAndWeight)
     ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
     CItemList list;
     ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
-    // The window font of the program's panels.
-    LOGFONTW logical = {};
-    logical.lfHeight = -11;
-    logical.lfWeight = FW_NORMAL;
-    ::lstrcpyW(logical.lfFaceName, L"Tahoma");
-    HFONT font = ::CreateFontIndirectW(&logical);
-    list.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+    HFONT font = SetPanelFont(list);
     list.InsertColumn(0, L"Name", LVCFMT_LEFT, 250);
     int row = 0;
     for (const auto& n : names)
@@ -494,12 +500,7 @@ TEST(ItemListNames, LatinBesideOtherScriptsKeepsTheListFontsShapes)
     ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
     CItemList list;
     ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
-    LOGFONTW logical = {};
-    logical.lfHeight = -11;
-    logical.lfWeight = FW_NORMAL;
-    ::lstrcpyW(logical.lfFaceName, L"Tahoma");
-    HFONT font = ::CreateFontIndirectW(&logical);
-    list.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+    HFONT font = SetPanelFont(list);
     // Whole rows selected, as in the program's task list.
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     list.InsertColumn(0, L"Name", LVCFMT_LEFT, 260);
@@ -588,12 +589,7 @@ TEST(ItemListNames, FirstColumnNamesDrawnByRunsStandAtItsLeft)
     ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
     CItemList list;
     ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
-    LOGFONTW logical = {};
-    logical.lfHeight = -11;
-    logical.lfWeight = FW_NORMAL;
-    ::lstrcpyW(logical.lfFaceName, L"Tahoma");
-    HFONT font = ::CreateFontIndirectW(&logical);
-    list.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+    HFONT font = SetPanelFont(list);
     for (int format : {LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT})
     {
         SCOPED_TRACE(format);
