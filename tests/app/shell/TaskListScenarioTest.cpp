@@ -337,6 +337,22 @@ class TaskListScenario : public ::testing::Test
     {
         m_shell->Frame()->SendMessage(WM_COMMAND, id, 0);
     }
+    // A key pressed on the list (with Ctrl where asked), its message handled alone, as the
+    // program's loop handles it.
+    void PressListKey(UINT vk, bool control)
+    {
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        MSG msg = {m_list->m_list.m_hWnd, WM_KEYDOWN, vk, 1, 0, {0, 0}};
+        if (!m_shell->App()->PreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+    }
     // Checks only the row, starts it and pauses it at once; its task, or null when it did not run
     // and pause.
     ConvertTask* StartOnlyAndPause(int row)
@@ -1324,20 +1340,7 @@ TEST_F(TaskListScenario, SelectingAndDeletingManyRowsShowsAtOnce)
                 all.push_back(canvas.Rgb(x, y));
         return all;
     };
-    // The message handled alone, as the program's loop handles it.
-    auto key = [&](UINT vk, bool control) {
-        BYTE keys[256] = {};
-        keys[VK_CONTROL] = control ? 0x80 : 0;
-        ::SetKeyboardState(keys);
-        MSG msg = {m_list->m_list.m_hWnd, WM_KEYDOWN, vk, 1, 0, {0, 0}};
-        if (!m_shell->App()->PreTranslateMessage(&msg))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        keys[VK_CONTROL] = 0;
-        ::SetKeyboardState(keys);
-    };
+    auto key = [&](UINT vk, bool control) { PressListKey(vk, control); };
 
     // Three jobs convert, held however fast the machine is; the last row alone is selected.
     rwtest::TurnHold hold(0);
@@ -1389,19 +1392,7 @@ TEST_F(TaskListScenario, AJobEndingKeepsTheSelectionThatDeleteTakes)
     CWnd* param = m_shell->Frame()->GetPanel(kParamPanel);
     ASSERT_NE(param, nullptr);
     const HWND nameBox = ::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId);
-    auto key = [&](UINT vk, bool control) {
-        BYTE keys[256] = {};
-        keys[VK_CONTROL] = control ? 0x80 : 0;
-        ::SetKeyboardState(keys);
-        MSG msg = {m_list->m_list.m_hWnd, WM_KEYDOWN, vk, 1, 0, {0, 0}};
-        if (!m_shell->App()->PreTranslateMessage(&msg))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        keys[VK_CONTROL] = 0;
-        ::SetKeyboardState(keys);
-    };
+    auto key = [&](UINT vk, bool control) { PressListKey(vk, control); };
     // One job at a time, held however fast the machine is; let go, until the list shows the first
     // task of the row that converts done (its row unchecked), then held again: the later jobs wait.
     rwtest::TurnHold hold(0);
