@@ -207,7 +207,7 @@ void CWVPCommandBarManager::PlaceFloatingBar(CWVPToolBar* pBar, CRect rc)
         ::GetWindowRect(m_hwndSite, &rc);
         rc.OffsetRect(kFirstFloatingOffset, kFirstFloatingOffset);
     }
-    const CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(rc.TopLeft());
+    const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(rc.TopLeft());
     rc = FitIntoWorkArea(rc.left, rc.top, size, work);
     const int columnTop = rc.top;
     // Each step passes one bar it met, so the steps are bounded by the bars.
@@ -441,7 +441,7 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
             // otherwise), so that its controls show; the saved corner, which may be anything a
             // damaged stream or a larger screen left, comes into the nearest monitor's work area.
             // Sums in 64 bits.
-            const CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(item.rcWindow.TopLeft());
+            const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(item.rcWindow.TopLeft());
             const LONGLONG width = LONGLONG(item.rcWindow.right) - item.rcWindow.left;
             if (width > 0 && width <= work.Width())
                 pBar->m_nMRUFloatWidth = int(width);

@@ -69,6 +69,11 @@ CRect CWVPMonitorHelper::GetWorkAreaAtPoint(POINT point)
     return WorkArea(m_pfnMonitorFromPoint ? m_pfnMonitorFromPoint(point, MONITOR_DEFAULTTONULL) : nullptr);
 }
 
+CRect CWVPMonitorHelper::GetWorkAreaNearestPoint(POINT point)
+{
+    return WorkArea(m_pfnMonitorFromPoint ? m_pfnMonitorFromPoint(point, MONITOR_DEFAULTTONEAREST) : nullptr);
+}
+
 CRect CWVPMonitorHelper::GetWorkAreaOfRect(const RECT& rect)
 {
     return WorkArea(m_pfnMonitorFromRect ? m_pfnMonitorFromRect(&rect, MONITOR_DEFAULTTONULL) : nullptr);

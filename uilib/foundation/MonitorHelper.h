@@ -20,6 +20,8 @@ class CWVPMonitorHelper
     CRect GetScreenAreaAtPoint(POINT point);
     CRect GetScreenAreaOfRect(const RECT& rect);
     CRect GetWorkAreaAtPoint(POINT point);
+    // The work area of the monitor at the point or, for a point on none, of the monitor nearest it.
+    CRect GetWorkAreaNearestPoint(POINT point);
     CRect GetWorkAreaOfRect(const RECT& rect);
     CRect GetWorkAreaOfHwnd(HWND hwnd);
     CRect GetWorkAreaOfWnd(const CWnd* wnd);

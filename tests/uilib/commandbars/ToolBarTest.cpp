@@ -220,6 +220,23 @@ TEST(ToolBarTest, ChevronPopupListsExactlyTheHiddenControls)
     WVPMouseManager()->CloseTrackedBars();
 }
 
+// Rectangles and points in a failure's message as their coordinates.
+static void PrintTo(const CRect& rc, std::ostream* out)
+{
+    *out << "(" << rc.left << "," << rc.top << ")-(" << rc.right << "," << rc.bottom << ")";
+}
+
+static std::ostream& operator<<(std::ostream& out, const CRect& rc)
+{
+    PrintTo(rc, &out);
+    return out;
+}
+
+static void PrintTo(const CPoint& pt, std::ostream* out)
+{
+    *out << "(" << pt.x << "," << pt.y << ")";
+}
+
 TEST(ToolBarTest, SavedPlacesComeBackAndOffScreenBarsReturnToTheWorkArea)
 {
     struct Case
@@ -272,10 +289,11 @@ TEST(ToolBarTest, SavedPlacesComeBackAndOffScreenBarsReturnToTheWorkArea)
             EXPECT_EQ(c.floatingAt, rcThird.TopLeft());
         else
         {
-            const CRect work = WVPMonitorHelper().GetWorkAreaAtPoint(rcThird.CenterPoint());
+            // Inside the work area of the monitor nearest the saved corner.
+            const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(c.floatingAt);
             CRect inside;
             inside.IntersectRect(&rcThird, &work);
-            EXPECT_EQ(rcThird, inside);
+            EXPECT_EQ(rcThird, inside) << "work area " << work;
         }
     }
 }

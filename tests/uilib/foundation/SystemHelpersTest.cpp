@@ -287,4 +287,7 @@ TEST(MonitorHelper, FallsBackToTheScreenAndTheSystemWorkArea)
     ASSERT_TRUE(with.GetMonitorInfo(primary, &info));
     EXPECT_EQ(CRect(info.rcMonitor), with.GetScreenAreaAtPoint(origin));
     EXPECT_EQ(CRect(info.rcWork), with.GetWorkAreaAtPoint(origin));
+    // A point on no monitor takes the nearest monitor's work area, not the system's.
+    EXPECT_EQ(CRect(info.rcWork), with.GetWorkAreaNearestPoint(away));
+    EXPECT_EQ(work, without.GetWorkAreaNearestPoint(away));
 }
