@@ -213,6 +213,7 @@ InputStreamRecord::~InputStreamRecord()
     }
     av_frame_free(&frame);
     av_frame_free(&lastPicture);
+    av_frame_free(&shownPicture);
     for (HeldPicture& held : heldPictures)
         av_frame_free(&held.frame);
 }
@@ -572,15 +573,14 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
     ost->sourceFormat = picture->format;
 }
 
-// How many times a picture is written to fill a gap of delta frames before it. A jump beyond the
-// discontinuity threshold is a broken or restarted clock, not a gap: the picture is written once.
-// No gap is filled beyond what the input's duration leaves for the output.
-static int DuplicatesForGap(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, double delta,
-                            double timeBase)
+// How many output frames a gap of delta frames before a picture spans. A jump beyond the
+// discontinuity threshold is a broken or restarted clock, not a gap: none. No gap is filled beyond
+// what the input's duration leaves for the output.
+static int GapFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, double delta, double timeBase)
 {
     TranscodeContext* context = run->context;
     if (delta * timeBase > context->dtsDeltaThreshold)
-        return 1;
+        return 0;
     double count = delta;
     int64_t duration = context->inputFiles[ist->fileIndex]->duration;
     if (duration > 0 && duration != AV_NOPTS_VALUE)
@@ -615,14 +615,17 @@ static bool FollowsPictureTimes(const TranscodeRun* run, const OutputStreamRecor
 }
 
 // How many copies of the picture the output stream takes (0 drops it, more duplicate it) and
-// at which output time: moves the stream's clock and frame count on.
-static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist)
+// at which output time, after how many copies of the picture decoded before it (hasPrevious: there
+// is one, and the stream has begun): moves the stream's clock and frame count on.
+static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist,
+                                      bool hasPrevious)
 {
     TranscodeContext* context = run->context;
     AVCodecContext* enc = ost->encoder;
     double timeBase = av_q2d(enc->time_base);
     double syncSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
     int frameCount = 1;
+    int previous = 0;
     if (FollowsPictureTimes(run, ost))
     {
         double delta = syncSeconds / timeBase - ost->syncOpts;
@@ -642,27 +645,38 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
                 ost->syncOpts = llrint(syncSeconds / timeBase);
         }
         else if (delta > 1.1)
-            frameCount = DuplicatesForGap(run, ost, ist, delta, timeBase);
+        {
+            // The picture before shows until this one's time, so it fills the gap (a still stretch
+            // of a screen recording), and this one starts at its own time, not seconds early where
+            // the gap starts. The first picture has none before it and fills the gap itself.
+            const int gap = GapFrames(run, ost, ist, delta, timeBase);
+            if (gap > 0 && hasPrevious)
+                previous = gap;
+            else
+                frameCount = std::max(1, gap);
+        }
     }
     else
         ost->syncOpts = std::max<int64_t>(0, llrint(syncSeconds / timeBase));
     // A segment whose end is known takes no picture at or past it: the next segment's first
     // picture has that time.
     VideoPlanEntry entry;
+    int total = previous + frameCount;
     if (run->endTime != INT64_MAX)
     {
         const int64_t endFrame = llrint((run->endTime - context->startTime) / kPacketMicroseconds / timeBase);
-        const int kept =
-            static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(frameCount, endFrame - ost->syncOpts)));
-        entry.cut = kept < frameCount;
-        frameCount = kept;
+        const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, endFrame - ost->syncOpts)));
+        entry.cut = kept < total;
+        total = kept;
     }
+    total = std::max(0, std::min(total, context->frameLimits[0] - ost->frameNumber));
     entry.ost = ost;
-    entry.frameCount = std::max(0, std::min(frameCount, context->frameLimits[0] - ost->frameNumber));
+    entry.previousCount = std::min(previous, total);
+    entry.frameCount = total - entry.previousCount;
     entry.firstPts = ost->syncOpts;
     entry.firstFrameNumber = ost->frameNumber;
-    ost->syncOpts += entry.frameCount;
-    ost->frameNumber += entry.frameCount;
+    ost->syncOpts += total;
+    ost->frameNumber += total;
     return entry;
 }
 
@@ -1027,6 +1041,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     // Kept out by the segment's end (or past it) while the end is not yet sure.
     bool held = video && run->endTime != INT64_MAX && ist->pts >= run->endTime && ist->pts > lastBefore;
     VideoWork work;
+    VideoWork gap; // the picture before, repeated where this one comes after a gap
     for (OutputStreamRecord* ost : run->outputStreams)
     {
         if (!inSegment || run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded)
@@ -1035,8 +1050,19 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             EncodeAudio(run, ost, ist, frame);
         else
         {
-            VideoPlanEntry entry = PlanVideoFrames(run, ost, ist);
+            VideoPlanEntry entry = PlanVideoFrames(run, ost, ist, ist->shownPicture && ost->frameNumber > 0);
             held = held || entry.cut;
+            if (entry.previousCount > 0)
+            {
+                VideoPlanEntry before = entry;
+                before.frameCount = entry.previousCount;
+                before.previousCount = 0;
+                before.cut = false;
+                gap.entries.push_back(before);
+                entry.firstPts += entry.previousCount;
+                entry.firstFrameNumber += entry.previousCount;
+                entry.previousCount = 0;
+            }
             if (entry.frameCount > 0)
             {
                 work.entries.push_back(entry);
@@ -1044,6 +1070,22 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
                     run->lastPictureTaken = ist->pts;
             }
         }
+    }
+    if (!gap.entries.empty())
+    {
+        gap.picture.reset(av_frame_clone(ist->shownPicture));
+        if (!gap.picture)
+            TranscodeFail(run, "Could not allocate picture\n");
+        gap.pts = ist->shownPicturePts;
+        DispatchVideoWork(run, ist, gap);
+    }
+    if (video && inSegment)
+    {
+        av_frame_free(&ist->shownPicture);
+        ist->shownPicture = av_frame_clone(frame);
+        if (!ist->shownPicture)
+            TranscodeFail(run, "Could not allocate picture\n");
+        ist->shownPicturePts = ist->pts;
     }
     if (!work.entries.empty())
     {

@@ -51,6 +51,10 @@ struct InputStreamRecord
     // the input it is repeated to that time (HoldLastPicture).
     AVFrame* lastPicture = nullptr;
     int64_t lastPicturePts = 0, lastPictureEnd = 0;
+    // The last picture decoded in the segment, taken or not (owned): it shows until the next one,
+    // so in an output of constant rate it fills a gap before the next one.
+    AVFrame* shownPicture = nullptr;
+    int64_t shownPicturePts = 0;
 
     InputStreamRecord() = default;
     InputStreamRecord(const InputStreamRecord&) = delete;
@@ -188,11 +192,13 @@ struct EncodeWork
     int64_t flushClock = 0;
     PacketCollector* collector = nullptr; // where the packets go; null: into the files
 };
-// What one output stream does with a decoded picture: frameCount copies from firstPts on.
+// What one output stream does with a decoded picture: frameCount copies from firstPts on (after
+// previousCount copies of the picture before it, where it comes after a gap).
 struct VideoPlanEntry
 {
     OutputStreamRecord* ost = nullptr;
     int frameCount = 0;
+    int previousCount = 0;
     bool cut = false; // the segment's end took frames from it
     int64_t firstPts = 0;
     int firstFrameNumber = 0;

@@ -33,6 +33,8 @@ struct LaidOut
     double firstShown = -1; // seconds: the first picture decoded
     double lastShown = -1;  // seconds: the last picture decoded
     double markShown = -1;  // seconds: the first picture that carries kLayoutMarkPicture
+    // Seconds from which each drawn picture number is first shown (-1: never), by number.
+    std::vector<double> numberShown = std::vector<double>(1 << kCounterBits, -1);
     bool hasSound = false;
     int sampleRate = 0;
     double soundHeard = -1; // seconds: the first sample above the tone's quiet level
@@ -90,6 +92,8 @@ inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* fr
             const int counter = ReadFrameCounter(frame->data[0], frame->linesize[0], frame->width, frame->height);
             if (out.markShown < 0 && counter == kLayoutMarkPicture)
                 out.markShown = seconds;
+            if (out.numberShown[counter] < 0 || seconds < out.numberShown[counter])
+                out.numberShown[counter] = seconds;
             continue;
         }
         for (int i = 0; i < frame->nb_samples && out.soundHeard < 0; ++i)

@@ -123,6 +123,8 @@ constexpr int kRecorderPictures = 40;
 constexpr double kRecorderSeconds = 3.0;
 constexpr double kRecorderPictureSpan = 2.94; // seconds from the first picture to the last
 constexpr double kRecorderBurstRate = 200;    // the rate of the pictures 5 ms apart
+constexpr int kRecorderBeforeStill = 29;      // the picture at 2.0 s, still until the next
+constexpr int kRecorderAfterStill = 30;       // the picture at 2.4 s
 constexpr double kRecorderAverageRate = kRecorderPictures / kRecorderSeconds;
 
 // Broken ones.

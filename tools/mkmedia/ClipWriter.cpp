@@ -45,7 +45,7 @@ struct OutputFree
 {
     void operator()(AVFormatContext* f) const
     {
-        if (f->pb && !(f->oformat->flags & AVFMT_NOFILE))
+        if (f->pb && !(f->oformat->flags & AVFMT_NOFILE) && !(f->flags & AVFMT_FLAG_CUSTOM_IO))
             avio_closep(&f->pb);
         avformat_free_context(f);
     }
@@ -64,6 +64,57 @@ struct SwsFree
 };
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 using OutputPtr = std::unique_ptr<AVFormatContext, OutputFree>;
+
+// A file written as through a pipe: the muxer can only append to it, never go back.
+class PipeOutput
+{
+  public:
+    ~PipeOutput()
+    {
+        if (m_io)
+            av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
+        if (m_file)
+            fclose(m_file);
+    }
+
+    AVIOContext* Open(const std::string& path)
+    {
+        const int kBufferBytes = 64 * 1024;
+        m_file = fopen(path.c_str(), "wb");
+        uint8_t* buffer = m_file ? static_cast<uint8_t*>(av_malloc(kBufferBytes)) : nullptr;
+        if (buffer)
+            m_io = avio_alloc_context(buffer, kBufferBytes, 1, this, nullptr, Write, nullptr);
+        if (buffer && !m_io)
+            av_free(buffer);
+        return m_io;
+    }
+
+    // Writes out what is held; false when the file did not take all of it.
+    bool Close()
+    {
+        avio_flush(m_io);
+        const bool whole = !m_failed && !m_io->error && fclose(m_file) == 0;
+        m_file = nullptr;
+        return whole;
+    }
+
+  private:
+    static int Write(void* opaque, uint8_t* data, int size)
+    {
+        PipeOutput* self = static_cast<PipeOutput*>(opaque);
+        if (fwrite(data, 1, static_cast<size_t>(size), self->m_file) != static_cast<size_t>(size))
+        {
+            self->m_failed = true;
+            return AVERROR(EIO);
+        }
+        return size;
+    }
+
+    FILE* m_file = nullptr;
+    AVIOContext* m_io = nullptr;
+    bool m_failed = false;
+};
 
 enum class Kind
 {
@@ -168,7 +219,14 @@ class Writer
         if (m_layout.side && !AddSideStreams(*m_layout.side, m_out.get(), m_error))
             return false;
 
-        if (!(m_out->oformat->flags & AVFMT_NOFILE) && (err = avio_open(&m_out->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+        if (m_layout.piped)
+        {
+            if (!(m_out->pb = m_pipe.Open(path)))
+                return Fail("cannot create " + path);
+            m_out->flags |= AVFMT_FLAG_CUSTOM_IO;
+        }
+        else if (!(m_out->oformat->flags & AVFMT_NOFILE) &&
+                 (err = avio_open(&m_out->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
             return Fail("cannot create " + path, err);
         Options muxing;
         if (m_layout.live)
@@ -184,6 +242,8 @@ class Writer
                 return false;
         if ((err = av_write_trailer(m_out.get())) < 0)
             return Fail("cannot write the trailer", err);
+        if (m_layout.piped && !m_pipe.Close())
+            return Fail("cannot write " + path);
         return true;
     }
 
@@ -569,6 +629,7 @@ class Writer
     const ClipSpec& m_spec;
     const ClipLayout m_layout;
     std::string& m_error;
+    PipeOutput m_pipe; // freed after the muxer that writes through it
     OutputPtr m_out;
     PacketPtr m_packet;
     PacketPtr m_cover; // the cover picture, written right after the header

@@ -65,6 +65,9 @@ struct ClipLayout
     // Written as a live stream (Matroska and WebM): no duration and no index in the file, as
     // screen recorders and browsers write them.
     bool live = false;
+    // Written through a pipe, as a recorder writing to its standard output does: the muxer can only
+    // append, never go back to fill in what it learns later.
+    bool piped = false;
 };
 
 // WriteClip with the streams laid out as given.

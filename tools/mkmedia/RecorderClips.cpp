@@ -1,5 +1,7 @@
 #include "RecorderClips.h"
 
+#include <iterator>
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -12,11 +14,13 @@ namespace
 const double kRecorderSeconds = 3.0;
 const int kMillisecondClock = 1000; // the video's "rate": its time base is a millisecond
 // A recording long enough that its length is found from its last clusters, not by reading it whole:
-// ten minutes of small pictures, 15 a second, with Vorbis sound, whose header a demuxer reads again
-// when it loses its place.
+// ten minutes of small pictures, 15 a second on average at gaps that vary, with mono Vorbis sound
+// (Vorbis packets vary in length), written through a pipe as a recorder writing to its standard
+// output does: about 37,000 packets, where a byte seek near the end loses the demuxer's place.
 const double kLongRecorderSeconds = 600.0;
-const int kLongRecorderRate = 15;
 const int kLongRecorderSide = 32;
+// The gaps between pictures in milliseconds, repeated: six pictures in 400 ms.
+const int kLongRecorderGaps[] = {5, 95, 40, 160, 30, 70};
 
 // The first encoder of the two that is installed.
 const char* InstalledEncoder(const char* wanted, const char* otherwise)
@@ -38,13 +42,17 @@ RecorderClip LongRecording()
 {
     RecorderClip made = {{"recorder_long.mkv",
                           "matroska",
-                          {"mpeg4", kLongRecorderSide, kLongRecorderSide, kLongRecorderRate, 0},
-                          {"libvorbis", 44100, 2},
+                          {"mpeg4", kLongRecorderSide, kLongRecorderSide, kMillisecondClock, 0},
+                          {"libvorbis", 32000, 1},
                           1,
                           false,
                           kLongRecorderSeconds},
                          {}};
+    const int64_t end = static_cast<int64_t>(kLongRecorderSeconds * kMillisecondClock);
+    for (int64_t at = 0, i = 0; at < end; at += kLongRecorderGaps[i++ % std::size(kLongRecorderGaps)])
+        made.layout.pictureTimes.push_back(at);
     made.layout.live = true;
+    made.layout.piped = true;
     return made;
 }
 } // namespace

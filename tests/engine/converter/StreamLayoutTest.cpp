@@ -191,8 +191,10 @@ TEST(StreamLayout, VariableRateSourcesKeepTheirAverageRate)
 
 // Screen recordings with no length or no average rate in their header (40 pictures over 3 s, the
 // closest two 5 ms apart) are written at their average rate over their whole length as the
-// "MP4 H.264 Video" profile writes them: about 40 pictures at 13.3 a second, not 468 at 200.
-TEST(StreamLayout, RecordingsKeepTheirAverageRateOverTheirLength)
+// "MP4 H.264 Video" profile writes them: about 40 pictures at 13.3 a second, not 468 at 200. Each
+// picture shows from its own time within an output frame: the one after the still stretch from
+// 2.0 s to 2.4 s at 2.4 s, and the one before it fills the stretch (it showed 0.37 s early).
+TEST(StreamLayout, RecordingsKeepTheirAverageRateAndEachPictureItsTime)
 {
     const char* const kMp4H264Profile = "-vcodec libx264 -s 320x240 -vb 1500 -threads 0 -pix_fmt yuv420p -acodec aac "
                                         "-ab 128 -ar 44100 -ac 2";
@@ -204,6 +206,8 @@ TEST(StreamLayout, RecordingsKeepTheirAverageRateOverTheirLength)
         {rwtest::kRecorderClips[1].name, outputs[1].c_str(), kMp4H264Profile},
         {rwtest::kRecorderClips[2].name, outputs[2].c_str(), kMp4H264Profile},
         {rwtest::kRecorderClips[3].name, outputs[3].c_str(), kMp4H264Profile},
+        {rwtest::kRecorderClips[0].name, "recorder_live.webm.avi", kLayoutDivx},
+        {rwtest::kRecorderClips[2].name, "recorder_live.mkv.avi", kLayoutDivx},
     };
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
@@ -214,6 +218,9 @@ TEST(StreamLayout, RecordingsKeepTheirAverageRateOverTheirLength)
         ASSERT_TRUE(back.opened);
         EXPECT_NEAR(back.pictures, rwtest::kRecorderPictures, 3);
         EXPECT_NEAR(back.rate, rwtest::kRecorderAverageRate, rwtest::kRecorderAverageRate * 0.05);
+        const double frame = 1 / rwtest::kRecorderAverageRate;
+        EXPECT_NEAR(back.numberShown[rwtest::kRecorderBeforeStill], 2.0, frame);
+        EXPECT_NEAR(back.numberShown[rwtest::kRecorderAfterStill], 2.4, frame);
     }
 }
 

@@ -211,7 +211,9 @@ TEST(MediaInfo, RecordingsGetTheirLengthAndAverageRateFromTheirPackets)
 // behind its header, as its demuxer cannot take up its blocks from a byte in the middle.
 TEST(MediaInfo, ALongRecordingGetsItsLengthFromItsLastClusters)
 {
-    // Ten minutes, 15 small pictures a second: more packets than a reading from the start takes.
+    // Ten minutes, 15 small pictures a second at gaps that vary, written through a pipe: more packets
+    // than a reading from the start takes, and a byte seek near the end sends its demuxer back to
+    // the first clusters.
     const MediaInfo info = InfoOf(rwtest::Media("recorder_long.mkv"));
     EXPECT_NEAR(600e6, info.duration, 0.2e6);
     EXPECT_NEAR(15, info.frameRate, 0.2);
