@@ -1910,15 +1910,41 @@ const ContainerSampleRates kContainerSampleRates[] = {
     {"flv", AV_CODEC_ID_MP3, {11025, 22050, 44100, 48000, 0}},
 };
 
-// The sample rates the target takes for this sound (ending with 0), or null when it takes any.
-static const int* TargetSampleRates(const AVOutputFormat* format, const AVCodec* codec)
+// Rates of sound encoders that list none but refuse some when opened: WMA takes any rate up to
+// 48000 Hz, ADPCM SWF the three rates Flash plays, G.726 and G.723.1 8000 Hz only.
+struct EncoderSampleRates
 {
+    AVCodecID codec;
+    int highest;  // the highest rate taken (any rate up to it), 0: only those listed
+    int rates[4]; // ending with 0
+};
+const EncoderSampleRates kEncoderSampleRates[] = {
+    {AV_CODEC_ID_WMAV1, 48000, {0}},
+    {AV_CODEC_ID_WMAV2, 48000, {0}},
+    {AV_CODEC_ID_ADPCM_SWF, 0, {11025, 22050, 44100, 0}},
+    {AV_CODEC_ID_ADPCM_G726, 0, {8000, 0}},
+    {AV_CODEC_ID_G723_1, 0, {8000, 0}},
+};
+
+// The sample rates the target takes for this sound (ending with 0), or null when it takes any; a
+// target that takes any rate up to one sets *highest to it.
+static const int* TargetSampleRates(const AVOutputFormat* format, const AVCodec* codec, int* highest)
+{
+    *highest = 0;
     if (!codec)
         return nullptr;
     for (const ContainerSampleRates& limit : kContainerSampleRates)
         if (format && !strcmp(format->name, limit.muxer) && codec->id == limit.codec)
             return limit.rates;
-    return codec->supported_samplerates;
+    if (codec->supported_samplerates)
+        return codec->supported_samplerates;
+    for (const EncoderSampleRates& limit : kEncoderSampleRates)
+        if (codec->id == limit.codec)
+        {
+            *highest = limit.highest;
+            return limit.highest ? nullptr : limit.rates;
+        }
+    return nullptr;
 }
 
 // The rate a sound encoder is given: the wanted one when the target takes it, else, for a rate
@@ -1926,8 +1952,21 @@ static const int* TargetSampleRates(const AVOutputFormat* format, const AVCodec*
 // change). A rate asked with "ar" that the target does not take fails the parse, naming the rates.
 static int TargetSampleRate(const AVOutputFormat* format, const AVCodec* codec, int wanted)
 {
-    const int* rates = TargetSampleRates(format, codec);
-    if (!rates || !rates[0] || wanted <= 0)
+    int highest = 0;
+    const int* rates = TargetSampleRates(format, codec, &highest);
+    if (wanted <= 0)
+        return wanted;
+    if (highest)
+    {
+        if (wanted <= highest)
+            return wanted;
+        if (!g_state.audioSampleRateAsked)
+            return highest;
+        ConverterMessage("Invalid value '%d' for option 'ar': this target's sound (%s) takes rates up to %d Hz\n",
+                         wanted, codec->name, highest);
+        Fail();
+    }
+    if (!rates || !rates[0])
         return wanted;
     int nearest = rates[0];
     for (const int* rate = rates; *rate; ++rate)

@@ -4,6 +4,7 @@
 #include "common/TempNameTag.h"
 #include "engine/EncoderFactory.h"
 #include "engine/Engine.h"
+#include "engine/MediaOpen.h"
 #include "engine/converter/ConversionSummary.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/dpg/DpgFile.h"
@@ -216,10 +217,14 @@ int CFFMpegDpgEncoder::PreparePass()
     if (result < 0)
         return -1;
     // A DPG file holds one audio and one video stream: a source without one of them cannot make it.
-    if (m_context.outputFileCount < 1 || m_context.outputFiles[0]->nb_streams == 0)
+    // A source without a picture (a song, with or without its cover) is refused before the audio
+    // pass converts anything.
+    const bool noPicture =
+        m_pass == 0 && m_context.inputFileCount > 0 && media::MainPictureStream(m_context.inputFiles[0]) < 0;
+    if (m_context.outputFileCount < 1 || m_context.outputFiles[0]->nb_streams == 0 || noPicture)
     {
         av_log(LogContext(), AV_LOG_ERROR, "%s: the source has no %s stream; a DPG file needs both\n",
-               m_settings.sourcePath, m_pass == 0 ? "audio" : "video");
+               m_settings.sourcePath, m_pass == 0 && !noPicture ? "audio" : "video");
         ReleaseTranscodeContext(this, 0);
         return -1;
     }

@@ -213,7 +213,12 @@ int FFMpegReader::GetStreamType(int stream)
 {
     if (!m_file || stream < 0 || stream >= m_streamCount)
         return -1;
-    return m_streams[stream].stream->codecpar->codec_type;
+    // Only the main picture is delivered: a cover is described as the attachment it is, a further
+    // picture stream as data, so that no one waits for pictures from them.
+    const AVStream* described = m_streams[stream].stream;
+    if (described->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream != m_videoStream)
+        return media::IsAttachedPicture(described) ? AVMEDIA_TYPE_ATTACHMENT : AVMEDIA_TYPE_DATA;
+    return described->codecpar->codec_type;
 }
 
 int FFMpegReader::GetPixelFormat(int)

@@ -628,10 +628,12 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
         for (const WrittenOutput& output : written)
             files.push_back(output.unixPath);
         const double leadingSilence = m_firstSoundTime > 0 ? m_firstSoundTime / 1000000.0 : 0.0;
+        // A video target given a song writes its sound alone, and says why.
+        const bool pictureAsked = !m_videoUnwanted && !m_realMedia.videoDisabled;
         for (const std::string& line :
              ConversionSummary(m_settings.sourcePath,
                                WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size()),
-                               files, leadingSilence))
+                               files, leadingSilence, pictureAsked))
             Log(line);
         return HXR_OK;
     }

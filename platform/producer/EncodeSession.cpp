@@ -276,11 +276,13 @@ HX_RESULT CEncodeSession::Impl::DescribeOutputs()
                 audioOutput = i;
         }
     }
+    // A source with sound and no picture (a song) makes a sound-only file, as an audio-only job does.
+    const bool soundAlone = videoOutput < 0 && audioOutput >= 0;
     if (settings.audioOnly || settings.videoCodec.empty())
         videoOutput = -1;
     if (settings.withoutAudio || settings.audioCodec.empty())
         audioOutput = -1;
-    if (!settings.audioOnly && videoOutput < 0)
+    if (!settings.audioOnly && videoOutput < 0 && !(soundAlone && audioOutput >= 0))
         return Fail(E_FAIL, "the source has no video stream that can be encoded");
     if (settings.audioOnly && audioOutput < 0)
         return Fail(E_FAIL, "the source has no audio stream that can be encoded");

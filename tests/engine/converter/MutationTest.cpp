@@ -6,6 +6,7 @@
 #include "LayoutReadBack.h"
 #include "MarkedCorner.h"
 #include "MediaJobs.h"
+#include "MediaReadBack.h"
 #include "OutputProbe.h"
 #include "SdkFolderLink.h"
 #include "TestMedia.h"
@@ -581,10 +582,13 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
             lines += line.first == m.id ? line.second : "";
         if (!source.picture && m.target->video && !m.target->pausable)
         {
-            // The RealMedia producer makes a picture target from pictures only: it refuses and says why.
-            EXPECT_EQ(kEncoderFailed, state);
-            EXPECT_NE(std::string::npos, lines.find("no picture could be read from the source")) << lines;
-            EXPECT_FALSE(rwtest::PathExists(m.output));
+            // A song into a RealMedia picture target makes its sound alone, and says why.
+            EXPECT_EQ(kEncoderDone, state) << lines;
+            EXPECT_NE(std::string::npos, lines.find("Changed on the way: the video left out, as the source has none"))
+                << lines;
+            const rwtest::ReadBack back = rwtest::ReadMediaFile(m.output);
+            EXPECT_EQ(nullptr, back.Find(AVMEDIA_TYPE_VIDEO));
+            EXPECT_NE(nullptr, back.Find(AVMEDIA_TYPE_AUDIO));
             continue;
         }
         EXPECT_EQ(kEncoderDone, state) << lines;

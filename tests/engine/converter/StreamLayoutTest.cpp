@@ -321,6 +321,8 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         {"rate8k.mkv", "rate8k-mp3.mkv", "-acodec libmp3lame"},
         {"rate192k.mkv", "rate192k.mp4", ""},
         {"rate96k.mkv", "rate96k.flv", ""},
+        {"rate192k.mkv", "rate192k.wmv", "-vcodec wmv2 -acodec wmav2"},
+        {"rate8k.mkv", "rate8k-swf.flv", "-acodec adpcm_swf"},
         {rwtest::kTimeLapse, "timelapse.avi", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.mpg", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.flv", "-r 25"},
@@ -332,10 +334,11 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         int sourceRate; // the source's, where the output's differs
         double seconds; // the pictures' length, 0: not checked
     } expected[] = {
-        {tall, 44100, 0, 0},        {tall, 44100, 0, 0},      {tall, 44100, 0, 0},      {tall, 44100, 0, 0},
-        {wide, 44100, 0, 0},        {wide, 44100, 0, 0},      {wide, 44100, 0, 0},      {4.0 / 3, 16000, 8000, 0},
-        {4.0 / 3, 11025, 8000, 0},  {4.0 / 3, 8000, 0, 0},    {4.0 / 3, 8000, 0, 0},    {4.0 / 3, 96000, 192000, 0},
-        {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 0, 3.0}, {4.0 / 3, 48000, 0, 3.0}, {4.0 / 3, 48000, 0, 3.0},
+        {tall, 44100, 0, 0},        {tall, 44100, 0, 0},         {tall, 44100, 0, 0},       {tall, 44100, 0, 0},
+        {wide, 44100, 0, 0},        {wide, 44100, 0, 0},         {wide, 44100, 0, 0},       {4.0 / 3, 16000, 8000, 0},
+        {4.0 / 3, 11025, 8000, 0},  {4.0 / 3, 8000, 0, 0},       {4.0 / 3, 8000, 0, 0},     {4.0 / 3, 96000, 192000, 0},
+        {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 192000, 0}, {4.0 / 3, 11025, 8000, 0}, {4.0 / 3, 48000, 0, 3.0},
+        {4.0 / 3, 48000, 0, 3.0},   {4.0 / 3, 48000, 0, 3.0},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     std::vector<std::string> logs;
@@ -362,12 +365,28 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
             EXPECT_NEAR(expected[i].seconds, back.PictureSeconds(), 0.05) << back.pictures << " pictures";
     }
 
-    // A rate asked with "ar" that the encoder cannot take is refused in words that name the rates.
-    const LayoutJob refused[] = {{"rate8k.mkv", "refused.mpg", "-acodec mp2 -ar 8000"}};
+    // A rate asked with "ar" that the encoder cannot take is refused in words that name the rates,
+    // also where the encoder lists none and would refuse only when opened.
+    const LayoutJob refused[] = {
+        {"rate8k.mkv", "refused.mpg", "-acodec mp2 -ar 8000"},
+        {"rate8k.mkv", "refused-96k.wmv", "-acodec wmav2 -ar 96000"},
+        {"rate8k.mkv", "refused-192k.wmv", "-acodec wmav2 -ar 192000"},
+        {"rate8k.mkv", "refused-swf.flv", "-acodec adpcm_swf -ar 48000"},
+    };
+    const char* const refusedWords[] = {
+        "Invalid value '8000' for option 'ar': this target's sound (mp2) takes 16000, 22050, 24000, 32000, 44100 or "
+        "48000 Hz",
+        "Invalid value '96000' for option 'ar': this target's sound (wmav2) takes rates up to 48000 Hz",
+        "Invalid value '192000' for option 'ar': this target's sound (wmav2) takes rates up to 48000 Hz",
+        "Invalid value '48000' for option 'ar': this target's sound (adpcm_swf) takes 11025, 22050 or 44100 Hz",
+    };
     std::vector<std::string> refusal;
-    EXPECT_EQ(kEncoderFailed, RunLayoutJobs(refused, &refusal)[0]);
-    EXPECT_NE(std::string::npos, refusal[0].find("Invalid value '8000' for option 'ar': this target's sound (mp2) "
-                                                 "takes 16000, 22050, 24000, 32000, 44100 or 48000 Hz"))
-        << refusal[0];
-    EXPECT_FALSE(rwtest::PathExists(LayoutScratch() + "/refused.mpg"));
+    const std::vector<EncoderState> refusedStates = RunLayoutJobs(refused, &refusal);
+    for (size_t i = 0; i < refusedStates.size(); ++i)
+    {
+        SCOPED_TRACE(refused[i].output);
+        EXPECT_EQ(kEncoderFailed, refusedStates[i]);
+        EXPECT_NE(std::string::npos, refusal[i].find(refusedWords[i])) << refusal[i];
+        EXPECT_FALSE(rwtest::PathExists(LayoutScratch() + "/" + refused[i].output));
+    }
 }

@@ -181,6 +181,9 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
             mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(c.source), c.output, c.arguments.c_str()));
         EXPECT_EQ(kEncoderFailed, end.state);
         EXPECT_EQ(1, rwtest::LogRecorder::CountContaining(c.reason));
+        // Refused before anything is converted: no pass maps a stream.
+        if (std::string(c.source) == rwtest::kAudioMp3)
+            EXPECT_EQ(0, rwtest::LogRecorder::CountContaining("Stream mapping"));
         if (c.output != folder)
             EXPECT_FALSE(rwtest::PathExists(c.output));
         EXPECT_FALSE(rwtest::PathExists(c.output + ".mp2"));

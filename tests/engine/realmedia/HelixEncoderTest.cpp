@@ -530,7 +530,6 @@ TEST_F(HelixEncoderTest, FailsWithALogLineWhereNothingCanStart)
         const char* line;
     } cases[] = {
         {false, rwtest::kClipMp4, "nosdk.rm", "-vb 768", "producer SDK cannot be loaded"},
-        {true, rwtest::kAudioMp3, "novideo.rm", "-vb 768", "no video"},
         {true, rwtest::kClipMp4, "noaudience.rmvb", "-vb 451", "computer - 451"},
         {true, rwtest::kClipMp4, "badoptions.rm", "-vb 768 -nosuchoption", "options cannot be read"},
         {true, rwtest::kGarbageAvi, "garbage.rm", "-vb 768", "cannot be read through the input plug-in"},
@@ -718,22 +717,45 @@ TEST_F(HelixEncoderTest, AFinishedJobLogsWhatItWroteAndChanged)
     const struct
     {
         const char* name;
+        const char* source;
+        const char* output;
         const char* args;
         const char* written; // the line that names what was written
         const char* changed;
     } cases[] = {
-        {"whole", "-s 176x144 -vb 384 -ac 2", "Written: ", "the sound's 6 channels mixed down to stereo"},
-        {"parts", "-s 176x144 -vb 384 -ac 2 -t 1", "Written in 3 parts", "the picture size adapted"},
+        {"whole", rwtest::kSurround51, "out.rmvb", "-s 176x144 -vb 384 -ac 2",
+         "Written: ", "the sound's 6 channels mixed down to stereo"},
+        {"parts", rwtest::kSurround51, "out.rmvb", "-s 176x144 -vb 384 -ac 2 -t 1", "Written in 3 parts",
+         "the picture size adapted"},
+        // A song without a picture, or with a cover alone, into a video target makes sound alone
+        // and says why.
+        {"song", rwtest::kAudioMp3, "song.rm", "-vb 768",
+         "Written: ", "Changed on the way: the video left out, as the source has none"},
+        {"cover", "cover_jpeg.mp3", "cover.rmvb", "-s 640x480 -vb 768",
+         "Written: ", "Changed on the way: the video left out, as the source has none"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string dir = rwtest::ScratchDir(std::string("HelixEncoder_Summary_") + c.name);
-        const HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kSurround51), dir + "/out.rmvb", c.args);
+        const HelixJobOutcome outcome = RunJob(rwtest::Media(c.source), dir + "/" + c.output, c.args);
         ASSERT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
         EXPECT_TRUE(outcome.Logged(c.written)) << JoinedLines(outcome);
-        EXPECT_TRUE(outcome.Logged("  video: ")) << JoinedLines(outcome);
+        const bool song = c.output != std::string("out.rmvb");
+        EXPECT_EQ(!song, outcome.Logged("  video: ")) << JoinedLines(outcome);
         EXPECT_TRUE(outcome.Logged(c.changed)) << JoinedLines(outcome);
+        if (song)
+        {
+            const rwtest::ReadBack back = rwtest::ReadMediaFile(dir + "/" + c.output);
+            ASSERT_TRUE(back.opened);
+            EXPECT_EQ(nullptr, back.Find(AVMEDIA_TYPE_VIDEO));
+            const rwtest::StreamReadBack* sound = back.Find(AVMEDIA_TYPE_AUDIO);
+            ASSERT_NE(nullptr, sound);
+            const rwtest::StreamReadBack* source =
+                rwtest::ReadMediaFile(rwtest::Media(c.source)).Find(AVMEDIA_TYPE_AUDIO);
+            ASSERT_NE(nullptr, source);
+            EXPECT_NEAR(source->end, sound->end, 0.2);
+        }
         for (const std::string& name : rwtest::FolderEntries(dir))
             ::remove((dir + "/" + name).c_str());
     }

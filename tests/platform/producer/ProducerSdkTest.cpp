@@ -247,6 +247,8 @@ TEST_F(ProducerSdkTest, WritesRealMediaFilesThatReadBack)
         {"video.rm", {0}, 2, 44100, "computer - 128", {AV_CODEC_ID_RV20}},
         {"narrow.ra", {0, 1}, 1, 8000, "computer - 128", {AV_CODEC_ID_RA_144}},
         {"stereo.ra", {1}, 2, 48000, "computer - 128", {AV_CODEC_ID_AC3}},
+        // A song into a video audience: its sound alone.
+        {"song.rm", {1}, 2, 44100, "computer - 768", {AV_CODEC_ID_AC3}},
     };
     for (const auto& c : cases)
     {
@@ -381,7 +383,6 @@ TEST_F(ProducerSdkTest, FailsCleanlyOnWhatItCannotEncode)
         bool cancel;
         const char* error; // part of the error text
     } cases[] = {
-        {"novideo.rm", {1}, -1, "computer - 768", false, "no video"},
         {"noaudio.ra", {0}, -1, "computer - 768", false, "no audio"},
         {"unreadable.rm", {0, 1}, 0, "computer - 768", false, "reading the source failed"},
         {"brokenlater.rm", {0, 1}, 10, "computer - 768", false, "reading the source failed"},
