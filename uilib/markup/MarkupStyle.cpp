@@ -319,74 +319,86 @@ IMPLEMENT_MARKUP_TYPE(CWVPMarkupResourceDictionary, kTypeResourceDictionary)
 
 namespace
 {
-const size_t kInitialBuckets = 17;
-const int kEntriesPerBucket = 2;
+const int kInitialSlotBits = 4;
 } // namespace
 
-CWVPMarkupResourceDictionary::CWVPMarkupResourceDictionary() : m_buckets(kInitialBuckets, nullptr), m_nCount(0)
+CWVPMarkupResourceDictionary::CWVPMarkupResourceDictionary()
+    : m_slots(size_t(1) << kInitialSlotBits, Slot{0, 0}), m_nShift(32 - kInitialSlotBits), m_nCount(0)
 {
 }
 
 CWVPMarkupResourceDictionary::~CWVPMarkupResourceDictionary()
 {
-    for (Entry*& head : m_buckets)
+    for (int index = 0; index < m_nCount; ++index)
     {
-        while (head)
-        {
-            Entry* next = head->next;
-            if (head->value->GetLogicalParent() == this)
-                head->value->SetLogicalParent(nullptr);
-            head->key->Release();
-            head->value->Release();
-            delete head;
-            head = next;
-        }
+        const Entry& e = EntryAt(index);
+        if (e.value->GetLogicalParent() == this)
+            e.value->SetLogicalParent(nullptr);
+        e.key->Release();
+        e.value->Release();
     }
+    for (Entry* block : m_blocks)
+        delete[] block;
 }
 
-size_t CWVPMarkupResourceDictionary::BucketOf(int hash) const
+size_t CWVPMarkupResourceDictionary::HomeOf(unsigned hash) const
 {
-    return (size_t)MarkupBucketOf(hash, (int)m_buckets.size());
+    return (size_t)((hash * 0x9E3779B9u) >> m_nShift);
 }
 
 CWVPMarkupObject* CWVPMarkupResourceDictionary::Lookup(CWVPMarkupObject* key) const
 {
     if (!key)
         return nullptr;
-    const int hash = key->GetHashCode();
-    for (Entry* e = m_buckets[BucketOf(hash)]; e; e = e->next)
-        if (e->hash == hash && key->IsEqual(e->key))
-            return e->value;
-    return nullptr;
+    const unsigned hash = (unsigned)key->GetHashCode();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = HomeOf(hash);; i = (i + 1) & mask)
+    {
+        const Slot& slot = m_slots[i];
+        if (!slot.entry)
+            return nullptr;
+        if (slot.hash == hash)
+        {
+            const Entry& e = EntryAt(slot.entry - 1);
+            if (key->IsEqual(e.key))
+                return e.value;
+        }
+    }
 }
 
 BOOL CWVPMarkupResourceDictionary::Add(CWVPMarkupObject* key, CWVPMarkupObject* value)
 {
     if (!key || !value || Lookup(key))
         return FALSE;
-    if (m_nCount >= (long long)m_buckets.size() * kEntriesPerBucket)
+    if ((size_t)(m_nCount + 1) * 2 > m_slots.size())
         Grow();
-    const int hash = key->GetHashCode();
-    Entry*& head = m_buckets[BucketOf(hash)];
-    head = new Entry{key, value, hash, head};
+    const unsigned hash = (unsigned)key->GetHashCode();
+    const size_t mask = m_slots.size() - 1;
+    size_t i = HomeOf(hash);
+    while (m_slots[i].entry)
+        i = (i + 1) & mask;
+    if (m_nCount % kBlockEntries == 0)
+        m_blocks.push_back(new Entry[kBlockEntries]);
+    m_blocks.back()[m_nCount % kBlockEntries] = Entry{key, value};
     ++m_nCount;
+    m_slots[i] = Slot{hash, m_nCount};
     return TRUE;
 }
 
 void CWVPMarkupResourceDictionary::Grow()
 {
-    std::vector<Entry*> old(m_buckets.size() * 2 + 1, nullptr);
-    old.swap(m_buckets);
-    for (Entry* e : old)
+    std::vector<Slot> old(m_slots.size() * 2, Slot{0, 0});
+    old.swap(m_slots);
+    --m_nShift;
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old)
     {
-        while (e)
-        {
-            Entry* next = e->next;
-            Entry*& head = m_buckets[BucketOf(e->hash)];
-            e->next = head;
-            head = e;
-            e = next;
-        }
+        if (!slot.entry)
+            continue;
+        size_t i = HomeOf(slot.hash);
+        while (m_slots[i].entry)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
     }
 }
 

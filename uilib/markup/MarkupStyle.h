@@ -127,20 +127,34 @@ class CWVPMarkupResourceDictionary : public CWVPMarkupObject
     }
 
   private:
-    // The key's hash is kept with it: chains are walked and the table grows without touching keys.
+    // The entries lie side by side in the order they came, with no block of their own; the slots
+    // index them by hash (open addressing, at most half full), each slot keeping its entry's hash so
+    // that a probe touches neither entry nor key until the hashes agree.
     struct Entry
     {
         CWVPMarkupObject* key;
         CWVPMarkupObject* value;
-        int hash;
-        Entry* next;
     };
-    size_t BucketOf(int hash) const;
-    // Spreads the entries over twice as many buckets once they outnumber the buckets twice over,
-    // so that a lookup stays short however many resources there are.
+    struct Slot
+    {
+        unsigned hash;
+        int entry; // index + 1 into m_entries; 0 for a free slot
+    };
+    // The first slot to probe for a hash (the hash mixed, so that keys hashed by their addresses
+    // spread over the slots too).
+    size_t HomeOf(unsigned hash) const;
+    // Twice as many slots once half are taken: adding stays cheap however many resources there are.
     void Grow();
 
-    std::vector<Entry*> m_buckets;
+    // The entries in blocks of kBlockEntries, filled in turn: a block is never moved or copied.
+    static const int kBlockEntries = 2048;
+    const Entry& EntryAt(int index) const
+    {
+        return m_blocks[index / kBlockEntries][index % kBlockEntries];
+    }
+    std::vector<Entry*> m_blocks;
+    std::vector<Slot> m_slots;
+    int m_nShift;
     int m_nCount;
 };
 

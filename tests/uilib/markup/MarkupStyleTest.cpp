@@ -12,14 +12,58 @@
 #include "uilib/markup/MarkupUIElement.h"
 #include "uilib/markup/MarkupTextElement.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 using markuptest::Context;
 using markuptest::PropertyText;
+
+// The blocks this program takes from the heap, counted: a table that takes one per key scatters its
+// keys over memory that is new to the process at every size past the last, so its time grows faster
+// than its keys.
+// Protected: the calls of this program's own code (the library's included) come here even where the
+// loader has the C++ library's operators in its global scope.
+static std::atomic<long long> g_heapBlocks{0};
+
+__attribute__((visibility("protected"))) void* operator new(size_t size)
+{
+    ++g_heapBlocks;
+    if (void* block = malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+__attribute__((visibility("protected"))) void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* block) noexcept
+{
+    free(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    free(block);
+}
+
+void operator delete(void* block, size_t) noexcept
+{
+    free(block);
+}
+
+void operator delete[](void* block, size_t) noexcept
+{
+    free(block);
+}
 
 namespace
 {
@@ -314,6 +358,35 @@ TEST(MarkupStyle, ManyKeysCostFewComparisonsEach)
     ASSERT_NE(nullptr, root) << context.Error();
     EXPECT_EQ("Brush:#0000FF", PropertyText(StyleChild(root, 0), L"TextBlock", L"Foreground"));
     root->Release();
+}
+
+// Adding keys takes a few heap blocks per thousand keys, not one per key. (The count is the whole
+// program's: a thread of the test framework may take a few blocks meanwhile.)
+TEST(MarkupStyle, ManyKeysTakeFewHeapBlocks)
+{
+    const int count = 100000;
+    std::vector<CWVPMarkupString*> keys;
+    std::vector<CWVPMarkupObject*> values;
+    for (int i = 0; i < count; ++i)
+    {
+        WCHAR key[32];
+        wsprintfW(key, L"brush-%d", i);
+        keys.push_back(new CWVPMarkupString(key));
+        values.push_back(new CWVPMarkupInt(i));
+    }
+    const long long beforeCheck = g_heapBlocks;
+    delete new CWVPMarkupInt(0);
+    ASSERT_GT(g_heapBlocks, beforeCheck) << "blocks are counted";
+    CWVPMarkupResourceDictionary* dictionary = new CWVPMarkupResourceDictionary();
+    const long long beforeAdding = g_heapBlocks;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(dictionary->Add(keys[i], values[i]));
+    const long long added = g_heapBlocks - beforeAdding;
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(values[i], dictionary->Lookup(keys[i]));
+    EXPECT_EQ(count, dictionary->GetCount());
+    EXPECT_LE(added, count / 100) << "heap blocks taken to add " << count << " keys";
+    dictionary->Release();
 }
 
 // Data decides how deep these walks go: a BasedOn chain thousands of styles long seals and gives its
