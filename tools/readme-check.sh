@@ -4,9 +4,11 @@
 # (.c, .cpp, .h, .inl, .rc, .sh, .py, .cmake, .spec); its README is the README.md of the nearest
 # folder at or above it, below the root. A source is named when the README mentions its file name
 # as a whole word (Foo.cpp), or has its name without the extension as code of its own: a code span
-# that is `Foo`, or `Foo` with extensions (`Foo.*`, `Foo.h/.cpp`), or either behind a path
-# (`sub/Foo`). The same word in prose ("Foo lists that...") or inside other code (`CFoo`, `Foo*`)
-# names nothing; `DefaultTheme.cpp` names no `Theme.cpp`, and a family named by a prefix
+# that is `Foo`, or `Foo` with source extensions (`Foo.*`, `Foo.h/.cpp`); either may stand behind
+# the path of the source's own folder (`sub/Foo`, `lib/sub/Foo.h`). The same word in prose ("Foo
+# lists that...") or inside other code (`CFoo`, `Foo*`) names nothing, nor does another file of
+# the same stem (`Foo.exe`, `Foo.ini`) or a file of the same name in another folder
+# (`other/Foo.cpp`); `DefaultTheme.cpp` names no `Theme.cpp`, and a family named by a prefix
 # (`Ribbon*`) names none of its files. Run by the suite as ReadmeCheck; usage: readme-check.sh
 # [SOURCE_DIR]
 set -euo pipefail
@@ -64,10 +66,20 @@ LC_ALL=C awk -v root="$src" -v readmes="$readmes" '
         used[d] = 1
         base = file; sub(/.*\//, "", base)
         stem = base; sub(/\.[^.]*$/, "", stem)
+        # The paths a name may stand behind: its own folder, from its last name up to the root.
+        n = split(dir, comp, "/")
+        prefixes = ""
+        for (k = n; k >= 1; --k) {
+            p = comp[k] "/" (k < n ? p : "")
+            q = p; gsub(/[.+]/, "\\\\&", q)
+            prefixes = prefixes "|" q
+        }
+        prefixes = "(" substr(prefixes, 2) ")?"
         re = base; gsub(/[.+]/, "\\\\&", re)
-        if (text[d] ~ ("(^|[^A-Za-z0-9_])" re "([^A-Za-z0-9_]|$)")) next
+        if (text[d] ~ ("(^|[^A-Za-z0-9_./])" prefixes re "([^A-Za-z0-9_]|$)")) next
         re = stem; gsub(/[.+]/, "\\\\&", re)
-        if (code[d] ~ ("\n([A-Za-z0-9_./-]*/)?" re "(\\.[A-Za-z0-9_*./{},-]*)?\n")) next
+        ext = "(c|cpp|h|inl|rc|sh|py|cmake|spec)"
+        if (code[d] ~ ("\n" prefixes re "(\\.(\\*|" ext "(/\\.?" ext ")*|\\{" ext "(," ext ")*\\}))?\n")) next
         printf "readme-check: %s/README.md does not name %s\n", d, file
         ++missing
     }

@@ -3,7 +3,9 @@
 # what a README leaves out: in a small tree of its own, a source named only by a family prefix,
 # only inside another name (Look.cpp in DefaultLook.cpp) or only by its stem as a word of prose or
 # inside other code (Menu.cpp in "Menu lists that...", `Menu*`, `CMenu`), and a folder without a
-# README are named, and a tree whose READMEs name everything (`Menu` for Menu.cpp) passes.
+# README are named, and so are sources whose stem only another file's name in code holds (`Shots.exe`
+# for Shots.cpp) or whose name stands behind another folder's path (`other/Far.h` for Far.h); a tree
+# whose READMEs name everything (`Menu` for Menu.cpp, `lib/Far` for Far.h) passes.
 #   ReadmeCheck.sh SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 src="$1"
@@ -22,8 +24,9 @@ mkdir -p "$scratch/lib/sub" "$scratch/bare" "$scratch/tests/x" "$scratch/build/x
 printf '# lib\n\n- `Named.cpp/.h`: one pair.\n- `Theme*`: a family.\n- `sub/Deep.h`: below.\n' >"$scratch/lib/README.md"
 printf -- '- `DefaultLook.cpp`: one look.\n' >>"$scratch/lib/README.md"
 printf -- '- Menu lists that open from a bar (`Menu*`, `CMenu`).\n' >>"$scratch/lib/README.md"
+printf -- '- Pictures by `Shots.exe` from `other/Far.h` and `../elsewhere/Wide.cpp`.\n' >>"$scratch/lib/README.md"
 touch "$scratch/lib/Named.cpp" "$scratch/lib/Named.h" "$scratch/lib/ThemeOffice.cpp" "$scratch/lib/DefaultLook.cpp" \
-    "$scratch/lib/Look.cpp" "$scratch/lib/Menu.cpp" \
+    "$scratch/lib/Look.cpp" "$scratch/lib/Menu.cpp" "$scratch/lib/Shots.cpp" "$scratch/lib/Far.h" "$scratch/lib/Wide.cpp" \
     "$scratch/lib/sub/Deep.h" "$scratch/bare/Lone.cpp" "$scratch/tests/x/T.cpp" "$scratch/build/x/G.cpp"
 touch "$scratch/build/CMakeCache.txt"
 
@@ -32,7 +35,9 @@ out="$(bash "$check" "$scratch" 2>&1)"
 status=$?
 echo "$out"
 expect=("lib/README.md does not name lib/ThemeOffice.cpp" "lib/README.md does not name lib/Look.cpp"
-    "lib/README.md does not name lib/Menu.cpp" "bare/ holds sources and no README.md names them")
+    "lib/README.md does not name lib/Menu.cpp" "lib/README.md does not name lib/Shots.cpp"
+    "lib/README.md does not name lib/Far.h" "lib/README.md does not name lib/Wide.cpp"
+    "bare/ holds sources and no README.md names them")
 for e in "${expect[@]}"; do
     grep -qF "$e" <<<"$out" || { echo "FAIL missing: $e"; fails=$((fails + 1)); }
 done
@@ -43,6 +48,7 @@ fi
 
 echo "== the same tree with everything named"
 printf -- '- `ThemeOffice.cpp`: one look.\n- `Look.cpp`: any look.\n- `Menu`: a menu.\n' >>"$scratch/lib/README.md"
+printf -- '- `Shots.cpp`, `lib/Far` and `Wide.cpp`: the pictures.\n' >>"$scratch/lib/README.md"
 printf '# bare\n\n- `Lone.cpp`: alone.\n' >"$scratch/bare/README.md"
 if ! bash "$check" "$scratch"; then
     echo "FAIL a tree whose READMEs name every source was refused"
