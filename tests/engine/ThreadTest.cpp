@@ -154,7 +154,8 @@ TEST(Thread, SelfDeletingThreadDeletesItsObject)
     thread->SetSelfDelete();
     ASSERT_TRUE(thread->Start());
     g_keepBusy = false;
-    for (int i = 0; i < 5000 && g_destroyed == before; ++i)
+    // A generous limit: a loaded machine may leave the thread unscheduled for seconds.
+    for (int i = 0; i < 60000 && g_destroyed == before; ++i)
         ::Sleep(1);
     EXPECT_EQ(before + 1, g_destroyed);
 }

@@ -110,7 +110,8 @@ BOOL CWVPDibReader::ReadLayout(const void* data, SIZE_T size, CWVPDibLayout& lay
     else
         return FALSE;
 
-    if (planes != 1 || width <= 0 || height == 0)
+    // The most negative height has no positive counterpart: refused before it is turned.
+    if (planes != 1 || width <= 0 || height == 0 || height < -kMaxSide)
         return FALSE;
     if (height < 0)
     {
