@@ -310,64 +310,82 @@ TEST_F(ProducerSdkTest, StampsPicturesByCountWhereTheirTimesStandStill)
 }
 
 // A rolled output is the whole output cut at key frames: each part but the last reaches the roll
-// size and overruns it by little (the part ends at the first key frame after it reached the size,
-// and the job forces one there), and the parts together hold every packet of the output the same
-// source makes unrolled, over as long a time.
+// size and overruns it by little (the part ends at the first key frame after it reached the size:
+// with pictures the job forces one there, sound is all key frames, so there the size alone decides),
+// and the parts together hold every packet of the output the same source makes unrolled, over as
+// long a time.
 TEST_F(ProducerSdkTest, RollsToNumberedFilesBySize)
 {
-    std::string dir = rwtest::ScratchDir("ProducerSdk_Roll");
     const UINT32 rollSize = 40000;
-    rwtest::TestPluginReader whole;
-    whole.duration = 3000000;
-    JobRequest request;
-    request.output = rwtest::ScratchDir("ProducerSdk_Unrolled") + "/whole.rm";
-    ASSERT_EQ(Run(&whole, request).result, 0);
-    const rwtest::ReadBack unrolled = rwtest::ReadMediaFile(request.output);
-    ASSERT_TRUE(unrolled.opened);
-    ASSERT_TRUE(unrolled.Find(AVMEDIA_TYPE_VIDEO) && unrolled.Find(AVMEDIA_TYPE_AUDIO));
-    EXPECT_EQ(75, unrolled.Find(AVMEDIA_TYPE_VIDEO)->packets); // three seconds at 25 pictures a second
+    const struct
+    {
+        const char* name;
+        std::vector<int> kinds;
+        std::vector<AVMediaType> streams;
+    } cases[] = {
+        {"pictures and sound", {0, 1}, {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}},
+        {"sound alone", {1}, {AVMEDIA_TYPE_AUDIO}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string dir = rwtest::ScratchDir("ProducerSdk_Roll");
+        rwtest::TestPluginReader whole;
+        whole.kinds = c.kinds;
+        whole.duration = 3000000;
+        JobRequest request;
+        request.output = rwtest::ScratchDir("ProducerSdk_Unrolled") + "/whole.rm";
+        ASSERT_EQ(Run(&whole, request).result, 0);
+        const rwtest::ReadBack unrolled = rwtest::ReadMediaFile(request.output);
+        ASSERT_TRUE(unrolled.opened);
+        ASSERT_EQ(unrolled.streams.size(), c.streams.size());
+        for (AVMediaType kind : c.streams)
+            ASSERT_TRUE(unrolled.Find(kind)) << kind;
+        if (unrolled.Find(AVMEDIA_TYPE_VIDEO))
+            EXPECT_EQ(75, unrolled.Find(AVMEDIA_TYPE_VIDEO)->packets); // three seconds at 25 pictures a second
 
-    rwtest::TestPluginReader reader;
-    reader.duration = 3000000;
-    request.output = dir + "/rolled.rm";
-    request.rollSize = rollSize;
-    JobOutcome outcome = Run(&reader, request);
-    ASSERT_EQ(outcome.result, 0) << outcome.error;
-    // The parts are numbered from the first, as the converter's are; the output's own name is not written.
-    EXPECT_FALSE(rwtest::FileExists(request.output));
-    const std::vector<std::string> parts = rwtest::FolderEntries(dir);
-    ASSERT_GE(parts.size(), 2u);
-    int packets[2] = {0, 0};
-    double seconds[2] = {0, 0};
-    const AVMediaType kinds[2] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO};
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        char name[32];
-        snprintf(name, sizeof name, "rolled - %02u.rm", unsigned(i + 1));
-        ASSERT_EQ(name, parts[i]);
-        SCOPED_TRACE(name);
-        struct stat info = {};
-        ASSERT_EQ(0, stat((dir + "/" + name).c_str(), &info));
-        if (i + 1 < parts.size())
-            EXPECT_GE(info.st_size, off_t(rollSize));
-        EXPECT_LT(info.st_size, off_t(rollSize + rollSize / 4));
-        const rwtest::ReadBack part = rwtest::ReadMediaFile(dir + "/" + name);
-        ASSERT_TRUE(part.opened);
-        ASSERT_EQ(part.codecs, unrolled.codecs);
-        for (int k = 0; k < 2; ++k)
+        rwtest::TestPluginReader reader;
+        reader.kinds = c.kinds;
+        reader.duration = 3000000;
+        request.output = dir + "/rolled.rm";
+        request.rollSize = rollSize;
+        JobOutcome outcome = Run(&reader, request);
+        ASSERT_EQ(outcome.result, 0) << outcome.error;
+        // The parts are numbered from the first, as the converter's are; the output's own name is not written.
+        EXPECT_FALSE(rwtest::FileExists(request.output));
+        const std::vector<std::string> parts = rwtest::FolderEntries(dir);
+        ASSERT_GE(parts.size(), 2u);
+        std::vector<int> packets(c.streams.size(), 0);
+        std::vector<double> seconds(c.streams.size(), 0);
+        for (size_t i = 0; i < parts.size(); ++i)
         {
-            const rwtest::StreamReadBack* stream = part.Find(kinds[k]);
-            ASSERT_TRUE(stream);
-            EXPECT_GT(stream->packets, 0);
-            packets[k] += stream->packets;
-            seconds[k] += stream->end - stream->first;
+            char name[32];
+            snprintf(name, sizeof name, "rolled - %02u.rm", unsigned(i + 1));
+            ASSERT_EQ(name, parts[i]);
+            SCOPED_TRACE(name);
+            struct stat info = {};
+            ASSERT_EQ(0, stat((dir + "/" + name).c_str(), &info));
+            if (i + 1 < parts.size())
+                EXPECT_GE(info.st_size, off_t(rollSize));
+            EXPECT_LT(info.st_size, off_t(rollSize + rollSize / 4));
+            const rwtest::ReadBack part = rwtest::ReadMediaFile(dir + "/" + name);
+            ASSERT_TRUE(part.opened);
+            ASSERT_EQ(part.codecs, unrolled.codecs);
+            for (size_t k = 0; k < c.streams.size(); ++k)
+            {
+                const rwtest::StreamReadBack* stream = part.Find(c.streams[k]);
+                ASSERT_TRUE(stream);
+                EXPECT_GT(stream->packets, 0);
+                packets[k] += stream->packets;
+                seconds[k] += stream->end - stream->first;
+            }
         }
-    }
-    for (int k = 0; k < 2; ++k)
-    {
-        const rwtest::StreamReadBack* stream = unrolled.Find(kinds[k]);
-        EXPECT_EQ(stream->packets, packets[k]) << k;
-        EXPECT_NEAR(stream->end - stream->first, seconds[k], 0.01) << k;
+        for (size_t k = 0; k < c.streams.size(); ++k)
+        {
+            const rwtest::StreamReadBack* stream = unrolled.Find(c.streams[k]);
+            EXPECT_EQ(stream->packets, packets[k]) << k;
+            EXPECT_NEAR(stream->end - stream->first, seconds[k], 0.01) << k;
+        }
     }
 }
 
