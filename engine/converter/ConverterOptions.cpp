@@ -1875,13 +1875,28 @@ static int SharedSpeakers(const AVChannelLayout* a, const AVChannelLayout* b)
 // source's that keeps the most of its speakers (the resampler mixes the source down to it: 7.1 to
 // AC-3's 5.1, 5.1 to MP2's stereo), or the encoder's first for fewer channels than any it takes;
 // for a count asked with "ac", a listed layout of that count. Null when there is none.
+// The layouts a sound encoder takes (ending with a layout of no channels), or null when it takes any:
+// those it lists, or for G.726 (in either bit order), which lists none but opens mono only, mono.
+static const AVChannelLayout* EncoderLayouts(const AVCodec* codec)
+{
+    static const AVChannelLayout kMonoOnly[] = {AV_CHANNEL_LAYOUT_MONO, {}};
+    if (!codec)
+        return nullptr;
+    if (codec->ch_layouts)
+        return codec->ch_layouts;
+    if (codec->id == AV_CODEC_ID_ADPCM_G726 || codec->id == AV_CODEC_ID_ADPCM_G726LE)
+        return kMonoOnly;
+    return nullptr;
+}
+
 static const AVChannelLayout* EncoderLayout(const AVCodec* codec, const AVChannelLayout* wanted, bool countAsked)
 {
-    if (!codec || !codec->ch_layouts)
+    const AVChannelLayout* layouts = EncoderLayouts(codec);
+    if (!layouts)
         return wanted;
     const AVChannelLayout* best = nullptr;
     int bestShared = -1;
-    for (const AVChannelLayout* layout = codec->ch_layouts; layout->nb_channels; ++layout)
+    for (const AVChannelLayout* layout = layouts; layout->nb_channels; ++layout)
     {
         if (!av_channel_layout_compare(layout, wanted))
             return layout;
@@ -1895,7 +1910,7 @@ static const AVChannelLayout* EncoderLayout(const AVCodec* codec, const AVChanne
             bestShared = shared;
         }
     }
-    return best || countAsked ? best : codec->ch_layouts;
+    return best || countAsked ? best : layouts;
 }
 
 // Rates a container takes for a sound codec where it takes fewer than the codec's encoder: FLV
@@ -1911,18 +1926,21 @@ const ContainerSampleRates kContainerSampleRates[] = {
 };
 
 // Rates of sound encoders that list none but refuse some when opened: WMA takes any rate up to
-// 48000 Hz, ADPCM SWF the three rates Flash plays, G.726 and G.723.1 8000 Hz only.
+// 48000 Hz, ADPCM SWF the three rates Flash plays, Nellymoser the five Flash plays it at, G.726 (in
+// either bit order) and G.723.1 8000 Hz only.
 struct EncoderSampleRates
 {
     AVCodecID codec;
     int highest;  // the highest rate taken (any rate up to it), 0: only those listed
-    int rates[4]; // ending with 0
+    int rates[6]; // ending with 0
 };
 const EncoderSampleRates kEncoderSampleRates[] = {
     {AV_CODEC_ID_WMAV1, 48000, {0}},
     {AV_CODEC_ID_WMAV2, 48000, {0}},
     {AV_CODEC_ID_ADPCM_SWF, 0, {11025, 22050, 44100, 0}},
+    {AV_CODEC_ID_NELLYMOSER, 0, {8000, 11025, 16000, 22050, 44100, 0}},
     {AV_CODEC_ID_ADPCM_G726, 0, {8000, 0}},
+    {AV_CODEC_ID_ADPCM_G726LE, 0, {8000, 0}},
     {AV_CODEC_ID_G723_1, 0, {8000, 0}},
 };
 
@@ -2008,7 +2026,7 @@ static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
     if (!layout)
     {
         int fewest = INT_MAX, most = 0;
-        for (const AVChannelLayout* listed = codec->ch_layouts; listed->nb_channels; ++listed)
+        for (const AVChannelLayout* listed = EncoderLayouts(codec); listed->nb_channels; ++listed)
         {
             fewest = std::min(fewest, listed->nb_channels);
             most = std::max(most, listed->nb_channels);

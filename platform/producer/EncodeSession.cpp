@@ -181,6 +181,8 @@ struct CEncodeSession::Impl
     media::ResamplerPtr resampler;
     std::unique_ptr<AVAudioFifo, FifoDeleter> fifo;
     media::FramePtr frame;
+    // The picture sent last (a reference): it shows until the next, so it fills a gap before it.
+    media::FramePtr lastPicture;
     media::PacketPtr packet;
     int64_t lastVideoPts = -1;
     INT64 lastVideoStartMs = -1;
@@ -491,8 +493,19 @@ HX_RESULT CEncodeSession::Impl::EncodeVideo(IHXTMediaSample* sample)
     const uint8_t* source[4] = {sample->GetDataStartForWriting(), nullptr, nullptr, nullptr};
     int sourceStride[4] = {info.width * 4, 0, 0, 0};
     sws_scale(scaler.get(), source, sourceStride, 0, info.height, frame->data, frame->linesize);
+    // A stamp before this picture's own (a still stretch of a screen recording) shows the picture
+    // before it, so that this one starts at its own time and not where the stretch began.
     for (int64_t next = lastVideoPts + 1; next <= pts; ++next)
     {
+        if (next < pts && lastPicture->buf[0])
+        {
+            lastPicture->pts = next;
+            lastPicture->pict_type = AV_PICTURE_TYPE_NONE;
+            HX_RESULT result = SendFrame(video.get(), lastPicture.get(), kVideoStreamId);
+            if (result < 0)
+                return result;
+            continue;
+        }
         frame->pts = next;
         frame->pict_type = AV_PICTURE_TYPE_NONE;
         // The second phase rolls to the next file only at a key frame: make one where a roll falls due.
@@ -508,6 +521,9 @@ HX_RESULT CEncodeSession::Impl::EncodeVideo(IHXTMediaSample* sample)
             return result;
     }
     lastVideoPts = pts;
+    av_frame_unref(lastPicture.get());
+    if (av_frame_ref(lastPicture.get(), frame.get()) < 0)
+        return Fail(E_OUTOFMEMORY, "out of memory");
     return HXR_OK;
 }
 
@@ -946,8 +962,9 @@ HX_RESULT CEncodeSession::Run()
     if (result >= 0 && s.outputUnix.empty())
         result = s.Fail(E_FAIL, "the output folder does not exist");
     s.frame.reset(av_frame_alloc());
+    s.lastPicture.reset(av_frame_alloc());
     s.packet.reset(av_packet_alloc());
-    if (result >= 0 && (!s.frame || !s.packet))
+    if (result >= 0 && (!s.frame || !s.lastPicture || !s.packet))
         result = s.Fail(E_OUTOFMEMORY, "out of memory");
     if (result >= 0 && s.videoOutput >= 0)
         result = s.OpenVideo();

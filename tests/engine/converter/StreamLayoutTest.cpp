@@ -323,6 +323,8 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         {"rate96k.mkv", "rate96k.flv", ""},
         {"rate192k.mkv", "rate192k.wmv", "-vcodec wmv2 -acodec wmav2"},
         {"rate8k.mkv", "rate8k-swf.flv", "-acodec adpcm_swf"},
+        {"rate44k.mkv", "rate44k-g726.avi", "-acodec g726"},
+        {"rate192k.mkv", "rate192k-nellymoser.flv", "-acodec nellymoser"},
         {rwtest::kTimeLapse, "timelapse.avi", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.mpg", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.flv", "-r 25"},
@@ -334,10 +336,12 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         int sourceRate; // the source's, where the output's differs
         double seconds; // the pictures' length, 0: not checked
     } expected[] = {
-        {tall, 44100, 0, 0},        {tall, 44100, 0, 0},         {tall, 44100, 0, 0},       {tall, 44100, 0, 0},
-        {wide, 44100, 0, 0},        {wide, 44100, 0, 0},         {wide, 44100, 0, 0},       {4.0 / 3, 16000, 8000, 0},
-        {4.0 / 3, 11025, 8000, 0},  {4.0 / 3, 8000, 0, 0},       {4.0 / 3, 8000, 0, 0},     {4.0 / 3, 96000, 192000, 0},
-        {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 192000, 0}, {4.0 / 3, 11025, 8000, 0}, {4.0 / 3, 48000, 0, 3.0},
+        {tall, 44100, 0, 0},        {tall, 44100, 0, 0},         {tall, 44100, 0, 0},
+        {tall, 44100, 0, 0},        {wide, 44100, 0, 0},         {wide, 44100, 0, 0},
+        {wide, 44100, 0, 0},        {4.0 / 3, 16000, 8000, 0},   {4.0 / 3, 11025, 8000, 0},
+        {4.0 / 3, 8000, 0, 0},      {4.0 / 3, 8000, 0, 0},       {4.0 / 3, 96000, 192000, 0},
+        {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 192000, 0}, {4.0 / 3, 11025, 8000, 0},
+        {4.0 / 3, 8000, 44100, 0},  {4.0 / 3, 44100, 192000, 0}, {4.0 / 3, 48000, 0, 3.0},
         {4.0 / 3, 48000, 0, 3.0},   {4.0 / 3, 48000, 0, 3.0},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");

@@ -4,6 +4,7 @@
 #include "RwTest.h"
 
 #include "JobFixture.h"
+#include "LayoutReadBack.h"
 #include "MediaReadBack.h"
 #include "TestMedia.h"
 #include "common/SegmentParts.h"
@@ -1116,6 +1117,34 @@ TEST_F(HelixEncoderTest, AskedSizesAndRatesAreKeptOrRefused)
         const rwtest::StreamReadBack* video = rwtest::ReadMediaFile(requests[i].output).Find(AVMEDIA_TYPE_VIDEO);
         ASSERT_TRUE(video);
         EXPECT_NEAR(video->frameRate, cases[i].rate, 0.001);
+    }
+}
+
+// A screen recording's picture after a still stretch (2.0 s to 2.4 s) shows from its own time in
+// every RealMedia target, and the picture before it fills the stretch: it showed where the stretch
+// began, 0.4 s before its sound.
+TEST_F(HelixEncoderTest, APictureAfterAStillStretchShowsAtItsOwnTime)
+{
+    const std::string dir = rwtest::ScratchDir("HelixEncoder_Still");
+    const struct
+    {
+        const char* output;
+        const char* args;
+        double rate; // the target's pictures a second
+    } cases[] = {{"still.rmvb", "-vb 384", 25}, {"still.rm", "-s 176x144 -r 15 -vb 256 -rv40_platform 1", 15}};
+    std::vector<JobRequest> requests;
+    for (const auto& c : cases)
+        requests.push_back({rwtest::Media(rwtest::kRecorderClips[0].name), dir + "/" + c.output, c.args});
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        const rwtest::LaidOut back = rwtest::ReadLayout(requests[i].output);
+        ASSERT_TRUE(back.opened);
+        const double frame = 1 / cases[i].rate + 0.005; // within an output frame
+        EXPECT_NEAR(back.numberShown[rwtest::kRecorderBeforeStill], 2.0, frame);
+        EXPECT_NEAR(back.numberShown[rwtest::kRecorderAfterStill], 2.4, frame);
     }
 }
 
