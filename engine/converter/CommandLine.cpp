@@ -154,7 +154,8 @@ bool IsSegmentedJob(const char* arguments)
 
 bool AsksForVideo(const char* arguments)
 {
-    static const char* const kVideoCodec[] = {"vcodec", nullptr};
+    // A picture codec, or a disc or camcorder target (VCD, SVCD, DVD, DV), which all write video.
+    static const char* const kVideoCodec[] = {"vcodec", "target", nullptr};
     static const char* const kNoVideo[] = {"vn", nullptr};
     std::string name, value;
     return FindOptionValue(arguments, kVideoCodec, &name, &value) &&

@@ -95,11 +95,12 @@ TEST(StreamLayout, CoversAndSecondPicturesDoNotDecideThePicture)
         {"cover_jpeg.mp3", "song.m4a", "-acodec aac -ab 96"},
         {"two_pictures.mkv", "two.avi", kLayoutDivx},
         {"two_pictures.mkv", "two.mp4", kLayoutMp4},
+        {"cover_jpeg.mp3", "song.mpg", "-target pal-vcd"},
     };
     const struct
     {
         int width, height; // 0: no picture
-    } expected[] = {{320, 240}, {320, 240}, {0, 0}, {0, 0}, {0, 0}, {320, 240}, {320, 240}};
+    } expected[] = {{320, 240}, {320, 240}, {0, 0}, {0, 0}, {0, 0}, {320, 240}, {320, 240}, {0, 0}};
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
@@ -118,7 +119,9 @@ TEST(StreamLayout, CoversAndSecondPicturesDoNotDecideThePicture)
             EXPECT_NEAR(back.rate, 25, 0.1);
         }
         // A target that writes video says why a song gave it none, not that nothing changed.
-        const bool videoAsked = std::string(table[i].arguments).find("-vcodec") != std::string::npos;
+        const std::string arguments = table[i].arguments;
+        const bool videoAsked =
+            arguments.find("-vcodec") != std::string::npos || arguments.find("-target") != std::string::npos;
         const bool told =
             logs[i].find("Changed on the way: the video left out, as the source has none\n") != std::string::npos;
         EXPECT_EQ(told, videoAsked && !expected[i].width) << logs[i];
