@@ -31,6 +31,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -584,6 +585,17 @@ struct Row
 // The skin's pictures at a small and a large side (UiLimitsSkinPictures.cpp).
 void PrintSkinPictureTimes(int only, const char* word);
 
+// A path's time at one input: a short path is timed three times and its best time kept, so that a
+// page fault or a busy neighbour in one run does not make its figure.
+double BestOf(const Path& path, int count)
+{
+    const double kShort = 0.5;
+    double best = path(count);
+    for (int run = 1; run < 3 && best < kShort; ++run)
+        best = std::min(best, path(count));
+    return best;
+}
+
 // uilimits-bench [ITEM [WORD [SMALL LARGE]]]: every path, or those of one item number (and whose
 // name holds WORD), at their own inputs or at SMALL and LARGE.
 int main(int argc, char** argv)
@@ -632,8 +644,8 @@ int main(int argc, char** argv)
             continue;
         const int lower = givenLower > 0 ? givenLower : row.lower, upper = givenUpper > 0 ? givenUpper : row.upper;
         row.path(lower); // warm-up: fonts, types, libraries
-        const double atLower = row.path(lower);
-        const double atUpper = row.path(upper);
+        const double atLower = BestOf(row.path, lower);
+        const double atUpper = BestOf(row.path, upper);
         const double inputs = double(upper) / lower, times = atLower > 0 ? atUpper / atLower : 0.0;
         printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f %s\n", row.name, row.unit, lower, atLower, upper, atUpper,
                inputs, times, BenchGrowthMark(inputs, times, atUpper));
