@@ -51,6 +51,8 @@ namespace
 const DWORD kHangLimitMs = 180000;
 // Turns a job of the closing test takes before the turn limit holds it (rwtest::TurnHold).
 const long kCaughtAfterTurns = 200;
+// Turns a job of a short clip takes before the turn limit holds it: far from its end.
+const long kShownAfterTurns = 20;
 
 bool PumpUntil(ShellHarness& shell, const std::function<bool()>& done, const std::function<void()>& each = nullptr)
 {
@@ -419,33 +421,27 @@ TEST_F(TaskListScenario, DroppedClipsConvertOneAtATime)
     EXPECT_EQ(Cell(m_list, 1, CListWnd::kColumnName), "second clip.avi");
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), "DivX Movie");
 
-    // Start: one at a time, in row order; a running row shows its bar and time left.
-    std::vector<int> startOrder;
-    int mostRunning = 0;
-    bool barSeen = false, timeLeftSeen = false;
-    auto watch = [&] {
-        if (CVideoManager::CountRunning() > mostRunning)
-            mostRunning = CVideoManager::CountRunning();
-        for (int row = 0; row < m_list->m_list.GetItemCount(); ++row)
-        {
-            const ConvertTask* task = TaskOf(m_list, row);
-            if (!task || task->m_state != kTaskRunning)
-                continue;
-            if (std::find(startOrder.begin(), startOrder.end(), task->m_id) == startOrder.end())
-                startOrder.push_back(task->m_id);
-            barSeen = barSeen || m_list->m_list.RecordOf(row)->barShown;
-            const std::string left = Cell(m_list, row, CListWnd::kColumnTimeLeft);
-            timeLeftSeen = timeLeftSeen || (left.size() == 8 && left[2] == ':' && left[5] == ':');
-        }
-    };
-    Command(ID_ACTION_START);
-    watch();
-    ASSERT_TRUE(m_list->ProgressTimerRunning());
-    ASSERT_TRUE(WaitForTheEnd(watch));
+    // Start: one at a time, in row order; a running row shows its bar and time left. The jobs wait
+    // after their first turns until the hold ends, so the running row is caught however fast or
+    // slow the machine converts.
+    {
+        rwtest::TurnHold hold(kShownAfterTurns);
+        Command(ID_ACTION_START);
+        ASSERT_TRUE(m_list->ProgressTimerRunning());
+        EXPECT_TRUE(PumpUntil(*m_shell, [&] {
+            const std::string left = Cell(m_list, 0, CListWnd::kColumnTimeLeft);
+            return m_list->m_list.RecordOf(0)->barShown && left.size() == 8 && left[2] == ':' && left[5] == ':';
+        }));
+        EXPECT_EQ(TaskOf(m_list, 0)->m_state, kTaskRunning);
+        EXPECT_EQ(TaskOf(m_list, 1)->m_state, kTaskQueued);
+        EXPECT_FALSE(m_list->m_list.RecordOf(1)->barShown);
+    }
+    int mostRunning = CVideoManager::CountRunning();
+    ASSERT_TRUE(WaitForTheEnd([&] { mostRunning = std::max(mostRunning, CVideoManager::CountRunning()); }));
     EXPECT_EQ(mostRunning, 1);
-    EXPECT_TRUE(barSeen);
-    EXPECT_TRUE(timeLeftSeen);
-    EXPECT_EQ(startOrder, std::vector<int>({m_list->TaskIdOfRow(0), m_list->TaskIdOfRow(1)}));
+    // The engine numbers jobs in the order they are made: the second row's job came after the first's.
+    EXPECT_GT(TaskOf(m_list, 0)->m_jobId, 0);
+    EXPECT_GT(TaskOf(m_list, 1)->m_jobId, TaskOf(m_list, 0)->m_jobId);
     for (int row = 0; row < 2; ++row)
     {
         SCOPED_TRACE(row);
@@ -907,19 +903,13 @@ TEST_F(TaskListScenario, HeaderClickSortsRowsAndTasks)
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnName), "a long.mp4");
     // Back to ascending by length, then convert: the shortest first.
     m_list->SortByColumn(CListWnd::kColumnLength, true);
-    std::vector<int> startOrder;
-    auto watch = [&] {
-        for (ConvertTask* task : g_tasks)
-            if (task->m_state == kTaskRunning &&
-                std::find(startOrder.begin(), startOrder.end(), task->m_id) == startOrder.end())
-                startOrder.push_back(task->m_id);
-    };
-    const std::vector<int> rowOrder = {m_list->TaskIdOfRow(0), m_list->TaskIdOfRow(1), m_list->TaskIdOfRow(2)};
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnName), "c hd.mp4");
     Command(ID_ACTION_START);
-    watch();
-    ASSERT_TRUE(WaitForTheEnd(watch));
-    EXPECT_EQ(startOrder, rowOrder);
+    ASSERT_TRUE(WaitForTheEnd());
+    // The engine numbers jobs in the order they are made: the rows' jobs were made top to bottom.
+    EXPECT_GT(TaskOf(m_list, 0)->m_jobId, 0);
+    for (int row = 1; row < 3; ++row)
+        EXPECT_GT(TaskOf(m_list, row)->m_jobId, TaskOf(m_list, row - 1)->m_jobId) << row;
 }
 
 // The log window follows the selected row; the properties dialog shows the media fields and steps
