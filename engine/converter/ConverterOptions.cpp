@@ -2031,8 +2031,12 @@ static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
             fewest = std::min(fewest, listed->nb_channels);
             most = std::max(most, listed->nb_channels);
         }
-        ConverterMessage("Invalid value '%d' for option 'ac': this target's sound (%s) takes %d to %d channels\n",
-                         g_state.audioChannels, codec->name, fewest, most);
+        if (fewest == most)
+            ConverterMessage("Invalid value '%d' for option 'ac': this target's sound (%s) takes %d channel%s only\n",
+                             g_state.audioChannels, codec->name, most, most == 1 ? "" : "s");
+        else
+            ConverterMessage("Invalid value '%d' for option 'ac': this target's sound (%s) takes %d to %d channels\n",
+                             g_state.audioChannels, codec->name, fewest, most);
         av_channel_layout_uninit(&wanted);
         Fail();
     }

@@ -494,6 +494,8 @@ TEST(ConverterOptionsTest, SoundEncodersGetALayoutTheyTake)
          "Invalid value '8' for option 'ac': this target's sound (ac3) takes 1 to 6 channels\n"},
         {rwtest::kClipMp4, "-vn 1 -acodec mp2 -ac 6", "out.mp2", 0,
          "Invalid value '6' for option 'ac': this target's sound (mp2) takes 1 to 2 channels\n"},
+        {rwtest::kClipMp4, "-vn 1 -acodec g726 -ac 2", "out.wav", 0,
+         "Invalid value '2' for option 'ac': this target's sound (g726) takes 1 channel only\n"},
     };
     for (const Case& c : cases)
     {
