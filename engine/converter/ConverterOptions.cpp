@@ -1870,11 +1870,6 @@ static int SharedSpeakers(const AVChannelLayout* a, const AVChannelLayout* b)
     return av_popcount64(a->u.mask & b->u.mask);
 }
 
-// The layout a sound encoder is given: the wanted one when the encoder takes it or lists none.
-// Otherwise, for a count taken from the source, the listed layout with the most channels up to the
-// source's that keeps the most of its speakers (the resampler mixes the source down to it: 7.1 to
-// AC-3's 5.1, 5.1 to MP2's stereo), or the encoder's first for fewer channels than any it takes;
-// for a count asked with "ac", a listed layout of that count. Null when there is none.
 // The layouts a sound encoder takes (ending with a layout of no channels), or null when it takes any:
 // those it lists, or for G.726 (in either bit order), which lists none but opens mono only, mono.
 static const AVChannelLayout* EncoderLayouts(const AVCodec* codec)
@@ -1889,6 +1884,11 @@ static const AVChannelLayout* EncoderLayouts(const AVCodec* codec)
     return nullptr;
 }
 
+// The layout a sound encoder is given: the wanted one when the encoder takes it or lists none.
+// Otherwise, for a count taken from the source, the listed layout with the most channels up to the
+// source's that keeps the most of its speakers (the resampler mixes the source down to it: 7.1 to
+// AC-3's 5.1, 5.1 to MP2's stereo), or the encoder's first for fewer channels than any it takes;
+// for a count asked with "ac", a listed layout of that count. Null when there is none.
 static const AVChannelLayout* EncoderLayout(const AVCodec* codec, const AVChannelLayout* wanted, bool countAsked)
 {
     const AVChannelLayout* layouts = EncoderLayouts(codec);
@@ -2031,12 +2031,13 @@ static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
             fewest = std::min(fewest, listed->nb_channels);
             most = std::max(most, listed->nb_channels);
         }
+        char takes[64];
         if (fewest == most)
-            ConverterMessage("Invalid value '%d' for option 'ac': this target's sound (%s) takes %d channel%s only\n",
-                             g_state.audioChannels, codec->name, most, most == 1 ? "" : "s");
+            snprintf(takes, sizeof(takes), "%d channel%s only", most, most == 1 ? "" : "s");
         else
-            ConverterMessage("Invalid value '%d' for option 'ac': this target's sound (%s) takes %d to %d channels\n",
-                             g_state.audioChannels, codec->name, fewest, most);
+            snprintf(takes, sizeof(takes), "%d to %d channels", fewest, most);
+        ConverterMessage("Invalid value '%d' for option 'ac': this target's sound (%s) takes %s\n",
+                         g_state.audioChannels, codec->name, takes);
         av_channel_layout_uninit(&wanted);
         Fail();
     }
