@@ -1,6 +1,7 @@
 // A small HTTP server for the update tests on 127.0.0.1: serves a table of paths, one connection
 // at a time, on a Win32 thread of its own. Bounded: it ends after a number of requests or a time
-// limit, and a stalled answer ends when the server stops.
+// limit, a stalled answer ends when the server stops, and a client that takes no bytes for a while
+// (one that gave up on an answer while it arrived) is let go, so that the next one is served.
 #pragma once
 
 #include <windows.h> // brings winsock.h, which has all this server needs
@@ -109,6 +110,9 @@ class HttpTestServer
     static const DWORD kTrickleMs = 400;
     static const int kShutdownSend = 1;
     static const DWORD kPollMs = 10;
+    // A client that takes no byte of the answer (or sends none of its request) for this long has
+    // gone, or will not read on: a loaded machine's client takes some within it.
+    static const DWORD kClientStallMs = 10000;
 
     CRITICAL_SECTION* Lock()
     {
@@ -147,8 +151,11 @@ class HttpTestServer
                 ::WaitForSingleObject(m_stop, kPollMs);
                 continue;
             }
-            u_long blocking = 0;
-            ::ioctlsocket(client, FIONBIO, &blocking);
+            // The client's socket does not block either: every wait on it is bounded, also a send to
+            // a client that has closed its end (which a blocking send under Wine can wait on for
+            // good, and every client after it with it).
+            u_long nonBlocking = 1;
+            ::ioctlsocket(client, FIONBIO, &nonBlocking);
             Answer(client);
             ::closesocket(client);
             ++served;
@@ -159,12 +166,16 @@ class HttpTestServer
     {
         std::string request;
         char buffer[2048];
+        const DWORD asked = ::GetTickCount();
         while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384)
         {
             const int got = ::recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0)
+            if (got == 0 || (got < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK))
                 return;
-            request.append(buffer, got);
+            if (got > 0)
+                request.append(buffer, got);
+            else if (::GetTickCount() - asked > kClientStallMs || ::WaitForSingleObject(m_stop, kPollMs) == WAIT_OBJECT_0)
+                return;
         }
         const size_t first = request.find(' ');
         const size_t second = request.find(' ', first + 1);
@@ -183,7 +194,7 @@ class HttpTestServer
             return;
         if (route.behaviour == kRaw)
         {
-            ::send(client, route.body.data(), int(route.body.size()), 0);
+            SendAll(client, route.body);
             ::shutdown(client, kShutdownSend);
             return;
         }
@@ -191,7 +202,7 @@ class HttpTestServer
         {
             const std::string moved = "HTTP/1.1 " + std::to_string(route.status) + " Moved\r\nLocation: " + route.body +
                                       "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            ::send(client, moved.data(), int(moved.size()), 0);
+            SendAll(client, moved);
             ::shutdown(client, kShutdownSend);
             return;
         }
@@ -202,10 +213,11 @@ class HttpTestServer
         std::string sent = route.body;
         if (route.behaviour == kTrickle)
         {
-            ::send(client, head.data(), int(head.size()), 0);
+            if (!SendAll(client, head))
+                return;
             for (size_t at = 0; at < route.body.size() && ::WaitForSingleObject(m_stop, kTrickleMs) == WAIT_TIMEOUT;
                  ++at)
-                if (::send(client, route.body.data() + at, 1, 0) != 1)
+                if (!SendAll(client, route.body.substr(at, 1)))
                     return;
             ::shutdown(client, kShutdownSend);
             return;
@@ -213,7 +225,8 @@ class HttpTestServer
         if (route.behaviour == kPause)
         {
             const std::string first = head + route.body.substr(0, route.body.size() / 2);
-            ::send(client, first.data(), int(first.size()), 0);
+            if (!SendAll(client, first))
+                return;
             ::WaitForSingleObject(m_stop, kPauseMs);
             head.clear();
             sent = route.body.substr(route.body.size() / 2);
@@ -223,7 +236,8 @@ class HttpTestServer
         else if (route.behaviour == kStall)
             sent = route.body.substr(0, std::min<size_t>(route.body.size(), 1000));
         head += sent;
-        ::send(client, head.data(), int(head.size()), 0);
+        if (!SendAll(client, head))
+            return;
         if (route.behaviour == kStall)
         {
             ++m_stalling;
@@ -231,6 +245,28 @@ class HttpTestServer
             --m_stalling;
         }
         ::shutdown(client, kShutdownSend);
+    }
+
+    // Sends the bytes; false when the client has gone or took none of them for kClientStallMs.
+    bool SendAll(SOCKET client, const std::string& bytes)
+    {
+        size_t at = 0;
+        DWORD progressed = ::GetTickCount();
+        while (at < bytes.size())
+        {
+            const int sent = ::send(client, bytes.data() + at, int(bytes.size() - at), 0);
+            if (sent > 0)
+            {
+                at += size_t(sent);
+                progressed = ::GetTickCount();
+                continue;
+            }
+            if (sent < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK)
+                return false;
+            if (::GetTickCount() - progressed > kClientStallMs || ::WaitForSingleObject(m_stop, kPollMs) == WAIT_OBJECT_0)
+                return false;
+        }
+        return true;
     }
 
     HANDLE m_stop;
