@@ -152,7 +152,10 @@ struct Script
             }
             break;
         case 3:
-            if (pressedWhenBack < 0 && scrolls > scrollsWhileOff)
+            // A late motion of the place off the arrow, taken after the pointer came back, shows
+            // the bar unpressed until its timer's next tick finds the pointer on it again: the bar
+            // counts as pressed again once it shows so after a scroll.
+            if (pressedWhenBack != Bar::partSecondArrow && scrolls > scrollsWhileOff)
                 pressedWhenBack = host->Bar()->GetPressedPart();
             if (scrolls >= scrollsWhileOff + 3)
             {
