@@ -174,7 +174,8 @@ class HttpTestServer
                 return;
             if (got > 0)
                 request.append(buffer, got);
-            else if (::GetTickCount() - asked > kClientStallMs || ::WaitForSingleObject(m_stop, kPollMs) == WAIT_OBJECT_0)
+            else if (::GetTickCount() - asked > kClientStallMs ||
+                     ::WaitForSingleObject(m_stop, kPollMs) == WAIT_OBJECT_0)
                 return;
         }
         const size_t first = request.find(' ');
@@ -263,7 +264,8 @@ class HttpTestServer
             }
             if (sent < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK)
                 return false;
-            if (::GetTickCount() - progressed > kClientStallMs || ::WaitForSingleObject(m_stop, kPollMs) == WAIT_OBJECT_0)
+            if (::GetTickCount() - progressed > kClientStallMs ||
+                ::WaitForSingleObject(m_stop, kPollMs) == WAIT_OBJECT_0)
                 return false;
         }
         return true;
