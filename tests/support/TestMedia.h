@@ -126,6 +126,9 @@ constexpr double kRecorderBurstRate = 200;    // the rate of the pictures 5 ms a
 constexpr int kRecorderBeforeStill = 29;      // the picture at 2.0 s, still until the next
 constexpr int kRecorderAfterStill = 30;       // the picture at 2.4 s
 constexpr double kRecorderAverageRate = kRecorderPictures / kRecorderSeconds;
+// A Matroska recording (H.264 + AAC, 3 s) whose pictures stop at 1.0 s: the screen stays still to
+// its end while the sound goes on.
+constexpr const char* kRecorderStillToEnd = "recorder_still_end.mkv";
 
 // Broken ones.
 constexpr const char* kTruncatedMp4 = "truncated.mp4"; // kClipMp4 cut in half: the index at its end is lost

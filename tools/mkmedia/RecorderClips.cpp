@@ -22,6 +22,10 @@ const int kLongRecorderSide = 32;
 // The gaps between pictures in milliseconds, repeated: six pictures in 400 ms.
 const int kLongRecorderGaps[] = {5, 95, 40, 160, 30, 70};
 
+// The recording that ends on a still: its last picture's time and the gaps before it (ms).
+const int kStillFromMs = 1000;
+const int kStillStepMs = 100;
+
 // The first encoder of the two that is installed.
 const char* InstalledEncoder(const char* wanted, const char* otherwise)
 {
@@ -36,6 +40,16 @@ RecorderClip Recorder(const char* name, const char* format, const char* video, c
         {}};
     made.layout.pictureTimes = RecorderPictureTimes();
     made.layout.live = live;
+    return made;
+}
+// A recording that ends on a still screen: a picture each 100 ms up to 1.0 s, then none until the
+// sound ends at 3 s.
+RecorderClip StillToTheEnd()
+{
+    RecorderClip made = Recorder("recorder_still_end.mkv", "matroska", "libx264", "aac", 48000, false);
+    made.layout.pictureTimes.clear();
+    for (int64_t at = 0; at <= kStillFromMs; at += kStillStepMs)
+        made.layout.pictureTimes.push_back(at);
     return made;
 }
 RecorderClip LongRecording()
@@ -80,6 +94,7 @@ std::vector<RecorderClip> RecorderClips()
         Recorder("recorder_timed.webm", "webm", vp, opus, 48000, false),
         Recorder("recorder_live.mkv", "matroska", "libx264", "aac", 48000, true),
         Recorder("recorder_timed.mkv", "matroska", "libx264", "aac", 48000, false),
+        StillToTheEnd(),
         LongRecording(),
     };
 }
