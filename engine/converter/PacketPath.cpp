@@ -44,6 +44,9 @@ const int kPcmChunkSamples = 1024;
 const double kMostLeadingSilenceSeconds = 60.0;
 // The most pictures a segment's end keeps out and holds in case the source ends before it.
 const size_t kMostHeldPictures = 50;
+// The most sound frames it holds: the sound of a minute (a still stretch's, while the end waits for
+// the picture after it), as sound frames of 1024 samples at 48 kHz.
+const size_t kMostHeldSoundFrames = 2880;
 // Scaling splits the picture across a thread per this many source pixels (half a 720p picture),
 // up to kMostScalerThreads; the slices give exactly the picture one thread gives. Every share
 // costs CPU time of its own (the rows the filter needs on both sides of a seam are scaled twice,
@@ -1031,15 +1034,22 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     ist->decodedPts = ist->pts;
     bool inSegment = InSegment(run, ist->pts);
     const int64_t lastBefore = run->job->m_segmentLastPicture;
+    // After a segment, the picture before this segment's start that the segments before showed
+    // last: it shows at the start until the first picture of this segment comes (a still stretch
+    // that spans the cut), so it fills the gap before that one.
+    bool showsBefore = false;
     if (video && lastBefore != INT64_MIN)
     {
         // After a segment: the pictures the segments before did not take, also one that began
         // before this segment's start and still shows at it.
         const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime;
         inSegment = ist->pts > lastBefore && showsAtStart && ist->pts < run->endTime;
+        showsBefore = !inSegment && ist->pts < context->startTime;
     }
     // Kept out by the segment's end (or past it) while the end is not yet sure.
-    bool held = video && run->endTime != INT64_MAX && ist->pts >= run->endTime && ist->pts > lastBefore;
+    bool held = run->endTime != INT64_MAX && ist->pts >= run->endTime &&
+                (video ? ist->pts > lastBefore && ist->heldPictures.size() < kMostHeldPictures
+                       : ist->heldPictures.size() < kMostHeldSoundFrames);
     VideoWork work;
     VideoWork gap; // the picture before, repeated where this one comes after a gap
     for (OutputStreamRecord* ost : run->outputStreams)
@@ -1050,7 +1060,9 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             EncodeAudio(run, ost, ist, frame);
         else
         {
-            VideoPlanEntry entry = PlanVideoFrames(run, ost, ist, ist->shownPicture && ost->frameNumber > 0);
+            const bool hasPrevious =
+                ist->shownPicture && (ost->frameNumber > 0 || ist->shownPicturePts < context->startTime);
+            VideoPlanEntry entry = PlanVideoFrames(run, ost, ist, hasPrevious);
             held = held || entry.cut;
             if (entry.previousCount > 0)
             {
@@ -1079,7 +1091,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         gap.pts = ist->shownPicturePts;
         DispatchVideoWork(run, ist, gap);
     }
-    if (video && inSegment)
+    if (video && (inSegment || showsBefore))
     {
         av_frame_free(&ist->shownPicture);
         ist->shownPicture = av_frame_clone(frame);
@@ -1096,7 +1108,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         ist->lastPicturePts = ist->pts;
         ist->lastPictureEnd = ist->nextPts;
     }
-    if (held && ist->heldPictures.size() < kMostHeldPictures)
+    if (held && (video || ist->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO))
     {
         AVFrame* copy = av_frame_clone(frame);
         if (!copy)
@@ -1117,19 +1129,12 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         ist->isStart = 0;
 }
 
-// At the end of the input the last picture shows for its own length, as every picture before it
-// did until the next came: an output of constant rate repeats it up to its end (a time-lapse's
-// last picture lasts its half second, not one output frame), within the input's length and the
-// segment's end.
-static void HoldLastPicture(TranscodeRun* run, InputStreamRecord* ist)
+// Repeats the picture in each output stream of constant rate from where the stream has reached up
+// to the source time end (microseconds): the picture shows until then.
+static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const AVFrame* picture, int64_t pts,
+                              int64_t end)
 {
     TranscodeContext* context = run->context;
-    if (!ist->lastPicture || ist->lastPictureEnd <= ist->lastPicturePts)
-        return;
-    int64_t end = std::min(ist->lastPictureEnd, run->endTime);
-    const int64_t duration = context->inputFiles[ist->fileIndex]->duration;
-    if (duration > 0 && duration != AV_NOPTS_VALUE)
-        end = std::min(end, duration);
     VideoWork work;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
@@ -1152,10 +1157,36 @@ static void HoldLastPicture(TranscodeRun* run, InputStreamRecord* ist)
     }
     if (work.entries.empty())
         return;
-    work.picture.reset(ist->lastPicture);
-    ist->lastPicture = nullptr;
-    work.pts = ist->lastPicturePts;
+    work.picture.reset(av_frame_clone(picture));
+    if (!work.picture)
+        TranscodeFail(run, "Could not allocate picture\n");
+    work.pts = pts;
     DispatchVideoWork(run, ist, work);
+}
+
+// At the end of the input the last picture shows for its own length, as every picture before it
+// did until the next came: an output of constant rate repeats it up to its end (a time-lapse's
+// last picture lasts its half second, not one output frame), within the input's length and the
+// segment's end.
+static void HoldLastPicture(TranscodeRun* run, InputStreamRecord* ist)
+{
+    TranscodeContext* context = run->context;
+    if (!ist->lastPicture || ist->lastPictureEnd <= ist->lastPicturePts)
+        return;
+    int64_t end = std::min(ist->lastPictureEnd, run->endTime);
+    const int64_t duration = context->inputFiles[ist->fileIndex]->duration;
+    if (duration > 0 && duration != AV_NOPTS_VALUE)
+        end = std::min(end, duration);
+    RepeatPictureUpTo(run, ist, ist->lastPicture, ist->lastPicturePts, end);
+}
+
+void FillToSegmentEnd(TranscodeRun* run)
+{
+    if (run->endTime == INT64_MAX)
+        return;
+    for (InputStreamRecord* ist : run->inputStreams)
+        if (ist->shownPicture && ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            RepeatPictureUpTo(run, ist, ist->shownPicture, ist->shownPicturePts, run->endTime);
 }
 
 void TakeHeldPictures(TranscodeRun* run)

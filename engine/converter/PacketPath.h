@@ -39,8 +39,9 @@ struct InputStreamRecord
     int isStart = 1;
     int discard = 1;
     int turn = 0; // degrees the stream's pictures are turned clockwise to be shown (its display matrix)
-    // Pictures a segment's end kept out while it waited for the other streams to reach it: they
-    // belong to this segment after all when the source ends first (owned; at most kMostHeldPictures).
+    // Pictures (or sound) a segment's end kept out while it waited for the other streams to reach
+    // it: they belong to this segment after all when the source ends first (owned; at most
+    // kMostHeldPictures pictures, kMostHeldSoundFrames sound frames).
     struct HeldPicture
     {
         AVFrame* frame;
@@ -146,8 +147,11 @@ struct TranscodeRun
 // stages run on threads of their own, it ends only the calling stage (StageFailure) and the
 // pipeline ends the others before the context is released.
 // The source ended before the segment's end was reached: the segment has no end after all, and
-// takes the pictures its end had kept out.
+// takes the pictures and sound its end had kept out.
 void TakeHeldPictures(TranscodeRun* run);
+// The segment ends: each picture stream's output of constant rate shows the last picture decoded
+// before the end up to it (a still stretch that spans the end fills the segment).
+void FillToSegmentEnd(TranscodeRun* run);
 
 [[noreturn]] void TranscodeFail(TranscodeRun* run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 struct StageFailure

@@ -43,6 +43,8 @@ const DWORD kBackgroundSleepMs = 1;
 const DWORD kHeldSleepMs = 1;
 const DWORD kTryAgainSleepMs = 1000;
 const int kSdpCapacity = 2048;
+// A time limit that falls on an output frame's time (within this much of a frame) ends there.
+const double kFrameTimeEpsilon = 1e-6;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
 // the job's share of the cores. Each frame thread costs CPU time of its own (the frames are handed
 // from thread to thread, x264 adds a lookahead thread), which small pictures never win back: a
@@ -722,6 +724,11 @@ class SegmentCut
         }
     }
 
+    bool CopiesStreams() const
+    {
+        return m_stream != nullptr;
+    }
+
     // False when the run can end at once (nothing is copied).
     bool Begin()
     {
@@ -758,14 +765,20 @@ class SegmentCut
 
     // Encoded streams alone: the segment ends at a time of the first encoded video stream's
     // output frames (or, without one, where the streams' output has reached), so that the next
-    // segment's pictures fall on the frames a whole output would have. The streams that have not
-    // yet reached that time go on to it.
-    void EndEncodedAt(double outputSeconds)
+    // segment's pictures fall on the frames a whole output would have: the first frame at or past
+    // the time limit (limitSeconds; 0 for the size limit), or the frame the video has reached when
+    // that is later. The streams that have not yet reached that time go on to it: the video of a
+    // still stretch that spans the limit waits for the picture after it and repeats the still's
+    // picture up to the end.
+    void EndEncodedAt(double outputSeconds, double limitSeconds)
     {
+        outputSeconds = std::max(outputSeconds, limitSeconds);
         for (OutputStreamRecord* ost : m_run->outputStreams)
             if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
             {
-                outputSeconds = OutputStreamSeconds(ost);
+                const double frame = av_q2d(ost->encoder->time_base);
+                const double limitFrame = ceil(limitSeconds / frame - kFrameTimeEpsilon) * frame;
+                outputSeconds = std::max(OutputStreamSeconds(ost), limitFrame);
                 break;
             }
         m_pending = true;
@@ -817,6 +830,7 @@ class SegmentCut
 // The segment ends here: the next one starts at its end, with the pictures after its last.
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
+    FillToSegmentEnd(run);
     run->job->m_segmentStartOffset += cut.Seconds();
     if (run->lastPictureTaken != INT64_MIN)
         run->job->m_segmentLastPicture = run->lastPictureTaken;
@@ -863,6 +877,7 @@ struct StreamChoice
     int file = -1;
     double minInput = 1e300;
     double minOutput = 1e300;
+    double maxOutput = 0;
     bool limitReached = false; // an output stream has all the frames its limit allows
 };
 
@@ -893,6 +908,8 @@ StreamChoice ChooseInputFile(const TranscodeRun* run)
             choice.minInput = inputTime;
         if (outputSeconds < choice.minOutput)
             choice.minOutput = outputSeconds;
+        if (outputSeconds > choice.maxOutput)
+            choice.maxOutput = outputSeconds;
     }
     if (choice.limitReached)
         choice.file = -1;
@@ -928,7 +945,10 @@ bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOut
 
 // Before a read: once the output reaches the segment's time or size limit, the cut begins. True
 // when the segment ends at once (encoded streams alone, their sources already past the cut).
-bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, double minOutput, bool limitsApply)
+// Copied streams begin their cut when every stream has reached the time limit; encoded streams
+// alone when the first has: a stream that lags (pictures in a still stretch, which show until the
+// next comes) does not let the others run past the limit.
+bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoice& choice, bool limitsApply)
 {
     const TranscodeContext* context = run->context;
     AVFormatContext* firstOutput = context->outputFiles[0];
@@ -937,12 +957,13 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, double minOutput,
     };
     if (cut->Pending() || !limitsApply)
         return false;
-    if (!(minOutput >= context->recordingTime / 1000000.0 ||
-          (context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)))
+    const double limitSeconds = context->recordingTime / 1000000.0;
+    const bool timeUp = (cut->CopiesStreams() ? choice.minOutput : choice.maxOutput) >= limitSeconds;
+    if (!(timeUp || (context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)))
         return false;
     if (cut->Begin())
         return false;
-    cut->EndEncodedAt(minOutput);
+    cut->EndEncodedAt(choice.minOutput, timeUp ? limitSeconds : 0.0);
     return cut->Reached();
 }
 
@@ -979,7 +1000,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         int64_t duration = InputDuration(context, lastReadFile);
         job->UpdateProgress(choice.minOutput, duration);
         const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
-        if (SegmentEndsBeforeRead(run, &cut, choice.minOutput, limitsApply))
+        if (SegmentEndsBeforeRead(run, &cut, choice, limitsApply))
             return EndSegment(run, cut);
 
         AVFormatContext* input = context->inputFiles[chosenFile];

@@ -2,6 +2,7 @@
 #include "RwTest.h"
 
 #include "DamagedMedia.h"
+#include "LayoutReadBack.h"
 #include "OutputProbe.h"
 #include "TestMedia.h"
 #include "engine/converter/DiskRoom.h"
@@ -31,7 +32,8 @@ extern "C"
 namespace
 {
 const DWORD kPollMs = 20;
-const int kGuardPolls = 6000; // a hang guard, not a time limit of the test
+const int kGuardPolls = 6000;        // a hang guard, not a time limit of the test
+const int kLongestSoundFrame = 1152; // samples in a frame of MPEG sound, longer than an AAC one
 
 struct JobOutcome
 {
@@ -430,9 +432,13 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // The parts of a split hold together what one whole output holds: pictures counted in each part
 // add up to the pictures of the same conversion written whole, in every container, for size
 // splits at a rate below the source's and for time splits at rates above it and between codes.
+// Each part of a time split but the last lasts the limit, its pictures and its sound alike.
 // Also from damaged sources: one whose header claims a second where its streams end after a
 // third (the split's end is never reached: the pictures it kept out stay in the one part), and one
-// that lacks a picture, so that pictures fall a frame early (none is written twice at a part's start).
+// that lacks a picture, so that pictures fall a frame early (none is written twice at a part's
+// start). And from screen recordings cut inside their still stretch (2.0 s to 2.4 s): the sound
+// runs on through the still, yet the part ends at the limit, and the next part shows the still's
+// picture from its start until the picture after it comes at its own time.
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -443,6 +449,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         const char* limit;
         const char* damaged = nullptr; // a damaged source of the mutation test, else the long clip
         int leastParts = 2;
+        const char* recording = nullptr; // a screen recording, else the long clip
     } cases[] = {
         {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
         {"mpg", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
@@ -458,6 +465,9 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 29.97", "-t 3.3"},
         {"ts", "-vcodec mpeg2video -acodec mp2 -ar 22050 -ac 1 -r 15", "-t 0.3", "splice-3-1.mkv", 1},
         {"mp4", "-vcodec mpeg4 -acodec aac -ar 22050 -ac 1 -r 25", "-t 0.4", "flip-2-6.avi"},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 2.2", nullptr, 2, rwtest::kRecorderClips[3].name},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 2.1", nullptr, 2, rwtest::kRecorderClips[0].name},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1.5", nullptr, 1, rwtest::kRecorderStillToEnd},
     };
     for (const Case& c : cases)
     {
@@ -465,24 +475,73 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         SCOPED_TRACE(name);
         const std::string codecs = std::string(c.codecs) + " -qscale 2 -s 320x240";
         const std::string stem = dir + "/" + std::to_string(&c - cases) + "-" + c.extension;
-        const std::string source =
-            c.damaged ? rwtest::WriteMutationCase(c.damaged, dir) : rwtest::Media(rwtest::kLong25s);
+        const std::string source = c.damaged     ? rwtest::WriteMutationCase(c.damaged, dir)
+                                   : c.recording ? rwtest::Media(c.recording)
+                                                 : rwtest::Media(rwtest::kLong25s);
         ASSERT_FALSE(source.empty());
         ASSERT_EQ(RunJob(source, stem + "-whole." + c.extension, codecs).state, kEncoderDone);
         MediaSummary whole = Summarize(stem + "-whole." + c.extension);
         ASSERT_NE(whole.Find(AVMEDIA_TYPE_VIDEO), nullptr);
         ASSERT_EQ(RunJob(source, stem + "." + c.extension, codecs + " " + c.limit).state, kEncoderDone);
+        // A time split's parts but the last: their pictures fill the limit to the next output frame
+        // (or one more, where a source picture spans two frames), their sound lasts the limit within
+        // an output frame and the sound frames at either end (the source's last one is kept whole,
+        // the encoder's last one is padded).
+        const bool timed = strncmp(c.limit, "-t ", 3) == 0;
+        const double limit = timed ? atof(c.limit + 3) : 0;
+        const double rate = atof(strstr(c.codecs, "-r ") + 3);
+        const int limitFrames = static_cast<int>(ceil(limit * rate - 1e-6));
+        const rwtest::LaidOut wholeLayout =
+            c.recording ? rwtest::ReadLayout(stem + "-whole." + c.extension) : rwtest::LaidOut();
         int parts = 0, pictures = 0;
+        double sound = 0; // seconds in all the parts
+        double start = 0; // of the part, in the whole output's time
+        bool stillCut = false;
         std::string counts;
         while (rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
         {
-            MediaSummary part = Summarize(Segment(stem, ++parts, c.extension));
-            ASSERT_NE(part.Find(AVMEDIA_TYPE_VIDEO), nullptr) << parts;
-            pictures += part.Find(AVMEDIA_TYPE_VIDEO)->frames;
-            counts += " " + std::to_string(part.Find(AVMEDIA_TYPE_VIDEO)->frames);
+            const std::string name = Segment(stem, ++parts, c.extension);
+            MediaSummary part = Summarize(name);
+            const StreamSummary* video = part.Find(AVMEDIA_TYPE_VIDEO);
+            const StreamSummary* partSound = part.Find(AVMEDIA_TYPE_AUDIO);
+            ASSERT_NE(video, nullptr) << parts;
+            ASSERT_NE(partSound, nullptr) << parts;
+            ASSERT_GT(partSound->sampleRate, 0) << parts;
+            const double soundSeconds = static_cast<double>(partSound->samples) / partSound->sampleRate;
+            pictures += video->frames;
+            sound += soundSeconds;
+            counts += " " + std::to_string(video->frames);
+            if (timed && !c.damaged && rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
+            {
+                EXPECT_GE(video->frames, limitFrames) << "part " << parts;
+                EXPECT_LE(video->frames, limitFrames + 1) << "part " << parts;
+                EXPECT_NEAR(soundSeconds, limit, 1 / rate + 2.0 * kLongestSoundFrame / partSound->sampleRate)
+                    << "part " << parts;
+            }
+            // The part that starts inside the still shows the still's picture first, and the
+            // picture after the still when the whole output shows it.
+            if (c.recording && start > 2.0 && start < 2.4)
+            {
+                stillCut = true;
+                const rwtest::LaidOut back = rwtest::ReadLayout(name);
+                EXPECT_EQ(back.numberShown[rwtest::kRecorderBeforeStill], back.firstShown) << "part " << parts;
+                EXPECT_NEAR(back.numberShown[rwtest::kRecorderAfterStill],
+                            wholeLayout.numberShown[rwtest::kRecorderAfterStill] - start, 0.5 / rate)
+                    << "part " << parts;
+            }
+            start += video->frames / rate;
         }
         EXPECT_GE(parts, c.leastParts);
         EXPECT_EQ(whole.Find(AVMEDIA_TYPE_VIDEO)->frames, pictures) << "parts:" << counts;
+        // No sound is lost at a time split's cut, also where the still lasts to the end and the cut
+        // never comes (the sound its end kept out stays in the one part).
+        const StreamSummary* wholeSound = whole.Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_NE(wholeSound, nullptr);
+        ASSERT_GT(wholeSound->sampleRate, 0);
+        if (timed)
+            EXPECT_GE(sound, (wholeSound->samples - kLongestSoundFrame) / static_cast<double>(wholeSound->sampleRate));
+        if (c.recording && parts > 1)
+            EXPECT_TRUE(stillCut);
     }
 }
 
