@@ -724,9 +724,19 @@ class SegmentCut
         }
     }
 
-    bool CopiesStreams() const
+    // Whether the cut begins when the first output stream reaches the time limit, not the last:
+    // nothing is copied, and each encoded picture stream has a picture that shows up to the cut (a
+    // picture stream that starts after the sound has none yet: its first picture fills the gap
+    // before it when it comes, and the cut waits for it).
+    bool BeginsAtTheFirst() const
     {
-        return m_stream != nullptr;
+        if (m_stream)
+            return false;
+        for (OutputStreamRecord* ost : m_run->outputStreams)
+            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
+                !m_run->inputStreams[ost->sourceIndex]->shownPicture)
+                return false;
+        return true;
     }
 
     // False when the run can end at once (nothing is copied).
@@ -946,8 +956,8 @@ bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOut
 // Before a read: once the output reaches the segment's time or size limit, the cut begins. True
 // when the segment ends at once (encoded streams alone, their sources already past the cut).
 // Copied streams begin their cut when every stream has reached the time limit; encoded streams
-// alone when the first has: a stream that lags (pictures in a still stretch, which show until the
-// next comes) does not let the others run past the limit.
+// alone when the first has (SegmentCut::BeginsAtTheFirst): a stream that lags (pictures in a still
+// stretch, which show until the next comes) does not let the others run past the limit.
 bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoice& choice, bool limitsApply)
 {
     const TranscodeContext* context = run->context;
@@ -958,7 +968,7 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
     if (cut->Pending() || !limitsApply)
         return false;
     const double limitSeconds = context->recordingTime / 1000000.0;
-    const bool timeUp = (cut->CopiesStreams() ? choice.minOutput : choice.maxOutput) >= limitSeconds;
+    const bool timeUp = (cut->BeginsAtTheFirst() ? choice.maxOutput : choice.minOutput) >= limitSeconds;
     if (!(timeUp || (context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)))
         return false;
     if (cut->Begin())

@@ -438,7 +438,9 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // that lacks a picture, so that pictures fall a frame early (none is written twice at a part's
 // start). And from screen recordings cut inside their still stretch (2.0 s to 2.4 s): the sound
 // runs on through the still, yet the part ends at the limit, and the next part shows the still's
-// picture from its start until the picture after it comes at its own time.
+// picture from its start until the picture after it comes at its own time. A recording that ends
+// on a still keeps all its sound, and a clip whose picture starts 2 s after its sound is written
+// with its picture (which fills the time before it).
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -449,7 +451,8 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         const char* limit;
         const char* damaged = nullptr; // a damaged source of the mutation test, else the long clip
         int leastParts = 2;
-        const char* recording = nullptr; // a screen recording, else the long clip
+        const char* clip = nullptr; // a generated clip, else the long clip
+        bool stillCut = false;      // a cut falls in the recording's still stretch from 2.0 s to 2.4 s
     } cases[] = {
         {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
         {"mpg", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
@@ -465,9 +468,11 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 29.97", "-t 3.3"},
         {"ts", "-vcodec mpeg2video -acodec mp2 -ar 22050 -ac 1 -r 15", "-t 0.3", "splice-3-1.mkv", 1},
         {"mp4", "-vcodec mpeg4 -acodec aac -ar 22050 -ac 1 -r 25", "-t 0.4", "flip-2-6.avi"},
-        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 2.2", nullptr, 2, rwtest::kRecorderClips[3].name},
-        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 2.1", nullptr, 2, rwtest::kRecorderClips[0].name},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 2.2", nullptr, 2, rwtest::kRecorderClips[3].name,
+         true},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 2.1", nullptr, 2, rwtest::kRecorderClips[0].name, true},
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1.5", nullptr, 1, rwtest::kRecorderStillToEnd},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 1, "late_picture.mp4"},
     };
     for (const Case& c : cases)
     {
@@ -475,9 +480,9 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         SCOPED_TRACE(name);
         const std::string codecs = std::string(c.codecs) + " -qscale 2 -s 320x240";
         const std::string stem = dir + "/" + std::to_string(&c - cases) + "-" + c.extension;
-        const std::string source = c.damaged     ? rwtest::WriteMutationCase(c.damaged, dir)
-                                   : c.recording ? rwtest::Media(c.recording)
-                                                 : rwtest::Media(rwtest::kLong25s);
+        const std::string source = c.damaged ? rwtest::WriteMutationCase(c.damaged, dir)
+                                   : c.clip  ? rwtest::Media(c.clip)
+                                             : rwtest::Media(rwtest::kLong25s);
         ASSERT_FALSE(source.empty());
         ASSERT_EQ(RunJob(source, stem + "-whole." + c.extension, codecs).state, kEncoderDone);
         MediaSummary whole = Summarize(stem + "-whole." + c.extension);
@@ -492,11 +497,11 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         const double rate = atof(strstr(c.codecs, "-r ") + 3);
         const int limitFrames = static_cast<int>(ceil(limit * rate - 1e-6));
         const rwtest::LaidOut wholeLayout =
-            c.recording ? rwtest::ReadLayout(stem + "-whole." + c.extension) : rwtest::LaidOut();
+            c.stillCut ? rwtest::ReadLayout(stem + "-whole." + c.extension) : rwtest::LaidOut();
         int parts = 0, pictures = 0;
         double sound = 0; // seconds in all the parts
         double start = 0; // of the part, in the whole output's time
-        bool stillCut = false;
+        bool cutInStill = false;
         std::string counts;
         while (rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
         {
@@ -519,10 +524,14 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
                     << "part " << parts;
             }
             // The part that starts inside the still shows the still's picture first, and the
-            // picture after the still when the whole output shows it.
-            if (c.recording && start > 2.0 && start < 2.4)
+            // picture after the still when the whole output shows it; the part before ends on
+            // the still's picture.
+            if (c.stillCut && start > 2.0 && start < 2.4)
             {
-                stillCut = true;
+                cutInStill = true;
+                const rwtest::LaidOut before = rwtest::ReadLayout(Segment(stem, parts - 1, c.extension));
+                EXPECT_GE(before.numberShown[rwtest::kRecorderBeforeStill], 0) << "part " << parts - 1;
+                EXPECT_LT(before.numberShown[rwtest::kRecorderAfterStill], 0) << "part " << parts - 1;
                 const rwtest::LaidOut back = rwtest::ReadLayout(name);
                 EXPECT_EQ(back.numberShown[rwtest::kRecorderBeforeStill], back.firstShown) << "part " << parts;
                 EXPECT_NEAR(back.numberShown[rwtest::kRecorderAfterStill],
@@ -540,8 +549,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         ASSERT_GT(wholeSound->sampleRate, 0);
         if (timed)
             EXPECT_GE(sound, (wholeSound->samples - kLongestSoundFrame) / static_cast<double>(wholeSound->sampleRate));
-        if (c.recording && parts > 1)
-            EXPECT_TRUE(stillCut);
+        EXPECT_EQ(cutInStill, c.stillCut);
     }
 }
 
