@@ -72,6 +72,7 @@ CFFMpegEncoder::~CFFMpegEncoder()
     // A worker that was never stopped would still use the context and the decorations.
     m_stopFlag = 1;
     CThread::Stop(-1);
+    av_frame_free(&m_segmentStill);
     try
     {
         DestroyOverlays();

@@ -110,6 +110,11 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // The source time (microseconds) of the last picture the segments already written hold: the
     // next segment takes the pictures after it, none twice, whatever times its frames fall on.
     int64_t m_segmentLastPicture = INT64_MIN;
+    // The picture that showed at the end of the segments already written (owned), the index of its
+    // input stream record and its source time: the next segment shows it from its start.
+    AVFrame* m_segmentStill = nullptr;
+    int m_segmentStillStream = -1;
+    int64_t m_segmentStillPts = INT64_MIN;
     std::atomic<int> m_stopFlag;
     // Turns the transcode loop has spent paused, each after handing on the work it held: what
     // happened before the pause has left the loop once this moves (tests wait on it).

@@ -1189,6 +1189,60 @@ void FillToSegmentEnd(TranscodeRun* run)
             RepeatPictureUpTo(run, ist, ist->shownPicture, ist->shownPicturePts, run->endTime);
 }
 
+void KeepSegmentStill(TranscodeRun* run)
+{
+    CFFMpegEncoder* job = run->job;
+    for (size_t i = 0; i < run->inputStreams.size(); ++i)
+    {
+        const InputStreamRecord* ist = run->inputStreams[i];
+        if (!ist->shownPicture || ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        AVFrame* still = av_frame_clone(ist->shownPicture);
+        if (!still)
+            TranscodeFail(run, "Could not allocate picture\n");
+        av_frame_free(&job->m_segmentStill);
+        job->m_segmentStill = still;
+        job->m_segmentStillStream = static_cast<int>(i);
+        job->m_segmentStillPts = ist->shownPicturePts;
+        return;
+    }
+}
+
+void TakeSegmentStill(TranscodeRun* run, InputStreamRecord* ist, int index)
+{
+    const CFFMpegEncoder* job = run->job;
+    if (!job->m_segmentStill || job->m_segmentStillStream != index ||
+        ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        return;
+    ist->shownPicture = av_frame_clone(job->m_segmentStill);
+    if (!ist->shownPicture)
+        TranscodeFail(run, "Could not allocate picture\n");
+    ist->shownPicturePts = job->m_segmentStillPts;
+}
+
+void ShowStillToSoundEnd(TranscodeRun* run)
+{
+    TranscodeContext* context = run->context;
+    int64_t soundEnd = INT64_MIN;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO && ist->nextPts != AV_NOPTS_VALUE)
+            soundEnd = std::max(soundEnd, ist->nextPts);
+    }
+    for (InputStreamRecord* ist : run->inputStreams)
+    {
+        if (soundEnd == INT64_MIN || ist->lastPicture || !ist->shownPicture ||
+            ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        int64_t end = std::min(soundEnd, run->endTime);
+        const int64_t duration = context->inputFiles[ist->fileIndex]->duration;
+        if (duration > 0 && duration != AV_NOPTS_VALUE)
+            end = std::min(end, duration);
+        RepeatPictureUpTo(run, ist, ist->shownPicture, ist->shownPicturePts, end);
+    }
+}
+
 void TakeHeldPictures(TranscodeRun* run)
 {
     run->endTime = INT64_MAX;

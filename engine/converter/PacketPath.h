@@ -152,6 +152,16 @@ void TakeHeldPictures(TranscodeRun* run);
 // The segment ends: each picture stream's output of constant rate shows the last picture decoded
 // before the end up to it (a still stretch that spans the end fills the segment).
 void FillToSegmentEnd(TranscodeRun* run);
+// The source has ended: a picture stream that took no picture of its own in this segment (it
+// starts in a still that lasts to the source's end) shows the picture that showed at the
+// segment's start for as long as the sound goes on, so that the segment has its picture.
+void ShowStillToSoundEnd(TranscodeRun* run);
+// The segment ends: the job keeps the picture that shows at its end (the first picture stream's),
+// and the next segment's stream of that index (TakeSegmentStill) shows it from its start until a
+// picture of its own comes, also where its seek lands past the still's picture (a still that
+// lasts to the source's end, or a last packet that decodes to no picture).
+void KeepSegmentStill(TranscodeRun* run);
+void TakeSegmentStill(TranscodeRun* run, InputStreamRecord* ist, int index);
 
 [[noreturn]] void TranscodeFail(TranscodeRun* run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 struct StageFailure

@@ -511,6 +511,7 @@ void BuildTables(TranscodeRun* run)
             ist->streamIndex = static_cast<int>(s);
             ist->stream = file->streams[s];
             ist->turn = media::StreamTurn(ist->stream);
+            TakeSegmentStill(run, ist, static_cast<int>(run->inputStreams.size()) - 1);
         }
         run->files[f].streamCount = static_cast<int>(file->nb_streams);
     }
@@ -823,6 +824,30 @@ class SegmentCut
         return true;
     }
 
+    // At the source's end with the end not reached: true when every picture stream that has not
+    // reached it shows a still (FillToSegmentEnd repeats it up to the end) and the sound goes on
+    // past the end for long enough to make a segment of its own (kShortestSegmentSeconds).
+    bool StillLastsPastTheEnd() const
+    {
+        if (!m_pending || m_stream || m_run->endTime == INT64_MAX)
+            return false;
+        const int64_t nextEnd = m_run->endTime + llrint(kShortestSegmentSeconds * 1000000.0);
+        bool soundGoesOn = false;
+        for (OutputStreamRecord* ost : m_run->outputStreams)
+        {
+            const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
+            if (ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !ist->shownPicture)
+                return false;
+            if (ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO)
+            {
+                if (ist->nextPts == AV_NOPTS_VALUE || ist->nextPts < nextEnd)
+                    return false;
+                soundGoesOn = true;
+            }
+        }
+        return soundGoesOn;
+    }
+
     // Seconds from the segment's start to its end: for encoded streams alone the output's own
     // time, so that segment starts add up to frame times without rounding to microseconds.
     double Seconds() const
@@ -841,6 +866,7 @@ class SegmentCut
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
     FillToSegmentEnd(run);
+    KeepSegmentStill(run);
     run->job->m_segmentStartOffset += cut.Seconds();
     if (run->lastPictureTaken != INT64_MIN)
         run->job->m_segmentLastPicture = run->lastPictureTaken;
@@ -1000,7 +1026,12 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         {
             if (WaitForFilesToRetry(run, choice.limitReached))
                 continue;
-            // A segment end that the source ended before: what it kept out belongs to this one.
+            // A segment end that the source ended before: what it kept out belongs to this one,
+            // unless only a still that lasts to the source's end kept the end from being reached
+            // while the sound went on past it: the still fills this segment to its end and shows
+            // in the next, which starts with the sound after the end.
+            if (cut.StillLastsPastTheEnd())
+                return EndSegment(run, cut);
             if (cut.Pending())
                 TakeHeldPictures(run);
             job->m_inputFinished = 1;
@@ -1189,9 +1220,12 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             FaultIfAsked(kFaultJobThreadExit);
             end = RunMainLoop(&run, packet.get());
             if (end == kEndOfInput)
+            {
                 for (InputStreamRecord* ist : run.inputStreams)
                     if (ist->decodingNeeded && ist->decoder)
                         ProcessInputPacket(&run, ist, nullptr);
+                ShowStillToSoundEnd(&run);
+            }
             // A run that ends at a limit still gives out what its encoders hold: the segment keeps
             // every frame up to the limit. A stopped run keeps what it has decoded so far, as a
             // one-thread run would have written it: the work already queued in the stages is

@@ -439,8 +439,10 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // start). And from screen recordings cut inside their still stretch (2.0 s to 2.4 s): the sound
 // runs on through the still, yet the part ends at the limit, and the next part shows the still's
 // picture from its start until the picture after it comes at its own time. A recording that ends
-// on a still keeps all its sound, and a clip whose picture starts 2 s after its sound is written
-// with its picture (which fills the time before it).
+// on a still (its pictures stop at 1.0 s, its sound goes on to 3 s) keeps all its sound, and
+// every part is written, each with the still's picture for as long as its sound lasts, also the
+// parts that start after the last picture. A clip whose picture starts 2 s after its sound is
+// written with its picture (which fills the time before it).
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -453,6 +455,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         int leastParts = 2;
         const char* clip = nullptr; // a generated clip, else the long clip
         bool stillCut = false;      // a cut falls in the recording's still stretch from 2.0 s to 2.4 s
+        bool stillToEnd = false;    // the pictures stop before the sound: the parts show the still
     } cases[] = {
         {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
         {"mpg", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
@@ -471,7 +474,12 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 2.2", nullptr, 2, rwtest::kRecorderClips[3].name,
          true},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 2.1", nullptr, 2, rwtest::kRecorderClips[0].name, true},
-        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1.5", nullptr, 1, rwtest::kRecorderStillToEnd},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1.5", nullptr, 2, rwtest::kRecorderStillToEnd,
+         false, true},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 0.5", nullptr, 5, rwtest::kRecorderStillToEnd,
+         false, true},
+        {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 25", "-t 0.5", nullptr, 5,
+         rwtest::kRecorderStillToEnd, false, true},
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 1, "late_picture.mp4"},
     };
     for (const Case& c : cases)
@@ -515,6 +523,11 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
             const double soundSeconds = static_cast<double>(partSound->samples) / partSound->sampleRate;
             pictures += video->frames;
             sound += soundSeconds;
+            // A part in a still that lasts to the end shows the still for as long as its sound.
+            if (c.stillToEnd)
+                EXPECT_NEAR(video->frames / rate, soundSeconds,
+                            1 / rate + 2.0 * kLongestSoundFrame / partSound->sampleRate)
+                    << "part " << parts;
             counts += " " + std::to_string(video->frames);
             if (timed && !c.damaged && rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
             {
@@ -541,7 +554,10 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
             start += video->frames / rate;
         }
         EXPECT_GE(parts, c.leastParts);
-        EXPECT_EQ(whole.Find(AVMEDIA_TYPE_VIDEO)->frames, pictures) << "parts:" << counts;
+        if (c.stillToEnd)
+            EXPECT_GE(pictures, whole.Find(AVMEDIA_TYPE_VIDEO)->frames) << "parts:" << counts;
+        else
+            EXPECT_EQ(whole.Find(AVMEDIA_TYPE_VIDEO)->frames, pictures) << "parts:" << counts;
         // No sound is lost at a time split's cut, also where the still lasts to the end and the cut
         // never comes (the sound its end kept out stays in the one part).
         const StreamSummary* wholeSound = whole.Find(AVMEDIA_TYPE_AUDIO);
