@@ -129,6 +129,13 @@ constexpr double kRecorderAverageRate = kRecorderPictures / kRecorderSeconds;
 // A Matroska recording (H.264 + AAC, 3 s) whose pictures stop at 1.0 s: the screen stays still to
 // its end while the sound goes on.
 constexpr const char* kRecorderStillToEnd = "recorder_still_end.mkv";
+// A Matroska recording (H.264 + AAC, 14 s) idle for 11 s: pictures each 100 ms from 0 to 1.0 s
+// (numbered 0 to 10) and from 12.0 s to 13.0 s (numbered 11 to 21).
+// A Matroska recording (H.264 + AAC, 5 s) whose pictures, each 40 ms, stop at 3.0 s.
+constexpr const char* kRecorderStopAtCut = "recorder_stop_cut.mkv";
+constexpr const char* kRecorderLongStill = "recorder_long_still.mkv";
+constexpr int kLongStillAfter = 11; // the picture at 12.0 s
+constexpr double kLongStillAfterSeconds = 12.0;
 
 // Broken ones.
 constexpr const char* kTruncatedMp4 = "truncated.mp4"; // kClipMp4 cut in half: the index at its end is lost

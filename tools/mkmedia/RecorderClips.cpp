@@ -25,6 +25,13 @@ const int kLongRecorderGaps[] = {5, 95, 40, 160, 30, 70};
 // The recording that ends on a still: its last picture's time and the gaps before it (ms).
 const int kStillFromMs = 1000;
 const int kStillStepMs = 100;
+// The recording idle for longer than 10 s: where its still ends, and its length.
+const int kLongStillEndMs = 12000;
+const double kLongStillSeconds = 14.0;
+// The recording whose pictures stop on a cut: where they stop, their gaps (ms), its length.
+const int kStopAtCutMs = 3000;
+const int kStopAtCutStepMs = 40;
+const double kStopAtCutSeconds = 5.0;
 
 // The first encoder of the two that is installed.
 const char* InstalledEncoder(const char* wanted, const char* otherwise)
@@ -49,6 +56,30 @@ RecorderClip StillToTheEnd()
     RecorderClip made = Recorder("recorder_still_end.mkv", "matroska", "libx264", "aac", 48000, false);
     made.layout.pictureTimes.clear();
     for (int64_t at = 0; at <= kStillFromMs; at += kStillStepMs)
+        made.layout.pictureTimes.push_back(at);
+    return made;
+}
+// A recording idle for 11 s: a picture each 100 ms up to 1.0 s and again from 12.0 s to 13.0 s,
+// sound to 14 s.
+RecorderClip LongStill()
+{
+    RecorderClip made = Recorder("recorder_long_still.mkv", "matroska", "libx264", "aac", 48000, false);
+    made.clip.seconds = kLongStillSeconds;
+    made.layout.pictureTimes.clear();
+    for (int64_t at = 0; at <= kStillFromMs; at += kStillStepMs)
+        made.layout.pictureTimes.push_back(at);
+    for (int64_t at = kLongStillEndMs; at <= kLongStillEndMs + kStillFromMs; at += kStillStepMs)
+        made.layout.pictureTimes.push_back(at);
+    return made;
+}
+// A recording whose pictures stop on a cut of one second: a picture each 40 ms up to 2.96 s (the
+// last shows to 3.0 s), sound to 5 s.
+RecorderClip StopAtCut()
+{
+    RecorderClip made = Recorder("recorder_stop_cut.mkv", "matroska", "libx264", "aac", 48000, false);
+    made.clip.seconds = kStopAtCutSeconds;
+    made.layout.pictureTimes.clear();
+    for (int64_t at = 0; at < kStopAtCutMs; at += kStopAtCutStepMs)
         made.layout.pictureTimes.push_back(at);
     return made;
 }
@@ -95,6 +126,8 @@ std::vector<RecorderClip> RecorderClips()
         Recorder("recorder_live.mkv", "matroska", "libx264", "aac", 48000, true),
         Recorder("recorder_timed.mkv", "matroska", "libx264", "aac", 48000, false),
         StillToTheEnd(),
+        LongStill(),
+        StopAtCut(),
         LongRecording(),
     };
 }

@@ -1,7 +1,8 @@
 // Clips as screen recorders and browsers write them: WebM (VP9 or VP8 with Opus or Vorbis, as the
 // installed encoders allow) and Matroska (H.264 with AAC), 40 pictures over 3 s at a variable
 // rate (gaps while the screen is still, a burst 5 ms apart), each written live with no duration
-// and no index, and again with both; a Matroska recording that ends on a still screen; and a live
+// and no index, and again with both; Matroska recordings that end on a still screen (one whose
+// last picture ends at 3.0 s), and one idle for 11 s in its middle; and a live
 // Matroska recording of ten minutes at gaps that vary, written through a pipe. Used by the media
 // generator's main.
 #pragma once

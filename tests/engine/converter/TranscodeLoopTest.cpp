@@ -441,8 +441,8 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // picture from its start until the picture after it comes at its own time. A recording that ends
 // on a still (its pictures stop at 1.0 s, its sound goes on to 3 s) keeps all its sound, and
 // every part is written, each with the still's picture for as long as its sound lasts, also the
-// parts that start after the last picture. A clip whose picture starts 2 s after its sound is
-// written with its picture (which fills the time before it).
+// parts that start after the last picture (one whose pictures stop on a cut, 3.0 s). A clip whose picture starts 2 s
+// after its sound is written with its picture (which fills the time before it).
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -480,6 +480,8 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
          false, true},
         {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 25", "-t 0.5", nullptr, 5,
          rwtest::kRecorderStillToEnd, false, true},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 5, rwtest::kRecorderStopAtCut, false,
+         true},
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 1, "late_picture.mp4"},
     };
     for (const Case& c : cases)
