@@ -576,13 +576,16 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
     ost->sourceFormat = picture->format;
 }
 
-// How many output frames a gap of delta frames before a picture spans. A jump beyond the
-// discontinuity threshold is a broken or restarted clock, not a gap: none. No gap is filled beyond
-// what the input's duration leaves for the output.
+// How many output frames a gap of delta frames before a picture spans. In a format whose clock can
+// jump (MPEG TS and PS), a jump beyond the discontinuity threshold is a broken or restarted clock,
+// not a gap: none. Elsewhere (Matroska, MP4) a gap of any length is a still stretch (a screen
+// recorder idle for a while). No gap is filled beyond what the input's duration leaves for the
+// output.
 static int GapFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, double delta, double timeBase)
 {
     TranscodeContext* context = run->context;
-    if (delta * timeBase > context->dtsDeltaThreshold)
+    const bool clockJumps = context->inputFiles[ist->fileIndex]->iformat->flags & AVFMT_TS_DISCONT;
+    if (clockJumps && delta * timeBase > context->dtsDeltaThreshold)
         return 0;
     double count = delta;
     int64_t duration = context->inputFiles[ist->fileIndex]->duration;

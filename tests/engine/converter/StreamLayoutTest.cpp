@@ -227,6 +227,28 @@ TEST(StreamLayout, RecordingsKeepTheirAverageRateAndEachPictureItsTime)
     }
 }
 
+// A recording idle for longer than the 10 s a transport stream's clock may jump by keeps its still:
+// the picture after it comes at its own time, in step with the sound, in outputs of constant rate.
+TEST(StreamLayout, ALongStillKeepsThePictureAfterItInStep)
+{
+    const LayoutJob table[] = {
+        {rwtest::kRecorderLongStill, "long_still.avi", kLayoutDivx},
+        {rwtest::kRecorderLongStill, "long_still.mpg", "-vcodec mpeg2video -r 25 -acodec mp2 -ab 128"},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        ASSERT_TRUE(back.opened);
+        ASSERT_GT(back.rate, 0);
+        ASSERT_GE(back.numberShown[0], 0);
+        EXPECT_NEAR(back.numberShown[rwtest::kLongStillAfter] - back.numberShown[0], rwtest::kLongStillAfterSeconds,
+                    1.5 / back.rate);
+    }
+}
+
 // A job on a recording whose header gives no length shows how far it has got while it runs.
 TEST(StreamLayout, RecordingsWithoutALengthShowProgress)
 {
