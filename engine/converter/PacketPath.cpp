@@ -1233,10 +1233,16 @@ void ShowStillToSoundEnd(TranscodeRun* run)
         if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO && ist->nextPts != AV_NOPTS_VALUE)
             soundEnd = std::max(soundEnd, ist->nextPts);
     }
-    for (InputStreamRecord* ist : run->inputStreams)
+    for (size_t i = 0; i < run->inputStreams.size(); ++i)
     {
-        if (soundEnd == INT64_MIN || ist->lastPicture || !ist->shownPicture ||
-            ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        InputStreamRecord* ist = run->inputStreams[i];
+        if (soundEnd == INT64_MIN || ist->lastPicture || ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        // None decoded before the start either (the seek landed past the still's picture): the one
+        // the segment before ended on.
+        if (!ist->shownPicture)
+            TakeSegmentStill(run, ist, static_cast<int>(i));
+        if (!ist->shownPicture)
             continue;
         int64_t end = std::min(soundEnd, run->endTime);
         const int64_t duration = context->inputFiles[ist->fileIndex]->duration;

@@ -156,10 +156,10 @@ void FillToSegmentEnd(TranscodeRun* run);
 // starts in a still that lasts to the source's end) shows the picture that showed at the
 // segment's start for as long as the sound goes on, so that the segment has its picture.
 void ShowStillToSoundEnd(TranscodeRun* run);
-// The segment ends: the job keeps the picture that shows at its end (the first picture stream's),
-// and the next segment's stream of that index (TakeSegmentStill) shows it from its start until a
-// picture of its own comes, also where its seek lands past the still's picture (a still that
-// lasts to the source's end, or a last packet that decodes to no picture).
+// The segment ends: the job keeps the picture that shows at its end (the first picture stream's).
+// The next segment's stream of that index takes it (TakeSegmentStill) where the source ends with
+// no picture decoded in that segment, not even one before its start (its seek landed past the
+// still's picture: a last packet that decodes to no picture), and shows it for the sound's length.
 void KeepSegmentStill(TranscodeRun* run);
 void TakeSegmentStill(TranscodeRun* run, InputStreamRecord* ist, int index);
 

@@ -511,7 +511,6 @@ void BuildTables(TranscodeRun* run)
             ist->streamIndex = static_cast<int>(s);
             ist->stream = file->streams[s];
             ist->turn = media::StreamTurn(ist->stream);
-            TakeSegmentStill(run, ist, static_cast<int>(run->inputStreams.size()) - 1);
         }
         run->files[f].streamCount = static_cast<int>(file->nb_streams);
     }
