@@ -14,6 +14,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 extern "C"
@@ -28,6 +30,78 @@ namespace
 // The first word of every converter command line; the parser skips it.
 const char kProgramLabel[] = "reelwright";
 const double kMicroseconds = 1000000.0;
+
+// How far before a start a seek looks for the key picture to decode from: it starts at the first
+// step and doubles up to the most (a picture stream with no key picture that near starts where the
+// seek lands, as before).
+const double kFirstKeySearchSeconds = 0.5;
+const double kMostKeySearchSeconds = 32.0;
+// A search reads at most this many packets, and stops at a packet this far past the start (the
+// picture stream has none near it: a still stretch spans the start).
+const int kMostKeySearchPackets = 65536;
+const double kKeySearchPastSeconds = 1.0;
+
+// Whether, read from where the input stands, the picture stream's first key picture comes at or
+// before the time target (AV_TIME_BASE units, the file's own clock).
+bool KeyPictureComesBy(AVFormatContext* input, int video, int64_t target)
+{
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(),
+                                                          [](AVPacket* p) { av_packet_free(&p); });
+    if (!packet)
+        return false;
+    const int64_t past = target + static_cast<int64_t>(llrint(kKeySearchPastSeconds * AV_TIME_BASE));
+    for (int read = 0; read < kMostKeySearchPackets && av_read_frame(input, packet.get()) >= 0; ++read)
+    {
+        const AVStream* stream = input->streams[packet->stream_index];
+        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const bool known = time != AV_NOPTS_VALUE;
+        const bool isVideo = packet->stream_index == video;
+        const bool key = packet->flags & AV_PKT_FLAG_KEY;
+        av_packet_unref(packet.get());
+        if (!known)
+            continue;
+        if (isVideo && av_compare_ts(time, stream->time_base, target, AV_TIME_BASE_Q) > 0)
+            return false;
+        if (isVideo && key)
+            return true;
+        if (av_compare_ts(time, stream->time_base, past, AV_TIME_BASE_Q) > 0)
+            return false;
+    }
+    return false;
+}
+
+// Seeks the input to a time target (AV_TIME_BASE units, the file's own clock) so that decoding
+// has the picture that shows at it. A format with an index of key pictures (MP4, Matroska, AVI)
+// lands on the key picture before the target. MPEG TS and PS have none: their seek lands on any
+// picture, which decodes to nothing until the next key picture comes, so that the pictures up to
+// it were lost (a part of a split began with a still of a later picture, or had none at all).
+// There the seek goes further back until the first key picture read comes by the target; where
+// that reaches the file's start (whose seek by time can land past its first key picture too), it
+// reads from the first byte.
+void SeekToKeyPictureBefore(AVFormatContext* input, int64_t target)
+{
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int64_t first = input->start_time != AV_NOPTS_VALUE ? input->start_time : 0;
+    if (video >= 0 && !(input->streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        for (double back = 0; back <= kMostKeySearchSeconds; back = back > 0 ? back * 2 : kFirstKeySearchSeconds)
+        {
+            const int64_t from = std::max<int64_t>(first, target - llrint(back * AV_TIME_BASE));
+            if (av_seek_frame(input, -1, from, AVSEEK_FLAG_BACKWARD) < 0)
+                break;
+            if (KeyPictureComesBy(input, video, target))
+            {
+                av_seek_frame(input, -1, from, AVSEEK_FLAG_BACKWARD);
+                return;
+            }
+            if (from == first)
+            {
+                if (input->iformat->flags & AVFMT_NO_BYTE_SEEK || av_seek_frame(input, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+                    av_seek_frame(input, -1, first, AVSEEK_FLAG_BACKWARD);
+                return;
+            }
+        }
+    av_seek_frame(input, -1, target, AVSEEK_FLAG_BACKWARD);
+}
 
 const char* JobItemName(void*)
 {
@@ -286,7 +360,7 @@ void CFFMpegEncoder::SeekToSegmentStart()
     int64_t target = m_context.startTime;
     if (input->start_time != AV_NOPTS_VALUE)
         target += input->start_time;
-    av_seek_frame(input, -1, target, AVSEEK_FLAG_BACKWARD);
+    SeekToKeyPictureBefore(input, target);
 }
 
 int CFFMpegEncoder::LogForUser(int level, const char* text)

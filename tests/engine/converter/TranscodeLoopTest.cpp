@@ -249,6 +249,22 @@ int64_t FileSize(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
+// The picture number shown at a time (seconds from the first picture): the one shown last by
+// then; -1 for none.
+int NumberShownAt(const rwtest::LaidOut& layout, double seconds)
+{
+    const double kSameTime = 1e-3;
+    int number = -1;
+    for (size_t n = 0; n < layout.numberShown.size(); ++n)
+    {
+        const double at = layout.numberShown[n] - layout.firstShown;
+        if (layout.numberShown[n] >= 0 && at <= seconds + kSameTime &&
+            (number < 0 || at > layout.numberShown[number] - layout.firstShown))
+            number = static_cast<int>(n);
+    }
+    return number;
+}
+
 std::string Segment(const std::string& stem, int number, const char* extension)
 {
     char name[32];
@@ -369,16 +385,28 @@ TEST(TranscodeLoopTest, VolumeScalesTheDecodedSamples)
     EXPECT_NEAR(peaks[1], std::min(1.0, 2 * peaks[0]), 0.01);
 }
 
+// The output starts with the picture that shows at the start time, also from an MPEG TS, whose
+// seek lands on any picture (decoding from there would show nothing until the key picture at 2 s).
 TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
 {
-    std::string output = rwtest::ScratchDir("transcode-start") + "/out.avi";
-    JobOutcome outcome =
-        RunJob(rwtest::Media(rwtest::kClipMp4), output, "-ss 1 -vcodec mpeg4 -qscale 2 -acodec libmp3lame");
-    ASSERT_EQ(outcome.state, kEncoderDone);
-    MediaSummary summary = Summarize(output);
-    EXPECT_NEAR(summary.duration, rwtest::kClipSeconds - 1, kLoopDurationTolerance);
-    ASSERT_NE(summary.Find(AVMEDIA_TYPE_VIDEO), nullptr);
-    EXPECT_EQ(summary.Find(AVMEDIA_TYPE_VIDEO)->firstCounter, rwtest::kClipFps);
+    const std::string dir = rwtest::ScratchDir("transcode-start");
+    const struct
+    {
+        const char* source;
+        double start;
+    } cases[] = {{rwtest::kClipMp4, 1.0}, {rwtest::kWithData, 1.6}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        const std::string output = dir + "/" + std::to_string(&c - cases) + ".avi";
+        JobOutcome outcome = RunJob(rwtest::Media(c.source), output,
+                                    "-ss " + std::to_string(c.start) + " -vcodec mpeg4 -qscale 2 -acodec libmp3lame");
+        ASSERT_EQ(outcome.state, kEncoderDone);
+        MediaSummary summary = Summarize(output);
+        EXPECT_NEAR(summary.duration, rwtest::kClipSeconds - c.start, kLoopDurationTolerance);
+        ASSERT_NE(summary.Find(AVMEDIA_TYPE_VIDEO), nullptr);
+        EXPECT_EQ(summary.Find(AVMEDIA_TYPE_VIDEO)->firstCounter, lround(c.start * rwtest::kClipFps));
+    }
 }
 
 TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
@@ -442,7 +470,9 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // on a still (its pictures stop at 1.0 s, its sound goes on to 3 s) keeps all its sound, and
 // every part is written, each with the still's picture for as long as its sound lasts, also the
 // parts that start after the last picture (one whose pictures stop on a cut, 3.0 s). A clip whose picture starts 2 s
-// after its sound is written with its picture (which fills the time before it).
+// after its sound is written with its picture (which fills the time before it). Each part of a
+// time split starts with the picture the whole output shows at its start, also from an MPEG TS cut
+// between its key pictures (its seek lands on any picture, which decodes to nothing).
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -483,6 +513,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 5, rwtest::kRecorderStopAtCut, false,
          true},
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 1, "late_picture.mp4"},
+        {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 25", "-t 0.7", nullptr, 4, rwtest::kWithData},
     };
     for (const Case& c : cases)
     {
@@ -506,8 +537,10 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         const double limit = timed ? atof(c.limit + 3) : 0;
         const double rate = atof(strstr(c.codecs, "-r ") + 3);
         const int limitFrames = static_cast<int>(ceil(limit * rate - 1e-6));
-        const rwtest::LaidOut wholeLayout =
-            c.stillCut ? rwtest::ReadLayout(stem + "-whole." + c.extension) : rwtest::LaidOut();
+        const bool firstPictures = timed && !c.damaged;
+        const rwtest::LaidOut wholeLayout = c.stillCut || firstPictures
+                                                ? rwtest::ReadLayout(stem + "-whole." + c.extension)
+                                                : rwtest::LaidOut();
         int parts = 0, pictures = 0;
         double sound = 0; // seconds in all the parts
         double start = 0; // of the part, in the whole output's time
@@ -537,6 +570,18 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
                 EXPECT_LE(video->frames, limitFrames + 1) << "part " << parts;
                 EXPECT_NEAR(soundSeconds, limit, 1 / rate + 2.0 * kLongestSoundFrame / partSound->sampleRate)
                     << "part " << parts;
+            }
+            // Each part starts with the picture the whole output shows at the part's start, or
+            // the next where that one began before the start and went to the part before (a
+            // source picture that spans two output frames).
+            if (firstPictures)
+            {
+                const int first = NumberShownAt(rwtest::ReadLayout(name), 0);
+                ASSERT_GE(first, 0) << "part " << parts;
+                const double shown = wholeLayout.numberShown[first] - wholeLayout.firstShown;
+                EXPECT_TRUE(first == NumberShownAt(wholeLayout, start) || fabs(shown - start) < 1.01 / rate)
+                    << "part " << parts << " starts with picture " << first << ", shown at " << shown
+                    << " s in the whole output, which shows picture " << NumberShownAt(wholeLayout, start);
             }
             // The part that starts inside the still shows the still's picture first, and the
             // picture after the still when the whole output shows it; the part before ends on
