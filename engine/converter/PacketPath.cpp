@@ -1038,8 +1038,9 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     bool inSegment = InSegment(run, ist->pts);
     const int64_t lastBefore = run->job->m_segmentLastPicture;
     // After a segment, the picture before this segment's start that the segments before showed
-    // last: it shows at the start until the first picture of this segment comes (a still stretch
-    // that spans the cut), so it fills the gap before that one.
+    // last (also one at the start itself that the segment before took): it shows at the start
+    // until the first picture of this segment comes (a still stretch that spans the cut), so it
+    // fills the gap before that one.
     bool showsBefore = false;
     if (video && lastBefore != INT64_MIN)
     {
@@ -1047,7 +1048,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         // before this segment's start and still shows at it.
         const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime;
         inSegment = ist->pts > lastBefore && showsAtStart && ist->pts < run->endTime;
-        showsBefore = !inSegment && ist->pts < context->startTime;
+        showsBefore = !inSegment && (ist->pts < context->startTime || ist->pts <= lastBefore);
     }
     // Kept out by the segment's end (or past it) while the end is not yet sure.
     bool held = run->endTime != INT64_MAX && ist->pts >= run->endTime &&

@@ -861,6 +861,14 @@ class SegmentCut
     double m_encodedSeconds = -1.0;
 };
 
+// The source has ended: the frames its decoders still hold (a decoder's delay) are handed on.
+void DrainDecoders(TranscodeRun* run)
+{
+    for (InputStreamRecord* ist : run->inputStreams)
+        if (ist->decodingNeeded && ist->decoder)
+            ProcessInputPacket(run, ist, nullptr);
+}
+
 // The segment ends here: the next one starts at its end, with the pictures after its last.
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
@@ -1029,8 +1037,12 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             // unless only a still that lasts to the source's end kept the end from being reached
             // while the sound went on past it: the still fills this segment to its end and shows
             // in the next, which starts with the sound after the end.
+            // The pictures the decoders still hold come out first: the still is the last of them.
             if (cut.StillLastsPastTheEnd())
+            {
+                DrainDecoders(run);
                 return EndSegment(run, cut);
+            }
             if (cut.Pending())
                 TakeHeldPictures(run);
             job->m_inputFinished = 1;
@@ -1220,9 +1232,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             end = RunMainLoop(&run, packet.get());
             if (end == kEndOfInput)
             {
-                for (InputStreamRecord* ist : run.inputStreams)
-                    if (ist->decodingNeeded && ist->decoder)
-                        ProcessInputPacket(&run, ist, nullptr);
+                DrainDecoders(&run);
                 ShowStillToSoundEnd(&run);
             }
             // A run that ends at a limit still gives out what its encoders hold: the segment keeps

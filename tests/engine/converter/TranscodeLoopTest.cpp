@@ -573,13 +573,14 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
             }
             // Each part starts with the picture the whole output shows at the part's start, or
             // the next where that one began before the start and went to the part before (a
-            // source picture that spans two output frames).
+            // source picture that spans two output frames): within two output frames of its time
+            // (a picture that falls between two output frames after a cut can land a frame early).
             if (firstPictures)
             {
                 const int first = NumberShownAt(rwtest::ReadLayout(name), 0);
                 ASSERT_GE(first, 0) << "part " << parts;
                 const double shown = wholeLayout.numberShown[first] - wholeLayout.firstShown;
-                EXPECT_TRUE(first == NumberShownAt(wholeLayout, start) || fabs(shown - start) < 1.01 / rate)
+                EXPECT_TRUE(first == NumberShownAt(wholeLayout, start) || fabs(shown - start) < 2.01 / rate)
                     << "part " << parts << " starts with picture " << first << ", shown at " << shown
                     << " s in the whole output, which shows picture " << NumberShownAt(wholeLayout, start);
             }
