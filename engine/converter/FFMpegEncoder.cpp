@@ -45,8 +45,7 @@ const double kKeySearchPastSeconds = 1.0;
 // before the time target (AV_TIME_BASE units, the file's own clock).
 bool KeyPictureComesBy(AVFormatContext* input, int video, int64_t target)
 {
-    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(),
-                                                          [](AVPacket* p) { av_packet_free(&p); });
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
     if (!packet)
         return false;
     const int64_t past = target + static_cast<int64_t>(llrint(kKeySearchPastSeconds * AV_TIME_BASE));

@@ -538,9 +538,8 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         const double rate = atof(strstr(c.codecs, "-r ") + 3);
         const int limitFrames = static_cast<int>(ceil(limit * rate - 1e-6));
         const bool firstPictures = timed && !c.damaged;
-        const rwtest::LaidOut wholeLayout = c.stillCut || firstPictures
-                                                ? rwtest::ReadLayout(stem + "-whole." + c.extension)
-                                                : rwtest::LaidOut();
+        const rwtest::LaidOut wholeLayout =
+            c.stillCut || firstPictures ? rwtest::ReadLayout(stem + "-whole." + c.extension) : rwtest::LaidOut();
         int parts = 0, pictures = 0;
         double sound = 0; // seconds in all the parts
         double start = 0; // of the part, in the whole output's time
