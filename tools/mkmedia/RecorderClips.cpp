@@ -49,14 +49,19 @@ RecorderClip Recorder(const char* name, const char* format, const char* video, c
     made.layout.live = live;
     return made;
 }
+// Adds a picture each stepMs from fromMs up to untilMs (not included) to the recording.
+void AddPictures(RecorderClip* made, int64_t fromMs, int64_t untilMs, int64_t stepMs)
+{
+    for (int64_t at = fromMs; at < untilMs; at += stepMs)
+        made->layout.pictureTimes.push_back(at);
+}
 // A recording that ends on a still screen: a picture each 100 ms up to 1.0 s, then none until the
 // sound ends at 3 s.
 RecorderClip StillToTheEnd()
 {
     RecorderClip made = Recorder("recorder_still_end.mkv", "matroska", "libx264", "aac", 48000, false);
     made.layout.pictureTimes.clear();
-    for (int64_t at = 0; at <= kStillFromMs; at += kStillStepMs)
-        made.layout.pictureTimes.push_back(at);
+    AddPictures(&made, 0, kStillFromMs + 1, kStillStepMs);
     return made;
 }
 // A recording idle for 11 s: a picture each 100 ms up to 1.0 s and again from 12.0 s to 13.0 s,
@@ -66,10 +71,8 @@ RecorderClip LongStill()
     RecorderClip made = Recorder("recorder_long_still.mkv", "matroska", "libx264", "aac", 48000, false);
     made.clip.seconds = kLongStillSeconds;
     made.layout.pictureTimes.clear();
-    for (int64_t at = 0; at <= kStillFromMs; at += kStillStepMs)
-        made.layout.pictureTimes.push_back(at);
-    for (int64_t at = kLongStillEndMs; at <= kLongStillEndMs + kStillFromMs; at += kStillStepMs)
-        made.layout.pictureTimes.push_back(at);
+    AddPictures(&made, 0, kStillFromMs + 1, kStillStepMs);
+    AddPictures(&made, kLongStillEndMs, kLongStillEndMs + kStillFromMs + 1, kStillStepMs);
     return made;
 }
 // A recording whose pictures stop on a cut of one second: a picture each 40 ms up to 2.96 s (the
@@ -79,8 +82,7 @@ RecorderClip StopAtCut()
     RecorderClip made = Recorder("recorder_stop_cut.mkv", "matroska", "libx264", "aac", 48000, false);
     made.clip.seconds = kStopAtCutSeconds;
     made.layout.pictureTimes.clear();
-    for (int64_t at = 0; at < kStopAtCutMs; at += kStopAtCutStepMs)
-        made.layout.pictureTimes.push_back(at);
+    AddPictures(&made, 0, kStopAtCutMs, kStopAtCutStepMs);
     return made;
 }
 RecorderClip LongRecording()
