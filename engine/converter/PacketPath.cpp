@@ -1134,7 +1134,9 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
 }
 
 // Repeats the picture in each output stream of constant rate from where the stream has reached up
-// to the source time end (microseconds): the picture shows until then.
+// to the source time end (microseconds): the picture shows until then. A stream that keeps the
+// pictures' own times shows it once where it has none yet (a segment that starts in a still
+// stretch): the picture lasts until the next.
 static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const AVFrame* picture, int64_t pts,
                               int64_t end)
 {
@@ -1142,12 +1144,13 @@ static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const A
     VideoWork work;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
-        if (run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded || !FollowsPictureTimes(run, ost) ||
-            KeepsPictureTimes(run, ost))
+        if (run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded)
             continue;
         const double timeBase = av_q2d(ost->encoder->time_base);
         const int64_t endFrame = llrint((end - context->startTime) / kPacketMicroseconds / timeBase);
-        const int64_t missing = std::min<int64_t>(endFrame - ost->syncOpts, context->frameLimits[0] - ost->frameNumber);
+        const bool evenFrames = FollowsPictureTimes(run, ost) && !KeepsPictureTimes(run, ost);
+        const int64_t wanted = evenFrames ? endFrame - ost->syncOpts : ost->frameNumber == 0 && endFrame > 0;
+        const int64_t missing = std::min<int64_t>(wanted, context->frameLimits[0] - ost->frameNumber);
         if (missing <= 0)
             continue;
         VideoPlanEntry entry;
