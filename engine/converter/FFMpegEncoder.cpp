@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/JobLogScope.h"
+#include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ConversionSummary.h"
 #include "common/FaultGuard.h"
@@ -41,53 +42,79 @@ const double kMostKeySearchSeconds = 32.0;
 const int kMostKeySearchPackets = 65536;
 const double kKeySearchPastSeconds = 1.0;
 
-// Whether, read from where the input stands, the picture stream's first key picture comes at or
-// before the time target (AV_TIME_BASE units, the file's own clock).
-bool KeyPictureComesBy(AVFormatContext* input, int video, int64_t target)
+// What a read from where the input stands finds before the picture stream passes the target.
+enum class KeySearch
+{
+    kFound,    // a key picture at or before the target
+    kNone,     // none (the stream passed the target first, or the reading ended)
+    kClockJump // the file's clock jumped on the way: its times before and after do not compare
+};
+
+// Reads from where the input stands for the picture stream's first key picture by the time target
+// (AV_TIME_BASE units, the file's own clock). A step between two picture times of more than jump
+// (AV_TIME_BASE units: the discontinuity threshold), or a key picture more than that before the
+// place the seek asked for (from), is a clock that jumped (a TS clock restarted or broken): a key
+// picture on its far side is no place to decode the target from.
+KeySearch FindKeyPictureBy(AVFormatContext* input, int video, int64_t from, int64_t target, int64_t jump)
 {
     std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
     if (!packet)
-        return false;
+        return KeySearch::kNone;
     const int64_t past = target + static_cast<int64_t>(llrint(kKeySearchPastSeconds * AV_TIME_BASE));
+    int64_t last = AV_NOPTS_VALUE;
     for (int read = 0; read < kMostKeySearchPackets && av_read_frame(input, packet.get()) >= 0; ++read)
     {
-        const AVStream* stream = input->streams[packet->stream_index];
-        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        const bool known = time != AV_NOPTS_VALUE;
+        const AVRational timeBase = input->streams[packet->stream_index]->time_base;
+        const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         const bool isVideo = packet->stream_index == video;
         const bool key = packet->flags & AV_PKT_FLAG_KEY;
         av_packet_unref(packet.get());
-        if (!known)
+        // A key picture the demuxer gave no time (MPEG PS times only some packets) lies where the
+        // reading stands, which has not passed the target yet.
+        if (stamp == AV_NOPTS_VALUE)
+        {
+            if (isVideo && key)
+                return KeySearch::kFound;
             continue;
-        if (isVideo && av_compare_ts(time, stream->time_base, target, AV_TIME_BASE_Q) > 0)
-            return false;
+        }
+        const int64_t time = av_rescale_q(stamp, timeBase, AV_TIME_BASE_Q);
+        if (isVideo && last != AV_NOPTS_VALUE && llabs(time - last) > jump)
+            return KeySearch::kClockJump;
+        if (isVideo)
+            last = time;
+        if (isVideo && time > target)
+            return KeySearch::kNone;
         if (isVideo && key)
-            return true;
-        if (av_compare_ts(time, stream->time_base, past, AV_TIME_BASE_Q) > 0)
-            return false;
+            return time < from - jump ? KeySearch::kClockJump : KeySearch::kFound;
+        if (time > past)
+            return KeySearch::kNone;
     }
-    return false;
+    return KeySearch::kNone;
 }
 
 // Seeks the input to a time target (AV_TIME_BASE units, the file's own clock) so that decoding
-// has the picture that shows at it. A format with an index of key pictures (MP4, Matroska, AVI)
-// lands on the key picture before the target. MPEG TS and PS have none: their seek lands on any
-// picture, which decodes to nothing until the next key picture comes, so that the pictures up to
-// it were lost (a part of a split began with a still of a later picture, or had none at all).
-// There the seek goes further back until the first key picture read comes by the target; where
-// that reaches the file's start (whose seek by time can land past its first key picture too), it
-// reads from the first byte.
-void SeekToKeyPictureBefore(AVFormatContext* input, int64_t target)
+// the picture stream (video) has the picture that shows at it. A format with an index of key
+// pictures (MP4, Matroska, AVI) lands on the key picture before the target. MPEG TS and PS have
+// none: their seek lands on any picture, which decodes to nothing until the next key picture
+// comes, so that the pictures up to it were lost (a part of a split began with a still of a later
+// picture, or had none at all). There the seek goes further back until the first key picture read
+// comes by the target; where that reaches the file's start (whose seek by time can land past its
+// first key picture too), it reads from the first byte. Where the clock jumps (jump: the
+// discontinuity threshold) between the place and the target, the search stops and the seek lands
+// where it lands, as without it.
+void SeekToKeyPictureBefore(AVFormatContext* input, int video, int64_t target, int64_t jump)
 {
-    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const int64_t first = input->start_time != AV_NOPTS_VALUE ? input->start_time : 0;
-    if (video >= 0 && !(input->streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+    if (video >= 0)
         for (double back = 0; back <= kMostKeySearchSeconds; back = back > 0 ? back * 2 : kFirstKeySearchSeconds)
         {
             const int64_t from = std::max<int64_t>(first, target - llrint(back * AV_TIME_BASE));
             if (av_seek_frame(input, -1, from, AVSEEK_FLAG_BACKWARD) < 0)
                 break;
-            if (KeyPictureComesBy(input, video, target))
+            const KeySearch found = FindKeyPictureBy(input, video, from, target, jump);
+            if (found == KeySearch::kClockJump)
+                break;
+            if (found == KeySearch::kFound)
             {
                 av_seek_frame(input, -1, from, AVSEEK_FLAG_BACKWARD);
                 return;
@@ -100,6 +127,22 @@ void SeekToKeyPictureBefore(AVFormatContext* input, int64_t target)
             }
         }
     av_seek_frame(input, -1, target, AVSEEK_FLAG_BACKWARD);
+}
+
+// The input picture stream the run decodes: the one the first stream map names, else the main
+// picture (as the run pairs them); -1 for none.
+int DecodedPictureStream(const TranscodeContext& context)
+{
+    const AVFormatContext* input = context.inputFiles[0];
+    for (int i = 0; i < context.streamMapCount; ++i)
+    {
+        const StreamMap& map = context.streamMaps[i];
+        if (map.file == 0 && map.stream >= 0 && map.stream < static_cast<int>(input->nb_streams) &&
+            input->streams[map.stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !media::IsAttachedPicture(input->streams[map.stream]))
+            return map.stream;
+    }
+    return context.streamMapCount ? -1 : media::MainPictureStream(input);
 }
 
 const char* JobItemName(void*)
@@ -359,7 +402,8 @@ void CFFMpegEncoder::SeekToSegmentStart()
     int64_t target = m_context.startTime;
     if (input->start_time != AV_NOPTS_VALUE)
         target += input->start_time;
-    SeekToKeyPictureBefore(input, target);
+    SeekToKeyPictureBefore(input, DecodedPictureStream(m_context), target,
+                           llrint(m_context.dtsDeltaThreshold * AV_TIME_BASE));
 }
 
 int CFFMpegEncoder::LogForUser(int level, const char* text)

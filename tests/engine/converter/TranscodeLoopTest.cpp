@@ -386,7 +386,10 @@ TEST(TranscodeLoopTest, VolumeScalesTheDecodedSamples)
 }
 
 // The output starts with the picture that shows at the start time, also from an MPEG TS, whose
-// seek lands on any picture (decoding from there would show nothing until the key picture at 2 s).
+// seek lands on any picture (decoding from there would show nothing until the key picture at 2 s),
+// and one whose clock jumps by an hour before the start (1.0 s to 3601.0 s): a look for the key
+// picture back across the jump would start decoding before it, where every picture falls before the
+// start, and nothing would be written.
 TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
 {
     const std::string dir = rwtest::ScratchDir("transcode-start");
@@ -394,7 +397,13 @@ TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
     {
         const char* source;
         double start;
-    } cases[] = {{rwtest::kClipMp4, 1.0}, {rwtest::kWithData, 1.6}};
+        double seconds;   // of the output
+        int firstCounter; // -1: not checked
+    } cases[] = {
+        {rwtest::kClipMp4, 1.0, rwtest::kClipSeconds - 1.0, rwtest::kClipFps},
+        {rwtest::kWithData, 1.6, rwtest::kClipSeconds - 1.6, 40},
+        {"time_jump.ts", 3601.5, 1.5, -1},
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.source);
@@ -403,9 +412,12 @@ TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
                                     "-ss " + std::to_string(c.start) + " -vcodec mpeg4 -qscale 2 -acodec libmp3lame");
         ASSERT_EQ(outcome.state, kEncoderDone);
         MediaSummary summary = Summarize(output);
-        EXPECT_NEAR(summary.duration, rwtest::kClipSeconds - c.start, kLoopDurationTolerance);
-        ASSERT_NE(summary.Find(AVMEDIA_TYPE_VIDEO), nullptr);
-        EXPECT_EQ(summary.Find(AVMEDIA_TYPE_VIDEO)->firstCounter, lround(c.start * rwtest::kClipFps));
+        EXPECT_NEAR(summary.duration, c.seconds, kLoopDurationTolerance);
+        const StreamSummary* video = summary.Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_NE(video, nullptr);
+        EXPECT_NEAR(video->frames, c.seconds * rwtest::kClipFps, 1.0);
+        if (c.firstCounter >= 0)
+            EXPECT_EQ(video->firstCounter, c.firstCounter);
     }
 }
 
@@ -613,6 +625,59 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         if (timed)
             EXPECT_GE(sound, (wholeSound->samples - kLongestSoundFrame) / static_cast<double>(wholeSound->sampleRate));
         EXPECT_EQ(cutInStill, c.stillCut);
+    }
+}
+
+// A split of a screen recording whose pictures stop before its sound, into a container that keeps
+// the pictures' own times (no rate asked): every part is written, and a part that starts after the
+// last picture shows that picture (once, at its start: it lasts until the part's end), its sound
+// goes on, and the parts hold all of the whole output's sound.
+TEST(TranscodeLoopTest, VariableRateSplitShowsTheStillInPartsAfterTheLastPicture)
+{
+    const std::string dir = rwtest::ScratchDir("transcode-split-still-vfr");
+    const struct
+    {
+        const char* clip;
+        const char* limit;
+        double lastPicture; // seconds: where the pictures stop
+    } cases[] = {
+        {rwtest::kRecorderStillToEnd, "-t 0.5", 1.0},
+        {rwtest::kRecorderStopAtCut, "-t 1", 3.0},
+    };
+    const std::string codecs = "-vcodec libx264 -preset ultrafast -acodec aac -s 320x240";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.clip) + " " + c.limit);
+        const std::string stem = dir + "/" + std::to_string(&c - cases);
+        ASSERT_EQ(RunJob(rwtest::Media(c.clip), stem + "-whole.mkv", codecs).state, kEncoderDone);
+        const rwtest::LaidOut wholeLayout = rwtest::ReadLayout(stem + "-whole.mkv");
+        const int last = NumberShownAt(wholeLayout, 1e9);
+        ASSERT_GE(last, 0);
+        ASSERT_EQ(RunJob(rwtest::Media(c.clip), stem + ".mkv", codecs + " " + c.limit).state, kEncoderDone);
+        int parts = 0, afterLast = 0;
+        double start = 0, sound = 0;
+        while (rwtest::PathExists(Segment(stem, parts + 1, "mkv")))
+        {
+            const std::string name = Segment(stem, ++parts, "mkv");
+            const MediaSummary part = Summarize(name);
+            const StreamSummary* partSound = part.Find(AVMEDIA_TYPE_AUDIO);
+            ASSERT_NE(part.Find(AVMEDIA_TYPE_VIDEO), nullptr) << "part " << parts;
+            ASSERT_NE(partSound, nullptr) << "part " << parts;
+            ASSERT_GT(partSound->sampleRate, 0) << "part " << parts;
+            const double soundSeconds = static_cast<double>(partSound->samples) / partSound->sampleRate;
+            if (start > c.lastPicture)
+            {
+                ++afterLast;
+                EXPECT_EQ(NumberShownAt(rwtest::ReadLayout(name), 0), last) << "part " << parts;
+                EXPECT_GT(soundSeconds, 0.25) << "part " << parts;
+            }
+            start += soundSeconds;
+            sound += soundSeconds;
+        }
+        EXPECT_GE(afterLast, 1);
+        const StreamSummary* wholeSound = Summarize(stem + "-whole.mkv").Find(AVMEDIA_TYPE_AUDIO);
+        ASSERT_NE(wholeSound, nullptr);
+        EXPECT_GE(sound, (wholeSound->samples - kLongestSoundFrame) / static_cast<double>(wholeSound->sampleRate));
     }
 }
 
