@@ -73,6 +73,21 @@ std::vector<EncoderState> RunLayoutJobs(const LayoutJob (&table)[N], std::vector
     return states;
 }
 
+// Runs the jobs side by side and reads each output back: a job that does not end done fails the
+// test (with its log, where logs are asked) and gives a layout that did not open.
+template <size_t N>
+std::vector<LaidOut> RunAndReadLayouts(const LayoutJob (&table)[N], std::vector<std::string>* logs = nullptr)
+{
+    const std::vector<EncoderState> states = RunLayoutJobs(table, logs);
+    std::vector<LaidOut> layouts;
+    for (size_t i = 0; i < N; ++i)
+    {
+        EXPECT_EQ(states[i], kEncoderDone) << table[i].output << (logs ? "\n" + (*logs)[i] : std::string());
+        layouts.push_back(states[i] == kEncoderDone ? ReadLayout(LayoutScratch() + "/" + table[i].output) : LaidOut());
+    }
+    return layouts;
+}
+
 const char* const kLayoutDivx = "-vcodec mpeg4 -vtag DIVX -b 600 -acodec libmp3lame -ab 128 -ar 44100 -ac 2";
 const char* const kLayoutMp4 = "-vcodec libx264 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
 const char* const kLayoutMpeg4Mp4 = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
@@ -102,12 +117,11 @@ TEST(StreamLayout, CoversAndSecondPicturesDoNotDecideThePicture)
         int width, height; // 0: no picture
     } expected[] = {{320, 240}, {320, 240}, {0, 0}, {0, 0}, {0, 0}, {320, 240}, {320, 240}, {0, 0}};
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        const LaidOut& back = layouts[i];
         ASSERT_TRUE(back.opened);
         EXPECT_TRUE(back.hasSound);
         EXPECT_EQ(back.pictureStreams, expected[i].width ? 1 : 0);
@@ -179,12 +193,11 @@ TEST(StreamLayout, VariableRateSourcesKeepTheirAverageRate)
         {"phone_rate.mp4", "phone.flv", kLayoutFlv}, {"phone_rate.mp4", "phone.avi", kLayoutDivx},
         {"phone_rate.mp4", "phone.mkv", kLayoutMp4},
     };
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        const LaidOut& back = layouts[i];
         ASSERT_TRUE(back.opened);
         EXPECT_NEAR(back.pictures, 40, 3);
         EXPECT_GT(back.rate, 15);
@@ -212,12 +225,11 @@ TEST(StreamLayout, RecordingsKeepTheirAverageRateAndEachPictureItsTime)
         {rwtest::kRecorderClips[0].name, "recorder_live.webm.avi", kLayoutDivx},
         {rwtest::kRecorderClips[2].name, "recorder_live.mkv.avi", kLayoutDivx},
     };
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        const LaidOut& back = layouts[i];
         ASSERT_TRUE(back.opened);
         EXPECT_NEAR(back.pictures, rwtest::kRecorderPictures, 3);
         EXPECT_NEAR(back.rate, rwtest::kRecorderAverageRate, rwtest::kRecorderAverageRate * 0.05);
@@ -235,12 +247,11 @@ TEST(StreamLayout, ALongStillKeepsThePictureAfterItInStep)
         {rwtest::kRecorderLongStill, "long_still.avi", kLayoutDivx},
         {rwtest::kRecorderLongStill, "long_still.mpg", "-vcodec mpeg2video -r 25 -acodec mp2 -ab 128"},
     };
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
-    for (size_t i = 0; i < states.size(); ++i)
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        const LaidOut& back = layouts[i];
         ASSERT_TRUE(back.opened);
         ASSERT_GT(back.rate, 0);
         ASSERT_GE(back.numberShown[0], 0);
@@ -295,12 +306,11 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
         {"late_picture.mp4", "late_picture.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
     };
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        const LaidOut& back = layouts[i];
         ASSERT_TRUE(back.opened);
         const bool lateSound = std::string(table[i].source) == "late_sound.mp4";
         const bool noted = logs[i].find(" s are silence, before the source's sound starts") != std::string::npos;
@@ -371,12 +381,11 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     std::vector<std::string> logs;
-    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    for (size_t i = 0; i < states.size(); ++i)
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
         SCOPED_TRACE(std::string(table[i].source) + " -> " + table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
-        const LaidOut back = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        const LaidOut& back = layouts[i];
         ASSERT_TRUE(back.opened);
         ASSERT_EQ(1, back.pictureStreams);
         EXPECT_NEAR(expected[i].shape, back.shownAspect, expected[i].shape * 0.02) << back.width << "x" << back.height;
