@@ -33,6 +33,9 @@ namespace
 const int kMaxSubtitleSize = 65536;
 const double kPacketMicroseconds = 1000000.0;
 const double kMillisecondTimeBase = 0.001;
+// A picture that comes more than this many output frames after the one before leaves a gap, which
+// the one before fills (it shows until the next comes).
+const double kGapFrames = 1.1;
 // A picture that ends within this of an output frame's start (in frames) ends before it. Segment
 // starts are whole microseconds, a little off the frame times of the whole output: a tenth of a
 // thousandth of a frame is more than that rounding at any rate the converter keeps.
@@ -650,7 +653,7 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
             else if (delta > 0.6)
                 ost->syncOpts = llrint(syncSeconds / timeBase);
         }
-        else if (delta > 1.1)
+        else if (delta > kGapFrames)
         {
             // The picture before shows until this one's time, so it fills the gap (a still stretch
             // of a screen recording), and this one starts at its own time, not seconds early where
@@ -1029,6 +1032,8 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     ost->frameNumber++;
 }
 
+static void ShowStillAtSegmentStart(TranscodeRun* run, InputStreamRecord* ist);
+
 static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame* frame)
 {
     TranscodeContext* context = run->context;
@@ -1054,6 +1059,8 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     bool held = run->endTime != INT64_MAX && ist->pts >= run->endTime &&
                 (video ? ist->pts > lastBefore && ist->heldPictures.size() < kMostHeldPictures
                        : ist->heldPictures.size() < kMostHeldSoundFrames);
+    if (video && inSegment)
+        ShowStillAtSegmentStart(run, ist);
     VideoWork work;
     VideoWork gap; // the picture before, repeated where this one comes after a gap
     for (OutputStreamRecord* ost : run->outputStreams)
@@ -1133,12 +1140,12 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         ist->isStart = 0;
 }
 
-// Repeats the picture in each output stream of constant rate from where the stream has reached up
-// to the source time end (microseconds): the picture shows until then. A stream that keeps the
-// pictures' own times shows it once where it has none yet (a segment that starts in a still
-// stretch): the picture lasts until the next.
-static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const AVFrame* picture, int64_t pts,
-                              int64_t end)
+// Writes the picture to each output stream of the input stream as many times as wanted(ost, the
+// output frames from the segment's start to end) says, from where the stream has reached and
+// within the frame limit.
+template <typename Wanted>
+static void RepeatPicture(TranscodeRun* run, InputStreamRecord* ist, const AVFrame* picture, int64_t pts, int64_t end,
+                          Wanted wanted)
 {
     TranscodeContext* context = run->context;
     VideoWork work;
@@ -1146,11 +1153,8 @@ static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const A
     {
         if (run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded)
             continue;
-        const double timeBase = av_q2d(ost->encoder->time_base);
-        const int64_t endFrame = llrint((end - context->startTime) / kPacketMicroseconds / timeBase);
-        const bool evenFrames = FollowsPictureTimes(run, ost) && !KeepsPictureTimes(run, ost);
-        const int64_t wanted = evenFrames ? endFrame - ost->syncOpts : ost->frameNumber == 0 && endFrame > 0;
-        const int64_t missing = std::min<int64_t>(wanted, context->frameLimits[0] - ost->frameNumber);
+        const double endFrames = (end - context->startTime) / kPacketMicroseconds / av_q2d(ost->encoder->time_base);
+        const int64_t missing = std::min<int64_t>(wanted(ost, endFrames), context->frameLimits[0] - ost->frameNumber);
         if (missing <= 0)
             continue;
         VideoPlanEntry entry;
@@ -1169,6 +1173,37 @@ static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const A
         TranscodeFail(run, "Could not allocate picture\n");
     work.pts = pts;
     DispatchVideoWork(run, ist, work);
+}
+
+// Repeats the picture in each output stream of constant rate from where the stream has reached up
+// to the source time end (microseconds): the picture shows until then. A stream that keeps the
+// pictures' own times shows it once where it has none yet (a segment that starts in a still
+// stretch): the picture lasts until the next.
+static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const AVFrame* picture, int64_t pts,
+                              int64_t end)
+{
+    RepeatPicture(run, ist, picture, pts, end, [run](const OutputStreamRecord* ost, double endFrames) -> int64_t {
+        const int64_t endFrame = llrint(endFrames);
+        if (FollowsPictureTimes(run, ost) && !KeepsPictureTimes(run, ost))
+            return endFrame - ost->syncOpts;
+        return ost->frameNumber == 0 && endFrame > 0;
+    });
+}
+
+// A segment that starts in a still stretch, in an output stream that keeps the pictures' own
+// times: before the segment's first picture, when it comes more than a gap's frames after the
+// start (as a gap is filled in an output of constant rate), the picture that shows at the start
+// (the one the segments before ended on) is written once at the start, so that the segment does not
+// begin with no picture.
+static void ShowStillAtSegmentStart(TranscodeRun* run, InputStreamRecord* ist)
+{
+    if (!ist->shownPicture || run->job->m_segmentLastPicture == INT64_MIN)
+        return;
+    RepeatPicture(run, ist, ist->shownPicture, ist->shownPicturePts, ist->pts,
+                  [run](const OutputStreamRecord* ost, double endFrames) -> int64_t {
+                      const bool ownTimes = !FollowsPictureTimes(run, ost) || KeepsPictureTimes(run, ost);
+                      return ownTimes && ost->frameNumber == 0 && endFrames > kGapFrames;
+                  });
 }
 
 // At the end of the input the last picture shows for its own length, as every picture before it
