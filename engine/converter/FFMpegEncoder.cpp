@@ -54,23 +54,33 @@ enum class KeySearch
 // (AV_TIME_BASE units, the file's own clock). A step between two picture times of more than jump
 // (AV_TIME_BASE units: the discontinuity threshold), or a key picture more than that before the
 // place the seek asked for (from), is a clock that jumped (a TS clock restarted or broken): a key
-// picture on its far side is no place to decode the target from.
+// picture on its far side is no place to decode the target from. A key picture known by its
+// decoding time alone (MPEG PS times only some pictures) in a stream that reorders its pictures
+// shows when the next picture others refer to is decoded (the pictures decoded between belong to
+// the group before and do not decode from it): its showing time decides.
 KeySearch FindKeyPictureBy(AVFormatContext* input, int video, int64_t from, int64_t target, int64_t jump)
 {
     std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
-    if (!packet)
+    if (!packet || video < 0 || video >= static_cast<int>(input->nb_streams))
         return KeySearch::kNone;
+    const bool reorders = input->streams[video]->codecpar->video_delay > 0;
     const int64_t past = target + static_cast<int64_t>(llrint(kKeySearchPastSeconds * AV_TIME_BASE));
     int64_t last = AV_NOPTS_VALUE;
+    bool keyAwaitsShowing = false;
     for (int read = 0; read < kMostKeySearchPackets && av_read_frame(input, packet.get()) >= 0; ++read)
     {
         const AVRational timeBase = input->streams[packet->stream_index]->time_base;
         const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const bool decodingTimeOnly = packet->pts == AV_NOPTS_VALUE;
+        // A picture others refer to shows after the pictures decoded next: its time is not yet
+        // known, or later than its decoding time.
+        const bool referred = decodingTimeOnly || (packet->dts != AV_NOPTS_VALUE && packet->pts > packet->dts);
+        const int64_t decoded = packet->dts;
         const bool isVideo = packet->stream_index == video;
         const bool key = packet->flags & AV_PKT_FLAG_KEY;
         av_packet_unref(packet.get());
-        // A key picture the demuxer gave no time (MPEG PS times only some packets) lies where the
-        // reading stands, which has not passed the target yet.
+        // A key picture the demuxer gave no time lies where the reading stands, which has not
+        // passed the target yet.
         if (stamp == AV_NOPTS_VALUE)
         {
             if (isVideo && key)
@@ -82,10 +92,18 @@ KeySearch FindKeyPictureBy(AVFormatContext* input, int video, int64_t from, int6
             return KeySearch::kClockJump;
         if (isVideo)
             last = time;
+        if (isVideo && keyAwaitsShowing && referred && decoded != AV_NOPTS_VALUE)
+            return av_rescale_q(decoded, timeBase, AV_TIME_BASE_Q) <= target ? KeySearch::kFound : KeySearch::kNone;
         if (isVideo && time > target)
             return KeySearch::kNone;
-        if (isVideo && key)
-            return time < from - jump ? KeySearch::kClockJump : KeySearch::kFound;
+        if (isVideo && key && !keyAwaitsShowing)
+        {
+            if (time < from - jump)
+                return KeySearch::kClockJump;
+            if (!(decodingTimeOnly && reorders))
+                return KeySearch::kFound;
+            keyAwaitsShowing = true;
+        }
         if (time > past)
             return KeySearch::kNone;
     }

@@ -45,8 +45,11 @@ constexpr const char* kClipAvi = "clip_mpeg4_mp3.avi"; // MPEG-4 (DIVX tag) + MP
 constexpr const char* kClipWmv = "clip_wmv2_wma.wmv";  // WMV2 + WMAv2
 constexpr const char* kClipFlv = "clip_flv.flv";       // FLV1 + MP3
 constexpr const char* kClipMpg = "clip_mpeg2.mpg";     // MPEG-2 video + MP2, program stream
-constexpr const char* kClipMkv = "clip_vorbis.mkv";    // MPEG-4 + Vorbis
-constexpr const char* kClipMov = "clip_mov.mov";       // MPEG-4 + AAC
+// MPEG-2 with two pictures between anchors in open groups (as DVDs hold them) + MP2, program stream:
+// its key pictures after the first are known by their decoding time alone.
+constexpr const char* kClipMpgBFrames = "clip_mpeg2_b.mpg";
+constexpr const char* kClipMkv = "clip_vorbis.mkv"; // MPEG-4 + Vorbis
+constexpr const char* kClipMov = "clip_mov.mov";    // MPEG-4 + AAC
 constexpr const char* kAudioMp3 = "audio.mp3";
 constexpr const char* kAudioWav = "audio.wav"; // PCM 16-bit
 constexpr const char* kAudioAac = "audio.aac"; // ADTS

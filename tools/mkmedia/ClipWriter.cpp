@@ -291,6 +291,7 @@ class Writer
         t.enc->time_base = AVRational{1, v.fps};
         t.enc->framerate = AVRational{v.fps, 1};
         t.enc->gop_size = v.fps; // a key frame each second
+        t.enc->max_b_frames = v.bFrames;
         t.enc->bit_rate = 400000;
         if (codec->id == AV_CODEC_ID_MJPEG)
             t.enc->color_range = AVCOL_RANGE_JPEG; // full-range pictures, as cameras write them

@@ -33,6 +33,11 @@ constexpr VideoSpec kStandard(const char* codec, uint32_t tag = 0)
     return {codec, 320, 240, 25, tag};
 }
 
+constexpr VideoSpec kWithBFrames(const char* codec)
+{
+    return {codec, 320, 240, 25, 0, nullptr, nullptr, 2};
+}
+
 constexpr VideoSpec kSmall(const char* codec)
 {
     return {codec, 160, 120, 25, 0};
@@ -44,6 +49,9 @@ const ClipSpec kClips[] = {
     {"clip_wmv2_wma.wmv", "asf", kStandard("wmv2"), kStereo("wmav2"), 1, false, 3.0},
     {"clip_flv.flv", "flv", kStandard("flv"), kStereo("libmp3lame"), 1, false, 3.0},
     {"clip_mpeg2.mpg", "vob", kStandard("mpeg2video"), kStereo("mp2"), 1, false, 3.0},
+    // As a DVD encoder writes: two pictures between anchors, whose key pictures the demuxer knows
+    // by their decoding time alone.
+    {"clip_mpeg2_b.mpg", "vob", kWithBFrames("mpeg2video"), kStereo("mp2"), 1, false, 3.0},
     {"clip_vorbis.mkv", "matroska", kStandard("mpeg4"), kStereo("libvorbis"), 1, false, 3.0},
     {"clip_mov.mov", "mov", kStandard("mpeg4"), kStereo("aac"), 1, false, 3.0},
     {"audio.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0},
