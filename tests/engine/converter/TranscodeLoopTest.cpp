@@ -387,9 +387,11 @@ TEST(TranscodeLoopTest, VolumeScalesTheDecodedSamples)
 
 // The output starts with the picture that shows at the start time, also from an MPEG TS, whose
 // seek lands on any picture (decoding from there would show nothing until the key picture at 2 s),
-// and one whose clock jumps by an hour before the start (1.0 s to 3601.0 s): a look for the key
-// picture back across the jump would start decoding before it, where every picture falls before the
-// start, and nothing would be written.
+// an MPEG PS whose key picture before the start is known by its decoding time alone (it shows
+// three pictures later: the two pictures decoded after it, shown before it, belong to the group
+// before and do not decode from it), and one whose clock jumps by an hour before the start (1.0 s
+// to 3601.0 s): a look for the key picture back across the jump would start decoding before it,
+// where every picture falls before the start, and nothing would be written.
 TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
 {
     const std::string dir = rwtest::ScratchDir("transcode-start");
@@ -403,6 +405,7 @@ TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
         {rwtest::kClipMp4, 1.0, rwtest::kClipSeconds - 1.0, rwtest::kClipFps},
         {rwtest::kWithData, 1.6, rwtest::kClipSeconds - 1.6, 40},
         {"time_jump.ts", 3601.5, 1.5, -1},
+        {rwtest::kClipMpgBFrames, 1.97, rwtest::kClipSeconds - 1.97, 49},
     };
     for (const auto& c : cases)
     {
@@ -628,50 +631,59 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
     }
 }
 
-// A split of a screen recording whose pictures stop before its sound, into a container that keeps
-// the pictures' own times (no rate asked): every part is written, and a part that starts after the
-// last picture shows that picture (once, at its start: it lasts until the part's end), its sound
-// goes on, and the parts hold all of the whole output's sound.
-TEST(TranscodeLoopTest, VariableRateSplitShowsTheStillInPartsAfterTheLastPicture)
+// A split of a screen recording into a container that keeps the pictures' own times (no rate
+// asked): every part is written, each shows from its start the picture the whole output shows there
+// (within a frame), also a part that starts inside a still stretch (the still's picture until the
+// next comes) and one that starts after the last picture (that picture, once: it lasts until the
+// part's end, while its sound goes on), and the parts hold all of the whole output's sound.
+TEST(TranscodeLoopTest, VariableRateSplitPartsShowThePictureAtTheirStart)
 {
     const std::string dir = rwtest::ScratchDir("transcode-split-still-vfr");
     const struct
     {
         const char* clip;
-        const char* limit;
+        double limit;
         double lastPicture; // seconds: where the pictures stop
     } cases[] = {
-        {rwtest::kRecorderStillToEnd, "-t 0.5", 1.0},
-        {rwtest::kRecorderStopAtCut, "-t 1", 3.0},
+        {rwtest::kRecorderStillToEnd, 0.5, 1.0},
+        {rwtest::kRecorderStopAtCut, 1, 3.0},
+        {rwtest::kRecorderLongStill, 2.2, 13.0},
     };
     const std::string codecs = "-vcodec libx264 -preset ultrafast -acodec aac -s 320x240";
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string(c.clip) + " " + c.limit);
+        SCOPED_TRACE(std::string(c.clip) + " -t " + std::to_string(c.limit));
         const std::string stem = dir + "/" + std::to_string(&c - cases);
         ASSERT_EQ(RunJob(rwtest::Media(c.clip), stem + "-whole.mkv", codecs).state, kEncoderDone);
         const rwtest::LaidOut wholeLayout = rwtest::ReadLayout(stem + "-whole.mkv");
-        const int last = NumberShownAt(wholeLayout, 1e9);
-        ASSERT_GE(last, 0);
-        ASSERT_EQ(RunJob(rwtest::Media(c.clip), stem + ".mkv", codecs + " " + c.limit).state, kEncoderDone);
+        ASSERT_GT(wholeLayout.rate, 0);
+        const double frame = 1 / wholeLayout.rate;
+        ASSERT_EQ(RunJob(rwtest::Media(c.clip), stem + ".mkv", codecs + " -t " + std::to_string(c.limit)).state,
+                  kEncoderDone);
         int parts = 0, afterLast = 0;
-        double start = 0, sound = 0;
+        double sound = 0;
         while (rwtest::PathExists(Segment(stem, parts + 1, "mkv")))
         {
             const std::string name = Segment(stem, ++parts, "mkv");
+            const double start = (parts - 1) * c.limit;
             const MediaSummary part = Summarize(name);
             const StreamSummary* partSound = part.Find(AVMEDIA_TYPE_AUDIO);
             ASSERT_NE(part.Find(AVMEDIA_TYPE_VIDEO), nullptr) << "part " << parts;
             ASSERT_NE(partSound, nullptr) << "part " << parts;
             ASSERT_GT(partSound->sampleRate, 0) << "part " << parts;
             const double soundSeconds = static_cast<double>(partSound->samples) / partSound->sampleRate;
+            const rwtest::LaidOut layout = rwtest::ReadLayout(name);
+            EXPECT_NEAR(layout.firstShown, 0, frame) << "part " << parts;
+            const int first = NumberShownAt(layout, 0);
+            EXPECT_TRUE(first == NumberShownAt(wholeLayout, start) ||
+                        first == NumberShownAt(wholeLayout, start + frame))
+                << "part " << parts << " starts with picture " << first << ", the whole output shows "
+                << NumberShownAt(wholeLayout, start) << " at " << start << " s";
             if (start > c.lastPicture)
             {
                 ++afterLast;
-                EXPECT_EQ(NumberShownAt(rwtest::ReadLayout(name), 0), last) << "part " << parts;
                 EXPECT_GT(soundSeconds, 0.25) << "part " << parts;
             }
-            start += soundSeconds;
             sound += soundSeconds;
         }
         EXPECT_GE(afterLast, 1);
