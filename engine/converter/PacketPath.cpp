@@ -1277,6 +1277,10 @@ void ShowStillToSoundEnd(TranscodeRun* run)
         InputStreamRecord* ist = run->inputStreams[i];
         if (soundEnd == INT64_MIN || ist->lastPicture || ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
             continue;
+        // The segment's own pictures were read and none decoded (no key picture to decode them
+        // from where the seek landed): an older picture in their place would be a wrong one.
+        if (ist->pictureRead)
+            continue;
         // None decoded before the start either (the seek landed past the still's picture): the one
         // the segment before ended on.
         if (!ist->shownPicture)
@@ -1351,6 +1355,8 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
         ist->nextPts = ist->pts;
     if (packet && packet->dts != AV_NOPTS_VALUE)
         ist->nextPts = ist->pts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
+    if (packet && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ist->pts >= run->context->startTime)
+        ist->pictureRead = true;
 
     if (!ist->decodingNeeded)
     {

@@ -56,6 +56,9 @@ struct InputStreamRecord
     // so in an output of constant rate it fills a gap before the next one.
     AVFrame* shownPicture = nullptr;
     int64_t shownPicturePts = 0;
+    // A picture of the segment has been read (decoded or not: one that does not decode from where
+    // the seek landed gives nothing).
+    bool pictureRead = false;
 
     InputStreamRecord() = default;
     InputStreamRecord(const InputStreamRecord&) = delete;
