@@ -48,6 +48,8 @@ constexpr const char* kClipMpg = "clip_mpeg2.mpg";     // MPEG-2 video + MP2, pr
 // MPEG-2 with two pictures between anchors in open groups (as DVDs hold them) + MP2, program stream:
 // its key pictures after the first are known by their decoding time alone.
 constexpr const char* kClipMpgBFrames = "clip_mpeg2_b.mpg";
+// MPEG-TS (H.264 at 10 pictures a second + MP2, 36 s) whose only key picture is its first.
+constexpr const char* kOneKeyTs = "one_key.ts";
 constexpr const char* kClipMkv = "clip_vorbis.mkv"; // MPEG-4 + Vorbis
 constexpr const char* kClipMov = "clip_mov.mov";    // MPEG-4 + AAC
 constexpr const char* kAudioMp3 = "audio.mp3";

@@ -290,8 +290,8 @@ class Writer
         t.enc->pix_fmt = format;
         t.enc->time_base = AVRational{1, v.fps};
         t.enc->framerate = AVRational{v.fps, 1};
-        t.enc->gop_size = v.fps; // a key frame each second
-        if (v.bFrames > 0)       // else the encoder's own choice
+        t.enc->gop_size = v.keyInterval > 0 ? v.keyInterval : v.fps; // a key frame each second
+        if (v.bFrames > 0)                                           // else the encoder's own choice
             t.enc->max_b_frames = v.bFrames;
         t.enc->bit_rate = 400000;
         if (codec->id == AV_CODEC_ID_MJPEG)

@@ -20,7 +20,8 @@ struct VideoSpec
     uint32_t tag;                      // container tag to force (0: the muxer's default)
     const char* pixelFormat = nullptr; // the encoder's pixel format (nullptr: yuv420p)
     const ShownShape* shown = nullptr; // turned, non-square or interlaced pictures with marked corners (nullptr: none)
-    int bFrames = 0; // pictures between two anchor pictures, in open groups (as DVD encoders write them)
+    int bFrames = 0;     // pictures between two anchor pictures, in open groups (as DVD encoders write them)
+    int keyInterval = 0; // pictures from one key picture to the next (0: a second's)
 };
 
 struct AudioSpec

@@ -52,6 +52,9 @@ const ClipSpec kClips[] = {
     // As a DVD encoder writes: two pictures between anchors, whose key pictures the demuxer knows
     // by their decoding time alone.
     {"clip_mpeg2_b.mpg", "vob", kWithBFrames("mpeg2video"), kStereo("mp2"), 1, false, 3.0},
+    // A transport stream whose only key picture is its first (as a stream joined late or cut from a
+    // longer one can be): a seek past the first half minute finds none to decode from.
+    {"one_key.ts", "mpegts", {"libx264", 160, 120, 10, 0, nullptr, nullptr, 0, 1000}, kStereo("mp2"), 1, false, 36.0},
     {"clip_vorbis.mkv", "matroska", kStandard("mpeg4"), kStereo("libvorbis"), 1, false, 3.0},
     {"clip_mov.mov", "mov", kStandard("mpeg4"), kStereo("aac"), 1, false, 3.0},
     {"audio.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0},

@@ -1084,6 +1084,19 @@ TEST(TranscodeLoopTest, BrokenSourcesFailCleanly)
     }
 }
 
+// A split of a transport stream whose only key picture is its first: the parts that start within
+// half a minute of the start decode from the file's start, and a later part, whose pictures do
+// not decode from anywhere the seek may land, fails the job rather than showing the picture the
+// part before ended on for the rest of the source.
+TEST(TranscodeLoopTest, APartWhosePicturesCannotBeDecodedFailsTheJob)
+{
+    const std::string dir = rwtest::ScratchDir("transcode-one-key");
+    const JobOutcome outcome =
+        RunJob(rwtest::Media(rwtest::kOneKeyTs), dir + "/out.avi", "-vcodec mpeg4 -qscale 2 -acodec libmp3lame -t 3");
+    EXPECT_EQ(outcome.state, kEncoderFailed);
+    EXPECT_EQ(outcome.progress, kProgressFailed);
+}
+
 TEST(TranscodeLoopTest, SetupErrorsFailTheJobWithTheirMessage)
 {
     std::string dir = rwtest::ScratchDir("transcode-setup");
