@@ -773,6 +773,27 @@ class SegmentCut
         }
     }
 
+    // Encoded streams alone: a picture of the first encoded video stream that shows on the last
+    // output frame before the time limit or later begins the cut before it is decoded. A picture
+    // that comes after a still stretch is written at once with the still's frames up to it: were
+    // the cut to begin only after it, those frames would run past the limit into this segment.
+    void SeePicture(const InputStreamRecord* ist, const AVPacket* packet, bool timeLimitApplies, double minOutput)
+    {
+        const TranscodeContext* context = m_run->context;
+        if (m_stream || m_pending || !timeLimitApplies || context->recordingTime == INT64_MAX ||
+            packet->pts == AV_NOPTS_VALUE || !BeginsAtTheFirst())
+            return;
+        const OutputStreamRecord* video = FirstEncodedVideo();
+        if (!video || m_run->inputStreams[video->sourceIndex] != ist)
+            return;
+        const double limitSeconds = context->recordingTime / 1000000.0;
+        const double frame = av_q2d(video->encoder->time_base);
+        const double limitFrame = ceil(limitSeconds / frame - kFrameTimeEpsilon) * frame;
+        const int64_t shown = av_rescale_q(packet->pts, ist->stream->time_base, AV_TIME_BASE_Q) - context->startTime;
+        if (shown / 1000000.0 >= limitFrame - frame)
+            EndEncodedAt(minOutput, limitSeconds);
+    }
+
     // Encoded streams alone: the segment ends at a time of the first encoded video stream's
     // output frames (or, without one, where the streams' output has reached), so that the next
     // segment's pictures fall on the frames a whole output would have: the first frame at or past
@@ -783,14 +804,12 @@ class SegmentCut
     void EndEncodedAt(double outputSeconds, double limitSeconds)
     {
         outputSeconds = std::max(outputSeconds, limitSeconds);
-        for (OutputStreamRecord* ost : m_run->outputStreams)
-            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
-            {
-                const double frame = av_q2d(ost->encoder->time_base);
-                const double limitFrame = ceil(limitSeconds / frame - kFrameTimeEpsilon) * frame;
-                outputSeconds = std::max(OutputStreamSeconds(ost), limitFrame);
-                break;
-            }
+        if (const OutputStreamRecord* ost = FirstEncodedVideo())
+        {
+            const double frame = av_q2d(ost->encoder->time_base);
+            const double limitFrame = ceil(limitSeconds / frame - kFrameTimeEpsilon) * frame;
+            outputSeconds = std::max(OutputStreamSeconds(ost), limitFrame);
+        }
         m_pending = true;
         m_run->endTime = m_run->context->startTime + llrint(outputSeconds * 1000000.0);
         m_encodedSeconds = outputSeconds;
@@ -855,6 +874,14 @@ class SegmentCut
     }
 
   private:
+    const OutputStreamRecord* FirstEncodedVideo() const
+    {
+        for (const OutputStreamRecord* ost : m_run->outputStreams)
+            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+                return ost;
+        return nullptr;
+    }
+
     TranscodeRun* m_run;
     InputStreamRecord* m_stream = nullptr;
     bool m_pending = false;
@@ -1091,6 +1118,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             continue;
         RetimePacket(run, ist, packet);
         cut.SeePacket(ist, packet, limitsApply);
+        cut.SeePicture(ist, packet, limitsApply, choice.minOutput);
         if (ProcessInputPacket(run, ist, packet) < 0)
             ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
         if (run->pipeline)

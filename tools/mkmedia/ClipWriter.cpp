@@ -5,6 +5,7 @@
 #include "SideStreams.h"
 #include "Synth.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -291,8 +292,8 @@ class Writer
         t.enc->time_base = AVRational{1, v.fps};
         t.enc->framerate = AVRational{v.fps, 1};
         t.enc->gop_size = v.keyInterval > 0 ? v.keyInterval : v.fps; // a key frame each second
-        if (v.bFrames > 0)                                           // else the encoder's own choice
-            t.enc->max_b_frames = v.bFrames;
+        if (v.bFrames != 0)                                          // else the encoder's own choice
+            t.enc->max_b_frames = std::max(0, v.bFrames);
         t.enc->bit_rate = 400000;
         if (codec->id == AV_CODEC_ID_MJPEG)
             t.enc->color_range = AVCOL_RANGE_JPEG; // full-range pictures, as cameras write them

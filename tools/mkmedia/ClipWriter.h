@@ -11,6 +11,9 @@ namespace mkmedia
 struct ShownShape;
 struct SideStreams;
 
+// Pictures only ever refer to earlier ones, as live recorders and browsers write them.
+const int kNoBFrames = -1;
+
 struct VideoSpec
 {
     const char* codec; // encoder name, or nullptr for no video
@@ -20,7 +23,8 @@ struct VideoSpec
     uint32_t tag;                      // container tag to force (0: the muxer's default)
     const char* pixelFormat = nullptr; // the encoder's pixel format (nullptr: yuv420p)
     const ShownShape* shown = nullptr; // turned, non-square or interlaced pictures with marked corners (nullptr: none)
-    int bFrames = 0;     // pictures between two anchor pictures, in open groups (as DVD encoders write them)
+    int bFrames = 0;     // pictures between two anchor pictures, in open groups (as DVD encoders write them);
+                         // 0: the encoder's own choice, kNoBFrames: none
     int keyInterval = 0; // pictures from one key picture to the next (0: a second's)
 };
 

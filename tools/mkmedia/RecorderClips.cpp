@@ -56,10 +56,12 @@ void AddPictures(RecorderClip* made, int64_t fromMs, int64_t untilMs, int64_t st
         made->layout.pictureTimes.push_back(at);
 }
 // A recording that ends on a still screen: a picture each 100 ms up to 1.0 s, then none until the
-// sound ends at 3 s.
+// sound ends at 3 s. Its pictures refer only to earlier ones, as a browser's recording does: each
+// is decoded as soon as it is read.
 RecorderClip StillToTheEnd()
 {
     RecorderClip made = Recorder("recorder_still_end.mkv", "matroska", "libx264", "aac", 48000, false);
+    made.clip.video.bFrames = kNoBFrames;
     made.layout.pictureTimes.clear();
     AddPictures(&made, 0, kStillFromMs + 1, kStillStepMs);
     return made;

@@ -472,22 +472,24 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
     }
 }
 
-// The parts of a split hold together what one whole output holds: pictures counted in each part
-// add up to the pictures of the same conversion written whole, in every container, for size
-// splits at a rate below the source's and for time splits at rates above it and between codes.
-// Each part of a time split but the last lasts the limit, its pictures and its sound alike.
-// Also from damaged sources: one whose header claims a second where its streams end after a
-// third (the split's end is never reached: the pictures it kept out stay in the one part), and one
-// that lacks a picture, so that pictures fall a frame early (none is written twice at a part's
-// start). And from screen recordings cut inside their still stretch (2.0 s to 2.4 s): the sound
-// runs on through the still, yet the part ends at the limit, and the next part shows the still's
-// picture from its start until the picture after it comes at its own time. A recording that ends
-// on a still (its pictures stop at 1.0 s, its sound goes on to 3 s) keeps all its sound, and
-// every part is written, each with the still's picture for as long as its sound lasts, also the
-// parts that start after the last picture (one whose pictures stop on a cut, 3.0 s). A clip whose picture starts 2 s
-// after its sound is written with its picture (which fills the time before it). Each part of a
-// time split starts with the picture the whole output shows at its start, also from an MPEG TS cut
-// between its key pictures (its seek lands on any picture, which decodes to nothing).
+// The parts of a split hold together what one whole output holds: pictures counted in each part add
+// up to the pictures of the same conversion written whole, in every container, for size splits at a
+// rate below the source's and for time splits at rates above it and between codes. Each part of a
+// time split but the last lasts the limit, its pictures and its sound alike. Also from damaged
+// sources: one whose header claims a second where its streams end after a third (the split's end is
+// never reached: the pictures it kept out stay in the one part), and one that lacks a picture, so
+// that pictures fall a frame early (none is written twice at a part's start). And from screen
+// recordings cut inside their still stretch (2.0 s to 2.4 s): the sound runs on through the still,
+// yet the part ends at the limit, and the next part shows the still's picture from its start until
+// the picture after it comes at its own time. A recording that ends on a still (its pictures stop
+// at 1.0 s, its sound goes on to 3 s; each picture decodes as it is read, so the last comes out
+// with the still's frames before it all at once, and stays out of a part it would reach past the
+// limit) keeps all its sound, and every part is written, each with the still's picture for as long
+// as its sound lasts, also the parts that start after the last picture (one whose pictures stop on
+// a cut, 3.0 s). A clip whose picture starts 2 s after its sound is written with its picture (which
+// fills the time before it). Each part of a time split starts with the picture the whole output
+// shows at its start, also from an MPEG TS cut between its key pictures (its seek lands on any
+// picture, which decodes to nothing).
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
