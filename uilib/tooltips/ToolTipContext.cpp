@@ -81,9 +81,13 @@ HWND SkipTransparentChild(HWND hwnd)
     return hwnd;
 }
 
-bool IsMouseButtonDown()
+// Whether a mouse button is held while the message is handled. The button a release message lets go
+// of counts as up whatever the thread's key state still says of it.
+bool IsMouseButtonDown(UINT message)
 {
-    return ::GetKeyState(VK_LBUTTON) < 0 || ::GetKeyState(VK_RBUTTON) < 0 || ::GetKeyState(VK_MBUTTON) < 0;
+    return (message != WM_LBUTTONUP && ::GetKeyState(VK_LBUTTON) < 0) ||
+           (message != WM_RBUTTONUP && ::GetKeyState(VK_RBUTTON) < 0) ||
+           (message != WM_MBUTTONUP && ::GetKeyState(VK_MBUTTON) < 0);
 }
 
 void CreateStatusFont(CFont& font, const LOGFONTW& base, int weight)
@@ -186,7 +190,7 @@ void CWVPToolTipContext::FilterToolTipMessage(CWnd* owner, MSG* msg)
     case WM_MBUTTONUP:
     case WM_MOUSELEAVE:
         // A move with a button held belongs to a drag or a press: no tip shows or follows it.
-        if (!IsMouseButtonDown())
+        if (!IsMouseButtonDown(msg->message))
             FilterMouseMessage(owner, msg);
         break;
     case WM_NCLBUTTONDOWN:

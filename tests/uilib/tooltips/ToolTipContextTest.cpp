@@ -469,11 +469,22 @@ TEST_F(ToolTipContextTest, MovesWithAButtonHeldShowNothing)
     EXPECT_EQ(std::vector<UINT_PTR>{UINT_PTR(kToolIdAlpha)}, RegisteredTools()) << "the held move added no tool";
     EXPECT_FALSE(::IsWindowVisible(Tip()));
 
-    // The release registers the tool under the pointer; the next move shows it.
+    // The release registers the tool under the pointer; the next move shows it. The thread's key
+    // state can say the button is up before the release message has reached the window.
     SendMouse(MOUSEEVENTF_LEFTUP, ToolPoint(1));
-    ASSERT_TRUE(PumpUntil([] { return ::GetKeyState(VK_LBUTTON) >= 0; }));
-    EXPECT_EQ(std::vector<UINT_PTR>{UINT_PTR(kToolIdBeta)}, RegisteredTools());
+    const std::vector<UINT_PTR> beta{UINT_PTR(kToolIdBeta)};
+    EXPECT_TRUE(PumpUntil([&] { return ::GetKeyState(VK_LBUTTON) >= 0 && RegisteredTools() == beta; }))
+        << "registered: " << ::testing::PrintToString(RegisteredTools());
     EXPECT_TRUE(Hover(ToolPoint(1, 4, 2), "Beta tool")) << "shown: '" << TipText() << "'";
+
+    // A release counts even while the thread's key state still has its button held.
+    SendMouse(MOUSEEVENTF_LEFTDOWN, ToolPoint(1));
+    ASSERT_TRUE(WaitNoTip());
+    ASSERT_TRUE(MoveTo(ToolPoint(0)));
+    ASSERT_LT(::GetKeyState(VK_LBUTTON), 0);
+    const RECT& alpha = host.tools[0].rect;
+    Filter(WM_LBUTTONUP, POINT{(alpha.left + alpha.right) / 2, (alpha.top + alpha.bottom) / 2});
+    EXPECT_EQ(std::vector<UINT_PTR>{UINT_PTR(kToolIdAlpha)}, RegisteredTools());
 }
 
 // Pressing a key or a mouse button hides the tip and keeps it hidden over the same tool.
