@@ -41,6 +41,9 @@ const double kMostKeySearchSeconds = 32.0;
 // picture stream has none near it: a still stretch spans the start).
 const int kMostKeySearchPackets = 65536;
 const double kKeySearchPastSeconds = 1.0;
+// The other streams' packets end it only further on: a recorder's muxer stores the sound as it
+// comes, seconds ahead of the pictures of its time that its encoder still held.
+const double kOtherStreamsPastSeconds = 10.0;
 
 // What a read from where the input stands finds before the picture stream passes the target.
 enum class KeySearch
@@ -65,6 +68,7 @@ KeySearch FindKeyPictureBy(AVFormatContext* input, int video, int64_t from, int6
         return KeySearch::kNone;
     const bool reorders = input->streams[video]->codecpar->video_delay > 0;
     const int64_t past = target + static_cast<int64_t>(llrint(kKeySearchPastSeconds * AV_TIME_BASE));
+    const int64_t othersPast = target + static_cast<int64_t>(llrint(kOtherStreamsPastSeconds * AV_TIME_BASE));
     int64_t last = AV_NOPTS_VALUE;
     bool keyAwaitsShowing = false;
     for (int read = 0; read < kMostKeySearchPackets && av_read_frame(input, packet.get()) >= 0; ++read)
@@ -104,10 +108,52 @@ KeySearch FindKeyPictureBy(AVFormatContext* input, int video, int64_t from, int6
                 return KeySearch::kFound;
             keyAwaitsShowing = true;
         }
-        if (time > past)
+        if (time > (isVideo ? past : othersPast))
             return KeySearch::kNone;
     }
     return KeySearch::kNone;
+}
+
+// Where the next packet read lies in the file (-1: unknown, or none left).
+int64_t NextPacketPosition(AVFormatContext* input)
+{
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    if (!packet || av_read_frame(input, packet.get()) < 0)
+        return -1;
+    const int64_t position = packet->pos;
+    av_packet_unref(packet.get());
+    return position;
+}
+
+// Seeks to a time (AV_TIME_BASE units) by the key pictures before it, or by a sound stream's
+// packets of that time where they lie earlier in the file: a recorder's muxer stores the sound
+// as it comes, seconds ahead of the pictures its encoder still held, and a seek to the key
+// picture would lose the sound stored before it. MPEG TS and PS keep them together.
+void SeekWithTheSoundBefore(AVFormatContext* input, int64_t time)
+{
+    av_seek_frame(input, -1, time, AVSEEK_FLAG_BACKWARD);
+    if (input->iformat->flags & AVFMT_TS_DISCONT)
+        return;
+    const int64_t picturesAt = NextPacketPosition(input);
+    int earliest = -1;
+    int64_t earliestAt = picturesAt;
+    for (unsigned i = 0; picturesAt >= 0 && i < input->nb_streams; ++i)
+    {
+        AVStream* st = input->streams[i];
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
+            av_seek_frame(input, static_cast<int>(i), av_rescale_q(time, AV_TIME_BASE_Q, st->time_base),
+                          AVSEEK_FLAG_BACKWARD) < 0)
+            continue;
+        const int64_t soundAt = NextPacketPosition(input);
+        if (soundAt >= 0 && soundAt < earliestAt)
+        {
+            earliest = static_cast<int>(i);
+            earliestAt = soundAt;
+        }
+    }
+    const int64_t seekTime =
+        earliest >= 0 ? av_rescale_q(time, AV_TIME_BASE_Q, input->streams[earliest]->time_base) : time;
+    av_seek_frame(input, earliest, seekTime, AVSEEK_FLAG_BACKWARD);
 }
 
 // Seeks the input to a time target (AV_TIME_BASE units, the file's own clock) so that decoding
@@ -134,17 +180,20 @@ void SeekToKeyPictureBefore(AVFormatContext* input, int video, int64_t target, i
                 break;
             if (found == KeySearch::kFound)
             {
-                av_seek_frame(input, -1, from, AVSEEK_FLAG_BACKWARD);
+                SeekWithTheSoundBefore(input, from);
                 return;
             }
             if (from == first)
             {
-                if (input->iformat->flags & AVFMT_NO_BYTE_SEEK || av_seek_frame(input, -1, 0, AVSEEK_FLAG_BYTE) < 0)
-                    av_seek_frame(input, -1, first, AVSEEK_FLAG_BACKWARD);
+                // Only a format without an index (MPEG TS, PS) reads from its first byte: another
+                // one's reader finds its place again from a byte only where a block begins.
+                if (!(input->iformat->flags & AVFMT_TS_DISCONT) || input->iformat->flags & AVFMT_NO_BYTE_SEEK ||
+                    av_seek_frame(input, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+                    SeekWithTheSoundBefore(input, first);
                 return;
             }
         }
-    av_seek_frame(input, -1, target, AVSEEK_FLAG_BACKWARD);
+    SeekWithTheSoundBefore(input, target);
 }
 
 // The input picture stream the run decodes: the one the first stream map names, else the main

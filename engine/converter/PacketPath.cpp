@@ -1034,6 +1034,19 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
 
 static void ShowStillAtSegmentStart(TranscodeRun* run, InputStreamRecord* ist);
 
+// Whether the sound stream's frame waits for the segment's end to be known: an output of it has
+// taken sound up to the time limit, and there is room to hold it (else it is written).
+static bool SoundWaits(const TranscodeRun* run, const InputStreamRecord* ist)
+{
+    if (run->soundWaitsFrom <= 0 || ist->heldPictures.size() >= kMostHeldSoundFrames)
+        return false;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (ost->encodingNeeded && run->inputStreams[ost->sourceIndex] == ist &&
+            OutputStreamSeconds(ost) >= run->soundWaitsFrom)
+            return true;
+    return false;
+}
+
 static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame* frame)
 {
     TranscodeContext* context = run->context;
@@ -1055,10 +1068,19 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         inSegment = ist->pts > lastBefore && showsAtStart && ist->pts < run->endTime;
         showsBefore = !inSegment && (ist->pts < context->startTime || ist->pts <= lastBefore);
     }
-    // Kept out by the segment's end (or past it) while the end is not yet sure.
-    bool held = run->endTime != INT64_MAX && ist->pts >= run->endTime &&
-                (video ? ist->pts > lastBefore && ist->heldPictures.size() < kMostHeldPictures
-                       : ist->heldPictures.size() < kMostHeldSoundFrames);
+    // A start inside the source: the last picture before it shows at it until the first after it
+    // comes (a start inside a still stretch, or one that lasts to the source's end, shows it).
+    else if (video && context->startTime > 0)
+        showsBefore = !inSegment && ist->pts < context->startTime;
+    // Kept out by the segment's end (or past it) while the end is not yet sure, and sound that
+    // waits for the end to be known. Sound that starts after the limit is taken: the segment waits
+    // for it, or it would have none.
+    const bool soundWaits = !video && SoundWaits(run, ist);
+    if (soundWaits)
+        inSegment = false;
+    bool held = soundWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime &&
+                               (video ? ist->pts > lastBefore && ist->heldPictures.size() < kMostHeldPictures
+                                      : ist->heldPictures.size() < kMostHeldSoundFrames));
     if (video && inSegment)
         ShowStillAtSegmentStart(run, ist);
     VideoWork work;
@@ -1190,14 +1212,14 @@ static void RepeatPictureUpTo(TranscodeRun* run, InputStreamRecord* ist, const A
     });
 }
 
-// A segment that starts in a still stretch, in an output stream that keeps the pictures' own
-// times: before the segment's first picture, when it comes more than a gap's frames after the
-// start (as a gap is filled in an output of constant rate), the picture that shows at the start
-// (the one the segments before ended on) is written once at the start, so that the segment does not
-// begin with no picture.
+// A segment that starts in a still stretch (also a start asked inside one), in an output stream
+// that keeps the pictures' own times: before the segment's first picture, when it comes more than
+// a gap's frames after the start (as a gap is filled in an output of constant rate), the picture
+// that shows at the start (the one the segments before ended on, or the last before the start) is
+// written once at the start, so that the segment does not begin with no picture.
 static void ShowStillAtSegmentStart(TranscodeRun* run, InputStreamRecord* ist)
 {
-    if (!ist->shownPicture || run->job->m_segmentLastPicture == INT64_MIN)
+    if (!ist->shownPicture || (run->job->m_segmentLastPicture == INT64_MIN && run->context->startTime == 0))
         return;
     RepeatPicture(run, ist, ist->shownPicture, ist->shownPicturePts, ist->pts,
                   [run](const OutputStreamRecord* ost, double endFrames) -> int64_t {
@@ -1295,11 +1317,13 @@ void ShowStillToSoundEnd(TranscodeRun* run)
     }
 }
 
-void TakeHeldPictures(TranscodeRun* run)
+// Hands the held frames on again: each goes into the segment or is held anew.
+static void HandOnHeldFrames(TranscodeRun* run, bool soundAlone)
 {
-    run->endTime = INT64_MAX;
     for (InputStreamRecord* ist : run->inputStreams)
     {
+        if (soundAlone && ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
         std::vector<InputStreamRecord::HeldPicture> pictures;
         pictures.swap(ist->heldPictures);
         struct Owner
@@ -1311,13 +1335,34 @@ void TakeHeldPictures(TranscodeRun* run)
                     av_frame_free(&held.frame);
             }
         } owner{pictures};
+        const int64_t pts = ist->pts, nextPts = ist->nextPts;
         for (InputStreamRecord::HeldPicture& held : pictures)
         {
             ist->pts = held.pts;
             ist->nextPts = held.nextPts;
             HandDecodedFrame(run, ist, held.frame);
         }
+        if (soundAlone && !pictures.empty())
+        {
+            ist->pts = pts;
+            ist->nextPts = nextPts;
+        }
     }
+}
+
+void TakeHeldPictures(TranscodeRun* run)
+{
+    run->endTime = INT64_MAX;
+    run->soundWaitsFrom = 0;
+    HandOnHeldFrames(run, false);
+}
+
+void ReleaseHeldSound(TranscodeRun* run)
+{
+    if (run->soundWaitsFrom <= 0)
+        return;
+    run->soundWaitsFrom = 0;
+    HandOnHeldFrames(run, true);
 }
 
 static int DecodeSubtitle(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)

@@ -130,6 +130,10 @@ struct TranscodeRun
     std::vector<int> inputStreamBase;               // index of each input file's first stream record
     TranscodePipeline* pipeline = nullptr;          // set while the stages run on threads of their own
     int64_t endTime = INT64_MAX; // microseconds: source times from here on belong to the next segment
+    // Output seconds: before the segment's end is known, sound that an output has taken this much
+    // of waits for it (the time limit of a segment of encoded streams alone, whose end falls there
+    // or later); 0: none waits.
+    double soundWaitsFrom = 0;
     // The source time of the last picture the first encoded video stream took in this run.
     int64_t lastPictureTaken = INT64_MIN;
     // The codecs' thread count: the job's -threads count, or when it left them automatic its share
@@ -152,6 +156,9 @@ struct TranscodeRun
 // The source ended before the segment's end was reached: the segment has no end after all, and
 // takes the pictures and sound its end had kept out.
 void TakeHeldPictures(TranscodeRun* run);
+// The sound held back before the segment's end was known goes on: what comes before the end
+// (INT64_MAX: no end) into the segment, the rest is held for the next.
+void ReleaseHeldSound(TranscodeRun* run);
 // The segment ends: each picture stream's output of constant rate shows the last picture decoded
 // before the end up to it (a still stretch that spans the end fills the segment).
 void FillToSegmentEnd(TranscodeRun* run);

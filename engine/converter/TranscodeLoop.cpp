@@ -725,17 +725,23 @@ class SegmentCut
     }
 
     // Whether the cut begins when the first output stream reaches the time limit, not the last:
-    // nothing is copied, and each encoded picture stream has a picture that shows up to the cut (a
+    // nothing is copied, each encoded picture stream has a picture that shows up to the cut (a
     // picture stream that starts after the sound has none yet: its first picture fills the gap
-    // before it when it comes, and the cut waits for it).
+    // before it when it comes, and the cut waits for it), and each encoded sound stream has begun
+    // (one that starts after the picture would leave the segment without sound).
     bool BeginsAtTheFirst() const
     {
         if (m_stream)
             return false;
         for (OutputStreamRecord* ost : m_run->outputStreams)
-            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
-                !m_run->inputStreams[ost->sourceIndex]->shownPicture)
+        {
+            const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
+            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !ist->shownPicture)
                 return false;
+            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO &&
+                ist->decodedPts == AV_NOPTS_VALUE)
+                return false;
+        }
         return true;
     }
 
@@ -813,6 +819,23 @@ class SegmentCut
         m_pending = true;
         m_run->endTime = m_run->context->startTime + llrint(outputSeconds * 1000000.0);
         m_encodedSeconds = outputSeconds;
+        ReleaseHeldSound(m_run);
+    }
+
+    // Encoded streams alone, before the cut begins: sound an output has taken up to the time limit
+    // waits until the segment's end is known, for the end falls at the limit or after it. A
+    // picture stream that lags (stored after the sound in the file, or with no picture decoded
+    // yet, so that the cut cannot begin) would else let the sound run on into this segment past
+    // its end.
+    void HoldSoundPastTheLimit(bool timeLimitApplies)
+    {
+        const TranscodeContext* context = m_run->context;
+        if (m_stream || m_pending || context->recordingTime == INT64_MAX)
+            return;
+        if (timeLimitApplies)
+            m_run->soundWaitsFrom = context->recordingTime / 1000000.0;
+        else
+            ReleaseHeldSound(m_run);
     }
 
     // After a packet: true once every output stream's source has read past the end (an encoded
@@ -1070,6 +1093,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 DrainDecoders(run);
                 return EndSegment(run, cut);
             }
+            ReleaseHeldSound(run);
             if (cut.Pending())
                 TakeHeldPictures(run);
             job->m_inputFinished = 1;
@@ -1079,6 +1103,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         int64_t duration = InputDuration(context, lastReadFile);
         job->UpdateProgress(choice.minOutput, duration);
         const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
+        cut.HoldSoundPastTheLimit(limitsApply);
         if (SegmentEndsBeforeRead(run, &cut, choice, limitsApply))
             return EndSegment(run, cut);
 
@@ -1096,6 +1121,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             run->files[chosenFile].atEnd = 1;
             if (context->shortest)
             {
+                ReleaseHeldSound(run);
                 job->m_inputFinished = 1;
                 return kEndOfInput;
             }

@@ -391,7 +391,8 @@ TEST(TranscodeLoopTest, VolumeScalesTheDecodedSamples)
 // three pictures later: the two pictures decoded after it, shown before it, belong to the group
 // before and do not decode from it), and one whose clock jumps by an hour before the start (1.0 s
 // to 3601.0 s): a look for the key picture back across the jump would start decoding before it,
-// where every picture falls before the start, and nothing would be written.
+// where every picture falls before the start, and nothing would be written. A start inside a screen
+// recording's still that lasts to its end shows the still's picture for as long as the sound goes on.
 TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
 {
     const std::string dir = rwtest::ScratchDir("transcode-start");
@@ -401,18 +402,21 @@ TEST(TranscodeLoopTest, StartTimeSkipsTheBeginning)
         double start;
         double seconds;   // of the output
         int firstCounter; // -1: not checked
+        const char* rate = "";
     } cases[] = {
         {rwtest::kClipMp4, 1.0, rwtest::kClipSeconds - 1.0, rwtest::kClipFps},
         {rwtest::kWithData, 1.6, rwtest::kClipSeconds - 1.6, 40},
         {"time_jump.ts", 3601.5, 1.5, -1},
         {rwtest::kClipMpgBFrames, 1.97, rwtest::kClipSeconds - 1.97, 49},
+        {rwtest::kRecorderStillToEnd, 1.3, 3.0 - 1.3, 10, "-r 25"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.source);
         const std::string output = dir + "/" + std::to_string(&c - cases) + ".avi";
-        JobOutcome outcome = RunJob(rwtest::Media(c.source), output,
-                                    "-ss " + std::to_string(c.start) + " -vcodec mpeg4 -qscale 2 -acodec libmp3lame");
+        JobOutcome outcome =
+            RunJob(rwtest::Media(c.source), output,
+                   "-ss " + std::to_string(c.start) + " -vcodec mpeg4 -qscale 2 -acodec libmp3lame " + c.rate);
         ASSERT_EQ(outcome.state, kEncoderDone);
         MediaSummary summary = Summarize(output);
         EXPECT_NEAR(summary.duration, c.seconds, kLoopDurationTolerance);
@@ -489,7 +493,11 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // a cut, 3.0 s). A clip whose picture starts 2 s after its sound is written with its picture (which
 // fills the time before it). Each part of a time split starts with the picture the whole output
 // shows at its start, also from an MPEG TS cut between its key pictures (its seek lands on any
-// picture, which decodes to nothing).
+// picture, which decodes to nothing). No sound is lost or written twice, also from a recording
+// whose muxer stored the sound two seconds ahead of its pictures (the sound past the limit waits
+// for the cut, and a part's seek reads the sound of its start stored before its key picture). A
+// clip whose sound starts after the limit has its first part wait for the sound, not fail for
+// having none.
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -503,6 +511,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         const char* clip = nullptr; // a generated clip, else the long clip
         bool stillCut = false;      // a cut falls in the recording's still stretch from 2.0 s to 2.4 s
         bool stillToEnd = false;    // the pictures stop before the sound: the parts show the still
+        bool soundLate = false;     // the sound starts after the limit: the first part waits for it
     } cases[] = {
         {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
         {"mpg", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
@@ -531,6 +540,10 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
          true},
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 1, "late_picture.mp4"},
         {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 25", "-t 0.7", nullptr, 4, rwtest::kWithData},
+        {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 10", "-t 1", nullptr, 13, rwtest::kRecorderLongStill},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 2, "late_sound.mp4", false, false,
+         true},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 2, "delayed_audio.mkv", false, false, true},
     };
     for (const Case& c : cases)
     {
@@ -580,7 +593,8 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
                             1 / rate + 2.0 * kLongestSoundFrame / partSound->sampleRate)
                     << "part " << parts;
             counts += " " + std::to_string(video->frames);
-            if (timed && !c.damaged && rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
+            if (timed && !c.damaged && !(c.soundLate && parts == 1) &&
+                rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
             {
                 EXPECT_GE(video->frames, limitFrames) << "part " << parts;
                 EXPECT_LE(video->frames, limitFrames + 1) << "part " << parts;
@@ -627,8 +641,14 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         const StreamSummary* wholeSound = whole.Find(AVMEDIA_TYPE_AUDIO);
         ASSERT_NE(wholeSound, nullptr);
         ASSERT_GT(wholeSound->sampleRate, 0);
+        // Nor is any written twice: beyond the whole output's sound, each part adds at most its
+        // encoder's padding at either end.
+        const double wholeSeconds = static_cast<double>(wholeSound->samples) / wholeSound->sampleRate;
         if (timed)
-            EXPECT_GE(sound, (wholeSound->samples - kLongestSoundFrame) / static_cast<double>(wholeSound->sampleRate));
+        {
+            EXPECT_GE(sound, wholeSeconds - static_cast<double>(kLongestSoundFrame) / wholeSound->sampleRate);
+            EXPECT_LE(sound, wholeSeconds + parts * 2.0 * kLongestSoundFrame / wholeSound->sampleRate);
+        }
         EXPECT_EQ(cutInStill, c.stillCut);
     }
 }
