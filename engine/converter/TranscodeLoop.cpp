@@ -1041,18 +1041,21 @@ bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOut
 // Copied streams begin their cut when every stream has reached the time limit; encoded streams
 // alone when the first has (SegmentCut::BeginsAtTheFirst): a stream that lags (pictures in a still
 // stretch, which show until the next comes) does not let the others run past the limit.
-bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoice& choice, bool limitsApply)
+bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoice& choice, bool limitsApply,
+                           bool timeLimitApplies)
 {
     const TranscodeContext* context = run->context;
     AVFormatContext* firstOutput = context->outputFiles[0];
     auto outputSize = [&] {
         return run->pipeline ? run->pipeline->OutputSizeNear(context->fileSizeLimit) : avio_tell(firstOutput->pb);
     };
-    if (cut->Pending() || !limitsApply)
+    if (cut->Pending())
         return false;
     const double limitSeconds = context->recordingTime / 1000000.0;
-    const bool timeUp = (cut->BeginsAtTheFirst() ? choice.maxOutput : choice.minOutput) >= limitSeconds;
-    if (!(timeUp || (context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)))
+    const bool timeUp =
+        timeLimitApplies && (cut->BeginsAtTheFirst() ? choice.maxOutput : choice.minOutput) >= limitSeconds;
+    if (!(timeUp ||
+          (limitsApply && context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)))
         return false;
     if (cut->Begin())
         return false;
@@ -1103,8 +1106,12 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         int64_t duration = InputDuration(context, lastReadFile);
         job->UpdateProgress(choice.minOutput, duration);
         const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
-        cut.HoldSoundPastTheLimit(limitsApply);
-        if (SegmentEndsBeforeRead(run, &cut, choice, limitsApply))
+        // What begins the cut before the output reaches the time limit (a picture read that shows
+        // at it, sound held past it) judges the rest of the input from the limit on.
+        const bool timeLimitApplies =
+            SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0));
+        cut.HoldSoundPastTheLimit(timeLimitApplies);
+        if (SegmentEndsBeforeRead(run, &cut, choice, limitsApply, timeLimitApplies))
             return EndSegment(run, cut);
 
         AVFormatContext* input = context->inputFiles[chosenFile];
@@ -1143,8 +1150,8 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         if (ist->discard)
             continue;
         RetimePacket(run, ist, packet);
-        cut.SeePacket(ist, packet, limitsApply);
-        cut.SeePicture(ist, packet, limitsApply, choice.minOutput);
+        cut.SeePacket(ist, packet, timeLimitApplies);
+        cut.SeePicture(ist, packet, timeLimitApplies, choice.minOutput);
         if (ProcessInputPacket(run, ist, packet) < 0)
             ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
         if (run->pipeline)

@@ -497,7 +497,8 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // whose muxer stored the sound two seconds ahead of its pictures (the sound past the limit waits
 // for the cut, and a part's seek reads the sound of its start stored before its key picture). A
 // clip whose sound starts after the limit has its first part wait for the sound, not fail for
-// having none.
+// having none. A limit that falls less than half a second before the source's end leaves the rest
+// in the part being written, also where a picture read that shows at the limit begins the cut.
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -512,6 +513,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         bool stillCut = false;      // a cut falls in the recording's still stretch from 2.0 s to 2.4 s
         bool stillToEnd = false;    // the pictures stop before the sound: the parts show the still
         bool soundLate = false;     // the sound starts after the limit: the first part waits for it
+        int mostParts = 0;          // where the last limit falls less than half a second before the end
     } cases[] = {
         {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
         {"mpg", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
@@ -544,6 +546,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 2, "late_sound.mp4", false, false,
          true},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 2, "delayed_audio.mkv", false, false, true},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 1.3", nullptr, 2, "recorder_timed.mkv", false, false, false, 2},
     };
     for (const Case& c : cases)
     {
@@ -632,6 +635,8 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
             start += video->frames / rate;
         }
         EXPECT_GE(parts, c.leastParts);
+        if (c.mostParts)
+            EXPECT_LE(parts, c.mostParts) << "parts:" << counts;
         if (c.stillToEnd)
             EXPECT_GE(pictures, whole.Find(AVMEDIA_TYPE_VIDEO)->frames) << "parts:" << counts;
         else
