@@ -44,6 +44,8 @@ const double kKeySearchPastSeconds = 1.0;
 // The other streams' packets end it only further on: a recorder's muxer stores the sound as it
 // comes, seconds ahead of the pictures of its time that its encoder still held.
 const double kOtherStreamsPastSeconds = 10.0;
+// A check of where a seek by a sound stream landed reads at most this many packets for its sound.
+const int kMostSoundSearchPackets = 4096;
 
 // What a read from where the input stands finds before the picture stream passes the target.
 enum class KeySearch
@@ -125,15 +127,38 @@ int64_t NextPacketPosition(AVFormatContext* input)
     return position;
 }
 
+// Where a seek by a sound stream to a time (AV_TIME_BASE units) landed (-1: unknown): the position
+// of the next packet read. In a format whose clock can jump (MPEG TS, PS), whose seek by a stream's
+// clock can then land anywhere, only where the first sound of that stream read from there lies
+// before the time, by at most kOtherStreamsPastSeconds.
+int64_t SoundPositionBefore(AVFormatContext* input, int sound, int64_t time)
+{
+    if (!(input->iformat->flags & AVFMT_TS_DISCONT))
+        return NextPacketPosition(input);
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    int64_t position = -1;
+    for (int read = 0; packet && read < kMostSoundSearchPackets && av_read_frame(input, packet.get()) >= 0; ++read)
+    {
+        if (position < 0)
+            position = packet->pos;
+        const AVStream* st = input->streams[packet->stream_index];
+        const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const bool ours = packet->stream_index == sound && stamp != AV_NOPTS_VALUE;
+        const int64_t at = ours ? av_rescale_q(stamp, st->time_base, AV_TIME_BASE_Q) : 0;
+        av_packet_unref(packet.get());
+        if (ours)
+            return at <= time && time - at <= llrint(kOtherStreamsPastSeconds * AV_TIME_BASE) ? position : -1;
+    }
+    return -1;
+}
+
 // Seeks to a time (AV_TIME_BASE units) by the key pictures before it, or by a sound stream's
-// packets of that time where they lie earlier in the file: a recorder's muxer stores the sound
-// as it comes, seconds ahead of the pictures its encoder still held, and a seek to the key
-// picture would lose the sound stored before it. MPEG TS and PS keep them together.
+// packets of that time where they lie earlier in the file: a capture program's muxer stores the
+// sound as it comes, seconds ahead of the pictures its encoder still held (in Matroska, WebM and
+// MPEG TS alike), and a seek to the key picture would lose the sound stored before it.
 void SeekWithTheSoundBefore(AVFormatContext* input, int64_t time)
 {
     av_seek_frame(input, -1, time, AVSEEK_FLAG_BACKWARD);
-    if (input->iformat->flags & AVFMT_TS_DISCONT)
-        return;
     const int64_t picturesAt = NextPacketPosition(input);
     int earliest = -1;
     int64_t earliestAt = picturesAt;
@@ -144,7 +169,7 @@ void SeekWithTheSoundBefore(AVFormatContext* input, int64_t time)
             av_seek_frame(input, static_cast<int>(i), av_rescale_q(time, AV_TIME_BASE_Q, st->time_base),
                           AVSEEK_FLAG_BACKWARD) < 0)
             continue;
-        const int64_t soundAt = NextPacketPosition(input);
+        const int64_t soundAt = SoundPositionBefore(input, static_cast<int>(i), time);
         if (soundAt >= 0 && soundAt < earliestAt)
         {
             earliest = static_cast<int>(i);

@@ -487,12 +487,20 @@ class Writer
         m_tracks.push_back(std::move(t));
     }
 
+    // When a track's next frame is written, in its base(): sound stored ahead comes that much early.
+    int64_t Due(const Track& t) const
+    {
+        if (t.kind != Kind::Audio || m_layout.soundAhead <= 0)
+            return t.clock();
+        return t.clock() - av_rescale_q(llrint(m_layout.soundAhead * 1000), kMillis, t.base());
+    }
+
     // The unfinished track that is furthest behind, so the muxer gets its packets nearly in order.
     Track* NextTrack()
     {
         Track* best = nullptr;
         for (Track& t : m_tracks)
-            if (!t.flushed && (!best || av_compare_ts(t.clock(), t.base(), best->clock(), best->base()) < 0))
+            if (!t.flushed && (!best || av_compare_ts(Due(t), t.base(), Due(*best), best->base()) < 0))
                 best = &t;
         return best;
     }
@@ -623,7 +631,9 @@ class Writer
     {
         av_packet_rescale_ts(m_packet.get(), from, t.stream->time_base);
         m_packet->stream_index = t.stream->index;
-        int err = av_interleaved_write_frame(m_out.get(), m_packet.get());
+        int err = m_layout.soundAhead > 0 ? av_write_frame(m_out.get(), m_packet.get())
+                                          : av_interleaved_write_frame(m_out.get(), m_packet.get());
+        av_packet_unref(m_packet.get());
         if (err < 0)
             return Fail("cannot write a packet", err);
         return true;

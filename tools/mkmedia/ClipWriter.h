@@ -63,7 +63,10 @@ struct ClipLayout
     // The picture times vary as a phone's do (give the video 1000 fps, a millisecond clock): 40
     // pictures in 2.3 s, 50 ms apart with two 0.4 s gaps and a burst of ten pictures 5 ms apart.
     bool phoneRate = false;
-    double videoDelay = 0;             // seconds of the sound before the picture starts
+    double videoDelay = 0; // seconds of the sound before the picture starts
+    // Seconds the sound is stored ahead of the pictures of its time, as a capture program's muxer
+    // writes each stream as its encoder gives it out (packets go to the muxer as they are made).
+    double soundAhead = 0;
     const SideStreams* side = nullptr; // a timecode track or an attached font beside the streams (nullptr: none)
     // Each picture's time in the video's time base where they are not evenly spaced (give the
     // video 1000 fps: milliseconds); empty: evenly spaced, or phoneRate's.

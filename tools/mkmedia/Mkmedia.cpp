@@ -176,6 +176,12 @@ ClipLayout PhoneRate()
     layout.phoneRate = true;
     return layout;
 }
+ClipLayout SoundAhead(double seconds)
+{
+    ClipLayout layout;
+    layout.soundAhead = seconds;
+    return layout;
+}
 ClipLayout LatePicture(double seconds)
 {
     ClipLayout layout;
@@ -191,6 +197,8 @@ const LaidOutSpec kLaidOut[] = {
     {{"phone_rate.mp4", "mp4", {"libx264", 320, 240, 1000, 0}, kStereo("aac"), 1, false, 2.3}, PhoneRate()},
     {{"late_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 4.0, 2.0}, {}},
     {{"late_picture.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, LatePicture(2.0)},
+    // A capture's transport stream whose sound is stored a second ahead of its pictures.
+    {{"sound_ahead.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 4.0}, SoundAhead(1.0)},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
     {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
 };

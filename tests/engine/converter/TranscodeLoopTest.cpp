@@ -105,7 +105,8 @@ struct StreamSummary
     int64_t samples = 0;
     int firstCounter = -1;
     AVRational sampleAspect = {0, 1};
-    double peak = 0; // of decoded audio, full scale 1.0
+    double peak = 0;  // of decoded audio, full scale 1.0
+    double quiet = 0; // seconds of decoded audio in frames that never reach a quarter of the tone
 };
 
 struct FrameDeleter
@@ -215,7 +216,10 @@ MediaSummary Summarize(const std::string& path)
             else if (s.type == AVMEDIA_TYPE_AUDIO)
             {
                 s.samples += frame->nb_samples;
-                s.peak = std::max(s.peak, PeakOf(frame));
+                const double peak = PeakOf(frame);
+                s.peak = std::max(s.peak, peak);
+                if (peak < rwtest::kToneLevel / 4 && frame->sample_rate > 0)
+                    s.quiet += static_cast<double>(frame->nb_samples) / frame->sample_rate;
             }
             av_frame_unref(frame);
         }
@@ -494,8 +498,9 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // fills the time before it). Each part of a time split starts with the picture the whole output
 // shows at its start, also from an MPEG TS cut between its key pictures (its seek lands on any
 // picture, which decodes to nothing). No sound is lost or written twice, also from a recording
-// whose muxer stored the sound two seconds ahead of its pictures (the sound past the limit waits
-// for the cut, and a part's seek reads the sound of its start stored before its key picture). A
+// whose muxer stored the sound two seconds ahead of its pictures, in Matroska or in an MPEG TS (the
+// sound past the limit waits for the cut, and a part's seek reads the sound of its start stored
+// before its key picture). A
 // clip whose sound starts after the limit has its first part wait for the sound, not fail for
 // having none. A limit that falls less than half a second before the source's end leaves the rest
 // in the part being written, also where a picture read that shows at the limit begins the cut.
@@ -547,6 +552,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
          true},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 2, "delayed_audio.mkv", false, false, true},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 1.3", nullptr, 2, "recorder_timed.mkv", false, false, false, 2},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 7, "sound_ahead.ts"},
     };
     for (const Case& c : cases)
     {
@@ -575,6 +581,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
             c.stillCut || firstPictures ? rwtest::ReadLayout(stem + "-whole." + c.extension) : rwtest::LaidOut();
         int parts = 0, pictures = 0;
         double sound = 0; // seconds in all the parts
+        double quiet = 0; // seconds of them without the tone
         double start = 0; // of the part, in the whole output's time
         bool cutInStill = false;
         std::string counts;
@@ -590,6 +597,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
             const double soundSeconds = static_cast<double>(partSound->samples) / partSound->sampleRate;
             pictures += video->frames;
             sound += soundSeconds;
+            quiet += partSound->quiet;
             // A part in a still that lasts to the end shows the still for as long as its sound.
             if (c.stillToEnd)
                 EXPECT_NEAR(video->frames / rate, soundSeconds,
@@ -653,6 +661,9 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {
             EXPECT_GE(sound, wholeSeconds - static_cast<double>(kLongestSoundFrame) / wholeSound->sampleRate);
             EXPECT_LE(sound, wholeSeconds + parts * 2.0 * kLongestSoundFrame / wholeSound->sampleRate);
+            // And the parts' sound is the source's: none is silence put in for sound a part's seek
+            // did not read.
+            EXPECT_LE(quiet, wholeSound->quiet + parts * 2.0 * kLongestSoundFrame / wholeSound->sampleRate);
         }
         EXPECT_EQ(cutInStill, c.stillCut);
     }
