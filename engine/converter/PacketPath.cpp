@@ -1357,6 +1357,14 @@ void TakeHeldPictures(TranscodeRun* run)
     HandOnHeldFrames(run, false);
 }
 
+bool PicturesHeldToTheBrim(const TranscodeRun* run)
+{
+    for (const InputStreamRecord* ist : run->inputStreams)
+        if (ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ist->heldPictures.size() >= kMostHeldPictures)
+            return true;
+    return false;
+}
+
 void ReleaseHeldSound(TranscodeRun* run)
 {
     if (run->soundWaitsFrom <= 0)

@@ -156,6 +156,9 @@ struct TranscodeRun
 // The source ended before the segment's end was reached: the segment has no end after all, and
 // takes the pictures and sound its end had kept out.
 void TakeHeldPictures(TranscodeRun* run);
+// Whether a picture stream holds as many pictures past a segment's end as it can: the next would
+// be lost.
+bool PicturesHeldToTheBrim(const TranscodeRun* run);
 // The sound held back before the segment's end was known goes on: what comes before the end
 // (INT64_MAX: no end) into the segment, the rest is held for the next.
 void ReleaseHeldSound(TranscodeRun* run);

@@ -731,7 +731,7 @@ class SegmentCut
     // (one that starts after the picture would leave the segment without sound).
     bool BeginsAtTheFirst() const
     {
-        if (m_stream)
+        if (m_stream || m_streamStopped)
             return false;
         for (OutputStreamRecord* ost : m_run->outputStreams)
         {
@@ -832,10 +832,25 @@ class SegmentCut
         const TranscodeContext* context = m_run->context;
         if (m_stream || m_pending || context->recordingTime == INT64_MAX)
             return;
-        if (timeLimitApplies)
+        if (timeLimitApplies && !m_streamStopped)
             m_run->soundWaitsFrom = context->recordingTime / 1000000.0;
         else
             ReleaseHeldSound(m_run);
+    }
+
+    // After a packet, encoded streams alone: where the cut began at the first stream and waits for
+    // one that stopped short of the end (sound that ended while the pictures go on), the pictures
+    // past the end fill what can be held, and the next would be lost. The cut is given up, the held
+    // frames go into this segment, and the segment ends where every stream has reached the limit
+    // (a source whose sound stops before it is not cut past where the sound stopped).
+    void GiveUpForAStreamThatStopped()
+    {
+        if (!m_pending || m_stream || !PicturesHeldToTheBrim(m_run))
+            return;
+        m_pending = false;
+        m_encodedSeconds = -1.0;
+        m_streamStopped = true;
+        TakeHeldPictures(m_run);
     }
 
     // After a packet: true once every output stream's source has read past the end (an encoded
@@ -908,6 +923,7 @@ class SegmentCut
     TranscodeRun* m_run;
     InputStreamRecord* m_stream = nullptr;
     bool m_pending = false;
+    bool m_streamStopped = false; // the cut gave up waiting for a stream (GiveUpForAStreamThatStopped)
     double m_encodedSeconds = -1.0;
 };
 
@@ -1158,6 +1174,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             run->pipeline->HandOverInline();
         if (cut.Reached())
             return EndSegment(run, cut);
+        cut.GiveUpForAStreamThatStopped();
     }
     return kStopped;
 }

@@ -469,7 +469,8 @@ class Writer
         av_channel_layout_copy(&t.frame->ch_layout, &t.enc->ch_layout);
         if (av_frame_get_buffer(t.frame.get(), 0) < 0)
             return Fail("out of memory");
-        t.end = static_cast<int64_t>(m_spec.seconds * a.sampleRate + 0.5);
+        const double soundSeconds = m_layout.soundEnd > 0 ? m_layout.soundEnd : m_spec.seconds;
+        t.end = static_cast<int64_t>(soundSeconds * a.sampleRate + 0.5);
         t.next = static_cast<int64_t>(m_spec.audioDelay * a.sampleRate + 0.5);
         m_tracks.push_back(std::move(t));
         return true;

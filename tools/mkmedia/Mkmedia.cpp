@@ -182,6 +182,12 @@ ClipLayout SoundAhead(double seconds)
     layout.soundAhead = seconds;
     return layout;
 }
+ClipLayout SoundEnds(double seconds)
+{
+    ClipLayout layout;
+    layout.soundEnd = seconds;
+    return layout;
+}
 ClipLayout LatePicture(double seconds)
 {
     ClipLayout layout;
@@ -199,6 +205,8 @@ const LaidOutSpec kLaidOut[] = {
     {{"late_picture.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, LatePicture(2.0)},
     // A capture's transport stream whose sound is stored a second ahead of its pictures.
     {{"sound_ahead.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 4.0}, SoundAhead(1.0)},
+    // A recording whose sound stops after a second while its pictures go on for five more.
+    {{"sound_stops.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundEnds(1.0)},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
     {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
 };

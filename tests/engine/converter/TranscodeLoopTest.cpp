@@ -504,6 +504,8 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // clip whose sound starts after the limit has its first part wait for the sound, not fail for
 // having none. A limit that falls less than half a second before the source's end leaves the rest
 // in the part being written, also where a picture read that shows at the limit begins the cut.
+// A recording whose sound stops while its pictures go on loses none of them: the part where the
+// sound stopped holds the rest.
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -553,6 +555,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 2, "delayed_audio.mkv", false, false, true},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 1.3", nullptr, 2, "recorder_timed.mkv", false, false, false, 2},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 7, "sound_ahead.ts"},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 2, "sound_stops.mkv"},
     };
     for (const Case& c : cases)
     {
