@@ -462,7 +462,7 @@ void PlayerDisplay(PlayerState* is)
     if (!g_previewScreen && PlayerVideoOpen(is) < 0)
         return;
     SDL_Rect drawn = {};
-    if (is->audioSt && !is->videoSt)
+    if (is->audioSt && !is->videoSt && is->showWaveform)
     {
         PlayerShowWaveform(is, &drawn);
         PresentRect(drawn);

@@ -39,6 +39,7 @@ const int kPlayerLongWaitMs = 100;
 static void ScheduleRefresh(PlayerState* is, int delayMs);
 
 std::atomic<void (*)(PlayerState* is, double pts)> g_playerShownSeam{nullptr};
+std::atomic<void (*)(PlayerState* is)> g_playerSoundOpenedSeam{nullptr};
 
 int64_t PlayerNow()
 {
@@ -349,7 +350,9 @@ void PlayerRefresh(PlayerState* is)
             shown(is, vp->pts);
         AdvancePictureQueue(is);
     }
-    else if (is->audioSt)
+    // The waveform only once the file is known to have no picture: while the picture's decoder
+    // still opens, the sound plays and nothing is drawn.
+    else if (is->audioSt && is->showWaveform)
     {
         ScheduleRefresh(is, kPlayerWaveformRefreshMs);
         PlayerDisplay(is);
@@ -947,6 +950,8 @@ static bool OpenInput(PlayerState* is)
     }
     if (audio >= 0)
         PlayerOpenComponent(is, audio);
+    if (auto opened = g_playerSoundOpenedSeam.load())
+        opened(is);
     if (video >= 0)
         PlayerOpenComponent(is, video);
     if (is->videoStream < 0)

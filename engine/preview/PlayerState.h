@@ -107,7 +107,7 @@ struct PlayerState
     int audioSrcRate = 0;
     int64_t audioCallbackTime = 0;
 
-    int showWaveform = 0;
+    std::atomic<int> showWaveform{0}; // set once the file is known to have no picture to show
     int16_t sampleArray[kPlayerSampleRingSize] = {};
     int sampleArrayIndex = 0;
     int lastWaveformStart = 0;
@@ -188,3 +188,8 @@ int64_t PlayerNow();
 // the player shows through it, picture by picture, however fast or slow the machine plays;
 // nothing else sets it.
 extern std::atomic<void (*)(PlayerState* is, double pts)> g_playerShownSeam;
+
+// Called on the reading thread once the sound's decoder is open and before the picture's opens;
+// tests hold the picture's opening there, as a slow decoder on a loaded machine does. Nothing else
+// sets it.
+extern std::atomic<void (*)(PlayerState* is)> g_playerSoundOpenedSeam;

@@ -277,6 +277,7 @@ class PlayThreadTest : public testing::Test
         if (g_playThread)
             EngineStopPreview();
         g_playerShownSeam = nullptr;
+        g_playerSoundOpenedSeam = nullptr;
         g_previewStopTimeoutMs = m_stopTimeout;
         g_paintsItself = false;
     }
@@ -851,11 +852,14 @@ TEST_F(PlayThreadTest, StartingAgainReplacesTheRunningPreview)
     EXPECT_LE(ThreadCount(), threads);
 }
 
-// A 16:9 picture in the 4:3 window: full width, centred, nothing painted above or below it.
+// A 16:9 picture in the 4:3 window: full width, centred, nothing painted above or below it, also
+// where the picture's decoder opens slowly (as on a loaded machine) while the sound already plays:
+// a sound-only file's waveform, drawn over the whole window meanwhile, left the bands black.
 TEST_F(PlayThreadTest, WidePictureIsLetterboxed)
 {
     const int pictureHeight = kWidth * 9 / 16;
     const int top = (kHeight - pictureHeight) / 2;
+    g_playerSoundOpenedSeam = [](PlayerState*) { ::Sleep(300); };
     ASSERT_EQ(kPreviewJobId, Start("hd720.mp4"));
     ASSERT_TRUE(WaitUntil([&] { return Near(Capture().At(kWidth / 16, top + 10), kBarColours[0], 40); }));
     Pixels px = Capture();
