@@ -77,10 +77,9 @@ void ShootOpenMenu(HWND popup)
 TEST(MainWindowShots, LooksTintsAndDialogs)
 {
     ShellHarness shell("Shots");
-    // The preview panel's idle picture, which the program finds beside its module.
-    ::CreateDirectoryW(GetAppDir() + L"devicepic", nullptr);
-    ASSERT_TRUE(::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::ProgramDir() + "/devicepic/device.bmp")),
-                            GetAppDir() + L"devicepic\\device.bmp", FALSE));
+    // The preview panel's idle picture, which the program finds beside its module (the build puts it
+    // beside the test programs too).
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(GetAppDir() + L"devicepic\\device.bmp"));
     ASSERT_TRUE(shell.Start());
     CMainFrame* frame = shell.Frame();
     // At the size the program starts with, and at a larger one: the empty list shows every column,

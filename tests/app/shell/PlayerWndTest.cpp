@@ -384,13 +384,9 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
 // of an idle panel, not to an empty area.
 TEST_F(PlayerWndTest, NothingToShowBringsBackTheIdlePicture)
 {
-    ::CreateDirectoryW(GetAppDir() + L"devicepic", nullptr);
-    ASSERT_TRUE(::CopyFileW(coretest::WinPath(rwtest::ProgramDir() + "/devicepic/device.bmp"),
-                            CPlayerWnd::DevicePicture(), FALSE));
-    // The panel made again, now that the picture is beside the program.
-    m_panel.DestroyWindow();
-    ASSERT_TRUE(m_panel.Create(&m_frame));
-    ::MoveWindow(m_panel.GetSafeHwnd(), 0, 0, 320, 300, TRUE);
+    // The build puts the picture beside the test programs, as beside the program; a suite that wrote
+    // it there itself would race the suites beside it that read it.
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(CPlayerWnd::DevicePicture()));
     CRect area;
     ::GetClientRect(m_panel.PictureArea().GetSafeHwnd(), &area);
     auto shown = [&] {
