@@ -1,6 +1,9 @@
 // Drives a modal dialog from inside its own loop: the steps run one per tick of a thread timer
-// against the dialog window that is open on the thread (the first visible "#32770" top-level
-// window), so a test can type, press and check as a user would while DoModal runs.
+// against the dialog the user can reach on the thread (a visible, enabled "#32770" top-level
+// window: a message box over a dialog, never the dialog it disables), so a test can type, press
+// and check as a user would while DoModal runs. Once a step fails, the rest are dropped and every
+// dialog of the thread is cancelled, so that the test reports its failure instead of waiting in
+// a dialog that no step will close.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +22,7 @@ struct ModalScriptState
     std::vector<ModalStep> steps;
     size_t next = 0;
     DWORD thread = 0;
+    bool failedBefore = false;
 };
 
 inline ModalScriptState*& CurrentModalScript()
@@ -31,7 +35,7 @@ inline BOOL CALLBACK FindModalDialog(HWND hwnd, LPARAM lParam)
 {
     WCHAR name[16] = {};
     ::GetClassNameW(hwnd, name, 16);
-    if (::IsWindowVisible(hwnd) && ::lstrcmpW(name, L"#32770") == 0)
+    if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd) && ::lstrcmpW(name, L"#32770") == 0)
     {
         *reinterpret_cast<HWND*>(lParam) = hwnd;
         return FALSE;
@@ -42,14 +46,22 @@ inline BOOL CALLBACK FindModalDialog(HWND hwnd, LPARAM lParam)
 inline void CALLBACK RunModalStep(HWND, UINT, UINT_PTR timer, DWORD)
 {
     ModalScriptState* script = CurrentModalScript();
-    if (!script || script->next >= script->steps.size())
+    if (!script)
     {
         ::KillTimer(nullptr, timer);
         return;
     }
     HWND dialog = nullptr;
     ::EnumThreadWindows(script->thread, FindModalDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (dialog)
+    if (!script->failedBefore && ::testing::Test::HasFailure())
+    {
+        if (dialog)
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (script->next >= script->steps.size())
+        ::KillTimer(nullptr, timer);
+    else if (dialog)
         script->steps[script->next++](dialog);
 }
 
@@ -59,6 +71,7 @@ template <class Modal> INT_PTR RunModalScript(Modal modal, std::vector<ModalStep
     ModalScriptState script;
     script.steps = std::move(steps);
     script.thread = ::GetCurrentThreadId();
+    script.failedBefore = ::testing::Test::HasFailure();
     CurrentModalScript() = &script;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, RunModalStep);
     const INT_PTR result = modal();

@@ -146,27 +146,28 @@ TEST(FolderBrowserTest, TheFolderBrowserShowsTheStartAndTakesATypedPath)
     const CString typed = WinPath(other);
     CString answer;
     CString refusal;
+    HWND opened = nullptr;
     rwtest::RunModalScript(
         [&] {
             answer = BrowseForFolderAt(start);
             return INT_PTR(0);
         },
         {[&](HWND browser) {
+             opened = browser;
              HWND edit = FolderBrowserEdit(browser);
              EXPECT_NE(edit, nullptr);
              ::SetWindowTextW(edit, missing);
              ::PostMessageW(browser, WM_COMMAND, IDOK, 0);
          },
-         [&](HWND dialog) {
-             // The message box, whichever of the two the script found first.
-             HWND box = ::GetWindow(dialog, GW_OWNER) ? dialog : ::GetLastActivePopup(dialog);
+         [&](HWND box) {
+             ASSERT_EQ(opened, ::GetWindow(box, GW_OWNER)) << "the message box over the browser";
              WCHAR text[1024] = {};
              ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
              refusal = text;
              ::PostMessageW(box, WM_COMMAND, IDOK, 0);
          },
          [&](HWND browser) {
-             EXPECT_NE(FolderBrowserTree(browser), nullptr);
+             ASSERT_EQ(opened, browser);
              ::SetWindowTextW(FolderBrowserEdit(browser), typed);
              ::SendMessageW(browser, WM_COMMAND, IDOK, 0);
          }});
