@@ -33,7 +33,9 @@
 #include "uilib/commandbars/ControlComboBox.h"
 #include "uilib/commandbars/ControlComboBoxList.h"
 #include "uilib/commandbars/ControlEdit.h"
+#include "uilib/commandbars/ControlPopup.h"
 #include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/MenuWalkStep.h"
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/ToolBar.h"
 #include "uilib/foundation/PropExchangeArchive.h"
@@ -310,6 +312,29 @@ Outcome LoadBarContents(const Bytes& bytes)
     });
     outcome.fault = host.ShowAndCheck();
     return outcome;
+}
+
+// Bars whose first holds a chain of popups, each opening the next, as many levels deep (the tool bar
+// the first) with a button at the bottom; when shared, the deepest bar's last popup opens the menu
+// a popup of the second bar opens.
+SavedState DeepMenuState(int levels, bool shared)
+{
+    BarHost host(2);
+    CWVPControls* level = host.toolBars[0]->GetControls();
+    for (int i = 1; i < levels; ++i)
+    {
+        CWVPControl* popup = level->AddByType(wvpControlPopup, UINT(100 + i));
+        popup->SetCaption(L"Deeper");
+        level = popup->GetCommandBar()->GetControls();
+    }
+    level->AddByType(wvpControlButton, 42)->SetCaption(L"Bottom");
+    if (shared)
+    {
+        CWVPControl* shallow = host.toolBars[1]->GetControls()->AddByType(wvpControlPopup, 44);
+        shallow->GetCommandBar()->GetControls()->AddByType(wvpControlButton, 45)->SetCaption(L"Shared");
+        static_cast<CWVPControlPopup*>(level->AddByType(wvpControlPopup, 43))->SetCommandBar(shallow->GetCommandBar());
+    }
+    return Store([&](CWVPPropExchange& px) { host.manager.SaveCommandBars(&px, TRUE); });
 }
 
 // The docking layout of bars, some floating; loaded into a frame's three bars.
@@ -1490,8 +1515,24 @@ Door SavedStateDoor(std::vector<SavedState> seeds, std::function<Outcome(const B
 Door MakeDoor(const std::string& name)
 {
     if (name == "bars")
-        return SavedStateDoor({BarContentsState(0, 0), BarContentsState(1, 0)}, LoadBarContents,
-                              {{[](int n) { return BarContentsState(0, n).bytes; }, 60}});
+    {
+        Door door = SavedStateDoor({BarContentsState(0, 0), BarContentsState(1, 0)}, LoadBarContents,
+                                   {{[](int n) { return BarContentsState(0, n).bytes; }, 60}});
+        // Menus nested at and past the deepest a saved state keeps, as the bars save them.
+        struct Chain
+        {
+            int levels;
+            bool shared;
+        };
+        const int bound = CWVPMenuWalkStep::kMaxMenuDepth;
+        const std::vector<Chain> chains = {{bound - 1, false}, {bound, false}, {bound + 1, false},
+                                           {bound + 2, false}, {300, false},   {bound, true}};
+        CaseFamily saved{"saved", chains.size(),
+                         [chains](size_t i) { return DeepMenuState(chains[i].levels, chains[i].shared).bytes; }, true};
+        saved.written = true;
+        door.families.push_back(saved);
+        return door;
+    }
     if (name == "docking")
         return SavedStateDoor({DockingState(0, 3), DockingState(1, 3)}, LoadDocking,
                               {{[](int n) { return DockingState(0, n).bytes; }, 4}});
@@ -1878,7 +1919,10 @@ int RunCases(const Door& door, size_t first, size_t limit)
         Outcome outcome;
         if (!family.makeSmall)
         {
-            Report(i, Timed(door, input, LONG(i), family.limitScale * CaseLimitMs(), outcome), outcome, "");
+            const double took = Timed(door, input, LONG(i), family.limitScale * CaseLimitMs(), outcome);
+            if (family.written && !outcome.reached && outcome.fault.empty())
+                outcome.fault = "a state the library saved itself is refused";
+            Report(i, took, outcome, "");
             continue;
         }
         // A growth case: the small input once to warm up, then each timed; the ratio of the times

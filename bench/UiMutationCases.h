@@ -54,6 +54,7 @@ struct CaseFamily
     std::function<Bytes(size_t)> makeSmall;
     double scale = 0;
     DWORD limitScale = 1; // case limits each of the family's cases gets (more for cases that repeat work)
+    bool written = false; // each case is what the library saved itself: refusing one is a fault
 };
 
 // The saved-state families: every field at 0, 1, its largest, -1, one past and in its escaped

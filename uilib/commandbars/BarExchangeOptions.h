@@ -3,6 +3,7 @@
 // record rides on the property exchange as its caller data (and so reaches every section).
 #include "uilib/foundation/PropExchange.h"
 
+class CWVPCommandBarList;
 class CWVPCommandBarManager;
 
 struct BAR_EXCHANGE_OPTIONS
@@ -11,6 +12,8 @@ struct BAR_EXCHANGE_OPTIONS
     BOOL bSaveOriginalControls = TRUE;
     // The manager whose bars are exchanged; loaded bars and controls are bound to it.
     CWVPCommandBarManager* pCommandBars = nullptr;
+    // While bars are saved, the bars the state holds: a popup names only one of them.
+    const CWVPCommandBarList* pSavedBars = nullptr;
 };
 
 // The record on the exchange, or null when the exchange carries none.

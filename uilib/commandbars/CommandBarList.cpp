@@ -62,9 +62,30 @@ void CWVPCommandBarList::RestoreLinksOf(CWVPCommandBar* pBar)
       private:
         std::vector<const CWVPCommandBar*>& m_chain;
     };
-    CWVPMenuLoadLevel level;
     ChainEntry entry(m_restoring, pBar);
     pBar->RestoreCommandBarLinks(this);
+}
+
+BOOL CWVPCommandBarList::CanRestoreDeeper() const
+{
+    return m_restoring.size() < size_t(CWVPMenuWalkStep::kMaxMenuDepth);
+}
+
+void CWVPCommandBarList::CollectPopupBar(CWVPCommandBar* pBar, UINT& counter, BAR_EXCHANGE_OPTIONS* pOptions)
+{
+    if (m_nCollectLevel >= CWVPMenuWalkStep::kMaxMenuDepth)
+        return;
+    ++m_nCollectLevel;
+    try
+    {
+        pBar->CollectCommandBars(counter, this, pOptions);
+    }
+    catch (...)
+    {
+        --m_nCollectLevel;
+        throw;
+    }
+    --m_nCollectLevel;
 }
 
 BOOL CWVPCommandBarList::IsRestoringLinksOf(const CWVPCommandBar* pBar) const

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CWVPCommandBar;
+struct BAR_EXCHANGE_OPTIONS;
 
 class CWVPCommandBarList
 {
@@ -30,14 +31,22 @@ class CWVPCommandBarList
     }
     void RemoveAll();
 
+    // Gathers the bar a popup control of a gathered bar opens, and the bars below it, as deep as a
+    // saved state keeps menus (CWVPMenuWalkStep::kMaxMenuDepth levels); deeper ones are left out.
+    void CollectPopupBar(CWVPCommandBar* pBar, UINT& counter, BAR_EXCHANGE_OPTIONS* pOptions);
+
     // Restores the links of a loaded bar's popup controls, and of the bars they lead to, with the
     // bar on the chain of bars being restored.
     void RestoreLinksOf(CWVPCommandBar* pBar);
     // Whether the bar is on that chain: a popup that names it would lead back to itself, a loop
     // that no walk over the menus ends and no reference count frees.
     BOOL IsRestoringLinksOf(const CWVPCommandBar* pBar) const;
+    // Whether a popup of the bar whose links are being restored may open a bar one level deeper:
+    // a state saved before menus were bounded may nest further, and is trimmed at the bound.
+    BOOL CanRestoreDeeper() const;
 
   private:
     std::vector<CWVPCommandBar*> m_bars;
     std::vector<const CWVPCommandBar*> m_restoring;
+    int m_nCollectLevel = 1; // the level of the bar being gathered (a tool bar is the first)
 };

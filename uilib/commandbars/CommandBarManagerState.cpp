@@ -48,6 +48,7 @@ void CWVPCommandBarManager::SaveCommandBars(CWVPPropExchange* pPX, BOOL saveOrig
             toolBars.push_back(pBar);
             pBar->CollectCommandBars(counter, &list, &options);
         }
+    options.pSavedBars = &list;
     CWVPBarStateEnumerator bars(pPX, L"CommandBar");
     POSITION pos = bars.GetPosition(DWORD(list.GetCount()), FALSE);
     for (int i = 0; i < list.GetCount(); ++i)

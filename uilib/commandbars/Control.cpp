@@ -2,6 +2,7 @@
 #include "uilib/commandbars/AccessibleValues.h"
 #include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/CommandBarList.h"
 #include "uilib/commandbars/CommandBarResources.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/ControlAction.h"
@@ -539,7 +540,7 @@ void CWVPControl::DoPropExchange(CWVPPropExchange* pPX)
 void CWVPControl::CollectCommandBars(UINT& counter, CWVPCommandBarList* pList, BAR_EXCHANGE_OPTIONS* pOptions)
 {
     if (CWVPCommandBar* pBar = GetCommandBar())
-        pBar->CollectCommandBars(counter, pList, pOptions);
+        pList->CollectPopupBar(pBar, counter, pOptions);
 }
 
 void CWVPControl::RestoreCommandBarLinks(CWVPCommandBarList*)

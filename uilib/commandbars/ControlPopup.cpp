@@ -1,4 +1,5 @@
 #include "uilib/commandbars/ControlPopup.h"
+#include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/CommandBarList.h"
 #include "uilib/commandbars/CommandBarManager.h"
@@ -352,6 +353,12 @@ void CWVPControlPopup::DoPropExchange(CWVPPropExchange* pPX)
     // A popup keeps its button style itself at older schemas (and had none before schema 5).
     CWVPControl::DoPropExchange(pPX);
     long barId = m_pCommandBar ? long(m_pCommandBar->GetBarID()) : 0;
+    // A bar left out of the saved state (below the deepest menu it keeps) is named by no popup:
+    // its id may be another saved bar's.
+    const BAR_EXCHANGE_OPTIONS* options = WVPGetBarExchangeOptions(pPX);
+    if (!pPX->IsLoading() && m_pCommandBar && options && options->pSavedBars &&
+        !options->pSavedBars->Contains(m_pCommandBar))
+        barId = 0;
     WVPExchangeLong(pPX, L"CommandBarId", barId, 0);
     const UINT schema = pPX->GetSchema();
     long style = m_nStyle;
@@ -370,6 +377,12 @@ void CWVPControlPopup::RestoreCommandBarLinks(CWVPCommandBarList* pList)
     CWVPCommandBar* pBar = pList->FindCommandBar(UINT(m_nLoadedBarId));
     if (!pBar)
         return;
+    // A menu deeper than any saved state keeps is trimmed: the popup stays and opens nothing.
+    if (!pList->CanRestoreDeeper())
+    {
+        m_nLoadedBarId = 0;
+        return;
+    }
     // A popup opens a popup bar, never a tool bar, and never a bar of its own chain.
     if (!pBar->IsKindOf(RUNTIME_CLASS(CWVPPopupBar)) || pList->IsRestoringLinksOf(pBar))
         AfxThrowArchiveException(CArchiveException::badIndex, nullptr);

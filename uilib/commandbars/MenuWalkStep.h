@@ -10,7 +10,8 @@ class CWVPCommandBar;
 class CWVPMenuWalkStep
 {
   public:
-    // Deeper than any menu a person can open: a saved state that nests further is damaged.
+    // Deeper than any menu a person can open: the levels of bars a saved state keeps (a tool bar
+    // is the first). Menus below it are left out when bars are saved and trimmed when loaded.
     static const int kMaxMenuDepth = 64;
 
     explicit CWVPMenuWalkStep(const CWVPCommandBar* pBar);
@@ -28,9 +29,9 @@ class CWVPMenuWalkStep
     const BOOL m_bEntered;
 };
 
-// One level of nesting of a bar-state load (a collection read inside another, a popup bar's links
-// restored inside its parent's): beyond CWVPMenuWalkStep::kMaxMenuDepth levels the stream is
-// refused with the archive exception before the nesting can exhaust the stack.
+// One level of nesting of a bar-state load (a collection read inside another): beyond
+// CWVPMenuWalkStep::kMaxMenuDepth levels, which no saved state holds, the stream is refused with the
+// archive exception before the nesting can exhaust the stack.
 class CWVPMenuLoadLevel
 {
   public:

@@ -784,32 +784,78 @@ TEST(CommandBarStateTest, NestingBeyondAnyMenuIsRefused)
     }
 }
 
-// A chain of menus each opening the next, deeper than any menu a person can open, is refused as a
-// damaged stream before restoring its links exhausts the stack; a chain of ordinary depth loads.
-TEST(CommandBarStateTest, MenuChainsBeyondAnyMenuDepthAreRefused)
+// Menus nest in a saved state as deep as CWVPMenuWalkStep::kMaxMenuDepth levels of bars (the tool
+// bar the first): a deeper chain is saved cut there, its last popup opening nothing, and loads so.
+// A menu that a popup below the bound shares with a shallow popup is kept where it is shallow. No
+// part of a state is refused for its depth: every customisation within the bound comes back.
+TEST(CommandBarStateTest, MenusDeeperThanTheBoundAreCutWhereSavedAndLoaded)
 {
     CWVPPaintManager::SetTheme(0);
-    for (int depth : {8, CWVPMenuWalkStep::kMaxMenuDepth + 1})
+    const int bound = CWVPMenuWalkStep::kMaxMenuDepth;
+    const UINT kSecondBarId = kToolsBarId + 1;
+    struct Case
     {
-        SCOPED_TRACE(depth);
+        const char* name;
+        int popups; // nested below the tool bar, each opening the next
+        BOOL shared;
+    };
+    const Case cases[] = {{"ordinary depth", 8, FALSE},
+                          {"the deepest bar kept", bound - 1, FALSE},
+                          {"one level past", bound, FALSE},
+                          {"far past", 300, FALSE},
+                          {"a shared menu opened from the deepest bar", bound - 1, TRUE}};
+    std::vector<ArchiveBytes> pastBound;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         ArchiveBytes bytes;
         {
             BarHost saved;
+            CWVPToolBar* second = saved.manager.AddToolBar(L"Second", kSecondBarId);
             CWVPControls* level = saved.tools->GetControls();
-            for (int i = 0; i < depth; ++i)
+            for (int i = 0; i < c.popups; ++i)
                 level = AddControl(level, wvpControlPopup, 100 + i, L"Deeper")->GetCommandBar()->GetControls();
             AddControl(level, wvpControlButton, 42, L"Bottom");
+            if (c.shared)
+            {
+                auto* deep = static_cast<CWVPControlPopup*>(AddControl(level, wvpControlPopup, 43, L"Shared"));
+                CWVPControl* shallow = AddControl(second->GetControls(), wvpControlPopup, 44, L"Shared");
+                AddControl(shallow->GetCommandBar()->GetControls(), wvpControlButton, 45, L"Item");
+                deep->SetCommandBar(shallow->GetCommandBar());
+            }
             bytes = SaveBars(saved.manager);
         }
+        if (c.popups >= bound)
+            pastBound.push_back(bytes);
         BarHost target;
+        CWVPToolBar* second = target.manager.AddToolBar(L"Second", kSecondBarId);
         AddControl(target.tools->GetControls(), wvpControlButton, 999, L"Before");
-        const BOOL refused = depth > CWVPMenuWalkStep::kMaxMenuDepth;
-        EXPECT_EQ(refused ? int(CArchiveException::badIndex) : -1, LoadBars(target.manager, bytes));
-        CWVPControl* bottom = target.tools->GetControls()->FindControl(0, 42, FALSE, TRUE);
-        EXPECT_EQ(refused, bottom == nullptr);
-        if (refused)
-            EXPECT_EQ((std::vector<std::string>{"Before"}), Captions(target.tools->GetControls()));
+        ASSERT_EQ(-1, LoadBars(target.manager, bytes));
+        EXPECT_EQ((std::vector<std::string>{"Deeper"}), Captions(target.tools->GetControls()));
+        int levels = 1;
+        CWVPControls* level = target.tools->GetControls();
+        while (level->GetCount() > 0 && level->GetAt(0)->GetType() == wvpControlPopup &&
+               level->GetAt(0)->GetCommandBar())
+        {
+            level = level->GetAt(0)->GetCommandBar()->GetControls();
+            ++levels;
+        }
+        EXPECT_EQ(std::min(c.popups + 1, bound), levels);
+        EXPECT_EQ(c.popups < bound, target.tools->GetControls()->FindControl(0, 42, FALSE, TRUE) != nullptr);
+        if (c.shared)
+        {
+            CWVPControl* shallow = second->GetControls()->FindControl(0, 44, FALSE, FALSE);
+            ASSERT_NE(nullptr, shallow);
+            ASSERT_NE(nullptr, shallow->GetCommandBar());
+            EXPECT_EQ((std::vector<std::string>{"Item"}), Captions(shallow->GetCommandBar()->GetControls()));
+            CWVPControl* deep = level->FindControl(0, 43, FALSE, FALSE);
+            ASSERT_NE(nullptr, deep);
+            EXPECT_TRUE(!deep->GetCommandBar() || deep->GetCommandBar()->GetControls()->GetCount() == 0);
+        }
     }
+    // Every chain past the bound is saved as the same chain cut at it.
+    ASSERT_EQ(2u, pastBound.size());
+    EXPECT_TRUE(pastBound[0] == pastBound[1]);
     CWVPPaintManager::ReleaseInstance();
 }
 
