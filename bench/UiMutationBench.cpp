@@ -49,6 +49,7 @@
 #include "uilib/skin/SkinManager.h"
 #include "uilib/skin/SkinManagerMetrics.h"
 #include "uilib/skin/SkinManagerSchema.h"
+#include "uilib/skin/SkinManagerValidator.h"
 #include "uilib/skin/SkinSchemaNames.h"
 #include "uilib/tabs/TabClientWnd.h"
 #include "uilib/tooltips/RichRender.h"
@@ -1289,8 +1290,11 @@ Fault FontsFitTheirBars(CWVPSkinManager& manager)
     if (!metrics || !schema)
         return Fault();
     int menuBar = 0;
+    // The skin gives its heights for a 96-dpi screen, as its fonts in points: both at the screen's scale.
     if (FAILED(schema->GetIntProperty(kSkinClassSysMetrics, 0, 0, kSkinPropMenuBarHeight, menuBar)) || menuBar <= 0)
         menuBar = ::GetSystemMetrics(SM_CYMENU);
+    else
+        menuBar = CWVPSkinManagerValidator::ScaleToScreen(menuBar);
     struct Bar
     {
         int font, height;

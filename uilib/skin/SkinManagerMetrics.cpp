@@ -19,11 +19,13 @@ const COLORREF kDefaultColors[CWVPSkinManagerMetrics::kColorCount] = {
     RGB(192, 192, 192),
 };
 
-// A caption or scroll-bar size the skin asks for, held between the smallest sensible size and the
-// bound a loading skin was checked against (the screen may have shrunk since).
+// A caption or scroll-bar size the skin asks for (for a 96-dpi screen) at the screen's scale, as its
+// fonts are, held between the smallest sensible size and the bound a loading skin was checked
+// against (the screen may have shrunk since).
 int BoundedSize(int nValue, int nMinimum)
 {
-    return std::min(std::max(nValue, nMinimum), CWVPSkinManagerValidator::GetMaxMetricSize());
+    return std::min(std::max(CWVPSkinManagerValidator::ScaleToScreen(nValue), nMinimum),
+                    CWVPSkinManagerValidator::GetMaxMetricSize());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "uilib/skin/SkinManagerSchemaProperty.h"
 
+#include "uilib/skin/SkinManagerValidator.h"
 #include "uilib/skin/SkinSchemaNames.h"
 
 #include <algorithm>
@@ -118,9 +119,7 @@ bool ParseFont(LPCWSTR text, LOGFONTW& font)
     LONGLONG points = 0;
     if (!WVPSkinParseInt(text, points, 10) || !FieldEnds(text, more))
         return false;
-    HDC screen = ::GetDC(nullptr);
-    int dpi = std::max(1, ::GetDeviceCaps(screen, LOGPIXELSY));
-    ::ReleaseDC(nullptr, screen);
+    const int dpi = CWVPSkinManagerValidator::GetScreenDpi();
     // Visual styles write a negative size too (Wine's own do): it makes a cell height.
     if (points == 0 || points < -(LONGLONG(INT_MAX) / dpi) || points > LONGLONG(INT_MAX) / dpi)
         return false;

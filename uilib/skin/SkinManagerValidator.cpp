@@ -26,6 +26,8 @@ const LONGLONG kPictureScreens = 4;
 const UINT kPropertyKeySpan = 16384;
 const UINT kClassPartSpan = 64;
 const UINT kPictureUnreadable = UINT(-1);
+// The screen a skin's sizes in pixels are given for.
+const int kSkinDesignDpi = 96;
 
 struct IntBound
 {
@@ -76,6 +78,23 @@ CWVPSkinManagerValidator::CWVPSkinManagerValidator(const CWVPSkinManagerSchema& 
                                                    CWVPSkinManagerResourceFile& resourceFile)
     : m_schema(schema), m_resourceFile(resourceFile)
 {
+}
+
+int CWVPSkinManagerValidator::s_screenDpi = 0;
+
+int CWVPSkinManagerValidator::GetScreenDpi()
+{
+    if (s_screenDpi > 0)
+        return s_screenDpi;
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = std::max(1, ::GetDeviceCaps(screen, LOGPIXELSY));
+    ::ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+int CWVPSkinManagerValidator::ScaleToScreen(int nValue)
+{
+    return ::MulDiv(nValue, GetScreenDpi(), kSkinDesignDpi);
 }
 
 int CWVPSkinManagerValidator::GetMaxMetricSize()
@@ -255,7 +274,8 @@ int CWVPSkinManagerValidator::GetBarHeight(int nFontId) const
         const CWVPSkinManagerSchemaProperty* height =
             m_schema.FindProperty(kSkinClassSysMetrics, 0, 0, bar.nBarHeightId);
         const bool set = height && height->m_nValueType == kSkinValueInt && height->m_nValue >= bar.nLeastSet;
-        return (set ? std::min(height->m_nValue, GetMaxMetricSize()) : ::GetSystemMetrics(bar.nSystemMetric)) +
+        return (set ? std::min(ScaleToScreen(height->m_nValue), GetMaxMetricSize())
+                    : ::GetSystemMetrics(bar.nSystemMetric)) +
                bar.nExtra;
     }
     return 0;

@@ -29,6 +29,14 @@ class CWVPSkinManagerValidator
     // frame stays cheap.
     static int GetMaxMetricSize();
 
+    // The screen's pixels per inch (LOGPIXELSY). A skin's fonts are given in points and its bar
+    // and scroll-bar sizes in pixels of a 96-dpi screen: both are drawn at this scale, and a font
+    // is checked against its bar at it. s_screenDpi, when not 0, stands for the screen's.
+    static int GetScreenDpi();
+    static int s_screenDpi;
+    // A size the skin gives for a 96-dpi screen, at the screen's scale.
+    static int ScaleToScreen(int nValue);
+
     // The largest state of a part's picture on this screen: its larger side, each way.
     static SIZE GetMaxPictureSize();
 
@@ -42,7 +50,7 @@ class CWVPSkinManagerValidator
     // count, layout and sizing margins.
     BOOL CheckSection(UINT nKey);
     // The height the bar that the font labels gets (caption, small caption, menu bar) with this
-    // skin: the skin's own when it sets one, else the system's.
+    // skin: the skin's own at the screen's scale when it sets one, else the system's.
     int GetBarHeight(int nFontId) const;
     // The picture's size from its headers; FALSE when they do not read. Each name is read once.
     BOOL GetPictureSize(const CString& name, SIZE& size);

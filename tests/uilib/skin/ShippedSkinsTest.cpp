@@ -5,8 +5,10 @@
 #include "uilib/foundation/DibReader.h"
 #include "uilib/skin/SkinImage.h"
 #include "uilib/skin/SkinManager.h"
+#include "uilib/skin/SkinManagerValidator.h"
 #include "uilib/skin/SkinSchemaNames.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -342,6 +344,64 @@ TEST(ShippedSkins, BlueAndAquaShareGeometryButNotColours)
         EXPECT_EQ(a.cx, b.cx);
         EXPECT_EQ(a.cy, b.cy);
     }
+}
+
+// The screen's scale a skin is loaded at, for as long as the scope lives.
+class ScreenDpiScope
+{
+  public:
+    explicit ScreenDpiScope(int dpi)
+    {
+        CWVPSkinManagerValidator::s_screenDpi = dpi;
+    }
+    ~ScreenDpiScope()
+    {
+        CWVPSkinManagerValidator::s_screenDpi = 0;
+    }
+};
+
+// Each skin at the common screen scales (100 to 200 %): it loads, its fonts take the screen's scale,
+// and its caption, small caption and scroll bars take the same scale, the captions no lower than
+// their fonts (and the bold caption fonts are asked for bold at every scale).
+TEST(ShippedSkins, LoadAtEveryScreenScale)
+{
+    struct Scale
+    {
+        int dpi;
+        int captionPixels; // the 8-point caption fonts' height at that scale
+    };
+    const Scale kScales[] = {{96, 11}, {120, 13}, {144, 16}, {192, 21}};
+    for (const Scale& scale : kScales)
+        for (const ShippedSkin& skin : kSkins)
+        {
+            SCOPED_TRACE(std::string(skin.folder) + " at " + std::to_string(scale.dpi) + " dpi");
+            ScreenDpiScope dpi(scale.dpi);
+            CWVPSkinManager manager;
+            manager.GetResourceFile()->m_hCallerModule = GetModuleHandleW(nullptr);
+            ASSERT_TRUE(manager.LoadSkin(nullptr, skin.ini)) << rwtest::Utf8(manager.GetLoadFault());
+            CWVPSkinManagerSchema* schema = manager.GetSchema();
+            const CWVPSkinManagerMetrics* metrics = manager.GetMetrics();
+            struct Bar
+            {
+                int font, height, drawn;
+            } bars[] = {{kSkinPropCaptionFont, kSkinPropCaptionBarHeight, metrics->m_cyCaption - 1},
+                        {kSkinPropSmallCaptionFont, kSkinPropSmCaptionBarHeight, metrics->m_cySmallCaption - 1},
+                        {0, kSkinPropScrollBarWidth, metrics->m_cxVScroll},
+                        {0, kSkinPropScrollBarHeight, metrics->m_cyHScroll}};
+            for (const Bar& bar : bars)
+            {
+                int given = 0;
+                ASSERT_EQ(S_OK, schema->GetIntProperty(kSkinClassSysMetrics, 0, 0, bar.height, given));
+                EXPECT_EQ(MulDiv(given, scale.dpi, 96), bar.drawn) << "property " << bar.height;
+                if (!bar.font)
+                    continue;
+                LOGFONTW font;
+                ASSERT_EQ(S_OK, schema->GetFontProperty(kSkinClassSysMetrics, 0, 0, bar.font, font));
+                EXPECT_EQ(-scale.captionPixels, font.lfHeight) << "font " << bar.font;
+                EXPECT_EQ(FW_BOLD, font.lfWeight) << "font " << bar.font;
+                EXPECT_LE(CWVPSkinManagerValidator::GetFontHeight(font), bar.drawn + 1) << "font " << bar.font;
+            }
+        }
 }
 
 // Wine's own "Light" visual style is written in the same class-data schema, with 32-bit bitmaps

@@ -1,6 +1,8 @@
 // Photographs the control gallery in each shipped skin and state into PNG files, for a person to
 // look at (tools/screenshots.sh runs it; it is not a test), and a frame with a side bar and both scroll
-// bars left to right and right to left in each skin. Usage: SkinGalleryShots OUTPUT-FOLDER
+// bars left to right and right to left in each skin. On a screen of another scale than 96 dpi the
+// pictures are named after it ("blue-192dpi-gallery") and the controls' states are left out.
+// Usage: SkinGalleryShots OUTPUT-FOLDER
 #include <windows.h>
 
 #include "PngWriter.h"
@@ -13,6 +15,7 @@
 #include "uilib/commandbars/PaintManager.h"
 #include "uilib/commandbars/ToolBar.h"
 #include "uilib/skin/SkinManager.h"
+#include "uilib/skin/SkinManagerValidator.h"
 
 #include <stdio.h>
 
@@ -124,14 +127,21 @@ void ShootThumbsAndHeaders(Photographer& camera, const rwtest::SkinGallery& gall
     ::SetCursorPos(1200, 1000);
 }
 
-void ShootSkin(Photographer& camera, const ShotSkin& skin)
+void ShootSkin(Photographer& camera, const std::string& name, bool states)
 {
-    std::string prefix = std::string(skin.name) + "-";
+    std::string prefix = name + "-";
     rwtest::SkinGallery gallery;
     HWND dlg = gallery.hwnd();
     RECT whole = ScreenRect(dlg, 0);
     ::SetCursorPos(1200, 1000);
     camera.Shoot(prefix + "gallery", whole);
+    if (!states)
+    {
+        ::SendMessageW(gallery.Item(rwtest::kGalleryDropList), CB_SHOWDROPDOWN, TRUE, 0);
+        camera.Shoot(prefix + "combo-open", whole);
+        ::SendMessageW(gallery.Item(rwtest::kGalleryDropList), CB_SHOWDROPDOWN, FALSE, 0);
+        return;
+    }
 
     for (int id : kStateControls)
     {
@@ -190,9 +200,9 @@ void ShootSkin(Photographer& camera, const ShotSkin& skin)
 }
 
 // An MDI frame with two children side by side, then with one of them maximised.
-void ShootMdi(Photographer& camera, const ShotSkin& skin)
+void ShootMdi(Photographer& camera, const std::string& name)
 {
-    std::string prefix = std::string(skin.name) + "-";
+    std::string prefix = name + "-";
     rwtest::SkinMdiFrame frame;
     HWND first = frame.AddChild(L"First", 10, 10, 220, 160);
     frame.AddChild(L"Second", 120, 80, 220, 160);
@@ -208,7 +218,7 @@ void ShootMdi(Photographer& camera, const ShotSkin& skin)
 // A frame with a tool bar of caption buttons docked at its left side and a pane with both scroll
 // bars, left to right and, beside it, right to left: the right-to-left frame shows the bar, the
 // scroll bars and their corner mirrored, the captions reading as written.
-void ShootRightToLeftFrames(Photographer& camera, const ShotSkin& skin)
+void ShootRightToLeftFrames(Photographer& camera, const std::string& name)
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = ::DefWindowProcW;
@@ -251,7 +261,7 @@ void ShootRightToLeftFrames(Photographer& camera, const ShotSkin& skin)
         ::UnionRect(&whole, &whole, &rc);
         frames.push_back(frame);
     }
-    camera.Shoot(std::string(skin.name) + "-rtl-frame", whole);
+    camera.Shoot(name + "-rtl-frame", whole);
     for (size_t i = 0; i < frames.size(); ++i)
     {
         managers[i]->SetSite(nullptr);
@@ -270,23 +280,29 @@ int main(int argc, char** argv)
         return 2;
     }
     Photographer camera(argv[1]);
+    const int dpi = CWVPSkinManagerValidator::GetScreenDpi();
+    const bool states = dpi == 96;
+    const std::string scale = states ? "" : "-" + std::to_string(dpi) + "dpi";
+    printf("screen at %d dpi\n", dpi);
     CWVPSkinManager* manager = WVPSkinManager();
     manager->GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
     {
         rwtest::SkinGallery gallery;
         ::SetCursorPos(1200, 1000);
-        camera.Shoot("system-gallery", ScreenRect(gallery.hwnd(), 0));
+        camera.Shoot("system" + scale + "-gallery", ScreenRect(gallery.hwnd(), 0));
     }
     for (const ShotSkin& skin : kShotSkins)
     {
         if (!manager->LoadSkin(nullptr, skin.ini))
         {
-            fprintf(stderr, "cannot load the skin %s\n", skin.name);
+            const CStringA fault(manager->GetLoadFault());
+            fprintf(stderr, "cannot load the skin %s at %d dpi: %s\n", skin.name, dpi, fault.GetString());
             return 1;
         }
-        ShootSkin(camera, skin);
-        ShootMdi(camera, skin);
-        ShootRightToLeftFrames(camera, skin);
+        const std::string name = skin.name + scale;
+        ShootSkin(camera, name, states);
+        ShootMdi(camera, name);
+        ShootRightToLeftFrames(camera, name);
     }
     CWVPPaintManager::ReleaseInstance();
     WVPSkinManagerDestroy();
