@@ -733,31 +733,21 @@ bool CVideoManager::TakeSnapshot(const CString& folder, int taskId, CString* wri
     if (path.IsEmpty() || path[path.GetLength() - 1] != L'\\')
         path += L"\\";
     path += task->m_displayName;
-    if (!g_playThread)
-        return false;
-    // The plain name first, then the next number not taken yet, so that the snapshots of an earlier
-    // session are kept; a name handed to the player is not handed out again while it writes. A name
+    // The next number not taken yet, so that the snapshots of an earlier session are kept. A name
     // the system code page cannot spell is made here with the wide API, and the player writes the
     // file through its short name.
-    int number = task->m_snapshotCount;
-    auto nameOf = [&](int n) {
-        CString numbered;
-        if (n == 0)
-            numbered = path + L".bmp";
-        else
-            numbered.Format(L"%s (%d).bmp", (const WCHAR*)path, n);
-        return numbered;
-    };
-    while (OutputNameTaken(nameOf(number), CString()))
-        ++number;
-    const CString name = nameOf(number);
+    CString name;
+    do
+        name.Format(L"%s (%d).bmp", (const WCHAR*)path, ++task->m_snapshotCount);
+    while (OutputNameTaken(name, CString()));
     char ansiName[kJobPathCapacity];
+    if (!g_playThread)
+        return false;
     const bool spelled = ToAnsiText(name, ansiName, kJobPathCapacity);
     if (!spelled && !CreateForEngine(name, ansiName, kJobPathCapacity))
         return false;
     if (g_playThread->RequestSnapshot(ansiName) >= 0)
     {
-        task->m_snapshotCount = number + 1;
         if (written)
             *written = name;
         return true;

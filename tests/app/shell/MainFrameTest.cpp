@@ -598,7 +598,7 @@ TEST(MainFrame, ParameterPanelEditsReachTheConvertedOutput)
 }
 
 // The preview panel in the frame plays the selected task's source: its pixels change, it pauses,
-// seeks, mutes, and a snapshot lands in the snapshot folder as "<name>.bmp".
+// seeks, mutes, and a snapshot lands in the snapshot folder as "<name> (1).bmp".
 TEST(MainFrame, PreviewPlaysTheSelection)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -650,7 +650,7 @@ TEST(MainFrame, PreviewPlaysTheSelection)
     EXPECT_NE(frame->Preview().silent, silent);
 
     Click(player, CPlayerWnd::kSnapshotId);
-    const std::string shot = shell.Path("shots/played.mp4.bmp");
+    const std::string shot = shell.Path("shots/played.mp4 (1).bmp");
     EXPECT_TRUE(PumpUntil(
         shell, [&] { return shelltest::Exists(shot); }, 30000));
     frame->SetSelection({});

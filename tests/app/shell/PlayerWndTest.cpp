@@ -249,7 +249,7 @@ TEST_F(PlayerWndTest, IdlePanelKeepsTheVolume)
 
 // Play shows the source in the picture area (its pixels change), pause and resume, the same task
 // told again leaves the preview playing, a snapshot into a missing folder creates it and writes
-// "<name>.bmp" of the playing task; showing nothing stops.
+// "<name> (1).bmp" of the playing task; showing nothing stops.
 TEST_F(PlayerWndTest, PlaysPausesAndSnapshotsThePlayingTask)
 {
     const int played = Add(rwtest::kClipMp4, "played.mp4");
@@ -293,7 +293,7 @@ TEST_F(PlayerWndTest, PlaysPausesAndSnapshotsThePlayingTask)
     EXPECT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     EXPECT_EQ(played, m_panel.Session().PlayingTaskId());
     Click(CPlayerWnd::kSnapshotId);
-    const std::string expected = m_dir + "/shots/new/played.mp4.bmp";
+    const std::string expected = m_dir + "/shots/new/played.mp4 (1).bmp";
     for (int i = 0; i < kPollLimit && !UnixFileExists(expected); ++i)
     {
         Pump();
@@ -532,14 +532,14 @@ TEST_F(PlayerWndTest, SnapshotsOfAnyNameAreWrittenAndKeepEarlierOnes)
     const std::string name = "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE \xE5\x8B\x95.mp4";
     const std::string folder = m_dir + "/shots";
     ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
-    coretest::WriteFile(folder + "/" + name + ".bmp", "earlier");
+    coretest::WriteFile(folder + "/" + name + " (1).bmp", "earlier");
     m_settings.snapshotPath = WinPath(folder);
     const int played = Add(rwtest::kClipMp4, name.c_str());
     m_panel.ShowTask(played);
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     Click(CPlayerWnd::kSnapshotId);
-    const std::string written = folder + "/" + name + " (1).bmp";
+    const std::string written = folder + "/" + name + " (2).bmp";
     std::string bmp;
     for (int i = 0; i < kPollLimit && bmp.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER); ++i)
     {
@@ -549,7 +549,7 @@ TEST_F(PlayerWndTest, SnapshotsOfAnyNameAreWrittenAndKeepEarlierOnes)
     }
     ASSERT_GT(bmp.size(), sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER));
     EXPECT_EQ("BM", bmp.substr(0, 2));
-    EXPECT_EQ("earlier", coretest::ReadFile(folder + "/" + name + ".bmp"));
+    EXPECT_EQ("earlier", coretest::ReadFile(folder + "/" + name + " (1).bmp"));
     EXPECT_TRUE(TestApp().m_messageBoxes.empty());
 }
 
@@ -571,7 +571,7 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     };
     doubleClick();
     EXPECT_EQ(rwtest::Utf8(LangMgr::GetText(L"snapshot_needs_preview")), rwtest::Utf8(m_panel.TimeLine()));
-    EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4.bmp"));
+    EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
 
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
@@ -586,8 +586,8 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     const std::string notice = WaitForTimeLine(named);
     EXPECT_TRUE(named(notice)) << notice;
     EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << notice;
-    EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4.bmp"));
     EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
+    EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
     EXPECT_TRUE(TestApp().m_messageBoxes.empty());
     WaitForTimeLine([&](const std::string& line) { return line != notice; });
     EXPECT_EQ(" / 00:00:03", rwtest::Utf8(m_panel.TimeLine()).substr(8));
@@ -614,7 +614,7 @@ TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
     EXPECT_TRUE(named(notice)) << notice;
     EXPECT_NE(std::string::npos, notice.find("...", head.size())) << notice;
     EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << notice;
-    EXPECT_TRUE(UnixFileExists(m_dir + "/holiday trip 640x480 by the sea in summer.mp4.bmp"));
+    EXPECT_TRUE(UnixFileExists(m_dir + "/holiday trip 640x480 by the sea in summer.mp4 (1).bmp"));
 }
 
 // The notice's text by the line's width always says where the picture went, in a folder a user can
@@ -677,7 +677,7 @@ TEST_F(PlayerWndTest, ASnapshotThatFailsIsReported)
     Click(CPlayerWnd::kSnapshotId);
     ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
     EXPECT_EQ(LangMgr::GetText(L"err_snapshot"), TestApp().m_messageBoxes[0]);
-    EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4.bmp"));
+    EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
 }
 
 namespace

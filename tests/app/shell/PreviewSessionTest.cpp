@@ -121,7 +121,7 @@ TEST_F(PreviewSessionTest, KeepsThePlayingTaskById)
 }
 
 // A snapshot into a folder that does not exist yet creates it (with its parents) and writes
-// "<name>.bmp" of the playing task there.
+// "<name> (1).bmp" of the playing task there.
 TEST_F(PreviewSessionTest, SnapshotCreatesTheFolder)
 {
     const int played = Add(rwtest::kClipMp4, "played.mp4");
@@ -130,7 +130,7 @@ TEST_F(PreviewSessionTest, SnapshotCreatesTheFolder)
     m_settings.snapshotPath = WinPath(folder);
     ASSERT_TRUE(m_session.Start(played, m_host));
     ASSERT_TRUE(m_session.Snapshot());
-    const std::string expected = folder + "/played.mp4.bmp";
+    const std::string expected = folder + "/played.mp4 (1).bmp";
     for (int i = 0; i < kPollLimit && !UnixFileExists(expected); ++i)
     {
         Pump();
