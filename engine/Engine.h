@@ -79,3 +79,17 @@ int EngineStartPreview(const char* path, HWND hwndVideo);
 int EngineStopPreview();
 int EngineSetPreviewVolume(int percent);
 int EngineGetPreviewPosition(int64_t* position);
+// What the preview player is doing.
+enum PreviewStatus
+{
+    kPreviewNone = -1,         // no player
+    kPreviewRunning = 0,       // opening, playing or paused
+    kPreviewAtEnd = 1,         // played to the end of the file: its last picture stays shown
+    kPreviewOpenFailed = 2,    // the file or its codecs could not be opened
+    kPreviewNoSoundDevice = 3, // nothing to play: the file's sound found no sound device
+};
+int EngineGetPreviewStatus();
+// The picture the preview shows now, as it is drawn in the host window: top-down rows of 32-bit
+// pixels, width x height, copied to pixels when capacity (bytes) holds them. The bytes needed; 0
+// when no picture is shown.
+int EngineCopyPreviewPicture(void* pixels, int capacity, int* width, int* height);

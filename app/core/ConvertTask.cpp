@@ -18,6 +18,8 @@ const char kExtensionNotPlain[] = "Reelwright: the profile's file extension is n
 const char kOutputNameTooLong[] =
     "Reelwright: no free output name fits the output folder's path; choose a shorter output folder\n";
 const char kOutputNotCreated[] = "Reelwright: the output file cannot be created in the output folder\n";
+const char kOutputFolderIsFile[] =
+    "Reelwright: the output folder is a file, not a folder; choose another output folder\n";
 const int kMaxExtensionLength = 16;
 // The container's share over the streams' own bytes, and its headers.
 const double kContainerShare = 1.02;
@@ -46,6 +48,25 @@ const SubParameters* FindKey(const ConvertSetting& setting, const WCHAR* key)
         if (setting.m_params.GetAt(i).m_key == key && !setting.m_params.GetAt(i).m_value.IsEmpty())
             return &setting.m_params.GetAt(i);
     return nullptr;
+}
+
+// The folder, or the nearest of its parents that exists, is a file: no output can be made in it.
+bool FolderIsAFile(const CString& folder)
+{
+    CString path = folder;
+    while (!path.IsEmpty())
+    {
+        while (!path.IsEmpty() && path[path.GetLength() - 1] == L'\\')
+            path = path.Left(path.GetLength() - 1);
+        const DWORD attributes = ::GetFileAttributesW(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        const int separator = path.ReverseFind(L'\\');
+        if (separator <= 0)
+            break;
+        path = path.Left(separator);
+    }
+    return false;
 }
 
 // An output the system code page cannot spell: takes the first free name of the pattern of
@@ -118,6 +139,11 @@ int ConvertTask::BuildJob(const CString& outputFolder)
         m_log += kExtensionNotPlain;
         return -1;
     }
+    if (FolderIsAFile(outputFolder))
+    {
+        m_log += kOutputFolderIsFile;
+        return -1;
+    }
     CString arguments = m_setting.BuildArguments();
     ApplyLetterbox(arguments, *this);
     ApplyFrameRateLimit(arguments, *this);
@@ -188,6 +214,15 @@ CString ConvertTask::FailureReason() const
         end = start - 1;
     }
     return CString();
+}
+
+INT64 ConvertTask::WrittenOutputSize() const
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (m_outputPath.IsEmpty() || !::GetFileAttributesExW(m_outputPath, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return -1;
+    return (INT64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 INT64 ConvertTask::EstimateOutputSize() const

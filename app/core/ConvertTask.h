@@ -66,6 +66,8 @@ class ConvertTask
     int BuildJob(const CString& outputFolder);
     void PrepareSubtitle();
     INT64 EstimateOutputSize() const;
+    // The bytes of the output file as written; -1 when it is not there.
+    INT64 WrittenOutputSize() const;
     // Why a failed task failed: the last line of its log that holds more than blanks; empty for a
     // task that has not failed.
     CString FailureReason() const;

@@ -2,6 +2,8 @@
 
 #include "common/HandleHolder.h"
 
+#include <cstring>
+
 namespace
 {
 typedef CHandleHolder<HDC, ::DeleteDC> CMemoryDC;
@@ -49,6 +51,33 @@ BOOL CBaseWnd::LoadBitmapFile(LPCWSTR path, COLORREF transparent)
     HANDLE loaded = path ? ::LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE) : nullptr;
     if (loaded)
         m_bitmap.Attach(loaded);
+    if (GetSafeHwnd())
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return HasPicture();
+}
+
+BOOL CBaseWnd::ShowPixels(const void* pixels, int width, int height)
+{
+    m_bitmap.DeleteObject();
+    m_transparent = CLR_NONE;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height; // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP made = pixels && width > 0 && height > 0
+                       ? ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)
+                       : nullptr;
+    if (made && bits)
+    {
+        memcpy(bits, pixels, static_cast<size_t>(width) * height * 4);
+        m_bitmap.Attach(made);
+    }
+    else if (made)
+        ::DeleteObject(made);
     if (GetSafeHwnd())
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return HasPicture();

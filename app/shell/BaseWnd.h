@@ -16,6 +16,8 @@ class CBaseWnd : public CWnd
     // Replaces the picture; true when a picture is attached afterwards. Pixels of the colour
     // transparent (CLR_NONE: none) show the background instead.
     BOOL LoadBitmapFile(LPCWSTR path, COLORREF transparent = CLR_NONE);
+    // Replaces the picture with top-down rows of 32-bit pixels, width x height; true when attached.
+    BOOL ShowPixels(const void* pixels, int width, int height);
     // Forgets the picture: the window then shows only its background colour.
     void ReleasePicture();
     BOOL HasPicture() const

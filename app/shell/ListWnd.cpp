@@ -964,6 +964,10 @@ int CListWnd::RefreshRow(int row)
     SetCell(row, kColumnTimeLeft, kNoValue);
     if (look->statusKey)
         SetCell(row, kColumnStatus, LangMgr::GetText(look->statusKey));
+    // A finished task shows what it wrote in place of the estimate.
+    const INT64 written = state == kTaskDone ? task->WrittenOutputSize() : -1;
+    if (written >= 0)
+        SetSizeText(row, written);
     if (look->hideBar)
         m_list.ShowProgress(row, 0);
     if (look->uncheck)

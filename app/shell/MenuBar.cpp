@@ -192,6 +192,24 @@ void CMenuBar::CancelMenuAndTrackNewOne(int button)
     ::EndMenu();
 }
 
+void CMenuBar::DropBelowWhatStandsInPlace(const CRect& item, CPoint* at, RECT* exclude) const
+{
+    // A hidden bar's popups (opened by their keys) hang from the window that stands where the bar
+    // would, not over it: from the bottom of the visible sibling under the item.
+    HWND parent = ::GetParent(m_hWnd);
+    if (!parent)
+        return;
+    POINT inside = {item.left + 1, item.bottom - 1};
+    ::ScreenToClient(parent, &inside);
+    HWND standing = ::ChildWindowFromPointEx(parent, inside, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    RECT place = {};
+    if (!standing || standing == parent || !::GetWindowRect(standing, &place))
+        return;
+    at->y = place.bottom;
+    exclude->top = item.top;
+    exclude->bottom = place.bottom;
+}
+
 void CMenuBar::TrackPopup(int button)
 {
     while (button >= 0 && m_hmenu)
@@ -223,6 +241,8 @@ void CMenuBar::TrackPopup(int button)
             at = CPoint(rect.left, rect.top), params.rcExclude.left = rect.left;
         else if (align & CBRS_ALIGN_BOTTOM)
             at = CPoint(rect.left, rect.top), params.rcExclude.top = rect.top;
+        else if (!IsWindowVisible())
+            DropBelowWhatStandsInPlace(rect, &at, &params.rcExclude);
         m_hMenuTracking = ::GetSubMenu(m_hmenu, button);
         CWnd* owner = OwnerWindow();
         if (m_hMenuTracking)

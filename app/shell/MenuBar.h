@@ -49,6 +49,8 @@ class CMenuBar : public CFlatToolBar
     virtual BOOL OnMenuInput(MSG& msg);
     // Opens the popup of a button and follows the user to neighbouring popups until one closes.
     void TrackPopup(int button);
+    // Where a hidden bar's popup opens: below the window that stands in the bar's place.
+    void DropBelowWhatStandsInPlace(const CRect& item, CPoint* at, RECT* exclude) const;
     void OnBarStyleChange(DWORD oldStyle, DWORD newStyle) override;
 
     int GetNextButton(int index, bool backwards) const;

@@ -5,6 +5,7 @@
 #include "app/core/VideoManager.h"
 #include "app/shell/FitText.h"
 #include "app/shell/MainPanels.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 #include <functional>
@@ -280,6 +281,7 @@ void CPlayerWnd::ShowTask(int taskId)
     if (taskId == -1)
     {
         m_shownTaskId = -1;
+        m_endShown = false;
         OnStop();
         EnableItem(kPlayId, false);
         EnableItem(kStopId, false);
@@ -300,13 +302,22 @@ void CPlayerWnd::ShowTask(int taskId)
         SetTimeText(-1);
         return;
     }
+    // The same task told again keeps what the panel shows: its running preview, or its last picture.
+    const bool same = taskId == m_shownTaskId;
     m_shownTaskId = taskId;
     EnableItem(kPlayId, true);
     EnableItem(kSnapshotId, true);
-    // A running preview goes on in the picture area, its time and its slider, which still seeks
-    // in it; the selected clip shows once it stops.
     if (m_session.PreviewId() > 0)
+    {
+        if (m_session.PlayingTaskId() == taskId)
+            return;
+        // The preview follows the selection: the other task's preview stops, and the selected clip shows.
+        OnStop();
         return;
+    }
+    if (same && m_endShown)
+        return;
+    m_endShown = false;
     EnableItem(kPositionId, false);
     ShowShownClip();
 }
@@ -373,6 +384,7 @@ void CPlayerWnd::OnPlayPause()
     default:
         if (!m_session.Start(m_shownTaskId, m_picture.GetSafeHwnd()))
             return;
+        m_endShown = false;
         EnableItem(kStopId, true);
         EnableItem(kPositionId, true);
         SetPositionRange(m_session.PlayingSeconds());
@@ -392,6 +404,7 @@ void CPlayerWnd::OnStop()
     EnableItem(kPositionId, false);
     const int stoppedTaskId = m_session.PlayingTaskId();
     m_session.Stop();
+    m_endShown = false;
     SetButton(kPlayId, kPlayBitmap, L"tip_player_play");
     if (stoppedTaskId != m_shownTaskId && ShownTask())
         ShowShownClip(); // another row was selected while it played
@@ -404,6 +417,34 @@ void CPlayerWnd::OnStop()
     EnableItem(kPlayId, ShownTask() != nullptr);
     EnableItem(kStopId, false);
     Repaint();
+}
+
+void CPlayerWnd::StopAtTheEnd()
+{
+    // A file without pictures shows its thumbnail, not the last of its waveform.
+    std::vector<unsigned char> pixels;
+    int width = 0, height = 0;
+    const ConvertTask* played = m_session.PlayingTask();
+    const bool pictured = played && played->m_mediaInfo.hasVideo && m_session.CopyPicture(&pixels, &width, &height);
+    const int seconds = m_session.PlayingSeconds();
+    const bool shown = m_session.PlayingTaskId() == m_shownTaskId;
+    OnStop();
+    if (!shown || !ShownTask())
+        return;
+    if (pictured)
+        m_picture.ShowPixels(pixels.data(), width, height);
+    else
+        m_picture.LoadBitmapFile(CVideoManager::GetThumbnail(m_shownTaskId));
+    m_endShown = true;
+    PlaceThumb(Item(kPositionId), seconds);
+    SetTimeText(seconds);
+    Repaint();
+}
+
+void CPlayerWnd::StopWithNotice(LPCWSTR textKey)
+{
+    OnStop();
+    ShowNotice(LangMgr::GetText(textKey));
 }
 
 void CPlayerWnd::OnMute()
@@ -505,8 +546,15 @@ void CPlayerWnd::OnTimer(UINT_PTR id)
             --m_skipTicks;
         else
         {
+            const int status = m_session.Status();
             const int seconds = m_session.PollPosition();
-            if (seconds >= 0)
+            if (status == kPreviewAtEnd && seconds >= 0)
+                StopAtTheEnd();
+            else if (status == kPreviewNoSoundDevice)
+                StopWithNotice(L"preview_no_sound_device");
+            else if (status == kPreviewOpenFailed)
+                StopWithNotice(L"preview_cannot_play");
+            else if (seconds >= 0)
             {
                 ::SendDlgItemMessageW(m_hWnd, kPositionId, TBM_SETPOS, TRUE, seconds);
                 SetTimeText(seconds);

@@ -52,7 +52,8 @@ class CPlayerWnd : public CDialog
     ~CPlayerWnd() override;
 
     BOOL Create(CWnd* parent);
-    // The task to show (-1 for none); a running preview goes on with its own task.
+    // The task to show (-1 for none): a preview of another task stops, and the panel shows the
+    // task's clip, ready to play; a running preview of the same task goes on.
     void ShowTask(int taskId);
     void ReloadTexts();
 
@@ -110,6 +111,11 @@ class CPlayerWnd : public CDialog
     // The shown task's time, position range and thumbnail, as when it is selected with nothing playing.
     void ShowShownClip();
     void SetPositionRange(int seconds);
+    // The preview played to its end: it stops on its last picture with the whole clip's time, and
+    // Play plays it again.
+    void StopAtTheEnd();
+    // The preview ended without playing: stopped, with the cause in place of the time.
+    void StopWithNotice(LPCWSTR textKey);
     // Moves the slider's thumb to the position and has it drawn there, whatever the range was.
     static void PlaceThumb(HWND slider, int position);
     void JumpToClick(HWND slider);
@@ -127,6 +133,8 @@ class CPlayerWnd : public CDialog
     int m_shownTaskId;
     BOOL m_dragging;
     int m_skipTicks;
+    // The shown task's last picture stands in the picture area after its preview played to the end.
+    bool m_endShown = false;
     // The time shown under the picture (-1 for none), kept while a notice stands in its place.
     int m_timeSeconds = -1;
     DWORD m_noticeUntil = 0;

@@ -111,8 +111,28 @@ int CPreviewSession::PollPosition() const
     int64_t position = 0;
     if (m_previewId < 1 || EngineGetPreviewPosition(&position) < 0)
         return -1;
-    const LONGLONG seconds = position / kMicroseconds;
-    return seconds >= 0 && seconds < PlayingSeconds() ? static_cast<int>(seconds) : -1;
+    if (!PlayingTask())
+        return -1;
+    // The last picture's time falls short of the file's duration, and its sound's may pass it.
+    const LONGLONG seconds = position < 0 ? 0 : position / kMicroseconds;
+    const int range = PlayingSeconds();
+    return range > 0 && seconds > range ? range : static_cast<int>(seconds);
+}
+
+int CPreviewSession::Status() const
+{
+    return m_previewId > 0 ? EngineGetPreviewStatus() : kPreviewNone;
+}
+
+bool CPreviewSession::CopyPicture(std::vector<unsigned char>* pixels, int* width, int* height) const
+{
+    if (m_previewId <= 0)
+        return false;
+    const int bytes = EngineCopyPreviewPicture(nullptr, 0, width, height);
+    if (bytes <= 0)
+        return false;
+    pixels->resize(bytes);
+    return EngineCopyPreviewPicture(pixels->data(), bytes, width, height) == bytes;
 }
 
 int CPreviewSession::ClampVolume(int percent)

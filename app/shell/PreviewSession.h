@@ -5,6 +5,8 @@
 // user chose and the snapshot folder. All on the UI thread.
 #include "platform/mfc/Mfc.h"
 
+#include <vector>
+
 class ConvertTask;
 
 // The settings the preview reads and writes ("voice_volume", "voice_enable", "snap_path").
@@ -37,9 +39,13 @@ class CPreviewSession
     bool Resume();
     // Seek to a whole second of the playing file.
     bool Seek(int seconds);
-    // The played position in whole seconds; -1 when the player has none or the end of the
-    // playing task's range is reached (the caller then stops).
+    // The played position in whole seconds, held to the playing task's range; -1 when the player
+    // has none (the caller then stops).
     int PollPosition() const;
+    // What the player is doing (PreviewStatus of the engine): kPreviewNone when nothing plays.
+    int Status() const;
+    // The picture the player shows now, top-down rows of 32-bit pixels; false when none.
+    bool CopyPicture(std::vector<unsigned char>* pixels, int* width, int* height) const;
 
     // The volume slider: always stored, handed to the player when one runs.
     void SetVolume(int percent);

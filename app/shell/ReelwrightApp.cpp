@@ -256,6 +256,9 @@ bool CReelwrightApp::create_main_frame()
         return false;
     }
     frame->ModifyStyleEx(WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE, 0, SWP_FRAMECHANGED);
+    // The commands are enabled as the empty list allows before the window is first painted, and
+    // before any message box of the start-up keeps the loop from its idle updates.
+    frame->ShowStateNow();
     RestoreWindowPlacement();
     frame->UpdateWindow();
     return true;

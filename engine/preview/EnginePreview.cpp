@@ -90,6 +90,23 @@ int EngineGetPreviewPosition(int64_t* position)
     PlayerState* is = g_playerState.load();
     if (!g_playThread || !is || !position || is->openFailed)
         return -1;
-    *position = static_cast<int64_t>(is->videoCurrentPts * 1000000.0);
+    *position = static_cast<int64_t>(PlayerPosition(is) * 1000000.0);
     return 0;
+}
+
+int EngineGetPreviewStatus()
+{
+    PlayerState* is = g_playerState.load();
+    if (!g_playThread || !is)
+        return kPreviewNone;
+    if (is->openFailed)
+        return is->noSoundDevice ? kPreviewNoSoundDevice : kPreviewOpenFailed;
+    return is->ended ? kPreviewAtEnd : kPreviewRunning;
+}
+
+int EngineCopyPreviewPicture(void* pixels, int capacity, int* width, int* height)
+{
+    if (!g_playThread)
+        return 0;
+    return PlayerCopyShownPicture(pixels, capacity, width, height);
 }

@@ -15,6 +15,7 @@ extern "C"
 #undef main
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -409,6 +410,28 @@ void PlayerAttachHostWindow(HWND hostWindow)
         return;
     g_hostWindow = hostWindow;
     ::SetWindowLongPtrW(hostWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HostWindowProc));
+}
+
+int PlayerCopyShownPicture(void* pixels, int capacity, int* width, int* height)
+{
+    std::lock_guard<std::mutex> guard(g_kept.lock);
+    const RECT& r = g_kept.drawn;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (g_kept.pixels.empty() || w <= 0 || h <= 0)
+        return 0;
+    const int rowBytes = w * 4;
+    const int64_t needed = static_cast<int64_t>(rowBytes) * h;
+    if (needed > INT_MAX)
+        return 0;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    if (pixels && capacity >= needed)
+        for (int y = 0; y < h; ++y)
+            memcpy(static_cast<Uint8*>(pixels) + static_cast<size_t>(y) * rowBytes,
+                   g_kept.pixels.data() + (static_cast<size_t>(r.top + y) * g_kept.width + r.left) * 4, rowBytes);
+    return static_cast<int>(needed);
 }
 
 void PlayerReleaseHostWindow()

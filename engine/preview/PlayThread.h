@@ -63,4 +63,7 @@ void PlayerDisplay(PlayerState* is);
 // The host window redraws the last picture shown whenever it paints (paused, at the end, after
 // being covered) until it is released. On the host window's thread.
 void PlayerAttachHostWindow(HWND hostWindow);
+// The part of the host window the last picture covers, as top-down rows of 32-bit pixels, copied
+// to pixels when capacity (bytes) holds them; the bytes needed, 0 when nothing was shown.
+int PlayerCopyShownPicture(void* pixels, int capacity, int* width, int* height);
 void PlayerReleaseHostWindow();

@@ -83,6 +83,11 @@ double PlayerMasterClock(PlayerState* is)
     return PlayerVideoClock(is);
 }
 
+double PlayerPosition(PlayerState* is)
+{
+    return !is->videoSt && is->audioSt ? PlayerAudioClock(is) : is->videoCurrentPts;
+}
+
 void PlayerRequestSeek(PlayerState* is, int64_t offset)
 {
     is->seekOffset = offset < 0 ? 0 : offset;
@@ -260,6 +265,8 @@ static void PlayerVideoThread(PlayerState* is)
             // for the packets that a later seek brings.
             ret = DecodeVideo(is, frame, nullptr);
             avcodec_flush_buffers(is->videoCtx);
+            if (ret >= 0)
+                is->videoDrainedSerial = is->videoSerial;
         }
         else
         {
@@ -311,6 +318,21 @@ static double FrameDelay(PlayerState* is, double pts)
     return actual < kPlayerMinFrameDelay ? kPlayerMinFrameDelay : actual;
 }
 
+// On the event loop's thread: every opened stream has played to its end in the newest seek
+// generation, and no picture waits for the screen.
+static bool PlayedToTheEnd(PlayerState* is)
+{
+    if (is->seekOffset.load() != kPlayerNoSeek)
+        return false;
+    bool pictureDone = true;
+    if (is->videoSt)
+    {
+        std::lock_guard<std::mutex> lock(is->pictqMutex);
+        pictureDone = is->pictqSize == 0 && is->videoDrainedSerial.load() == is->seekSerial.load();
+    }
+    return pictureDone && (!is->audioSt || is->soundEnded.load());
+}
+
 void PlayerRefresh(PlayerState* is)
 {
     if (is->videoSt)
@@ -322,7 +344,9 @@ void PlayerRefresh(PlayerState* is)
         }
         if (size == 0)
         {
-            ScheduleRefresh(is, kPlayerRefreshSoonMs);
+            // At the end the last picture stays on screen, and nothing more is waited for soon.
+            is->ended = PlayedToTheEnd(is) ? 1 : 0;
+            ScheduleRefresh(is, is->ended ? kPlayerIdleRefreshMs : kPlayerRefreshSoonMs);
             return;
         }
         PlayerPicture* vp = &is->pictq[is->pictqRindex];
@@ -340,6 +364,7 @@ void PlayerRefresh(PlayerState* is)
             is->frameTimer = NowSeconds();
             is->frameLastPts = vp->pts;
         }
+        is->ended = 0;
         is->videoCurrentPts = vp->pts;
         is->videoCurrentPtsTime = PlayerNow();
         double delay = FrameDelay(is, vp->pts);
@@ -354,6 +379,7 @@ void PlayerRefresh(PlayerState* is)
     // still opens, the sound plays and nothing is drawn.
     else if (is->audioSt && is->showWaveform)
     {
+        is->ended = PlayedToTheEnd(is) ? 1 : 0;
         ScheduleRefresh(is, kPlayerWaveformRefreshMs);
         PlayerDisplay(is);
     }
@@ -576,16 +602,30 @@ static int DecodeAudioFrame(PlayerState* is, double* ptsOut)
             break;
         if (is->paused || PlayerPacketQueueAborted(&is->audioq))
             break;
+        // Played to the end: silence until a seek brings packets again.
+        if (is->soundEndSeen && PlayerPacketQueueSize(&is->audioq) == 0)
+        {
+            is->soundEnded = 1;
+            break;
+        }
         int got = PlayerPacketQueueGet(&is->audioq, pkt);
-        if (got < 0)
+        if (got == kPlayerQueueAborted)
             break;
         if (got == kPlayerQueueFlush)
         {
             avcodec_flush_buffers(is->audioCtx);
+            is->soundEndSeen = false;
+            is->soundEnded = 0;
             continue;
         }
         if (got == kPlayerQueueEnd)
+        {
+            // The decoder gives what it still holds.
+            avcodec_send_packet(is->audioCtx, nullptr);
+            is->audioPacketPending = true;
+            is->soundEndSeen = true;
             continue;
+        }
         if (pkt->pts != AV_NOPTS_VALUE)
             is->audioClock = av_q2d(is->audioSt->time_base) * pkt->pts;
         avcodec_send_packet(is->audioCtx, pkt);
@@ -686,6 +726,7 @@ static int OpenAudioDevice(PlayerState* is, int channels, int sampleRate)
     wanted.userdata = is;
     if (SDL_OpenAudio(&wanted, nullptr) < 0)
     {
+        is->noSoundDevice = 1;
         fprintf(stderr, "SDL_OpenAudio: %s\n", SDL_GetError());
         return -1;
     }
@@ -879,9 +920,11 @@ static void ReadLoop(PlayerState* is)
         }
         if (eof)
         {
-            // One end mark per end of file: the video thread drains its decoder at it.
+            // One end mark per end of file: each decoder drains at it.
             if (is->videoStream >= 0 && !endQueued)
                 PlayerPacketQueuePutEnd(&is->videoq);
+            if (is->audioStream >= 0 && !endQueued)
+                PlayerPacketQueuePutEnd(&is->audioq);
             endQueued = true;
             ++is->endTurns;
             SDL_Delay(kPlayerShortWaitMs);

@@ -107,6 +107,17 @@ struct PlayerState
     int audioSrcRate = 0;
     int64_t audioCallbackTime = 0;
 
+    // The end of the file. The video thread has drained its decoder at the end mark of the seek
+    // generation in videoDrainedSerial; the sound decoder has taken its end mark and has no more
+    // (soundEnded; soundEndSeen is the audio thread's own); ended is set by the event loop once every
+    // opened stream has played to its end, the last picture shown.
+    std::atomic<int> videoDrainedSerial{-1};
+    std::atomic<int> soundEnded{0};
+    bool soundEndSeen = false;
+    std::atomic<int> ended{0};
+    // The file's sound found no sound device to play on.
+    std::atomic<int> noSoundDevice{0};
+
     std::atomic<int> showWaveform{0}; // set once the file is known to have no picture to show
     int16_t sampleArray[kPlayerSampleRingSize] = {};
     int sampleArrayIndex = 0;
@@ -169,6 +180,9 @@ bool PlayerShowPicture(PlayerState* is, SDL_Rect* drawn);
 void PlayerShowWaveform(PlayerState* is, SDL_Rect* drawn);
 
 double PlayerAudioClock(PlayerState* is);
+// Where the player stands, in seconds from the file's start: the picture on screen, or the sound of
+// a file without pictures.
+double PlayerPosition(PlayerState* is);
 double PlayerVideoClock(PlayerState* is);
 double PlayerMasterClock(PlayerState* is);
 // Asks the read thread to seek to offset (microseconds from the start of the file); the newest

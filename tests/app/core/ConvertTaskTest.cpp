@@ -281,6 +281,22 @@ TEST(ConvertTaskTest, BuildsJobsAndRefusesTextsTheEngineCannotTake)
         EXPECT_STREQ("", hostile.m_job.outputPath);
         EXPECT_GE(hostile.m_log.Find(L"extension"), 0);
     }
+    // An output folder that is a file, or lies below one, is named as such, whatever the name's
+    // letters (a name the code page cannot spell goes another way to the engine).
+    coretest::WriteFile(outside + "/file", "x");
+    for (const WCHAR* name : {L"clip.mp4", L"\u4E2D.mp4"})
+        for (const std::string& folder : {outside + "/file", outside + "/file/sub"})
+        {
+            ConvertTask placed = TaskOf(320, 240);
+            placed.m_displayName = name;
+            placed.m_setting.m_extension = L"avi";
+            placed.m_state = kTaskFailed;
+            EXPECT_EQ(-1, placed.BuildJob(WinPath(folder))) << folder;
+            EXPECT_EQ(CString(L"Reelwright: the output folder is a file, not a folder; choose another output folder"),
+                      placed.FailureReason())
+                << folder;
+        }
+    EXPECT_EQ("x", coretest::ReadFile(outside + "/file"));
     EXPECT_EQ(0, ::remove((outside + "/a/b").c_str())); // still empty: nothing was written
     EXPECT_NE(0, ::access((outside + "/x.avi").c_str(), F_OK));
     EXPECT_TRUE(IsPlainExtension(L"rmvb"));

@@ -10,6 +10,7 @@
 #include "app/core/LangMgr.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/AppLog.h"
+#include "app/shell/ButtonBarWnd.h"
 #include "app/shell/ListWnd.h"
 #include "app/shell/ParamWnd.h"
 #include "app/shell/PlayerWnd.h"
@@ -290,11 +291,37 @@ TEST(AppScenario, ReplacedSettingsAreLogged)
     }
 }
 
-// The updater refused the package and started the program again: the user is told.
+namespace
+{
+// The tool bar's list commands that were enabled while a message was shown.
+std::vector<UINT> g_enabledAtMessage;
+int RecordCommandsAndCollect(const CString& text)
+{
+    g_enabledAtMessage.clear();
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    CButtonBarWnd* bar = frame ? dynamic_cast<CButtonBarWnd*>(frame->GetPanel(kToolBarPanel)) : nullptr;
+    for (int i = 0; bar && i < CButtonBarWnd::kButtonCount; ++i)
+    {
+        const UINT id = CButtonBarWnd::ButtonId(i);
+        const bool listCommand =
+            id == ID_EDIT_DELETE || id == ID_ACTION_START || id == ID_ACTION_PAUSE || id == ID_ACTION_STOP;
+        if (listCommand && ::IsWindowEnabled(bar->Button(i).m_hWnd))
+            g_enabledAtMessage.push_back(id);
+    }
+    return shelltest::CollectMessage(text);
+}
+} // namespace
+
+// The updater refused the package and started the program again: the user is told, over a window
+// whose commands already say what an empty list allows (no Delete, Start, Pause or Stop).
 TEST(AppScenario, SaysWhenTheUpdaterRefusedTheUpdate)
 {
     ShellHarness shell("UpdaterRefused");
+    g_appMessage = RecordCommandsAndCollect;
+    g_enabledAtMessage = {ID_EDIT_DELETE};
     ASSERT_TRUE(shell.Start("-deleteupdate -updaterefused"));
+    EXPECT_TRUE(g_enabledAtMessage.empty())
+        << g_enabledAtMessage.size() << " enabled, the first " << g_enabledAtMessage[0];
     ASSERT_EQ(shelltest::ShownMessages().size(), 1u);
     EXPECT_EQ(shelltest::ShownMessages()[0], rwtest::Utf8(LangMgr::GetText(L"update_refused_restart")));
     EXPECT_NE(shelltest::ShownMessages()[0].find("previous version"), std::string::npos);

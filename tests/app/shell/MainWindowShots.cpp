@@ -160,6 +160,16 @@ TEST(MainWindowShots, LooksTintsAndDialogs)
         EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
         shell.Pump();
     }
+    // The Help menu of the hidden menu bar, as its key opens it: it hangs below the tool bar.
+    if (frame->m_wndMenuBar.IsWindowVisible())
+        Command(shell, ID_TOOL_SHOWMENU);
+    g_menuShot = OpenMenuShot();
+    g_menuShot.frame = frame->m_hWnd;
+    g_menuShot.path = ShotDir() + "/main-help-menu-hidden-bar.png";
+    rwtest::ShootMenuHighlight(
+        rwtest::MenuReach::ArrowKey, [&] { frame->m_wndMenuBar.TrackPopup(4); }, &ShootOpenMenu);
+    EXPECT_TRUE(g_menuShot.shot) << g_menuShot.path;
+    shell.Pump();
     Command(shell, ID_SKIN_SIMPLE);
     CWnd* preview = frame->GetPanel(kPreviewPanel);
     ASSERT_NE(preview, nullptr);

@@ -115,6 +115,47 @@ TEST(MenuBar, KeysInAPanelDriveTheMenuBar)
     shell.Stop();
 }
 
+namespace
+{
+RECT g_popupRect;
+// Inside the menu's loop: notes where the open popup stands and closes it.
+VOID CALLBACK ProbePopup(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND popup = ::FindWindowW(L"#32768", nullptr);
+    if (!popup || !::IsWindowVisible(popup))
+        return;
+    ::GetWindowRect(popup, &g_popupRect);
+    ::KillTimer(nullptr, id);
+    ::EndMenu();
+}
+} // namespace
+
+// With the bar hidden (the default), a popup opened by its key hangs below the tool bar that stands
+// in the bar's place, at its button's left, not over the tool bar.
+TEST(MenuBar, AHiddenBarsPopupHangsBelowTheToolBar)
+{
+    ShellHarness shell("MenuHidden");
+    ASSERT_TRUE(shell.Start());
+    CMainFrame* frame = shell.Frame();
+    CMenuBar& bar = frame->m_wndMenuBar;
+    ASSERT_FALSE(bar.IsWindowVisible());
+    const HWND panel = ::GetWindow(frame->GetPanel(kTaskListPanel)->GetSafeHwnd(), GW_CHILD);
+    ASSERT_NE(panel, nullptr);
+    RECT toolBar = {}, help = {};
+    ::GetWindowRect(frame->GetPanel(kToolBarPanel)->GetSafeHwnd(), &toolBar);
+    bar.SendMessage(TB_GETITEMRECT, 4, LPARAM(&help));
+    ::MapWindowPoints(bar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&help), 2);
+    g_popupRect = RECT{};
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, ProbePopup);
+    Key(panel, 'H', true);
+    shell.Pump();
+    ::KillTimer(nullptr, timer);
+    ASSERT_GT(g_popupRect.bottom, g_popupRect.top) << "no popup opened";
+    EXPECT_GE(g_popupRect.top, toolBar.bottom);
+    EXPECT_EQ(g_popupRect.left, help.left);
+    shell.Stop();
+}
+
 TEST(MenuBar, CheckMarksFollowTheSettings)
 {
     ShellHarness shell("MenuChecks");

@@ -247,13 +247,12 @@ TEST_F(PlayerWndTest, IdlePanelKeepsTheVolume)
     EXPECT_FALSE(m_settings.silent);
 }
 
-// Play shows the source in the picture area (its pixels change), pause and resume, another
-// selection leaves the preview on its own task, a snapshot into a missing folder creates it and
-// writes "<name> (1).bmp" of the playing task; showing nothing stops.
+// Play shows the source in the picture area (its pixels change), pause and resume, the same task
+// told again leaves the preview playing, a snapshot into a missing folder creates it and writes
+// "<name> (1).bmp" of the playing task; showing nothing stops.
 TEST_F(PlayerWndTest, PlaysPausesAndSnapshotsThePlayingTask)
 {
     const int played = Add(rwtest::kClipMp4, "played.mp4");
-    const int other = Add(rwtest::kClipAvi, "other.avi");
     m_settings.snapshotPath = WinPath(m_dir + "/shots/new");
     m_panel.ShowTask(played);
     ASSERT_TRUE(::IsWindowEnabled(Item(CPlayerWnd::kPlayId)));
@@ -290,7 +289,7 @@ TEST_F(PlayerWndTest, PlaysPausesAndSnapshotsThePlayingTask)
     Click(CPlayerWnd::kPlayId);
     EXPECT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
 
-    m_panel.ShowTask(other);
+    m_panel.ShowTask(played);
     EXPECT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     EXPECT_EQ(played, m_panel.Session().PlayingTaskId());
     Click(CPlayerWnd::kSnapshotId);
@@ -309,49 +308,32 @@ TEST_F(PlayerWndTest, PlaysPausesAndSnapshotsThePlayingTask)
     EXPECT_FALSE(CPreviewSession::PlayerExists());
 }
 
-// Another row selected while a preview plays: the preview goes on, and the time and the slider
-// keep describing it (its own position and duration, one thumb on its own range). When it stops,
-// the panel shows the selected clip: its duration, its range and its thumbnail.
-TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
+// Another row selected while a preview plays: the preview follows the selection. The playing
+// preview stops, and the panel shows the selected clip ready to play: its time and duration, its
+// range with one thumb at its start, its thumbnail; Play then plays that clip.
+TEST_F(PlayerWndTest, AnotherSelectionLoadsItsClip)
 {
     const int played = Add(rwtest::kLong25s, "long.mp4");
     const int other = Add(rwtest::kClipMp4, "short.mp4");
-    ConvertTask* playedTask = nullptr;
-    ASSERT_TRUE(CVideoManager::FindTask(played, &playedTask));
-    const std::string playedDuration = rwtest::Utf8(playedTask->m_durationText);
     m_panel.ShowTask(played);
     Click(CPlayerWnd::kPlayId);
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     // Past the end of the other clip (3 seconds).
     ASSERT_TRUE(PlayUntil(4));
+    ::SendMessageW(m_panel.GetSafeHwnd(), WM_TIMER, CPlayerWnd::kPositionTimer, 0);
 
     m_panel.ShowTask(other);
-    EXPECT_EQ(played, m_panel.Session().PlayingTaskId());
-    HWND slider = Item(CPlayerWnd::kPositionId);
-    // The running preview's slider still seeks in it.
-    EXPECT_TRUE(::IsWindowEnabled(slider));
-    // Two position ticks of the running preview.
-    for (int tick = 0; tick < 2; ++tick)
-        ::SendMessageW(m_panel.GetSafeHwnd(), WM_TIMER, CPlayerWnd::kPositionTimer, 0);
-    Pump();
-    WCHAR text[64] = {};
-    ::GetDlgItemTextW(m_panel.GetSafeHwnd(), CPlayerWnd::kTimeId, text, 64);
-    const std::string time = rwtest::Utf8(text);
-    ASSERT_GT(time.size(), 8u);
-    EXPECT_EQ(" / " + playedDuration, time.substr(8)) << time;
-    EXPECT_GE(time.substr(0, 8), "00:00:04");
-    EXPECT_EQ(static_cast<LRESULT>(rwtest::kLong25sSeconds), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
-    EXPECT_GE(::SendMessageW(slider, TBM_GETPOS, 0, 0), 4);
-    // What the slider shows is one thumb, where a slider drawn from scratch has it.
-    EXPECT_EQ(0, SliderDifferences()) << "while playing";
-
-    Click(CPlayerWnd::kStopId);
     EXPECT_EQ(CPreviewSession::kStopped, m_panel.Session().GetState());
-    ::GetDlgItemTextW(m_panel.GetSafeHwnd(), CPlayerWnd::kTimeId, text, 64);
-    EXPECT_EQ("00:00:00 / 00:00:03", rwtest::Utf8(text));
+    EXPECT_FALSE(CPreviewSession::PlayerExists());
+    HWND slider = Item(CPlayerWnd::kPositionId);
+    EXPECT_EQ("00:00:00 / 00:00:03", rwtest::Utf8(m_panel.TimeLine()));
     EXPECT_EQ(3, ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
     EXPECT_EQ(0, ::SendMessageW(slider, TBM_GETPOS, 0, 0));
-    EXPECT_EQ(0, SliderDifferences()) << "after the stop";
+    EXPECT_FALSE(::IsWindowEnabled(slider));
+    EXPECT_TRUE(::IsWindowEnabled(Item(CPlayerWnd::kPlayId)));
+    EXPECT_FALSE(::IsWindowEnabled(Item(CPlayerWnd::kStopId)));
+    EXPECT_EQ(0, StateDifferences(Item(CPlayerWnd::kPlayId), CPlayerWnd::kPlayBitmap, 0));
+    EXPECT_EQ(0, SliderDifferences()) << "another row selected while playing";
     // The picture area shows the selected clip's thumbnail, as a fresh selection of it would.
     const CRect area = [&] {
         CRect rc;
@@ -359,12 +341,17 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
         return rc;
     }();
     Pump();
-    DibCanvas afterStop(area.Width(), area.Height()), thumbnail(area.Width(), area.Height());
-    Capture(afterStop);
+    DibCanvas selected(area.Width(), area.Height()), thumbnail(area.Width(), area.Height());
+    Capture(selected);
     m_panel.PictureArea().LoadBitmapFile(CVideoManager::GetThumbnail(other));
     ::RedrawWindow(m_panel.PictureArea().GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     Capture(thumbnail);
-    EXPECT_EQ(0, afterStop.Differences([&](int x, int y) { return thumbnail.Rgb(x, y); }));
+    EXPECT_EQ(0, selected.Differences([&](int x, int y) { return thumbnail.Rgb(x, y); }));
+
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    EXPECT_EQ(other, m_panel.Session().PlayingTaskId());
+    Click(CPlayerWnd::kStopId);
 
     // Playing the short clip again, then selecting the long one while nothing plays.
     Click(CPlayerWnd::kPlayId);
@@ -378,6 +365,105 @@ TEST_F(PlayerWndTest, AnotherSelectionKeepsThePlayingClipsTimeUntilItStops)
     m_panel.ShowTask(played);
     EXPECT_EQ(static_cast<LRESULT>(rwtest::kLong25sSeconds), ::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
     EXPECT_EQ(0, SliderDifferences()) << "another row selected";
+}
+
+// A clip played to its end stops there by itself, a picture clip on its last picture and a sound
+// file on its thumbnail: the time stands at the whole clip, the slider's thumb at its end, and Play
+// is offered again and plays the clip from its start. Another row selected then shows its clip.
+TEST_F(PlayerWndTest, PlayedToTheEndStopsThereAndPlaysAgain)
+{
+    const struct
+    {
+        const char* media;
+        bool pictures;
+    } cases[] = {{rwtest::kClipMp4, true}, {rwtest::kAudioWav, false}};
+    const int other = Add(rwtest::kLong25s, "other.mp4");
+    const CRect area = [&] {
+        CRect rc;
+        ::GetClientRect(m_panel.PictureArea().GetSafeHwnd(), &rc);
+        return rc;
+    }();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.media);
+        const int played = Add(c.media, c.media);
+        m_panel.ShowTask(played);
+        Pump();
+        DibCanvas thumbnail(area.Width(), area.Height());
+        Capture(thumbnail);
+        Click(CPlayerWnd::kPlayId);
+        ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+        const DWORD start = ::GetTickCount();
+        while (m_panel.Session().GetState() != CPreviewSession::kStopped && ::GetTickCount() - start < 60000)
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+            Pump();
+        }
+        ASSERT_EQ(CPreviewSession::kStopped, m_panel.Session().GetState()) << "the preview never stopped at its end";
+        EXPECT_EQ("00:00:03 / 00:00:03", rwtest::Utf8(m_panel.TimeLine()));
+        EXPECT_EQ(3, ::SendMessageW(Item(CPlayerWnd::kPositionId), TBM_GETPOS, 0, 0));
+        EXPECT_TRUE(::IsWindowEnabled(Item(CPlayerWnd::kPlayId)));
+        EXPECT_FALSE(::IsWindowEnabled(Item(CPlayerWnd::kStopId)));
+        EXPECT_EQ(0, StateDifferences(Item(CPlayerWnd::kPlayId), CPlayerWnd::kPlayBitmap, 0));
+        EXPECT_EQ(0, SliderDifferences()) << "at the end";
+        // The picture stays as it is painted again (the panel's own, not the gone player's), and
+        // for a clip it is a picture of its end, not its thumbnail.
+        DibCanvas atEnd(area.Width(), area.Height()), repainted(area.Width(), area.Height());
+        Pump();
+        Capture(atEnd);
+        ::RedrawWindow(m_panel.PictureArea().GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Capture(repainted);
+        EXPECT_EQ(0, atEnd.Differences([&](int x, int y) { return repainted.Rgb(x, y); }));
+        int fromThumbnail = 0;
+        for (int y = 0; y < area.Height(); ++y)
+            for (int x = 0; x < area.Width(); ++x)
+                fromThumbnail += atEnd.Rgb(x, y) != thumbnail.Rgb(x, y);
+        if (c.pictures)
+            EXPECT_GT(fromThumbnail, 0);
+        else
+            EXPECT_EQ(0, fromThumbnail);
+        // The same row told again keeps the end shown.
+        m_panel.ShowTask(played);
+        EXPECT_EQ("00:00:03 / 00:00:03", rwtest::Utf8(m_panel.TimeLine()));
+
+        Click(CPlayerWnd::kPlayId);
+        ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+        EXPECT_EQ(played, m_panel.Session().PlayingTaskId());
+        ::SendMessageW(m_panel.GetSafeHwnd(), WM_TIMER, CPlayerWnd::kPositionTimer, 0);
+        EXPECT_LT(m_panel.Session().PollPosition(), 3);
+        Click(CPlayerWnd::kStopId);
+    }
+    // After an end, another row selected shows its own clip and plays it.
+    m_panel.ShowTask(other);
+    EXPECT_EQ("00:00:00 / 00:00:25", rwtest::Utf8(m_panel.TimeLine()));
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    EXPECT_EQ(other, m_panel.Session().PlayingTaskId());
+}
+
+// Without a sound device a file that has only sound cannot play: the panel stops and says why in
+// place of the time, within the line; a picture clip plays on without its sound.
+TEST_F(PlayerWndTest, ASoundFileWithoutASoundDeviceSaysWhy)
+{
+    ::setenv("SDL_AUDIODRIVER", "no_such_device", 1);
+    const int sound = Add(rwtest::kAudioWav, "sound.wav");
+    m_panel.ShowTask(sound);
+    Click(CPlayerWnd::kPlayId);
+    const std::string expected = rwtest::Utf8(LangMgr::GetText(L"preview_no_sound_device"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected, WaitForTimeLine([&](const std::string& line) { return line == expected; }));
+    EXPECT_EQ(CPreviewSession::kStopped, m_panel.Session().GetState());
+    EXPECT_TRUE(::IsWindowEnabled(Item(CPlayerWnd::kPlayId)));
+    EXPECT_LE(TimeLineExtent(), TimeLineRoom());
+
+    const int clip = Add(rwtest::kClipMp4, "clip.mp4");
+    m_panel.ShowTask(clip);
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_TRUE(PlayUntil(1));
+    EXPECT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    Click(CPlayerWnd::kStopId);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 // With nothing left to show (the list emptied) the picture area goes back to the device picture

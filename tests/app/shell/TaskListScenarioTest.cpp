@@ -457,6 +457,12 @@ TEST_F(TaskListScenario, DroppedClipsConvertOneAtATime)
         EXPECT_NE(back.Find(AVMEDIA_TYPE_VIDEO), nullptr);
         EXPECT_NE(back.Find(AVMEDIA_TYPE_AUDIO), nullptr);
         EXPECT_NEAR(back.seconds, rwtest::kClipSeconds, 0.5);
+        // The size written, not the estimate.
+        WIN32_FILE_ATTRIBUTE_DATA output = {};
+        ASSERT_TRUE(::GetFileAttributesExW(task->m_outputPath, GetFileExInfoStandard, &output));
+        const CString written = FormatTaskSize(output.nFileSizeLow);
+        EXPECT_NE(written, FormatTaskSize(task->EstimateOutputSize()));
+        EXPECT_EQ(Cell(m_list, row, CListWnd::kColumnSize), rwtest::Utf8(written));
     }
     // The first output keeps the three scripts of its source's name.
     EXPECT_NE(OutputOf(*TaskOf(m_list, 0)).find("\xE6\x98\xA0\xE7\x94\xBB"), std::string::npos);
@@ -1035,7 +1041,7 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     EXPECT_TRUE(ofTheTick) << shown << " (" << after - before << " ms)";
 
     // The tick that sees the task done unchecks its row: of a row that is not selected, that
-    // repaints its check box and image with the status and time left, not the whole row.
+    // repaints its check box and image with the status, time left and size, not the whole row.
     ::UpdateWindow(list);
     m_list->m_list.SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ::ValidateRect(list, nullptr);
@@ -1044,12 +1050,14 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     EXPECT_FALSE(m_list->m_list.GetCheck(0));
     EXPECT_EQ(m_list->m_list.GetItemState(0, LVIS_SELECTED), 0u);
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnStatus), Text(L"complete"));
-    CRect checkBox, icon, status;
+    CRect checkBox, icon, status, size;
     ASSERT_TRUE(m_list->m_list.GetItemRect(0, &checkBox, LVIR_BOUNDS));
     ASSERT_TRUE(m_list->m_list.GetItemRect(0, &icon, LVIR_ICON));
     checkBox.right = icon.right;
     ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnStatus, LVIR_BOUNDS, status));
-    EXPECT_TRUE(PendingIsWithin(list, {checkBox, status, timeLeft}));
+    // The size cell too, which now shows the size written.
+    ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnSize, LVIR_BOUNDS, size));
+    EXPECT_TRUE(PendingIsWithin(list, {checkBox, status, timeLeft, size}));
 
     task->m_state = kTaskPaused;
     Command(ID_ACTION_STOP);

@@ -603,6 +603,42 @@ TEST_F(PlayThreadTest, RepaintsKeepThePictureWhilePausedAndAtTheEnd)
     EXPECT_FALSE(ShowsBars(Capture()));
 }
 
+// A file played to its end says so: a picture clip once its last picture is on screen, which a copy
+// of the shown picture gives as the window shows it, and no longer once a seek plays on; a sound
+// file once its sound has played, its position then at its end. A sound file without a sound
+// device says why it cannot play.
+TEST_F(PlayThreadTest, TheEndOfTheFileIsReported)
+{
+    ASSERT_EQ(kPreviewJobId, Start(rwtest::kClipMp4));
+    EXPECT_EQ(kPreviewRunning, EngineGetPreviewStatus());
+    ASSERT_TRUE(WaitUntil([] { return EngineGetPreviewStatus() == kPreviewAtEnd; }));
+    const Pixels end = Capture();
+    EXPECT_EQ(rwtest::kClipFrames - 1, end.Counter());
+    int width = 0, height = 0;
+    std::vector<uint32_t> copy(kWidth * kHeight);
+    ASSERT_EQ(kWidth * kHeight * 4, EngineCopyPreviewPicture(copy.data(), int(copy.size() * 4), &width, &height));
+    ASSERT_EQ(kWidth, width);
+    ASSERT_EQ(kHeight, height);
+    int differing = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        differing += (copy[size_t(i)] & 0xffffff) != (end.bgra[size_t(i)] & 0xffffff);
+    EXPECT_EQ(0, differing);
+    ASSERT_EQ(0, PlayerPushSeek(1000000));
+    EXPECT_TRUE(WaitUntil([] { return EngineGetPreviewStatus() == kPreviewRunning; }));
+    EngineStopPreview();
+    EXPECT_EQ(kPreviewNone, EngineGetPreviewStatus());
+    EXPECT_EQ(0, EngineCopyPreviewPicture(nullptr, 0, &width, &height));
+
+    ASSERT_EQ(kPreviewJobId, Start(rwtest::kAudioWav));
+    ASSERT_TRUE(WaitUntil([] { return EngineGetPreviewStatus() == kPreviewAtEnd; }));
+    EXPECT_NEAR(3.0, Position(), 0.1);
+    EngineStopPreview();
+
+    setenv("SDL_AUDIODRIVER", "none-such", 1);
+    ASSERT_EQ(kPreviewJobId, Start(rwtest::kAudioWav));
+    EXPECT_TRUE(WaitUntil([] { return EngineGetPreviewStatus() == kPreviewNoSoundDevice; }));
+}
+
 TEST_F(PlayThreadTest, VolumeStaysInItsRange)
 {
     ASSERT_EQ(kPreviewJobId, Start(rwtest::kAudioWav));
@@ -960,7 +996,8 @@ TEST_F(PlayThreadTest, SoundOnlyFileDrawsItsWaveform)
         }
         return white > 500 && black > kWidth * kHeight / 2;
     }));
-    EXPECT_EQ(0.0, Position());
+    // Its position is its sound's.
+    EXPECT_TRUE(WaitUntil([&] { return Position() > 0.2; }));
 }
 
 // Files that cannot be played never hang the caller: the position reports the failure, or what
