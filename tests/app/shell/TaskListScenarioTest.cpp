@@ -31,6 +31,7 @@
 #include "app/shell/TaskCells.h"
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
+#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/RunningConversions.h"
 #include "resources/resource.h"
 
@@ -826,6 +827,87 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
         const size_t found = log.find(line, at);
         EXPECT_NE(found, std::string::npos) << line;
         at = found == std::string::npos ? at : found;
+    }
+}
+
+// Closing the window, answered Yes, while three conversions run side by side through the default
+// profile (a minute of 5.1 sound under a Chinese-Japanese name and under a Greek one, and a phone's
+// portrait clip stored turned, with subtitles beside it burnt into its turned picture), again and
+// again: every time the program ends, saves its settings, leaves no partial output, and no job
+// converts on.
+TEST_F(TaskListScenario, ClosingWithThreeConversionsEndsEveryTime)
+{
+    const int kCloses = 4;
+    for (int round = 0; round < kCloses; ++round)
+    {
+        SCOPED_TRACE(round);
+        Start("CloseThree" + std::to_string(round), 3, 0);
+        const std::vector<CString> paths =
+            Sources({{rwtest::kLong62sMkv, "\xE7\x94\xB5\xE5\xBD\xB1\xE3\x81\xAE\xE9\x9F\xB3 "
+                                           "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.mkv"},
+                     {rwtest::kLong62sMp4, "\xCE\xA4\xCE\xB1\xCE\xB9\xCE\xBD\xCE\xAF\xCE\xB1.mp4"},
+                     {rwtest::kPortrait30s, "portrait clip.mp4"}});
+        std::string subtitles;
+        for (int second = 0; second < 30; ++second)
+            subtitles += std::to_string(second + 1) + "\n00:00:" + (second < 10 ? "0" : "") + std::to_string(second) +
+                         ",000 --> 00:00:" + (second < 9 ? "0" : "") + std::to_string(second + 1) + ",000\nLine " +
+                         std::to_string(second) + " \xE5\xAD\x97\xE5\xB9\x95 of the turned picture\n\n";
+        shelltest::WriteFile(m_sources + "/portrait clip.srt", subtitles);
+        Drop(paths);
+        ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
+        EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), "DivX Movie");
+        std::vector<int> jobs;
+        {
+            // Caught under way, each past its first turns, then let go.
+            rwtest::TurnHold hold(kCaughtAfterTurns);
+            Command(ID_ACTION_START);
+            ASSERT_EQ(CVideoManager::CountRunning(), 3);
+            ASSERT_TRUE(PumpUntil(*m_shell,
+                                  [&] {
+                                      for (int row = 0; row < 3; ++row)
+                                      {
+                                          const ConvertTask* task = TaskOf(m_list, row);
+                                          const CFFMpegEncoder* job =
+                                              dynamic_cast<CFFMpegEncoder*>(EngineFindJob(task->m_jobId));
+                                          if (!job || job->m_heldTurns == 0 || !shelltest::Exists(OutputOf(*task)))
+                                              return false;
+                                      }
+                                      return true;
+                                  }))
+                <<
+                [&] {
+                    std::string states;
+                    for (int row = 0; row < 3; ++row)
+                    {
+                        const ConvertTask* task = TaskOf(m_list, row);
+                        const CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(task->m_jobId));
+                        states +=
+                            "\nrow " + std::to_string(row) + ": task " + std::to_string(task->m_state) + " job " +
+                            (job ? std::to_string(job->m_state) + " held " + std::to_string(job->m_heldTurns) : "-") +
+                            " " + rwtest::Utf8(task->m_log);
+                    }
+                    return states;
+                }();
+            for (int row = 0; row < 3; ++row)
+                jobs.push_back(TaskOf(m_list, row)->m_jobId);
+        }
+        m_shell->App()->m_settings.skincolor = 5;
+        ::DeleteFileW(WinPathOf(m_shell->Path("Reelwright.xml")));
+        HWND frame = m_shell->Frame()->m_hWnd;
+        m_list = nullptr;
+        EXPECT_EQ(AnswerQuestion([&] { ::SendMessageW(frame, WM_CLOSE, 0, 0); }, IDYES),
+                  rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
+        EXPECT_FALSE(::IsWindow(frame));
+        EXPECT_EQ(m_shell->Stop(), 0);
+        for (int job : jobs)
+            EXPECT_EQ(EngineFindJob(job), nullptr) << job;
+        EXPECT_EQ(RunningConversions::Count(), 0);
+        EXPECT_TRUE(FilesIn(m_outputs).empty()) << FilesIn(m_outputs).size();
+        EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "skincolor"), "5");
+        const std::string log = m_shell->Log();
+        EXPECT_NE(log.find("CVideoManager remove all!\n"), std::string::npos);
+        EXPECT_NE(log.find("WVPSkinManager()->RemoveAll()!\n"), std::string::npos);
+        m_shell.reset();
     }
 }
 
