@@ -857,9 +857,10 @@ TEST_F(TaskListScenario, ClosingWithThreeConversionsEndsEveryTime)
         ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
         EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), "DivX Movie");
         std::vector<int> jobs;
+        // Each job takes its first turns and then waits, however fast the machine converts: none
+        // can finish before the window closes, and the close stops them there.
+        rwtest::TurnHold hold(kCaughtAfterTurns);
         {
-            // Caught under way, each past its first turns, then let go.
-            rwtest::TurnHold hold(kCaughtAfterTurns);
             Command(ID_ACTION_START);
             ASSERT_EQ(CVideoManager::CountRunning(), 3);
             ASSERT_TRUE(PumpUntil(*m_shell,
