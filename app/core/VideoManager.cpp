@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_set>
 
 std::vector<ConvertTask*> g_tasks;
 INT32 g_lastTaskId = 1000;
@@ -400,15 +402,62 @@ void DeleteTaskThumbnail(const ConvertTask& gone)
     own.erase(std::remove(own.begin(), own.end(), gone.m_thumbnailPath), own.end());
 }
 
+// Ends a removed task's job, if it has one, and removes what an unfinished job wrote.
+void EndRemovedJob(ConvertTask& task)
+{
+    const int state = DestroyJob(task);
+    if (state >= 0)
+        ClearJobOutput(task, state == kEncoderRunning || state == kEncoderPaused);
+}
+
 void FreeTaskAt(size_t index)
 {
     ConvertTask* task = g_tasks[index];
-    const int state = DestroyJob(*task);
-    if (state >= 0)
-        ClearJobOutput(*task, state == kEncoderRunning || state == kEncoderPaused);
+    EndRemovedJob(*task);
     DeleteTaskThumbnail(*task);
     delete task;
     g_tasks.erase(g_tasks.begin() + (std::ptrdiff_t)index);
+}
+
+// The threads that end the jobs of removed tasks, until they are waited for. Never destroyed:
+// static destructors run too late on this platform.
+std::vector<HANDLE>& RemovalThreads()
+{
+    static std::vector<HANDLE>* threads = new std::vector<HANDLE>();
+    return *threads;
+}
+
+// Ends the jobs of removed tasks, which it owns, on a thread of its own: every job was asked to end
+// before, so they wind down side by side while the UI thread goes on.
+DWORD WINAPI EndRemovedJobs(LPVOID param)
+{
+    std::unique_ptr<std::vector<ConvertTask*>> tasks(static_cast<std::vector<ConvertTask*>*>(param));
+    for (ConvertTask* task : *tasks)
+    {
+        try
+        {
+            EndRemovedJob(*task);
+        }
+        catch (...)
+        {
+        }
+        delete task;
+    }
+    return 0;
+}
+
+// Closes the handles of removal threads that have ended.
+void ForgetEndedRemovals()
+{
+    std::vector<HANDLE>& threads = RemovalThreads();
+    threads.erase(std::remove_if(threads.begin(), threads.end(),
+                                 [](HANDLE thread) {
+                                     if (::WaitForSingleObject(thread, 0) != WAIT_OBJECT_0)
+                                         return false;
+                                     ::CloseHandle(thread);
+                                     return true;
+                                 }),
+                  threads.end());
 }
 } // namespace
 
@@ -528,14 +577,67 @@ void CVideoManager::AskJobsToStop(const std::vector<int>& ids)
     }
 }
 
+void CVideoManager::RemoveTasks(const std::vector<int>& ids)
+{
+    // Every listed task leaves the list, and with it the queue, before any job is touched: a task
+    // being removed is never started, whichever of them gives up a place.
+    const std::unordered_set<int> listed(ids.begin(), ids.end());
+    std::vector<ConvertTask*> kept, removed;
+    kept.reserve(g_tasks.size());
+    for (ConvertTask* task : g_tasks)
+        (listed.count(task->m_id) ? removed : kept).push_back(task);
+    if (removed.empty())
+        return;
+    g_tasks.swap(kept);
+    bool freed = false;
+    for (ConvertTask* task : removed)
+    {
+        freed = freed || task->m_state == kTaskRunning;
+        if (task->m_jobId > 0 && (task->m_state == kTaskRunning || task->m_state == kTaskPaused))
+            EngineAskJobToStop(task->m_jobId);
+    }
+    std::unique_ptr<std::vector<ConvertTask*>> withJobs(new std::vector<ConvertTask*>());
+    for (ConvertTask* task : removed)
+    {
+        DeleteTaskThumbnail(*task);
+        if (task->m_jobId > 0 && EngineFindJob(task->m_jobId))
+            withJobs->push_back(task);
+        else
+            delete task;
+    }
+    if (!withJobs->empty())
+    {
+        ForgetEndedRemovals();
+        HANDLE thread = ::CreateThread(nullptr, 0, EndRemovedJobs, withJobs.get(), 0, nullptr);
+        if (thread)
+        {
+            withJobs.release();
+            RemovalThreads().push_back(thread);
+        }
+        else
+            EndRemovedJobs(withJobs.release());
+    }
+    if (freed && !g_tasks.empty())
+        Schedule(0);
+}
+
+void CVideoManager::WaitForRemovals()
+{
+    for (HANDLE thread : RemovalThreads())
+    {
+        ::WaitForSingleObject(thread, INFINITE);
+        ::CloseHandle(thread);
+    }
+    RemovalThreads().clear();
+}
+
 void CVideoManager::RemoveAll()
 {
     std::vector<int> ids;
     for (const ConvertTask* task : g_tasks)
         ids.push_back(task->m_id);
-    AskJobsToStop(ids);
-    while (!g_tasks.empty())
-        FreeTaskAt(0);
+    RemoveTasks(ids);
+    WaitForRemovals();
 }
 
 int CVideoManager::StartTasks(const CString& outputFolder, const std::vector<int>& ids)

@@ -41,7 +41,14 @@ class CVideoManager
     static int IndexOfTask(int taskId);
     static int ReorderTasks(const std::vector<int>& ids);
     static int RemoveTask(int taskId);
-    // Every task removed; their jobs are all asked to end before any is waited for.
+    // Removes the listed tasks at once: they all leave the queue first, so that none of them starts
+    // when another gives up its place, and their jobs are asked to end and then ended, with their
+    // unfinished outputs removed, on a thread of their own (WaitForRemovals waits for it). A place
+    // a running one held goes to a waiting task that stays.
+    static void RemoveTasks(const std::vector<int>& ids);
+    // Returns once the jobs of every removal so far have ended and their outputs are cleaned up.
+    static void WaitForRemovals();
+    // Every task removed, and every job of this and earlier removals ended.
     static void RemoveAll();
     // Asks the jobs of the listed running or paused tasks to end without waiting for them: the
     // removal or stop that follows then waits for jobs that wind down side by side.

@@ -380,13 +380,13 @@ void CItemList::FreeRecord(AppendData* record)
 
 BOOL CItemList::DeleteAllItems()
 {
-    const int count = GetItemCount();
-    for (int row = 0; row < count; ++row)
-    {
-        FreeRecord(RecordOf(row));
-        SetItemData(row, 0);
-    }
-    return CWVListCtrl::DeleteAllItems();
+    // The rows go first and their records after them, in one step: clearing each row's data
+    // beforehand cost a message and its notifications per row, seconds on a long list.
+    const BOOL deleted = CWVListCtrl::DeleteAllItems();
+    if (deleted)
+        while (!m_records.empty())
+            FreeRecord(*m_records.begin());
+    return deleted;
 }
 
 BOOL CItemList::DeleteRow(int row)

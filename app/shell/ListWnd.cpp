@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -905,28 +906,38 @@ void CListWnd::DeleteSelected()
     if (AnyRow(true, false, IsBusy) &&
         AfxMessageBox(LangMgr::GetText(L"ask_delete_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CVideoManager::AskJobsToStop(ids);
-    // Each task's row as it stands now, deleted from the last up; a task without a row any more is
-    // only removed.
-    std::unordered_map<int, CItemList::AppendData*> records;
-    records.reserve(m_list.Records().size());
-    for (CItemList::AppendData* record : m_list.Records())
-        if (record->taskId > 0)
-            records.emplace(record->taskId, record);
-    std::vector<int> rows;
-    for (int id : ids)
-    {
-        const auto found = records.find(id);
-        const int row = found == records.end() ? -1 : m_list.RowOfRecord(*found->second);
-        if (row >= 0)
-            rows.push_back(row);
-    }
-    std::sort(rows.begin(), rows.end());
+    // The tasks go first, all of them out of the queue at once, so that none starts in a place
+    // another one gives up; their jobs end on a thread of their own while the window answers.
+    CVideoManager::RemoveTasks(ids);
     m_list.SetRedraw(FALSE);
-    for (auto at = rows.rbegin(); at != rows.rend(); ++at)
-        m_list.DeleteRow(*at);
-    for (int id : ids)
-        CVideoManager::RemoveTask(id);
+    // Every row at once when every row goes (looking each one up would take the window seconds on
+    // a long list); otherwise each task's row as it stands now, deleted from the last up. A task
+    // without a row any more is only removed.
+    const std::unordered_set<int> chosen(ids.begin(), ids.end());
+    const std::unordered_set<CItemList::AppendData*>& all = m_list.Records();
+    if ((int)all.size() == m_list.GetItemCount() &&
+        std::all_of(all.begin(), all.end(),
+                    [&chosen](const CItemList::AppendData* record) { return chosen.count(record->taskId) != 0; }))
+        m_list.DeleteAllItems();
+    else
+    {
+        std::unordered_map<int, CItemList::AppendData*> records;
+        records.reserve(all.size());
+        for (CItemList::AppendData* record : all)
+            if (record->taskId > 0)
+                records.emplace(record->taskId, record);
+        std::vector<int> rows;
+        for (int id : ids)
+        {
+            const auto found = records.find(id);
+            const int row = found == records.end() ? -1 : m_list.RowOfRecord(*found->second);
+            if (row >= 0)
+                rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        for (auto at = rows.rbegin(); at != rows.rend(); ++at)
+            m_list.DeleteRow(*at);
+    }
     m_list.SetRedraw(TRUE);
     m_list.Invalidate(TRUE);
     UpdatePanels();

@@ -70,6 +70,10 @@ const ClipSpec kClips[] = {
     {"with_data.ts", "mpegts", kStandard("libx264"), kStereo("mp2"), 1, true, 3.0},
     {"no_duration.h264", "h264", kStandard("libx264"), kNoAudio, 0, false, 3.0},
     {"long25s.mp4", "mp4", {"libx264", 160, 120, 25, 0}, kStereo("aac"), 1, false, 25.0},
+    // A minute of film with 5.1 AAC sound, in Matroska and MP4: jobs that are still converting
+    // when the window closes.
+    {"long62s_aac51.mkv", "matroska", kStandard("libx264"), {"aac", 48000, 6}, 1, false, 62.0},
+    {"long62s_aac51.mp4", "mp4", kStandard("libx264"), {"aac", 48000, 6}, 1, false, 62.0},
     {"hd720.mp4", "mp4", {"libx264", 1280, 720, 25, 0}, kStereo("aac"), 1, false, 1.0},
     // Small two-second clips with the channel counts, rates and stream orders sources come in.
     {"camera22k.avi", "avi", kSmall("mjpeg"), {"pcm_u8", 22050, 1}, 1, false, 2.0},
@@ -146,6 +150,9 @@ const ClipSpec kShownClips[] = {
      false, 2.0, 0.0, false, true},
     {"shown_interlaced.mpg", "vob", kShownVideo("mpeg2video", 320, 240, kInterlaced), kStereo("mp2"), 1, false, 2.0,
      0.0, false, true},
+    // Half a minute of a phone's portrait film.
+    {"shown_turn90_30s.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned90), kStereo("aac"), 1, false, 30.0, 0.0,
+     false, true},
 };
 
 // Clips whose streams lie as phones, cameras and taggers write them: covers in MP4, M4A and MP3

@@ -621,6 +621,34 @@ std::vector<std::string> FilesIn(const std::string& unixDir)
 }
 } // namespace
 
+// Removing tasks takes every listed one out of the queue before any job ends: a listed waiting task
+// never starts in the place a listed running one gives up, a waiting task that stays gets it, and
+// the removed job ends apart from the caller, taking its partial output with it.
+TEST_F(VideoManagerTest, RemovedTasksNeverStartAndTheirJobsEndApart)
+{
+    rwtest::TurnHold hold(0);
+    g_maxTasks = 1;
+    const std::vector<int> ids = {Add("long25s.mp4"), Add("long25s.mp4"), Add("long25s.mp4")};
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), ids));
+    ASSERT_EQ(kTaskRunning, Task(ids[0])->m_state);
+    ASSERT_EQ(kTaskQueued, Task(ids[1])->m_state);
+    const int firstJob = Task(ids[0])->m_jobId;
+    const std::string output = coretest::UnixOf(Task(ids[0])->m_job.outputPath);
+    ASSERT_TRUE(UnixFileExists(output));
+
+    CVideoManager::RemoveTasks({ids[0], ids[1]});
+    EXPECT_EQ(nullptr, Task(ids[0]));
+    EXPECT_EQ(nullptr, Task(ids[1]));
+    ASSERT_NE(nullptr, Task(ids[2]));
+    EXPECT_EQ(kTaskRunning, Task(ids[2])->m_state);
+    // The engine numbers jobs as it makes them: the removed waiting task was given none.
+    EXPECT_EQ(firstJob + 1, Task(ids[2])->m_jobId);
+    CVideoManager::WaitForRemovals();
+    EXPECT_EQ(nullptr, EngineFindJob(firstJob));
+    EXPECT_FALSE(UnixFileExists(output));
+    EXPECT_EQ(std::vector<std::string>{"long25s (1).avi"}, FilesIn(m_dir));
+}
+
 // A job that ended since the last poll keeps its end whatever command comes first: a pause, a
 // stop, a Start, a profile change or the next poll never mark a finished task paused or stopped,
 // and Start never converts its whole file again under a numbered name.

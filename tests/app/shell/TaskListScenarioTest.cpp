@@ -31,11 +31,14 @@
 #include "app/shell/TaskCells.h"
 #include "engine/Encoder.h"
 #include "engine/Engine.h"
+#include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/RunningConversions.h"
 #include "resources/resource.h"
 
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -719,6 +722,8 @@ TEST_F(TaskListScenario, PauseStopAndDelete)
     EXPECT_EQ(AnswerQuestion([&] { Command(ID_EDIT_DELETE); }, IDYES), Text(L"ask_delete_converting"));
     ASSERT_EQ(m_list->m_list.GetItemCount(), 1);
     EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnName), "short.mp4");
+    // The job ends off the window's thread.
+    CVideoManager::WaitForRemovals();
     EXPECT_FALSE(shelltest::Exists(againOutput));
 }
 
@@ -828,6 +833,88 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
         const size_t found = log.find(line, at);
         EXPECT_NE(found, std::string::npos) << line;
         at = found == std::string::npos ? at : found;
+    }
+}
+
+// Closing the window, answered Yes, while three conversions run side by side through the default
+// profile (a minute of 5.1 sound under a Chinese-Japanese name and under a Greek one, and a phone's
+// portrait clip stored turned, with subtitles beside it burnt into its turned picture), again and
+// again: every time the program ends, saves its settings, leaves no partial output, and no job
+// converts on.
+TEST_F(TaskListScenario, ClosingWithThreeConversionsEndsEveryTime)
+{
+    const int kCloses = 4;
+    for (int round = 0; round < kCloses; ++round)
+    {
+        SCOPED_TRACE(round);
+        Start("CloseThree" + std::to_string(round), 3, 0);
+        const std::vector<CString> paths =
+            Sources({{rwtest::kLong62sMkv, "\xE7\x94\xB5\xE5\xBD\xB1\xE3\x81\xAE\xE9\x9F\xB3 "
+                                           "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.mkv"},
+                     {rwtest::kLong62sMp4, "\xCE\xA4\xCE\xB1\xCE\xB9\xCE\xBD\xCE\xAF\xCE\xB1.mp4"},
+                     {rwtest::kPortrait30s, "portrait clip.mp4"}});
+        std::string subtitles;
+        for (int second = 0; second < 30; ++second)
+            subtitles += std::to_string(second + 1) + "\n00:00:" + (second < 10 ? "0" : "") + std::to_string(second) +
+                         ",000 --> 00:00:" + (second < 9 ? "0" : "") + std::to_string(second + 1) + ",000\nLine " +
+                         std::to_string(second) + " \xE5\xAD\x97\xE5\xB9\x95 of the turned picture\n\n";
+        shelltest::WriteFile(m_sources + "/portrait clip.srt", subtitles);
+        Drop(paths);
+        ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
+        EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), "DivX Movie");
+        std::vector<int> jobs;
+        // Each job takes its first turns and then waits, however fast the machine converts: none
+        // can finish before the window closes, and the close stops them there.
+        rwtest::TurnHold hold(kCaughtAfterTurns);
+        {
+            Command(ID_ACTION_START);
+            ASSERT_EQ(CVideoManager::CountRunning(), 3);
+            ASSERT_TRUE(PumpUntil(*m_shell,
+                                  [&] {
+                                      for (int row = 0; row < 3; ++row)
+                                      {
+                                          const ConvertTask* task = TaskOf(m_list, row);
+                                          const CFFMpegEncoder* job =
+                                              dynamic_cast<CFFMpegEncoder*>(EngineFindJob(task->m_jobId));
+                                          if (!job || job->m_heldTurns == 0 || !shelltest::Exists(OutputOf(*task)))
+                                              return false;
+                                      }
+                                      return true;
+                                  }))
+                <<
+                [&] {
+                    std::string states;
+                    for (int row = 0; row < 3; ++row)
+                    {
+                        const ConvertTask* task = TaskOf(m_list, row);
+                        const CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(task->m_jobId));
+                        states +=
+                            "\nrow " + std::to_string(row) + ": task " + std::to_string(task->m_state) + " job " +
+                            (job ? std::to_string(job->m_state) + " held " + std::to_string(job->m_heldTurns) : "-") +
+                            " " + rwtest::Utf8(task->m_log);
+                    }
+                    return states;
+                }();
+            for (int row = 0; row < 3; ++row)
+                jobs.push_back(TaskOf(m_list, row)->m_jobId);
+        }
+        m_shell->App()->m_settings.skincolor = 5;
+        ::DeleteFileW(WinPathOf(m_shell->Path("Reelwright.xml")));
+        HWND frame = m_shell->Frame()->m_hWnd;
+        m_list = nullptr;
+        EXPECT_EQ(AnswerQuestion([&] { ::SendMessageW(frame, WM_CLOSE, 0, 0); }, IDYES),
+                  rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
+        EXPECT_FALSE(::IsWindow(frame));
+        EXPECT_EQ(m_shell->Stop(), 0);
+        for (int job : jobs)
+            EXPECT_EQ(EngineFindJob(job), nullptr) << job;
+        EXPECT_EQ(RunningConversions::Count(), 0);
+        EXPECT_TRUE(FilesIn(m_outputs).empty()) << FilesIn(m_outputs).size();
+        EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "skincolor"), "5");
+        const std::string log = m_shell->Log();
+        EXPECT_NE(log.find("CVideoManager remove all!\n"), std::string::npos);
+        EXPECT_NE(log.find("WVPSkinManager()->RemoveAll()!\n"), std::string::npos);
+        m_shell.reset();
     }
 }
 
@@ -1375,6 +1462,147 @@ TEST_F(TaskListScenario, SelectingAndDeletingManyRowsShowsAtOnce)
     ::RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     EXPECT_TRUE(shown == pixels()) << "the preview still shows the deleted task's picture";
     EXPECT_FALSE(shown == thumbnail);
+}
+
+// Watches the window from a thread of its own while it lives: a message round trip again and
+// again, each given a second; and every file made in a folder meanwhile, as the folder's changes
+// tell it (a file made and deleted at once counts too).
+class WindowWatch
+{
+  public:
+    WindowWatch(HWND window, const std::string& folder) : m_window(window)
+    {
+        m_folder = ::CreateFileW(WinPathOf(folder), FILE_LIST_DIRECTORY,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        m_changed = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        watching = m_folder != INVALID_HANDLE_VALUE && AskForChanges();
+        m_answers = ::CreateThread(nullptr, 0, AskForAnswers, this, 0, nullptr);
+        m_files = ::CreateThread(nullptr, 0, ReadChanges, this, 0, nullptr);
+    }
+    ~WindowWatch()
+    {
+        Stop();
+        if (m_folder != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_folder);
+        ::CloseHandle(m_changed);
+    }
+    void Stop()
+    {
+        m_stop = true;
+        for (HANDLE* thread : {&m_answers, &m_files})
+            if (*thread)
+            {
+                ::WaitForSingleObject(*thread, INFINITE);
+                ::CloseHandle(*thread);
+                *thread = nullptr;
+            }
+    }
+    std::atomic<bool> watching{false};
+    int missedAnswers = 0;
+    int roundTrips = 0;
+    std::set<std::string> newFiles;
+
+  private:
+    bool AskForChanges()
+    {
+        ::ResetEvent(m_changed);
+        m_overlapped = OVERLAPPED();
+        m_overlapped.hEvent = m_changed;
+        return ::ReadDirectoryChangesW(m_folder, m_changes, sizeof m_changes, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME,
+                                       nullptr, &m_overlapped, nullptr) != FALSE;
+    }
+    static DWORD WINAPI AskForAnswers(LPVOID param)
+    {
+        WindowWatch* self = static_cast<WindowWatch*>(param);
+        while (!self->m_stop)
+        {
+            DWORD_PTR answer = 0;
+            if (!::SendMessageTimeoutW(self->m_window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &answer))
+                ++self->missedAnswers;
+            ++self->roundTrips;
+            ::Sleep(kPauseMs);
+        }
+        return 0;
+    }
+    static DWORD WINAPI ReadChanges(LPVOID param)
+    {
+        WindowWatch* self = static_cast<WindowWatch*>(param);
+        while (self->watching && !self->m_stop)
+        {
+            if (::WaitForSingleObject(self->m_changed, kPauseMs) != WAIT_OBJECT_0)
+                continue;
+            DWORD bytes = 0;
+            if (::GetOverlappedResult(self->m_folder, &self->m_overlapped, &bytes, FALSE) && bytes > 0)
+                for (BYTE* at = self->m_changes;;)
+                {
+                    const FILE_NOTIFY_INFORMATION* change = reinterpret_cast<FILE_NOTIFY_INFORMATION*>(at);
+                    if (change->Action == FILE_ACTION_ADDED || change->Action == FILE_ACTION_RENAMED_NEW_NAME)
+                        self->newFiles.insert(
+                            rwtest::Utf8(CString(change->FileName, int(change->FileNameLength / sizeof(WCHAR)))));
+                    if (!change->NextEntryOffset)
+                        break;
+                    at += change->NextEntryOffset;
+                }
+            self->watching = self->AskForChanges();
+        }
+        ::CancelIo(self->m_folder);
+        return 0;
+    }
+    static const UINT kAnswerMs = 1000;
+    static const DWORD kPauseMs = 20;
+    HWND m_window;
+    HANDLE m_folder;
+    HANDLE m_changed;
+    OVERLAPPED m_overlapped = {};
+    alignas(DWORD) BYTE m_changes[64 * 1024];
+    std::atomic<bool> m_stop{false};
+    HANDLE m_answers = nullptr;
+    HANDLE m_files = nullptr;
+};
+
+// Ctrl+A, Delete and Yes on a thousand rows while three of them convert: the tasks go at once, none
+// of them starts in a place that a deleted one gives up (no output appears beside the three), the
+// window answers throughout, the commands and the name box follow at once, and the three jobs end.
+TEST_F(TaskListScenario, DeletingAThousandRowsWhileConvertingStartsNone)
+{
+    const int kRows = 1000;
+    Start("DeleteThousand", 3, 0);
+    const std::vector<CString> clip = Sources({{rwtest::kClipMp4, "c0001.mp4"}});
+    Drop(std::vector<CString>(kRows, clip.front()));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), kRows);
+    CMainFrame* frame = m_shell->Frame();
+    CWnd* bar = frame->GetPanel(kToolBarPanel);
+    CWnd* param = frame->GetPanel(kParamPanel);
+    ASSERT_TRUE(bar && param);
+    auto enabled = [&](UINT command) { return ::IsWindowEnabled(::GetDlgItem(bar->m_hWnd, int(command))) != FALSE; };
+
+    rwtest::TurnHold hold(0);
+    Command(ID_ACTION_START);
+    ASSERT_EQ(CVideoManager::CountRunning(), 3);
+    std::vector<std::string> outputs;
+    for (int row = 0; row < 3; ++row)
+        outputs.push_back(OutputOf(*TaskOf(m_list, row)));
+    PressListKey('A', true);
+    ASSERT_EQ(m_list->m_list.GetSelectedCount(), UINT(kRows));
+
+    WindowWatch watch(frame->m_hWnd, m_outputs);
+    ASSERT_TRUE(watch.watching);
+    EXPECT_EQ(AnswerQuestion([&] { PressListKey(VK_DELETE, false); }, IDYES), Text(L"ask_delete_converting"));
+    EXPECT_EQ(m_list->m_list.GetItemCount(), 0);
+    EXPECT_TRUE(g_tasks.empty());
+    EXPECT_FALSE(enabled(ID_ACTION_START));
+    EXPECT_FALSE(enabled(ID_EDIT_DELETE));
+    EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), "");
+    // The three jobs end and take their partial outputs with them, while the window answers.
+    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return FilesIn(m_outputs).empty() && RunningConversions::Count() == 0; }));
+    m_shell->Pump();
+    watch.Stop();
+    EXPECT_GT(watch.roundTrips, 0);
+    EXPECT_EQ(watch.missedAnswers, 0);
+    EXPECT_TRUE(watch.newFiles.empty()) << *watch.newFiles.begin() << " and " << watch.newFiles.size() - 1 << " more";
+    for (const std::string& output : outputs)
+        EXPECT_FALSE(shelltest::Exists(output)) << output;
 }
 
 // Jobs end while rows are selected, between Ctrl+A and Delete and while Delete's question is open:
