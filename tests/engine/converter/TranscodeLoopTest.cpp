@@ -962,8 +962,9 @@ TEST(TranscodeLoopTest, OutputWithoutDataFailsSaysWhyAndIsRemoved)
          "out.avi: the picture frame limit asked (-1) lets no picture into this output\n"},
         {rwtest::Media(rwtest::kClipMp4), "-aframes 0 -vcodec mpeg4 -acodec libmp3lame", "out.avi",
          "out.avi: the sound frame limit asked (0) lets no sound into this output\n"},
+        // A sound track without a sample is no sound.
         {headerOnly, "-acodec libmp3lame", "out.avi",
-         headerOnly + ": the source's sound is too short for this target (libmp3lame) to write any of it\n"},
+         headerOnly + ": the source has no picture or sound that this target (avi) can use\n"},
         {oneSample, "-acodec libmp3lame -ar 44100", "out.mp3",
          oneSample + ": the source's sound is too short for this target (libmp3lame) to write any of it\n"},
         {photo, "", "out.mp3", photo + ": the source has no sound that this target (mp3) can use\n"},
