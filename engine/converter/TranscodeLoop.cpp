@@ -1241,6 +1241,16 @@ std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
                  input->url, context->startTime / 1e6, duration / 1e6);
         return text;
     }
+    // Pictures were read from the start on and none decoded: they refer to a key picture before the
+    // start that the seek could not reach (a stream whose only key picture is its first).
+    if (type == AVMEDIA_TYPE_VIDEO && context->startTime > 0 && run->inputStreams[ost->sourceIndex]->pictureRead)
+    {
+        snprintf(text, sizeof(text),
+                 "%s: the part from %.2f s cannot be decoded from its start: the source has no key picture there "
+                 "to begin at\n",
+                 input->url, context->startTime / 1e6);
+        return text;
+    }
     const char* writer = ost->encodingNeeded && ost->encoder && ost->encoder->codec
                              ? ost->encoder->codec->name
                              : avcodec_get_name(ost->stream->codecpar->codec_id);

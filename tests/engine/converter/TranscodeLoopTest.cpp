@@ -1129,14 +1129,21 @@ TEST(TranscodeLoopTest, BrokenSourcesFailCleanly)
 // A split of a transport stream whose only key picture is its first: the parts that start within
 // half a minute of the start decode from the file's start, and a later part, whose pictures do
 // not decode from anywhere the seek may land, fails the job rather than showing the picture the
-// part before ended on for the rest of the source.
+// part before ended on for the rest of the source; the log says that the part cannot be decoded
+// from its start.
 TEST(TranscodeLoopTest, APartWhosePicturesCannotBeDecodedFailsTheJob)
 {
     const std::string dir = rwtest::ScratchDir("transcode-one-key");
+    testing::internal::CaptureStderr();
     const JobOutcome outcome =
         RunJob(rwtest::Media(rwtest::kOneKeyTs), dir + "/out.avi", "-vcodec mpeg4 -qscale 2 -acodec libmp3lame -t 3");
+    const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(outcome.state, kEncoderFailed);
     EXPECT_EQ(outcome.progress, kProgressFailed);
+    EXPECT_NE(std::string::npos,
+              messages.find(" s cannot be decoded from its start: the source has no key picture there to begin at\n"))
+        << messages;
+    EXPECT_EQ(std::string::npos, messages.find("the source's picture is too short")) << messages;
 }
 
 TEST(TranscodeLoopTest, SetupErrorsFailTheJobWithTheirMessage)
