@@ -189,6 +189,40 @@ bool IsAttachedPicture(const AVStream* stream)
     return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
+// How far a look for a stream's first packet reads: the other streams are passed over, and a file
+// this large with none is left to the converter to find out.
+const int64_t kMostEmptyStreamBytes = 1024LL * 1024 * 1024;
+
+bool HoldsNoPacket(const AVFormatContext* file, int stream)
+{
+    if (!file || stream < 0 || stream >= static_cast<int>(file->nb_streams) || !file->url || !*file->url ||
+        !file->iformat)
+        return false;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, file->url, file->iformat, nullptr) < 0)
+        return false;
+    FormatPtr again(raw);
+    if (again->nb_streams != file->nb_streams ||
+        again->streams[stream]->codecpar->codec_type != file->streams[stream]->codecpar->codec_type)
+        return false;
+    for (unsigned i = 0; i < again->nb_streams; ++i)
+        again->streams[i]->discard = static_cast<int>(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    PacketPtr packet(av_packet_alloc());
+    if (!packet)
+        return false;
+    for (;;)
+    {
+        const int read = av_read_frame(again.get(), packet.get());
+        if (read == AVERROR_EOF)
+            return true;
+        if (read < 0 || packet->stream_index == stream)
+            return false;
+        av_packet_unref(packet.get());
+        if (again->pb && avio_tell(again->pb) > kMostEmptyStreamBytes)
+            return false;
+    }
+}
+
 int MainPictureStream(const AVFormatContext* file)
 {
     for (unsigned i = 0; i < file->nb_streams; ++i)

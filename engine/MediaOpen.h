@@ -57,4 +57,10 @@ int MainPictureStream(const AVFormatContext* file);
 
 // True when the stream is a video stream holding an attached picture (a cover), not moving pictures.
 bool IsAttachedPicture(const AVStream* stream);
+
+// True when the file declares the stream but holds no packet of it (a muted camera's sound track, a
+// fragmented MP4's empty track): the file read to its end through a second opening, the stream's
+// packets alone, gives none. False when a packet comes, or when that cannot be known (the file
+// cannot be opened again, or is larger than the stretch read).
+bool HoldsNoPacket(const AVFormatContext* file, int stream);
 } // namespace media

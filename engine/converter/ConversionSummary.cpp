@@ -96,7 +96,8 @@ std::string FrameText(const StoredFrame& frame, const MediaInfo& info, const cha
 
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
-                                 double leadingSilence, bool pictureAsked);
+                                 double leadingSilence, bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
+                                 int soundTracks);
 } // namespace
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
@@ -106,7 +107,8 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
                                            const std::vector<std::string>& files, double leadingSilence,
-                                           bool pictureAsked)
+                                           bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
+                                           int soundTracks)
 {
     std::vector<std::string> unread;
     std::vector<std::string> names;
@@ -127,7 +129,8 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         names.push_back(output);
         parts.push_back(info);
     }
-    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence, pictureAsked);
+    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence, pictureAsked,
+                                             emptySoundLeftOut, soundTrackTaken, soundTracks);
     lines.insert(lines.begin(), unread.begin(), unread.end());
     return lines;
 }
@@ -141,14 +144,15 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         frame.width = parts.front().width;
         frame.height = parts.front().height;
     }
-    return Summary(source, outputs, parts, frame, 0.0, false);
+    return Summary(source, outputs, parts, frame, 0.0, false, false, 0, 0);
 }
 
 namespace
 {
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
-                                 double leadingSilence, bool pictureAsked)
+                                 double leadingSilence, bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
+                                 int soundTracks)
 {
     std::vector<std::string> lines;
     if (parts.empty() || parts.size() != outputs.size())
@@ -202,6 +206,11 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
         changes.push_back("the video left out");
     if (pictureAsked && !in.hasVideo && !out.hasVideo && out.hasAudio)
         changes.push_back("the video left out, as the source has none");
+    if (soundTrackTaken > 0 && soundTracks > 1 && out.hasAudio)
+        changes.push_back(Printed("the sound taken from the source's sound track %d of %d, the others left out",
+                                  soundTrackTaken, soundTracks));
+    if (emptySoundLeftOut && out.hasVideo && !out.hasAudio)
+        changes.push_back("the sound left out, as the source has none");
     if (!out.hasVideo && out.hasAudio && leadingSilence >= kNotedSilence)
         changes.push_back(Printed("the first %.2f s are silence, before the source's sound starts", leadingSilence));
     if (changes.empty())

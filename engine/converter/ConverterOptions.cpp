@@ -123,6 +123,7 @@ struct OptionState
     int64_t recordingTime, startTime, inputTimestampOffset, recordingTimestamp;
     AVDictionary* pendingMetadata;
     int verbosity, threadCount;
+    int emptySoundLeftOut; // an output leaves out the source's sound streams, which hold no sound
     AVRational frameRate;
     int frameRateAsked;  // the rate is the user's, not the source's
     int frameRateEvened; // the source's rate varies: its average is held
@@ -1359,7 +1360,8 @@ void SetContextOptions(void* optionContext, void* target, int mask)
     av_dict_free(&options);
 }
 
-// True when an input has a stream of the kind; for video, a main picture (a cover is none).
+// True when an input has a stream of the kind; for video, a main picture (a cover is none); for
+// sound, a stream that holds sound (a track without a packet is none).
 static bool InputsHaveKind(AVMediaType type)
 {
     for (int i = 0; i < g_state.inputFileCount; ++i)
@@ -1367,9 +1369,19 @@ static bool InputsHaveKind(AVMediaType type)
         if (type == AVMEDIA_TYPE_VIDEO && media::MainPictureStream(g_state.inputFiles[i]) >= 0)
             return true;
         for (unsigned s = 0; s < g_state.inputFiles[i]->nb_streams && type != AVMEDIA_TYPE_VIDEO; ++s)
-            if (g_state.inputFiles[i]->streams[s]->codecpar->codec_type == type)
+            if (g_state.inputFiles[i]->streams[s]->codecpar->codec_type == type &&
+                (type != AVMEDIA_TYPE_AUDIO || !media::HoldsNoPacket(g_state.inputFiles[i], static_cast<int>(s))))
                 return true;
     }
+    return false;
+}
+
+// True when an input declares a sound stream: with InputsHaveKind false, each of them is empty.
+static bool InputsDeclareSound()
+{
+    for (int i = 0; i < g_state.inputFileCount; ++i)
+        if (media::LastStreamOfType(g_state.inputFiles[i], AVMEDIA_TYPE_AUDIO) >= 0)
+            return true;
     return false;
 }
 
@@ -2210,8 +2222,13 @@ void OpenOutputFile(const char* fileName)
     bool formatHasVideo = format->video_codec != AV_CODEC_ID_NONE && format->video_codec != AV_CODEC_ID_PNG;
     bool useVideo = (formatHasVideo || g_state.videoStreamCopy || g_state.videoCodecName) && !g_state.videoDisable &&
                     (!haveInputs || InputsHaveKind(AVMEDIA_TYPE_VIDEO));
-    bool useAudio = (format->audio_codec != AV_CODEC_ID_NONE || g_state.audioStreamCopy || g_state.audioCodecName) &&
-                    !g_state.audioDisable && (!haveInputs || InputsHaveKind(AVMEDIA_TYPE_AUDIO));
+    const bool wantAudio =
+        (format->audio_codec != AV_CODEC_ID_NONE || g_state.audioStreamCopy || g_state.audioCodecName) &&
+        !g_state.audioDisable;
+    bool useAudio = wantAudio && (!haveInputs || InputsHaveKind(AVMEDIA_TYPE_AUDIO));
+    // A sound track without sound is left out, as a song's cover is: the pictures are written alone.
+    if (wantAudio && !useAudio && useVideo && InputsDeclareSound())
+        g_state.emptySoundLeftOut = 1;
     bool useSubtitle =
         (format->subtitle_codec != AV_CODEC_ID_NONE || g_state.subtitleStreamCopy || g_state.subtitleCodecName) &&
         !g_state.subtitleDisable && (!haveInputs || InputsHaveKind(AVMEDIA_TYPE_SUBTITLE));
@@ -2319,6 +2336,8 @@ int MoveOptionsToContext(TranscodeContext* context)
     context->pipelined = TranscodePipelined();
     context->fileSizeLimit = segmentSizeLimit;
     context->dtsDeltaThreshold = g_state.dtsDeltaThreshold;
+    context->emptySoundLeftOut = g_state.emptySoundLeftOut;
+    g_state.emptySoundLeftOut = 0;
     context->scalerOptions = g_state.scalerOptions;
     g_state.scalerOptions = nullptr;
     memcpy(context->codecOptions, g_state.codecOptions, sizeof(context->codecOptions));

@@ -481,6 +481,7 @@ int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& ou
     }
     if (result < 0)
         return -1;
+    m_emptySoundLeftOut = m_emptySoundLeftOut || m_context.emptySoundLeftOut;
     SeekToSegmentStart();
     return 0;
 }
@@ -722,5 +723,6 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
         files.push_back(written.unixPath);
     return ConversionSummary(m_settings.sourcePath, outputs, files,
                              m_leadingSilence > 0 ? m_leadingSilence / kMicroseconds : 0.0,
-                             AsksForVideo(m_settings.argumentText));
+                             AsksForVideo(m_settings.argumentText), m_emptySoundLeftOut,
+                             m_soundTracks > 1 ? m_soundTrackTaken : 0, m_soundTracks);
 }

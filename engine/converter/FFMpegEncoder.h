@@ -146,6 +146,12 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // sound starts after its start; -1 until a sound encoder decided (the closing note of a
     // sound-only output says it). Set once, by whichever sound encoder's thread comes first.
     std::atomic<int64_t> m_leadingSilence{-1};
+    // The source declares sound that holds none, and the pictures were written alone (the closing
+    // note says why the output has no sound).
+    bool m_emptySoundLeftOut = false;
+    // The source's sound tracks, and which of them (from 1) the sound was taken from: 0, 0 without sound.
+    int m_soundTracks = 0;
+    int m_soundTrackTaken = 0;
 
     int m_framesWritten;           // frames of the first output stream when the last run ended
     int m_emptyStreams;            // output streams of the last run that received no data

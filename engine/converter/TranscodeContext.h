@@ -100,6 +100,7 @@ struct TranscodeContext
     int pipelined;         // the stages of the loop on threads of their own (1) or all on the job's thread (0)
     int64_t fileSizeLimit; // bytes; 0: no limit
     float dtsDeltaThreshold;
+    int emptySoundLeftOut; // the source declares sound streams that hold no sound, and the outputs leave them out
 
     int encodeBufferSize;
     uint8_t* encodeBuffer;

@@ -352,6 +352,31 @@ int SetupBitstreamFilters(OutputStreamRecord* ost)
 }
 
 // Chooses the source input stream of every output stream.
+// Which of its file's sound tracks the first sound output takes, where the file has several: the
+// closing note names it, since the others are left out (a second track may hold the sound that
+// was meant, behind a silent first one).
+void NoteSoundTrackTaken(TranscodeRun* run)
+{
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        const AVFormatContext* file = run->context->inputFiles[ist->fileIndex];
+        int tracks = 0, taken = 0;
+        for (unsigned s = 0; s < file->nb_streams; ++s)
+            if (file->streams[s]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            {
+                ++tracks;
+                if (static_cast<int>(s) == ist->streamIndex)
+                    taken = tracks;
+            }
+        run->job->m_soundTracks = tracks;
+        run->job->m_soundTrackTaken = taken;
+        return;
+    }
+}
+
 void PairStreams(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
@@ -415,6 +440,7 @@ void PairStreams(TranscodeRun* run)
         ost->sourceIndex = source;
         run->inputStreams[source]->discard = 0;
     }
+    NoteSoundTrackTaken(run);
 }
 
 int64_t InputDuration(const TranscodeContext* context, int fileIndex);
@@ -471,7 +497,9 @@ std::string NoStreamReason(const TranscodeContext* context, const AVFormatContex
             const AVStream* stream = context->inputFiles[f]->streams[s];
             picture |= stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
                        !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
-            sound |= stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+            // A sound track that holds no packet is no sound (a muted camera's).
+            sound |= stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+                     !media::HoldsNoPacket(context->inputFiles[f], static_cast<int>(s));
         }
     const AVOutputFormat* format = output->oformat;
     // Sound formats that carry a cover name PNG as their video codec: they hold no pictures.
@@ -651,8 +679,14 @@ int SetupRun(TranscodeRun* run)
     return result;
 }
 
+// How far a stream's clock may go back before it is taken for a jump of a format with discontinuous
+// timestamps: a clock set back (two captures spliced, a recorder restarted) would put every picture
+// after it before the pictures already written, and they would all be dropped.
+const int64_t kClockBackMicroseconds = AV_TIME_BASE / 10;
+
 // Adds the file's offset and scale to a packet's times and follows timestamp jumps of formats
-// with discontinuous timestamps.
+// with discontinuous timestamps: forward beyond the discontinuity threshold, back beyond a tenth of
+// a second.
 void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
     TranscodeContext* context = run->context;
@@ -677,7 +711,8 @@ void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
     {
         int64_t packetDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
         int64_t delta = packetDts - ist->nextPts;
-        if (llabs(delta) > static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE) &&
+        const bool goesBack = ist->lastDts != AV_NOPTS_VALUE && packetDts + kClockBackMicroseconds < ist->lastDts;
+        if ((llabs(delta) > static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE) || goesBack) &&
             st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
         {
             context->inputTimestampOffsets[ist->fileIndex] -= delta;
@@ -687,6 +722,8 @@ void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
                 packet->pts -= shift;
         }
     }
+    if (packet->dts != AV_NOPTS_VALUE)
+        ist->lastDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
 }
 
 int64_t InputDuration(const TranscodeContext* context, int fileIndex)
@@ -1202,6 +1239,16 @@ std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
                  "%s: the start asked (%.2f s) is at or past the end of the source (%.2f s); nothing is left to "
                  "convert\n",
                  input->url, context->startTime / 1e6, duration / 1e6);
+        return text;
+    }
+    // Pictures were read from the start on and none decoded: they refer to a key picture before the
+    // start that the seek could not reach (a stream whose only key picture is its first).
+    if (type == AVMEDIA_TYPE_VIDEO && context->startTime > 0 && run->inputStreams[ost->sourceIndex]->pictureRead)
+    {
+        snprintf(text, sizeof(text),
+                 "%s: the part from %.2f s cannot be decoded from its start: the source has no key picture there "
+                 "to begin at\n",
+                 input->url, context->startTime / 1e6);
         return text;
     }
     const char* writer = ost->encodingNeeded && ost->encoder && ost->encoder->codec

@@ -69,19 +69,20 @@ int BitRateField(int64_t bitsPerSecond)
     return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(bitsPerSecond, INT_MAX)));
 }
 
-// The guessed rate above this many times the average rate is a burst's, not the clip's.
+// The guessed rate above this many times the average rate is a burst's, not the clip's; below the
+// average by as much, a still stretch's (a recording idle at first).
 const double kBurstRateFactor = 3.0;
 
 float GetVideoFrameRate(const AVStream* stream)
 {
     if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
         return -1.0f;
-    // A variable-rate clip (a phone's, with gaps and bursts) guesses the rate of its bursts: the
-    // rate it plays at is its pictures over its length.
+    // A variable-rate clip (a phone's, with gaps and bursts) guesses the rate of its bursts, or of
+    // the still start it was probed in: the rate it plays at is its pictures over its length.
     const AVRational average = stream->avg_frame_rate;
     AVRational rate = stream->r_frame_rate;
     if (average.num > 0 && average.den > 0 && rate.num > 0 && rate.den > 0 &&
-        av_q2d(rate) > av_q2d(average) * kBurstRateFactor)
+        (av_q2d(rate) > av_q2d(average) * kBurstRateFactor || av_q2d(rate) * kBurstRateFactor < av_q2d(average)))
         rate = average;
     if (rate.num && rate.den)
         return static_cast<float>(static_cast<double>(rate.num) / rate.den);

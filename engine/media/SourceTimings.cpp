@@ -12,9 +12,11 @@ namespace media
 {
 namespace
 {
-// The packets read from the start for the average rate: a short clip is read whole.
-const int kTimingRatePictures = 150;
-const int kTimingRatePackets = 1500;
+// The pictures counted for the average rate: a file is read whole, up to this many (ten hours at 30 a
+// second), so that a recording whose rate changes (idle at first, then busy) gets the average of all
+// of it. Its other streams are passed over unread, and a packet count bounds a file of few pictures.
+const int kTimingRatePictures = 1080000;
+const int kTimingRatePackets = 4 * kTimingRatePictures;
 // An average outside these says more of a damaged clock than of the pictures.
 const double kTimingLeastRate = 0.1;
 const double kTimingMostRate = 1000;
@@ -91,13 +93,16 @@ struct TimingStartScan
     bool whole = false;           // the file was read to its end
 };
 
-// Reads the file's first packets: the main picture's times, and the latest end of all.
+// Reads the main picture's packets from the start (the whole file, up to the bounds): their times,
+// and the latest end read.
 TimingStartScan ScanTimingStart(AVFormatContext* scan, int picture)
 {
     TimingStartScan seen;
     PacketPtr packet(av_packet_alloc());
     if (!packet)
         return seen;
+    for (unsigned i = 0; i < scan->nb_streams; ++i)
+        scan->streams[i]->discard = static_cast<int>(i) == picture ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     for (int read = 0; read < kTimingRatePackets && seen.pictures < kTimingRatePictures; ++read)
     {
         if (av_read_frame(scan, packet.get()) < 0)
@@ -306,13 +311,18 @@ void FillMissingTimings(AVFormatContext* file)
         !*file->url || (file->iformat->flags & AVFMT_NOTIMESTAMPS))
         return;
     const int picture = MainPictureStream(file);
-    const bool needRate = picture >= 0 && !HasTimingRate(file->streams[picture]->avg_frame_rate);
+    bool needRate = picture >= 0 && !HasTimingRate(file->streams[picture]->avg_frame_rate);
     const bool needLength = (file->duration == AV_NOPTS_VALUE || file->duration <= 0) && IsTimedFromTail(file->iformat);
-    if (!needRate && !needLength)
+    // A live recording's picture stream without a default duration has only the probe's average,
+    // that of its first seconds (one idle at first would get the idle rate): its header, opened again
+    // without a probe, tells.
+    const bool probedRate = picture >= 0 && !needRate && needLength;
+    if (!needRate && !needLength && !probedRate)
         return;
     FormatPtr scan = OpenForTimings(file);
     if (!scan)
         return;
+    needRate = needRate || (probedRate && !HasTimingRate(scan->streams[picture]->avg_frame_rate));
     TimingStartScan start;
     if (needRate)
     {
@@ -327,7 +337,8 @@ void FillMissingTimings(AVFormatContext* file)
     }
     if (!needLength)
         return;
-    const int64_t end = start.whole ? start.end : FindTimingEnd(file);
+    // The pictures alone were read: the sound may go on past the last of them.
+    const int64_t end = FindTimingEnd(file);
     // The end is never before what was read from the start: else the stretch read was damaged.
     if (end == AV_NOPTS_VALUE || (start.end != AV_NOPTS_VALUE && end < start.end))
         return;

@@ -145,6 +145,31 @@ constexpr const char* kRecorderLongStill = "recorder_long_still.mkv";
 constexpr int kLongStillAfter = 11; // the picture at 12.0 s
 constexpr double kLongStillAfterSeconds = 12.0;
 
+// A live WebM recording (96x64) that starts on a still screen: a picture each 200 ms for 30 s
+// (numbered 0 to 149), then 30 a second for 60 s: 1,950 pictures, 21.7 a second on average.
+constexpr const char* kRecorderIdleFirst = "recorder_idle_first.webm";
+constexpr int kIdleFirstPictures = 1950;
+constexpr double kIdleFirstSeconds = 90.0;
+constexpr int kIdleFirstBusy = 150; // the first picture after the still start, at 30.0 s
+
+// A transport stream (MPEG-2 + MP2, 160x120 at 25 fps) whose clock goes 2 s back after 3 s, as two
+// captures spliced or a recorder restarted write it: 150 pictures; those after the splice count
+// from 0 again, and the last 25 (numbered 50 to 74, the source's 3.0 to 4.0 s) come in no other
+// place: they show from 5.0 s on in an output that keeps every picture.
+constexpr const char* kClockBackTs = "clock_back.ts";
+constexpr int kClockBackPictures = 150;
+constexpr int kClockBackMark = 60; // shows at 5.4 s
+constexpr double kClockBackMarkSeconds = 5.4;
+
+// Recordings whose sound track holds no packet (a muted camera): MPEG-4 in Matroska and H.264 in a
+// fragmented MP4, 2 s of 25 pictures a second.
+constexpr const char* kEmptySoundMkv = "empty_sound.mkv";
+constexpr const char* kEmptySoundMp4 = "empty_sound.mp4";
+
+// A 2 s recording (MPEG-4 + AAC in Matroska) with two sound tracks: the first silent, the second
+// carrying the tone.
+constexpr const char* kSilentFirstSound = "silent_first.mkv";
+
 // Broken ones.
 constexpr const char* kTruncatedMp4 = "truncated.mp4"; // kClipMp4 cut in half: the index at its end is lost
 constexpr const char* kTruncatedAvi = "truncated.avi"; // kClipAvi cut at 60 % of its bytes

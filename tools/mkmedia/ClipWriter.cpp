@@ -232,6 +232,8 @@ class Writer
         Options muxing;
         if (m_layout.live)
             av_dict_set(&muxing.dict, "live", "1", 0);
+        if (m_layout.fragmented)
+            av_dict_set(&muxing.dict, "movflags", "frag_keyframe+empty_moov", 0);
         if ((err = avformat_write_header(m_out.get(), &muxing.dict)) < 0)
             return Fail("cannot write the header", err);
 
@@ -470,7 +472,7 @@ class Writer
         if (av_frame_get_buffer(t.frame.get(), 0) < 0)
             return Fail("out of memory");
         const double soundSeconds = m_layout.soundEnd > 0 ? m_layout.soundEnd : m_spec.seconds;
-        t.end = static_cast<int64_t>(soundSeconds * a.sampleRate + 0.5);
+        t.end = m_layout.emptySound ? 0 : static_cast<int64_t>(soundSeconds * a.sampleRate + 0.5);
         t.next = static_cast<int64_t>(m_spec.audioDelay * a.sampleRate + 0.5);
         m_tracks.push_back(std::move(t));
         return true;
@@ -558,6 +560,8 @@ class Writer
         int channels = t.enc->ch_layout.nb_channels;
         std::vector<int16_t> pcm(static_cast<size_t>(count) * channels);
         MakeTone(pcm.data(), t.next, count, channels, t.enc->sample_rate, t.voice);
+        if (m_layout.firstSoundSilent && t.voice == 0)
+            std::fill(pcm.begin(), pcm.end(), 0);
         const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(pcm.data())};
         int got = swr_convert(t.swr.get(), frame->data, capacity, in, count);
         if (got != count)

@@ -78,6 +78,12 @@ struct ClipLayout
     // Written through a pipe, as a recorder writing to its standard output does: the muxer can only
     // append, never go back to fill in what it learns later.
     bool piped = false;
+    // The sound streams are declared and hold no packet (a muted camera, a recorder without a microphone).
+    bool emptySound = false;
+    // MP4 written in fragments after an empty header, as cameras and live streams write it.
+    bool fragmented = false;
+    // The first of several sound streams is silence (a camera's unused microphone input).
+    bool firstSoundSilent = false;
 };
 
 // WriteClip with the streams laid out as given.

@@ -195,6 +195,19 @@ ClipLayout SoundEnds(double seconds)
     layout.soundEnd = seconds;
     return layout;
 }
+ClipLayout EmptySound(bool fragmented)
+{
+    ClipLayout layout;
+    layout.emptySound = true;
+    layout.fragmented = fragmented;
+    return layout;
+}
+ClipLayout FirstSoundSilent()
+{
+    ClipLayout layout;
+    layout.firstSoundSilent = true;
+    return layout;
+}
 ClipLayout LatePicture(double seconds)
 {
     ClipLayout layout;
@@ -214,6 +227,11 @@ const LaidOutSpec kLaidOut[] = {
     {{"sound_ahead.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 4.0}, SoundAhead(1.0)},
     // A recording whose sound stops after a second while its pictures go on for five more.
     {{"sound_stops.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundEnds(1.0)},
+    // Recordings whose sound track holds no packet, in Matroska and in a fragmented MP4.
+    {{"empty_sound.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 2.0}, EmptySound(false)},
+    {{"empty_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, EmptySound(true)},
+    // A recording with two sound tracks, the first silent and the second carrying the tone.
+    {{"silent_first.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 2, false, 2.0}, FirstSoundSilent()},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
     {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
 };
@@ -222,7 +240,7 @@ const LaidOutSpec kLaidOut[] = {
 // second sound stream part-way and loses it again, after the time a reader probes the streams in
 // and before the stretch at the end that it reads for the duration; and one whose sound goes from
 // stereo to mono and back, a second each; and one whose clock jumps an hour ahead after its first
-// second.
+// second; and one whose clock goes 2 s back after 3 s (two captures spliced, a recorder restarted).
 struct JoinedSpec
 {
     const char* name;
@@ -271,6 +289,11 @@ const JoinedSpec kJoined[] = {
        false,
        false,
        3602.0}}},
+    // 0 to 2 s and 2 to 3 s, then 3 s more from 1 s: 150 pictures, the last 25 numbered 50 to 74.
+    {"clock_back.ts",
+     {{"clock_back.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 2.0},
+      {"clock_back.part2", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 1.0, 0.0, false, false, 2.0},
+      {"clock_back.part3", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 3.0, 0.0, false, false, 1.0}}},
 };
 
 // Broken files made from a generated clip (cut to a share of its bytes) or from nothing.

@@ -33,6 +33,15 @@ const int kStopAtCutMs = 3000;
 const int kStopAtCutStepMs = 40;
 const double kStopAtCutSeconds = 5.0;
 
+// The live recording that starts on a still screen: 5 pictures a second, then 30, over 90 s.
+const int kIdleUntilMs = 30000;
+const int kIdleStepMs = 200;
+const int kBusyPictures = 1800;
+const int kBusyRate = 30;
+const double kIdleFirstSeconds = 90.0;
+const int kIdleFirstWidth = 96;
+const int kIdleFirstHeight = 64;
+
 // The first encoder of the two that is installed.
 const char* InstalledEncoder(const char* wanted, const char* otherwise)
 {
@@ -87,6 +96,21 @@ RecorderClip StopAtCut()
     AddPictures(&made, 0, kStopAtCutMs, kStopAtCutStepMs);
     return made;
 }
+// A live WebM recording that starts on a still screen, as a browser records a screen: a picture
+// each 200 ms for 30 s, then 30 a second for 60 s (1,950 pictures, 21.7 a second on average).
+RecorderClip IdleFirst()
+{
+    RecorderClip made = Recorder("recorder_idle_first.webm", "webm", InstalledEncoder("libvpx", "libvpx-vp9"),
+                                 InstalledEncoder("libopus", "libvorbis"), 48000, true);
+    made.clip.seconds = kIdleFirstSeconds;
+    made.clip.video.width = kIdleFirstWidth;
+    made.clip.video.height = kIdleFirstHeight;
+    made.layout.pictureTimes.clear();
+    AddPictures(&made, 0, kIdleUntilMs, kIdleStepMs);
+    for (int i = 0; i < kBusyPictures; ++i)
+        made.layout.pictureTimes.push_back(kIdleUntilMs + static_cast<int64_t>(i) * kMillisecondClock / kBusyRate);
+    return made;
+}
 RecorderClip LongRecording()
 {
     RecorderClip made = {{"recorder_long.mkv",
@@ -133,6 +157,7 @@ std::vector<RecorderClip> RecorderClips()
         LongStill(),
         StopAtCut(),
         LongRecording(),
+        IdleFirst(),
     };
 }
 } // namespace mkmedia

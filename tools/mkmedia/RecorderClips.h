@@ -3,8 +3,9 @@
 // rate (gaps while the screen is still, a burst 5 ms apart), each written live with no duration
 // and no index, and again with both; Matroska recordings that end on a still screen (one whose
 // last picture ends at 3.0 s), and one idle for 11 s in its middle; and a live
-// Matroska recording of ten minutes at gaps that vary, written through a pipe. Used by the media
-// generator's main.
+// Matroska recording of ten minutes at gaps that vary, written through a pipe; and a live WebM
+// recording that starts on a still screen (5 pictures a second for 30 s, then 30 for 60 s). Used by
+// the media generator's main.
 #pragma once
 
 #include "ClipWriter.h"

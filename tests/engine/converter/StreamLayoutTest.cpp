@@ -428,3 +428,126 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         EXPECT_FALSE(rwtest::PathExists(LayoutScratch() + "/" + refused[i].output));
     }
 }
+
+// Two captures spliced with the second's clock 2 s back (a recorder restarted) keep every picture in
+// every target family, by profiles' and raw options alike: the 150 pictures, those after the splice
+// at their place after the ones before it (the picture numbered 60 at 5.4 s), none dropped as late.
+TEST(StreamLayout, AClockThatGoesBackKeepsEveryPicture)
+{
+    const LayoutJob table[] = {
+        {rwtest::kClockBackTs, "clock_back.mp4", kLayoutMp4},
+        {rwtest::kClockBackTs, "clock_back_mpeg4.mp4", kLayoutMpeg4Mp4},
+        {rwtest::kClockBackTs, "clock_back.avi", kLayoutDivx},
+        {rwtest::kClockBackTs, "clock_back.mkv", kLayoutMp4},
+        {rwtest::kClockBackTs, "clock_back.flv", kLayoutFlv},
+        {rwtest::kClockBackTs, "clock_back.mpg", kLayoutMpg},
+        {rwtest::kClockBackTs, "clock_back.wmv", kLayoutWmv},
+        {rwtest::kClockBackTs, "clock_back.ts", ""},
+    };
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.opened);
+        EXPECT_NEAR(back.pictures, rwtest::kClockBackPictures, 2);
+        ASSERT_GE(back.numberShown[0], 0);
+        ASSERT_GE(back.numberShown[rwtest::kClockBackMark], 0);
+        EXPECT_NEAR(back.numberShown[rwtest::kClockBackMark] - back.numberShown[0], rwtest::kClockBackMarkSeconds,
+                    0.06);
+        EXPECT_TRUE(back.hasSound);
+    }
+}
+
+// A recording whose sound track holds no packet (a muted camera, a fragmented MP4 with an empty
+// track) writes its pictures in every target family, and the closing note says that the sound was
+// left out because the source has none, as a song's cover is.
+TEST(StreamLayout, AnEmptySoundTrackLeavesThePicturesAlone)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {rwtest::kEmptySoundMkv, "empty_sound.mp4", kLayoutMp4},
+        {rwtest::kEmptySoundMp4, "empty_sound.avi", kLayoutDivx},
+        {rwtest::kEmptySoundMkv, "empty_sound.wmv", kLayoutWmv},
+        {rwtest::kEmptySoundMp4, "empty_sound.flv", kLayoutFlv},
+        {rwtest::kEmptySoundMkv, "empty_sound.mpg", kLayoutMpg},
+        {rwtest::kEmptySoundMp4, "empty_sound.mkv", kLayoutMp4},
+        {rwtest::kEmptySoundMkv, "empty_sound.ts", ""},
+        {rwtest::kEmptySoundMp4, "empty_sound.mov", kLayoutMov},
+    };
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(std::string(table[i].source) + " -> " + table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.opened);
+        EXPECT_EQ(1, back.pictureStreams);
+        EXPECT_NEAR(back.pictures, 2 * rwtest::kClipFps, 2);
+        EXPECT_GE(back.markShown, 0);
+        EXPECT_FALSE(back.hasSound);
+        EXPECT_NE(std::string::npos, logs[i].find("Changed on the way: the sound left out, as the source has none\n"))
+            << logs[i];
+    }
+
+    // A target of sound alone has nothing to write, and says that the source has no sound.
+    const LayoutJob soundOnly[] = {{rwtest::kEmptySoundMkv, "empty_sound.mp3", "-vn 1 -acodec libmp3lame -ab 128"}};
+    std::vector<std::string> refusal;
+    EXPECT_EQ(kEncoderFailed, RunLayoutJobs(soundOnly, &refusal)[0]);
+    EXPECT_NE(std::string::npos, refusal[0].find("the source has no sound that this target (mp3) can use"))
+        << refusal[0];
+}
+
+// A live recording that starts on a still screen (5 pictures a second for 30 s, then 30 for 60 s)
+// has the average rate of its whole length, not that of its idle start: media information gives
+// about 21.7 pictures a second, and a conversion writes its 1,950 pictures, the first busy one at
+// 30 s, not 452 at 5 a second.
+TEST(StreamLayout, ALiveRecordingIdleAtFirstKeepsItsAverageRate)
+{
+    const double average = rwtest::kIdleFirstPictures / rwtest::kIdleFirstSeconds;
+    MediaInfo info;
+    ASSERT_EQ(EngineGetMediaInfo(rwtest::Media(rwtest::kRecorderIdleFirst).c_str(), &info), 0);
+    EXPECT_NEAR(info.frameRate, average, 0.1);
+    EXPECT_NEAR(info.duration / 1e6, rwtest::kIdleFirstSeconds, 0.1);
+    const LayoutJob table[] = {
+        {rwtest::kRecorderIdleFirst, "idle_first.mp4", kLayoutMp4},
+        {rwtest::kRecorderIdleFirst, "idle_first.avi", kLayoutDivx},
+        {rwtest::kRecorderIdleFirst, "idle_first.mpg", "-vcodec mpeg1video -r 25 -acodec mp2 -ab 128"},
+    };
+    const double rates[] = {average, average, 25};
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.opened);
+        EXPECT_NEAR(back.rate, rates[i], rates[i] * 0.01);
+        EXPECT_NEAR(back.pictures, rates[i] * rwtest::kIdleFirstSeconds, rates[i] * rwtest::kIdleFirstSeconds * 0.01);
+        ASSERT_GE(back.numberShown[0], 0);
+        EXPECT_NEAR(back.numberShown[rwtest::kIdleFirstBusy] - back.numberShown[0], 30.0, 1.5 / back.rate);
+    }
+}
+
+// A source with several sound tracks converts its first (a silent one here) and the closing note
+// says which was taken and that the others were left out, so that a silent output is explained.
+TEST(StreamLayout, ASecondSoundTrackIsNamedAsLeftOut)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {rwtest::kSilentFirstSound, "silent_first.mp4", kLayoutMp4},
+        {rwtest::kSilentFirstSound, "silent_first.m4a", "-vn 1 -acodec aac -ab 96"},
+        {rwtest::kClipMkv, "one_track.mp4", kLayoutMp4},
+    };
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_TRUE(layouts[i].hasSound);
+        const bool twoTracks = std::string(table[i].source) == rwtest::kSilentFirstSound;
+        EXPECT_EQ(twoTracks, logs[i].find("Changed on the way: the sound taken from the source's sound track 1 of 2, "
+                                          "the others left out\n") != std::string::npos)
+            << logs[i];
+        EXPECT_EQ(twoTracks, layouts[i].soundHeard < 0); // the first track's silence
+    }
+}

@@ -962,8 +962,9 @@ TEST(TranscodeLoopTest, OutputWithoutDataFailsSaysWhyAndIsRemoved)
          "out.avi: the picture frame limit asked (-1) lets no picture into this output\n"},
         {rwtest::Media(rwtest::kClipMp4), "-aframes 0 -vcodec mpeg4 -acodec libmp3lame", "out.avi",
          "out.avi: the sound frame limit asked (0) lets no sound into this output\n"},
+        // A sound track without a sample is no sound.
         {headerOnly, "-acodec libmp3lame", "out.avi",
-         headerOnly + ": the source's sound is too short for this target (libmp3lame) to write any of it\n"},
+         headerOnly + ": the source has no picture or sound that this target (avi) can use\n"},
         {oneSample, "-acodec libmp3lame -ar 44100", "out.mp3",
          oneSample + ": the source's sound is too short for this target (libmp3lame) to write any of it\n"},
         {photo, "", "out.mp3", photo + ": the source has no sound that this target (mp3) can use\n"},
@@ -1128,14 +1129,21 @@ TEST(TranscodeLoopTest, BrokenSourcesFailCleanly)
 // A split of a transport stream whose only key picture is its first: the parts that start within
 // half a minute of the start decode from the file's start, and a later part, whose pictures do
 // not decode from anywhere the seek may land, fails the job rather than showing the picture the
-// part before ended on for the rest of the source.
+// part before ended on for the rest of the source; the log says that the part cannot be decoded
+// from its start.
 TEST(TranscodeLoopTest, APartWhosePicturesCannotBeDecodedFailsTheJob)
 {
     const std::string dir = rwtest::ScratchDir("transcode-one-key");
+    testing::internal::CaptureStderr();
     const JobOutcome outcome =
         RunJob(rwtest::Media(rwtest::kOneKeyTs), dir + "/out.avi", "-vcodec mpeg4 -qscale 2 -acodec libmp3lame -t 3");
+    const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(outcome.state, kEncoderFailed);
     EXPECT_EQ(outcome.progress, kProgressFailed);
+    EXPECT_NE(std::string::npos,
+              messages.find(" s cannot be decoded from its start: the source has no key picture there to begin at\n"))
+        << messages;
+    EXPECT_EQ(std::string::npos, messages.find("the source's picture is too short")) << messages;
 }
 
 TEST(TranscodeLoopTest, SetupErrorsFailTheJobWithTheirMessage)
