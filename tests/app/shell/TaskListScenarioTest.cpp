@@ -515,9 +515,10 @@ TEST_F(TaskListScenario, ManyDroppedFilesKeepTheirOrderAndRecords)
 // The list shows its rows as they come: the probes' news of finished files are posted messages,
 // which come before a repaint whenever they wait, and while files kept being probed the list was
 // never repainted and stayed blank until the last one. Rows are added only once those added before
-// were painted.
+// were painted, also where the next probe's news came meanwhile.
 TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
 {
+    const DWORD kNewsWaitMs = 500;
     Start("RowsAsTheyCome", 1, 0);
     std::vector<std::pair<const char*, std::string>> files;
     for (int i = 0; i < 40; ++i)
@@ -546,6 +547,10 @@ TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
         unpainted += rows > 0 && waitingToPaint ? 1 : 0;
         rows = now;
         ++growths;
+        // The next probe's news, as it comes while the rows wait to be painted (not waited for
+        // when none comes).
+        if (m_list->IsAdding())
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kNewsWaitMs, QS_POSTMESSAGE);
     }
     EXPECT_FALSE(m_list->IsAdding());
     EXPECT_EQ(int(dropped.size()), m_list->m_list.GetItemCount());
