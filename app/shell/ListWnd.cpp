@@ -573,10 +573,13 @@ void CListWnd::AddPaths(const std::vector<CString>& paths)
 
 LRESULT CListWnd::OnProbesReady(WPARAM, LPARAM)
 {
-    // The rows are taken on a timer, which comes after painting: the probes' news are posted
-    // messages, which would come before it whenever they wait, and while files kept being probed the
-    // list would never show the rows added.
-    SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
+    // Where rows added before wait to be painted, the rows are taken on a timer, which comes after
+    // painting: the probes' news are posted messages, which would come before it whenever they
+    // wait, and while files kept being probed the list would never show the rows added.
+    if (::GetUpdateRect(m_list.m_hWnd, nullptr, FALSE))
+        SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
+    else
+        TakeProbedFiles();
     return 0;
 }
 
