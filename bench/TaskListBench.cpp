@@ -7,7 +7,10 @@
 // Then it times progress ticks of the running rows (the engine's poll, the list's handling and its
 // repaint), steady ones and ones where tasks end and the next start, and sums the area each leaves
 // to repaint, against the list's whole area; and it times changing the selection from all rows to
-// one by a click (the panels' designed delay left out, the repaint included). The conversions
+// one by a click (the panels' designed delay left out, the repaint included). Where the clips'
+// conversions leave too few ticks without a state change, more ticks are given right after the last,
+// so that the steady tick is always measured. Each figure with a goal is printed with its verdict
+// ("ok" or "MISS"), and the program ends with 3 when a figure misses its goal. The conversions
 // write into the output folder, an empty one of the bench's own, so that no earlier run's files
 // change what taking an output name costs. Folders are Unix paths. Needs an X server
 // (bench/tasklist.sh starts one).
@@ -35,6 +38,14 @@ namespace
 const int kSelectedTicks = 3;
 const int kTicksOfEachKind = 6;
 const int kMaxTicks = 40;
+// Ticks given right after the last, at most, where the clips left too few steady ones.
+const int kMaxQuickTicks = 40;
+const DWORD kQuickTickGapMs = 1;
+// The goals.
+const double kAddingGoal = 1.5;      // adding, against the probes alone
+const double kTickGoalMs = 5;        // a tick's whole UI time
+const double kTickShareGoal = 2;     // of the list a tick repaints, in percent
+const double kSelectOneGoalMs = 100; // from every row selected to one
 // The add may take this long before the benchmark gives up on it.
 const double kAddLimitSeconds = 300;
 // Between two test messages of the responsiveness thread.
@@ -216,20 +227,32 @@ struct TickFigures
     double largestPercent = 0;
 };
 
+// Every goal missed so far.
+int g_misses = 0;
+
+const char* Verdict(bool met)
+{
+    g_misses += met ? 0 : 1;
+    return met ? "ok" : "MISS";
+}
+
 // The median and the longest of a kind of tick, in milliseconds, and the largest share of the list
-// one repainted, against the goals.
+// one repainted, against the goals (the median's time and the largest share). No tick of the kind
+// misses the goal.
 void PrintTicks(const char* kind, TickFigures ticks)
 {
     if (ticks.seconds.empty())
     {
-        printf("%-34s none seen\n", kind);
+        printf("%-34s none measured: %s\n", kind, Verdict(false));
         return;
     }
     std::sort(ticks.seconds.begin(), ticks.seconds.end());
-    printf("%-34s median %.1f ms, longest %.1f ms of %d (goal: at most 5 ms); at most %.2f %% of the list "
-           "(goal: at most 2 %%)\n",
-           kind, 1000 * ticks.seconds[ticks.seconds.size() / 2], 1000 * ticks.seconds.back(), int(ticks.seconds.size()),
-           ticks.largestPercent);
+    const double median = 1000 * ticks.seconds[ticks.seconds.size() / 2];
+    const bool timeMet = median <= kTickGoalMs, shareMet = ticks.largestPercent <= kTickShareGoal;
+    printf("%-34s median %.1f ms, longest %.1f ms of %d (goal: at most %.0f ms): %s; at most %.2f %% of the list "
+           "(goal: at most %.0f %%): %s\n",
+           kind, median, 1000 * ticks.seconds.back(), int(ticks.seconds.size()), kTickGoalMs, Verdict(timeMet),
+           ticks.largestPercent, kTickShareGoal, Verdict(shareMet));
 }
 } // namespace
 
@@ -290,7 +313,8 @@ int main(int argc, char** argv)
             }
             const double adding = BenchNow() - start;
             printf("%-34s %.3f s (%d rows)\n", "adding (drop, media probes)", adding, list->m_list.GetItemCount());
-            printf("%-34s %.2f (goal: at most 1.5)\n", "adding / media probes alone", adding / probing);
+            printf("%-34s %.2f (goal: at most %.1f): %s\n", "adding / media probes alone", adding / probing,
+                   kAddingGoal, Verdict(adding / probing <= kAddingGoal));
             printf("%-34s %.3f s (longest wait of %d answers)\n", "window blocked while adding", blocked, answers);
 
             // What a batch's repaint costs at least: the whole list once.
@@ -323,17 +347,23 @@ int main(int argc, char** argv)
             // until both kinds of tick were seen often enough: steady ones, where no task changes
             // state, and ones where tasks end and the next ones start.
             list->KillTimer(CListWnd::kProgressTimer);
+            // Where the clips' conversions end and start within every period, ticks right after the
+            // last are given too (they see the same running rows), until steady ones were seen.
             TickFigures steadyTicks, changingTicks;
-            for (int tick = 0; tick < kMaxTicks && (steadyTicks.seconds.size() < size_t(kTicksOfEachKind) ||
-                                                    changingTicks.seconds.size() < size_t(kTicksOfEachKind));
+            auto enough = [](const TickFigures& figures) { return figures.seconds.size() >= size_t(kTicksOfEachKind); };
+            for (int tick = 0; tick < kMaxTicks + kMaxQuickTicks && (!enough(steadyTicks) || !enough(changingTicks));
                  ++tick)
             {
+                const bool quick = tick >= kMaxTicks || (enough(changingTicks) && !enough(steadyTicks) &&
+                                                         tick >= kSelectedTicks + 2 * kTicksOfEachKind);
+                if (tick >= kMaxTicks && enough(steadyTicks))
+                    break;
                 if (tick == kSelectedTicks)
                 {
                     list->m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
                     printf("(every row deselected, the checks kept)\n");
                 }
-                ::Sleep(CListWnd::kProgressPeriodMs);
+                ::Sleep(quick ? kQuickTickGapMs : CListWnd::kProgressPeriodMs);
                 Pump(app);
                 ScrollToFirstRunning(list);
                 list->m_list.UpdateWindow();
@@ -356,10 +386,10 @@ int main(int argc, char** argv)
                 // A tick where tasks end and start also repaints their cells (state, image, check); a
                 // selected row that ends loses its check and with it its selection, and repaints whole.
                 printf("progress tick %d, %d running:        %.1f ms (engine poll %.1f, list %.1f, repaint %.1f ms), "
-                       "%d rectangles, %.2f %% of the list; %d tasks changed state, %d rows deselected\n",
+                       "%d rectangles, %.2f %% of the list; %d tasks changed state, %d rows deselected%s\n",
                        tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * polled, 1000 * handled,
                        1000 * (took - polled - handled), pending.rects, pending.percent, changes,
-                       selected - SelectedRows(list));
+                       selected - SelectedRows(list), quick ? " (right after the last)" : "");
                 Pump(app);
             }
             PrintTicks("steady tick (no state change)", steadyTicks);
@@ -388,9 +418,10 @@ int main(int argc, char** argv)
             frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
             const double took = BenchNow() - start;
             printf("selecting one row of %d selected: %.1f ms (click %.1f, messages %.1f, panels %.1f, repaint %.1f "
-                   "ms), %d selected\n",
+                   "ms), %d selected (goal: at most %.0f ms): %s\n",
                    before, 1000 * took, 1000 * clicked, 1000 * (pumped - clicked), 1000 * (panels - pumped),
-                   1000 * (took - panels), SelectedRows(list));
+                   1000 * (took - panels), SelectedRows(list), kSelectOneGoalMs,
+                   Verdict(1000 * took <= kSelectOneGoalMs));
         }
         if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
             app.m_pMainWnd->DestroyWindow();
@@ -398,5 +429,10 @@ int main(int argc, char** argv)
         app.ExitInstance();
     }
     AfxRunExitHandlers();
+    if (status == 0 && g_misses > 0)
+    {
+        printf("%d figures missed their goals\n", g_misses);
+        status = 3;
+    }
     return status;
 }

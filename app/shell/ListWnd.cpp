@@ -574,15 +574,21 @@ void CListWnd::AddPaths(const std::vector<CString>& paths)
 
 LRESULT CListWnd::OnProbesReady(WPARAM, LPARAM)
 {
-    TakeProbedFiles();
+    // Where rows added before wait to be painted, the rows are taken on a timer, which comes after
+    // painting: the probes' news are posted messages, which would come before it whenever they
+    // wait, and while files kept being probed the list would never show the rows added.
+    if (::GetUpdateRect(m_list.m_hWnd, nullptr, FALSE))
+        SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
+    else
+        TakeProbedFiles();
     return 0;
 }
 
 void CListWnd::TakeProbedFiles()
 {
     KillTimer(kAddTimer);
-    // Rows are added for a while, then input and painting get their turn: what is left waits
-    // for a timer, which comes after them.
+    // Rows are added for a while, then input and painting get their turn (the rows added are
+    // shown): what is left waits for a timer, which comes after them.
     const DWORD start = ::GetTickCount();
     bool more = true, taken = false, busy = false;
     int lastAdded = -1;
@@ -1125,6 +1131,8 @@ void CListWnd::UpdatePanels()
     std::vector<int> ids;
     bool busySelected = false;
     int current = -1;
+    // The focused row is asked for once, not each selected row whether it is the one.
+    const int focused = m_list.GetNextItem(-1, LVNI_FOCUSED);
     for (int row = NextRow(-1, true); row >= 0; row = NextRow(row, true))
     {
         const ConvertTask* task = TaskOfRow(row);
@@ -1132,7 +1140,7 @@ void CListWnd::UpdatePanels()
             continue;
         busySelected = busySelected || task->m_state == kTaskRunning || task->m_state == kTaskPaused;
         ids.push_back(task->m_id);
-        if (current < 0 && (m_list.GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED))
+        if (row == focused)
             current = task->m_id;
     }
     if (current < 0 && !ids.empty())

@@ -11,8 +11,14 @@ namespace
 const UINT kMenuGetHandleMessage = 0x1E1;
 const WCHAR kMenuClass[] = L"#32768";
 
+// The hook that sees a menu window come and go, installed for as long as the highlight is, and the
+// hook that follows the selection, installed only while a menu window exists: a hook on the sent
+// messages makes every message of the thread a round trip to the server, a list's thousands of
+// drawing notifications among them.
+thread_local HHOOK t_windowHook = nullptr;
 thread_local HHOOK t_hook = nullptr;
 thread_local int t_installs = 0;
+thread_local int t_menuWindows = 0;
 
 bool IsMenuWindow(HWND window)
 {
@@ -84,20 +90,52 @@ LRESULT CALLBACK SelectionHookProc(int code, WPARAM wParam, LPARAM lParam)
     }
     return ::CallNextHookEx(t_hook, code, wParam, lParam);
 }
+
+void FollowSelection(bool follow)
+{
+    if (follow && !t_hook)
+        t_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &SelectionHookProc, nullptr, ::GetCurrentThreadId());
+    else if (!follow && t_hook)
+    {
+        ::UnhookWindowsHookEx(t_hook);
+        t_hook = nullptr;
+    }
+}
+
+// The system makes a menu's window each time it opens the menu, and destroys it when the menu
+// closes: the selection is followed from the first menu window's making to the last one's end.
+LRESULT CALLBACK MenuWindowHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    try
+    {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (code == HCBT_CREATEWND && IsMenuWindow(window))
+            FollowSelection(++t_menuWindows > 0);
+        else if (code == HCBT_DESTROYWND && t_menuWindows > 0 && IsMenuWindow(window))
+            FollowSelection(--t_menuWindows > 0);
+    }
+    catch (...)
+    {
+    }
+    return ::CallNextHookEx(t_windowHook, code, wParam, lParam);
+}
 } // namespace
 
 void CPlainMenuHighlight::Install()
 {
     if (t_installs++ == 0)
-        t_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &SelectionHookProc, nullptr, ::GetCurrentThreadId());
+        t_windowHook = ::SetWindowsHookExW(WH_CBT, &MenuWindowHookProc, nullptr, ::GetCurrentThreadId());
 }
 
 void CPlainMenuHighlight::Remove()
 {
-    if (t_installs > 0 && --t_installs == 0 && t_hook)
+    if (t_installs > 0 && --t_installs == 0)
     {
-        ::UnhookWindowsHookEx(t_hook);
-        t_hook = nullptr;
+        if (t_windowHook)
+            ::UnhookWindowsHookEx(t_windowHook);
+        t_windowHook = nullptr;
+        t_menuWindows = 0;
+        FollowSelection(false);
     }
 }
 

@@ -144,6 +144,12 @@ HFONT CWVPCoveringFont::InFace(HFONT base, int face, HDC dc)
     return font;
 }
 
+bool CWVPCoveringFont::DrawsSmoothedByHand(HFONT font) const
+{
+    return font && std::any_of(m_made.begin(), m_made.end(),
+                               [font](const Made& made) { return made.font == font && !kDrawsUnsmoothed[made.face]; });
+}
+
 HFONT CWVPCoveringFont::For(HFONT base, const WCHAR* text, int length, HDC dc)
 {
     return Choose(base, text, length, dc, false);

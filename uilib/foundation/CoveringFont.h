@@ -45,6 +45,10 @@ class CWVPCoveringFont
     // space, digit or mark stays in the run before it where that font has it, so that a
     // right-to-left word with its digits is one run. The fonts are this object's, as For's are.
     std::vector<Run> Runs(HFONT base, const WCHAR* text, int length, HDC dc = nullptr);
+    // Whether the font is one of this object's in a face that Wine draws unsmoothed at the window
+    // fonts' sizes, as that face's own table asks, though its strokes then break apart (the CJK
+    // face): its letters are drawn smoothed from their outlines (CWVPSmoothGlyphs).
+    bool DrawsSmoothedByHand(HFONT font) const;
 
   private:
     HFONT Choose(HFONT base, const WCHAR* text, int length, HDC dc, bool edit);

@@ -1,12 +1,21 @@
 #include "uilib/foundation/ScriptText.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace
 {
 const WCHAR kEllipsis[] = L"...";
 const int kEllipsisLength = 3;
 const int kTabStop = 8;
+// Letters whose widths are kept, at most, before the store starts again.
+const size_t kMostMeasured = 16384;
+
+bool IsPairHalf(WCHAR c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // Selects a font into a DC for a scope.
 struct SelectedFont
@@ -36,7 +45,7 @@ void DrawnAdvances(HDC dc, const WCHAR* text, int length, int* advances)
     const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     for (int i = 0; i < length; ++i)
     {
-        if (text[i] >= 0xD800 && text[i] <= 0xDFFF)
+        if (IsPairHalf(text[i]))
             continue; // half a pair: its glyph is not one of the font's by itself
         GLYPHMETRICS metrics = {};
         if (::GetGlyphOutlineW(dc, glyphs[size_t(i)], format, &metrics, 0, nullptr, &identity) != GDI_ERROR)
@@ -44,16 +53,6 @@ void DrawnAdvances(HDC dc, const WCHAR* text, int length, int* advances)
     }
 }
 
-int TextWidth(HDC dc, HFONT font, const WCHAR* text, int length)
-{
-    SelectedFont selected(dc, font);
-    std::vector<int> advances(size_t(length), 0);
-    DrawnAdvances(dc, text, length, advances.data());
-    int width = 0;
-    for (int advance : advances)
-        width += advance;
-    return width;
-}
 } // namespace
 
 void CWVPScriptText::Lay(HDC dc, HFONT base, const WCHAR* text, int length, bool prefixes, Layout& layout)
@@ -94,23 +93,69 @@ void CWVPScriptText::Lay(HDC dc, HFONT base, const WCHAR* text, int length, bool
     layout.descent = metrics.tmDescent;
     for (const CWVPCoveringFont::Run& run : layout.runs)
     {
-        SelectedFont selected(dc, run.font);
-        if (run.font != base && ::GetTextMetricsW(dc, &metrics))
+        if (run.font != base)
         {
-            layout.ascent = std::max(layout.ascent, int(metrics.tmAscent));
-            layout.descent = std::max(layout.descent, int(metrics.tmDescent));
+            SelectedFont selected(dc, run.font);
+            if (::GetTextMetricsW(dc, &metrics))
+            {
+                layout.ascent = std::max(layout.ascent, int(metrics.tmAscent));
+                layout.descent = std::max(layout.descent, int(metrics.tmDescent));
+            }
         }
-        // Each letter's width from where the run's letters end, so that the widths add up to what
-        // the run takes when it is drawn whole; then, where the font tells them, the advances it
-        // draws with.
-        std::vector<int> ends(size_t(run.length), 0);
-        SIZE size = {};
-        int fit = 0;
-        ::GetTextExtentExPointW(dc, &layout.text[size_t(run.start)], run.length, INT_MAX, &fit, ends.data(), &size);
-        for (int i = 0; i < run.length; ++i)
-            layout.advance[size_t(run.start + i)] = ends[size_t(i)] - (i ? ends[size_t(i - 1)] : 0);
-        DrawnAdvances(dc, &layout.text[size_t(run.start)], run.length, &layout.advance[size_t(run.start)]);
+        AdvancesOf(dc, run.font, &layout.text[size_t(run.start)], run.length, &layout.advance[size_t(run.start)]);
     }
+}
+
+void CWVPScriptText::AdvancesOf(HDC dc, HFONT font, const WCHAR* text, int length, int* advances)
+{
+    if (length <= 0)
+        return;
+    LOGFONTW described = {};
+    Measured* measured = nullptr;
+    if (::GetObjectW(font, sizeof described, &described))
+    {
+        for (Measured& each : m_measured)
+            if (std::memcmp(&each.font, &described, sizeof described) == 0)
+                measured = &each;
+        size_t letters = 0;
+        for (const Measured& each : m_measured)
+            letters += each.advance.size();
+        if (!measured && letters >= kMostMeasured)
+            m_measured.clear();
+        if (!measured)
+        {
+            m_measured.push_back({described, {}});
+            measured = &m_measured.back();
+        }
+    }
+    // A pair's halves share its width as the whole run is measured: such runs are measured each time.
+    const bool pairs = std::any_of(text, text + length, IsPairHalf);
+    if (measured && !pairs)
+    {
+        int known = 0;
+        for (; known < length; ++known)
+        {
+            const auto found = measured->advance.find(text[known]);
+            if (found == measured->advance.end())
+                break;
+            advances[known] = found->second;
+        }
+        if (known == length)
+            return;
+    }
+    SelectedFont selected(dc, font);
+    // Each letter's width from where the run's letters end, so that the widths add up to what the
+    // run takes when it is drawn whole; then, where the font tells them, the advances it draws with.
+    std::vector<int> ends(size_t(length), 0);
+    SIZE size = {};
+    int fit = 0;
+    ::GetTextExtentExPointW(dc, text, length, INT_MAX, &fit, ends.data(), &size);
+    for (int i = 0; i < length; ++i)
+        advances[i] = ends[size_t(i)] - (i ? ends[size_t(i - 1)] : 0);
+    DrawnAdvances(dc, text, length, advances);
+    if (measured && !pairs)
+        for (int i = 0; i < length; ++i)
+            measured->advance[text[i]] = advances[i];
 }
 
 std::vector<CWVPScriptText::Line> CWVPScriptText::Break(const Layout& layout, int maxWidth, bool wrap) const
@@ -160,8 +205,7 @@ std::vector<CWVPScriptText::Line> CWVPScriptText::Break(const Layout& layout, in
     return lines;
 }
 
-void CWVPScriptText::DrawLine(HDC dc, const Layout& layout, int start, int end, int x, int baseline,
-                              const RECT* clip) const
+void CWVPScriptText::DrawLine(HDC dc, const Layout& layout, int start, int end, int x, int baseline, const RECT* clip)
 {
     for (const CWVPCoveringFont::Run& run : layout.runs)
     {
@@ -169,11 +213,20 @@ void CWVPScriptText::DrawLine(HDC dc, const Layout& layout, int start, int end, 
         const int to = std::min(end, run.start + run.length);
         if (from >= to)
             continue;
-        SelectedFont selected(dc, run.font);
         TEXTMETRICW metrics = {};
-        ::GetTextMetricsW(dc, &metrics);
-        ::ExtTextOutW(dc, x, baseline - metrics.tmAscent, clip ? ETO_CLIPPED : 0, clip, &layout.text[size_t(from)],
-                      UINT(to - from), nullptr);
+        {
+            SelectedFont selected(dc, run.font);
+            ::GetTextMetricsW(dc, &metrics);
+        }
+        if (m_fonts.DrawsSmoothedByHand(run.font))
+            m_smooth.Draw(dc, run.font, &layout.text[size_t(from)], to - from, &layout.advance[size_t(from)], x,
+                          baseline - metrics.tmAscent, clip);
+        else
+        {
+            SelectedFont selected(dc, run.font);
+            ::ExtTextOutW(dc, x, baseline - metrics.tmAscent, clip ? ETO_CLIPPED : 0, clip, &layout.text[size_t(from)],
+                          UINT(to - from), nullptr);
+        }
         for (int i = from; i < to; ++i)
             x += layout.advance[size_t(i)];
     }
@@ -237,7 +290,11 @@ int CWVPScriptText::Draw(HDC dc, HFONT base, const WCHAR* text, int length, RECT
     const int oldAlign = int(::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP));
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
-    const int ellipsisWidth = TextWidth(dc, base, kEllipsis, kEllipsisLength);
+    int ellipsisAdvances[kEllipsisLength] = {};
+    AdvancesOf(dc, base, kEllipsis, kEllipsisLength, ellipsisAdvances);
+    int ellipsisWidth = 0;
+    for (int advance : ellipsisAdvances)
+        ellipsisWidth += advance;
     for (const Line& line : lines)
     {
         int end = line.end;

@@ -5,9 +5,11 @@
 // and measure with it what they draw.
 #include <windows.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "uilib/foundation/CoveringFont.h"
+#include "uilib/foundation/SmoothGlyphs.h"
 
 class CWVPScriptText
 {
@@ -45,7 +47,19 @@ class CWVPScriptText
     };
     void Lay(HDC dc, HFONT base, const WCHAR* text, int length, bool prefixes, Layout& layout);
     std::vector<Line> Break(const Layout& layout, int maxWidth, bool wrap) const;
-    void DrawLine(HDC dc, const Layout& layout, int start, int end, int x, int baseline, const RECT* clip) const;
+    void DrawLine(HDC dc, const Layout& layout, int start, int end, int x, int baseline, const RECT* clip);
+    // Each letter's width as the font draws it, from the widths measured before where it can: a
+    // list asks for the same names' letters at every paint.
+    void AdvancesOf(HDC dc, HFONT font, const WCHAR* text, int length, int* advances);
+
+    // The widths measured, by the font's description (a handle may later name another font).
+    struct Measured
+    {
+        LOGFONTW font;
+        std::unordered_map<WCHAR, int> advance;
+    };
 
     CWVPCoveringFont m_fonts;
+    CWVPSmoothGlyphs m_smooth; // the runs in the CJK face
+    std::vector<Measured> m_measured;
 };

@@ -12,6 +12,7 @@
 #include "app/shell/ItemList.h"
 #include "uilib/skin/SkinManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -633,6 +634,93 @@ TEST(ItemListNames, FirstColumnNamesDrawnByRunsStandAtItsLeft)
     }
     host.DestroyWindow();
     ::DeleteObject(font);
+}
+
+// Chinese and Japanese letters are drawn smoothed and whole at the window fonts' sizes, where the
+// CJK face asks to be drawn unsmoothed and its strokes break apart ("音" lost its top, "語" and "机"
+// strokes): each cell's ink against the same letters drawn smoothed from the face's outlines at the
+// same size. Ink is how far each pixel went from the ground toward the text's black.
+TEST(ItemListNames, ChineseAndJapaneseLettersAreDrawnSmoothedAndWhole)
+{
+    TestApp();
+    const std::u16string name = u"\u97F3\u697D \u65E5\u672C\u8A9E \u624B\u673A";
+    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 400, 200, L""};
+    dialog.AddControl(L"SysListView32", L"", LVS_REPORT, 0, 0, 400, 200, ID_LIST);
+    CDialog host;
+    ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
+    CItemList list;
+    ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 350);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(name.c_str()));
+    ASSERT_EQ(0, list.InsertRow(item));
+    for (int height : {-11, -13, -16})
+    {
+        SCOPED_TRACE(height);
+        LOGFONTW logical = {};
+        logical.lfHeight = height;
+        logical.lfWeight = FW_NORMAL;
+        ::lstrcpyW(logical.lfFaceName, L"Tahoma");
+        HFONT font = ::CreateFontIndirectW(&logical);
+        list.SendMessage(WM_SETFONT, WPARAM(font), FALSE);
+        CRect client;
+        list.GetClientRect(&client);
+        DibCanvas canvas(client.Width(), client.Height());
+        list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+        RECT cell = {};
+        cell.left = LVIR_LABEL;
+        list.SendMessage(LVM_GETSUBITEMRECT, 0, LPARAM(&cell));
+        const COLORREF ground = canvas.At(cell.right - 2, cell.bottom - 2);
+        const double groundLight = (GetRValue(ground) + GetGValue(ground) + GetBValue(ground)) / 3.0;
+        ASSERT_GT(groundLight, 128) << "a light ground behind black text";
+        double ink = 0;
+        int grey = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+            {
+                const COLORREF pixel = canvas.At(x, y);
+                const double light = (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3.0;
+                const double cover = std::max(0.0, std::min(1.0, (groundLight - light) / groundLight));
+                ink += cover;
+                grey += cover > 0.1 && cover < 0.9;
+            }
+        // The same letters smoothed: the CJK face's grey pictures at the same size.
+        ::lstrcpyW(logical.lfFaceName, L"WenQuanYi Zen Hei");
+        logical.lfCharSet = DEFAULT_CHARSET;
+        HFONT smooth = ::CreateFontIndirectW(&logical);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(dc, smooth);
+        double smoothInk = 0;
+        int smoothGrey = 0;
+        const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        for (char16_t letter : name)
+        {
+            GLYPHMETRICS metrics = {};
+            const DWORD size = ::GetGlyphOutlineW(dc, letter, GGO_GRAY8_BITMAP, &metrics, 0, nullptr, &identity);
+            if (size == GDI_ERROR || size == 0)
+                continue;
+            std::vector<BYTE> picture(size);
+            ::GetGlyphOutlineW(dc, letter, GGO_GRAY8_BITMAP, &metrics, size, picture.data(), &identity);
+            const int stride = (int(metrics.gmBlackBoxX) + 3) / 4 * 4;
+            for (int y = 0; y < int(metrics.gmBlackBoxY); ++y)
+                for (int x = 0; x < int(metrics.gmBlackBoxX); ++x)
+                {
+                    const double cover = picture[size_t(y * stride + x)] / 64.0;
+                    smoothInk += cover;
+                    smoothGrey += cover > 0.1 && cover < 0.9;
+                }
+        }
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::DeleteObject(smooth);
+        list.SendMessage(WM_SETFONT, 0, FALSE);
+        ::DeleteObject(font);
+        ASSERT_GT(smoothInk, 50);
+        EXPECT_GE(grey * 2, smoothGrey) << "smoothed: grey around the strokes, as the outlines give";
+        EXPECT_NEAR(ink, smoothInk, smoothInk * 0.15) << "every stroke's ink";
+    }
+    host.DestroyWindow();
 }
 
 } // namespace

@@ -521,6 +521,54 @@ TEST_F(TaskListScenario, ManyDroppedFilesKeepTheirOrderAndRecords)
     }
 }
 
+// The list shows its rows as they come: the probes' news of finished files are posted messages,
+// which come before a repaint whenever they wait, and while files kept being probed the list was
+// never repainted and stayed blank until the last one. Rows are added only once those added before
+// were painted, also where the next probe's news came meanwhile.
+TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
+{
+    const DWORD kNewsWaitMs = 500;
+    Start("RowsAsTheyCome", 1, 0);
+    std::vector<std::pair<const char*, std::string>> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back({rwtest::kClipMp4, "clip " + std::to_string(i) + ".mp4"});
+    const std::vector<CString> dropped = Sources(files);
+    m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
+    int rows = 0, growths = 0, unpainted = 0;
+    const DWORD start = ::GetTickCount();
+    while (m_list->IsAdding() && ::GetTickCount() - start < kHangLimitMs)
+    {
+        MSG msg;
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            continue;
+        }
+        const bool waitingToPaint = ::GetUpdateRect(m_list->m_list.m_hWnd, nullptr, FALSE) != FALSE;
+        if (!m_shell->App()->PreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        const int now = m_list->m_list.GetItemCount();
+        if (now == rows)
+            continue;
+        unpainted += rows > 0 && waitingToPaint ? 1 : 0;
+        rows = now;
+        ++growths;
+        // The next probe's news, as it comes while the rows wait to be painted (not waited for
+        // when none comes).
+        if (m_list->IsAdding())
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kNewsWaitMs, QS_POSTMESSAGE);
+    }
+    EXPECT_FALSE(m_list->IsAdding());
+    EXPECT_EQ(int(dropped.size()), m_list->m_list.GetItemCount());
+    EXPECT_GT(growths, 0);
+    EXPECT_EQ(0, unpainted) << "of " << growths
+                            << " messages that added rows, these came before the rows added last "
+                               "were painted";
+}
+
 // Emptying the list while dropped files are still being probed forgets them: none becomes a row
 // later, and the next drop adds just its own files. Closing the window while files are being
 // probed ends the probes with it.
