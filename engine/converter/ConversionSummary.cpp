@@ -96,7 +96,7 @@ std::string FrameText(const StoredFrame& frame, const MediaInfo& info, const cha
 
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
-                                 double leadingSilence, bool pictureAsked);
+                                 double leadingSilence, bool pictureAsked, double pauseSilence);
 } // namespace
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
@@ -106,7 +106,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
                                            const std::vector<std::string>& files, double leadingSilence,
-                                           bool pictureAsked)
+                                           bool pictureAsked, double pauseSilence)
 {
     std::vector<std::string> unread;
     std::vector<std::string> names;
@@ -127,7 +127,8 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         names.push_back(output);
         parts.push_back(info);
     }
-    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence, pictureAsked);
+    std::vector<std::string> lines =
+        Summary(source, names, parts, firstFrame, leadingSilence, pictureAsked, pauseSilence);
     lines.insert(lines.begin(), unread.begin(), unread.end());
     return lines;
 }
@@ -141,14 +142,14 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         frame.width = parts.front().width;
         frame.height = parts.front().height;
     }
-    return Summary(source, outputs, parts, frame, 0.0, false);
+    return Summary(source, outputs, parts, frame, 0.0, false, 0.0);
 }
 
 namespace
 {
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
-                                 double leadingSilence, bool pictureAsked)
+                                 double leadingSilence, bool pictureAsked, double pauseSilence)
 {
     std::vector<std::string> lines;
     if (parts.empty() || parts.size() != outputs.size())
@@ -204,6 +205,10 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
         changes.push_back("the video left out, as the source has none");
     if (!out.hasVideo && out.hasAudio && leadingSilence >= kNotedSilence)
         changes.push_back(Printed("the first %.2f s are silence, before the source's sound starts", leadingSilence));
+    if (out.hasAudio && pauseSilence >= kNotedSilence)
+        changes.push_back(Printed("%.2f s of silence put where the source's sound pauses, so that the sound after "
+                                  "each pause keeps its time",
+                                  pauseSilence));
     if (changes.empty())
         lines.push_back("Changed on the way: nothing");
     else

@@ -21,10 +21,11 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 // `leadingSilence` is the seconds of silence the conversion put before sound that starts after
 // the source's start: an output of sound alone says so, since nothing shows why it starts silent.
 // `pictureAsked`: the target writes video, so that an output of sound alone from a source without
-// any (a song, with or without a cover picture) says why it has none.
+// any (a song, with or without a cover picture) says why it has none. `pauseSilence`: the seconds
+// of silence put into pauses of the source's sound.
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
                                            const std::vector<std::string>& files, double leadingSilence = 0.0,
-                                           bool pictureAsked = false);
+                                           bool pictureAsked = false, double pauseSilence = 0.0);
 // The same for outputs their job has described itself (a file FFmpeg cannot read back as it is,
 // such as a DPG file): parts[i] describes outputs[i].
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,

@@ -722,5 +722,5 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
         files.push_back(written.unixPath);
     return ConversionSummary(m_settings.sourcePath, outputs, files,
                              m_leadingSilence > 0 ? m_leadingSilence / kMicroseconds : 0.0,
-                             AsksForVideo(m_settings.argumentText));
+                             AsksForVideo(m_settings.argumentText), m_pauseSilence / kMicroseconds);
 }

@@ -146,6 +146,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // sound starts after its start; -1 until a sound encoder decided (the closing note of a
     // sound-only output says it). Set once, by whichever sound encoder's thread comes first.
     std::atomic<int64_t> m_leadingSilence{-1};
+    // Microseconds of silence put into pauses of the source's sound, so that the sound after each
+    // keeps its time (the closing note says it).
+    std::atomic<int64_t> m_pauseSilence{0};
 
     int m_framesWritten;           // frames of the first output stream when the last run ended
     int m_emptyStreams;            // output streams of the last run that received no data

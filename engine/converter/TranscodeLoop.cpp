@@ -677,8 +677,15 @@ void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
     {
         int64_t packetDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
         int64_t delta = packetDts - ist->nextPts;
-        if (llabs(delta) > static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE) &&
-            st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
+        const int64_t threshold = static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE);
+        // A step of one stream alone to where the file's other streams are is a pause in that
+        // stream (sound that stops and resumes), not a jump of the clock.
+        bool withTheFile = false;
+        for (const InputStreamRecord* other : run->inputStreams)
+            withTheFile =
+                withTheFile || (other != ist && other->fileIndex == ist->fileIndex && !other->discard &&
+                                other->nextPts != AV_NOPTS_VALUE && llabs(packetDts - other->nextPts) <= threshold);
+        if (llabs(delta) > threshold && !withTheFile && st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
         {
             context->inputTimestampOffsets[ist->fileIndex] -= delta;
             int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, st->time_base);
