@@ -390,6 +390,56 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
     }
 }
 
+// Split by time or size, the part that holds a pause of the sound holds it filled: the sound after
+// it resumes at its own time against the part's pictures (in the first part of sound alone, at its
+// time from the start), in each kind of target.
+TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
+{
+    const LayoutJob table[] = {
+        {"sound_pause1.mp4", "split_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 4"},
+        {"sound_pause1.mp4", "split_time.mkv", "-vcodec libx264 -b 300 -acodec aac -ab 96 -t 4"},
+        {"sound_pause1.mp4", "split_size.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -fs 380000"},
+        {"sound_pause1.mp4", "split_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -fs 380000"},
+        {"sound_pause1.mp4", "split_time.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 4"},
+        {"sound_pause1.mp4", "split_time.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 4"},
+    };
+    const double kResume = 3.0; // seconds: where the sound resumes after its pause of a second
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::string stem = output.substr(0, output.rfind('.'));
+        const std::string extension = output.substr(output.rfind('.'));
+        int parts = 0, resumed = 0;
+        for (;;)
+        {
+            char suffix[16];
+            snprintf(suffix, sizeof(suffix), " - %02d", parts + 1);
+            const LaidOut back = ReadLayout(stem + suffix + extension);
+            if (!back.opened)
+                break;
+            ++parts;
+            if (back.soundResumed < 0)
+                continue;
+            ++resumed;
+            if (back.pictureStreams == 0)
+            {
+                // The pause lies in the first part.
+                EXPECT_EQ(parts, 1);
+                EXPECT_NEAR(back.soundResumed, kResume, 0.1);
+                continue;
+            }
+            const int number = static_cast<int>(lrint(kResume * 25));
+            ASSERT_GE(back.numberShown[number], 0);
+            EXPECT_NEAR(back.soundResumed - back.numberShown[number], 0, 0.1);
+        }
+        EXPECT_GE(parts, 2);
+        EXPECT_EQ(resumed, 1) << "the pause was closed up";
+    }
+}
+
 // Raw options that name no size or sample rate keep the source's: a picture of pixels that are not
 // square shows at its shape in every container (square pixels where FLV, MPEG-1 or MPEG-2 cannot
 // name its pixel shape), a sample rate the sound encoder cannot take is adapted to the nearest it
