@@ -854,6 +854,18 @@ class SegmentCut
     {
         if (!m_pending || m_stream || !PicturesHeldToTheBrim(m_run))
             return;
+        for (const OutputStreamRecord* ost : m_run->outputStreams)
+        {
+            const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
+            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO &&
+                (ist->decodedPts == AV_NOPTS_VALUE || ist->decodedPts < m_run->endTime))
+            {
+                ConverterMessage("The source's sound stops at %.2f s while its pictures go on past the limit: this "
+                                 "part holds the rest of the source\n",
+                                 ist->nextPts == AV_NOPTS_VALUE ? 0.0 : ist->nextPts / 1000000.0);
+                break;
+            }
+        }
         m_pending = false;
         m_encodedSeconds = -1.0;
         m_streamStopped = true;

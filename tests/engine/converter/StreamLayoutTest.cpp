@@ -440,6 +440,28 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     }
 }
 
+// A split whose sound stops while the pictures go on past the limit writes the rest in the part
+// being written, and the log says why.
+TEST(StreamLayout, ASplitSaysWhereTheSoundStops)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"sound_stops.mkv", "stops.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 2"},
+        {"sound_stops.mkv", "stops.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
+    };
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        EXPECT_EQ(states[i], kEncoderDone);
+        EXPECT_NE(logs[i].find("The source's sound stops at 1.0"), std::string::npos) << logs[i];
+        EXPECT_NE(logs[i].find(" s while its pictures go on past the limit: this part holds the rest of the source\n"),
+                  std::string::npos)
+            << logs[i];
+    }
+}
+
 // Raw options that name no size or sample rate keep the source's: a picture of pixels that are not
 // square shows at its shape in every container (square pixels where FLV, MPEG-1 or MPEG-2 cannot
 // name its pixel shape), a sample rate the sound encoder cannot take is adapted to the nearest it
