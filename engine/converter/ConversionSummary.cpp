@@ -97,7 +97,7 @@ std::string FrameText(const StoredFrame& frame, const MediaInfo& info, const cha
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
                                  double leadingSilence, bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
-                                 int soundTracks);
+                                 int soundTracks, double pauseSilence);
 } // namespace
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
@@ -108,7 +108,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
                                            const std::vector<std::string>& files, double leadingSilence,
                                            bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
-                                           int soundTracks)
+                                           int soundTracks, double pauseSilence)
 {
     std::vector<std::string> unread;
     std::vector<std::string> names;
@@ -130,7 +130,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         parts.push_back(info);
     }
     std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence, pictureAsked,
-                                             emptySoundLeftOut, soundTrackTaken, soundTracks);
+                                             emptySoundLeftOut, soundTrackTaken, soundTracks, pauseSilence);
     lines.insert(lines.begin(), unread.begin(), unread.end());
     return lines;
 }
@@ -144,7 +144,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         frame.width = parts.front().width;
         frame.height = parts.front().height;
     }
-    return Summary(source, outputs, parts, frame, 0.0, false, false, 0, 0);
+    return Summary(source, outputs, parts, frame, 0.0, false, false, 0, 0, 0.0);
 }
 
 namespace
@@ -152,7 +152,7 @@ namespace
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
                                  double leadingSilence, bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
-                                 int soundTracks)
+                                 int soundTracks, double pauseSilence)
 {
     std::vector<std::string> lines;
     if (parts.empty() || parts.size() != outputs.size())
@@ -213,6 +213,10 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
         changes.push_back("the sound left out, as the source has none");
     if (!out.hasVideo && out.hasAudio && leadingSilence >= kNotedSilence)
         changes.push_back(Printed("the first %.2f s are silence, before the source's sound starts", leadingSilence));
+    if (out.hasAudio && pauseSilence >= kNotedSilence)
+        changes.push_back(Printed("%.2f s of silence put where the source's sound pauses, so that the sound after "
+                                  "each pause keeps its time",
+                                  pauseSilence));
     if (changes.empty())
         lines.push_back("Changed on the way: nothing");
     else

@@ -24,11 +24,12 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 // any (a song, with or without a cover picture) says why it has none. `emptySoundLeftOut`: the
 // source's sound streams hold no sound and were left out, so that an output of pictures alone says why.
 // `soundTrackTaken` of `soundTracks`: the source has several sound tracks, the sound was taken from
-// that one (from 1) and the others were left out (0: not said).
+// that one (from 1) and the others were left out (0: not said). `pauseSilence`: the seconds of
+// silence put into pauses of the source's sound.
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
                                            const std::vector<std::string>& files, double leadingSilence = 0.0,
                                            bool pictureAsked = false, bool emptySoundLeftOut = false,
-                                           int soundTrackTaken = 0, int soundTracks = 0);
+                                           int soundTrackTaken = 0, int soundTracks = 0, double pauseSilence = 0.0);
 // The same for outputs their job has described itself (a file FFmpeg cannot read back as it is,
 // such as a DPG file): parts[i] describes outputs[i].
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,

@@ -724,5 +724,5 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
     return ConversionSummary(m_settings.sourcePath, outputs, files,
                              m_leadingSilence > 0 ? m_leadingSilence / kMicroseconds : 0.0,
                              AsksForVideo(m_settings.argumentText), m_emptySoundLeftOut,
-                             m_soundTracks > 1 ? m_soundTrackTaken : 0, m_soundTracks);
+                             m_soundTracks > 1 ? m_soundTrackTaken : 0, m_soundTracks, m_pauseSilence / kMicroseconds);
 }

@@ -152,6 +152,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // The source's sound tracks, and which of them (from 1) the sound was taken from: 0, 0 without sound.
     int m_soundTracks = 0;
     int m_soundTrackTaken = 0;
+    // Microseconds of silence put into pauses of the source's sound, so that the sound after each
+    // keeps its time (the closing note says it).
+    std::atomic<int64_t> m_pauseSilence{0};
 
     int m_framesWritten;           // frames of the first output stream when the last run ended
     int m_emptyStreams;            // output streams of the last run that received no data

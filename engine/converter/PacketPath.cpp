@@ -43,6 +43,11 @@ const double kCoverEpsilon = 1e-4;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
 const int kPcmChunkSamples = 1024;
+// A step forward in the sound's time of less than this is never a pause (times rounded to the
+// millisecond step by one).
+const int64_t kLeastSoundStep = 2000;
+// Sound that carries on this long (microseconds) from a time that stepped forward shows a pause.
+const int64_t kPauseProof = 250000;
 // The most silence put before sound that starts late when the source's length is not known.
 const double kMostLeadingSilenceSeconds = 60.0;
 // The most pictures a segment's end keeps out and holds in case the source ends before it.
@@ -235,6 +240,8 @@ OutputStreamRecord::~OutputStreamRecord()
     if (fifo)
         av_audio_fifo_free(fifo);
     FreeFrame(convertedFrame);
+    for (SteppedSound& held : steppedSound)
+        FreeFrame(held.frame);
     if (passLogFile)
         fclose(passLogFile);
     for (AVBSFContext*& filter : filters)
@@ -908,12 +915,64 @@ static void ResampleIntoFifo(TranscodeRun* run, OutputStreamRecord* ost, const A
         TranscodeFail(run, "av_fifo_realloc2() failed\n");
 }
 
-void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples)
+// Writes seconds of silence into the output stream's sound, encoding as it goes.
+static void WriteSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t count)
+{
+    AVCodecContext* enc = ost->encoder;
+    const int chunk = enc->sample_rate;
+    FramePtr silence(av_frame_alloc());
+    if (!silence)
+        TranscodeFail(run, "Audio encoding failed\n");
+    silence->nb_samples = static_cast<int>(std::min<int64_t>(count, chunk));
+    silence->format = enc->sample_fmt;
+    silence->sample_rate = enc->sample_rate;
+    if (av_channel_layout_copy(&silence->ch_layout, &enc->ch_layout) < 0 || av_frame_get_buffer(silence.get(), 0) < 0)
+        TranscodeFail(run, "Audio encoding failed\n");
+    av_samples_set_silence(silence->extended_data, 0, silence->nb_samples, enc->ch_layout.nb_channels, enc->sample_fmt);
+    while (count > 0)
+    {
+        const int part = static_cast<int>(std::min<int64_t>(count, silence->nb_samples));
+        if (av_audio_fifo_write(ost->fifo, reinterpret_cast<void**>(silence->extended_data), part) < part)
+            TranscodeFail(run, "av_fifo_realloc2() failed\n");
+        count -= part;
+        EncodeAudioFrames(run, ost, false);
+    }
+}
+
+// Sound that resumes after a pause keeps its time: the output's sound is filled with silence up
+// to the source time it resumes at (seconds from the start), within the source's length, and the
+// log says where.
+static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const InputStreamRecord* ist,
+                           double inputSeconds)
+{
+    const TranscodeContext* context = run->context;
+    AVCodecContext* enc = ost->encoder;
+    const int64_t reached =
+        ost->syncOpts + av_audio_fifo_size(ost->fifo) + swr_get_delay(ost->resampler, enc->sample_rate);
+    int64_t silence = llrint(inputSeconds * enc->sample_rate) - reached;
+    const int64_t duration = context->inputFiles[ist->fileIndex]->duration;
+    if (duration > 0 && duration != AV_NOPTS_VALUE)
+        silence = std::min<int64_t>(
+            silence, llrint((duration - context->startTime) / kPacketMicroseconds * enc->sample_rate) - reached);
+    if (silence <= kDriftSamplesTolerance)
+        return;
+    WriteSilence(run, ost, silence);
+    if (run->job)
+        run->job->m_pauseSilence += llrint(static_cast<double>(silence) / enc->sample_rate * kPacketMicroseconds);
+    ConverterMessage("Silence put in from %.2f s to %.2f s of the output, where the source's sound pauses\n",
+                     static_cast<double>(reached) / enc->sample_rate,
+                     static_cast<double>(reached + silence) / enc->sample_rate);
+}
+
+// Takes a sound frame of source time pts (microseconds) into the output stream; after a pause,
+// silence first fills it.
+static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples, int64_t pts,
+                      bool afterPause)
 {
     TranscodeContext* context = run->context;
     AVCodecContext* enc = ost->encoder;
     PrepareResampler(run, ost, samples);
-    double inputSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
+    double inputSeconds = (pts - context->startTime) / kPacketMicroseconds;
     if (!ost->timeStarted)
     {
         // Sound that starts after the source's start (a phone's late sound, or a picture that starts
@@ -941,6 +1000,8 @@ void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* 
             ost->syncOpts = leading;
         ost->timeStarted = 1;
     }
+    else if (afterPause)
+        FillSoundPause(run, ost, ist, inputSeconds);
     if (context->audioSyncMethod)
     {
         double delta = inputSeconds * enc->sample_rate - ost->syncOpts - av_audio_fifo_size(ost->fifo) -
@@ -964,6 +1025,84 @@ void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* 
     }
     ResampleIntoFifo(run, ost, samples);
     EncodeAudioFrames(run, ost, false);
+}
+
+// Where a sound frame of source time pts ends (microseconds).
+static int64_t SoundFrameEnd(const AVFrame* samples, int64_t pts)
+{
+    return samples->sample_rate > 0
+               ? pts + static_cast<int64_t>(samples->nb_samples) * AV_TIME_BASE / samples->sample_rate
+               : pts;
+}
+
+// A step of time between one sound frame and the next within half a frame is the clock's rounding
+// or a slow drift, not a pause (lost sound frames leave a step of a whole frame at least).
+static int64_t SoundStepTolerance(const AVFrame* samples)
+{
+    const int64_t half = samples->sample_rate > 0
+                             ? static_cast<int64_t>(samples->nb_samples) * AV_TIME_BASE / 2 / samples->sample_rate
+                             : 0;
+    return std::max(half, kLeastSoundStep);
+}
+
+// Hands the held sound on: after a pause, with silence up to its time; else (its times were
+// damaged) where the sound before it ended.
+static void TakeSteppedSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, bool pause)
+{
+    std::vector<OutputStreamRecord::SteppedSound> held;
+    held.swap(ost->steppedSound);
+    struct Owner
+    {
+        std::vector<OutputStreamRecord::SteppedSound>& held;
+        ~Owner()
+        {
+            for (OutputStreamRecord::SteppedSound& sound : held)
+                FreeFrame(sound.frame);
+        }
+    } owner{held};
+    for (size_t i = 0; i < held.size(); ++i)
+    {
+        TakeSound(run, ost, ist, held[i].frame, held[i].pts, pause && i == 0);
+        ost->soundEnd = pause ? held[i].end : ost->soundEnd + (held[i].end - held[i].pts);
+    }
+}
+
+// Judges the sound frame's time against where the sound before it ended: sound that steps
+// forward is held until kPauseProof of sound carries on from the new time (a pause) or the time
+// comes back (damaged times, taken where the sound before ended).
+static void JudgeSoundStep(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples,
+                           int64_t pts)
+{
+    const int64_t end = SoundFrameEnd(samples, pts);
+    const int64_t tolerance = SoundStepTolerance(samples);
+    if (ost->steppedSound.empty() && (ost->soundEnd == AV_NOPTS_VALUE || pts - ost->soundEnd <= tolerance))
+    {
+        TakeSound(run, ost, ist, samples, pts, false);
+        ost->soundEnd = ost->soundEnd == AV_NOPTS_VALUE ? end : std::max(end, ost->soundEnd + (end - pts));
+        return;
+    }
+    if (!ost->steppedSound.empty() && llabs(pts - ost->steppedSound.back().end) > tolerance)
+    {
+        // A step again: forward, the held sound followed a pause and another comes; back, the
+        // held sound's times were damaged.
+        TakeSteppedSound(run, ost, ist, pts > ost->steppedSound.back().end);
+        JudgeSoundStep(run, ost, ist, samples, pts);
+        return;
+    }
+    AVFrame* copy = av_frame_clone(samples);
+    if (!copy)
+        TranscodeFail(run, "Audio encoding failed\n");
+    ost->steppedSound.push_back({copy, pts, end});
+    if (end - ost->steppedSound.front().pts >= kPauseProof)
+        TakeSteppedSound(run, ost, ist, true);
+}
+
+void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples)
+{
+    if (run->context->audioSyncMethod)
+        TakeSound(run, ost, ist, samples, ist->pts, false);
+    else
+        JudgeSoundStep(run, ost, ist, samples, ist->pts);
 }
 
 void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVSubtitle* subtitle,
@@ -1476,6 +1615,9 @@ void FlushEncoders(TranscodeRun* run)
         AVMediaType type = ost->encoder->codec_type;
         if (type == AVMEDIA_TYPE_AUDIO)
         {
+            // Sound held after a step in its time is the end of a pause (or the sound's last frames).
+            if (!ost->steppedSound.empty())
+                TakeSteppedSound(run, ost, run->inputStreams[ost->sourceIndex], true);
             if (ost->resampler)
                 ResampleIntoFifo(run, ost, nullptr);
             EncodeAudioFrames(run, ost, true);

@@ -100,6 +100,17 @@ struct OutputStreamRecord
     int resamplerRate = 0, resamplerFormat = -1;
     AVAudioFifo* fifo = nullptr;       // owned
     AVFrame* convertedFrame = nullptr; // owned
+    // Sound whose time steps forward past where the sound before it ends (a pause, or a damaged
+    // time) is held until the sound after it shows which (owned): sound that carries on from the
+    // new time is a pause, filled with silence; sound that comes back to the old time shows
+    // damaged times, and the held sound goes on where it was.
+    struct SteppedSound
+    {
+        AVFrame* frame;
+        int64_t pts, end; // source microseconds
+    };
+    std::vector<SteppedSound> steppedSound;
+    int64_t soundEnd = AV_NOPTS_VALUE; // source time where the last sound taken ends (microseconds)
 
     FILE* passLogFile = nullptr; // owned
     std::vector<AVBSFContext*> filters;

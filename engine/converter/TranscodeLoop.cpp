@@ -711,8 +711,17 @@ void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
     {
         int64_t packetDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
         int64_t delta = packetDts - ist->nextPts;
+        const int64_t threshold = static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE);
         const bool goesBack = ist->lastDts != AV_NOPTS_VALUE && packetDts + kClockBackMicroseconds < ist->lastDts;
-        if ((llabs(delta) > static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE) || goesBack) &&
+        // A step of one stream alone to where the file's other streams are is a pause in that
+        // stream (sound that stops and resumes), not a jump of the clock; a clock that goes back is
+        // a jump however far it goes.
+        bool withTheFile = false;
+        for (const InputStreamRecord* other : run->inputStreams)
+            withTheFile =
+                withTheFile || (other != ist && other->fileIndex == ist->fileIndex && !other->discard &&
+                                other->nextPts != AV_NOPTS_VALUE && llabs(packetDts - other->nextPts) <= threshold);
+        if (((llabs(delta) > threshold && !withTheFile) || goesBack) &&
             st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
         {
             context->inputTimestampOffsets[ist->fileIndex] -= delta;
@@ -884,6 +893,18 @@ class SegmentCut
     {
         if (!m_pending || m_stream || !PicturesHeldToTheBrim(m_run))
             return;
+        for (const OutputStreamRecord* ost : m_run->outputStreams)
+        {
+            const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
+            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO &&
+                (ist->decodedPts == AV_NOPTS_VALUE || ist->decodedPts < m_run->endTime))
+            {
+                ConverterMessage("The source's sound stops at %.2f s while its pictures go on past the limit: this "
+                                 "part holds the rest of the source\n",
+                                 ist->nextPts == AV_NOPTS_VALUE ? 0.0 : ist->nextPts / 1000000.0);
+                break;
+            }
+        }
         m_pending = false;
         m_encodedSeconds = -1.0;
         m_streamStopped = true;

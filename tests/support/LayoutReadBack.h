@@ -21,6 +21,8 @@ namespace rwtest
 {
 // The source picture whose showing is timed: 0.4 s into a 25 fps clip.
 const int kLayoutMarkPicture = 10;
+// A silence this long (seconds) between sounds is a pause in the sound.
+const double kLayoutPause = 0.5;
 
 struct LaidOut
 {
@@ -38,6 +40,10 @@ struct LaidOut
     bool hasSound = false;
     int sampleRate = 0;
     double soundHeard = -1; // seconds: the first sample above the tone's quiet level
+    double soundLast = -1;  // seconds: the last sample above it
+    // Seconds: the first sample above it after a silence of kLayoutPause or more that follows sound.
+    double soundResumed = -1;
+    double soundNext = 0; // seconds: where the last sound frame read ends
     // Seconds from the first picture shown to the end of the last (as long as one frame of the
     // declared rate); 0 without pictures.
     double PictureSeconds() const
@@ -96,9 +102,21 @@ inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* fr
                 out.numberShown[counter] = seconds;
             continue;
         }
-        for (int i = 0; i < frame->nb_samples && out.soundHeard < 0; ++i)
-            if (fabs(LayoutSampleAt(frame, i)) > kToneLevel / 4)
-                out.soundHeard = seconds + static_cast<double>(i) / frame->sample_rate;
+        // Sound frames without a time (several in one packet, as ASF holds them) follow the one before.
+        const double soundAt = pts == AV_NOPTS_VALUE ? out.soundNext : seconds;
+        if (frame->sample_rate > 0)
+            out.soundNext = soundAt + static_cast<double>(frame->nb_samples) / frame->sample_rate;
+        for (int i = 0; i < frame->nb_samples; ++i)
+        {
+            if (fabs(LayoutSampleAt(frame, i)) <= kToneLevel / 4)
+                continue;
+            const double heard = soundAt + static_cast<double>(i) / frame->sample_rate;
+            if (out.soundHeard < 0)
+                out.soundHeard = heard;
+            if (out.soundResumed < 0 && out.soundLast >= 0 && heard - out.soundLast >= kLayoutPause)
+                out.soundResumed = heard;
+            out.soundLast = heard;
+        }
     }
 }
 

@@ -262,6 +262,54 @@ TEST(GeneratedMedia, LaidOutClipsHaveTheirCoversRatesAndStarts)
     }
 }
 
+// The recordings whose sound pauses: the sound's times step from where it pauses to where it
+// resumes, and the sound after the step is stored among the pictures of its time.
+TEST(GeneratedMedia, SoundPausesAndResumesAtItsTime)
+{
+    const struct
+    {
+        const char* name;
+        double pause, resume; // seconds
+    } cases[] = {{"sound_pause1.mp4", 2.0, 3.0},
+                 {"sound_pause5.flv", 2.5, 7.5},
+                 {"sound_pause15.ts", 2.5, 17.5},
+                 {"sound_pause15.mkv", 2.5, 17.5},
+                 {"sound_pause_end.mkv", 2.0, 5.8}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InputPtr in = Open(c.name);
+        ASSERT_TRUE(in);
+        const int video = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const int audio = av_find_best_stream(in.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        ASSERT_GE(video, 0);
+        ASSERT_GE(audio, 0);
+        double lastPicture = -1, lastSound = -1, before = -1, after = -1, pictureBefore = -1;
+        PacketPtr packet(av_packet_alloc());
+        while (av_read_frame(in.get(), packet.get()) >= 0)
+        {
+            const int s = packet->stream_index;
+            const double t = packet->pts * av_q2d(in->streams[s]->time_base);
+            if (s == video)
+                lastPicture = std::max(lastPicture, t);
+            else if (s == audio)
+            {
+                if (lastSound >= 0 && t - lastSound > 0.5)
+                {
+                    before = lastSound;
+                    after = t;
+                    pictureBefore = lastPicture;
+                }
+                lastSound = t;
+            }
+            av_packet_unref(packet.get());
+        }
+        EXPECT_NEAR(before, c.pause, 0.05);
+        EXPECT_NEAR(after, c.resume, 0.05);
+        EXPECT_GT(pictureBefore, c.resume - 0.5);
+    }
+}
+
 // The screen recordings: 40 pictures over 3 s whose closest two claim 200 a second, no average
 // rate in any of them, and no length in those written live.
 TEST(GeneratedMedia, RecorderClipsGiveNoAverageRateAndLiveOnesNoLength)

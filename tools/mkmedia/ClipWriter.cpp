@@ -568,6 +568,12 @@ class Writer
             return Fail("the sample converter dropped samples");
         frame->nb_samples = count;
         t.next += count;
+        // A pause: the next frame comes at the time the sound resumes, and is written among the
+        // pictures of that time.
+        const int rate = t.enc->sample_rate;
+        if (m_layout.soundResume > m_layout.soundPause && m_layout.soundPause > 0 &&
+            t.next >= llrint(m_layout.soundPause * rate) && t.next < llrint(m_layout.soundResume * rate))
+            t.next = llrint(m_layout.soundResume * rate);
         return true;
     }
 

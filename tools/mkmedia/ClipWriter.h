@@ -67,7 +67,11 @@ struct ClipLayout
     // Seconds the sound is stored ahead of the pictures of its time, as a capture program's muxer
     // writes each stream as its encoder gives it out (packets go to the muxer as they are made).
     double soundAhead = 0;
-    double soundEnd = 0;               // seconds at which the sound stops while the pictures go on (0: with them)
+    double soundEnd = 0; // seconds at which the sound stops while the pictures go on (0: with them)
+    // Seconds at which the sound pauses (at the end of the sound frame that reaches it) and
+    // resumes, its times jumping the pause, as a muted microphone's recording has it (0: no pause).
+    double soundPause = 0;
+    double soundResume = 0;
     const SideStreams* side = nullptr; // a timecode track or an attached font beside the streams (nullptr: none)
     // Each picture's time in the video's time base where they are not evenly spaced (give the
     // video 1000 fps: milliseconds); empty: evenly spaced, or phoneRate's.

@@ -208,6 +208,13 @@ ClipLayout FirstSoundSilent()
     layout.firstSoundSilent = true;
     return layout;
 }
+ClipLayout SoundPauses(double from, double to)
+{
+    ClipLayout layout;
+    layout.soundPause = from;
+    layout.soundResume = to;
+    return layout;
+}
 ClipLayout LatePicture(double seconds)
 {
     ClipLayout layout;
@@ -232,6 +239,13 @@ const LaidOutSpec kLaidOut[] = {
     {{"empty_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, EmptySound(true)},
     // A recording with two sound tracks, the first silent and the second carrying the tone.
     {{"silent_first.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 2, false, 2.0}, FirstSoundSilent()},
+    // Recordings whose sound pauses for 1, 5 and 15 s and resumes (a muted microphone, a broadcast
+    // that loses its sound), and one whose sound resumes a fifth of a second before the end.
+    {{"sound_pause1.mp4", "mp4", kSmall("libx264"), kStereo("aac"), 1, false, 6.0}, SoundPauses(2.0, 3.0)},
+    {{"sound_pause5.flv", "flv", kSmall("flv"), kStereo("libmp3lame"), 1, false, 9.0}, SoundPauses(2.5, 7.5)},
+    {{"sound_pause15.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPauses(2.5, 17.5)},
+    {{"sound_pause15.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 20.0}, SoundPauses(2.5, 17.5)},
+    {{"sound_pause_end.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundPauses(2.0, 5.8)},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
     {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
 };

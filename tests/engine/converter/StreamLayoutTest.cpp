@@ -331,6 +331,137 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
     }
 }
 
+// Sound that pauses for 1, 5 or 15 s and resumes (in MP4, FLV, MPEG TS and Matroska, also a fifth
+// of a second before the source's end) resumes at its own time against the pictures in every
+// container and in sound-only outputs: the pause is filled with silence, once, and the log says
+// where and its closing note how much. It is not closed up, and no other silence goes in.
+TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
+{
+    rwtest::LogRecorder recorder;
+    const char* const kLayoutTs = "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -ar 44100 -ac 2";
+    const LayoutJob table[] = {
+        {"sound_pause1.mp4", "pause1.avi", kLayoutDivx},
+        {"sound_pause1.mp4", "pause1.mkv", kLayoutMp4},
+        {"sound_pause1.mp4", "pause1.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
+        {"sound_pause5.flv", "pause5.flv", kLayoutFlv},
+        {"sound_pause5.flv", "pause5.mp4", kLayoutMp4},
+        {"sound_pause5.flv", "pause5.m4a", "-vn 1 -acodec aac -ab 96"},
+        {"sound_pause15.ts", "pause15ts.ts", kLayoutTs},
+        {"sound_pause15.ts", "pause15ts.mpg", kLayoutMpg},
+        {"sound_pause15.ts", "pause15ts.avi", kLayoutDivx},
+        {"sound_pause15.mkv", "pause15.mkv", kLayoutMp4},
+        {"sound_pause15.mkv", "pause15.flv", kLayoutFlv},
+        {"sound_pause15.mkv", "pause15.wmv", kLayoutWmv},
+        {"sound_pause15.mkv", "pause15.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
+        {"sound_pause_end.mkv", "pause_end.mp4", kLayoutMpeg4Mp4},
+        {"sound_pause_end.mkv", "pause_end.mpg", kLayoutMpg},
+        {"sound_pause_end.mkv", "pause_end.wav", "-vn 1 -acodec pcm_s16le"},
+    };
+    const struct
+    {
+        double resume, end; // seconds: where the sound resumes, and the source's end
+    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9}, {17.5, 20}, {17.5, 20},
+                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {5.8, 6}, {5.8, 6},   {5.8, 6}};
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    const std::string told = " s of the output, where the source's sound pauses\n";
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.opened);
+        const size_t at = logs[i].find(told);
+        EXPECT_NE(at, std::string::npos) << logs[i];
+        EXPECT_EQ(logs[i].find(told, at + 1), std::string::npos) << logs[i];
+        EXPECT_NE(logs[i].find(" s of silence put where the source's sound pauses, so that the sound after each pause "
+                               "keeps its time\n"),
+                  std::string::npos)
+            << logs[i];
+        ASSERT_GE(back.soundResumed, 0) << "the pause was closed up";
+        EXPECT_NEAR(back.soundLast - back.soundResumed, expected[i].end - expected[i].resume, 0.1);
+        if (back.pictureStreams == 0)
+        {
+            EXPECT_NEAR(back.soundResumed, expected[i].resume, 0.1);
+            continue;
+        }
+        const int number = static_cast<int>(lrint(expected[i].resume * 25));
+        ASSERT_GE(back.numberShown[number], 0);
+        EXPECT_NEAR(back.soundResumed - back.numberShown[number], 0, 0.1);
+    }
+}
+
+// Split by time or size, the part that holds a pause of the sound holds it filled: the sound after
+// it resumes at its own time against the part's pictures (in the first part of sound alone, at its
+// time from the start), in each kind of target.
+TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
+{
+    const LayoutJob table[] = {
+        {"sound_pause1.mp4", "split_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 4"},
+        {"sound_pause1.mp4", "split_time.mkv", "-vcodec libx264 -b 300 -acodec aac -ab 96 -t 4"},
+        {"sound_pause1.mp4", "split_size.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -fs 380000"},
+        {"sound_pause1.mp4", "split_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -fs 380000"},
+        {"sound_pause1.mp4", "split_time.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 4"},
+        {"sound_pause1.mp4", "split_time.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 4"},
+    };
+    const double kResume = 3.0; // seconds: where the sound resumes after its pause of a second
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::string stem = output.substr(0, output.rfind('.'));
+        const std::string extension = output.substr(output.rfind('.'));
+        int parts = 0, resumed = 0;
+        for (;;)
+        {
+            char suffix[16];
+            snprintf(suffix, sizeof(suffix), " - %02d", parts + 1);
+            const LaidOut back = ReadLayout(stem + suffix + extension);
+            if (!back.opened)
+                break;
+            ++parts;
+            if (back.soundResumed < 0)
+                continue;
+            ++resumed;
+            if (back.pictureStreams == 0)
+            {
+                // The pause lies in the first part.
+                EXPECT_EQ(parts, 1);
+                EXPECT_NEAR(back.soundResumed, kResume, 0.1);
+                continue;
+            }
+            const int number = static_cast<int>(lrint(kResume * 25));
+            ASSERT_GE(back.numberShown[number], 0);
+            EXPECT_NEAR(back.soundResumed - back.numberShown[number], 0, 0.1);
+        }
+        EXPECT_GE(parts, 2);
+        EXPECT_EQ(resumed, 1) << "the pause was closed up";
+    }
+}
+
+// A split whose sound stops while the pictures go on past the limit writes the rest in the part
+// being written, and the log says why.
+TEST(StreamLayout, ASplitSaysWhereTheSoundStops)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"sound_stops.mkv", "stops.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 2"},
+        {"sound_stops.mkv", "stops.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
+    };
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        EXPECT_EQ(states[i], kEncoderDone);
+        EXPECT_NE(logs[i].find("The source's sound stops at 1.0"), std::string::npos) << logs[i];
+        EXPECT_NE(logs[i].find(" s while its pictures go on past the limit: this part holds the rest of the source\n"),
+                  std::string::npos)
+            << logs[i];
+    }
+}
+
 // Raw options that name no size or sample rate keep the source's: a picture of pixels that are not
 // square shows at its shape in every container (square pixels where FLV, MPEG-1 or MPEG-2 cannot
 // name its pixel shape), a sample rate the sound encoder cannot take is adapted to the nearest it
