@@ -374,19 +374,73 @@ endfunction()
 # runs side by side. Each PART is a test of its own that runs the suite's tests its GoogleTest
 # FILTER names; the suite's own test runs every test that no part names (a negative filter, which
 # TestMain.cpp applies within the suite), so that a test added to the suite is never left out.
+# With ROW NAME first, the parts split another test of the suite's program, NAME (a run of the suite
+# in a second setting), instead of the suite's own test.
 function(rw_split_suite suite)
-    rw_suite_command(command ${suite})
     set(parts ${ARGN})
-    set(named)
+    set(row ${suite})
+    if(parts MATCHES "^ROW;")
+        list(POP_FRONT parts _ row)
+    endif()
     while(parts)
         list(POP_FRONT parts part filter)
-        add_test(NAME ${part} COMMAND bash ${RW_RUN_SUITE} ${command} --gtest_filter=${filter}
-                 WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
-        set_tests_properties(${part} PROPERTIES TIMEOUT ${RW_HANG_TIMEOUT} ENVIRONMENT "WINEDLLPATH=${RW_PROGRAM_DIR}")
-        list(APPEND named ${filter})
+        rw_add_suite_part(${suite} ${row} ${part} ${filter} "")
     endwhile()
+endfunction()
+
+# rw_split_cases(suite TEST PART COUNT [ROW NAME]): a test of the suite that runs a table of cases
+# (it skips those rwtest::InCaseSlice leaves out, tests/support/CaseSlice.h) runs as COUNT tests,
+# PART1 to PARTn, side by side, the nth running every case whose index leaves n - 1 divided by COUNT;
+# the suite's own test (or NAME) leaves TEST out.
+function(rw_split_cases suite test part count)
+    set(row ${suite})
+    if(ARGC GREATER 5 AND ARGV4 STREQUAL ROW)
+        set(row ${ARGV5})
+    endif()
+    foreach(n RANGE 1 ${count})
+        rw_add_suite_part(${suite} ${row} ${part}${n} ${test} "RW_CASE_SLICE=${n}/${count}")
+    endforeach()
+endfunction()
+
+# rw_add_suite_part(suite row PART FILTER ENV): one part of a split test (see rw_split_suite). A
+# part runs as its row does: once the folder is read, it takes the row's locks, fixtures, settings
+# and environment, and a scratch folder of its own (RW_SCRATCH_DIR), as the parts run side by side
+# and a scratch folder is emptied when a test takes it.
+function(rw_add_suite_part suite row part filter env)
+    rw_suite_command(command ${suite})
+    add_test(NAME ${part} COMMAND bash ${RW_RUN_SUITE}
+             $<$<BOOL:$<TARGET_PROPERTY:${suite},RW_OWN_DISPLAY>>:--own-display> ${command} --gtest_filter=${filter}
+             WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
+    set_tests_properties(${part} PROPERTIES TIMEOUT ${RW_HANG_TIMEOUT})
+    set_property(GLOBAL PROPERTY RW_PART_ENVIRONMENT_${part} "RW_SCRATCH_DIR=${CMAKE_BINARY_DIR}/scratch-${part}" ${env})
+    get_property(parts GLOBAL PROPERTY RW_SPLIT_PARTS_${row})
+    if(NOT parts)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL rw_finish_split [[${row}]])")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY RW_SPLIT_PARTS_${row} ${part})
+    set_property(GLOBAL APPEND PROPERTY RW_SPLIT_FILTERS_${row} ${filter})
+endfunction()
+
+# Run once the folder is read: the row leaves out what its parts run, and each part takes the row's
+# properties, its own environment last.
+function(rw_finish_split row)
+    get_property(parts GLOBAL PROPERTY RW_SPLIT_PARTS_${row})
+    get_property(named GLOBAL PROPERTY RW_SPLIT_FILTERS_${row})
+    list(REMOVE_DUPLICATES named)
     list(JOIN named ":" named)
-    set_property(TEST ${suite} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${named}")
+    set_property(TEST ${row} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${named}")
+    get_test_property(${row} ENVIRONMENT environment)
+    list(FILTER environment EXCLUDE REGEX "^(GTEST_FILTER|RW_SCRATCH_DIR)=|NOTFOUND$")
+    foreach(part ${parts})
+        foreach(property RESOURCE_LOCK FIXTURES_REQUIRED RUN_SERIAL PROCESSORS LABELS TIMEOUT)
+            get_test_property(${row} ${property} value)
+            if(value)
+                set_tests_properties(${part} PROPERTIES ${property} "${value}")
+            endif()
+        endforeach()
+        get_property(own GLOBAL PROPERTY RW_PART_ENVIRONMENT_${part})
+        set_tests_properties(${part} PROPERTIES ENVIRONMENT "${environment};${own}")
+    endforeach()
 endfunction()
 
 # rw_own_display(suite [WIDTHxHEIGHT]): the suite needs the foreground window, the keyboard focus or

@@ -1,17 +1,22 @@
 // Drives a modal dialog from inside its own loop: the steps run one per tick of a thread timer
 // against the dialog the user can reach on the thread (a visible, enabled "#32770" top-level
-// window: a message box over a dialog, never the dialog it disables), so a test can type, press
-// and check as a user would while DoModal runs. Once a step fails, the rest are dropped and every
-// dialog of the thread is cancelled, so that the test reports its failure instead of waiting in
-// a dialog that no step will close.
+// window that was not there when the script started: a message box over a dialog, never the
+// dialog it disables), so a test can type, press and check as a user would while the modal call
+// runs. The script watches until the modal call returns. Once the test has failed more often
+// than when the script started, the remaining steps are dropped and every dialog that opens is
+// cancelled; a dialog that opens after the last step, which no step will answer, is a failure
+// that names it, and is cancelled too. A failing script reports its failures instead of waiting
+// in a dialog that nothing will close.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "RwTest.h"
+#include "WideText.h"
 
 namespace rwtest
 {
@@ -22,7 +27,11 @@ struct ModalScriptState
     std::vector<ModalStep> steps;
     size_t next = 0;
     DWORD thread = 0;
-    bool failedBefore = false;
+    int failuresBefore = 0;
+    // The dialogs of the thread when the script started (a modeless one stays no step's), and
+    // the dialog the last step acted on, which may still be closing.
+    std::vector<HWND> before;
+    HWND lastActedOn = nullptr;
 };
 
 inline ModalScriptState*& CurrentModalScript()
@@ -31,11 +40,37 @@ inline ModalScriptState*& CurrentModalScript()
     return script;
 }
 
-inline BOOL CALLBACK FindModalDialog(HWND hwnd, LPARAM lParam)
+// The failures the running test (or, outside a test, the program) has reported so far.
+inline int ModalScriptFailures()
+{
+    ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+    const ::testing::TestInfo* test = unit->current_test_info();
+    const ::testing::TestResult& result = test ? *test->result() : unit->ad_hoc_test_result();
+    int failures = 0;
+    for (int i = 0; i < result.total_part_count(); ++i)
+        failures += result.GetTestPartResult(i).failed() ? 1 : 0;
+    return failures;
+}
+
+inline bool IsDialogWindow(HWND hwnd)
 {
     WCHAR name[16] = {};
     ::GetClassNameW(hwnd, name, 16);
-    if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd) && ::lstrcmpW(name, L"#32770") == 0)
+    return ::lstrcmpW(name, L"#32770") == 0;
+}
+
+inline BOOL CALLBACK ListDialogs(HWND hwnd, LPARAM lParam)
+{
+    if (IsDialogWindow(hwnd))
+        reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
+    return TRUE;
+}
+
+inline BOOL CALLBACK FindModalDialog(HWND hwnd, LPARAM lParam)
+{
+    const ModalScriptState* script = CurrentModalScript();
+    if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd) && IsDialogWindow(hwnd) &&
+        std::find(script->before.begin(), script->before.end(), hwnd) == script->before.end())
     {
         *reinterpret_cast<HWND*>(lParam) = hwnd;
         return FALSE;
@@ -53,16 +88,25 @@ inline void CALLBACK RunModalStep(HWND, UINT, UINT_PTR timer, DWORD)
     }
     HWND dialog = nullptr;
     ::EnumThreadWindows(script->thread, FindModalDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!script->failedBefore && ::testing::Test::HasFailure())
+    if (!dialog)
+        return;
+    if (ModalScriptFailures() > script->failuresBefore)
     {
-        if (dialog)
-            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
     }
-    if (script->next >= script->steps.size())
-        ::KillTimer(nullptr, timer);
-    else if (dialog)
+    if (script->next < script->steps.size())
+    {
+        script->lastActedOn = dialog;
         script->steps[script->next++](dialog);
+    }
+    else if (dialog != script->lastActedOn)
+    {
+        WCHAR title[256] = {};
+        ::GetWindowTextW(dialog, title, 256);
+        ADD_FAILURE() << "a dialog that no step answers: \"" << Utf8(title) << "\" (cancelled)";
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
 }
 
 // Runs `modal` (which enters a modal loop) while the steps run; its result.
@@ -71,13 +115,14 @@ template <class Modal> INT_PTR RunModalScript(Modal modal, std::vector<ModalStep
     ModalScriptState script;
     script.steps = std::move(steps);
     script.thread = ::GetCurrentThreadId();
-    script.failedBefore = ::testing::Test::HasFailure();
+    script.failuresBefore = ModalScriptFailures();
+    ::EnumThreadWindows(script.thread, ListDialogs, reinterpret_cast<LPARAM>(&script.before));
     CurrentModalScript() = &script;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, RunModalStep);
     const INT_PTR result = modal();
     ::KillTimer(nullptr, timer);
-    EXPECT_EQ(script.steps.size(), script.next) << "not every step ran";
     CurrentModalScript() = nullptr;
+    EXPECT_EQ(script.steps.size(), script.next) << "not every step ran";
     return result;
 }
 } // namespace rwtest

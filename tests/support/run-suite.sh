@@ -6,8 +6,9 @@
 # A suite that fails always says why: after whatever the program wrote, the last lines name its
 # exit status (or the signal that ended it), the fault a crashed program reported, and say when the
 # program ended before the test framework reported, as a program that faults while it starts does.
-# A program that ended without that report fails even with status 0 (it fails with 70 then). A
-# program that is not there (status 127) was not built.
+# A program that ended without that report fails even with status 0 (it fails with 70 then), and so
+# does one whose filter left no test to run (72). A program that is not there (status 127) was not
+# built.
 # The program writes into a file that the runner passes on, not into ctest's pipe: a process that
 # it starts (Wine starts the desktop's process from whichever program first needs it) keeps its
 # standard error, and a pipe would keep ctest waiting until that process ended. A program that has
@@ -120,6 +121,13 @@ if [ -n "$hung" ]; then
     echo "run-suite: ${args[*]}"
     echo "run-suite: the test framework reported, but the program had not ended $grace s later: ended it after $(elapsed "$start") s"
     exit 71
+fi
+# A filter that names none of the program's tests (a part of a split suite whose tests were renamed)
+# runs nothing, which the framework counts as a pass.
+if [ "$rc" -eq 0 ] && [ "$finished" -eq 1 ] && grep -qE '^\[==========\] 0 tests from .* ran\.' "$out"; then
+    echo "run-suite: ${args[*]}"
+    echo "run-suite: the test framework ran no test: its filter names none of the program's tests"
+    exit 72
 fi
 if [ "$rc" -ne 0 ] || [ "$finished" -eq 0 ]; then
     took=$(elapsed "$start")

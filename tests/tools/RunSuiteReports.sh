@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The suite runner says why a suite failed: its exit status or signal, the fault a crashed program
 # named, and whether the program ended before the test framework reported, also when the program
-# wrote nothing at all or was terminated with status 0. It ends when the program ends, whatever the
+# wrote nothing at all or was terminated with status 0, and that a filter left no test to run. It ends when the program ends, whatever the
 # program left running, and ends a program that reported and does not end.
 #   RunSuiteReports.sh RUN-SUITE
 set -uo pipefail
@@ -85,6 +85,11 @@ expect "terminated with status 0" 70 bash -c 'printf "[==========] Running 2 tes
 EOF2
 expect "no output, status 0" 70 bash -c 'exit 0' <<'EOF2'
 ^run-suite: the program wrote nothing
+EOF2
+# A filter that names no test (a part of a split suite whose tests were renamed) ran nothing: that
+# is no pass.
+expect "no test ran" 72 bash -c 'printf "[==========] Running 0 tests from 0 test suites.\n[==========] 0 tests from 0 test suites ran. (0 ms total)\n[  PASSED  ] 0 tests.\n"' <<'EOF2'
+^run-suite: the test framework ran no test: its filter names none of the program's tests$
 EOF2
 # A suite that passes prints only what the program wrote; empty arguments are left out.
 out="$(bash "$runner" bash -c "printf 'args:%s\\n' \$#; printf '$report'" "" 2>&1)"

@@ -45,10 +45,18 @@ TEST(FileMD5Test, GivesTheStandardDigests)
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", L"d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          L"57edf4a22be3c955ac49da2e2107b67a"},
-        // Around the block size: the pad byte and the length in one block, or a block of their own.
+        // Around the block edges of the last one or two blocks: a tail of up to 55 bytes takes the pad
+        // byte and the length in its block, one of 56 to 63 pushes the length into a block of its
+        // own, and a full block leaves a block of padding alone.
+        {Pattern(55), L"c9e512626618c9980ef21a96597af94c"},
+        {Pattern(56), L"ecde7caa08e9f5657c863df107cac60a"},
+        {Pattern(57), L"b17b1a018dd6a4d1edda8aca15f17846"},
         {Pattern(63), L"2f0301069e1c40af7f6c8f843b1b13f2"},
         {Pattern(64), L"b6bf87c24b1bc334e2541387a92b981b"},
         {Pattern(65), L"f168246f08b6134d66bd2a10343fa9f1"},
+        {Pattern(119), L"d5dc3d8264de3aa24dee105910ee27fe"},
+        {Pattern(120), L"bcc139b3848923904860d1eefd6e5923"},
+        {Pattern(121), L"10aac7fe9e1def45870b0aa1c3a2faf0"},
         // One object, two files in turn: nothing of the first stays.
         {Pattern(10), L"f07c9050cdd8ccd95e03fb23dabfaaeb"},
         {Pattern(128), L"3e85b70ffc8df5c735ecf2a8f14f1bee"},
@@ -60,7 +68,7 @@ TEST(FileMD5Test, GivesTheStandardDigests)
         EXPECT_EQ(CString(c.digest), DigestOf(dir, "f" + std::to_string(index++), c.content)) << c.content.size();
 
     FileMD5 reused;
-    for (int i : {10, 11})
+    for (int i : {16, 17})
     {
         const std::string path = dir + "/f" + std::to_string(i);
         reused.Compute(WinPath(path));

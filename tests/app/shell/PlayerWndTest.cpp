@@ -25,6 +25,7 @@ namespace
 {
 const int kPollMs = 20;
 const int kPollLimit = 3000;
+const DWORD kStuckPreviewMs = 5 * 60 * 1000;
 
 bool UnixFileExists(const std::string& path)
 {
@@ -113,11 +114,40 @@ class PlayerWndTest : public ::testing::Test
         ::ReleaseDC(area, dc);
     }
 
-    // Pumps until the running preview has played the seconds; whether it did.
+    // Clicks play and pumps until the preview's first picture is in the picture area (its pixels
+    // change from the thumbnail); whether it came. A snapshot asked for before that picture waits
+    // for it, and the panel reports a snapshot that is not written within a few seconds of the
+    // click as not saved: on a loaded machine the first picture can come later than that.
+    bool PlayUntilThePictureShows()
+    {
+        const HWND area = m_panel.PictureArea().GetSafeHwnd();
+        CRect client;
+        ::GetClientRect(area, &client);
+        if (client.IsRectEmpty())
+            return false;
+        DibCanvas before(client.Width(), client.Height()), now(client.Width(), client.Height());
+        ::RedrawWindow(area, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Capture(before);
+        Click(CPlayerWnd::kPlayId);
+        for (int i = 0; i < kPollLimit; ++i)
+        {
+            Pump();
+            ::Sleep(kPollMs);
+            Capture(now);
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    if (now.Rgb(x, y) != before.Rgb(x, y))
+                        return true;
+        }
+        return false;
+    }
+
+    // Pumps until the running preview has played the seconds; whether it did. The limit is far
+    // beyond what a loaded machine takes: a preview that has not got there by then is stuck.
     bool PlayUntil(int seconds)
     {
         const DWORD start = ::GetTickCount();
-        while (m_panel.Session().PollPosition() < seconds && ::GetTickCount() - start < 30000)
+        while (m_panel.Session().PollPosition() < seconds && ::GetTickCount() - start < kStuckPreviewMs)
         {
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
             Pump();
@@ -260,29 +290,9 @@ TEST_F(PlayerWndTest, PlaysPausesAndSnapshotsThePlayingTask)
     ::GetDlgItemTextW(m_panel.GetSafeHwnd(), CPlayerWnd::kTimeId, text, 64);
     EXPECT_EQ("00:00:00 / 00:00:03", rwtest::Utf8(text));
 
-    const CRect area = [&] {
-        CRect rc;
-        ::GetClientRect(m_panel.PictureArea().GetSafeHwnd(), &rc);
-        return rc;
-    }();
-    ASSERT_GT(area.Width(), 0);
-    DibCanvas before(area.Width(), area.Height());
-    Capture(before);
-    Click(CPlayerWnd::kPlayId);
+    EXPECT_TRUE(PlayUntilThePictureShows()) << "the picture area never changed";
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     EXPECT_TRUE(::IsWindowEnabled(Item(CPlayerWnd::kStopId)));
-    DibCanvas now(area.Width(), area.Height());
-    int changed = 0;
-    for (int i = 0; i < kPollLimit && changed == 0; ++i)
-    {
-        Pump();
-        ::Sleep(kPollMs);
-        Capture(now);
-        for (int y = 0; y < now.height() && !changed; ++y)
-            for (int x = 0; x < now.width() && !changed; ++x)
-                changed = now.Rgb(x, y) != before.Rgb(x, y);
-    }
-    EXPECT_TRUE(changed) << "the picture area never changed";
 
     Click(CPlayerWnd::kPlayId);
     EXPECT_EQ(CPreviewSession::kPaused, m_panel.Session().GetState());
@@ -573,7 +583,7 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
     EXPECT_EQ(rwtest::Utf8(LangMgr::GetText(L"snapshot_needs_preview")), rwtest::Utf8(m_panel.TimeLine()));
     EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
 
-    Click(CPlayerWnd::kPlayId);
+    ASSERT_TRUE(PlayUntilThePictureShows());
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     doubleClick();
     // The notice says where the file went (the folder, shortened in its middle: the whole has no
@@ -583,11 +593,21 @@ TEST_F(PlayerWndTest, EveryClickTakesASnapshotAndNamesIt)
         return line.compare(0, head.size(), head) == 0 && line.find(middle) != std::string::npos &&
                line.compare(line.size() - folderEnd.size(), folderEnd.size(), folderEnd) == 0;
     };
-    const std::string notice = WaitForTimeLine(named);
+    // Each click's picture is written as its request reaches the player, the second perhaps a
+    // turn of the panel's check after the first: once both are there, the panel's check names
+    // whatever it has not named yet.
+    auto bothWritten = [&] {
+        return UnixFileExists(m_dir + "/played.mp4 (1).bmp") && UnixFileExists(m_dir + "/played.mp4 (2).bmp");
+    };
+    const std::string notice = WaitForTimeLine([&](const std::string&) {
+        if (!bothWritten())
+            return false;
+        ::SendMessageW(m_panel.GetSafeHwnd(), WM_TIMER, CPlayerWnd::kSnapshotTimer, 0);
+        return named(rwtest::Utf8(m_panel.TimeLine()));
+    });
+    EXPECT_TRUE(bothWritten());
     EXPECT_TRUE(named(notice)) << notice;
     EXPECT_LE(TimeLineExtent(), TimeLineRoom()) << notice;
-    EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
-    EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
     EXPECT_TRUE(TestApp().m_messageBoxes.empty());
     WaitForTimeLine([&](const std::string& line) { return line != notice; });
     EXPECT_EQ(" / 00:00:03", rwtest::Utf8(m_panel.TimeLine()).substr(8));
@@ -601,7 +621,7 @@ TEST_F(PlayerWndTest, ASnapshotNameLongerThanTheLineKeepsBothEnds)
     m_settings.snapshotPath = WinPath(m_dir);
     const int played = Add(rwtest::kClipMp4, "holiday trip 640x480 by the sea in summer.mp4");
     m_panel.ShowTask(played);
-    Click(CPlayerWnd::kPlayId);
+    ASSERT_TRUE(PlayUntilThePictureShows());
     ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
     Click(CPlayerWnd::kSnapshotId);
     const std::string head = "Snapshot saved", middle = " in Z:", folderEnd = m_dir.substr(m_dir.size() - 3);

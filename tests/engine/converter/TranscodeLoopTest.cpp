@@ -1,6 +1,7 @@
 #define NOMINMAX
 #include "RwTest.h"
 
+#include "CaseSlice.h"
 #include "DamagedMedia.h"
 #include "LayoutReadBack.h"
 #include "OutputProbe.h"
@@ -559,6 +560,8 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
     };
     for (const Case& c : cases)
     {
+        if (!rwtest::InCaseSlice(&c - cases))
+            continue;
         const std::string name = std::string(c.extension) + " " + c.codecs + " " + c.limit;
         SCOPED_TRACE(name);
         const std::string codecs = std::string(c.codecs) + " -qscale 2 -s 320x240";
