@@ -406,6 +406,9 @@ void CWVPTabClientWnd::Forget()
 {
     if (IsDragFeedbackRunning())
         EndDragFeedback();
+    if (m_bMirroredResize)
+        ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    m_bMirroredResize = FALSE;
     for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i)
     {
         CWorkspace* workspace = m_arrWorkspaces[i];
@@ -1005,6 +1008,33 @@ void CWVPTabClientWnd::RepaintMovedChildren(const ChildGroups& moved)
     }
 }
 
+void CWVPTabClientWnd::BeginMirroredResize(const WINDOWPOS* pos)
+{
+    // A right-to-left client counts its children's places from its right edge: a change of its
+    // width moves every child, and the window system would work out and repaint what each move
+    // uncovers among the siblings (seconds a resize with a thousand children). The children go with
+    // the client's drawing off; the client and the child each page shows are repainted afterwards.
+    if (m_bMirroredResize || !pos || (pos->flags & SWP_NOSIZE) || m_mapChildItems.size() <= kQuietMoveCount ||
+        !(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) || !::IsWindowVisible(m_hWnd))
+        return;
+    CRect now;
+    ::GetWindowRect(m_hWnd, &now);
+    if (pos->cx == now.Width())
+        return;
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    m_bMirroredResize = TRUE;
+}
+
+void CWVPTabClientWnd::EndMirroredResize()
+{
+    if (!m_bMirroredResize)
+        return;
+    m_bMirroredResize = FALSE;
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    RepaintMovedChildren(FindShownChildren());
+}
+
 CRect CWVPTabClientWnd::GetSplitterRect(int index) const
 {
     CWorkspace* before = GetWorkspace(index);
@@ -1285,6 +1315,14 @@ LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_WINDOWPOSCHANGING:
+        BeginMirroredResize(reinterpret_cast<const WINDOWPOS*>(lParam));
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        EndMirroredResize();
+        return result;
+    }
     case WM_SIZE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);

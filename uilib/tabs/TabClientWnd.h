@@ -279,6 +279,10 @@ class CWVPTabClientWnd : public CWnd
     ChildGroups MoveChildren(const std::vector<ChildMove>& moves, const ChildGroups& shown);
     // Repaints what the layout moved without repainting: the child each group's page shows.
     void RepaintMovedChildren(const ChildGroups& moved);
+    // A right-to-left client whose width changes moves its children with its drawing off (from the
+    // client's WM_WINDOWPOSCHANGING to its WM_WINDOWPOSCHANGED), then repaints what shows.
+    void BeginMirroredResize(const WINDOWPOS* pos);
+    void EndMirroredResize();
     void AddMissingChildren();
     void RemoveWorkspace(int index);
     void DeleteRetiredWorkspaces();
@@ -316,6 +320,7 @@ class CWVPTabClientWnd : public CWnd
     CSize m_szLastFrame;
     HDC m_hDesktopDC;
     BOOL m_bLockedDesktop;
+    BOOL m_bMirroredResize = FALSE;
     // The tab made for each child, with a reference of its own: an entry whose tab has left every
     // group (or whose child took another tab) no longer counts and goes with the child.
     std::unordered_map<HWND, CWVPTabManagerItem*> m_mapChildItems;
