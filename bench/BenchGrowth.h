@@ -1,16 +1,69 @@
-// The benchmarks' growth mark: a path whose time grew faster than its input between a small and a
-// large run is flagged in its row.
+// The benchmarks' growth mark: a path whose time grew faster than its input between a atSmall and a
+// atLarge run is flagged in its row. Times are CPU seconds (BenchCpuNow), which a busy machine leaves
+// as they are, and a flagged row is measured again until it settles.
 #pragma once
 
-// Times under this at the large input are left unflagged: the clock and the machine's load weigh
+#include "BenchClock.h"
+
+#include <algorithm>
+#include <functional>
+
+// Times under this at the atLarge input are left unflagged: the clock and the machine's load weigh
 // more than the path there.
 const double kBenchGrowthFloorSeconds = 0.02;
 // A time ratio this many times the input ratio (or more) is growth faster than the input; below it
 // lie linear growth and the noise of a shared machine.
 const double kBenchGrowthSlack = 1.5;
+// The rounds a row is measured at most: a flag that stays after this many is growth.
+const int kBenchGrowthRounds = 3;
 
 // The row's mark: "FASTER" where the time grew faster than the input, "" otherwise.
 inline const char* BenchGrowthMark(double inputRatio, double timeRatio, double largeSeconds)
 {
     return largeSeconds >= kBenchGrowthFloorSeconds && timeRatio > inputRatio * kBenchGrowthSlack ? "FASTER" : "";
+}
+
+// A row's times at its small and large input (the least of its rounds, CPU and wall apart), the
+// ratios of inputs and of CPU times, and its mark.
+struct BenchGrowthRow
+{
+    BenchTime atSmall;
+    BenchTime atLarge;
+    double inputs;
+    double times;
+    const char* mark;
+};
+
+// Runs a path at a small and a large input; while the row is flagged, another round (up to
+// kBenchGrowthRounds), keeping the least time of each: a neighbour that took the caches or the
+// server for a while weighs on one round, growth on every one.
+inline BenchGrowthRow BenchMeasureGrowth(int lower, int upper, const std::function<BenchTime(int)>& run)
+{
+    BenchGrowthRow row{run(lower), run(upper), double(upper) / lower, 0, ""};
+    for (int round = 1;; ++round)
+    {
+        row.times = row.atSmall.cpu > 0 ? row.atLarge.cpu / row.atSmall.cpu : 0.0;
+        row.mark = BenchGrowthMark(row.inputs, row.times, row.atLarge.cpu);
+        if (!*row.mark || round >= kBenchGrowthRounds)
+            return row;
+        const BenchTime low = run(lower), high = run(upper);
+        row.atSmall = BenchTime{std::min(row.atSmall.cpu, low.cpu), std::min(row.atSmall.wall, low.wall)};
+        row.atLarge = BenchTime{std::min(row.atLarge.cpu, high.cpu), std::min(row.atLarge.wall, high.wall)};
+    }
+}
+
+// The table's heading and a row, as every growth bench prints them: the small input with its CPU
+// and wall seconds, the large one alike, the ratios of inputs and of CPU times, and the mark.
+inline void BenchGrowthHeading(int nameWidth)
+{
+    printf("%-*s %-7s %8s %8s %8s %8s %8s %8s %7s %7s\n", nameWidth, "path", "unit", "small", "cpu s", "wall s",
+           "large", "cpu s", "wall s", "x input", "x cpu");
+}
+
+inline void BenchGrowthPrint(int nameWidth, const char* name, const char* unit, int lower, int upper,
+                             const BenchGrowthRow& row)
+{
+    printf("%-*s %-7s %8d %8.4f %8.4f %8d %8.4f %8.4f %7.1f %7.1f %s\n", nameWidth, name, unit, lower, row.atSmall.cpu,
+           row.atSmall.wall, upper, row.atLarge.cpu, row.atLarge.wall, row.inputs, row.times, row.mark);
+    fflush(stdout);
 }

@@ -42,32 +42,32 @@ using rwtest::Repeat;
 using rwtest::W;
 
 // The seconds one run of the path takes at a size; work outside the timed part is left out.
-typedef std::function<double(int)> Path;
+typedef std::function<BenchTime(int)> Path;
 
 // 3. A wrapped text block of n words measured at unbounded width, as scroll viewers measure.
-double WrappedText(int words)
+BenchTime WrappedText(int words)
 {
     CWVPMarkupContext* context = MarkupCreateContext(nullptr);
     CWVPMarkupUIElement* element =
         MarkupParseText(context, W(u"<TextBlock TextWrapping='Wrap'>" + Repeat(u"word ", words) + u"</TextBlock>"));
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     MarkupMeasureElement(element, INT_MAX, INT_MAX);
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     MarkupReleaseElement(&element);
     MarkupReleaseContext(&context);
     return took;
 }
 
 // 4. A rich-text tip of n characters given and measured as the rich-text tooltip does.
-double RichTextTip(int characters)
+BenchTime RichTextTip(int characters)
 {
     CWVPRichRender render;
     const std::u16string text = Repeat(u"word ", characters / 5);
     HDC screen = ::GetDC(nullptr);
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     render.SetText(W(text));
     render.GetTextExtent(CDC::FromHandle(screen), 600);
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     ::ReleaseDC(nullptr, screen);
     return took;
 }
@@ -86,7 +86,7 @@ std::vector<int> TabLengths(int count)
 }
 
 // Tabs of the given lengths laid out in rows of even length in a 400 x 300 strip.
-double MultiRowLayout(const std::vector<int>& lengths)
+BenchTime MultiRowLayout(const std::vector<int>& lengths)
 {
     CWVPTabPaintManager paint;
     paint.SetAppearanceSet(new tabtest::LengthSet(lengths));
@@ -97,26 +97,26 @@ double MultiRowLayout(const std::vector<int>& lengths)
         for (size_t i = 0; i < lengths.size(); ++i)
             strip.InsertItem(-1);
     }
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     strip.Reposition();
-    return BenchNow() - start;
+    return BenchTimeNow() - start;
 }
 
 // 5. n tabs of mixed lengths in rows.
-double MultiRowTabs(int count)
+BenchTime MultiRowTabs(int count)
 {
     return MultiRowLayout(TabLengths(count));
 }
 
 // The keys added to a dictionary, as the builder adds them, and each looked up once (the values are
 // made beforehand); the dictionary takes the keys over.
-double KeysAddedAndFound(const std::vector<CWVPMarkupString*>& keys)
+BenchTime KeysAddedAndFound(const std::vector<CWVPMarkupString*>& keys)
 {
     CWVPMarkupResourceDictionary* dictionary = new CWVPMarkupResourceDictionary();
     std::vector<CWVPMarkupObject*> brushes;
     for (size_t i = 0; i < keys.size(); ++i)
         brushes.push_back(new CWVPMarkupSolidColorBrush(RGB(255, 0, 0)));
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     for (size_t i = 0; i < keys.size(); ++i)
     {
         keys[i]->AddRef();
@@ -124,7 +124,7 @@ double KeysAddedAndFound(const std::vector<CWVPMarkupString*>& keys)
     }
     for (CWVPMarkupString* key : keys)
         dictionary->Lookup(key);
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     dictionary->Release();
     for (CWVPMarkupString* key : keys)
         key->Release();
@@ -132,7 +132,7 @@ double KeysAddedAndFound(const std::vector<CWVPMarkupString*>& keys)
 }
 
 // 6. n keyed resources added and found.
-double KeyedResources(int count)
+BenchTime KeyedResources(int count)
 {
     std::vector<CWVPMarkupString*> keys;
     for (int i = 0; i < count; ++i)
@@ -145,30 +145,30 @@ double KeyedResources(int count)
 }
 
 // 7. n captioned tabs added to a strip in one update, as the ribbon loads and copies its tabs.
-double AddedTabs(int count)
+BenchTime AddedTabs(int count)
 {
     CWVPTabPaintManager paint;
     tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 600, 30));
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     {
         CWVPTabManager::CUpdateBatch batch(&strip);
         for (int i = 0; i < count; ++i)
             strip.InsertItem(-1)->SetCaption(L"Document");
     }
-    return BenchNow() - start;
+    return BenchTimeNow() - start;
 }
 
 // 12. The same, each tab added on its own, then the last one's place asked for (the strip lays
 // itself out when next needed).
-double AddedTabsOneByOne(int count)
+BenchTime AddedTabsOneByOne(int count)
 {
     CWVPTabPaintManager paint;
     tabtest::Strip strip(&paint, nullptr, CRect(0, 0, 600, 30));
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     for (int i = 0; i < count; ++i)
         strip.InsertItem(-1)->SetCaption(L"Document");
     strip.GetItem(count - 1)->GetRect();
-    return BenchNow() - start;
+    return BenchTimeNow() - start;
 }
 
 // 12. n ribbon tabs, groups or group buttons added one by one to a ribbon in a frame, then the
@@ -180,13 +180,13 @@ enum BenchRibbonPart
     kBenchRibbonControls
 };
 
-double RibbonAdded(int count, BenchRibbonPart part)
+BenchTime RibbonAdded(int count, BenchRibbonPart part)
 {
     ribbontest::Frame f(800, 400);
     CWVPRibbonTab* tab = f.ribbon->AddTab(L"Home");
     CWVPRibbonGroup* group = tab->GetGroups()->Add(L"Group", 9000);
     f.Relayout();
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     for (int i = 0; i < count; ++i)
     {
         if (part == kBenchRibbonTabs)
@@ -197,20 +197,20 @@ double RibbonAdded(int count, BenchRibbonPart part)
             group->Insert(new ribbontest::SizedButton)->SetID(12000 + i);
     }
     f.Relayout();
-    return BenchNow() - start;
+    return BenchTimeNow() - start;
 }
 
-double RibbonTabsAdded(int count)
+BenchTime RibbonTabsAdded(int count)
 {
     return RibbonAdded(count, kBenchRibbonTabs);
 }
 
-double RibbonGroupsAdded(int count)
+BenchTime RibbonGroupsAdded(int count)
 {
     return RibbonAdded(count, kBenchRibbonGroups);
 }
 
-double RibbonControlsAdded(int count)
+BenchTime RibbonControlsAdded(int count)
 {
     return RibbonAdded(count, kBenchRibbonControls);
 }
@@ -276,7 +276,7 @@ void BenchMdiCreate(HWND client, int count)
 
 // 12. n MDI children created together in a frame whose client is a tab workspace (or, for
 // reference, a plain MDI client), then the message loop turned.
-double MdiChildren(int count, bool workspace)
+BenchTime MdiChildren(int count, bool workspace)
 {
     HWND client = nullptr;
     HWND frame = BenchMdiFrame(&client);
@@ -285,10 +285,10 @@ double MdiChildren(int count, bool workspace)
     if (workspace)
         tabs->AttachToClient(frame, client, TRUE);
     BenchPump();
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     BenchMdiCreate(client, count);
     BenchPump();
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     if (tabs->GetSafeHwnd())
         tabs->DetachFromClient();
     delete tabs;
@@ -297,12 +297,12 @@ double MdiChildren(int count, bool workspace)
     return took;
 }
 
-double MdiChildrenCreated(int count)
+BenchTime MdiChildrenCreated(int count)
 {
     return MdiChildren(count, true);
 }
 
-double PlainMdiChildrenCreated(int count)
+BenchTime PlainMdiChildrenCreated(int count)
 {
     return MdiChildren(count, false);
 }
@@ -314,38 +314,38 @@ std::u16string Number(long long n)
 }
 
 // A rich-text tip given RTF and measured as the rich-text tooltip does.
-double RichTip(const std::u16string& rtf)
+BenchTime RichTip(const std::u16string& rtf)
 {
     CWVPRichRender render;
     HDC screen = ::GetDC(nullptr);
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     render.SetText(W(rtf));
     render.GetTextExtent(CDC::FromHandle(screen), 600);
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     ::ReleaseDC(nullptr, screen);
     return took;
 }
 
 // 8. RTF of n paragraphs, cut to what a tip shows before the services read it.
-double RtfParagraphs(int count)
+BenchTime RtfParagraphs(int count)
 {
     return RichTip(u"{\\rtf1 " + Repeat(u"\\par ", count) + u"}");
 }
 
 // 8. RTF nesting tables n deep, shown as plain text past the depth the check allows.
-double RtfTableDepth(int depth)
+BenchTime RtfTableDepth(int depth)
 {
     return RichTip(u"{\\rtf1 \\itap" + Number(depth) + u" x}");
 }
 
 // 8. RTF with a font-table entry of n characters.
-double RtfFontEntry(int length)
+BenchTime RtfFontEntry(int length)
 {
     return RichTip(u"{\\rtf1{\\fonttbl{\\f0\\fnil " + Repeat(u"a", length) + u";}}\\f0 x}");
 }
 
 // 8. RTF with a table row of n cells.
-double RtfRowCells(int cells)
+BenchTime RtfRowCells(int cells)
 {
     std::u16string text = u"{\\rtf1\\trowd";
     for (int i = 1; i <= cells; ++i)
@@ -355,7 +355,7 @@ double RtfRowCells(int cells)
 
 // Parses markup, then measures and draws it into a 200 x 100 bitmap: the time of the measuring
 // and drawing.
-double MarkupDrawn(const std::u16string& markup)
+BenchTime MarkupDrawn(const std::u16string& markup)
 {
     CWVPMarkupContext* context = MarkupCreateContext(nullptr);
     CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
@@ -370,13 +370,13 @@ double MarkupDrawn(const std::u16string& markup)
     HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(dc, bitmap);
     const RECT rc = {0, 0, 200, 100};
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     if (element)
     {
         MarkupMeasureElement(element, 200, 100);
         MarkupRenderElement(element, dc, &rc);
     }
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     ::SelectObject(dc, old);
     ::DeleteObject(bitmap);
     ::DeleteDC(dc);
@@ -389,52 +389,52 @@ const char16_t kBenchGradient[] = u"<LinearGradientBrush><GradientStop Offset='0
                                   u"<GradientStop Offset='1' Color='Blue'/></LinearGradientBrush>";
 
 // 9. An ellipse n pixels across, filled.
-double HugeEllipse(int size)
+BenchTime HugeEllipse(int size)
 {
     return MarkupDrawn(u"<Ellipse Width='" + Number(size) + u"' Height='" + Number(size) + u"' Fill='Red'/>");
 }
 
 // 9. A triangle with points n pixels out, filled with a gradient.
-double HugeGradientPolygon(int reach)
+BenchTime HugeGradientPolygon(int reach)
 {
     return MarkupDrawn(u"<Polygon Points='0,0 " + Number(reach) + u",0 0," + Number(reach) + u"'><Polygon.Fill>" +
                        kBenchGradient + u"</Polygon.Fill></Polygon>");
 }
 
 // 9. A polyline to n pixels out, stroked three pixels wide.
-double HugeStroke(int reach)
+BenchTime HugeStroke(int reach)
 {
     return MarkupDrawn(u"<Polyline Points='0,10 " + Number(reach) + u",10 " + Number(reach) + u"," + Number(reach) +
                        u"' Stroke='Red' StrokeThickness='3'/>");
 }
 
 // 9. A gradient polyline to n pixels out.
-double HugeGradientStroke(int reach)
+BenchTime HugeGradientStroke(int reach)
 {
     return MarkupDrawn(u"<Polyline Points='0,10 " + Number(reach) + u",10' StrokeThickness='3'><Polyline.Stroke>" +
                        kBenchGradient + u"</Polyline.Stroke></Polyline>");
 }
 
 // 9. A text block in a font n pixels high.
-double HugeFont(int size)
+BenchTime HugeFont(int size)
 {
     return MarkupDrawn(u"<TextBlock FontSize='" + Number(size) + u"'>Wg</TextBlock>");
 }
 
 // The time to parse (and style) the markup in a fresh context.
-double TimedParse(const std::u16string& markup)
+BenchTime TimedParse(const std::u16string& markup)
 {
     CWVPMarkupContext* context = MarkupCreateContext(nullptr);
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     CWVPMarkupUIElement* element = MarkupParseText(context, W(markup));
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     MarkupReleaseElement(&element);
     MarkupReleaseContext(&context);
     return took;
 }
 
 // 10. A chain of n styles, each based on the one before, applied to an element.
-double StyleChain(int count)
+BenchTime StyleChain(int count)
 {
     std::u16string markup = u"<StackPanel><StackPanel.Resources><Style x:Key='s0' TargetType='Border'>"
                             u"<Setter Property='Width' Value='7'/></Style>";
@@ -446,13 +446,13 @@ double StyleChain(int count)
 }
 
 // 10. n tabs each longer than the strip, laid out in rows: one row each.
-double OneTabPerRow(int count)
+BenchTime OneTabPerRow(int count)
 {
     return MultiRowLayout(std::vector<int>(size_t(count), 500));
 }
 
 // 11. n resource keys made to share the hash h * 33 + c ("Aa" and "B@" blocks), added and found.
-double CraftedKeys(int count)
+BenchTime CraftedKeys(int count)
 {
     std::vector<CWVPMarkupString*> keys;
     for (int i = 0; i < count; ++i)
@@ -481,53 +481,53 @@ std::u16string FlippingSpans(int levels)
 }
 
 // 2. The flipping spans parsed and styled.
-double TriggerCycle(int levels)
+BenchTime TriggerCycle(int levels)
 {
     return TimedParse(FlippingSpans(levels));
 }
 
 // 2. The flipping spans measured, then the text block's size changed: every span is told, and the
 // rounds it sets off ask the measured text block to lay out again.
-double TriggerCycleMeasured(int levels)
+BenchTime TriggerCycleMeasured(int levels)
 {
     CWVPMarkupContext* context = MarkupCreateContext(nullptr);
     CWVPMarkupUIElement* element = MarkupParseText(context, W(FlippingSpans(levels)));
     MarkupMeasureElement(element, 300, INT_MAX);
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     element->SetValue(CWVPMarkupTextElement::s_pFontSizeProperty, new CWVPMarkupInt(20));
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     MarkupReleaseElement(&element);
     MarkupReleaseContext(&context);
     return took;
 }
 
 // 3. n buttons added to one ribbon group, then the frame laid out at four widths.
-double RibbonGroupAtFourWidths(int count)
+BenchTime RibbonGroupAtFourWidths(int count)
 {
     ribbontest::Frame f(800, 400);
     CWVPRibbonTab* tab = f.ribbon->AddTab(L"Home");
     CWVPRibbonGroup* group = tab->GetGroups()->Add(L"Group", 9000);
     f.Relayout();
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     for (int i = 0; i < count; ++i)
         group->Insert(new ribbontest::SizedButton)->SetID(12000 + i);
     for (int width : {1200, 900, 600, 300})
         f.Place(width, 400);
-    return BenchNow() - start;
+    return BenchTimeNow() - start;
 }
 
 // 3. The tab workspace attached to an MDI client that already has n children.
-double MdiAttachedToChildren(int count)
+BenchTime MdiAttachedToChildren(int count)
 {
     HWND client = nullptr;
     HWND frame = BenchMdiFrame(&client);
     BenchMdiCreate(client, count);
     BenchPump();
     CWVPTabClientWnd* tabs = new CWVPTabClientWnd();
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     tabs->AttachToClient(frame, client, TRUE);
     BenchPump();
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     tabs->DetachFromClient();
     delete tabs;
     ::DestroyWindow(frame);
@@ -536,7 +536,7 @@ double MdiAttachedToChildren(int count)
 }
 
 // 3. A tip of each kind given a text of n characters and measured as the tooltip context does.
-template <typename Tip> double TipMeasured(const std::u16string& text)
+template <typename Tip> BenchTime TipMeasured(const std::u16string& text)
 {
     CWnd owner;
     owner.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr);
@@ -547,27 +547,27 @@ template <typename Tip> double TipMeasured(const std::u16string& text)
     tool.hwnd = owner.GetSafeHwnd();
     tool.uId = 1;
     tool.strText = W(text);
-    const double start = BenchNow();
+    const BenchTime start = BenchTimeNow();
     tip->CalcTipSize(tool);
-    const double took = BenchNow() - start;
+    const BenchTime took = BenchTimeNow() - start;
     tip->DestroyWindow();
     delete tip;
     owner.DestroyWindow();
     return took;
 }
 
-double MarkupLineBreakTip(int characters)
+BenchTime MarkupLineBreakTip(int characters)
 {
     return TipMeasured<CWVPToolTipContext::CMarkupToolTip>(u"<TextBlock>" + Repeat(u"w<LineBreak/>", characters / 13) +
                                                            u"</TextBlock>");
 }
 
-double PlainTip(int characters)
+BenchTime PlainTip(int characters)
 {
     return TipMeasured<CWVPToolTipContextToolTip>(Repeat(u"word ", characters / 5));
 }
 
-double RichRtfTip(int characters)
+BenchTime RichRtfTip(int characters)
 {
     return TipMeasured<CWVPToolTipContext::CRichEditToolTip>(u"{\\rtf1 " + Repeat(u"w\\line ", characters / 7) + u"}");
 }
@@ -585,14 +585,17 @@ struct Row
 // The skin's pictures at a small and a large side (UiLimitsSkinPictures.cpp).
 void PrintSkinPictureTimes(int only, const char* word);
 
-// A path's time at one input: a short path is timed three times and its best time kept, so that a
+// A path's time at one input: a short path is timed three times and its least time kept, so that a
 // page fault or a busy neighbour in one run does not make its figure.
-double BestOf(const Path& path, int count)
+BenchTime BestOf(const Path& path, int count)
 {
     const double kShort = 0.5;
-    double best = path(count);
-    for (int run = 1; run < 3 && best < kShort; ++run)
-        best = std::min(best, path(count));
+    BenchTime best = path(count);
+    for (int run = 1; run < 3 && best.cpu < kShort; ++run)
+    {
+        const BenchTime again = path(count);
+        best = BenchTime{std::min(best.cpu, again.cpu), std::min(best.wall, again.wall)};
+    }
     return best;
 }
 
@@ -636,20 +639,16 @@ int main(int argc, char** argv)
         {"3 plain tip", "chars", 100000, 1000000, PlainTip},
         {"3 rich-text tip, RTF lines", "chars", 100000, 1000000, RichRtfTip},
     };
-    printf("%-34s %-6s %8s %10s %10s %10s %8s %8s\n", "path", "unit", "small", "time s", "large", "time s", "x input",
-           "x time");
+    BenchGrowthHeading(34);
     for (const Row& row : rows)
     {
         if ((only && atoi(row.name) != only) || (word && !strstr(row.name, word)))
             continue;
         const int lower = givenLower > 0 ? givenLower : row.lower, upper = givenUpper > 0 ? givenUpper : row.upper;
         row.path(lower); // warm-up: fonts, types, libraries
-        const double atLower = BestOf(row.path, lower);
-        const double atUpper = BestOf(row.path, upper);
-        const double inputs = double(upper) / lower, times = atLower > 0 ? atUpper / atLower : 0.0;
-        printf("%-34s %-6s %8d %10.4f %10d %10.4f %8.1f %8.1f %s\n", row.name, row.unit, lower, atLower, upper, atUpper,
-               inputs, times, BenchGrowthMark(inputs, times, atUpper));
-        fflush(stdout);
+        const Path path = row.path;
+        BenchGrowthPrint(34, row.name, row.unit, lower, upper,
+                         BenchMeasureGrowth(lower, upper, [&path](int count) { return BestOf(path, count); }));
     }
     PrintSkinPictureTimes(only, word);
     return 0;

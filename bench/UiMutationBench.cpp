@@ -1516,6 +1516,261 @@ Door SavedStateDoor(std::vector<SavedState> seeds, std::function<Outcome(const B
     return door;
 }
 
+// The rich-text door's inputs at its limits: groups at and past 16, tables nested at and past 8,
+// rows of cells at and past 63, names at and past 256 characters and entries at and past 4096.
+std::vector<std::string> RichTextLimits()
+{
+    std::vector<std::string> limits;
+    for (int levels : {15, 16, 17, 31, 32, 300})
+        limits.push_back(RichBody(Nested("{\\b ", "deep", "}", levels)));
+    for (int depth : {7, 8, 9, 16})
+    {
+        std::string body;
+        for (int d = 2; d <= depth; ++d)
+            body += "\\pard\\intbl\\itap" + std::to_string(d) + " x\\nestcell{\\*\\nesttableprops\\trowd\\cellx" +
+                    std::to_string(2000 - 100 * d) + "\\nestrow}";
+        limits.push_back("{\\rtf1\\ansi\\trowd\\cellx3000" + body + "\\cell\\row\\pard end\\par}");
+    }
+    for (int cells : {62, 63, 64, 65, 1000})
+    {
+        std::string row = "\\trowd";
+        for (int c = 1; c <= cells; ++c)
+            row += "\\cellx" + std::to_string(c * 20);
+        limits.push_back("{\\rtf1\\ansi" + row + Repeat(" a\\cell", cells) + "\\row}");
+    }
+    for (int length : {255, 256, 257})
+        limits.push_back("{\\rtf1\\ansi{\\fonttbl{\\f0 " + std::string(size_t(length), 'T') + ";}}\\f0 x\\par}");
+    for (int length : {4095, 4096, 4097})
+    {
+        std::string entry = "{\\f0";
+        while (int(entry.size()) < length - 8)
+            entry += "\\fnil";
+        entry.resize(size_t(length - 8), ' ');
+        limits.push_back("{\\rtf1\\ansi{\\fonttbl" + entry + " Tahoma;}}\\f0 x\\par}");
+    }
+    return limits;
+}
+
+Door RichTextDoor()
+{
+    Door door{
+        {TextFamily(kRichSeed, {"{", "}", "\\", " ", "9", "\\u65?", "\\uc9 ", "\\'"},
+                    {"\\par ",     "\\pnlvlbody", "\\tab ",      "\\uc2 ",   "\\u65{x}",   "\\sect ",    "\\page ",
+                     "\\trowd ",   "\\cell ",     "\\row ",      "\\itap9 ", "\\fs99999 ", "{\\*\\x ",   "\\bin99 ",
+                     "\\cellx-5 ", "{\\b x}",     "\\nestcell ", "\\f9999 ", "\\cf99 ",    "\\li-99999 "}),
+         TextFamily(kRichSeed2, {"{", "}", "\\", "\\itap", ";"},
+                    {"\\nestrow ", "\\nestcell ", "\\intbl ", "\\itap3 ", "{\\*\\nesttableprops ", "\\cellx99999 ",
+                     "\\trowd\\cellx100 ", "\\line "})},
+        RichText,
+        FromString(kRichSeed)};
+    door.families.push_back(Whole("limit", RichTextLimits()));
+    door.families.push_back(GrowthFamily({
+        {[](int n) { return FromString(RichBody(Repeat("Convert \\b all\\b0 clips\\par ", n))); }, 200},
+        {[](int n) { return FromString(RichBody(Repeat("\\trowd\\cellx900\\cellx1800 a\\cell b\\cell\\row", n))); },
+         40},
+        {[](int n) { return FromString(RichBody(Repeat("{\\i x} ", n))); }, 400},
+    }));
+    return door;
+}
+
+// The markup door's inputs at its limits: nesting at and past 256 levels, of panels and of inlines,
+// and BasedOn chains around it; grids around 64 columns; fonts around 1,024 pixels.
+std::vector<std::string> MarkupLimits()
+{
+    std::vector<std::string> limits;
+    for (int levels : {254, 255, 256, 257, 1000})
+    {
+        limits.push_back(Nested("<Border Padding='1'>", "<TextBlock Text='x'/>", "</Border>", levels));
+        limits.push_back("<TextBlock>" + Nested("<Span>", "x", "</Span>", levels) + "</TextBlock>");
+        limits.push_back(StyleChain(levels));
+    }
+    limits.push_back(StyleChain(5000));
+    for (int columns : {63, 64, 65})
+    {
+        std::string grid = "<Grid><Grid.ColumnDefinitions>" + Repeat("<ColumnDefinition Width='*'/>", columns) +
+                           "</Grid.ColumnDefinitions>";
+        for (int c = 0; c < columns; ++c)
+            grid += "<TextBlock Grid.Column='" + std::to_string(c) + "' Text='c'/>";
+        limits.push_back(grid + "</Grid>");
+    }
+    limits.push_back("<TextBlock FontSize='1024'>big</TextBlock>");
+    limits.push_back("<TextBlock FontSize='1025'>big</TextBlock>");
+    limits.push_back("<Ellipse Width='2147483647' Height='2147483647' Stroke='Black'/>");
+    return limits;
+}
+
+Door MarkupDoor()
+{
+    Door door{MarkupFamilies({kMarkupSeed, kMarkupSeed2, kMarkupSeed3}), Markup, FromString(kMarkupSeed)};
+    door.families.push_back(TextFamily(kMarkupSeed, {"<", ">", "/", "'", "=", "{", "}", "&"},
+                                       {"<Span>", "</Span>", "<LineBreak/>", "<Grid>", "<Border>", "<Bold>",
+                                        " FontSize='99999'", " Width='-1'", " Margin='1,2,3,4,5'", "&#0;"}));
+    door.families.back().weight = 0.25; // the tokenizer's share: most of these are refused there
+    door.families.push_back(Whole("limit", MarkupLimits()));
+    door.families.push_back(GrowthFamily({
+        {[](int n) {
+             return FromString("<StackPanel>" + Repeat("<TextBlock>Convert <Bold>all</Bold></TextBlock>", n) +
+                               "</StackPanel>");
+         },
+         150},
+        {[](int n) { return FromString(Nested("<Border Padding='1'>", "<TextBlock Text='x'/>", "</Border>", n)); }, 28},
+        {[](int n) { return FromString(StyleChain(n)); }, 150},
+        {[](int n) {
+             return FromString("<TextBlock TextWrapping='Wrap'>" + Repeat("<Span>word</Span> ", n) + "</TextBlock>");
+         },
+         200},
+    }));
+    return door;
+}
+
+// The skin door's inputs at its limits, made from the blue skin's INI text.
+std::vector<std::string> SkinLimits(const std::string& blue)
+{
+    std::vector<std::string> limits = {"",
+                                       kUtf8Mark,
+                                       "\xFF\xFE",
+                                       "\xFF\xFE\x5B",
+                                       "[SysMetrics]\r\n",
+                                       "[SysMetrics]\r\nCaptionBarHeight = 24\r\n",
+                                       Repeat("[Button.PushButton]\r\n", 10000),
+                                       std::string(1 << 20, 'x')};
+    for (const char* height : {"1023", "1024", "1025", "100000", "-24", "0"})
+    {
+        limits.push_back(WithLine(blue, "SysMetrics", "CaptionBarHeight", height));
+        limits.push_back(WithLine(blue, "SysMetrics", "ScrollbarWidth", height));
+    }
+    // The caption picture is 64 pixels wide and 2 frames of 24 high.
+    for (const char* margins : {"32, 32, 0, 0", "32, 33, 0, 0", "0, 0, 12, 12", "0, 0, 12, 13", "-1, -1, -1, -1",
+                                "2147483647, 2147483647, 0, 0", "-2147483648, 2147483647, 0, 0"})
+        limits.push_back(WithLine(blue, "Window.Caption", "SizingMargins", margins));
+    for (const char* count : {"0", "1", "2", "3", "24", "25", "100000", "-1"})
+        limits.push_back(WithLine(blue, "Window.Caption", "ImageCount", count));
+    // The parts' pictures far larger than any part draws, and at a size a part may well draw.
+    for (const char* picture :
+         {"Caption.bmp", "PushButton.bmp", "FrameLeft.bmp", "ScrollThumbVert.bmp", "TabItem.bmp", "ProgressChunk.bmp"})
+        for (const char* side : {"8000", "1000"})
+            limits.push_back(PictureDirective("huge", picture, side, side) + blue);
+    // Fonts at and past the heights of the bars they label (the blue skin's caption is 25
+    // pixels, its small caption 19 and its menu bar 20), and font entries with fields past
+    // the size and style.
+    for (const char* font : {"Tahoma, 11, Bold", "Tahoma, 14, Bold", "Tahoma, 16", "Tahoma, 60", "Tahoma, -25",
+                             "Tahoma, -26", "Tahoma, 8, bold, italic", "Tahoma, 8, bold, italic, 99999", "Tahoma, 8x",
+                             "Tahoma, big", "Tahoma, 8, heavy", "Tahoma, 8, , bold"})
+    {
+        limits.push_back(WithLine(blue, "SysMetrics", "CaptionFont", font));
+        limits.push_back(WithLine(blue, "SysMetrics", "SmallCaptionFont", font));
+        limits.push_back(WithLine(blue, "SysMetrics", "MenuFont", font));
+    }
+    limits.push_back(
+        WithLine(WithLine(blue, "SysMetrics", "CaptionBarHeight", "20"), "SysMetrics", "CaptionFont", "Tahoma, 60"));
+    limits.push_back(
+        WithLine(WithLine(blue, "SysMetrics", "MenuBarHeight", "120"), "SysMetrics", "MenuFont", "Tahoma, 60"));
+    // Tab workspaces of documents at and past 2,000, in frames from 100 x 100 to 3,000 x 2,000.
+    for (const char* documents : {"2000", "2001", "3000", "5000"})
+        limits.push_back("; workspace " + std::string(documents) + "\r\n; frame 3000 2000\r\n" + blue);
+    limits.push_back("; workspace 2001\r\n; frame 100 100\r\n" + blue);
+    // The caption picture in every other form a BMP file may take, valid and lying.
+    for (const char* form : kPictureForms)
+        limits.push_back(PictureDirective("form", "Caption.bmp", form) + blue);
+    return limits;
+}
+
+// The picture and form families: each of the blue skin's pictures damaged, and rewritten in each
+// other form a BMP file may take.
+void AddSkinPictureFamilies(Door& door, const std::string& blue)
+{
+    // Each picture removed, given another's bytes, enlarged, shrunk, cut and with a header field
+    // damaged.
+    auto pictures = std::make_shared<std::vector<std::string>>(SkinPictures());
+    const std::vector<std::vector<std::string>> ops = {
+        {"remove"},
+        {"swap", "@next"},
+        {"resize", "@2w", "@2h"},
+        {"resize", "@8w", "@8h"},
+        {"resize", "@20w", "@h"},
+        {"resize", "1", "1"},
+        {"resize", "@w/2", "@h/2"},
+        {"resize", "@w", "1"},
+        {"cut", "0"},
+        {"cut", "30"},
+        {"cut", "200"},
+        {"poke", "18", "0x7FFFFFFF"},
+        {"poke", "22", "0x80000000"},
+        {"poke", "22", "0xFFFFFFFF"},
+        {"poke", "28", "7"},
+        {"poke", "10", "0xFFFFFFF0"},
+        {"poke", "14", "0x1000"},
+        {"huge", "4000", "4000"},
+    };
+    const std::string folder = SkinFolder();
+    door.families.push_back({"picture", pictures->size() * ops.size(), [pictures, ops, blue, folder](size_t i) {
+                                 const std::string& file = (*pictures)[i / ops.size()];
+                                 std::vector<std::string> words = ops[i % ops.size()];
+                                 int width = 0, height = 0;
+                                 std::vector<BYTE> rgb;
+                                 ReadPicture(folder + "/NormalBlue/" + file, width, height, rgb);
+                                 for (std::string& word : words)
+                                     word = PictureArgument(word, width, height,
+                                                            (*pictures)[(i / ops.size() + 1) % pictures->size()]);
+                                 return FromString(PictureDirective(words[0], file, words.size() > 1 ? words[1] : "",
+                                                                    words.size() > 2 ? words[2] : "") +
+                                                   blue);
+                             }});
+    // Each picture in each other form a BMP file may take.
+    door.families.push_back({"form", pictures->size() * kPictureFormCount, [pictures, blue](size_t i) {
+                                 const std::string& file = (*pictures)[i / kPictureFormCount % pictures->size()];
+                                 return FromString(
+                                     PictureDirective("form", file, kPictureForms[i % kPictureFormCount]) + blue);
+                             }});
+}
+
+// The switch family: the first family's mutated skins, each switched on one manager with the
+// shipped ones, GDI and USER objects counted.
+CaseFamily SkinSwitchFamily(const CaseFamily& values)
+{
+    CaseFamily family{"switch", values.count,
+                      [values](size_t i) {
+                          const Bytes mutated = values.make(i);
+                          Bytes input = FromString("; switch 4\r\n");
+                          input.insert(input.end(), mutated.begin(), mutated.end());
+                          return input;
+                      },
+                      false, 0.5};
+    family.limitScale = 3; // fifteen skins loaded, each with a dialog drawn
+    return family;
+}
+
+// The skin growth family: more sections, wider and taller pictures, more switches, skinned
+// controls and workspace documents.
+CaseFamily SkinGrowthFamily(const std::string& blue)
+{
+    return GrowthFamily({
+        {[blue](int n) { return FromString(blue + Repeat("[Button.PushButton]\r\nTransparent = true\r\n", n)); }, 400},
+        {[blue](int n) {
+             return FromString(PictureDirective("resize", "Caption.bmp", std::to_string(n), "48") + blue);
+         },
+         100},
+        {[blue](int n) {
+             return FromString(PictureDirective("resize", "ScrollThumbVert.bmp", "17", std::to_string(n)) + blue);
+         },
+         64},
+        {[blue](int n) { return FromString("; switch " + std::to_string(n) + "\r\n" + blue); }, 2},
+        {[blue](int n) { return FromString("; children " + std::to_string(n) + "\r\n" + blue); }, 10},
+        {[blue](int n) { return FromString("; workspace " + std::to_string(n) + "\r\n" + blue); }, 250},
+    });
+}
+
+Door SkinDoor()
+{
+    const std::string blue = SkinSeed("NormalBlue"), aqua = SkinSeed("NormalAqua");
+    Door door{SkinFamilies({blue, aqua}), Skin, FromString(blue)};
+    door.families.push_back(Whole("limit", SkinLimits(blue)));
+    AddSkinPictureFamilies(door, blue);
+    door.families.push_back(SkinSwitchFamily(door.families[0]));
+    door.families.push_back(SkinGrowthFamily(blue));
+    return door;
+}
+
 Door MakeDoor(const std::string& name)
 {
     if (name == "bars")
@@ -1544,223 +1799,11 @@ Door MakeDoor(const std::string& name)
         return SavedStateDoor({RibbonState(0, 0), RibbonState(1, 0)}, LoadRibbon,
                               {{[](int n) { return RibbonState(0, n).bytes; }, 20}});
     if (name == "richtext")
-    {
-        Door door{
-            {TextFamily(kRichSeed, {"{", "}", "\\", " ", "9", "\\u65?", "\\uc9 ", "\\'"},
-                        {"\\par ",     "\\pnlvlbody", "\\tab ",      "\\uc2 ",   "\\u65{x}",   "\\sect ",    "\\page ",
-                         "\\trowd ",   "\\cell ",     "\\row ",      "\\itap9 ", "\\fs99999 ", "{\\*\\x ",   "\\bin99 ",
-                         "\\cellx-5 ", "{\\b x}",     "\\nestcell ", "\\f9999 ", "\\cf99 ",    "\\li-99999 "}),
-             TextFamily(kRichSeed2, {"{", "}", "\\", "\\itap", ";"},
-                        {"\\nestrow ", "\\nestcell ", "\\intbl ", "\\itap3 ", "{\\*\\nesttableprops ", "\\cellx99999 ",
-                         "\\trowd\\cellx100 ", "\\line "})},
-            RichText,
-            FromString(kRichSeed)};
-        std::vector<std::string> limits;
-        // Groups at and past 16, tables nested at and past 8, rows of cells at and past 63, names at
-        // and past 256 characters and entries at and past 4096.
-        for (int levels : {15, 16, 17, 31, 32, 300})
-            limits.push_back(RichBody(Nested("{\\b ", "deep", "}", levels)));
-        for (int depth : {7, 8, 9, 16})
-        {
-            std::string body;
-            for (int d = 2; d <= depth; ++d)
-                body += "\\pard\\intbl\\itap" + std::to_string(d) + " x\\nestcell{\\*\\nesttableprops\\trowd\\cellx" +
-                        std::to_string(2000 - 100 * d) + "\\nestrow}";
-            limits.push_back("{\\rtf1\\ansi\\trowd\\cellx3000" + body + "\\cell\\row\\pard end\\par}");
-        }
-        for (int cells : {62, 63, 64, 65, 1000})
-        {
-            std::string row = "\\trowd";
-            for (int c = 1; c <= cells; ++c)
-                row += "\\cellx" + std::to_string(c * 20);
-            limits.push_back("{\\rtf1\\ansi" + row + Repeat(" a\\cell", cells) + "\\row}");
-        }
-        for (int length : {255, 256, 257})
-            limits.push_back("{\\rtf1\\ansi{\\fonttbl{\\f0 " + std::string(size_t(length), 'T') + ";}}\\f0 x\\par}");
-        for (int length : {4095, 4096, 4097})
-        {
-            std::string entry = "{\\f0";
-            while (int(entry.size()) < length - 8)
-                entry += "\\fnil";
-            entry.resize(size_t(length - 8), ' ');
-            limits.push_back("{\\rtf1\\ansi{\\fonttbl" + entry + " Tahoma;}}\\f0 x\\par}");
-        }
-        door.families.push_back(Whole("limit", limits));
-        door.families.push_back(GrowthFamily({
-            {[](int n) { return FromString(RichBody(Repeat("Convert \\b all\\b0 clips\\par ", n))); }, 200},
-            {[](int n) { return FromString(RichBody(Repeat("\\trowd\\cellx900\\cellx1800 a\\cell b\\cell\\row", n))); },
-             40},
-            {[](int n) { return FromString(RichBody(Repeat("{\\i x} ", n))); }, 400},
-        }));
-        return door;
-    }
+        return RichTextDoor();
     if (name == "markup")
-    {
-        Door door{MarkupFamilies({kMarkupSeed, kMarkupSeed2, kMarkupSeed3}), Markup, FromString(kMarkupSeed)};
-        door.families.push_back(TextFamily(kMarkupSeed, {"<", ">", "/", "'", "=", "{", "}", "&"},
-                                           {"<Span>", "</Span>", "<LineBreak/>", "<Grid>", "<Border>", "<Bold>",
-                                            " FontSize='99999'", " Width='-1'", " Margin='1,2,3,4,5'", "&#0;"}));
-        door.families.back().weight = 0.25; // the tokenizer's share: most of these are refused there
-        std::vector<std::string> limits;
-        // Nesting at and past 256 levels, of panels and of inlines, and BasedOn chains around it.
-        for (int levels : {254, 255, 256, 257, 1000})
-        {
-            limits.push_back(Nested("<Border Padding='1'>", "<TextBlock Text='x'/>", "</Border>", levels));
-            limits.push_back("<TextBlock>" + Nested("<Span>", "x", "</Span>", levels) + "</TextBlock>");
-            limits.push_back(StyleChain(levels));
-        }
-        limits.push_back(StyleChain(5000));
-        for (int columns : {63, 64, 65})
-        {
-            std::string grid = "<Grid><Grid.ColumnDefinitions>" + Repeat("<ColumnDefinition Width='*'/>", columns) +
-                               "</Grid.ColumnDefinitions>";
-            for (int c = 0; c < columns; ++c)
-                grid += "<TextBlock Grid.Column='" + std::to_string(c) + "' Text='c'/>";
-            limits.push_back(grid + "</Grid>");
-        }
-        limits.push_back("<TextBlock FontSize='1024'>big</TextBlock>");
-        limits.push_back("<TextBlock FontSize='1025'>big</TextBlock>");
-        limits.push_back("<Ellipse Width='2147483647' Height='2147483647' Stroke='Black'/>");
-        door.families.push_back(Whole("limit", limits));
-        door.families.push_back(GrowthFamily({
-            {[](int n) {
-                 return FromString("<StackPanel>" + Repeat("<TextBlock>Convert <Bold>all</Bold></TextBlock>", n) +
-                                   "</StackPanel>");
-             },
-             150},
-            {[](int n) { return FromString(Nested("<Border Padding='1'>", "<TextBlock Text='x'/>", "</Border>", n)); },
-             28},
-            {[](int n) { return FromString(StyleChain(n)); }, 150},
-            {[](int n) {
-                 return FromString("<TextBlock TextWrapping='Wrap'>" + Repeat("<Span>word</Span> ", n) +
-                                   "</TextBlock>");
-             },
-             200},
-        }));
-        return door;
-    }
+        return MarkupDoor();
     if (name == "skin")
-    {
-        const std::string blue = SkinSeed("NormalBlue"), aqua = SkinSeed("NormalAqua");
-        Door door{SkinFamilies({blue, aqua}), Skin, FromString(blue)};
-        std::vector<std::string> limits = {"",
-                                           kUtf8Mark,
-                                           "\xFF\xFE",
-                                           "\xFF\xFE\x5B",
-                                           "[SysMetrics]\r\n",
-                                           "[SysMetrics]\r\nCaptionBarHeight = 24\r\n",
-                                           Repeat("[Button.PushButton]\r\n", 10000),
-                                           std::string(1 << 20, 'x')};
-        for (const char* height : {"1023", "1024", "1025", "100000", "-24", "0"})
-        {
-            limits.push_back(WithLine(blue, "SysMetrics", "CaptionBarHeight", height));
-            limits.push_back(WithLine(blue, "SysMetrics", "ScrollbarWidth", height));
-        }
-        // The caption picture is 64 pixels wide and 2 frames of 24 high.
-        for (const char* margins : {"32, 32, 0, 0", "32, 33, 0, 0", "0, 0, 12, 12", "0, 0, 12, 13", "-1, -1, -1, -1",
-                                    "2147483647, 2147483647, 0, 0", "-2147483648, 2147483647, 0, 0"})
-            limits.push_back(WithLine(blue, "Window.Caption", "SizingMargins", margins));
-        for (const char* count : {"0", "1", "2", "3", "24", "25", "100000", "-1"})
-            limits.push_back(WithLine(blue, "Window.Caption", "ImageCount", count));
-        // The parts' pictures far larger than any part draws, and at a size a part may well draw.
-        for (const char* picture : {"Caption.bmp", "PushButton.bmp", "FrameLeft.bmp", "ScrollThumbVert.bmp",
-                                    "TabItem.bmp", "ProgressChunk.bmp"})
-            for (const char* side : {"8000", "1000"})
-                limits.push_back(PictureDirective("huge", picture, side, side) + blue);
-        // Fonts at and past the heights of the bars they label (the blue skin's caption is 25
-        // pixels, its small caption 19 and its menu bar 20), and font entries with fields past
-        // the size and style.
-        for (const char* font : {"Tahoma, 11, Bold", "Tahoma, 14, Bold", "Tahoma, 16", "Tahoma, 60", "Tahoma, -25",
-                                 "Tahoma, -26", "Tahoma, 8, bold, italic", "Tahoma, 8, bold, italic, 99999",
-                                 "Tahoma, 8x", "Tahoma, big", "Tahoma, 8, heavy", "Tahoma, 8, , bold"})
-        {
-            limits.push_back(WithLine(blue, "SysMetrics", "CaptionFont", font));
-            limits.push_back(WithLine(blue, "SysMetrics", "SmallCaptionFont", font));
-            limits.push_back(WithLine(blue, "SysMetrics", "MenuFont", font));
-        }
-        limits.push_back(WithLine(WithLine(blue, "SysMetrics", "CaptionBarHeight", "20"), "SysMetrics", "CaptionFont",
-                                  "Tahoma, 60"));
-        limits.push_back(
-            WithLine(WithLine(blue, "SysMetrics", "MenuBarHeight", "120"), "SysMetrics", "MenuFont", "Tahoma, 60"));
-        // Tab workspaces of documents at and past 2,000, in frames from 100 x 100 to 3,000 x 2,000.
-        for (const char* documents : {"2000", "2001", "3000", "5000"})
-            limits.push_back("; workspace " + std::string(documents) + "\r\n; frame 3000 2000\r\n" + blue);
-        limits.push_back("; workspace 2001\r\n; frame 100 100\r\n" + blue);
-        // The caption picture in every other form a BMP file may take, valid and lying.
-        for (const char* form : kPictureForms)
-            limits.push_back(PictureDirective("form", "Caption.bmp", form) + blue);
-        door.families.push_back(Whole("limit", limits));
-        // Each picture removed, given another's bytes, enlarged, shrunk, cut and with a header field
-        // damaged.
-        auto pictures = std::make_shared<std::vector<std::string>>(SkinPictures());
-        const std::vector<std::vector<std::string>> ops = {
-            {"remove"},
-            {"swap", "@next"},
-            {"resize", "@2w", "@2h"},
-            {"resize", "@8w", "@8h"},
-            {"resize", "@20w", "@h"},
-            {"resize", "1", "1"},
-            {"resize", "@w/2", "@h/2"},
-            {"resize", "@w", "1"},
-            {"cut", "0"},
-            {"cut", "30"},
-            {"cut", "200"},
-            {"poke", "18", "0x7FFFFFFF"},
-            {"poke", "22", "0x80000000"},
-            {"poke", "22", "0xFFFFFFFF"},
-            {"poke", "28", "7"},
-            {"poke", "10", "0xFFFFFFF0"},
-            {"poke", "14", "0x1000"},
-            {"huge", "4000", "4000"},
-        };
-        const std::string folder = SkinFolder();
-        door.families.push_back(
-            {"picture", pictures->size() * ops.size(), [pictures, ops, blue, folder](size_t i) {
-                 const std::string& file = (*pictures)[i / ops.size()];
-                 std::vector<std::string> words = ops[i % ops.size()];
-                 int width = 0, height = 0;
-                 std::vector<BYTE> rgb;
-                 ReadPicture(folder + "/NormalBlue/" + file, width, height, rgb);
-                 for (std::string& word : words)
-                     word = PictureArgument(word, width, height, (*pictures)[(i / ops.size() + 1) % pictures->size()]);
-                 return FromString(PictureDirective(words[0], file, words.size() > 1 ? words[1] : "",
-                                                    words.size() > 2 ? words[2] : "") +
-                                   blue);
-             }});
-        // Each picture in each other form a BMP file may take.
-        door.families.push_back({"form", pictures->size() * kPictureFormCount, [pictures, blue](size_t i) {
-                                     const std::string& file = (*pictures)[i / kPictureFormCount % pictures->size()];
-                                     return FromString(
-                                         PictureDirective("form", file, kPictureForms[i % kPictureFormCount]) + blue);
-                                 }});
-        // Mutated skins switched on one manager with the shipped ones, GDI and USER objects counted.
-        const CaseFamily values = door.families[0];
-        door.families.push_back({"switch", values.count,
-                                 [values](size_t i) {
-                                     const Bytes mutated = values.make(i);
-                                     Bytes input = FromString("; switch 4\r\n");
-                                     input.insert(input.end(), mutated.begin(), mutated.end());
-                                     return input;
-                                 },
-                                 false, 0.5});
-        door.families.back().limitScale = 3; // fifteen skins loaded, each with a dialog drawn
-        door.families.push_back(GrowthFamily({
-            {[blue](int n) { return FromString(blue + Repeat("[Button.PushButton]\r\nTransparent = true\r\n", n)); },
-             400},
-            {[blue](int n) {
-                 return FromString(PictureDirective("resize", "Caption.bmp", std::to_string(n), "48") + blue);
-             },
-             100},
-            {[blue](int n) {
-                 return FromString(PictureDirective("resize", "ScrollThumbVert.bmp", "17", std::to_string(n)) + blue);
-             },
-             64},
-            {[blue](int n) { return FromString("; switch " + std::to_string(n) + "\r\n" + blue); }, 2},
-            {[blue](int n) { return FromString("; children " + std::to_string(n) + "\r\n" + blue); }, 10},
-            {[blue](int n) { return FromString("; workspace " + std::to_string(n) + "\r\n" + blue); }, 250},
-        }));
-        return door;
-    }
+        return SkinDoor();
     return Door();
 }
 

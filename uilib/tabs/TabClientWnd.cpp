@@ -406,6 +406,9 @@ void CWVPTabClientWnd::Forget()
 {
     if (IsDragFeedbackRunning())
         EndDragFeedback();
+    if (m_bMirroredResize)
+        ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    m_bMirroredResize = FALSE;
     for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i)
     {
         CWorkspace* workspace = m_arrWorkspaces[i];
@@ -828,6 +831,21 @@ void CWVPTabClientWnd::Reposition()
         return;
     }
     m_bRepositionPending = FALSE;
+    LayoutWorkspaces();
+    // Only the child each page shows (the group's topmost, and its selected one) is placed on the
+    // page, and gives up its caption as it first comes up: moving and restyling every child took
+    // time growing with their number on attaching, on each resize and on each close. Any other
+    // that is not wholly under its page is shrunk to nothing, so that none sticks out over a strip
+    // or another group; each is placed as it comes up (see PlaceOnPage). A child is looked at once
+    // when it joins, and again only while it has a place on a page that shrank or moved.
+    const ChildGroups shown = FindShownChildren();
+    const BOOL pagesShrank = KeepPages();
+    RepaintMovedChildren(MoveChildren(PlanChildMoves(shown, pagesShrank), shown));
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CWVPTabClientWnd::LayoutWorkspaces()
+{
     CRect client;
     ::GetClientRect(m_hWnd, &client);
     const int count = GetWorkspaceCount();
@@ -839,14 +857,6 @@ void CWVPTabClientWnd::Reposition()
     CWindowDC screen(nullptr);
     CDC dc;
     dc.CreateCompatibleDC(&screen);
-    struct Move
-    {
-        HWND child;
-        CWorkspace* workspace;
-        CRect page;
-        BOOL frame;
-    };
-    std::vector<Move> moves;
     int start = m_bHorizSplitting ? client.top : client.left;
     const int end = start + total;
     for (int i = 0; i < count; ++i)
@@ -867,13 +877,12 @@ void CWVPTabClientWnd::Reposition()
         else
             workspace->m_rcControl = workspace->m_rcClient = rc;
     }
-    // Only the child each page shows (the group's topmost, and its selected one) is placed on the
-    // page, and gives up its caption as it first comes up: moving and restyling every child took
-    // time growing with their number on attaching, on each resize and on each close. Any other
-    // that is not wholly under its page is shrunk to nothing, so that none sticks out over a strip
-    // or another group; each is placed as it comes up (see PlaceOnPage). A child is looked at once
-    // when it joins, and again only while it has a place on a page that shrank or moved.
-    std::unordered_map<HWND, CWorkspace*> shown;
+}
+
+CWVPTabClientWnd::ChildGroups CWVPTabClientWnd::FindShownChildren() const
+{
+    const int count = GetWorkspaceCount();
+    ChildGroups shown;
     for (int i = 0; i < count; ++i)
         if (CWVPTabManagerItem* selected = m_arrWorkspaces[i]->GetSelectedItem())
             shown.emplace(selected->GetHandle(), m_arrWorkspaces[i]);
@@ -886,9 +895,14 @@ void CWVPTabClientWnd::Reposition()
         if (CWVPTabManagerItem* item = FindItemByWindow(child))
             if (topFound.insert(item->GetTabManager()).second)
                 shown.emplace(child, static_cast<CWorkspace*>(item->GetTabManager()));
+    return shown;
+}
+
+BOOL CWVPTabClientWnd::KeepPages()
+{
     BOOL pagesShrank = FALSE;
     std::unordered_map<CWorkspace*, CRect> pages;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < GetWorkspaceCount(); ++i)
     {
         CWorkspace* workspace = m_arrWorkspaces[i];
         const CRect page = workspace->m_rcClient;
@@ -900,6 +914,11 @@ void CWVPTabClientWnd::Reposition()
             pagesShrank = TRUE;
     }
     m_mapLastPages.swap(pages);
+    return pagesShrank;
+}
+
+std::vector<CWVPTabClientWnd::ChildMove> CWVPTabClientWnd::PlanChildMoves(const ChildGroups& shown, BOOL pagesShrank)
+{
     std::vector<HWND> looked(m_setUnchecked.begin(), m_setUnchecked.end());
     m_setUnchecked.clear();
     if (pagesShrank)
@@ -909,6 +928,7 @@ void CWVPTabClientWnd::Reposition()
     }
     for (const auto& entry : shown)
         looked.push_back(entry.first);
+    std::vector<ChildMove> moves;
     std::unordered_set<HWND> seen;
     for (HWND child : looked)
     {
@@ -924,7 +944,7 @@ void CWVPTabClientWnd::Reposition()
         {
             const BOOL frame = m_setCaptioned.erase(child) > 0;
             if (frame || now != page)
-                moves.push_back(Move{child, workspace, page, frame});
+                moves.push_back(ChildMove{child, workspace, page, frame});
             m_setOnPage.insert(child);
             continue;
         }
@@ -935,40 +955,43 @@ void CWVPTabClientWnd::Reposition()
         if (under == now)
             m_setOnPage.insert(child);
         else
-            moves.push_back(Move{child, workspace, CRect(page.TopLeft(), page.TopLeft()), FALSE});
+            moves.push_back(ChildMove{child, workspace, CRect(page.TopLeft(), page.TopLeft()), FALSE});
     }
-    std::unordered_map<HWND, CWorkspace*> moved;
-    {
-        // Many moves, and a child giving up its caption (with a skin, its frame reshaped), go with
-        // the client's drawing off.
-        BOOL restyles = FALSE;
-        for (const Move& move : moves)
-            restyles = restyles || move.frame;
-        std::unique_ptr<CClientRedrawOff> quiet(
-            moves.size() > kQuietMoveCount || restyles ? new CClientRedrawOff(m_hWnd) : nullptr);
-        for (const Move& move : moves)
-        {
-            // Moved without repainting: a group's children share its page, and the window system
-            // would repaint every one beneath the top one for each move.
-            // One shrunk to nothing still has its caption: its own minimum tracking size (a skin's
-            // caption buttons) would keep it a strip at the page's corner, reshaped by the skin.
-            const BOOL frame = move.frame && GiveUpCaption(move.child);
-            ::SetWindowPos(move.child, nullptr, move.page.left, move.page.top, move.page.Width(), move.page.Height(),
-                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS |
-                               (frame ? SWP_FRAMECHANGED : 0) | (move.page.IsRectEmpty() ? SWP_NOSENDCHANGING : 0));
-            moved[move.child] = move.workspace;
-        }
-        // Turning the drawing off dropped the paints waiting: the child each page shows repaints,
-        // moved or not.
-        if (quiet && quiet->IsOff())
-            for (const auto& entry : shown)
-                moved.emplace(entry.first, entry.second);
-    }
-    RepaintMovedChildren(moved);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return moves;
 }
 
-void CWVPTabClientWnd::RepaintMovedChildren(const std::unordered_map<HWND, CWorkspace*>& moved)
+CWVPTabClientWnd::ChildGroups CWVPTabClientWnd::MoveChildren(const std::vector<ChildMove>& moves,
+                                                             const ChildGroups& shown)
+{
+    ChildGroups moved;
+    // Many moves, and a child giving up its caption (with a skin, its frame reshaped), go with the
+    // client's drawing off.
+    BOOL restyles = FALSE;
+    for (const ChildMove& move : moves)
+        restyles = restyles || move.frame;
+    std::unique_ptr<CClientRedrawOff> quiet(moves.size() > kQuietMoveCount || restyles ? new CClientRedrawOff(m_hWnd)
+                                                                                       : nullptr);
+    for (const ChildMove& move : moves)
+    {
+        // Moved without repainting: a group's children share its page, and the window system
+        // would repaint every one beneath the top one for each move.
+        // One shrunk to nothing still has its caption: its own minimum tracking size (a skin's
+        // caption buttons) would keep it a strip at the page's corner, reshaped by the skin.
+        const BOOL frame = move.frame && GiveUpCaption(move.child);
+        ::SetWindowPos(move.child, nullptr, move.page.left, move.page.top, move.page.Width(), move.page.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS | (frame ? SWP_FRAMECHANGED : 0) |
+                           (move.page.IsRectEmpty() ? SWP_NOSENDCHANGING : 0));
+        moved[move.child] = move.workspace;
+    }
+    // Turning the drawing off dropped the paints waiting: the child each page shows repaints, moved
+    // or not.
+    if (quiet && quiet->IsOff())
+        for (const auto& entry : shown)
+            moved.emplace(entry.first, entry.second);
+    return moved;
+}
+
+void CWVPTabClientWnd::RepaintMovedChildren(const ChildGroups& moved)
 {
     // The topmost moved child of each group is the one its page shows; the others are painted
     // when they come up, as the window system repaints what a raised window uncovers.
@@ -983,6 +1006,33 @@ void CWVPTabClientWnd::RepaintMovedChildren(const std::unordered_map<HWND, CWork
         if (shown.size() == size_t(GetWorkspaceCount()))
             break;
     }
+}
+
+void CWVPTabClientWnd::BeginMirroredResize(const WINDOWPOS* pos)
+{
+    // A right-to-left client counts its children's places from its right edge: a change of its
+    // width moves every child, and the window system would work out and repaint what each move
+    // uncovers among the siblings (seconds a resize with a thousand children). The children go with
+    // the client's drawing off; the client and the child each page shows are repainted afterwards.
+    if (m_bMirroredResize || !pos || (pos->flags & SWP_NOSIZE) || m_mapChildItems.size() <= kQuietMoveCount ||
+        !(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) || !::IsWindowVisible(m_hWnd))
+        return;
+    CRect now;
+    ::GetWindowRect(m_hWnd, &now);
+    if (pos->cx == now.Width())
+        return;
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    m_bMirroredResize = TRUE;
+}
+
+void CWVPTabClientWnd::EndMirroredResize()
+{
+    if (!m_bMirroredResize)
+        return;
+    m_bMirroredResize = FALSE;
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    RepaintMovedChildren(FindShownChildren());
 }
 
 CRect CWVPTabClientWnd::GetSplitterRect(int index) const
@@ -1265,6 +1315,14 @@ LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_WINDOWPOSCHANGING:
+        BeginMirroredResize(reinterpret_cast<const WINDOWPOS*>(lParam));
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        EndMirroredResize();
+        return result;
+    }
     case WM_SIZE: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);

@@ -36,6 +36,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class CMDIFrameWnd;
 class CWVPTabPaintManager;
@@ -255,8 +256,33 @@ class CWVPTabClientWnd : public CWnd
     void RemoveChild(HWND child);
     // Drops the map's entry for the child (and its reference to the tab).
     void ForgetChildItem(HWND child);
+    // The children of a layout, each with its group.
+    typedef std::unordered_map<HWND, CWorkspace*> ChildGroups;
+    // A move of a layout: a child onto its group's page (giving up its caption when frame is set),
+    // or one under the child its page shows to nothing at the page's corner.
+    struct ChildMove
+    {
+        HWND child;
+        CWorkspace* workspace;
+        CRect page;
+        BOOL frame;
+    };
+    // The steps of Reposition: each group's strip and page laid out in its share of the client; the
+    // child each page shows (the group's selected and its topmost child); the pages kept for the
+    // next layout (TRUE when one is new, shrank or moved); the moves that put the shown children on
+    // their pages and shrink any other that sticks out; the moves made, giving the children to
+    // repaint.
+    void LayoutWorkspaces();
+    ChildGroups FindShownChildren() const;
+    BOOL KeepPages();
+    std::vector<ChildMove> PlanChildMoves(const ChildGroups& shown, BOOL pagesShrank);
+    ChildGroups MoveChildren(const std::vector<ChildMove>& moves, const ChildGroups& shown);
     // Repaints what the layout moved without repainting: the child each group's page shows.
-    void RepaintMovedChildren(const std::unordered_map<HWND, CWorkspace*>& moved);
+    void RepaintMovedChildren(const ChildGroups& moved);
+    // A right-to-left client whose width changes moves its children with its drawing off (from the
+    // client's WM_WINDOWPOSCHANGING to its WM_WINDOWPOSCHANGED), then repaints what shows.
+    void BeginMirroredResize(const WINDOWPOS* pos);
+    void EndMirroredResize();
     void AddMissingChildren();
     void RemoveWorkspace(int index);
     void DeleteRetiredWorkspaces();
@@ -294,6 +320,7 @@ class CWVPTabClientWnd : public CWnd
     CSize m_szLastFrame;
     HDC m_hDesktopDC;
     BOOL m_bLockedDesktop;
+    BOOL m_bMirroredResize = FALSE;
     // The tab made for each child, with a reference of its own: an entry whose tab has left every
     // group (or whose child took another tab) no longer counts and goes with the child.
     std::unordered_map<HWND, CWVPTabManagerItem*> m_mapChildItems;
