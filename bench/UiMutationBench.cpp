@@ -1771,27 +1771,30 @@ Door SkinDoor()
     return door;
 }
 
+Door BarsDoor()
+{
+    Door door = SavedStateDoor({BarContentsState(0, 0), BarContentsState(1, 0)}, LoadBarContents,
+                               {{[](int n) { return BarContentsState(0, n).bytes; }, 60}});
+    // Menus nested at and past the deepest a saved state keeps, as the bars save them.
+    struct Chain
+    {
+        int levels;
+        bool shared;
+    };
+    const int bound = CWVPMenuWalkStep::kMaxMenuDepth;
+    const std::vector<Chain> chains = {{bound - 1, false}, {bound, false}, {bound + 1, false},
+                                       {bound + 2, false}, {300, false},   {bound, true}};
+    CaseFamily saved{"saved", chains.size(),
+                     [chains](size_t i) { return DeepMenuState(chains[i].levels, chains[i].shared).bytes; }, true};
+    saved.written = true;
+    door.families.push_back(saved);
+    return door;
+}
+
 Door MakeDoor(const std::string& name)
 {
     if (name == "bars")
-    {
-        Door door = SavedStateDoor({BarContentsState(0, 0), BarContentsState(1, 0)}, LoadBarContents,
-                                   {{[](int n) { return BarContentsState(0, n).bytes; }, 60}});
-        // Menus nested at and past the deepest a saved state keeps, as the bars save them.
-        struct Chain
-        {
-            int levels;
-            bool shared;
-        };
-        const int bound = CWVPMenuWalkStep::kMaxMenuDepth;
-        const std::vector<Chain> chains = {{bound - 1, false}, {bound, false}, {bound + 1, false},
-                                           {bound + 2, false}, {300, false},   {bound, true}};
-        CaseFamily saved{"saved", chains.size(),
-                         [chains](size_t i) { return DeepMenuState(chains[i].levels, chains[i].shared).bytes; }, true};
-        saved.written = true;
-        door.families.push_back(saved);
-        return door;
-    }
+        return BarsDoor();
     if (name == "docking")
         return SavedStateDoor({DockingState(0, 3), DockingState(1, 3)}, LoadDocking,
                               {{[](int n) { return DockingState(0, n).bytes; }, 4}});
