@@ -2,6 +2,7 @@
 
 #include "uilib/commandbars/BarExchangeOptions.h"
 #include "uilib/commandbars/CommandBar.h"
+#include "uilib/commandbars/Controls.h"
 #include "uilib/commandbars/MenuWalkStep.h"
 #include "uilib/foundation/PropExchangeArchive.h"
 
@@ -62,6 +63,11 @@ void CWVPCommandBarList::RestoreLinksOf(CWVPCommandBar* pBar)
       private:
         std::vector<const CWVPCommandBar*>& m_chain;
     };
+    const int level = int(m_restoring.size()) + 1;
+    const auto found = m_restoredLevels.find(pBar);
+    if (found != m_restoredLevels.end() && found->second <= level)
+        return;
+    m_restoredLevels[pBar] = level;
     ChainEntry entry(m_restoring, pBar);
     pBar->RestoreCommandBarLinks(this);
 }
@@ -75,10 +81,19 @@ void CWVPCommandBarList::CollectPopupBar(CWVPCommandBar* pBar, UINT& counter, BA
 {
     if (m_nCollectLevel >= CWVPMenuWalkStep::kMaxMenuDepth)
         return;
+    const int level = m_nCollectLevel + 1;
+    const auto found = m_collectedLevels.find(pBar);
+    if (found != m_collectedLevels.end() && found->second <= level)
+        return;
+    const bool again = found != m_collectedLevels.end();
+    m_collectedLevels[pBar] = level;
     ++m_nCollectLevel;
     try
     {
-        pBar->CollectCommandBars(counter, this, pOptions);
+        if (again)
+            pBar->GetControls()->CollectCommandBars(counter, this, pOptions);
+        else
+            pBar->CollectCommandBars(counter, this, pOptions);
     }
     catch (...)
     {

@@ -372,17 +372,26 @@ void CWVPControlPopup::DoPropExchange(CWVPPropExchange* pPX)
 
 void CWVPControlPopup::RestoreCommandBarLinks(CWVPCommandBarList* pList)
 {
-    if (!m_nLoadedBarId || !pList)
+    if (!pList)
         return;
+    if (!m_nLoadedBarId)
+    {
+        // Linked in this load below a deeper bar: the menus under it may now come within the bound.
+        if (m_pCommandBar && pList->WasRestored(m_pCommandBar) && pList->CanRestoreDeeper())
+        {
+            if (pList->IsRestoringLinksOf(m_pCommandBar))
+                AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
+            pList->RestoreLinksOf(m_pCommandBar);
+        }
+        return;
+    }
     CWVPCommandBar* pBar = pList->FindCommandBar(UINT(m_nLoadedBarId));
     if (!pBar)
         return;
-    // A menu deeper than any saved state keeps is trimmed: the popup stays and opens nothing.
+    // A menu deeper than any saved state keeps is trimmed: the popup stays and opens nothing,
+    // unless a shallower popup leads to its bar too and the bar's links are restored again.
     if (!pList->CanRestoreDeeper())
-    {
-        m_nLoadedBarId = 0;
         return;
-    }
     // A popup opens a popup bar, never a tool bar, and never a bar of its own chain.
     if (!pBar->IsKindOf(RUNTIME_CLASS(CWVPPopupBar)) || pList->IsRestoringLinksOf(pBar))
         AfxThrowArchiveException(CArchiveException::badIndex, nullptr);

@@ -803,7 +803,8 @@ TEST(CommandBarStateTest, MenusDeeperThanTheBoundAreCutWhereSavedAndLoaded)
                           {"the deepest bar kept", bound - 1, FALSE},
                           {"one level past", bound, FALSE},
                           {"far past", 300, FALSE},
-                          {"a shared menu opened from the deepest bar", bound - 1, TRUE}};
+                          {"a shared menu opened from the deepest bar", bound - 1, TRUE},
+                          {"a shared menu opened from the deepest bar a popup opens", bound - 2, TRUE}};
     std::vector<ArchiveBytes> pastBound;
     for (const Case& c : cases)
     {
@@ -820,7 +821,10 @@ TEST(CommandBarStateTest, MenusDeeperThanTheBoundAreCutWhereSavedAndLoaded)
             {
                 auto* deep = static_cast<CWVPControlPopup*>(AddControl(level, wvpControlPopup, 43, L"Shared"));
                 CWVPControl* shallow = AddControl(second->GetControls(), wvpControlPopup, 44, L"Shared");
-                AddControl(shallow->GetCommandBar()->GetControls(), wvpControlButton, 45, L"Item");
+                CWVPControls* shared = shallow->GetCommandBar()->GetControls();
+                AddControl(shared, wvpControlButton, 45, L"Item");
+                CWVPControl* sub = AddControl(shared, wvpControlPopup, 46, L"Sub");
+                AddControl(sub->GetCommandBar()->GetControls(), wvpControlButton, 47, L"Below");
                 deep->SetCommandBar(shallow->GetCommandBar());
             }
             bytes = SaveBars(saved.manager);
@@ -847,10 +851,20 @@ TEST(CommandBarStateTest, MenusDeeperThanTheBoundAreCutWhereSavedAndLoaded)
             CWVPControl* shallow = second->GetControls()->FindControl(0, 44, FALSE, FALSE);
             ASSERT_NE(nullptr, shallow);
             ASSERT_NE(nullptr, shallow->GetCommandBar());
-            EXPECT_EQ((std::vector<std::string>{"Item"}), Captions(shallow->GetCommandBar()->GetControls()));
+            // The shared menu and the one below it are within the bound where the second bar opens
+            // them, however deep the first bar reaches them.
+            CWVPControls* shared = shallow->GetCommandBar()->GetControls();
+            EXPECT_EQ((std::vector<std::string>{"Item", "Sub"}), Captions(shared));
+            CWVPControl* sub = shared->FindControl(0, 46, FALSE, FALSE);
+            ASSERT_NE(nullptr, sub);
+            ASSERT_NE(nullptr, sub->GetCommandBar());
+            EXPECT_EQ((std::vector<std::string>{"Below"}), Captions(sub->GetCommandBar()->GetControls()));
             CWVPControl* deep = level->FindControl(0, 43, FALSE, FALSE);
             ASSERT_NE(nullptr, deep);
-            EXPECT_TRUE(!deep->GetCommandBar() || deep->GetCommandBar()->GetControls()->GetCount() == 0);
+            if (levels < bound)
+                EXPECT_EQ(shallow->GetCommandBar(), deep->GetCommandBar());
+            else
+                EXPECT_TRUE(!deep->GetCommandBar() || deep->GetCommandBar()->GetControls()->GetCount() == 0);
         }
     }
     // Every chain past the bound is saved as the same chain cut at it.
