@@ -108,6 +108,44 @@ void Paint(HWND edit, HDC dc, EditState& state)
     ::RestoreDC(dc, saved);
 }
 
+// The messages by which the field changes its selection or shows or hides it.
+bool MovesSelection(UINT message)
+{
+    switch (message)
+    {
+    case EM_SETSEL:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_TIMER:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The field repaints a changed selection only as far as its own measure of the letters reaches,
+// short of where the runs are drawn (Chinese letters among Latin ones): the whole field is
+// repainted when the selection changes or is shown or hidden.
+LRESULT SelectionFollowed(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DWORD before[2] = {}, after[2] = {};
+    ::SendMessageW(edit, EM_GETSEL, WPARAM(&before[0]), LPARAM(&before[1]));
+    const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
+    if (!::IsWindow(edit))
+        return result;
+    ::SendMessageW(edit, EM_GETSEL, WPARAM(&after[0]), LPARAM(&after[1]));
+    const bool shownOrHidden = (message == WM_SETFOCUS || message == WM_KILLFOCUS) && before[0] != before[1];
+    if (shownOrHidden || before[0] != after[0] || before[1] != after[1])
+        ::InvalidateRect(edit, nullptr, FALSE);
+    return result;
+}
+
 LRESULT CALLBACK ScriptEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     EditState* state = reinterpret_cast<EditState*>(data);
@@ -134,6 +172,8 @@ LRESULT CALLBACK ScriptEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
             delete state;
             break;
         default:
+            if (MovesSelection(message))
+                return SelectionFollowed(edit, message, wParam, lParam);
             break;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "LetterInk.h"
 #include "WideText.h"
+#include "uilib/foundation/ScriptEdit.h"
 #include "uilib/foundation/ScriptFont.h"
 
 #include <memory>
@@ -157,4 +158,46 @@ TEST(ScriptFont, AnEditFieldShowsANameOfTwoScriptsInTheLettersOfBoth)
         ::DestroyWindow(edit);
     }
     ::DeleteObject(base);
+}
+
+// A selection in a field painted by runs is repainted as far as the runs reach: the field itself
+// repaints a changed selection only as far as its own measure of the letters reaches, which is
+// short of a line with Chinese letters drawn by runs, and the highlight stopped before the line's
+// last letters (the log window's Ctrl+A).
+TEST(ScriptFont, ASelectionIsRepaintedToTheEndOfALineDrawnByRuns)
+{
+    const std::u16string lines[] = {
+        u"Written: C:\\\u97F3\u697D \u8A9E \u673A mixed \u03A9\u03B4\u03AE, 270 KB, 00:00:03.06", u"video: 640 x 480"};
+    const std::u16string text = lines[0] + u"\r\n" + lines[1];
+    LOGFONTW logical = {};
+    logical.lfHeight = -11;
+    ::lstrcpynW(logical.lfFaceName, L"Tahoma", LF_FACESIZE);
+    HFONT font = ::CreateFontIndirectW(&logical);
+    HWND edit = ::CreateWindowExW(0, L"EDIT", L"",
+                                  WS_POPUP | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY | ES_NOHIDESEL, 0,
+                                  0, 600, 60, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    ::SendMessageW(edit, WM_SETFONT, WPARAM(font), FALSE);
+    ::SetWindowTextW(edit, rwtest::W(text));
+    ASSERT_TRUE(CWVPScriptEdit::Attach(edit));
+    const struct
+    {
+        const char* how;
+        int start, end;
+    } selections[] = {{"all", 0, -1}, {"the first line", 0, int(lines[0].size())}};
+    for (const auto& s : selections)
+    {
+        SCOPED_TRACE(s.how);
+        ::SendMessageW(edit, EM_SETSEL, 0, 0);
+        ::ValidateRect(edit, nullptr);
+        ::SendMessageW(edit, EM_SETSEL, WPARAM(s.start), LPARAM(s.end));
+        RECT update = {};
+        ASSERT_TRUE(::GetUpdateRect(edit, &update, FALSE));
+        const LRESULT first = ::SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
+        const int drawnEnd =
+            short(LOWORD(first)) + CWVPScriptEdit::Measure(edit, rwtest::W(lines[0]), int(lines[0].size())).cx;
+        EXPECT_GE(update.right, drawnEnd) << "the highlight is repainted as far as the line is drawn";
+    }
+    ::DestroyWindow(edit);
+    ::DeleteObject(font);
 }
