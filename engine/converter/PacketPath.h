@@ -33,7 +33,6 @@ struct InputStreamRecord
     int decodingNeeded = 0;
     int64_t nextPts = AV_NOPTS_VALUE; // microseconds
     int64_t pts = 0;                  // microseconds
-    int64_t lastDts = AV_NOPTS_VALUE; // microseconds: the decoding time of the last packet read, retimed
     // The time of the last frame the decoder gave out (microseconds): every frame before it has
     // come out too, since decoders give frames out in the order they are shown.
     int64_t decodedPts = AV_NOPTS_VALUE;

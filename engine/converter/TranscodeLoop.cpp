@@ -679,14 +679,8 @@ int SetupRun(TranscodeRun* run)
     return result;
 }
 
-// How far a stream's clock may go back before it is taken for a jump of a format with discontinuous
-// timestamps: a clock set back (two captures spliced, a recorder restarted) would put every picture
-// after it before the pictures already written, and they would all be dropped.
-const int64_t kClockBackMicroseconds = AV_TIME_BASE / 10;
-
 // Adds the file's offset and scale to a packet's times and follows timestamp jumps of formats
-// with discontinuous timestamps: forward beyond the discontinuity threshold, back beyond a tenth of
-// a second.
+// with discontinuous timestamps beyond the discontinuity threshold.
 void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
     TranscodeContext* context = run->context;
@@ -712,17 +706,14 @@ void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
         int64_t packetDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
         int64_t delta = packetDts - ist->nextPts;
         const int64_t threshold = static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE);
-        const bool goesBack = ist->lastDts != AV_NOPTS_VALUE && packetDts + kClockBackMicroseconds < ist->lastDts;
         // A step of one stream alone to where the file's other streams are is a pause in that
-        // stream (sound that stops and resumes), not a jump of the clock; a clock that goes back is
-        // a jump however far it goes.
+        // stream (sound that stops and resumes), not a jump of the clock.
         bool withTheFile = false;
         for (const InputStreamRecord* other : run->inputStreams)
             withTheFile =
                 withTheFile || (other != ist && other->fileIndex == ist->fileIndex && !other->discard &&
                                 other->nextPts != AV_NOPTS_VALUE && llabs(packetDts - other->nextPts) <= threshold);
-        if (((llabs(delta) > threshold && !withTheFile) || goesBack) &&
-            st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
+        if (llabs(delta) > threshold && !withTheFile && st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
         {
             context->inputTimestampOffsets[ist->fileIndex] -= delta;
             int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, st->time_base);
@@ -731,8 +722,6 @@ void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
                 packet->pts -= shift;
         }
     }
-    if (packet->dts != AV_NOPTS_VALUE)
-        ist->lastDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
 }
 
 int64_t InputDuration(const TranscodeContext* context, int fileIndex)

@@ -560,36 +560,6 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
     }
 }
 
-// Two captures spliced with the second's clock 2 s back (a recorder restarted) keep every picture in
-// every target family, by profiles' and raw options alike: the 150 pictures, those after the splice
-// at their place after the ones before it (the picture numbered 60 at 5.4 s), none dropped as late.
-TEST(StreamLayout, AClockThatGoesBackKeepsEveryPicture)
-{
-    const LayoutJob table[] = {
-        {rwtest::kClockBackTs, "clock_back.mp4", kLayoutMp4},
-        {rwtest::kClockBackTs, "clock_back_mpeg4.mp4", kLayoutMpeg4Mp4},
-        {rwtest::kClockBackTs, "clock_back.avi", kLayoutDivx},
-        {rwtest::kClockBackTs, "clock_back.mkv", kLayoutMp4},
-        {rwtest::kClockBackTs, "clock_back.flv", kLayoutFlv},
-        {rwtest::kClockBackTs, "clock_back.mpg", kLayoutMpg},
-        {rwtest::kClockBackTs, "clock_back.wmv", kLayoutWmv},
-        {rwtest::kClockBackTs, "clock_back.ts", ""},
-    };
-    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
-    for (size_t i = 0; i < layouts.size(); ++i)
-    {
-        SCOPED_TRACE(table[i].output);
-        const LaidOut& back = layouts[i];
-        ASSERT_TRUE(back.opened);
-        EXPECT_NEAR(back.pictures, rwtest::kClockBackPictures, 2);
-        ASSERT_GE(back.numberShown[0], 0);
-        ASSERT_GE(back.numberShown[rwtest::kClockBackMark], 0);
-        EXPECT_NEAR(back.numberShown[rwtest::kClockBackMark] - back.numberShown[0], rwtest::kClockBackMarkSeconds,
-                    0.06);
-        EXPECT_TRUE(back.hasSound);
-    }
-}
-
 // A recording whose sound track holds no packet (a muted camera, a fragmented MP4 with an empty
 // track) writes its pictures in every target family, and the closing note says that the sound was
 // left out because the source has none, as a song's cover is.
