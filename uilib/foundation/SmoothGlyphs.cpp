@@ -69,8 +69,6 @@ const CWVPSmoothGlyphs::Glyph& CWVPSmoothGlyphs::GlyphOf(HDC dc, HFONT font, WOR
     const auto found = m_glyphs.find(key);
     if (found != m_glyphs.end())
         return found->second;
-    if (m_glyphs.size() >= kMostGlyphs)
-        m_glyphs.clear();
     Glyph& glyph = m_glyphs[key];
     const UINT format = GGO_GRAY8_BITMAP | GGO_GLYPH_INDEX;
     const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
@@ -121,6 +119,9 @@ void CWVPSmoothGlyphs::Draw(HDC dc, HFONT font, const WCHAR* text, int length, c
         int y;
     };
     std::vector<Placed> placed;
+    // The store is emptied before a run, never during one: the run holds its letters' pictures.
+    if (m_glyphs.size() + size_t(length) > kMostGlyphs)
+        m_glyphs.clear();
     int left = INT_MAX, right = INT_MIN, upper = INT_MAX, lower = INT_MIN;
     int pen = 0;
     for (int i = 0; i < length; ++i)
