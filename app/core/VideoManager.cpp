@@ -900,6 +900,12 @@ bool CVideoManager::TakeSnapshot(const CString& folder, int taskId, CString* wri
     return false;
 }
 
+bool CVideoManager::SnapshotPending(const CString& name)
+{
+    char ansiName[kJobPathCapacity];
+    return g_playThread && ToEnginePath(name, ansiName, kJobPathCapacity) && g_playThread->SnapshotPending(ansiName);
+}
+
 int CVideoManager::DeleteTempFiles()
 {
     // The temporary folder is shared: only the files this run made go.

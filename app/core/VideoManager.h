@@ -81,6 +81,9 @@ class CVideoManager
     // Asks the running preview to save its picture as "folder\name (n).bmp"; true when accepted,
     // with the file's path in `written` when one is given.
     static bool TakeSnapshot(const CString& folder, int taskId, CString* written = nullptr);
+    // Whether the snapshot written to `name` still waits for the preview's picture or is being
+    // written; false once it is written, could not be, or the preview closed without it.
+    static bool SnapshotPending(const CString& name);
     static int ProbeMediaInfo(const CString& sourcePath, TaskMediaInfo& info);
     static int DeleteTempFiles();
 };

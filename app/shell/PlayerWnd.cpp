@@ -190,18 +190,18 @@ void CPlayerWnd::CheckSnapshots()
     const DWORD now = ::GetTickCount();
     for (auto waiting = m_snapshotsWaiting.begin(); waiting != m_snapshotsWaiting.end();)
     {
-        const CString& path = waiting->first;
-        if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
-        {
-            ShowNotice(SnapshotNotice(::GetDlgItem(m_hWnd, kTimeId), path));
-        }
-        else if (now - waiting->second >= kSnapshotWaitMs)
-            ShowNotice(LangMgr::GetText(L"snapshot_not_saved"));
-        else
+        // Asked of the preview first: a file seen missing before the preview gave the request up
+        // could have been written in between.
+        const CString& path = *waiting;
+        if (CVideoManager::SnapshotPending(path))
         {
             ++waiting;
             continue;
         }
+        if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+            ShowNotice(SnapshotNotice(::GetDlgItem(m_hWnd, kTimeId), path));
+        else
+            ShowNotice(LangMgr::GetText(L"snapshot_not_saved"));
         waiting = m_snapshotsWaiting.erase(waiting);
     }
     if (m_noticeShown && int(m_noticeUntil - now) <= 0)
@@ -466,7 +466,7 @@ void CPlayerWnd::OnSnapshot()
     CString written;
     if (m_session.Snapshot(&written))
     {
-        m_snapshotsWaiting.emplace_back(written, ::GetTickCount());
+        m_snapshotsWaiting.push_back(written);
         ::SetTimer(m_hWnd, kSnapshotTimer, kSnapshotPollMs, nullptr);
         return;
     }

@@ -7,7 +7,6 @@
 #include "app/shell/ButtonST.h"
 #include "app/shell/PreviewSession.h"
 
-#include <utility>
 #include <vector>
 
 class CPlayerWnd : public CDialog
@@ -33,11 +32,11 @@ class CPlayerWnd : public CDialog
     static const UINT_PTR kPositionTimer = 102;
     static const UINT kPositionPeriodMs = 500;
     static const int kSkipTicksAfterSeek = 2;
-    // A snapshot's file is looked for until it is written, and its name then stands in place of
-    // the time for a while.
+    // A snapshot is waited for as long as the preview has it pending (a snapshot asked before the
+    // first picture waits for that picture), and its name then stands in place of the time for a
+    // while.
     static const UINT_PTR kSnapshotTimer = 103;
     static const UINT kSnapshotPollMs = 100;
-    static const DWORD kSnapshotWaitMs = 5000;
     static const DWORD kNoticeMs = 3000;
     static const int kAreaMargin = 10;
     // Pixels between the picture area and the time under it.
@@ -139,6 +138,6 @@ class CPlayerWnd : public CDialog
     int m_timeSeconds = -1;
     DWORD m_noticeUntil = 0;
     bool m_noticeShown = false;
-    // Snapshot files asked of the player and not seen written yet, with the time of the request.
-    std::vector<std::pair<CString, DWORD>> m_snapshotsWaiting;
+    // Snapshot files asked of the player and not reported yet.
+    std::vector<CString> m_snapshotsWaiting;
 };

@@ -54,6 +54,15 @@ int EngineStopPreview()
     PlayThread* player = g_playThread;
     if (!player)
         return 0;
+    // A player still opening its file (a slow decoder or sound device) is let finish that first:
+    // the stop's wait below is for a hung player, and a player terminated while its reading thread
+    // still opened would leave that thread closing the sound device under the next player's feet.
+    // The player is freed only by its event loop, once told to quit.
+    if (PlayerState* is = g_playerState.load())
+    {
+        is->closing = 1;
+        ::WaitForSingleObject(is->openedEvent, INFINITE);
+    }
     PlayerPushQuit();
     if (player->Stop(g_previewStopTimeoutMs) == 0)
     {

@@ -38,6 +38,8 @@ HWND g_previewWindow = nullptr;
 // loop writes them.
 std::mutex g_snapshotLock;
 std::vector<std::string> g_snapshotPaths;
+// The paths being written now.
+std::vector<std::string> g_snapshotsWriting;
 
 const Uint32 kSdlSubsystems = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
 const int kSurfaceBitsPerPixel = 32;
@@ -259,6 +261,16 @@ int PlayThread::RequestSnapshot(const char* path)
     return 0;
 }
 
+bool PlayThread::SnapshotPending(const char* path) const
+{
+    if (!path)
+        return false;
+    const std::string wanted(path, strnlen(path, kPlayThreadPathCapacity - 1));
+    std::lock_guard<std::mutex> guard(g_snapshotLock);
+    return std::find(g_snapshotPaths.begin(), g_snapshotPaths.end(), wanted) != g_snapshotPaths.end() ||
+           std::find(g_snapshotsWriting.begin(), g_snapshotsWriting.end(), wanted) != g_snapshotsWriting.end();
+}
+
 void PlayThread::EventLoop()
 {
     SDL_Event event;
@@ -370,6 +382,7 @@ int PlayerSaveSnapshots(PlayerState* is)
         if (g_snapshotPaths.empty() || !shown || !shown->buf[0])
             return -1;
         paths.swap(g_snapshotPaths);
+        g_snapshotsWriting = paths;
     }
     // As wide as the pixels' shape makes the (already turned) picture.
     const int height = is->shownHeight;
@@ -392,6 +405,10 @@ int PlayerSaveSnapshots(PlayerState* is)
     {
         if (!ready || media::WriteBmpFile(bgr.get(), path.c_str()) < 0)
             fprintf(stderr, "Snapshot %s could not be written\n", path.c_str());
+    }
+    {
+        std::lock_guard<std::mutex> guard(g_snapshotLock);
+        g_snapshotsWriting.clear();
     }
     return static_cast<int>(paths.size());
 }

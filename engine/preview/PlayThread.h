@@ -40,6 +40,9 @@ class PlayThread : public CThread
     // -1 without an open player, else 0: the picture on screen is written to the path (paused or
     // not; before the first picture, that picture). Every request is served, however many wait.
     int RequestSnapshot(const char* path);
+    // Whether a snapshot asked for the path waits for its picture or is being written; a closing
+    // player drops what waits.
+    bool SnapshotPending(const char* path) const;
     void EventLoop();
 
   private:

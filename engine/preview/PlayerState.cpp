@@ -860,7 +860,8 @@ void PlayerCloseComponent(PlayerState* is, int index)
 
 static int PlayerInterruptCallback(void* opaque)
 {
-    return static_cast<PlayerState*>(opaque)->abortRequest.load();
+    const PlayerState* is = static_cast<PlayerState*>(opaque);
+    return is->abortRequest.load() || is->closing.load();
 }
 
 static bool QueuesFull(PlayerState* is)
@@ -1013,10 +1014,12 @@ static void PlayerDecodeThread(PlayerState* is)
     CThread::MarkWin32Thread();
     is->videoStream = -1;
     is->audioStream = -1;
-    if (OpenInput(is))
-        ReadLoop(is);
-    else
+    const bool opened = OpenInput(is);
+    if (!opened)
         is->openFailed = 1;
+    ::SetEvent(is->openedEvent);
+    if (opened)
+        ReadLoop(is);
     if (is->audioStream >= 0)
         PlayerCloseComponent(is, is->audioStream);
     if (is->videoStream >= 0)
@@ -1063,11 +1066,18 @@ PlayerState* PlayerCreateState(const char* unixPath)
     is->xleft = 0;
     is->ytop = 0;
     is->avSyncType = kPlayerSyncAudioMaster;
+    is->openedEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!is->openedEvent)
+    {
+        delete is;
+        return nullptr;
+    }
     ScheduleRefresh(is, kPlayerFirstRefreshMs);
     is->readThread = ::CreateThread(nullptr, 0, PlayerDecodeThreadProc, is, 0, nullptr);
     if (!is->readThread)
     {
         SDL_RemoveTimer(is->refreshTimer);
+        ::CloseHandle(is->openedEvent);
         delete is;
         return nullptr;
     }
@@ -1082,6 +1092,8 @@ void PlayerCloseStream(PlayerState* is)
         ::WaitForSingleObject(is->readThread, INFINITE);
         ::CloseHandle(is->readThread);
     }
+    if (is->openedEvent)
+        ::CloseHandle(is->openedEvent);
     if (is->refreshTimer)
         SDL_RemoveTimer(is->refreshTimer);
     for (PlayerPicture& vp : is->pictq)

@@ -58,6 +58,11 @@ struct PlayerPicture
 struct PlayerState
 {
     HANDLE readThread = nullptr;
+    // Set by the reading thread once the file and its decoders are open (or could not be): a stop
+    // waits for it, so that nothing of the opening is left running against the next player.
+    HANDLE openedEvent = nullptr;
+    // A stop is under way: the file's reading gives up at once.
+    std::atomic<int> closing{0};
     HANDLE videoThread = nullptr;
 
     std::atomic<int> abortRequest{0};

@@ -13,10 +13,13 @@
 #include "app/core/VideoManager.h"
 #include "app/shell/PlayerWnd.h"
 #include "engine/Engine.h"
+#include "engine/preview/PlayThread.h"
+#include "engine/preview/PlayerState.h"
 
 #include <set>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
 
 using coretest::WinPath;
@@ -39,6 +42,7 @@ class PlayerWndTest : public ::testing::Test
     void SetUp() override
     {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        m_stopTimeout = g_previewStopTimeoutMs;
         TestApp();
         LangMgr::LoadLanguageFile(WinPath(rwtest::ProgramDir() + "/lang/English.xml"));
         m_dir = rwtest::ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -54,6 +58,8 @@ class PlayerWndTest : public ::testing::Test
     {
         m_panel.DestroyWindow();
         m_frame.DestroyWindow();
+        g_playerSoundOpenedSeam = nullptr;
+        g_previewStopTimeoutMs = m_stopTimeout;
         CVideoManager::RemoveAll();
         TestApp().m_messageBoxes.clear();
     }
@@ -115,9 +121,7 @@ class PlayerWndTest : public ::testing::Test
     }
 
     // Clicks play and pumps until the preview's first picture is in the picture area (its pixels
-    // change from the thumbnail); whether it came. A snapshot asked for before that picture waits
-    // for it, and the panel reports a snapshot that is not written within a few seconds of the
-    // click as not saved: on a loaded machine the first picture can come later than that.
+    // change from the thumbnail); whether it came.
     bool PlayUntilThePictureShows()
     {
         const HWND area = m_panel.PictureArea().GetSafeHwnd();
@@ -188,6 +192,7 @@ class PlayerWndTest : public ::testing::Test
     }
 
     std::string m_dir;
+    int m_stopTimeout = 0;
     ConvertSetting m_profile;
     CWnd m_frame;
     PreviewSettings m_settings;
@@ -533,6 +538,90 @@ TEST_F(PlayerWndTest, SnapshotIntoAFileIsReported)
     Click(CPlayerWnd::kSnapshotId);
     ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
     EXPECT_EQ(LangMgr::GetText(L"err_create_dir"), TestApp().m_messageBoxes[0]);
+}
+
+namespace
+{
+// Holds the preview's opening, after its sound's decoder and before its picture's, until the test
+// lets it go: the first picture comes as late as the test wants. A stop asked meanwhile finds it
+// opening as slowly as a decoder on a loaded machine does, longer than the stop waits for a
+// player; whether the opening had ended when the stop came back is kept.
+HANDLE g_openingHeld = nullptr;
+std::atomic<bool> g_openingReached{false};
+std::atomic<bool> g_openingEnded{false};
+const DWORD kSlowOpeningAfterStopMs = 1000;
+const int kStopTimeoutMs = 5000;
+void HoldOpening(PlayerState* is)
+{
+    g_openingReached = true;
+    while (::WaitForSingleObject(g_openingHeld, kPollMs) == WAIT_TIMEOUT)
+        if (is->closing)
+        {
+            ::Sleep(g_previewStopTimeoutMs + kSlowOpeningAfterStopMs);
+            break;
+        }
+    g_openingEnded = true;
+}
+} // namespace
+
+// A snapshot clicked while the preview still opens waits for its first picture, however late that
+// comes, and is then named; one whose preview is stopped before its picture is reported not saved.
+// A stop while the player opens (after a click into a folder that cannot be made) comes back only
+// once the opening has ended: nothing of the player is left running to close the sound device
+// under the next one.
+TEST_F(PlayerWndTest, ASnapshotAskedWhileThePreviewOpensWaitsForItsPicture)
+{
+    // Longer than the panel ever gave a snapshot's file before.
+    const DWORD heldMs = 6000;
+    coretest::WriteFile(m_dir + "/file", "x");
+    m_settings.snapshotPath = WinPath(m_dir);
+    const int played = Add(rwtest::kClipMp4, "played.mp4");
+    m_panel.ShowTask(played);
+    g_openingHeld = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(g_openingHeld);
+    g_playerSoundOpenedSeam = HoldOpening;
+    // Long enough that only a player that hung is terminated, however loaded the machine.
+    g_previewStopTimeoutMs = kStopTimeoutMs;
+    g_openingReached = g_openingEnded = false;
+    auto OpeningHeld = [&] {
+        for (int i = 0; i < kPollLimit && !g_openingReached; ++i)
+            ::Sleep(kPollMs);
+        return g_openingReached.load();
+    };
+
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    ASSERT_TRUE(OpeningHeld());
+    Click(CPlayerWnd::kSnapshotId);
+    const std::string notSaved = rwtest::Utf8(LangMgr::GetText(L"snapshot_not_saved"));
+    const DWORD clicked = ::GetTickCount();
+    WaitForTimeLine([&](const std::string&) { return ::GetTickCount() - clicked > heldMs; });
+    EXPECT_NE(notSaved, rwtest::Utf8(m_panel.TimeLine()));
+    ::SetEvent(g_openingHeld);
+    const std::string saved = WaitForTimeLine(
+        [&](const std::string& line) { return line.compare(0, 14, "Snapshot saved") == 0 || line == notSaved; });
+    EXPECT_EQ("Snapshot saved", saved.substr(0, 14));
+    EXPECT_TRUE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
+
+    Click(CPlayerWnd::kStopId);
+    ::ResetEvent(g_openingHeld);
+    g_openingReached = g_openingEnded = false;
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    ASSERT_TRUE(OpeningHeld());
+    m_settings.snapshotPath = WinPath(m_dir + "/file");
+    Click(CPlayerWnd::kSnapshotId);
+    ASSERT_EQ(1u, TestApp().m_messageBoxes.size());
+    EXPECT_EQ(LangMgr::GetText(L"err_create_dir"), TestApp().m_messageBoxes[0]);
+    m_settings.snapshotPath = WinPath(m_dir);
+    Click(CPlayerWnd::kSnapshotId);
+    const int forced = g_previewStopsForced;
+    Click(CPlayerWnd::kStopId);
+    EXPECT_TRUE(g_openingEnded) << "the stop came back while the player still opened";
+    EXPECT_EQ(forced, g_previewStopsForced.load()) << "the stop terminated the player";
+    EXPECT_EQ(notSaved, WaitForTimeLine([&](const std::string& line) { return line == notSaved; }));
+    EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
+    ::SetEvent(g_openingHeld);
 }
 
 // A snapshot of a file whose name the system code page cannot spell is written under that very
