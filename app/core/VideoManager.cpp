@@ -410,48 +410,6 @@ void EndRemovedJob(ConvertTask& task)
         ClearJobOutput(task, state == kEncoderRunning || state == kEncoderPaused);
 }
 
-// A removed task whose job ends apart from the window's thread, with its output file held open from
-// the removal on: while it is held, no other file can take its identity.
-struct RemovedJob
-{
-    ConvertTask* task;
-    HANDLE output;
-};
-
-HANDLE HoldOutput(const ConvertTask& task)
-{
-    if (task.m_outputPath.IsEmpty())
-        return INVALID_HANDLE_VALUE;
-    return ::CreateFileW(task.m_outputPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Whether the path still names the file held open.
-bool StillNames(HANDLE held, const CString& path)
-{
-    BY_HANDLE_FILE_INFORMATION was, now;
-    if (held == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(held, &was))
-        return false;
-    CFileHandle current(::CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return current.Valid() && ::GetFileInformationByHandle(current.Get(), &now) &&
-           was.dwVolumeSerialNumber == now.dwVolumeSerialNumber && was.nFileIndexHigh == now.nFileIndexHigh &&
-           was.nFileIndexLow == now.nFileIndexLow;
-}
-
-// Ends a removed job apart from the window's thread. A job that took its file with it as it ended
-// (having written nothing) left the name free, and another task may have taken it since: only the
-// file the job had is cleaned up.
-void EndRemovedJobApart(const RemovedJob& removed)
-{
-    ConvertTask& task = *removed.task;
-    const int state = DestroyJob(task);
-    if (state >= 0 && StillNames(removed.output, task.m_outputPath))
-        ClearJobOutput(task, state == kEncoderRunning || state == kEncoderPaused);
-    if (removed.output != INVALID_HANDLE_VALUE)
-        ::CloseHandle(removed.output);
-}
-
 void FreeTaskAt(size_t index)
 {
     ConvertTask* task = g_tasks[index];
@@ -473,17 +431,17 @@ std::vector<HANDLE>& RemovalThreads()
 // before, so they wind down side by side while the UI thread goes on.
 DWORD WINAPI EndRemovedJobs(LPVOID param)
 {
-    std::unique_ptr<std::vector<RemovedJob>> removed(static_cast<std::vector<RemovedJob>*>(param));
-    for (const RemovedJob& job : *removed)
+    std::unique_ptr<std::vector<ConvertTask*>> tasks(static_cast<std::vector<ConvertTask*>*>(param));
+    for (ConvertTask* task : *tasks)
     {
         try
         {
-            EndRemovedJobApart(job);
+            EndRemovedJob(*task);
         }
         catch (...)
         {
         }
-        delete job.task;
+        delete task;
     }
     return 0;
 }
@@ -632,20 +590,21 @@ void CVideoManager::RemoveTasks(const std::vector<int>& ids)
         return;
     g_tasks.swap(kept);
     bool freed = false;
-    // Each output is held before its job is asked to end, which may take the file with it.
-    std::unique_ptr<std::vector<RemovedJob>> withJobs(new std::vector<RemovedJob>());
     for (ConvertTask* task : removed)
     {
         freed = freed || task->m_state == kTaskRunning;
+        if (task->m_jobId > 0 && (task->m_state == kTaskRunning || task->m_state == kTaskPaused))
+            EngineAskJobToStop(task->m_jobId);
+    }
+    std::unique_ptr<std::vector<ConvertTask*>> withJobs(new std::vector<ConvertTask*>());
+    for (ConvertTask* task : removed)
+    {
         DeleteTaskThumbnail(*task);
         if (task->m_jobId > 0 && EngineFindJob(task->m_jobId))
-            withJobs->push_back(RemovedJob{task, HoldOutput(*task)});
+            withJobs->push_back(task);
         else
             delete task;
     }
-    for (const RemovedJob& job : *withJobs)
-        if (job.task->m_state == kTaskRunning || job.task->m_state == kTaskPaused)
-            EngineAskJobToStop(job.task->m_jobId);
     if (!withJobs->empty())
     {
         ForgetEndedRemovals();

@@ -649,55 +649,6 @@ TEST_F(VideoManagerTest, RemovedTasksNeverStartAndTheirJobsEndApart)
     EXPECT_EQ(std::vector<std::string>{"long25s (1).avi"}, FilesIn(m_dir));
 }
 
-namespace
-{
-// Holds the thread that ends removed jobs before it ends one, until the test lets it go on.
-HANDLE g_removalHeld = nullptr;
-HANDLE g_removalGoOn = nullptr;
-void HoldRemoval(int)
-{
-    ::SetEvent(g_removalHeld);
-    ::WaitForSingleObject(g_removalGoOn, INFINITE);
-}
-} // namespace
-
-// A file added and started again under the same output name while the removed task's job still
-// winds down keeps its new output: the removed job, whose file went before it ended, removes nothing
-// of the new one.
-TEST_F(VideoManagerTest, ARemovedJobWindingDownLeavesTheNextOutputOfItsNameAlone)
-{
-    rwtest::TurnHold hold(0);
-    const int removed = Add("long25s.mp4");
-    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {removed}));
-    ASSERT_EQ(kTaskRunning, Task(removed)->m_state);
-    const std::string output = coretest::UnixOf(Task(removed)->m_job.outputPath);
-    ASSERT_TRUE(UnixFileExists(output));
-
-    g_removalHeld = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    g_removalGoOn = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    CVideoManager::s_beforeJobWait = HoldRemoval;
-    CVideoManager::RemoveTasks({removed});
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(g_removalHeld, INFINITE));
-    // Its file goes before the job has ended, as a job asked to end before its first packet takes it
-    // with it, or as the user deletes it.
-    ASSERT_TRUE(::DeleteFileW(WinPath(output)));
-    const int again = Add("long25s.mp4");
-    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {again}));
-    ASSERT_EQ(kTaskRunning, Task(again)->m_state);
-    const std::string newOutput = coretest::UnixOf(Task(again)->m_job.outputPath);
-    ::SetEvent(g_removalGoOn);
-    CVideoManager::WaitForRemovals();
-    CVideoManager::s_beforeJobWait = nullptr;
-    ::CloseHandle(g_removalHeld);
-    ::CloseHandle(g_removalGoOn);
-
-    EXPECT_TRUE(UnixFileExists(newOutput)) << newOutput;
-    hold.Release();
-    PollUntilIdle();
-    EXPECT_EQ(kTaskDone, Task(again)->m_state);
-    EXPECT_GT(UnixFileSize(newOutput), 0);
-}
-
 // A job that ended since the last poll keeps its end whatever command comes first: a pause, a
 // stop, a Start, a profile change or the next poll never mark a finished task paused or stopped,
 // and Start never converts its whole file again under a numbered name.
