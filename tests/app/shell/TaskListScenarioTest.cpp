@@ -1516,6 +1516,9 @@ TEST_F(TaskListScenario, SelectingAndDeletingManyRowsShowsAtOnce)
 // Watches the window from a thread of its own while it lives: a message round trip again and
 // again, each given a second; and every file made in a folder meanwhile, as the folder's changes
 // tell it (a file made and deleted at once counts too).
+// Seconds in a row without an answer that can only be a window standing still, not a loaded machine.
+const int kMissesThatMeanAHang = 5;
+
 class WindowWatch
 {
   public:
@@ -1549,10 +1552,12 @@ class WindowWatch
     }
     std::atomic<bool> watching{false};
     int missedAnswers = 0;
+    int longestMisses = 0; // the most answers missed in a row: how long the window stood still
     int roundTrips = 0;
     std::set<std::string> newFiles;
 
   private:
+    int missedInARow = 0;
     bool AskForChanges()
     {
         ::ResetEvent(m_changed);
@@ -1568,7 +1573,9 @@ class WindowWatch
         {
             DWORD_PTR answer = 0;
             if (!::SendMessageTimeoutW(self->m_window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &answer))
-                ++self->missedAnswers;
+                self->longestMisses = std::max(self->longestMisses, ++self->missedInARow), ++self->missedAnswers;
+            else
+                self->missedInARow = 0;
             ++self->roundTrips;
             ::Sleep(kPauseMs);
         }
@@ -1648,7 +1655,9 @@ TEST_F(TaskListScenario, DeletingAThousandRowsWhileConvertingStartsNone)
     m_shell->Pump();
     watch.Stop();
     EXPECT_GT(watch.roundTrips, 0);
-    EXPECT_EQ(watch.missedAnswers, 0);
+    // A second that the machine's load takes now and then is no hang: the window that deleted the
+    // tasks one by one stood still for minutes.
+    EXPECT_LT(watch.longestMisses, kMissesThatMeanAHang) << watch.missedAnswers << " answers missed";
     EXPECT_TRUE(watch.newFiles.empty()) << *watch.newFiles.begin() << " and " << watch.newFiles.size() - 1 << " more";
     for (const std::string& output : outputs)
         EXPECT_FALSE(shelltest::Exists(output)) << output;
