@@ -10,22 +10,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
 rw_fixed_layout "$0" "$@"
-build="${RW_BUILD_DIR:-$root/build}"
+. "$root/bench/converter-bench.sh"
 seconds="${RW_BENCH_FRAME_SECONDS:-4}"
 size="${RW_BENCH_FRAME_SIZE:-4096x2304}"
 
-RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target rw_bench_converter
-
-rw_reuse_prefix "$build/benchprefix"
-wineserver -p >/dev/null 2>&1 </dev/null
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-
-work="$build/bench/work-framesize"
-rm -rf "$work"
-mkdir -p "$work" "$build/bench/sources"
-source="$build/bench/sources/source-${seconds}s-1280x720.mp4"
-[ -f "$source" ] || "$build/bench/benchsource" "$source" "$seconds" 1280 720
-engine_run="$build/program/engine-run.exe"
+converter_bench_setup framesize
+source="$(bench_source "source-${seconds}s-1280x720.mp4" "$seconds" 1280 720)"
 
 echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); one job, ${seconds} s of 1280x720 to $size"
 for encoder in "libx264 -preset medium" "mpeg4"; do

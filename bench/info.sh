@@ -9,24 +9,13 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
 rw_fixed_layout "$0" "$@"
-build="${RW_BUILD_DIR:-$root/build}"
+. "$root/bench/converter-bench.sh"
 seconds="${RW_BENCH_INFO_SECONDS:-3600}"
 repeat="${RW_BENCH_REPEAT:-3}"
 
-RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target rw_bench_converter
-
-rw_reuse_prefix "$build/benchprefix"
-wineserver -p >/dev/null 2>&1 </dev/null
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-
-work="$build/bench/work-info"
-rm -rf "$work"
-mkdir -p "$work" "$build/bench/sources"
-live="$build/bench/sources/live-${seconds}s-64x48.mkv"
-plain="$build/bench/sources/source-2s-320x240.mp4"
-[ -f "$live" ] || "$build/bench/benchsource" "$live" "$seconds" 64 48 live
-[ -f "$plain" ] || "$build/bench/benchsource" "$plain" 2 320 240
-engine_run="$build/program/engine-run.exe"
+converter_bench_setup info
+live="$(bench_source "live-${seconds}s-64x48.mkv" "$seconds" 64 48 live)"
+plain="$(bench_source source-2s-320x240.mp4 2 320 240)"
 
 # best_wall SOURCE: the least wall seconds of $repeat runs of --info on SOURCE
 best_wall() {
