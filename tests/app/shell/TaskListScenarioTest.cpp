@@ -914,9 +914,8 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
 // profile (a minute of 5.1 sound under a Chinese-Japanese name and under a Greek one, and a phone's
 // portrait clip stored turned, with subtitles beside it burnt into its turned picture), again and
 // again: every time the program ends, saves its settings, leaves no partial output, and no job
-// converts on. Kept off for now: from the second close on, one partial output stays behind in the
-// output folder; run it with --gtest_also_run_disabled_tests while finding why.
-TEST_F(TaskListScenario, DISABLED_ClosingWithThreeConversionsEndsEveryTime)
+// converts on.
+TEST_F(TaskListScenario, ClosingWithThreeConversionsEndsEveryTime)
 {
     const int kCloses = 4;
     for (int round = 0; round < kCloses; ++round)
