@@ -403,12 +403,15 @@ void DeleteTaskThumbnail(const ConvertTask& gone)
     own.erase(std::remove(own.begin(), own.end(), gone.m_thumbnailPath), own.end());
 }
 
-// Ends a removed task's job, if it has one, and removes what it wrote unless it ended done.
+// Ends a removed task's job, if it has one. A run still under way at the removal leaves its output
+// unless it ended done; the output of a task whose end was taken before was cleaned up then, and
+// its name may be another task's since.
 void EndRemovedJob(ConvertTask& task)
 {
+    const bool underWay = task.m_state == kTaskRunning || task.m_state == kTaskPaused;
     const int state = DestroyJob(task);
     if (state >= 0)
-        ClearJobOutput(task, state != kEncoderDone);
+        ClearJobOutput(task, underWay && state != kEncoderDone);
 }
 
 void FreeTaskAt(size_t index)
