@@ -9,6 +9,8 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 ErrorListHandler g_errorListHandler = nullptr;
 MenuLocaliser g_menuLocaliser = nullptr;
@@ -467,11 +469,54 @@ void SetHeaderItemText(int column, HWND header, const CString& text)
 namespace
 {
 const int kMaxNameCounter = 100000;
+
+// The output names held for clean-ups still to come, one entry per hold. Never destroyed: static
+// destructors run too late on this platform.
+std::mutex& HeldNamesLock()
+{
+    static std::mutex* lock = new std::mutex();
+    return *lock;
+}
+
+std::vector<CString>& HeldNames()
+{
+    static std::vector<CString>* names = new std::vector<CString>();
+    return *names;
+}
+
+bool IsHeldName(const CString& name)
+{
+    std::lock_guard<std::mutex> guard(HeldNamesLock());
+    for (const CString& held : HeldNames())
+        if (held.CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
 } // namespace
+
+void HoldOutputName(const CString& name)
+{
+    if (name.IsEmpty())
+        return;
+    std::lock_guard<std::mutex> guard(HeldNamesLock());
+    HeldNames().push_back(name);
+}
+
+void ReleaseOutputName(const CString& name)
+{
+    std::lock_guard<std::mutex> guard(HeldNamesLock());
+    std::vector<CString>& names = HeldNames();
+    for (auto held = names.begin(); held != names.end(); ++held)
+        if (*held == name)
+        {
+            names.erase(held);
+            return;
+        }
+}
 
 bool OutputNameTaken(const CString& name, const CString& segmentPattern)
 {
-    if (::GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES)
+    if (IsHeldName(name) || ::GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES)
         return true;
     if (segmentPattern.IsEmpty())
         return false;

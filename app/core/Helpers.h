@@ -63,9 +63,15 @@ void SetHeaderItemText(int column, HWND header, const CString& text);
 // or kUniqueNameTooLong when the free name does not fit the buffer (a name is never cut), or
 // kUniqueNameNotCreated when it cannot be created.
 int MakeUniqueFileName(const char* path, char* buffer, int bufferSize, bool segmented = false);
-// True when the name exists, or when a file matches the segment pattern ("name - *.ext"; none
-// when empty).
+// True when the name exists or is held (HoldOutputName), or when a file matches the segment pattern
+// ("name - *.ext"; none when empty).
 bool OutputNameTaken(const CString& name, const CString& segmentPattern);
+// Holds an output name as taken, whether a file has it or not, until ReleaseOutputName: a job that
+// winds down apart from the window removes its files by name once it has ended, and no new job may
+// take that name before (the job may have taken its file with it already). Holds count: each
+// HoldOutputName needs its own ReleaseOutputName. Safe on any Win32 thread.
+void HoldOutputName(const CString& name);
+void ReleaseOutputName(const CString& name);
 const int kUniqueNameTooLong = -1;
 const int kUniqueNameNotCreated = -2;
 int DeleteFolderTree(const CString& folder);

@@ -247,19 +247,20 @@ void ClearJobOutput(ConvertTask& task, bool unfinished)
     }
 }
 
-// Ends the task's engine job; the job's state before that, or -1 when the engine knows no job. A
-// job that a stop asked beforehand (with the others, so that they wind down together) has ended
-// short: it counts as still running, and its output as unfinished.
+// Ends the task's engine job; the state it ended in, or -1 when the engine knows no job. The state
+// is read once the worker has ended: before that it tells nothing of the end (a worker asked to
+// end shows itself idle while it releases its run, between the last packet and its end). A job
+// that a stop asked beforehand (with the others, so that they wind down together) has ended short:
+// it counts as stopped, and its output as unfinished.
 int DestroyJob(const ConvertTask& task)
 {
     CEncoder* job = task.m_jobId > 0 ? EngineFindJob(task.m_jobId) : nullptr;
     if (!job)
         return -1;
-    int state = job->m_state;
-    if (state == kEncoderStopped && job->StopAsked())
-        state = kEncoderRunning;
     if (CVideoManager::s_beforeJobWait)
         CVideoManager::s_beforeJobWait(task.m_jobId);
+    job->Stop();
+    const int state = job->m_state;
     EngineDestroyJob(task.m_jobId);
     return state;
 }
@@ -402,12 +403,15 @@ void DeleteTaskThumbnail(const ConvertTask& gone)
     own.erase(std::remove(own.begin(), own.end(), gone.m_thumbnailPath), own.end());
 }
 
-// Ends a removed task's job, if it has one, and removes what an unfinished job wrote.
+// Ends a removed task's job, if it has one. A run still under way at the removal leaves its output
+// unless it ended done; the output of a task whose end was taken before was cleaned up then, and
+// its name may be another task's since.
 void EndRemovedJob(ConvertTask& task)
 {
+    const bool underWay = task.m_state == kTaskRunning || task.m_state == kTaskPaused;
     const int state = DestroyJob(task);
     if (state >= 0)
-        ClearJobOutput(task, state == kEncoderRunning || state == kEncoderPaused);
+        ClearJobOutput(task, underWay && state != kEncoderDone);
 }
 
 void FreeTaskAt(size_t index)
@@ -441,6 +445,7 @@ DWORD WINAPI EndRemovedJobs(LPVOID param)
         catch (...)
         {
         }
+        ReleaseOutputName(task->m_outputPath);
         delete task;
     }
     return 0;
@@ -601,7 +606,12 @@ void CVideoManager::RemoveTasks(const std::vector<int>& ids)
     {
         DeleteTaskThumbnail(*task);
         if (task->m_jobId > 0 && EngineFindJob(task->m_jobId))
+        {
+            // Its job removes its files by name once it has ended: until then no new task takes
+            // the name, also when the job took its file with it first.
+            HoldOutputName(task->m_outputPath);
             withJobs->push_back(task);
+        }
         else
             delete task;
     }

@@ -48,6 +48,11 @@ CReelwrightApp* App()
 // A conversion that closing the program would stop: running, paused or waiting for its turn.
 bool AnyConversionUnderway()
 {
+    // The list shows the tasks as of its last tick: jobs that ended since then count as ended.
+    std::vector<int> ids;
+    for (const ConvertTask* task : g_tasks)
+        ids.push_back(task->m_id);
+    CVideoManager::TakeJobEnds(ids);
     for (const ConvertTask* task : g_tasks)
         if (task->m_state == kTaskRunning || task->m_state == kTaskPaused || task->m_state == kTaskQueued)
             return true;

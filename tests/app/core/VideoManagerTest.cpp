@@ -25,8 +25,9 @@ using coretest::WinPath;
 namespace
 {
 const int kManagerPollMs = 20;
-const int kManagerPollLimit = 3000; // a minute; the clips convert in well under a second each
-const long kHeldAfterTurns = 200;   // turns of a held job's transcode loop (rwtest::TurnHold)
+const int kManagerPollLimit = 3000;  // a minute; the clips convert in well under a second each
+const long kHeldAfterTurns = 200;    // turns of a held job's transcode loop (rwtest::TurnHold)
+const DWORD kRemovalHoldMs = 120000; // a bound for a hold that never comes, not a time it takes
 
 bool UnixFileExists(const std::string& path)
 {
@@ -647,6 +648,111 @@ TEST_F(VideoManagerTest, RemovedTasksNeverStartAndTheirJobsEndApart)
     EXPECT_EQ(nullptr, EngineFindJob(firstJob));
     EXPECT_FALSE(UnixFileExists(output));
     EXPECT_EQ(std::vector<std::string>{"long25s (1).avi"}, FilesIn(m_dir));
+}
+
+namespace
+{
+// Holds the thread that ends removed jobs before it ends one, until the test lets it go on.
+HANDLE g_removalHeld = nullptr;
+HANDLE g_removalGoOn = nullptr;
+void HoldRemoval(int)
+{
+    ::SetEvent(g_removalHeld);
+    ::WaitForSingleObject(g_removalGoOn, INFINITE);
+}
+
+// Holds a split job as its second run starts (idle, as the release of its first run left it) until
+// the removal has come to its job.
+void HoldSecondRun(CFFMpegEncoder* job)
+{
+    if (job->m_segmentNumber != 2 || job->m_state != kEncoderIdle)
+        return;
+    ::SetEvent(g_removalHeld);
+    ::WaitForSingleObject(g_removalGoOn, INFINITE);
+}
+void LetSecondRunGoOn(int)
+{
+    ::SetEvent(g_removalGoOn);
+}
+
+// The removal's hooks and events, let go and reset at the end of a test, however it ends.
+struct RemovalHolds
+{
+    RemovalHolds()
+    {
+        g_removalHeld = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        g_removalGoOn = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~RemovalHolds()
+    {
+        ::SetEvent(g_removalGoOn);
+        CVideoManager::WaitForRemovals();
+        CVideoManager::s_beforeJobWait = nullptr;
+        CFFMpegEncoder::s_beforeRunState = nullptr;
+        ::CloseHandle(g_removalHeld);
+        ::CloseHandle(g_removalGoOn);
+    }
+};
+} // namespace
+
+// A file added and started again under the same output name while the removed task's job still
+// winds down keeps its new output: the removed job, whose file went before it ended, removes nothing
+// of the new one.
+TEST_F(VideoManagerTest, ARemovedJobWindingDownLeavesTheNextOutputOfItsNameAlone)
+{
+    rwtest::TurnHold hold(0);
+    const int removed = Add("long25s.mp4");
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {removed}));
+    ASSERT_EQ(kTaskRunning, Task(removed)->m_state);
+    const std::string output = coretest::UnixOf(Task(removed)->m_job.outputPath);
+    ASSERT_TRUE(UnixFileExists(output));
+
+    RemovalHolds holds;
+    CVideoManager::s_beforeJobWait = HoldRemoval;
+    CVideoManager::RemoveTasks({removed});
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(g_removalHeld, kRemovalHoldMs));
+    // Its file goes before the job has ended, as a job asked to end before its first packet takes it
+    // with it, or as the user deletes it.
+    ASSERT_TRUE(::DeleteFileW(WinPath(output)));
+    const int again = Add("long25s.mp4");
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {again}));
+    ASSERT_EQ(kTaskRunning, Task(again)->m_state);
+    const std::string newOutput = coretest::UnixOf(Task(again)->m_job.outputPath);
+    ::SetEvent(g_removalGoOn);
+    CVideoManager::WaitForRemovals();
+
+    EXPECT_TRUE(UnixFileExists(newOutput)) << newOutput;
+    hold.Release();
+    PollUntilIdle();
+    EXPECT_EQ(kTaskDone, Task(again)->m_state) << Task(again)->m_log;
+    EXPECT_GT(UnixFileSize(newOutput), 0);
+    // Once the removal has ended, the name is free again.
+    const int third = Add("long25s.mp4");
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {third}));
+    EXPECT_EQ(output, coretest::UnixOf(Task(third)->m_job.outputPath));
+}
+
+// A job removed while it shows itself idle between two runs, as a job asked to end does while it
+// releases its last run, has not ended done: every file it wrote goes with it.
+TEST_F(VideoManagerTest, AJobRemovedWhileItShowsItselfIdleLeavesNoFile)
+{
+    SubParameters limit;
+    limit.m_group = L"normal";
+    limit.m_name = limit.m_key = L"t";
+    limit.m_type = L"text";
+    limit.m_value = L"1";
+    m_profile.m_params.Add(limit);
+    RemovalHolds holds;
+    CFFMpegEncoder::s_beforeRunState = HoldSecondRun;
+    CVideoManager::s_beforeJobWait = LetSecondRunGoOn;
+    const int id = Add("clip_h264_aac.mp4");
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(g_removalHeld, kRemovalHoldMs));
+    ASSERT_TRUE(UnixFileExists(m_dir + "/clip_h264_aac - 01.avi"));
+    ASSERT_EQ(kEncoderIdle, EngineFindJob(Task(id)->m_jobId)->m_state);
+    CVideoManager::RemoveTasks({id});
+    CVideoManager::WaitForRemovals();
+    EXPECT_EQ(std::vector<std::string>{}, FilesIn(m_dir));
 }
 
 // A job that ended since the last poll keeps its end whatever command comes first: a pause, a

@@ -721,6 +721,32 @@ TEST_F(TaskListScenario, ShutdownActionSavesTheSettingsFirst)
     EXPECT_EQ(savedWhenCalled, "true");
 }
 
+// Closing asks only while something converts: jobs that ended since the list's last tick, whose
+// rows the list has not changed yet, count as ended, and the window closes without a question.
+TEST_F(TaskListScenario, ClosingAfterTheJobsEndedAsksNothing)
+{
+    Start("CloseEnded", 2, 0);
+    Drop(Sources({{rwtest::kClipMp4, "one.mp4"}, {rwtest::kClipMp4, "two.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    Command(ID_ACTION_START);
+    // No message is handled meanwhile: the list's tick never sees the ends.
+    for (int row = 0; row < 2; ++row)
+        ASSERT_EQ(rwtest::WaitForJobEnd(TaskOf(m_list, row)->m_jobId), kEncoderDone) << row;
+    ASSERT_EQ(TaskOf(m_list, 0)->m_state, kTaskRunning);
+    HWND frame = m_shell->Frame()->m_hWnd;
+    m_list = nullptr;
+    // A question would fail the script ("a dialog that no step answers") and be cancelled.
+    rwtest::RunModalScript(
+        [&] {
+            ::SendMessageW(frame, WM_CLOSE, 0, 0);
+            return INT_PTR(0);
+        },
+        {});
+    EXPECT_FALSE(::IsWindow(frame));
+    m_shell->Stop();
+    EXPECT_EQ(FilesIn(m_outputs), std::vector<std::string>({"one.avi", "two.avi"}));
+}
+
 // Pause, stop and delete from the frame's commands; a stopped job's partial output is deleted.
 TEST_F(TaskListScenario, PauseStopAndDelete)
 {
@@ -888,9 +914,8 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
 // profile (a minute of 5.1 sound under a Chinese-Japanese name and under a Greek one, and a phone's
 // portrait clip stored turned, with subtitles beside it burnt into its turned picture), again and
 // again: every time the program ends, saves its settings, leaves no partial output, and no job
-// converts on. Kept off for now: from the second close on, one partial output stays behind in the
-// output folder; run it with --gtest_also_run_disabled_tests while finding why.
-TEST_F(TaskListScenario, DISABLED_ClosingWithThreeConversionsEndsEveryTime)
+// converts on.
+TEST_F(TaskListScenario, ClosingWithThreeConversionsEndsEveryTime)
 {
     const int kCloses = 4;
     for (int round = 0; round < kCloses; ++round)
