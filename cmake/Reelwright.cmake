@@ -1,5 +1,11 @@
 # Helper functions shared by every folder's CMakeLists.txt.
 
+# The test programs' own sources are optimized for a quick compile: they are half of the build's
+# compiler time, and their code runs little; the code under test, the libraries they link, is
+# compiled as the program's is. Set before the carriers: the test carrier's headers must be
+# precompiled with the options of the sources that reuse them.
+set(RW_TEST_OPTIMIZE -Og CACHE STRING "Optimization of the test programs' own sources")
+
 # Precompiled headers: every C++ source is compiled against the large Win32 and framework headers,
 # whose parsing is most of a compile. Three carriers precompile them once per build (cmake/pch/);
 # the libraries, programs and tests reuse the carrier of their kind.
@@ -14,6 +20,7 @@ if(RW_PRECOMPILED_HEADERS)
     rw_add_pch_carrier(rw_pch_framework Framework.h)
     rw_add_pch_carrier(rw_pch_test Test.h)
     target_include_directories(rw_pch_test PRIVATE /usr/src/googletest/googletest/include)
+    target_compile_options(rw_pch_test PRIVATE ${RW_TEST_OPTIMIZE})
 endif()
 
 # rw_use_pch(target Win32|Framework|Test): the target's C++ sources reuse that carrier's headers.
@@ -43,6 +50,9 @@ function(rw_unity target)
 endfunction()
 
 function(rw_use_pch target kind)
+    if(kind STREQUAL Test)
+        target_compile_options(${target} PRIVATE ${RW_TEST_OPTIMIZE})
+    endif()
     if(RW_PRECOMPILED_HEADERS)
         string(TOLOWER ${kind} kind)
         target_precompile_headers(${target} REUSE_FROM rw_pch_${kind})

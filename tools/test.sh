@@ -27,4 +27,19 @@ wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 # The default desktop's process, ready before the first suite and kept for the whole run.
 rw_hold_desktop "$build/tests/DesktopHold.exe" </dev/null || echo "test.sh: the default desktop is not ready" >&2
 cd "$build"
+# ctest starts the longest tests first by the times it kept of earlier runs. A build folder's first
+# run (a fresh clone's, CI's) has none: it takes those of tests/ctest-costs.txt, with the suites that
+# take turns at the real pointer and keyboard (the rw_real_input lock, the longest chain of suites
+# that cannot run side by side) ahead of every other, so that the chain starts at once and never
+# waits for a free job. They count as no earlier run: the first run's own times replace them.
+costs="$build/Testing/Temporary/CTestCostData.txt"
+if [ ! -s "$costs" ] && [ -f "$root/tests/ctest-costs.txt" ]; then
+    mkdir -p "${costs%/*}"
+    grep -rhoE --include=CTestTestfile.cmake '^set_tests_properties\(\[=\[[^]]+\]=\] PROPERTIES .*RESOURCE_LOCK "[^"]*rw_real_input' . |
+        sed -E 's/^set_tests_properties\(\[=\[([^]]+)\]=\].*/\1/' >"$costs.locked" || true
+    awk 'FILENAME == ARGV[1] { locked[$1] = 1; next }
+         /^#/ || NF != 3 { next }
+         { print $1, 0, ($1 in locked) ? $3 + 10000 : $3 }' "$costs.locked" "$root/tests/ctest-costs.txt" >"$costs"
+    rm -f "$costs.locked"
+fi
 rw_beside_hold ctest --output-on-failure -j"${RW_JOBS:-$(nproc)}" --timeout 900 "$@"
