@@ -492,6 +492,11 @@ void CFFMpegEncoder::SeekToSegmentStart()
     if (m_context.startTime <= 0 || m_context.inputFileCount < 1 || !m_context.inputFiles[0])
         return;
     AVFormatContext* input = m_context.inputFiles[0];
+    if (m_clockResume.position >= 0)
+    {
+        av_seek_frame(input, -1, m_clockResume.position, AVSEEK_FLAG_BYTE);
+        return;
+    }
     int64_t target = m_context.startTime;
     if (input->start_time != AV_NOPTS_VALUE)
         target += input->start_time;

@@ -6,6 +6,7 @@
 #include "engine/Encoder.h"
 #include "engine/Thread.h"
 #include "engine/WrittenOutput.h"
+#include "engine/converter/ClockMarks.h"
 #include "engine/converter/TranscodeContext.h"
 
 #include <stdint.h>
@@ -110,6 +111,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // The source time (microseconds) of the last picture the segments already written hold: the
     // next segment takes the pictures after it, none twice, whatever times its frames fall on.
     int64_t m_segmentLastPicture = INT64_MIN;
+    // Where the next segment reads on in a source whose clock stepped before the segments already
+    // written ended: their clocks carried on, as a seek by time would land on either of the times
+    // the file holds twice.
+    ClockResume m_clockResume;
     // The picture that showed at the end of the segments already written (owned), the index of its
     // input stream record and its source time: the next segment shows it from its start.
     AVFrame* m_segmentStill = nullptr;

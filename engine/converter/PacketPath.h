@@ -3,6 +3,8 @@
 // that TranscodeMain builds for one run of one job.
 #pragma once
 
+#include "engine/converter/ClockMarks.h"
+#include "engine/converter/StreamClock.h"
 #include "engine/converter/TranscodeContext.h"
 
 #include <stdint.h>
@@ -33,6 +35,7 @@ struct InputStreamRecord
     int decodingNeeded = 0;
     int64_t nextPts = AV_NOPTS_VALUE; // microseconds
     int64_t pts = 0;                  // microseconds
+    StreamClock clock;                // follows the steps of the stream's times (RetimePacket)
     // The time of the last frame the decoder gave out (microseconds): every frame before it has
     // come out too, since decoders give frames out in the order they are shown.
     int64_t decodedPts = AV_NOPTS_VALUE;
@@ -147,6 +150,8 @@ struct TranscodeRun
     double soundWaitsFrom = 0;
     // The source time of the last picture the first encoded video stream took in this run.
     int64_t lastPictureTaken = INT64_MIN;
+    // The places a next segment can read on from where a stream's clock stepped (RetimePacket).
+    ClockMarks clockMarks;
     // The codecs' thread count: the job's -threads count, or when it left them automatic its share
     // of the cores beside the other running conversions.
     int codecThreads = 0;

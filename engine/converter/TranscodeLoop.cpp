@@ -443,7 +443,7 @@ void PairStreams(TranscodeRun* run)
     NoteSoundTrackTaken(run);
 }
 
-int64_t InputDuration(const TranscodeContext* context, int fileIndex);
+int64_t InputDuration(const TranscodeRun* run, int fileIndex);
 
 // A source that stops giving packets: the end of a file that is as it was when the run began is
 // its end, even where its header claimed more or its demuxer failed on its last bytes (a file
@@ -470,7 +470,7 @@ void EndSourceFile(TranscodeRun* run, int fileIndex, int readResult)
                       input->url, static_cast<long long>(run->context->inputStates[fileIndex].size),
                       static_cast<long long>(now.size));
     }
-    const int64_t claimed = InputDuration(run->context, fileIndex);
+    const int64_t claimed = InputDuration(run, fileIndex);
     int64_t reached = 0;
     for (InputStreamRecord* ist : run->inputStreams)
         if (ist->fileIndex == fileIndex && ist->pts != AV_NOPTS_VALUE)
@@ -585,6 +585,17 @@ void OffsetPrimedSound(TranscodeRun* run, int fileIndex)
     file->output_ts_offset += priming;
 }
 
+// A segment that follows one whose streams' clocks stepped reads on where that one noted, with its
+// clocks (CFFMpegEncoder::m_clockResume).
+void ResumeClocks(TranscodeRun* run)
+{
+    const ClockResume& resume = run->job->m_clockResume;
+    if (resume.position < 0 || resume.clocks.size() != run->inputStreams.size())
+        return;
+    for (size_t i = 0; i < resume.clocks.size(); ++i)
+        run->inputStreams[i]->clock = resume.clocks[i];
+}
+
 int SetupRun(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
@@ -598,6 +609,7 @@ int SetupRun(TranscodeRun* run)
             return kSetupFailed;
         }
     BuildTables(run);
+    ResumeClocks(run);
     PairStreams(run);
     for (size_t i = 0; i < run->outputStreams.size(); ++i)
     {
@@ -679,13 +691,14 @@ int SetupRun(TranscodeRun* run)
     return result;
 }
 
-// Adds the file's offset and scale to a packet's times and follows timestamp jumps of formats
-// with discontinuous timestamps beyond the discontinuity threshold.
-void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
+// Adds the file's offset and scale and the stream's clock offset to a packet's times, and follows
+// the steps of the stream's clock in formats with discontinuous timestamps (StreamClock).
+void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
     TranscodeContext* context = run->context;
     AVStream* st = ist->stream;
-    int64_t offset = av_rescale_q(context->inputTimestampOffsets[ist->fileIndex], AV_TIME_BASE_Q, st->time_base);
+    int64_t offset = av_rescale_q(context->inputTimestampOffsets[ist->fileIndex] + ist->clock.Offset(), AV_TIME_BASE_Q,
+                                  st->time_base);
     if (packet->dts != AV_NOPTS_VALUE)
         packet->dts += offset;
     if (packet->pts != AV_NOPTS_VALUE)
@@ -700,36 +713,100 @@ void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
             packet->pts = static_cast<int64_t>(packet->pts * scale);
     }
     AVFormatContext* file = context->inputFiles[ist->fileIndex];
-    if (packet->dts != AV_NOPTS_VALUE && ist->nextPts != AV_NOPTS_VALUE && !context->copyTimestamps &&
-        (file->iformat->flags & AVFMT_TS_DISCONT))
+    if (packet->dts == AV_NOPTS_VALUE || context->copyTimestamps || !(file->iformat->flags & AVFMT_TS_DISCONT) ||
+        st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
+        return;
+    int64_t packetDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
+    const int64_t threshold = static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE);
+    const int64_t wrap = st->pts_wrap_bits > 0 && st->pts_wrap_bits < 63
+                             ? av_rescale_q(1LL << st->pts_wrap_bits, st->time_base, AV_TIME_BASE_Q)
+                             : 0;
+    // A step of one stream alone to where the file's other streams are is a pause in that stream
+    // (sound that stops and resumes), not a jump of the clock.
+    bool withTheFile = false;
+    const InputStreamRecord* started = nullptr;
+    for (const InputStreamRecord* other : run->inputStreams)
     {
-        int64_t packetDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
-        int64_t delta = packetDts - ist->nextPts;
-        const int64_t threshold = static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE);
-        // A step of one stream alone to where the file's other streams are is a pause in that
-        // stream (sound that stops and resumes), not a jump of the clock.
-        bool withTheFile = false;
-        for (const InputStreamRecord* other : run->inputStreams)
-            withTheFile =
-                withTheFile || (other != ist && other->fileIndex == ist->fileIndex && !other->discard &&
-                                other->nextPts != AV_NOPTS_VALUE && llabs(packetDts - other->nextPts) <= threshold);
-        if (llabs(delta) > threshold && !withTheFile && st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
-        {
-            context->inputTimestampOffsets[ist->fileIndex] -= delta;
-            int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, st->time_base);
-            packet->dts -= shift;
-            if (packet->pts != AV_NOPTS_VALUE)
-                packet->pts -= shift;
-        }
+        const int64_t there = other->clock.Expected();
+        if (other == ist || other->fileIndex != ist->fileIndex || other->discard || there == INT64_MIN)
+            continue;
+        withTheFile = withTheFile || llabs(packetDts - there) <= threshold;
+        started = started ? started : other;
     }
+    int64_t shift = ist->clock.Expected() == INT64_MIN
+                        ? (started ? ist->clock.Start(packetDts, started->clock, threshold, wrap) : 0)
+                        : ist->clock.Judge(packetDts, threshold, withTheFile, wrap);
+    if (shift)
+    {
+        const int64_t ticks = av_rescale_q(shift, AV_TIME_BASE_Q, st->time_base);
+        packet->dts += ticks;
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts += ticks;
+        packetDts += shift;
+    }
+    ist->clock.Passed(packetDts,
+                      packet->duration > 0 ? av_rescale_q(packet->duration, st->time_base, AV_TIME_BASE_Q) : 0);
 }
 
-int64_t InputDuration(const TranscodeContext* context, int fileIndex)
+// RetimePacket, noting each key picture of a format whose clock can jump as a place from which a
+// next segment can read on (ClockMarks).
+void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
+    const AVFormatContext* file = run->context->inputFiles[ist->fileIndex];
+    const bool mark = ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (packet->flags & AV_PKT_FLAG_KEY) &&
+                      packet->pos >= 0 && (file->iformat->flags & AVFMT_TS_DISCONT) &&
+                      run->context->inputFileCount == 1;
+    std::vector<StreamClock> clocks;
+    int64_t soundFrom = INT64_MIN;
+    for (const InputStreamRecord* other : run->inputStreams)
+    {
+        if (!mark)
+            break;
+        clocks.push_back(other->clock);
+        if (!other->discard && other->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            soundFrom = std::max(soundFrom, other->clock.Expected());
+    }
+    const int64_t position = packet->pos;
+    RetimeOnTheClock(run, ist, packet);
+    const int64_t shown = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (mark && shown != AV_NOPTS_VALUE)
+        run->clockMarks.Note(position, av_rescale_q(shown, ist->stream->time_base, AV_TIME_BASE_Q), soundFrom, clocks);
+}
+
+// At a segment's end: where the next one reads on in a format whose clock can jump (a seek by time
+// there lands on either of the times a file whose clock went back holds twice, also where this
+// segment has not reached the step yet).
+ClockResume NextSegmentResume(const TranscodeRun* run, int64_t nextStart)
+{
+    return run->clockMarks.ResumeAt(nextStart);
+}
+
+// The length of an input file: its header's, or its times' span, moved by the steps of its clock
+// that its streams have followed (a clock set back makes the file longer than its times span, one
+// that jumped forward shorter); 0 where that is not known.
+int64_t InputDuration(const TranscodeRun* run, int fileIndex)
+{
+    const TranscodeContext* context = run->context;
     if (fileIndex < 0 || fileIndex >= context->inputFileCount)
         return 0;
     int64_t duration = context->inputFiles[fileIndex]->duration;
-    return duration == AV_NOPTS_VALUE ? 0 : duration;
+    if (duration == AV_NOPTS_VALUE)
+        return 0;
+    int64_t stepped = INT64_MIN;
+    for (const InputStreamRecord* ist : run->inputStreams)
+    {
+        if (ist->fileIndex != fileIndex)
+            continue;
+        // A span of more than half a wrapping clock's round is a time that wrapped (set back below
+        // zero), not a length.
+        const AVStream* st = ist->stream;
+        if (st->pts_wrap_bits > 0 && st->pts_wrap_bits < 63 &&
+            duration > av_rescale_q(1LL << (st->pts_wrap_bits - 1), st->time_base, AV_TIME_BASE_Q))
+            return 0;
+        if (!ist->discard && ist->clock.Expected() != INT64_MIN)
+            stepped = std::max(stepped, ist->clock.Offset());
+    }
+    return stepped == INT64_MIN ? duration : std::max<int64_t>(0, duration + stepped);
 }
 
 enum LoopEnd
@@ -987,6 +1064,7 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
     FillToSegmentEnd(run);
     KeepSegmentStill(run);
+    run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
     run->job->m_segmentStartOffset += cut.Seconds();
     if (run->lastPictureTaken != INT64_MIN)
         run->job->m_segmentLastPicture = run->lastPictureTaken;
@@ -1166,7 +1244,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             return kEndOfInput;
         }
 
-        int64_t duration = InputDuration(context, lastReadFile);
+        int64_t duration = InputDuration(run, lastReadFile);
         job->UpdateProgress(choice.minOutput, duration);
         const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
         // What begins the cut before the output reaches the time limit (a picture read that shows

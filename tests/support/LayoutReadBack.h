@@ -23,6 +23,8 @@ namespace rwtest
 const int kLayoutMarkPicture = 10;
 // A silence this long (seconds) between sounds is a pause in the sound.
 const double kLayoutPause = 0.5;
+// Beeps (a tenth of a second each whole second of the source's sound) lie this far apart at least.
+const double kLayoutBeepGap = 0.3;
 
 struct LaidOut
 {
@@ -44,6 +46,21 @@ struct LaidOut
     // Seconds: the first sample above it after a silence of kLayoutPause or more that follows sound.
     double soundResumed = -1;
     double soundNext = 0; // seconds: where the last sound frame read ends
+    // Seconds: where each beep starts (a sample above halfway from the tone's level to the beep's,
+    // after kLayoutBeepGap without one).
+    std::vector<double> beeps;
+    double loudLast = -1; // seconds: the last sample that loud
+    // Seconds from the showing of the picture numbered `number` to the beep nearest to it (a large
+    // value where either is missing).
+    double BeepFrom(int number) const
+    {
+        double nearest = 1e9;
+        const double shown = number >= 0 && number < static_cast<int>(numberShown.size()) ? numberShown[number] : -1;
+        for (double beep : beeps)
+            if (shown >= 0 && fabs(beep - shown) < fabs(nearest))
+                nearest = beep - shown;
+        return nearest;
+    }
     // Seconds from the first picture shown to the end of the last (as long as one frame of the
     // declared rate); 0 without pictures.
     double PictureSeconds() const
@@ -108,9 +125,16 @@ inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* fr
             out.soundNext = soundAt + static_cast<double>(frame->nb_samples) / frame->sample_rate;
         for (int i = 0; i < frame->nb_samples; ++i)
         {
-            if (fabs(LayoutSampleAt(frame, i)) <= kToneLevel / 4)
+            const double level = fabs(LayoutSampleAt(frame, i));
+            if (level <= kToneLevel / 4)
                 continue;
             const double heard = soundAt + static_cast<double>(i) / frame->sample_rate;
+            if (level > (kToneLevel + kBeepLevel) / 2)
+            {
+                if (out.loudLast < 0 || heard - out.loudLast >= kLayoutBeepGap)
+                    out.beeps.push_back(heard);
+                out.loudLast = heard;
+            }
             if (out.soundHeard < 0)
                 out.soundHeard = heard;
             if (out.soundResumed < 0 && out.soundLast >= 0 && heard - out.soundLast >= kLayoutPause)

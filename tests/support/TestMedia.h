@@ -160,6 +160,16 @@ constexpr const char* kClockBackTs = "clock_back.ts";
 constexpr int kClockBackPictures = 150;
 constexpr int kClockBackMark = 60; // shows at 5.4 s
 constexpr double kClockBackMarkSeconds = 5.4;
+// Transport streams (MPEG-2 + MP2, 160x120 at 25 fps) whose clock goes back within one recording:
+// 6 s whose clock goes 2 s back at 3 s with the sound stored a second ahead of the pictures (the
+// sound crosses the step first); 6 s with one picture's time 3 s back at 2 s; and 4 s of sound
+// whose clock goes 1.5 s back at 0.5 s, its pictures starting at 1 s (numbered from 0, 4 s of
+// them), so that their times after the step fall below zero and wrap to the 33-bit clock's top.
+// Every picture number shows once, at its own time.
+constexpr const char* kClockBackAheadTs = "clock_back_ahead.ts";
+constexpr const char* kClockDamagedTs = "clock_damaged.ts";
+constexpr const char* kClockWrapTs = "clock_wrap.ts";
+constexpr double kClockWrapSeconds = 5.0;
 
 // Recordings whose sound track holds no packet (a muted camera): MPEG-4 in Matroska and H.264 in a
 // fragmented MP4, 2 s of 25 pictures a second.

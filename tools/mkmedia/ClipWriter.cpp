@@ -144,6 +144,7 @@ struct Track
     int64_t next = 0;           // next frame's pts (with times: the next picture's index)
     int64_t end = 0;            // pts at which the track ends
     bool flushed = false;
+    bool clockSetBack = false; // the track's times have gone back (ClipLayout::clockBackAt)
     AVRational base() const
     {
         return enc ? enc->time_base : kMillis;
@@ -638,12 +639,39 @@ class Writer
         return Write(t, kMillis);
     }
 
+    // MPEG TS writes the low 33 bits of each 90 kHz time: a packet moved on by the whole clock less
+    // the step back is written with its time set back, while the muxer still sees its times grow.
+    void SetClockBack(Track& t)
+    {
+        AVPacket* packet = m_packet.get();
+        const AVRational tb = t.stream->time_base;
+        if (m_layout.clockBackAt <= 0 || packet->pts == AV_NOPTS_VALUE ||
+            (packet->pts * av_q2d(tb) < m_layout.clockBackAt && !t.clockSetBack))
+            return;
+        const int64_t wrap = av_rescale_q(1LL << 33, AVRational{1, 90000}, tb);
+        const int64_t back = llrint(m_layout.clockBack * tb.den / tb.num);
+        int64_t shift = wrap - back;
+        if (m_layout.clockBackOnce)
+        {
+            if (t.kind != Kind::Video)
+                return;
+            shift = t.clockSetBack ? wrap : wrap - back;
+        }
+        t.clockSetBack = true;
+        packet->pts += shift;
+        if (packet->dts != AV_NOPTS_VALUE)
+            packet->dts += shift;
+    }
+
     bool Write(Track& t, AVRational from)
     {
         av_packet_rescale_ts(m_packet.get(), from, t.stream->time_base);
         m_packet->stream_index = t.stream->index;
-        int err = m_layout.soundAhead > 0 ? av_write_frame(m_out.get(), m_packet.get())
-                                          : av_interleaved_write_frame(m_out.get(), m_packet.get());
+        SetClockBack(t);
+        // Written as they come where their times are not in order across the streams.
+        int err = m_layout.soundAhead > 0 || m_layout.clockBackAt > 0
+                      ? av_write_frame(m_out.get(), m_packet.get())
+                      : av_interleaved_write_frame(m_out.get(), m_packet.get());
         av_packet_unref(m_packet.get());
         if (err < 0)
             return Fail("cannot write a packet", err);

@@ -88,6 +88,14 @@ struct ClipLayout
     bool fragmented = false;
     // The first of several sound streams is silence (a camera's unused microphone input).
     bool firstSoundSilent = false;
+    // An MPEG TS clock set back (two captures spliced in one recording, a recorder restarted): each
+    // stream's times from clockBackAt seconds of its own on are clockBack seconds earlier, written
+    // where that stream's packets are (with soundAhead, the sound crosses first). With
+    // clockBackOnce only the first picture from clockBackAt on is (a damaged time). Times that fall
+    // below zero wrap to the clock's top, as the 33-bit clock does.
+    double clockBackAt = 0; // 0: none
+    double clockBack = 0;
+    bool clockBackOnce = false;
 };
 
 // WriteClip with the streams laid out as given.

@@ -215,6 +215,16 @@ ClipLayout SoundPauses(double from, double to)
     layout.soundResume = to;
     return layout;
 }
+ClipLayout ClockBack(double at, double seconds, double soundAhead = 0, bool once = false, double videoDelay = 0)
+{
+    ClipLayout layout;
+    layout.videoDelay = videoDelay;
+    layout.clockBackAt = at;
+    layout.clockBack = seconds;
+    layout.soundAhead = soundAhead;
+    layout.clockBackOnce = once;
+    return layout;
+}
 ClipLayout LatePicture(double seconds)
 {
     ClipLayout layout;
@@ -246,6 +256,17 @@ const LaidOutSpec kLaidOut[] = {
     {{"sound_pause15.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPauses(2.5, 17.5)},
     {{"sound_pause15.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 20.0}, SoundPauses(2.5, 17.5)},
     {{"sound_pause_end.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundPauses(2.0, 5.8)},
+    // Transport streams whose clock goes back: 2 s after 3 s in a capture that stores its sound a
+    // second ahead (the sound crosses the step a second of the file before the pictures do); one
+    // damaged picture time 3 s back at 2 s, the clock going on as before; and 1.5 s back after half
+    // a second of sound, before the first picture (at 1 s, 3 s of them): the times after the step
+    // fall below zero, wrapped to the 33-bit clock's top, the first picture's among them.
+    {{"clock_back_ahead.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0},
+     ClockBack(3.0, 2.0, 1.0)},
+    {{"clock_damaged.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0},
+     ClockBack(2.0, 3.0, 0, true)},
+    {{"clock_wrap.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 4.0},
+     ClockBack(0.5, 1.5, 0, false, 1.0)},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
     {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
 };

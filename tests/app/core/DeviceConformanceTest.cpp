@@ -877,6 +877,8 @@ const LayoutSource kLayoutSources[] = {
     {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, 2, 0},
     {"recorder_live.webm", rwtest::kRecorderSeconds, rwtest::kRecorderAverageRate, 0},
     {"recorder_live.mkv", rwtest::kRecorderSeconds, rwtest::kRecorderAverageRate, 0},
+    // Two captures spliced, the second's clock 2 s back: every picture of both.
+    {rwtest::kClockBackTs, 6.0, 25, 0},
 };
 
 std::string LayoutSourceName(const ::testing::TestParamInfo<LayoutSource>& info)

@@ -505,7 +505,8 @@ TEST(Mutation, EveryTargetStandsATurnedClipUp)
 // the picture, or a picture 2 s after the sound, keeps that distance; the picture made from a clip
 // with a cover is the clip's own, and sound targets carry no picture. A camera's timecode track, a
 // data stream and an attached font are left out by every target, the RealMedia ones among them; a
-// time-lapse's last picture lasts its own half second; sound at 8 and at 192 kHz keeps its time.
+// time-lapse's last picture lasts its own half second; sound at 8 and at 192 kHz keeps its time; a
+// transport stream whose clock goes back keeps the pictures after it.
 TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
 {
     rwtest::LogRecorder log;
@@ -548,6 +549,8 @@ TEST(Mutation, EveryTargetKeepsTheLayoutOfPhoneClips)
         {rwtest::kTimeLapse, rwtest::kTimeLapseSeconds, 2, true, true, 0, 0, false},
         {"rate8k.mkv", 2.0, rwtest::kClipFps, true, true, 0, 0, false},
         {"rate192k.mkv", 2.0, rwtest::kClipFps, true, true, 0, 0, false},
+        // Two captures spliced, the second's clock 2 s back: every picture of both.
+        {rwtest::kClockBackTs, 6.0, rwtest::kClipFps, true, false, 0, 0, true},
     };
     struct Made
     {

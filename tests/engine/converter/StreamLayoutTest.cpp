@@ -560,6 +560,133 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
     }
 }
 
+// Transport streams whose clock goes back keep every picture in every target family, by profiles'
+// and raw options alike, and their sound in step: two captures spliced with the second's clock 2 s
+// back (the pictures after the splice at their place after the ones before it: the one numbered 60
+// at 5.4 s); a capture whose sound is stored a second ahead, so that its sound crosses the step a
+// second of the file before its pictures do; a single picture time 3 s back, the clock going on as
+// before (the rest of the file keeps its time); and a step of 1.5 s back before the first picture,
+// whose times then fall below zero and wrap to the 33-bit clock's top (the output ends with the
+// source, no runaway to the top of the clock, and is not taken for a source cut short). Each beep
+// sounds with the picture of its time.
+TEST(StreamLayout, AClockThatGoesBackKeepsEveryPicture)
+{
+    const char* const kLayoutTs = "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -ar 44100 -ac 2";
+    const char* const families[][2] = {
+        {"mp4", kLayoutMp4},  {"mpeg4.mp4", kLayoutMpeg4Mp4},
+        {"avi", kLayoutDivx}, {"mkv", kLayoutMp4},
+        {"flv", kLayoutFlv},  {"mpg", kLayoutMpg},
+        {"wmv", kLayoutWmv},  {"ts", kLayoutTs},
+    };
+    const struct
+    {
+        const char* source;
+        int pictures, morePictures; // pictures written: in variable-rate targets, and where a late
+                                    // first picture is repeated from the start
+        int from, number;           // pictures whose showings lie `seconds` apart
+        double seconds;
+        int before, after; // pictures that show with a beep, before the step and after it
+    } sources[] = {
+        {rwtest::kClockBackTs, rwtest::kClockBackPictures, rwtest::kClockBackPictures, 0, rwtest::kClockBackMark,
+         rwtest::kClockBackMarkSeconds, 25, 50},
+        {rwtest::kClockBackAheadTs, 150, 150, 0, 125, 5.0, 25, 125},
+        {rwtest::kClockDamagedTs, 150, 150, 0, 125, 5.0, 25, 100},
+        {rwtest::kClockWrapTs, 100, 125, 25, 75, 2.0, 25, 50},
+    };
+    const size_t kFamilies = sizeof(families) / sizeof(families[0]);
+    std::string names[sizeof(sources) / sizeof(sources[0]) * kFamilies];
+    LayoutJob table[sizeof(names) / sizeof(names[0])];
+    for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
+    {
+        names[i] = std::string(sources[i / kFamilies].source) + "." + families[i % kFamilies][0];
+        table[i] = {sources[i / kFamilies].source, names[i].c_str(), families[i % kFamilies][1]};
+    }
+    rwtest::LogRecorder recorder;
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const auto& source = sources[i / kFamilies];
+        // The length is the one its clock runs through: not the span of its times (a wrapped time
+        // made that 26 hours, and the log said that the source ends at 0 % of it).
+        EXPECT_EQ(logs[i].find("the source ends at"), std::string::npos) << logs[i];
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.opened);
+        EXPECT_GE(back.pictures, source.pictures - 2);
+        EXPECT_LE(back.pictures, source.morePictures + 2);
+        ASSERT_GE(back.numberShown[source.from], 0);
+        ASSERT_GE(back.numberShown[source.number], 0);
+        EXPECT_NEAR(back.numberShown[source.number] - back.numberShown[source.from], source.seconds, 0.06);
+        ASSERT_TRUE(back.hasSound);
+        // The step moves the sound against the pictures by less than two frames.
+        EXPECT_NEAR(back.BeepFrom(source.before), 0, 0.08);
+        EXPECT_NEAR(back.BeepFrom(source.after) - back.BeepFrom(source.before), 0, 0.08);
+        // The output ends where the source does.
+        EXPECT_LT(back.lastShown - back.soundHeard, rwtest::kClockWrapSeconds + 1.1);
+    }
+}
+
+// Split by time or size, a transport stream whose clock goes back keeps its pictures across its
+// parts, none twice (a part of a file joined from captures may lack the one at its start, as any
+// split of such a file does), and each part its sound in step: every beep that sounds among a
+// part's pictures sounds with the picture of its second (each numbered a multiple of 25), within
+// two frames and a half.
+TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
+{
+    const LayoutJob table[] = {
+        {rwtest::kClockBackTs, "back_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 2"},
+        {rwtest::kClockBackTs, "back_time.mkv", "-vcodec libx264 -b 300 -acodec aac -ab 96 -t 2"},
+        {rwtest::kClockBackTs, "back_size.mp4", "-vcodec mpeg4 -b 2000 -acodec aac -ab 96 -fs 380000"},
+        {rwtest::kClockBackAheadTs, "ahead_time.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 2"},
+        {rwtest::kClockBackAheadTs, "ahead_time.mpg", "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -t 2"},
+        {rwtest::kClockBackAheadTs, "ahead_size.ts", "-vcodec mpeg2video -b 2400 -acodec mp2 -ab 128 -fs 380000"},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::string stem = output.substr(0, output.rfind('.'));
+        const std::string extension = output.substr(output.rfind('.'));
+        int parts = 0, pictures = 0;
+        for (;;)
+        {
+            char suffix[16];
+            snprintf(suffix, sizeof(suffix), " - %02d", parts + 1);
+            const LaidOut back = ReadLayout(stem + suffix + extension);
+            if (!back.opened)
+                break;
+            ++parts;
+            SCOPED_TRACE(parts);
+            pictures += back.pictures;
+            // (A part of a file joined from captures may lack the picture at its start.) The
+            // spliced captures count their pictures from 0 again each: there the picture numbered
+            // 50 alone tells its second.
+            if (std::string(table[i].source) == rwtest::kClockBackTs)
+            {
+                if (back.numberShown[50] > back.firstShown + 0.1)
+                    EXPECT_NEAR(back.BeepFrom(50), 0, 0.1);
+                continue;
+            }
+            for (double beep : back.beeps)
+            {
+                if (beep > back.lastShown || beep < back.firstShown + 0.1)
+                    continue;
+                double nearest = 1e9;
+                for (int number = 0; number < 160; number += 25)
+                    if (back.numberShown[number] >= 0 && fabs(back.numberShown[number] - beep) < fabs(nearest))
+                        nearest = back.numberShown[number] - beep;
+                EXPECT_NEAR(nearest, 0, 0.1) << "the beep at " << beep << " s";
+            }
+        }
+        EXPECT_GE(parts, 2);
+        EXPECT_GE(pictures, 150 - parts);
+        EXPECT_LE(pictures, 152);
+    }
+}
+
 // A recording whose sound track holds no packet (a muted camera, a fragmented MP4 with an empty
 // track) writes its pictures in every target family, and the closing note says that the sound was
 // left out because the source has none, as a song's cover is.

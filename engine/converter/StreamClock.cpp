@@ -1,0 +1,94 @@
+#include "engine/converter/StreamClock.h"
+
+#include <stdlib.h>
+
+namespace
+{
+// A clock that goes back by more than this (microseconds) has stepped: two captures spliced, a
+// recorder restarted. Less is a stream's own jitter (the decoding times a demuxer guesses for
+// pictures stored out of their order, after a seek, go back by a few pictures).
+const int64_t kClockBackMicroseconds = 500000;
+// A step whose clock runs on this long (microseconds) is no damaged time any more: a time that
+// comes back to the clock before it later is a step of its own.
+const int64_t kDamagedSpan = 1000000;
+// A packet without a duration lasts until the next one, where that comes within this (microseconds).
+const int64_t kMostGuessedDuration = 100000;
+
+// A difference of times brought within half a wrap of zero.
+int64_t Unwrapped(int64_t delta, int64_t wrap)
+{
+    if (wrap <= 0)
+        return delta;
+    delta %= wrap;
+    if (delta > wrap / 2)
+        delta -= wrap;
+    else if (delta < -wrap / 2)
+        delta += wrap;
+    return delta;
+}
+} // namespace
+
+int64_t StreamClock::Expected() const
+{
+    return m_lastDts == INT64_MIN ? INT64_MIN : m_lastDts + m_lastDuration;
+}
+
+int64_t StreamClock::Start(int64_t dts, const StreamClock& other, int64_t threshold, int64_t wrap)
+{
+    const int64_t there = other.Expected();
+    if (m_lastDts != INT64_MIN || there == INT64_MIN)
+        return 0;
+    const int64_t fromOwnClock = Unwrapped(dts - (there - other.m_offset), wrap);
+    const int64_t shift = llabs(fromOwnClock) <= threshold ? there + fromOwnClock - dts : there - dts;
+    m_offset += shift;
+    return shift;
+}
+
+int64_t StreamClock::Judge(int64_t dts, int64_t threshold, bool withTheFile, int64_t wrap)
+{
+    const int64_t expected = Expected();
+    if (expected == INT64_MIN)
+        return 0;
+    // A time that wrapped is moved by the whole difference, judged by the difference across the wrap.
+    const int64_t wrapped = Unwrapped(dts - expected, wrap) - (dts - expected);
+    const int64_t delta = dts - expected + wrapped;
+    if (m_step != 0 && expected - m_stepAt > kDamagedSpan)
+        m_step = 0;
+    // Back on the clock before the last step: the times between were damaged.
+    if (m_step != 0 && llabs(delta) > kClockBackMicroseconds && llabs(delta + m_step) <= kClockBackMicroseconds)
+    {
+        const int64_t shift = (m_stepFollowed ? m_step : 0) + wrapped;
+        m_offset += shift;
+        m_step = 0;
+        return shift;
+    }
+    const bool back = delta < -kClockBackMicroseconds;
+    const bool jump = delta > threshold && !withTheFile;
+    if (back || jump)
+    {
+        m_offset += wrapped - delta;
+        m_step = delta;
+        m_stepFollowed = true;
+        m_stepAt = expected;
+        return wrapped - delta;
+    }
+    if (delta > kClockBackMicroseconds)
+    {
+        // A pause of this stream, lost packets or a damaged time: kept, and known again if the
+        // time comes back.
+        m_step = delta;
+        m_stepFollowed = false;
+        m_stepAt = dts + wrapped;
+    }
+    m_offset += wrapped;
+    return wrapped;
+}
+
+void StreamClock::Passed(int64_t dts, int64_t duration)
+{
+    if (duration <= 0 && m_lastDts != INT64_MIN && dts > m_lastDts && dts - m_lastDts <= kMostGuessedDuration)
+        duration = dts - m_lastDts;
+    if (duration > 0)
+        m_lastDuration = duration;
+    m_lastDts = dts;
+}
