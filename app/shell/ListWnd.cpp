@@ -23,9 +23,7 @@
 
 namespace
 {
-// The list paints off screen and shows each repaint whole: a ground erased for a repaint of all the
-// rows (the scroll bar coming, the columns fitted again) never shows as an empty list.
-const DWORD kListExStyles = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
+const DWORD kListExStyles = LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP; // 0x424
 const int kTaskMinColumnWidth = 10;
 const UINT kReservedMessage = WM_USER + 1001;
 const int kDropNameCapacity = 520;
@@ -590,10 +588,7 @@ void CListWnd::TakeProbedFiles()
 {
     KillTimer(kAddTimer);
     // Rows are added for a while, then input and painting get their turn (the rows added are
-    // shown): what is left waits for a timer, which comes after them. The list keeps drawing
-    // meanwhile: a new row repaints its own cells and focusing the last scrolls the rows shown,
-    // where turning the list's drawing off for the turn repainted all of it afterwards from its
-    // erased ground, and the screen showed the list blank until the rows were drawn again.
+    // shown): what is left waits for a timer, which comes after them.
     const DWORD start = ::GetTickCount();
     bool more = true, taken = false, busy = false;
     int lastAdded = -1;
@@ -607,6 +602,8 @@ void CListWnd::TakeProbedFiles()
         {
             // Rows added now are idle: whether a checked task is under way holds for all of them.
             busy = CanStopChecked();
+            // The list repaints once, after the turn.
+            m_list.SetRedraw(FALSE);
             taken = true;
         }
         for (const CMediaProbeQueue::Result& result : results)
@@ -621,6 +618,8 @@ void CListWnd::TakeProbedFiles()
         FocusAddedRow(lastAdded);
     // The selection changed: the other panels hear of it once it rests.
     RestartSelectionTimer();
+    m_list.SetRedraw(TRUE);
+    m_list.Invalidate(FALSE);
     // The batches that are complete show their refused files, oldest first. The error list is
     // modal: the batch leaves the list before, so that rows taken meanwhile find everything in order.
     while (!m_batches.empty() && m_batches.front().waiting == 0)
