@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "uilib/foundation/ScriptTip.h"
 
 namespace
@@ -111,6 +113,7 @@ ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
 ON_WM_CTLCOLOR_REFLECT()
 ON_WM_SETCURSOR()
 ON_WM_MOUSEMOVE()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink() : m_crHoverColour(::GetSysColor(COLOR_HIGHLIGHT))
@@ -201,7 +204,8 @@ void CHyperLink::SetUnderline(BOOL underline)
     HFONT current = (HFONT)SendMessage(WM_GETFONT);
     LOGFONTW font = {};
     ::GetObjectW(current ? (HGDIOBJ)current : ::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-    font.lfUnderline = (BYTE)(underline ? TRUE : FALSE);
+    // The text is drawn plain; the underline is the link's own (DrawUnderline).
+    font.lfUnderline = FALSE;
     // The window keeps using the old font until it has the new one.
     CFont replacement;
     if (!replacement.CreateFontIndirect(&font))
@@ -209,6 +213,82 @@ void CHyperLink::SetUnderline(BOOL underline)
     SendMessage(WM_SETFONT, (WPARAM)replacement.m_hObject, TRUE);
     m_Font.DeleteObject();
     m_Font.Attach(replacement.Detach());
+    Invalidate(TRUE);
+}
+
+void CHyperLink::OnPaint()
+{
+    // The static draws its text; the underline goes below it.
+    Default();
+    if (m_bUnderline)
+        DrawUnderline();
+}
+
+void CHyperLink::DrawUnderline()
+{
+    CString text;
+    GetWindowText(text);
+    CRect client;
+    GetClientRect(&client);
+    if (text.IsEmpty() || client.IsRectEmpty())
+        return;
+    HFONT font = (HFONT)SendMessage(WM_GETFONT);
+    // The letters' ink, drawn alone as the static draws them (from the left: the window is as wide
+    // as the text), gives the last column the underline reaches.
+    HDC screen = ::GetDC(m_hWnd);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = client.Width();
+    info.bmiHeader.biHeight = -client.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    DWORD* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    int inkRight = -1, underlineY = 0, thickness = 1;
+    if (bitmap && bits)
+    {
+        HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+        HGDIOBJ oldFont = ::SelectObject(memory, font ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT));
+        ::PatBlt(memory, 0, 0, client.Width(), client.Height(), WHITENESS);
+        ::SetTextColor(memory, RGB(0, 0, 0));
+        ::SetBkMode(memory, TRANSPARENT);
+        RECT area = {0, 0, client.Width(), client.Height()};
+        ::DrawTextW(memory, text, text.GetLength(), &area, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+        TEXTMETRICW metrics = {};
+        ::GetTextMetricsW(memory, &metrics);
+        underlineY = metrics.tmAscent + 1;
+        OUTLINETEXTMETRICW outline = {};
+        outline.otmSize = sizeof(outline);
+        if (::GetOutlineTextMetricsW(memory, sizeof(outline), &outline))
+        {
+            underlineY = metrics.tmAscent - outline.otmsUnderscorePosition;
+            thickness = std::max(1, int(outline.otmsUnderscoreSize));
+        }
+        ::GdiFlush();
+        for (int x = 0; x < client.Width(); ++x)
+            for (int y = 0; y < client.Height(); ++y)
+                if ((bits[y * client.Width() + x] & 0xFFFFFF) != 0xFFFFFF)
+                {
+                    inkRight = x;
+                    break;
+                }
+        ::SelectObject(memory, oldFont);
+        ::SelectObject(memory, oldBitmap);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    if (inkRight >= 0)
+    {
+        underlineY = std::min(underlineY, int(client.Height()) - thickness);
+        HBRUSH brush = ::CreateSolidBrush(LinkColour());
+        const RECT line = {0, underlineY, inkRight + 1, underlineY + thickness};
+        ::FillRect(screen, &line, brush);
+        ::DeleteObject(brush);
+    }
+    ::ReleaseDC(m_hWnd, screen);
 }
 
 void CHyperLink::PositionWindow()
@@ -292,10 +372,14 @@ void CHyperLink::OnMouseMove(UINT, CPoint point)
     }
 }
 
+COLORREF CHyperLink::LinkColour() const
+{
+    return m_bOverControl ? m_crHoverColour : m_bVisited ? m_crVisitedColour : m_crLinkColour;
+}
+
 HBRUSH CHyperLink::CtlColor(CDC* dc, UINT)
 {
-    COLORREF colour = m_bOverControl ? m_crHoverColour : m_bVisited ? m_crVisitedColour : m_crLinkColour;
-    ::SetTextColor(dc->m_hDC, colour);
+    ::SetTextColor(dc->m_hDC, LinkColour());
     ::SetBkMode(dc->m_hDC, TRANSPARENT);
     return (HBRUSH)::GetStockObject(NULL_BRUSH);
 }

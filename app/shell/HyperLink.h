@@ -57,10 +57,15 @@ class CHyperLink : public CStatic
     afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor);
     afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 
   private:
     void PositionWindow();
+    COLORREF LinkColour() const;
+    // Draws the underline below the text, from its first column to the last that its letters ink:
+    // a font's own underline runs on to the end of the last letter's advance, past its ink.
+    void DrawUnderline();
     void LoadHandCursor();
     void ReportError(INT_PTR code);
 };

@@ -1,6 +1,7 @@
 // The hyperlink: it takes its address from its text and fits its width to it, opens only web
 // addresses (quoted on a browser's command line), and on failure tells the user why and leaves
 // the address on the clipboard. The shell and the browser start are replaced here.
+#include "DibCanvas.h"
 #include "RwTest.h"
 
 #include "tests/platform/mfc/MfcTestApp.h"
@@ -84,10 +85,44 @@ TEST_F(HyperLinkTest, TakesItsAddressFromItsTextAndIsAsWideAsTheText)
     EXPECT_EQ(extent.cx, rect.Width());
     EXPECT_EQ(extent.cy, rect.Height());
 
-    LOGFONTW font = {};
-    ::GetObjectW((HGDIOBJ)m_link.SendMessage(WM_GETFONT), sizeof(font), &font);
-    EXPECT_TRUE(font.lfUnderline);
     EXPECT_TRUE(m_link.SendMessage(WM_SETCURSOR, (WPARAM)m_link.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+}
+
+// The underline runs from the text's start to the last column its letters ink, not on past the
+// last letter's advance, as a font's own underline does.
+TEST_F(HyperLinkTest, TheUnderlineEndsWhereTheLettersInkEnds)
+{
+    for (LPCWSTR text : {L"Visit our website", L"http://example.com/reelwright", L"Wy"})
+    {
+        m_link.SetWindowText(text);
+        m_link.SetURL(L"https://example.com/");
+        // The link draws on its parent's ground: the parent paints it anew below the new text.
+        m_dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        CRect client;
+        m_link.GetClientRect(&client);
+        DibCanvas picture(client.Width(), client.Height());
+        HDC dc = ::GetDC(m_link.m_hWnd);
+        ::BitBlt(picture.dc(), 0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(m_link.m_hWnd, dc);
+        // The link's colour inks the letters and the underline; the underline is the lowest row
+        // that it inks from the first column.
+        const DWORD link = DibCanvas::Raw(m_link.m_crLinkColour, 0);
+        auto inked = [&](int x, int y) { return picture.Rgb(x, y) == link; };
+        int underline = -1;
+        for (int y = client.Height() - 1; y >= 0 && underline < 0; --y)
+            if (inked(0, y) && inked(1, y) && inked(2, y))
+                underline = y;
+        ASSERT_GE(underline, 0) << Narrow(text) << ": no underline";
+        int lineEnd = 0;
+        while (lineEnd + 1 < client.Width() && inked(lineEnd + 1, underline))
+            ++lineEnd;
+        int lettersEnd = -1;
+        for (int y = 0; y < underline - 1; ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                if (inked(x, y))
+                    lettersEnd = std::max(lettersEnd, x);
+        EXPECT_EQ(lettersEnd, lineEnd) << Narrow(text) << " (" << client.Width() << " wide)";
+    }
 }
 
 TEST_F(HyperLinkTest, ASuccessfulOpeningMarksTheLinkVisited)

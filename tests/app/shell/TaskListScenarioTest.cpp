@@ -569,6 +569,103 @@ TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
                                "were painted";
 }
 
+namespace
+{
+// Photographs a rectangle of the screen, as the X server shows it, again and again on a thread of
+// its own until told to stop: for each picture, the pixels that differ from the given ground.
+struct ScreenSampler
+{
+    RECT rect = {};
+    COLORREF ground = 0;
+    std::atomic<bool> stop{false};
+    std::vector<int> inked;
+
+    static DWORD WINAPI Run(void* param)
+    {
+        ScreenSampler& self = *static_cast<ScreenSampler*>(param);
+        const int width = self.rect.right - self.rect.left, height = self.rect.bottom - self.rect.top;
+        DibCanvas picture(width, height, self.ground);
+        while (!self.stop)
+        {
+            self.inked.push_back(self.Sample(picture));
+            ::Sleep(5);
+        }
+        return 0;
+    }
+    int Sample(DibCanvas& picture) const
+    {
+        HDC screen = ::GetDC(nullptr);
+        ::BitBlt(picture.dc(), 0, 0, picture.width(), picture.height(), screen, rect.left, rect.top, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        return picture.Painted();
+    }
+};
+} // namespace
+
+// Add Folder of many clips: the rows show as they come, and once the first are shown the list never
+// goes blank on the way, in what the screen shows. Kept off: the list's drawing turned off and on
+// around each turn of rows leaves the list blank on the screen for a turn now and then (8 pictures
+// of 48); adding with the drawing left on and painting off screen while rows come showed a blank
+// picture in one run of four, and adding took three to four times the probes' time.
+TEST_F(TaskListScenario, DISABLED_AddingAFolderNeverBlanksTheList)
+{
+    const int kClips = 300;
+    Start("NeverBlank", 1, 0);
+    static CString folder;
+    struct Chooser
+    {
+        static CString Folder(const CString&)
+        {
+            return folder;
+        }
+    };
+    const std::string many = m_shell->Path("many clips");
+    ::CreateDirectoryW(WinPathOf(many), nullptr);
+    for (int i = 0; i < kClips; ++i)
+    {
+        char name[32];
+        snprintf(name, sizeof name, "/clip %03d.mp4", i);
+        ASSERT_TRUE(CopyMedia(rwtest::kClipMp4, many + name)) << name;
+    }
+    folder = WinPathOf(many);
+    m_shell->Pump();
+    // The rows' part of the list, below its column titles, on the screen.
+    CRect client, header;
+    m_list->m_list.GetClientRect(&client);
+    m_list->m_list.GetHeaderCtrl()->GetWindowRect(&header);
+    m_list->m_list.ClientToScreen(&client);
+    client.top = header.bottom;
+    // The first column's cells alone: the scroll bars stay when the rows go.
+    client.right = client.left + m_list->m_list.GetColumnWidth(0);
+    ScreenSampler sampler;
+    sampler.rect = client;
+    sampler.ground = m_list->m_list.GetBkColor();
+    DibCanvas picture(client.Width(), client.Height(), sampler.ground);
+    const int empty = sampler.Sample(picture);
+    // A row's ink is far more than this; an empty list's ground may carry a few marks of its own.
+    const int kRowInk = 40;
+
+    const CListWnd::FolderChooser previousChooser = CListWnd::s_chooseFolder;
+    CListWnd::s_chooseFolder = Chooser::Folder;
+    HANDLE thread = ::CreateThread(nullptr, 0, ScreenSampler::Run, &sampler, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    Command(ID_FILE_ADDDIR);
+    // Photographed while the rows come in, up to the last.
+    const bool added = WaitForAdding();
+    sampler.stop = true;
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    CListWnd::s_chooseFolder = previousChooser;
+    ASSERT_TRUE(added);
+    EXPECT_EQ(m_list->m_list.GetItemCount(), kClips);
+
+    const auto shown =
+        std::find_if(sampler.inked.begin(), sampler.inked.end(), [&](int inked) { return inked > empty + kRowInk; });
+    ASSERT_NE(shown, sampler.inked.end()) << "no picture of " << sampler.inked.size() << " showed a row";
+    const long blank = std::count_if(shown, sampler.inked.end(), [&](int inked) { return inked <= empty + kRowInk; });
+    EXPECT_EQ(0, blank) << "of " << sampler.inked.end() - shown << " pictures taken after the first rows showed, "
+                        << "these showed the list empty (its ground alone: " << empty << " pixels off it)";
+}
 // Emptying the list while dropped files are still being probed forgets them: none becomes a row
 // later, and the next drop adds just its own files. Closing the window while files are being
 // probed ends the probes with it.
