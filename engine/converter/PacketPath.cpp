@@ -1496,6 +1496,35 @@ void TakeHeldPictures(TranscodeRun* run)
     HandOnHeldFrames(run, false);
 }
 
+void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty)
+{
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        AVCodecContext* enc = ost->encoder;
+        if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        // Sound held to judge a step in its time comes before the end.
+        if (!ost->steppedSound.empty())
+            TakeSteppedSound(run, ost, ist, true);
+        const int64_t reached = ost->syncOpts + av_audio_fifo_size(ost->fifo) +
+                                (ost->resampler ? swr_get_delay(ost->resampler, enc->sample_rate) : 0);
+        if (onlyEmpty && (reached > 0 || ost->frameNumber > 0))
+            continue;
+        const int64_t silence = llrint(outputSeconds * enc->sample_rate) - reached;
+        if (silence <= kDriftSamplesTolerance)
+            continue;
+        WriteSilence(run, ost, silence);
+        ost->timeStarted = 1;
+        if (run->job)
+            run->job->m_pauseSilence += llrint(static_cast<double>(silence) / enc->sample_rate * kPacketMicroseconds);
+        ConverterMessage("Silence put in from %.2f s to %.2f s of this part, where the source's sound pauses or "
+                         "has stopped\n",
+                         static_cast<double>(reached) / enc->sample_rate,
+                         static_cast<double>(reached + silence) / enc->sample_rate);
+    }
+}
+
 bool PicturesHeldToTheBrim(const TranscodeRun* run)
 {
     for (const InputStreamRecord* ist : run->inputStreams)

@@ -176,6 +176,11 @@ void ReleaseHeldSound(TranscodeRun* run);
 // The segment ends: each picture stream's output of constant rate shows the last picture decoded
 // before the end up to it (a still stretch that spans the end fills the segment).
 void FillToSegmentEnd(TranscodeRun* run);
+// The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
+// it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
+// silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing
+// yet (a part that lies wholly after the source's sound stopped) is filled.
+void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty);
 // The source has ended: a picture stream that took no picture of its own in this segment (it
 // starts in a still that lasts to the source's end) shows the picture that showed at the
 // segment's start for as long as the sound goes on, so that the segment has its picture.

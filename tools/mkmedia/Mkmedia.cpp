@@ -232,8 +232,9 @@ const LaidOutSpec kLaidOut[] = {
     {{"late_picture.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, LatePicture(2.0)},
     // A capture's transport stream whose sound is stored a second ahead of its pictures.
     {{"sound_ahead.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 4.0}, SoundAhead(1.0)},
-    // A recording whose sound stops after a second while its pictures go on for five more.
+    // Recordings whose sound stops after a second while their pictures go on for five more.
     {{"sound_stops.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundEnds(1.0)},
+    {{"sound_stops.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0}, SoundEnds(1.0)},
     // Recordings whose sound track holds no packet, in Matroska and in a fragmented MP4.
     {{"empty_sound.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 2.0}, EmptySound(false)},
     {{"empty_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, EmptySound(true)},

@@ -440,25 +440,98 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     }
 }
 
-// A split whose sound stops while the pictures go on past the limit writes the rest in the part
-// being written, and the log says why.
-TEST(StreamLayout, ASplitSaysWhereTheSoundStops)
+// Reads back the numbered parts of a split output ("name - 01.ext", ...) until one is missing.
+static std::vector<LaidOut> ReadParts(const std::string& output)
+{
+    const std::string stem = output.substr(0, output.rfind('.'));
+    const std::string extension = output.substr(output.rfind('.'));
+    std::vector<LaidOut> parts;
+    for (;;)
+    {
+        char suffix[16];
+        snprintf(suffix, sizeof(suffix), " - %02d", static_cast<int>(parts.size()) + 1);
+        LaidOut back = ReadLayout(stem + suffix + extension);
+        if (!back.opened)
+            return parts;
+        parts.push_back(back);
+    }
+}
+
+// A pause of the sound longer than what a part's end can hold while it waits for the sound (15 s,
+// split every 4 s) keeps every part within its limit: a part that lies wholly inside the pause is
+// silence to its limit, each part's sound lasts as long as its pictures, and the sound resumes at
+// its own time against the pictures of the part it resumes in.
+TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
+{
+    const LayoutJob table[] = {
+        {"sound_pause15.mkv", "long_pause.mp4", "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -t 4"},
+        {"sound_pause15.ts", "long_pause.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -t 4"},
+        {"sound_pause15.mkv", "long_pause.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 4"},
+    };
+    const double kResume = 17.5, kLimit = 4.0, kSource = 20.0; // seconds
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_EQ(parts.size(), 5u);
+        double sound = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_LE(back.PictureSeconds(), kLimit + 0.05);
+            EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            sound += back.soundNext - back.soundStart;
+            // Sound is heard in the first part (before the pause) and in the last (after it) alone.
+            EXPECT_EQ(back.soundHeard >= 0, p == 0 || p == parts.size() - 1);
+        }
+        EXPECT_NEAR(sound, kSource, 0.3);
+        const LaidOut& last = parts.back();
+        const int number = static_cast<int>(lrint(kResume * 25));
+        ASSERT_GE(last.numberShown[number], 0);
+        EXPECT_NEAR(last.soundHeard - last.numberShown[number], 0, 0.1);
+    }
+}
+
+// A split whose sound stops while the pictures go on past the limit is cut on the pictures' time:
+// every part lasts its limit, the parts after the sound stopped are silence to their end, and the
+// log says where silence was put in.
+TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 {
     rwtest::LogRecorder recorder;
     const LayoutJob table[] = {
         {"sound_stops.mkv", "stops.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 2"},
         {"sound_stops.mkv", "stops.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
+        {"sound_stops.ts", "stops.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -t 2"},
+        {"sound_stops.ts", "stops.mkv", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
     };
+    const double kLimit = 2.0, kSource = 6.0; // seconds
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        EXPECT_EQ(states[i], kEncoderDone);
-        EXPECT_NE(logs[i].find("The source's sound stops at 1.0"), std::string::npos) << logs[i];
-        EXPECT_NE(logs[i].find(" s while its pictures go on past the limit: this part holds the rest of the source\n"),
-                  std::string::npos)
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        EXPECT_NE(logs[i].find(" s of this part, where the source's sound pauses or has stopped\n"), std::string::npos)
             << logs[i];
+        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        EXPECT_EQ(parts.size(), 3u);
+        double pictures = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_NEAR(back.PictureSeconds(), kLimit, 0.05);
+            if (p + 1 < parts.size())
+                EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            EXPECT_EQ(back.soundHeard >= 0, p == 0);
+            pictures += back.PictureSeconds();
+        }
+        EXPECT_NEAR(pictures, kSource, 0.1);
     }
 }
 
