@@ -407,6 +407,58 @@ bool WriteJoined(const JoinedSpec& spec, const std::string& dir, std::string& er
     return true;
 }
 
+// A clip whose sound packets from a time on carry damaged times for a few packets in a row (their
+// times jump ahead, the packets after them are back in step), as a weak signal leaves them in a
+// capture: written as FLV, whose tags carry their times where they can be changed in place.
+struct DamagedTimesSpec
+{
+    ClipSpec clip;
+    int fromMs;  // the first sound packet at or after this time is damaged
+    int count;   // sound packets damaged in a row
+    int aheadMs; // added to their times
+};
+const DamagedTimesSpec kDamagedTimes[] = {
+    {{"sound_damaged.flv", "flv", kSmall("flv"), kStereo("libmp3lame"), 1, false, 6.0}, 2000, 4, 5000},
+};
+
+bool WriteDamagedTimes(const DamagedTimesSpec& spec, const std::string& path, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!WriteClip(spec.clip, path, error) || !ReadAll(path, bytes))
+        return false;
+    // FLV: a 9-byte header and a 4-byte size, then tags: type, 3 bytes of size, 3 bytes of time in
+    // milliseconds and a byte above them, 3 bytes of stream id, the data, and a 4-byte size.
+    const size_t kTagHeader = 11;
+    int damaged = 0;
+    for (size_t at = 13; at + kTagHeader <= bytes.size() && damaged < spec.count;)
+    {
+        const size_t size = (size_t{bytes[at + 1]} << 16) | (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        uint32_t ms = (uint32_t{bytes[at + 7]} << 24) | (uint32_t{bytes[at + 4]} << 16) |
+                      (uint32_t{bytes[at + 5]} << 8) | bytes[at + 6];
+        if (bytes[at] == 8 && ms >= static_cast<uint32_t>(spec.fromMs))
+        {
+            ms += static_cast<uint32_t>(spec.aheadMs);
+            bytes[at + 4] = static_cast<uint8_t>(ms >> 16);
+            bytes[at + 5] = static_cast<uint8_t>(ms >> 8);
+            bytes[at + 6] = static_cast<uint8_t>(ms);
+            bytes[at + 7] = static_cast<uint8_t>(ms >> 24);
+            ++damaged;
+        }
+        at += kTagHeader + size + 4;
+    }
+    if (damaged < spec.count)
+    {
+        error = "too few sound packets to damage";
+        return false;
+    }
+    if (!WriteAll(path, bytes))
+    {
+        error = "cannot write the file";
+        return false;
+    }
+    return true;
+}
+
 bool Wanted(const char* name, const std::vector<std::string>& only)
 {
     if (only.empty())
@@ -481,6 +533,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + joined.name, error;
         failures += Report(joined.name, WriteJoined(joined, dir, error), error, path);
+    }
+    for (const DamagedTimesSpec& damaged : kDamagedTimes)
+    {
+        if (!Wanted(damaged.clip.name, only))
+            continue;
+        std::string path = dir + "/" + damaged.clip.name, error;
+        failures += Report(damaged.clip.name, WriteDamagedTimes(damaged, path, error), error, path);
     }
     for (const BrokenSpec& broken : kBroken)
     {

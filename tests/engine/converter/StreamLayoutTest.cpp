@@ -440,6 +440,33 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     }
 }
 
+// Sound packets whose times are damaged, several in a row (a tenth of a second of sound whose times
+// jump 5 s ahead, the packets after them back in step), are no pause: nothing is filled, the sound
+// runs on without a gap, and it ends with the pictures, in every kind of target.
+TEST(StreamLayout, SeveralDamagedSoundTimesInARowAreNoPause)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"sound_damaged.flv", "damaged.mp4", kLayoutMpeg4Mp4},
+        {"sound_damaged.flv", "damaged.avi", kLayoutDivx},
+        {"sound_damaged.flv", "damaged.m4a", "-vn 1 -acodec aac -ab 96"},
+    };
+    const double kSource = 6.0; // seconds
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.opened);
+        EXPECT_EQ(logs[i].find("Silence put in"), std::string::npos) << logs[i];
+        EXPECT_LT(back.soundResumed, 0) << "a pause was put in";
+        EXPECT_NEAR(back.soundLast - back.soundHeard, kSource, 0.15);
+        if (back.pictureStreams > 0)
+            EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
+    }
+}
+
 // Reads back the numbered parts of a split output ("name - 01.ext", ...) until one is missing.
 static std::vector<LaidOut> ReadParts(const std::string& output)
 {
