@@ -48,6 +48,10 @@ struct InputStreamRecord
         int64_t pts, nextPts;
     };
     std::vector<HeldPicture> heldPictures;
+    // Copied packets read past a time split's limit before the cut is known (sound stored ahead of
+    // its pictures): they go into the segment where they fall before its end, else to the next
+    // segment alone, which reads them again by its seek (owned; at most kMostHeldSoundFrames).
+    std::vector<AVPacket*> heldCopies;
     // The last picture handed on to the outputs and the time it shows until (owned): at the end of
     // the input it is repeated to that time (HoldLastPicture).
     AVFrame* lastPicture = nullptr;
@@ -173,6 +177,9 @@ bool PicturesHeldToTheBrim(const TranscodeRun* run);
 // The sound held back before the segment's end was known goes on: what comes before the end
 // (INT64_MAX: no end) into the segment, the rest is held for the next.
 void ReleaseHeldSound(TranscodeRun* run);
+// Copied packets held past the time limit go on once the segment's end is known (or the source
+// ended, INT64_MAX): those before the end are written, the rest are left to the next segment.
+void ReleaseHeldCopies(TranscodeRun* run);
 // The segment ends: each picture stream's output of constant rate shows the last picture decoded
 // before the end up to it (a still stretch that spans the end fills the segment).
 void FillToSegmentEnd(TranscodeRun* run);

@@ -1162,6 +1162,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 return EndSegment(run, cut);
             }
             ReleaseHeldSound(run);
+            ReleaseHeldCopies(run);
             if (cut.Pending())
                 TakeHeldPictures(run);
             job->m_inputFinished = 1;
@@ -1194,6 +1195,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             if (context->shortest)
             {
                 ReleaseHeldSound(run);
+                ReleaseHeldCopies(run);
                 job->m_inputFinished = 1;
                 return kEndOfInput;
             }
@@ -1216,6 +1218,8 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             continue;
         RetimePacket(run, ist, packet);
         cut.SeePacket(ist, packet, timeLimitApplies);
+        if (run->endTime != INT64_MAX)
+            ReleaseHeldCopies(run);
         cut.SeePicture(ist, packet, timeLimitApplies, choice.minOutput);
         if (ProcessInputPacket(run, ist, packet) < 0)
             ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
