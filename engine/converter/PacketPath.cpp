@@ -1539,6 +1539,14 @@ bool PicturesHeldToTheBrim(const TranscodeRun* run)
     return false;
 }
 
+void HoldSoundFrom(TranscodeRun* run, double outputSeconds)
+{
+    if (outputSeconds <= run->soundWaitsFrom)
+        return;
+    run->soundWaitsFrom = outputSeconds;
+    HandOnHeldFrames(run, true);
+}
+
 void ReleaseHeldSound(TranscodeRun* run)
 {
     if (run->soundWaitsFrom <= 0)

@@ -177,6 +177,10 @@ bool PicturesHeldToTheBrim(const TranscodeRun* run);
 // The sound held back before the segment's end was known goes on: what comes before the end
 // (INT64_MAX: no end) into the segment, the rest is held for the next.
 void ReleaseHeldSound(TranscodeRun* run);
+// Sound of an output whose own time has reached outputSeconds waits for the segment's end to be
+// known (a size split: the end falls where the pictures are when the size is reached); what was
+// held before it and falls before the new time goes on.
+void HoldSoundFrom(TranscodeRun* run, double outputSeconds);
 // Copied packets held past the time limit go on once the segment's end is known (or the source
 // ended, INT64_MAX): those before the end are written, the rest are left to the next segment.
 void ReleaseHeldCopies(TranscodeRun* run);

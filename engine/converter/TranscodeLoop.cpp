@@ -856,15 +856,25 @@ class SegmentCut
     }
 
     // Encoded streams alone, before the cut begins: sound an output has taken up to the time limit
-    // waits until the segment's end is known, for the end falls at the limit or after it. A
-    // picture stream that lags (stored after the sound in the file, or with no picture decoded
+    // (for a size limit, up to where the pictures are) waits until the segment's end is known, for the end falls at the
+    // limit or after it. A picture stream that lags (stored after the sound in the file, or with no picture decoded
     // yet, so that the cut cannot begin) would else let the sound run on into this segment past
     // its end.
     void HoldSoundPastTheLimit(bool timeLimitApplies)
     {
         const TranscodeContext* context = m_run->context;
-        if (m_stream || m_pending || context->recordingTime == INT64_MAX)
+        if (m_stream || m_pending)
             return;
+        // A size split ends where the pictures are when the size is reached: sound that runs ahead
+        // of them (stored ahead of its pictures in the file) waits, or the part would hold sound
+        // past its end that the next part reads again.
+        if (context->recordingTime == INT64_MAX)
+        {
+            const OutputStreamRecord* video = FirstEncodedVideo();
+            if (context->fileSizeLimit && video && !StreamsCopied())
+                HoldSoundFrom(m_run, OutputStreamSeconds(video));
+            return;
+        }
         if (timeLimitApplies)
             m_run->soundWaitsFrom = context->recordingTime / 1000000.0;
         else
@@ -961,6 +971,14 @@ class SegmentCut
     }
 
   private:
+    bool StreamsCopied() const
+    {
+        for (const OutputStreamRecord* ost : m_run->outputStreams)
+            if (!ost->encodingNeeded)
+                return true;
+        return false;
+    }
+
     const OutputStreamRecord* FirstEncodedVideo() const
     {
         for (const OutputStreamRecord* ost : m_run->outputStreams)

@@ -230,8 +230,9 @@ const LaidOutSpec kLaidOut[] = {
     {{"phone_rate.mp4", "mp4", {"libx264", 320, 240, 1000, 0}, kStereo("aac"), 1, false, 2.3}, PhoneRate()},
     {{"late_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 4.0, 2.0}, {}},
     {{"late_picture.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, LatePicture(2.0)},
-    // A capture's transport stream whose sound is stored a second ahead of its pictures.
+    // Captures' transport streams whose sound is stored a second ahead of its pictures.
     {{"sound_ahead.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 4.0}, SoundAhead(1.0)},
+    {{"sound_ahead20.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundAhead(1.0)},
     // Recordings whose sound stops after a second while their pictures go on for five more.
     {{"sound_stops.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundEnds(1.0)},
     {{"sound_stops.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0}, SoundEnds(1.0)},

@@ -523,6 +523,38 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
     }
 }
 
+// A size split of a capture whose sound is stored a second ahead of its pictures writes each part's
+// sound once, in step with its pictures: the parts' sound adds up to the whole, and each part's
+// sound lasts as long as its pictures.
+TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
+{
+    const LayoutJob table[] = {
+        {"sound_ahead20.ts", "ahead_size.mp4", "-vcodec mpeg4 -qscale 1 -acodec aac -ab 96 -fs 400000"},
+        {"sound_ahead20.ts", "ahead_size.mpg", "-vcodec mpeg1video -qscale 1 -acodec mp2 -ab 128 -fs 400000"},
+    };
+    const double kSource = 20.0; // seconds
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        double sound = 0, pictures = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            sound += back.soundNext - back.soundStart;
+            pictures += back.PictureSeconds();
+        }
+        EXPECT_NEAR(pictures, kSource, 0.1);
+        EXPECT_NEAR(sound, kSource, 0.05 * parts.size() + 0.05);
+    }
+}
+
 // A split whose sound stops while the pictures go on past the limit is cut on the pictures' time:
 // every part lasts its limit, the parts after the sound stopped are silence to their end, and the
 // log says where silence was put in.
