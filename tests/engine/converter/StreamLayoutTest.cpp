@@ -596,10 +596,11 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 
 // Raw options that name no size or sample rate keep the source's: a picture of pixels that are not
 // square shows at its shape in every container (square pixels where FLV, MPEG-1 or MPEG-2 cannot
-// name its pixel shape), a sample rate the sound encoder cannot take is adapted to the nearest it
-// takes and the summary says so, and the sound stays in step with the first picture (MP3's priming
-// at 8 kHz is 0.14 s, which an AVI picture stream now waits for). A time-lapse's last picture lasts
-// its own half second in a constant-rate output, not one output frame.
+// name its pixel shape), a sample rate the sound encoder or its container cannot take (MP3 in MP4
+// and PSP at 8 kHz, PCM in FLV at 96 kHz) is adapted to the nearest it takes and the summary says
+// so, and the sound stays in step with the first picture (MP3's priming at 8 kHz is 0.14 s, which
+// an AVI picture stream now waits for). A time-lapse's last picture lasts its own half second in a
+// constant-rate output, not one output frame.
 TEST(StreamLayout, RawOptionsKeepShapesAndRates)
 {
     rwtest::LogRecorder recorder;
@@ -623,6 +624,9 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         {"rate8k.mkv", "rate8k-swf.flv", "-acodec adpcm_swf"},
         {"rate44k.mkv", "rate44k-g726.avi", "-acodec g726"},
         {"rate192k.mkv", "rate192k-nellymoser.flv", "-acodec nellymoser"},
+        {"rate8k.mkv", "rate8k-mp3.mp4", "-acodec libmp3lame"},
+        {"rate8k.mkv", "rate8k-mp3.psp", "-vcodec mpeg4 -s 320x240 -acodec libmp3lame"},
+        {"rate96k.mkv", "rate96k-pcm.flv", "-acodec pcm_s16le"},
         {rwtest::kTimeLapse, "timelapse.avi", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.mpg", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.flv", "-r 25"},
@@ -639,7 +643,8 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         {wide, 44100, 0, 0},        {4.0 / 3, 16000, 8000, 0},   {4.0 / 3, 11025, 8000, 0},
         {4.0 / 3, 8000, 0, 0},      {4.0 / 3, 8000, 0, 0},       {4.0 / 3, 96000, 192000, 0},
         {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 192000, 0}, {4.0 / 3, 11025, 8000, 0},
-        {4.0 / 3, 8000, 44100, 0},  {4.0 / 3, 44100, 192000, 0}, {4.0 / 3, 48000, 0, 3.0},
+        {4.0 / 3, 8000, 44100, 0},  {4.0 / 3, 44100, 192000, 0}, {4.0 / 3, 16000, 8000, 0},
+        {4.0 / 3, 16000, 8000, 0},  {4.0 / 3, 44100, 96000, 0},  {4.0 / 3, 48000, 0, 3.0},
         {4.0 / 3, 48000, 0, 3.0},   {4.0 / 3, 48000, 0, 3.0},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
