@@ -1887,12 +1887,16 @@ static int SharedSpeakers(const AVChannelLayout* a, const AVChannelLayout* b)
 static const AVChannelLayout* EncoderLayouts(const AVCodec* codec)
 {
     static const AVChannelLayout kMonoOnly[] = {AV_CHANNEL_LAYOUT_MONO, {}};
+    // WMA lists no layout and fails to open with more than two channels.
+    static const AVChannelLayout kUpToStereo[] = {AV_CHANNEL_LAYOUT_MONO, AV_CHANNEL_LAYOUT_STEREO, {}};
     if (!codec)
         return nullptr;
     if (codec->ch_layouts)
         return codec->ch_layouts;
     if (codec->id == AV_CODEC_ID_ADPCM_G726 || codec->id == AV_CODEC_ID_ADPCM_G726LE)
         return kMonoOnly;
+    if (codec->id == AV_CODEC_ID_WMAV1 || codec->id == AV_CODEC_ID_WMAV2)
+        return kUpToStereo;
     return nullptr;
 }
 
