@@ -1887,12 +1887,16 @@ static int SharedSpeakers(const AVChannelLayout* a, const AVChannelLayout* b)
 static const AVChannelLayout* EncoderLayouts(const AVCodec* codec)
 {
     static const AVChannelLayout kMonoOnly[] = {AV_CHANNEL_LAYOUT_MONO, {}};
+    // WMA lists no layout and fails to open with more than two channels.
+    static const AVChannelLayout kUpToStereo[] = {AV_CHANNEL_LAYOUT_MONO, AV_CHANNEL_LAYOUT_STEREO, {}};
     if (!codec)
         return nullptr;
     if (codec->ch_layouts)
         return codec->ch_layouts;
     if (codec->id == AV_CODEC_ID_ADPCM_G726 || codec->id == AV_CODEC_ID_ADPCM_G726LE)
         return kMonoOnly;
+    if (codec->id == AV_CODEC_ID_WMAV1 || codec->id == AV_CODEC_ID_WMAV2)
+        return kUpToStereo;
     return nullptr;
 }
 
@@ -1931,10 +1935,19 @@ struct ContainerSampleRates
 {
     const char* muxer;
     AVCodecID codec;
-    int rates[5]; // ending with 0
+    int rates[7]; // ending with 0
 };
+// MP3 in the MP4 family's containers is refused below 16000 Hz (its low rates are not standard
+// there); FLV names PCM's rate in 2 bits (5512 Hz is too coarse to be worth keeping).
 const ContainerSampleRates kContainerSampleRates[] = {
     {"flv", AV_CODEC_ID_MP3, {11025, 22050, 44100, 48000, 0}},
+    {"flv", AV_CODEC_ID_PCM_S16LE, {11025, 22050, 44100, 0}},
+    {"flv", AV_CODEC_ID_PCM_U8, {11025, 22050, 44100, 0}},
+    {"mp4", AV_CODEC_ID_MP3, {16000, 22050, 24000, 32000, 44100, 48000, 0}},
+    {"mov", AV_CODEC_ID_MP3, {16000, 22050, 24000, 32000, 44100, 48000, 0}},
+    {"psp", AV_CODEC_ID_MP3, {16000, 22050, 24000, 32000, 44100, 48000, 0}},
+    {"3gp", AV_CODEC_ID_MP3, {16000, 22050, 24000, 32000, 44100, 48000, 0}},
+    {"3g2", AV_CODEC_ID_MP3, {16000, 22050, 24000, 32000, 44100, 48000, 0}},
 };
 
 // Rates of sound encoders that list none but refuse some when opened: WMA takes any rate up to

@@ -50,6 +50,9 @@ const int64_t kLeastSoundStep = 2000;
 const int64_t kPauseProof = 250000;
 // The most silence put before sound that starts late when the source's length is not known.
 const double kMostLeadingSilenceSeconds = 60.0;
+// Microseconds before a time split's limit from which copied sound waits for the cut: a key
+// picture shown at the limit is decoded up to a few pictures before it.
+const int64_t kCopyHoldLead = 1000000;
 // The most pictures a segment's end keeps out and holds in case the source ends before it.
 const size_t kMostHeldPictures = 50;
 // The most sound frames it holds: the sound of a minute (a still stretch's, while the end waits for
@@ -227,6 +230,8 @@ InputStreamRecord::~InputStreamRecord()
     av_frame_free(&shownPicture);
     for (HeldPicture& held : heldPictures)
         av_frame_free(&held.frame);
+    for (AVPacket*& held : heldCopies)
+        av_packet_free(&held);
 }
 
 OutputStreamRecord::~OutputStreamRecord()
@@ -1494,6 +1499,36 @@ void TakeHeldPictures(TranscodeRun* run)
     run->endTime = INT64_MAX;
     run->soundWaitsFrom = 0;
     HandOnHeldFrames(run, false);
+    ReleaseHeldCopies(run);
+}
+
+void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty)
+{
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        AVCodecContext* enc = ost->encoder;
+        if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        // Sound held to judge a step in its time comes before the end.
+        if (!ost->steppedSound.empty())
+            TakeSteppedSound(run, ost, ist, true);
+        const int64_t reached = ost->syncOpts + av_audio_fifo_size(ost->fifo) +
+                                (ost->resampler ? swr_get_delay(ost->resampler, enc->sample_rate) : 0);
+        if (onlyEmpty && (reached > 0 || ost->frameNumber > 0))
+            continue;
+        const int64_t silence = llrint(outputSeconds * enc->sample_rate) - reached;
+        if (silence <= kDriftSamplesTolerance)
+            continue;
+        WriteSilence(run, ost, silence);
+        ost->timeStarted = 1;
+        if (run->job)
+            run->job->m_pauseSilence += llrint(static_cast<double>(silence) / enc->sample_rate * kPacketMicroseconds);
+        ConverterMessage("Silence put in from %.2f s to %.2f s of this part, where the source's sound pauses or "
+                         "has stopped\n",
+                         static_cast<double>(reached) / enc->sample_rate,
+                         static_cast<double>(reached + silence) / enc->sample_rate);
+    }
 }
 
 bool PicturesHeldToTheBrim(const TranscodeRun* run)
@@ -1502,6 +1537,14 @@ bool PicturesHeldToTheBrim(const TranscodeRun* run)
         if (ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ist->heldPictures.size() >= kMostHeldPictures)
             return true;
     return false;
+}
+
+void HoldSoundFrom(TranscodeRun* run, double outputSeconds)
+{
+    if (outputSeconds <= run->soundWaitsFrom)
+        return;
+    run->soundWaitsFrom = outputSeconds;
+    HandOnHeldFrames(run, true);
 }
 
 void ReleaseHeldSound(TranscodeRun* run)
@@ -1540,6 +1583,56 @@ static int DecodeSubtitle(TranscodeRun* run, InputStreamRecord* ist, AVPacket* p
     return 0;
 }
 
+static void CopyToOutputs(TranscodeRun* run, InputStreamRecord* ist, const AVPacket* packet)
+{
+    for (OutputStreamRecord* ost : run->outputStreams)
+        if (run->inputStreams[ost->sourceIndex] == ist && !ost->encodingNeeded)
+            CopyPacket(run, ost, ist, packet);
+}
+
+// Whether a copied packet that is not a picture waits for the segment's end to be known: it lies
+// past the time limit (less kCopyHoldLead: the cut falls at the decoding time of the key picture
+// shown at or past the limit, which may come before the limit), and the cut has not come yet. Sound
+// stored ahead of its pictures is read before that key picture; written at once, the part before
+// the cut would hold it and the next part, whose seek reads it again, too.
+static bool CopyWaitsForTheEnd(const TranscodeRun* run, const InputStreamRecord* ist)
+{
+    const TranscodeContext* context = run->context;
+    return run->endTime == INT64_MAX && context->recordingTime != INT64_MAX &&
+           ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO &&
+           ist->pts - context->startTime >= context->recordingTime - kCopyHoldLead;
+}
+
+void ReleaseHeldCopies(TranscodeRun* run)
+{
+    // Written in the order read, each stream's own.
+    for (InputStreamRecord* ist : run->inputStreams)
+    {
+        if (ist->heldCopies.empty())
+            continue;
+        std::vector<AVPacket*> held;
+        held.swap(ist->heldCopies);
+        struct Owner
+        {
+            std::vector<AVPacket*>& held;
+            ~Owner()
+            {
+                for (AVPacket*& packet : held)
+                    av_packet_free(&packet);
+            }
+        } owner{held};
+        const int64_t pts = ist->pts;
+        for (AVPacket* packet : held)
+        {
+            ist->pts = packet->dts != AV_NOPTS_VALUE ? av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q)
+                                                     : ist->pts;
+            if (InSegment(run, ist->pts))
+                CopyToOutputs(run, ist, packet);
+        }
+        ist->pts = pts;
+    }
+}
+
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
     AVStream* st = ist->stream;
@@ -1554,10 +1647,18 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
     {
         if (!packet)
             return 0;
-        if (InSegment(run, ist->pts))
-            for (OutputStreamRecord* ost : run->outputStreams)
-                if (run->inputStreams[ost->sourceIndex] == ist && !ost->encodingNeeded)
-                    CopyPacket(run, ost, ist, packet);
+        if (CopyWaitsForTheEnd(run, ist))
+        {
+            AVPacket* held = av_packet_clone(packet);
+            if (!held)
+                TranscodeFail(run, "Could not copy packet\n");
+            ist->heldCopies.push_back(held);
+            // No room for more: what is held is written as though the source ended here.
+            if (ist->heldCopies.size() >= kMostHeldSoundFrames)
+                ReleaseHeldCopies(run);
+        }
+        else if (InSegment(run, ist->pts))
+            CopyToOutputs(run, ist, packet);
         if (packet->duration > 0)
             ist->nextPts = ist->pts + av_rescale_q(packet->duration, st->time_base, AV_TIME_BASE_Q);
         return 0;

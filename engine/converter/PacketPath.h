@@ -51,6 +51,10 @@ struct InputStreamRecord
         int64_t pts, nextPts;
     };
     std::vector<HeldPicture> heldPictures;
+    // Copied packets read past a time split's limit before the cut is known (sound stored ahead of
+    // its pictures): they go into the segment where they fall before its end, else to the next
+    // segment alone, which reads them again by its seek (owned; at most kMostHeldSoundFrames).
+    std::vector<AVPacket*> heldCopies;
     // The last picture handed on to the outputs and the time it shows until (owned): at the end of
     // the input it is repeated to that time (HoldLastPicture).
     AVFrame* lastPicture = nullptr;
@@ -178,9 +182,21 @@ bool PicturesHeldToTheBrim(const TranscodeRun* run);
 // The sound held back before the segment's end was known goes on: what comes before the end
 // (INT64_MAX: no end) into the segment, the rest is held for the next.
 void ReleaseHeldSound(TranscodeRun* run);
+// Sound of an output whose own time has reached outputSeconds waits for the segment's end to be
+// known (a size split: the end falls where the pictures are when the size is reached); what was
+// held before it and falls before the new time goes on.
+void HoldSoundFrom(TranscodeRun* run, double outputSeconds);
+// Copied packets held past the time limit go on once the segment's end is known (or the source
+// ended, INT64_MAX): those before the end are written, the rest are left to the next segment.
+void ReleaseHeldCopies(TranscodeRun* run);
 // The segment ends: each picture stream's output of constant rate shows the last picture decoded
 // before the end up to it (a still stretch that spans the end fills the segment).
 void FillToSegmentEnd(TranscodeRun* run);
+// The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
+// it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
+// silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing
+// yet (a part that lies wholly after the source's sound stopped) is filled.
+void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty);
 // The source has ended: a picture stream that took no picture of its own in this segment (it
 // starts in a still that lasts to the source's end) shows the picture that showed at the
 // segment's start for as long as the sound goes on, so that the segment has its picture.

@@ -837,21 +837,19 @@ class SegmentCut
     }
 
     // Whether the cut begins when the first output stream reaches the time limit, not the last:
-    // nothing is copied, each encoded picture stream has a picture that shows up to the cut (a
+    // nothing is copied, and each encoded picture stream has a picture that shows up to the cut (a
     // picture stream that starts after the sound has none yet: its first picture fills the gap
-    // before it when it comes, and the cut waits for it), and each encoded sound stream has begun
-    // (one that starts after the picture would leave the segment without sound).
+    // before it when it comes, and the cut waits for it). Sound that has not begun yet (it starts
+    // late, or the part lies inside a pause of it) does not hold the cut back: the cut waits for
+    // it as long as the pictures past the end can be held, and silence fills the part to its end.
     bool BeginsAtTheFirst() const
     {
-        if (m_stream || m_streamStopped)
+        if (m_stream)
             return false;
         for (OutputStreamRecord* ost : m_run->outputStreams)
         {
             const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
             if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !ist->shownPicture)
-                return false;
-            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO &&
-                ist->decodedPts == AV_NOPTS_VALUE)
                 return false;
         }
         return true;
@@ -935,46 +933,60 @@ class SegmentCut
     }
 
     // Encoded streams alone, before the cut begins: sound an output has taken up to the time limit
-    // waits until the segment's end is known, for the end falls at the limit or after it. A
-    // picture stream that lags (stored after the sound in the file, or with no picture decoded
+    // (for a size limit, up to where the pictures are) waits until the segment's end is known, for the end falls at the
+    // limit or after it. A picture stream that lags (stored after the sound in the file, or with no picture decoded
     // yet, so that the cut cannot begin) would else let the sound run on into this segment past
     // its end.
     void HoldSoundPastTheLimit(bool timeLimitApplies)
     {
         const TranscodeContext* context = m_run->context;
-        if (m_stream || m_pending || context->recordingTime == INT64_MAX)
+        if (m_stream || m_pending)
             return;
-        if (timeLimitApplies && !m_streamStopped)
+        // A size split ends where the pictures are when the size is reached: sound that runs ahead
+        // of them (stored ahead of its pictures in the file) waits, or the part would hold sound
+        // past its end that the next part reads again.
+        if (context->recordingTime == INT64_MAX)
+        {
+            const OutputStreamRecord* video = FirstEncodedVideo();
+            if (context->fileSizeLimit && video && !StreamsCopied())
+                HoldSoundFrom(m_run, OutputStreamSeconds(video));
+            return;
+        }
+        if (timeLimitApplies)
             m_run->soundWaitsFrom = context->recordingTime / 1000000.0;
         else
             ReleaseHeldSound(m_run);
     }
 
     // After a packet, encoded streams alone: where the cut began at the first stream and waits for
-    // one that stopped short of the end (sound that ended while the pictures go on), the pictures
-    // past the end fill what can be held, and the next would be lost. The cut is given up, the held
-    // frames go into this segment, and the segment ends where every stream has reached the limit
-    // (a source whose sound stops before it is not cut past where the sound stopped).
-    void GiveUpForAStreamThatStopped()
+    // sound that lags (it pauses, or it stopped, short of the end), the pictures past the end fill
+    // what can be held, and the next would be lost. The part ends at its end all the same, its
+    // sound filled with silence up to it (EndSegment): a pause longer than the hold, or sound that
+    // stopped, does not carry the part past its limit.
+    bool SoundLagsPastTheHold() const
     {
-        if (!m_pending || m_stream || !PicturesHeldToTheBrim(m_run))
-            return;
+        return m_pending && !m_stream && m_run->endTime != INT64_MAX && PicturesHeldToTheBrim(m_run);
+    }
+
+    // At the source's end with the end not reached, encoded streams alone: true when an encoded
+    // sound stream has not reached the end (it stopped) while the pictures go on past it for long
+    // enough to make a part of their own (kShortestSegmentSeconds). The part ends at its end, its
+    // sound filled with silence up to it.
+    bool SoundStopsBeforeTheEnd() const
+    {
+        if (!m_pending || m_stream || m_run->endTime == INT64_MAX)
+            return false;
+        const int64_t nextEnd = m_run->endTime + llrint(kShortestSegmentSeconds * 1000000.0);
+        bool soundLags = false, picturesGoOn = false;
         for (const OutputStreamRecord* ost : m_run->outputStreams)
         {
             const InputStreamRecord* ist = m_run->inputStreams[ost->sourceIndex];
-            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO &&
-                (ist->decodedPts == AV_NOPTS_VALUE || ist->decodedPts < m_run->endTime))
-            {
-                ConverterMessage("The source's sound stops at %.2f s while its pictures go on past the limit: this "
-                                 "part holds the rest of the source\n",
-                                 ist->nextPts == AV_NOPTS_VALUE ? 0.0 : ist->nextPts / 1000000.0);
-                break;
-            }
+            if (ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO)
+                soundLags = soundLags || ist->decodedPts == AV_NOPTS_VALUE || ist->decodedPts < m_run->endTime;
+            else if (ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+                picturesGoOn = picturesGoOn || (ist->decodedPts != AV_NOPTS_VALUE && ist->decodedPts >= nextEnd);
         }
-        m_pending = false;
-        m_encodedSeconds = -1.0;
-        m_streamStopped = true;
-        TakeHeldPictures(m_run);
+        return soundLags && picturesGoOn;
     }
 
     // After a packet: true once every output stream's source has read past the end (an encoded
@@ -1036,6 +1048,14 @@ class SegmentCut
     }
 
   private:
+    bool StreamsCopied() const
+    {
+        for (const OutputStreamRecord* ost : m_run->outputStreams)
+            if (!ost->encodingNeeded)
+                return true;
+        return false;
+    }
+
     const OutputStreamRecord* FirstEncodedVideo() const
     {
         for (const OutputStreamRecord* ost : m_run->outputStreams)
@@ -1047,7 +1067,6 @@ class SegmentCut
     TranscodeRun* m_run;
     InputStreamRecord* m_stream = nullptr;
     bool m_pending = false;
-    bool m_streamStopped = false; // the cut gave up waiting for a stream (GiveUpForAStreamThatStopped)
     double m_encodedSeconds = -1.0;
 };
 
@@ -1063,6 +1082,7 @@ void DrainDecoders(TranscodeRun* run)
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
     FillToSegmentEnd(run);
+    FillSoundToSegmentEnd(run, cut.Seconds(), false);
     KeepSegmentStill(run);
     run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
     run->job->m_segmentStartOffset += cut.Seconds();
@@ -1232,12 +1252,13 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             // while the sound went on past it: the still fills this segment to its end and shows
             // in the next, which starts with the sound after the end.
             // The pictures the decoders still hold come out first: the still is the last of them.
-            if (cut.StillLastsPastTheEnd())
+            if (cut.StillLastsPastTheEnd() || cut.SoundStopsBeforeTheEnd())
             {
                 DrainDecoders(run);
                 return EndSegment(run, cut);
             }
             ReleaseHeldSound(run);
+            ReleaseHeldCopies(run);
             if (cut.Pending())
                 TakeHeldPictures(run);
             job->m_inputFinished = 1;
@@ -1270,6 +1291,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             if (context->shortest)
             {
                 ReleaseHeldSound(run);
+                ReleaseHeldCopies(run);
                 job->m_inputFinished = 1;
                 return kEndOfInput;
             }
@@ -1292,14 +1314,15 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             continue;
         RetimePacket(run, ist, packet);
         cut.SeePacket(ist, packet, timeLimitApplies);
+        if (run->endTime != INT64_MAX)
+            ReleaseHeldCopies(run);
         cut.SeePicture(ist, packet, timeLimitApplies, choice.minOutput);
         if (ProcessInputPacket(run, ist, packet) < 0)
             ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
         if (run->pipeline)
             run->pipeline->HandOverInline();
-        if (cut.Reached())
+        if (cut.Reached() || cut.SoundLagsPastTheHold())
             return EndSegment(run, cut);
-        cut.GiveUpForAStreamThatStopped();
     }
     return kStopped;
 }
@@ -1385,6 +1408,15 @@ void NoteStreamRates(TranscodeRun* run)
     }
 }
 
+// Seconds of the first encoded picture stream's output (0 without one).
+double PictureSeconds(const TranscodeRun* run)
+{
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+            return OutputStreamSeconds(ost);
+    return 0;
+}
+
 void CloseCodecs(TranscodeRun* run)
 {
     for (OutputStreamRecord* ost : run->outputStreams)
@@ -1447,6 +1479,10 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             {
                 DrainDecoders(&run);
                 ShowStillToSoundEnd(&run);
+                // The last part of a split that lies wholly after the source's sound stopped is
+                // silence as long as its pictures, not a part without sound.
+                if (context->recordingTime != INT64_MAX || context->fileSizeLimit)
+                    FillSoundToSegmentEnd(&run, PictureSeconds(&run), true);
             }
             // A run that ends at a limit still gives out what its encoders hold: the segment keeps
             // every frame up to the limit. A stopped run keeps what it has decoded so far, as a

@@ -48,8 +48,16 @@ const struct
 // back to its time with silence.
 const double kAudioGapSeconds = 0.04;
 // A longer jump in the pictures' or the sound's times is a broken or restarted clock, as the
-// converter takes it: the stream runs on from where it was, nothing fills the jump.
+// converter takes it: the stream runs on from where it was, nothing fills the jump. Where the
+// sound's times jump and the pictures run on to its new time without a jump of their own, the
+// sound paused: silence fills the pause.
 const double kLongestGapSeconds = 10.0;
+// Pictures shown up to this close (seconds) to the time of sound after a long gap show a pause.
+const double kPauseToleranceSeconds = 1.0;
+// How a gap before a sound sample is taken (EncodeAudioAfterGap).
+const int kJudgeGap = 0;
+const int kFillGap = 1;
+const int kJumpGap = 2;
 // The largest encoded picture the RealMedia muxer takes in one packet (measured).
 const int kLargestVideoPacket = 65512;
 // Frame rates above this are not kept (RealMedia times its packets in milliseconds).
@@ -190,6 +198,12 @@ struct CEncodeSession::Impl
     int64_t picturesWithoutTime = 0; // dropped: their time went back
     int64_t audioPts = 0;
     int64_t audioShift = 0; // samples added to the sound's times after a jump in their clock
+    // Sound whose time jumped past kLongestGapSeconds while the pictures go on: held until the
+    // pictures reach its time, which tells a pause of the sound (the pictures' clock ran on without
+    // a jump: silence fills it) from a jump of the whole clock (the pictures jumped as well).
+    ComPtr<IHXTMediaSample> pausedSound;
+    INT64 pausedSoundMs = 0;
+    int64_t pausedVideoShift = 0; // videoPtsShift when the sound was held (a change: the pictures jumped)
     int64_t packetsSpooled[2] = {0, 0};
     long lastSpooledAt[2] = {-1, -1}; // where the last packet of each stream starts in the spool
     // Where the last key frame was forced for rolling: spool bytes since then, and its time.
@@ -230,6 +244,10 @@ struct CEncodeSession::Impl
     HX_RESULT PullAll();
     HX_RESULT EncodeVideo(IHXTMediaSample* sample);
     HX_RESULT EncodeAudio(IHXTMediaSample* sample);
+    // The gap before a sound sample: 0 judged here (a long one is held while pictures go on to
+    // judge it by), else filled with silence (kFillGap) or run on from where the sound was (kJumpGap).
+    HX_RESULT EncodeAudioAfterGap(IHXTMediaSample* sample, int gap);
+    HX_RESULT JudgePausedSound(bool ended);
     HX_RESULT AddSilence(int64_t samples);
     HX_RESULT DrainAudio(bool flush);
     HX_RESULT SendFrame(AVCodecContext* codec, AVFrame* picture, int streamId);
@@ -577,6 +595,28 @@ HX_RESULT CEncodeSession::Impl::AddSilence(int64_t samples)
 
 HX_RESULT CEncodeSession::Impl::EncodeAudio(IHXTMediaSample* sample)
 {
+    return EncodeAudioAfterGap(sample, kJudgeGap);
+}
+
+// The held sound goes on once the pictures have reached its time (or ended): after a pause with
+// silence before it, after a jump of the whole clock from where the sound was.
+HX_RESULT CEncodeSession::Impl::JudgePausedSound(bool ended)
+{
+    if (!pausedSound.Get())
+        return HXR_OK;
+    const OutputInfo& pictures = outputs[videoOutput];
+    if (!ended && !pictures.ended && pictures.lastEnd < pausedSoundMs && videoPtsShift == pausedVideoShift)
+        return HXR_OK;
+    ComPtr<IHXTMediaSample> sample(pausedSound.Detach());
+    // The pictures' own output time ran on to the sound's (a pause), or stayed where it was as
+    // their clock jumped too.
+    const double due = pausedSoundMs / 1000.0 + static_cast<double>(audioShift) / audio->sample_rate;
+    const double shown = (lastVideoPts + 1) * av_q2d(video->time_base);
+    return EncodeAudioAfterGap(sample.Get(), shown >= due - kPauseToleranceSeconds ? kFillGap : kJumpGap);
+}
+
+HX_RESULT CEncodeSession::Impl::EncodeAudioAfterGap(IHXTMediaSample* sample, int gap)
+{
     const OutputInfo& info = outputs[audioOutput];
     int bytesPerFrame = info.channels * info.bits / 8;
     int count = (int)(sample->GetDataSize() / (UINT32)bytesPerFrame);
@@ -589,7 +629,16 @@ HX_RESULT CEncodeSession::Impl::EncodeAudio(IHXTMediaSample* sample)
     sample->GetTime(&start, &end);
     int64_t due = av_rescale(start, audio->sample_rate, 1000) + audioShift;
     int64_t reached = audioPts + av_audio_fifo_size(fifo.get()) + swr_get_delay(resampler.get(), audio->sample_rate);
-    if (due - reached > (int64_t)(kLongestGapSeconds * audio->sample_rate))
+    if (due - reached > (int64_t)(kLongestGapSeconds * audio->sample_rate) && gap == kJudgeGap && video &&
+        videoOutput >= 0 && !outputs[videoOutput].ended)
+    {
+        sample->AddRef();
+        *pausedSound.Out() = sample;
+        pausedSoundMs = start;
+        pausedVideoShift = videoPtsShift;
+        return HXR_OK;
+    }
+    if (due - reached > (int64_t)(kLongestGapSeconds * audio->sample_rate) && gap != kFillGap)
         audioShift -= due - reached;
     else if (due - reached > (int64_t)(kAudioGapSeconds * audio->sample_rate))
     {
@@ -642,7 +691,7 @@ HX_RESULT CEncodeSession::Impl::PullAll()
                 next = i;
         }
         if (next < 0)
-            return HXR_OK;
+            return JudgePausedSound(true);
         OutputInfo& info = outputs[next];
         ComPtr<IHXTMediaSample> sample;
         HX_RESULT result = filter->PullSample((UINT32)next, sample.Out());
@@ -663,7 +712,14 @@ HX_RESULT CEncodeSession::Impl::PullAll()
         if (next == videoOutput)
             result = EncodeVideo(sample.Get());
         else if (next == audioOutput)
-            result = EncodeAudio(sample.Get());
+        {
+            // Held sound comes before the next (the pictures have passed its time by then).
+            result = JudgePausedSound(true);
+            if (result >= 0)
+                result = EncodeAudio(sample.Get());
+        }
+        if (result >= 0 && videoOutput >= 0)
+            result = JudgePausedSound(false);
         if (result < 0)
             return result;
         int64_t reached = 0;

@@ -45,7 +45,8 @@ struct LaidOut
     double soundLast = -1;  // seconds: the last sample above it
     // Seconds: the first sample above it after a silence of kLayoutPause or more that follows sound.
     double soundResumed = -1;
-    double soundNext = 0; // seconds: where the last sound frame read ends
+    double soundNext = 0;   // seconds: where the last sound frame read ends
+    double soundStart = -1; // seconds: where the first sound frame read begins
     // Seconds: where each beep starts (a sample above halfway from the tone's level to the beep's,
     // after kLayoutBeepGap without one).
     std::vector<double> beeps;
@@ -121,6 +122,8 @@ inline void ReadLaidOutFrames(LaidOut& out, AVCodecContext* decoder, AVFrame* fr
         }
         // Sound frames without a time (several in one packet, as ASF holds them) follow the one before.
         const double soundAt = pts == AV_NOPTS_VALUE ? out.soundNext : seconds;
+        if (out.soundStart < 0)
+            out.soundStart = soundAt;
         if (frame->sample_rate > 0)
             out.soundNext = soundAt + static_cast<double>(frame->nb_samples) / frame->sample_rate;
         for (int i = 0; i < frame->nb_samples; ++i)

@@ -240,10 +240,12 @@ const LaidOutSpec kLaidOut[] = {
     {{"phone_rate.mp4", "mp4", {"libx264", 320, 240, 1000, 0}, kStereo("aac"), 1, false, 2.3}, PhoneRate()},
     {{"late_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 4.0, 2.0}, {}},
     {{"late_picture.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, LatePicture(2.0)},
-    // A capture's transport stream whose sound is stored a second ahead of its pictures.
+    // Captures' transport streams whose sound is stored a second ahead of its pictures.
     {{"sound_ahead.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 4.0}, SoundAhead(1.0)},
-    // A recording whose sound stops after a second while its pictures go on for five more.
+    {{"sound_ahead20.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundAhead(1.0)},
+    // Recordings whose sound stops after a second while their pictures go on for five more.
     {{"sound_stops.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundEnds(1.0)},
+    {{"sound_stops.ts", "mpegts", kStandard("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0}, SoundEnds(1.0)},
     // Recordings whose sound track holds no packet, in Matroska and in a fragmented MP4.
     {{"empty_sound.mkv", "matroska", kStandard("mpeg4"), kStereo("aac"), 1, false, 2.0}, EmptySound(false)},
     {{"empty_sound.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0}, EmptySound(true)},
@@ -427,6 +429,58 @@ bool WriteJoined(const JoinedSpec& spec, const std::string& dir, std::string& er
     return true;
 }
 
+// A clip whose sound packets from a time on carry damaged times for a few packets in a row (their
+// times jump ahead, the packets after them are back in step), as a weak signal leaves them in a
+// capture: written as FLV, whose tags carry their times where they can be changed in place.
+struct DamagedTimesSpec
+{
+    ClipSpec clip;
+    int fromMs;  // the first sound packet at or after this time is damaged
+    int count;   // sound packets damaged in a row
+    int aheadMs; // added to their times
+};
+const DamagedTimesSpec kDamagedTimes[] = {
+    {{"sound_damaged.flv", "flv", kSmall("flv"), kStereo("libmp3lame"), 1, false, 6.0}, 2000, 4, 5000},
+};
+
+bool WriteDamagedTimes(const DamagedTimesSpec& spec, const std::string& path, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!WriteClip(spec.clip, path, error) || !ReadAll(path, bytes))
+        return false;
+    // FLV: a 9-byte header and a 4-byte size, then tags: type, 3 bytes of size, 3 bytes of time in
+    // milliseconds and a byte above them, 3 bytes of stream id, the data, and a 4-byte size.
+    const size_t kTagHeader = 11;
+    int damaged = 0;
+    for (size_t at = 13; at + kTagHeader <= bytes.size() && damaged < spec.count;)
+    {
+        const size_t size = (size_t{bytes[at + 1]} << 16) | (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        uint32_t ms = (uint32_t{bytes[at + 7]} << 24) | (uint32_t{bytes[at + 4]} << 16) |
+                      (uint32_t{bytes[at + 5]} << 8) | bytes[at + 6];
+        if (bytes[at] == 8 && ms >= static_cast<uint32_t>(spec.fromMs))
+        {
+            ms += static_cast<uint32_t>(spec.aheadMs);
+            bytes[at + 4] = static_cast<uint8_t>(ms >> 16);
+            bytes[at + 5] = static_cast<uint8_t>(ms >> 8);
+            bytes[at + 6] = static_cast<uint8_t>(ms);
+            bytes[at + 7] = static_cast<uint8_t>(ms >> 24);
+            ++damaged;
+        }
+        at += kTagHeader + size + 4;
+    }
+    if (damaged < spec.count)
+    {
+        error = "too few sound packets to damage";
+        return false;
+    }
+    if (!WriteAll(path, bytes))
+    {
+        error = "cannot write the file";
+        return false;
+    }
+    return true;
+}
+
 bool Wanted(const char* name, const std::vector<std::string>& only)
 {
     if (only.empty())
@@ -501,6 +555,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + joined.name, error;
         failures += Report(joined.name, WriteJoined(joined, dir, error), error, path);
+    }
+    for (const DamagedTimesSpec& damaged : kDamagedTimes)
+    {
+        if (!Wanted(damaged.clip.name, only))
+            continue;
+        std::string path = dir + "/" + damaged.clip.name, error;
+        failures += Report(damaged.clip.name, WriteDamagedTimes(damaged, path, error), error, path);
     }
     for (const BrokenSpec& broken : kBroken)
     {

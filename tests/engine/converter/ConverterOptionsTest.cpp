@@ -470,7 +470,8 @@ TEST(ConverterOptionsTest, FormatsThatWriteNoPicturesOrSoundAreRefused)
 }
 
 // Sound goes to each encoder in a channel layout it takes: more channels than the encoder lists
-// are mixed down to the nearest layout it has (7.1 to AC-3's 5.1, 5.1 to MP2's stereo), and a count
+// are mixed down to the nearest layout it has (7.1 to AC-3's 5.1, 5.1 and 7.1 to MP2's and WMA's
+// stereo), and a count
 // asked with "ac" that it cannot take is refused with the counts it takes.
 TEST(ConverterOptionsTest, SoundEncodersGetALayoutTheyTake)
 {
@@ -487,6 +488,9 @@ TEST(ConverterOptionsTest, SoundEncodersGetALayoutTheyTake)
         {"eight48k.mkv", "-vn 1 -acodec ac3", "out.ac3", 6, nullptr},
         {rwtest::kSurround51, "-vn 1 -acodec ac3", "out.ac3", 6, nullptr},
         {rwtest::kSurround51, "-vn 1 -acodec mp2", "out.mp2", 2, nullptr},
+        {rwtest::kSurround51, "-vn 1 -acodec wmav2", "out.wma", 2, nullptr},
+        {"eight48k.mkv", "-vn 1 -acodec wmav1", "out.wma", 2, nullptr},
+        {"conf_aac71.mp4", "-vn 1 -acodec wmav2 -ar 44100", "out.wma", 2, nullptr},
         {"three48k.mkv", "-vn 1 -acodec libmp3lame", "out.mp3", 2, nullptr},
         {"conf_aac71.mp4", "-vn 1 -acodec aac", "out.m4a", 8, nullptr},
         {"conf_aac71.mp4", "-vn 1 -acodec mp2 -ac 1", "out.mp2", 1, nullptr},

@@ -440,34 +440,167 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     }
 }
 
-// A split whose sound stops while the pictures go on past the limit writes the rest in the part
-// being written, and the log says why.
-TEST(StreamLayout, ASplitSaysWhereTheSoundStops)
+// Sound packets whose times are damaged, several in a row (a tenth of a second of sound whose times
+// jump 5 s ahead, the packets after them back in step), are no pause: nothing is filled, the sound
+// runs on without a gap, and it ends with the pictures, in every kind of target.
+TEST(StreamLayout, SeveralDamagedSoundTimesInARowAreNoPause)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"sound_damaged.flv", "damaged.mp4", kLayoutMpeg4Mp4},
+        {"sound_damaged.flv", "damaged.avi", kLayoutDivx},
+        {"sound_damaged.flv", "damaged.m4a", "-vn 1 -acodec aac -ab 96"},
+    };
+    const double kSource = 6.0; // seconds
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.opened);
+        EXPECT_EQ(logs[i].find("Silence put in"), std::string::npos) << logs[i];
+        EXPECT_LT(back.soundResumed, 0) << "a pause was put in";
+        EXPECT_NEAR(back.soundLast - back.soundHeard, kSource, 0.15);
+        if (back.pictureStreams > 0)
+            EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
+    }
+}
+
+// Reads back the numbered parts of a split output ("name - 01.ext", ...) until one is missing.
+static std::vector<LaidOut> ReadParts(const std::string& output)
+{
+    const std::string stem = output.substr(0, output.rfind('.'));
+    const std::string extension = output.substr(output.rfind('.'));
+    std::vector<LaidOut> parts;
+    for (;;)
+    {
+        char suffix[16];
+        snprintf(suffix, sizeof(suffix), " - %02d", static_cast<int>(parts.size()) + 1);
+        LaidOut back = ReadLayout(stem + suffix + extension);
+        if (!back.opened)
+            return parts;
+        parts.push_back(back);
+    }
+}
+
+// A pause of the sound longer than what a part's end can hold while it waits for the sound (15 s,
+// split every 4 s) keeps every part within its limit: a part that lies wholly inside the pause is
+// silence to its limit, each part's sound lasts as long as its pictures, and the sound resumes at
+// its own time against the pictures of the part it resumes in.
+TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
+{
+    const LayoutJob table[] = {
+        {"sound_pause15.mkv", "long_pause.mp4", "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -t 4"},
+        {"sound_pause15.ts", "long_pause.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -t 4"},
+        {"sound_pause15.mkv", "long_pause.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 4"},
+    };
+    const double kResume = 17.5, kLimit = 4.0, kSource = 20.0; // seconds
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_EQ(parts.size(), 5u);
+        double sound = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_LE(back.PictureSeconds(), kLimit + 0.05);
+            EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            sound += back.soundNext - back.soundStart;
+            // Sound is heard in the first part (before the pause) and in the last (after it) alone.
+            EXPECT_EQ(back.soundHeard >= 0, p == 0 || p == parts.size() - 1);
+        }
+        EXPECT_NEAR(sound, kSource, 0.3);
+        const LaidOut& last = parts.back();
+        const int number = static_cast<int>(lrint(kResume * 25));
+        ASSERT_GE(last.numberShown[number], 0);
+        EXPECT_NEAR(last.soundHeard - last.numberShown[number], 0, 0.1);
+    }
+}
+
+// A size split of a capture whose sound is stored a second ahead of its pictures writes each part's
+// sound once, in step with its pictures: the parts' sound adds up to the whole, and each part's
+// sound lasts as long as its pictures.
+TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
+{
+    const LayoutJob table[] = {
+        {"sound_ahead20.ts", "ahead_size.mp4", "-vcodec mpeg4 -qscale 1 -acodec aac -ab 96 -fs 400000"},
+        {"sound_ahead20.ts", "ahead_size.mpg", "-vcodec mpeg1video -qscale 1 -acodec mp2 -ab 128 -fs 400000"},
+    };
+    const double kSource = 20.0; // seconds
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        double sound = 0, pictures = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            sound += back.soundNext - back.soundStart;
+            pictures += back.PictureSeconds();
+        }
+        EXPECT_NEAR(pictures, kSource, 0.1);
+        EXPECT_NEAR(sound, kSource, 0.05 * parts.size() + 0.05);
+    }
+}
+
+// A split whose sound stops while the pictures go on past the limit is cut on the pictures' time:
+// every part lasts its limit, the parts after the sound stopped are silence to their end, and the
+// log says where silence was put in.
+TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 {
     rwtest::LogRecorder recorder;
     const LayoutJob table[] = {
         {"sound_stops.mkv", "stops.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 2"},
         {"sound_stops.mkv", "stops.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
+        {"sound_stops.ts", "stops.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -t 2"},
+        {"sound_stops.ts", "stops.mkv", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
     };
+    const double kLimit = 2.0, kSource = 6.0; // seconds
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        EXPECT_EQ(states[i], kEncoderDone);
-        EXPECT_NE(logs[i].find("The source's sound stops at 1.0"), std::string::npos) << logs[i];
-        EXPECT_NE(logs[i].find(" s while its pictures go on past the limit: this part holds the rest of the source\n"),
-                  std::string::npos)
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        EXPECT_NE(logs[i].find(" s of this part, where the source's sound pauses or has stopped\n"), std::string::npos)
             << logs[i];
+        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        EXPECT_EQ(parts.size(), 3u);
+        double pictures = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_NEAR(back.PictureSeconds(), kLimit, 0.05);
+            if (p + 1 < parts.size())
+                EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            EXPECT_EQ(back.soundHeard >= 0, p == 0);
+            pictures += back.PictureSeconds();
+        }
+        EXPECT_NEAR(pictures, kSource, 0.1);
     }
 }
 
 // Raw options that name no size or sample rate keep the source's: a picture of pixels that are not
 // square shows at its shape in every container (square pixels where FLV, MPEG-1 or MPEG-2 cannot
-// name its pixel shape), a sample rate the sound encoder cannot take is adapted to the nearest it
-// takes and the summary says so, and the sound stays in step with the first picture (MP3's priming
-// at 8 kHz is 0.14 s, which an AVI picture stream now waits for). A time-lapse's last picture lasts
-// its own half second in a constant-rate output, not one output frame.
+// name its pixel shape), a sample rate the sound encoder or its container cannot take (MP3 in MP4
+// and PSP at 8 kHz, PCM in FLV at 96 kHz) is adapted to the nearest it takes and the summary says
+// so, and the sound stays in step with the first picture (MP3's priming at 8 kHz is 0.14 s, which
+// an AVI picture stream now waits for). A time-lapse's last picture lasts its own half second in a
+// constant-rate output, not one output frame.
 TEST(StreamLayout, RawOptionsKeepShapesAndRates)
 {
     rwtest::LogRecorder recorder;
@@ -491,6 +624,9 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         {"rate8k.mkv", "rate8k-swf.flv", "-acodec adpcm_swf"},
         {"rate44k.mkv", "rate44k-g726.avi", "-acodec g726"},
         {"rate192k.mkv", "rate192k-nellymoser.flv", "-acodec nellymoser"},
+        {"rate8k.mkv", "rate8k-mp3.mp4", "-acodec libmp3lame"},
+        {"rate8k.mkv", "rate8k-mp3.psp", "-vcodec mpeg4 -s 320x240 -acodec libmp3lame"},
+        {"rate96k.mkv", "rate96k-pcm.flv", "-acodec pcm_s16le"},
         {rwtest::kTimeLapse, "timelapse.avi", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.mpg", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.flv", "-r 25"},
@@ -507,7 +643,8 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         {wide, 44100, 0, 0},        {4.0 / 3, 16000, 8000, 0},   {4.0 / 3, 11025, 8000, 0},
         {4.0 / 3, 8000, 0, 0},      {4.0 / 3, 8000, 0, 0},       {4.0 / 3, 96000, 192000, 0},
         {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 192000, 0}, {4.0 / 3, 11025, 8000, 0},
-        {4.0 / 3, 8000, 44100, 0},  {4.0 / 3, 44100, 192000, 0}, {4.0 / 3, 48000, 0, 3.0},
+        {4.0 / 3, 8000, 44100, 0},  {4.0 / 3, 44100, 192000, 0}, {4.0 / 3, 16000, 8000, 0},
+        {4.0 / 3, 16000, 8000, 0},  {4.0 / 3, 44100, 96000, 0},  {4.0 / 3, 48000, 0, 3.0},
         {4.0 / 3, 48000, 0, 3.0},   {4.0 / 3, 48000, 0, 3.0},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");

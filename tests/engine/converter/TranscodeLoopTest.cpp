@@ -496,17 +496,15 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // limit) keeps all its sound, and every part is written, each with the still's picture for as long
 // as its sound lasts, also the parts that start after the last picture (one whose pictures stop on
 // a cut, 3.0 s). A clip whose picture starts 2 s after its sound is written with its picture (which
-// fills the time before it). Each part of a time split starts with the picture the whole output
-// shows at its start, also from an MPEG TS cut between its key pictures (its seek lands on any
-// picture, which decodes to nothing). No sound is lost or written twice, also from a recording
-// whose muxer stored the sound two seconds ahead of its pictures, in Matroska or in an MPEG TS (the
-// sound past the limit waits for the cut, and a part's seek reads the sound of its start stored
-// before its key picture). A
-// clip whose sound starts after the limit has its first part wait for the sound, not fail for
-// having none. A limit that falls less than half a second before the source's end leaves the rest
-// in the part being written, also where a picture read that shows at the limit begins the cut.
-// A recording whose sound stops while its pictures go on loses none of them: the part where the
-// sound stopped holds the rest.
+// fills the time before it), and its parts after the sound has stopped are silence. Each part of a time split starts
+// with the picture the whole output shows at its start, also from an MPEG TS cut between its key pictures (its seek
+// lands on any picture, which decodes to nothing). No sound is lost or written twice, also from a recording whose muxer
+// stored the sound two seconds ahead of its pictures, in Matroska or in an MPEG TS (the sound past the limit waits for
+// the cut, and a part's seek reads the sound of its start stored before its key picture). A clip whose sound starts
+// after the limit has its first part wait for the sound, not fail for having none. A limit that falls less than half a
+// second before the source's end leaves the rest in the part being written, also where a picture read that shows at the
+// limit begins the cut. A recording whose sound stops while its pictures go on loses none of them, and is cut on the
+// pictures' time: the parts after the sound stopped are silence to their limit.
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -520,8 +518,9 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         const char* clip = nullptr; // a generated clip, else the long clip
         bool stillCut = false;      // a cut falls in the recording's still stretch from 2.0 s to 2.4 s
         bool stillToEnd = false;    // the pictures stop before the sound: the parts show the still
-        bool soundLate = false;     // the sound starts after the limit: the first part waits for it
+        bool soundLate = false;     // the sound or the picture starts after the limit: the first part waits for it
         int mostParts = 0;          // where the last limit falls less than half a second before the end
+        bool soundStops = false;    // the sound stops early: the parts after it are silence to their limit
     } cases[] = {
         {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
         {"mpg", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
@@ -548,7 +547,8 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
          rwtest::kRecorderStillToEnd, false, true},
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 5, rwtest::kRecorderStopAtCut, false,
          true},
-        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 1, "late_picture.mp4"},
+        {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 3, "late_picture.mp4", false, false,
+         true, 0, true},
         {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 25", "-t 0.7", nullptr, 4, rwtest::kWithData},
         {"mkv", "-vcodec libx264 -preset ultrafast -acodec aac -r 10", "-t 1", nullptr, 13, rwtest::kRecorderLongStill},
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 2, "late_sound.mp4", false, false,
@@ -556,7 +556,8 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 2, "delayed_audio.mkv", false, false, true},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 1.3", nullptr, 2, "recorder_timed.mkv", false, false, false, 2},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 7, "sound_ahead.ts"},
-        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 2, "sound_stops.mkv"},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 11, "sound_stops.mkv", false, false, false, 0,
+         true},
     };
     for (const Case& c : cases)
     {
@@ -663,7 +664,13 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         // Nor is any written twice: beyond the whole output's sound, each part adds at most its
         // encoder's padding at either end.
         const double wholeSeconds = static_cast<double>(wholeSound->samples) / wholeSound->sampleRate;
-        if (timed)
+        if (timed && c.soundStops)
+        {
+            // Every part's sound lasts as long as its pictures, silence after the sound stopped.
+            EXPECT_NEAR(sound, pictures / rate, parts * 2.0 * kLongestSoundFrame / wholeSound->sampleRate);
+            EXPECT_LE(sound - quiet, wholeSeconds - wholeSound->quiet + 0.1);
+        }
+        else if (timed)
         {
             EXPECT_GE(sound, wholeSeconds - static_cast<double>(kLongestSoundFrame) / wholeSound->sampleRate);
             EXPECT_LE(sound, wholeSeconds + parts * 2.0 * kLongestSoundFrame / wholeSound->sampleRate);
@@ -739,7 +746,9 @@ TEST(TranscodeLoopTest, VariableRateSplitPartsShowThePictureAtTheirStart)
 
 // Copied streams are cut at the first key frame of the video at or past the limit: every segment
 // starts its video with a key frame, and the segments together hold every packet of the source
-// exactly once, in order. The sources have a key frame each second.
+// exactly once, in order, also where the sound is stored a second ahead of its pictures (the sound
+// read before the cut's key frame that lies past it goes to the next segment alone). The sources
+// have a key frame each second.
 TEST(TranscodeLoopTest, StreamCopySegmentsKeepEveryPacketOnce)
 {
     std::string dir = rwtest::ScratchDir("transcode-copy-segments");
@@ -756,6 +765,8 @@ TEST(TranscodeLoopTest, StreamCopySegmentsKeepEveryPacketOnce)
         {"size", rwtest::kLong25s, "mp4", "-fs 500000 -vcodec copy -acodec copy", 0},
         {"avi", rwtest::kClipAvi, "avi", "-t 1 -vcodec copy -acodec copy", 3},
         {"audio", rwtest::kAudioMp3, "mp3", "-t 1 -acodec copy", 3},
+        {"ahead", "sound_ahead.ts", "ts", "-t 1 -vcodec copy -acodec copy", 0},
+        {"ahead-mkv", "sound_ahead.ts", "mkv", "-t 1 -vcodec copy -acodec copy", 0},
     };
     for (const Case& c : cases)
     {

@@ -1148,6 +1148,38 @@ TEST_F(HelixEncoderTest, APictureAfterAStillStretchShowsAtItsOwnTime)
     }
 }
 
+// Sound that pauses for 5 or 15 s and resumes while the pictures run on resumes at its own time
+// against the pictures in every RealMedia target: the pause is filled with silence, not closed up
+// as a jump of the clock (the pictures' clock ran on without one).
+TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+        double resume, end; // seconds: where the sound resumes, and the source's end
+    } jobs[] = {
+        {"sound_pause15.mkv", "pause15.rmvb", "-vb 384", 17.5, 20},
+        {"sound_pause15.ts", "pause15.rm", "-s 176x144 -r 25 -vb 256 -rv40_platform 1", 17.5, 20},
+        {"sound_pause5.flv", "pause5.rmvb", "-vb 384", 7.5, 9},
+    };
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_SoundPause"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        const rwtest::LaidOut back = rwtest::ReadLayout(requests[i].output);
+        ASSERT_TRUE(back.opened);
+        ASSERT_GE(back.soundResumed, 0) << "the pause was closed up";
+        EXPECT_NEAR(back.soundLast - back.soundResumed, jobs[i].end - jobs[i].resume, 0.1);
+        const int number = static_cast<int>(lrint(jobs[i].resume * 25));
+        ASSERT_GE(back.numberShown[number], 0);
+        EXPECT_NEAR(back.soundResumed - back.numberShown[number], 0, 0.1);
+    }
+}
+
 static int64_t HelixDiskNearlyFull(const char*)
 {
     return 1024 * 1024;
