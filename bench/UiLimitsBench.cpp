@@ -338,7 +338,10 @@ BenchTime RtfTableDepth(int depth)
     return RichTip(u"{\\rtf1 \\itap" + Number(depth) + u" x}");
 }
 
-// 8. RTF with a font-table entry of n characters.
+// 8. RTF with a font-table entry of n characters: read as RTF up to the longest entry the check
+// allows (256 characters), shown as the plain text it is past it, cut to a tip's length. That
+// text is one word, which the text services wrap in time growing with its square: a row from
+// within the check to past it compared two paths (x478 for x100) where each is bounded.
 BenchTime RtfFontEntry(int length)
 {
     return RichTip(u"{\\rtf1{\\fonttbl{\\f0\\fnil " + Repeat(u"a", length) + u";}}\\f0 x}");
@@ -620,7 +623,8 @@ int main(int argc, char** argv)
         {"12 the same, plain MDI client (ref.)", "windows", 100, 1000, PlainMdiChildrenCreated},
         {"8 rich tip, RTF paragraphs", "pars", 1300, 13000, RtfParagraphs},
         {"8 rich tip, RTF table depth", "levels", 16, 16000, RtfTableDepth},
-        {"8 rich tip, RTF font entry", "chars", 50, 5000, RtfFontEntry},
+        {"8 rich tip, RTF font entry", "chars", 25, 250, RtfFontEntry},
+        {"8 rich tip, font entry past check", "chars", 500, 50000, RtfFontEntry},
         {"8 rich tip, RTF row of cells", "cells", 8, 65, RtfRowCells},
         {"9 ellipse drawn", "pixels", 10000, 2147483647, HugeEllipse},
         {"9 gradient polygon drawn", "pixels", 10000, 100000000, HugeGradientPolygon},

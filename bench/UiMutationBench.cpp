@@ -20,7 +20,8 @@
 //                                                valid input) to FILE
 // RW_MUTATION_CASES sets how many cases a door samples (default 150), RW_MUTATION_CASE_SECONDS
 // each case's limit (default 10; a growth case runs two inputs and a skin-switch case fifteen
-// loads, and each gets three times as long), and
+// loads, and each gets three times as long; a skin case one limit more for each 500 documents of
+// its tab workspace past the first 500), and
 // RW_MUTATION_SKINS the folder of the skins the skin door starts from (build/skins). Needs an X
 // server (bench/uimutation.sh starts one).
 #include "BenchClock.h"
@@ -678,6 +679,16 @@ SkinDirectives ReadDirectives(const Bytes& bytes)
         p = end;
     }
     return directives;
+}
+
+// The case limits a skin case gets for the windows it asks the window system for: one per
+// kDocumentsPerLimit documents of its tab workspace. Creating, showing and closing 2,000 skinned
+// MDI children costs the window system more than one limit by itself, with or without the
+// workspace (37 s without it, at a load of 30); the limit stands for the library's share.
+const int kDocumentsPerLimit = 500;
+DWORD CaseWindowsScale(const Bytes& input)
+{
+    return DWORD(std::max(1, (ReadDirectives(input).documents + kDocumentsPerLimit - 1) / kDocumentsPerLimit));
 }
 
 std::string PictureDirective(const std::string& op, const std::string& file, const std::string& a = "",
@@ -1484,6 +1495,7 @@ struct Door
     std::vector<CaseFamily> families;
     std::function<Outcome(const Bytes&)> run;
     Bytes seed;
+    DWORD (*limits)(const Bytes&) = nullptr; // the case limits an input gets (one without)
 };
 
 CaseFamily Whole(const char* name, const std::vector<std::string>& inputs)
@@ -1763,7 +1775,7 @@ CaseFamily SkinGrowthFamily(const std::string& blue)
 Door SkinDoor()
 {
     const std::string blue = SkinSeed("NormalBlue"), aqua = SkinSeed("NormalAqua");
-    Door door{SkinFamilies({blue, aqua}), Skin, FromString(blue)};
+    Door door{SkinFamilies({blue, aqua}), Skin, FromString(blue), CaseWindowsScale};
     door.families.push_back(Whole("limit", SkinLimits(blue)));
     AddSkinPictureFamilies(door, blue);
     door.families.push_back(SkinSwitchFamily(door.families[0]));
@@ -1921,7 +1933,7 @@ void Guard()
 double Timed(const Door& door, const Bytes& input, LONG index, DWORD limit, Outcome& outcome)
 {
     g_caseStart = ::GetTickCount();
-    g_caseLimit = limit;
+    g_caseLimit = limit * (door.limits ? door.limits(input) : 1);
     g_case = index;
     const double start = BenchNow();
     try

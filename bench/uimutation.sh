@@ -30,9 +30,10 @@ if [ "$build/skins/skins.stamp" -nt "$RW_MUTATION_SKINS/skins.stamp" ]; then
     cp -r "$build/skins" "$RW_MUTATION_SKINS"
 fi
 case_seconds="${RW_MUTATION_CASE_SECONDS:-10}"
-# Growth cases may take three case limits; a worker silent for longer than that and a margin is
-# ended from here, in case its own watchdog could not.
-backstop=$((case_seconds * 3 + 60))
+# Growth cases may take three case limits, and a skin case one more for each 500 documents of its
+# workspace (ten at 5,000): a worker silent for longer than the most and a margin is ended from
+# here, in case its own watchdog could not.
+backstop=$((case_seconds * 30 + 60))
 growth_slow=2
 growth_floor_ms=50
 

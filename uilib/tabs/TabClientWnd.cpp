@@ -398,7 +398,22 @@ void CWVPTabClientWnd::DetachFromClient()
 {
     if (!m_hWnd)
         return;
-    Forget();
+    // The children get their frames and places back with the client's drawing off: each move
+    // with a repaint took time growing with the siblings, all of them with their square. Only the
+    // client and the child each page showed are repainted; the others are under it.
+    const ChildGroups shown = FindShownChildren();
+    const BOOL visible = ::IsWindowVisible(m_hWnd) || m_bMirroredResize || m_bCreatingQuietly;
+    {
+        CClientRedrawOff quiet(m_hWnd);
+        Forget();
+    }
+    if (visible)
+    {
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+        for (const auto& entry : shown)
+            if (::IsWindow(entry.first))
+                ::RedrawWindow(entry.first, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
     UnsubclassWindow();
 }
 
@@ -406,9 +421,11 @@ void CWVPTabClientWnd::Forget()
 {
     if (IsDragFeedbackRunning())
         EndDragFeedback();
-    if (m_bMirroredResize)
-        ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    // A client whose drawing is off for a resize or for children created gets it back at the end.
+    const BOOL drawingOff = m_bMirroredResize || m_bCreatingQuietly;
     m_bMirroredResize = FALSE;
+    m_bCreatingQuietly = FALSE;
+    m_nPendingCreates = 0;
     for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i)
     {
         CWorkspace* workspace = m_arrWorkspaces[i];
@@ -440,6 +457,8 @@ void CWVPTabClientWnd::Forget()
         else
             delete workspace;
     }
+    if (drawingOff)
+        ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
 }
 
 void CWVPTabClientWnd::PostNcDestroy()
@@ -1269,10 +1288,36 @@ void CWVPTabClientWnd::FlushRefresh()
     if (!m_bRefreshPending)
         return;
     m_bRefreshPending = FALSE;
+    m_nPendingCreates = 0;
     Refresh();
     // The newest child is active: its tab shows in a strip that scrolls.
     if (CWVPTabManagerItem* active = FindItemByWindow(GetActiveMDIChild()))
         active->GetTabManager()->EnsureVisible(active);
+    EndQuietCreate();
+}
+
+void CWVPTabClientWnd::BeginQuietCreate()
+{
+    // Many children created one after another go with the client's drawing off until the layout
+    // that follows them: the window system counts them hidden, and works out no uncovered parts
+    // among the siblings as each is created, activated and shown, nor when the frame shows (each
+    // took time growing with the siblings: 2,000 skinned children took seconds to create and 14 s
+    // more for their frame to show). The client and the child each page shows are repainted then.
+    if (m_bCreatingQuietly || ++m_nPendingCreates <= int(kQuietMoveCount) ||
+        !(::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_VISIBLE))
+        return;
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    m_bCreatingQuietly = TRUE;
+}
+
+void CWVPTabClientWnd::EndQuietCreate()
+{
+    if (!m_bCreatingQuietly)
+        return;
+    m_bCreatingQuietly = FALSE;
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    RepaintMovedChildren(FindShownChildren());
 }
 
 void CWVPTabClientWnd::OnButtonDown(CPoint point)
@@ -1330,6 +1375,7 @@ LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     }
     case WM_MDICREATE: {
+        BeginQuietCreate();
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         if (result)
         {

@@ -279,6 +279,8 @@ class CWVPTabClientWnd : public CWnd
     ChildGroups MoveChildren(const std::vector<ChildMove>& moves, const ChildGroups& shown);
     // Repaints what the layout moved without repainting: the child each group's page shows.
     void RepaintMovedChildren(const ChildGroups& moved);
+    void BeginQuietCreate();
+    void EndQuietCreate();
     // A right-to-left client whose width changes moves its children with its drawing off (from the
     // client's WM_WINDOWPOSCHANGING to its WM_WINDOWPOSCHANGED), then repaints what shows.
     void BeginMirroredResize(const WINDOWPOS* pos);
@@ -321,6 +323,9 @@ class CWVPTabClientWnd : public CWnd
     HDC m_hDesktopDC;
     BOOL m_bLockedDesktop;
     BOOL m_bMirroredResize = FALSE;
+    // Children created since the last layout, and whether the client's drawing is off until it.
+    int m_nPendingCreates = 0;
+    BOOL m_bCreatingQuietly = FALSE;
     // The tab made for each child, with a reference of its own: an entry whose tab has left every
     // group (or whose child took another tab) no longer counts and goes with the child.
     std::unordered_map<HWND, CWVPTabManagerItem*> m_mapChildItems;

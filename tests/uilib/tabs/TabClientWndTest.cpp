@@ -457,9 +457,40 @@ TEST_P(TabClientWndTest, ChildrenFoundAtAttachAreLaidOutOnce)
     EXPECT_EQ(nullptr, client->FindItemByWindow(docs[0]));
 }
 
+// The paints each child received.
+std::map<HWND, int>& Paints()
+{
+    static std::map<HWND, int> paints;
+    return paints;
+}
+
+LRESULT CALLBACK CountPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_PAINT)
+        ++Paints()[hwnd];
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// The captions that were drawn inactive while the client showed.
+int& DeactivatedWhileShown()
+{
+    static int count = 0;
+    return count;
+}
+
+LRESULT CALLBACK CountDeactivations(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_NCACTIVATE && !wParam && ::IsWindowVisible(::GetParent(hwnd)))
+        ++DeactivatedWhileShown();
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 // Children created one after another without a turn of the message loop lay the groups out once,
-// at the next one, not once each (which made creating many take time growing with their square);
-// then every child stands on its group's page and the newest is the selected tab.
+// at the next one, not once each (which made creating many take time growing with their square),
+// and beyond the first few they are created with the client's drawing off, each child before
+// them deactivated unseen (with a skin, 2,000 of them took 15 s to create and 14 s more for their
+// frame to show); then every child stands on its group's page, the newest is the selected tab and
+// the client shows again, painted with the child on top.
 TEST_P(TabClientWndTest, ChildrenCreatedTogetherAreLaidOutOnce)
 {
     Attach(1);
@@ -474,6 +505,8 @@ TEST_P(TabClientWndTest, ChildrenCreatedTogetherAreLaidOutOnce)
     const int count = 200;
     const int before = counting->layouts;
     HWND last = nullptr;
+    std::vector<HWND> created;
+    DeactivatedWhileShown() = 0;
     for (int i = 0; i < count; ++i)
     {
         MDICREATESTRUCTW create = {};
@@ -486,30 +519,28 @@ TEST_P(TabClientWndTest, ChildrenCreatedTogetherAreLaidOutOnce)
         last =
             reinterpret_cast<HWND>(::SendMessageW(frame->client(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
         ASSERT_NE(nullptr, last);
+        ::SetWindowSubclass(last, &CountDeactivations, 3, 0);
+        ::SetWindowSubclass(last, &CountPaints, 4, 0);
+        created.push_back(last);
     }
     EXPECT_LE(counting->layouts - before, 2) << "layouts while creating";
+    EXPECT_LE(DeactivatedWhileShown(), 5) << "children deactivated with the client shown";
+    Paints().clear();
     rwtest::SkinMdiFrame::Pump();
     EXPECT_LE(counting->layouts - before, 4) << "layouts once the loop has turned";
+    EXPECT_TRUE(::IsWindowVisible(frame->client()));
+    EXPECT_GE(Paints()[last], 1) << "the child on top painted";
+    for (HWND child : created)
+    {
+        ::RemoveWindowSubclass(child, &CountDeactivations, 3);
+        ::RemoveWindowSubclass(child, &CountPaints, 4);
+    }
     Workspace* group = GroupOf(last);
     ASSERT_NE(nullptr, group);
     EXPECT_EQ(count + 1, group->GetItemCount());
     EXPECT_EQ(client->FindItemByWindow(last), group->GetSelectedItem());
     ExpectChildrenOnTheirPages();
     client->DetachFromClient();
-}
-
-// The paints each child received.
-std::map<HWND, int>& Paints()
-{
-    static std::map<HWND, int> paints;
-    return paints;
-}
-
-LRESULT CALLBACK CountPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    if (message == WM_PAINT)
-        ++Paints()[hwnd];
-    return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 // Attaching to many children paints only the child the group's page shows: the ones beneath it are
@@ -648,8 +679,17 @@ TEST_P(TabClientWndTest, ManyChildrenMoveAndChangeWithTheClientsDrawingOff)
         EXPECT_EQ(group->m_rcClient, PlaceInClient(top, frame->client()));
         ExpectChildrenOnTheirPages();
     }
-    // Given back, every child has a place of its own again.
+    // Given back, every child has a place of its own again, and gets it with the client's drawing
+    // off (moved one by one with their repaints, 2,000 children took 13 s to be given back).
+    Changes() = ChildChanges();
+    Paints().clear();
+    HWND top = ::GetWindow(frame->client(), GW_CHILD);
     client->DetachFromClient();
+    EXPECT_GE(Changes().sized, 1) << "children given their places back";
+    EXPECT_EQ(0, Changes().sizedWhileShown) << "children given their places with the client shown";
+    EXPECT_TRUE(::IsWindowVisible(frame->client()));
+    rwtest::SkinMdiFrame::Pump();
+    EXPECT_GE(Paints()[top], 1) << "the child on top painted";
     for (HWND doc : docs)
         EXPECT_FALSE(PlaceInClient(doc, frame->client()).IsRectEmpty());
     for (HWND doc : docs)
