@@ -80,13 +80,15 @@ int CItemList::TextWidth(const CString& text)
     HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     if (!font)
         font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    // The list's font stays selected in the measuring DC: each tick measures the running rows'
+    // texts, and selecting a font costs the font driver's look-up.
+    if (::GetCurrentObject(m_measureDC.m_hDC, OBJ_FONT) != font)
+        ::SelectObject(m_measureDC.m_hDC, font);
     // A name drawn again by runs is measured by them; any other as the list measures it.
     if (m_cellText.NeedsRuns(m_measureDC.m_hDC, font, text, text.GetLength()))
         return m_cellText.Measure(m_measureDC.m_hDC, font, text, text.GetLength()).cx;
-    HGDIOBJ old = ::SelectObject(m_measureDC.m_hDC, font);
     SIZE size = {};
     ::GetTextExtentPoint32W(m_measureDC.m_hDC, text, text.GetLength(), &size);
-    ::SelectObject(m_measureDC.m_hDC, old);
     return size.cx;
 }
 
@@ -527,7 +529,8 @@ bool CItemList::SelectCellFont(const NMLVCUSTOMDRAW* draw)
     HFONT base = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     if (!base)
         base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-    ::SelectObject(draw->nmcd.hdc, base);
+    if (::GetCurrentObject(draw->nmcd.hdc, OBJ_FONT) != base)
+        ::SelectObject(draw->nmcd.hdc, base);
     const CString text = CellText(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem);
     return m_cellText.NeedsRuns(draw->nmcd.hdc, base, text, text.GetLength());
 }

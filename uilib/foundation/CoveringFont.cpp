@@ -206,9 +206,15 @@ std::vector<CWVPCoveringFont::Run> CWVPCoveringFont::Runs(HFONT base, const WCHA
     std::vector<WORD> glyphs[1 + kFaceCount];
     auto lookUp = [&](int i) {
         glyphs[i].assign(size_t(length), kMissingGlyph);
-        HGDIOBJ old = ::SelectObject(dc, candidates[i]);
+        // Only a font the DC does not hold yet is selected: a selection costs the font driver's
+        // look-up, and a list asks this for each cell it paints.
+        HGDIOBJ old = ::GetCurrentObject(dc, OBJ_FONT);
+        const bool other = old != candidates[i];
+        if (other)
+            ::SelectObject(dc, candidates[i]);
         ::GetGlyphIndicesW(dc, text, length, glyphs[i].data(), GGI_MARK_NONEXISTING_GLYPHS);
-        ::SelectObject(dc, old);
+        if (other)
+            ::SelectObject(dc, old);
     };
     lookUp(0);
     if (std::find(glyphs[0].begin(), glyphs[0].end(), kMissingGlyph) == glyphs[0].end())

@@ -17,15 +17,21 @@ bool IsPairHalf(WCHAR c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// Selects a font into a DC for a scope.
+// Selects a font into a DC for a scope. A font the DC holds already stays as it is: a selection
+// costs the font driver's look-up (and on X a read of the display's settings).
 struct SelectedFont
 {
-    SelectedFont(HDC dc, HFONT font) : dc(dc), old(::SelectObject(dc, font))
+    SelectedFont(HDC dc, HFONT font) : dc(dc), old(::GetCurrentObject(dc, OBJ_FONT))
     {
+        if (old == font)
+            old = nullptr;
+        else
+            ::SelectObject(dc, font);
     }
     ~SelectedFont()
     {
-        ::SelectObject(dc, old);
+        if (old)
+            ::SelectObject(dc, old);
     }
     SelectedFont(const SelectedFont&) = delete;
     SelectedFont& operator=(const SelectedFont&) = delete;
