@@ -614,12 +614,22 @@ void CListWnd::TakeProbedFiles()
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
     if (!taken)
         return;
+    m_list.SetRedraw(TRUE);
     if (lastAdded >= 0)
+    {
+        // Focusing the last row scrolls the list, and a scroll moves the pixels shown: the rows it
+        // brings into view were added in this turn and are not painted yet, so the screen would show
+        // the list's empty ground where they come until the next paint. The list is scrolled as a
+        // hidden window, which moves no pixels, and painted whole afterwards: its paint is drawn off
+        // screen, and the old rows stay shown until the new ones replace them.
+        const LONG style = ::GetWindowLongW(m_list.m_hWnd, GWL_STYLE);
+        ::SetWindowLongW(m_list.m_hWnd, GWL_STYLE, style & ~WS_VISIBLE);
         FocusAddedRow(lastAdded);
+        ::SetWindowLongW(m_list.m_hWnd, GWL_STYLE, style);
+    }
+    m_list.Invalidate(FALSE);
     // The selection changed: the other panels hear of it once it rests.
     RestartSelectionTimer();
-    m_list.SetRedraw(TRUE);
-    m_list.Invalidate(FALSE);
     // The batches that are complete show their refused files, oldest first. The error list is
     // modal: the batch leaves the list before, so that rows taken meanwhile find everything in order.
     while (!m_batches.empty() && m_batches.front().waiting == 0)

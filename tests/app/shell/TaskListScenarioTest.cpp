@@ -603,11 +603,10 @@ struct ScreenSampler
 } // namespace
 
 // Add Folder of many clips: the rows show as they come, and once the first are shown the list never
-// goes blank on the way, in what the screen shows. Kept off: the list's drawing turned off and on
-// around each turn of rows leaves the list blank on the screen for a turn now and then (8 pictures
-// of 48); adding with the drawing left on and painting off screen while rows come showed a blank
-// picture in one run of four, and adding took three to four times the probes' time.
-TEST_F(TaskListScenario, DISABLED_AddingAFolderNeverBlanksTheList)
+// goes blank on the way, in what the screen shows: neither when the list's drawing is turned off
+// and on around a turn of rows, nor when focusing the last row added scrolls rows not painted yet
+// into view.
+TEST_F(TaskListScenario, AddingAFolderNeverBlanksTheList)
 {
     const int kClips = 300;
     Start("NeverBlank", 1, 0);
