@@ -855,7 +855,9 @@ TEST_F(MainWndTest, ThePickersPanesTakeTheTint)
                 CRect rc;
                 list->GetWindowRect(&rc);
                 sizes.push_back(rc);
-                panes.push_back(rwtest::ScreenOf(list->m_hWnd));
+                // Read from the pane's own surface: the display may show a popup's paint a moment late.
+                panes.emplace_back(new DibCanvas(rc.Width(), rc.Height(), RGB(255, 0, 255)));
+                rwtest::CaptureOwnPixels(list->m_hWnd, *panes.back());
             }
             Post(picker, WM_KEYDOWN, VK_ESCAPE);
         });
