@@ -26,6 +26,32 @@ void CopyText(char destination[kMediaInfoTextSize], const char* text)
     std::snprintf(destination, kMediaInfoTextSize, "%s", text ? text : "");
 }
 
+// The container's name as the record holds it: the demuxer's long name where it fits, else its
+// words before a closing explanation in parentheses ("MPEG-TS (MPEG-2 Transport Stream)" is
+// "MPEG-TS"), else its whole words that fit; never a word cut in two.
+void CopyContainerName(char destination[kMediaInfoTextSize], const AVInputFormat* format)
+{
+    const char* name = format->long_name && *format->long_name ? format->long_name : format->name;
+    size_t length = std::strlen(name);
+    if (length >= static_cast<size_t>(kMediaInfoTextSize))
+    {
+        const char* open = std::strstr(name, " (");
+        if (open && open != name && static_cast<size_t>(open - name) < static_cast<size_t>(kMediaInfoTextSize))
+            length = static_cast<size_t>(open - name);
+        else
+        {
+            length = kMediaInfoTextSize - 1;
+            while (length > 0 && name[length] != ' ')
+                --length;
+            if (length == 0)
+                length = kMediaInfoTextSize - 1;
+            while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '(' || name[length - 1] == '/'))
+                --length;
+        }
+    }
+    std::snprintf(destination, kMediaInfoTextSize, "%.*s", static_cast<int>(length), name);
+}
+
 struct CodecParameters
 {
     AVCodecContext* context = avcodec_alloc_context3(nullptr);
@@ -114,7 +140,7 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
     filled.duration = file->duration == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(file->duration);
     filled.fileSize = file->pb ? avio_size(file->pb) : 0;
     const AVInputFormat* format = file->iformat;
-    CopyText(filled.container, format->long_name && *format->long_name ? format->long_name : format->name);
+    CopyContainerName(filled.container, format);
     const int mainPicture = media::MainPictureStream(file.get());
     for (unsigned i = 0; i < file->nb_streams; ++i)
     {
