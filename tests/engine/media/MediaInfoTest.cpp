@@ -223,6 +223,14 @@ TEST(MediaInfo, ALongRecordingGetsItsLengthFromItsLastClusters)
     EXPECT_NEAR(15, info.frameRate, 0.2);
 }
 
+// A transport stream whose clock stepped back before its first picture, whose times then wrapped
+// to the top of the 33-bit clock, is as long as its pictures and sound, not most of a clock's round.
+TEST(MediaInfo, AWrappedClockIsFollowedInTheLength)
+{
+    const MediaInfo info = InfoOf(rwtest::Media(rwtest::kClockWrapTs));
+    EXPECT_NEAR(rwtest::kClockWrapSeconds * 1e6, info.duration, 0.1e6);
+}
+
 TEST(MediaInfo, TakesWin32Paths)
 {
     MediaInfo info = InfoOf(rwtest::ToWin32Path(rwtest::Media(rwtest::kClipAvi)));
