@@ -969,6 +969,9 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
                      static_cast<double>(reached + silence) / enc->sample_rate);
 }
 
+static int64_t SoundStepTolerance(const AVFrame* samples);
+static int64_t SoundFrameEnd(const AVFrame* samples, int64_t pts);
+
 // Takes a sound frame of source time pts (microseconds) into the output stream; after a pause,
 // silence first fills it.
 static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples, int64_t pts,
@@ -997,9 +1000,18 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
             if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
                 TranscodeFail(run, "Audio encoding failed\n");
             int64_t undecided = -1;
-            if (run->job)
-                run->job->m_leadingSilence.compare_exchange_strong(
-                    undecided, silence > 0 ? llrint(inputSeconds * kPacketMicroseconds) : 0);
+            const int64_t leadingMicroseconds = silence > 0 ? llrint(inputSeconds * kPacketMicroseconds) : 0;
+            if (run->job && !run->job->m_leadingSilence.compare_exchange_strong(undecided, leadingMicroseconds) &&
+                run->job->m_segmentNumber > 1 && context->startTime >= undecided &&
+                leadingMicroseconds > SoundFrameEnd(samples, 0) + SoundStepTolerance(samples))
+            {
+                // A later part that starts after the sound started and before it resumes (later than
+                // the frame that the cut divided): the pause carried into its start is silence put in
+                // as much as the pause's rest in the part before.
+                run->job->m_pauseSilence += leadingMicroseconds;
+                ConverterMessage("Silence put in from 0.00 s to %.2f s of this part, where the source's sound pauses\n",
+                                 inputSeconds);
+            }
         }
         else
             ost->syncOpts = leading;

@@ -440,6 +440,33 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     }
 }
 
+// A pause of 15 s that a cut at 10 s divides: the closing note counts the silence of both parts,
+// the rest of the pause carried into the second part's start as well as the first part's end.
+TEST(StreamLayout, ThePauseSilenceOfEveryPartIsCounted)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"sound_pause15.ts", "pause_cut.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 10"},
+        {"sound_pause15.mkv", "pause_cut.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 10"},
+    };
+    const double kPause = 15.0; // seconds, from 2.5 s to 17.5 s
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const std::string note = "Changed on the way: ";
+        const size_t told = logs[i].find(" s of silence put where the source's sound pauses");
+        ASSERT_NE(told, std::string::npos) << logs[i];
+        const size_t at = logs[i].rfind(note, told);
+        double seconds = -1;
+        ASSERT_NE(at, std::string::npos) << logs[i];
+        EXPECT_EQ(1, sscanf(logs[i].c_str() + at + note.size(), "%lf", &seconds));
+        EXPECT_NEAR(kPause, seconds, 0.1) << logs[i];
+    }
+}
+
 // Sound packets whose times are damaged, several in a row (a tenth of a second of sound whose times
 // jump 5 s ahead, the packets after them back in step), are no pause: nothing is filled, the sound
 // runs on without a gap, and it ends with the pictures, in every kind of target.
