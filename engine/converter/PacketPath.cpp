@@ -612,6 +612,18 @@ static int GapFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamReco
     return static_cast<int>(std::max(1L, lrint(count)));
 }
 
+// Whether the output stream's next frame starts at or past the end of the input's length (in a
+// format whose clock cannot jump, where that length is the pictures' own).
+static bool PastInputEnd(const TranscodeRun* run, const OutputStreamRecord* ost, const InputStreamRecord* ist,
+                         double timeBase)
+{
+    const TranscodeContext* context = run->context;
+    const AVFormatContext* input = context->inputFiles[ist->fileIndex];
+    if ((input->iformat->flags & AVFMT_TS_DISCONT) || input->duration <= 0 || input->duration == AV_NOPTS_VALUE)
+        return false;
+    return ost->syncOpts >= llrint((input->duration - context->startTime) / kPacketMicroseconds / timeBase);
+}
+
 // Whether the output stream keeps the pictures at their own times: a container of variable rate,
 // unless a rate was asked (or the source's rate varies, and its average is held as if asked).
 static bool KeepsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
@@ -675,6 +687,13 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
                 previous = gap;
             else
                 frameCount = std::max(1, gap);
+        }
+        else if (delta < -0.5 && PastInputEnd(run, ost, ist, timeBase))
+        {
+            // A picture that would come more than half a frame late, in a frame that starts at or
+            // past the source's end, is not written: the output would run a frame past its source
+            // (and its parts, cut at the source's end, hold one picture less than it).
+            frameCount = 0;
         }
     }
     else

@@ -511,6 +511,36 @@ static std::vector<LaidOut> ReadParts(const std::string& output)
     }
 }
 
+// A live recording (variable rate, written at its average) converted whole holds as many pictures
+// as its parts together: its last picture, which would come more than half a frame late in a
+// frame past the source's end, is not written one frame after the source, as the parts' cut at the
+// source's end does not write it either.
+TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
+{
+    const std::string split = std::string(kLayoutDivx) + " -t 1";
+    const LayoutJob table[] = {
+        {rwtest::kRecorderClips[0].name, "live_whole.webm.avi", kLayoutDivx},
+        {rwtest::kRecorderClips[0].name, "live_parts.webm.avi", split.c_str()},
+        {rwtest::kRecorderClips[2].name, "live_whole.mkv.avi", kLayoutDivx},
+        {rwtest::kRecorderClips[2].name, "live_parts.mkv.avi", split.c_str()},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); i += 2)
+    {
+        SCOPED_TRACE(table[i].source);
+        ASSERT_EQ(kEncoderDone, states[i]);
+        ASSERT_EQ(kEncoderDone, states[i + 1]);
+        const LaidOut whole = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        int inParts = 0;
+        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i + 1].output);
+        for (const LaidOut& part : parts)
+            inParts += part.pictures;
+        EXPECT_GE(parts.size(), 3u);
+        EXPECT_EQ(inParts, whole.pictures);
+        EXPECT_EQ(rwtest::kRecorderPictures, whole.pictures);
+    }
+}
+
 // A pause of the sound longer than what a part's end can hold while it waits for the sound (15 s,
 // split every 4 s) keeps every part within its limit: a part that lies wholly inside the pause is
 // silence to its limit, each part's sound lasts as long as its pictures, and the sound resumes at
