@@ -1951,8 +1951,8 @@ const ContainerSampleRates kContainerSampleRates[] = {
 };
 
 // Rates of sound encoders that list none but refuse some when opened: WMA takes any rate up to
-// 48000 Hz, ADPCM SWF the three rates Flash plays, Nellymoser the five Flash plays it at, G.726 (in
-// either bit order) and G.723.1 8000 Hz only.
+// 48000 Hz, Vorbis at a bit rate (not at a quality) none above 50000 Hz, ADPCM SWF the three rates Flash plays,
+// Nellymoser the five Flash plays it at, G.726 (in either bit order) and G.723.1 8000 Hz only.
 struct EncoderSampleRates
 {
     AVCodecID codec;
@@ -1962,6 +1962,7 @@ struct EncoderSampleRates
 const EncoderSampleRates kEncoderSampleRates[] = {
     {AV_CODEC_ID_WMAV1, 48000, {0}},
     {AV_CODEC_ID_WMAV2, 48000, {0}},
+    {AV_CODEC_ID_VORBIS, 48000, {0}},
     {AV_CODEC_ID_ADPCM_SWF, 0, {11025, 22050, 44100, 0}},
     {AV_CODEC_ID_NELLYMOSER, 0, {8000, 11025, 16000, 22050, 44100, 0}},
     {AV_CODEC_ID_ADPCM_G726, 0, {8000, 0}},
@@ -1981,6 +1982,9 @@ static const int* TargetSampleRates(const AVOutputFormat* format, const AVCodec*
             return limit.rates;
     if (codec->supported_samplerates)
         return codec->supported_samplerates;
+    // Vorbis at a quality takes any rate: its bit rate tables end at 50000 Hz.
+    if (codec->id == AV_CODEC_ID_VORBIS && g_state.audioQscale > -99999)
+        return nullptr;
     for (const EncoderSampleRates& limit : kEncoderSampleRates)
         if (codec->id == limit.codec)
         {
@@ -2078,6 +2082,69 @@ static void SetupAudioEncoder(AVCodecContext* enc, const AVCodec* codec, AVStrea
         av_dict_set(&st->metadata, "language", g_state.audioLanguage, 0);
 }
 
+// Containers whose header refuses sound they have no tag for, and what they take: those of WAVE
+// tags (WAV, AVI, ASF) and FLV by their tag tables, WebM by its own list, Matroska by its own list
+// and any sound with a WAVE tag besides (stored as an ACM track), SWF MP3 sound only.
+struct ContainerSound
+{
+    const char* muxer;
+    bool waveTags;       // also takes a codec that has a WAVE tag
+    AVCodecID onlyCodec; // the one sound codec it takes, or AV_CODEC_ID_NONE: its tag table decides
+};
+const ContainerSound kContainerSounds[] = {
+    {"wav", false, AV_CODEC_ID_NONE},        {"avi", false, AV_CODEC_ID_NONE}, {"asf", false, AV_CODEC_ID_NONE},
+    {"asf_stream", false, AV_CODEC_ID_NONE}, {"flv", false, AV_CODEC_ID_NONE}, {"webm", false, AV_CODEC_ID_NONE},
+    {"matroska", true, AV_CODEC_ID_NONE},    {"swf", false, AV_CODEC_ID_MP3},
+};
+
+// Whether the container can hold the sound codec; true where it is not known to refuse any.
+static bool ContainerHoldsSound(const AVOutputFormat* format, AVCodecID id)
+{
+    for (const ContainerSound& container : kContainerSounds)
+    {
+        if (strcmp(format->name, container.muxer))
+            continue;
+        if (container.onlyCodec != AV_CODEC_ID_NONE)
+            return id == container.onlyCodec;
+        if (avformat_query_codec(format, id, FF_COMPLIANCE_NORMAL) == 1)
+            return true;
+        const struct AVCodecTag* const waveTags[] = {avformat_get_riff_audio_tags(), nullptr};
+        return container.waveTags && av_codec_get_tag(waveTags, id) != 0;
+    }
+    return true;
+}
+
+// A sound encoder asked for that the container cannot hold: G.726 in the little-endian bit order
+// is written in the standard one where the container holds that (WAV, AVI and Matroska store G.726
+// so); any other is refused in words before anything is written.
+static const AVCodec* SoundEncoderTheContainerHolds(const AVOutputFormat* format, const AVCodec* codec)
+{
+    if (ContainerHoldsSound(format, codec->id))
+        return codec;
+    if (codec->id == AV_CODEC_ID_ADPCM_G726LE && ContainerHoldsSound(format, AV_CODEC_ID_ADPCM_G726))
+    {
+        const AVCodec* standard = avcodec_find_encoder(AV_CODEC_ID_ADPCM_G726);
+        if (standard)
+        {
+            ConverterMessage("The sound is written as %s, G.726 in the bit order that this target's container (%s) "
+                             "stores\n",
+                             standard->name, format->name);
+            return standard;
+        }
+    }
+    for (const ContainerSound& container : kContainerSounds)
+        if (!strcmp(format->name, container.muxer) && container.onlyCodec != AV_CODEC_ID_NONE)
+        {
+            ConverterMessage(
+                "Invalid value '%s' for option 'acodec': this target's container (%s) holds %s sound only\n",
+                codec->name, format->name, avcodec_get_name(container.onlyCodec));
+            Fail();
+        }
+    ConverterMessage("Invalid value '%s' for option 'acodec': this target's container (%s) cannot hold that sound\n",
+                     codec->name, format->name);
+    Fail();
+}
+
 namespace
 {
 void NewStream(AVFormatContext* file, int fileIndex, AVMediaType type)
@@ -2117,6 +2184,8 @@ void NewStream(AVFormatContext* file, int fileIndex, AVMediaType type)
         if (*codecName[kind])
         {
             codec = FindForcedCodec(*codecName[kind], type, true);
+            if (type == AVMEDIA_TYPE_AUDIO && !tags[kind])
+                codec = SoundEncoderTheContainerHolds(file->oformat, codec);
             id = codec->id;
         }
         else

@@ -612,6 +612,18 @@ static int GapFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamReco
     return static_cast<int>(std::max(1L, lrint(count)));
 }
 
+// Whether the output stream's next frame starts at or past the end of the input's length (in a
+// format whose clock cannot jump, where that length is the pictures' own).
+static bool PastInputEnd(const TranscodeRun* run, const OutputStreamRecord* ost, const InputStreamRecord* ist,
+                         double timeBase)
+{
+    const TranscodeContext* context = run->context;
+    const AVFormatContext* input = context->inputFiles[ist->fileIndex];
+    if ((input->iformat->flags & AVFMT_TS_DISCONT) || input->duration <= 0 || input->duration == AV_NOPTS_VALUE)
+        return false;
+    return ost->syncOpts >= llrint((input->duration - context->startTime) / kPacketMicroseconds / timeBase);
+}
+
 // Whether the output stream keeps the pictures at their own times: a container of variable rate,
 // unless a rate was asked (or the source's rate varies, and its average is held as if asked).
 static bool KeepsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
@@ -675,6 +687,13 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
                 previous = gap;
             else
                 frameCount = std::max(1, gap);
+        }
+        else if (delta < -0.5 && PastInputEnd(run, ost, ist, timeBase))
+        {
+            // A picture that would come more than half a frame late, in a frame that starts at or
+            // past the source's end, is not written: the output would run a frame past its source
+            // (and its parts, cut at the source's end, hold one picture less than it).
+            frameCount = 0;
         }
     }
     else
@@ -969,6 +988,9 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
                      static_cast<double>(reached + silence) / enc->sample_rate);
 }
 
+static int64_t SoundStepTolerance(const AVFrame* samples);
+static int64_t SoundFrameEnd(const AVFrame* samples, int64_t pts);
+
 // Takes a sound frame of source time pts (microseconds) into the output stream; after a pause,
 // silence first fills it.
 static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples, int64_t pts,
@@ -997,9 +1019,18 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
             if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
                 TranscodeFail(run, "Audio encoding failed\n");
             int64_t undecided = -1;
-            if (run->job)
-                run->job->m_leadingSilence.compare_exchange_strong(
-                    undecided, silence > 0 ? llrint(inputSeconds * kPacketMicroseconds) : 0);
+            const int64_t leadingMicroseconds = silence > 0 ? llrint(inputSeconds * kPacketMicroseconds) : 0;
+            if (run->job && !run->job->m_leadingSilence.compare_exchange_strong(undecided, leadingMicroseconds) &&
+                run->job->m_segmentNumber > 1 && context->startTime >= undecided &&
+                leadingMicroseconds > SoundFrameEnd(samples, 0) + SoundStepTolerance(samples))
+            {
+                // A later part that starts after the sound started and before it resumes (later than
+                // the frame that the cut divided): the pause carried into its start is silence put in
+                // as much as the pause's rest in the part before.
+                run->job->m_pauseSilence += leadingMicroseconds;
+                ConverterMessage("Silence put in from 0.00 s to %.2f s of this part, where the source's sound pauses\n",
+                                 inputSeconds);
+            }
         }
         else
             ost->syncOpts = leading;

@@ -13,8 +13,10 @@ extern "C"
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -24,6 +26,137 @@ const int kMediaTryAgain = -11;
 void CopyText(char destination[kMediaInfoTextSize], const char* text)
 {
     std::snprintf(destination, kMediaInfoTextSize, "%s", text ? text : "");
+}
+
+// The container's name as the record holds it: the demuxer's long name where it fits, else its
+// words before a closing explanation in parentheses ("MPEG-TS (MPEG-2 Transport Stream)" is
+// "MPEG-TS"), else its whole words that fit; never a word cut in two.
+void CopyContainerName(char destination[kMediaInfoTextSize], const AVInputFormat* format)
+{
+    const char* name = format->long_name && *format->long_name ? format->long_name : format->name;
+    size_t length = std::strlen(name);
+    if (length >= static_cast<size_t>(kMediaInfoTextSize))
+    {
+        const char* open = std::strstr(name, " (");
+        if (open && open != name && static_cast<size_t>(open - name) < static_cast<size_t>(kMediaInfoTextSize))
+            length = static_cast<size_t>(open - name);
+        else
+        {
+            length = kMediaInfoTextSize - 1;
+            while (length > 0 && name[length] != ' ')
+                --length;
+            if (length == 0)
+                length = kMediaInfoTextSize - 1;
+            while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '(' || name[length - 1] == '/'))
+                --length;
+        }
+    }
+    std::snprintf(destination, kMediaInfoTextSize, "%.*s", static_cast<int>(length), name);
+}
+
+// A clock that wraps (MPEG TS and PS: 33 bits) gives a file whose times wrapped, or stepped back
+// across a splice, a span of most of its round. Such a file's length is found from its packets:
+// each stream's time is followed across the wrap and across its steps (back by more than half a
+// second, forward by more than 10 s), and a stream that starts after a step starts on the clock
+// of the streams already running. A file of more packets than are read for this has no length.
+const int64_t kWrapStepBack = 500000;    // microseconds
+const int64_t kWrapStepAhead = 10000000; // microseconds
+const int kWrapMostPackets = 500000;
+
+struct WrapStream
+{
+    bool seen = false;
+    int64_t last = 0;  // the last time read, microseconds on the file's own clock
+    int64_t start = 0; // microseconds from the file's first time, steps followed
+    int64_t at = 0;
+    int64_t end = 0;
+    int64_t length = 0; // of the last packet, microseconds
+};
+
+int64_t WithinHalfRound(int64_t delta, int64_t round)
+{
+    delta %= round;
+    if (delta > round / 2)
+        delta -= round;
+    else if (delta < -round / 2)
+        delta += round;
+    return delta;
+}
+
+// The clock's round in microseconds where the file's span is longer than half of it; 0 otherwise.
+int64_t WrappedSpanRound(const AVFormatContext* file)
+{
+    if (file->duration == AV_NOPTS_VALUE || file->nb_streams == 0)
+        return 0;
+    const AVStream* stream = file->streams[0];
+    if (stream->pts_wrap_bits <= 0 || stream->pts_wrap_bits >= 63)
+        return 0;
+    const int64_t round = av_rescale_q(1LL << stream->pts_wrap_bits, stream->time_base, AV_TIME_BASE_Q);
+    return file->duration > round / 2 ? round : 0;
+}
+
+// The length of a file whose span wrapped, from its packets; 0 where it cannot be found.
+int64_t FollowedLength(const char* path, int64_t round)
+{
+    media::FormatPtr file = media::OpenMediaSource(path);
+    media::PacketPtr packet(av_packet_alloc());
+    if (!file || !packet)
+        return 0;
+    std::vector<WrapStream> streams(file->nb_streams);
+    bool started = false;
+    int64_t first = 0, offset = 0; // offset: the steps followed, of the stream that stepped last
+    for (int read = 0; read < kWrapMostPackets; ++read)
+    {
+        const int result = av_read_frame(file.get(), packet.get());
+        if (result < 0)
+        {
+            int64_t begin = INT64_MAX, end = INT64_MIN;
+            for (const WrapStream& s : streams)
+                if (s.seen)
+                {
+                    begin = std::min(begin, s.start);
+                    end = std::max(end, s.end);
+                }
+            return end > begin ? end - begin : 0;
+        }
+        const AVStream* stream = file->streams[packet->stream_index];
+        const int64_t time = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        const AVMediaType kind = stream->codecpar->codec_type;
+        if (time != AV_NOPTS_VALUE && (kind == AVMEDIA_TYPE_VIDEO || kind == AVMEDIA_TYPE_AUDIO))
+        {
+            const int64_t now = av_rescale_q(time, stream->time_base, AV_TIME_BASE_Q);
+            const int64_t length =
+                av_rescale_q(std::max<int64_t>(packet->duration, 0), stream->time_base, AV_TIME_BASE_Q);
+            WrapStream& s = streams[packet->stream_index];
+            if (!started)
+            {
+                started = true;
+                first = now;
+            }
+            if (!s.seen)
+            {
+                s.seen = true;
+                s.at = s.start = WithinHalfRound(now - first, round) + offset;
+            }
+            else
+            {
+                const int64_t step = WithinHalfRound(now - s.last, round);
+                if (step < -kWrapStepBack || step > kWrapStepAhead)
+                {
+                    // Across a step the stream goes on where the packet before it ended.
+                    s.at += s.length;
+                    offset = s.at - WithinHalfRound(now - first, round);
+                }
+                else
+                    s.at += step;
+            }
+            s.last = now;
+            s.length = length;
+            s.end = std::max(s.end, s.at + length);
+        }
+        av_packet_unref(packet.get());
+    }
+    return 0;
 }
 
 struct CodecParameters
@@ -112,9 +245,11 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
     MediaInfo filled;
     std::memset(&filled, 0, sizeof(filled));
     filled.duration = file->duration == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(file->duration);
+    if (const int64_t round = WrappedSpanRound(file.get()))
+        filled.duration = static_cast<double>(FollowedLength(path, round));
     filled.fileSize = file->pb ? avio_size(file->pb) : 0;
     const AVInputFormat* format = file->iformat;
-    CopyText(filled.container, format->long_name && *format->long_name ? format->long_name : format->name);
+    CopyContainerName(filled.container, format);
     const int mainPicture = media::MainPictureStream(file.get());
     for (unsigned i = 0; i < file->nb_streams; ++i)
     {

@@ -440,6 +440,33 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     }
 }
 
+// A pause of 15 s that a cut at 10 s divides: the closing note counts the silence of both parts,
+// the rest of the pause carried into the second part's start as well as the first part's end.
+TEST(StreamLayout, ThePauseSilenceOfEveryPartIsCounted)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"sound_pause15.ts", "pause_cut.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 10"},
+        {"sound_pause15.mkv", "pause_cut.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 10"},
+    };
+    const double kPause = 15.0; // seconds, from 2.5 s to 17.5 s
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const std::string note = "Changed on the way: ";
+        const size_t told = logs[i].find(" s of silence put where the source's sound pauses");
+        ASSERT_NE(told, std::string::npos) << logs[i];
+        const size_t at = logs[i].rfind(note, told);
+        double seconds = -1;
+        ASSERT_NE(at, std::string::npos) << logs[i];
+        EXPECT_EQ(1, sscanf(logs[i].c_str() + at + note.size(), "%lf", &seconds));
+        EXPECT_NEAR(kPause, seconds, 0.1) << logs[i];
+    }
+}
+
 // Sound packets whose times are damaged, several in a row (a tenth of a second of sound whose times
 // jump 5 s ahead, the packets after them back in step), are no pause: nothing is filled, the sound
 // runs on without a gap, and it ends with the pictures, in every kind of target.
@@ -481,6 +508,36 @@ static std::vector<LaidOut> ReadParts(const std::string& output)
         if (!back.opened)
             return parts;
         parts.push_back(back);
+    }
+}
+
+// A live recording (variable rate, written at its average) converted whole holds as many pictures
+// as its parts together: its last picture, which would come more than half a frame late in a
+// frame past the source's end, is not written one frame after the source, as the parts' cut at the
+// source's end does not write it either.
+TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
+{
+    const std::string split = std::string(kLayoutDivx) + " -t 1";
+    const LayoutJob table[] = {
+        {rwtest::kRecorderClips[0].name, "live_whole.webm.avi", kLayoutDivx},
+        {rwtest::kRecorderClips[0].name, "live_parts.webm.avi", split.c_str()},
+        {rwtest::kRecorderClips[2].name, "live_whole.mkv.avi", kLayoutDivx},
+        {rwtest::kRecorderClips[2].name, "live_parts.mkv.avi", split.c_str()},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); i += 2)
+    {
+        SCOPED_TRACE(table[i].source);
+        ASSERT_EQ(kEncoderDone, states[i]);
+        ASSERT_EQ(kEncoderDone, states[i + 1]);
+        const LaidOut whole = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        int inParts = 0;
+        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i + 1].output);
+        for (const LaidOut& part : parts)
+            inParts += part.pictures;
+        EXPECT_GE(parts.size(), 3u);
+        EXPECT_EQ(inParts, whole.pictures);
+        EXPECT_EQ(rwtest::kRecorderPictures, whole.pictures);
     }
 }
 
@@ -597,8 +654,8 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 // Raw options that name no size or sample rate keep the source's: a picture of pixels that are not
 // square shows at its shape in every container (square pixels where FLV, MPEG-1 or MPEG-2 cannot
 // name its pixel shape), a sample rate the sound encoder or its container cannot take (MP3 in MP4
-// and PSP at 8 kHz, PCM in FLV at 96 kHz) is adapted to the nearest it takes and the summary says
-// so, and the sound stays in step with the first picture (MP3's priming at 8 kHz is 0.14 s, which
+// and PSP at 8 kHz, PCM in FLV at 96 or 192 kHz, Vorbis at a bit rate above 48 kHz) is adapted to the nearest it takes
+// and the summary says so, and the sound stays in step with the first picture (MP3's priming at 8 kHz is 0.14 s, which
 // an AVI picture stream now waits for). A time-lapse's last picture lasts its own half second in a
 // constant-rate output, not one output frame.
 TEST(StreamLayout, RawOptionsKeepShapesAndRates)
@@ -627,6 +684,9 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         {"rate8k.mkv", "rate8k-mp3.mp4", "-acodec libmp3lame"},
         {"rate8k.mkv", "rate8k-mp3.psp", "-vcodec mpeg4 -s 320x240 -acodec libmp3lame"},
         {"rate96k.mkv", "rate96k-pcm.flv", "-acodec pcm_s16le"},
+        {"rate192k.mkv", "rate192k-pcm.flv", "-acodec pcm_s16le"},
+        {"rate96k.mkv", "rate96k-vorbis.mkv", "-acodec libvorbis -ab 128"},
+        {"rate192k.mkv", "rate192k-vorbis.mkv", "-acodec libvorbis -ab 128"},
         {rwtest::kTimeLapse, "timelapse.avi", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.mpg", "-r 25"},
         {rwtest::kTimeLapse, "timelapse.flv", "-r 25"},
@@ -644,7 +704,8 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         {4.0 / 3, 8000, 0, 0},      {4.0 / 3, 8000, 0, 0},       {4.0 / 3, 96000, 192000, 0},
         {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 192000, 0}, {4.0 / 3, 11025, 8000, 0},
         {4.0 / 3, 8000, 44100, 0},  {4.0 / 3, 44100, 192000, 0}, {4.0 / 3, 16000, 8000, 0},
-        {4.0 / 3, 16000, 8000, 0},  {4.0 / 3, 44100, 96000, 0},  {4.0 / 3, 48000, 0, 3.0},
+        {4.0 / 3, 16000, 8000, 0},  {4.0 / 3, 44100, 96000, 0},  {4.0 / 3, 44100, 192000, 0},
+        {4.0 / 3, 48000, 96000, 0}, {4.0 / 3, 48000, 192000, 0}, {4.0 / 3, 48000, 0, 3.0},
         {4.0 / 3, 48000, 0, 3.0},   {4.0 / 3, 48000, 0, 3.0},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
@@ -671,13 +732,34 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
             EXPECT_NEAR(expected[i].seconds, back.PictureSeconds(), 0.05) << back.pictures << " pictures";
     }
 
+    // G.726 asked in the little-endian bit order, which WAV and Matroska do not store, is written in
+    // the standard one, and the log says so.
+    const LayoutJob g726[] = {
+        {"rate8k.mkv", "g726le.wav", "-acodec g726le"},
+        {"rate8k.mkv", "g726le.mkv", "-acodec g726le"},
+    };
+    std::vector<std::string> g726Logs;
+    const std::vector<LaidOut> g726Layouts = RunAndReadLayouts(g726, &g726Logs);
+    for (size_t i = 0; i < g726Layouts.size(); ++i)
+    {
+        SCOPED_TRACE(g726[i].output);
+        EXPECT_EQ(8000, g726Layouts[i].sampleRate);
+        EXPECT_GE(g726Layouts[i].soundHeard, 0);
+        EXPECT_NE(std::string::npos, g726Logs[i].find("The sound is written as g726, G.726 in the bit order that this "
+                                                      "target's container"))
+            << g726Logs[i];
+    }
+
     // A rate asked with "ar" that the encoder cannot take is refused in words that name the rates,
-    // also where the encoder lists none and would refuse only when opened.
+    // also where the encoder lists none and would refuse only when opened; a sound codec that the
+    // container cannot hold is refused in words before anything is written.
     const LayoutJob refused[] = {
         {"rate8k.mkv", "refused.mpg", "-acodec mp2 -ar 8000"},
         {"rate8k.mkv", "refused-96k.wmv", "-acodec wmav2 -ar 96000"},
         {"rate8k.mkv", "refused-192k.wmv", "-acodec wmav2 -ar 192000"},
         {"rate8k.mkv", "refused-swf.flv", "-acodec adpcm_swf -ar 48000"},
+        {"rate8k.mkv", "refused-adpcm.swf", "-acodec adpcm_swf"},
+        {"rate8k.mkv", "refused-g726le.flv", "-acodec g726le"},
     };
     const char* const refusedWords[] = {
         "Invalid value '8000' for option 'ar': this target's sound (mp2) takes 16000, 22050, 24000, 32000, 44100 or "
@@ -685,6 +767,8 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         "Invalid value '96000' for option 'ar': this target's sound (wmav2) takes rates up to 48000 Hz",
         "Invalid value '192000' for option 'ar': this target's sound (wmav2) takes rates up to 48000 Hz",
         "Invalid value '48000' for option 'ar': this target's sound (adpcm_swf) takes 11025, 22050 or 44100 Hz",
+        "Invalid value 'adpcm_swf' for option 'acodec': this target's container (swf) holds mp3 sound only",
+        "Invalid value 'g726le' for option 'acodec': this target's container (flv) cannot hold that sound",
     };
     std::vector<std::string> refusal;
     const std::vector<EncoderState> refusedStates = RunLayoutJobs(refused, &refusal);

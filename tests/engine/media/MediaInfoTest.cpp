@@ -143,7 +143,9 @@ TEST(MediaInfo, EqualsWhatLibavformatReports)
         MediaInfo info = InfoOf(path);
         EXPECT_EQ(r.duration, static_cast<int64_t>(info.duration));
         EXPECT_EQ(r.size, info.fileSize);
-        EXPECT_EQ(r.container.substr(0, kMediaInfoTextSize - 1), info.container);
+        // A long name that does not fit is given by its words before the explanation in parentheses.
+        const std::string shortened = r.container.substr(0, r.container.find(" ("));
+        EXPECT_EQ(r.container.size() < kMediaInfoTextSize ? r.container : shortened, info.container);
         EXPECT_EQ(r.video ? 1 : 0, info.hasVideo);
         EXPECT_EQ(r.audio ? 1 : 0, info.hasAudio);
         if (r.video)
@@ -167,6 +169,8 @@ TEST(MediaInfo, EqualsWhatLibavformatReports)
 
 TEST(MediaInfo, DescribesTheKnownClips)
 {
+    EXPECT_STREQ("MPEG-TS", InfoOf(rwtest::Media(rwtest::kWithData)).container);
+    EXPECT_STREQ("ASF", InfoOf(rwtest::Media(rwtest::kClipWmv)).container);
     MediaInfo clip = InfoOf(rwtest::Media(rwtest::kClipMp4));
     EXPECT_STREQ("h264", clip.videoCodec);
     EXPECT_STREQ("aac", clip.audioCodec);
@@ -217,6 +221,14 @@ TEST(MediaInfo, ALongRecordingGetsItsLengthFromItsLastClusters)
     const MediaInfo info = InfoOf(rwtest::Media("recorder_long.mkv"));
     EXPECT_NEAR(600e6, info.duration, 0.2e6);
     EXPECT_NEAR(15, info.frameRate, 0.2);
+}
+
+// A transport stream whose clock stepped back before its first picture, whose times then wrapped
+// to the top of the 33-bit clock, is as long as its pictures and sound, not most of a clock's round.
+TEST(MediaInfo, AWrappedClockIsFollowedInTheLength)
+{
+    const MediaInfo info = InfoOf(rwtest::Media(rwtest::kClockWrapTs));
+    EXPECT_NEAR(rwtest::kClockWrapSeconds * 1e6, info.duration, 0.1e6);
 }
 
 TEST(MediaInfo, TakesWin32Paths)
