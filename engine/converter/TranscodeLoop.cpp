@@ -691,6 +691,15 @@ int SetupRun(TranscodeRun* run)
     return result;
 }
 
+// Microseconds of one round of a stream's wrapping clock (MPEG's 33-bit one); 0 for a clock that
+// does not wrap.
+int64_t WrapSpan(const AVStream* st)
+{
+    return st->pts_wrap_bits > 0 && st->pts_wrap_bits < 63
+               ? av_rescale_q(1LL << st->pts_wrap_bits, st->time_base, AV_TIME_BASE_Q)
+               : 0;
+}
+
 // Adds the file's offset and scale and the stream's clock offset to a packet's times, and follows
 // the steps of the stream's clock in formats with discontinuous timestamps (StreamClock).
 void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
@@ -718,9 +727,7 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
         return;
     int64_t packetDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
     const int64_t threshold = static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE);
-    const int64_t wrap = st->pts_wrap_bits > 0 && st->pts_wrap_bits < 63
-                             ? av_rescale_q(1LL << st->pts_wrap_bits, st->time_base, AV_TIME_BASE_Q)
-                             : 0;
+    const int64_t wrap = WrapSpan(st);
     // A step of one stream alone to where the file's other streams are is a pause in that stream
     // (sound that stops and resumes), not a jump of the clock.
     bool withTheFile = false;
@@ -799,9 +806,8 @@ int64_t InputDuration(const TranscodeRun* run, int fileIndex)
             continue;
         // A span of more than half a wrapping clock's round is a time that wrapped (set back below
         // zero), not a length.
-        const AVStream* st = ist->stream;
-        if (st->pts_wrap_bits > 0 && st->pts_wrap_bits < 63 &&
-            duration > av_rescale_q(1LL << (st->pts_wrap_bits - 1), st->time_base, AV_TIME_BASE_Q))
+        const int64_t wrap = WrapSpan(ist->stream);
+        if (wrap > 0 && duration > wrap / 2)
             return 0;
         if (!ist->discard && ist->clock.Expected() != INT64_MIN)
             stepped = std::max(stepped, ist->clock.Offset());

@@ -13,6 +13,7 @@ extern "C"
 }
 
 #include <math.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -210,5 +211,22 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
     av_packet_free(&packet);
     avformat_close_input(&file);
     return out;
+}
+
+// Reads back the numbered parts of a split output ("name - 01.ext", ...) until one is missing.
+inline std::vector<LaidOut> ReadLayoutParts(const std::string& output)
+{
+    const std::string stem = output.substr(0, output.rfind('.'));
+    const std::string extension = output.substr(output.rfind('.'));
+    std::vector<LaidOut> parts;
+    for (;;)
+    {
+        char suffix[16];
+        snprintf(suffix, sizeof(suffix), " - %02d", static_cast<int>(parts.size()) + 1);
+        LaidOut back = ReadLayout(stem + suffix + extension);
+        if (!back.opened)
+            return parts;
+        parts.push_back(back);
+    }
 }
 } // namespace rwtest

@@ -35,6 +35,7 @@ std::string LayoutScratch()
 
 using rwtest::LaidOut;
 using rwtest::ReadLayout;
+using rwtest::ReadLayoutParts;
 
 struct LayoutJob
 {
@@ -409,17 +410,9 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const std::string output = LayoutScratch() + "/" + table[i].output;
-        const std::string stem = output.substr(0, output.rfind('.'));
-        const std::string extension = output.substr(output.rfind('.'));
         int parts = 0, resumed = 0;
-        for (;;)
+        for (const LaidOut& back : ReadLayoutParts(LayoutScratch() + "/" + table[i].output))
         {
-            char suffix[16];
-            snprintf(suffix, sizeof(suffix), " - %02d", parts + 1);
-            const LaidOut back = ReadLayout(stem + suffix + extension);
-            if (!back.opened)
-                break;
             ++parts;
             if (back.soundResumed < 0)
                 continue;
@@ -467,23 +460,6 @@ TEST(StreamLayout, SeveralDamagedSoundTimesInARowAreNoPause)
     }
 }
 
-// Reads back the numbered parts of a split output ("name - 01.ext", ...) until one is missing.
-static std::vector<LaidOut> ReadParts(const std::string& output)
-{
-    const std::string stem = output.substr(0, output.rfind('.'));
-    const std::string extension = output.substr(output.rfind('.'));
-    std::vector<LaidOut> parts;
-    for (;;)
-    {
-        char suffix[16];
-        snprintf(suffix, sizeof(suffix), " - %02d", static_cast<int>(parts.size()) + 1);
-        LaidOut back = ReadLayout(stem + suffix + extension);
-        if (!back.opened)
-            return parts;
-        parts.push_back(back);
-    }
-}
-
 // A pause of the sound longer than what a part's end can hold while it waits for the sound (15 s,
 // split every 4 s) keeps every part within its limit: a part that lies wholly inside the pause is
 // silence to its limit, each part's sound lasts as long as its pictures, and the sound resumes at
@@ -501,7 +477,7 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_EQ(parts.size(), 5u);
         double sound = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -538,7 +514,7 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_GE(parts.size(), 2u);
         double sound = 0, pictures = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -576,7 +552,7 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
         EXPECT_NE(logs[i].find(" s of this part, where the source's sound pauses or has stopped\n"), std::string::npos)
             << logs[i];
-        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         EXPECT_EQ(parts.size(), 3u);
         double pictures = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -784,17 +760,9 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const std::string output = LayoutScratch() + "/" + table[i].output;
-        const std::string stem = output.substr(0, output.rfind('.'));
-        const std::string extension = output.substr(output.rfind('.'));
         int parts = 0, pictures = 0;
-        for (;;)
+        for (const LaidOut& back : ReadLayoutParts(LayoutScratch() + "/" + table[i].output))
         {
-            char suffix[16];
-            snprintf(suffix, sizeof(suffix), " - %02d", parts + 1);
-            const LaidOut back = ReadLayout(stem + suffix + extension);
-            if (!back.opened)
-                break;
             ++parts;
             SCOPED_TRACE(parts);
             pictures += back.pictures;
