@@ -43,6 +43,11 @@ const DWORD kBackgroundSleepMs = 1;
 const DWORD kHeldSleepMs = 1;
 const DWORD kTryAgainSleepMs = 1000;
 const int kSdpCapacity = 2048;
+// Microseconds past a segment's cut that its cut stream reads before the end is reached without a
+// copied stream that lags: sound stored behind its pictures comes within this (a muxer that
+// gathers sound frames into larger packets writes the last before a pause where the sound
+// resumes).
+const int64_t kMostCopyLag = 60000000;
 // A time limit that falls on an output frame's time (within this much of a frame) ends there.
 const double kFrameTimeEpsilon = 1e-6;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
@@ -840,6 +845,7 @@ class SegmentCut
                               m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO))
                 m_stream = ist;
         }
+        run->copyCut = m_stream;
     }
 
     // Whether the cut begins when the first output stream reaches the time limit, not the last:
@@ -1008,7 +1014,7 @@ class SegmentCut
                 continue;
             if (!ost->encodingNeeded)
             {
-                if (ist->pts < m_run->endTime)
+                if (ist->pts < m_run->endTime && !LagsPastWaiting(ist))
                     return false;
                 continue;
             }
@@ -1020,6 +1026,14 @@ class SegmentCut
                 return false;
         }
         return true;
+    }
+
+    // At the source's end with the end not reached, copied streams: true once the cut came (what
+    // the cut stream read from it on was left to the next segment), though a copied stream never
+    // reached it: sound that stopped, or pauses up to the source's end.
+    bool CopiedPastTheCut() const
+    {
+        return m_pending && m_stream && m_run->endTime != INT64_MAX;
     }
 
     // At the source's end with the end not reached: true when every picture stream that has not
@@ -1054,6 +1068,14 @@ class SegmentCut
     }
 
   private:
+    // A copied stream that has not reached the end is not waited for once the cut stream has read
+    // kMostCopyLag past it: sound that pauses or has stopped, or sparse subtitles, would make each
+    // part read on to where they resume, or to the source's end.
+    bool LagsPastWaiting(const InputStreamRecord* ist) const
+    {
+        return ist != m_stream && m_stream->pts - m_run->endTime >= kMostCopyLag;
+    }
+
     bool StreamsCopied() const
     {
         for (const OutputStreamRecord* ost : m_run->outputStreams)
@@ -1263,6 +1285,11 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 DrainDecoders(run);
                 return EndSegment(run, cut);
             }
+            if (cut.CopiedPastTheCut())
+            {
+                ReleaseHeldCopies(run);
+                return EndSegment(run, cut);
+            }
             ReleaseHeldSound(run);
             ReleaseHeldCopies(run);
             if (cut.Pending())
@@ -1376,6 +1403,22 @@ std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
     return text;
 }
 
+// A copied sound stream that received nothing in a part of a split whose pictures were written: the
+// part lies where the source's sound pauses, has stopped or has not started yet. Copied sound cannot
+// be filled with silence; the part is whole without it.
+bool SoundEmptyInPart(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const TranscodeContext* context = run->context;
+    if (ost->encodingNeeded || ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
+        (context->recordingTime == INT64_MAX && !context->fileSizeLimit))
+        return false;
+    for (const OutputStreamRecord* other : run->outputStreams)
+        if (other->fileIndex == ost->fileIndex && other->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            other->frameNumber > 0)
+            return true;
+    return false;
+}
+
 // Output streams that received nothing in a run that was not stopped: the job's log says why (each
 // reason once), and the job fails rather than end "done" with a stream that is not there.
 int CountEmptyStreams(TranscodeRun* run)
@@ -1386,6 +1429,13 @@ int CountEmptyStreams(TranscodeRun* run)
     {
         if (ost->frameNumber > 0)
             continue;
+        if (SoundEmptyInPart(run, ost))
+        {
+            ConverterMessage("%s: this part holds no sound, where the source's sound pauses or has stopped (copied "
+                             "sound is not filled with silence)\n",
+                             run->context->outputFiles[ost->fileIndex]->url);
+            continue;
+        }
         ++empty;
         std::string reason = WhyEmpty(run, ost);
         if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end())
