@@ -1287,6 +1287,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             }
             if (cut.CopiedPastTheCut())
             {
+                DrainDecoders(run);
                 ReleaseHeldCopies(run);
                 return EndSegment(run, cut);
             }
@@ -1464,12 +1465,19 @@ void NoteStreamRates(TranscodeRun* run)
     }
 }
 
-// Seconds of the first encoded picture stream's output (0 without one).
+// Seconds of the first encoded picture stream's output, else of the first copied one's up to where
+// its last picture ends (0 without one).
 double PictureSeconds(const TranscodeRun* run)
 {
     for (const OutputStreamRecord* ost : run->outputStreams)
         if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
             return OutputStreamSeconds(ost);
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (!ost->encodingNeeded && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ost->frameNumber > 0)
+        {
+            const AVRational rate = ost->stream->avg_frame_rate;
+            return OutputStreamSeconds(ost) + (rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0);
+        }
     return 0;
 }
 

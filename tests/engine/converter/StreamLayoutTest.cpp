@@ -532,9 +532,9 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
     }
 }
 
-// A split whose sound stops while the pictures go on past the limit is cut on the pictures' time:
-// every part lasts its limit, the parts after the sound stopped are silence to their end, and the
-// log says where silence was put in.
+// A split whose sound stops while the pictures go on past the limit is cut on the pictures' time
+// (copied pictures too): every part lasts its limit, the parts after the sound stopped are silence
+// to their end, and the log says where silence was put in.
 TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 {
     rwtest::LogRecorder recorder;
@@ -543,6 +543,7 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
         {"sound_stops.mkv", "stops.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
         {"sound_stops.ts", "stops.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -t 2"},
         {"sound_stops.ts", "stops.mkv", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
+        {"sound_stops.ts", "stops_copied.ts", "-vcodec copy -acodec mp2 -ab 128 -t 2"},
     };
     const double kLimit = 2.0, kSource = 6.0; // seconds
     std::vector<std::string> logs;
