@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 extern "C"
 {
@@ -1201,6 +1202,18 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
                     : AV_NOPTS_VALUE;
     copy->duration = av_rescale_q(packet->duration, ist->stream->time_base, outputBase);
     copy->pos = -1;
+    // Each packet comes after the one before: where the source's clock goes back by less than it
+    // follows (two captures joined, the second's first times a little before the first's last), the
+    // packet goes right after the last one, or the muxer would refuse it, and is shown after it
+    // (a container that keeps shown times alone gives the decoding times from them).
+    if (ost->copiedDts != AV_NOPTS_VALUE && copy->dts <= ost->copiedDts)
+    {
+        copy->dts = ost->copiedDts + 1;
+        if (copy->pts != AV_NOPTS_VALUE)
+            copy->pts = std::max({copy->pts, copy->dts, ost->copiedPts + 1});
+    }
+    ost->copiedDts = copy->dts;
+    ost->copiedPts = copy->pts != AV_NOPTS_VALUE ? copy->pts : copy->dts;
     ost->copiedSeconds = copy->dts * av_q2d(outputBase);
     WritePacket(run, ost, copy);
     av_packet_unref(copy);
@@ -1614,6 +1627,14 @@ static int DecodeSubtitle(TranscodeRun* run, InputStreamRecord* ist, AVPacket* p
     return 0;
 }
 
+// Where the segment's end can fall at the earliest while it is not known (microseconds): the cut
+// comes at a key frame of the cut stream after those read, whose decoding times go back by no more
+// than a clock's jitter (StreamClock).
+static int64_t EarliestCopyCut(const TranscodeRun* run)
+{
+    return run->copyCut->pts - StreamClock::kMostStepBack;
+}
+
 static void CopyToOutputs(TranscodeRun* run, InputStreamRecord* ist, const AVPacket* packet)
 {
     for (OutputStreamRecord* ost : run->outputStreams)
@@ -1621,22 +1642,27 @@ static void CopyToOutputs(TranscodeRun* run, InputStreamRecord* ist, const AVPac
             CopyPacket(run, ost, ist, packet);
 }
 
-// Whether a copied packet that is not a picture waits for the segment's end to be known: it lies
-// past the time limit (less kCopyHoldLead: the cut falls at the decoding time of the key picture
-// shown at or past the limit, which may come before the limit), and the cut has not come yet. Sound
-// stored ahead of its pictures is read before that key picture; written at once, the part before
-// the cut would hold it and the next part, whose seek reads it again, too.
+// Whether a copied packet that is not a picture waits for the segment's end to be known, which the
+// cut comes at: the decoding time of a key frame of the cut stream. Sound stored ahead of its
+// pictures is read before that key frame; written at once, the part before the cut would hold it
+// and the next part, whose seek reads it again, too. A time split holds what lies past its limit
+// (less kCopyHoldLead: the key frame shown at the limit is decoded before it), a size split, whose
+// cut can come at any key frame, what is not behind the cut stream (EarliestCopyCut).
 static bool CopyWaitsForTheEnd(const TranscodeRun* run, const InputStreamRecord* ist)
 {
     const TranscodeContext* context = run->context;
-    return run->endTime == INT64_MAX && context->recordingTime != INT64_MAX &&
-           ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO &&
-           ist->pts - context->startTime >= context->recordingTime - kCopyHoldLead;
+    if (run->endTime != INT64_MAX || ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO || ist == run->copyCut)
+        return false;
+    if (context->recordingTime != INT64_MAX && ist->pts - context->startTime >= context->recordingTime - kCopyHoldLead)
+        return true;
+    return context->fileSizeLimit && run->copyCut && ist->pts >= EarliestCopyCut(run);
 }
 
-void ReleaseHeldCopies(TranscodeRun* run)
+// Writes the copied packets held whose times come before `before` (microseconds) and lie in the
+// segment, each stream's in the order read. With keepLater the others stay held; else they are
+// left to the next segment, which reads them again by its seek.
+static void WriteHeldCopies(TranscodeRun* run, int64_t before, bool keepLater)
 {
-    // Written in the order read, each stream's own.
     for (InputStreamRecord* ist : run->inputStreams)
     {
         if (ist->heldCopies.empty())
@@ -1653,15 +1679,28 @@ void ReleaseHeldCopies(TranscodeRun* run)
             }
         } owner{held};
         const int64_t pts = ist->pts;
-        for (AVPacket* packet : held)
+        int64_t time = pts;
+        for (AVPacket*& packet : held)
         {
-            ist->pts = packet->dts != AV_NOPTS_VALUE ? av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q)
-                                                     : ist->pts;
-            if (InSegment(run, ist->pts))
+            if (packet->dts != AV_NOPTS_VALUE)
+                time = av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
+            if (time >= before)
+            {
+                if (keepLater)
+                    ist->heldCopies.push_back(std::exchange(packet, nullptr));
+                continue;
+            }
+            ist->pts = time;
+            if (InSegment(run, time))
                 CopyToOutputs(run, ist, packet);
         }
         ist->pts = pts;
     }
+}
+
+void ReleaseHeldCopies(TranscodeRun* run)
+{
+    WriteHeldCopies(run, run->endTime, false);
 }
 
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
@@ -1690,6 +1729,9 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
         }
         else if (InSegment(run, ist->pts))
             CopyToOutputs(run, ist, packet);
+        // The cut stream has gone on: the cut comes after what it has left behind.
+        if (ist == run->copyCut && run->endTime == INT64_MAX)
+            WriteHeldCopies(run, EarliestCopyCut(run), true);
         if (packet->duration > 0)
             ist->nextPts = ist->pts + av_rescale_q(packet->duration, st->time_base, AV_TIME_BASE_Q);
         return 0;

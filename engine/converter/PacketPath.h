@@ -87,6 +87,10 @@ struct OutputStreamRecord
     int64_t syncOpts = 0; // output clock in encoder time-base units
     bool firstPacketWritten = false;
     double copiedSeconds = 0.0; // output time of a copied stream
+    // The decoding and shown times of the last packet copied (the output stream's time base): each
+    // one after it comes later, also where the source's clock goes back a little (two captures
+    // joined).
+    int64_t copiedDts = AV_NOPTS_VALUE, copiedPts = AV_NOPTS_VALUE;
     int gotKeyFrame = 0;
     int timeStarted = 0;
 
@@ -148,6 +152,8 @@ struct TranscodeRun
     std::vector<int> inputStreamBase;               // index of each input file's first stream record
     TranscodePipeline* pipeline = nullptr;          // set while the stages run on threads of their own
     int64_t endTime = INT64_MAX; // microseconds: source times from here on belong to the next segment
+    // The copied stream whose key frames a split cuts at (SegmentCut); null where nothing is copied.
+    const InputStreamRecord* copyCut = nullptr;
     // Output seconds: before the segment's end is known, sound that an output has taken this much
     // of waits for it (the time limit of a segment of encoded streams alone, whose end falls there
     // or later); 0: none waits.

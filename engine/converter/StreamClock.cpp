@@ -4,10 +4,6 @@
 
 namespace
 {
-// A clock that goes back by more than this (microseconds) has stepped: two captures spliced, a
-// recorder restarted. Less is a stream's own jitter (the decoding times a demuxer guesses for
-// pictures stored out of their order, after a seek, go back by a few pictures).
-const int64_t kClockBackMicroseconds = 500000;
 // A step whose clock runs on this long (microseconds) is no damaged time any more: a time that
 // comes back to the clock before it later is a step of its own.
 const int64_t kDamagedSpan = 1000000;
@@ -55,14 +51,14 @@ int64_t StreamClock::Judge(int64_t dts, int64_t threshold, bool withTheFile, int
     if (m_step != 0 && expected - m_stepAt > kDamagedSpan)
         m_step = 0;
     // Back on the clock before the last step: the times between were damaged.
-    if (m_step != 0 && llabs(delta) > kClockBackMicroseconds && llabs(delta + m_step) <= kClockBackMicroseconds)
+    if (m_step != 0 && llabs(delta) > kMostStepBack && llabs(delta + m_step) <= kMostStepBack)
     {
         const int64_t shift = (m_stepFollowed ? m_step : 0) + wrapped;
         m_offset += shift;
         m_step = 0;
         return shift;
     }
-    const bool back = delta < -kClockBackMicroseconds;
+    const bool back = delta < -kMostStepBack;
     const bool jump = delta > threshold && !withTheFile;
     if (back || jump)
     {
@@ -72,7 +68,7 @@ int64_t StreamClock::Judge(int64_t dts, int64_t threshold, bool withTheFile, int
         m_stepAt = expected;
         return wrapped - delta;
     }
-    if (delta > kClockBackMicroseconds)
+    if (delta > kMostStepBack)
     {
         // A pause of this stream, lost packets or a damaged time: kept, and known again if the
         // time comes back.

@@ -10,6 +10,12 @@
 class StreamClock
 {
   public:
+    // A clock that goes back by more than this (microseconds) has stepped: two captures spliced, a
+    // recorder restarted. Less is a stream's own jitter (the decoding times a demuxer guesses for
+    // pictures stored out of their order, after a seek, go back by a few pictures), which the
+    // clock leaves as it is.
+    static constexpr int64_t kMostStepBack = 500000;
+
     // Microseconds added to the stream's times since the last step it followed.
     int64_t Offset() const
     {

@@ -43,6 +43,11 @@ const DWORD kBackgroundSleepMs = 1;
 const DWORD kHeldSleepMs = 1;
 const DWORD kTryAgainSleepMs = 1000;
 const int kSdpCapacity = 2048;
+// Microseconds past a segment's cut that its cut stream reads before the end is reached without a
+// copied stream that lags: sound stored behind its pictures comes within this (a muxer that
+// gathers sound frames into larger packets writes the last before a pause where the sound
+// resumes).
+const int64_t kMostCopyLag = 60000000;
 // A time limit that falls on an output frame's time (within this much of a frame) ends there.
 const double kFrameTimeEpsilon = 1e-6;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
@@ -691,6 +696,15 @@ int SetupRun(TranscodeRun* run)
     return result;
 }
 
+// Microseconds of one round of a stream's wrapping clock (MPEG's 33-bit one); 0 for a clock that
+// does not wrap.
+int64_t WrapSpan(const AVStream* st)
+{
+    return st->pts_wrap_bits > 0 && st->pts_wrap_bits < 63
+               ? av_rescale_q(1LL << st->pts_wrap_bits, st->time_base, AV_TIME_BASE_Q)
+               : 0;
+}
+
 // Adds the file's offset and scale and the stream's clock offset to a packet's times, and follows
 // the steps of the stream's clock in formats with discontinuous timestamps (StreamClock).
 void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
@@ -718,9 +732,7 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
         return;
     int64_t packetDts = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
     const int64_t threshold = static_cast<int64_t>(context->dtsDeltaThreshold * AV_TIME_BASE);
-    const int64_t wrap = st->pts_wrap_bits > 0 && st->pts_wrap_bits < 63
-                             ? av_rescale_q(1LL << st->pts_wrap_bits, st->time_base, AV_TIME_BASE_Q)
-                             : 0;
+    const int64_t wrap = WrapSpan(st);
     // A step of one stream alone to where the file's other streams are is a pause in that stream
     // (sound that stops and resumes), not a jump of the clock.
     bool withTheFile = false;
@@ -799,9 +811,8 @@ int64_t InputDuration(const TranscodeRun* run, int fileIndex)
             continue;
         // A span of more than half a wrapping clock's round is a time that wrapped (set back below
         // zero), not a length.
-        const AVStream* st = ist->stream;
-        if (st->pts_wrap_bits > 0 && st->pts_wrap_bits < 63 &&
-            duration > av_rescale_q(1LL << (st->pts_wrap_bits - 1), st->time_base, AV_TIME_BASE_Q))
+        const int64_t wrap = WrapSpan(ist->stream);
+        if (wrap > 0 && duration > wrap / 2)
             return 0;
         if (!ist->discard && ist->clock.Expected() != INT64_MIN)
             stepped = std::max(stepped, ist->clock.Offset());
@@ -834,6 +845,7 @@ class SegmentCut
                               m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO))
                 m_stream = ist;
         }
+        run->copyCut = m_stream;
     }
 
     // Whether the cut begins when the first output stream reaches the time limit, not the last:
@@ -1002,7 +1014,7 @@ class SegmentCut
                 continue;
             if (!ost->encodingNeeded)
             {
-                if (ist->pts < m_run->endTime)
+                if (ist->pts < m_run->endTime && !LagsPastWaiting(ist))
                     return false;
                 continue;
             }
@@ -1014,6 +1026,14 @@ class SegmentCut
                 return false;
         }
         return true;
+    }
+
+    // At the source's end with the end not reached, copied streams: true once the cut came (what
+    // the cut stream read from it on was left to the next segment), though a copied stream never
+    // reached it: sound that stopped, or pauses up to the source's end.
+    bool CopiedPastTheCut() const
+    {
+        return m_pending && m_stream && m_run->endTime != INT64_MAX;
     }
 
     // At the source's end with the end not reached: true when every picture stream that has not
@@ -1048,6 +1068,14 @@ class SegmentCut
     }
 
   private:
+    // A copied stream that has not reached the end is not waited for once the cut stream has read
+    // kMostCopyLag past it: sound that pauses or has stopped, or sparse subtitles, would make each
+    // part read on to where they resume, or to the source's end.
+    bool LagsPastWaiting(const InputStreamRecord* ist) const
+    {
+        return ist != m_stream && m_stream->pts - m_run->endTime >= kMostCopyLag;
+    }
+
     bool StreamsCopied() const
     {
         for (const OutputStreamRecord* ost : m_run->outputStreams)
@@ -1257,6 +1285,12 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 DrainDecoders(run);
                 return EndSegment(run, cut);
             }
+            if (cut.CopiedPastTheCut())
+            {
+                DrainDecoders(run);
+                ReleaseHeldCopies(run);
+                return EndSegment(run, cut);
+            }
             ReleaseHeldSound(run);
             ReleaseHeldCopies(run);
             if (cut.Pending())
@@ -1370,6 +1404,22 @@ std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
     return text;
 }
 
+// A copied sound stream that received nothing in a part of a split whose pictures were written: the
+// part lies where the source's sound pauses, has stopped or has not started yet. Copied sound cannot
+// be filled with silence; the part is whole without it.
+bool SoundEmptyInPart(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const TranscodeContext* context = run->context;
+    if (ost->encodingNeeded || ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
+        (context->recordingTime == INT64_MAX && !context->fileSizeLimit))
+        return false;
+    for (const OutputStreamRecord* other : run->outputStreams)
+        if (other->fileIndex == ost->fileIndex && other->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            other->frameNumber > 0)
+            return true;
+    return false;
+}
+
 // Output streams that received nothing in a run that was not stopped: the job's log says why (each
 // reason once), and the job fails rather than end "done" with a stream that is not there.
 int CountEmptyStreams(TranscodeRun* run)
@@ -1380,6 +1430,13 @@ int CountEmptyStreams(TranscodeRun* run)
     {
         if (ost->frameNumber > 0)
             continue;
+        if (SoundEmptyInPart(run, ost))
+        {
+            ConverterMessage("%s: this part holds no sound, where the source's sound pauses or has stopped (copied "
+                             "sound is not filled with silence)\n",
+                             run->context->outputFiles[ost->fileIndex]->url);
+            continue;
+        }
         ++empty;
         std::string reason = WhyEmpty(run, ost);
         if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end())
@@ -1408,12 +1465,19 @@ void NoteStreamRates(TranscodeRun* run)
     }
 }
 
-// Seconds of the first encoded picture stream's output (0 without one).
+// Seconds of the first encoded picture stream's output, else of the first copied one's up to where
+// its last picture ends (0 without one).
 double PictureSeconds(const TranscodeRun* run)
 {
     for (const OutputStreamRecord* ost : run->outputStreams)
         if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
             return OutputStreamSeconds(ost);
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (!ost->encodingNeeded && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ost->frameNumber > 0)
+        {
+            const AVRational rate = ost->stream->avg_frame_rate;
+            return OutputStreamSeconds(ost) + (rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0);
+        }
     return 0;
 }
 

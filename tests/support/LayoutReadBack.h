@@ -13,6 +13,7 @@ extern "C"
 }
 
 #include <math.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct LaidOut
     std::vector<double> numberShown = std::vector<double>(1 << kCounterBits, -1);
     bool hasSound = false;
     int sampleRate = 0;
+    int soundFrames = 0; // packets of the first sound stream, a frame of its codec each
+    // Packets whose decoding time is not after the one before them in their stream.
+    int dtsNotRising = 0;
     double soundHeard = -1; // seconds: the first sample above the tone's quiet level
     double soundLast = -1;  // seconds: the last sample above it
     // Seconds: the first sample above it after a silence of kLayoutPause or more that follows sound.
@@ -190,11 +194,20 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
     }
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    std::vector<int64_t> lastDts(file->nb_streams, AV_NOPTS_VALUE);
     while (av_read_frame(file, packet) >= 0)
     {
         const int s = packet->stream_index;
         if (s == video && packet->size > 0)
             ++out.pictures;
+        if (s == audio && packet->size > 0)
+            ++out.soundFrames;
+        if (packet->dts != AV_NOPTS_VALUE)
+        {
+            if (lastDts[s] != AV_NOPTS_VALUE && packet->dts <= lastDts[s])
+                ++out.dtsNotRising;
+            lastDts[s] = packet->dts;
+        }
         if (decoders[s] && avcodec_send_packet(decoders[s], packet) >= 0)
             ReadLaidOutFrames(out, decoders[s], frame, file, file->streams[s]);
         av_packet_unref(packet);
@@ -210,5 +223,22 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
     av_packet_free(&packet);
     avformat_close_input(&file);
     return out;
+}
+
+// Reads back the numbered parts of a split output ("name - 01.ext", ...) until one is missing.
+inline std::vector<LaidOut> ReadLayoutParts(const std::string& output)
+{
+    const std::string stem = output.substr(0, output.rfind('.'));
+    const std::string extension = output.substr(output.rfind('.'));
+    std::vector<LaidOut> parts;
+    for (;;)
+    {
+        char suffix[16];
+        snprintf(suffix, sizeof(suffix), " - %02d", static_cast<int>(parts.size()) + 1);
+        LaidOut back = ReadLayout(stem + suffix + extension);
+        if (!back.opened)
+            return parts;
+        parts.push_back(back);
+    }
 }
 } // namespace rwtest

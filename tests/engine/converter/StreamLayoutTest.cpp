@@ -16,6 +16,7 @@ extern "C"
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ std::string LayoutScratch()
 
 using rwtest::LaidOut;
 using rwtest::ReadLayout;
+using rwtest::ReadLayoutParts;
 
 struct LayoutJob
 {
@@ -409,17 +411,9 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const std::string output = LayoutScratch() + "/" + table[i].output;
-        const std::string stem = output.substr(0, output.rfind('.'));
-        const std::string extension = output.substr(output.rfind('.'));
         int parts = 0, resumed = 0;
-        for (;;)
+        for (const LaidOut& back : ReadLayoutParts(LayoutScratch() + "/" + table[i].output))
         {
-            char suffix[16];
-            snprintf(suffix, sizeof(suffix), " - %02d", parts + 1);
-            const LaidOut back = ReadLayout(stem + suffix + extension);
-            if (!back.opened)
-                break;
             ++parts;
             if (back.soundResumed < 0)
                 continue;
@@ -494,23 +488,6 @@ TEST(StreamLayout, SeveralDamagedSoundTimesInARowAreNoPause)
     }
 }
 
-// Reads back the numbered parts of a split output ("name - 01.ext", ...) until one is missing.
-static std::vector<LaidOut> ReadParts(const std::string& output)
-{
-    const std::string stem = output.substr(0, output.rfind('.'));
-    const std::string extension = output.substr(output.rfind('.'));
-    std::vector<LaidOut> parts;
-    for (;;)
-    {
-        char suffix[16];
-        snprintf(suffix, sizeof(suffix), " - %02d", static_cast<int>(parts.size()) + 1);
-        LaidOut back = ReadLayout(stem + suffix + extension);
-        if (!back.opened)
-            return parts;
-        parts.push_back(back);
-    }
-}
-
 // A live recording (variable rate, written at its average) converted whole holds as many pictures
 // as its parts together: its last picture, which would come more than half a frame late in a
 // frame past the source's end, is not written one frame after the source, as the parts' cut at the
@@ -532,7 +509,7 @@ TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
         ASSERT_EQ(kEncoderDone, states[i + 1]);
         const LaidOut whole = ReadLayout(LayoutScratch() + "/" + table[i].output);
         int inParts = 0;
-        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i + 1].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i + 1].output);
         for (const LaidOut& part : parts)
             inParts += part.pictures;
         EXPECT_GE(parts.size(), 3u);
@@ -558,7 +535,7 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_EQ(parts.size(), 5u);
         double sound = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -595,7 +572,7 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_GE(parts.size(), 2u);
         double sound = 0, pictures = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -612,9 +589,9 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
     }
 }
 
-// A split whose sound stops while the pictures go on past the limit is cut on the pictures' time:
-// every part lasts its limit, the parts after the sound stopped are silence to their end, and the
-// log says where silence was put in.
+// A split whose sound stops while the pictures go on past the limit is cut on the pictures' time
+// (copied pictures too): every part lasts its limit, the parts after the sound stopped are silence
+// to their end, and the log says where silence was put in.
 TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 {
     rwtest::LogRecorder recorder;
@@ -623,6 +600,7 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
         {"sound_stops.mkv", "stops.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
         {"sound_stops.ts", "stops.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -t 2"},
         {"sound_stops.ts", "stops.mkv", "-vcodec mpeg4 -b 600 -acodec aac -ab 96 -t 2"},
+        {"sound_stops.ts", "stops_copied.ts", "-vcodec copy -acodec mp2 -ab 128 -t 2"},
     };
     const double kLimit = 2.0, kSource = 6.0; // seconds
     std::vector<std::string> logs;
@@ -633,7 +611,7 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
         EXPECT_NE(logs[i].find(" s of this part, where the source's sound pauses or has stopped\n"), std::string::npos)
             << logs[i];
-        const std::vector<LaidOut> parts = ReadParts(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         EXPECT_EQ(parts.size(), 3u);
         double pictures = 0;
         for (size_t p = 0; p < parts.size(); ++p)
@@ -648,6 +626,93 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
             pictures += back.PictureSeconds();
         }
         EXPECT_NEAR(pictures, kSource, 0.1);
+    }
+}
+
+// Stream copies keep every picture and every sound frame of the source once, with rising decoding
+// times, whole and in the parts of splits by time and size: sound stored a second ahead of its
+// pictures goes into the part of its own time alone; two captures joined whose clock goes back (a
+// little at a join, 2 s at the splice) keep the pictures after the splice at their place; a part
+// that lies wholly inside a pause of the sound, or after it stopped, holds its pictures without
+// sound and the log says so, and the sound resumes in step with its pictures.
+TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"sound_ahead.ts", "copy_ahead_size.ts", "-vcodec copy -acodec copy -fs 380000"},
+        {"sound_ahead20.ts", "copy_ahead_size.mp4", "-vcodec copy -acodec copy -fs 380000"},
+        {rwtest::kClockBackTs, "copy_back.ts", "-vcodec copy -acodec copy"},
+        {rwtest::kClockBackTs, "copy_back.mkv", "-vcodec copy -acodec copy"},
+        {rwtest::kClockBackTs, "copy_back.mp4", "-vcodec copy -acodec copy"},
+        {rwtest::kClockBackTs, "copy_back_time.ts", "-vcodec copy -acodec copy -t 2"},
+        {rwtest::kClockBackTs, "copy_back_size.mkv", "-vcodec copy -acodec copy -fs 380000"},
+        {"sound_pause15.ts", "copy_pause.ts", "-vcodec copy -acodec copy -t 5"},
+        {"sound_pause15.mkv", "copy_pause.mkv", "-vcodec copy -acodec copy -t 5"},
+        {"sound_pause15.mkv", "copy_pause.mp4", "-vcodec copy -acodec copy -t 5"},
+        {"sound_stops.ts", "copy_stops.ts", "-vcodec copy -acodec copy -t 2"},
+        {"sound_stops.mkv", "copy_stops.mkv", "-vcodec copy -acodec copy -t 2"},
+    };
+    const struct
+    {
+        size_t leastParts, mostParts; // 0: a whole output
+        int soundless;                // parts without sound
+        bool soundAsLong;             // each part's sound lasts as long as its pictures
+        double resume;                // seconds: where the sound resumes, in the last part (0: nowhere)
+    } expected[] = {
+        {2, 3, 0, true, 0},     {2, 10, 0, true, 0},    {0, 0, 0, true, 0},  {0, 0, 0, true, 0},
+        {0, 0, 0, true, 0},     {3, 3, 0, true, 0},     {2, 3, 0, true, 0},  {4, 4, 2, false, 17.5},
+        {4, 4, 2, false, 17.5}, {4, 4, 2, false, 17.5}, {3, 3, 2, false, 0}, {3, 3, 2, false, 0},
+    };
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    const std::string told = "this part holds no sound, where the source's sound pauses or has stopped";
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(std::string(table[i].source) + " -> " + table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::vector<LaidOut> parts =
+            expected[i].leastParts ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
+        ASSERT_GE(parts.size(), std::max<size_t>(expected[i].leastParts, 1));
+        ASSERT_LE(parts.size(), std::max<size_t>(expected[i].mostParts, 1));
+        int pictures = 0, soundFrames = 0, soundless = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.opened);
+            EXPECT_GT(back.pictures, 0);
+            EXPECT_EQ(back.dtsNotRising, 0);
+            pictures += back.pictures;
+            soundFrames += back.soundFrames;
+            soundless += back.soundFrames == 0;
+            if (expected[i].soundAsLong)
+                EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+        }
+        EXPECT_EQ(pictures, source.pictures);
+        EXPECT_EQ(soundFrames, source.soundFrames);
+        EXPECT_EQ(soundless, expected[i].soundless);
+        size_t notes = 0;
+        for (size_t at = logs[i].find(told); at != std::string::npos; at = logs[i].find(told, at + 1))
+            ++notes;
+        EXPECT_EQ(notes, static_cast<size_t>(expected[i].soundless)) << logs[i];
+        if (std::string(table[i].source) == rwtest::kClockBackTs && parts.size() == 1)
+        {
+            ASSERT_GE(parts[0].numberShown[0], 0);
+            ASSERT_GE(parts[0].numberShown[rwtest::kClockBackMark], 0);
+            EXPECT_NEAR(parts[0].numberShown[rwtest::kClockBackMark] - parts[0].numberShown[0],
+                        rwtest::kClockBackMarkSeconds, 0.06);
+        }
+        if (expected[i].resume > 0)
+        {
+            const LaidOut& last = parts.back();
+            const int number = static_cast<int>(lrint(expected[i].resume * 25));
+            ASSERT_GE(last.soundHeard, 0);
+            ASSERT_GE(last.numberShown[number], 0);
+            EXPECT_NEAR(last.soundHeard - last.numberShown[number], 0, 0.1);
+        }
     }
 }
 
@@ -868,17 +933,9 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
-        const std::string output = LayoutScratch() + "/" + table[i].output;
-        const std::string stem = output.substr(0, output.rfind('.'));
-        const std::string extension = output.substr(output.rfind('.'));
         int parts = 0, pictures = 0;
-        for (;;)
+        for (const LaidOut& back : ReadLayoutParts(LayoutScratch() + "/" + table[i].output))
         {
-            char suffix[16];
-            snprintf(suffix, sizeof(suffix), " - %02d", parts + 1);
-            const LaidOut back = ReadLayout(stem + suffix + extension);
-            if (!back.opened)
-                break;
             ++parts;
             SCOPED_TRACE(parts);
             pictures += back.pictures;

@@ -747,8 +747,9 @@ TEST(TranscodeLoopTest, VariableRateSplitPartsShowThePictureAtTheirStart)
 // Copied streams are cut at the first key frame of the video at or past the limit: every segment
 // starts its video with a key frame, and the segments together hold every packet of the source
 // exactly once, in order, also where the sound is stored a second ahead of its pictures (the sound
-// read before the cut's key frame that lies past it goes to the next segment alone). The sources
-// have a key frame each second.
+// read before the cut's key frame that lies past it goes to the next segment alone, in time and
+// size splits) and where the clock goes back (two captures joined). The sources have a key frame
+// each second.
 TEST(TranscodeLoopTest, StreamCopySegmentsKeepEveryPacketOnce)
 {
     std::string dir = rwtest::ScratchDir("transcode-copy-segments");
@@ -767,6 +768,8 @@ TEST(TranscodeLoopTest, StreamCopySegmentsKeepEveryPacketOnce)
         {"audio", rwtest::kAudioMp3, "mp3", "-t 1 -acodec copy", 3},
         {"ahead", "sound_ahead.ts", "ts", "-t 1 -vcodec copy -acodec copy", 0},
         {"ahead-mkv", "sound_ahead.ts", "mkv", "-t 1 -vcodec copy -acodec copy", 0},
+        {"ahead-size", "sound_ahead.ts", "ts", "-fs 380000 -vcodec copy -acodec copy", 0},
+        {"back", rwtest::kClockBackTs, "ts", "-t 2 -vcodec copy -acodec copy", 0},
     };
     for (const Case& c : cases)
     {
