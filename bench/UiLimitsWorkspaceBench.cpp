@@ -1,10 +1,11 @@
 // uilimits-workspace-bench
 // The MDI tab workspace on many children, stacked at the client's corner or cascaded, with and
 // without a skin, left to right and right to left: the time to attach it to an MDI client that has
-// n children, to create n children in it, the time the frame or the client alone takes to be resized
-// with it and the time to close a tenth of the children one by one (and, for reference, the same
-// without it), at a small and a large n with the ratios of inputs and times, as uilimits-bench
-// prints its paths. Needs an X server (bench/uilimits.sh starts one).
+// n children, to create n children in it, the time of the frame's first resize and of four, of four
+// resizes of the client alone and of closing a tenth of the children one by one, and the same in
+// the same frame without the workspace, at a small and a large n with the ratios of inputs and
+// times, as uilimits-bench prints its paths. The steps of one frame are timed in one run and shared
+// by their rows. Needs an X server (bench/uilimits.sh starts one).
 #include "BenchClock.h"
 #include "BenchGrowth.h"
 #include "tests/support/SkinMdiFrame.h"
@@ -18,11 +19,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
-// The frame's sizes of the resize: each step is one resize of the frame.
+// The frame's sizes of the resize: each step is one resize of the frame, the first one the first
+// resize the frame gets after the children are there.
 const SIZE kResizeSteps[] = {{760, 560}, {600, 420}, {820, 600}, {560, 380}};
 // The client's own sizes, with the frame left as it is (a frame whose docked bars come and go).
 const SIZE kClientSteps[] = {{700, 500}, {420, 300}, {780, 560}, {500, 340}};
@@ -31,13 +37,24 @@ const SIZE kClientSteps[] = {{700, 500}, {420, 300}, {780, 560}, {500, 340}};
 const int kCascadeStep = 22;
 const int kCascadeRun = 16;
 
+// The steps of a scenario, timed each on its own.
 enum Measure
 {
-    kAttach,       // the workspace attached
-    kCreate,       // the children created in the client (with the workspace attached first)
-    kResize,       // the frame resized through kResizeSteps
+    kAttach,       // the workspace attached to the client with its children
+    kCreate,       // the children created in the client (with the workspace attached first, or none)
+    kFirstResize,  // the frame's first resize (kResizeSteps[0])
+    kResize,       // the frame resized through kResizeSteps (the first one included)
     kClientResize, // the client resized through kClientSteps (its frame as it is)
     kClose,        // a tenth of the children closed one by one, each the one shown
+    kMeasureCount,
+};
+
+// How the children meet the workspace.
+enum Build
+{
+    kNoWorkspace, // none: the same frame without it, for reference
+    kAttached,    // created first, then the workspace attached
+    kCreatedIn,   // created in a client the workspace is attached to
 };
 
 enum Placement
@@ -52,228 +69,218 @@ enum Direction
     kRightToLeft, // the frame, its client and the children laid out right to left
 };
 
+struct Scenario
+{
+    Build build;
+    LPCWSTR skin; // a resource name, or none
+    Placement placement;
+    Direction direction;
+};
+
 struct Row
 {
     const char* name;
     Measure measure;
-    bool workspace;
-    LPCWSTR skin;
-    Placement placement;
+    Scenario scenario;
+    // The row's numbers of children (0: the table's, 1,000 and 2,000, or 2,000 and 5,000 heavy).
     int lower;
     int upper;
-    Direction direction;
 };
 
-LRESULT CALLBACK BenchFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Every step of one scenario with n children, timed: the children created (or the workspace
+// attached), then the frame resized, the client resized and a tenth of the children closed, under
+// the skin named or none, in the scenario's direction.
+struct Times
 {
-    HWND client = ::GetWindow(hwnd, GW_CHILD);
-    if (message == WM_CREATE)
-    {
-        const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        CLIENTCREATESTRUCT ccs = {};
-        ccs.idFirstChild = 50000;
-        client = ::CreateWindowExW(WS_EX_CLIENTEDGE | (create->dwExStyle & WS_EX_LAYOUTRTL), L"MDIClient", nullptr,
-                                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
-                                   nullptr, ::GetModuleHandleW(nullptr), &ccs);
-        return client ? 0 : -1;
-    }
-    return ::DefFrameProcW(hwnd, client, message, wParam, lParam);
-}
-
-LRESULT CALLBACK BenchChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return ::DefMDIChildProcW(hwnd, message, wParam, lParam);
-}
-
-// A shown MDI frame of SkinMdiFrame's size with its client, in the direction asked for; its children
-// captioned as SkinMdiFrame's are.
-class BenchFrame
-{
-  public:
-    explicit BenchFrame(Direction direction)
-    {
-        static bool registered = false;
-        if (!registered)
-        {
-            WNDCLASSW wc = {};
-            wc.hInstance = ::GetModuleHandleW(nullptr);
-            wc.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-            wc.lpfnWndProc = &BenchFrameProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-            wc.lpszClassName = L"RwWorkspaceBenchFrame";
-            ::RegisterClassW(&wc);
-            wc.lpfnWndProc = &BenchChildProc;
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-            wc.lpszClassName = L"RwWorkspaceBenchChild";
-            ::RegisterClassW(&wc);
-            registered = true;
-        }
-        m_hWnd =
-            ::CreateWindowExW(direction == kRightToLeft ? WS_EX_LAYOUTRTL : 0, L"RwWorkspaceBenchFrame", L"MDI frame",
-                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, rwtest::SkinMdiFrame::kWidth,
-                              rwtest::SkinMdiFrame::kHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-        m_hClient = ::GetWindow(m_hWnd, GW_CHILD);
-        ::ShowWindow(m_hWnd, SW_SHOW);
-        ::UpdateWindow(m_hWnd);
-        rwtest::SkinMdiFrame::Pump();
-    }
-    ~BenchFrame()
-    {
-        ::DestroyWindow(m_hWnd);
-        rwtest::SkinMdiFrame::Pump();
-    }
-    BenchFrame(const BenchFrame&) = delete;
-    BenchFrame& operator=(const BenchFrame&) = delete;
-
-    HWND hwnd() const
-    {
-        return m_hWnd;
-    }
-    HWND client() const
-    {
-        return m_hClient;
-    }
-    // A new captioned child at the place given in client coordinates (the message loop not turned).
-    void AddChild(LPCWSTR title, int x, int y, int cx, int cy)
-    {
-        MDICREATESTRUCTW create = {};
-        create.szClass = L"RwWorkspaceBenchChild";
-        create.szTitle = title;
-        create.hOwner = ::GetModuleHandleW(nullptr);
-        create.x = x;
-        create.y = y;
-        create.cx = cx;
-        create.cy = cy;
-        create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-        ::SendMessageW(m_hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
-    }
-
-  private:
-    HWND m_hWnd = nullptr;
-    HWND m_hClient = nullptr;
+    BenchTime step[kMeasureCount];
 };
 
-// The time one step takes with n children placed as the row says: the workspace attached to their
-// client, the children created, the frame or the client resized through their sizes, or children
-// closed (with the workspace on or, for reference, off), under the skin named (a resource name) or
-// none, in the row's direction.
-BenchTime Run(int count, const Row& row)
+// Steps no row asks for are left out (steps: a bit for each Measure).
+Times Run(int count, const Scenario& scenario, unsigned steps)
 {
     std::unique_ptr<CWVPSkinManager> skin;
-    if (row.skin)
+    if (scenario.skin)
     {
         skin.reset(new CWVPSkinManager());
         skin->GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
-        if (!skin->LoadSkin(nullptr, row.skin))
+        if (!skin->LoadSkin(nullptr, scenario.skin))
         {
-            fprintf(stderr, "the skin %ls did not load\n", reinterpret_cast<const wchar_t*>(row.skin));
+            fprintf(stderr, "the skin %ls did not load\n", reinterpret_cast<const wchar_t*>(scenario.skin));
             exit(1);
         }
     }
-    BenchTime took = {};
+    Times times = {};
     {
-        BenchFrame frame(row.direction);
+        rwtest::SkinMdiFrame frame(scenario.direction == kRightToLeft ? WS_EX_LAYOUTRTL : 0);
         CWVPTabClientWnd tabs;
         tabs.SetPaintManager(new CWVPTabPaintManager());
+        auto attach = [&]() {
+            tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE);
+            rwtest::SkinMdiFrame::Pump();
+        };
         auto addChildren = [&]() {
             for (int i = 0; i < count; ++i)
             {
-                const int at = row.placement == kCascaded ? (i % kCascadeRun) * kCascadeStep : 0;
-                frame.AddChild(rwtest::DocTitle(i + 1), at, at, 200, 150);
+                const int at = scenario.placement == kCascaded ? (i % kCascadeRun) * kCascadeStep : 0;
+                frame.CreateChild(rwtest::DocTitle(i + 1), at, at, 200, 150);
             }
             rwtest::SkinMdiFrame::Pump();
         };
-        if (row.measure != kCreate)
-            addChildren();
-        else if (row.workspace)
-        {
-            tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE);
+        auto timed = [](BenchTime& into, const std::function<void()>& step) {
+            const BenchTime start = BenchTimeNow();
+            step();
+            into = BenchTimeNow() - start;
+        };
+        auto resizeFrame = [&](const SIZE& size) {
+            ::SetWindowPos(frame.hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             rwtest::SkinMdiFrame::Pump();
-        }
-        BenchTime start = BenchTimeNow();
-        if (row.measure == kCreate)
+        };
+        if (scenario.build == kCreatedIn)
+            attach();
+        if (scenario.build == kAttached)
             addChildren();
-        else if (row.workspace)
-        {
-            tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE);
-            rwtest::SkinMdiFrame::Pump();
-        }
-        start = row.measure == kAttach || row.measure == kCreate ? start : BenchTimeNow();
-        if (row.measure == kResize)
-            for (const SIZE& size : kResizeSteps)
-            {
-                ::SetWindowPos(frame.hwnd(), nullptr, 0, 0, size.cx, size.cy,
-                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                rwtest::SkinMdiFrame::Pump();
-            }
-        if (row.measure == kClientResize)
-            for (const SIZE& size : kClientSteps)
-            {
-                ::SetWindowPos(frame.client(), nullptr, 0, 0, size.cx, size.cy,
-                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-                rwtest::SkinMdiFrame::Pump();
-            }
-        if (row.measure == kClose)
-            for (int i = 0; i < count / 10; ++i)
-            {
-                HWND shown = ::GetWindow(frame.client(), GW_CHILD);
-                if (!shown)
-                    break;
-                ::SendMessageW(frame.client(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(shown), 0);
-                rwtest::SkinMdiFrame::Pump();
-            }
-        took = BenchTimeNow() - start;
+        timed(times.step[scenario.build == kAttached ? kAttach : kCreate],
+              scenario.build == kAttached ? std::function<void()>(attach) : std::function<void()>(addChildren));
+        if (steps & ~(1u << kAttach | 1u << kCreate))
+            timed(times.step[kFirstResize], [&]() { resizeFrame(kResizeSteps[0]); });
+        if (steps & (1u << kResize | 1u << kClientResize | 1u << kClose))
+            timed(times.step[kResize], [&]() {
+                for (size_t i = 1; i < sizeof(kResizeSteps) / sizeof(kResizeSteps[0]); ++i)
+                    resizeFrame(kResizeSteps[i]);
+            });
+        times.step[kResize] = BenchTime{times.step[kResize].cpu + times.step[kFirstResize].cpu,
+                                        times.step[kResize].wall + times.step[kFirstResize].wall};
+        if (steps & (1u << kClientResize | 1u << kClose))
+            timed(times.step[kClientResize], [&]() {
+                for (const SIZE& size : kClientSteps)
+                {
+                    ::SetWindowPos(frame.client(), nullptr, 0, 0, size.cx, size.cy,
+                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    rwtest::SkinMdiFrame::Pump();
+                }
+            });
+        if (steps & 1u << kClose)
+            timed(times.step[kClose], [&]() {
+                for (int i = 0; i < count / 10; ++i)
+                {
+                    HWND shown = ::GetWindow(frame.client(), GW_CHILD);
+                    if (!shown)
+                        break;
+                    ::SendMessageW(frame.client(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(shown), 0);
+                    rwtest::SkinMdiFrame::Pump();
+                }
+            });
         if (tabs.GetSafeHwnd())
             tabs.DetachFromClient();
     }
     rwtest::SkinMdiFrame::Pump();
-    return took;
+    return times;
 }
+
+// The runs of each scenario, shared by its rows: a row's k-th run at n children is the scenario's
+// k-th run at n, made when the first of its rows asks for it (a flagged row asks for more).
+class ScenarioRuns
+{
+  public:
+    // The rows that will ask: a scenario's runs take only the steps its rows time.
+    explicit ScenarioRuns(const std::vector<const Row*>& rows)
+    {
+        for (const Row* row : rows)
+            m_steps[Key(row->scenario)] |= 1u << row->measure;
+    }
+    BenchTime Time(const Row& row, int count)
+    {
+        const std::string scenario = Key(row.scenario);
+        const int asked = m_asked[scenario + "/" + row.name + "/" + std::to_string(count)]++;
+        std::vector<Times>& runs = m_runs[scenario + "/" + std::to_string(count)];
+        if (runs.empty())
+            Run(count / 10 > 0 ? count / 10 : 1, row.scenario, m_steps[scenario]); // warm-up
+        while (int(runs.size()) <= asked)
+            runs.push_back(Run(count, row.scenario, m_steps[scenario]));
+        return runs[asked].step[row.measure];
+    }
+
+  private:
+    static std::string Key(const Scenario& scenario)
+    {
+        char key[64];
+        snprintf(key, sizeof(key), "%d %p %d %d", int(scenario.build), static_cast<const void*>(scenario.skin),
+                 int(scenario.placement), int(scenario.direction));
+        return key;
+    }
+    std::map<std::string, std::vector<Times>> m_runs;
+    std::map<std::string, int> m_asked;
+    std::map<std::string, unsigned> m_steps;
+};
 } // namespace
 
-// uilimits-workspace-bench [WORD [SMALL LARGE]]: every row, or those whose name holds WORD, at the
-// row's own numbers of children or at SMALL and LARGE. A row whose time grew faster than its
-// children is flagged.
+// uilimits-workspace-bench [--heavy] [WORD [SMALL LARGE]]: every row, or those whose name holds
+// WORD, at the row's own numbers of children or at SMALL and LARGE. The table of both directions
+// runs at 1,000 and 2,000 children, with --heavy at 2,000 and 5,000. A row whose time grew faster
+// than its children is flagged.
 int main(int argc, char** argv)
 {
+    const bool heavy = argc > 1 && !strcmp(argv[1], "--heavy");
+    if (heavy)
+        --argc, ++argv;
     const char* word = argc > 1 ? argv[1] : nullptr;
     const int givenLower = argc > 3 ? atoi(argv[2]) : 0, givenUpper = argc > 3 ? atoi(argv[3]) : 0;
     const LPCWSTR blue = L"NORMALBLUE_INI";
-    const Direction rtl = kRightToLeft;
-    const Row rows[] = {
-        {"workspace attached, no skin", kAttach, true, nullptr, kStacked, 250, 2000},
-        {"workspace attached, blue skin", kAttach, true, blue, kStacked, 250, 2000},
-        {"frame resized x4, no skin", kResize, true, nullptr, kStacked, 250, 2000},
-        {"frame resized x4, blue skin", kResize, true, blue, kStacked, 250, 2000},
-        {"the same, no workspace (ref.)", kResize, false, nullptr, kStacked, 250, 2000},
-        {"the same, skin, no workspace (ref.)", kResize, false, blue, kStacked, 250, 2000},
-        {"cascaded, attached, no skin", kAttach, true, nullptr, kCascaded, 1000, 5000},
-        {"cascaded, attached, blue skin", kAttach, true, blue, kCascaded, 1000, 5000},
-        {"cascaded, created, blue", kCreate, true, blue, kCascaded, 1000, 5000},
-        {"cascaded, created, no workspace", kCreate, false, blue, kCascaded, 1000, 5000},
-        {"cascaded, frame resized x4, blue", kResize, true, blue, kCascaded, 1000, 5000},
-        {"cascaded, frame, no workspace", kResize, false, blue, kCascaded, 1000, 5000},
-        {"cascaded, client resized x4, blue", kClientResize, true, blue, kCascaded, 1000, 5000},
-        {"cascaded, the same, no workspace", kClientResize, false, blue, kCascaded, 1000, 5000},
-        {"cascaded, a tenth closed, blue", kClose, true, blue, kCascaded, 1000, 5000},
-        {"cascaded, closed, no workspace", kClose, false, blue, kCascaded, 1000, 5000},
-        {"rtl cascaded, attached, blue", kAttach, true, blue, kCascaded, 250, 1000, rtl},
-        {"rtl cascaded, created, blue", kCreate, true, blue, kCascaded, 250, 1000, rtl},
-        {"rtl cascaded, created, no workspace", kCreate, false, blue, kCascaded, 250, 1000, rtl},
-        {"rtl cascaded, frame resized x4, blue", kResize, true, blue, kCascaded, 250, 1000, rtl},
-        {"rtl cascaded, frame, no workspace", kResize, false, blue, kCascaded, 250, 1000, rtl},
-        {"rtl cascaded, client resized x4", kClientResize, true, blue, kCascaded, 250, 1000, rtl},
-        {"rtl cascaded, client, no workspace", kClientResize, false, blue, kCascaded, 250, 1000, rtl},
+    const Scenario stacked = {kAttached, nullptr, kStacked, kLeftToRight};
+    const Scenario stackedBlue = {kAttached, blue, kStacked, kLeftToRight};
+    const Scenario stackedNone = {kNoWorkspace, nullptr, kStacked, kLeftToRight};
+    const Scenario stackedBlueNone = {kNoWorkspace, blue, kStacked, kLeftToRight};
+    std::vector<Row> rows = {
+        {"workspace attached, no skin", kAttach, stacked, 250, 2000},
+        {"workspace attached, blue skin", kAttach, stackedBlue, 250, 2000},
+        {"frame resized x4, no skin", kResize, stacked, 250, 2000},
+        {"frame resized x4, blue skin", kResize, stackedBlue, 250, 2000},
+        {"the same, no workspace (ref.)", kResize, stackedNone, 250, 2000},
+        {"the same, skin, no workspace (ref.)", kResize, stackedBlueNone, 250, 2000},
+        {"cascaded, attached, no skin", kAttach, {kAttached, nullptr, kCascaded, kLeftToRight}, 1000, 5000},
     };
-    BenchGrowthHeading(37);
-    for (const Row& row : rows)
+    // Cascaded under the blue skin, in both directions, beside the same frame without the workspace.
+    for (const Direction direction : {kLeftToRight, kRightToLeft})
     {
-        if (word && !strstr(row.name, word))
-            continue;
-        const int lower = givenLower > 0 ? givenLower : row.lower, upper = givenUpper > 0 ? givenUpper : row.upper;
-        Run(lower / 10 > 0 ? lower / 10 : 1, row); // warm-up
+        const Scenario attached = {kAttached, blue, kCascaded, direction};
+        const Scenario createdIn = {kCreatedIn, blue, kCascaded, direction};
+        const Scenario none = {kNoWorkspace, blue, kCascaded, direction};
+        const bool rtl = direction == kRightToLeft;
+        const std::vector<Row> table = {
+            {rtl ? "rtl cascaded, attached, blue" : "cascaded, attached, blue", kAttach, attached},
+            {rtl ? "rtl cascaded, created, blue" : "cascaded, created, blue", kCreate, createdIn},
+            {rtl ? "rtl cascaded, created, no workspace" : "cascaded, created, no workspace", kCreate, none},
+            {rtl ? "rtl cascaded, first resize, blue" : "cascaded, first resize, blue", kFirstResize, attached},
+            {rtl ? "rtl cascaded, first, no workspace" : "cascaded, first, no workspace", kFirstResize, none},
+            {rtl ? "rtl cascaded, frame resized x4, blue" : "cascaded, frame resized x4, blue", kResize, attached},
+            {rtl ? "rtl cascaded, frame, no workspace" : "cascaded, frame, no workspace", kResize, none},
+            {rtl ? "rtl cascaded, client resized x4, blue" : "cascaded, client resized x4, blue", kClientResize,
+             attached},
+            {rtl ? "rtl cascaded, client, no workspace" : "cascaded, the same, no workspace", kClientResize, none},
+        };
+        rows.insert(rows.end(), table.begin(), table.end());
+        // Closing right to left without the workspace grows faster than the children (a tenth of
+        // 100 and of 200 took 1.4 and 7.9 CPU-s): left to right only.
+        if (!rtl)
+        {
+            rows.push_back({"cascaded, a tenth closed, blue", kClose, attached});
+            rows.push_back({"cascaded, closed, no workspace", kClose, none});
+        }
+    }
+    std::vector<const Row*> chosen;
+    for (const Row& row : rows)
+        if (!word || strstr(row.name, word))
+            chosen.push_back(&row);
+    ScenarioRuns runs(chosen);
+    BenchGrowthHeading(37);
+    for (const Row* chosenRow : chosen)
+    {
+        const Row& row = *chosenRow;
+        const int ownLower = row.lower > 0 ? row.lower : heavy ? 2000 : 1000;
+        const int ownUpper = row.upper > 0 ? row.upper : heavy ? 5000 : 2000;
+        const int lower = givenLower > 0 ? givenLower : ownLower, upper = givenUpper > 0 ? givenUpper : ownUpper;
         BenchGrowthPrint(37, row.name, "windows", lower, upper,
-                         BenchMeasureGrowth(lower, upper, [&row](int count) { return Run(count, row); }));
+                         BenchMeasureGrowth(lower, upper, [&](int count) { return runs.Time(row, count); }));
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 # buttons, the tab workspace on existing MDI children and 1 MB tips, the time at a small and a large
 # input and the ratios of inputs and times; then the tab workspace attached and its frame resized
 # with and without a skin. Usage: bench/uilimits.sh [ITEM [WORD [SMALL LARGE]]]
-# or bench/uilimits.sh workspace [WORD [SMALL LARGE]] for the workspace's figures alone.
+# or bench/uilimits.sh workspace [--heavy] [WORD [SMALL LARGE]] for the workspace's figures alone
+# (--heavy: the rows of both directions at 2,000 and 5,000 children instead of 1,000 and 2,000).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
@@ -12,9 +13,10 @@ rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
 rw_bench_session uilimits-bench
 
-# The tab workspace on 250 and 2,000 MDI children (or SMALL and LARGE), attached and with its frame
-# resized, with and without the blue skin, beside the frame resized without it
-# (uilimits-workspace-bench); run after the paths of uilimits-bench when no ITEM is given.
+# The tab workspace on many MDI children (or SMALL and LARGE), attached, created in it, with its
+# frame and client resized and children closed, with and without the blue skin, in both directions,
+# beside the same frame without it (uilimits-workspace-bench); run after the paths of uilimits-bench
+# when no ITEM is given.
 workspace_figures()
 {
     RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target uilimits-workspace-bench

@@ -1,6 +1,7 @@
 // An MDI frame window of our own with its MDI client and captioned children, shown at the
-// screen's top-left corner: skin tests maximise, resize and arrange it, and the screenshot program
-// photographs it.
+// screen's top-left corner, left to right or right to left (WS_EX_LAYOUTRTL, the client alike):
+// skin and tab tests maximise, resize and arrange it, the screenshot program photographs it and the
+// workspace bench times it.
 #pragma once
 
 #include <windows.h>
@@ -29,11 +30,12 @@ class SkinMdiFrame
     static const int kWidth = 560;
     static const int kHeight = 380;
 
-    SkinMdiFrame()
+    explicit SkinMdiFrame(DWORD exStyle = 0)
     {
         Register();
-        m_hWnd = ::CreateWindowExW(0, kFrameClass, L"MDI frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, kWidth,
-                                   kHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        m_hWnd = ::CreateWindowExW(exStyle & WS_EX_LAYOUTRTL, kFrameClass, L"MDI frame",
+                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                   ::GetModuleHandleW(nullptr), nullptr);
         if (!m_hWnd)
             return;
         m_hClient = ::GetWindow(m_hWnd, GW_CHILD);
@@ -59,8 +61,16 @@ class SkinMdiFrame
     {
         return m_hClient;
     }
-    // A new captioned child of the client, at the place given in client coordinates.
+    // A new captioned child of the client, at the place given in client coordinates, and the
+    // message loop turned.
     HWND AddChild(LPCWSTR title, int x, int y, int cx, int cy)
+    {
+        HWND child = CreateChild(title, x, y, cx, cy);
+        Pump();
+        return child;
+    }
+    // The same without turning the loop (children created one after another).
+    HWND CreateChild(LPCWSTR title, int x, int y, int cx, int cy)
     {
         MDICREATESTRUCTW create = {};
         create.szClass = kChildClass;
@@ -71,10 +81,7 @@ class SkinMdiFrame
         create.cx = cx;
         create.cy = cy;
         create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-        HWND child =
-            reinterpret_cast<HWND>(::SendMessageW(m_hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-        Pump();
-        return child;
+        return reinterpret_cast<HWND>(::SendMessageW(m_hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
     }
     static void Pump()
     {
@@ -105,9 +112,10 @@ class SkinMdiFrame
         HWND client = ::GetWindow(hwnd, GW_CHILD);
         if (message == WM_CREATE)
         {
+            const CREATESTRUCTW* frame = reinterpret_cast<const CREATESTRUCTW*>(lParam);
             CLIENTCREATESTRUCT ccs = {};
             ccs.idFirstChild = 50000;
-            client = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"MDIClient", nullptr,
+            client = ::CreateWindowExW(WS_EX_CLIENTEDGE | (frame->dwExStyle & WS_EX_LAYOUTRTL), L"MDIClient", nullptr,
                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
                                        hwnd, nullptr, ::GetModuleHandleW(nullptr), &ccs);
             return client ? 0 : -1;

@@ -383,6 +383,10 @@ BOOL CWVPTabClientWnd::AttachToClient(HWND frame, HWND client, BOOL enableGroupi
     if (!m_pPaintManager)
         SetPaintManager(new CWVPTabPaintManager());
     m_pActiveWorkspace = CreateWorkspace(0);
+    m_hWatchedParent = ::GetParent(m_hWnd);
+    if (m_hWatchedParent)
+        ::SetWindowSubclass(m_hWatchedParent, &ParentProc, reinterpret_cast<UINT_PTR>(this),
+                            reinterpret_cast<DWORD_PTR>(this));
     ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
     {
         // The children give up their captions with the client's drawing off; the layout that
@@ -424,6 +428,10 @@ void CWVPTabClientWnd::Forget()
     // A client whose drawing is off for a resize or for children created gets it back at the end.
     const BOOL drawingOff = m_bMirroredResize || m_bCreatingQuietly;
     m_bMirroredResize = FALSE;
+    m_hMirroredBy = nullptr;
+    if (m_hWatchedParent)
+        ::RemoveWindowSubclass(m_hWatchedParent, &ParentProc, reinterpret_cast<UINT_PTR>(this));
+    m_hWatchedParent = nullptr;
     m_bCreatingQuietly = FALSE;
     m_nPendingCreates = 0;
     for (INT_PTR i = 0; i < m_arrWorkspaces.GetSize(); ++i)
@@ -1027,28 +1035,32 @@ void CWVPTabClientWnd::RepaintMovedChildren(const ChildGroups& moved)
     }
 }
 
-void CWVPTabClientWnd::BeginMirroredResize(const WINDOWPOS* pos)
+void CWVPTabClientWnd::BeginMirroredResize(HWND window, const WINDOWPOS* pos)
 {
-    // A right-to-left client counts its children's places from its right edge: a change of its
-    // width moves every child, and the window system would work out and repaint what each move
-    // uncovers among the siblings (seconds a resize with a thousand children). The children go with
-    // the client's drawing off; the client and the child each page shows are repainted afterwards.
+    // A right-to-left window counts its children's places from its right edge: a change of its
+    // width moves every child of a right-to-left client, and in a right-to-left frame the client
+    // with all its children. The window system would work out and repaint what each move uncovers
+    // among the siblings, and repaint every child a frame's resize moved (seconds a resize with a
+    // thousand children). They go with the client's drawing off; the client and the child each page
+    // shows are repainted afterwards.
     if (m_bMirroredResize || !pos || (pos->flags & SWP_NOSIZE) || m_mapChildItems.size() <= kQuietMoveCount ||
-        !(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) || !::IsWindowVisible(m_hWnd))
+        !(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) || !::IsWindowVisible(m_hWnd))
         return;
     CRect now;
-    ::GetWindowRect(m_hWnd, &now);
+    ::GetWindowRect(window, &now);
     if (pos->cx == now.Width())
         return;
     ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
     m_bMirroredResize = TRUE;
+    m_hMirroredBy = window;
 }
 
-void CWVPTabClientWnd::EndMirroredResize()
+void CWVPTabClientWnd::EndMirroredResize(HWND window)
 {
-    if (!m_bMirroredResize)
+    if (!m_bMirroredResize || window != m_hMirroredBy)
         return;
     m_bMirroredResize = FALSE;
+    m_hMirroredBy = nullptr;
     ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     RepaintMovedChildren(FindShownChildren());
@@ -1267,6 +1279,28 @@ LRESULT CALLBACK CWVPTabClientWnd::ChildProc(HWND hwnd, UINT message, WPARAM wPa
     return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
+LRESULT CALLBACK CWVPTabClientWnd::ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                              DWORD_PTR data)
+{
+    CWVPTabClientWnd* self = reinterpret_cast<CWVPTabClientWnd*>(data);
+    try
+    {
+        if (message == WM_WINDOWPOSCHANGING)
+            self->BeginMirroredResize(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+        if (message == WM_WINDOWPOSCHANGED)
+        {
+            // The parent's WM_SIZE, which resizes the client, comes from its WM_WINDOWPOSCHANGED.
+            const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+            self->EndMirroredResize(hwnd);
+            return result;
+        }
+    }
+    catch (...)
+    {
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 void CWVPTabClientWnd::Paint(CDC* dc)
 {
     CRect client;
@@ -1361,11 +1395,11 @@ LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_WINDOWPOSCHANGING:
-        BeginMirroredResize(reinterpret_cast<const WINDOWPOS*>(lParam));
+        BeginMirroredResize(m_hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
         break;
     case WM_WINDOWPOSCHANGED: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-        EndMirroredResize();
+        EndMirroredResize(m_hWnd);
         return result;
     }
     case WM_SIZE: {

@@ -281,10 +281,11 @@ class CWVPTabClientWnd : public CWnd
     void RepaintMovedChildren(const ChildGroups& moved);
     void BeginQuietCreate();
     void EndQuietCreate();
-    // A right-to-left client whose width changes moves its children with its drawing off (from the
-    // client's WM_WINDOWPOSCHANGING to its WM_WINDOWPOSCHANGED), then repaints what shows.
-    void BeginMirroredResize(const WINDOWPOS* pos);
-    void EndMirroredResize();
+    // A right-to-left client whose width changes, or one in a right-to-left parent whose width
+    // changes, moves with its children with its drawing off (from that window's
+    // WM_WINDOWPOSCHANGING to its WM_WINDOWPOSCHANGED), then repaints what shows.
+    void BeginMirroredResize(HWND window, const WINDOWPOS* pos);
+    void EndMirroredResize(HWND window);
     void AddMissingChildren();
     void RemoveWorkspace(int index);
     void DeleteRetiredWorkspaces();
@@ -299,6 +300,9 @@ class CWVPTabClientWnd : public CWnd
     void Forget();
     static LRESULT CALLBACK ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR data);
+    // Watches the client's parent for the resizes that mirror the client (see BeginMirroredResize).
+    static LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR data);
 
     CArray<CWorkspace*> m_arrWorkspaces;
     // Groups removed while a drag of one of them runs: deleted when the drag has returned.
@@ -323,6 +327,10 @@ class CWVPTabClientWnd : public CWnd
     HDC m_hDesktopDC;
     BOOL m_bLockedDesktop;
     BOOL m_bMirroredResize = FALSE;
+    // The window whose resize turned the drawing off (the client or its parent), and the parent
+    // watched.
+    HWND m_hMirroredBy = nullptr;
+    HWND m_hWatchedParent = nullptr;
     // Children created since the last layout, and whether the client's drawing is off until it.
     int m_nPendingCreates = 0;
     BOOL m_bCreatingQuietly = FALSE;

@@ -117,6 +117,8 @@ class TabClientWndTest : public ::testing::TestWithParam<rwtest::WideParam>
             }
         }
     }
+    // The body of CascadedChildrenCostWhatTheShownChildrenCost in the frame made last.
+    void ExpectShownChildrenCost();
     COLORREF PixelAt(CPoint point) const
     {
         ::UpdateWindow(frame->client());
@@ -699,12 +701,13 @@ TEST_P(TabClientWndTest, ManyChildrenMoveAndChangeWithTheClientsDrawingOff)
     }
 }
 
-// The window-system work each child received: style changes, and moves or sizes (a frame
-// recalculation counts as a move).
+// The window-system work each child received: style changes, moves or sizes (a frame
+// recalculation counts as a move), and paints of its frame or its inside.
 struct ChildWork
 {
     std::map<HWND, int> restyled;
     std::map<HWND, int> moved;
+    std::map<HWND, int> painted;
     int Restyled() const
     {
         return int(restyled.size());
@@ -712,6 +715,10 @@ struct ChildWork
     int Moved() const
     {
         return int(moved.size());
+    }
+    int PaintedBeside(HWND shown) const
+    {
+        return int(painted.size()) - int(painted.count(shown));
     }
 };
 
@@ -725,6 +732,8 @@ LRESULT CALLBACK CountWork(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 {
     if (message == WM_STYLECHANGED && wParam == WPARAM(GWL_STYLE))
         ++Work().restyled[hwnd];
+    if (message == WM_PAINT || message == WM_NCPAINT)
+        ++Work().painted[hwnd];
     if (message == WM_WINDOWPOSCHANGED)
     {
         const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
@@ -734,14 +743,31 @@ LRESULT CALLBACK CountWork(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-// Cascaded children are attached, resized and closed at the cost of the children shown: only the
-// child the page shows gives up its caption and stands on the page, a child beneath it is moved
-// at most once (shrunk to nothing where it sticks out of the page), a resize moves the shown child,
-// a close the one that comes up. Every child gave up its caption and was moved at attaching, and
-// with a skin each reshaped and repainted its frame: 5,000 children took 5 s to attach, 3 s to
-// resize. A child that comes up later gives up its caption then, and every one gets it back when
-// the workspace leaves.
+// Cascaded children are attached, resized and closed at the cost of the children shown, left to
+// right and right to left: only the child the page shows gives up its caption and stands on the
+// page, a child beneath it is moved at most once (shrunk to nothing where it sticks out of the
+// page), a resize moves and paints the shown child, a close the one that comes up. Every child gave
+// up its caption and was moved at attaching, and with a skin each reshaped and repainted its frame:
+// 5,000 children took 5 s to attach, 3 s to resize. In a right-to-left frame, whose client and
+// children a change of its width moves, every child beneath the shown one was repainted by each
+// resize (6 s for four resizes with 1,000 under a skin). A child that comes up later gives up its
+// caption then, and every one gets it back when the workspace leaves.
 TEST_P(TabClientWndTest, CascadedChildrenCostWhatTheShownChildrenCost)
+{
+    for (const DWORD layout : {DWORD(0), DWORD(WS_EX_LAYOUTRTL)})
+    {
+        SCOPED_TRACE(layout ? "right to left" : "left to right");
+        client.reset();
+        docs.clear();
+        frame.reset();
+        frame.reset(new rwtest::SkinMdiFrame(layout));
+        ExpectShownChildrenCost();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void TabClientWndTest::ExpectShownChildrenCost()
 {
     const int count = 48;
     for (int i = 0; i < count; ++i)
@@ -779,6 +805,8 @@ TEST_P(TabClientWndTest, CascadedChildrenCostWhatTheShownChildrenCost)
         EXPECT_EQ(0, Work().Restyled()) << "children restyled by a resize";
         EXPECT_EQ(1, Work().Moved()) << "children moved by a resize";
         EXPECT_GE(Work().moved[shown], 1) << "the shown child moved";
+        EXPECT_EQ(0, Work().PaintedBeside(shown)) << "children beneath the shown one painted by a resize";
+        EXPECT_GE(Work().painted[shown], 1) << "the shown child painted";
     }
 
     // The shown child closed, again and again: the one that comes up gives up its caption and
