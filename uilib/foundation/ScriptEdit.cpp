@@ -146,6 +146,15 @@ LRESULT SelectionFollowed(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+// The field places its caret by its own measure of the letters, not where the runs are drawn: a
+// caret there would stand over the letters (over the first letter of a log's text). A focused
+// field hides the caret it makes on taking the focus or a new font; losing the focus destroys it.
+void HideFieldCaret(HWND edit)
+{
+    if (::GetFocus() == edit)
+        ::HideCaret(edit);
+}
+
 LRESULT CALLBACK ScriptEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     EditState* state = reinterpret_cast<EditState*>(data);
@@ -167,13 +176,23 @@ LRESULT CALLBACK ScriptEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
             return 0;
         case WM_ERASEBKGND:
             return 1; // the paint lays the ground
+        case WM_SETFONT: {
+            const LRESULT result = ::DefSubclassProc(edit, message, wParam, lParam);
+            HideFieldCaret(edit);
+            return result;
+        }
         case WM_NCDESTROY:
             ::RemoveWindowSubclass(edit, ScriptEditProc, kSubclassId);
             delete state;
             break;
         default:
             if (MovesSelection(message))
-                return SelectionFollowed(edit, message, wParam, lParam);
+            {
+                const LRESULT result = SelectionFollowed(edit, message, wParam, lParam);
+                if (message == WM_SETFOCUS)
+                    HideFieldCaret(edit);
+                return result;
+            }
             break;
         }
     }
@@ -196,6 +215,7 @@ bool CWVPScriptEdit::Attach(HWND edit)
         delete state;
         return false;
     }
+    HideFieldCaret(edit);
     ::InvalidateRect(edit, nullptr, TRUE);
     return true;
 }

@@ -600,6 +600,34 @@ struct ScreenSampler
         return picture.Painted();
     }
 };
+// The pictures, over three blinks of the caret, in which the screen at the focused field's caret
+// differs from the field's own paint: a caret shown over its letters.
+int CaretMarks(ShellHarness& shell, HWND field)
+{
+    GUITHREADINFO info = {sizeof info};
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(field, nullptr), &info) || info.hwndCaret != field)
+        return 0;
+    RECT caret = info.rcCaret, client = {};
+    ::InflateRect(&caret, 1, 0);
+    ::GetClientRect(field, &client);
+    ::IntersectRect(&caret, &caret, &client);
+    DibCanvas painted(client.right, client.bottom), shown(client.right, client.bottom);
+    ::SendMessageW(field, WM_PRINTCLIENT, WPARAM(painted.dc()), PRF_CLIENT | PRF_ERASEBKGND);
+    POINT origin = {0, 0};
+    ::ClientToScreen(field, &origin);
+    int marks = 0;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 3 * ::GetCaretBlinkTime())
+    {
+        shell.Pump(1);
+        HDC screen = ::GetDC(nullptr);
+        ::BitBlt(shown.dc(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+        marks += rwtest::DifferingPixels(painted, shown, caret) > 0;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return marks;
+}
 } // namespace
 
 // Add Folder of many clips: the rows show as they come, and once the first are shown the list never
@@ -1194,6 +1222,11 @@ TEST_F(TaskListScenario, LogWindowAndPropertiesFollowTheRows)
         return rwtest::Utf8(text);
     };
     EXPECT_EQ(shown(), "first task's log\r\n");
+    // Its text, drawn by runs of faces, has the focus and no caret over its first letter.
+    HWND text = log->GetDlgItem(CLogDialog::kTextId)->m_hWnd;
+    m_shell->Pump();
+    EXPECT_EQ(::GetFocus(), text);
+    EXPECT_EQ(CaretMarks(*m_shell, text), 0) << "pictures with a caret over the log's letters";
     m_list->SelectRow(1);
     EXPECT_EQ(shown(), "second task's log\r\n");
     // Its close button ends it; the frame forgets it once the click is over.
