@@ -278,6 +278,77 @@ TEST_F(ItemListTest, TheBarTakesTheTint)
     EXPECT_EQ(RGB(GetBValue(bar), GetGValue(bar), GetRValue(bar)), canvas.At(shown.left + 2, shown.top + 2));
 }
 
+// The list draws its rows' check boxes and images itself, as the control draws them, pixel for
+// pixel: checked and unchecked, each image, in a plain row, a selected one and one without an image,
+// with the list focused and not, on the list's ground colour and on another.
+TEST_F(ItemListTest, RowImagesDrawnByTheListLookAsTheControlDrawsThem)
+{
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    // Images as the task list's are made: a strip of 16-bit pictures with a mask colour.
+    const int kImages = 3, kSize = 16;
+    const COLORREF kMask = RGB(255, 0, 255);
+    HIMAGELIST images = ::ImageList_Create(kSize, kSize, ILC_MASK | ILC_COLOR16, kImages, 1);
+    ASSERT_TRUE(images);
+    {
+        DibCanvas strip(kSize * kImages, kSize);
+        const COLORREF colours[kImages] = {RGB(200, 30, 30), RGB(30, 160, 30), RGB(30, 30, 200)};
+        for (int i = 0; i < kImages; ++i)
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    ::SetPixel(strip.dc(), i * kSize + x, y, (x + y) % 3 == 0 ? kMask : colours[i]);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(strip.dc(), kSize * kImages, kSize);
+        HDC copy = ::CreateCompatibleDC(strip.dc());
+        HGDIOBJ old = ::SelectObject(copy, bitmap);
+        ::BitBlt(copy, 0, 0, kSize * kImages, kSize, strip.dc(), 0, 0, SRCCOPY);
+        ::SelectObject(copy, old);
+        ::DeleteDC(copy);
+        ASSERT_EQ(0, ::ImageList_AddMasked(images, bitmap, kMask));
+        ::DeleteObject(bitmap);
+    }
+    ListView_SetImageList(m_list.m_hWnd, images, LVSIL_SMALL);
+    m_list.SetRowImage(0, 1);
+    m_list.SetRowImage(1, 2);
+    m_list.SetRowImage(2, -1);
+    m_list.SetCheck(1, TRUE);
+    m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    CRect client;
+    m_list.GetClientRect(&client);
+    auto shot = [&](bool itself) {
+        m_list.DrawImagesItself(itself);
+        DibCanvas canvas(client.Width(), client.Height());
+        m_list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                pixels.push_back(canvas.At(x, y));
+        return pixels;
+    };
+    for (const COLORREF ground : {::GetSysColor(COLOR_WINDOW), RGB(250, 240, 200)})
+        for (const bool focused : {false, true})
+        {
+            SCOPED_TRACE(std::string(focused ? "focused" : "not focused") +
+                         (ground == RGB(250, 240, 200) ? ", tinted" : ""));
+            ListView_SetBkColor(m_list.m_hWnd, ground);
+            ::SetFocus(focused ? m_list.m_hWnd : nullptr);
+            ASSERT_EQ(focused, ::GetFocus() == m_list.m_hWnd);
+            const std::vector<COLORREF> control = shot(false);
+            const std::vector<COLORREF> drawn = shot(true);
+            EXPECT_TRUE(drawn == control)
+                << "first pixel that differs: "
+                << std::mismatch(drawn.begin(), drawn.end(), control.begin()).first - drawn.begin();
+            // The images are there: the check box and the image of the rows show their colours.
+            EXPECT_NE(shot(true), [&] {
+                m_list.SetRowImage(0, -1);
+                std::vector<COLORREF> without = shot(true);
+                m_list.SetRowImage(0, 1);
+                return without;
+            }());
+        }
+    m_list.DrawImagesItself(false);
+    ListView_SetImageList(m_list.m_hWnd, nullptr, LVSIL_SMALL);
+    ::ImageList_Destroy(images);
+}
+
 TEST_F(ItemListTest, DeletingARowOrAllRowsLeavesNoRecordBehind)
 {
     ASSERT_TRUE(m_list.DeleteRow(0));
