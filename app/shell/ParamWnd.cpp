@@ -12,6 +12,7 @@
 #include "app/shell/SplitOption.h"
 #include "uilib/foundation/ScriptEdit.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace
@@ -609,9 +610,10 @@ bool CParamWnd::WaitForCloseUp(int comboId)
 
 BOOL CParamWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    // What a control shows after the user worked it is no longer known to match the tasks: the
-    // next selection shows them again whole.
-    if (lParam)
+    // What an editing control shows after the user worked it is no longer known to match the
+    // tasks: the next selection shows them again whole. The name box's own changes count not.
+    if (lParam &&
+        std::find(std::begin(kEditingIds), std::end(kEditingIds), int(LOWORD(wParam))) != std::end(kEditingIds))
         m_shownValid = false;
     const int id = LOWORD(wParam);
     if (id == m_entryAtCloseUp && lParam)
