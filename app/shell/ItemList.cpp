@@ -650,17 +650,13 @@ void CItemList::ReturnCheckImages()
     m_noCheckImages = nullptr;
 }
 
-const CItemList::ImagePicture* CItemList::PictureOf(HIMAGELIST list, int index, const CSize& size, bool givenSize,
-                                                    COLORREF back)
+HBITMAP CItemList::ImagePicture(HIMAGELIST list, int index, const CSize& size, bool givenSize, COLORREF back)
 {
     const auto key = std::make_tuple(list, index, int(size.cx), int(size.cy), givenSize, back);
     const auto found = m_imagePictures.find(key);
     if (found != m_imagePictures.end())
-        return found->second.colour ? &found->second : nullptr;
-    ImagePicture& kept = m_imagePictures[key];
-    // Drawn on two grounds: a pixel alike on both is the image's own, one that shows each ground is
-    // where the image lets the ground show; any other (blended with the ground) leaves the image to
-    // its list.
+        return found->second ? static_cast<HBITMAP>(found->second->m_hObject) : nullptr;
+    // Drawn on two grounds: a picture that differs between them shows what lies beneath.
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = size.cx;
@@ -669,7 +665,7 @@ const CItemList::ImagePicture* CItemList::PictureOf(HIMAGELIST list, int index, 
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::unique_ptr<CBitmap> pictures[2];
-    DWORD* bits[2] = {};
+    const DWORD* bits[2] = {};
     const COLORREF grounds[2] = {kFirstGround, kSecondGround};
     for (int i = 0; i < 2; ++i)
     {
@@ -679,7 +675,7 @@ const CItemList::ImagePicture* CItemList::PictureOf(HIMAGELIST list, int index, 
             return nullptr;
         pictures[i].reset(new CBitmap);
         pictures[i]->Attach(bitmap);
-        bits[i] = static_cast<DWORD*>(pixels);
+        bits[i] = static_cast<const DWORD*>(pixels);
         HGDIOBJ old = ::SelectObject(m_imageDC.m_hDC, bitmap);
         const RECT all = {0, 0, size.cx, size.cy};
         HBRUSH brush = ::CreateSolidBrush(grounds[i]);
@@ -690,52 +686,26 @@ const CItemList::ImagePicture* CItemList::PictureOf(HIMAGELIST list, int index, 
         ::GdiFlush();
         ::SelectObject(m_imageDC.m_hDC, old);
     }
-    // The grounds as the DIB holds them.
-    DWORD groundBits[2] = {};
-    for (int i = 0; i < 2; ++i)
-        groundBits[i] =
-            (DWORD(GetRValue(grounds[i])) << 16) | (DWORD(GetGValue(grounds[i])) << 8) | DWORD(GetBValue(grounds[i]));
-    bool seeThrough = false;
-    for (LONG i = 0; i < size.cx * size.cy; ++i)
-    {
-        if (bits[0][i] == bits[1][i])
-            continue;
-        if ((bits[0][i] & 0xFFFFFF) != groundBits[0] || (bits[1][i] & 0xFFFFFF) != groundBits[1])
-            return nullptr;
-        seeThrough = true;
-        // The mask keeps what lies beneath there (and), the picture adds nothing to it (or).
-        bits[0][i] = 0;
-        bits[1][i] = 0xFFFFFFFF;
-    }
-    if (seeThrough)
-        for (LONG i = 0; i < size.cx * size.cy; ++i)
-            if (bits[1][i] != 0xFFFFFFFF)
-                bits[1][i] = 0;
-    kept.colour = std::move(pictures[0]);
-    if (seeThrough)
-        kept.mask = std::move(pictures[1]);
-    return &kept;
+    const bool alike = std::equal(bits[0], bits[0] + size.cx * size.cy, bits[1]);
+    std::unique_ptr<CBitmap>& kept = m_imagePictures[key];
+    if (alike)
+        kept = std::move(pictures[0]);
+    return kept ? static_cast<HBITMAP>(kept->m_hObject) : nullptr;
 }
 
 void CItemList::DrawImage(HIMAGELIST list, int index, HDC dc, const CRect& at, bool givenSize, COLORREF back)
 {
     if (at.IsRectEmpty())
         return;
-    const ImagePicture* picture = PictureOf(list, index, at.Size(), givenSize, back);
+    HBITMAP picture = ImagePicture(list, index, at.Size(), givenSize, back);
     if (!picture)
     {
         ::ImageList_DrawEx(list, index, dc, at.left, at.top, givenSize ? at.Width() : 0, givenSize ? at.Height() : 0,
                            back, CLR_DEFAULT, ILD_NORMAL);
         return;
     }
-    HGDIOBJ old =
-        ::SelectObject(m_imageDC.m_hDC, picture->mask ? picture->mask->m_hObject : picture->colour->m_hObject);
-    if (picture->mask)
-    {
-        ::BitBlt(dc, at.left, at.top, at.Width(), at.Height(), m_imageDC.m_hDC, 0, 0, SRCAND);
-        ::SelectObject(m_imageDC.m_hDC, picture->colour->m_hObject);
-    }
-    ::BitBlt(dc, at.left, at.top, at.Width(), at.Height(), m_imageDC.m_hDC, 0, 0, picture->mask ? SRCPAINT : SRCCOPY);
+    HGDIOBJ old = ::SelectObject(m_imageDC.m_hDC, picture);
+    ::BitBlt(dc, at.left, at.top, at.Width(), at.Height(), m_imageDC.m_hDC, 0, 0, SRCCOPY);
     ::SelectObject(m_imageDC.m_hDC, old);
 }
 

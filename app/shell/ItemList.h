@@ -145,15 +145,8 @@ class CItemList : public CWVListCtrl
     // Draws an image as ImageList_DrawEx does with these arguments: from a picture made once, where
     // what it draws does not depend on what lies beneath, otherwise by the image list.
     void DrawImage(HIMAGELIST list, int index, HDC dc, const CRect& at, bool givenSize, COLORREF back);
-    // An image drawn once: its pixels, and where the ground shows through it a mask (white there,
-    // black elsewhere), drawn as the mask kept (and) and the pixels added (or).
-    struct ImagePicture
-    {
-        std::unique_ptr<CBitmap> colour;
-        std::unique_ptr<CBitmap> mask;
-    };
-    // The picture of an image drawn so, made on first use; null where it blends with the ground.
-    const ImagePicture* PictureOf(HIMAGELIST list, int index, const CSize& size, bool givenSize, COLORREF back);
+    // The picture of an image drawn so, made on first use; null where it depends on the ground.
+    HBITMAP ImagePicture(HIMAGELIST list, int index, const CSize& size, bool givenSize, COLORREF back);
     // Gives the control its check box images back.
     void ReturnCheckImages();
     // Repaints the row's check box and image only.
@@ -195,5 +188,5 @@ class CItemList : public CWVListCtrl
     HIMAGELIST m_checkImages = nullptr;
     HIMAGELIST m_noCheckImages = nullptr;
     CDC m_imageDC;
-    std::map<std::tuple<HIMAGELIST, int, int, int, bool, COLORREF>, ImagePicture> m_imagePictures;
+    std::map<std::tuple<HIMAGELIST, int, int, int, bool, COLORREF>, std::unique_ptr<CBitmap>> m_imagePictures;
 };
