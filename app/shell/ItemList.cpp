@@ -24,11 +24,6 @@ const int kImageTextPadding = 2;
 const int kLabelGroundInset = 1;
 const UINT kCellTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 const int kBarTextMargin = 2;
-// Two grounds an image picture is drawn on: one that shows alike on both does not depend on what
-// lies beneath it.
-const COLORREF kFirstGround = RGB(255, 0, 255);
-const COLORREF kSecondGround = RGB(0, 255, 0);
-const DWORD kSubItemPostPaint = CDDS_ITEMPOSTPAINT | CDDS_SUBITEM;
 
 // Holds the list's repainting while it changes many rows, then repaints it once.
 class RepaintOnceGuard
@@ -304,13 +299,6 @@ LRESULT CItemList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A click or a key that leaves one row selected deselects the others one by one, and the list
     // would repaint each: with several selected it repaints once, afterwards.
-    if (message == WM_PAINT || message == WM_PRINTCLIENT)
-    {
-        // A paint that ended early leaves no image request without its image.
-        const LRESULT painted = CWVListCtrl::WindowProc(message, wParam, lParam);
-        m_painting = false;
-        return painted;
-    }
     const bool mayDeselect = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN;
     if (!mayDeselect || GetSelectedCount() < 2)
         return CWVListCtrl::WindowProc(message, wParam, lParam);
@@ -327,7 +315,7 @@ void CItemList::OnGetDispInfo(NMHDR* header, LRESULT* result)
     if (!record || !m_records.count(const_cast<AppendData*>(record)))
         return;
     if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0)
-        item.iImage = record->image >= 0 && DrawsRowImage(item.iItem) ? NoImage() : record->image;
+        item.iImage = record->image;
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
     {
         const bool held =
@@ -506,7 +494,6 @@ void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
         m_focusedWhilePainting = ::GetFocus() == m_hWnd;
         RECT box;
         m_partsInPaint = ::GetClipBox(draw->nmcd.hdc, &box) == COMPLEXREGION;
-        m_painting = true;
     }
     // The list draws every cell of a row between the first and the last column that the paint
     // reaches, asking each for its text: of a tick's changed cells far apart, most are clipped away.
@@ -517,8 +504,6 @@ void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
     }
     if ((draw->nmcd.dwDrawStage & CDDS_ITEMPOSTPAINT) == CDDS_ITEMPOSTPAINT)
     {
-        if (m_imagesItself && draw->nmcd.dwDrawStage == kSubItemPostPaint && draw->iSubItem == 0)
-            DrawRowImages(draw);
         if (int(draw->nmcd.dwItemSpec) == m_runsRow && draw->iSubItem == m_runsColumn)
             DrawCellRuns(draw);
         m_runsRow = m_runsColumn = -1;
@@ -529,8 +514,6 @@ void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
     DrawProgressCell(draw, result);
     if (draw->nmcd.dwDrawStage == kCellStage)
         *result |= CDRF_NEWFONT;
-    if (m_imagesItself && draw->nmcd.dwDrawStage == kCellStage && draw->iSubItem == 0 && !(*result & CDRF_SKIPDEFAULT))
-        *result |= CDRF_NOTIFYPOSTPAINT;
     if (runs && !(*result & CDRF_SKIPDEFAULT))
     {
         m_runsRow = int(draw->nmcd.dwItemSpec);
@@ -597,143 +580,9 @@ void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
                     &text, format);
 }
 
-int CItemList::NoImage() const
-{
-    // Past the last image: the control lays the row out as for any image, and draws none (no image
-    // at all, -1, lays its name out elsewhere).
-    HIMAGELIST images = ListView_GetImageList(m_hWnd, LVSIL_SMALL);
-    return images ? ::ImageList_GetImageCount(images) : -1;
-}
-
-bool CItemList::DrawsRowImage(int row) const
-{
-    return m_imagesItself && m_painting &&
-           !(m_focusedWhilePainting && (GetItemState(row, LVIS_SELECTED | LVIS_CUT) & (LVIS_SELECTED | LVIS_CUT)));
-}
-
-void CItemList::DrawImagesItself(bool itself)
-{
-    if (!m_hWnd)
-        return;
-    m_imagePictures.clear();
-    if (!itself)
-    {
-        ReturnCheckImages();
-        m_imagesItself = false;
-        Invalidate(FALSE);
-        return;
-    }
-    if (!m_imageDC.m_hDC && !m_imageDC.CreateCompatibleDC(nullptr))
-        return;
-    HIMAGELIST checks = ListView_GetImageList(m_hWnd, LVSIL_STATE);
-    int cx = 0, cy = 0;
-    if (!m_checkImages && checks && ::ImageList_GetIconSize(checks, &cx, &cy))
-    {
-        // The control draws its state images by their index: in a list without images it draws
-        // nothing, and a list of the same size keeps its rows' layout and where a click checks.
-        m_noCheckImages = ::ImageList_Create(cx, cy, ILC_COLOR32, 0, 1);
-        if (!m_noCheckImages)
-            return;
-        m_checkImages = ListView_SetImageList(m_hWnd, m_noCheckImages, LVSIL_STATE);
-    }
-    m_imagesItself = true;
-    Invalidate(FALSE);
-}
-
-void CItemList::ReturnCheckImages()
-{
-    if (!m_checkImages)
-        return;
-    ListView_SetImageList(m_hWnd, m_checkImages, LVSIL_STATE);
-    m_checkImages = nullptr;
-    ::ImageList_Destroy(m_noCheckImages);
-    m_noCheckImages = nullptr;
-}
-
-HBITMAP CItemList::ImagePicture(HIMAGELIST list, int index, const CSize& size, bool givenSize, COLORREF back)
-{
-    const auto key = std::make_tuple(list, index, int(size.cx), int(size.cy), givenSize, back);
-    const auto found = m_imagePictures.find(key);
-    if (found != m_imagePictures.end())
-        return found->second ? static_cast<HBITMAP>(found->second->m_hObject) : nullptr;
-    // Drawn on two grounds: a picture that differs between them shows what lies beneath.
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::unique_ptr<CBitmap> pictures[2];
-    const DWORD* bits[2] = {};
-    const COLORREF grounds[2] = {kFirstGround, kSecondGround};
-    for (int i = 0; i < 2; ++i)
-    {
-        void* pixels = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(m_imageDC.m_hDC, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-        if (!bitmap)
-            return nullptr;
-        pictures[i].reset(new CBitmap);
-        pictures[i]->Attach(bitmap);
-        bits[i] = static_cast<const DWORD*>(pixels);
-        HGDIOBJ old = ::SelectObject(m_imageDC.m_hDC, bitmap);
-        const RECT all = {0, 0, size.cx, size.cy};
-        HBRUSH brush = ::CreateSolidBrush(grounds[i]);
-        ::FillRect(m_imageDC.m_hDC, &all, brush);
-        ::DeleteObject(brush);
-        ::ImageList_DrawEx(list, index, m_imageDC.m_hDC, 0, 0, givenSize ? size.cx : 0, givenSize ? size.cy : 0, back,
-                           CLR_DEFAULT, ILD_NORMAL);
-        ::GdiFlush();
-        ::SelectObject(m_imageDC.m_hDC, old);
-    }
-    const bool alike = std::equal(bits[0], bits[0] + size.cx * size.cy, bits[1]);
-    std::unique_ptr<CBitmap>& kept = m_imagePictures[key];
-    if (alike)
-        kept = std::move(pictures[0]);
-    return kept ? static_cast<HBITMAP>(kept->m_hObject) : nullptr;
-}
-
-void CItemList::DrawImage(HIMAGELIST list, int index, HDC dc, const CRect& at, bool givenSize, COLORREF back)
-{
-    if (at.IsRectEmpty())
-        return;
-    HBITMAP picture = ImagePicture(list, index, at.Size(), givenSize, back);
-    if (!picture)
-    {
-        ::ImageList_DrawEx(list, index, dc, at.left, at.top, givenSize ? at.Width() : 0, givenSize ? at.Height() : 0,
-                           back, CLR_DEFAULT, ILD_NORMAL);
-        return;
-    }
-    HGDIOBJ old = ::SelectObject(m_imageDC.m_hDC, picture);
-    ::BitBlt(dc, at.left, at.top, at.Width(), at.Height(), m_imageDC.m_hDC, 0, 0, SRCCOPY);
-    ::SelectObject(m_imageDC.m_hDC, old);
-}
-
-void CItemList::DrawRowImages(const NMLVCUSTOMDRAW* draw)
-{
-    const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-    CRect icon;
-    if (!GetItemRect(row, &icon, LVIR_ICON))
-        return;
-    ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&icon), 2);
-    // The check box stands left of the image, at its own size, in the image list's own colours.
-    int cx = 0, cy = 0;
-    const int check = int((GetItemState(row, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12);
-    if (m_checkImages && check > 0 && ::ImageList_GetIconSize(m_checkImages, &cx, &cy))
-        DrawImage(m_checkImages, check - 1, draw->nmcd.hdc, CRect(icon.left - cx, icon.top, icon.left, icon.top + cy),
-                  false, CLR_DEFAULT);
-    // The image fills the icon's place on the list's ground colour.
-    const AppendData* record = RecordOf(row);
-    HIMAGELIST images = ListView_GetImageList(m_hWnd, LVSIL_SMALL);
-    if (images && record && record->image >= 0 && DrawsRowImage(row))
-        DrawImage(images, record->image, draw->nmcd.hdc, icon, true, ListView_GetBkColor(m_hWnd));
-}
-
 void CItemList::OnDestroy()
 {
     DeleteAllItems();
-    ReturnCheckImages();
-    m_imagePictures.clear();
     Default();
 }
 

@@ -7,10 +7,7 @@
 #include "uilib/controls/ListCtrl.h"
 #include "uilib/foundation/ScriptText.h"
 
-#include <map>
-#include <memory>
 #include <new>
-#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -108,11 +105,6 @@ class CItemList : public CWVListCtrl
     static int FilledWidth(const RECT& inside, float percent);
 
     virtual void DrawProgressCell(NMLVCUSTOMDRAW* draw, LRESULT* result);
-    // Whether the list draws its rows' check boxes and images itself, from pictures made once, or
-    // leaves them to the control, whose image lists make a device context for every image they draw
-    // (most of a tick's repaint where tasks end and start). Drawn itself, they look the same; call
-    // it once the check boxes are on.
-    void DrawImagesItself(bool itself);
 
   protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -135,20 +127,6 @@ class CItemList : public CWVListCtrl
     void DrawCellRuns(const NMLVCUSTOMDRAW* draw);
     // Whether any of the cell being drawn is in what the paint draws.
     bool CellInPaint(const NMLVCUSTOMDRAW* draw) const;
-    // Whether the control leaves the row's image to the list: while the list paints, unless the
-    // row is selected in the focused list (the control then blends it with the highlight).
-    bool DrawsRowImage(int row) const;
-    // The image index the control is given for a row whose image the list draws.
-    int NoImage() const;
-    // Draws the row's check box and image where and as the control draws them.
-    void DrawRowImages(const NMLVCUSTOMDRAW* draw);
-    // Draws an image as ImageList_DrawEx does with these arguments: from a picture made once, where
-    // what it draws does not depend on what lies beneath, otherwise by the image list.
-    void DrawImage(HIMAGELIST list, int index, HDC dc, const CRect& at, bool givenSize, COLORREF back);
-    // The picture of an image drawn so, made on first use; null where it depends on the ground.
-    HBITMAP ImagePicture(HIMAGELIST list, int index, const CSize& size, bool givenSize, COLORREF back);
-    // Gives the control its check box images back.
-    void ReturnCheckImages();
     // Repaints the row's check box and image only.
     void InvalidateImages(int row);
     // Repaints the row's progress cell only.
@@ -180,13 +158,4 @@ class CItemList : public CWVListCtrl
     int m_batchDepth = 0;
     CRgn m_batchRegion; // what the repaint batch collected
     CDC m_measureDC;    // measures texts: made once
-    // The rows' images drawn by the list itself: whether they are, whether the control paints now
-    // (its image requests then get none), the control's check box images (it is given an empty
-    // list of their size, which keeps its layout and clicks), and the pictures made of them.
-    bool m_imagesItself = false;
-    bool m_painting = false;
-    HIMAGELIST m_checkImages = nullptr;
-    HIMAGELIST m_noCheckImages = nullptr;
-    CDC m_imageDC;
-    std::map<std::tuple<HIMAGELIST, int, int, int, bool, COLORREF>, std::unique_ptr<CBitmap>> m_imagePictures;
 };

@@ -275,8 +275,6 @@ BOOL CListWnd::OnInitDialog()
         m_list.SetImageList(&m_statusImages, LVSIL_SMALL);
     }
     m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, kListExStyles, kListExStyles);
-    // A tick where tasks end and start repaints their check boxes and images.
-    m_list.DrawImagesItself(true);
     for (int column = 0; column < kColumnCount; ++column)
         m_list.InsertColumn(column, LangMgr::GetText(kColumns[column].key), kColumns[column].format,
                             kColumns[column].width);
