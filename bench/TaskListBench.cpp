@@ -220,10 +220,20 @@ int SelectedRows(CListWnd* list)
     return int(list->m_list.GetSelectedCount());
 }
 
-// What the ticks of a kind took and left to repaint.
+// The CPU seconds of the calling thread alone: a tick's figures are milliseconds, finer than the
+// Wine server's CPU clock counts.
+double ThreadCpuNow()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// What the ticks of a kind took (wall and the UI thread's CPU) and left to repaint.
 struct TickFigures
 {
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     double largestPercent = 0;
 };
 
@@ -247,12 +257,14 @@ void PrintTicks(const char* kind, TickFigures ticks)
         return;
     }
     std::sort(ticks.seconds.begin(), ticks.seconds.end());
+    std::sort(ticks.cpuSeconds.begin(), ticks.cpuSeconds.end());
     const double median = 1000 * ticks.seconds[ticks.seconds.size() / 2];
+    const double cpuMedian = 1000 * ticks.cpuSeconds[ticks.cpuSeconds.size() / 2];
     const bool timeMet = median <= kTickGoalMs, shareMet = ticks.largestPercent <= kTickShareGoal;
-    printf("%-34s median %.1f ms, longest %.1f ms of %d (goal: at most %.0f ms): %s; at most %.2f %% of the list "
-           "(goal: at most %.0f %%): %s\n",
-           kind, median, 1000 * ticks.seconds.back(), int(ticks.seconds.size()), kTickGoalMs, Verdict(timeMet),
-           ticks.largestPercent, kTickShareGoal, Verdict(shareMet));
+    printf("%-34s median %.1f ms (UI thread's CPU %.1f ms), longest %.1f ms of %d (goal: at most %.0f ms): %s; at "
+           "most %.2f %% of the list (goal: at most %.0f %%): %s\n",
+           kind, median, cpuMedian, 1000 * ticks.seconds.back(), int(ticks.seconds.size()), kTickGoalMs,
+           Verdict(timeMet), ticks.largestPercent, kTickShareGoal, Verdict(shareMet));
 }
 } // namespace
 
@@ -371,25 +383,31 @@ int main(int argc, char** argv)
                 const int selected = SelectedRows(list);
                 // The engine's part first, so that it is seen on its own: the timer's own poll then
                 // finds nothing new.
+                const double cpuStart = ThreadCpuNow();
                 start = BenchNow();
                 CVideoManager::PollProgress();
-                const double polled = BenchNow() - start;
+                const double polled = BenchNow() - start, polledCpu = ThreadCpuNow() - cpuStart;
                 list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
                 const double handled = BenchNow() - start - polled;
+                const double handledCpu = ThreadCpuNow() - cpuStart - polledCpu;
                 const UpdateArea pending = PendingUpdate(list->m_list.m_hWnd);
                 list->m_list.UpdateWindow();
-                const double took = BenchNow() - start;
+                const double took = BenchNow() - start, tookCpu = ThreadCpuNow() - cpuStart;
                 const int changes = Changes(states, TaskStates());
                 TickFigures& figures = changes ? changingTicks : steadyTicks;
                 figures.seconds.push_back(took);
+                figures.cpuSeconds.push_back(tookCpu);
                 figures.largestPercent = std::max(figures.largestPercent, pending.percent);
                 // A tick where tasks end and start also repaints their cells (state, image, check); a
                 // selected row that ends loses its check and with it its selection, and repaints whole.
-                printf("progress tick %d, %d running:        %.1f ms (engine poll %.1f, list %.1f, repaint %.1f ms), "
-                       "%d rectangles, %.2f %% of the list; %d tasks changed state, %d rows deselected%s\n",
-                       tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * polled, 1000 * handled,
-                       1000 * (took - polled - handled), pending.rects, pending.percent, changes,
-                       selected - SelectedRows(list), quick ? " (right after the last)" : "");
+                printf(
+                    "progress tick %d, %d running:        %.1f ms (engine poll %.1f, list %.1f, repaint %.1f ms; CPU "
+                    "%.1f: %.1f, %.1f, %.1f ms), %d rectangles, %.2f %% of the list; %d tasks changed state, %d rows "
+                    "deselected%s\n",
+                    tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * polled, 1000 * handled,
+                    1000 * (took - polled - handled), 1000 * tookCpu, 1000 * polledCpu, 1000 * handledCpu,
+                    1000 * (tookCpu - polledCpu - handledCpu), pending.rects, pending.percent, changes,
+                    selected - SelectedRows(list), quick ? " (right after the last)" : "");
                 Pump(app);
             }
             PrintTicks("steady tick (no state change)", steadyTicks);
@@ -407,6 +425,7 @@ int main(int argc, char** argv)
             CRect cell;
             list->m_list.GetSubItemRect(row, CListWnd::kColumnLength, LVIR_BOUNDS, cell);
             const LPARAM at = MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y);
+            const double cpuStart = ThreadCpuNow();
             start = BenchNow();
             list->m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
             list->m_list.SendMessage(WM_LBUTTONUP, 0, at);
@@ -416,11 +435,11 @@ int main(int argc, char** argv)
             list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
             const double panels = BenchNow() - start;
             frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            const double took = BenchNow() - start;
+            const double took = BenchNow() - start, tookCpu = ThreadCpuNow() - cpuStart;
             printf("selecting one row of %d selected: %.1f ms (click %.1f, messages %.1f, panels %.1f, repaint %.1f "
-                   "ms), %d selected (goal: at most %.0f ms): %s\n",
+                   "ms; the UI thread's CPU %.1f ms), %d selected (goal: at most %.0f ms): %s\n",
                    before, 1000 * took, 1000 * clicked, 1000 * (pumped - clicked), 1000 * (panels - pumped),
-                   1000 * (took - panels), SelectedRows(list), kSelectOneGoalMs,
+                   1000 * (took - panels), 1000 * tookCpu, SelectedRows(list), kSelectOneGoalMs,
                    Verdict(1000 * took <= kSelectOneGoalMs));
         }
         if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)

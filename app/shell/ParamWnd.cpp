@@ -12,6 +12,9 @@
 #include "app/shell/SplitOption.h"
 #include "uilib/foundation/ScriptEdit.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 const UINT kMixed = static_cast<UINT>(-1);
@@ -42,6 +45,7 @@ const int kMovableIds[CParamWnd::kMovableCount] = {1110, 1111, 1112, 1115, 1116,
 const int kEditingIds[] = {CParamWnd::kResolutionId, CParamWnd::kVideoQualityId, CParamWnd::kAudioQualityId,
                            CParamWnd::kSubtitleId,   CParamWnd::kSplitId,        CParamWnd::kVolumeId,
                            CParamWnd::kVolumeSpinId, CParamWnd::kRatioId};
+static_assert(std::size(kEditingIds) == CParamWnd::kEditingCount, "one enabling kept per editing control");
 const LPCWSTR kLevelKeys[] = {L"highest", L"higher", L"normal", L"lower", L"lowest"};
 const LPCWSTR kSubtitleKeys[] = {L"auto", L"none", L"browse"};
 
@@ -90,6 +94,17 @@ void ResetCombo(HWND combo)
 {
     ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     ::EnableWindow(combo, TRUE);
+}
+
+// The parameters the panel shows, by group and name.
+const LPCWSTR kShownParams[][2] = {{L"video", L"s"},  {L"video", L"vb"},  {L"normal", L"target"}, {L"audio", L"ab"},
+                                   {L"normal", L"t"}, {L"normal", L"fs"}, {L"audio", L"vol"}};
+
+void AppendField(CString& key, const CString& field)
+{
+    CString length;
+    length.Format(L"%d:", field.GetLength());
+    key += length + field;
 }
 } // namespace
 
@@ -209,10 +224,22 @@ LRESULT CParamWnd::OnPanelReloadTexts(WPARAM, LPARAM)
 
 void CParamWnd::ReloadTexts()
 {
+    // The lists hold texts of the language too: the next selection fills them again.
+    m_shownValid = false;
     SetItemLangTexts(m_hWnd, kParamTexts);
 }
 
 void CParamWnd::EnableControls(bool enable)
+{
+    // Held off, the controls keep what they show: showing the same again only enables them again.
+    if (enable)
+        m_shownValid = false;
+    else
+        m_heldOff = true;
+    SetControlsEnabled(enable);
+}
+
+void CParamWnd::SetControlsEnabled(bool enable)
 {
     for (int id : kEditingIds)
         ::EnableWindow(::GetDlgItem(m_hWnd, id), enable ? TRUE : FALSE);
@@ -283,6 +310,14 @@ void CParamWnd::SetTasks(const std::vector<int>& ids)
     if (!m_ids.empty())
     {
         LoadFromTasks();
+        // Filling the lists costs the window system a message per entry and the panel a repaint: a
+        // selection whose tasks show alike (the same profile, mostly) keeps them as they are.
+        if (m_shownValid && ShownKey() == m_shownKey)
+        {
+            if (m_heldOff)
+                RestoreShownEnabling();
+            return;
+        }
         Refresh();
         return;
     }
@@ -314,7 +349,7 @@ void CParamWnd::LoadFromTasks()
 void CParamWnd::Refresh()
 {
     ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
-    EnableControls(true);
+    SetControlsEnabled(true);
     ShowResolution();
     ShowVideoQuality();
     ShowAudioQuality();
@@ -332,6 +367,46 @@ void CParamWnd::Refresh()
     }
     ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    for (size_t i = 0; i < std::size(kEditingIds); ++i)
+        m_shownEnabled[i] = ::IsWindowEnabled(::GetDlgItem(m_hWnd, kEditingIds[i])) != FALSE;
+    m_shownKey = ShownKey();
+    m_shownValid = true;
+    m_heldOff = false;
+}
+
+void CParamWnd::RestoreShownEnabling()
+{
+    for (size_t i = 0; i < std::size(kEditingIds); ++i)
+        ::EnableWindow(::GetDlgItem(m_hWnd, kEditingIds[i]), m_shownEnabled[i] ? TRUE : FALSE);
+    m_heldOff = false;
+}
+
+CString CParamWnd::ShownKey() const
+{
+    // Every field is written with its length, so that no two different sets of texts run together
+    // alike.
+    CString key;
+    key.Format(L"%d|%u|%d|", m_audioOnly ? 1 : 0, m_working.m_subtitleMode, m_working.m_keepAspect);
+    AppendField(key, m_working.m_subtitleFile);
+    for (const auto& shown : kShownParams)
+    {
+        SubParameters param;
+        if (!FindParam(shown[0], shown[1], param))
+        {
+            key += L"-";
+            continue;
+        }
+        key += L"+";
+        AppendField(key, param.m_value);
+        for (const CStringArray* list : {&param.m_valueList, &param.m_displayList})
+        {
+            key += L"[";
+            for (INT_PTR i = 0; i < list->GetSize(); ++i)
+                AppendField(key, list->GetAt(i));
+            key += L"]";
+        }
+    }
+    return key;
 }
 
 bool CParamWnd::FindParam(LPCWSTR group, LPCWSTR name, SubParameters& out) const
@@ -535,6 +610,11 @@ bool CParamWnd::WaitForCloseUp(int comboId)
 
 BOOL CParamWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // What an editing control shows after the user worked it is no longer known to match the
+    // tasks: the next selection shows them again whole. The name box's own changes count not.
+    if (lParam &&
+        std::find(std::begin(kEditingIds), std::end(kEditingIds), int(LOWORD(wParam))) != std::end(kEditingIds))
+        m_shownValid = false;
     const int id = LOWORD(wParam);
     if (id == m_entryAtCloseUp && lParam)
     {

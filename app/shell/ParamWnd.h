@@ -32,6 +32,8 @@ class CParamWnd : public CDialog
     static const int kMovableCount = 17;
     static const int kSplitCustomSize = 8;
     static const int kSplitCustomTime = 9;
+    // The controls that edit the tasks' parameters.
+    static const int kEditingCount = 8;
 
     CParamWnd();
     ~CParamWnd() override;
@@ -84,6 +86,10 @@ class CParamWnd : public CDialog
   private:
     void LoadFromTasks();
     void Refresh();
+    // What Refresh shows of the working task, as one text: equal texts show alike.
+    CString ShownKey() const;
+    void SetControlsEnabled(bool enable);
+    void RestoreShownEnabling();
     void ShowResolution();
     void ShowVideoQuality();
     void ShowAudioQuality();
@@ -108,4 +114,10 @@ class CParamWnd : public CDialog
     RECT m_saved[kMovableCount];
     // The list whose dialog entry is selected in its dropped list, taken when the list closes on it.
     int m_entryAtCloseUp = 0;
+    // What the controls show, when it is known: the key of the last Refresh, the controls' enabling
+    // it left, and whether the controls were held off since without changing what they show.
+    bool m_shownValid = false;
+    bool m_heldOff = false;
+    CString m_shownKey;
+    bool m_shownEnabled[kEditingCount] = {};
 };

@@ -469,3 +469,55 @@ TEST_F(ParamWndTest, LanguageSwitchKeepsTheSelections)
     EXPECT_EQ(0, Selected(CParamWnd::kSplitId));
     EXPECT_EQ(kTaskSubtitleKeep, Task(a)->m_subtitleMode);
 }
+
+// A selection that shows as the last did keeps the lists as they are: what it shows is still every
+// selected task's own, after the controls were held off for a running task, after an edit that
+// changed one task, and after the user typed into a field without applying it.
+TEST_F(ParamWndTest, ASelectionShownAlikeShowsItsTasksOwnValues)
+{
+    const int a = Add("a.mp4");
+    const int b = Add("b.mp4");
+    const int c = Add("c.mp4");
+    Task(c)->m_setting.SetParamValue(L"vol", L"50");
+    auto enabling = [&] {
+        std::string flags;
+        for (int id : {CParamWnd::kResolutionId, CParamWnd::kVideoQualityId, CParamWnd::kAudioQualityId,
+                       CParamWnd::kSubtitleId, CParamWnd::kSplitId, CParamWnd::kVolumeId, CParamWnd::kRatioId})
+            flags += ::IsWindowEnabled(Item(id)) ? '1' : '0';
+        return flags;
+    };
+    auto volume = [&] {
+        WCHAR shown[32] = {};
+        ::GetWindowTextW(Item(CParamWnd::kVolumeId), shown, 32);
+        return rwtest::Utf8(shown);
+    };
+    Select({a});
+    const std::string enabled = enabling();
+    const std::string volumeOfA = volume();
+
+    // Held off as the list holds them for a running task, then a task like it selected.
+    m_panel.EnableControls(false);
+    Select({b});
+    EXPECT_EQ(enabled, enabling());
+
+    // An edit changes the task shown; the other task keeps its own value.
+    const int quality = Selected(CParamWnd::kVideoQualityId);
+    const int other = quality == 0 ? 1 : 0;
+    Choose(CParamWnd::kVideoQualityId, other);
+    EXPECT_EQ(other, Selected(CParamWnd::kVideoQualityId));
+    Select({a});
+    EXPECT_EQ(quality, Selected(CParamWnd::kVideoQualityId));
+
+    // Typed and not applied: the next task like it shows its own volume, not the typed text.
+    HWND edit = Item(CParamWnd::kVolumeId);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (const WCHAR* typed = L"77"; *typed; ++typed)
+        ::SendMessageW(edit, WM_CHAR, *typed, 0);
+    ASSERT_EQ("77", volume());
+    Select({a});
+    EXPECT_EQ(volumeOfA, volume());
+
+    // Another value of the same list shows.
+    Select({c});
+    EXPECT_EQ("50", volume());
+}
