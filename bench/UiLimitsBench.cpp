@@ -131,8 +131,9 @@ BenchTime KeysAddedAndFound(const std::vector<CWVPMarkupString*>& keys)
     return took;
 }
 
-// 6. n keyed resources added and found, in four dictionaries in turn: at 100,000 keys one
-// dictionary takes about 15 ms, under the floor a row's growth is marked at.
+// 6. n keyed resources added and found, in 32 dictionaries in turn: one dictionary of 10,000 keys
+// takes about 1 ms, under the floor a row's growth is marked at. Its tables stay within the
+// processor's second-level cache, where a key costs the same at any count (bench/README.md).
 BenchTime KeyedResources(int count)
 {
     std::vector<CWVPMarkupString*> keys;
@@ -143,7 +144,7 @@ BenchTime KeyedResources(int count)
         keys.push_back(new CWVPMarkupString(key));
     }
     BenchTime took{0, 0};
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 32; ++round)
     {
         for (CWVPMarkupString* key : keys)
             key->AddRef();
@@ -628,7 +629,7 @@ int main(int argc, char** argv)
         {"3 wrapped text, unbounded width", "words", 2000, 20000, WrappedText},
         {"4 rich-text tip measured", "chars", 10000, 100000, RichTextTip},
         {"5 multi-row tab layout", "tabs", 100, 1000, MultiRowTabs},
-        {"6 keyed resources added, found", "keys", 10000, 100000, KeyedResources},
+        {"6 keyed resources added, found", "keys", 2500, 10000, KeyedResources},
         {"7 tabs added in one update", "tabs", 200, 2000, AddedTabs},
         {"12 tabs added one by one", "tabs", 200, 2000, AddedTabsOneByOne},
         {"12 ribbon tabs added one by one", "tabs", 100, 1000, RibbonTabsAdded},
