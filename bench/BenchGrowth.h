@@ -5,6 +5,8 @@
 
 #include "BenchClock.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -16,6 +18,18 @@ const double kBenchGrowthFloorSeconds = 0.02;
 const double kBenchGrowthSlack = 1.5;
 // The rounds a row is measured at most: a flag that stays after this many is growth.
 const int kBenchGrowthRounds = 3;
+
+// Keeps the memory the process once had: by default the C library hands blocks over 128 KB (and
+// then over the largest one freed) back to the kernel as they are freed and trims the heap's top,
+// so that a path on a large input meets fresh pages at every run, each a page fault (with the
+// processors' address caches flushed as the block is unmapped), while a path on a small input reuses
+// the pages of its earlier runs. Call it first thing: then both inputs run on reused memory, as a
+// program that has been running does.
+inline void BenchKeepMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest it takes
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
 
 // The row's mark: "FASTER" where the time grew faster than the input, "" otherwise.
 inline const char* BenchGrowthMark(double inputRatio, double timeRatio, double largeSeconds)

@@ -131,7 +131,9 @@ BenchTime KeysAddedAndFound(const std::vector<CWVPMarkupString*>& keys)
     return took;
 }
 
-// 6. n keyed resources added and found.
+// 6. n keyed resources added and found, in 32 dictionaries in turn: one dictionary of 10,000 keys
+// takes about 1 ms, under the floor a row's growth is marked at. Its tables stay within the
+// processor's second-level cache, where a key costs the same at any count (bench/README.md).
 BenchTime KeyedResources(int count)
 {
     std::vector<CWVPMarkupString*> keys;
@@ -141,7 +143,17 @@ BenchTime KeyedResources(int count)
         wsprintfW(key, L"brush-%d", i);
         keys.push_back(new CWVPMarkupString(key));
     }
-    return KeysAddedAndFound(keys);
+    BenchTime took{0, 0};
+    for (int round = 0; round < 32; ++round)
+    {
+        for (CWVPMarkupString* key : keys)
+            key->AddRef();
+        const BenchTime once = KeysAddedAndFound(keys);
+        took = BenchTime{took.cpu + once.cpu, took.wall + once.wall};
+    }
+    for (CWVPMarkupString* key : keys)
+        key->Release();
+    return took;
 }
 
 // 7. n captioned tabs added to a strip in one update, as the ribbon loads and copies its tabs.
@@ -588,13 +600,16 @@ struct Row
 // The skin's pictures at a small and a large side (UiLimitsSkinPictures.cpp).
 void PrintSkinPictureTimes(int only, const char* word);
 
-// A path's time at one input: a short path is timed three times and its least time kept, so that a
-// page fault or a busy neighbour in one run does not make its figure.
-BenchTime BestOf(const Path& path, int count)
+// A row whose large input takes less CPU than this runs three times at each input, others once.
+const double kShortRowSeconds = 5;
+
+// A path's time at one input: the least of its runs, so that a page fault or a busy neighbour in
+// one run does not make its figure. Both inputs of a row get as many runs: the least of three
+// against a single run would take the noise off one side of the ratio only.
+BenchTime BestOf(const Path& path, int count, int runs)
 {
-    const double kShort = 0.5;
     BenchTime best = path(count);
-    for (int run = 1; run < 3 && best.cpu < kShort; ++run)
+    for (int run = 1; run < runs; ++run)
     {
         const BenchTime again = path(count);
         best = BenchTime{std::min(best.cpu, again.cpu), std::min(best.wall, again.wall)};
@@ -606,6 +621,7 @@ BenchTime BestOf(const Path& path, int count)
 // name holds WORD), at their own inputs or at SMALL and LARGE.
 int main(int argc, char** argv)
 {
+    BenchKeepMemory();
     const int only = argc > 1 ? atoi(argv[1]) : 0;
     const char* word = argc > 2 ? argv[2] : nullptr;
     const int givenLower = argc > 4 ? atoi(argv[3]) : 0, givenUpper = argc > 4 ? atoi(argv[4]) : 0;
@@ -613,7 +629,7 @@ int main(int argc, char** argv)
         {"3 wrapped text, unbounded width", "words", 2000, 20000, WrappedText},
         {"4 rich-text tip measured", "chars", 10000, 100000, RichTextTip},
         {"5 multi-row tab layout", "tabs", 100, 1000, MultiRowTabs},
-        {"6 keyed resources added, found", "keys", 10000, 100000, KeyedResources},
+        {"6 keyed resources added, found", "keys", 2500, 10000, KeyedResources},
         {"7 tabs added in one update", "tabs", 200, 2000, AddedTabs},
         {"12 tabs added one by one", "tabs", 200, 2000, AddedTabsOneByOne},
         {"12 ribbon tabs added one by one", "tabs", 100, 1000, RibbonTabsAdded},
@@ -649,10 +665,14 @@ int main(int argc, char** argv)
         if ((only && atoi(row.name) != only) || (word && !strstr(row.name, word)))
             continue;
         const int lower = givenLower > 0 ? givenLower : row.lower, upper = givenUpper > 0 ? givenUpper : row.upper;
-        row.path(lower); // warm-up: fonts, types, libraries
+        // Warm-up at both inputs: fonts, types, libraries, and the memory and window-system tables
+        // the large input needs, first touched; the large one's time sets the runs of both.
+        row.path(lower);
+        const int runs = row.path(upper).cpu < kShortRowSeconds ? 3 : 1;
         const Path path = row.path;
-        BenchGrowthPrint(34, row.name, row.unit, lower, upper,
-                         BenchMeasureGrowth(lower, upper, [&path](int count) { return BestOf(path, count); }));
+        BenchGrowthPrint(
+            34, row.name, row.unit, lower, upper,
+            BenchMeasureGrowth(lower, upper, [&path, runs](int count) { return BestOf(path, count, runs); }));
     }
     PrintSkinPictureTimes(only, word);
     return 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <string.h>
+
 #include "uilib/foundation/ScriptTip.h"
 
 namespace
@@ -107,6 +109,7 @@ bool StartsWithNoCase(LPCWSTR text, LPCWSTR prefix)
 CHyperLink::ShellOpenFn CHyperLink::s_shellOpen = DefaultShellOpen;
 CHyperLink::StartCommandFn CHyperLink::s_startCommand = DefaultStartCommand;
 CHyperLink::CopyTextFn CHyperLink::s_copyText = CopyTextToClipboard;
+CHyperLink::MeasureInkFn CHyperLink::s_measureInk = CHyperLink::MeasureInk;
 
 BEGIN_MESSAGE_MAP(CHyperLink, CStatic)
 ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
@@ -224,6 +227,55 @@ void CHyperLink::OnPaint()
         DrawUnderline();
 }
 
+CHyperLink::Ink CHyperLink::MeasureInk(HDC reference, HFONT font, LPCWSTR text, SIZE area)
+{
+    Ink ink;
+    HDC memory = ::CreateCompatibleDC(reference);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = area.cx;
+    info.bmiHeader.biHeight = -area.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    DWORD* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    if (bitmap && bits)
+    {
+        HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+        HGDIOBJ oldFont = ::SelectObject(memory, font ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT));
+        ::PatBlt(memory, 0, 0, area.cx, area.cy, WHITENESS);
+        ::SetTextColor(memory, RGB(0, 0, 0));
+        ::SetBkMode(memory, TRANSPARENT);
+        RECT rect = {0, 0, area.cx, area.cy};
+        ::DrawTextW(memory, text, ::lstrlenW(text), &rect, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+        TEXTMETRICW metrics = {};
+        ::GetTextMetricsW(memory, &metrics);
+        ink.underlineY = metrics.tmAscent + 1;
+        OUTLINETEXTMETRICW outline = {};
+        outline.otmSize = sizeof(outline);
+        if (::GetOutlineTextMetricsW(memory, sizeof(outline), &outline))
+        {
+            ink.underlineY = metrics.tmAscent - outline.otmsUnderscorePosition;
+            ink.thickness = std::max(1, int(outline.otmsUnderscoreSize));
+        }
+        ::GdiFlush();
+        for (int x = 0; x < area.cx; ++x)
+            for (int y = 0; y < area.cy; ++y)
+                if ((bits[y * area.cx + x] & 0xFFFFFF) != 0xFFFFFF)
+                {
+                    ink.right = x;
+                    break;
+                }
+        ::SelectObject(memory, oldFont);
+        ::SelectObject(memory, oldBitmap);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    return ink;
+}
+
 void CHyperLink::DrawUnderline()
 {
     CString text;
@@ -233,58 +285,24 @@ void CHyperLink::DrawUnderline()
     if (text.IsEmpty() || client.IsRectEmpty())
         return;
     HFONT font = (HFONT)SendMessage(WM_GETFONT);
-    // The letters' ink, drawn alone as the static draws them (from the left: the window is as wide
-    // as the text), gives the last column the underline reaches.
+    LOGFONTW logical = {};
+    ::GetObjectW(font ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT), sizeof(logical), &logical);
     HDC screen = ::GetDC(m_hWnd);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.Width();
-    info.bmiHeader.biHeight = -client.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    DWORD* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    int inkRight = -1, underlineY = 0, thickness = 1;
-    if (bitmap && bits)
+    // The ink stays as long as the text, the font and the size do.
+    if (!m_bInkKnown || m_inkText != text || m_inkArea != client.Size() ||
+        memcmp(&m_inkFont, &logical, sizeof(logical)) != 0)
     {
-        HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-        HGDIOBJ oldFont = ::SelectObject(memory, font ? (HGDIOBJ)font : ::GetStockObject(DEFAULT_GUI_FONT));
-        ::PatBlt(memory, 0, 0, client.Width(), client.Height(), WHITENESS);
-        ::SetTextColor(memory, RGB(0, 0, 0));
-        ::SetBkMode(memory, TRANSPARENT);
-        RECT area = {0, 0, client.Width(), client.Height()};
-        ::DrawTextW(memory, text, text.GetLength(), &area, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
-        TEXTMETRICW metrics = {};
-        ::GetTextMetricsW(memory, &metrics);
-        underlineY = metrics.tmAscent + 1;
-        OUTLINETEXTMETRICW outline = {};
-        outline.otmSize = sizeof(outline);
-        if (::GetOutlineTextMetricsW(memory, sizeof(outline), &outline))
-        {
-            underlineY = metrics.tmAscent - outline.otmsUnderscorePosition;
-            thickness = std::max(1, int(outline.otmsUnderscoreSize));
-        }
-        ::GdiFlush();
-        for (int x = 0; x < client.Width(); ++x)
-            for (int y = 0; y < client.Height(); ++y)
-                if ((bits[y * client.Width() + x] & 0xFFFFFF) != 0xFFFFFF)
-                {
-                    inkRight = x;
-                    break;
-                }
-        ::SelectObject(memory, oldFont);
-        ::SelectObject(memory, oldBitmap);
+        m_ink = s_measureInk(screen, font, text, client.Size());
+        m_bInkKnown = true;
+        m_inkText = text;
+        m_inkArea = client.Size();
+        m_inkFont = logical;
     }
-    if (bitmap)
-        ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    if (inkRight >= 0)
+    if (m_ink.right >= 0)
     {
-        underlineY = std::min(underlineY, int(client.Height()) - thickness);
+        const int underlineY = std::min(m_ink.underlineY, int(client.Height()) - m_ink.thickness);
         HBRUSH brush = ::CreateSolidBrush(LinkColour());
-        const RECT line = {0, underlineY, inkRight + 1, underlineY + thickness};
+        const RECT line = {0, underlineY, m_ink.right + 1, underlineY + m_ink.thickness};
         ::FillRect(screen, &line, brush);
         ::DeleteObject(brush);
     }

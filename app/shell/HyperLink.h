@@ -20,6 +20,21 @@ class CHyperLink : public CStatic
     // Puts a text on the clipboard; tests replace it, as the X clipboard is shared by every process.
     static CopyTextFn s_copyText;
 
+    // Where a text's letters ink, drawn alone as the static draws them (from the left: the window is
+    // as wide as the text): the last column they reach (-1 for none), and the row and thickness of
+    // the font's underline.
+    struct Ink
+    {
+        int right = -1;
+        int underlineY = 0;
+        int thickness = 1;
+    };
+    // Draws a text off screen in a font, in an area of a size, to find its ink; tests count the
+    // drawings through it.
+    using MeasureInkFn = Ink (*)(HDC reference, HFONT font, LPCWSTR text, SIZE area);
+    static MeasureInkFn s_measureInk;
+    static Ink MeasureInk(HDC reference, HFONT font, LPCWSTR text, SIZE area);
+
     COLORREF m_crLinkColour = RGB(0, 0, 238);
     COLORREF m_crVisitedColour = RGB(85, 26, 139);
     COLORREF m_crHoverColour;
@@ -68,4 +83,12 @@ class CHyperLink : public CStatic
     void DrawUnderline();
     void LoadHandCursor();
     void ReportError(INT_PTR code);
+
+    // The ink last measured and the text, font and size it was measured for: a paint of the same
+    // link draws nothing off screen.
+    bool m_bInkKnown = false;
+    CString m_inkText;
+    LOGFONTW m_inkFont = {};
+    CSize m_inkArea;
+    Ink m_ink;
 };

@@ -41,6 +41,14 @@ void RecordCopy(HWND, LPCWSTR text)
     g_open.copied.push_back(Narrow(text));
 }
 
+int g_inkMeasures = 0;
+
+CHyperLink::Ink CountInkMeasure(HDC reference, HFONT font, LPCWSTR text, SIZE area)
+{
+    ++g_inkMeasures;
+    return CHyperLink::MeasureInk(reference, font, text, area);
+}
+
 class HyperLinkTest : public ::testing::Test
 {
   protected:
@@ -55,6 +63,7 @@ class HyperLinkTest : public ::testing::Test
         CHyperLink::s_shellOpen = RecordShellOpen;
         CHyperLink::s_startCommand = RecordStartCommand;
         CHyperLink::s_copyText = RecordCopy;
+        CHyperLink::s_measureInk = CountInkMeasure;
         m_template.AddControl(L"STATIC", L"http://example.com/reelwright", SS_LEFT, 5, 5, 220, 12, ID_LINK);
         ASSERT_TRUE(m_dialog.CreateIndirect(m_template.Get()));
         ASSERT_TRUE(m_link.SubclassDlgItem(ID_LINK, &m_dialog));
@@ -123,6 +132,33 @@ TEST_F(HyperLinkTest, TheUnderlineEndsWhereTheLettersInkEnds)
                     lettersEnd = std::max(lettersEnd, x);
         EXPECT_EQ(lettersEnd, lineEnd) << Narrow(text) << " (" << client.Width() << " wide)";
     }
+}
+
+// The letters' ink is drawn off screen once for a text, font and size, not at every paint.
+TEST_F(HyperLinkTest, FindsItsInkOncePerTextAndFont)
+{
+    auto inkMeasuresOver = [&](int paints) {
+        for (int i = 0; i < paints; ++i)
+            m_link.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const int measures = g_inkMeasures;
+        g_inkMeasures = 0;
+        return measures;
+    };
+    m_link.SetWindowText(L"Visit our website");
+    g_inkMeasures = 0;
+    EXPECT_EQ(1, inkMeasuresOver(3)) << "a new text";
+    EXPECT_EQ(0, inkMeasuresOver(3)) << "the same text";
+    // The same font made anew (the underline is the link's own) keeps the ink; a larger one not.
+    m_link.SetUnderline(TRUE);
+    EXPECT_EQ(0, inkMeasuresOver(2)) << "the same font";
+    LOGFONTW logical = {};
+    ::GetObjectW((HGDIOBJ)m_link.SendMessage(WM_GETFONT), sizeof(logical), &logical);
+    logical.lfHeight = logical.lfHeight < 0 ? logical.lfHeight - 4 : -20;
+    CFont larger;
+    ASSERT_TRUE(larger.CreateFontIndirect(&logical));
+    m_link.SetFont(&larger);
+    EXPECT_EQ(1, inkMeasuresOver(3)) << "a larger font";
+    m_link.SetFont(nullptr, FALSE);
 }
 
 TEST_F(HyperLinkTest, ASuccessfulOpeningMarksTheLinkVisited)
