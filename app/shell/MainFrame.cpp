@@ -299,15 +299,14 @@ void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
 
 void CMainFrame::KeepOwnedWindowsAbove()
 {
-    // Owned windows stay above their owner. Without a window manager, Wine raises the owner's X
-    // window alone when it is activated (a click on the task list hid the log behind it) while its
-    // own stacking already has the owned windows on top, so a move to the top would change
-    // nothing: each shown owned window goes just below the frame and back to the top, lowest
-    // first, which restacks its X window too and keeps their order. Neither move activates;
-    // topmost ones (tips) stay as they are.
+    // Owned windows stay above their owner. Without a window manager, Wine raises the activated
+    // owner alone (its X window always, its place in the stacking on some paths), so a click on
+    // the task list hid the log behind it. A move to the top alone changes nothing where the
+    // stacking already has an owned window there: each shown one goes just below the frame and
+    // back to the top, lowest first, which restacks its X window too and keeps their order.
+    // Neither move activates; topmost ones (tips) stay as they are.
     std::vector<HWND> owned;
-    for (HWND window = ::GetWindow(m_hWnd, GW_HWNDFIRST); window && window != m_hWnd;
-         window = ::GetWindow(window, GW_HWNDNEXT))
+    for (HWND window = ::GetWindow(m_hWnd, GW_HWNDFIRST); window; window = ::GetWindow(window, GW_HWNDNEXT))
         if (::GetWindow(window, GW_OWNER) == m_hWnd && ::IsWindowVisible(window) &&
             !(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
             owned.push_back(window);
