@@ -291,7 +291,31 @@ void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
 {
     CFrameWnd::OnActivate(state, other, minimized);
     if (state != WA_INACTIVE && !minimized)
+    {
+        KeepOwnedWindowsAbove();
         GiveFocusBack();
+    }
+}
+
+void CMainFrame::KeepOwnedWindowsAbove()
+{
+    // Owned windows stay above their owner. Without a window manager, Wine raises the activated
+    // owner alone (its X window always, its place in the stacking on some paths), so a click on
+    // the task list hid the log behind it. A move to the top alone changes nothing where the
+    // stacking already has an owned window there: each shown one goes just below the frame and
+    // back to the top, lowest first, which restacks its X window too and keeps their order.
+    // Neither move activates; topmost ones (tips) stay as they are.
+    std::vector<HWND> owned;
+    for (HWND window = ::GetWindow(m_hWnd, GW_HWNDFIRST); window; window = ::GetWindow(window, GW_HWNDNEXT))
+        if (::GetWindow(window, GW_OWNER) == m_hWnd && ::IsWindowVisible(window) &&
+            !(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            owned.push_back(window);
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    {
+        ::SetWindowPos(*it, m_hWnd, 0, 0, 0, 0, flags);
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, flags);
+    }
 }
 
 void CMainFrame::GiveFocusBack()

@@ -97,6 +97,8 @@ class CMainFrame : public CFrameWnd
     // cannot take keys): on the control that had it before the window went to the tray, else on
     // the task list. Without it an active window can ignore every key until clicked.
     void GiveFocusBack();
+    // Puts the shown windows this one owns back above it when it is activated.
+    void KeepOwnedWindowsAbove();
     // The control that had the focus when the window went to the tray.
     HWND m_focusBeforeTray = nullptr;
     void UpdateTrayTip();

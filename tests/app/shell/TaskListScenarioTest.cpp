@@ -1229,6 +1229,17 @@ TEST_F(TaskListScenario, LogWindowAndPropertiesFollowTheRows)
     EXPECT_EQ(CaretMarks(*m_shell, text), 0) << "pictures with a caret over the log's letters";
     m_list->SelectRow(1);
     EXPECT_EQ(shown(), "second task's log\r\n");
+    // The main window activated (as by a click on the list) stays active with the keys in the
+    // list, and the log stays above it.
+    CMainFrame* frame = m_shell->Frame();
+    frame->SetActiveWindow();
+    m_shell->Pump();
+    EXPECT_EQ(::GetActiveWindow(), frame->m_hWnd);
+    EXPECT_EQ(::GetFocus(), m_list->m_list.m_hWnd);
+    bool logAbove = false;
+    for (HWND above = ::GetWindow(frame->m_hWnd, GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV))
+        logAbove = logAbove || above == log->m_hWnd;
+    EXPECT_TRUE(logAbove) << "the log went under the main window";
     // Its close button ends it; the frame forgets it once the click is over.
     log->SendMessage(WM_COMMAND, IDCANCEL, 0);
     m_shell->Pump();
