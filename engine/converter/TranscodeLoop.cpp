@@ -952,8 +952,18 @@ class SegmentCut
     void HoldSoundPastTheLimit(bool timeLimitApplies)
     {
         const TranscodeContext* context = m_run->context;
-        if (m_stream || m_pending)
+        if (m_pending)
             return;
+        // Copied pictures in a size split: the cut comes at a key picture of theirs after those
+        // read, so encoded sound that runs ahead of them (stored ahead of its pictures in the
+        // file) waits from where the cut can fall at the earliest, or the part would hold sound
+        // past its end that the next part encodes again.
+        if (m_stream)
+        {
+            if (context->fileSizeLimit && context->recordingTime == INT64_MAX && m_stream->pts != AV_NOPTS_VALUE)
+                HoldSoundFrom(m_run, (m_stream->pts - StreamClock::kMostStepBack - context->startTime) / 1000000.0);
+            return;
+        }
         // A size split ends where the pictures are when the size is reached: sound that runs ahead
         // of them (stored ahead of its pictures in the file) waits, or the part would hold sound
         // past its end that the next part reads again.
@@ -1349,7 +1359,10 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         RetimePacket(run, ist, packet);
         cut.SeePacket(ist, packet, timeLimitApplies);
         if (run->endTime != INT64_MAX)
+        {
             ReleaseHeldCopies(run);
+            ReleaseHeldSound(run);
+        }
         cut.SeePicture(ist, packet, timeLimitApplies, choice.minOutput);
         if (ProcessInputPacket(run, ist, packet) < 0)
             ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);

@@ -597,15 +597,17 @@ TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
 }
 
 // A size split of a capture whose sound is stored a second ahead of its pictures writes each part's
-// sound once, in step with its pictures: the parts' sound adds up to the whole, and each part's
-// sound lasts as long as its pictures.
+// sound once, in step with its pictures, also beside copied pictures: the parts' sound adds up to
+// the whole, and each part's sound lasts as long as its pictures.
 TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
 {
     const LayoutJob table[] = {
         {"sound_ahead20.ts", "ahead_size.mp4", "-vcodec mpeg4 -qscale 1 -acodec aac -ab 96 -fs 400000"},
         {"sound_ahead20.ts", "ahead_size.mpg", "-vcodec mpeg1video -qscale 1 -acodec mp2 -ab 128 -fs 400000"},
+        {"sound_ahead.ts", "ahead_copied_size.ts", "-vcodec copy -acodec mp2 -ab 128 -fs 380000"},
+        {"sound_ahead20.ts", "ahead_copied_size.mkv", "-vcodec copy -acodec aac -ab 96 -fs 400000"},
     };
-    const double sources[] = {20.0, 20.0}; // seconds
+    const double sources[] = {20.0, 20.0, 4.0, 20.0}; // seconds
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
