@@ -351,6 +351,7 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
         {"sound_pause15.ts", "pause15ts.ts", kLayoutTs},
         {"sound_pause15.ts", "pause15ts.mpg", kLayoutMpg},
         {"sound_pause15.ts", "pause15ts.avi", kLayoutDivx},
+        {"sound_pause15.ts", "pause15ts.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
         {"sound_pause15.mkv", "pause15.mkv", kLayoutMp4},
         {"sound_pause15.mkv", "pause15.flv", kLayoutFlv},
         {"sound_pause15.mkv", "pause15.wmv", kLayoutWmv},
@@ -362,8 +363,10 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
     const struct
     {
         double resume, end; // seconds: where the sound resumes, and the source's end
-    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9}, {17.5, 20}, {17.5, 20},
-                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {5.8, 6}, {5.8, 6},   {5.8, 6}};
+    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9},
+                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20},
+                    {17.5, 20}, {17.5, 20}, {5.8, 6},   {5.8, 6},   {5.8, 6}};
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     std::vector<std::string> logs;
     const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
     const std::string told = " s of the output, where the source's sound pauses\n";
@@ -565,13 +568,14 @@ TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
     const LayoutJob table[] = {
         {"sound_pause15.mkv", "pause_parts.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 10"},
         {"sound_pause15.mkv", "pause_parts.m4a", "-vn 1 -acodec aac -ab 96 -t 4"},
+        {"sound_pause15.ts", "pause_parts_ts.m4a", "-vn 1 -acodec aac -ab 96 -t 4"},
     };
     const struct
     {
         double limit;    // seconds: each part's
         size_t parts;    // parts written
         double resumeIn; // seconds from the last part's start to where the sound resumes
-    } expected[] = {{10, 2, 7.5}, {4, 5, 1.5}};
+    } expected[] = {{10, 2, 7.5}, {4, 5, 1.5}, {4, 5, 1.5}};
     const double kSource = 20.0; // seconds
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
