@@ -992,6 +992,43 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
 static int64_t SoundStepTolerance(const AVFrame* samples);
 static int64_t SoundFrameEnd(const AVFrame* samples, int64_t pts);
 
+// Sound alone, split by time: sound that resumes past the part's limit (a pause, or the sound's
+// late start, that the cut falls in) makes the part silence up to its end, the first whole sound
+// frame at or past the limit, and is left to the next part, which reads it again after its seek.
+// With no pictures to end the part, the silence up to where it resumes would carry the part past
+// its limit. True when the frame of source time `inputSeconds` (from the part's start) stays out.
+static bool SilenceUpToTheLimit(TranscodeRun* run, OutputStreamRecord* ost, double inputSeconds, bool resumes)
+{
+    const TranscodeContext* context = run->context;
+    if (run->soundWaitsFrom <= 0 || context->recordingTime == INT64_MAX || run->endTime != INT64_MAX ||
+        inputSeconds < run->soundWaitsFrom || !(resumes || OutputStreamSeconds(ost) >= run->soundWaitsFrom))
+        return false;
+    for (const OutputStreamRecord* other : run->outputStreams)
+        if (other->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            return false;
+    AVCodecContext* enc = ost->encoder;
+    const bool started = ost->timeStarted;
+    if (!started)
+    {
+        ost->syncOpts = 0;
+        ost->timeStarted = 1;
+    }
+    const int64_t reached = ost->syncOpts + av_audio_fifo_size(ost->fifo) +
+                            (ost->resampler ? swr_get_delay(ost->resampler, enc->sample_rate) : 0);
+    int64_t end = llrint(run->soundWaitsFrom * enc->sample_rate);
+    if (enc->frame_size > 0)
+        end = (end + enc->frame_size - 1) / enc->frame_size * enc->frame_size;
+    if (end - reached <= kDriftSamplesTolerance)
+        return true;
+    WriteSilence(run, ost, end - reached);
+    // Silence after sound that started (in this part or one before) fills a pause.
+    if (run->job && (started || (run->job->m_segmentNumber > 1 && run->job->m_leadingSilence >= 0)))
+        run->job->m_pauseSilence += llrint(static_cast<double>(end - reached) / enc->sample_rate * kPacketMicroseconds);
+    ConverterMessage("Silence put in from %.2f s to %.2f s of this part, where the source's sound pauses\n",
+                     static_cast<double>(reached) / enc->sample_rate, static_cast<double>(end) / enc->sample_rate);
+    return true;
+}
+
 // Takes a sound frame of source time pts (microseconds) into the output stream; after a pause,
 // silence first fills it.
 static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples, int64_t pts,
@@ -1001,6 +1038,8 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
     AVCodecContext* enc = ost->encoder;
     PrepareResampler(run, ost, samples);
     double inputSeconds = (pts - context->startTime) / kPacketMicroseconds;
+    if (SilenceUpToTheLimit(run, ost, inputSeconds, afterPause || !ost->timeStarted))
+        return;
     if (!ost->timeStarted)
     {
         // Sound that starts after the source's start (a phone's late sound, or a picture that starts

@@ -705,6 +705,13 @@ int64_t WrapSpan(const AVStream* st)
                : 0;
 }
 
+// Whether a stream's clock shows where the file's clock is: a picture or sound stream, also one left out.
+bool KeepsTheClock(const InputStreamRecord* ist)
+{
+    const AVMediaType type = ist->stream->codecpar->codec_type;
+    return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
+}
+
 // Adds the file's offset and scale and the stream's clock offset to a packet's times, and follows
 // the steps of the stream's clock in formats with discontinuous timestamps (StreamClock).
 void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
@@ -740,10 +747,12 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
     for (const InputStreamRecord* other : run->inputStreams)
     {
         const int64_t there = other->clock.Expected();
-        if (other == ist || other->fileIndex != ist->fileIndex || other->discard || there == INT64_MIN)
+        if (other == ist || other->fileIndex != ist->fileIndex || there == INT64_MIN ||
+            (other->discard && !KeepsTheClock(other)))
             continue;
         withTheFile = withTheFile || llabs(packetDts - there) <= threshold;
-        started = started ? started : other;
+        if (!other->discard)
+            started = started ? started : other;
     }
     int64_t shift = ist->clock.Expected() == INT64_MIN
                         ? (started ? ist->clock.Start(packetDts, started->clock, threshold, wrap) : 0)
@@ -952,8 +961,18 @@ class SegmentCut
     void HoldSoundPastTheLimit(bool timeLimitApplies)
     {
         const TranscodeContext* context = m_run->context;
-        if (m_stream || m_pending)
+        if (m_pending)
             return;
+        // Copied pictures in a size split: the cut comes at a key picture of theirs after those
+        // read, so encoded sound that runs ahead of them (stored ahead of its pictures in the
+        // file) waits from where the cut can fall at the earliest, or the part would hold sound
+        // past its end that the next part encodes again.
+        if (m_stream)
+        {
+            if (context->fileSizeLimit && context->recordingTime == INT64_MAX && m_stream->pts != AV_NOPTS_VALUE)
+                HoldSoundFrom(m_run, (m_stream->pts - StreamClock::kMostStepBack - context->startTime) / 1000000.0);
+            return;
+        }
         // A size split ends where the pictures are when the size is reached: sound that runs ahead
         // of them (stored ahead of its pictures in the file) waits, or the part would hold sound
         // past its end that the next part reads again.
@@ -1345,11 +1364,20 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             continue;
         InputStreamRecord* ist = run->inputStreams[run->inputStreamBase[chosenFile] + packet->stream_index];
         if (ist->discard)
+        {
+            // A left-out picture or sound stream's clock still goes on: a step of a stream that is
+            // kept is a pause of it, not a jump of the clock, where the left-out streams are there.
+            if (KeepsTheClock(ist))
+                RetimeOnTheClock(run, ist, packet);
             continue;
+        }
         RetimePacket(run, ist, packet);
         cut.SeePacket(ist, packet, timeLimitApplies);
         if (run->endTime != INT64_MAX)
+        {
             ReleaseHeldCopies(run);
+            ReleaseHeldSound(run);
+        }
         cut.SeePicture(ist, packet, timeLimitApplies, choice.minOutput);
         if (ProcessInputPacket(run, ist, packet) < 0)
             ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);

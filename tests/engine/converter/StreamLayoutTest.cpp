@@ -351,6 +351,7 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
         {"sound_pause15.ts", "pause15ts.ts", kLayoutTs},
         {"sound_pause15.ts", "pause15ts.mpg", kLayoutMpg},
         {"sound_pause15.ts", "pause15ts.avi", kLayoutDivx},
+        {"sound_pause15.ts", "pause15ts.mp3", "-vn 1 -acodec libmp3lame -ab 128"},
         {"sound_pause15.mkv", "pause15.mkv", kLayoutMp4},
         {"sound_pause15.mkv", "pause15.flv", kLayoutFlv},
         {"sound_pause15.mkv", "pause15.wmv", kLayoutWmv},
@@ -362,8 +363,10 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
     const struct
     {
         double resume, end; // seconds: where the sound resumes, and the source's end
-    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9}, {17.5, 20}, {17.5, 20},
-                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {5.8, 6}, {5.8, 6},   {5.8, 6}};
+    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9},
+                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20},
+                    {17.5, 20}, {17.5, 20}, {5.8, 6},   {5.8, 6},   {5.8, 6}};
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     std::vector<std::string> logs;
     const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
     const std::string told = " s of the output, where the source's sound pauses\n";
@@ -557,16 +560,58 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
     }
 }
 
+// Split into parts of sound alone, a pause that a part's cut falls in does not make that part
+// longer than its limit: silence fills the pause up to the cut, the next part goes on with the
+// rest of it, and the sound after the pause resumes at its own time in the part it falls in.
+TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
+{
+    const LayoutJob table[] = {
+        {"sound_pause15.mkv", "pause_parts.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 10"},
+        {"sound_pause15.mkv", "pause_parts.m4a", "-vn 1 -acodec aac -ab 96 -t 4"},
+        {"sound_pause15.ts", "pause_parts_ts.m4a", "-vn 1 -acodec aac -ab 96 -t 4"},
+    };
+    const struct
+    {
+        double limit;    // seconds: each part's
+        size_t parts;    // parts written
+        double resumeIn; // seconds from the last part's start to where the sound resumes
+    } expected[] = {{10, 2, 7.5}, {4, 5, 1.5}, {4, 5, 1.5}};
+    const double kSource = 20.0; // seconds
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_EQ(parts.size(), expected[i].parts);
+        double sound = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_LE(back.soundNext - back.soundStart, expected[i].limit + 0.1);
+            sound += back.soundNext - back.soundStart;
+        }
+        EXPECT_NEAR(sound, kSource, 0.1 * parts.size());
+        const LaidOut& last = parts.back();
+        ASSERT_GE(last.soundHeard, 0);
+        EXPECT_NEAR(last.soundHeard - last.soundStart, expected[i].resumeIn, 0.1);
+    }
+}
+
 // A size split of a capture whose sound is stored a second ahead of its pictures writes each part's
-// sound once, in step with its pictures: the parts' sound adds up to the whole, and each part's
-// sound lasts as long as its pictures.
+// sound once, in step with its pictures, also beside copied pictures: the parts' sound adds up to
+// the whole, and each part's sound lasts as long as its pictures.
 TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
 {
     const LayoutJob table[] = {
         {"sound_ahead20.ts", "ahead_size.mp4", "-vcodec mpeg4 -qscale 1 -acodec aac -ab 96 -fs 400000"},
         {"sound_ahead20.ts", "ahead_size.mpg", "-vcodec mpeg1video -qscale 1 -acodec mp2 -ab 128 -fs 400000"},
+        {"sound_ahead.ts", "ahead_copied_size.ts", "-vcodec copy -acodec mp2 -ab 128 -fs 380000"},
+        {"sound_ahead20.ts", "ahead_copied_size.mkv", "-vcodec copy -acodec aac -ab 96 -fs 400000"},
     };
-    const double kSource = 20.0; // seconds
+    const double sources[] = {20.0, 20.0, 4.0, 20.0}; // seconds
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
@@ -584,8 +629,8 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
             sound += back.soundNext - back.soundStart;
             pictures += back.PictureSeconds();
         }
-        EXPECT_NEAR(pictures, kSource, 0.1);
-        EXPECT_NEAR(sound, kSource, 0.05 * parts.size() + 0.05);
+        EXPECT_NEAR(pictures, sources[i], 0.1);
+        EXPECT_NEAR(sound, sources[i], 0.05 * parts.size() + 0.05);
     }
 }
 
