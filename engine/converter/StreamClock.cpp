@@ -1,5 +1,7 @@
 #include "engine/converter/StreamClock.h"
 
+#include "engine/media/SourceTimings.h"
+
 #include <stdlib.h>
 
 namespace
@@ -9,19 +11,6 @@ namespace
 const int64_t kDamagedSpan = 1000000;
 // A packet without a duration lasts until the next one, where that comes within this (microseconds).
 const int64_t kMostGuessedDuration = 100000;
-
-// A difference of times brought within half a wrap of zero.
-int64_t Unwrapped(int64_t delta, int64_t wrap)
-{
-    if (wrap <= 0)
-        return delta;
-    delta %= wrap;
-    if (delta > wrap / 2)
-        delta -= wrap;
-    else if (delta < -wrap / 2)
-        delta += wrap;
-    return delta;
-}
 } // namespace
 
 int64_t StreamClock::Expected() const
@@ -34,7 +23,7 @@ int64_t StreamClock::Start(int64_t dts, const StreamClock& other, int64_t thresh
     const int64_t there = other.Expected();
     if (m_lastDts != INT64_MIN || there == INT64_MIN)
         return 0;
-    const int64_t fromOwnClock = Unwrapped(dts - (there - other.m_offset), wrap);
+    const int64_t fromOwnClock = media::WithinHalfWrap(dts - (there - other.m_offset), wrap);
     const int64_t shift = llabs(fromOwnClock) <= threshold ? there + fromOwnClock - dts : there - dts;
     m_offset += shift;
     return shift;
@@ -46,7 +35,7 @@ int64_t StreamClock::Judge(int64_t dts, int64_t threshold, bool withTheFile, int
     if (expected == INT64_MIN)
         return 0;
     // A time that wrapped is moved by the whole difference, judged by the difference across the wrap.
-    const int64_t wrapped = Unwrapped(dts - expected, wrap) - (dts - expected);
+    const int64_t wrapped = media::WithinHalfWrap(dts - expected, wrap) - (dts - expected);
     const int64_t delta = dts - expected + wrapped;
     if (m_step != 0 && expected - m_stepAt > kDamagedSpan)
         m_step = 0;

@@ -6,6 +6,7 @@
 #include "engine/UnixPath.h"
 #include "engine/media/MediaInfo.h"
 #include "engine/media/ShownPicture.h"
+#include "engine/media/SourceTimings.h"
 
 extern "C"
 {
@@ -73,16 +74,6 @@ struct WrapStream
     int64_t length = 0; // of the last packet, microseconds
 };
 
-int64_t WithinHalfRound(int64_t delta, int64_t round)
-{
-    delta %= round;
-    if (delta > round / 2)
-        delta -= round;
-    else if (delta < -round / 2)
-        delta += round;
-    return delta;
-}
-
 // The clock's round in microseconds where the file's span is longer than half of it; 0 otherwise.
 int64_t WrappedSpanRound(const AVFormatContext* file)
 {
@@ -136,16 +127,16 @@ int64_t FollowedLength(const char* path, int64_t round)
             if (!s.seen)
             {
                 s.seen = true;
-                s.at = s.start = WithinHalfRound(now - first, round) + offset;
+                s.at = s.start = media::WithinHalfWrap(now - first, round) + offset;
             }
             else
             {
-                const int64_t step = WithinHalfRound(now - s.last, round);
+                const int64_t step = media::WithinHalfWrap(now - s.last, round);
                 if (step < -kWrapStepBack || step > kWrapStepAhead)
                 {
                     // Across a step the stream goes on where the packet before it ended.
                     s.at += s.length;
-                    offset = s.at - WithinHalfRound(now - first, round);
+                    offset = s.at - media::WithinHalfWrap(now - first, round);
                 }
                 else
                     s.at += step;

@@ -348,4 +348,16 @@ void FillMissingTimings(AVFormatContext* file)
     file->duration = end - begin;
     file->duration_estimation_method = AVFMT_DURATION_FROM_PTS;
 }
+
+int64_t WithinHalfWrap(int64_t delta, int64_t wrap)
+{
+    if (wrap <= 0)
+        return delta;
+    delta %= wrap;
+    if (delta > wrap / 2)
+        delta -= wrap;
+    else if (delta < -wrap / 2)
+        delta += wrap;
+    return delta;
+}
 } // namespace media

@@ -4,6 +4,8 @@
 // clip at the rate of its closest pictures (200 a second for a burst 5 ms apart).
 #pragma once
 
+#include <cstdint>
+
 struct AVFormatContext;
 
 namespace media
@@ -14,4 +16,8 @@ namespace media
 // rate from the count and span of its first pictures (all of them in a short file). Leaves what
 // it cannot find as it is: an unseekable or untimed input, a damaged end.
 void FillMissingTimings(AVFormatContext* file);
+
+// A difference of two times of a clock that wraps every `wrap` (any unit), brought within half a
+// wrap of zero: the step from one time to the next across the wrap. Unchanged without a wrap.
+int64_t WithinHalfWrap(int64_t delta, int64_t wrap);
 } // namespace media
