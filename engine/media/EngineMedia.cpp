@@ -16,6 +16,7 @@ extern "C"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -56,13 +57,18 @@ void CopyContainerName(char destination[kMediaInfoTextSize], const AVInputFormat
 }
 
 // A clock that wraps (MPEG TS and PS: 33 bits) gives a file whose times wrapped, or stepped back
-// across a splice, a span of most of its round. Such a file's length is found from its packets:
-// each stream's time is followed across the wrap and across its steps (back by more than half a
+// across a splice, a span of most of its round; one whose clock stepped without wrapping a span
+// too short (back) or too long (ahead). Such a file's length is found from its packets: each
+// stream's time is followed across the wrap and across its steps (back by more than half a
 // second, forward by more than 10 s), and a stream that starts after a step starts on the clock
-// of the streams already running. A file of more packets than are read for this has no length.
+// of the streams already running. A time that comes back to the clock before a step within a
+// second (a damaged time: a packet or a few whose times step away and come back) takes the
+// stream back to where it was, and the packets between count for nothing. A file of more packets
+// than are read for this has no length.
 const int64_t kWrapStepBack = 500000;    // microseconds
 const int64_t kWrapStepAhead = 10000000; // microseconds
 const int kWrapMostPackets = 500000;
+const int64_t kDamagedSpan = 1000000; // microseconds
 
 struct WrapStream
 {
@@ -72,23 +78,42 @@ struct WrapStream
     int64_t at = 0;
     int64_t end = 0;
     int64_t length = 0; // of the last packet, microseconds
+    // The last jump of the times, followed or not, while it may be a damaged time: the times read
+    // before and after it, where the stream and the file's steps were before it, and its end.
+    bool jumped = false;
+    int64_t jumpFrom = 0, jumpTo = 0, jumpAt = 0, jumpOffset = 0, jumpEnd = 0;
 };
 
-// The clock's round in microseconds where the file's span is longer than half of it; 0 otherwise.
-int64_t WrappedSpanRound(const AVFormatContext* file)
+// The round of the file's clock in microseconds; 0 for a clock that does not wrap.
+int64_t ClockRound(const AVFormatContext* file)
 {
     if (file->duration == AV_NOPTS_VALUE || file->nb_streams == 0)
         return 0;
     const AVStream* stream = file->streams[0];
     if (stream->pts_wrap_bits <= 0 || stream->pts_wrap_bits >= 63)
         return 0;
-    const int64_t round = av_rescale_q(1LL << stream->pts_wrap_bits, stream->time_base, AV_TIME_BASE_Q);
-    return file->duration > round / 2 ? round : 0;
+    return av_rescale_q(1LL << stream->pts_wrap_bits, stream->time_base, AV_TIME_BASE_Q);
 }
 
-// The length of a file whose span wrapped, from its packets; 0 where it cannot be found.
-int64_t FollowedLength(const char* path, int64_t round)
+// An MPEG transport or program stream small enough to be read whole for its length: its clock
+// may step (captures joined, a recorder restarted) without wrapping, and its span from first to
+// last time then says nothing of its length. A larger one is described by its span.
+const int64_t kSteppedClockMostBytes = 64 << 20;
+
+bool MayStepItsClock(const AVFormatContext* file)
 {
+    const char* name = file->iformat->name;
+    if (std::strcmp(name, "mpegts") != 0 && std::strcmp(name, "mpeg") != 0)
+        return false;
+    const int64_t size = file->pb ? avio_size(file->pb) : -1;
+    return size > 0 && size <= kSteppedClockMostBytes;
+}
+
+// The length of a file whose clock wraps every `round`, from its packets, its steps and wraps
+// followed; 0 where it cannot be found. `stepped` tells whether the clock stepped.
+int64_t FollowedLength(const char* path, int64_t round, bool* stepped)
+{
+    *stepped = false;
     media::FormatPtr file = media::OpenMediaSource(path);
     media::PacketPtr packet(av_packet_alloc());
     if (!file || !packet)
@@ -111,6 +136,9 @@ int64_t FollowedLength(const char* path, int64_t round)
             return end > begin ? end - begin : 0;
         }
         const AVStream* stream = file->streams[packet->stream_index];
+        // A stream may be found part-way through the file.
+        if (static_cast<size_t>(packet->stream_index) >= streams.size())
+            streams.resize(packet->stream_index + 1);
         const int64_t time = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
         const AVMediaType kind = stream->codecpar->codec_type;
         if (time != AV_NOPTS_VALUE && (kind == AVMEDIA_TYPE_VIDEO || kind == AVMEDIA_TYPE_AUDIO))
@@ -132,14 +160,38 @@ int64_t FollowedLength(const char* path, int64_t round)
             else
             {
                 const int64_t step = media::WithinHalfWrap(now - s.last, round);
-                if (step < -kWrapStepBack || step > kWrapStepAhead)
+                const int64_t fromJump = media::WithinHalfWrap(now - s.jumpFrom, round);
+                if (s.jumped && media::WithinHalfWrap(s.last - s.jumpTo, round) > kDamagedSpan)
+                    s.jumped = false;
+                if (s.jumped && std::llabs(step) > kWrapStepBack && fromJump >= 0 && fromJump <= kDamagedSpan)
                 {
-                    // Across a step the stream goes on where the packet before it ended.
-                    s.at += s.length;
-                    offset = s.at - media::WithinHalfWrap(now - first, round);
+                    // Back on the clock before the jump: the times between were damaged.
+                    s.at = s.jumpAt + fromJump;
+                    s.end = s.jumpEnd;
+                    offset = s.jumpOffset;
+                    s.jumped = false;
                 }
                 else
-                    s.at += step;
+                {
+                    if (std::llabs(step) > kWrapStepBack)
+                    {
+                        s.jumped = true;
+                        s.jumpFrom = s.last;
+                        s.jumpTo = now;
+                        s.jumpAt = s.at;
+                        s.jumpOffset = offset;
+                        s.jumpEnd = s.end;
+                    }
+                    if (step < -kWrapStepBack || step > kWrapStepAhead)
+                    {
+                        // Across a step the stream goes on where the packet before it ended.
+                        *stepped = true;
+                        s.at += s.length;
+                        offset = s.at - media::WithinHalfWrap(now - first, round);
+                    }
+                    else
+                        s.at += step;
+                }
             }
             s.last = now;
             s.length = length;
@@ -236,8 +288,19 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
     MediaInfo filled;
     std::memset(&filled, 0, sizeof(filled));
     filled.duration = file->duration == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(file->duration);
-    if (const int64_t round = WrappedSpanRound(file.get()))
-        filled.duration = static_cast<double>(FollowedLength(path, round));
+    // A span over half the clock's round has wrapped; a clock that stepped leaves the span short
+    // (back) or long (ahead), and is followed where it did.
+    if (const int64_t round = ClockRound(file.get()))
+    {
+        const bool wrapped = file->duration > round / 2;
+        bool stepped = false;
+        if (wrapped || MayStepItsClock(file.get()))
+        {
+            const int64_t followed = FollowedLength(path, round, &stepped);
+            if (wrapped || (stepped && followed > 0))
+                filled.duration = static_cast<double>(followed);
+        }
+    }
     filled.fileSize = file->pb ? avio_size(file->pb) : 0;
     const AVInputFormat* format = file->iformat;
     CopyContainerName(filled.container, format);

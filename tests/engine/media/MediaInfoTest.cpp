@@ -223,12 +223,29 @@ TEST(MediaInfo, ALongRecordingGetsItsLengthFromItsLastClusters)
     EXPECT_NEAR(15, info.frameRate, 0.2);
 }
 
-// A transport stream whose clock stepped back before its first picture, whose times then wrapped
-// to the top of the 33-bit clock, is as long as its pictures and sound, not most of a clock's round.
-TEST(MediaInfo, AWrappedClockIsFollowedInTheLength)
+// A transport stream is as long as its pictures and sound, its clock followed where it stepped
+// or wrapped: not most of a clock's round where it stepped back before its first picture and its
+// times wrapped to the top of the 33-bit clock, not the span of its second capture where its clock
+// went 2 s back, not an hour where it jumped an hour ahead; one picture's time damaged adds nothing,
+// and a stream found part-way is followed too.
+TEST(MediaInfo, AClockThatStepsOrWrapsIsFollowedInTheLength)
 {
-    const MediaInfo info = InfoOf(rwtest::Media(rwtest::kClockWrapTs));
-    EXPECT_NEAR(rwtest::kClockWrapSeconds * 1e6, info.duration, 0.1e6);
+    const struct
+    {
+        const char* name;
+        double seconds;
+    } cases[] = {{rwtest::kClockWrapTs, rwtest::kClockWrapSeconds},
+                 {rwtest::kClockBackTs, 6.0},
+                 {"time_jump.ts", 3.0},
+                 {rwtest::kClockBackAheadTs, 6.0},
+                 {rwtest::kClockDamagedTs, 6.0},
+                 {"late_stream.ts", 14.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Within two pictures at 25 a second.
+        EXPECT_NEAR(c.seconds * 1e6, InfoOf(rwtest::Media(c.name)).duration, 0.08e6);
+    }
 }
 
 TEST(MediaInfo, TakesWin32Paths)
