@@ -111,6 +111,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // The source time (microseconds) of the last picture the segments already written hold: the
     // next segment takes the pictures after it, none twice, whatever times its frames fall on.
     int64_t m_segmentLastPicture = INT64_MIN;
+    // The byte position of that picture's packet (-1: not known). A source joined from captures
+    // can hold two pictures of one time (the last of a capture and the first of the next): the one
+    // a full segment could not take comes later in the file, and opens the next segment.
+    int64_t m_segmentLastPicturePos = -1;
     // Where the next segment reads on in a source whose clock stepped before the segments already
     // written ended: their clocks carried on, as a seek by time would land on either of the times
     // the file holds twice.

@@ -1282,6 +1282,11 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     ist->decodedPts = ist->pts;
     bool inSegment = InSegment(run, ist->pts);
     const int64_t lastBefore = run->job->m_segmentLastPicture;
+    const int64_t lastBeforePos = run->job->m_segmentLastPicturePos;
+    // A picture the segments before did not take: a later time, or the same time further on in
+    // the file (two captures joined where the second's first picture has the first's last time).
+    const bool afterLastBefore = ist->pts > lastBefore || (ist->pts == lastBefore && frame->pkt_pos >= 0 &&
+                                                           lastBeforePos >= 0 && frame->pkt_pos > lastBeforePos);
     // After a segment, the picture before this segment's start that the segments before showed
     // last (also one at the start itself that the segment before took): it shows at the start
     // until the first picture of this segment comes (a still stretch that spans the cut), so it
@@ -1292,8 +1297,8 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         // After a segment: the pictures the segments before did not take, also one that began
         // before this segment's start and still shows at it.
         const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime;
-        inSegment = ist->pts > lastBefore && showsAtStart && ist->pts < run->endTime;
-        showsBefore = !inSegment && (ist->pts < context->startTime || ist->pts <= lastBefore);
+        inSegment = afterLastBefore && showsAtStart && ist->pts < run->endTime;
+        showsBefore = !inSegment && (ist->pts < context->startTime || !afterLastBefore);
     }
     // A start inside the source: the last picture before it shows at it until the first after it
     // comes (a start inside a still stretch, or one that lasts to the source's end, shows it).
@@ -1306,7 +1311,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     if (soundWaits)
         inSegment = false;
     bool held = soundWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime &&
-                               (video ? ist->pts > lastBefore && ist->heldPictures.size() < kMostHeldPictures
+                               (video ? afterLastBefore && ist->heldPictures.size() < kMostHeldPictures
                                       : ist->heldPictures.size() < kMostHeldSoundFrames));
     if (video && inSegment)
         ShowStillAtSegmentStart(run, ist);
@@ -1338,8 +1343,12 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             if (entry.frameCount > 0)
             {
                 work.entries.push_back(entry);
-                if (run->lastPictureTaken < ist->pts)
+                if (run->lastPictureTaken < ist->pts ||
+                    (run->lastPictureTaken == ist->pts && frame->pkt_pos > run->lastPictureTakenPos))
+                {
                     run->lastPictureTaken = ist->pts;
+                    run->lastPictureTakenPos = frame->pkt_pos;
+                }
             }
         }
     }

@@ -160,6 +160,7 @@ struct TranscodeRun
     double soundWaitsFrom = 0;
     // The source time of the last picture the first encoded video stream took in this run.
     int64_t lastPictureTaken = INT64_MIN;
+    int64_t lastPictureTakenPos = -1; // the byte position of its packet (-1: not known)
     // The places a next segment can read on from where a stream's clock stepped (RetimePacket).
     ClockMarks clockMarks;
     // The codecs' thread count: the job's -threads count, or when it left them automatic its share

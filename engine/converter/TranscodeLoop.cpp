@@ -1134,7 +1134,10 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
     run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
     run->job->m_segmentStartOffset += cut.Seconds();
     if (run->lastPictureTaken != INT64_MIN)
+    {
         run->job->m_segmentLastPicture = run->lastPictureTaken;
+        run->job->m_segmentLastPicturePos = run->lastPictureTakenPos;
+    }
     return kLimitReached;
 }
 

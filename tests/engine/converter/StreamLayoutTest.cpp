@@ -969,6 +969,8 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         {rwtest::kClockBackTs, "back_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 2"},
         {rwtest::kClockBackTs, "back_time.mkv", "-vcodec libx264 -b 300 -acodec aac -ab 96 -t 2"},
         {rwtest::kClockBackTs, "back_size.mp4", "-vcodec mpeg4 -b 2000 -acodec aac -ab 96 -fs 380000"},
+        {rwtest::kClockBackTs, "back_second.avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -t 1"},
+        {rwtest::kClockBackTs, "back_size.mpg", "-vcodec mpeg2video -b 4000 -acodec mp2 -fs 400000"},
         {rwtest::kClockBackAheadTs, "ahead_time.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_time.mpg", "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_size.ts", "-vcodec mpeg2video -b 2400 -acodec mp2 -ab 128 -fs 380000"},
@@ -1005,6 +1007,13 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             }
         }
         EXPECT_GE(parts, 2);
+        // The parts hold the whole output's pictures: the join gives two pictures one time (the
+        // first capture's last and the second's first), and a part that is full when the second
+        // comes leaves it to the next. Matroska keeps the pictures' own times and, as its whole
+        // output does, leaves the second out.
+        if (std::string(table[i].source) == rwtest::kClockBackTs)
+            EXPECT_EQ(pictures, rwtest::kClockBackPictures -
+                                    (std::string(table[i].output).find(".mkv") != std::string::npos ? 1 : 0));
         EXPECT_GE(pictures, 150 - parts);
         EXPECT_LE(pictures, 152);
     }
