@@ -6,9 +6,6 @@
 
 namespace
 {
-// A step whose clock runs on this long (microseconds) is no damaged time any more: a time that
-// comes back to the clock before it later is a step of its own.
-const int64_t kDamagedSpan = 1000000;
 // A packet without a duration lasts until the next one, where that comes within this (microseconds).
 const int64_t kMostGuessedDuration = 100000;
 } // namespace
@@ -37,7 +34,7 @@ int64_t StreamClock::Judge(int64_t dts, int64_t threshold, bool withTheFile, int
     // A time that wrapped is moved by the whole difference, judged by the difference across the wrap.
     const int64_t wrapped = media::WithinHalfWrap(dts - expected, wrap) - (dts - expected);
     const int64_t delta = dts - expected + wrapped;
-    if (m_step != 0 && expected - m_stepAt > kDamagedSpan)
+    if (m_step != 0 && expected - m_stepAt > media::kDamagedTimesSpan)
         m_step = 0;
     // Back on the clock before the last step: the times between were damaged.
     if (m_step != 0 && llabs(delta) > kMostStepBack && llabs(delta + m_step) <= kMostStepBack)

@@ -51,7 +51,7 @@ class StreamClock
     int64_t m_lastDuration = 0;
     // The last step of the times (microseconds, 0: none or forgotten), whether it was followed, and
     // where it was taken (the decoding time after it): a packet that comes back to the clock before
-    // it within kDamagedSpan shows that the step was a damaged time.
+    // it within media::kDamagedTimesSpan shows that the step was a damaged time.
     int64_t m_step = 0;
     bool m_stepFollowed = false;
     int64_t m_stepAt = 0;

@@ -68,7 +68,6 @@ void CopyContainerName(char destination[kMediaInfoTextSize], const AVInputFormat
 const int64_t kWrapStepBack = 500000;    // microseconds
 const int64_t kWrapStepAhead = 10000000; // microseconds
 const int kWrapMostPackets = 500000;
-const int64_t kDamagedSpan = 1000000; // microseconds
 
 struct WrapStream
 {
@@ -161,9 +160,10 @@ int64_t FollowedLength(const char* path, int64_t round, bool* stepped)
             {
                 const int64_t step = media::WithinHalfWrap(now - s.last, round);
                 const int64_t fromJump = media::WithinHalfWrap(now - s.jumpFrom, round);
-                if (s.jumped && media::WithinHalfWrap(s.last - s.jumpTo, round) > kDamagedSpan)
+                if (s.jumped && media::WithinHalfWrap(s.last - s.jumpTo, round) > media::kDamagedTimesSpan)
                     s.jumped = false;
-                if (s.jumped && std::llabs(step) > kWrapStepBack && fromJump >= 0 && fromJump <= kDamagedSpan)
+                if (s.jumped && std::llabs(step) > kWrapStepBack && fromJump >= 0 &&
+                    fromJump <= media::kDamagedTimesSpan)
                 {
                     // Back on the clock before the jump: the times between were damaged.
                     s.at = s.jumpAt + fromJump;

@@ -20,4 +20,8 @@ void FillMissingTimings(AVFormatContext* file);
 // A difference of two times of a clock that wraps every `wrap` (any unit), brought within half a
 // wrap of zero: the step from one time to the next across the wrap. Unchanged without a wrap.
 int64_t WithinHalfWrap(int64_t delta, int64_t wrap);
+
+// A step of a clock that comes back within this (microseconds) to where the clock was before it is a
+// damaged time or a few, not a step: the packets between count for nothing.
+const int64_t kDamagedTimesSpan = 1000000;
 } // namespace media
