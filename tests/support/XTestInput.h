@@ -28,6 +28,7 @@ class XTestInput
         m_fakeMotion = reinterpret_cast<FakeMotionFn>(::dlsym(m_xtst, "XTestFakeMotionEvent"));
         m_attributes = reinterpret_cast<AttributesFn>(::dlsym(m_x11, "XGetWindowAttributes"));
         m_translate = reinterpret_cast<TranslateFn>(::dlsym(m_x11, "XTranslateCoordinates"));
+        m_inputFocus = reinterpret_cast<InputFocusFn>(::dlsym(m_x11, "XGetInputFocus"));
         if (m_open && m_close && m_keycode && m_sync && m_fakeKey && m_fakeButton && m_fakeMotion && m_attributes &&
             m_translate)
             m_display = m_open(::getenv("DISPLAY"));
@@ -95,6 +96,19 @@ class XTestInput
         return true;
     }
 
+    // The X window that has the keyboard's focus as the X server has it (0 when none or unknown):
+    // a window manager gives it a moment after Wine made a window the foreground one.
+    unsigned long FocusedWindow()
+    {
+        if (!m_display || !m_inputFocus)
+            return 0;
+        m_sync(m_display, 0);
+        unsigned long focus = 0;
+        int revert = 0;
+        m_inputFocus(m_display, &focus, &revert);
+        return focus;
+    }
+
     static const unsigned long kControl = 0xFFE3; // XK_Control_L
 
   private:
@@ -116,6 +130,7 @@ class XTestInput
     static const int kIsViewable = 2;
     typedef int (*AttributesFn)(void*, unsigned long, WindowAttributes*);
     typedef int (*TranslateFn)(void*, unsigned long, unsigned long, int, int, int*, int*, unsigned long*);
+    typedef int (*InputFocusFn)(void*, unsigned long*, int*);
     typedef void* (*OpenFn)(const char*);
     typedef int (*CloseFn)(void*);
     typedef unsigned char (*KeycodeFn)(void*, unsigned long);
@@ -128,6 +143,7 @@ class XTestInput
     void* m_display = nullptr;
     OpenFn m_open = nullptr;
     CloseFn m_close = nullptr;
+    InputFocusFn m_inputFocus = nullptr;
     KeycodeFn m_keycode = nullptr;
     SyncFn m_sync = nullptr;
     FakeKeyFn m_fakeKey = nullptr;

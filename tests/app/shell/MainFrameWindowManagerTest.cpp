@@ -133,6 +133,11 @@ TEST(MainFrameWindowManager, KeysReachTheWindowRestoredFromTheTray)
         if (timer)
             ::KillTimer(nullptr, timer);
         EXPECT_EQ(frame->m_hWnd, ::GetForegroundWindow());
+        // Keys go where the X server has the focus, which the window manager moves to the restored
+        // window a moment after Wine made it the foreground one; a person types once it shows.
+        const unsigned long whole = reinterpret_cast<UINT_PTR>(::GetPropW(frame->m_hWnd, kWholeWindowProperty));
+        EXPECT_TRUE(PumpUntil(shell, [&] { return input.FocusedWindow() == whole; }))
+            << "the window manager never gave the restored window the keyboard";
         if (restore.focusClearedAfter)
             ::SetFocus(nullptr);
         EXPECT_TRUE(TypeShowMenu(shell, input)) << "the first Ctrl+M after the restore";
