@@ -15,6 +15,8 @@ extern "C"
 #include <math.h>
 #include <stdio.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +75,16 @@ struct LaidOut
         return firstShown >= 0 && rate > 0 ? lastShown - firstShown + 1 / rate : 0;
     }
 };
+
+// Expects the sound at `heard` (seconds of the output) with the picture drawn at `seconds` of the
+// 25-a-second source, within a tenth of a second.
+inline void ExpectHeardWithPicture(const LaidOut& back, double heard, double seconds)
+{
+    const double shown = back.numberShown[lrint(seconds * 25)];
+    ASSERT_GE(heard, 0) << "no sound there";
+    ASSERT_GE(shown, 0) << "the picture drawn at " << seconds << " s is not shown";
+    EXPECT_NEAR(heard - shown, 0, 0.1);
+}
 
 inline double LayoutSampleAt(const AVFrame* frame, int index)
 {

@@ -91,6 +91,16 @@ class VideoManagerTest : public testing::Test
             ::Sleep(kManagerPollMs);
         return job ? job->GetProgress() : -1.0f;
     }
+    // The profile parameter that splits the output into parts of so many seconds.
+    static SubParameters SplitEvery(const wchar_t* seconds)
+    {
+        SubParameters limit;
+        limit.m_group = L"normal";
+        limit.m_name = limit.m_key = L"t";
+        limit.m_type = L"text";
+        limit.m_value = seconds;
+        return limit;
+    }
     CString Folder() const
     {
         return WinPath(m_dir);
@@ -415,12 +425,7 @@ TEST_F(VideoManagerTest, JobWhoseThreadDiedFailsItsTaskAndFreesTheSlot)
 
 TEST_F(VideoManagerTest, SplitOutputsNeverOverwriteAndLeaveNoPlaceholder)
 {
-    SubParameters limit;
-    limit.m_group = L"normal";
-    limit.m_name = limit.m_key = L"t";
-    limit.m_type = L"text";
-    limit.m_value = L"1";
-    m_profile.m_params.Add(limit);
+    m_profile.m_params.Add(SplitEvery(L"1"));
     const int id = Add("clip_h264_aac.mp4");
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
     PollUntilIdle();
@@ -736,12 +741,7 @@ TEST_F(VideoManagerTest, ARemovedJobWindingDownLeavesTheNextOutputOfItsNameAlone
 // releases its last run, has not ended done: every file it wrote goes with it.
 TEST_F(VideoManagerTest, AJobRemovedWhileItShowsItselfIdleLeavesNoFile)
 {
-    SubParameters limit;
-    limit.m_group = L"normal";
-    limit.m_name = limit.m_key = L"t";
-    limit.m_type = L"text";
-    limit.m_value = L"1";
-    m_profile.m_params.Add(limit);
+    m_profile.m_params.Add(SplitEvery(L"1"));
     RemovalHolds holds;
     CFFMpegEncoder::s_beforeRunState = HoldSecondRun;
     CVideoManager::s_beforeJobWait = LetSecondRunGoOn;
@@ -871,11 +871,7 @@ TEST_F(VideoManagerTest, TheLogNamesFilesByTheUsersPaths)
         {"Japanese", "\xE5\x8B\x95\xE7\x94\xBB", "\xE3\x82\xAF\xE3\x83\xAA\xE3\x83\x83\xE3\x83\x97.mp4", true},
         {"Hebrew", "\xD7\xA1\xD7\xA8\xD7\x98", "\xD7\xA1\xD7\xA8\xD7\x98\xD7\x95\xD7\x9F.mp4", false},
     };
-    SubParameters limit;
-    limit.m_group = L"normal";
-    limit.m_name = limit.m_key = L"t";
-    limit.m_type = L"text";
-    limit.m_value = L"1";
+    const SubParameters limit = SplitEvery(L"1");
     g_engineLogSink = KeepLogLine;
     for (const auto& c : cases)
     {

@@ -34,6 +34,7 @@ std::string LayoutScratch()
     return dir;
 }
 
+using rwtest::ExpectHeardWithPicture;
 using rwtest::LaidOut;
 using rwtest::ReadLayout;
 using rwtest::ReadLayoutParts;
@@ -389,9 +390,7 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
             EXPECT_NEAR(back.soundResumed, expected[i].resume, 0.1);
             continue;
         }
-        const int number = static_cast<int>(lrint(expected[i].resume * 25));
-        ASSERT_GE(back.numberShown[number], 0);
-        EXPECT_NEAR(back.soundResumed - back.numberShown[number], 0, 0.1);
+        ExpectHeardWithPicture(back, back.soundResumed, expected[i].resume);
     }
 }
 
@@ -428,9 +427,7 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
                 EXPECT_NEAR(back.soundResumed, kResume, 0.1);
                 continue;
             }
-            const int number = static_cast<int>(lrint(kResume * 25));
-            ASSERT_GE(back.numberShown[number], 0);
-            EXPECT_NEAR(back.soundResumed - back.numberShown[number], 0, 0.1);
+            ExpectHeardWithPicture(back, back.soundResumed, kResume);
         }
         EXPECT_GE(parts, 2);
         EXPECT_EQ(resumed, 1) << "the pause was closed up";
@@ -554,9 +551,7 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
         }
         EXPECT_NEAR(sound, kSource, 0.3);
         const LaidOut& last = parts.back();
-        const int number = static_cast<int>(lrint(kResume * 25));
-        ASSERT_GE(last.numberShown[number], 0);
-        EXPECT_NEAR(last.soundHeard - last.numberShown[number], 0, 0.1);
+        ExpectHeardWithPicture(last, last.soundHeard, kResume);
     }
 }
 
@@ -753,10 +748,7 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
         if (expected[i].resume > 0)
         {
             const LaidOut& last = parts.back();
-            const int number = static_cast<int>(lrint(expected[i].resume * 25));
-            ASSERT_GE(last.soundHeard, 0);
-            ASSERT_GE(last.numberShown[number], 0);
-            EXPECT_NEAR(last.soundHeard - last.numberShown[number], 0, 0.1);
+            ExpectHeardWithPicture(last, last.soundHeard, expected[i].resume);
         }
     }
 }

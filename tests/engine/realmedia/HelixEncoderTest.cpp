@@ -1174,9 +1174,7 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
         ASSERT_TRUE(back.opened);
         ASSERT_GE(back.soundResumed, 0) << "the pause was closed up";
         EXPECT_NEAR(back.soundLast - back.soundResumed, jobs[i].end - jobs[i].resume, 0.1);
-        const int number = static_cast<int>(lrint(jobs[i].resume * 25));
-        ASSERT_GE(back.numberShown[number], 0);
-        EXPECT_NEAR(back.soundResumed - back.numberShown[number], 0, 0.1);
+        rwtest::ExpectHeardWithPicture(back, back.soundResumed, jobs[i].resume);
     }
 }
 
