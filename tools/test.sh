@@ -42,4 +42,5 @@ if [ ! -s "$costs" ] && [ -f "$root/tests/ctest-costs.txt" ]; then
          { print $1, 0, ($1 in locked) ? $3 + 10000 : $3 }' "$costs.locked" "$root/tests/ctest-costs.txt" >"$costs"
     rm -f "$costs.locked"
 fi
-rw_beside_hold ctest --output-on-failure -j"${RW_JOBS:-$(nproc)}" --timeout 900 "$@"
+# A selection (-R, -L) that names no test is a mistake, not a pass.
+rw_beside_hold ctest --output-on-failure --no-tests=error -j"${RW_JOBS:-$(nproc)}" --timeout 900 "$@"

@@ -7,8 +7,8 @@
 # exit status (or the signal that ended it), the fault a crashed program reported, and say when the
 # program ended before the test framework reported, as a program that faults while it starts does.
 # A program that ended without that report fails even with status 0 (it fails with 70 then), and so
-# does one whose filter left no test to run (72). A program that is not there (status 127) was not
-# built.
+# does one whose filter left no test to run, or that holds no test of its suite (72). A program that
+# is not there (status 127) was not built.
 # The program writes into a file that the runner passes on, not into ctest's pipe: a process that
 # it starts (Wine starts the desktop's process from whichever program first needs it) keeps its
 # standard error, and a pipe would keep ctest waiting until that process ended. A program that has
@@ -127,6 +127,14 @@ fi
 if [ "$rc" -eq 0 ] && [ "$finished" -eq 1 ] && grep -qE '^\[==========\] 0 tests from .* ran\.' "$out"; then
     echo "run-suite: ${args[*]}"
     echo "run-suite: the test framework ran no test: its filter names none of the program's tests"
+    exit 72
+fi
+# A suite name that none of the program's tests carries (a suite renamed or moved to another program)
+# runs nothing too: the program says so before its framework starts (tests/support/TestMain.cpp).
+nosuite=$(grep -m 1 -E '^no tests of the suite .* in this program$' "$out")
+if [ "$finished" -eq 0 ] && [ -n "$nosuite" ]; then
+    echo "run-suite: ${args[*]}"
+    echo "run-suite: the program holds no test of the suite it was given: $nosuite"
     exit 72
 fi
 if [ "$rc" -ne 0 ] || [ "$finished" -eq 0 ]; then

@@ -91,6 +91,16 @@ EOF2
 expect "no test ran" 72 bash -c 'printf "[==========] Running 0 tests from 0 test suites.\n[==========] 0 tests from 0 test suites ran. (0 ms total)\n[  PASSED  ] 0 tests.\n"' <<'EOF2'
 ^run-suite: the test framework ran no test: its filter names none of the program's tests$
 EOF2
+# A suite name that none of the program's tests carries (a suite renamed or moved to another
+# program) runs nothing either: the runner says so, not that the program failed to start.
+expect "no test of the suite" 72 bash -c 'echo "no tests of the suite NoSuchSuite in this program" >&2; exit 1' <<'EOF2'
+^run-suite: the program holds no test of the suite it was given: no tests of the suite NoSuchSuite in this program$
+EOF2
+if bash "$runner" bash -c 'echo "no tests of the suite NoSuchSuite in this program" >&2; exit 1' 2>&1 |
+    grep -qE 'failed to start|part-way'; then
+    echo "FAIL no test of the suite: the runner claims the program failed to start or ended part-way"
+    fails=$((fails + 1))
+fi
 # A suite that passes prints only what the program wrote; empty arguments are left out.
 out="$(bash "$runner" bash -c "printf 'args:%s\\n' \$#; printf '$report'" "" 2>&1)"
 if [ "$out" != "$(printf "args:0\n$report")" ]; then
