@@ -544,8 +544,12 @@ int MakeUniqueFileName(const char* path, char* buffer, int bufferSize, bool segm
         if (name.GetLength() >= bufferSize)
             return kUniqueNameTooLong;
         const int nameDot = hasExtension ? name.GetLength() - extension.GetLength() : name.GetLength();
-        const CStringA segments = segmented ? name.Left(nameDot) + " - *" + extension : CStringA();
-        if (!OutputNameTaken(CString(name), CString(segments)))
+        // A name that a file has already is refused by the creation itself (it creates only a new
+        // file): asking for the file first would cost each start another look-up in the folder.
+        // Only a segmented name is looked at first, for the numbered segments made of it.
+        const bool taken = segmented ? OutputNameTaken(CString(name), CString(name.Left(nameDot) + " - *" + extension))
+                                     : IsHeldName(CString(name));
+        if (!taken)
         {
             CFileHandle created(
                 ::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -212,6 +212,13 @@ void CItemList::InvalidateImages(int row)
         InvalidatePart(images);
 }
 
+void CItemList::InvalidateIcon(int row)
+{
+    CRect icon;
+    if (GetItemRect(row, &icon, LVIR_ICON))
+        InvalidatePart(icon);
+}
+
 void CItemList::InvalidateCell(int row, int column)
 {
     CRect cell;
@@ -286,7 +293,8 @@ void CItemList::SetRowImage(int row, int image)
     if (!record || record->image == image)
         return;
     record->image = image;
-    InvalidateImages(row);
+    // The check box beside it stays as it is: a check that changes repaints itself.
+    InvalidateIcon(row);
 }
 
 int CItemList::RowImage(int row) const

@@ -75,7 +75,8 @@ class CItemList : public CWVListCtrl
     // The text of a cell, kept in the row's record; only a changed text repaints, and only its cell.
     void SetCellText(int row, int column, const CString& text);
     CString CellText(int row, int column) const;
-    // The row's image (of the small image list); only a change repaints, and only the images.
+    // The row's image (of the small image list); only a change repaints, and only the image (not
+    // the check box beside it).
     void SetRowImage(int row, int image);
     int RowImage(int row) const;
     // Sets the row's check box. The list would repaint the whole row: when nothing else of the row
@@ -129,6 +130,8 @@ class CItemList : public CWVListCtrl
     bool CellInPaint(const NMLVCUSTOMDRAW* draw) const;
     // Repaints the row's check box and image only.
     void InvalidateImages(int row);
+    // Repaints the row's image only.
+    void InvalidateIcon(int row);
     // Repaints the row's progress cell only.
     void InvalidateProgressCell(int row, const AppendData& record);
     // Frees a record that no row holds any more.

@@ -249,9 +249,10 @@ TEST(HelpersTest, UniqueNamesAreTakenAtOnce)
     struct Case
     {
         const char* given;    // relative to the scratch folder
-        const char* existing; // files made before the call, ";"-separated
+        const char* existing; // files made before the call, ";"-separated (folders end with "/")
         const char* chosen;
         bool segmented;
+        const char* held = ""; // a name held for a clean-up still to come
     } cases[] = {
         {"clip.mp4", "", "clip.mp4", false},
         {"clip.mp4", "clip.mp4", "clip (1).mp4", false},
@@ -264,6 +265,13 @@ TEST(HelpersTest, UniqueNamesAreTakenAtOnce)
         {"clip.mp4", "clip - 01.mp4;clip - 02.mp4", "clip (1).mp4", true},
         {"clip.mp4", "clip - 01.mp4;clip (1) - 07.mp4", "clip (2).mp4", true},
         {"clip.mp4", "clip - 01.avi", "clip.mp4", true},
+        // Whatever stands under the name: a folder, a file in other letter case.
+        {"clip.mp4", "clip.mp4/", "clip (1).mp4", false},
+        {"clip.mp4", "CLIP.MP4", "clip (1).mp4", false},
+        // A name held while a removed job winds down, its file gone already or not.
+        {"clip.mp4", "", "clip (1).mp4", false, "clip.mp4"},
+        {"clip.mp4", "clip.mp4", "clip (2).mp4", false, "clip (1).mp4"},
+        {"clip.mp4", "", "clip (1).mp4", true, "clip.mp4"},
     };
     for (const Case& c : cases)
     {
@@ -273,14 +281,22 @@ TEST(HelpersTest, UniqueNamesAreTakenAtOnce)
         for (std::string rest = c.existing; !rest.empty();)
         {
             const size_t semi = rest.find(';');
-            WriteFile(base + rest.substr(0, semi), "x");
+            const std::string made = base + rest.substr(0, semi);
+            if (made.back() == '/')
+                ::mkdir(made.c_str(), 0755);
+            else
+                WriteFile(made, "x");
             rest = semi == std::string::npos ? "" : rest.substr(semi + 1);
         }
+        const CString held = *c.held ? CString(AnsiWinPath(base + c.held).c_str()) : CString();
+        HoldOutputName(held);
         char buffer[MAX_PATH] = {};
         const std::string given = AnsiWinPath(base + c.given), expected = AnsiWinPath(base + c.chosen);
-        EXPECT_EQ((int)expected.size(), MakeUniqueFileName(given.c_str(), buffer, MAX_PATH, c.segmented));
-        EXPECT_EQ(expected, std::string(buffer)) << c.given;
+        EXPECT_EQ((int)expected.size(), MakeUniqueFileName(given.c_str(), buffer, MAX_PATH, c.segmented))
+            << c.given << " beside " << c.existing;
+        EXPECT_EQ(expected, std::string(buffer)) << c.given << " beside " << c.existing;
         EXPECT_TRUE(IsUnixFile(base + c.chosen)) << c.chosen;
+        ReleaseOutputName(held);
     }
 }
 

@@ -206,6 +206,10 @@ TEST_F(ItemListTest, CellsComeFromTheRecordsAndRepaintAlone)
 {
     const int kColumn = 5;
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    // Row images of the task list's size, as its status images are (the list destroys them).
+    HIMAGELIST images = ::ImageList_Create(16, 16, ILC_COLOR32, 4, 0);
+    ASSERT_NE(nullptr, images);
+    ::SendMessageW(m_list.m_hWnd, LVM_SETIMAGELIST, LVSIL_SMALL, LPARAM(images));
     m_list.SetCellText(1, kColumn, L"");
     PumpPending();
     CRect cell, first;
@@ -214,12 +218,13 @@ TEST_F(ItemListTest, CellsComeFromTheRecordsAndRepaintAlone)
     CRect icon;
     ASSERT_TRUE(m_list.GetItemRect(1, &icon, LVIR_ICON));
     ASSERT_GT(icon.right, first.left);
-    // The check box and the image, not the name beside them.
-    first.right = icon.right;
+    // The image alone: not the check box before it, nor the name beside it.
+    ASSERT_GT(icon.left, first.left);
+    ASSERT_EQ(16, icon.Width());
 
     EXPECT_EQ(cell, Repainted([&] { m_list.SetCellText(1, kColumn, L"88:88:88"); }));
     EXPECT_TRUE(Repainted([&] { m_list.SetCellText(1, kColumn, L"88:88:88"); }).IsRectEmpty());
-    EXPECT_EQ(first, Repainted([&] { m_list.SetRowImage(1, 2); }));
+    EXPECT_EQ(icon, Repainted([&] { m_list.SetRowImage(1, 2); }));
     EXPECT_TRUE(Repainted([&] { m_list.SetRowImage(1, 2); }).IsRectEmpty());
     EXPECT_EQ("88:88:88", rwtest::Utf8(m_list.GetItemText(1, kColumn)));
     EXPECT_EQ("clip", rwtest::Utf8(m_list.GetItemText(1, 0)));
