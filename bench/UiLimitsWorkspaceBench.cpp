@@ -19,6 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -215,9 +216,9 @@ class ScenarioRuns
 } // namespace
 
 // uilimits-workspace-bench [--heavy] [WORD [SMALL LARGE]]: every row, or those whose name holds
-// WORD, at the row's own numbers of children or at SMALL and LARGE. The table of both directions
-// runs at 1,000 and 2,000 children, with --heavy at 2,000 and 5,000. A row whose time grew faster
-// than its children is flagged.
+// WORD (or any of the words it separates by '|'), at the row's own numbers of children or at SMALL
+// and LARGE. The table of both directions runs at 1,000 and 2,000 children, with --heavy at 2,000
+// and 5,000. A row whose time grew faster than its children is flagged.
 int main(int argc, char** argv)
 {
     const bool heavy = argc > 1 && !strcmp(argv[1], "--heavy");
@@ -267,9 +268,18 @@ int main(int argc, char** argv)
             rows.push_back({"cascaded, closed, no workspace", kClose, none});
         }
     }
+    // WORD may name several, each after a '|': the rows whose name holds any of them.
+    std::vector<std::string> words;
+    for (const char* from = word; from;)
+    {
+        const char* bar = strchr(from, '|');
+        words.push_back(bar ? std::string(from, bar) : std::string(from));
+        from = bar ? bar + 1 : nullptr;
+    }
     std::vector<const Row*> chosen;
     for (const Row& row : rows)
-        if (!word || strstr(row.name, word))
+        if (words.empty() ||
+            std::any_of(words.begin(), words.end(), [&](const std::string& w) { return strstr(row.name, w.c_str()); }))
             chosen.push_back(&row);
     ScenarioRuns runs(chosen);
     BenchGrowthHeading(37);

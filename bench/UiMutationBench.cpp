@@ -682,13 +682,17 @@ SkinDirectives ReadDirectives(const Bytes& bytes)
 }
 
 // The case limits a skin case gets for the windows it asks the window system for: one per
-// kDocumentsPerLimit documents of its tab workspace. Creating, showing and closing 2,000 skinned
-// MDI children costs the window system more than one limit by itself, with or without the
-// workspace (37 s without it, at a load of 30); the limit stands for the library's share.
+// kDocumentsPerLimit documents of its tab workspace, twice as many right to left. Creating,
+// showing and closing 2,000 skinned MDI children costs the window system more than one limit by
+// itself, with or without the workspace (37 s without it, at a load of 30); right to left, the
+// window system asks its server for a child's place in the mirrored client (65 round trips for each
+// child made and shown, none left to right), and 1,000 children without a skin took 10.2 s against
+// 6.8 s left to right (load 50). The limit stands for the library's share.
 const int kDocumentsPerLimit = 500;
 DWORD CaseWindowsScale(const Bytes& input)
 {
-    return DWORD(std::max(1, (ReadDirectives(input).documents + kDocumentsPerLimit - 1) / kDocumentsPerLimit));
+    const int documents = ReadDirectives(input).documents * (input.size() % 2 == 1 ? 2 : 1);
+    return DWORD(std::max(1, (documents + kDocumentsPerLimit - 1) / kDocumentsPerLimit));
 }
 
 std::string PictureDirective(const std::string& op, const std::string& file, const std::string& a = "",
@@ -1677,10 +1681,19 @@ std::vector<std::string> SkinLimits(const std::string& blue)
         WithLine(WithLine(blue, "SysMetrics", "CaptionBarHeight", "20"), "SysMetrics", "CaptionFont", "Tahoma, 60"));
     limits.push_back(
         WithLine(WithLine(blue, "SysMetrics", "MenuBarHeight", "120"), "SysMetrics", "MenuFont", "Tahoma, 60"));
-    // Tab workspaces of documents at and past 2,000, in frames from 100 x 100 to 3,000 x 2,000.
-    for (const char* documents : {"2000", "2001", "3000", "5000"})
-        limits.push_back("; workspace " + std::string(documents) + "\r\n; frame 3000 2000\r\n" + blue);
-    limits.push_back("; workspace 2001\r\n; frame 100 100\r\n" + blue);
+    // Tab workspaces of documents at and past 2,000, in frames from 100 x 100 to 3,000 x 2,000, each
+    // left to right and right to left (an input of odd length): a space after the frame's size,
+    // which the directive's reader skips, gives the other direction.
+    auto workspace = [&blue](int documents, const char* frame, bool rightToLeft) {
+        std::string head = "; workspace " + std::to_string(documents) + "\r\n; frame " + frame;
+        if ((head.size() + 2 + blue.size()) % 2 != (rightToLeft ? 1u : 0u))
+            head += " ";
+        return head + "\r\n" + blue;
+    };
+    for (const int documents : {2000, 2001, 3000, 5000})
+        for (const bool rightToLeft : {false, true})
+            limits.push_back(workspace(documents, "3000 2000", rightToLeft));
+    limits.push_back(workspace(2001, "100 100", true));
     // The caption picture in every other form a BMP file may take, valid and lying.
     for (const char* form : kPictureForms)
         limits.push_back(PictureDirective("form", "Caption.bmp", form) + blue);
@@ -1905,14 +1918,38 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-// Each case has its own limit: a case that runs past it is reported as a hang and ends the worker.
+// The machine's load average over its processors, at least 1: a loaded machine stretches a case's
+// wall time about as much, and the processor time it needs hardly. Beside 16 busy loops (load 59
+// on 8 processors) a right-to-left workspace of 2,000 skinned documents ran 95 s for 13 CPU-s of
+// its own; at load 31, 36 s for 17.
+double LoadStretch()
+{
+    double load = 0;
+    if (FILE* in = fopen("/proc/loadavg", "r"))
+    {
+        if (fscanf(in, "%lf", &load) != 1)
+            load = 0;
+        fclose(in);
+    }
+    SYSTEM_INFO system = {};
+    ::GetSystemInfo(&system);
+    return std::max(1.0, load / double(std::max<DWORD>(1, system.dwNumberOfProcessors)));
+}
+
+// Each case has its own limit, stretched by the most the machine's load reached while it ran: a
+// case that runs past it is reported as a hang and ends the worker.
 DWORD WINAPI Watchdog(void*)
 {
+    LONG seen = -1;
+    double stretch = 1;
     for (;;)
     {
         ::Sleep(100);
         const LONG current = g_case;
-        if (current >= 0 && ::GetTickCount() - g_caseStart > g_caseLimit && g_case == current)
+        if (current != seen)
+            seen = current, stretch = 1;
+        stretch = std::max(stretch, LoadStretch());
+        if (current >= 0 && ::GetTickCount() - g_caseStart > g_caseLimit * stretch && g_case == current)
         {
             char line[32];
             snprintf(line, sizeof line, "hang %ld\n", long(current));

@@ -31,9 +31,18 @@ if [ "$build/skins/skins.stamp" -nt "$RW_MUTATION_SKINS/skins.stamp" ]; then
 fi
 case_seconds="${RW_MUTATION_CASE_SECONDS:-10}"
 # Growth cases may take three case limits, and a skin case one more for each 500 documents of its
-# workspace (ten at 5,000): a worker silent for longer than the most and a margin is ended from
-# here, in case its own watchdog could not.
+# workspace (ten at 5,000, twenty right to left): a worker silent for longer than the most and a
+# margin is ended from here, in case its own watchdog could not. Both stretch the limits by the
+# machine's load average over its processors, as the worker's watchdog does.
 backstop=$((case_seconds * 30 + 60))
+processors="$(nproc)"
+load_stretch()
+{
+    local load
+    load="$(cut -d' ' -f1 /proc/loadavg)"
+    load=$((${load%.*} / processors))
+    echo $((load > 1 ? load : 1))
+}
 growth_slow=2
 growth_floor_ms=50
 
@@ -55,16 +64,18 @@ fi
 run_worker()
 {
     setsid "$bench" --run "$1" "$2" >"$3" 2>/dev/null &
-    local pid=$! size=-1 silent=0 now
+    local pid=$! size=-1 silent=0 now stretch=1 load
     while kill -0 "$pid" 2>/dev/null; do
         sleep 1
         now="$(stat -c %s "$3")"
         if [ "$now" = "$size" ]; then
             silent=$((silent + 1))
         else
-            silent=0 size="$now"
+            silent=0 size="$now" stretch=1
         fi
-        if [ "$silent" -ge "$backstop" ]; then
+        load="$(load_stretch)"
+        stretch=$((load > stretch ? load : stretch))
+        if [ "$silent" -ge $((backstop * stretch)) ]; then
             kill -KILL -- "-$pid" 2>/dev/null || true
             echo "backstop" >>"$3"
         fi

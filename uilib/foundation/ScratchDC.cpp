@@ -153,7 +153,7 @@ bool CWVPScratchDC::CopyTransparentTo(HDC target, int x, int y, int width, int h
 {
     KeptScratch* kept = static_cast<KeptScratch*>(m_pKept);
     if (!kept || width <= 0 || height <= 0 || width > kept->width || height > kept->height ||
-        ::GetLayout(target) != 0 || CompatibleBits(target) != kKeptBits)
+        CompatibleBits(target) != kKeptBits)
         return false;
     KeptMask& mask = t_mask;
     if (!Grow(mask, width, height, 1))

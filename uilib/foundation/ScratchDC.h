@@ -39,9 +39,10 @@ class CWVPScratchDC
     }
 
     // Copies the first width x height pixels to the target at x, y, except those of the
-    // transparent colour, as GdiTransparentBlt would without stretching; false when it cannot (the
-    // DC is not a kept one, or the target is mirrored or not 32-bit), and nothing was drawn. The
-    // copied pixels of the transparent colour turn black in this DC.
+    // transparent colour, as GdiTransparentBlt would without stretching (into a mirrored target
+    // mirrored as it would); false when it cannot (the DC is not a kept one, or the target is not
+    // 32-bit), and nothing was drawn. The copied pixels of the transparent colour turn black in
+    // this DC.
     bool CopyTransparentTo(HDC target, int x, int y, int width, int height, COLORREF transparent);
 
     // Bitmaps larger than this many pixels are made for their scope and never kept.

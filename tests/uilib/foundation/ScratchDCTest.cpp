@@ -93,6 +93,10 @@ TEST_F(ScratchDCTest, NestedScopesGetDCsOfTheirOwnAndTargetsOfOtherFormatsGetThe
     ::DeleteDC(mono);
 }
 
+// Left to right and mirrored alike: a skinned right-to-left window draws its transparent parts
+// into a mirrored DC, and leaving those to GdiTransparentBlt (a DC and bitmaps made for every copy)
+// made creating 1,000 skinned children in a right-to-left MDI client cost three times what it costs
+// left to right.
 TEST_F(ScratchDCTest, ATransparentCopyLeavesWhatGdiTransparentBltLeaves)
 {
     const int width = 37, height = 23, left = 5, top = 7;
@@ -106,33 +110,38 @@ TEST_F(ScratchDCTest, ATransparentCopyLeavesWhatGdiTransparentBltLeaves)
                             : (x + y) % 11 == 0      ? RGB(255, 0, 254)
                                                      : RGB(x * 6, y * 9, (x ^ y) * 4));
     };
-    DibCanvas expected(60, 40, RGB(10, 200, 30)), copied(60, 40, RGB(10, 200, 30));
-    for (const DibCanvas* canvas : {&expected, &copied})
-        for (int y = 0; y < 40; y += 3)
-            ::SetPixelV(canvas->dc(), y, y, RGB(y, 90, 200));
+    for (const DWORD layout : {DWORD(0), DWORD(LAYOUT_RTL)})
+    {
+        SCOPED_TRACE(layout ? "mirrored target" : "left-to-right target");
+        DibCanvas expected(60, 40, RGB(10, 200, 30)), copied(60, 40, RGB(10, 200, 30));
+        for (const DibCanvas* canvas : {&expected, &copied})
+        {
+            for (int y = 0; y < 40; y += 3)
+                ::SetPixelV(canvas->dc(), y, y, RGB(y, 90, 200));
+            ::SetLayout(canvas->dc(), layout);
+        }
 
-    HDC plain = ::CreateCompatibleDC(expected.dc());
-    HBITMAP picture = ::CreateCompatibleBitmap(expected.dc(), width, height);
-    HGDIOBJ old = ::SelectObject(plain, picture);
-    paint(plain);
-    ASSERT_TRUE(::GdiTransparentBlt(expected.dc(), left, top, width, height, plain, 0, 0, width, height, key));
-    ::SelectObject(plain, old);
-    ::DeleteObject(picture);
-    ::DeleteDC(plain);
+        HDC plain = ::CreateCompatibleDC(expected.dc());
+        HBITMAP picture = ::CreateCompatibleBitmap(expected.dc(), width, height);
+        HGDIOBJ old = ::SelectObject(plain, picture);
+        paint(plain);
+        ASSERT_TRUE(::GdiTransparentBlt(expected.dc(), left, top, width, height, plain, 0, 0, width, height, key));
+        ::SelectObject(plain, old);
+        ::DeleteObject(picture);
+        ::DeleteDC(plain);
 
-    CWVPScratchDC scratch(copied.dc(), width, height);
-    ASSERT_TRUE(scratch.IsKept());
-    paint(scratch);
-    ASSERT_TRUE(scratch.CopyTransparentTo(copied.dc(), left, top, width, height, key));
-    int differing = 0;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 60; ++x)
-            differing += expected.At(x, y) != copied.At(x, y);
-    EXPECT_EQ(0, differing);
-
-    // A mirrored target is left to the caller, untouched.
-    ::SetLayout(copied.dc(), LAYOUT_RTL);
-    const COLORREF before = copied.At(left, top + 1);
-    EXPECT_FALSE(scratch.CopyTransparentTo(copied.dc(), left, top, width, height, key));
-    EXPECT_EQ(before, copied.At(left, top + 1));
+        CWVPScratchDC scratch(copied.dc(), width, height);
+        ASSERT_TRUE(scratch.IsKept());
+        paint(scratch);
+        ASSERT_TRUE(scratch.CopyTransparentTo(copied.dc(), left, top, width, height, key));
+        int differing = 0, changed = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                differing += expected.At(x, y) != copied.At(x, y);
+                changed += copied.At(x, y) != RGB(10, 200, 30);
+            }
+        EXPECT_EQ(0, differing);
+        EXPECT_GT(changed, width * height / 2);
+    }
 }
