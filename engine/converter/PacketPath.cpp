@@ -968,6 +968,33 @@ static void WriteSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t cou
     }
 }
 
+// Writes silence into a pause of encoded sound and counts it in the job's pause total.
+static void WritePauseSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t silence)
+{
+    WriteSilence(run, ost, silence);
+    if (run->job)
+        run->job->m_pauseSilence +=
+            llrint(static_cast<double>(silence) / ost->encoder->sample_rate * kPacketMicroseconds);
+}
+
+// Closes a pause of encoded sound whose sound goes on at `reached` + `silence` (samples): fills
+// what is left of it (`silence` becomes 0 where that is within the drift tolerance) and gives in
+// `from` where the pause's silence began, earlier than `reached` where the pause was filled as the
+// pictures went on (FillSoundPauseAsRead). False where no silence was put in at all.
+static bool CloseSoundPause(TranscodeRun* run, OutputStreamRecord* ost, int64_t reached, int64_t& silence,
+                            int64_t& from)
+{
+    from = ost->pauseFilledFrom >= 0 ? ost->pauseFilledFrom : reached;
+    ost->pauseFilledFrom = -1;
+    if (silence <= kDriftSamplesTolerance)
+    {
+        silence = 0;
+        return from != reached;
+    }
+    WritePauseSilence(run, ost, silence);
+    return true;
+}
+
 // Sound that resumes after a pause keeps its time: the output's sound is filled with silence up
 // to the source time it resumes at (seconds from the start), within the source's length, and the
 // log says where.
@@ -983,18 +1010,9 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
     if (duration > 0 && duration != AV_NOPTS_VALUE)
         silence = std::min<int64_t>(
             silence, llrint((duration - context->startTime) / kPacketMicroseconds * enc->sample_rate) - reached);
-    const int64_t from = ost->pauseFilledFrom >= 0 ? ost->pauseFilledFrom : reached;
-    ost->pauseFilledFrom = -1;
-    if (silence <= kDriftSamplesTolerance && from == reached)
+    int64_t from = 0;
+    if (!CloseSoundPause(run, ost, reached, silence, from))
         return;
-    if (silence > kDriftSamplesTolerance)
-    {
-        WriteSilence(run, ost, silence);
-        if (run->job)
-            run->job->m_pauseSilence += llrint(static_cast<double>(silence) / enc->sample_rate * kPacketMicroseconds);
-    }
-    else
-        silence = 0;
     // The times are the part's own where the output is split.
     const bool split = context->recordingTime != INT64_MAX || context->fileSizeLimit;
     ConverterMessage("Silence put in from %.2f s to %.2f s of %s, where the source's sound pauses\n",
@@ -1633,19 +1651,9 @@ void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmp
         if (onlyEmpty && (reached > 0 || ost->frameNumber > 0))
             continue;
         int64_t silence = llrint(outputSeconds * enc->sample_rate) - reached;
-        const int64_t from = ost->pauseFilledFrom >= 0 ? ost->pauseFilledFrom : reached;
-        ost->pauseFilledFrom = -1;
-        if (silence <= kDriftSamplesTolerance && from == reached)
+        int64_t from = 0;
+        if (!CloseSoundPause(run, ost, reached, silence, from))
             continue;
-        if (silence > kDriftSamplesTolerance)
-        {
-            WriteSilence(run, ost, silence);
-            if (run->job)
-                run->job->m_pauseSilence +=
-                    llrint(static_cast<double>(silence) / enc->sample_rate * kPacketMicroseconds);
-        }
-        else
-            silence = 0;
         ost->timeStarted = 1;
         ConverterMessage("Silence put in from %.2f s to %.2f s of this part, where the source's sound pauses or "
                          "has stopped\n",
@@ -1717,9 +1725,7 @@ void FillSoundPauseAsRead(TranscodeRun* run, int64_t readTime)
             continue;
         if (ost->pauseFilledFrom < 0)
             ost->pauseFilledFrom = reached;
-        WriteSilence(run, ost, silence);
-        if (run->job)
-            run->job->m_pauseSilence += llrint(static_cast<double>(silence) / enc->sample_rate * kPacketMicroseconds);
+        WritePauseSilence(run, ost, silence);
     }
 }
 
