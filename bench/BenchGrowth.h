@@ -48,15 +48,32 @@ struct BenchGrowthRow
     const char* mark;
 };
 
+// What a row measures: a path of ours, or the window system alone doing the same work, printed
+// beside it for reference.
+enum BenchGrowthKind
+{
+    kBenchOurPath,
+    kBenchReference,
+};
+
 // Runs a path at a small and a large input; while the row is flagged, another round (up to
 // kBenchGrowthRounds), keeping the least time of each: a neighbour that took the caches or the
-// server for a while weighs on one round, growth on every one.
-inline BenchGrowthRow BenchMeasureGrowth(int lower, int upper, const std::function<BenchTime(int)>& run)
+// server for a while weighs on one round, growth on every one. A reference row runs one round and
+// is marked "ref." whatever its growth: the window system's growth is what ours is read against,
+// not a fault to flag, and its rounds (Wine's MDI client closing and cascading thousands of
+// children) took most of a loaded run's time.
+inline BenchGrowthRow BenchMeasureGrowth(int lower, int upper, const std::function<BenchTime(int)>& run,
+                                         BenchGrowthKind kind = kBenchOurPath)
 {
     BenchGrowthRow row{run(lower), run(upper), double(upper) / lower, 0, ""};
     for (int round = 1;; ++round)
     {
         row.times = row.atSmall.cpu > 0 ? row.atLarge.cpu / row.atSmall.cpu : 0.0;
+        if (kind == kBenchReference)
+        {
+            row.mark = "ref.";
+            return row;
+        }
         row.mark = BenchGrowthMark(row.inputs, row.times, row.atLarge.cpu);
         if (!*row.mark || round >= kBenchGrowthRounds)
             return row;

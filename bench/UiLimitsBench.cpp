@@ -670,9 +670,10 @@ int main(int argc, char** argv)
         row.path(lower);
         const int runs = row.path(upper).cpu < kShortRowSeconds ? 3 : 1;
         const Path path = row.path;
-        BenchGrowthPrint(
-            34, row.name, row.unit, lower, upper,
-            BenchMeasureGrowth(lower, upper, [&path, runs](int count) { return BestOf(path, count, runs); }));
+        BenchGrowthPrint(34, row.name, row.unit, lower, upper,
+                         BenchMeasureGrowth(
+                             lower, upper, [&path, runs](int count) { return BestOf(path, count, runs); },
+                             strstr(row.name, "(ref.)") ? kBenchReference : kBenchOurPath));
     }
     PrintSkinPictureTimes(only, word);
     return 0;

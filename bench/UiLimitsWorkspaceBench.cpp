@@ -290,7 +290,9 @@ int main(int argc, char** argv)
         const int ownUpper = row.upper > 0 ? row.upper : heavy ? 5000 : 2000;
         const int lower = givenLower > 0 ? givenLower : ownLower, upper = givenUpper > 0 ? givenUpper : ownUpper;
         BenchGrowthPrint(37, row.name, "windows", lower, upper,
-                         BenchMeasureGrowth(lower, upper, [&](int count) { return runs.Time(row, count); }));
+                         BenchMeasureGrowth(
+                             lower, upper, [&](int count) { return runs.Time(row, count); },
+                             row.scenario.build == kNoWorkspace ? kBenchReference : kBenchOurPath));
     }
     return 0;
 }
