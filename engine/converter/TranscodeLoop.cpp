@@ -742,7 +742,7 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
     const int64_t wrap = WrapSpan(st);
     // A step of one stream alone to where the file's other streams are is a pause in that stream
     // (sound that stops and resumes), not a jump of the clock.
-    bool withTheFile = false;
+    bool withTheFile = false, othersPassed = false;
     const InputStreamRecord* started = nullptr;
     for (const InputStreamRecord* other : run->inputStreams)
     {
@@ -750,10 +750,18 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
         if (other == ist || other->fileIndex != ist->fileIndex || there == INT64_MIN ||
             (other->discard && !KeepsTheClock(other)))
             continue;
+        othersPassed = true;
         withTheFile = withTheFile || llabs(packetDts - there) <= threshold;
         if (!other->discard)
             started = started ? started : other;
     }
+    // Until another stream of the file has passed a packet, the file is where the seek to the start
+    // put it. The first packet read there can lie far before it, stored late (a transport stream's
+    // muxer holds the last sound before a pause back until the sound resumes): the sound after it,
+    // at the start, steps forward as a pause of its stream, not as a jump of the clock that would
+    // move it back before the start and leave the part without sound.
+    if (!othersPassed && context->startTime > 0)
+        withTheFile = llabs(packetDts - context->startTime) <= threshold;
     int64_t shift = ist->clock.Expected() == INT64_MIN
                         ? (started ? ist->clock.Start(packetDts, started->clock, threshold, wrap) : 0)
                         : ist->clock.Judge(packetDts, threshold, withTheFile, wrap);

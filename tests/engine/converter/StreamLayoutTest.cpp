@@ -557,20 +557,24 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
 
 // Split into parts of sound alone, a pause that a part's cut falls in does not make that part
 // longer than its limit: silence fills the pause up to the cut, the next part goes on with the
-// rest of it, and the sound after the pause resumes at its own time in the part it falls in.
+// rest of it, and the sound after the pause resumes at its own time in the part it falls in. A
+// part that starts just after the sound resumed in a transport stream holds its sound from its
+// start: the last sound before the pause, which the muxer stored where the sound resumes, is read
+// first there and is no step of the file's clock.
 TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
 {
     const LayoutJob table[] = {
         {"sound_pause15.mkv", "pause_parts.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 10"},
         {"sound_pause15.mkv", "pause_parts.m4a", "-vn 1 -acodec aac -ab 96 -t 4"},
         {"sound_pause15.ts", "pause_parts_ts.m4a", "-vn 1 -acodec aac -ab 96 -t 4"},
+        {"sound_pause15.ts", "pause_parts_ts.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 6"},
     };
     const struct
     {
         double limit;    // seconds: each part's
         size_t parts;    // parts written
         double resumeIn; // seconds from the last part's start to where the sound resumes
-    } expected[] = {{10, 2, 7.5}, {4, 5, 1.5}, {4, 5, 1.5}};
+    } expected[] = {{10, 2, 7.5}, {4, 5, 1.5}, {4, 5, 1.5}, {6, 4, 0}};
     const double kSource = 20.0; // seconds
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
