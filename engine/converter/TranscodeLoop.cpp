@@ -1282,6 +1282,15 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
     return cut->Reached();
 }
 
+// The decoding time of a picture packet read (microseconds), which the sound of a size split is
+// filled up to behind while it pauses; AV_NOPTS_VALUE for other packets.
+int64_t PictureReadTime(const InputStreamRecord* ist, const AVPacket* packet)
+{
+    if (ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || packet->dts == AV_NOPTS_VALUE)
+        return AV_NOPTS_VALUE;
+    return av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
+}
+
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 {
     CFFMpegEncoder* job = run->job;
@@ -1379,7 +1388,10 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             // A left-out picture or sound stream's clock still goes on: a step of a stream that is
             // kept is a pause of it, not a jump of the clock, where the left-out streams are there.
             if (KeepsTheClock(ist))
+            {
                 RetimeOnTheClock(run, ist, packet);
+                FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
+            }
             continue;
         }
         RetimePacket(run, ist, packet);
@@ -1392,6 +1404,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         cut.SeePicture(ist, packet, timeLimitApplies, choice.minOutput);
         if (ProcessInputPacket(run, ist, packet) < 0)
             ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
+        FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
         if (run->pipeline)
             run->pipeline->HandOverInline();
         if (cut.Reached() || cut.SoundLagsPastTheHold())
