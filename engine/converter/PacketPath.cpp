@@ -49,6 +49,10 @@ const int kPcmChunkSamples = 1024;
 const int64_t kLeastSoundStep = 2000;
 // Sound that carries on this long (microseconds) from a time that stepped forward shows a pause.
 const int64_t kPauseProof = 250000;
+// How far (microseconds) the sound of a size split lags the pictures read before its pause is
+// filled as they go on (FillSoundPauseAsRead): sound stored up to this behind its pictures, or
+// held to judge a step in its time (kPauseProof), is no pause.
+const int64_t kPauseFillLag = 500000;
 // The most silence put before sound that starts late when the source's length is not known.
 const double kMostLeadingSilenceSeconds = 60.0;
 // Microseconds before a time split's limit from which copied sound waits for the cut: a key
@@ -964,6 +968,33 @@ static void WriteSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t cou
     }
 }
 
+// Writes silence into a pause of encoded sound and counts it in the job's pause total.
+static void WritePauseSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t silence)
+{
+    WriteSilence(run, ost, silence);
+    if (run->job)
+        run->job->m_pauseSilence +=
+            llrint(static_cast<double>(silence) / ost->encoder->sample_rate * kPacketMicroseconds);
+}
+
+// Closes a pause of encoded sound whose sound goes on at `reached` + `silence` (samples): fills
+// what is left of it (`silence` becomes 0 where that is within the drift tolerance) and gives in
+// `from` where the pause's silence began, earlier than `reached` where the pause was filled as the
+// pictures went on (FillSoundPauseAsRead). False where no silence was put in at all.
+static bool CloseSoundPause(TranscodeRun* run, OutputStreamRecord* ost, int64_t reached, int64_t& silence,
+                            int64_t& from)
+{
+    from = ost->pauseFilledFrom >= 0 ? ost->pauseFilledFrom : reached;
+    ost->pauseFilledFrom = -1;
+    if (silence <= kDriftSamplesTolerance)
+    {
+        silence = 0;
+        return from != reached;
+    }
+    WritePauseSilence(run, ost, silence);
+    return true;
+}
+
 // Sound that resumes after a pause keeps its time: the output's sound is filled with silence up
 // to the source time it resumes at (seconds from the start), within the source's length, and the
 // log says where.
@@ -979,14 +1010,14 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
     if (duration > 0 && duration != AV_NOPTS_VALUE)
         silence = std::min<int64_t>(
             silence, llrint((duration - context->startTime) / kPacketMicroseconds * enc->sample_rate) - reached);
-    if (silence <= kDriftSamplesTolerance)
+    int64_t from = 0;
+    if (!CloseSoundPause(run, ost, reached, silence, from))
         return;
-    WriteSilence(run, ost, silence);
-    if (run->job)
-        run->job->m_pauseSilence += llrint(static_cast<double>(silence) / enc->sample_rate * kPacketMicroseconds);
-    ConverterMessage("Silence put in from %.2f s to %.2f s of the output, where the source's sound pauses\n",
-                     static_cast<double>(reached) / enc->sample_rate,
-                     static_cast<double>(reached + silence) / enc->sample_rate);
+    // The times are the part's own where the output is split.
+    const bool split = context->recordingTime != INT64_MAX || context->fileSizeLimit;
+    ConverterMessage("Silence put in from %.2f s to %.2f s of %s, where the source's sound pauses\n",
+                     static_cast<double>(from) / enc->sample_rate,
+                     static_cast<double>(reached + silence) / enc->sample_rate, split ? "this part" : "the output");
 }
 
 static int64_t SoundStepTolerance(const AVFrame* samples);
@@ -1076,7 +1107,17 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
             ost->syncOpts = leading;
         ost->timeStarted = 1;
     }
-    else if (afterPause)
+    else if (ost->pauseFilledFrom >= 0 &&
+             (SoundFrameEnd(samples, pts) - context->startTime) / kPacketMicroseconds * enc->sample_rate <=
+                 ost->syncOpts + av_audio_fifo_size(ost->fifo) + swr_get_delay(ost->resampler, enc->sample_rate) +
+                     kDriftSamplesTolerance)
+    {
+        // The last sound before a pause that the silence filled as the pictures went on, which a
+        // decoder gives out only with the sound after the pause (Vorbis): the silence holds its
+        // time already.
+        return;
+    }
+    else if (afterPause || ost->pauseFilledFrom >= 0)
         FillSoundPause(run, ost, ist, inputSeconds);
     if (context->audioSyncMethod)
     {
@@ -1609,16 +1650,14 @@ void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmp
                                 (ost->resampler ? swr_get_delay(ost->resampler, enc->sample_rate) : 0);
         if (onlyEmpty && (reached > 0 || ost->frameNumber > 0))
             continue;
-        const int64_t silence = llrint(outputSeconds * enc->sample_rate) - reached;
-        if (silence <= kDriftSamplesTolerance)
+        int64_t silence = llrint(outputSeconds * enc->sample_rate) - reached;
+        int64_t from = 0;
+        if (!CloseSoundPause(run, ost, reached, silence, from))
             continue;
-        WriteSilence(run, ost, silence);
         ost->timeStarted = 1;
-        if (run->job)
-            run->job->m_pauseSilence += llrint(static_cast<double>(silence) / enc->sample_rate * kPacketMicroseconds);
         ConverterMessage("Silence put in from %.2f s to %.2f s of this part, where the source's sound pauses or "
                          "has stopped\n",
-                         static_cast<double>(reached) / enc->sample_rate,
+                         static_cast<double>(from) / enc->sample_rate,
                          static_cast<double>(reached + silence) / enc->sample_rate);
     }
 }
@@ -1637,6 +1676,57 @@ void HoldSoundFrom(TranscodeRun* run, double outputSeconds)
         return;
     run->soundWaitsFrom = outputSeconds;
     HandOnHeldFrames(run, true);
+}
+
+void FillSoundPauseAsRead(TranscodeRun* run, int64_t readTime)
+{
+    const TranscodeContext* context = run->context;
+    if (!context->fileSizeLimit || context->audioSyncMethod || readTime == AV_NOPTS_VALUE || run->endTime != INT64_MAX)
+        return;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        AVCodecContext* enc = ost->encoder;
+        if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_AUDIO || !ost->steppedSound.empty())
+            continue;
+        InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        if (!ist->heldPictures.empty())
+            continue;
+        // Sound that has not begun in this part fills a pause only in a later part that starts
+        // inside it (the sound began in a part before); sound that starts late is preceded by its
+        // silence when it comes.
+        const bool started = ost->timeStarted;
+        if (!started && !(run->job && run->job->m_segmentNumber > 1 && run->job->m_leadingSilence >= 0))
+            continue;
+        const int64_t lagsFrom = ost->soundEnd == AV_NOPTS_VALUE ? context->startTime : ost->soundEnd;
+        if (readTime - lagsFrom < 2 * kPauseFillLag)
+            continue;
+        if (!started)
+        {
+            ost->syncOpts = 0;
+            ost->timeStarted = 1;
+        }
+        if (ost->pauseFilledFrom < 0 && started)
+        {
+            // The last sound before the pause that the decoder and the resampler still hold comes
+            // before the silence (the decoder, drained, takes the sound after the pause afresh).
+            if (ist->decodingNeeded && ist->decoder)
+            {
+                ProcessInputPacket(run, ist, nullptr);
+                avcodec_flush_buffers(ist->decoder);
+            }
+            if (ost->resampler)
+                ResampleIntoFifo(run, ost, nullptr);
+        }
+        const int64_t reached = ost->syncOpts + av_audio_fifo_size(ost->fifo) +
+                                (ost->resampler ? swr_get_delay(ost->resampler, enc->sample_rate) : 0);
+        const int64_t silence =
+            llrint((readTime - kPauseFillLag - context->startTime) / kPacketMicroseconds * enc->sample_rate) - reached;
+        if (silence <= kDriftSamplesTolerance)
+            continue;
+        if (ost->pauseFilledFrom < 0)
+            ost->pauseFilledFrom = reached;
+        WritePauseSilence(run, ost, silence);
+    }
 }
 
 void ReleaseHeldSound(TranscodeRun* run)

@@ -121,6 +121,10 @@ struct OutputStreamRecord
     };
     std::vector<SteppedSound> steppedSound;
     int64_t soundEnd = AV_NOPTS_VALUE; // source time where the last sound taken ends (microseconds)
+    // Where the silence put in while the sound pauses began (samples; -1: none), in a size split,
+    // which fills a pause as the pictures go on (FillSoundPauseAsRead): the sound after the pause
+    // fills the rest up to its time, and the log says where the whole silence lies.
+    int64_t pauseFilledFrom = -1;
 
     FILE* passLogFile = nullptr; // owned
     std::vector<AVBSFContext*> filters;
@@ -193,6 +197,12 @@ void ReleaseHeldSound(TranscodeRun* run);
 // known (a size split: the end falls where the pictures are when the size is reached); what was
 // held before it and falls before the new time goes on.
 void HoldSoundFrom(TranscodeRun* run, double outputSeconds);
+// A size split, after a picture packet of source time readTime (microseconds, decoding time; a
+// left-out picture stream's too) is read: encoded sound that pauses while the pictures go on is
+// filled with silence up to a little behind them. Written only where the sound resumes, the pause
+// would write nothing while the muxer held the pictures back waiting for sound, so the part's size
+// would show only then, far past its limit.
+void FillSoundPauseAsRead(TranscodeRun* run, int64_t readTime);
 // Copied packets held past the time limit go on once the segment's end is known (or the source
 // ended, INT64_MAX): those before the end are written, the rest are left to the next segment.
 void ReleaseHeldCopies(TranscodeRun* run);

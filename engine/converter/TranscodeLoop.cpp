@@ -742,7 +742,7 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
     const int64_t wrap = WrapSpan(st);
     // A step of one stream alone to where the file's other streams are is a pause in that stream
     // (sound that stops and resumes), not a jump of the clock.
-    bool withTheFile = false;
+    bool withTheFile = false, othersPassed = false;
     const InputStreamRecord* started = nullptr;
     for (const InputStreamRecord* other : run->inputStreams)
     {
@@ -750,10 +750,18 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
         if (other == ist || other->fileIndex != ist->fileIndex || there == INT64_MIN ||
             (other->discard && !KeepsTheClock(other)))
             continue;
+        othersPassed = true;
         withTheFile = withTheFile || llabs(packetDts - there) <= threshold;
         if (!other->discard)
             started = started ? started : other;
     }
+    // Until another stream of the file has passed a packet, the file is where the seek to the start
+    // put it. The first packet read there can lie far before it, stored late (a transport stream's
+    // muxer holds the last sound before a pause back until the sound resumes): the sound after it,
+    // at the start, steps forward as a pause of its stream, not as a jump of the clock that would
+    // move it back before the start and leave the part without sound.
+    if (!othersPassed && context->startTime > 0)
+        withTheFile = llabs(packetDts - context->startTime) <= threshold;
     int64_t shift = ist->clock.Expected() == INT64_MIN
                         ? (started ? ist->clock.Start(packetDts, started->clock, threshold, wrap) : 0)
                         : ist->clock.Judge(packetDts, threshold, withTheFile, wrap);
@@ -1274,6 +1282,15 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
     return cut->Reached();
 }
 
+// The decoding time of a picture packet read (microseconds), which the sound of a size split is
+// filled up to behind while it pauses; AV_NOPTS_VALUE for other packets.
+int64_t PictureReadTime(const InputStreamRecord* ist, const AVPacket* packet)
+{
+    if (ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || packet->dts == AV_NOPTS_VALUE)
+        return AV_NOPTS_VALUE;
+    return av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
+}
+
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 {
     CFFMpegEncoder* job = run->job;
@@ -1371,7 +1388,10 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
             // A left-out picture or sound stream's clock still goes on: a step of a stream that is
             // kept is a pause of it, not a jump of the clock, where the left-out streams are there.
             if (KeepsTheClock(ist))
+            {
                 RetimeOnTheClock(run, ist, packet);
+                FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
+            }
             continue;
         }
         RetimePacket(run, ist, packet);
@@ -1384,6 +1404,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         cut.SeePicture(ist, packet, timeLimitApplies, choice.minOutput);
         if (ProcessInputPacket(run, ist, packet) < 0)
             ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
+        FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
         if (run->pipeline)
             run->pipeline->HandOverInline();
         if (cut.Reached() || cut.SoundLagsPastTheHold())

@@ -237,17 +237,21 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
     return out;
 }
 
-// Reads back the numbered parts of a split output ("name - 01.ext", ...) until one is missing.
+// The path of a split output's part numbered `number` (from 1): "name - 01.ext", ...
+inline std::string LayoutPartPath(const std::string& output, int number)
+{
+    char suffix[16];
+    snprintf(suffix, sizeof(suffix), " - %02d", number);
+    return output.substr(0, output.rfind('.')) + suffix + output.substr(output.rfind('.'));
+}
+
+// Reads back the numbered parts of a split output until one is missing.
 inline std::vector<LaidOut> ReadLayoutParts(const std::string& output)
 {
-    const std::string stem = output.substr(0, output.rfind('.'));
-    const std::string extension = output.substr(output.rfind('.'));
     std::vector<LaidOut> parts;
     for (;;)
     {
-        char suffix[16];
-        snprintf(suffix, sizeof(suffix), " - %02d", static_cast<int>(parts.size()) + 1);
-        LaidOut back = ReadLayout(stem + suffix + extension);
+        LaidOut back = ReadLayout(LayoutPartPath(output, static_cast<int>(parts.size()) + 1));
         if (!back.opened)
             return parts;
         parts.push_back(back);

@@ -15,6 +15,8 @@ extern "C"
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -394,9 +396,30 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
     }
 }
 
+// What a size split's limit keeps for each part's container besides its streams (bytes): the
+// converter ends a part when it reaches the rest.
+const long kSizeReserve = 307200;
+
+// The size of a split's part numbered `number` (from 1) in bytes; -1 when it is not there.
+static long LayoutPartBytes(const std::string& output, int number)
+{
+    FILE* file = fopen(rwtest::LayoutPartPath(output, number).c_str(), "rb");
+    if (!file)
+        return -1;
+    fseek(file, 0, SEEK_END);
+    const long bytes = ftell(file);
+    fclose(file);
+    return bytes;
+}
+
 // Split by time or size, the part that holds a pause of the sound holds it filled: the sound after
-// it resumes at its own time against the part's pictures (in the first part of sound alone, at its
-// time from the start), in each kind of target.
+// it resumes at its own time against the part's pictures (in sound alone, at its time from the
+// source's start, the parts before it added up), in each kind of target, and every part's sound
+// lasts as long as its pictures, the parts adding up to the source. A size split's part that a
+// pause of 5 or 15 s runs through ends at its size as the others do (a little over it, as an
+// encoder's delay carries each part), not where the sound resumes: silence fills the pause up to
+// the cut and the next part goes on with the rest of it. Sound alone, split by size, has every
+// part there up to the source's end.
 TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
 {
     const LayoutJob table[] = {
@@ -406,31 +429,81 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         {"sound_pause1.mp4", "split_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -fs 380000"},
         {"sound_pause1.mp4", "split_time.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 4"},
         {"sound_pause1.mp4", "split_time.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 4"},
+        {"sound_pause15.ts", "pause15_size.mp4", "-vcodec libx264 -s 320x240 -b 800 -acodec aac -ab 128 -fs 400000"},
+        {"sound_pause15.ts", "pause15_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -fs 400000"},
+        {"sound_pause15.mkv", "pause15_size.mkv", "-vcodec libx264 -s 320x240 -b 800 -acodec aac -ab 128 -fs 400000"},
+        {"sound_pause5.flv", "pause5_size.avi",
+         "-vcodec mpeg4 -s 640x480 -b 2000 -acodec libmp3lame -ab 128 -ar 44100 -ac 2 -fs 400000"},
+        {"sound_pause15.mkv", "pause15_mkv_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -fs 400000"},
+        {"sound_pause15.ts", "pause15_size.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -fs 380000"},
+        {"sound_pause15.ts", "pause15_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 380000"},
+        {"sound_pause15.mkv", "pause15_mkv_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 380000"},
     };
-    const double kResume = 3.0; // seconds: where the sound resumes after its pause of a second
-    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    const struct
+    {
+        double resume, end; // seconds: where the sound resumes after its pause of 1, 5 or 15 s; the source's end
+        // The most a size split's part holds, in what the limit leaves a part: a part ends a little
+        // past it, as far as the encoder and the muxer hold its end back (Matroska writes a cluster
+        // of up to 5 s at once), not where the sound resumes after a pause.
+        double mostOver;
+    } expected[] = {{3, 6, 0},       {3, 6, 0},       {3, 6, 2.5},     {3, 6, 2.5},     {3, 6, 0},
+                    {3, 6, 0},       {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 3.5}, {7.5, 9, 2.5},
+                    {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 1.5}, {17.5, 20, 1.5}};
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    rwtest::LogRecorder recorder;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone);
-        int parts = 0, resumed = 0;
-        for (const LaidOut& back : ReadLayoutParts(LayoutScratch() + "/" + table[i].output))
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        // Where the silence lies is told in the part's own times.
+        EXPECT_NE(logs[i].find(" s of this part, where the source's sound pauses"), std::string::npos) << logs[i];
+        EXPECT_EQ(logs[i].find(" s of the output, where"), std::string::npos) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
+        const bool soundAlone = strstr(table[i].arguments, "-vn 1") != nullptr;
+        // A size split's parts: its limit less what it keeps for the container's end.
+        const char* size = strstr(table[i].arguments, "-fs ");
+        const long segmentBytes = size ? atol(size + 4) - kSizeReserve : 0;
+        int resumed = 0;
+        double before = 0, pictures = 0; // seconds of sound and of pictures in the parts before
+        for (size_t p = 0; p < parts.size(); ++p)
         {
-            ++parts;
-            if (back.soundResumed < 0)
-                continue;
-            ++resumed;
-            if (back.pictureStreams == 0)
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            if (segmentBytes > 0)
+                EXPECT_LE(LayoutPartBytes(output, static_cast<int>(p + 1)), segmentBytes * expected[i].mostOver);
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_EQ(back.pictureStreams, soundAlone ? 0 : 1);
+            const double sound = back.soundNext - back.soundStart;
+            if (!soundAlone)
+                EXPECT_NEAR(sound, back.PictureSeconds(), 0.15);
+            // The part that holds the picture drawn where the sound resumes (of sound alone, the
+            // time it resumes at, counted from the parts before) hears it there: after a silence
+            // in the part, or first of all where the part starts inside the pause.
+            const bool holdsResume = !soundAlone ? back.numberShown[lrint(expected[i].resume * 25)] >= 0
+                                                 : before <= expected[i].resume && expected[i].resume < before + sound;
+            if (holdsResume)
             {
-                // The pause lies in the first part.
-                EXPECT_EQ(parts, 1);
-                EXPECT_NEAR(back.soundResumed, kResume, 0.1);
-                continue;
+                ++resumed;
+                const double heard = back.soundResumed >= 0 ? back.soundResumed : back.soundHeard;
+                // Each part before adds the end of its last sound frame, filled out by the encoder.
+                if (soundAlone)
+                    EXPECT_NEAR(before + heard - back.soundStart, expected[i].resume, 0.1 + 0.05 * p);
+                else
+                    ExpectHeardWithPicture(back, heard, expected[i].resume);
             }
-            ExpectHeardWithPicture(back, back.soundResumed, kResume);
+            before += sound;
+            pictures += back.PictureSeconds();
         }
-        EXPECT_GE(parts, 2);
-        EXPECT_EQ(resumed, 1) << "the pause was closed up";
+        EXPECT_GE(parts.size(), 2u);
+        EXPECT_EQ(resumed, 1) << "the sound after the pause is in no part, or in several";
+        // The parts together hold the whole source: its pictures, and its sound with the pause
+        // filled (each part's ends on a whole sound frame, filled out by the encoder).
+        if (!soundAlone)
+            EXPECT_NEAR(pictures, expected[i].end, 0.1);
+        EXPECT_NEAR(before, expected[i].end, 0.1 * parts.size());
     }
 }
 
@@ -557,20 +630,24 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
 
 // Split into parts of sound alone, a pause that a part's cut falls in does not make that part
 // longer than its limit: silence fills the pause up to the cut, the next part goes on with the
-// rest of it, and the sound after the pause resumes at its own time in the part it falls in.
+// rest of it, and the sound after the pause resumes at its own time in the part it falls in. A
+// part that starts just after the sound resumed in a transport stream holds its sound from its
+// start: the last sound before the pause, which the muxer stored where the sound resumes, is read
+// first there and is no step of the file's clock.
 TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
 {
     const LayoutJob table[] = {
         {"sound_pause15.mkv", "pause_parts.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 10"},
         {"sound_pause15.mkv", "pause_parts.m4a", "-vn 1 -acodec aac -ab 96 -t 4"},
         {"sound_pause15.ts", "pause_parts_ts.m4a", "-vn 1 -acodec aac -ab 96 -t 4"},
+        {"sound_pause15.ts", "pause_parts_ts.mp3", "-vn 1 -acodec libmp3lame -ab 128 -t 6"},
     };
     const struct
     {
         double limit;    // seconds: each part's
         size_t parts;    // parts written
         double resumeIn; // seconds from the last part's start to where the sound resumes
-    } expected[] = {{10, 2, 7.5}, {4, 5, 1.5}, {4, 5, 1.5}};
+    } expected[] = {{10, 2, 7.5}, {4, 5, 1.5}, {4, 5, 1.5}, {6, 4, 0}};
     const double kSource = 20.0; // seconds
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
