@@ -57,18 +57,24 @@ enum BenchGrowthKind
 };
 
 // Runs a path at a small and a large input; while the row is flagged, another round (up to
-// kBenchGrowthRounds), keeping the least time of each: a neighbour that took the caches or the
-// server for a while weighs on one round, growth on every one. A reference row runs one round and
-// is marked "ref." whatever its growth: the window system's growth is what ours is read against,
-// not a fault to flag, and its rounds (Wine's MDI client closing and cascading thousands of
-// children) took most of a loaded run's time.
+// kBenchGrowthRounds). The times shown are the least of each input's; the ratio judged is the least
+// of the rounds' own, each of a small and a large run one after the other: a neighbour that took
+// the caches or the server for a while weighs on one round, growth on every one. The least times
+// of different rounds set a small run of a quiet moment against a large run of a busy one: a
+// loaded run flagged x8.3 for x5 where the row alone gave x4.9 and x5.5. A reference row runs one
+// round and is marked "ref." whatever its growth: the window system's growth is what ours is read
+// against, not a fault to flag, and its rounds (Wine's MDI client closing and cascading thousands
+// of children) took most of a loaded run's time.
 inline BenchGrowthRow BenchMeasureGrowth(int lower, int upper, const std::function<BenchTime(int)>& run,
                                          BenchGrowthKind kind = kBenchOurPath)
 {
     BenchGrowthRow row{run(lower), run(upper), double(upper) / lower, 0, ""};
+    auto ratio = [](const BenchTime& atSmall, const BenchTime& atLarge) {
+        return atSmall.cpu > 0 ? atLarge.cpu / atSmall.cpu : 0.0;
+    };
+    row.times = ratio(row.atSmall, row.atLarge);
     for (int round = 1;; ++round)
     {
-        row.times = row.atSmall.cpu > 0 ? row.atLarge.cpu / row.atSmall.cpu : 0.0;
         if (kind == kBenchReference)
         {
             row.mark = "ref.";
@@ -78,6 +84,7 @@ inline BenchGrowthRow BenchMeasureGrowth(int lower, int upper, const std::functi
         if (!*row.mark || round >= kBenchGrowthRounds)
             return row;
         const BenchTime low = run(lower), high = run(upper);
+        row.times = std::min(row.times, ratio(low, high));
         row.atSmall = BenchTime{std::min(row.atSmall.cpu, low.cpu), std::min(row.atSmall.wall, low.wall)};
         row.atLarge = BenchTime{std::min(row.atLarge.cpu, high.cpu), std::min(row.atLarge.wall, high.wall)};
     }
