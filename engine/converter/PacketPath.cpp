@@ -1302,6 +1302,56 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
 
 static void ShowStillAtSegmentStart(TranscodeRun* run, InputStreamRecord* ist);
 
+// The samples [from, from + count) of a sound frame, in a frame of their own.
+static FramePtr SoundFrameSlice(TranscodeRun* run, const AVFrame* samples, int from, int count)
+{
+    FramePtr slice(av_frame_alloc());
+    if (!slice)
+        TranscodeFail(run, "Audio encoding failed\n");
+    slice->nb_samples = count;
+    slice->format = samples->format;
+    slice->sample_rate = samples->sample_rate;
+    if (av_channel_layout_copy(&slice->ch_layout, &samples->ch_layout) < 0 || av_frame_get_buffer(slice.get(), 0) < 0 ||
+        av_frame_copy_props(slice.get(), samples) < 0)
+        TranscodeFail(run, "Audio encoding failed\n");
+    av_samples_copy(slice->extended_data, samples->extended_data, 0, from, count, samples->ch_layout.nb_channels,
+                    static_cast<AVSampleFormat>(samples->format));
+    return slice;
+}
+
+// A size split's part ends where its pictures end, which falls inside a sound frame: the part
+// takes the frame's samples up to its end, and the next part, whose start is that end, the rest
+// (there the frame begins before the part's start). Taken whole, the frame would play in the part
+// before and its time again as silence ahead of the next part's first frame, and the sound would
+// run ahead of the pictures by as much with every part. False where the frame is not divided.
+static bool TakeDividedSoundFrame(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist,
+                                  const AVFrame* samples)
+{
+    const TranscodeContext* context = run->context;
+    if (!context->fileSizeLimit || context->recordingTime != INT64_MAX || samples->sample_rate <= 0 ||
+        samples->nb_samples <= 0 || ist->pts == AV_NOPTS_VALUE)
+        return false;
+    const int64_t pts = ist->pts;
+    const int64_t end = SoundFrameEnd(samples, pts);
+    auto samplesTo = [&](int64_t time) {
+        return static_cast<int>(av_rescale(time - pts, samples->sample_rate, AV_TIME_BASE));
+    };
+    int from = 0, to = samples->nb_samples;
+    if (run->job && run->job->m_segmentNumber > 1 && pts < context->startTime && end > context->startTime)
+        from = samplesTo(context->startTime);
+    if (run->endTime != INT64_MAX && pts < run->endTime && end > run->endTime)
+        to = samplesTo(run->endTime);
+    if ((from <= 0 && to >= samples->nb_samples) || to <= from)
+        return false;
+    FramePtr slice = SoundFrameSlice(run, samples, from, to - from);
+    const int64_t nextPts = ist->nextPts;
+    ist->pts = pts + av_rescale(from, AV_TIME_BASE, samples->sample_rate);
+    EncodeAudio(run, ost, ist, slice.get());
+    ist->pts = pts;
+    ist->nextPts = nextPts;
+    return true;
+}
+
 // Whether the sound stream's frame waits for the segment's end to be known: an output of it has
 // taken sound up to the time limit, and there is room to hold it (else it is written).
 static bool SoundWaits(const TranscodeRun* run, const InputStreamRecord* ist)
@@ -1358,9 +1408,19 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         ShowStillAtSegmentStart(run, ist);
     VideoWork work;
     VideoWork gap; // the picture before, repeated where this one comes after a gap
+    // The sound frame that begins before a size split's part and ends inside it gives the part
+    // what falls inside.
+    const bool dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&
+                                context->fileSizeLimit && context->recordingTime == INT64_MAX &&
+                                ist->pts < context->startTime && SoundFrameEnd(frame, ist->pts) > context->startTime &&
+                                ist->pts < run->endTime;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
-        if (!inSegment || run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded)
+        if (!(inSegment || dividedAtStart) || run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded)
+            continue;
+        if (!video && TakeDividedSoundFrame(run, ost, ist, frame))
+            continue;
+        if (dividedAtStart)
             continue;
         if (!video)
             EncodeAudio(run, ost, ist, frame);
@@ -1659,6 +1719,40 @@ void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmp
                          "has stopped\n",
                          static_cast<double>(from) / enc->sample_rate,
                          static_cast<double>(reached + silence) / enc->sample_rate);
+    }
+}
+
+void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds)
+{
+    const TranscodeContext* context = run->context;
+    if (!context->fileSizeLimit || context->recordingTime != INT64_MAX)
+        return;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        AVCodecContext* enc = ost->encoder;
+        if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_AUDIO || !ost->steppedSound.empty())
+            continue;
+        // What the resampler holds goes into the FIFO, so that all of the part's sound not yet
+        // encoded lies there.
+        if (ost->resampler)
+            ResampleIntoFifo(run, ost, nullptr);
+        const int available = av_audio_fifo_size(ost->fifo);
+        const int64_t past = ost->syncOpts + available - llrint(outputSeconds * enc->sample_rate);
+        if (past <= 0 || available <= 0)
+            continue;
+        const int keep = static_cast<int>(std::max<int64_t>(0, available - past));
+        uint8_t** kept = nullptr;
+        if (keep > 0 && (av_samples_alloc_array_and_samples(&kept, nullptr, enc->ch_layout.nb_channels, keep,
+                                                            enc->sample_fmt, 0) < 0 ||
+                         av_audio_fifo_peek(ost->fifo, reinterpret_cast<void**>(kept), keep) < keep))
+            TranscodeFail(run, "Audio encoding failed\n");
+        av_audio_fifo_reset(ost->fifo);
+        const bool written = keep == 0 || av_audio_fifo_write(ost->fifo, reinterpret_cast<void**>(kept), keep) == keep;
+        if (kept)
+            av_freep(&kept[0]);
+        av_freep(&kept);
+        if (!written)
+            TranscodeFail(run, "av_fifo_realloc2() failed\n");
     }
 }
 

@@ -209,6 +209,10 @@ void ReleaseHeldCopies(TranscodeRun* run);
 // The segment ends: each picture stream's output of constant rate shows the last picture decoded
 // before the end up to it (a still stretch that spans the end fills the segment).
 void FillToSegmentEnd(TranscodeRun* run);
+// A size split's part ends at outputSeconds of its own: sound taken past it (a frame taken whole
+// before the end was known), as far as it is not encoded yet, is left out, for the next part starts
+// there with it.
+void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds);
 // The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
 // it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
 // silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing

@@ -1137,6 +1137,7 @@ void DrainDecoders(TranscodeRun* run)
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
     FillToSegmentEnd(run);
+    TrimSoundToSegmentEnd(run, cut.Seconds());
     FillSoundToSegmentEnd(run, cut.Seconds(), false);
     KeepSegmentStill(run);
     run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));

@@ -706,6 +706,59 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
     }
 }
 
+// A size split's parts each carry their own pictures' sound and no more: a part's end does not take
+// the sound frame it divides whole, nor does the next part fill its start with silence where that
+// frame already played, so played one after the other the sound keeps with the pictures. Each part's
+// sound lasts as long as its pictures within a sound frame (its last frame filled out by the
+// encoder), and the parts' sound adds up to the source's within a sound frame a part. AVI keeps no
+// note of the MP3 encoder's delay, which its decoder gives out as silence ahead of each part's
+// sound; an MP3 file notes both, and its parts add up to the source's sound exactly.
+TEST(StreamLayout, SizeSplitPartsCarryNoMoreSoundThanTheirPictures)
+{
+    const LayoutJob table[] = {
+        {rwtest::kLong25s, "even_size.avi",
+         "-vcodec mpeg4 -vtag DIVX -b 300 -acodec libmp3lame -ab 128 -ar 44100 -fs 400000"},
+        {rwtest::kLong25s, "even_size.mp4", "-vcodec mpeg4 -b 300 -acodec aac -ab 128 -ar 44100 -fs 400000"},
+        {rwtest::kLong25s, "even_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -ar 44100 -fs 380000"},
+    };
+    // Seconds a part's sound may run past its pictures: in AVI the MP3 encoder's delay and its last
+    // frame filled out, in MP4 the AAC encoder's last frame filled out (the delay is noted), in an
+    // MP3 file nothing (its header notes the delay and the fill, and the decoder leaves them out).
+    const double mostPast[] = {(1105.0 + 1152) / 44100, 1024.0 / 44100, 0.002};
+    // The source's sound runs this far past its last picture, and so does the last part's.
+    const LaidOut source = ReadLayout(rwtest::Media(rwtest::kLong25s));
+    ASSERT_TRUE(source.hasSound);
+    const double overhang = std::max(0.0, source.soundNext - source.soundStart - source.PictureSeconds());
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_GE(parts.size(), 3u);
+        const double most = mostPast[i];
+        double sound = 0, pictures = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            const double seconds = back.soundNext - back.soundStart;
+            if (back.pictureStreams > 0)
+            {
+                EXPECT_GE(seconds, back.PictureSeconds());
+                EXPECT_LE(seconds, back.PictureSeconds() + most + (p + 1 == parts.size() ? overhang : 0));
+            }
+            sound += seconds;
+            pictures += back.PictureSeconds();
+        }
+        if (pictures > 0)
+            EXPECT_NEAR(pictures, rwtest::kLong25sSeconds, 0.1);
+        EXPECT_GE(sound, rwtest::kLong25sSeconds);
+        EXPECT_LE(sound, rwtest::kLong25sSeconds + overhang + most * parts.size()) << parts.size() << " parts";
+    }
+}
+
 // A split whose sound stops while the pictures go on past the limit is cut on the pictures' time
 // (copied pictures too): every part lasts its limit, the parts after the sound stopped are silence
 // to their end, and the log says where silence was put in.
