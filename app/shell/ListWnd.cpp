@@ -224,6 +224,16 @@ CMainFrame* MainFrameOf(CWnd* panel)
 {
     return dynamic_cast<CMainFrame*>(panel->GetParent());
 }
+
+// Milliseconds by the performance counter, for timing a turn of adding rows: the tick count moves
+// here in uneven steps of up to 17 ms, near a turn's whole length, and a turn ran on to the next.
+double AddTurnClockMs()
+{
+    LARGE_INTEGER count, frequency;
+    ::QueryPerformanceCounter(&count);
+    ::QueryPerformanceFrequency(&frequency);
+    return 1000.0 * double(count.QuadPart) / double(frequency.QuadPart);
+}
 } // namespace
 
 CListWnd::FileChooser CListWnd::s_chooseFiles = ChooseFilesWithDialog;
@@ -589,10 +599,10 @@ void CListWnd::TakeProbedFiles()
     KillTimer(kAddTimer);
     // Rows are added for a while, then input and painting get their turn (the rows added are
     // shown): what is left waits for a timer, which comes after them.
-    const DWORD start = ::GetTickCount();
+    const double start = AddTurnClockMs();
     bool more = true, taken = false, busy = false;
     int lastAdded = -1;
-    while (more && ::GetTickCount() - start < kAddTurnMs)
+    while (more && AddTurnClockMs() - start < kAddTurnMs)
     {
         std::vector<CMediaProbeQueue::Result> results;
         more = m_probes.Take(results, kRowsPerTake);

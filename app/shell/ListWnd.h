@@ -30,9 +30,10 @@ class CListWnd : public CDialog, public TaskRows
     static constexpr UINT kProbesReadyMessage = WM_APP + 0x121;
     // From a folder's listing thread: the listing is over.
     static constexpr UINT kFolderListedMessage = WM_APP + 0x122;
-    // How long one turn of the message loop adds rows, so that the window keeps answering, and
-    // how many probed files it takes from the queue at a time.
-    static constexpr DWORD kAddTurnMs = 100;
+    // How long one turn of the message loop adds rows, so that the window keeps answering (a
+    // message sent to it waits for the rest of a turn), and how many probed files it takes from
+    // the queue at a time.
+    static constexpr DWORD kAddTurnMs = 20;
     static constexpr size_t kRowsPerTake = 4;
     static constexpr UINT kProgressPeriodMs = 1000;
     static constexpr UINT kSelectionDelayMs = 300;
