@@ -334,9 +334,9 @@ int main(int argc, char** argv)
             list->m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             printf("%-34s %.3f s\n", "one repaint of the list", BenchNow() - start);
 
+            // What Ctrl+A does: the list tells the other panels itself, at once.
             start = BenchNow();
             list->SelectAll();
-            list->UpdatePanels();
             Pump(app);
             printf("%-34s %.3f s\n", "selecting all", BenchNow() - start);
 
