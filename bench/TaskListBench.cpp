@@ -334,11 +334,13 @@ int main(int argc, char** argv)
             list->m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             printf("%-34s %.3f s\n", "one repaint of the list", BenchNow() - start);
 
+            // What Ctrl+A does: the list tells the other panels itself, at once.
+            double stepCpu = ThreadCpuNow();
             start = BenchNow();
             list->SelectAll();
-            list->UpdatePanels();
             Pump(app);
-            printf("%-34s %.3f s\n", "selecting all", BenchNow() - start);
+            printf("%-34s %.3f s (the UI thread's CPU %.3f s)\n", "selecting all", BenchNow() - start,
+                   ThreadCpuNow() - stepCpu);
 
             if (CMainWnd* target = static_cast<CMainWnd*>(frame->GetPanel(kTargetPanel)))
                 target->m_outputCombo.SetWindowText(DosPath(argv[3]));
@@ -346,10 +348,12 @@ int main(int argc, char** argv)
             // long clip's conversion then spans several ticks, so that steady ticks come.
             app.m_settings.background = true;
             g_backgroundConversion = 1;
+            stepCpu = ThreadCpuNow();
             start = BenchNow();
             frame->SendMessage(WM_COMMAND, ID_ACTION_START);
             Pump(app);
-            printf("%-34s %.3f s (%d running)\n", "starting", BenchNow() - start, CVideoManager::CountRunning());
+            printf("%-34s %.3f s (%d running; the UI thread's CPU %.3f s)\n", "starting", BenchNow() - start,
+                   CVideoManager::CountRunning(), ThreadCpuNow() - stepCpu);
 
             // The list's own timer is stopped: the bench gives each tick itself, a period after the
             // last, and times all of it on the UI thread: the engine's poll (which starts the next

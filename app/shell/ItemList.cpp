@@ -120,8 +120,19 @@ bool CItemList::IsCentredColumn(int column) const
            (format.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER;
 }
 
+bool CItemList::InView(const RECT& part) const
+{
+    RECT client, shown;
+    ::GetClientRect(m_hWnd, &client);
+    return ::IntersectRect(&shown, &client, &part) != FALSE;
+}
+
 void CItemList::InvalidatePart(const RECT& part)
 {
+    // A part scrolled out of view has nothing to repaint: a long list's batch would otherwise
+    // gather a rectangle for each of its rows.
+    if (!InView(part))
+        return;
     if (m_batchDepth == 0 || !m_batchRegion.m_hObject)
     {
         ::InvalidateRect(m_hWnd, &part, FALSE);
@@ -263,12 +274,14 @@ void CItemList::SetCellText(int row, int column, const CString& text)
     record->cells[size_t(column)] = text;
     if (record->cellsHeld & bit)
     {
-        // A centred text (the time left) repaints the characters that changed, not its cell.
+        // A cell out of view is not measured: the walks over every row (a thousand tasks queued at
+        // once) would measure each text. A centred text in view (the time left) repaints the
+        // characters that changed, not its cell.
         CRect cell;
-        if (column != 0 && IsCentredColumn(column) && CellRect(row, column, cell))
-            InvalidatePart(CentredTextChange(cell, before, text, kCellTextMargin));
-        else
-            InvalidateCell(row, column);
+        if (!CellRect(row, column, cell) || !InView(cell))
+            return;
+        InvalidatePart(column != 0 && IsCentredColumn(column) ? CentredTextChange(cell, before, text, kCellTextMargin)
+                                                              : cell);
         return;
     }
     // From now on the list asks the record for this cell's text.
@@ -371,7 +384,8 @@ void CItemList::SetProgress(int row, float percent)
     // A shown bar keeps its frame: only the stretch of its inside between the two fills and the
     // characters of its text that changed. A hidden one shows nothing of it.
     CRect cell;
-    if (!record->barShown || !CellRect(row, record->progressColumn >= 0 ? record->progressColumn : kStatusColumn, cell))
+    if (!record->barShown ||
+        !CellRect(row, record->progressColumn >= 0 ? record->progressColumn : kStatusColumn, cell) || !InView(cell))
         return;
     const CRect inside = BarInside(cell);
     const int fillBefore = FilledWidth(inside, percentBefore), fillAfter = FilledWidth(inside, percent);

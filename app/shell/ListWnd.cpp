@@ -224,6 +224,16 @@ CMainFrame* MainFrameOf(CWnd* panel)
 {
     return dynamic_cast<CMainFrame*>(panel->GetParent());
 }
+
+// Milliseconds by the performance counter, for timing a turn of adding rows: the tick count moves
+// here in uneven steps of up to 17 ms, near a turn's whole length, and a turn ran on to the next.
+double AddTurnClockMs()
+{
+    LARGE_INTEGER count, frequency;
+    ::QueryPerformanceCounter(&count);
+    ::QueryPerformanceFrequency(&frequency);
+    return 1000.0 * double(count.QuadPart) / double(frequency.QuadPart);
+}
 } // namespace
 
 CListWnd::FileChooser CListWnd::s_chooseFiles = ChooseFilesWithDialog;
@@ -587,12 +597,12 @@ LRESULT CListWnd::OnProbesReady(WPARAM, LPARAM)
 void CListWnd::TakeProbedFiles()
 {
     KillTimer(kAddTimer);
-    // Rows are added for a while, then input and painting get their turn (the rows added are
-    // shown): what is left waits for a timer, which comes after them.
-    const DWORD start = ::GetTickCount();
+    // Rows are added for a while, then input gets its turn: what is left waits for a timer, which
+    // comes after it. Showing the rows repaints the whole list, about as long as a turn: they are
+    // shown every few turns, and once no more wait.
+    const double start = AddTurnClockMs();
     bool more = true, taken = false, busy = false;
-    int lastAdded = -1;
-    while (more && ::GetTickCount() - start < kAddTurnMs)
+    while (more && AddTurnClockMs() - start < kAddTurnMs)
     {
         std::vector<CMediaProbeQueue::Result> results;
         more = m_probes.Take(results, kRowsPerTake);
@@ -602,32 +612,20 @@ void CListWnd::TakeProbedFiles()
         {
             // Rows added now are idle: whether a checked task is under way holds for all of them.
             busy = CanStopChecked();
-            // The list repaints once, after the turn.
+            // The list repaints once, when the rows are shown.
             m_list.SetRedraw(FALSE);
+            m_addedUnshown = true;
             taken = true;
         }
         for (const CMediaProbeQueue::Result& result : results)
             if (AddProbedResult(result, busy))
-                lastAdded = m_list.GetItemCount() - 1;
+                m_lastUnshownRow = m_list.GetItemCount() - 1;
     }
     if (more)
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
-    if (!taken)
+    if (!m_addedUnshown || (more && AddTurnClockMs() - m_addShownAt < kAddShowGapMs))
         return;
-    m_list.SetRedraw(TRUE);
-    if (lastAdded >= 0)
-    {
-        // Focusing the last row scrolls the list, and a scroll moves the pixels shown: the rows it
-        // brings into view were added in this turn and are not painted yet, so the screen would show
-        // the list's empty ground where they come until the next paint. The list is scrolled as a
-        // hidden window, which moves no pixels, and painted whole afterwards: its paint is drawn off
-        // screen, and the old rows stay shown until the new ones replace them.
-        const LONG style = ::GetWindowLongW(m_list.m_hWnd, GWL_STYLE);
-        ::SetWindowLongW(m_list.m_hWnd, GWL_STYLE, style & ~WS_VISIBLE);
-        FocusAddedRow(lastAdded);
-        ::SetWindowLongW(m_list.m_hWnd, GWL_STYLE, style);
-    }
-    m_list.Invalidate(FALSE);
+    ShowAddedRows();
     // The selection changed: the other panels hear of it once it rests.
     RestartSelectionTimer();
     // The batches that are complete show their refused files, oldest first. The error list is
@@ -638,6 +636,29 @@ void CListWnd::TakeProbedFiles()
         done.splice(done.begin(), m_batches, m_batches.begin());
         ShowErrorList(done.front().errors);
     }
+}
+
+void CListWnd::ShowAddedRows()
+{
+    if (!m_addedUnshown)
+        return;
+    m_addedUnshown = false;
+    m_addShownAt = AddTurnClockMs();
+    m_list.SetRedraw(TRUE);
+    if (m_lastUnshownRow >= 0 && m_lastUnshownRow < m_list.GetItemCount())
+    {
+        // Focusing the last row scrolls the list, and a scroll moves the pixels shown: the rows it
+        // brings into view were added in this turn and are not painted yet, so the screen would show
+        // the list's empty ground where they come until the next paint. The list is scrolled as a
+        // hidden window, which moves no pixels, and painted whole afterwards: its paint is drawn off
+        // screen, and the old rows stay shown until the new ones replace them.
+        const LONG style = ::GetWindowLongW(m_list.m_hWnd, GWL_STYLE);
+        ::SetWindowLongW(m_list.m_hWnd, GWL_STYLE, style & ~WS_VISIBLE);
+        FocusAddedRow(m_lastUnshownRow);
+        ::SetWindowLongW(m_list.m_hWnd, GWL_STYLE, style);
+    }
+    m_lastUnshownRow = -1;
+    m_list.Invalidate(FALSE);
 }
 
 bool CListWnd::AddProbedResult(const CMediaProbeQueue::Result& result, bool busy)
@@ -665,7 +686,11 @@ void CListWnd::CancelAdding()
     m_probes.Clear();
     m_batches.clear();
     if (m_hWnd)
+    {
         KillTimer(kAddTimer);
+        // The list draws again whatever rows it kept.
+        ShowAddedRows();
+    }
 }
 
 void CListWnd::OnDestroy()

@@ -30,9 +30,12 @@ class CListWnd : public CDialog, public TaskRows
     static constexpr UINT kProbesReadyMessage = WM_APP + 0x121;
     // From a folder's listing thread: the listing is over.
     static constexpr UINT kFolderListedMessage = WM_APP + 0x122;
-    // How long one turn of the message loop adds rows, so that the window keeps answering, and
-    // how many probed files it takes from the queue at a time.
-    static constexpr DWORD kAddTurnMs = 100;
+    // How long one turn of the message loop adds rows, so that the window keeps answering (a
+    // message sent to it waits for the rest of a turn), how often at most the list shows the rows
+    // added (each time it is painted whole), and how many probed files it takes from the queue at
+    // a time.
+    static constexpr DWORD kAddTurnMs = 20;
+    static constexpr DWORD kAddShowGapMs = 100;
     static constexpr size_t kRowsPerTake = 4;
     static constexpr UINT kProgressPeriodMs = 1000;
     static constexpr UINT kSelectionDelayMs = 300;
@@ -195,8 +198,10 @@ class CListWnd : public CDialog, public TaskRows
     // Queues the paths to be probed and added as rows.
     void AddPaths(const std::vector<CString>& paths);
     void ClearSelectionForAdd();
-    // Makes rows of the files probed so far, for one turn, with one repaint.
+    // Makes rows of the files probed so far, for one turn; shows them at most every kAddShowGapMs.
     void TakeProbedFiles();
+    // Draws the list again and focuses the last row added, after rows were added with its drawing off.
+    void ShowAddedRows();
     // Adds a probed file as a row (true), or its entry to its batch's errors.
     bool AddProbedResult(const CMediaProbeQueue::Result& result, bool busy);
     // Adds a probed file as a task and a selected row; busy: it comes unchecked (CanStopChecked).
@@ -231,4 +236,9 @@ class CListWnd : public CDialog, public TaskRows
     bool m_insertingRow = false;
     // While the row of a task that ended is unchecked: the row keeps its selection and focus.
     bool m_uncheckingEnded = false;
+    // Rows added and not shown yet: the list's drawing is held off between turns until the next
+    // show, the last row added then gets the focus. When the rows were last shown (AddTurnClockMs).
+    bool m_addedUnshown = false;
+    int m_lastUnshownRow = -1;
+    double m_addShownAt = 0;
 };
