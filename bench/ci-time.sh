@@ -96,7 +96,12 @@ if [ "$what" != window ]; then
     done < <(grep -E '^ *[0-9]+/[0-9]+ Test +#' "$work/test.log" |
         sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' | sort -rn | head -10)
     if [ "$rc" -ne 0 ]; then
-        report+=("the suite FAILED (exit $rc):")
+        # The clone and its log go with the run: the suite's whole output (each failed test's own
+        # output with it) is kept outside them, or a failure that only a fresh clone shows would
+        # leave nothing to read.
+        kept="$(mktemp "${TMPDIR:-/tmp}/ci-time-suite.XXXXXX")"
+        cp "$work/test.log" "$kept"
+        report+=("the suite FAILED (exit $rc; its whole output is kept in $kept):")
         while read -r line; do
             report+=("  $line")
         done < <(sed -n '/The following tests FAILED/,$p' "$work/test.log")
