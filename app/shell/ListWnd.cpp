@@ -559,11 +559,14 @@ bool CListWnd::AddProbedRow(const ProbedFile& probed, CString& displayName, bool
     // The row becomes selected, and checked unless a checked task is under way: what checking it
     // would make of it through the check rule, in one change whose notifications are not handled
     // one by one; the main window is told as the check rule tells it. The caller focuses it.
+    // Once the user picked rows while files still come, the rows after come unselected.
+    const UINT selected = m_addsSelect ? LVIS_SELECTED : 0;
     m_insertingRow = true;
-    m_list.SetItemState(row, INDEXTOSTATEIMAGEMASK(busy ? kUncheckedImage : kCheckedImage) | LVIS_SELECTED,
+    m_list.SetItemState(row, INDEXTOSTATEIMAGEMASK(busy ? kUncheckedImage : kCheckedImage) | selected,
                         LVIS_STATEIMAGEMASK | LVIS_SELECTED);
     m_insertingRow = false;
-    SendToMain(kRowSelectedMessage, WPARAM(row), 1);
+    if (selected)
+        SendToMain(kRowSelectedMessage, WPARAM(row), 1);
     if (!busy)
         SendToMain(kRowCheckedMessage, WPARAM(row), 1);
     SetSizeText(row, task->EstimateOutputSize());
@@ -636,6 +639,8 @@ void CListWnd::TakeProbedFiles()
         done.splice(done.begin(), m_batches, m_batches.begin());
         ShowErrorList(done.front().errors);
     }
+    if (!IsAdding())
+        m_addsSelect = true;
 }
 
 void CListWnd::ShowAddedRows()
@@ -645,7 +650,7 @@ void CListWnd::ShowAddedRows()
     m_addedUnshown = false;
     m_addShownAt = AddTurnClockMs();
     m_list.SetRedraw(TRUE);
-    if (m_lastUnshownRow >= 0 && m_lastUnshownRow < m_list.GetItemCount())
+    if (m_addsSelect && m_lastUnshownRow >= 0 && m_lastUnshownRow < m_list.GetItemCount())
     {
         // Focusing the last row scrolls the list, and a scroll moves the pixels shown: the rows it
         // brings into view were added in this turn and are not painted yet, so the screen would show
@@ -685,6 +690,7 @@ void CListWnd::CancelAdding()
     m_folderScans.clear();
     m_probes.Clear();
     m_batches.clear();
+    m_addsSelect = true;
     if (m_hWnd)
     {
         KillTimer(kAddTimer);
@@ -722,6 +728,7 @@ void CListWnd::ClearSelectionForAdd()
     // Whatever way files come in, they replace the selection: an edit in the parameter panel
     // then changes the new rows, not rows selected before.
     m_list.SetItemState(-1, 0, LVIS_SELECTED);
+    m_addsSelect = true;
 }
 
 void CListWnd::AddFolder()
@@ -1127,6 +1134,10 @@ void CListWnd::OnListItemChanged(NMHDR* header, LRESULT* result)
         return;
     if ((change->uOldState ^ change->uNewState) & LVIS_SELECTED)
     {
+        // The user's pick while files still come is the selection from now on: a Delete must not
+        // take rows that came after it.
+        if (IsAdding())
+            m_addsSelect = false;
         RestartSelectionTimer();
         if (change->iItem >= 0)
             SendToMain(kRowSelectedMessage, WPARAM(change->iItem), (change->uNewState & LVIS_SELECTED) ? 1 : 0);

@@ -239,6 +239,9 @@ class CListWnd : public CDialog, public TaskRows
     // Rows added and not shown yet: the list's drawing is held off between turns until the next
     // show, the last row added then gets the focus. When the rows were last shown (AddTurnClockMs).
     bool m_addedUnshown = false;
+    // Whether rows added come selected (and the last one focused): so until the user changes the
+    // selection while files still come, and again from the next add.
+    bool m_addsSelect = true;
     int m_lastUnshownRow = -1;
     double m_addShownAt = 0;
 };

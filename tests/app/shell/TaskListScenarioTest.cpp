@@ -569,6 +569,38 @@ TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
                                "were painted";
 }
 
+// A row the user picks while dropped files still come stays the selection: the rows that come
+// after it are added unselected, so that Delete then takes the row picked and no other; the next
+// add replaces the selection again.
+TEST_F(TaskListScenario, ARowPickedWhileAddingStaysTheSelection)
+{
+    const int kDropped = 600;
+    Start("PickWhileAdding", 1, 0);
+    std::vector<std::pair<const char*, std::string>> files;
+    for (int i = 0; i < kDropped; ++i)
+        files.push_back({rwtest::kClipMp4, "clip " + std::to_string(i) + ".mp4"});
+    m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(Sources(files))), 0);
+    ASSERT_TRUE(PumpUntil(*m_shell, [&] { return m_list->m_list.GetItemCount() > 0; }));
+    ASSERT_TRUE(m_list->IsAdding()) << "all " << m_list->m_list.GetItemCount() << " rows came in one turn";
+    const int picked = m_list->TaskIdOfRow(0);
+    m_list->SelectRow(0);
+    ASSERT_TRUE(WaitForAdding());
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    auto selection = [&]() {
+        std::vector<int> ids;
+        for (int row = m_list->m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+             row = m_list->m_list.GetNextItem(row, LVNI_SELECTED))
+            ids.push_back(m_list->TaskIdOfRow(row));
+        return ids;
+    };
+    EXPECT_EQ(m_list->m_list.GetItemCount(), kDropped);
+    EXPECT_EQ(selection(), std::vector<int>({picked}));
+    EXPECT_EQ(m_shell->Frame()->Selection(), std::vector<int>({picked}));
+    Drop(Sources({{rwtest::kClipMp4, "later.mp4"}}));
+    m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    EXPECT_EQ(selection(), std::vector<int>({m_list->TaskIdOfRow(kDropped)}));
+}
+
 namespace
 {
 // Photographs a rectangle of the screen, as the X server shows it, again and again on a thread of
