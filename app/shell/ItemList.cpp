@@ -173,7 +173,34 @@ int CItemList::InsertRow(const LVITEMW& item)
         return -1;
     }
     m_records.insert(record);
+    m_recordsByTaskStale = true;
     return row;
+}
+
+void CItemList::SetRecordTask(int row, int taskId)
+{
+    if (AppendData* record = RecordOf(row))
+    {
+        record->taskId = taskId;
+        m_recordsByTaskStale = true;
+    }
+}
+
+CItemList::AppendData* CItemList::RecordOfTask(int taskId) const
+{
+    if (m_recordsByTaskStale)
+    {
+        m_recordsByTask.clear();
+        m_recordsByTask.reserve(m_records.size());
+        for (AppendData* record : m_records)
+            if (record->taskId > 0)
+                m_recordsByTask.emplace_back(record->taskId, record);
+        std::sort(m_recordsByTask.begin(), m_recordsByTask.end());
+        m_recordsByTaskStale = false;
+    }
+    const auto at = std::lower_bound(m_recordsByTask.begin(), m_recordsByTask.end(), taskId,
+                                     [](const std::pair<int, AppendData*>& entry, int id) { return entry.first < id; });
+    return at != m_recordsByTask.end() && at->first == taskId ? at->second : nullptr;
 }
 
 CItemList::AppendData* CItemList::RecordOf(int row) const
@@ -398,7 +425,10 @@ void CItemList::SetProgress(int row, float percent)
 void CItemList::FreeRecord(AppendData* record)
 {
     if (record)
+    {
         m_records.erase(record);
+        m_recordsByTaskStale = true;
+    }
     delete record;
 }
 

@@ -67,6 +67,12 @@ class CItemList : public CWVListCtrl
     // The row that holds a record now (rows move when they are sorted or deleted), or -1; the
     // record's row is brought up to date.
     int RowOfRecord(AppendData& record) const;
+    // Ties the row's record to the task it shows.
+    void SetRecordTask(int row, int taskId);
+    // The record of the row that shows the task, or null. Found in an index by task id, made again
+    // only once rows came or went: a progress tick looks up every task, and walking a thousand
+    // records to build the index each time cost the tick more than all of its repaint of text.
+    AppendData* RecordOfTask(int taskId) const;
     // Every row's record, in no particular order.
     const std::unordered_set<AppendData*>& Records() const
     {
@@ -150,6 +156,9 @@ class CItemList : public CWVListCtrl
     bool IsCentredColumn(int column) const;
 
     std::unordered_set<AppendData*> m_records;
+    // The records by task id, sorted; made again when stale.
+    mutable std::vector<std::pair<int, AppendData*>> m_recordsByTask;
+    mutable bool m_recordsByTaskStale = true;
     // Whether the list had the focus when its paint began: asking the system costs a trip to the
     // server, which each cell would pay.
     bool m_focusedWhilePainting = false;

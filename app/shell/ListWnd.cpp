@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -546,7 +545,7 @@ bool CListWnd::AddProbedRow(const ProbedFile& probed, CString& displayName, bool
         CVideoManager::RemoveTask(id);
         return false;
     }
-    m_list.RecordOf(row)->taskId = id;
+    m_list.SetRecordTask(row, id);
     ConvertTask* task = nullptr;
     if (!CVideoManager::FindTask(id, &task))
         return false;
@@ -969,16 +968,11 @@ void CListWnd::DeleteSelected()
         m_list.DeleteAllItems();
     else
     {
-        std::unordered_map<int, CItemList::AppendData*> records;
-        records.reserve(all.size());
-        for (CItemList::AppendData* record : all)
-            if (record->taskId > 0)
-                records.emplace(record->taskId, record);
         std::vector<int> rows;
         for (int id : ids)
         {
-            const auto found = records.find(id);
-            const int row = found == records.end() ? -1 : m_list.RowOfRecord(*found->second);
+            CItemList::AppendData* record = m_list.RecordOfTask(id);
+            const int row = record ? m_list.RowOfRecord(*record) : -1;
             if (row >= 0)
                 rows.push_back(row);
         }
@@ -1042,22 +1036,17 @@ int CListWnd::RefreshRow(int row)
 
 bool CListWnd::RefreshChangedRows()
 {
-    // The walk goes over the tasks and the rows' records, not the rows: a row is looked up only
+    // The walk goes over the tasks and their rows' records, not the rows: a row is looked up only
     // when its task runs or shows another state than its row. What the rows repaint goes to the
     // window once.
     CItemList::RepaintBatch batch(m_list);
-    std::unordered_map<int, CItemList::AppendData*> records;
-    records.reserve(m_list.Records().size());
-    for (CItemList::AppendData* record : m_list.Records())
-        if (record->taskId > 0)
-            records.emplace(record->taskId, record);
     bool running = false;
     for (const ConvertTask* task : g_tasks)
     {
-        const auto found = records.find(task->m_id);
-        if (found == records.end())
+        CItemList::AppendData* found = m_list.RecordOfTask(task->m_id);
+        if (!found)
             continue;
-        CItemList::AppendData& record = *found->second;
+        CItemList::AppendData& record = *found;
         if (task->m_state != kTaskRunning && (task->m_state == kTaskIdle || task->m_state == record.shownState))
             continue;
         const int row = m_list.RowOfRecord(record);

@@ -285,10 +285,25 @@ TEST_F(ItemListTest, TheBarTakesTheTint)
 
 TEST_F(ItemListTest, DeletingARowOrAllRowsLeavesNoRecordBehind)
 {
+    // The records are found by their tasks, also once rows came and went since the last look-up.
+    for (int row = 0; row < 3; ++row)
+        m_list.SetRecordTask(row, 10 + row);
+    EXPECT_EQ(m_list.RecordOf(1), m_list.RecordOfTask(11));
     ASSERT_TRUE(m_list.DeleteRow(0));
     EXPECT_EQ(2, m_list.GetItemCount());
     ASSERT_NE(nullptr, m_list.RecordOf(0));
+    EXPECT_EQ(nullptr, m_list.RecordOfTask(10));
+    EXPECT_EQ(m_list.RecordOf(0), m_list.RecordOfTask(11));
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = 2;
+    item.pszText = const_cast<LPWSTR>(L"clip");
+    ASSERT_EQ(2, m_list.InsertRow(item));
+    EXPECT_EQ(nullptr, m_list.RecordOfTask(13));
+    m_list.SetRecordTask(2, 13);
+    EXPECT_EQ(m_list.RecordOf(2), m_list.RecordOfTask(13));
     EXPECT_TRUE(m_list.DeleteAllItems());
+    EXPECT_EQ(nullptr, m_list.RecordOfTask(11));
     EXPECT_EQ(0, m_list.GetItemCount());
     EXPECT_FALSE(m_list.LoadBackground()); // no picture in the test program: normal background
 }
