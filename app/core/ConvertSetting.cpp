@@ -102,9 +102,13 @@ bool ConvertSetting::MergeFrom(const ConvertSetting& other)
 {
     for (INT_PTR i = 0; i < m_params.GetSize();)
     {
-        const SubParameters* match = nullptr;
+        // Settings of one profile hold their parameters in one order: the same place is looked at
+        // first (the panel merges every selected task's setting, a thousand of them with Ctrl+A).
+        const CString& key = m_params.GetAt(i).m_key;
+        const SubParameters* match =
+            i < other.m_params.GetSize() && other.m_params.GetAt(i).m_key == key ? &other.m_params.GetAt(i) : nullptr;
         for (INT_PTR k = 0; k < other.m_params.GetSize() && !match; ++k)
-            if (other.m_params.GetAt(k).m_key == m_params.GetAt(i).m_key)
+            if (other.m_params.GetAt(k).m_key == key)
                 match = &other.m_params.GetAt(k);
         if (match)
         {

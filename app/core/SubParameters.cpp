@@ -119,7 +119,8 @@ bool SubParameters::MergeFrom(const SubParameters& other)
         m_value.Empty();
         return false;
     }
-    if (m_type == L"list")
+    // The same list (tasks of one profile) is its own intersection.
+    if (m_type == L"list" && !SameStringArrays(m_valueList, other.m_valueList))
     {
         CStringArray common;
         IntersectStringArrays(m_valueList, other.m_valueList, common);
@@ -155,6 +156,16 @@ int FindInStringArray(const CStringArray& array, const CString& text)
         if (array.GetAt(i) == text)
             return (int)i;
     return -1;
+}
+
+bool SameStringArrays(const CStringArray& a, const CStringArray& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i)
+        if (a.GetAt(i) != b.GetAt(i))
+            return false;
+    return true;
 }
 
 bool IntersectStringArrays(const CStringArray& a, const CStringArray& b, CStringArray& out)

@@ -40,5 +40,7 @@ class SubParameters
 
 // Position of the first entry equal to the text (exact), or -1.
 int FindInStringArray(const CStringArray& array, const CString& text);
+// True when both hold the same entries in the same order.
+bool SameStringArrays(const CStringArray& a, const CStringArray& b);
 // Appends to out every entry of a (in a's order) that b holds as well; true when out is not empty.
 bool IntersectStringArrays(const CStringArray& a, const CStringArray& b, CStringArray& out);

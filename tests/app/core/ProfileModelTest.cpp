@@ -184,6 +184,21 @@ TEST(ProfileModelTest, MergesTheSettingsOfSeveralTasks)
     EXPECT_EQ(CString(L""), mine.m_params[0].m_value);
     SubParameters differentKey = Param(L"audio", L"ab", L"list", L"128");
     EXPECT_FALSE(mine.m_params.ElementAt(2).MergeFrom(differentKey));
+
+    // A setting holding its parameters in another order (or its lists) merges alike.
+    ConvertSetting first, reordered;
+    first.m_params.Add(Param(L"video", L"s", L"list", L"320x240", L"640x480,320x240"));
+    first.m_params.Add(Param(L"audio", L"vol", L"integer", L"0"));
+    reordered.m_params.Add(Param(L"audio", L"vol", L"integer", L"0"));
+    reordered.m_params.Add(Param(L"video", L"s", L"list", L"320x240", L"320x240,176x144,640x480"));
+    first.MergeFrom(reordered);
+    ASSERT_EQ(2, (int)first.m_params.GetSize());
+    EXPECT_EQ(CString(L"s"), first.m_params[0].m_key);
+    EXPECT_EQ(CString(L"320x240"), first.m_params[0].m_value);
+    ASSERT_EQ(2, (int)first.m_params[0].m_valueList.GetSize());
+    EXPECT_EQ(CString(L"640x480"), first.m_params[0].m_valueList[0]);
+    EXPECT_EQ(CString(L"320x240"), first.m_params[0].m_valueList[1]);
+    EXPECT_EQ(CString(L"0"), first.m_params[1].m_value);
 }
 
 TEST(ProfileModelTest, NamesFrameSizes)
