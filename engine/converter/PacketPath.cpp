@@ -1328,7 +1328,7 @@ static bool TakeDividedSoundFrame(TranscodeRun* run, OutputStreamRecord* ost, In
                                   const AVFrame* samples)
 {
     const TranscodeContext* context = run->context;
-    if (!context->fileSizeLimit || context->recordingTime != INT64_MAX || samples->sample_rate <= 0 ||
+    if (!SplitsBySizeAlone(context) || samples->sample_rate <= 0 ||
         samples->nb_samples <= 0 || ist->pts == AV_NOPTS_VALUE)
         return false;
     const int64_t pts = ist->pts;
@@ -1411,7 +1411,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     // The sound frame that begins before a size split's part and ends inside it gives the part
     // what falls inside.
     const bool dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&
-                                context->fileSizeLimit && context->recordingTime == INT64_MAX &&
+                                SplitsBySizeAlone(context) &&
                                 ist->pts < context->startTime && SoundFrameEnd(frame, ist->pts) > context->startTime &&
                                 ist->pts < run->endTime;
     for (OutputStreamRecord* ost : run->outputStreams)
@@ -1725,7 +1725,7 @@ void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmp
 void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds)
 {
     const TranscodeContext* context = run->context;
-    if (!context->fileSizeLimit || context->recordingTime != INT64_MAX)
+    if (!SplitsBySizeAlone(context))
         return;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
@@ -1742,15 +1742,21 @@ void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds)
             continue;
         const int keep = static_cast<int>(std::max<int64_t>(0, available - past));
         uint8_t** kept = nullptr;
+        auto freeKept = [&kept] {
+            if (kept)
+                av_freep(&kept[0]);
+            av_freep(&kept);
+        };
         if (keep > 0 && (av_samples_alloc_array_and_samples(&kept, nullptr, enc->ch_layout.nb_channels, keep,
                                                             enc->sample_fmt, 0) < 0 ||
                          av_audio_fifo_peek(ost->fifo, reinterpret_cast<void**>(kept), keep) < keep))
+        {
+            freeKept();
             TranscodeFail(run, "Audio encoding failed\n");
+        }
         av_audio_fifo_reset(ost->fifo);
         const bool written = keep == 0 || av_audio_fifo_write(ost->fifo, reinterpret_cast<void**>(kept), keep) == keep;
-        if (kept)
-            av_freep(&kept[0]);
-        av_freep(&kept);
+        freeKept();
         if (!written)
             TranscodeFail(run, "av_fifo_realloc2() failed\n");
     }

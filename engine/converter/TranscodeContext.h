@@ -122,6 +122,13 @@ struct TranscodeContext
 // and diagnosis).
 int TranscodePipelined();
 
+// Whether the output is split by its size alone (a size limit and no time limit): its parts end
+// where the size is reached, anywhere in a sound frame.
+inline bool SplitsBySizeAlone(const TranscodeContext* context)
+{
+    return context->fileSizeLimit && context->recordingTime == INT64_MAX;
+}
+
 // Gives the context its empty state (no files, no buffers, no option contexts).
 void InitTranscodeContext(TranscodeContext* context);
 

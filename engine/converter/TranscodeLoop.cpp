@@ -977,7 +977,7 @@ class SegmentCut
         // past its end that the next part encodes again.
         if (m_stream)
         {
-            if (context->fileSizeLimit && context->recordingTime == INT64_MAX && m_stream->pts != AV_NOPTS_VALUE)
+            if (SplitsBySizeAlone(context) && m_stream->pts != AV_NOPTS_VALUE)
                 HoldSoundFrom(m_run, (m_stream->pts - StreamClock::kMostStepBack - context->startTime) / 1000000.0);
             return;
         }
