@@ -1328,8 +1328,8 @@ static bool TakeDividedSoundFrame(TranscodeRun* run, OutputStreamRecord* ost, In
                                   const AVFrame* samples)
 {
     const TranscodeContext* context = run->context;
-    if (!SplitsBySizeAlone(context) || samples->sample_rate <= 0 ||
-        samples->nb_samples <= 0 || ist->pts == AV_NOPTS_VALUE)
+    if (!SplitsBySizeAlone(context) || samples->sample_rate <= 0 || samples->nb_samples <= 0 ||
+        ist->pts == AV_NOPTS_VALUE)
         return false;
     const int64_t pts = ist->pts;
     const int64_t end = SoundFrameEnd(samples, pts);
@@ -1411,9 +1411,8 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     // The sound frame that begins before a size split's part and ends inside it gives the part
     // what falls inside.
     const bool dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&
-                                SplitsBySizeAlone(context) &&
-                                ist->pts < context->startTime && SoundFrameEnd(frame, ist->pts) > context->startTime &&
-                                ist->pts < run->endTime;
+                                SplitsBySizeAlone(context) && ist->pts < context->startTime &&
+                                SoundFrameEnd(frame, ist->pts) > context->startTime && ist->pts < run->endTime;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
         if (!(inSegment || dividedAtStart) || run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded)
