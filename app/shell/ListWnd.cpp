@@ -601,7 +601,15 @@ void CListWnd::TakeProbedFiles()
     KillTimer(kAddTimer);
     // Rows are added for a while, then input gets its turn: what is left waits for a timer, which
     // comes after it. Showing the rows repaints the whole list, about as long as a turn: they are
-    // shown every few turns, and once no more wait.
+    // shown every few turns, and once no more wait. A show after a turn that took its time gets a
+    // turn of its own, so that input never waits for both.
+    if (m_showTurnDue)
+    {
+        m_showTurnDue = false;
+        SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
+        ShowAddedAndRefused();
+        return;
+    }
     const double start = AddTurnClockMs();
     bool more = true, taken = false, busy = false;
     while (more && AddTurnClockMs() - start < kAddTurnMs)
@@ -627,6 +635,17 @@ void CListWnd::TakeProbedFiles()
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
     if (!m_addedUnshown || (more && AddTurnClockMs() - m_addShownAt < kAddShowGapMs))
         return;
+    if (taken && AddTurnClockMs() - start >= kAddTurnMs / 2)
+    {
+        m_showTurnDue = true;
+        SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
+        return;
+    }
+    ShowAddedAndRefused();
+}
+
+void CListWnd::ShowAddedAndRefused()
+{
     ShowAddedRows();
     // The selection changed: the other panels hear of it once it rests.
     RestartSelectionTimer();
@@ -693,6 +712,7 @@ void CListWnd::CancelAdding()
     if (m_hWnd)
     {
         KillTimer(kAddTimer);
+        m_showTurnDue = false;
         // The list draws again whatever rows it kept.
         ShowAddedRows();
     }

@@ -202,6 +202,8 @@ class CListWnd : public CDialog, public TaskRows
     void TakeProbedFiles();
     // Draws the list again and focuses the last row added, after rows were added with its drawing off.
     void ShowAddedRows();
+    // Shows the rows added, then the refused files of the batches that are complete.
+    void ShowAddedAndRefused();
     // Adds a probed file as a row (true), or its entry to its batch's errors.
     bool AddProbedResult(const CMediaProbeQueue::Result& result, bool busy);
     // Adds a probed file as a task and a selected row; busy: it comes unchecked (CanStopChecked).
@@ -244,4 +246,6 @@ class CListWnd : public CDialog, public TaskRows
     bool m_addsSelect = true;
     int m_lastUnshownRow = -1;
     double m_addShownAt = 0;
+    // A show of the rows waits for the next turn, a turn of its own.
+    bool m_showTurnDue = false;
 };
