@@ -91,8 +91,8 @@ bool ReserveByShortName(const CString& path, bool segmented, char* buffer, int c
 } // namespace
 
 ConvertTask::ConvertTask()
-    : m_id(-1), m_snapshotCount(0), m_mediaInfo(), m_jobId(-1), m_state(kTaskIdle), m_startClock(0), m_progress(0.0f),
-      m_job(), m_keepAspect(1), m_subtitleMode(kTaskSubtitleAuto)
+    : m_id(-1), m_snapshotCount(0), m_mediaInfo(), m_jobId(-1), m_state(kTaskIdle), m_startClock(0), m_pausedClock(0),
+      m_progress(0.0f), m_job(), m_keepAspect(1), m_subtitleMode(kTaskSubtitleAuto)
 {
 }
 
@@ -116,6 +116,7 @@ ConvertTask& ConvertTask::operator=(const ConvertTask& other)
     m_jobId = other.m_jobId;
     m_state = other.m_state;
     m_startClock = other.m_startClock;
+    m_pausedClock = other.m_pausedClock;
     m_progress = other.m_progress;
     m_job = other.m_job;
     m_outputPath = other.m_outputPath;

@@ -82,7 +82,10 @@ class ConvertTask
     TaskMediaInfo m_mediaInfo;
     INT32 m_jobId;
     INT32 m_state;
-    DWORD m_startClock; // GetTickCount when the current job was created
+    // GetTickCount when the current job was created, moved on by the time it spent paused: the
+    // time left is estimated from the time it ran.
+    DWORD m_startClock;
+    DWORD m_pausedClock; // GetTickCount when the job was last paused
     float m_progress;
     JobSettings m_job;
     // The output BuildJob took, by its long name (m_job.outputPath may hold its short one); empty

@@ -272,6 +272,9 @@ bool StartQueued(ConvertTask& task)
     if (job && job->m_state == kEncoderPaused)
     {
         task.m_state = job->Resume() < 0 ? kTaskFailed : kTaskRunning;
+        // The pause does not count as time the job took.
+        if (task.m_state == kTaskRunning)
+            task.m_startClock += ::GetTickCount() - task.m_pausedClock;
         return task.m_state == kTaskRunning;
     }
     // A done or failed task queued again still has its finished job: end it before the new one.
@@ -348,6 +351,7 @@ bool PauseJob(ConvertTask& task)
     if (state != kEncoderPaused && state != kEncoderIdle)
         return false;
     task.m_state = kTaskPaused;
+    task.m_pausedClock = ::GetTickCount();
     return true;
 }
 

@@ -239,9 +239,16 @@ TEST_F(VideoManagerTest, PauseResumesTheSameJobAndStopDeletesThePartialFile)
 
     EXPECT_EQ(0, CVideoManager::PauseTasks({id}));
     EXPECT_EQ(kTaskPaused, task->m_state);
+    // Paused for a minute (as if): the time left is estimated from the time the job ran, so
+    // resuming moves its start on by the pause.
+    const DWORD startClock = task->m_startClock;
+    const DWORD pause = 60000;
+    task->m_pausedClock -= pause;
     EXPECT_EQ(0, CVideoManager::StartTasks(WinPath(m_dir + "/elsewhere"), {id}));
     EXPECT_EQ(kTaskRunning, task->m_state);
     EXPECT_EQ(job, task->m_jobId);
+    EXPECT_GE(task->m_startClock - startClock, pause);
+    EXPECT_LT(task->m_startClock - startClock, pause + 60000);
     EXPECT_EQ(Folder(), task->m_outputFolder);
 
     EXPECT_EQ(0, CVideoManager::StopTasks({id}));
