@@ -77,6 +77,16 @@ class ProbeThread : public CThread
     int m_stoppedWith = -1;
 };
 
+// Waits until the thread is inside its Run. A thread ended before that dies in its start-up,
+// where it may hold the loader's lock: no thread of the process could start after it.
+bool WaitUntilRunning(const ProbeThread& thread)
+{
+    // A generous limit: a loaded machine may leave the thread unscheduled for seconds.
+    for (int i = 0; i < 60000 && !thread.m_running; ++i)
+        ::Sleep(1);
+    return thread.m_running;
+}
+
 DWORD ExitCodeAfterEnd(HANDLE thread)
 {
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread, 10000));
@@ -121,6 +131,7 @@ TEST(Thread, StopTimeoutTerminatesABusyThread)
     g_keepBusy = true;
     ProbeThread thread(ProbeThread::kBusy);
     ASSERT_TRUE(thread.Start());
+    ASSERT_TRUE(WaitUntilRunning(thread));
     EXPECT_EQ(0, thread.Stop(0));
     EXPECT_EQ(1, thread.m_stoppedWith);
     EXPECT_EQ(CThread::kStopExitCode, ExitCodeAfterEnd(thread.m_watch));
@@ -138,8 +149,7 @@ TEST(Thread, DestroyingARunningThreadTerminatesIt)
                           DUPLICATE_SAME_ACCESS);
         // Destroyed only inside Run: before it, the derived part would be gone when the thread
         // calls Run through the object.
-        while (!thread.m_running)
-            ::Sleep(1);
+        ASSERT_TRUE(WaitUntilRunning(thread));
     }
     EXPECT_EQ(CThread::kDestroyExitCode, ExitCodeAfterEnd(watch));
     ::CloseHandle(watch);
