@@ -37,6 +37,9 @@ const double kProgressDoneAbove = 100.0;
 
 CString g_lastAddError;
 
+// The task after whose end waiting tasks are due to start (PollEnds); 0 when none is due.
+int g_startDueAfter = 0;
+
 // The temporary files this run made (thumbnails), removed at its end. Never destroyed: static
 // destructors run too late on this platform.
 std::vector<CString>& OwnTempFiles()
@@ -309,6 +312,26 @@ bool StartQueued(ConvertTask& task)
     return true;
 }
 
+// Starts waiting tasks from the position on, going round the list once, until the running ones
+// fill every place or `most` have started; the number running afterwards. The last task started
+// goes to `lastStarted` when given.
+int StartWaiting(int startPosition, int most, int* lastStarted = nullptr)
+{
+    const int count = (int)g_tasks.size();
+    int running = CVideoManager::CountRunning();
+    for (int step = 0; step < count && running < g_maxTasks && most > 0; ++step)
+    {
+        ConvertTask& task = *g_tasks[(size_t)((startPosition + step) % count)];
+        if (task.m_state != kTaskQueued || !StartQueued(task))
+            continue;
+        ++running;
+        --most;
+        if (lastStarted)
+            *lastStarted = task.m_id;
+    }
+    return running;
+}
+
 // Takes the final state of a running or paused task's job when the job has ended since the last
 // poll: the task is then done or failed as the poll would have made it, and its output cleaned
 // up. True when the task ended so. Every command on a task takes this first, so that none acts on
@@ -374,6 +397,14 @@ template <typename Command> int ForEachListed(const std::vector<int>& ids, Comma
     if (freed && first >= 0)
         CVideoManager::Schedule(first);
     return 0;
+}
+
+// Starts every waiting task due in places a poll freed.
+void StartEveryDue()
+{
+    while (CVideoManager::StartDue() >= 0)
+    {
+    }
 }
 
 // Takes the final state of the listed tasks' jobs that ended since the last poll; true when one of
@@ -679,7 +710,9 @@ int CVideoManager::StartTasks(const CString& outputFolder, const std::vector<int
 int CVideoManager::PauseTasks(const std::vector<int>& ids)
 {
     // A paused task keeps its place for the user's next Start: pausing starts no waiting task.
-    // A run found ended frees its place, which waits for Start too.
+    // A run found ended frees its place, which waits for Start too. Places a poll freed before the
+    // pause are given first, as that poll would have given them.
+    StartEveryDue();
     return ForEachListed(ids, [](ConvertTask& task) {
         if (!TakeJobEnd(task) && task.m_state == kTaskRunning)
             PauseJob(task);
@@ -728,22 +761,12 @@ int CVideoManager::StopTasks(const std::vector<int>& ids)
 
 int CVideoManager::Schedule(int startPosition)
 {
+    // Every free place is filled here: none is left due to a poll.
+    g_startDueAfter = 0;
     const int count = (int)g_tasks.size();
-    if (count == 0 || startPosition < 0 || startPosition >= count)
+    if (count == 0 || startPosition < 0 || startPosition >= count || CountRunning() >= g_maxTasks)
         return -1;
-    int running = CountRunning();
-    if (running >= g_maxTasks)
-        return -1;
-    // From the start position to the end, then once from the first task up to the start.
-    for (int step = 0; step < count; ++step)
-    {
-        ConvertTask& task = *g_tasks[(size_t)((startPosition + step) % count)];
-        if (task.m_state != kTaskQueued)
-            continue;
-        if (StartQueued(task) && ++running >= g_maxTasks)
-            break;
-    }
-    return running;
+    return StartWaiting(startPosition, count);
 }
 
 int CVideoManager::ScheduleFrom(int taskId)
@@ -791,24 +814,53 @@ bool CVideoManager::AllFinished()
 
 int CVideoManager::PollProgress()
 {
-    for (size_t i = 0; i < g_tasks.size(); ++i)
+    PollEnds();
+    StartEveryDue();
+    return 0;
+}
+
+void CVideoManager::PollEnds()
+{
+    for (ConvertTask* task : g_tasks)
     {
-        ConvertTask& task = *g_tasks[i];
-        const bool wasRunning = task.m_state == kTaskRunning;
-        if (TakeJobEnd(task))
+        const bool wasRunning = task->m_state == kTaskRunning;
+        if (TakeJobEnd(*task))
         {
             // A paused task held no place among the running ones: its end starts nothing.
-            if (wasRunning)
-                Schedule((int)i);
+            if (wasRunning && !g_startDueAfter)
+                g_startDueAfter = task->m_id;
             continue;
         }
         if (!wasRunning)
             continue;
-        CEncoder* job = EngineFindJob(task.m_jobId);
+        CEncoder* job = EngineFindJob(task->m_jobId);
         if (job)
-            task.m_progress = job->GetProgress();
+            task->m_progress = job->GetProgress();
     }
-    return 0;
+    // Nothing is due when no task waits: the window then sees at once that all has ended.
+    if (g_startDueAfter && std::none_of(g_tasks.begin(), g_tasks.end(),
+                                        [](const ConvertTask* task) { return task->m_state == kTaskQueued; }))
+        g_startDueAfter = 0;
+}
+
+bool CVideoManager::StartIsDue()
+{
+    return g_startDueAfter != 0;
+}
+
+int CVideoManager::StartDue()
+{
+    if (!g_startDueAfter)
+        return -1;
+    // The ended task may have been removed since: then the whole list is looked at from its top.
+    const int after = std::max(IndexOfTask(g_startDueAfter), 0);
+    g_startDueAfter = 0;
+    // One task at a time, each in a turn of the window's own: the next is due after it.
+    int started = 0;
+    const int running = StartWaiting(after, 1, &started);
+    if (started && running < g_maxTasks)
+        g_startDueAfter = started;
+    return running;
 }
 
 int CVideoManager::AppendLog(int jobId, const WCHAR* text)

@@ -75,7 +75,18 @@ class CVideoManager
     static bool EnforceMaxTasks();
     static int CountRunning();
     static bool AllFinished();
+    // One progress poll: PollEnds, then StartDue.
     static int PollProgress();
+    // Takes the final state of the jobs that ended since the last poll and reads the progress of
+    // the running ones. The places of runs that ended are not given yet: waiting tasks are due to
+    // start in them (from the first ended task on), which StartDue does, so that the window can
+    // answer between the two. Scheduling fills them as well; a pause gives them first, as the
+    // poll would have before it.
+    static void PollEnds();
+    static bool StartIsDue();
+    // Starts the waiting tasks due in places a poll freed; the number running afterwards, or -1
+    // when none was due.
+    static int StartDue();
     static int AppendLog(int jobId, const WCHAR* text);
     static CString GetThumbnail(int taskId);
     // Asks the running preview to save its picture as "folder\name (n).bmp"; true when accepted,

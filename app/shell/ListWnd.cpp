@@ -1105,10 +1105,19 @@ void CListWnd::RunCompletionAction()
 
 void CListWnd::OnTimer(UINT_PTR id)
 {
-    if (id == kProgressTimer)
+    if (id == kProgressTimer || id == kStartTimer)
     {
-        CVideoManager::PollProgress();
-        if (RefreshChangedRows())
+        // A tick takes the jobs' ends; the next tasks start one by one, each in a turn of its own,
+        // so that the window answers in between.
+        if (id == kStartTimer)
+            CVideoManager::StartDue();
+        else
+            CVideoManager::PollEnds();
+        if (CVideoManager::StartIsDue())
+            SetTimer(kStartTimer, USER_TIMER_MINIMUM, nullptr);
+        else
+            KillTimer(kStartTimer);
+        if (RefreshChangedRows() || CVideoManager::StartIsDue())
             return;
         KillTimer(kProgressTimer);
         m_bProgressTimer = 0;

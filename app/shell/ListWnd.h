@@ -26,6 +26,8 @@ class CListWnd : public CDialog, public TaskRows
     static constexpr UINT_PTR kSelectionTimer = 102;
     // Takes the next probed files once input and painting had their turn.
     static constexpr UINT_PTR kAddTimer = 103;
+    // Starts the tasks due in places a progress tick freed, once input and painting had their turn.
+    static constexpr UINT_PTR kStartTimer = 104;
     // From the probe queue: probed files wait to become rows.
     static constexpr UINT kProbesReadyMessage = WM_APP + 0x121;
     // From a folder's listing thread: the listing is over.

@@ -339,6 +339,64 @@ TEST_F(VideoManagerTest, PausingStartsNoWaitingTask)
     CVideoManager::StopTasks({first, second, third});
 }
 
+// The places of runs that ended go to waiting tasks one start at a time (the window answers in
+// between), from the first ended task on; a pause given meanwhile finds them given first, as the
+// poll would have before it; and nothing is due once no task waits.
+TEST_F(VideoManagerTest, EndedRunsPlacesGoToWaitingTasksOneStartAtATime)
+{
+    g_maxTasks = 2;
+    std::vector<int> ids;
+    for (int i = 0; i < 7; ++i)
+        ids.push_back(Add("clip_h264_aac.mp4", ("turn" + std::to_string(i) + ".mp4").c_str()));
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {ids[0], ids[1], ids[2], ids[3]}));
+    EXPECT_GT(WaitForJobEnd(ids[0]), 100.0f);
+    EXPECT_GT(WaitForJobEnd(ids[1]), 100.0f);
+    CVideoManager::PollEnds();
+    EXPECT_EQ(kTaskDone, Task(ids[0])->m_state);
+    EXPECT_EQ(kTaskDone, Task(ids[1])->m_state);
+    EXPECT_EQ(0, CVideoManager::CountRunning());
+    EXPECT_EQ(-1, Task(ids[2])->m_jobId);
+    ASSERT_TRUE(CVideoManager::StartIsDue());
+    EXPECT_EQ(1, CVideoManager::StartDue());
+    EXPECT_EQ(kTaskRunning, Task(ids[2])->m_state) << Task(ids[2])->m_log;
+    EXPECT_EQ(kTaskQueued, Task(ids[3])->m_state);
+    ASSERT_TRUE(CVideoManager::StartIsDue());
+    EXPECT_EQ(2, CVideoManager::StartDue());
+    EXPECT_EQ(kTaskRunning, Task(ids[3])->m_state) << Task(ids[3])->m_log;
+    EXPECT_FALSE(CVideoManager::StartIsDue());
+    EXPECT_EQ(-1, CVideoManager::StartDue());
+    EXPECT_EQ(0, CVideoManager::StopTasks({ids[2], ids[3]}));
+
+    // One at a time from here on. A pause of a waiting task finds the place given to it first, as
+    // the poll would have done, and the task paused; the one after it keeps waiting.
+    g_maxTasks = 1;
+    const int paused = ids[5], waiting = ids[6];
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {ids[4], paused, waiting}));
+    EXPECT_GT(WaitForJobEnd(ids[4]), 100.0f);
+    CVideoManager::PollEnds();
+    ASSERT_TRUE(CVideoManager::StartIsDue());
+    EXPECT_EQ(0, CVideoManager::PauseTasks({paused}));
+    EXPECT_FALSE(CVideoManager::StartIsDue());
+    EXPECT_EQ(kTaskPaused, Task(paused)->m_state) << Task(paused)->m_log;
+    EXPECT_EQ(kTaskQueued, Task(waiting)->m_state);
+
+    // The ended task removed before its place was given: the list is looked at from its top.
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {paused}));
+    EXPECT_GT(WaitForJobEnd(paused), 100.0f);
+    CVideoManager::PollEnds();
+    ASSERT_TRUE(CVideoManager::StartIsDue());
+    EXPECT_EQ(1, CVideoManager::RemoveTask(paused));
+    EXPECT_EQ(1, CVideoManager::StartDue());
+    EXPECT_EQ(kTaskRunning, Task(waiting)->m_state) << Task(waiting)->m_log;
+
+    // With no task waiting, an end leaves nothing due: the window sees at once that all has ended.
+    EXPECT_GT(WaitForJobEnd(waiting), 100.0f);
+    CVideoManager::PollEnds();
+    EXPECT_FALSE(CVideoManager::StartIsDue());
+    EXPECT_EQ(kTaskDone, Task(waiting)->m_state);
+    EXPECT_EQ(0, CVideoManager::CountRunning());
+}
+
 TEST_F(VideoManagerTest, OnlyProgressAboveOneHundredIsDone)
 {
     const int id = Add("clip_h264_aac.mp4");

@@ -1911,6 +1911,39 @@ TEST_F(TaskListScenario, AJobEndingKeepsTheSelectionThatDeleteTakes)
     EXPECT_EQ(WindowText(nameBox), "");
 }
 
+// The tick that sees a job done shows its row ended and starts nothing itself: the next task
+// starts in a turn of the window's own after it, so that input and painting come in between.
+TEST_F(TaskListScenario, TheNextTaskStartsInATurnAfterTheTick)
+{
+    Start("StartTurn", 1, 0);
+    Drop(Sources({{rwtest::kClipMp4, "first.mp4"}, {rwtest::kClipMp4, "second.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
+    rwtest::TurnHold hold(0);
+    Command(ID_ACTION_START);
+    ConvertTask* first = TaskOf(m_list, 0);
+    ConvertTask* second = TaskOf(m_list, 1);
+    ASSERT_EQ(first->m_state, kTaskRunning) << first->m_log;
+    ASSERT_EQ(second->m_state, kTaskQueued);
+    // The first job converts to its end; the tick has not seen it yet.
+    CEncoder* job = EngineFindJob(first->m_jobId);
+    ASSERT_NE(job, nullptr);
+    hold.Release();
+    for (int i = 0; i < 3000 && !job->WorkerEnded(); ++i)
+        ::Sleep(10);
+    hold.Allow(0);
+    ASSERT_TRUE(job->WorkerEnded());
+
+    m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+    EXPECT_EQ(first->m_state, kTaskDone) << first->m_log;
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnStatus), Text(L"complete"));
+    EXPECT_EQ(second->m_state, kTaskQueued);
+    EXPECT_EQ(second->m_jobId, -1);
+    EXPECT_TRUE(m_list->ProgressTimerRunning());
+    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return m_list->m_list.RecordOf(1)->barShown; }));
+    EXPECT_EQ(second->m_state, kTaskRunning) << second->m_log;
+    Command(ID_ACTION_STOP);
+}
+
 // A chosen folder is listed on a thread of its own: the command returns, and the window answers,
 // while the listing is held; the files become rows once it is over.
 TEST_F(TaskListScenario, AFolderIsListedOffTheWindowsThread)
