@@ -139,6 +139,16 @@ void CopyMediaInfo(const MediaInfo& from, TaskMediaInfo& to)
     Widen(from.subtitleCodec, to.subtitleCodec, kTaskMediaTextSize);
 }
 
+// Reads the media information of the file the engine reads by the path; the engine's result.
+int ProbeEnginePath(const char* path, TaskMediaInfo& info)
+{
+    MediaInfo media = {};
+    const int result = EngineGetMediaInfo(path, &media);
+    if (result >= 0)
+        CopyMediaInfo(media, info);
+    return result;
+}
+
 CString WidenPath(const char* path)
 {
     WCHAR wide[MAX_PATH] = {};
@@ -506,19 +516,20 @@ int CVideoManager::ProbeMediaInfo(const CString& sourcePath, TaskMediaInfo& info
     char path[kJobPathCapacity];
     if (!ToEnginePath(sourcePath, path, kJobPathCapacity))
         return -2;
-    MediaInfo media = {};
-    const int result = EngineGetMediaInfo(path, &media);
-    if (result >= 0)
-        CopyMediaInfo(media, info);
-    return result;
+    return ProbeEnginePath(path, info);
 }
 
 void CVideoManager::ProbeFile(const CString& sourcePath, ProbedFile& probed)
 {
     probed.path = sourcePath;
+    probed.enginePath.Empty();
     probed.info = TaskMediaInfo();
     probed.refusal.Empty();
-    const int probe = ProbeMediaInfo(sourcePath, probed.info);
+    char path[kJobPathCapacity];
+    const bool spelled = ToEnginePath(sourcePath, path, kJobPathCapacity);
+    if (spelled)
+        probed.enginePath = path;
+    const int probe = spelled ? ProbeEnginePath(path, probed.info) : -2;
     // A path the system code page cannot spell would name another file: refuse it.
     if (probe < 0)
         probed.refusal = probe == -2 ? kKeyPathAnsi : UnreadableReason(sourcePath);
@@ -544,7 +555,10 @@ int CVideoManager::AddProbedTask(const CString& displayName, const ProbedFile& p
     task->m_sourcePath = probed.path;
     task->m_setting.CopyFrom(setting);
     task->m_durationText = FormatDuration((int)(task->m_mediaInfo.duration / 1000000.0));
-    ToEnginePath(probed.path, task->m_job.sourcePath, kJobPathCapacity);
+    if (!probed.enginePath.IsEmpty())
+        ::lstrcpynA(task->m_job.sourcePath, probed.enginePath, kJobPathCapacity);
+    else
+        ToEnginePath(probed.path, task->m_job.sourcePath, kJobPathCapacity);
     task->m_state = kTaskIdle;
     g_tasks.push_back(task);
     return task->m_id;

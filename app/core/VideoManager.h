@@ -12,6 +12,9 @@
 struct ProbedFile
 {
     CString path;
+    // The 8-bit path the engine reads the file by (its short name where the code page cannot spell
+    // it), made with the probe: Wine looks through the file's folder for a short name.
+    CStringA enginePath;
     TaskMediaInfo info = {};
     // The language key of why the file cannot become a task; empty when it was probed.
     CString refusal;
