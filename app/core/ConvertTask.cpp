@@ -447,6 +447,19 @@ bool ToEnginePath(const CString& path, char* buffer, int capacity)
 {
     if (ToAnsiText(path, buffer, capacity))
         return true;
+    // Where the folder can be spelled, the file's short name comes from one look-up in its folder:
+    // the system looks up every part of the path for its short form, each part a listing of the
+    // folder above it here.
+    const int separator = path.ReverseFind(L'\\');
+    const CString folder = path.Left(separator + 1);
+    if (separator > 0 && path.FindOneOf(L"*?") < 0 && ToAnsiText(folder, buffer, capacity))
+    {
+        WIN32_FIND_DATAW found;
+        CFindHandle file(::FindFirstFileW(path, &found));
+        if (file.Valid() && found.cAlternateFileName[0] &&
+            ToAnsiText(folder + found.cAlternateFileName, buffer, capacity))
+            return true;
+    }
     WCHAR shortPath[MAX_PATH] = {};
     const DWORD length = ::GetShortPathNameW(path, shortPath, MAX_PATH);
     return length > 0 && length < MAX_PATH && ToAnsiText(shortPath, buffer, capacity);

@@ -333,4 +333,17 @@ TEST(ConvertTaskTest, HandsUnicodeNamesOnByTheirShortNames)
     EXPECT_STREQ("C:\\plain.avi", path);
     // A file that does not exist has no short name.
     EXPECT_FALSE(ToEnginePath(WinPath(dir + "/" + name + ".mp4"), path, kJobPathCapacity));
+
+    // In a folder the code page spells, only the file goes by its short name; a wildcard in the
+    // name never stands for another file.
+    const std::string plain = rwtest::ScratchDir("ConvertTaskUnicode") + "/plain folder";
+    ASSERT_EQ(0, ::mkdir(plain.c_str(), 0755));
+    coretest::WriteFile(plain + "/" + name + ".avi", "");
+    ASSERT_TRUE(ToEnginePath(WinPath(plain + "/" + name + ".avi"), path, kJobPathCapacity));
+    EXPECT_EQ(plain + "/" + name + ".avi", coretest::UnixOf(path));
+    const std::string folder = coretest::Narrow(WinPath(plain)) + "\\";
+    EXPECT_EQ(std::string(path).substr(0, folder.size()), folder);
+    CString pattern = WinPath(plain + "/" + name + ".avi");
+    ASSERT_EQ(pattern.Replace(L"\x52D5", L"?"), 1);
+    EXPECT_FALSE(ToEnginePath(pattern, path, kJobPathCapacity));
 }
