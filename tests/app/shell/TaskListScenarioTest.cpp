@@ -1944,6 +1944,263 @@ TEST_F(TaskListScenario, TheNextTaskStartsInATurnAfterTheTick)
     Command(ID_ACTION_STOP);
 }
 
+// What a user may do between the tick that takes a job's end and the turn that starts the next
+// waiting task.
+enum class Between
+{
+    kNothing,
+    kPauseAll,
+    kStopNextWaiting,
+    kDeleteNextWaiting,
+    kDeleteEnded,
+    kStartAgain,
+    kLimitDown,
+    kLimitUp,
+    kSourceOfNextGone,
+    kCloseNo,
+    kCloseYes,
+};
+
+// Whatever the user does between a job's end and the next start, every task converts once at
+// most, in list order, never more at once than the limit; no place stays idle while a task waits;
+// a pause of everything holds and a close ends it all. Outputs (one of them clashing with a file
+// already there, one named in several scripts, one source listed twice) are read back.
+TEST_F(TaskListScenario, WhateverComesBetweenAnEndAndTheNextStartEveryTaskConvertsOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int limit;
+        Between between;
+        int completionAction;
+    };
+    const Case cases[] = {
+        {"Plain1", 1, Between::kNothing, 0},
+        {"Plain2", 2, Between::kNothing, 0},
+        {"Plain3", 3, Between::kNothing, 0},
+        {"PauseAll", 2, Between::kPauseAll, 0},
+        {"StopNext", 1, Between::kStopNextWaiting, 0},
+        {"DeleteNext", 2, Between::kDeleteNextWaiting, 0},
+        {"DeleteEnded", 1, Between::kDeleteEnded, 0},
+        {"StartAgain", 3, Between::kStartAgain, 0},
+        {"LimitDown", 3, Between::kLimitDown, 0},
+        {"LimitUp", 1, Between::kLimitUp, 0},
+        {"SourceGone", 1, Between::kSourceOfNextGone, 1},
+        {"SourceGone2", 2, Between::kSourceOfNextGone, 1},
+        {"CloseNo", 1, Between::kCloseNo, 0},
+        {"CloseYes", 2, Between::kCloseYes, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start("Between" + std::string(c.name), c.limit, c.completionAction);
+        // Already in the output folder: the first clip's output takes another name.
+        shelltest::WriteFile(m_outputs + "/clip 0.avi", "not ours\n");
+        const int rows = c.limit + 3;
+        std::vector<std::pair<const char*, std::string>> files;
+        for (int i = 0; i < rows - 1; ++i)
+            files.push_back(
+                {rwtest::kClipMp4, i == 1 ? "\xE7\x94\xBB \xD0\x9A\xD0\xB8 \xCE\xB1 \xD7\xA9 \xD8\xB9 clip 1.mp4"
+                                          : "clip " + std::to_string(i) + ".mp4"});
+        std::vector<CString> paths = Sources(files);
+        paths.push_back(paths.front());
+        Drop(paths);
+        ASSERT_EQ(m_list->m_list.GetItemCount(), rows);
+        std::vector<ConvertTask*> tasks;
+        std::vector<int> ids;
+        for (int row = 0; row < rows; ++row)
+        {
+            tasks.push_back(TaskOf(m_list, row));
+            ids.push_back(tasks.back()->m_id);
+        }
+        std::map<int, std::set<int>> jobs;
+        int most = 0, limit = c.limit;
+        bool gone = false;
+        auto watch = [&] {
+            if (gone || !m_shell->Frame())
+                return;
+            for (size_t i = 0; i < tasks.size(); ++i)
+            {
+                ConvertTask* task = nullptr;
+                if (CVideoManager::FindTask(ids[i], &task) && task->m_jobId > 0)
+                    jobs[int(i)].insert(task->m_jobId);
+            }
+            most = std::max(most, CVideoManager::CountRunning());
+            EXPECT_LE(CVideoManager::CountRunning(), limit);
+        };
+        rwtest::TurnHold hold(0);
+        Command(ID_ACTION_START);
+        watch();
+        ASSERT_EQ(CVideoManager::CountRunning(), c.limit);
+        CEncoder* job = EngineFindJob(tasks[0]->m_jobId);
+        ASSERT_NE(job, nullptr);
+        // The first job converts to its end while no message is handled: the tick has not seen it.
+        hold.Release();
+        for (const DWORD began = ::GetTickCount(); !job->WorkerEnded() && ::GetTickCount() - began < kHangLimitMs;)
+            ::Sleep(10);
+        hold.Allow(0);
+        ASSERT_TRUE(job->WorkerEnded());
+        // The tick takes the end; the next start is due in a turn of its own, and the user acts first.
+        m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+        watch();
+        ASSERT_EQ(tasks[0]->m_state, kTaskDone);
+        ASSERT_TRUE(CVideoManager::StartIsDue());
+        const int next = c.limit;
+        ASSERT_EQ(tasks[size_t(next)]->m_state, kTaskQueued);
+        std::set<int> stoppedRows, deletedRows, failedRows, pausedRows;
+        bool pausedAll = false, closed = false;
+        std::vector<std::string> endedOutputs;
+        switch (c.between)
+        {
+        case Between::kNothing:
+            break;
+        case Between::kPauseAll:
+            m_list->SelectAll();
+            Command(ID_ITEM_PAUSE);
+            pausedAll = true;
+            break;
+        case Between::kStopNextWaiting:
+            m_list->SelectRow(next);
+            Command(ID_ITEM_STOP);
+            stoppedRows.insert(next);
+            break;
+        case Between::kDeleteNextWaiting:
+            m_list->SelectRow(next);
+            EXPECT_EQ(AnswerQuestion([&] { Command(ID_EDIT_DELETE); }, IDYES), Text(L"ask_delete_converting"));
+            deletedRows.insert(next);
+            break;
+        case Between::kDeleteEnded:
+            m_list->SelectRow(0);
+            Command(ID_EDIT_DELETE);
+            deletedRows.insert(0);
+            break;
+        case Between::kStartAgain:
+            Command(ID_ACTION_START);
+            break;
+        case Between::kLimitDown:
+            limit = 1;
+            m_shell->App()->m_settings.max_tasks = 1;
+            CVideoManager::SetMaxTasks(1);
+            break;
+        case Between::kLimitUp:
+            limit = 3;
+            m_shell->App()->m_settings.max_tasks = 3;
+            CVideoManager::SetMaxTasks(3);
+            break;
+        case Between::kSourceOfNextGone:
+            ASSERT_TRUE(::DeleteFileW(paths[size_t(next)]));
+            failedRows.insert(next);
+            break;
+        case Between::kCloseNo:
+            EXPECT_EQ(AnswerQuestion([&] { m_shell->Frame()->SendMessage(WM_CLOSE); }, IDNO),
+                      Text(L"ask_close_converting"));
+            break;
+        case Between::kCloseYes: {
+            for (int row = 1; row < c.limit; ++row)
+            {
+                const size_t slash = OutputOf(*tasks[size_t(row)]).rfind('/');
+                endedOutputs.push_back(OutputOf(*tasks[size_t(row)]).substr(slash + 1));
+            }
+            HWND frame = m_shell->Frame()->m_hWnd;
+            EXPECT_EQ(AnswerQuestion([&] { ::SendMessageW(frame, WM_CLOSE, 0, 0); }, IDYES),
+                      Text(L"ask_close_converting"));
+            EXPECT_FALSE(::IsWindow(frame));
+            closed = gone = true;
+            break;
+        }
+        }
+        watch();
+        std::map<int, std::set<int>> jobsAtPause = jobs;
+        hold.Release();
+        if (closed)
+        {
+            m_list = nullptr;
+            EXPECT_EQ(m_shell->Stop(), 0);
+            // Only what the jobs that ran before the close finished: no waiting task left a file.
+            std::set<std::string> allowed = {"clip 0 (1).avi", "clip 0.avi"};
+            for (const std::string& name : endedOutputs)
+                allowed.insert(name);
+            const std::vector<std::string> left = FilesIn(m_outputs);
+            for (const std::string& name : left)
+                EXPECT_TRUE(allowed.count(name)) << name;
+            EXPECT_NE(std::find(left.begin(), left.end(), "clip 0 (1).avi"), left.end());
+            m_shell.reset();
+            continue;
+        }
+        ASSERT_TRUE(WaitForTheEnd(watch));
+        m_shell->Pump();
+        watch();
+        ASSERT_NE(m_shell->Frame(), nullptr) << "closed";
+        if (pausedAll)
+        {
+            // The place the tick freed was given before the pause, as the tick would have given it.
+            EXPECT_EQ(jobsAtPause[next].size(), 1u);
+            EXPECT_EQ(jobs, jobsAtPause);
+            EXPECT_EQ(CVideoManager::CountRunning(), 0);
+            for (size_t i = 0; i < tasks.size(); ++i)
+                EXPECT_NE(tasks[i]->m_state, kTaskRunning) << i;
+            m_shell->Stop();
+            m_shell.reset();
+            continue;
+        }
+        if (c.between == Between::kLimitDown)
+            for (size_t i = 1; i < size_t(c.limit); ++i)
+                if (tasks[i]->m_state == kTaskPaused)
+                    pausedRows.insert(int(i));
+        int lastJob = 0, doneCount = 0;
+        std::set<std::string> outputs;
+        for (int i = 0; i < rows; ++i)
+        {
+            SCOPED_TRACE(i);
+            if (deletedRows.count(i))
+            {
+                ConvertTask* found = nullptr;
+                EXPECT_FALSE(CVideoManager::FindTask(ids[size_t(i)], &found));
+                continue;
+            }
+            const ConvertTask* task = tasks[size_t(i)];
+            if (stoppedRows.count(i))
+            {
+                EXPECT_EQ(task->m_state, kTaskStopped);
+                EXPECT_TRUE(jobs[i].empty());
+                continue;
+            }
+            if (failedRows.count(i))
+            {
+                EXPECT_EQ(task->m_state, kTaskFailed);
+                EXPECT_TRUE(jobs[i].empty());
+                continue;
+            }
+            if (pausedRows.count(i))
+            {
+                EXPECT_EQ(task->m_state, kTaskPaused);
+                EXPECT_EQ(jobs[i].size(), 1u);
+                continue;
+            }
+            EXPECT_EQ(task->m_state, kTaskDone) << Describe(*task) << rwtest::Utf8(task->m_log);
+            ASSERT_EQ(jobs[i].size(), 1u);
+            // In list order: the engine numbers jobs as they are made.
+            EXPECT_GT(*jobs[i].begin(), lastJob);
+            lastJob = *jobs[i].begin();
+            ++doneCount;
+            outputs.insert(OutputOf(*task));
+            const rwtest::ReadBack back = rwtest::ReadMediaFile(OutputOf(*task));
+            EXPECT_TRUE(back.opened) << OutputOf(*task);
+            EXPECT_NEAR(back.seconds, rwtest::kClipSeconds, 0.5);
+        }
+        EXPECT_LE(most, std::max(c.limit, limit));
+        EXPECT_EQ(int(outputs.size()), doneCount);
+        // Every output once, the file that was there, what a paused job wrote so far and what the
+        // deleted row had finished.
+        EXPECT_EQ(int(FilesIn(m_outputs).size()),
+                  doneCount + 1 + int(pausedRows.size()) + (c.between == Between::kDeleteEnded ? 1 : 0));
+        // The completion action would close the window: a failure keeps it.
+        EXPECT_TRUE(::IsWindow(m_shell->Frame()->m_hWnd));
+        m_shell->Stop();
+        m_shell.reset();
+    }
+}
+
 // A chosen folder is listed on a thread of its own: the command returns, and the window answers,
 // while the listing is held; the files become rows once it is over.
 TEST_F(TaskListScenario, AFolderIsListedOffTheWindowsThread)
