@@ -37,8 +37,10 @@ const double kProgressDoneAbove = 100.0;
 
 CString g_lastAddError;
 
-// The task after whose end waiting tasks are due to start (PollEnds); 0 when none is due.
+// The task after whose end waiting tasks are due to start (PollEnds), 0 when none is due, and its
+// place in the list then.
 int g_startDueAfter = 0;
+int g_startDueAt = 0;
 
 // The temporary files this run made (thumbnails), removed at its end. Never destroyed: static
 // destructors run too late on this platform.
@@ -606,7 +608,9 @@ int CVideoManager::RemoveTask(int taskId)
         return 0;
     const bool wasRunning = g_tasks[(size_t)index]->m_state == kTaskRunning;
     FreeTaskAt((size_t)index);
-    if (wasRunning && !g_tasks.empty())
+    if (g_tasks.empty())
+        g_startDueAfter = 0;
+    else if (wasRunning)
         Schedule(0);
     return 1;
 }
@@ -643,6 +647,9 @@ void CVideoManager::RemoveTasks(const std::vector<int>& ids)
     if (removed.empty())
         return;
     g_tasks.swap(kept);
+    // With every task gone nothing is due: a list filled again starts only when told.
+    if (g_tasks.empty())
+        g_startDueAfter = 0;
     bool freed = false;
     for (ConvertTask* task : removed)
     {
@@ -835,14 +842,18 @@ int CVideoManager::PollProgress()
 
 void CVideoManager::PollEnds()
 {
-    for (ConvertTask* task : g_tasks)
+    for (size_t i = 0; i < g_tasks.size(); ++i)
     {
+        ConvertTask* task = g_tasks[i];
         const bool wasRunning = task->m_state == kTaskRunning;
         if (TakeJobEnd(*task))
         {
             // A paused task held no place among the running ones: its end starts nothing.
             if (wasRunning && !g_startDueAfter)
+            {
                 g_startDueAfter = task->m_id;
+                g_startDueAt = (int)i;
+            }
             continue;
         }
         if (!wasRunning)
@@ -866,14 +877,19 @@ int CVideoManager::StartDue()
 {
     if (!g_startDueAfter)
         return -1;
-    // The ended task may have been removed since: then the whole list is looked at from its top.
-    const int after = std::max(IndexOfTask(g_startDueAfter), 0);
+    // The ended task may have been removed since: the task now at its place comes first.
+    int after = IndexOfTask(g_startDueAfter);
+    if (after < 0)
+        after = std::max(std::min(g_startDueAt, (int)g_tasks.size() - 1), 0);
     g_startDueAfter = 0;
     // One task at a time, each in a turn of the window's own: the next is due after it.
     int started = 0;
     const int running = StartWaiting(after, 1, &started);
     if (started && running < g_maxTasks)
+    {
         g_startDueAfter = started;
+        g_startDueAt = IndexOfTask(started);
+    }
     return running;
 }
 

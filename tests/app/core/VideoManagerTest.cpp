@@ -380,21 +380,40 @@ TEST_F(VideoManagerTest, EndedRunsPlacesGoToWaitingTasksOneStartAtATime)
     EXPECT_EQ(kTaskPaused, Task(paused)->m_state) << Task(paused)->m_log;
     EXPECT_EQ(kTaskQueued, Task(waiting)->m_state);
 
-    // The ended task removed before its place was given: the list is looked at from its top.
+    // The ended task removed before its place was given: the task now at its place comes first,
+    // not one waiting above it.
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {paused}));
+    const int above = ids[2];
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {above}));
+    ASSERT_EQ(kTaskQueued, Task(above)->m_state);
     EXPECT_GT(WaitForJobEnd(paused), 100.0f);
     CVideoManager::PollEnds();
     ASSERT_TRUE(CVideoManager::StartIsDue());
     EXPECT_EQ(1, CVideoManager::RemoveTask(paused));
     EXPECT_EQ(1, CVideoManager::StartDue());
     EXPECT_EQ(kTaskRunning, Task(waiting)->m_state) << Task(waiting)->m_log;
+    EXPECT_EQ(kTaskQueued, Task(above)->m_state);
 
-    // With no task waiting, an end leaves nothing due: the window sees at once that all has ended.
+    // Round the list, the task above starts next; with no task waiting then, an end leaves nothing
+    // due: the window sees at once that all has ended.
     EXPECT_GT(WaitForJobEnd(waiting), 100.0f);
     CVideoManager::PollEnds();
+    ASSERT_TRUE(CVideoManager::StartIsDue());
+    EXPECT_EQ(1, CVideoManager::StartDue());
+    EXPECT_EQ(kTaskRunning, Task(above)->m_state) << Task(above)->m_log;
+    EXPECT_GT(WaitForJobEnd(above), 100.0f);
+    CVideoManager::PollEnds();
     EXPECT_FALSE(CVideoManager::StartIsDue());
-    EXPECT_EQ(kTaskDone, Task(waiting)->m_state);
+    EXPECT_EQ(kTaskDone, Task(above)->m_state);
     EXPECT_EQ(0, CVideoManager::CountRunning());
+
+    // A due start goes with the last task: a list filled again starts only when told.
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {ids[4], waiting}));
+    EXPECT_GT(WaitForJobEnd(ids[4]), 100.0f);
+    CVideoManager::PollEnds();
+    ASSERT_TRUE(CVideoManager::StartIsDue());
+    CVideoManager::RemoveAll();
+    EXPECT_FALSE(CVideoManager::StartIsDue());
 }
 
 TEST_F(VideoManagerTest, OnlyProgressAboveOneHundredIsDone)
