@@ -450,7 +450,8 @@ bool ToEnginePath(const CString& path, char* buffer, int capacity)
     // Where the folder can be spelled, the file's short name comes from one look-up in its folder:
     // the system looks up every part of the path for its short form, each part a listing of the
     // folder above it here.
-    const int separator = path.ReverseFind(L'\\');
+    // The system takes a forward slash for a separator as well.
+    const int separator = (std::max)(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
     const CString folder = path.Left(separator + 1);
     if (separator > 0 && path.FindOneOf(L"*?") < 0 && ToAnsiText(folder, buffer, capacity))
     {

@@ -346,4 +346,8 @@ TEST(ConvertTaskTest, HandsUnicodeNamesOnByTheirShortNames)
     CString pattern = WinPath(plain + "/" + name + ".avi");
     ASSERT_EQ(pattern.Replace(L"\x52D5", L"?"), 1);
     EXPECT_FALSE(ToEnginePath(pattern, path, kJobPathCapacity));
+    // A forward slash before the name parts it from its folder too: the short name goes in that
+    // folder, not in the one above it.
+    ASSERT_TRUE(ToEnginePath(WinPath(plain) + L"/" + coretest::Utf8(name + ".avi"), path, kJobPathCapacity));
+    EXPECT_EQ(plain + "/" + name + ".avi", coretest::UnixOf(path));
 }
