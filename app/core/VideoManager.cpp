@@ -608,6 +608,9 @@ int CVideoManager::RemoveTask(int taskId)
         return 0;
     const bool wasRunning = g_tasks[(size_t)index]->m_state == kTaskRunning;
     FreeTaskAt((size_t)index);
+    // The rows below move up: the due start's place moves with them.
+    if (index < g_startDueAt)
+        --g_startDueAt;
     if (g_tasks.empty())
         g_startDueAfter = 0;
     else if (wasRunning)
@@ -642,11 +645,18 @@ void CVideoManager::RemoveTasks(const std::vector<int>& ids)
     const std::unordered_set<int> listed(ids.begin(), ids.end());
     std::vector<ConvertTask*> kept, removed;
     kept.reserve(g_tasks.size());
-    for (ConvertTask* task : g_tasks)
-        (listed.count(task->m_id) ? removed : kept).push_back(task);
+    int removedAbove = 0; // above the due start's place, which moves up as many rows
+    for (size_t i = 0; i < g_tasks.size(); ++i)
+    {
+        const bool leaves = listed.count(g_tasks[i]->m_id) > 0;
+        (leaves ? removed : kept).push_back(g_tasks[i]);
+        if (leaves && (int)i < g_startDueAt)
+            ++removedAbove;
+    }
     if (removed.empty())
         return;
     g_tasks.swap(kept);
+    g_startDueAt -= removedAbove;
     // With every task gone nothing is due: a list filled again starts only when told.
     if (g_tasks.empty())
         g_startDueAfter = 0;

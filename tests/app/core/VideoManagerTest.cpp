@@ -416,6 +416,27 @@ TEST_F(VideoManagerTest, EndedRunsPlacesGoToWaitingTasksOneStartAtATime)
     EXPECT_FALSE(CVideoManager::StartIsDue());
 }
 
+// Rows above the ended task removed with it before its place was given: the first waiting task
+// below it starts, not one further down.
+TEST_F(VideoManagerTest, ADueStartAfterRowsAboveTheEndedOneWentKeepsListOrder)
+{
+    g_maxTasks = 1;
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(Add("clip_h264_aac.mp4", ("above" + std::to_string(i) + ".mp4").c_str()));
+    const int idle = ids[0], ended = ids[1], next = ids[2], last = ids[3];
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {ended, next, last}));
+    ASSERT_EQ(kTaskRunning, Task(ended)->m_state) << Task(ended)->m_log;
+    EXPECT_GT(WaitForJobEnd(ended), 100.0f);
+    CVideoManager::PollEnds();
+    ASSERT_TRUE(CVideoManager::StartIsDue());
+    CVideoManager::RemoveTasks({idle, ended});
+    EXPECT_EQ(1, CVideoManager::StartDue());
+    EXPECT_EQ(kTaskRunning, Task(next)->m_state) << Task(next)->m_log;
+    EXPECT_EQ(kTaskQueued, Task(last)->m_state);
+    EXPECT_EQ(0, CVideoManager::StopTasks({next, last}));
+}
+
 TEST_F(VideoManagerTest, OnlyProgressAboveOneHundredIsDone)
 {
     const int id = Add("clip_h264_aac.mp4");
