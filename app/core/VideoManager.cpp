@@ -887,10 +887,11 @@ int CVideoManager::StartDue()
 {
     if (!g_startDueAfter)
         return -1;
-    // The ended task may have been removed since: the task now at its place comes first.
+    // The ended task may have been removed since: the task now at its place comes first, the top
+    // row when its place was the bottom one, as the turn goes round the list.
     int after = IndexOfTask(g_startDueAfter);
     if (after < 0)
-        after = std::max(std::min(g_startDueAt, (int)g_tasks.size() - 1), 0);
+        after = g_tasks.empty() ? 0 : g_startDueAt % (int)g_tasks.size();
     g_startDueAfter = 0;
     // One task at a time, each in a turn of the window's own: the next is due after it.
     int started = 0;

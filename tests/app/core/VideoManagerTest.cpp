@@ -416,8 +416,8 @@ TEST_F(VideoManagerTest, EndedRunsPlacesGoToWaitingTasksOneStartAtATime)
     EXPECT_FALSE(CVideoManager::StartIsDue());
 }
 
-// Rows above the ended task removed with it before its place was given: the first waiting task
-// below it starts, not one further down.
+// Rows removed with the ended task before its place was given: the first waiting task after its
+// place in the list's round starts, not one further on.
 TEST_F(VideoManagerTest, ADueStartAfterRowsAboveTheEndedOneWentKeepsListOrder)
 {
     g_maxTasks = 1;
@@ -435,6 +435,22 @@ TEST_F(VideoManagerTest, ADueStartAfterRowsAboveTheEndedOneWentKeepsListOrder)
     EXPECT_EQ(kTaskRunning, Task(next)->m_state) << Task(next)->m_log;
     EXPECT_EQ(kTaskQueued, Task(last)->m_state);
     EXPECT_EQ(0, CVideoManager::StopTasks({next, last}));
+
+    // The ended task the bottom row, removed: the turn goes round to the top row, not the one
+    // above the ended task.
+    const int top = last, middle = Add("clip_h264_aac.mp4", "above4.mp4"), bottom = next;
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {bottom}));
+    ASSERT_EQ(1, CVideoManager::ReorderTasks({top, middle, bottom}));
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {top, middle}));
+    ASSERT_EQ(kTaskRunning, Task(bottom)->m_state) << Task(bottom)->m_log;
+    EXPECT_GT(WaitForJobEnd(bottom), 100.0f);
+    CVideoManager::PollEnds();
+    ASSERT_TRUE(CVideoManager::StartIsDue());
+    EXPECT_EQ(1, CVideoManager::RemoveTask(bottom));
+    EXPECT_EQ(1, CVideoManager::StartDue());
+    EXPECT_EQ(kTaskRunning, Task(top)->m_state) << Task(top)->m_log;
+    EXPECT_EQ(kTaskQueued, Task(middle)->m_state);
+    EXPECT_EQ(0, CVideoManager::StopTasks({top, middle}));
 }
 
 TEST_F(VideoManagerTest, OnlyProgressAboveOneHundredIsDone)
