@@ -419,7 +419,11 @@ TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
     int ahead = 0, behind = 0;
     for (size_t i = 1; i < shown.size(); ++i)
     {
+        // The player chose the wait by the sound's clock read between the two shows: ahead by the
+        // later reading, or behind by the earlier one, it was so then too (a loaded machine may
+        // move the clock on by several frames between the choice and the show).
         const double lead = shown[i].pts - shown[i].sound;
+        const double leadBefore = shown[i].pts - shown[i - 1].sound;
         const double wait = shown[i].nextDue - shown[i - 1].nextDue;
         if (lead > kOff)
         {
@@ -427,11 +431,11 @@ TEST_F(PlayThreadTest, PlaysTheClipIntoTheChildWindowInStepWithTheSound)
             EXPECT_GT(wait, 1.5 * kFrame)
                 << "picture " << shown[i].pts << " s, " << lead << " s ahead of the sound" << DescribeShown(i - 1, 3);
         }
-        else if (lead < -kOff)
+        else if (leadBefore < -kOff)
         {
             ++behind;
-            EXPECT_LT(wait, 0.5 * kFrame)
-                << "picture " << shown[i].pts << " s, " << -lead << " s behind the sound" << DescribeShown(i - 1, 3);
+            EXPECT_LT(wait, 0.5 * kFrame) << "picture " << shown[i].pts << " s, " << -leadBefore
+                                          << " s behind the sound" << DescribeShown(i - 1, 3);
         }
     }
     printf("%zu pictures shown: %d ahead of the sound, %d behind it\n", shown.size(), ahead, behind);
