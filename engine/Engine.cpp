@@ -3,6 +3,7 @@
 #include "engine/EncoderFactory.h"
 #include "common/FaultGuard.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/SpareThreads.h"
 #include "engine/Thread.h"
 #include "engine/UnixPath.h"
 #include "platform/mfc/ExitSequence.h"
@@ -142,6 +143,7 @@ bool EngineRegisterDevices()
 void EngineShutdown()
 {
     EngineDestroyAllJobs();
+    CSpareThreads::EndAll();
 }
 
 int EngineCreateJob(const JobSettings* settings)

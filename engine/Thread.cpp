@@ -1,6 +1,7 @@
 #include "engine/Thread.h"
 
 #include "common/FaultGuard.h"
+#include "engine/SpareThreads.h"
 
 #include <string.h>
 
@@ -12,7 +13,8 @@ thread_local bool t_isWin32Thread = false;
 std::atomic<CThread::EndingHook> CThread::s_afterHandleReturned{nullptr};
 
 CThread::CThread()
-    : m_hThread(INVALID_HANDLE_VALUE), m_watch(nullptr), m_threadId(0), m_stopRequested(false), m_selfDelete(false)
+    : m_hThread(INVALID_HANDLE_VALUE), m_watch(nullptr), m_threadId(0), m_stopRequested(false), m_selfDelete(false),
+      m_spareThreads(false)
 {
     memset(m_name, 0, sizeof(m_name));
 }
@@ -53,29 +55,40 @@ bool CThread::Start()
 {
     OnBeforeStart();
     DWORD id = 0;
-    HANDLE thread = ::CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &id);
-    if (!thread)
-        return false;
+    HANDLE thread = nullptr, watch = nullptr;
+    CSpareThreads::Spare* spare =
+        m_spareThreads ? CSpareThreads::Take(ThreadProc, this, &thread, &watch, &id) : nullptr;
+    if (!spare)
+    {
+        thread = ::CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &id);
+        if (!thread)
+            return false;
+        ::DuplicateHandle(::GetCurrentProcess(), thread, ::GetCurrentProcess(), &watch,
+                          SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0);
+    }
     m_threadId = id;
-    HANDLE watch = nullptr;
-    ::DuplicateHandle(::GetCurrentProcess(), thread, ::GetCurrentProcess(), &watch,
-                      SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0);
     HANDLE previous = m_watch.exchange(watch);
     if (previous)
         ::CloseHandle(previous);
     m_hThread.store(thread);
-    // Created suspended so that the handle is stored, and OnStarted sees it, before the thread can
-    // end and take it.
+    // Created suspended (or a spare kept waiting) so that the handle is stored, and OnStarted sees
+    // it, before the thread can end and take it.
+    auto run = [spare, thread] {
+        if (spare)
+            CSpareThreads::Go(spare);
+        else
+            ::ResumeThread(thread);
+    };
     try
     {
         OnStarted();
     }
     catch (...)
     {
-        ::ResumeThread(thread);
+        run();
         throw;
     }
-    ::ResumeThread(thread);
+    run();
     return true;
 }
 
@@ -107,6 +120,9 @@ DWORD WINAPI CThread::ThreadProc(LPVOID param)
     catch (...)
     {
     }
+    // A job that ends by itself leaves a thread ready for the one that follows it.
+    if (self->m_spareThreads && !self->m_stopRequested)
+        CSpareThreads::Park(kMostSpareThreads);
     // Everything the ending thread needs of its object is read before it gives the handle back:
     // from then on a Stop finds no thread and its caller may delete the object at once. A Stop
     // that takes the handle first clears m_selfDelete only after that, so a true value read here

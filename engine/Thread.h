@@ -65,6 +65,7 @@ class CThread
     static constexpr DWORD kStopExitCode = (DWORD)-8888;
     static constexpr DWORD kDestroyExitCode = (DWORD)-8008;
     static constexpr int kNameCapacity = 128;
+    static constexpr int kMostSpareThreads = 4;
 
   protected:
     std::atomic<HANDLE> m_hThread; // INVALID_HANDLE_VALUE when no thread is attached
@@ -74,5 +75,8 @@ class CThread
     DWORD m_threadId;
     std::atomic<bool> m_stopRequested;
     std::atomic<bool> m_selfDelete;
+    // Whether the thread is taken from the parked spares and, ending by itself, parks one: set by
+    // the conversion jobs, which follow one another.
+    bool m_spareThreads;
     char m_name[kNameCapacity];
 };

@@ -538,6 +538,15 @@ bool CItemList::CellInPaint(const NMLVCUSTOMDRAW* draw) const
     return ::RectVisible(draw->nmcd.hdc, &cell) != FALSE;
 }
 
+bool CItemList::LabelInPaint(const NMLVCUSTOMDRAW* draw) const
+{
+    CRect label;
+    if (!GetSubItemRect(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem, LVIR_LABEL, label))
+        return true;
+    ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&label), 2);
+    return ::RectVisible(draw->nmcd.hdc, &label) != FALSE;
+}
+
 void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
 {
     NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
@@ -583,6 +592,10 @@ bool CItemList::SelectCellFont(const NMLVCUSTOMDRAW* draw)
         base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     if (::GetCurrentObject(draw->nmcd.hdc, OBJ_FONT) != base)
         ::SelectObject(draw->nmcd.hdc, base);
+    // A row's image or check that changes repaints its first cell, the name clipped away: it is
+    // not drawn again by runs.
+    if (!LabelInPaint(draw))
+        return false;
     const CString text = CellText(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem);
     return m_cellText.NeedsRuns(draw->nmcd.hdc, base, text, text.GetLength());
 }

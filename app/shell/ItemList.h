@@ -134,6 +134,8 @@ class CItemList : public CWVListCtrl
     void DrawCellRuns(const NMLVCUSTOMDRAW* draw);
     // Whether any of the cell being drawn is in what the paint draws.
     bool CellInPaint(const NMLVCUSTOMDRAW* draw) const;
+    // Whether the paint reaches the text of the cell being drawn.
+    bool LabelInPaint(const NMLVCUSTOMDRAW* draw) const;
     // Whether any of the part lies in the list's client area.
     bool InView(const RECT& part) const;
     // Repaints the row's check box and image only.

@@ -273,6 +273,7 @@ CFFMpegEncoder::CFFMpegEncoder()
 {
     InitTranscodeContext(&m_context);
     memset(m_bgraData, 0, sizeof(m_bgraData));
+    m_spareThreads = true;
 }
 
 CFFMpegEncoder::~CFFMpegEncoder()

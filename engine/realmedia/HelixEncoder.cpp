@@ -78,6 +78,7 @@ CHelixEncoder::CHelixEncoder()
 {
     memset(m_accessPaths, 0, sizeof(m_accessPaths));
     InitRealMediaSettings(&m_realMedia);
+    m_spareThreads = true;
 }
 
 CHelixEncoder::~CHelixEncoder()

@@ -1,6 +1,9 @@
 #include "RwTest.h"
 
+#include "engine/SpareThreads.h"
 #include "engine/Thread.h"
+
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -23,8 +26,9 @@ class ProbeThread : public CThread
         kUntilStopped // runs until a Stop has taken its handle
     };
 
-    explicit ProbeThread(Mode mode) : m_mode(mode)
+    explicit ProbeThread(Mode mode, bool spareThreads = false) : m_mode(mode)
     {
+        m_spareThreads = spareThreads;
     }
     ~ProbeThread() override
     {
@@ -85,6 +89,18 @@ bool WaitUntilRunning(const ProbeThread& thread)
     for (int i = 0; i < 60000 && !thread.m_running; ++i)
         ::Sleep(1);
     return thread.m_running;
+}
+
+int ThreadsOfProcess()
+{
+    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    int count = 0;
+    for (BOOL ok = ::Thread32First(snap, &entry); ok; ok = ::Thread32Next(snap, &entry))
+        count += entry.th32OwnerProcessID == ::GetCurrentProcessId();
+    ::CloseHandle(snap);
+    return count;
 }
 
 DWORD ExitCodeAfterEnd(HANDLE thread)
@@ -168,4 +184,67 @@ TEST(Thread, SelfDeletingThreadDeletesItsObject)
     for (int i = 0; i < 60000 && g_destroyed == before; ++i)
         ::Sleep(1);
     EXPECT_EQ(before + 1, g_destroyed);
+}
+
+// A job thread that ends by itself parks a thread for the next job, which then starts without
+// creating one and behaves as a thread of its own would: ends, throws, is stopped or terminated.
+TEST(Thread, JobsRunOnTheThreadTheJobBeforeThemParked)
+{
+    CSpareThreads::EndAll();
+    {
+        ProbeThread first(ProbeThread::kReturn, true);
+        ASSERT_TRUE(first.Start());
+        EXPECT_EQ(0u, ExitCodeAfterEnd(first.m_watch));
+    }
+    // The thread parks before it gives its handle back, so before its end can be seen.
+    ASSERT_EQ(1, CSpareThreads::Parked());
+
+    // A thread of another kind neither takes nor leaves one.
+    {
+        ProbeThread other(ProbeThread::kReturn);
+        ASSERT_TRUE(other.Start());
+        EXPECT_EQ(0u, ExitCodeAfterEnd(other.m_watch));
+        EXPECT_EQ(1, CSpareThreads::Parked());
+    }
+
+    struct Case
+    {
+        ProbeThread::Mode mode;
+        int stopWaitMs; // -2: none, the thread ends by itself
+        DWORD exitCode;
+        int parkedAfter;
+    } const cases[] = {
+        {ProbeThread::kReturn, -2, 0, 1},
+        {ProbeThread::kThrow, -2, 0, 1},
+        {ProbeThread::kUntilStopped, -1, 0, 0},
+        {ProbeThread::kBusy, 0, CThread::kStopExitCode, 0},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(int(test.mode));
+        CSpareThreads::EndAll();
+        CSpareThreads::Park(1);
+        ASSERT_EQ(1, CSpareThreads::Parked());
+        g_keepBusy = true;
+        ProbeThread job(test.mode, true);
+        ASSERT_TRUE(job.Start());
+        EXPECT_EQ(0, CSpareThreads::Parked());
+        ASSERT_TRUE(WaitUntilRunning(job));
+        EXPECT_TRUE(job.m_ranOnWin32Thread);
+        if (test.stopWaitMs != -2)
+            EXPECT_EQ(test.stopWaitMs < 0 ? 1 : 0, job.Stop(test.stopWaitMs));
+        g_keepBusy = false;
+        EXPECT_EQ(test.exitCode, ExitCodeAfterEnd(job.m_watch));
+        EXPECT_EQ(test.mode == ProbeThread::kThrow, bool(job.m_exception));
+        EXPECT_EQ(test.parkedAfter, CSpareThreads::Parked());
+    }
+
+    // Ending the parked threads ends them: none is left waiting.
+    for (int i = 0; i < 3; ++i)
+        CSpareThreads::Park(CThread::kMostSpareThreads);
+    ASSERT_EQ(3, CSpareThreads::Parked());
+    const int threadsParked = ThreadsOfProcess();
+    CSpareThreads::EndAll();
+    EXPECT_EQ(0, CSpareThreads::Parked());
+    EXPECT_LE(ThreadsOfProcess(), threadsParked - 3);
 }
