@@ -17,7 +17,7 @@ struct CSpareThreads::Spare
 
 namespace
 {
-const DWORD kEndWaitMs = 5000;
+const DWORD kEndWaitMs = 2000;
 
 std::mutex g_spareLock;
 
@@ -121,14 +121,19 @@ void CSpareThreads::EndAll()
         std::lock_guard<std::mutex> guard(g_spareLock);
         spares.swap(ParkedSpares());
     }
+    // Each is let go first, then all are waited for at once: the exit waits the longest of them,
+    // bounded.
+    std::vector<HANDLE> threads;
     for (Spare* spare : spares)
     {
-        const HANDLE thread = spare->thread, watch = spare->watch;
+        threads.push_back(spare->thread);
+        ::CloseHandle(spare->watch);
         Dismiss(spare);
-        ::WaitForSingleObject(thread, kEndWaitMs);
-        ::CloseHandle(thread);
-        ::CloseHandle(watch);
     }
+    if (!threads.empty())
+        ::WaitForMultipleObjects(DWORD(threads.size()), threads.data(), TRUE, kEndWaitMs);
+    for (HANDLE thread : threads)
+        ::CloseHandle(thread);
 }
 
 int CSpareThreads::Parked()
