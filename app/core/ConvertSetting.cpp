@@ -63,9 +63,8 @@ void ConvertSetting::CopyFrom(const ConvertSetting& other)
     m_extension = other.m_extension;
     m_extra = other.m_extra;
     m_format = other.m_format;
-    m_params.RemoveAll();
-    for (INT_PTR i = 0; i < other.m_params.GetSize(); ++i)
-        m_params.Add(other.m_params.GetAt(i));
+    // Every task added copies its profile's setting: in one allocation, each parameter copied once.
+    m_params.Copy(other.m_params);
 }
 
 bool ConvertSetting::FindParam(const CString& group, const CString& name, SubParameters& out) const

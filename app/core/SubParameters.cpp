@@ -24,13 +24,6 @@ bool IsValueOptionName(const char* name)
     return !row->name || (row->flags & kOptHasArg);
 }
 
-void CopyStringArray(CStringArray& to, const CStringArray& from)
-{
-    to.RemoveAll();
-    for (INT_PTR i = 0; i < from.GetSize(); ++i)
-        to.Add(from.GetAt(i));
-}
-
 // A bound that is no number (a damaged profile) counts as no bound, so it cannot force every
 // value to 0.
 template <typename T> T Clamp(T value, const CString& min, const CString& max, T (*read)(const WCHAR*))
@@ -66,6 +59,9 @@ SubParameters& SubParameters::operator=(const SubParameters& other)
     return *this;
 }
 
+SubParameters::SubParameters(SubParameters&& other) noexcept = default;
+SubParameters& SubParameters::operator=(SubParameters&& other) noexcept = default;
+
 SubParameters::~SubParameters() = default;
 
 void SubParameters::CopyFrom(const SubParameters& other)
@@ -79,8 +75,8 @@ void SubParameters::CopyFrom(const SubParameters& other)
     m_extra2 = other.m_extra2;
     m_extra3 = other.m_extra3;
     m_type = other.m_type;
-    CopyStringArray(m_displayList, other.m_displayList);
-    CopyStringArray(m_valueList, other.m_valueList);
+    m_displayList.Copy(other.m_displayList);
+    m_valueList.Copy(other.m_valueList);
     m_value = other.m_value;
     m_min = other.m_min;
     m_max = other.m_max;
@@ -124,7 +120,7 @@ bool SubParameters::MergeFrom(const SubParameters& other)
     {
         CStringArray common;
         IntersectStringArrays(m_valueList, other.m_valueList, common);
-        CopyStringArray(m_valueList, common);
+        m_valueList.Copy(common);
     }
     if (m_value != other.m_value)
         m_value.Empty();

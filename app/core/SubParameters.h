@@ -10,6 +10,9 @@ class SubParameters
     SubParameters();
     SubParameters(const SubParameters& other);
     SubParameters& operator=(const SubParameters& other);
+    // A profile's parameters move when their array grows.
+    SubParameters(SubParameters&& other) noexcept;
+    SubParameters& operator=(SubParameters&& other) noexcept;
     ~SubParameters();
 
     void CopyFrom(const SubParameters& other);

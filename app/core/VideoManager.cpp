@@ -582,6 +582,9 @@ int CVideoManager::FindTask(int taskId, ConvertTask** task)
 
 int CVideoManager::IndexOfTask(int taskId)
 {
+    // The newest first: adding a thousand files looks up each new task as its row is made.
+    if (!g_tasks.empty() && g_tasks.back()->m_id == taskId)
+        return (int)g_tasks.size() - 1;
     for (size_t i = 0; i < g_tasks.size(); ++i)
         if (g_tasks[i]->m_id == taskId)
             return (int)i;
