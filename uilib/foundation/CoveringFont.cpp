@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -13,6 +14,8 @@ const WCHAR* const kCoveringFaces[] = {L"DejaVu Sans", L"WenQuanYi Zen Hei"};
 const bool kDrawsUnsmoothed[] = {true, false};
 const int kFaceCount = int(sizeof kCoveringFaces / sizeof kCoveringFaces[0]);
 const WORD kMissingGlyph = 0xFFFF;
+const WCHAR kFirstPrintableAscii = L' ';
+const WCHAR kLastPrintableAscii = L'~';
 
 // A memory DC to look letters up in, made when asked for and deleted with the object.
 struct MemoryDC
@@ -144,6 +147,27 @@ HFONT CWVPCoveringFont::InFace(HFONT base, int face, HDC dc)
     return font;
 }
 
+bool CWVPCoveringFont::CoversAscii(HFONT base, HDC dc)
+{
+    LOGFONTW logical = {};
+    if (!::GetObjectW(base, sizeof logical, &logical))
+        return false;
+    for (const AsciiCover& cover : m_asciiCovers)
+        if (std::memcmp(&cover.base, &logical, sizeof logical) == 0)
+            return cover.covered;
+    WCHAR ascii[kLastPrintableAscii - kFirstPrintableAscii + 1];
+    for (WCHAR c = kFirstPrintableAscii; c <= kLastPrintableAscii; ++c)
+        ascii[c - kFirstPrintableAscii] = c;
+    WORD glyphs[ARRAYSIZE(ascii)];
+    HGDIOBJ old = ::SelectObject(dc, base);
+    const bool covered =
+        ::GetGlyphIndicesW(dc, ascii, ARRAYSIZE(ascii), glyphs, GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+        std::find(std::begin(glyphs), std::end(glyphs), kMissingGlyph) == std::end(glyphs);
+    ::SelectObject(dc, old);
+    m_asciiCovers.push_back({logical, covered});
+    return covered;
+}
+
 bool CWVPCoveringFont::DrawsSmoothedByHand(HFONT font) const
 {
     return font && std::any_of(m_made.begin(), m_made.end(),
@@ -216,6 +240,14 @@ std::vector<CWVPCoveringFont::Run> CWVPCoveringFont::Runs(HFONT base, const WCHA
         if (other)
             ::SelectObject(dc, old);
     };
+    // Plain ASCII text, as most names and every number a list shows, is base's alone.
+    if (std::all_of(text, text + length,
+                    [](WCHAR c) { return c >= kFirstPrintableAscii && c <= kLastPrintableAscii; }) &&
+        CoversAscii(base, dc))
+    {
+        runs.push_back({0, length, base});
+        return runs;
+    }
     lookUp(0);
     if (std::find(glyphs[0].begin(), glyphs[0].end(), kMissingGlyph) == glyphs[0].end())
     {

@@ -60,6 +60,14 @@ class CWVPCoveringFont
         HFONT font;
     };
     HFONT InFace(HFONT base, int face, HDC dc);
+    // Whether base's face has every printable ASCII character, looked up once per font description.
+    bool CoversAscii(HFONT base, HDC dc);
 
     std::vector<Made> m_made;
+    struct AsciiCover
+    {
+        LOGFONTW base;
+        bool covered;
+    };
+    std::vector<AsciiCover> m_asciiCovers;
 };
