@@ -25,6 +25,22 @@ const int kLabelGroundInset = 1;
 const UINT kCellTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 const int kBarTextMargin = 2;
 
+// The colour of a cell's ground as the list laid it, read at a pixel of its text-free left edge that
+// the paint reaches: a pixel outside the paint is the paint buffer's own, never drawn (black). False
+// when the paint reaches none of that edge.
+bool VisibleGroundColour(HDC dc, const RECT& ground, int textLeft, COLORREF* colour)
+{
+    const int right = std::min(textLeft, int(ground.right));
+    for (int y = ground.top; y < ground.bottom; ++y)
+        for (int x = ground.left; x < right; ++x)
+            if (::PtVisible(dc, x, y))
+            {
+                *colour = ::GetPixel(dc, x, y);
+                return *colour != CLR_INVALID;
+            }
+    return false;
+}
+
 // Holds the list's repainting while it changes many rows, then repaints it once.
 class RepaintOnceGuard
 {
@@ -603,16 +619,32 @@ bool CItemList::SelectCellFont(const NMLVCUSTOMDRAW* draw)
 void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
 {
     const int row = static_cast<int>(draw->nmcd.dwItemSpec);
-    CRect label;
-    if (!GetSubItemRect(row, draw->iSubItem, LVIR_LABEL, label))
+    CRect shownLabel;
+    if (!GetSubItemRect(row, draw->iSubItem, LVIR_LABEL, shownLabel))
         return;
+    CRect label = shownLabel;
     ::DPtoLP(draw->nmcd.hdc, reinterpret_cast<POINT*>(&label), 2);
     HDC dc = draw->nmcd.hdc;
-    // The text goes again over the cell's ground, as the list laid it at the cell's corner where its
-    // text never reaches, in the text colour the list left in the DC.
+    // The list puts a name closer to the row's image than to a cell's edge.
+    const int padding = draw->iSubItem == 0 && GetImageList(LVSIL_SMALL) ? kImageTextPadding : kLabelTextPadding;
+    RECT text = {label.left + padding, label.top, label.right - padding, label.bottom};
+    // The text goes again over the cell's ground, as the list laid it where its text never reaches,
+    // in the text colour the list left in the DC.
     RECT ground = {label.left + kLabelGroundInset, label.top + kLabelGroundInset, label.right - kLabelGroundInset,
                    label.bottom - kLabelGroundInset};
-    const COLORREF groundColour = ::GetPixel(dc, ground.left, ground.top);
+    COLORREF groundColour = CLR_INVALID;
+    if (!VisibleGroundColour(dc, ground, text.left, &groundColour))
+    {
+        // The paint reaches only part of the name, away from where its ground can be read (a strip
+        // that a scroll or an uncovered window leaves): the whole label is painted again at once.
+        CRect client, shownEdge(shownLabel.left, shownLabel.top, shownLabel.left + padding, shownLabel.bottom);
+        GetClientRect(&client);
+        if (shownEdge.IntersectRect(shownEdge, client))
+        {
+            ::InvalidateRect(m_hWnd, &shownLabel, FALSE);
+            return;
+        }
+    }
     if (groundColour != CLR_INVALID)
     {
         HBRUSH brush = ::CreateSolidBrush(groundColour);
@@ -623,9 +655,6 @@ void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
     column.mask = LVCF_FMT;
     GetColumn(draw->iSubItem, &column);
     UINT format = kCellTextFlags;
-    // The list puts a name closer to the row's image than to a cell's edge.
-    const int padding = draw->iSubItem == 0 && GetImageList(LVSIL_SMALL) ? kImageTextPadding : kLabelTextPadding;
-    RECT text = {label.left + padding, label.top, label.right - padding, label.bottom};
     // The list lays the first column's texts at its left whatever the column's format says (the task
     // list's names are centred in its format): a name drawn by runs stands where the others do.
     switch (draw->iSubItem == 0 ? LVCFMT_LEFT : column.fmt & LVCFMT_JUSTIFYMASK)

@@ -744,3 +744,86 @@ TEST(ItemListNames, ChineseAndJapaneseLettersAreDrawnSmoothedAndWhole)
 }
 
 } // namespace
+
+namespace
+{
+// A name drawn by runs that a paint reaches only in part (a strip that a scroll or an uncovered
+// window leaves to repaint) shows on the screen what a whole repaint shows, once painted: the
+// ground laid again under its text was taken from a pixel of the paint buffer outside the paint,
+// black, and left black bars along the name's bottom and left.
+TEST(ItemListNames, ANamePaintedInPartShowsAsWhenPaintedWhole)
+{
+    TestApp();
+    const std::u16string rows[] = {u"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF holiday \u03C4\u03B1\u03BE.mp4",
+                                   u"\u65E5\u672C\u8A9E \u30C6\u30B9\u30C8 clip.avi",
+                                   u"\u05E1\u05E8\u05D8 movie \u624B\u673A.mp4"};
+    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 400, 120, L""};
+    dialog.AddControl(L"SysListView32", L"", LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 400, 120, ID_LIST);
+    CDialog host;
+    ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
+    CItemList list;
+    ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
+    HFONT font = SetPanelFont(list);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 300);
+    for (int row = 0; row < int(sizeof rows / sizeof rows[0]); ++row)
+    {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(rows[row].c_str()));
+        ASSERT_EQ(row, list.InsertRow(item));
+    }
+    CRect client;
+    list.GetClientRect(&client);
+    auto screen = [&] {
+        DibCanvas canvas(client.Width(), client.Height());
+        HDC dc = ::GetDC(list.m_hWnd);
+        ::BitBlt(canvas.dc(), 0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
+        ::ReleaseDC(list.m_hWnd, dc);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                pixels.push_back(canvas.At(x, y));
+        return pixels;
+    };
+    list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const std::vector<COLORREF> whole = screen();
+    const struct
+    {
+        const char* part;
+        int left, top, right, bottom; // of the label: from its left and top edges, 0 at the far edge
+    } parts[] = {
+        {"the bottom lines", 0, -3, 0, 0}, {"the top lines", 0, 0, 0, 4},  {"a band in the middle", 0, 6, 0, 9},
+        {"the right half", 120, 0, 0, 0},  {"the left strip", 0, 0, 3, 0}, {"a corner", 100, 8, 0, 0},
+    };
+    for (const auto& part : parts)
+    {
+        SCOPED_TRACE(part.part);
+        for (int row = 0; row < int(sizeof rows / sizeof rows[0]); ++row)
+        {
+            SCOPED_TRACE(row);
+            CRect label;
+            ASSERT_TRUE(list.GetSubItemRect(row, 0, LVIR_LABEL, label));
+            RECT strip = {label.left + part.left, part.top < 0 ? label.bottom + part.top : label.top + part.top,
+                          part.right > 0 ? label.left + part.right : label.right - part.right,
+                          part.bottom > 0 ? label.top + part.bottom : label.bottom - part.bottom};
+            if (part.top > 0 && part.bottom == 0)
+                strip.bottom = label.bottom;
+            ::InvalidateRect(list.m_hWnd, &strip, FALSE);
+            // What the paint leaves to paint again comes in the next one, and then nothing.
+            int paints = 0;
+            for (RECT pending; paints < 3 && ::GetUpdateRect(list.m_hWnd, &pending, FALSE); ++paints)
+                list.UpdateWindow();
+            EXPECT_LE(paints, 2);
+            const std::vector<COLORREF> after = screen();
+            int differing = 0;
+            for (size_t i = 0; i < after.size(); ++i)
+                differing += after[i] != whole[i];
+            EXPECT_EQ(0, differing);
+            list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+    }
+    host.DestroyWindow();
+    ::DeleteObject(font);
+}
+} // namespace
