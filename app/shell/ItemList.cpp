@@ -633,18 +633,28 @@ void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
     RECT ground = {label.left + kLabelGroundInset, label.top + kLabelGroundInset, label.right - kLabelGroundInset,
                    label.bottom - kLabelGroundInset};
     COLORREF groundColour = CLR_INVALID;
+    const std::pair<int, int> cell(row, draw->iSubItem);
+    const auto asked = std::find(m_labelsAskedWhole.begin(), m_labelsAskedWhole.end(), cell);
     if (!VisibleGroundColour(dc, ground, text.left, &groundColour))
     {
         // The paint reaches only part of the name, away from where its ground can be read (a strip
         // that a scroll or an uncovered window leaves): the whole label is painted again at once.
+        // Once only: where a window over the name's edge keeps it out of every paint, the name
+        // stays as the list drew it rather than being painted again for ever.
         CRect client, shownEdge(shownLabel.left, shownLabel.top, shownLabel.left + padding, shownLabel.bottom);
         GetClientRect(&client);
-        if (shownEdge.IntersectRect(shownEdge, client))
+        if (asked != m_labelsAskedWhole.end())
+            m_labelsAskedWhole.erase(asked);
+        else if (shownEdge.IntersectRect(shownEdge, client))
         {
+            m_labelsAskedWhole.push_back(cell);
             ::InvalidateRect(m_hWnd, &shownLabel, FALSE);
-            return;
         }
+        if (groundColour == CLR_INVALID)
+            return;
     }
+    else if (asked != m_labelsAskedWhole.end())
+        m_labelsAskedWhole.erase(asked);
     if (groundColour != CLR_INVALID)
     {
         HBRUSH brush = ::CreateSolidBrush(groundColour);

@@ -9,6 +9,7 @@
 
 #include <new>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CItemList : public CWVListCtrl
@@ -171,6 +172,8 @@ class CItemList : public CWVListCtrl
     // The cell drawn again after the list has drawn it (row, column), or -1.
     int m_runsRow = -1;
     int m_runsColumn = -1;
+    // The names (row, column) painted again whole since a paint reached them away from their edge.
+    std::vector<std::pair<int, int>> m_labelsAskedWhole;
     int m_batchDepth = 0;
     CRgn m_batchRegion; // what the repaint batch collected
     CDC m_measureDC;    // measures texts: made once
