@@ -24,6 +24,22 @@ const WORD ID_LIST = 1004;
 const int kCellWidth = 90;
 const int kCellHeight = 20;
 
+// The window's client area as it is on the screen, row after row.
+std::vector<COLORREF> ScreenOf(HWND window)
+{
+    CRect client;
+    ::GetClientRect(window, &client);
+    DibCanvas canvas(client.Width(), client.Height());
+    HDC dc = ::GetDC(window);
+    ::BitBlt(canvas.dc(), 0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
+    ::ReleaseDC(window, dc);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.Height(); ++y)
+        for (int x = 0; x < client.Width(); ++x)
+            pixels.push_back(canvas.At(x, y));
+    return pixels;
+}
+
 TEST(ItemListBar, TheFillFollowsThePercentOfTheInsideWidth)
 {
     struct Case
@@ -146,17 +162,7 @@ TEST_F(ItemListTest, TheBarAndTheTimeLeftRepaintOnlyWhatChanged)
     m_list.GetClientRect(&client);
     ASSERT_TRUE(m_list.GetSubItemRect(1, kTimeColumn, LVIR_BOUNDS, time));
     const CRect status = Cell(1);
-    auto screen = [&] {
-        DibCanvas canvas(client.Width(), client.Height());
-        HDC dc = ::GetDC(m_list.m_hWnd);
-        ::BitBlt(canvas.dc(), 0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
-        ::ReleaseDC(m_list.m_hWnd, dc);
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < client.Height(); ++y)
-            for (int x = 0; x < client.Width(); ++x)
-                pixels.push_back(canvas.At(x, y));
-        return pixels;
-    };
+    auto screen = [&] { return ScreenOf(m_list.m_hWnd); };
     // The share of the two cells left to repaint.
     auto pendingShare = [&] {
         CRgn pending, cells, bar;
@@ -337,6 +343,27 @@ HFONT SetPanelFont(CItemList& list)
     return font;
 }
 
+// A list of names in a window of its own, as the task list shows them.
+bool OpenNamesList(CDialog& host, CItemList& list, int width, int height)
+{
+    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, width, height, L""};
+    dialog.AddControl(L"SysListView32", L"", LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, width, height, ID_LIST);
+    return host.CreateIndirect(dialog.Get()) && list.SubclassDlgItem(ID_LIST, &host);
+}
+
+// Puts the names into the list as its rows, in order.
+template <size_t Count> void InsertNames(CItemList& list, const std::u16string (&names)[Count])
+{
+    for (int row = 0; row < int(Count); ++row)
+    {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(names[row].c_str()));
+        ASSERT_EQ(row, list.InsertRow(item));
+    }
+}
+
 // Every script's letters are drawn, not as boxes: each name differs from itself with its script's
 // letters all made one letter (a face lacking them draws one box for all). A Latin name is drawn
 // in the list's own font.
@@ -515,12 +542,9 @@ TEST(ItemListNames, LatinBesideOtherScriptsKeepsTheListFontsShapes)
         {"Hebrew", latin + u" \u05E1\u05E8\u05D8.mp4", rwtest::kHebrewLetters},
         {"Hebrew and Chinese", latin + u" \u05E1\u05E8\u05D8 \u624B\u673A", rwtest::kCjkLetters},
     };
-    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 500, 300, L""};
-    dialog.AddControl(L"SysListView32", L"", LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 500, 300, ID_LIST);
     CDialog host;
-    ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
     CItemList list;
-    ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
+    ASSERT_TRUE(OpenNamesList(host, list, 500, 300));
     HFONT font = SetPanelFont(list);
     // Whole rows selected, as in the program's task list.
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -618,14 +642,7 @@ TEST(ItemListNames, FirstColumnNamesDrawnByRunsStandAtItsLeft)
         while (list.DeleteColumn(0))
             ;
         list.InsertColumn(0, L"Name", format, 400);
-        for (int row = 0; row < int(sizeof rows / sizeof rows[0]); ++row)
-        {
-            LVITEMW item = {};
-            item.mask = LVIF_TEXT;
-            item.iItem = row;
-            item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(rows[row].c_str()));
-            ASSERT_EQ(row, list.InsertRow(item));
-        }
+        InsertNames(list, rows);
         CRect client;
         list.GetClientRect(&client);
         DibCanvas canvas(client.Width(), client.Height());
@@ -743,10 +760,6 @@ TEST(ItemListNames, ChineseAndJapaneseLettersAreDrawnSmoothedAndWhole)
     host.DestroyWindow();
 }
 
-} // namespace
-
-namespace
-{
 // A name drawn by runs that a paint reaches only in part (a strip that a scroll or an uncovered
 // window leaves to repaint) shows on the screen what a whole repaint shows, once painted: the
 // ground laid again under its text was taken from a pixel of the paint buffer outside the paint,
@@ -757,35 +770,15 @@ TEST(ItemListNames, ANamePaintedInPartShowsAsWhenPaintedWhole)
     const std::u16string rows[] = {u"\u0392\u03AF\u03BD\u03C4\u03B5\u03BF holiday \u03C4\u03B1\u03BE.mp4",
                                    u"\u65E5\u672C\u8A9E \u30C6\u30B9\u30C8 clip.avi",
                                    u"\u05E1\u05E8\u05D8 movie \u624B\u673A.mp4"};
-    DialogTemplate dialog{WS_POPUP | WS_VISIBLE, 400, 120, L""};
-    dialog.AddControl(L"SysListView32", L"", LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 400, 120, ID_LIST);
     CDialog host;
-    ASSERT_TRUE(host.CreateIndirect(dialog.Get()));
     CItemList list;
-    ASSERT_TRUE(list.SubclassDlgItem(ID_LIST, &host));
+    ASSERT_TRUE(OpenNamesList(host, list, 400, 120));
     HFONT font = SetPanelFont(list);
     list.InsertColumn(0, L"Name", LVCFMT_LEFT, 300);
-    for (int row = 0; row < int(sizeof rows / sizeof rows[0]); ++row)
-    {
-        LVITEMW item = {};
-        item.mask = LVIF_TEXT;
-        item.iItem = row;
-        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(rows[row].c_str()));
-        ASSERT_EQ(row, list.InsertRow(item));
-    }
+    InsertNames(list, rows);
     CRect client;
     list.GetClientRect(&client);
-    auto screen = [&] {
-        DibCanvas canvas(client.Width(), client.Height());
-        HDC dc = ::GetDC(list.m_hWnd);
-        ::BitBlt(canvas.dc(), 0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
-        ::ReleaseDC(list.m_hWnd, dc);
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < client.Height(); ++y)
-            for (int x = 0; x < client.Width(); ++x)
-                pixels.push_back(canvas.At(x, y));
-        return pixels;
-    };
+    auto screen = [&] { return ScreenOf(list.m_hWnd); };
     list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     const std::vector<COLORREF> whole = screen();
     const struct
