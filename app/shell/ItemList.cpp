@@ -25,19 +25,21 @@ const int kLabelGroundInset = 1;
 const UINT kCellTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 const int kBarTextMargin = 2;
 
-// The colour of a cell's ground as the list laid it, read at a pixel of its text-free left edge that
-// the paint reaches: a pixel outside the paint is the paint buffer's own, never drawn (black). False
-// when the paint reaches none of that edge.
-bool VisibleGroundColour(HDC dc, const RECT& ground, int textLeft, COLORREF* colour)
+// The colour of a cell's ground as the list laid it, read at a pixel of its text-free left or right
+// edge that the paint reaches: a pixel outside the paint is the paint buffer's own, never drawn
+// (black). False when the paint reaches neither edge.
+bool VisibleGroundColour(HDC dc, const RECT& ground, const RECT& text, COLORREF* colour)
 {
-    const int right = std::min(textLeft, int(ground.right));
-    for (int y = ground.top; y < ground.bottom; ++y)
-        for (int x = ground.left; x < right; ++x)
-            if (::PtVisible(dc, x, y))
-            {
-                *colour = ::GetPixel(dc, x, y);
-                return *colour != CLR_INVALID;
-            }
+    const int edges[][2] = {{int(ground.left), std::min(int(text.left), int(ground.right))},
+                            {std::max(int(text.right), int(ground.left)), int(ground.right)}};
+    for (const auto& edge : edges)
+        for (int y = ground.top; y < ground.bottom; ++y)
+            for (int x = edge[0]; x < edge[1]; ++x)
+                if (::PtVisible(dc, x, y))
+                {
+                    *colour = ::GetPixel(dc, x, y);
+                    return *colour != CLR_INVALID;
+                }
     return false;
 }
 
@@ -635,32 +637,27 @@ void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
     COLORREF groundColour = CLR_INVALID;
     const std::pair<int, int> cell(row, draw->iSubItem);
     const auto asked = std::find(m_labelsAskedWhole.begin(), m_labelsAskedWhole.end(), cell);
-    if (!VisibleGroundColour(dc, ground, text.left, &groundColour))
+    const bool askedBefore = asked != m_labelsAskedWhole.end();
+    if (askedBefore)
+        m_labelsAskedWhole.erase(asked);
+    if (!VisibleGroundColour(dc, ground, text, &groundColour))
     {
-        // The paint reaches only part of the name, away from where its ground can be read (a strip
-        // that a scroll or an uncovered window leaves): the whole label is painted again at once.
-        // Once only: where a window over the name's edge keeps it out of every paint, the name
+        // The paint reaches only the middle of the name, away from where its ground can be read (a
+        // strip that a scroll or an uncovered window leaves): the whole label is painted again at
+        // once. Once only: where something keeps the name's edges out of every paint, the name
         // stays as the list drew it rather than being painted again for ever.
-        CRect client, shownEdge(shownLabel.left, shownLabel.top, shownLabel.left + padding, shownLabel.bottom);
+        CRect client, shown;
         GetClientRect(&client);
-        if (asked != m_labelsAskedWhole.end())
-            m_labelsAskedWhole.erase(asked);
-        else if (shownEdge.IntersectRect(shownEdge, client))
+        if (!askedBefore && shown.IntersectRect(shownLabel, client))
         {
             m_labelsAskedWhole.push_back(cell);
             ::InvalidateRect(m_hWnd, &shownLabel, FALSE);
         }
-        if (groundColour == CLR_INVALID)
-            return;
+        return;
     }
-    else if (asked != m_labelsAskedWhole.end())
-        m_labelsAskedWhole.erase(asked);
-    if (groundColour != CLR_INVALID)
-    {
-        HBRUSH brush = ::CreateSolidBrush(groundColour);
-        ::FillRect(dc, &ground, brush);
-        ::DeleteObject(brush);
-    }
+    HBRUSH brush = ::CreateSolidBrush(groundColour);
+    ::FillRect(dc, &ground, brush);
+    ::DeleteObject(brush);
     LVCOLUMNW column = {};
     column.mask = LVCF_FMT;
     GetColumn(draw->iSubItem, &column);
