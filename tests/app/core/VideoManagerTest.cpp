@@ -65,6 +65,14 @@ class VideoManagerTest : public testing::Test
         const CString path = WinPath(rwtest::Media(media));
         return CVideoManager::AddTask(coretest::Utf8(name ? name : media), path, m_profile);
     }
+    // Adds count tasks of the media, named prefix0.mp4, prefix1.mp4...; their ids in order.
+    std::vector<int> AddNumbered(const char* media, const std::string& prefix, int count)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(Add(media, (prefix + std::to_string(i) + ".mp4").c_str()));
+        return ids;
+    }
     ConvertTask* Task(int id)
     {
         ConvertTask* task = nullptr;
@@ -169,9 +177,7 @@ TEST_F(VideoManagerTest, AddsProbedFilesWithTheirOwnProfile)
 TEST_F(VideoManagerTest, RunsAtMostTheLimitAndStartsTheNextWhenOneEnds)
 {
     g_maxTasks = 2;
-    std::vector<int> ids;
-    for (int i = 0; i < 5; ++i)
-        ids.push_back(Add("clip_h264_aac.mp4", ("clip" + std::to_string(i) + ".mp4").c_str()));
+    const std::vector<int> ids = AddNumbered("clip_h264_aac.mp4", "clip", 5);
     EXPECT_EQ(0, CVideoManager::StartTasks(Folder(), ids));
     EXPECT_EQ(2, CVideoManager::CountRunning());
     EXPECT_EQ(kTaskRunning, Task(ids[0])->m_state);
@@ -284,9 +290,7 @@ TEST_F(VideoManagerTest, PausingStartsNoWaitingTask)
 {
     rwtest::TurnHold hold(kHeldAfterTurns); // no job ends before it is stopped
     g_maxTasks = 2;
-    std::vector<int> ids;
-    for (int i = 0; i < 4; ++i)
-        ids.push_back(Add("long25s.mp4", ("wait" + std::to_string(i) + ".mp4").c_str()));
+    const std::vector<int> ids = AddNumbered("long25s.mp4", "wait", 4);
     const int first = ids[0], second = ids[1], third = ids[2], idle = ids[3];
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {first, second, third}));
     ASSERT_EQ(kTaskRunning, Task(first)->m_state) << Task(first)->m_log;
@@ -345,9 +349,7 @@ TEST_F(VideoManagerTest, PausingStartsNoWaitingTask)
 TEST_F(VideoManagerTest, EndedRunsPlacesGoToWaitingTasksOneStartAtATime)
 {
     g_maxTasks = 2;
-    std::vector<int> ids;
-    for (int i = 0; i < 7; ++i)
-        ids.push_back(Add("clip_h264_aac.mp4", ("turn" + std::to_string(i) + ".mp4").c_str()));
+    const std::vector<int> ids = AddNumbered("clip_h264_aac.mp4", "turn", 7);
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {ids[0], ids[1], ids[2], ids[3]}));
     EXPECT_GT(WaitForJobEnd(ids[0]), 100.0f);
     EXPECT_GT(WaitForJobEnd(ids[1]), 100.0f);
@@ -421,9 +423,7 @@ TEST_F(VideoManagerTest, EndedRunsPlacesGoToWaitingTasksOneStartAtATime)
 TEST_F(VideoManagerTest, ADueStartAfterRowsAboveTheEndedOneWentKeepsListOrder)
 {
     g_maxTasks = 1;
-    std::vector<int> ids;
-    for (int i = 0; i < 4; ++i)
-        ids.push_back(Add("clip_h264_aac.mp4", ("above" + std::to_string(i) + ".mp4").c_str()));
+    const std::vector<int> ids = AddNumbered("clip_h264_aac.mp4", "above", 4);
     const int idle = ids[0], ended = ids[1], next = ids[2], last = ids[3];
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {ended, next, last}));
     ASSERT_EQ(kTaskRunning, Task(ended)->m_state) << Task(ended)->m_log;
