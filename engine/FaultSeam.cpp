@@ -4,6 +4,13 @@
 
 std::atomic<int> g_transcodeFaultSeam{kFaultNowhere};
 std::atomic<long> g_transcodeTurnLimit{-1};
+std::atomic<JobStepHook> g_jobStepHook{nullptr};
+
+void PassJobStep(JobStep step)
+{
+    if (JobStepHook hook = g_jobStepHook.load(std::memory_order_relaxed))
+        hook(step);
+}
 
 void FaultIfAsked(TranscodeFaultSeam where)
 {

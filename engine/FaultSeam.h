@@ -40,3 +40,20 @@ void FaultIfAsked(TranscodeFaultSeam where);
 // counting the turns it waits; nothing else sets it. The tests catch a job under way so, however
 // fast or slow the machine converts, and count its turns rather than the time it takes.
 extern std::atomic<long> g_transcodeTurnLimit;
+
+// Steps of a job's start and run where the tests end it on purpose. A test's hook, called on the
+// thread that reaches a step, may hold that thread there until the job is asked to stop: the stop
+// then comes at that very moment, however fast the machine is. Nothing else sets the hook.
+enum JobStep
+{
+    kStepDecorationsMade,   // the job's thread, after the watermark and the logo are loaded
+    kStepSubtitlesMade,     // the job's thread, after the subtitles and their font are loaded
+    kStepRunOpened,         // the job's thread, with the source and the output open
+    kStepStageStarting,     // each stage thread, before it takes its first work
+    kStepFirstPictureReady, // the job's thread, before it hands its first picture on
+    kStepFirstPictureDrawn, // the thread that draws the decorations, after the first picture
+};
+typedef void (*JobStepHook)(JobStep step);
+extern std::atomic<JobStepHook> g_jobStepHook;
+
+void PassJobStep(JobStep step);

@@ -1,6 +1,7 @@
 #include "engine/converter/FFMpegEncoder.h"
 
 #include "engine/Engine.h"
+#include "engine/FaultSeam.h"
 #include "engine/JobLogScope.h"
 #include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
@@ -519,7 +520,9 @@ int CFFMpegEncoder::Run()
     try
     {
         CreateOverlays();
+        PassJobStep(kStepDecorationsMade);
         CreateSubtitles();
+        PassJobStep(kStepSubtitlesMade);
         m_overlaysNeeded = OverlaysNeeded() ? 1 : 0;
         if (!ResolvePaths())
             m_stopFlag = 1;
@@ -530,6 +533,7 @@ int CFFMpegEncoder::Run()
             EnterRunState();
             if (PrepareSegment() < 0)
                 break;
+            PassJobStep(kStepRunOpened);
             double offsetBefore = m_segmentStartOffset;
             m_emptyStreams = 0;
             m_runOutputBytes = -1;

@@ -3,6 +3,8 @@
 #endif
 #include "engine/converter/PacketPath.h"
 
+#include "engine/FaultSeam.h"
+
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/DiskRoom.h"
@@ -791,7 +793,14 @@ void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work)
     TranscodeContext* context = run->context;
     AVFrame* picture = work.picture.get();
     if (picture)
+    {
         PrepareVideoFrame(run, picture, work.pts, ist->turn);
+        if (!ist->pictureDrawn && run->job->m_overlaysNeeded)
+        {
+            ist->pictureDrawn = true;
+            PassJobStep(kStepFirstPictureDrawn);
+        }
+    }
     for (VideoPlanEntry& entry : work.entries)
     {
         OutputStreamRecord* ost = entry.ost;
@@ -832,6 +841,11 @@ void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work)
 // The picture's part of the work, on the pipeline's picture thread or here and now.
 static void DispatchVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work)
 {
+    if (!ist->pictureHandedOn && work.picture)
+    {
+        ist->pictureHandedOn = true;
+        PassJobStep(kStepFirstPictureReady);
+    }
     if (run->pipeline)
         run->pipeline->SubmitVideo(ist, std::move(work));
     else

@@ -33,6 +33,8 @@ struct InputStreamRecord
     AVCodecContext* decoder = nullptr; // owned
     AVFrame* frame = nullptr;          // owned, decoding scratch
     int decodingNeeded = 0;
+    bool pictureHandedOn = false;     // a decoded picture went to its stage (or was prepared here)
+    bool pictureDrawn = false;        // a picture was decorated
     int64_t nextPts = AV_NOPTS_VALUE; // microseconds
     int64_t pts = 0;                  // microseconds
     StreamClock clock;                // follows the steps of the stream's times (RetimePacket)

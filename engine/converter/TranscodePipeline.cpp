@@ -120,6 +120,7 @@ class TranscodePipeline::Stage
     static DWORD WINAPI ThreadProc(LPVOID param)
     {
         CThread::MarkWin32Thread();
+        PassJobStep(kStepStageStarting);
         static_cast<Stage*>(param)->Run();
         --g_liveStageThreads;
         return 0;

@@ -80,6 +80,7 @@ constexpr int kLong25sWidth = 160;
 constexpr int kLong25sHeight = 120;
 constexpr const char* kLong62sMkv = "long62s_aac51.mkv";     // 320x240 H.264 + 5.1 AAC 48 kHz, 62 s
 constexpr const char* kLong62sMp4 = "long62s_aac51.mp4";     // the same in MP4
+constexpr const char* kLong62sHdMkv = "long62s_hd_ac3.mkv";  // 1280x720 H.264 + 5.1 AC-3 44.1 kHz, 62 s
 constexpr const char* kPortrait30s = "shown_turn90_30s.mp4"; // 320x176 stored, shown turned 90 degrees, 30 s
 constexpr const char* kHd720 = "hd720.mp4";                  // 1280x720 H.264 + AAC
 constexpr double kHd720Seconds = 1.0;

@@ -74,6 +74,7 @@ const ClipSpec kClips[] = {
     // when the window closes.
     {"long62s_aac51.mkv", "matroska", kStandard("libx264"), {"aac", 48000, 6}, 1, false, 62.0},
     {"long62s_aac51.mp4", "mp4", kStandard("libx264"), {"aac", 48000, 6}, 1, false, 62.0},
+    {"long62s_hd_ac3.mkv", "matroska", {"libx264", 1280, 720, 25, 0}, {"ac3", 44100, 6}, 1, false, 62.0},
     {"hd720.mp4", "mp4", {"libx264", 1280, 720, 25, 0}, kStereo("aac"), 1, false, 1.0},
     // Small two-second clips with the channel counts, rates and stream orders sources come in.
     {"camera22k.avi", "avi", kSmall("mjpeg"), {"pcm_u8", 22050, 1}, 1, false, 2.0},
