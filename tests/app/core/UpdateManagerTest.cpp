@@ -2,6 +2,7 @@
 
 #include "HttpTestServer.h"
 #include "UpdateTestUtil.h"
+#include "WideText.h"
 #include "app/core/ComHolders.h"
 #include "app/core/FileMD5.h"
 #include "app/core/Helpers.h"
@@ -869,4 +870,52 @@ TEST_F(UpdateManagerTest, StartsNoCheckWhileADownloadThatWouldNotStopRuns)
     EXPECT_EQ(kUpdateNewest, manager.m_state);
     EXPECT_EQ(1, server.RequestCount("/update.txt"));
     EXPECT_FALSE(IsUnixFile(dir + "/held.txt"));
+}
+
+namespace
+{
+// The manager's log lines; the line that says it waits for a download lets the held reader go, as
+// a loaded machine's worker ends at last.
+std::vector<CString> g_logged;
+HANDLE g_releaseOnWait = nullptr;
+int RecordLog(const CString& line)
+{
+    g_logged.push_back(line);
+    if (g_releaseOnWait && line.Find(L"waiting for it") >= 0)
+        ::SetEvent(g_releaseOnWait);
+    return line.GetLength();
+}
+} // namespace
+
+// At the program's end a download that has not ended within its stop's wait is waited for, and the
+// log says so: its thread ends from inside, with its own exit code, and is never terminated.
+TEST_F(UpdateManagerTest, AtExitADownloadThatHasNotEndedIsWaitedFor)
+{
+    server.Set("/held.txt", 200, "held");
+    const std::shared_ptr<HeldReader> reader = std::make_shared<HeldReader>();
+    DownloadThread* held = new DownloadThread(Utf8(server.BaseUrl() + "held.txt"), WinPath(dir + "/held.txt"));
+    held->SetCallback(nullptr);
+    held->SetReader(reader);
+    ASSERT_TRUE(held->CreateThread());
+    HANDLE thread = nullptr;
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), held->m_hThread, ::GetCurrentProcess(), &thread, 0, FALSE,
+                                  DUPLICATE_SAME_ACCESS));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(reader->entered, 20000));
+    manager.m_download = held;
+    g_logged.clear();
+    g_releaseOnWait = reader->release;
+    const AppLogWriter writer = g_appLogWriter;
+    g_appLogWriter = RecordLog;
+    manager.StopDownload(true);
+    g_appLogWriter = writer;
+    g_releaseOnWait = nullptr;
+    EXPECT_EQ(nullptr, manager.m_download);
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), ::WaitForSingleObject(thread, 0)) << "the stop came back before the thread ended";
+    DWORD code = 1;
+    ::GetExitCodeThread(thread, &code);
+    EXPECT_EQ(0u, code) << "the thread was terminated";
+    ::CloseHandle(thread);
+    ASSERT_EQ(2u, g_logged.size());
+    EXPECT_NE(-1, g_logged[0].Find(L"waiting for it")) << rwtest::Utf8(g_logged[0]);
+    EXPECT_NE(-1, g_logged[1].Find(L"has ended")) << rwtest::Utf8(g_logged[1]);
 }
