@@ -149,20 +149,17 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void SayDropped(const std::vector<std::string>& dropped)
-{
-    for (const std::string& path : dropped)
-        fprintf(stderr, "Snapshot %s not taken: the preview closed before a picture was shown\n", path.c_str());
-}
-
-void ClearPendingSnapshots()
+// Drops every snapshot that waits for a picture, with what else must change under the same lock.
+template <typename Change> void DropPendingSnapshots(Change change)
 {
     std::vector<std::string> dropped;
     {
         std::lock_guard<std::mutex> guard(g_snapshotLock);
+        change();
         dropped.swap(g_snapshotPaths);
     }
-    SayDropped(dropped);
+    for (const std::string& path : dropped)
+        fprintf(stderr, "Snapshot %s not taken: the preview closed before a picture was shown\n", path.c_str());
 }
 
 // Queues a snapshot for the next picture; false once a stop has begun.
@@ -179,14 +176,10 @@ bool AddPendingSnapshot(const char* path)
 // sound device is closed) and drops what it still owed.
 void ClosePlayer()
 {
-    PlayerState* is;
-    {
-        std::lock_guard<std::mutex> guard(g_snapshotLock);
-        is = g_playerState.exchange(nullptr);
-    }
+    PlayerState* is = nullptr;
+    DropPendingSnapshots([&is] { is = g_playerState.exchange(nullptr); });
     if (is)
         PlayerCloseStream(is);
-    ClearPendingSnapshots();
     g_previewScreen = nullptr;
 }
 
@@ -275,7 +268,11 @@ int PlayThread::Run()
     catch (...)
     {
     }
-    SDL_Quit();
+    {
+        // Not while a stop pushes its wake-up into the event queue that SDL_Quit takes down.
+        std::lock_guard<std::mutex> guard(m_wakeLock);
+        SDL_Quit();
+    }
     ::OutputDebugStringA("SQL_Quit and thread over!!!\n");
     return 0;
 }
@@ -284,6 +281,7 @@ void PlayThread::OnStopRequested()
 {
     // The loop sees StopRequested at its next turn; the event only wakes its wait, and a queue too
     // full to take it holds events that wake it all the same.
+    std::lock_guard<std::mutex> guard(m_wakeLock);
     PlayerPushQuit();
 }
 
@@ -376,28 +374,20 @@ int PlayerOpenStream(const char* path)
     PlayerState* is = PlayerCreateState(unixPath.c_str());
     if (!is)
         return -1;
-    std::vector<std::string> dropped;
-    {
-        std::lock_guard<std::mutex> guard(g_snapshotLock);
+    DropPendingSnapshots([is] {
         g_playerState = is;
         g_snapshotsRefused = false;
-        dropped.swap(g_snapshotPaths);
-    }
-    SayDropped(dropped);
+    });
     return 0;
 }
 
 void PlayerBeginStop()
 {
-    std::vector<std::string> dropped;
-    {
-        std::lock_guard<std::mutex> guard(g_snapshotLock);
+    DropPendingSnapshots([] {
         g_snapshotsRefused = true;
         if (PlayerState* is = g_playerState.load())
             is->closing = 1;
-        dropped.swap(g_snapshotPaths);
-    }
-    SayDropped(dropped);
+    });
 }
 
 int PlayerHandleEvent(const SDL_Event* event)

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 
 struct PlayerState;
 struct SDL_Surface;
@@ -47,6 +48,8 @@ class PlayThread : public CThread
     char m_sourcePath[kPlayThreadPathCapacity];
     bool m_pathTooLong;
     HWND m_hostWindow;
+    // Held by a stop while it pushes its wake-up, and by the thread while it quits SDL.
+    std::mutex m_wakeLock;
 };
 
 // Prepares and opens the player for the source file (a Win32 or Unix path). 0 or -1.
