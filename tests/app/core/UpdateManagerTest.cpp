@@ -189,6 +189,27 @@ class UpdateManagerTest : public ::testing::Test
         script = Script();
         return std::string("/") + name + "/";
     }
+    // A download that reports to nobody, started and held in its reading by the reader (null when
+    // it could not be started or did not reach its reading).
+    DownloadThread* StartHeldDownload(const std::shared_ptr<HeldReader>& reader)
+    {
+        server.Set("/held.txt", 200, "held");
+        DownloadThread* held = new DownloadThread(Utf8(server.BaseUrl() + "held.txt"), WinPath(dir + "/held.txt"));
+        held->SetCallback(nullptr);
+        held->SetReader(reader);
+        if (!held->CreateThread())
+        {
+            delete held;
+            return nullptr;
+        }
+        if (::WaitForSingleObject(reader->entered, 20000) != WAIT_OBJECT_0)
+        {
+            held->Stop(INFINITE);
+            delete held;
+            return nullptr;
+        }
+        return held;
+    }
     // Pumps until the manager's check and download have ended.
     bool Finished(UpdateManager& local)
     {
@@ -845,13 +866,9 @@ TEST_F(UpdateManagerTest, StartsNoCheckWhileADownloadThatWouldNotStopRuns)
 {
     // A download whose thread does not end when stopped is left to end by itself; until it has,
     // neither the user's check nor the one at start-up starts another beside it.
-    server.Set("/held.txt", 200, "held");
     const std::shared_ptr<HeldReader> reader = std::make_shared<HeldReader>();
-    DownloadThread* held = new DownloadThread(Utf8(server.BaseUrl() + "held.txt"), WinPath(dir + "/held.txt"));
-    held->SetCallback(nullptr);
-    held->SetReader(reader);
-    ASSERT_TRUE(held->CreateThread());
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(reader->entered, 20000));
+    DownloadThread* held = StartHeldDownload(reader);
+    ASSERT_TRUE(held);
     ASSERT_FALSE(held->Stop());
     held->Abandon();
     EXPECT_EQ(1, DownloadThread::LiveAbandoned());
@@ -891,16 +908,12 @@ int RecordLog(const CString& line)
 // log says so: its thread ends from inside, with its own exit code, and is never terminated.
 TEST_F(UpdateManagerTest, AtExitADownloadThatHasNotEndedIsWaitedFor)
 {
-    server.Set("/held.txt", 200, "held");
     const std::shared_ptr<HeldReader> reader = std::make_shared<HeldReader>();
-    DownloadThread* held = new DownloadThread(Utf8(server.BaseUrl() + "held.txt"), WinPath(dir + "/held.txt"));
-    held->SetCallback(nullptr);
-    held->SetReader(reader);
-    ASSERT_TRUE(held->CreateThread());
+    DownloadThread* held = StartHeldDownload(reader);
+    ASSERT_TRUE(held);
     HANDLE thread = nullptr;
     ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), held->m_hThread, ::GetCurrentProcess(), &thread, 0, FALSE,
                                   DUPLICATE_SAME_ACCESS));
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(reader->entered, 20000));
     manager.m_download = held;
     g_logged.clear();
     g_releaseOnWait = reader->release;
