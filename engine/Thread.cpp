@@ -3,11 +3,17 @@
 #include "common/FaultGuard.h"
 #include "engine/SpareThreads.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace
 {
 thread_local bool t_isWin32Thread = false;
+}
+
+void CThread::Say(const char* what) const
+{
+    fprintf(stderr, "Thread %lu%s%s %s\n", static_cast<unsigned long>(m_threadId), m_name[0] ? " " : "", m_name, what);
 }
 
 std::atomic<CThread::EndingHook> CThread::s_afterHandleReturned{nullptr};
@@ -21,13 +27,15 @@ CThread::CThread()
 
 CThread::~CThread()
 {
-    HANDLE thread = m_hThread.exchange(INVALID_HANDLE_VALUE);
+    // Every owner stops its thread before the object goes. One that did not has its thread asked
+    // to end here and waited for, never terminated; what of the object the thread may still use
+    // is its base part only, so it must end on StopRequested.
+    HANDLE thread = m_hThread.load();
     if (thread != INVALID_HANDLE_VALUE)
     {
-        // Only a thread that was never stopped can still run here.
         if (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT)
-            ::TerminateThread(thread, kDestroyExitCode);
-        ::CloseHandle(thread);
+            Say("still ran when its object went: asked to end, and waited for");
+        Stop(-1);
     }
     HANDLE watch = m_watch.exchange(nullptr);
     if (watch)
@@ -142,6 +150,18 @@ DWORD WINAPI CThread::ThreadProc(LPVOID param)
     return 0;
 }
 
+bool CThread::WaitForEnd(HANDLE thread, int milliseconds) const
+{
+    if (milliseconds >= 0)
+        return ::WaitForSingleObject(thread, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+    // No limit: how long a thread takes to end depends on the machine's load, and ending it from
+    // outside would cost more than the wait. A long one is said, once.
+    if (::WaitForSingleObject(thread, kLongStopMs) == WAIT_OBJECT_0)
+        return true;
+    Say("has not ended long after its stop was asked: still waiting for it");
+    return ::WaitForSingleObject(thread, INFINITE) == WAIT_OBJECT_0;
+}
+
 int CThread::Stop(int milliseconds)
 {
     m_stopRequested = true;
@@ -161,19 +181,25 @@ int CThread::Stop(int milliseconds)
     {
     }
     m_selfDelete = false;
-    int result = 1;
-    if (::WaitForSingleObject(thread, milliseconds < 0 ? INFINITE : (DWORD)milliseconds) != WAIT_OBJECT_0)
+    try
+    {
+        OnStopRequested();
+    }
+    catch (...)
+    {
+    }
+    if (!WaitForEnd(thread, milliseconds))
     {
         OnStopped(1);
-        ::TerminateThread(thread, kStopExitCode);
-        result = 0;
+        // Left running and attached again: a later Stop, or the object's end, waits for it. A
+        // thread that ended meanwhile found no handle and left it to us.
+        Say("did not end within the wait of its stop: left running");
+        m_hThread.store(thread);
+        return 0;
     }
-    else
-    {
-        OnStopped(0);
-    }
+    OnStopped(0);
     m_threadId = 0;
     memset(m_name, 0, sizeof(m_name));
     ::CloseHandle(thread);
-    return result;
+    return 1;
 }

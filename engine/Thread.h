@@ -1,5 +1,7 @@
 // Base of every thread the engine starts of its own (conversion jobs, the preview player): one
-// Win32 thread running the subclass's Run, stoppable with a time-out after which it is terminated.
+// Win32 thread running the subclass's Run, which ends it from inside when a stop asks it to. No
+// thread is ever terminated: a thread ended from outside leaks its stack and may hold locks that
+// every later thread needs.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +19,11 @@ class CThread
     {
     }
     virtual void OnStarted()
+    {
+    }
+    // On the stopping thread, once the stop is asked and before it waits: wakes Run from whatever
+    // it waits on, so that it sees StopRequested and ends.
+    virtual void OnStopRequested()
     {
     }
     virtual void OnStopped(int timedOut)
@@ -39,11 +46,19 @@ class CThread
 
     // True when the thread was created.
     bool Start();
-    // Waits up to milliseconds (-1: no limit) for the thread to end. 1 when it ended by itself,
-    // 0 when it had to be terminated, -1 when no thread was attached. A thread that has given its
-    // handle back as it ends by itself still runs its last steps (and Wine's end of a thread): Stop
-    // waits for those too, so that its caller may delete the object or end the process after it.
+    // Asks the thread to end (StopRequested, OnStopRequested) and waits up to milliseconds (-1: no
+    // limit) for it. 1 when it ended, -1 when no thread was attached, 0 when it still runs after the
+    // wait: it is left running, attached, and said so on standard error; a later Stop waits for it
+    // again, and the object must live until it has ended. A wait without limit says on standard
+    // error when it lasts long, and goes on waiting. A thread that has given its handle back as it
+    // ends by itself still runs its last steps (and Wine's end of a thread): Stop waits for those
+    // too, so that its caller may delete the object or end the process after it.
     int Stop(int milliseconds);
+    // Whether a stop was asked: Run ends when it sees it.
+    bool StopRequested() const
+    {
+        return m_stopRequested;
+    }
 
     // True once a thread was started and has ended, whichever way it ended (also when it never
     // reached the end of its procedure).
@@ -62,12 +77,15 @@ class CThread
     typedef void (*EndingHook)();
     static std::atomic<EndingHook> s_afterHandleReturned;
 
-    static constexpr DWORD kStopExitCode = (DWORD)-8888;
-    static constexpr DWORD kDestroyExitCode = (DWORD)-8008;
     static constexpr int kNameCapacity = 128;
+    // A stop without limit that has waited this long says so, once, and goes on waiting.
+    static constexpr DWORD kLongStopMs = 10000;
     static constexpr int kMostSpareThreads = 4;
 
   protected:
+    // One line on standard error about this thread: its id, its name and what.
+    void Say(const char* what) const;
+
     std::atomic<HANDLE> m_hThread; // INVALID_HANDLE_VALUE when no thread is attached
     // A handle of the last started thread of its own, kept until the object goes: tells whether
     // that thread still runs.
@@ -78,5 +96,10 @@ class CThread
     // Whether the thread is taken from the parked spares and, ending by itself, parks one: set by
     // the conversion jobs, which follow one another.
     bool m_spareThreads;
+    // Set by the subclass to name the thread in what is said of it.
     char m_name[kNameCapacity];
+
+  private:
+    // Whether the thread ended within the wait (-1: none; a long one is said).
+    bool WaitForEnd(HANDLE thread, int milliseconds) const;
 };

@@ -50,9 +50,6 @@ const WCHAR kRequestVersion[] = L"HTTP/1.0";
 const DWORD kHeaderValueCapacity = 256;
 const DWORD kDownloadChunkBytes = DownloadCompletion::kChunkBytes;
 const int kDownloadUrlCapacity = 4096;
-// Stop: time for the worker to see the abort and close its transfer.
-const DWORD kAbortWaitMs = 3000;
-const DWORD kTerminatedExitCode = DWORD(-1000);
 // An answer over the byte limit, as Transfer's result.
 const HRESULT kDownloadTooLargeResult = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
 
@@ -474,12 +471,12 @@ bool DownloadThread::WaitEnded(DWORD ms) const
     return !m_hThread || ::WaitForSingleObject(m_hThread, ms) == WAIT_OBJECT_0;
 }
 
-bool DownloadThread::Stop()
+bool DownloadThread::Stop(DWORD waitMs)
 {
     m_abort = 1;
     if (m_abortEvent)
         ::SetEvent(m_abortEvent);
-    return WaitEnded(kAbortWaitMs);
+    return WaitEnded(waitMs);
 }
 
 void DownloadThread::Abandon()
@@ -499,10 +496,4 @@ void DownloadThread::Abandon()
 LONG DownloadThread::LiveAbandoned()
 {
     return g_liveAbandonedDownloads;
-}
-
-void DownloadThread::TerminateAtExit()
-{
-    if (!WaitEnded(0))
-        ::TerminateThread(m_hThread, kTerminatedExitCode);
 }

@@ -88,21 +88,23 @@ class DownloadThread : public CWinThread
     static const DWORD kDefaultTimeLimitMs = 30 * 60 * 1000;
     // A connection that neither connects nor brings a byte for this long fails.
     static const DWORD kStallLimitMs = 30000;
+    // What a stop waits for the worker unless told otherwise: time to see the abort and close its
+    // transfer.
+    static const DWORD kStopWaitMs = 3000;
 
     DownloadThread(const CString& url, const CString& target);
     ~DownloadThread() override;
 
     // The thread body; returns 0.
     int Run() override;
-    // Ends the download: the worker is woken from any wait and gives its transfer up. Returns
-    // true once the thread has ended; false when it still runs after the wait (the object must
-    // then stay alive: see Abandon). The thread is never terminated here.
-    bool Stop();
+    // Ends the download: the worker is woken from any wait and gives its transfer up, and the
+    // thread ends from inside. Returns true once the thread has ended; false when it still runs
+    // after waitMs (INFINITE: no limit; the object must then stay alive: see Abandon). The thread
+    // is never terminated.
+    bool Stop(DWORD waitMs = kStopWaitMs);
     // For a thread that Stop could not end: reports "aborted" in its place now, silences the
     // thread's own report, and lets the object delete itself when the thread ends.
     void Abandon();
-    // Ends a thread that would not stop: only at process exit, when nothing else can wait.
-    void TerminateAtExit();
     // Set before the thread starts: a larger answer, or one that takes longer, fails.
     void SetLimits(ULONGLONG byteLimit, DWORD timeLimitMs);
 

@@ -686,11 +686,25 @@ void UpdateManager::StopDownload(bool processExit)
         return;
     m_download = nullptr;
     if (download->Stop())
+    {
         delete download;
-    else if (processExit)
-        download->TerminateAtExit(); // left allocated: its thread was cut off while using it
-    else
-        download->Abandon();
+        return;
+    }
+    if (processExit)
+    {
+        // Nothing is left to do but wait: the worker, woken from every wait of its transfer, ends
+        // from inside however long a loaded machine takes. A thread ended from outside would keep
+        // the locks it held from the rest of the program's end.
+        WriteAppLog(L"The update download has not ended %u ms after its stop: waiting for it\n",
+                    unsigned(DownloadThread::kStopWaitMs));
+        download->Stop(INFINITE);
+        delete download;
+        WriteAppLog(L"The update download has ended\n");
+        return;
+    }
+    WriteAppLog(L"The update download has not ended %u ms after its stop: left to end by itself\n",
+                unsigned(DownloadThread::kStopWaitMs));
+    download->Abandon();
 }
 
 void UpdateManager::LoadSettings(CXmlDocument* doc, IXMLDOMNode* section)

@@ -111,8 +111,9 @@ class UpdateManager
     CString VerifyPackage();
     bool RunUpdater(const CString& packagePath, const CString& version);
     bool RunInstaller(const CString& packagePath);
-    // Stops and frees the running download. At process exit a thread that will not stop is cut
-    // off; otherwise it is left to end by itself and reported as aborted.
+    // Stops and frees the running download. A thread that has not ended within the stop's wait is
+    // waited for at process exit (it ends from inside; nothing is terminated), otherwise left to end
+    // by itself and reported as aborted; the log says which.
     void StopDownload(bool processExit = false);
 
     CString GetInfoUrl() const;

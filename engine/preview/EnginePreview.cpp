@@ -5,17 +5,11 @@
 #include "engine/preview/PlayerState.h"
 #include "platform/mfc/ExitSequence.h"
 
-#include <SDL.h>
-#undef main
-
 #include <new>
 
 PlayThread* g_playThread = nullptr;
 std::atomic<int> g_previewVolume(128);
 std::atomic<int> g_previewMute(1);
-
-std::atomic<int> g_previewStopTimeoutMs{2000};
-std::atomic<int> g_previewStopsForced{0};
 
 // A preview still running when the program ends is stopped before the libraries go away.
 static void StopPreviewAtExit(void*)
@@ -54,29 +48,12 @@ int EngineStopPreview()
     PlayThread* player = g_playThread;
     if (!player)
         return 0;
-    // A player still opening its file (a slow decoder or sound device) is let finish that first:
-    // the stop's wait below is for a hung player, and a player terminated while its reading thread
-    // still opened would leave that thread closing the sound device under the next player's feet.
-    // The player is freed only by its event loop, once told to quit.
-    if (PlayerState* is = g_playerState.load())
-    {
-        is->closing = 1;
-        ::WaitForSingleObject(is->openedEvent, INFINITE);
-    }
-    PlayerPushQuit();
-    if (player->Stop(g_previewStopTimeoutMs) == 0)
-    {
-        ++g_previewStopsForced;
-        // The event loop was terminated: release whatever still waits on the player's queues
-        // before SDL closes the sound device, and leave the player's memory alone.
-        if (PlayerState* is = g_playerState.exchange(nullptr))
-        {
-            is->abortRequest = 1;
-            PlayerPacketQueueAbort(&is->audioq);
-            PlayerPacketQueueAbort(&is->videoq);
-        }
-        SDL_Quit();
-    }
+    PlayerBeginStop();
+    // The player's thread closes the player itself and ends, and the stop waits for it however long
+    // a loaded machine takes: a thread ended from outside leaves its stack, and the locks and the
+    // sound device it held, behind. Every wait of the player gives way to the stop (the opening's
+    // reads, the queues, the picture queue, the pause).
+    player->Stop(-1);
     delete player;
     g_playThread = nullptr;
     PlayerReleaseHostWindow();

@@ -40,6 +40,10 @@ std::mutex g_snapshotLock;
 std::vector<std::string> g_snapshotPaths;
 // The paths being written now.
 std::vector<std::string> g_snapshotsWriting;
+// Set by a stop, which is final: no snapshot is asked or written any more until the next player
+// opens. Under g_snapshotLock, which also covers the open player's end.
+bool g_snapshotsRefused = false;
+const char kPlayThreadName[] = "preview player";
 
 const Uint32 kSdlSubsystems = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
 const int kSurfaceBitsPerPixel = 32;
@@ -145,15 +149,38 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void ClearPendingSnapshots()
+// Drops every snapshot that waits for a picture, with what else must change under the same lock.
+template <typename Change> void DropPendingSnapshots(Change change)
 {
     std::vector<std::string> dropped;
     {
         std::lock_guard<std::mutex> guard(g_snapshotLock);
+        change();
         dropped.swap(g_snapshotPaths);
     }
     for (const std::string& path : dropped)
         fprintf(stderr, "Snapshot %s not taken: the preview closed before a picture was shown\n", path.c_str());
+}
+
+// Queues a snapshot for the next picture; false once a stop has begun.
+bool AddPendingSnapshot(const char* path)
+{
+    std::lock_guard<std::mutex> guard(g_snapshotLock);
+    if (g_snapshotsRefused)
+        return false;
+    g_snapshotPaths.emplace_back(path, strnlen(path, kPlayThreadPathCapacity - 1));
+    return true;
+}
+
+// On the event loop's thread: closes the open player (its threads end, its queues are aborted, its
+// sound device is closed) and drops what it still owed.
+void ClosePlayer()
+{
+    PlayerState* is = nullptr;
+    DropPendingSnapshots([&is] { is = g_playerState.exchange(nullptr); });
+    if (is)
+        PlayerCloseStream(is);
+    g_previewScreen = nullptr;
 }
 
 // Copies a rectangle of the drawing surface into the host window.
@@ -178,6 +205,7 @@ SDL_Surface* SetVideoMode(int width, int height)
 
 PlayThread::PlayThread(const char* sourcePath, HWND hostWindow) : m_pathTooLong(false), m_hostWindow(hostWindow)
 {
+    lstrcpynA(m_name, kPlayThreadName, sizeof(m_name));
     memset(m_sourcePath, 0, sizeof(m_sourcePath));
     if (sourcePath)
     {
@@ -240,19 +268,27 @@ int PlayThread::Run()
     catch (...)
     {
     }
-    SDL_Quit();
+    {
+        // Not while a stop pushes its wake-up into the event queue that SDL_Quit takes down.
+        std::lock_guard<std::mutex> guard(m_wakeLock);
+        SDL_Quit();
+    }
     ::OutputDebugStringA("SQL_Quit and thread over!!!\n");
     return 0;
 }
 
+void PlayThread::OnStopRequested()
+{
+    // The loop sees StopRequested at its next turn; the event only wakes its wait, and a queue too
+    // full to take it holds events that wake it all the same.
+    std::lock_guard<std::mutex> guard(m_wakeLock);
+    PlayerPushQuit();
+}
+
 int PlayThread::RequestSnapshot(const char* path)
 {
-    if (!g_playerState.load() || !path || !*path)
+    if (!g_playerState.load() || !path || !*path || !AddPendingSnapshot(path))
         return -1;
-    {
-        std::lock_guard<std::mutex> guard(g_snapshotLock);
-        g_snapshotPaths.emplace_back(path, strnlen(path, kPlayThreadPathCapacity - 1));
-    }
     // Wakes the event loop, which writes the picture on screen at once; a request whose event
     // finds the queue full is served with the next picture shown.
     SDL_Event event = {};
@@ -277,13 +313,18 @@ void PlayThread::EventLoop()
     for (;;)
     {
         PlayerState* is = g_playerState.load();
-        if (!is || is->abortRequest)
+        if (!is)
             break;
+        // A stop is asked of the loop itself, not only through the event queue, which may be full.
+        if (StopRequested() || is->abortRequest)
+        {
+            ClosePlayer();
+            break;
+        }
         if (!SDL_WaitEvent(&event))
         {
             // The event queue is gone: nothing can reach the player any more.
-            PlayerCloseStream(g_playerState.exchange(nullptr));
-            g_previewScreen = nullptr;
+            ClosePlayer();
             break;
         }
         switch (event.type)
@@ -291,10 +332,7 @@ void PlayThread::EventLoop()
         case SDL_QUIT:
         case kPlayerEventQuit:
             ::OutputDebugStringA("get FF_QUIT_EVENT!\n");
-            if (PlayerState* open = g_playerState.exchange(nullptr))
-                PlayerCloseStream(open);
-            ClearPendingSnapshots();
-            g_previewScreen = nullptr;
+            ClosePlayer();
             ::OutputDebugStringA("do_exit!\n");
             break;
         case SDL_VIDEORESIZE:
@@ -336,9 +374,20 @@ int PlayerOpenStream(const char* path)
     PlayerState* is = PlayerCreateState(unixPath.c_str());
     if (!is)
         return -1;
-    g_playerState = is;
-    ClearPendingSnapshots();
+    DropPendingSnapshots([is] {
+        g_playerState = is;
+        g_snapshotsRefused = false;
+    });
     return 0;
+}
+
+void PlayerBeginStop()
+{
+    DropPendingSnapshots([] {
+        g_snapshotsRefused = true;
+        if (PlayerState* is = g_playerState.load())
+            is->closing = 1;
+    });
 }
 
 int PlayerHandleEvent(const SDL_Event* event)
@@ -360,10 +409,7 @@ int PlayerHandleEvent(const SDL_Event* event)
         break;
     case kPlayerEventSnapshot:
         if (const char* path = static_cast<const char*>(event->user.data2))
-        {
-            std::lock_guard<std::mutex> guard(g_snapshotLock);
-            g_snapshotPaths.emplace_back(path);
-        }
+            AddPendingSnapshot(path);
         PlayerSaveSnapshots(is);
         break;
     default:
@@ -378,8 +424,8 @@ int PlayerSaveSnapshots(PlayerState* is)
     std::vector<std::string> paths;
     {
         std::lock_guard<std::mutex> guard(g_snapshotLock);
-        // Before the first picture the requests wait for it.
-        if (g_snapshotPaths.empty() || !shown || !shown->buf[0])
+        // Before the first picture the requests wait for it; after a stop began none is served.
+        if (g_snapshotsRefused || g_snapshotPaths.empty() || !shown || !shown->buf[0])
             return -1;
         paths.swap(g_snapshotPaths);
         g_snapshotsWriting = paths;

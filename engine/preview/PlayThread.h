@@ -9,17 +9,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 
 struct PlayerState;
 struct SDL_Surface;
 
 const int kPlayThreadPathCapacity = 260; // 259 characters and the terminator
-
-// How long a stop waits for the player's thread before it terminates it, and the stops that had
-// to terminate it; tests lengthen the wait so that a loaded machine is not taken for a hung
-// player, and count the stops that hung.
-extern std::atomic<int> g_previewStopTimeoutMs;
-extern std::atomic<int> g_previewStopsForced;
 
 // The open player; null when none.
 extern std::atomic<PlayerState*> g_playerState;
@@ -37,11 +32,15 @@ class PlayThread : public CThread
     // On the caller's thread: restarts SDL, opens the player and starts the event loop. 0 or -1.
     int StartPlayback();
     int Run() override;
-    // -1 without an open player, else 0: the picture on screen is written to the path (paused or
-    // not; before the first picture, that picture). Every request is served, however many wait.
+    // Wakes the event loop, which then closes the player itself: its threads are told to end, its
+    // queues aborted and its sound device closed, each wait of the player giving way to that.
+    void OnStopRequested() override;
+    // -1 without an open player or once its stop has begun, else 0: the picture on screen is
+    // written to the path (paused or not; before the first picture, that picture). Every request
+    // is served, however many wait, until the stop.
     int RequestSnapshot(const char* path);
-    // Whether a snapshot asked for the path waits for its picture or is being written; a closing
-    // player drops what waits.
+    // Whether a snapshot asked for the path waits for its picture or is being written; a stop drops
+    // what waits.
     bool SnapshotPending(const char* path) const;
     void EventLoop();
 
@@ -49,10 +48,16 @@ class PlayThread : public CThread
     char m_sourcePath[kPlayThreadPathCapacity];
     bool m_pathTooLong;
     HWND m_hostWindow;
+    // Held by a stop while it pushes its wake-up, and by the thread while it quits SDL.
+    std::mutex m_wakeLock;
 };
 
 // Prepares and opens the player for the source file (a Win32 or Unix path). 0 or -1.
 int PlayerOpenStream(const char* path);
+// The first step of a stop, which is final: the open player gives its opening up, and every
+// snapshot still waiting for a picture is dropped and none is served any more (one being written
+// now is finished by the thread the stop waits for).
+void PlayerBeginStop();
 // Pause, resume, seek and snapshot events; -1 without an open player.
 int PlayerHandleEvent(const SDL_Event* event);
 // On the event loop's thread: writes every pending snapshot from the picture on screen; the number

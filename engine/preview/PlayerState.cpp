@@ -996,6 +996,9 @@ static bool OpenInput(PlayerState* is)
         PlayerOpenComponent(is, audio);
     if (auto opened = g_playerSoundOpenedSeam.load())
         opened(is);
+    // Stopped while the sound's decoder opened: nothing more is opened, nor shown.
+    if (is->closing)
+        return false;
     if (video >= 0)
         PlayerOpenComponent(is, video);
     if (is->videoStream < 0)

@@ -22,11 +22,14 @@ class ProbeThread : public CThread
     {
         kReturn,
         kThrow,
-        kBusy,
-        kUntilStopped // runs until a Stop has taken its handle
+        kBusy,         // runs while g_keepBusy, whatever a stop asks
+        kUntilStopped, // runs until a Stop has taken its handle
+        kUntilAsked,   // runs until a stop is asked, and reads nothing of the object but that
+        kUntilWoken    // waits until the stop's wake-up
     };
 
-    explicit ProbeThread(Mode mode, bool spareThreads = false) : m_mode(mode)
+    explicit ProbeThread(Mode mode, bool spareThreads = false)
+        : m_mode(mode), m_wake(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
         m_spareThreads = spareThreads;
     }
@@ -35,6 +38,7 @@ class ProbeThread : public CThread
         ++g_destroyed;
         if (m_watch)
             ::CloseHandle(m_watch);
+        ::CloseHandle(m_wake);
     }
 
     int Run() override
@@ -47,7 +51,16 @@ class ProbeThread : public CThread
             ::Sleep(1);
         while (m_mode == kUntilStopped && m_hThread.load() != INVALID_HANDLE_VALUE)
             ::Sleep(1);
+        if (m_mode == kUntilAsked)
+            while (!StopRequested())
+                ::Sleep(1);
+        if (m_mode == kUntilWoken)
+            ::WaitForSingleObject(m_wake, INFINITE);
         return 0;
+    }
+    void OnStopRequested() override
+    {
+        ::SetEvent(m_wake);
     }
     void OnStarted() override
     {
@@ -72,7 +85,8 @@ class ProbeThread : public CThread
         m_selfDelete = true;
     }
 
-    Mode m_mode;
+    const Mode m_mode;
+    const HANDLE m_wake;
     HANDLE m_watch = nullptr;
     std::atomic<bool> m_ranOnWin32Thread{false};
     std::atomic<bool> m_running{false};
@@ -142,7 +156,21 @@ TEST(Thread, StopWaitsForTheThread)
     EXPECT_EQ(0u, ExitCodeAfterEnd(thread.m_watch));
 }
 
-TEST(Thread, StopTimeoutTerminatesABusyThread)
+// A stop wakes the thread from its wait (OnStopRequested), and the thread ends from inside.
+TEST(Thread, AStopWakesTheThreadWhichEndsItself)
+{
+    ProbeThread thread(ProbeThread::kUntilWoken);
+    ASSERT_TRUE(thread.Start());
+    ASSERT_TRUE(WaitUntilRunning(thread));
+    EXPECT_EQ(1, thread.Stop(-1));
+    EXPECT_EQ(0, thread.m_stoppedWith);
+    EXPECT_EQ(0u, ExitCodeAfterEnd(thread.m_watch));
+    EXPECT_TRUE(thread.m_exited);
+}
+
+// A thread that has not ended when the stop's wait runs out is left running, never terminated: a
+// later stop waits for it, and it ends from inside.
+TEST(Thread, AStopThatRunsOutLeavesTheThreadRunning)
 {
     g_keepBusy = true;
     ProbeThread thread(ProbeThread::kBusy);
@@ -150,16 +178,21 @@ TEST(Thread, StopTimeoutTerminatesABusyThread)
     ASSERT_TRUE(WaitUntilRunning(thread));
     EXPECT_EQ(0, thread.Stop(0));
     EXPECT_EQ(1, thread.m_stoppedWith);
-    EXPECT_EQ(CThread::kStopExitCode, ExitCodeAfterEnd(thread.m_watch));
+    EXPECT_EQ(DWORD(WAIT_TIMEOUT), ::WaitForSingleObject(thread.m_watch, 0));
     g_keepBusy = false;
+    // Ended meanwhile by itself (-1) or waited for (1): never a thread cut off.
+    EXPECT_NE(0, thread.Stop(-1));
+    EXPECT_EQ(0u, ExitCodeAfterEnd(thread.m_watch));
+    EXPECT_TRUE(thread.m_exited);
 }
 
-TEST(Thread, DestroyingARunningThreadTerminatesIt)
+// An object that goes while its thread runs asks the thread to end and waits for it: the thread
+// ends from inside before the object is gone.
+TEST(Thread, DestroyingARunningThreadAsksItToEndAndWaits)
 {
-    g_keepBusy = true;
     HANDLE watch = nullptr;
     {
-        ProbeThread thread(ProbeThread::kBusy);
+        ProbeThread thread(ProbeThread::kUntilAsked);
         ASSERT_TRUE(thread.Start());
         ::DuplicateHandle(::GetCurrentProcess(), thread.m_watch, ::GetCurrentProcess(), &watch, 0, FALSE,
                           DUPLICATE_SAME_ACCESS);
@@ -167,9 +200,9 @@ TEST(Thread, DestroyingARunningThreadTerminatesIt)
         // calls Run through the object.
         ASSERT_TRUE(WaitUntilRunning(thread));
     }
-    EXPECT_EQ(CThread::kDestroyExitCode, ExitCodeAfterEnd(watch));
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), ::WaitForSingleObject(watch, 0)) << "the object went before its thread ended";
+    EXPECT_EQ(0u, ExitCodeAfterEnd(watch));
     ::CloseHandle(watch);
-    g_keepBusy = false;
 }
 
 TEST(Thread, SelfDeletingThreadDeletesItsObject)
@@ -187,7 +220,8 @@ TEST(Thread, SelfDeletingThreadDeletesItsObject)
 }
 
 // A job thread that ends by itself parks a thread for the next job, which then starts without
-// creating one and behaves as a thread of its own would: ends, throws, is stopped or terminated.
+// creating one and behaves as a thread of its own would: ends, throws, is stopped, or is left
+// running by a stop whose wait ran out and then ends from inside.
 TEST(Thread, JobsRunOnTheThreadTheJobBeforeThemParked)
 {
     CSpareThreads::EndAll();
@@ -217,7 +251,7 @@ TEST(Thread, JobsRunOnTheThreadTheJobBeforeThemParked)
         {ProbeThread::kReturn, -2, 0, 1},
         {ProbeThread::kThrow, -2, 0, 1},
         {ProbeThread::kUntilStopped, -1, 0, 0},
-        {ProbeThread::kBusy, 0, CThread::kStopExitCode, 0},
+        {ProbeThread::kBusy, 0, 0, 0},
     };
     for (const Case& test : cases)
     {

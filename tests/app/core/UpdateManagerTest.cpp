@@ -2,6 +2,7 @@
 
 #include "HttpTestServer.h"
 #include "UpdateTestUtil.h"
+#include "WideText.h"
 #include "app/core/ComHolders.h"
 #include "app/core/FileMD5.h"
 #include "app/core/Helpers.h"
@@ -187,6 +188,27 @@ class UpdateManagerTest : public ::testing::Test
         local.m_mode = kUpdateModeDownload;
         script = Script();
         return std::string("/") + name + "/";
+    }
+    // A download that reports to nobody, started and held in its reading by the reader (null when
+    // it could not be started or did not reach its reading).
+    DownloadThread* StartHeldDownload(const std::shared_ptr<HeldReader>& reader)
+    {
+        server.Set("/held.txt", 200, "held");
+        DownloadThread* held = new DownloadThread(Utf8(server.BaseUrl() + "held.txt"), WinPath(dir + "/held.txt"));
+        held->SetCallback(nullptr);
+        held->SetReader(reader);
+        if (!held->CreateThread())
+        {
+            delete held;
+            return nullptr;
+        }
+        if (::WaitForSingleObject(reader->entered, 20000) != WAIT_OBJECT_0)
+        {
+            held->Stop(INFINITE);
+            delete held;
+            return nullptr;
+        }
+        return held;
     }
     // Pumps until the manager's check and download have ended.
     bool Finished(UpdateManager& local)
@@ -844,13 +866,9 @@ TEST_F(UpdateManagerTest, StartsNoCheckWhileADownloadThatWouldNotStopRuns)
 {
     // A download whose thread does not end when stopped is left to end by itself; until it has,
     // neither the user's check nor the one at start-up starts another beside it.
-    server.Set("/held.txt", 200, "held");
     const std::shared_ptr<HeldReader> reader = std::make_shared<HeldReader>();
-    DownloadThread* held = new DownloadThread(Utf8(server.BaseUrl() + "held.txt"), WinPath(dir + "/held.txt"));
-    held->SetCallback(nullptr);
-    held->SetReader(reader);
-    ASSERT_TRUE(held->CreateThread());
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(reader->entered, 20000));
+    DownloadThread* held = StartHeldDownload(reader);
+    ASSERT_TRUE(held);
     ASSERT_FALSE(held->Stop());
     held->Abandon();
     EXPECT_EQ(1, DownloadThread::LiveAbandoned());
@@ -869,4 +887,48 @@ TEST_F(UpdateManagerTest, StartsNoCheckWhileADownloadThatWouldNotStopRuns)
     EXPECT_EQ(kUpdateNewest, manager.m_state);
     EXPECT_EQ(1, server.RequestCount("/update.txt"));
     EXPECT_FALSE(IsUnixFile(dir + "/held.txt"));
+}
+
+namespace
+{
+// The manager's log lines; the line that says it waits for a download lets the held reader go, as
+// a loaded machine's worker ends at last.
+std::vector<CString> g_logged;
+HANDLE g_releaseOnWait = nullptr;
+int RecordLog(const CString& line)
+{
+    g_logged.push_back(line);
+    if (g_releaseOnWait && line.Find(L"waiting for it") >= 0)
+        ::SetEvent(g_releaseOnWait);
+    return line.GetLength();
+}
+} // namespace
+
+// At the program's end a download that has not ended within its stop's wait is waited for, and the
+// log says so: its thread ends from inside, with its own exit code, and is never terminated.
+TEST_F(UpdateManagerTest, AtExitADownloadThatHasNotEndedIsWaitedFor)
+{
+    const std::shared_ptr<HeldReader> reader = std::make_shared<HeldReader>();
+    DownloadThread* held = StartHeldDownload(reader);
+    ASSERT_TRUE(held);
+    HANDLE thread = nullptr;
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), held->m_hThread, ::GetCurrentProcess(), &thread, 0, FALSE,
+                                  DUPLICATE_SAME_ACCESS));
+    manager.m_download = held;
+    g_logged.clear();
+    g_releaseOnWait = reader->release;
+    const AppLogWriter writer = g_appLogWriter;
+    g_appLogWriter = RecordLog;
+    manager.StopDownload(true);
+    g_appLogWriter = writer;
+    g_releaseOnWait = nullptr;
+    EXPECT_EQ(nullptr, manager.m_download);
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), ::WaitForSingleObject(thread, 0)) << "the stop came back before the thread ended";
+    DWORD code = 1;
+    ::GetExitCodeThread(thread, &code);
+    EXPECT_EQ(0u, code) << "the thread was terminated";
+    ::CloseHandle(thread);
+    ASSERT_EQ(2u, g_logged.size());
+    EXPECT_NE(-1, g_logged[0].Find(L"waiting for it")) << rwtest::Utf8(g_logged[0]);
+    EXPECT_NE(-1, g_logged[1].Find(L"has ended")) << rwtest::Utf8(g_logged[1]);
 }

@@ -42,7 +42,6 @@ class PlayerWndTest : public ::testing::Test
     void SetUp() override
     {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        m_stopTimeout = g_previewStopTimeoutMs;
         TestApp();
         LangMgr::LoadLanguageFile(WinPath(rwtest::ProgramDir() + "/lang/English.xml"));
         m_dir = rwtest::ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -59,7 +58,7 @@ class PlayerWndTest : public ::testing::Test
         m_panel.DestroyWindow();
         m_frame.DestroyWindow();
         g_playerSoundOpenedSeam = nullptr;
-        g_previewStopTimeoutMs = m_stopTimeout;
+        g_playerShownSeam = nullptr;
         CVideoManager::RemoveAll();
         TestApp().m_messageBoxes.clear();
     }
@@ -192,7 +191,6 @@ class PlayerWndTest : public ::testing::Test
     }
 
     std::string m_dir;
-    int m_stopTimeout = 0;
     ConvertSetting m_profile;
     CWnd m_frame;
     PreviewSettings m_settings;
@@ -544,31 +542,41 @@ namespace
 {
 // Holds the preview's opening, after its sound's decoder and before its picture's, until the test
 // lets it go: the first picture comes as late as the test wants. A stop asked meanwhile finds it
-// opening as slowly as a decoder on a loaded machine does, longer than the stop waits for a
-// player; whether the opening had ended when the stop came back is kept.
+// opening as slowly as a decoder on a loaded machine does; whether the opening had ended when the
+// stop came back is kept.
 HANDLE g_openingHeld = nullptr;
 std::atomic<bool> g_openingReached{false};
 std::atomic<bool> g_openingEnded{false};
 const DWORD kSlowOpeningAfterStopMs = 1000;
-const int kStopTimeoutMs = 5000;
 void HoldOpening(PlayerState* is)
 {
     g_openingReached = true;
     while (::WaitForSingleObject(g_openingHeld, kPollMs) == WAIT_TIMEOUT)
         if (is->closing)
         {
-            ::Sleep(g_previewStopTimeoutMs + kSlowOpeningAfterStopMs);
+            ::Sleep(kSlowOpeningAfterStopMs);
             break;
         }
     g_openingEnded = true;
 }
+
+// Holds the preview's event loop at the first picture it shows until a stop has begun: whatever
+// was asked of the loop meanwhile (a snapshot) reaches it only after the stop, as on a loaded
+// machine where the loop falls behind.
+std::atomic<bool> g_shownHeld{false};
+void HoldShownUntilTheStop(PlayerState* is, double)
+{
+    g_shownHeld = true;
+    while (!is->closing)
+        ::Sleep(kPollMs);
+}
 } // namespace
 
 // A snapshot clicked while the preview still opens waits for its first picture, however late that
-// comes, and is then named; one whose preview is stopped before its picture is reported not saved.
-// A stop while the player opens (after a click into a folder that cannot be made) comes back only
-// once the opening has ended: nothing of the player is left running to close the sound device
-// under the next one.
+// comes, and is then named; one whose preview is stopped before its picture is reported not saved,
+// and never written. A stop while the player opens (after a click into a folder that cannot be
+// made) comes back only once the opening has ended: nothing of the player is left running to close
+// the sound device under the next one.
 TEST_F(PlayerWndTest, ASnapshotAskedWhileThePreviewOpensWaitsForItsPicture)
 {
     // Longer than the panel ever gave a snapshot's file before.
@@ -580,8 +588,6 @@ TEST_F(PlayerWndTest, ASnapshotAskedWhileThePreviewOpensWaitsForItsPicture)
     g_openingHeld = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_TRUE(g_openingHeld);
     g_playerSoundOpenedSeam = HoldOpening;
-    // Long enough that only a player that hung is terminated, however loaded the machine.
-    g_previewStopTimeoutMs = kStopTimeoutMs;
     g_openingReached = g_openingEnded = false;
     auto OpeningHeld = [&] {
         for (int i = 0; i < kPollLimit && !g_openingReached; ++i)
@@ -615,13 +621,36 @@ TEST_F(PlayerWndTest, ASnapshotAskedWhileThePreviewOpensWaitsForItsPicture)
     EXPECT_EQ(LangMgr::GetText(L"err_create_dir"), TestApp().m_messageBoxes[0]);
     m_settings.snapshotPath = WinPath(m_dir);
     Click(CPlayerWnd::kSnapshotId);
-    const int forced = g_previewStopsForced;
     Click(CPlayerWnd::kStopId);
     EXPECT_TRUE(g_openingEnded) << "the stop came back while the player still opened";
-    EXPECT_EQ(forced, g_previewStopsForced.load()) << "the stop terminated the player";
     EXPECT_EQ(notSaved, WaitForTimeLine([&](const std::string& line) { return line == notSaved; }));
     EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
     ::SetEvent(g_openingHeld);
+    ::CloseHandle(g_openingHeld);
+    g_openingHeld = nullptr;
+}
+
+// A snapshot asked while the picture it would save is shown, but not served yet when Stop is
+// clicked: the stop is final. The snapshot is never written, and the line says it was not saved.
+TEST_F(PlayerWndTest, AStopDropsASnapshotNotWrittenYet)
+{
+    m_settings.snapshotPath = WinPath(m_dir);
+    const int played = Add(rwtest::kClipMp4, "played.mp4");
+    m_panel.ShowTask(played);
+    g_shownHeld = false;
+    g_playerShownSeam = HoldShownUntilTheStop;
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    for (int i = 0; i < kPollLimit && !g_shownHeld; ++i)
+        ::Sleep(kPollMs);
+    ASSERT_TRUE(g_shownHeld) << "no picture was shown";
+    Click(CPlayerWnd::kSnapshotId);
+    Click(CPlayerWnd::kStopId);
+    const std::string notSaved = rwtest::Utf8(LangMgr::GetText(L"snapshot_not_saved"));
+    EXPECT_EQ(notSaved, WaitForTimeLine([&](const std::string& line) {
+                  return line == notSaved || line.compare(0, 14, "Snapshot saved") == 0;
+              }));
+    EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4 (1).bmp"));
 }
 
 // A snapshot of a file whose name the system code page cannot spell is written under that very

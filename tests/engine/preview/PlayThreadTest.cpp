@@ -232,7 +232,6 @@ class PlayThreadTest : public testing::Test
     static HWND s_top;
     static HWND m_child;
     std::string m_scratch;
-    int m_stopTimeout = 0;
 
     static void SetUpTestSuite()
     {
@@ -261,10 +260,6 @@ class PlayThreadTest : public testing::Test
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         g_previewMute = 1;
         g_previewVolume = 128;
-        // A stop waits as long as any wait of the tests: a stop that has to terminate the player
-        // hung, however loaded the machine.
-        m_stopTimeout = g_previewStopTimeoutMs;
-        g_previewStopTimeoutMs = kWaitLimitMs;
         {
             std::lock_guard<std::mutex> lock(g_shownLock);
             g_shown.clear();
@@ -278,7 +273,6 @@ class PlayThreadTest : public testing::Test
             EngineStopPreview();
         g_playerShownSeam = nullptr;
         g_playerSoundOpenedSeam = nullptr;
-        g_previewStopTimeoutMs = m_stopTimeout;
         g_paintsItself = false;
     }
 
@@ -355,13 +349,12 @@ class PlayThreadTest : public testing::Test
         });
     }
 
-    // Stops the preview; whether the player's thread ended by itself rather than being terminated
-    // once the stop's wait ran out.
+    // Stops the preview; whether the player's own thread closed the player and SDL before the stop
+    // came back, as only the thread's own end does.
     static bool StopEndsOfItself()
     {
-        const int forced = g_previewStopsForced;
         EngineStopPreview();
-        return g_previewStopsForced == forced;
+        return !g_playThread && !g_playerState.load() && SDL_WasInit(SDL_INIT_EVERYTHING) == 0;
     }
 
     // Checks the pictures shown from the index on: once the seek after the generation `before`
