@@ -399,7 +399,7 @@ function(rw_split_suite suite)
 endfunction()
 
 # rw_split_cases(suite TEST PART COUNT [ROW NAME]): a test of the suite that runs a table of cases
-# (it skips those rwtest::InCaseSlice leaves out, tests/support/CaseSlice.h) runs as COUNT tests,
+# (it skips those rwtest::CaseSlice leaves out, tests/support/CaseSlice.h) runs as COUNT tests,
 # PART1 to PARTn, side by side, the nth running every case whose index leaves n - 1 divided by COUNT;
 # the suite's own test (or NAME) leaves TEST out.
 function(rw_split_cases suite test part count)

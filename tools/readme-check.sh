@@ -5,8 +5,8 @@
 # folder at or above it, below the root. A source is named when the README mentions its file name
 # as a whole word (Foo.cpp), or has its name without the extension as code of its own: a code span
 # that is `Foo`, or `Foo` with source extensions (`Foo.*`, `Foo.h/.cpp`). Either may stand behind
-# the path of the source's own folder (`sub/Foo`, `lib/sub/Foo.h`); the name without the extension
-# must, for a source below the README's folder (`sub/Foo.*`: a bare `Foo.*` names only the README
+# the path of the source's own folder (`sub/Foo`, `lib/sub/Foo.h`), and must for a source below the
+# README's folder (`sub/Foo.cpp`, `sub/Foo.*`: a bare `Foo.cpp` or `Foo.*` names only the README
 # folder's own Foo.cpp and Foo.h). The same word in prose ("Foo
 # lists that...") or inside other code (`CFoo`, `Foo*`) names nothing, nor does another file of
 # the same stem (`Foo.exe`, `Foo.ini`) or a file of the same name in another folder
@@ -77,10 +77,10 @@ LC_ALL=C awk -v root="$src" -v readmes="$readmes" '
             prefixes = prefixes "|" q
         }
         prefixes = "(" substr(prefixes, 2) ")"
-        re = base; gsub(/[.+]/, "\\\\&", re)
-        if (text[d] ~ ("(^|[^A-Za-z0-9_./])" prefixes "?" re "([^A-Za-z0-9_]|$)")) next
-        # A stem in code without a path (`Foo.*`) names only a source of the folder of the README.
+        # A name without a path (`Foo.cpp`, `Foo.*`) names only a source of the folder of the README.
         if (dir == d) prefixes = prefixes "?"
+        re = base; gsub(/[.+]/, "\\\\&", re)
+        if (text[d] ~ ("(^|[^A-Za-z0-9_./])" prefixes re "([^A-Za-z0-9_]|$)")) next
         re = stem; gsub(/[.+]/, "\\\\&", re)
         ext = "(c|cpp|h|inl|rc|sh|py|cmake|spec)"
         if (code[d] ~ ("\n" prefixes re "(\\.(\\*|" ext "(/\\.?" ext ")*|\\{" ext "(," ext ")*\\}))?\n")) next

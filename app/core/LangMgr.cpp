@@ -73,7 +73,7 @@ CString Unescape(const CString& text)
 }
 
 // Reads the texts of a language document into the map, with their blanks ("Tasks: " is followed by
-// a number); false when the budget ran out first.
+// a number); an empty element gives no text. False when the budget ran out first.
 bool ReadLanguageTexts(CXmlDocument* xml, CMapStringToString& texts)
 {
     CComHolder<IXMLDOMNode> root(CXmlDocument::SelectNode(xml, nullptr, L"langfile"));
@@ -84,7 +84,7 @@ bool ReadLanguageTexts(CXmlDocument* xml, CMapStringToString& texts)
     {
         CString key, text;
         if (CXmlDocument::GetNodeType(node.Get()) == NODE_ELEMENT && CXmlDocument::GetNodeName(node.Get(), key) &&
-            CXmlDocument::GetNodeTextAsWritten(node.Get(), text))
+            CXmlDocument::GetNodeTextAsWritten(node.Get(), text) && !text.IsEmpty())
             texts.SetAt(key, Unescape(text));
         CComHolder<IXMLDOMNode> next(CXmlDocument::NextSibling(node.Get()));
         *node.Receive() = next.Detach();
@@ -194,8 +194,10 @@ bool LangMgr::LoadLanguageFile(const CString& path)
                     CXmlEntryBudget::kMaxEntries);
     if (texts.IsEmpty())
     {
-        // The texts in use stay; keys no file gives read as the built-in English ones.
-        WriteAppLog(L"The language file %s could not be read; the built-in English texts are used\n", (LPCWSTR)path);
+        // The texts in use stay (keys no file gives read as the built-in English ones): a file that
+        // gives no text would otherwise take every text of the language in use away.
+        WriteAppLog(L"The language file %s %s; the texts in use are kept\n", (LPCWSTR)path,
+                    loaded ? L"holds no texts" : L"could not be read");
         return false;
     }
     State().texts.RemoveAll();

@@ -21,8 +21,9 @@ class LangMgr
     static bool ScanLanguages(const CString& folder);
     static CString GetLanguageName(int index);
     static int GetLanguageCount();
-    // Replaces the texts by the file's; true when at least one text was loaded. A file that gives
-    // none leaves the texts as they were and is named in the log.
+    // Replaces the texts by the file's; true when at least one text was loaded. A file that cannot
+    // be read or gives none (empty elements are no texts) leaves the texts as they were and is
+    // named in the log.
     static bool LoadLanguageFile(const CString& path);
     // Loads the named language (ignoring case), falling back to "English"; an empty name means
     // the system's default language.

@@ -41,6 +41,8 @@ CString g_lastAddError;
 // place in the list then.
 int g_startDueAfter = 0;
 int g_startDueAt = 0;
+// The StartHolds alive.
+int g_startHolds = 0;
 
 // The temporary files this run made (thumbnails), removed at its end. Never destroyed: static
 // destructors run too late on this platform.
@@ -795,9 +797,20 @@ int CVideoManager::StopTasks(const std::vector<int>& ids)
 
 int CVideoManager::Schedule(int startPosition)
 {
+    const int count = (int)g_tasks.size();
+    if (StartsHeld())
+    {
+        // The free places are filled from here once the hold ends, unless a poll's start from an
+        // earlier end is due already.
+        if (!g_startDueAfter && startPosition >= 0 && startPosition < count && CountRunning() < g_maxTasks)
+        {
+            g_startDueAfter = g_tasks[(size_t)startPosition]->m_id;
+            g_startDueAt = startPosition;
+        }
+        return -1;
+    }
     // Every free place is filled here: none is left due to a poll.
     g_startDueAfter = 0;
-    const int count = (int)g_tasks.size();
     if (count == 0 || startPosition < 0 || startPosition >= count || CountRunning() >= g_maxTasks)
         return -1;
     return StartWaiting(startPosition, count);
@@ -888,7 +901,7 @@ bool CVideoManager::StartIsDue()
 
 int CVideoManager::StartDue()
 {
-    if (!g_startDueAfter)
+    if (!g_startDueAfter || StartsHeld())
         return -1;
     // The ended task may have been removed since: the task now at its place comes first, the top
     // row when its place was the bottom one, as the turn goes round the list.
@@ -905,6 +918,21 @@ int CVideoManager::StartDue()
         g_startDueAt = IndexOfTask(started);
     }
     return running;
+}
+
+CVideoManager::StartHold::StartHold()
+{
+    ++g_startHolds;
+}
+
+CVideoManager::StartHold::~StartHold()
+{
+    --g_startHolds;
+}
+
+bool CVideoManager::StartsHeld()
+{
+    return g_startHolds > 0;
 }
 
 int CVideoManager::AppendLog(int jobId, const WCHAR* text)

@@ -90,6 +90,18 @@ class CVideoManager
     // Starts the waiting tasks due in places a poll freed; the number running afterwards, or -1
     // when none was due.
     static int StartDue();
+    // While one lives no task starts: the starts that fall due meanwhile (a run's end, Start, a
+    // higher limit) wait until no hold is left. The window holds one while it asks about the
+    // tasks (closing, deleting), so that the answer applies to the tasks the user saw.
+    class StartHold
+    {
+      public:
+        StartHold();
+        ~StartHold();
+        StartHold(const StartHold&) = delete;
+        StartHold& operator=(const StartHold&) = delete;
+    };
+    static bool StartsHeld();
     static int AppendLog(int jobId, const WCHAR* text);
     static CString GetThumbnail(int taskId);
     // Asks the running preview to save its picture as "folder\name (n).bmp"; true when accepted,

@@ -969,10 +969,14 @@ void CListWnd::DeleteSelected()
     if (ids.empty())
         return;
     // Deleting stops the conversions and removes their unfinished files: only when the user says
-    // so, as closing the window asks.
-    if (AnyRow(true, false, IsBusy) &&
-        AfxMessageBox(LangMgr::GetText(L"ask_delete_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+    // so, as closing the window asks. No task starts while the question is open: Yes stops and
+    // removes the tasks the user saw, never ones that started behind it.
+    if (AnyRow(true, false, IsBusy))
+    {
+        CVideoManager::StartHold hold;
+        if (AfxMessageBox(LangMgr::GetText(L"ask_delete_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
     // The tasks go first, all of them out of the queue at once, so that none starts in a place
     // another one gives up; their jobs end on a thread of their own while the window answers.
     CVideoManager::RemoveTasks(ids);
@@ -1108,12 +1112,13 @@ void CListWnd::OnTimer(UINT_PTR id)
     if (id == kProgressTimer || id == kStartTimer)
     {
         // A tick takes the jobs' ends; the next tasks start one by one, each in a turn of its own,
-        // so that the window answers in between.
+        // so that the window answers in between. While a question holds the starts, the ticks go
+        // on and the first one after it gives the turns.
         if (id == kStartTimer)
             CVideoManager::StartDue();
         else
             CVideoManager::PollEnds();
-        if (CVideoManager::StartIsDue())
+        if (CVideoManager::StartIsDue() && !CVideoManager::StartsHeld())
             SetTimer(kStartTimer, USER_TIMER_MINIMUM, nullptr);
         else
             KillTimer(kStartTimer);

@@ -367,6 +367,9 @@ void CMainFrame::OnSysCommand(UINT command, LPARAM lParam)
 void CMainFrame::OnClose()
 {
     // Closing stops the conversions and removes their unfinished files: only when the user says so.
+    // No task starts while the question is open or the window closes: the answer applies to the
+    // tasks the user saw.
+    CVideoManager::StartHold hold;
     if (AnyConversionUnderway() &&
         AfxMessageBox(LangMgr::GetText(L"ask_close_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

@@ -5,14 +5,16 @@
 // runs. The script watches until the modal call returns. Once the test has failed more often
 // than when the script started, the remaining steps are dropped and every dialog that opens is
 // cancelled; a dialog that opens after the last step, which no step will answer, is a failure
-// that names it, and is cancelled too. A failing script reports its failures instead of waiting
-// in a dialog that nothing will close.
+// that names it, and is cancelled too, and so is the dialog the last step acted on when it is
+// still open long after that step (what a step posts, sends or types has landed by then). A
+// failing script reports its failures instead of waiting in a dialog that nothing will close.
 #pragma once
 
 #include <windows.h>
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "RwTest.h"
@@ -21,6 +23,10 @@
 namespace rwtest
 {
 typedef std::function<void(HWND)> ModalStep;
+
+// How long the dialog the last step acted on may stay open after it: far longer than a press the
+// step posted or typed takes to land on a loaded machine, far shorter than the suite's time-out.
+const DWORD kModalLeftOpenLimitMs = 60000;
 
 struct ModalScriptState
 {
@@ -32,6 +38,11 @@ struct ModalScriptState
     // the dialog the last step acted on, which may still be closing.
     std::vector<HWND> before;
     HWND lastActedOn = nullptr;
+    // Steps under way: a step that pumps messages meets the script's ticks inside it.
+    int stepsRunning = 0;
+    // When a tick first found the dialog of the last step still open after it (0: not yet).
+    DWORD leftOpenSince = 0;
+    DWORD leftOpenLimitMs = kModalLeftOpenLimitMs;
 };
 
 inline ModalScriptState*& CurrentModalScript()
@@ -78,6 +89,13 @@ inline BOOL CALLBACK FindModalDialog(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
+inline std::string DialogTitle(HWND dialog)
+{
+    WCHAR title[256] = {};
+    ::GetWindowTextW(dialog, title, 256);
+    return Utf8(title);
+}
+
 inline void CALLBACK RunModalStep(HWND, UINT, UINT_PTR timer, DWORD)
 {
     ModalScriptState* script = CurrentModalScript();
@@ -98,22 +116,42 @@ inline void CALLBACK RunModalStep(HWND, UINT, UINT_PTR timer, DWORD)
     if (script->next < script->steps.size())
     {
         script->lastActedOn = dialog;
+        script->leftOpenSince = 0;
+        struct Running
+        {
+            int& steps;
+            ~Running()
+            {
+                --steps;
+            }
+        } running{++script->stepsRunning};
         script->steps[script->next++](dialog);
     }
     else if (dialog != script->lastActedOn)
     {
-        WCHAR title[256] = {};
-        ::GetWindowTextW(dialog, title, 256);
-        ADD_FAILURE() << "a dialog that no step answers: \"" << Utf8(title) << "\" (cancelled)";
+        ADD_FAILURE() << "a dialog that no step answers: \"" << DialogTitle(dialog) << "\" (cancelled)";
         ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    else if (script->stepsRunning == 0)
+    {
+        const DWORD now = ::GetTickCount();
+        if (script->leftOpenSince == 0)
+            script->leftOpenSince = now ? now : 1;
+        else if (now - script->leftOpenSince >= script->leftOpenLimitMs)
+        {
+            ADD_FAILURE() << "the last step left its dialog open: \"" << DialogTitle(dialog) << "\" (cancelled)";
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
     }
 }
 
 // Runs `modal` (which enters a modal loop) while the steps run; its result.
-template <class Modal> INT_PTR RunModalScript(Modal modal, std::vector<ModalStep> steps)
+template <class Modal>
+INT_PTR RunModalScript(Modal modal, std::vector<ModalStep> steps, DWORD leftOpenLimitMs = kModalLeftOpenLimitMs)
 {
     ModalScriptState script;
     script.steps = std::move(steps);
+    script.leftOpenLimitMs = leftOpenLimitMs;
     script.thread = ::GetCurrentThreadId();
     script.failuresBefore = ModalScriptFailures();
     ::EnumThreadWindows(script.thread, ListDialogs, reinterpret_cast<LPARAM>(&script.before));

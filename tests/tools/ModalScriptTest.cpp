@@ -17,6 +17,9 @@ namespace
 {
 const WCHAR kProbeCaption[] = L"Probe";
 const WCHAR kUnansweredCaption[] = L"Unanswered";
+const WCHAR kLeftOpenCaption[] = L"Left open";
+// How long the probe's box may stay open after its last step: the probe's step answers nothing.
+const DWORD kProbeLeftOpenLimitMs = 500;
 // Far more than a probe takes on a loaded machine; a probe still running then is hanging.
 const DWORD kProbeLimitMs = 5 * 60 * 1000;
 
@@ -148,6 +151,16 @@ TEST(ModalScriptProbe, DISABLED_ADialogOpensAfterTheLastStep)
     std::printf("probe: the late box gave %d\n", late);
 }
 
+// The last step acts on its box and neither closes it nor fails: the box is cancelled as a failure
+// once it has stayed open too long after that step.
+TEST(ModalScriptProbe, DISABLED_TheLastStepLeavesItsDialogOpen)
+{
+    const INT_PTR answer =
+        rwtest::RunModalScript([] { return INT_PTR(Box(L"left open", kLeftOpenCaption)); },
+                               {[](HWND box) { ::SetWindowTextW(box, kLeftOpenCaption); }}, kProbeLeftOpenLimitMs);
+    std::printf("probe: the box left open gave %d\n", int(answer));
+}
+
 TEST(ModalScript, AScriptThatGoesWrongEndsAndReports)
 {
     const struct
@@ -159,6 +172,8 @@ TEST(ModalScript, AScriptThatGoesWrongEndsAndReports)
          {"the earlier failure", "the failing step", "not every step ran", "probe: the box gave 2"}},
         {"ADialogOpensAfterTheLastStep",
          {"a dialog that no step answers: \"Unanswered\" (cancelled)", "probe: the late box gave 2"}},
+        {"TheLastStepLeavesItsDialogOpen",
+         {"the last step left its dialog open: \"Left open\" (cancelled)", "probe: the box left open gave 2"}},
     };
     for (const auto& c : cases)
     {

@@ -5,9 +5,10 @@
 # inside other code (Menu.cpp in "Menu lists that...", `Menu*`, `CMenu`), and a folder without a
 # README are named, and so are sources whose stem only another file's name in code holds (`Shots.exe`
 # for Shots.cpp) or whose name stands behind another folder's path (`other/Far.h` for Far.h), and a
-# source below the README's folder named by a bare stem that names the README folder's own source
-# (`Thread.*` for sub/Thread.cpp beside Thread.cpp); a tree whose READMEs name everything (`Menu`
-# for Menu.cpp, `lib/Far` for Far.h, `sub/Thread.*` for sub/Thread.cpp) passes.
+# source below the README's folder named by a bare stem or a bare file name that names the README
+# folder's own source (`Thread.*` for sub/Thread.cpp beside Thread.cpp, `Twin.h` for sub/Twin.h
+# beside Twin.h); a tree whose READMEs name everything (`Menu` for Menu.cpp, `lib/Far` for Far.h,
+# `sub/Thread.*` for sub/Thread.cpp, `sub/Twin.h` for sub/Twin.h) passes.
 #   ReadmeCheck.sh SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
 src="$1"
@@ -27,10 +28,10 @@ printf '# lib\n\n- `Named.cpp/.h`: one pair.\n- `Theme*`: a family.\n- `sub/Deep
 printf -- '- `DefaultLook.cpp`: one look.\n' >>"$scratch/lib/README.md"
 printf -- '- Menu lists that open from a bar (`Menu*`, `CMenu`).\n' >>"$scratch/lib/README.md"
 printf -- '- Pictures by `Shots.exe` from `other/Far.h` and `../elsewhere/Wide.cpp`.\n' >>"$scratch/lib/README.md"
-printf -- '- `Thread.*`: the threads.\n' >>"$scratch/lib/README.md"
+printf -- '- `Thread.*`: the threads.\n- `Twin.h`: one of two.\n' >>"$scratch/lib/README.md"
 touch "$scratch/lib/Named.cpp" "$scratch/lib/Named.h" "$scratch/lib/ThemeOffice.cpp" "$scratch/lib/DefaultLook.cpp" \
     "$scratch/lib/Look.cpp" "$scratch/lib/Menu.cpp" "$scratch/lib/Shots.cpp" "$scratch/lib/Far.h" "$scratch/lib/Wide.cpp" \
-    "$scratch/lib/sub/Deep.h" "$scratch/lib/Thread.cpp" "$scratch/lib/sub/Thread.cpp" "$scratch/bare/Lone.cpp" "$scratch/tests/x/T.cpp" "$scratch/build/x/G.cpp"
+    "$scratch/lib/sub/Deep.h" "$scratch/lib/Thread.cpp" "$scratch/lib/sub/Thread.cpp" "$scratch/lib/Twin.h" "$scratch/lib/sub/Twin.h" "$scratch/bare/Lone.cpp" "$scratch/tests/x/T.cpp" "$scratch/build/x/G.cpp"
 touch "$scratch/build/CMakeCache.txt"
 
 echo "== a tree that leaves a source and a folder out"
@@ -40,19 +41,19 @@ echo "$out"
 expect=("lib/README.md does not name lib/ThemeOffice.cpp" "lib/README.md does not name lib/Look.cpp"
     "lib/README.md does not name lib/Menu.cpp" "lib/README.md does not name lib/Shots.cpp"
     "lib/README.md does not name lib/Far.h" "lib/README.md does not name lib/Wide.cpp"
-    "lib/README.md does not name lib/sub/Thread.cpp"
+    "lib/README.md does not name lib/sub/Thread.cpp" "lib/README.md does not name lib/sub/Twin.h"
     "bare/ holds sources and no README.md names them")
 for e in "${expect[@]}"; do
     grep -qF "$e" <<<"$out" || { echo "FAIL missing: $e"; fails=$((fails + 1)); }
 done
-if [ $status -ne 1 ] || grep -q 'Named\|Deep\|DefaultLook\|lib/Thread\|T.cpp\|G.cpp' <<<"$out"; then
+if [ $status -ne 1 ] || grep -q 'Named\|Deep\|DefaultLook\|lib/Thread\|lib/Twin\|T.cpp\|G.cpp' <<<"$out"; then
     echo "FAIL status $status, or a named, test or build source was reported"
     fails=$((fails + 1))
 fi
 
 echo "== the same tree with everything named"
 printf -- '- `ThemeOffice.cpp`: one look.\n- `Look.cpp`: any look.\n- `Menu`: a menu.\n' >>"$scratch/lib/README.md"
-printf -- '- `Shots.cpp`, `lib/Far` and `Wide.cpp`: the pictures.\n- `sub/Thread.*`: the threads below.\n' >>"$scratch/lib/README.md"
+printf -- '- `Shots.cpp`, `lib/Far` and `Wide.cpp`: the pictures.\n- `sub/Thread.*`: the threads below.\n- `sub/Twin.h`: the other.\n' >>"$scratch/lib/README.md"
 printf '# bare\n\n- `Lone.cpp`: alone.\n' >"$scratch/bare/README.md"
 if ! bash "$check" "$scratch"; then
     echo "FAIL a tree whose READMEs name every source was refused"

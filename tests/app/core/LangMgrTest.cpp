@@ -171,6 +171,31 @@ TEST_F(LangMgrTest, FallsBackToTheBuiltInEnglishTexts)
     EXPECT_EQ(CString(L"&File"), LangMgr::GetText(L"menu_main_file"));
 }
 
+// A language file that reads as a language file but gives no text (no texts element, an empty
+// one, only a comment, only empty elements) is refused and named in the log: the texts of the
+// language in use stay.
+TEST_F(LangMgrTest, AFileWithoutTextsKeepsTheTextsInUse)
+{
+    WriteFile(m_dir + "/Deutsch.xml", LanguageFile("deutsch", "<idok>Gut</idok>"));
+    ASSERT_TRUE(LangMgr::LoadLanguageFile(PathOf("Deutsch.xml")));
+    const std::string language = LanguageFile("Empty", "");
+    const std::string empties[] = {
+        language.substr(0, language.find("<language>")) + "</langfile>\r\n",
+        language,
+        LanguageFile("Empty", "<!-- nothing yet --> \r\n"),
+        LanguageFile("Empty", "<idok></idok><update_net/>"),
+    };
+    for (const std::string& content : empties)
+    {
+        SCOPED_TRACE(content);
+        coretest::AppLogCapture log;
+        WriteFile(m_dir + "/Empty.xml", content);
+        EXPECT_FALSE(LangMgr::LoadLanguageFile(PathOf("Empty.xml")));
+        EXPECT_EQ(1, log.Count(PathOf("Empty.xml") + L" holds no texts"));
+        EXPECT_EQ(CString(L"Gut"), LangMgr::GetText(L"idok"));
+    }
+}
+
 TEST_F(LangMgrTest, ScansSelectsAndLooksUpTexts)
 {
     WriteFile(m_dir + "/en.xml",

@@ -1897,15 +1897,19 @@ TEST_F(TaskListScenario, AJobEndingKeepsTheSelectionThatDeleteTakes)
     m_list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
     EXPECT_EQ(WindowText(nameBox), "c0001.mp4 and " + std::to_string(kRows - 1) + " more");
 
-    // Delete asks, for the jobs still to convert; while it asks, the next job ends.
-    int selectedAtAnswer = -1;
+    // Delete asks, for the jobs still to convert; while it asks, the next job ends (it started
+    // before the question: none starts while it is open).
+    ASSERT_TRUE(PumpUntil(*m_shell, [&] { return TaskOf(m_list, 1)->m_state == kTaskRunning; }));
+    int selectedAtAnswer = -1, thirdAtAnswer = -1;
     EXPECT_EQ(AnswerQuestion([&] { key(VK_DELETE, false); }, IDYES,
                              [&] {
                                  EXPECT_TRUE(letOneEnd(1));
                                  selectedAtAnswer = int(m_list->m_list.GetSelectedCount());
+                                 thirdAtAnswer = TaskOf(m_list, 2)->m_state;
                              }),
               Text(L"ask_delete_converting"));
     EXPECT_EQ(selectedAtAnswer, kRows);
+    EXPECT_EQ(thirdAtAnswer, kTaskQueued);
     EXPECT_EQ(m_list->m_list.GetItemCount(), 0);
     EXPECT_TRUE(g_tasks.empty());
     EXPECT_EQ(WindowText(nameBox), "");
@@ -1942,6 +1946,101 @@ TEST_F(TaskListScenario, TheNextTaskStartsInATurnAfterTheTick)
     EXPECT_TRUE(PumpUntil(*m_shell, [&] { return m_list->m_list.RecordOf(1)->barShown; }));
     EXPECT_EQ(second->m_state, kTaskRunning) << second->m_log;
     Command(ID_ACTION_STOP);
+}
+
+// A question about the tasks stands while the running job converts to its end and the waiting
+// tasks fall due, tick after tick: none of them starts behind it, so that the answer applies to the
+// tasks the user saw. Yes closes or deletes them unconverted; No lets them start and convert.
+TEST_F(TaskListScenario, NoTaskStartsWhileAQuestionIsOpen)
+{
+    const struct
+    {
+        const char* name;
+        bool close; // the close question, else the delete question over the waiting rows
+        int answer;
+    } cases[] = {
+        {"CloseNo", true, IDNO},
+        {"CloseYes", true, IDYES},
+        {"DeleteNo", false, IDNO},
+        {"DeleteYes", false, IDYES},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start("QuestionHolds" + std::string(c.name), 1, 0);
+        Drop(Sources(
+            {{rwtest::kClipMp4, "first.mp4"}, {rwtest::kClipMp4, "second.mp4"}, {rwtest::kClipMp4, "third.mp4"}}));
+        ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
+        std::vector<ConvertTask*> tasks;
+        for (int row = 0; row < 3; ++row)
+            tasks.push_back(TaskOf(m_list, row));
+        rwtest::TurnHold hold(0);
+        Command(ID_ACTION_START);
+        ASSERT_EQ(tasks[0]->m_state, kTaskRunning) << rwtest::Utf8(tasks[0]->m_log);
+        CEncoder* job = EngineFindJob(tasks[0]->m_jobId);
+        ASSERT_NE(job, nullptr);
+        HWND frame = m_shell->Frame()->m_hWnd;
+        // The delete question is about the two waiting rows alone.
+        if (!c.close)
+            for (int row = 0; row < 3; ++row)
+                m_list->m_list.SetItemState(row, row > 0 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        auto ask = [&] {
+            if (c.close)
+                ::SendMessageW(frame, WM_CLOSE, 0, 0);
+            else
+                Command(ID_EDIT_DELETE);
+        };
+        std::vector<int> statesBehind;
+        const std::string question = AnswerQuestion(ask, c.answer, [&] {
+            hold.Release();
+            EXPECT_TRUE(PumpUntil(*m_shell, [&] { return job->WorkerEnded(); }));
+            // The list's own ticks, as its timers would send them once the end is seen.
+            for (int turn = 0; turn < 3; ++turn)
+            {
+                m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+                m_list->SendMessage(WM_TIMER, CListWnd::kStartTimer, 0);
+            }
+            m_shell->Pump();
+            statesBehind = {tasks[0]->m_state, tasks[1]->m_state, tasks[2]->m_state, tasks[1]->m_jobId,
+                            tasks[2]->m_jobId};
+        });
+        EXPECT_EQ(question, Text(c.close ? L"ask_close_converting" : L"ask_delete_converting"));
+        EXPECT_EQ(statesBehind, std::vector<int>({kTaskDone, kTaskQueued, kTaskQueued, -1, -1}));
+        std::vector<std::string> expected = {"first.avi"};
+        if (c.close && c.answer == IDYES)
+        {
+            m_list = nullptr;
+            EXPECT_FALSE(::IsWindow(frame));
+            EXPECT_EQ(m_shell->Stop(), 0);
+        }
+        else
+        {
+            ASSERT_TRUE(WaitForTheEnd());
+            m_shell->Pump();
+            if (c.answer == IDYES)
+            {
+                EXPECT_EQ(m_list->m_list.GetItemCount(), 1);
+                EXPECT_EQ(g_tasks.size(), 1u);
+            }
+            else
+            {
+                for (size_t i = 1; i < tasks.size(); ++i)
+                    EXPECT_EQ(tasks[i]->m_state, kTaskDone) << i << rwtest::Utf8(tasks[i]->m_log);
+                expected = {"first.avi", "second.avi", "third.avi"};
+            }
+        }
+        std::vector<std::string> files = FilesIn(m_outputs);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, expected);
+        for (const std::string& name : files)
+        {
+            const rwtest::ReadBack back = rwtest::ReadMediaFile(m_outputs + "/" + name);
+            EXPECT_TRUE(back.opened) << name;
+            EXPECT_NEAR(back.seconds, rwtest::kClipSeconds, 0.5) << name;
+        }
+        m_shell->Stop();
+        m_shell.reset();
+    }
 }
 
 // What a user may do between the tick that takes a job's end and the turn that starts the next

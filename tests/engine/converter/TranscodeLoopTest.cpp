@@ -559,9 +559,10 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 11, "sound_stops.mkv", false, false, false, 0,
          true},
     };
+    rwtest::CaseSlice slice;
     for (const Case& c : cases)
     {
-        if (!rwtest::InCaseSlice(&c - cases))
+        if (!slice.Takes(size_t(&c - cases)))
             continue;
         const std::string name = std::string(c.extension) + " " + c.codecs + " " + c.limit;
         SCOPED_TRACE(name);
