@@ -373,6 +373,8 @@ class TaskListScenario : public ::testing::Test
         EXPECT_EQ(task->m_state, kTaskPaused);
         return task->m_state == kTaskPaused ? task : nullptr;
     }
+    void AddThreeWithSubtitles(const std::string& name);
+    void CloseStoppingTheJobs(const std::vector<int>& jobs);
     // Waits until no task is running or queued and the progress timer has stopped.
     bool WaitForTheEnd(const std::function<void()>& each = nullptr)
     {
@@ -1066,32 +1068,87 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
     }
 }
 
-// Closing the window, answered Yes, while three conversions run side by side through the default
-// profile (a minute of 5.1 sound under a Chinese-Japanese name and under a Greek one, and a phone's
-// portrait clip stored turned, with subtitles beside it burnt into its turned picture), again and
-// again: every time the program ends, saves its settings, leaves no partial output, and no job
-// converts on.
+namespace
+{
+// Subtitles for every second of the turned clip, each line long enough to break on its narrow picture.
+std::string PortraitSubtitles()
+{
+    std::string subtitles;
+    for (int second = 0; second < 30; ++second)
+        subtitles += std::to_string(second + 1) + "\n00:00:" + (second < 10 ? "0" : "") + std::to_string(second) +
+                     ",000 --> 00:00:" + (second < 9 ? "0" : "") + std::to_string(second + 1) + ",000\nLine " +
+                     std::to_string(second) + " \xE5\xAD\x97\xE5\xB9\x95 of the turned picture\n\n";
+    return subtitles;
+}
+} // namespace
+
+// Three tasks under the default profile: a minute of 720p film with 5.1 AC-3 sound under a
+// Chinese-Japanese name, a minute of 5.1 AAC sound under a Greek one, and a phone's portrait clip stored turned, with
+// subtitles beside it burnt into its turned picture.
+void TaskListScenario::AddThreeWithSubtitles(const std::string& name)
+{
+    Start(name, 3, 0);
+    const std::vector<CString> paths =
+        Sources({{rwtest::kLong62sHdMkv, "\xE7\x94\xB5\xE5\xBD\xB1\xE3\x81\xAE\xE9\x9F\xB3 "
+                                         "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.mkv"},
+                 {rwtest::kLong62sMp4, "\xCE\xA4\xCE\xB1\xCE\xB9\xCE\xBD\xCE\xAF\xCE\xB1.mp4"},
+                 {rwtest::kPortrait30s, "portrait clip.mp4"}});
+    shelltest::WriteFile(m_sources + "/portrait clip.srt", PortraitSubtitles());
+    Drop(paths);
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
+    EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), "DivX Movie");
+}
+
+// Closes the window and answers Yes to stopping the conversions: the program ends, saves its
+// settings, leaves no partial output, and none of the jobs converts on.
+void TaskListScenario::CloseStoppingTheJobs(const std::vector<int>& jobs)
+{
+    // Each output with the length of its source: a job that ended done before the close keeps
+    // its file, which must then be whole; every other output must be gone.
+    std::vector<std::pair<std::string, double>> outputs;
+    for (int row = 0; row < m_list->m_list.GetItemCount(); ++row)
+    {
+        const ConvertTask* task = TaskOf(m_list, row);
+        char* unixPath = wine_get_unix_file_name(task->m_outputPath);
+        outputs.emplace_back(unixPath ? unixPath : "", task->m_mediaInfo.duration / 1e6);
+        ::HeapFree(::GetProcessHeap(), 0, unixPath);
+    }
+    m_shell->App()->m_settings.skincolor = 5;
+    ::DeleteFileW(WinPathOf(m_shell->Path("Reelwright.xml")));
+    HWND frame = m_shell->Frame()->m_hWnd;
+    m_list = nullptr;
+    EXPECT_EQ(AnswerQuestion([&] { ::SendMessageW(frame, WM_CLOSE, 0, 0); }, IDYES),
+              rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
+    EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_EQ(m_shell->Stop(), 0);
+    for (int job : jobs)
+        EXPECT_EQ(EngineFindJob(job), nullptr) << job;
+    EXPECT_EQ(RunningConversions::Count(), 0);
+    for (const auto& output : outputs)
+    {
+        if (!shelltest::Exists(output.first))
+            continue;
+        const rwtest::ReadBack kept = rwtest::ReadMediaFile(output.first);
+        const rwtest::StreamReadBack* video = kept.Find(AVMEDIA_TYPE_VIDEO);
+        ASSERT_NE(video, nullptr) << "a partial output was left: " << output.first;
+        EXPECT_NEAR(video->end, output.second, 0.5) << "a partial output was left: " << output.first;
+    }
+    EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "skincolor"), "5");
+    const std::string log = m_shell->Log();
+    EXPECT_NE(log.find("CVideoManager remove all!\n"), std::string::npos);
+    EXPECT_NE(log.find("save_config!\n"), std::string::npos);
+    EXPECT_NE(log.find("WVPSkinManager()->RemoveAll()!\n"), std::string::npos);
+    m_shell.reset();
+}
+
+// Closing the window, answered Yes, while three conversions run side by side, again and again.
 TEST_F(TaskListScenario, ClosingWithThreeConversionsEndsEveryTime)
 {
     const int kCloses = 4;
     for (int round = 0; round < kCloses; ++round)
     {
         SCOPED_TRACE(round);
-        Start("CloseThree" + std::to_string(round), 3, 0);
-        const std::vector<CString> paths =
-            Sources({{rwtest::kLong62sMkv, "\xE7\x94\xB5\xE5\xBD\xB1\xE3\x81\xAE\xE9\x9F\xB3 "
-                                           "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.mkv"},
-                     {rwtest::kLong62sMp4, "\xCE\xA4\xCE\xB1\xCE\xB9\xCE\xBD\xCE\xAF\xCE\xB1.mp4"},
-                     {rwtest::kPortrait30s, "portrait clip.mp4"}});
-        std::string subtitles;
-        for (int second = 0; second < 30; ++second)
-            subtitles += std::to_string(second + 1) + "\n00:00:" + (second < 10 ? "0" : "") + std::to_string(second) +
-                         ",000 --> 00:00:" + (second < 9 ? "0" : "") + std::to_string(second + 1) + ",000\nLine " +
-                         std::to_string(second) + " \xE5\xAD\x97\xE5\xB9\x95 of the turned picture\n\n";
-        shelltest::WriteFile(m_sources + "/portrait clip.srt", subtitles);
-        Drop(paths);
-        ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
-        EXPECT_EQ(Cell(m_list, 0, CListWnd::kColumnProfile), "DivX Movie");
+        AddThreeWithSubtitles("CloseThree" + std::to_string(round));
         std::vector<int> jobs;
         // Each job takes its first turns and then waits, however fast the machine converts: none
         // can finish before the window closes, and the close stops them there.
@@ -1128,24 +1185,73 @@ TEST_F(TaskListScenario, ClosingWithThreeConversionsEndsEveryTime)
             for (int row = 0; row < 3; ++row)
                 jobs.push_back(TaskOf(m_list, row)->m_jobId);
         }
-        m_shell->App()->m_settings.skincolor = 5;
-        ::DeleteFileW(WinPathOf(m_shell->Path("Reelwright.xml")));
-        HWND frame = m_shell->Frame()->m_hWnd;
-        m_list = nullptr;
-        EXPECT_EQ(AnswerQuestion([&] { ::SendMessageW(frame, WM_CLOSE, 0, 0); }, IDYES),
-                  rwtest::Utf8(LangMgr::GetText(L"ask_close_converting")));
-        EXPECT_FALSE(::IsWindow(frame));
-        EXPECT_EQ(m_shell->Stop(), 0);
-        for (int job : jobs)
-            EXPECT_EQ(EngineFindJob(job), nullptr) << job;
-        EXPECT_EQ(RunningConversions::Count(), 0);
-        EXPECT_TRUE(FilesIn(m_outputs).empty()) << FilesIn(m_outputs).size();
-        EXPECT_EQ(shelltest::ElementText(m_shell->Settings(), "skincolor"), "5");
-        const std::string log = m_shell->Log();
-        EXPECT_NE(log.find("CVideoManager remove all!\n"), std::string::npos);
-        EXPECT_NE(log.find("WVPSkinManager()->RemoveAll()!\n"), std::string::npos);
-        m_shell.reset();
+        CloseStoppingTheJobs(jobs);
     }
+}
+
+// The same close at every moment of the jobs' first seconds, from the Start on: while the subtitle
+// job finds its subtitles and font, opens its source and output, starts its stages and takes its
+// first pictures. Nothing holds the jobs: the close lands wherever they are.
+TEST_F(TaskListScenario, ClosingAtAnyMomentOfTheStartEndsEveryTime)
+{
+    const DWORD kMoments[] = {0, 20, 60, 120, 250, 400, 700, 1000, 1500, 2200, 3000};
+    for (DWORD moment : kMoments)
+    {
+        SCOPED_TRACE(moment);
+        AddThreeWithSubtitles("CloseAt" + std::to_string(moment));
+        Command(ID_ACTION_START);
+        ASSERT_EQ(CVideoManager::CountRunning(), 3);
+        std::vector<int> jobs;
+        for (int row = 0; row < 3; ++row)
+            jobs.push_back(TaskOf(m_list, row)->m_jobId);
+        const DWORD start = ::GetTickCount();
+        PumpUntil(*m_shell, [&] { return ::GetTickCount() - start >= moment; });
+        CloseStoppingTheJobs(jobs);
+    }
+}
+
+// The portrait clip with its subtitles burnt in: Start, Pause at a moment of its first seconds (its
+// start, its first pictures, mid-run), Stop, and Start again. Each time the new run converts the
+// clip whole, and what the stopped run wrote is gone before it.
+TEST_F(TaskListScenario, PausingStoppingAndStartingASubtitleJobAgainConvertsItWhole)
+{
+    const DWORD kMoments[] = {0, 30, 100, 250, 500, 900, 1500, 2500};
+    Start("PauseStopStart", 1, 0);
+    const std::vector<CString> paths = Sources({{rwtest::kPortrait30s, "portrait clip.mp4"}});
+    shelltest::WriteFile(m_sources + "/portrait clip.srt", PortraitSubtitles());
+    Drop(paths);
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 1);
+    ConvertTask* task = TaskOf(m_list, 0);
+    m_list->SelectRow(0);
+    for (DWORD moment : kMoments)
+    {
+        SCOPED_TRACE(moment);
+        Command(ID_ACTION_START);
+        ASSERT_EQ(task->m_state, kTaskRunning);
+        const DWORD start = ::GetTickCount();
+        PumpUntil(*m_shell, [&] { return ::GetTickCount() - start >= moment; });
+        Command(ID_ACTION_PAUSE);
+        Command(ID_ACTION_STOP);
+        // A run that ended by itself before the pause keeps its end (the later moments lie past
+        // it); any other ends stopped, its file gone.
+        if (task->m_state == kTaskDone)
+            break;
+        EXPECT_EQ(task->m_state, kTaskStopped);
+        EXPECT_FALSE(shelltest::Exists(OutputOf(*task)));
+    }
+    if (task->m_state != kTaskDone)
+    {
+        Command(ID_ACTION_START);
+        ASSERT_TRUE(WaitForTheEnd());
+    }
+    ASSERT_EQ(task->m_state, kTaskDone) << rwtest::Utf8(task->m_log);
+    const rwtest::ReadBack whole = rwtest::ReadMediaFile(OutputOf(*task));
+    const rwtest::StreamReadBack* video = whole.Find(AVMEDIA_TYPE_VIDEO);
+    ASSERT_NE(video, nullptr);
+    EXPECT_NEAR(video->end, 30.0, 0.2);
+    const rwtest::StreamReadBack* sound = whole.Find(AVMEDIA_TYPE_AUDIO);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NEAR(sound->end, 30.0, 0.2);
 }
 
 // A click on a column title sorts the rows by value (sizes and lengths too), reorders the tasks,
