@@ -93,6 +93,23 @@ bool TagMapsToCodec(const AVOutputFormat* format, const AVCodecParameters* input
     return !av_codec_get_tag2(format->codec_tag, input->codec_id, &tag);
 }
 
+// AVI counts a picture stream's time in frames of the stream's time base: a copied stream keeps the
+// frame rate of its source as that base, where its own (MPEG TS's 90 kHz) would be taken as hundreds
+// of frames a second, most of them empty. A source without a rate cannot be copied so.
+void TimeCopiedPicturesInFrames(TranscodeRun* run, OutputStreamRecord* ost, const InputStreamRecord* ist)
+{
+    const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
+    if (ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || strcmp(file->oformat->name, "avi") != 0)
+        return;
+    AVRational rate = ist->stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = ist->stream->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        TranscodeFail(run, "The pictures cannot be copied into AVI: the source gives them no frame rate, which AVI "
+                           "needs; convert them instead\n");
+    ost->stream->time_base = av_inv_q(rate);
+}
+
 void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist)
 {
     AVCodecParameters* out = ost->stream->codecpar;
@@ -107,6 +124,7 @@ void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamReco
     ost->stream->time_base = ist->stream->time_base;
     ost->stream->avg_frame_rate = ist->stream->avg_frame_rate;
     ost->stream->r_frame_rate = ist->stream->r_frame_rate;
+    TimeCopiedPicturesInFrames(run, ost, ist);
     ost->stream->sample_aspect_ratio = ist->stream->sample_aspect_ratio;
     float aspect = ost->setup->displayAspectRatio;
     if (in->codec_type == AVMEDIA_TYPE_VIDEO && aspect > 0 && in->width > 0 && in->height > 0)

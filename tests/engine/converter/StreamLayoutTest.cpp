@@ -804,7 +804,8 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 // pictures goes into the part of its own time alone; two captures joined whose clock goes back (a
 // little at a join, 2 s at the splice) keep the pictures after the splice at their place; a part
 // that lies wholly inside a pause of the sound, or after it stopped, holds its pictures without
-// sound and the log says so, and the sound resumes in step with its pictures.
+// sound and the log says so, and the sound resumes in step with its pictures. Every output keeps the
+// source's frame rate, AVI too, which counts time in frames of its stream's rate.
 TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
 {
     rwtest::LogRecorder recorder;
@@ -821,6 +822,8 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
         {"sound_pause15.mkv", "copy_pause.mp4", "-vcodec copy -acodec copy -t 5"},
         {"sound_stops.ts", "copy_stops.ts", "-vcodec copy -acodec copy -t 2"},
         {"sound_stops.mkv", "copy_stops.mkv", "-vcodec copy -acodec copy -t 2"},
+        {"channel_switch.ts", "copy_switch.avi", "-vcodec copy -acodec copy"},
+        {"sound_ahead20.ts", "copy_ahead_size.avi", "-vcodec copy -acodec copy -fs 380000"},
     };
     const struct
     {
@@ -832,6 +835,7 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
         {2, 3, 0, true, 0},     {2, 10, 0, true, 0},    {0, 0, 0, true, 0},  {0, 0, 0, true, 0},
         {0, 0, 0, true, 0},     {3, 3, 0, true, 0},     {2, 3, 0, true, 0},  {4, 4, 2, false, 17.5},
         {4, 4, 2, false, 17.5}, {4, 4, 2, false, 17.5}, {3, 3, 2, false, 0}, {3, 3, 2, false, 0},
+        {0, 0, 0, true, 0},     {2, 10, 0, true, 0},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const std::string told = "this part holds no sound, where the source's sound pauses or has stopped";
@@ -855,6 +859,8 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
             ASSERT_TRUE(back.opened);
             EXPECT_GT(back.pictures, 0);
             EXPECT_EQ(back.dtsNotRising, 0);
+            // MP4 gives the mean rate of its pictures' times, which a splice moves a little.
+            EXPECT_NEAR(back.rate, source.rate, 0.2);
             pictures += back.pictures;
             soundFrames += back.soundFrames;
             soundless += back.soundFrames == 0;
