@@ -48,6 +48,9 @@ const int kSdpCapacity = 2048;
 // gathers sound frames into larger packets writes the last before a pause where the sound
 // resumes).
 const int64_t kMostCopyLag = 60000000;
+// The most a size split lets the Matroska muxer hold of a cluster before it writes it, well within
+// the bytes the limit keeps for the container.
+const int64_t kMostHeldClusterBytes = 64 * 1024;
 // A time limit that falls on an output frame's time (within this much of a frame) ends there.
 const double kFrameTimeEpsilon = 1e-6;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
@@ -133,6 +136,20 @@ void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamReco
     if (in->codec_type == AVMEDIA_TYPE_AUDIO &&
         ((in->codec_id == AV_CODEC_ID_MP3 && in->block_align == 1) || in->codec_id == AV_CODEC_ID_AC3))
         out->block_align = 0;
+}
+
+// The Matroska muxer holds a cluster in memory until it closes it (at a key picture once it has some
+// bytes, or at 5 MB or 5 s): the file grows a cluster at a time, and a size limit would be seen up to
+// a whole cluster late, a part of a high-rate source or one of rare key pictures ending far past it.
+// A size split holds its clusters small.
+void HoldClustersSmall(const TranscodeContext* context, AVFormatContext* file)
+{
+    const char* const kOption = "cluster_size_limit";
+    int64_t held = 0;
+    if (!context->fileSizeLimit || !file->priv_data || av_opt_get_int(file->priv_data, kOption, 0, &held) < 0)
+        return;
+    if (held <= 0 || held > kMostHeldClusterBytes)
+        av_opt_set_int(file->priv_data, kOption, kMostHeldClusterBytes, 0);
 }
 
 // libx264 keeps its statistics itself, by default in one file of the working folder for every
@@ -682,6 +699,8 @@ int SetupRun(TranscodeRun* run)
             result = SetupBitstreamFilters(ost);
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         OffsetPrimedSound(run, f);
+    for (int f = 0; !result && f < context->outputFileCount; ++f)
+        HoldClustersSmall(context, context->outputFiles[f]);
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
         {
