@@ -968,13 +968,64 @@ static void WriteSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t cou
     }
 }
 
-// Writes silence into a pause of encoded sound and counts it in the job's pause total.
-static void WritePauseSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t silence)
+int64_t SegmentOutputSize(TranscodeRun* run)
 {
-    WriteSilence(run, ost, silence);
+    const TranscodeContext* context = run->context;
+    AVFormatContext* first = context->outputFiles[0];
+    if (run->pipeline)
+        return run->pipeline->OutputSizeNear(context->fileSizeLimit);
+    return first->pb ? avio_tell(first->pb) : 0;
+}
+
+// Whether the output is sound alone split by size: silence put in for a pause is not paced by
+// pictures read, as it is beside them (FillSoundPauseAsRead).
+static bool SoundAloneSplitBySize(const TranscodeRun* run)
+{
+    if (!run->context->fileSizeLimit || run->endTime != INT64_MAX || !run->context->outputFiles[0]->pb)
+        return false;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            return false;
+    return true;
+}
+
+// Writes `count` samples of silence into sound alone split by size, a tenth of a second at a time,
+// until the part reaches its size: there the part ends inside the silence (run->soundPartFull), and
+// the sound after it is left to the next part, which reads it again after its seek. Written whole,
+// a long pause would carry the part far past its size. The samples written.
+static int64_t SilenceWithinTheSize(TranscodeRun* run, OutputStreamRecord* ost, int64_t count)
+{
+    const AVCodecContext* enc = ost->encoder;
+    int64_t step = std::max(1, enc->sample_rate / 10);
+    if (enc->frame_size > 0)
+        step = (step + enc->frame_size - 1) / enc->frame_size * enc->frame_size;
+    int64_t written = 0;
+    while (written < count)
+    {
+        if (SegmentOutputSize(run) > run->context->fileSizeLimit)
+        {
+            run->soundPartFull = true;
+            break;
+        }
+        const int64_t part = std::min(step, count - written);
+        WriteSilence(run, ost, part);
+        written += part;
+    }
+    return written;
+}
+
+// Writes silence into a pause of encoded sound and counts it in the job's pause total; in sound
+// alone split by size, only as much as the part holds. The samples written.
+static int64_t WritePauseSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t silence)
+{
+    if (SoundAloneSplitBySize(run))
+        silence = SilenceWithinTheSize(run, ost, silence);
+    else
+        WriteSilence(run, ost, silence);
     if (run->job)
         run->job->m_pauseSilence +=
             llrint(static_cast<double>(silence) / ost->encoder->sample_rate * kPacketMicroseconds);
+    return silence;
 }
 
 // Closes a pause of encoded sound whose sound goes on at `reached` + `silence` (samples): fills
@@ -991,7 +1042,7 @@ static bool CloseSoundPause(TranscodeRun* run, OutputStreamRecord* ost, int64_t 
         silence = 0;
         return from != reached;
     }
-    WritePauseSilence(run, ost, silence);
+    silence = WritePauseSilence(run, ost, silence);
     return true;
 }
 
@@ -1069,7 +1120,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
     AVCodecContext* enc = ost->encoder;
     PrepareResampler(run, ost, samples);
     double inputSeconds = (pts - context->startTime) / kPacketMicroseconds;
-    if (SilenceUpToTheLimit(run, ost, inputSeconds, afterPause || !ost->timeStarted))
+    if (run->soundPartFull || SilenceUpToTheLimit(run, ost, inputSeconds, afterPause || !ost->timeStarted))
         return;
     if (!ost->timeStarted)
     {
@@ -1085,9 +1136,13 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
         ost->syncOpts = 0;
         if (inputSeconds <= mostSilence)
         {
-            // The silence goes in ahead of the resampler, in the source's samples.
+            // The silence goes in ahead of the resampler, in the source's samples; in sound alone
+            // split by size, at the encoder's rate, as much as the part holds.
             const int64_t silence = llrint(inputSeconds * samples->sample_rate);
-            if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
+            double silenceSeconds = inputSeconds;
+            if (silence > 0 && SoundAloneSplitBySize(run))
+                silenceSeconds = static_cast<double>(SilenceWithinTheSize(run, ost, leading)) / enc->sample_rate;
+            else if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
                 TranscodeFail(run, "Audio encoding failed\n");
             int64_t undecided = -1;
             const int64_t leadingMicroseconds = silence > 0 ? llrint(inputSeconds * kPacketMicroseconds) : 0;
@@ -1098,14 +1153,16 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
                 // A later part that starts after the sound started and before it resumes (later than
                 // the frame that the cut divided): the pause carried into its start is silence put in
                 // as much as the pause's rest in the part before.
-                run->job->m_pauseSilence += leadingMicroseconds;
+                run->job->m_pauseSilence += llrint(silenceSeconds * kPacketMicroseconds);
                 ConverterMessage("Silence put in from 0.00 s to %.2f s of this part, where the source's sound pauses\n",
-                                 inputSeconds);
+                                 silenceSeconds);
             }
         }
         else
             ost->syncOpts = leading;
         ost->timeStarted = 1;
+        if (run->soundPartFull)
+            return;
     }
     else if (ost->pauseFilledFrom >= 0 &&
              (SoundFrameEnd(samples, pts) - context->startTime) / kPacketMicroseconds * enc->sample_rate <=
@@ -1118,7 +1175,11 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
         return;
     }
     else if (afterPause || ost->pauseFilledFrom >= 0)
+    {
         FillSoundPause(run, ost, ist, inputSeconds);
+        if (run->soundPartFull)
+            return;
+    }
     if (context->audioSyncMethod)
     {
         double delta = inputSeconds * enc->sample_rate - ost->syncOpts - av_audio_fifo_size(ost->fifo) -

@@ -258,6 +258,8 @@ const LaidOutSpec kLaidOut[] = {
     {{"sound_pause15.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPauses(2.5, 17.5)},
     {{"sound_pause15.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 20.0}, SoundPauses(2.5, 17.5)},
     {{"sound_pause_end.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundPauses(2.0, 5.8)},
+    // A radio channel's capture, sound alone, whose sound stops from 5 to 15 s of 30.
+    {{"radio_pause10.ts", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 30.0}, SoundPauses(5.0, 15.0)},
     // Transport streams whose clock goes back: 2 s after 3 s in a capture that stores its sound a
     // second ahead (the sound crosses the step a second of the file before the pictures do); one
     // damaged picture time 3 s back at 2 s, the clock going on as before; and 1.5 s back after half

@@ -759,6 +759,60 @@ TEST(StreamLayout, SizeSplitPartsCarryNoMoreSoundThanTheirPictures)
     }
 }
 
+// A size split's parts end at their size in every container: Matroska, which holds a cluster in
+// memory until it closes it, from a high-rate capture of rare key pictures, and sound alone across
+// a pause of 10 s (a radio channel's capture), whose silence would go in whole when the sound
+// resumes, with no picture read meanwhile to end the part. The parts add up to the source, and the
+// sound after the pause keeps its time (15 s).
+TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
+{
+    const LayoutJob table[] = {
+        {"sound_ahead20.ts", "size_clusters.mkv",
+         "-vcodec mpeg2video -qscale 1 -g 250 -s 1280x720 -acodec mp2 -ab 128 -fs 380000"},
+        {"sound_ahead20.ts", "size_clusters.mp4",
+         "-vcodec mpeg2video -qscale 1 -g 250 -s 1280x720 -acodec aac -ab 128 -fs 600000"},
+        {"radio_pause10.ts", "radio_size.mp3", "-acodec libmp3lame -ab 320 -fs 400000"},
+        {"radio_pause10.ts", "radio_size.wav", "-acodec pcm_s16le -fs 1000000"},
+        {"sound_pause15.ts", "pause_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 400000"},
+    };
+    const struct
+    {
+        int64_t limit;  // bytes
+        double seconds; // the source's
+        double resume;  // seconds: where the sound resumes after its pause (0: no pause)
+    } expected[] = {{380000, 20, 0}, {600000, 20, 0}, {400000, 30, 15}, {1000000, 30, 15}, {400000, 20, 17.5}};
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        double sound = 0, resumed = -1;
+        bool silentPart = false;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_LE(back.bytes, expected[i].limit);
+            if (back.pictureStreams > 0)
+                EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            // The sound resumes inside a part, or at the first sound heard after a silent part.
+            if (resumed < 0 && back.soundResumed >= 0)
+                resumed = sound + back.soundResumed - back.soundStart;
+            else if (resumed < 0 && silentPart && back.soundHeard >= 0)
+                resumed = sound + back.soundHeard - back.soundStart;
+            silentPart = silentPart || back.soundHeard < 0;
+            sound += back.soundNext - back.soundStart;
+        }
+        EXPECT_NEAR(sound, expected[i].seconds, 0.05 * parts.size() + 0.05);
+        if (expected[i].resume > 0)
+            EXPECT_NEAR(resumed, expected[i].resume, 0.15);
+    }
+}
+
 // A split whose sound stops while the pictures go on past the limit is cut on the pictures' time
 // (copied pictures too): every part lasts its limit, the parts after the sound stopped are silence
 // to their end, and the log says where silence was put in.
