@@ -1293,3 +1293,32 @@ TEST(StreamLayout, ASecondSoundTrackIsNamedAsLeftOut)
         EXPECT_EQ(twoTracks, layouts[i].soundHeard < 0); // the first track's silence
     }
 }
+
+// Subtitles the target's own subtitle format cannot be made from (DVB subtitles, pictures of text,
+// into Matroska's text ones) are left out with raw options, as with the profiles and in the other
+// containers, and the log says so; text subtitles still go into Matroska as text.
+TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"dvb_subtitles.ts", "dvb.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+        {"dvb_subtitles.ts", "dvb.mp4", "-vcodec mpeg4 -b 600 -acodec aac"},
+        {"dvb_subtitles.ts", "dvb.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
+        {"subtitle_first.mkv", "text_subtitles.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+    };
+    const int subtitleStreams[] = {0, 0, 0, 1};
+    const std::string told = "The subtitles are left out: this target's subtitles (ass) cannot be made from the "
+                             "source's (dvb_subtitle)\n";
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
+        ASSERT_TRUE(back.hasSound);
+        EXPECT_EQ(back.pictures, source.pictures);
+        EXPECT_EQ(back.otherStreams, subtitleStreams[i]);
+        EXPECT_EQ(i == 0, logs[i].find(told) != std::string::npos) << logs[i];
+    }
+}
