@@ -7,6 +7,7 @@
 #include "engine/JobSettings.h"
 #include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/LateSound.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/media/ShownPicture.h"
@@ -1694,6 +1695,7 @@ void OpenInputFile(const char* fileName)
         ConverterMessage("%s: could not find codec parameters\n", fileName);
         Fail();
     }
+    FillLateSoundParameters(input, unixName.c_str());
     // The job's source is held to what the probe took for media; a further input may be a
     // subtitle or data file.
     if (fileIndex == 0 && !media::IsMediaSource(input))

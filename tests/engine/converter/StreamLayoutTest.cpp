@@ -1294,6 +1294,32 @@ TEST(StreamLayout, ASecondSoundTrackIsNamedAsLeftOut)
     }
 }
 
+// A capture started during a silent ident, whose programme adds its sound stream at 3 s, converts
+// with raw options as with a profile's: the sound's rate and channels come from its first sound,
+// every picture is kept, and the sound is heard from 3 s on, to the last picture.
+TEST(StreamLayout, SoundAddedMidCaptureIsConverted)
+{
+    const LayoutJob table[] = {
+        {"sound_added.ts", "added.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
+        {"sound_added.ts", "added.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+        {"sound_added.ts", "added.mp4", "-vcodec mpeg4 -b 600 -acodec aac"},
+        {"sound_added.ts", "added_profile.avi", kLayoutDivx},
+    };
+    const double kAdded = 3.0; // seconds
+    const LaidOut source = ReadLayout(rwtest::Media("sound_added.ts"));
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.hasSound);
+        // The join leaves the picture before it damaged, which a decoder may drop.
+        EXPECT_NEAR(back.pictures, source.pictures, 1);
+        EXPECT_NEAR(back.soundHeard - back.firstShown, kAdded, 0.1);
+        EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
+    }
+}
+
 // Subtitles the target's own subtitle format cannot be made from (DVB subtitles, pictures of text,
 // into Matroska's text ones) are left out with raw options, as with the profiles and in the other
 // containers, and the log says so; text subtitles still go into Matroska as text.
