@@ -1348,3 +1348,31 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
         EXPECT_EQ(i == 0, logs[i].find(told) != std::string::npos) << logs[i];
     }
 }
+
+// A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
+// programme after an advert) is decoded with the new codec from there on in every target: the
+// sound lasts to the end with no gap, and the log says where the codec changed.
+TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"codec_change.ts", "changed.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
+        {"codec_change.ts", "changed.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+        {"codec_change.ts", "changed.mp4", kLayoutMp4},
+        {"codec_change.ts", "changed.ts", "-vcodec mpeg2video -b 800 -acodec mp2"},
+        {"codec_change.ts", "changed.mp3", "-vn 1 -acodec libmp3lame"},
+    };
+    const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.hasSound);
+        EXPECT_NE(logs[i].find(told), std::string::npos) << logs[i];
+        EXPECT_NEAR(back.soundHeard - back.soundStart, 0, 0.1);
+        EXPECT_NEAR(back.soundLast - back.soundStart, 6.0, 0.15);
+        EXPECT_LT(back.soundResumed, 0); // no gap
+    }
+}
