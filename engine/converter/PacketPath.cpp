@@ -3,6 +3,7 @@
 #endif
 #include "engine/converter/PacketPath.h"
 
+#include "common/SegmentParts.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/DiskRoom.h"
@@ -999,10 +1000,16 @@ static int64_t SilenceWithinTheSize(TranscodeRun* run, OutputStreamRecord* ost, 
     int64_t step = std::max(1, enc->sample_rate / 10);
     if (enc->frame_size > 0)
         step = (step + enc->frame_size - 1) / enc->frame_size * enc->frame_size;
+    // A part whose end would fall less than the shortest part before the source's end keeps the
+    // rest, as the limits leave it.
+    const int64_t duration = run->context->inputFiles[0]->duration;
+    const double sourceEnd = duration > 0 ? duration / kPacketMicroseconds : 1e300;
+    const double partStart = run->job ? run->job->m_segmentStartOffset : 0;
     int64_t written = 0;
     while (written < count)
     {
-        if (SegmentOutputSize(run) > run->context->fileSizeLimit)
+        const double reached = partStart + OutputStreamSeconds(ost);
+        if (sourceEnd - reached >= kShortestSegmentSeconds && SegmentOutputSize(run) > run->context->fileSizeLimit)
         {
             run->soundPartFull = true;
             break;
