@@ -45,6 +45,10 @@ bool FirstSoundFrame(AVFormatContext* scan, int index, AVFrame* frame, AVCodecID
 
 void FillLateSoundParameters(AVFormatContext* input, const char* unixName)
 {
+    // Only MPEG transport and program streams, whose streams appear as they are read (a programme's
+    // table, a stream's first packet), have streams the probe found before their first sound.
+    if (!input->iformat || !(input->iformat->flags & AVFMT_TS_DISCONT))
+        return;
     for (unsigned s = 0; s < input->nb_streams; ++s)
     {
         AVStream* st = input->streams[s];
