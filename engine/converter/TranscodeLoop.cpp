@@ -96,21 +96,28 @@ bool TagMapsToCodec(const AVOutputFormat* format, const AVCodecParameters* input
     return !av_codec_get_tag2(format->codec_tag, input->codec_id, &tag);
 }
 
-// AVI counts a picture stream's time in frames of the stream's time base: a copied stream keeps the
-// frame rate of its source as that base, where its own (MPEG TS's 90 kHz) would be taken as hundreds
-// of frames a second, most of them empty. A source without a rate cannot be copied so.
+// AVI counts a picture stream's time in frames of the stream's time base: a copied stream of a
+// steady rate keeps that rate as its base, where its own (MPEG TS's 90 kHz) would be taken as
+// hundreds of frames a second, most of them empty. A variable rate keeps its fine base, whose empty
+// frames hold each picture at its time. A source without a rate cannot be copied so.
 void TimeCopiedPicturesInFrames(TranscodeRun* run, OutputStreamRecord* ost, const InputStreamRecord* ist)
 {
+    const double kSteadyRateRatio = 1.01;
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     if (ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || strcmp(file->oformat->name, "avi") != 0)
         return;
-    AVRational rate = ist->stream->avg_frame_rate;
-    if (rate.num <= 0 || rate.den <= 0)
-        rate = ist->stream->r_frame_rate;
-    if (rate.num <= 0 || rate.den <= 0)
+    const AVRational average = ist->stream->avg_frame_rate, container = ist->stream->r_frame_rate;
+    const bool hasAverage = average.num > 0 && average.den > 0, hasContainer = container.num > 0 && container.den > 0;
+    if (!hasAverage && !hasContainer)
         TranscodeFail(run, "The pictures cannot be copied into AVI: the source gives them no frame rate, which AVI "
                            "needs; convert them instead\n");
-    ost->stream->time_base = av_inv_q(rate);
+    if (hasAverage && hasContainer)
+    {
+        const double ratio = av_q2d(container) / av_q2d(average);
+        if (ratio > kSteadyRateRatio || ratio < 1 / kSteadyRateRatio)
+            return;
+    }
+    ost->stream->time_base = av_inv_q(hasAverage ? average : container);
 }
 
 void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist)
