@@ -1310,16 +1310,13 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
 {
     const TranscodeContext* context = run->context;
     AVFormatContext* firstOutput = context->outputFiles[0];
-    auto outputSize = [&] {
-        return run->pipeline ? run->pipeline->OutputSizeNear(context->fileSizeLimit) : avio_tell(firstOutput->pb);
-    };
     if (cut->Pending())
         return false;
     const double limitSeconds = context->recordingTime / 1000000.0;
     const bool timeUp =
         timeLimitApplies && (cut->BeginsAtTheFirst() ? choice.maxOutput : choice.minOutput) >= limitSeconds;
-    if (!(timeUp ||
-          (limitsApply && context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)))
+    if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
+                     SegmentOutputSize(run) > context->fileSizeLimit)))
         return false;
     if (cut->Begin())
         return false;
