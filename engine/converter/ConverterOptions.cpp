@@ -7,6 +7,7 @@
 #include "engine/JobSettings.h"
 #include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/LateSound.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/media/ShownPicture.h"
@@ -1376,6 +1377,29 @@ static bool InputsHaveKind(AVMediaType type)
     return false;
 }
 
+// The first subtitle codec of the inputs that an encoder of `target` cannot be fed from (pictures of
+// text cannot become text, nor text pictures), where no input's subtitles can: AV_CODEC_ID_NONE
+// where one's can.
+static AVCodecID SubtitlesNotFor(AVCodecID target)
+{
+    const AVCodecDescriptor* to = avcodec_descriptor_get(target);
+    const int kinds = AV_CODEC_PROP_TEXT_SUB | AV_CODEC_PROP_BITMAP_SUB;
+    AVCodecID refused = AV_CODEC_ID_NONE;
+    for (int i = 0; i < g_state.inputFileCount; ++i)
+        for (unsigned s = 0; s < g_state.inputFiles[i]->nb_streams; ++s)
+        {
+            const AVCodecParameters* par = g_state.inputFiles[i]->streams[s]->codecpar;
+            if (par->codec_type != AVMEDIA_TYPE_SUBTITLE)
+                continue;
+            const AVCodecDescriptor* from = avcodec_descriptor_get(par->codec_id);
+            if (to && from && (from->props & to->props & kinds))
+                return AV_CODEC_ID_NONE;
+            if (refused == AV_CODEC_ID_NONE)
+                refused = par->codec_id;
+        }
+    return refused;
+}
+
 // True when an input declares a sound stream: with InputsHaveKind false, each of them is empty.
 static bool InputsDeclareSound()
 {
@@ -1671,6 +1695,7 @@ void OpenInputFile(const char* fileName)
         ConverterMessage("%s: could not find codec parameters\n", fileName);
         Fail();
     }
+    FillLateSoundParameters(input, unixName.c_str());
     // The job's source is held to what the probe took for media; a further input may be a
     // subtitle or data file.
     if (fileIndex == 0 && !media::IsMediaSource(input))
@@ -2314,6 +2339,20 @@ void OpenOutputFile(const char* fileName)
     bool useSubtitle =
         (format->subtitle_codec != AV_CODEC_ID_NONE || g_state.subtitleStreamCopy || g_state.subtitleCodecName) &&
         !g_state.subtitleDisable && (!haveInputs || InputsHaveKind(AVMEDIA_TYPE_SUBTITLE));
+    // The container's own subtitle format is left out where the source's subtitles cannot become it
+    // (DVB subtitles, pictures of text, into Matroska's text ones), as a second sound track is.
+    if (useSubtitle && haveInputs && !g_state.subtitleStreamCopy && !g_state.subtitleCodecName)
+    {
+        const AVCodecID target = av_guess_codec(format, nullptr, unixName.c_str(), nullptr, AVMEDIA_TYPE_SUBTITLE);
+        const AVCodecID refused = SubtitlesNotFor(target);
+        if (refused != AV_CODEC_ID_NONE)
+        {
+            useSubtitle = false;
+            ConverterMessage("The subtitles are left out: this target's subtitles (%s) cannot be made from the "
+                             "source's (%s)\n",
+                             avcodec_get_name(target), avcodec_get_name(refused));
+        }
+    }
     if (useVideo)
         NewStream(output, fileIndex, AVMEDIA_TYPE_VIDEO);
     if (useAudio)

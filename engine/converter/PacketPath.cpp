@@ -3,9 +3,9 @@
 #endif
 #include "engine/converter/PacketPath.h"
 
-#include "engine/FaultSeam.h"
-
+#include "common/SegmentParts.h"
 #include "engine/CodecLock.h"
+#include "engine/FaultSeam.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
@@ -982,13 +982,70 @@ static void WriteSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t cou
     }
 }
 
-// Writes silence into a pause of encoded sound and counts it in the job's pause total.
-static void WritePauseSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t silence)
+int64_t SegmentOutputSize(TranscodeRun* run)
 {
-    WriteSilence(run, ost, silence);
+    const TranscodeContext* context = run->context;
+    AVFormatContext* first = context->outputFiles[0];
+    if (run->pipeline)
+        return run->pipeline->OutputSizeNear(context->fileSizeLimit);
+    return first->pb ? avio_tell(first->pb) : 0;
+}
+
+// Whether the output is sound alone split by size: silence put in for a pause is not paced by
+// pictures read, as it is beside them (FillSoundPauseAsRead).
+static bool SoundAloneSplitBySize(const TranscodeRun* run)
+{
+    if (!run->context->fileSizeLimit || run->endTime != INT64_MAX || !run->context->outputFiles[0]->pb)
+        return false;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            return false;
+    return true;
+}
+
+// Writes `count` samples of silence into sound alone split by size, a tenth of a second at a time,
+// until the part reaches its size: there the part ends inside the silence (run->soundPartFull), and
+// the sound after it is left to the next part, which reads it again after its seek. Written whole,
+// a long pause would carry the part far past its size. The samples written.
+static int64_t SilenceWithinTheSize(TranscodeRun* run, OutputStreamRecord* ost, int64_t count)
+{
+    const AVCodecContext* enc = ost->encoder;
+    int64_t step = std::max(1, enc->sample_rate / 10);
+    if (enc->frame_size > 0)
+        step = (step + enc->frame_size - 1) / enc->frame_size * enc->frame_size;
+    // A part whose end would fall less than the shortest part before the source's end keeps the
+    // rest, as the limits leave it.
+    const int64_t duration = run->context->inputFiles[0]->duration;
+    const double sourceEnd = duration > 0 ? duration / kPacketMicroseconds : 1e300;
+    const double partStart = run->job ? run->job->m_segmentStartOffset : 0;
+    int64_t written = 0;
+    while (written < count)
+    {
+        const double reached = partStart + OutputStreamSeconds(ost);
+        if (sourceEnd - reached >= kShortestSegmentSeconds && SegmentOutputSize(run) > run->context->fileSizeLimit)
+        {
+            run->soundPartFull = true;
+            break;
+        }
+        const int64_t part = std::min(step, count - written);
+        WriteSilence(run, ost, part);
+        written += part;
+    }
+    return written;
+}
+
+// Writes silence into a pause of encoded sound and counts it in the job's pause total; in sound
+// alone split by size, only as much as the part holds. The samples written.
+static int64_t WritePauseSilence(TranscodeRun* run, OutputStreamRecord* ost, int64_t silence)
+{
+    if (SoundAloneSplitBySize(run))
+        silence = SilenceWithinTheSize(run, ost, silence);
+    else
+        WriteSilence(run, ost, silence);
     if (run->job)
         run->job->m_pauseSilence +=
             llrint(static_cast<double>(silence) / ost->encoder->sample_rate * kPacketMicroseconds);
+    return silence;
 }
 
 // Closes a pause of encoded sound whose sound goes on at `reached` + `silence` (samples): fills
@@ -1005,7 +1062,7 @@ static bool CloseSoundPause(TranscodeRun* run, OutputStreamRecord* ost, int64_t 
         silence = 0;
         return from != reached;
     }
-    WritePauseSilence(run, ost, silence);
+    silence = WritePauseSilence(run, ost, silence);
     return true;
 }
 
@@ -1083,7 +1140,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
     AVCodecContext* enc = ost->encoder;
     PrepareResampler(run, ost, samples);
     double inputSeconds = (pts - context->startTime) / kPacketMicroseconds;
-    if (SilenceUpToTheLimit(run, ost, inputSeconds, afterPause || !ost->timeStarted))
+    if (run->soundPartFull || SilenceUpToTheLimit(run, ost, inputSeconds, afterPause || !ost->timeStarted))
         return;
     if (!ost->timeStarted)
     {
@@ -1099,9 +1156,13 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
         ost->syncOpts = 0;
         if (inputSeconds <= mostSilence)
         {
-            // The silence goes in ahead of the resampler, in the source's samples.
+            // The silence goes in ahead of the resampler, in the source's samples; in sound alone
+            // split by size, at the encoder's rate, as much as the part holds.
             const int64_t silence = llrint(inputSeconds * samples->sample_rate);
-            if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
+            double silenceSeconds = inputSeconds;
+            if (silence > 0 && SoundAloneSplitBySize(run))
+                silenceSeconds = static_cast<double>(SilenceWithinTheSize(run, ost, leading)) / enc->sample_rate;
+            else if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
                 TranscodeFail(run, "Audio encoding failed\n");
             int64_t undecided = -1;
             const int64_t leadingMicroseconds = silence > 0 ? llrint(inputSeconds * kPacketMicroseconds) : 0;
@@ -1112,14 +1173,16 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
                 // A later part that starts after the sound started and before it resumes (later than
                 // the frame that the cut divided): the pause carried into its start is silence put in
                 // as much as the pause's rest in the part before.
-                run->job->m_pauseSilence += leadingMicroseconds;
+                run->job->m_pauseSilence += llrint(silenceSeconds * kPacketMicroseconds);
                 ConverterMessage("Silence put in from 0.00 s to %.2f s of this part, where the source's sound pauses\n",
-                                 inputSeconds);
+                                 silenceSeconds);
             }
         }
         else
             ost->syncOpts = leading;
         ost->timeStarted = 1;
+        if (run->soundPartFull)
+            return;
     }
     else if (ost->pauseFilledFrom >= 0 &&
              (SoundFrameEnd(samples, pts) - context->startTime) / kPacketMicroseconds * enc->sample_rate <=
@@ -1132,7 +1195,11 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
         return;
     }
     else if (afterPause || ost->pauseFilledFrom >= 0)
+    {
         FillSoundPause(run, ost, ist, inputSeconds);
+        if (run->soundPartFull)
+            return;
+    }
     if (context->audioSyncMethod)
     {
         double delta = inputSeconds * enc->sample_rate - ost->syncOpts - av_audio_fifo_size(ost->fifo) -
@@ -1954,6 +2021,80 @@ void ReleaseHeldCopies(TranscodeRun* run)
     WriteHeldCopies(run, run->endTime, false);
 }
 
+// The sound codecs a broadcast's programme switches between on one stream, by family: a decoder
+// of one family cannot read another's frames.
+enum class SoundFamily
+{
+    kOther,
+    kMpegAudio,
+    kAc3,
+    kAac
+};
+
+static SoundFamily FamilyOf(AVCodecID codec)
+{
+    switch (codec)
+    {
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3:
+        return SoundFamily::kMpegAudio;
+    case AV_CODEC_ID_AC3:
+    case AV_CODEC_ID_EAC3:
+        return SoundFamily::kAc3;
+    case AV_CODEC_ID_AAC:
+        return SoundFamily::kAac;
+    default:
+        return SoundFamily::kOther;
+    }
+}
+
+// The codec whose frame a sound packet starts with, by its sync word: AC-3 (E-AC-3 by its stream
+// id), MPEG audio by its layer, AAC in ADTS (the MPEG sync with layer 0); AV_CODEC_ID_NONE for
+// anything else.
+static AVCodecID SoundCodecOfData(const uint8_t* data, int size)
+{
+    const int kEac3LeastStreamId = 11;
+    if (!data || size < 6)
+        return AV_CODEC_ID_NONE;
+    if (data[0] == 0x0B && data[1] == 0x77)
+        return (data[5] >> 3) >= kEac3LeastStreamId ? AV_CODEC_ID_EAC3 : AV_CODEC_ID_AC3;
+    if (data[0] != 0xFF || (data[1] & 0xE0) != 0xE0)
+        return AV_CODEC_ID_NONE;
+    const AVCodecID byLayer[] = {AV_CODEC_ID_AAC, AV_CODEC_ID_MP3, AV_CODEC_ID_MP2, AV_CODEC_ID_MP1};
+    return byLayer[(data[1] >> 1) & 3];
+}
+
+// A sound stream whose codec changes on its stream (a channel's programme in AC-3 after an advert in
+// MP2, on one PID) is decoded with the new codec from the change on: the decoder gives out what it
+// holds and is replaced, and the log says so. The demuxer keeps the codec it first found.
+static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, const AVPacket* packet)
+{
+    if (!packet || !ist->decoder || ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return;
+    const AVCodecID was = ist->decoder->codec_id, now = SoundCodecOfData(packet->data, packet->size);
+    if (FamilyOf(was) == SoundFamily::kOther || FamilyOf(now) == SoundFamily::kOther || FamilyOf(now) == FamilyOf(was))
+        return;
+    const AVCodec* codec = avcodec_find_decoder(now);
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder)
+        return;
+    decoder->pkt_timebase = ist->stream->time_base;
+    decoder->thread_count = 1;
+    if (EngineOpenCodec(decoder, codec) < 0)
+    {
+        avcodec_free_context(&decoder);
+        return;
+    }
+    ProcessInputPacket(run, ist, nullptr);
+    EngineCloseCodec(ist->decoder);
+    avcodec_free_context(&ist->decoder);
+    ist->decoder = decoder;
+    ConverterMessage("The sound of stream #%d.%d changes from %s to %s at %.2f s: it is decoded as %s from there on\n",
+                     ist->fileIndex, ist->streamIndex, avcodec_get_name(was), avcodec_get_name(now),
+                     (ist->pts - run->context->startTime) / kPacketMicroseconds, avcodec_get_name(now));
+}
+
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
     AVStream* st = ist->stream;
@@ -1990,6 +2131,7 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
     if (st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
         return DecodeSubtitle(run, ist, packet);
 
+    FollowSoundCodecChange(run, ist, packet);
     int result = avcodec_send_packet(ist->decoder, packet);
     if (result < 0 && result != AVERROR_EOF)
         return result;

@@ -164,6 +164,9 @@ struct TranscodeRun
     // of waits for it (the time limit of a segment of encoded streams alone, whose end falls there
     // or later); 0: none waits.
     double soundWaitsFrom = 0;
+    // A part of sound alone split by size reached its size inside silence put in (SilenceWithinTheSize):
+    // the sound after it is left to the next part.
+    bool soundPartFull = false;
     // The source time of the last picture the first encoded video stream took in this run.
     int64_t lastPictureTaken = INT64_MIN;
     int64_t lastPictureTakenPos = -1; // the byte position of its packet (-1: not known)
@@ -330,3 +333,6 @@ void FillPadColor(AVFrame* picture, const int color[3]);
 void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int toX);
 // Output time of a stream in seconds.
 double OutputStreamSeconds(const OutputStreamRecord* ost);
+// The bytes the segment's output holds, all that the muxer was given written where it is near the
+// size limit.
+int64_t SegmentOutputSize(TranscodeRun* run);

@@ -48,6 +48,9 @@ const int kSdpCapacity = 2048;
 // gathers sound frames into larger packets writes the last before a pause where the sound
 // resumes).
 const int64_t kMostCopyLag = 60000000;
+// The most a size split lets the Matroska muxer hold of a cluster before it writes it, well within
+// the bytes the limit keeps for the container.
+const int64_t kMostHeldClusterBytes = 64 * 1024;
 // A time limit that falls on an output frame's time (within this much of a frame) ends there.
 const double kFrameTimeEpsilon = 1e-6;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
@@ -93,6 +96,30 @@ bool TagMapsToCodec(const AVOutputFormat* format, const AVCodecParameters* input
     return !av_codec_get_tag2(format->codec_tag, input->codec_id, &tag);
 }
 
+// AVI counts a picture stream's time in frames of the stream's time base: a copied stream of a
+// steady rate keeps that rate as its base, where its own (MPEG TS's 90 kHz) would be taken as
+// hundreds of frames a second, most of them empty. A variable rate keeps its fine base, whose empty
+// frames hold each picture at its time. A source without a rate cannot be copied so.
+void TimeCopiedPicturesInFrames(TranscodeRun* run, OutputStreamRecord* ost, const InputStreamRecord* ist)
+{
+    const double kSteadyRateRatio = 1.01;
+    const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
+    if (ist->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || strcmp(file->oformat->name, "avi") != 0)
+        return;
+    const AVRational average = ist->stream->avg_frame_rate, container = ist->stream->r_frame_rate;
+    const bool hasAverage = average.num > 0 && average.den > 0, hasContainer = container.num > 0 && container.den > 0;
+    if (!hasAverage && !hasContainer)
+        TranscodeFail(run, "The pictures cannot be copied into AVI: the source gives them no frame rate, which AVI "
+                           "needs; convert them instead\n");
+    if (hasAverage && hasContainer)
+    {
+        const double ratio = av_q2d(container) / av_q2d(average);
+        if (ratio > kSteadyRateRatio || ratio < 1 / kSteadyRateRatio)
+            return;
+    }
+    ost->stream->time_base = av_inv_q(hasAverage ? average : container);
+}
+
 void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist)
 {
     AVCodecParameters* out = ost->stream->codecpar;
@@ -107,6 +134,7 @@ void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamReco
     ost->stream->time_base = ist->stream->time_base;
     ost->stream->avg_frame_rate = ist->stream->avg_frame_rate;
     ost->stream->r_frame_rate = ist->stream->r_frame_rate;
+    TimeCopiedPicturesInFrames(run, ost, ist);
     ost->stream->sample_aspect_ratio = ist->stream->sample_aspect_ratio;
     float aspect = ost->setup->displayAspectRatio;
     if (in->codec_type == AVMEDIA_TYPE_VIDEO && aspect > 0 && in->width > 0 && in->height > 0)
@@ -115,6 +143,20 @@ void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamReco
     if (in->codec_type == AVMEDIA_TYPE_AUDIO &&
         ((in->codec_id == AV_CODEC_ID_MP3 && in->block_align == 1) || in->codec_id == AV_CODEC_ID_AC3))
         out->block_align = 0;
+}
+
+// The Matroska muxer holds a cluster in memory until it closes it (at a key picture once it has some
+// bytes, or at 5 MB or 5 s): the file grows a cluster at a time, and a size limit would be seen up to
+// a whole cluster late, a part of a high-rate source or one of rare key pictures ending far past it.
+// A size split holds its clusters small.
+void HoldClustersSmall(const TranscodeContext* context, AVFormatContext* file)
+{
+    const char* const kOption = "cluster_size_limit";
+    int64_t held = 0;
+    if (!context->fileSizeLimit || !file->priv_data || av_opt_get_int(file->priv_data, kOption, 0, &held) < 0)
+        return;
+    if (held <= 0 || held > kMostHeldClusterBytes)
+        av_opt_set_int(file->priv_data, kOption, kMostHeldClusterBytes, 0);
 }
 
 // libx264 keeps its statistics itself, by default in one file of the working folder for every
@@ -664,6 +706,8 @@ int SetupRun(TranscodeRun* run)
             result = SetupBitstreamFilters(ost);
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         OffsetPrimedSound(run, f);
+    for (int f = 0; !result && f < context->outputFileCount; ++f)
+        HoldClustersSmall(context, context->outputFiles[f]);
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
         {
@@ -1266,16 +1310,13 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
 {
     const TranscodeContext* context = run->context;
     AVFormatContext* firstOutput = context->outputFiles[0];
-    auto outputSize = [&] {
-        return run->pipeline ? run->pipeline->OutputSizeNear(context->fileSizeLimit) : avio_tell(firstOutput->pb);
-    };
     if (cut->Pending())
         return false;
     const double limitSeconds = context->recordingTime / 1000000.0;
     const bool timeUp =
         timeLimitApplies && (cut->BeginsAtTheFirst() ? choice.maxOutput : choice.minOutput) >= limitSeconds;
-    if (!(timeUp ||
-          (limitsApply && context->fileSizeLimit && firstOutput->pb && outputSize() > context->fileSizeLimit)))
+    if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
+                     SegmentOutputSize(run) > context->fileSizeLimit)))
         return false;
     if (cut->Begin())
         return false;

@@ -32,7 +32,9 @@ const double kLayoutBeepGap = 0.3;
 struct LaidOut
 {
     bool opened = false;
+    int64_t bytes = 0; // the file's size
     int pictureStreams = 0;
+    int otherStreams = 0; // streams of neither picture nor sound (subtitles, data)
     int width = 0, height = 0;
     int pictures = 0;
     double rate = 0;
@@ -172,6 +174,7 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
     if (avformat_open_input(&file, path.c_str(), format ? av_find_input_format(format) : nullptr, nullptr) < 0)
         return out;
     out.opened = avformat_find_stream_info(file, nullptr) >= 0;
+    out.bytes = file->pb ? avio_size(file->pb) : 0;
     std::vector<AVCodecContext*> decoders(file->nb_streams, nullptr);
     int video = -1, audio = -1;
     for (unsigned i = 0; i < file->nb_streams; ++i)
@@ -196,7 +199,10 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
             out.sampleRate = p->sample_rate;
         }
         else
+        {
+            out.otherStreams += p->codec_type != AVMEDIA_TYPE_AUDIO;
             continue;
+        }
         const AVCodec* codec = avcodec_find_decoder(p->codec_id);
         decoders[i] = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(decoders[i], p);

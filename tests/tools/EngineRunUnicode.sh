@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The driver takes file names the system code page cannot spell, as the program does: a source and
 # an output (in a folder whose name has a dot) by their short names, and a profile run into a new
-# folder; each output is read back by its long name.
+# folder; each output is read back by its long name, and the profile run's log names it so.
 set -euo pipefail
 program="$1" media="$2" scratch="$3"
 run="$program/engine-run.exe"
@@ -51,6 +51,9 @@ out="$("$run" --profile "DivX Movie" "$scratch/$source" "$scratch/中文 dir" 2>
     fail "engine-run --profile failed: $out"
 grep -qx "state 4 progress 100.01" <<<"$out" || fail "not done: $out"
 grep -q '^output .*\\中文 dir\\Ünïcode 中文 clip\.avi$' <<<"$out" || fail "unexpected output line: $out"
+# The summary in the log names the output by its long name too, as the window's log does.
+grep -q 'Written: .*\\中文 dir\\Ünïcode 中文 clip\.avi, ' stderr.txt || fail "the summary does not name the output in full"
+! grep 'Written: ' stderr.txt | grep -q '~' || fail "the summary names the output by a short name"
 written="$(facts "中文 dir/Ünïcode 中文 clip.avi")" || fail "the profile's output cannot be read back"
 expect_fact "$written" "video.codec=mpeg4"
 expect_fact "$written" "audio.codec=mp3(float)?"

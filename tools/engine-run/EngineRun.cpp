@@ -195,7 +195,7 @@ int main(int, char**)
         if (media >= 0)
             result = media;
         else
-            result = IsProfileCommand(argc, argv) ? RunProfileCommand(argc, argv, PrintLogLine) : RunJobs(argc, argv);
+            result = IsProfileCommand(argc, argv) ? RunProfileCommand(argc, argv) : RunJobs(argc, argv);
     }
     catch (...)
     {

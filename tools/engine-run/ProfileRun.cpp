@@ -4,7 +4,8 @@
 // "profiles" folder, or convert SOURCE with one profile exactly as the task manager does (its
 // argument text, letterboxing and a unique output name in the folder; sources and folders whose
 // names the code page cannot spell included). Prints "progress P" as it changes, then "output PATH"
-// (its long name) and "state S progress P". Exit code 0 when the task ended done.
+// (its long name) and "state S progress P"; the task's log goes to the standard error stream as the
+// window's log shows it (every name by its long form). Exit code 0 when the task ended done.
 #include "ProfileRun.h"
 
 #include "app/core/Helpers.h"
@@ -19,12 +20,52 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
 const DWORD kPollMilliseconds = 100;
 const WCHAR kProfilesFolder[] = L"profiles";
+
+// The job's log lines wait here for the driver's thread, which hands them to the task's log as the
+// window does: there the names the engine was given (a short name, where the code page cannot spell
+// the long one) read as the user's.
+std::mutex g_linesLock;
+std::vector<std::pair<int, std::string>> g_lines;
+
+int QueueLogLine(int jobId, const char* text)
+{
+    std::lock_guard<std::mutex> lock(g_linesLock);
+    g_lines.emplace_back(jobId, text ? text : "");
+    return 1;
+}
+
+// Hands the lines logged so far to the task's log and prints what it gained since `printed`.
+void PrintTaskLog(ConvertTask* task, int& printed)
+{
+    std::vector<std::pair<int, std::string>> lines;
+    {
+        std::lock_guard<std::mutex> lock(g_linesLock);
+        lines.swap(g_lines);
+    }
+    for (const auto& line : lines)
+    {
+        const int length = static_cast<int>(line.second.size());
+        std::vector<WCHAR> wide(length + 1, 0);
+        if (length > 0)
+            ::MultiByteToWideChar(CP_ACP, 0, line.second.c_str(), length, wide.data(), length);
+        CVideoManager::AppendLog(line.first, wide.data());
+    }
+    if (task->m_log.GetLength() > printed)
+    {
+        fputs(Utf8(task->m_log.Mid(printed)).c_str(), stderr);
+        fflush(stderr);
+        printed = task->m_log.GetLength();
+    }
+}
 
 CString FileNameOf(const CString& path)
 {
@@ -47,7 +88,7 @@ int ListProfiles()
     return categories.GetSize() > 0 ? 0 : 1;
 }
 
-int RunProfile(const char* name, const char* source, const char* folder, EngineLogSink sink)
+int RunProfile(const char* name, const char* source, const char* folder)
 {
     CategoryArray categories;
     LoadProgramProfiles(categories);
@@ -64,7 +105,7 @@ int RunProfile(const char* name, const char* source, const char* folder, EngineL
         return 1;
     }
     CThread::MarkWin32Thread();
-    g_engineLogSink = sink;
+    g_engineLogSink = QueueLogLine;
     g_maxTasks = 1;
     const int id = CVideoManager::AddTask(FileNameOf(sourcePath), sourcePath, profile);
     ConvertTask* task = nullptr;
@@ -79,10 +120,12 @@ int RunProfile(const char* name, const char* source, const char* folder, EngineL
     }
     CVideoManager::StartTasks(outputFolder, {id});
     float lastProgress = -2.0f;
+    int printed = 0;
     while (task->m_state == kTaskRunning)
     {
         ::Sleep(kPollMilliseconds);
         EngineFlushLog();
+        PrintTaskLog(task, printed);
         CVideoManager::PollProgress();
         if (task->m_state == kTaskRunning && task->m_progress != lastProgress)
         {
@@ -94,7 +137,7 @@ int RunProfile(const char* name, const char* source, const char* folder, EngineL
     EngineFlushLog();
     CEncoder* job = EngineFindJob(task->m_jobId);
     const EncoderState state = job ? (EncoderState)job->m_state : kEncoderFailed;
-    fputs(Utf8(task->m_log).c_str(), stderr);
+    PrintTaskLog(task, printed);
     printf("output %s\n", DriverDisplayPath(task->m_job.outputPath).c_str());
     printf("state %d progress %.2f\n", state, job ? job->GetProgress() : kProgressFailed);
     fflush(stdout);
@@ -110,12 +153,12 @@ bool IsProfileCommand(int argc, char** argv)
     return argc >= 2 && (!strcmp(argv[1], "--list-profiles") || !strcmp(argv[1], "--profile"));
 }
 
-int RunProfileCommand(int argc, char** argv, EngineLogSink sink)
+int RunProfileCommand(int argc, char** argv)
 {
     if (argc == 2 && !strcmp(argv[1], "--list-profiles"))
         return ListProfiles();
     if (argc == 5 && !strcmp(argv[1], "--profile"))
-        return RunProfile(argv[2], argv[3], argv[4], sink);
+        return RunProfile(argv[2], argv[3], argv[4]);
     fprintf(stderr, "usage: engine-run --list-profiles\n"
                     "       engine-run --profile NAME SOURCE OUTPUT-FOLDER\n");
     return 2;

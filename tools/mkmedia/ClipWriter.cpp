@@ -122,7 +122,8 @@ enum class Kind
     Video,
     Audio,
     Data,
-    Subtitle
+    Subtitle,
+    PictureSubtitle
 };
 
 // One output stream and where it has got to, in its encoder's time base (milliseconds for data).
@@ -214,6 +215,8 @@ class Writer
         for (int i = 0; m_spec.audio.codec && i < m_spec.audioStreams; ++i)
             if (!AddAudio(i))
                 return false;
+        if (m_layout.pictureSubtitles && !AddPictureSubtitles())
+            return false;
         if (m_spec.dataStream)
             AddTimedText(Kind::Data, AVMEDIA_TYPE_DATA, AV_CODEC_ID_SMPTE_KLV);
         if (m_spec.coverSide > 0 && !AddCover())
@@ -491,6 +494,24 @@ class Writer
         m_tracks.push_back(std::move(t));
     }
 
+    // A DVB subtitle stream, its encoder counting in milliseconds.
+    bool AddPictureSubtitles()
+    {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_DVB_SUBTITLE);
+        if (!codec)
+            return Fail("no DVB subtitle encoder");
+        Track t(Kind::PictureSubtitle);
+        t.enc.reset(avcodec_alloc_context3(codec));
+        t.enc->width = m_spec.video.codec ? m_spec.video.width : 320;
+        t.enc->height = m_spec.video.codec ? m_spec.video.height : 240;
+        t.enc->time_base = kMillis;
+        if (!OpenEncoder(t, codec, nullptr))
+            return false;
+        t.end = static_cast<int64_t>(m_spec.seconds * 1000 + 0.5);
+        m_tracks.push_back(std::move(t));
+        return true;
+    }
+
     // When a track's next frame is written, in its base(): sound stored ahead comes that much early.
     int64_t Due(const Track& t) const
     {
@@ -515,6 +536,8 @@ class Writer
             return WriteData(t);
         if (t.kind == Kind::Subtitle)
             return WriteSubtitle(t);
+        if (t.kind == Kind::PictureSubtitle)
+            return WritePictureSubtitle(t);
         AVFrame* frame = nullptr;
         if (t.next < t.end)
         {
@@ -632,6 +655,49 @@ class Writer
         if (av_new_packet(m_packet.get(), length) < 0)
             return Fail("out of memory");
         memcpy(m_packet->data, text, length);
+        m_packet->pts = m_packet->dts = t.next;
+        m_packet->duration = kSubtitleIntervalMs / 2;
+        m_packet->flags |= AV_PKT_FLAG_KEY;
+        t.next += kSubtitleIntervalMs;
+        return Write(t, kMillis);
+    }
+
+    // One picture a second: a white bar on a clear ground, in four colours, shown for half of it.
+    bool WritePictureSubtitle(Track& t)
+    {
+        if (t.next >= t.end)
+        {
+            t.flushed = true;
+            return true;
+        }
+        const int width = 64, height = 16;
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
+        std::fill(pixels.begin() + 4 * width, pixels.begin() + 12 * width, 1);
+        uint32_t palette[4] = {0x00000000, 0xffffffff, 0xff000000, 0xff808080};
+        AVSubtitleRect rect = {};
+        rect.type = SUBTITLE_BITMAP;
+        rect.x = 8;
+        rect.y = std::max(0, t.enc->height - height - 8);
+        rect.w = width;
+        rect.h = height;
+        rect.nb_colors = 4;
+        rect.data[0] = pixels.data();
+        rect.linesize[0] = width;
+        rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+        AVSubtitleRect* rects[] = {&rect};
+        AVSubtitle subtitle = {};
+        subtitle.end_display_time = kSubtitleIntervalMs / 2;
+        subtitle.num_rects = 1;
+        subtitle.rects = rects;
+        subtitle.pts = av_rescale_q(t.next, kMillis, AV_TIME_BASE_Q);
+        std::vector<uint8_t> encoded(64 * 1024);
+        const int size =
+            avcodec_encode_subtitle(t.enc.get(), encoded.data(), static_cast<int>(encoded.size()), &subtitle);
+        if (size <= 0)
+            return Fail("cannot encode a subtitle", size);
+        if (av_new_packet(m_packet.get(), size) < 0)
+            return Fail("out of memory");
+        memcpy(m_packet->data, encoded.data(), size);
         m_packet->pts = m_packet->dts = t.next;
         m_packet->duration = kSubtitleIntervalMs / 2;
         m_packet->flags |= AV_PKT_FLAG_KEY;

@@ -96,6 +96,9 @@ struct ClipLayout
     double clockBackAt = 0; // 0: none
     double clockBack = 0;
     bool clockBackOnce = false;
+    // A DVB subtitle stream after the sound, as broadcasts carry: a small picture of text each
+    // second, shown for half of it.
+    bool pictureSubtitles = false;
 };
 
 // WriteClip with the streams laid out as given.

@@ -226,6 +226,12 @@ ClipLayout ClockBack(double at, double seconds, double soundAhead = 0, bool once
     layout.clockBackOnce = once;
     return layout;
 }
+ClipLayout PictureSubtitles()
+{
+    ClipLayout layout;
+    layout.pictureSubtitles = true;
+    return layout;
+}
 ClipLayout LatePicture(double seconds)
 {
     ClipLayout layout;
@@ -259,6 +265,10 @@ const LaidOutSpec kLaidOut[] = {
     {{"sound_pause15.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPauses(2.5, 17.5)},
     {{"sound_pause15.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 20.0}, SoundPauses(2.5, 17.5)},
     {{"sound_pause_end.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundPauses(2.0, 5.8)},
+    // A broadcast capture with DVB subtitles (pictures of text) beside its picture and sound.
+    {{"dvb_subtitles.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 3.0}, PictureSubtitles()},
+    // A radio channel's capture, sound alone, whose sound stops from 5 to 15 s of 30.
+    {{"radio_pause10.ts", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 30.0}, SoundPauses(5.0, 15.0)},
     // Transport streams whose clock goes back: 2 s after 3 s in a capture that stores its sound a
     // second ahead (the sound crosses the step a second of the file before the pictures do); one
     // damaged picture time 3 s back at 2 s, the clock going on as before; and 1.5 s back after half
@@ -327,6 +337,17 @@ const JoinedSpec kJoined[] = {
        false,
        false,
        3602.0}}},
+    // A capture started in a silent ident: the programme's sound stream is added to the PMT at 3 s.
+    {"sound_added.ts",
+     {{"sound_added.part1", "mpegts", kSmall("mpeg2video"), kNoAudio, 0, false, 3.0},
+      {"sound_added.part2", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 3.0, 0.0, false, false, 3.0},
+      {}}},
+    // A sound stream whose codec changes on its PID at 3 s, from MP2 to AC-3, as a channel's
+    // programme after an advert.
+    {"codec_change.ts",
+     {{"codec_change.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 48000, 2}, 1, false, 3.0},
+      {"codec_change.part2", "mpegts", kSmall("mpeg2video"), {"ac3", 48000, 2}, 1, false, 3.0, 0.0, false, false, 3.0},
+      {}}},
     // 0 to 2 s and 2 to 3 s, then 3 s more from 1 s: 150 pictures, the last 25 numbered 50 to 74.
     {"clock_back.ts",
      {{"clock_back.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 2.0},
@@ -413,6 +434,8 @@ bool WriteJoined(const JoinedSpec& spec, const std::string& dir, std::string& er
     std::vector<uint8_t> bytes;
     for (const ClipSpec& part : spec.parts)
     {
+        if (!part.name)
+            continue; // fewer parts than the table holds
         std::string path = dir + "/" + part.name;
         bool written = WriteClip(part, path, error) && ReadAll(path, bytes);
         remove(path.c_str());

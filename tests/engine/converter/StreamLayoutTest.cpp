@@ -759,6 +759,60 @@ TEST(StreamLayout, SizeSplitPartsCarryNoMoreSoundThanTheirPictures)
     }
 }
 
+// A size split's parts end at their size in every container: Matroska, which holds a cluster in
+// memory until it closes it, from a high-rate capture of rare key pictures, and sound alone across
+// a pause of 10 s (a radio channel's capture), whose silence would go in whole when the sound
+// resumes, with no picture read meanwhile to end the part. The parts add up to the source, and the
+// sound after the pause keeps its time (15 s).
+TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
+{
+    const LayoutJob table[] = {
+        {"sound_ahead20.ts", "size_clusters.mkv",
+         "-vcodec mpeg2video -qscale 1 -g 250 -s 1280x720 -acodec mp2 -ab 128 -fs 380000"},
+        {"sound_ahead20.ts", "size_clusters.mp4",
+         "-vcodec mpeg2video -qscale 1 -g 250 -s 1280x720 -acodec aac -ab 128 -fs 600000"},
+        {"radio_pause10.ts", "radio_size.mp3", "-acodec libmp3lame -ab 320 -fs 400000"},
+        {"radio_pause10.ts", "radio_size.wav", "-acodec pcm_s16le -fs 1000000"},
+        {"sound_pause15.ts", "pause_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 400000"},
+    };
+    const struct
+    {
+        int64_t limit;  // bytes
+        double seconds; // the source's
+        double resume;  // seconds: where the sound resumes after its pause (0: no pause)
+    } expected[] = {{380000, 20, 0}, {600000, 20, 0}, {400000, 30, 15}, {1000000, 30, 15}, {400000, 20, 17.5}};
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        double sound = 0, resumed = -1;
+        bool silentPart = false;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_LE(back.bytes, expected[i].limit);
+            if (back.pictureStreams > 0)
+                EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            // The sound resumes inside a part, or at the first sound heard after a silent part.
+            if (resumed < 0 && back.soundResumed >= 0)
+                resumed = sound + back.soundResumed - back.soundStart;
+            else if (resumed < 0 && silentPart && back.soundHeard >= 0)
+                resumed = sound + back.soundHeard - back.soundStart;
+            silentPart = silentPart || back.soundHeard < 0;
+            sound += back.soundNext - back.soundStart;
+        }
+        EXPECT_NEAR(sound, expected[i].seconds, 0.05 * parts.size() + 0.05);
+        if (expected[i].resume > 0)
+            EXPECT_NEAR(resumed, expected[i].resume, 0.15);
+    }
+}
+
 // A split whose sound stops while the pictures go on past the limit is cut on the pictures' time
 // (copied pictures too): every part lasts its limit, the parts after the sound stopped are silence
 // to their end, and the log says where silence was put in.
@@ -804,7 +858,8 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 // pictures goes into the part of its own time alone; two captures joined whose clock goes back (a
 // little at a join, 2 s at the splice) keep the pictures after the splice at their place; a part
 // that lies wholly inside a pause of the sound, or after it stopped, holds its pictures without
-// sound and the log says so, and the sound resumes in step with its pictures.
+// sound and the log says so, and the sound resumes in step with its pictures. Every output keeps the
+// source's frame rate, AVI too, which counts time in frames of its stream's rate.
 TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
 {
     rwtest::LogRecorder recorder;
@@ -821,6 +876,8 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
         {"sound_pause15.mkv", "copy_pause.mp4", "-vcodec copy -acodec copy -t 5"},
         {"sound_stops.ts", "copy_stops.ts", "-vcodec copy -acodec copy -t 2"},
         {"sound_stops.mkv", "copy_stops.mkv", "-vcodec copy -acodec copy -t 2"},
+        {"channel_switch.ts", "copy_switch.avi", "-vcodec copy -acodec copy"},
+        {"sound_ahead20.ts", "copy_ahead_size.avi", "-vcodec copy -acodec copy -fs 380000"},
     };
     const struct
     {
@@ -832,6 +889,7 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
         {2, 3, 0, true, 0},     {2, 10, 0, true, 0},    {0, 0, 0, true, 0},  {0, 0, 0, true, 0},
         {0, 0, 0, true, 0},     {3, 3, 0, true, 0},     {2, 3, 0, true, 0},  {4, 4, 2, false, 17.5},
         {4, 4, 2, false, 17.5}, {4, 4, 2, false, 17.5}, {3, 3, 2, false, 0}, {3, 3, 2, false, 0},
+        {0, 0, 0, true, 0},     {2, 10, 0, true, 0},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const std::string told = "this part holds no sound, where the source's sound pauses or has stopped";
@@ -855,6 +913,8 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
             ASSERT_TRUE(back.opened);
             EXPECT_GT(back.pictures, 0);
             EXPECT_EQ(back.dtsNotRising, 0);
+            // MP4 gives the mean rate of its pictures' times, which a splice moves a little.
+            EXPECT_NEAR(back.rate, source.rate, 0.2);
             pictures += back.pictures;
             soundFrames += back.soundFrames;
             soundless += back.soundFrames == 0;
@@ -1231,5 +1291,88 @@ TEST(StreamLayout, ASecondSoundTrackIsNamedAsLeftOut)
                                           "the others left out\n") != std::string::npos)
             << logs[i];
         EXPECT_EQ(twoTracks, layouts[i].soundHeard < 0); // the first track's silence
+    }
+}
+
+// A capture started during a silent ident, whose programme adds its sound stream at 3 s, converts
+// with raw options as with a profile's: the sound's rate and channels come from its first sound,
+// every picture is kept, and the sound is heard from 3 s on, to the last picture.
+TEST(StreamLayout, SoundAddedMidCaptureIsConverted)
+{
+    const LayoutJob table[] = {
+        {"sound_added.ts", "added.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
+        {"sound_added.ts", "added.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+        {"sound_added.ts", "added.mp4", "-vcodec mpeg4 -b 600 -acodec aac"},
+        {"sound_added.ts", "added_profile.avi", kLayoutDivx},
+    };
+    const double kAdded = 3.0; // seconds
+    const LaidOut source = ReadLayout(rwtest::Media("sound_added.ts"));
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.hasSound);
+        // The join leaves the picture before it damaged, which a decoder may drop.
+        EXPECT_NEAR(back.pictures, source.pictures, 1);
+        EXPECT_NEAR(back.soundHeard - back.firstShown, kAdded, 0.1);
+        EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
+    }
+}
+
+// Subtitles the target's own subtitle format cannot be made from (DVB subtitles, pictures of text,
+// into Matroska's text ones) are left out with raw options, as with the profiles and in the other
+// containers, and the log says so; text subtitles still go into Matroska as text.
+TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"dvb_subtitles.ts", "dvb.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+        {"dvb_subtitles.ts", "dvb.mp4", "-vcodec mpeg4 -b 600 -acodec aac"},
+        {"dvb_subtitles.ts", "dvb.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
+        {"subtitle_first.mkv", "text_subtitles.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+    };
+    const int subtitleStreams[] = {0, 0, 0, 1};
+    const std::string told = "The subtitles are left out: this target's subtitles (ass) cannot be made from the "
+                             "source's (dvb_subtitle)\n";
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
+        ASSERT_TRUE(back.hasSound);
+        EXPECT_EQ(back.pictures, source.pictures);
+        EXPECT_EQ(back.otherStreams, subtitleStreams[i]);
+        EXPECT_EQ(i == 0, logs[i].find(told) != std::string::npos) << logs[i];
+    }
+}
+
+// A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
+// programme after an advert) is decoded with the new codec from there on in every target: the
+// sound lasts to the end with no gap, and the log says where the codec changed.
+TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"codec_change.ts", "changed.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
+        {"codec_change.ts", "changed.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+        {"codec_change.ts", "changed.mp4", kLayoutMp4},
+        {"codec_change.ts", "changed.ts", "-vcodec mpeg2video -b 800 -acodec mp2"},
+        {"codec_change.ts", "changed.mp3", "-vn 1 -acodec libmp3lame"},
+    };
+    const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.hasSound);
+        EXPECT_NE(logs[i].find(told), std::string::npos) << logs[i];
+        EXPECT_NEAR(back.soundHeard - back.soundStart, 0, 0.1);
+        EXPECT_NEAR(back.soundLast - back.soundStart, 6.0, 0.15);
+        EXPECT_LT(back.soundResumed, 0); // no gap
     }
 }
