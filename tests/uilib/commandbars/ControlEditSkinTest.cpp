@@ -55,11 +55,10 @@ int InkPixels(const DibCanvas& canvas, int width, int height)
 } // namespace
 
 // A tool bar's field in a frame with a ribbon, enabled and not, when a skin is chosen while the frame
-// is shown: the field's text is drawn (photographed into the scratch folder). Still failing, so held
-// out of the suite: after the skin's colour change the ribbon repaints, the bar paints again (its
-// WM_PAINT, within it WM_NCPAINT) after the field did, and the field's pixels are left as the bar's
-// ground; the field redrawn alone shows its text again. Without the ribbon the bar paints once.
-TEST(ControlEditSkinTest, DISABLED_FieldBesideARibbonShowsItsTextWhenASkinIsChosen)
+// is shown: the field's text is drawn (photographed into the scratch folder). After the skin's colour
+// change the ribbon repaints and the bar paints again once the field had; without the ribbon the
+// bar paints once.
+TEST(ControlEditSkinTest, FieldBesideARibbonShowsItsTextWhenASkinIsChosen)
 {
     const std::string shots = rwtest::ScratchDir("ControlEditSkinTest");
     CWVPSkinManager* skin = WVPSkinManager();
