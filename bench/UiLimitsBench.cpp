@@ -1,15 +1,20 @@
 // uilimits-bench
 // The user-interface library on large input: for each path that once grew faster than its input
 // (wrapped text layout, rich-text tip measuring, multi-row tab layout, keyed markup resources,
-// adding tabs, RTF the text services cannot take, style chains, huge figures and fonts) the time
-// at a small and a large input, and the ratio of the times against the ratio of the inputs: linear
-// growth shows the two ratios alike, a fixed cap a time ratio near 1.
+// adding tabs, RTF the text services cannot take, style chains, huge figures and fonts, tool bars
+// added and restored) the time at a small and a large input, and the ratio of the times against the
+// ratio of the inputs: linear growth shows the two ratios alike, a fixed cap a time ratio near 1.
 // Needs an X server (bench/uilimits.sh starts one).
 #include "BenchClock.h"
 #include "BenchGrowth.h"
+#include "tests/support/ArchiveBytes.h"
 #include "tests/support/WideText.h"
 #include "tests/support/RibbonFrame.h"
 #include "tests/uilib/tabs/TabStrip.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/ToolBar.h"
+#include "uilib/foundation/PropExchangeArchive.h"
 #include "uilib/tabs/TabClientWnd.h"
 #include "uilib/markup/MarkupContext.h"
 #include "uilib/markup/MarkupEntryPoints.h"
@@ -317,6 +322,97 @@ BenchTime MdiChildrenCreated(int count)
 BenchTime PlainMdiChildrenCreated(int count)
 {
     return MdiChildren(count, false);
+}
+
+// A program's frame with its command-bar manager and n tool bars of ten buttons each, docked at the
+// top as they are added; the bars of a bench frame are made again for every run.
+struct BenchBarFrame
+{
+    BenchBarFrame()
+    {
+        frame = new CFrameWnd;
+        frame->Create(nullptr, L"Bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700));
+        pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
+        manager = new CWVPCommandBarManager;
+        manager->Create(frame);
+    }
+    ~BenchBarFrame()
+    {
+        manager->SetSite(nullptr);
+        manager->InternalRelease();
+        frame->DestroyWindow();
+        BenchPump();
+    }
+    void AddBars(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            CWVPToolBar* bar = manager->AddToolBar(L"Bar", UINT(1000 + i));
+            for (int b = 0; b < 10; ++b)
+                bar->GetControls()->AddByType(wvpControlButton, 20000 + i * 10 + b);
+            bar->GetControls()->CreateOriginalControls();
+        }
+    }
+    CFrameWnd* frame;
+    CWnd pane;
+    CWVPCommandBarManager* manager;
+};
+
+// 4. n tool bars added, filled and docked one by one, with the frame laid out after them.
+BenchTime ToolBarsAdded(int count)
+{
+    BenchBarFrame host;
+    const BenchTime start = BenchTimeNow();
+    host.AddBars(count);
+    host.frame->RecalcLayout();
+    const BenchTime took = BenchTimeNow() - start;
+    return took;
+}
+
+// 4. The saved contents and places of n tool bars (docked in rows, every third floated, every fifth
+// hidden, a button of each removed) loaded into a fresh frame that made the same bars, as a program
+// restores them at its start.
+BenchTime ToolBarsRestored(int count)
+{
+    ArchiveBytes contents, places;
+    {
+        BenchBarFrame saved;
+        saved.AddBars(count);
+        for (int i = 0; i < count; ++i)
+        {
+            auto* bar = static_cast<CWVPToolBar*>(saved.manager->GetBar(i));
+            bar->GetControls()->Remove(bar->GetControl(i % 10));
+            if (i % 3 == 2)
+                bar->SetPosition(wvpBarFloating);
+            if (i % 5 == 4)
+                bar->SetVisible(FALSE);
+        }
+        saved.frame->RecalcLayout();
+        contents = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            saved.manager->SaveCommandBars(&px);
+        });
+        places = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            saved.manager->SaveBarState(&px);
+        });
+    }
+    BenchBarFrame host;
+    host.AddBars(count);
+    host.frame->RecalcLayout();
+    BenchPump();
+    const BenchTime start = BenchTimeNow();
+    LoadArchiveBytes(contents, [&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        host.manager->LoadCommandBars(&px, TRUE);
+    });
+    LoadArchiveBytes(places, [&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        host.manager->LoadBarState(&px);
+    });
+    host.frame->RecalcLayout();
+    const BenchTime took = BenchTimeNow() - start;
+    return took;
 }
 
 std::u16string Number(long long n)
@@ -632,6 +728,8 @@ int main(int argc, char** argv)
         {"6 keyed resources added, found", "keys", 2500, 10000, KeyedResources},
         {"7 tabs added in one update", "tabs", 200, 2000, AddedTabs},
         {"12 tabs added one by one", "tabs", 200, 2000, AddedTabsOneByOne},
+        {"4 tool bars added and docked", "bars", 25, 100, ToolBarsAdded},
+        {"4 tool bars restored", "bars", 25, 100, ToolBarsRestored},
         {"12 ribbon tabs added one by one", "tabs", 100, 1000, RibbonTabsAdded},
         {"12 ribbon groups added one by one", "groups", 400, 4000, RibbonGroupsAdded},
         {"12 buttons of one group added", "buttons", 400, 4000, RibbonControlsAdded},

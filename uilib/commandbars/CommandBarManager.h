@@ -228,6 +228,19 @@ class CWVPCommandBarManager : public CCmdTarget
     void SaveCommandBars(CWVPPropExchange* pPX, BOOL saveOriginalControls = TRUE);
     void LoadCommandBars(CWVPPropExchange* pPX, BOOL silent = FALSE);
     virtual void RelayoutFrame(BOOL notify);
+    // Holds the frame's layout while many bars change at once (restoring saved bars): the
+    // relayouts the bars ask for meanwhile are made once, when the last hold ends.
+    class CLayoutHold
+    {
+      public:
+        explicit CLayoutHold(CWVPCommandBarManager* pManager);
+        ~CLayoutHold();
+        CLayoutHold(const CLayoutHold&) = delete;
+        CLayoutHold& operator=(const CLayoutHold&) = delete;
+
+      private:
+        CWVPCommandBarManager* m_pManager;
+    };
     // The bars' context menu: a check item per tool bar (checked while it shows) and the
     // customize command where the program offers it. ShowContextMenu tracks it at the point.
     CWVPPopupBar* CreateContextMenu();
@@ -239,6 +252,11 @@ class CWVPCommandBarManager : public CCmdTarget
 
   private:
     void PlaceFloatingBar(CWVPToolBar* pBar, CRect rcBefore);
+    // Takes the bar off its dock bar as a floating window; the screen rectangle it had (empty for a
+    // bar never shown) through rcBefore.
+    BOOL DetachFloating(CWVPToolBar* pBar, CRect& rcBefore);
+    int m_nLayoutHolds = 0;
+    BOOL m_bLayoutHeld = FALSE;
     std::unique_ptr<CWVPCustomizeDropSource> m_pDropSource;
     std::unique_ptr<CWVPCommandBarManagerOptions> m_pOptions = std::make_unique<CWVPCommandBarManagerOptions>();
     CMap<UINT, UINT, CString, LPCWSTR> m_shortcuts;

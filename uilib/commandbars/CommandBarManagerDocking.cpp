@@ -179,10 +179,10 @@ BOOL CWVPCommandBarManager::DockCommandBarAt(CWVPToolBar* pBar, int position)
     return DockCommandBar(pBar, nullptr, GetDockBar(position));
 }
 
-BOOL CWVPCommandBarManager::FloatCommandBar(CWVPToolBar* pBar)
+BOOL CWVPCommandBarManager::DetachFloating(CWVPToolBar* pBar, CRect& rcBefore)
 {
     // Where the bar is on the screen now: taking it off its dock bar keeps only its place there.
-    CRect rcBefore(0, 0, 0, 0);
+    rcBefore.SetRectEmpty();
     if (pBar && ::IsWindow(pBar->m_hWnd))
         pBar->GetWindowRect(&rcBefore);
     if (!pBar || !pBar->CreateToolBar(CWnd::FromHandle(m_hwndSite), TRUE))
@@ -193,6 +193,14 @@ BOOL CWVPCommandBarManager::FloatCommandBar(CWVPToolBar* pBar)
         pBar->SetDockBar(nullptr);
     }
     pBar->m_barPosition = wvpBarFloating;
+    return TRUE;
+}
+
+BOOL CWVPCommandBarManager::FloatCommandBar(CWVPToolBar* pBar)
+{
+    CRect rcBefore;
+    if (!DetachFloating(pBar, rcBefore))
+        return FALSE;
     PlaceFloatingBar(pBar, rcBefore);
     return TRUE;
 }
@@ -274,8 +282,26 @@ BOOL CWVPCommandBarManager::IsLayoutRTL() const
     return m_bRightToLeft;
 }
 
+CWVPCommandBarManager::CLayoutHold::CLayoutHold(CWVPCommandBarManager* pManager) : m_pManager(pManager)
+{
+    ++m_pManager->m_nLayoutHolds;
+}
+
+CWVPCommandBarManager::CLayoutHold::~CLayoutHold()
+{
+    if (--m_pManager->m_nLayoutHolds > 0 || !m_pManager->m_bLayoutHeld)
+        return;
+    m_pManager->m_bLayoutHeld = FALSE;
+    m_pManager->RelayoutFrame(FALSE);
+}
+
 void CWVPCommandBarManager::RelayoutFrame(BOOL notify)
 {
+    if (m_nLayoutHolds > 0)
+    {
+        m_bLayoutHeld = TRUE;
+        return;
+    }
     auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(m_hwndSite));
     if (pFrame)
         pFrame->RecalcLayout(notify);
@@ -416,41 +442,48 @@ BOOL CWVPCommandBarManager::LoadBarState(CWVPPropExchange* pPX)
         if (record.position == wvpBarFloating)
             named.push_back(pBar);
     }
-    std::vector<CWVPToolBar*> rows[4];
-    for (int side = 0; side < 4; ++side)
-        for (long id : savedRows[side])
-        {
-            auto* pBar = id ? DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(UINT(id))) : nullptr;
-            if (id && !pBar)
-                continue;
-            if (pBar && !pBar->CreateToolBar(CWnd::FromHandle(m_hwndSite), FALSE))
-                continue;
-            rows[side].push_back(pBar);
-            if (pBar)
-                named.push_back(pBar);
-        }
-    for (int side = 0; side < 4; ++side)
-        if (m_pDockBars[side])
-            m_pDockBars[side]->RestoreRows(rows[side], named);
-    for (const Saved& item : saved)
     {
-        CWVPToolBar* pBar = item.pBar;
-        if (item.position == wvpBarFloating && FloatCommandBar(pBar))
+        // Every bar changes here: the frame is laid out once, when all of them have.
+        CLayoutHold hold(this);
+        std::vector<CWVPToolBar*> rows[4];
+        for (int side = 0; side < 4; ++side)
+            for (long id : savedRows[side])
+            {
+                auto* pBar = id ? DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(UINT(id))) : nullptr;
+                if (id && !pBar)
+                    continue;
+                if (pBar && !pBar->CreateToolBar(CWnd::FromHandle(m_hwndSite), FALSE))
+                    continue;
+                rows[side].push_back(pBar);
+                if (pBar)
+                    named.push_back(pBar);
+            }
+        for (int side = 0; side < 4; ++side)
+            if (m_pDockBars[side])
+                m_pDockBars[side]->RestoreRows(rows[side], named);
+        for (const Saved& item : saved)
         {
-            // Laid out at the saved width where a work area can show it (the bar's own layout
-            // otherwise), so that its controls show; the saved corner, which may be anything a
-            // damaged stream or a larger screen left, comes into the nearest monitor's work area.
-            // Sums in 64 bits.
-            const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(item.rcWindow.TopLeft());
-            const LONGLONG width = LONGLONG(item.rcWindow.right) - item.rcWindow.left;
-            if (width > 0 && width <= work.Width())
-                pBar->m_nMRUFloatWidth = int(width);
-            const CSize size = pBar->CalcFloatingLayout();
-            const CRect rc = FitIntoWorkArea(item.rcWindow.left, item.rcWindow.top, size, work);
-            pBar->MoveWindow(&rc, TRUE);
-            pBar->GetDockContext()->m_ptFloating = rc.TopLeft();
+            CWVPToolBar* pBar = item.pBar;
+            // Floated where it was saved: no search for a place clear of the other floating bars,
+            // which would look at every one of them for each.
+            CRect rcBefore;
+            if (item.position == wvpBarFloating && DetachFloating(pBar, rcBefore))
+            {
+                // Laid out at the saved width where a work area can show it (the bar's own layout
+                // otherwise), so that its controls show; the saved corner, which may be anything a
+                // damaged stream or a larger screen left, comes into the nearest monitor's work area.
+                // Sums in 64 bits.
+                const CRect work = WVPMonitorHelper().GetWorkAreaNearestPoint(item.rcWindow.TopLeft());
+                const LONGLONG width = LONGLONG(item.rcWindow.right) - item.rcWindow.left;
+                if (width > 0 && width <= work.Width())
+                    pBar->m_nMRUFloatWidth = int(width);
+                const CSize size = pBar->CalcFloatingLayout();
+                const CRect rc = FitIntoWorkArea(item.rcWindow.left, item.rcWindow.top, size, work);
+                pBar->MoveWindow(&rc, TRUE);
+                pBar->GetDockContext()->m_ptFloating = rc.TopLeft();
+            }
+            pBar->SetVisible(item.visible);
         }
-        pBar->SetVisible(item.visible);
     }
     RelayoutFrame(FALSE);
     m_pOptions->bLayoutChanged = FALSE;

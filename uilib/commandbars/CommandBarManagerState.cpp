@@ -116,7 +116,9 @@ void CWVPCommandBarManager::LoadCommandBars(CWVPPropExchange* pPX, BOOL silent)
         if (pOptions && !m_pOptions->DoPropExchange(pOptions))
             AfxThrowArchiveException(CArchiveException::badIndex, nullptr);
     }
-    // Everything is read: only now do the manager's bars change.
+    // Everything is read: only now do the manager's bars change, with the frame laid out once
+    // after all of them.
+    CLayoutHold hold(this);
     for (CWVPToolBar* pLoaded : toolBars)
         if (auto* pBar = DYNAMIC_DOWNCAST(CWVPToolBar, FindCommandBar(pLoaded->GetBarID())))
             if (pBar->GetRuntimeClass() == pLoaded->GetRuntimeClass())

@@ -186,8 +186,23 @@ BOOL CWVPCommandBar::OnEraseBkgnd(CDC*)
 
 void CWVPCommandBar::OnPaint()
 {
-    CPaintDC paintDC(this);
-    GetAnimation()->OnPaint(&paintDC, CRect(paintDC.m_ps.rcPaint));
+    CRect painted;
+    {
+        CPaintDC paintDC(this);
+        painted = paintDC.m_ps.rcPaint;
+        GetAnimation()->OnPaint(&paintDC, painted);
+    }
+    // The windows on the bar (its fields' edit windows) that the paint reached are drawn again
+    // after it: a bar painted again under a skin beside a ribbon, once its fields had painted, left
+    // their pixels as the bar's ground.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        CRect rc;
+        ::GetWindowRect(child, &rc);
+        ScreenToClient(&rc);
+        if (::IsWindowVisible(child) && rc.IntersectRect(rc, painted))
+            ::RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
 }
 
 LRESULT CWVPCommandBar::OnPrintClient(WPARAM wParam, LPARAM)

@@ -292,8 +292,8 @@ class CWVPPopupBar : public CWVPCommandBar
     // Before a layout without a forced length: marks the rarely used items and hides them unless
     // the popup is expanded (a menu never hides all its items).
     void UpdateRarelyUsedItems();
-    // The expand button, made and added to the controls when missing; the one still among the
-    // controls (null when they were replaced).
+    // The expand button, made and added to the controls when missing; the one among the controls
+    // (null when there is none, as after they were replaced).
     CControlExpandButton* EnsureExpandButton();
     CControlExpandButton* FindExpandButton() const;
     // Timer 5004 runs while the mouse rests on the expand button (with delayed expansion).
@@ -367,7 +367,6 @@ class CWVPPopupBar : public CWVPCommandBar
     BOOL m_bHiddenItems = FALSE;
     // The next move of the open popup plays the expansion animation.
     BOOL m_bExpandAnimation = FALSE;
-    CControlExpandButton* m_pExpandButton = nullptr;
     BOOL m_bExpandTimer = FALSE;
     CPoint m_ptPopup;
     CRect m_rcExclude;

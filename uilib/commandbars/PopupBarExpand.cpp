@@ -151,21 +151,23 @@ void CWVPPopupBar::CControlExpandButton::OnExecute()
 
 CWVPPopupBar::CControlExpandButton* CWVPPopupBar::FindExpandButton() const
 {
-    for (int i = 0; m_pExpandButton && i < m_pControls->GetCount(); ++i)
-        if (m_pControls->GetAt(i) == m_pExpandButton)
-            return m_pExpandButton;
+    // By its class, never by a remembered address: replaced controls free the button, and a
+    // control made after it can take its address.
+    for (int i = 0; i < m_pControls->GetCount(); ++i)
+        if (auto* pButton = dynamic_cast<CControlExpandButton*>(m_pControls->GetAt(i)))
+            return pButton;
     return nullptr;
 }
 
 CWVPPopupBar::CControlExpandButton* CWVPPopupBar::EnsureExpandButton()
 {
-    m_pExpandButton = FindExpandButton();
-    if (!m_pExpandButton)
+    CControlExpandButton* pButton = FindExpandButton();
+    if (!pButton)
     {
-        m_pExpandButton = new CControlExpandButton();
-        m_pControls->Add(m_pExpandButton);
+        pButton = new CControlExpandButton();
+        m_pControls->Add(pButton);
     }
-    return m_pExpandButton;
+    return pButton;
 }
 
 void CWVPPopupBar::UpdateRarelyUsedItems()

@@ -37,7 +37,8 @@ void CWVPPopupBar::LayoutScrolling(int height, BOOL upward, BOOL redraw)
     CWVPPaintManager* paintManager = GetPaintManager();
     CRect borders = paintManager->GetCommandBarBorders(this);
     // A short menu's expand button stays at the bottom, below the arrow area.
-    if (CControlExpandButton* expand = m_bHiddenItems ? FindExpandButton() : nullptr)
+    CControlExpandButton* const ownExpand = FindExpandButton();
+    if (CControlExpandButton* expand = m_bHiddenItems ? ownExpand : nullptr)
     {
         const int cy = expand->GetRect().Height();
         borders.bottom += cy;
@@ -56,7 +57,7 @@ void CWVPPopupBar::LayoutScrolling(int height, BOOL upward, BOOL redraw)
     for (int i = 0; i < m_pControls->GetCount(); ++i)
     {
         CWVPControl* pControl = m_pControls->GetAt(i);
-        if (pControl->GetParent() != this || !pControl->IsVisible(WVP_HIDE_SCROLL) || pControl == m_pExpandButton)
+        if (pControl->GetParent() != this || !pControl->IsVisible(WVP_HIDE_SCROLL) || pControl == ownExpand)
             continue;
         pControl->SetHideFlags(pControl->GetHideFlags() | WVP_HIDE_SCROLL);
         shown.push_back(pControl);

@@ -314,16 +314,18 @@ CRect CWVPToolBar::GetBorders()
 
 void CWVPToolBar::ForgetRemovedButtons()
 {
-    BOOL expandFound = FALSE, hideFound = FALSE;
+    // Found again by their class, never by a remembered address: a load replaces every control,
+    // and a control it makes can take the address the freed chevron had.
+    m_pExpandButton = nullptr;
+    m_pHideButton = nullptr;
     for (int i = 0; i < GetControlCount(); ++i)
     {
-        expandFound |= GetControl(i) == m_pExpandButton;
-        hideFound |= GetControl(i) == m_pHideButton;
+        CWVPControl* pControl = GetControl(i);
+        if (!m_pExpandButton)
+            m_pExpandButton = dynamic_cast<CControlButtonExpand*>(pControl);
+        if (!m_pHideButton)
+            m_pHideButton = dynamic_cast<CControlButtonHide*>(pControl);
     }
-    if (!expandFound)
-        m_pExpandButton = nullptr;
-    if (!hideFound)
-        m_pHideButton = nullptr;
 }
 
 CWVPToolBar::CControlButtonExpand* CWVPToolBar::EnsureExpandButton()

@@ -212,8 +212,8 @@ class CWVPToolBar : public CWVPCommandBar
 
     // The gripper strip of a docked bar, in client coordinates (empty when it shows none).
     CRect GetGripperRect();
-    // The chevron and close button are the bar's controls: a bar whose controls were replaced
-    // forgets them.
+    // Finds the chevron and close button among the bar's controls (null for one that is not there,
+    // as after the controls were replaced).
     void ForgetRemovedButtons();
     CControlButtonExpand* EnsureExpandButton();
     CControlButtonHide* EnsureHideButton();

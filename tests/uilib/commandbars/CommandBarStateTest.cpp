@@ -1029,3 +1029,157 @@ TEST(CommandBarStateTest, SavedEditStylesKeepOnlyTheEditControlsBits)
     EXPECT_EQ(DWORD(ES_NUMBER | ES_CENTER), combo->GetEditStyle());
     CWVPPaintManager::ReleaseInstance();
 }
+
+namespace
+{
+// The bars of a program's frame as it builds them at each start: control counts and whether the bar
+// starts hidden. Their controls are buttons, menus, button menus and split buttons in turn, so that
+// a load frees and makes controls of every size the bar's own chevron has.
+struct ProgramBar
+{
+    UINT id;
+    int controls;
+    BOOL hidden;
+};
+const ProgramBar kProgramBars[] = {
+    {800, 3, FALSE}, {801, 24, FALSE}, {802, 74, FALSE}, {803, 3, TRUE}, {804, 94, TRUE}};
+
+// A program's frame, as each start builds it: a command-bar manager, a pane and the bars above,
+// docked at the top of a frame too narrow for the long ones, laid out once before any state loads.
+struct ProgramFrame
+{
+    ProgramFrame()
+    {
+        frame = new CFrameWnd();
+        frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(30, 30, 510, 350));
+        pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
+        EXPECT_TRUE(manager.Create(frame));
+        frame->ShowWindow(SW_SHOWNOACTIVATE);
+        static const int kTypes[] = {wvpControlButton, wvpControlPopup, wvpControlButtonPopup,
+                                     wvpControlSplitButtonPopup};
+        for (const ProgramBar& spec : kProgramBars)
+        {
+            CWVPToolBar* bar = manager.AddToolBar(L"Bar", spec.id);
+            EXPECT_TRUE(bar != nullptr);
+            for (int i = 0; i < spec.controls; ++i)
+                AddControl(bar->GetControls(), kTypes[i % 4], int(spec.id * 100 + i), L"Item");
+            bar->GetControls()->CreateOriginalControls();
+            bar->SetVisible(!spec.hidden);
+            bars.push_back(bar);
+        }
+        Layout();
+    }
+    ~ProgramFrame()
+    {
+        manager.SetSite(nullptr);
+        frame->DestroyWindow();
+    }
+    void Layout()
+    {
+        frame->RecalcLayout();
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+    }
+    CFrameWnd* frame;
+    CWnd pane;
+    CWVPCommandBarManager manager;
+    std::vector<CWVPToolBar*> bars;
+};
+
+// A frame's saved bars: their contents and their places.
+struct SavedFrame
+{
+    ArchiveBytes contents, places;
+    std::vector<std::vector<int>> ids;
+};
+
+// The bar's chevron is its own: one control with the chevron's id, the one the bar shows as its
+// chevron, at the bar's end and over none of the controls the bar shows.
+void ExpectOwnChevron(CWVPToolBar* bar)
+{
+    int chevrons = 0;
+    for (int i = 0; i < bar->GetControlCount(); ++i)
+        chevrons += bar->GetControl(i)->GetID() == int(WVP_ID_TOOLBAR_EXPAND);
+    EXPECT_EQ(1, chevrons);
+    CWVPControl* chevron = bar->GetExpandButton();
+    ASSERT_TRUE(chevron != nullptr);
+    EXPECT_EQ(int(WVP_ID_TOOLBAR_EXPAND), chevron->GetID());
+    EXPECT_TRUE(chevron->IsTemporary());
+    EXPECT_EQ(bar, chevron->GetParent());
+    BOOL overflows = FALSE;
+    for (int i = 0; i < bar->GetControlCount(); ++i)
+    {
+        CWVPControl* control = bar->GetControl(i);
+        overflows |= control->GetHideFlags() == WVP_HIDE_WRAP;
+        if (control == chevron || !control->IsVisible())
+            continue;
+        CRect overlap;
+        EXPECT_FALSE(chevron->IsVisible() && overlap.IntersectRect(chevron->GetRect(), control->GetRect()))
+            << "control " << control->GetID() << " lies under the chevron";
+    }
+    if (overflows)
+        EXPECT_TRUE(chevron->IsVisible()) << "an overflowing bar shows its chevron";
+}
+} // namespace
+
+TEST(CommandBarStateTest, FramesLoadedOneAfterAnotherKeepEveryBarsChevron)
+{
+    CWVPPaintManager::SetTheme(0);
+    // Each frame's user removed other controls and hid or showed other bars.
+    const int kFrames = 12;
+    std::vector<SavedFrame> saved;
+    for (int f = 0; f < kFrames; ++f)
+    {
+        ProgramFrame host;
+        SavedFrame frame;
+        for (size_t b = 0; b < host.bars.size(); ++b)
+        {
+            CWVPControls* controls = host.bars[b]->GetControls();
+            for (int i = int(b + f) % 3; i < controls->GetCount(); i += 5 + f % 4)
+                if (!controls->GetAt(i)->IsTemporary())
+                    controls->Remove(controls->GetAt(i));
+            if ((f + int(b)) % 4 == 0)
+                host.bars[b]->SetVisible(!host.bars[b]->IsVisible());
+            frame.ids.push_back(Ids(controls));
+        }
+        host.Layout();
+        frame.contents = SaveBars(host.manager);
+        frame.places = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            host.manager.SaveBarState(&px);
+        });
+        saved.push_back(frame);
+    }
+    // Restarts: each frame's state loaded into a new frame, one after another in one process.
+    for (int round = 0; round < 2; ++round)
+        for (int f = 0; f < kFrames; ++f)
+        {
+            SCOPED_TRACE(testing::Message() << "frame " << f << ", round " << round);
+            ProgramFrame host;
+            EXPECT_EQ(-1, LoadBars(host.manager, saved[f].contents));
+            BOOL placed = FALSE;
+            EXPECT_EQ(-1, LoadArchiveBytes(saved[f].places, [&](CArchive& ar) {
+                CWVPPropExchangeArchive px(ar);
+                placed = host.manager.LoadBarState(&px);
+            }));
+            EXPECT_TRUE(placed);
+            host.Layout();
+            for (size_t b = 0; b < host.bars.size(); ++b)
+            {
+                SCOPED_TRACE(testing::Message() << "bar " << kProgramBars[b].id);
+                EXPECT_EQ(saved[f].ids[b], Ids(host.bars[b]->GetControls()));
+                if (host.bars[b]->IsVisible())
+                    ExpectOwnChevron(host.bars[b]);
+            }
+            // The bars that came back hidden are shown: each has its chevron too.
+            for (CWVPToolBar* bar : host.bars)
+                bar->SetVisible(TRUE);
+            host.Layout();
+            for (size_t b = 0; b < host.bars.size(); ++b)
+            {
+                SCOPED_TRACE(testing::Message() << "bar " << kProgramBars[b].id << " shown");
+                ExpectOwnChevron(host.bars[b]);
+            }
+        }
+}
