@@ -258,6 +258,10 @@ const LaidOutSpec kLaidOut[] = {
     {{"sound_pause15.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPauses(2.5, 17.5)},
     {{"sound_pause15.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 20.0}, SoundPauses(2.5, 17.5)},
     {{"sound_pause_end.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundPauses(2.0, 5.8)},
+    // Radio recordings, sound alone, whose sound stops from 5 to 20 s of 30 and resumes: Vorbis in
+    // Matroska and AAC in M4A.
+    {{"radio_pause.mka", "matroska", kNoVideo, kStereo("libvorbis"), 1, false, 30.0}, SoundPauses(5.0, 20.0)},
+    {{"radio_pause.m4a", "ipod", kNoVideo, kStereo("aac"), 1, false, 30.0}, SoundPauses(5.0, 20.0)},
     // Transport streams whose clock goes back: 2 s after 3 s in a capture that stores its sound a
     // second ahead (the sound crosses the step a second of the file before the pictures do); one
     // damaged picture time 3 s back at 2 s, the clock going on as before; and 1.5 s back after half
@@ -326,6 +330,13 @@ const JoinedSpec kJoined[] = {
        false,
        false,
        3602.0}}},
+    // A radio channel's capture, MP2 sound alone, that lost its sound from 5 to 20 s of 30 (longer
+    // than a jump of the clock is taken to be): the parts before and after the gap, their clock
+    // carried on across it.
+    {"radio_pause.ts",
+     {{"radio_pause.part1", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0},
+      {"radio_pause.part2", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0, 0.0, false, false, 20.0},
+      {"radio_pause.part3", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0, 0.0, false, false, 25.0}}},
     // 0 to 2 s and 2 to 3 s, then 3 s more from 1 s: 150 pictures, the last 25 numbered 50 to 74.
     {"clock_back.ts",
      {{"clock_back.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 2.0},

@@ -100,6 +100,10 @@ const char* const kLayoutMov = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 4410
 const char* const kLayoutWmv = "-vcodec wmv2 -b 500 -acodec wmav2 -ab 64 -ar 44100 -ac 2";
 const char* const kLayoutFlv = "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -ac 2";
 const char* const kLayoutMpg = "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -ar 44100 -ac 2";
+// The sound profiles "MP3 Audio", "AAC Audio" and "WAV Audio".
+const char* const kLayoutMp3Profile = "-vn 1 -acodec libmp3lame -ab 192 -ar 44100 -ac 2";
+const char* const kLayoutAacProfile = "-vn 1 -acodec aac -ab 128 -ar 44100 -ac 2";
+const char* const kLayoutWavProfile = "-vn 1 -acodec pcm_s16le -ar 44100 -ac 2";
 } // namespace
 
 // The picture made is the source's first picture stream that is not a cover: its size, and all its
@@ -339,7 +343,10 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
 // Sound that pauses for 1, 5 or 15 s and resumes (in MP4, FLV, MPEG TS and Matroska, also a fifth
 // of a second before the source's end) resumes at its own time against the pictures in every
 // container and in sound-only outputs: the pause is filled with silence, once, and the log says
-// where and its closing note how much. It is not closed up, and no other silence goes in.
+// where and its closing note how much. It is not closed up, and no other silence goes in. So too
+// a radio channel's capture, sound alone, whose sound stops from 5 to 20 s of 30 (an MPEG TS
+// joined across the gap, Matroska, M4A): with no pictures to show where the clock is, its pause
+// is no jump of the clock, through the sound profiles.
 TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
 {
     rwtest::LogRecorder recorder;
@@ -362,13 +369,18 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
         {"sound_pause_end.mkv", "pause_end.mp4", kLayoutMpeg4Mp4},
         {"sound_pause_end.mkv", "pause_end.mpg", kLayoutMpg},
         {"sound_pause_end.mkv", "pause_end.wav", "-vn 1 -acodec pcm_s16le"},
+        {"radio_pause.ts", "radio_ts.mp3", kLayoutMp3Profile},
+        {"radio_pause.ts", "radio_ts.m4a", kLayoutAacProfile},
+        {"radio_pause.ts", "radio_ts.wav", kLayoutWavProfile},
+        {"radio_pause.mka", "radio_mka.mp3", kLayoutMp3Profile},
+        {"radio_pause.m4a", "radio_m4a.m4a", kLayoutAacProfile},
     };
     const struct
     {
         double resume, end; // seconds: where the sound resumes, and the source's end
-    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9},
-                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20},
-                    {17.5, 20}, {17.5, 20}, {5.8, 6},   {5.8, 6},   {5.8, 6}};
+    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9},   {17.5, 20}, {17.5, 20},
+                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {5.8, 6},   {5.8, 6},
+                    {5.8, 6},   {20, 30},   {20, 30},   {20, 30},   {20, 30},   {20, 30}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     std::vector<std::string> logs;
     const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
@@ -438,6 +450,8 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         {"sound_pause15.ts", "pause15_size.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -fs 380000"},
         {"sound_pause15.ts", "pause15_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 380000"},
         {"sound_pause15.mkv", "pause15_mkv_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 380000"},
+        {"radio_pause.ts", "radio_time.mp3", "-vn 1 -acodec libmp3lame -ab 192 -ar 44100 -ac 2 -t 8"},
+        {"radio_pause.mka", "radio_mka_time.mp3", "-vn 1 -acodec libmp3lame -ab 192 -ar 44100 -ac 2 -t 8"},
     };
     const struct
     {
@@ -446,9 +460,9 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         // past it, as far as the encoder and the muxer hold its end back (Matroska writes a cluster
         // of up to 5 s at once), not where the sound resumes after a pause.
         double mostOver;
-    } expected[] = {{3, 6, 0},       {3, 6, 0},       {3, 6, 2.5},     {3, 6, 2.5},     {3, 6, 0},
-                    {3, 6, 0},       {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 3.5}, {7.5, 9, 2.5},
-                    {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 1.5}, {17.5, 20, 1.5}};
+    } expected[] = {{3, 6, 0},       {3, 6, 0},       {3, 6, 2.5},     {3, 6, 2.5},   {3, 6, 0},       {3, 6, 0},
+                    {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 3.5}, {7.5, 9, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 2.5},
+                    {17.5, 20, 1.5}, {17.5, 20, 1.5}, {20, 30, 0},     {20, 30, 0}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
