@@ -128,6 +128,8 @@ const ShownShape kSquare = {0, 1, 1, false};
 const ShownShape kTallPixels = {0, 1, 2, false};   // 320x240 shown at 160x240 (0.667)
 const ShownShape kWidePixels = {0, 16, 11, false}; // 176x144 shown at 256x144 (1.778)
 const ShownShape kInterlaced = {0, 1, 1, true};
+const ShownShape kPal43 = {0, 16, 15, false};  // 720x576 shown at 768x576 (4:3)
+const ShownShape kPal169 = {0, 64, 45, false}; // 720x576 shown at 1024x576 (16:9)
 constexpr VideoSpec kShownVideo(const char* codec, int width, int height, const ShownShape& shape,
                                 const char* pixelFormat = nullptr)
 {
@@ -287,6 +289,12 @@ struct JoinedSpec
     const char* name;
     ClipSpec parts[3];
 };
+// Three seconds of a PAL channel from `offset` seconds on, shown at the shape given.
+constexpr ClipSpec PalPart(const char* name, const ShownShape& shape, double offset)
+{
+    return {name, "mpegts", kShownVideo("mpeg2video", 720, 576, shape), {"mp2", 44100, 2}, 1, false, 3.0, 0.0, false,
+            true, offset};
+}
 const JoinedSpec kJoined[] = {
     {"late_stream.ts",
      {{"late_stream.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0},
@@ -337,6 +345,11 @@ const JoinedSpec kJoined[] = {
      {{"radio_pause.part1", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0},
       {"radio_pause.part2", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0, 0.0, false, false, 20.0},
       {"radio_pause.part3", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0, 0.0, false, false, 25.0}}},
+    // An SD channel that switches between 4:3 adverts and a widescreen programme: 720x576 MPEG-2
+    // shown at 4:3, at 16:9 from 3 to 6 s, and at 4:3 again to 9 s, its clock carried on.
+    {"shape_switch.ts",
+     {PalPart("shape_switch.part1", kPal43, 0.0), PalPart("shape_switch.part2", kPal169, 3.0),
+      PalPart("shape_switch.part3", kPal43, 6.0)}},
     // 0 to 2 s and 2 to 3 s, then 3 s more from 1 s: 150 pictures, the last 25 numbered 50 to 74.
     {"clock_back.ts",
      {{"clock_back.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 2.0},
