@@ -3,6 +3,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include "common/LonePause.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/Engine.h"
@@ -15,7 +16,6 @@
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/media/ShownPicture.h"
-#include "engine/media/SourceTimings.h"
 
 #include <windows.h>
 
@@ -727,7 +727,7 @@ bool AloneInItsFile(const TranscodeRun* run, const InputStreamRecord* ist)
 bool IsPauseOfItsFile(const AVFormatContext* file, int64_t dts, int64_t expected)
 {
     return expected != INT64_MIN && file->duration != AV_NOPTS_VALUE &&
-           media::IsLonePause(dts - expected, dts, file->duration);
+           IsLonePause(dts - expected, dts, file->duration);
 }
 
 // Adds the file's offset and scale and the stream's clock offset to a packet's times, and follows

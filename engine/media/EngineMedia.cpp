@@ -1,6 +1,7 @@
 // The engine-interface entry points that look at a file without converting it: its media
 // information and a BMP thumbnail of its first picture.
 #include "engine/Engine.h"
+#include "common/LonePause.h"
 #include "engine/CodecLock.h"
 #include "engine/MediaOpen.h"
 #include "engine/UnixPath.h"
@@ -189,9 +190,9 @@ int64_t FollowedLength(const char* path, int64_t round, int64_t span, bool* step
                         s.jumpOffset = offset;
                         s.jumpEnd = s.end;
                     }
-                    const bool ahead = step > kWrapStepAhead &&
-                                       !(clockStreams == 1 &&
-                                         media::IsLonePause(step, media::WithinHalfWrap(now - first, round), span));
+                    const bool ahead =
+                        step > kWrapStepAhead &&
+                        !(clockStreams == 1 && IsLonePause(step, media::WithinHalfWrap(now - first, round), span));
                     if (step < -kWrapStepBack || ahead)
                     {
                         // Across a step the stream goes on where the packet before it ended.

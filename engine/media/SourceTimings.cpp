@@ -360,9 +360,4 @@ int64_t WithinHalfWrap(int64_t delta, int64_t wrap)
         delta += wrap;
     return delta;
 }
-
-bool IsLonePause(int64_t step, int64_t fromStart, int64_t fileSpan)
-{
-    return step > 0 && step <= kMostLonePause && fileSpan > 0 && fromStart <= fileSpan;
-}
 } // namespace media

@@ -24,13 +24,4 @@ int64_t WithinHalfWrap(int64_t delta, int64_t wrap);
 // A step of a clock that comes back within this (microseconds) to where the clock was before it is a
 // damaged time or a few, not a step: the packets between count for nothing.
 const int64_t kDamagedTimesSpan = 1000000;
-
-// A stream that is the only picture or sound of its file (a radio channel's capture) has no other
-// to show where the file's clock is: a step forward of its times (microseconds) up to this long,
-// to a time within the file's span from its first time to its last, is a pause of its sound.
-const int64_t kMostLonePause = 300000000;
-
-// Whether such a lone stream's step forward of `step` microseconds, to `fromStart` microseconds
-// after the file's first time, is a pause (not a jump of the clock) in a file of that span.
-bool IsLonePause(int64_t step, int64_t fromStart, int64_t fileSpan);
 } // namespace media
