@@ -2,6 +2,7 @@
 
 #include "common/MediaHandles.h"
 #include "common/ComPtr.h"
+#include "common/LonePause.h"
 #include "common/SegmentParts.h"
 #include "common/TempNameTag.h"
 #include "platform/producer/HostObjects.h"
@@ -50,7 +51,8 @@ const double kAudioGapSeconds = 0.04;
 // A longer jump in the pictures' or the sound's times is a broken or restarted clock, as the
 // converter takes it: the stream runs on from where it was, nothing fills the jump. Where the
 // sound's times jump and the pictures run on to its new time without a jump of their own, the
-// sound paused: silence fills the pause.
+// sound paused: silence fills the pause. Without pictures, a jump is a pause as the converter
+// takes one of sound alone (IsLonePause).
 const double kLongestGapSeconds = 10.0;
 // Pictures shown up to this close (seconds) to the time of sound after a long gap show a pause.
 const double kPauseToleranceSeconds = 1.0;
@@ -638,6 +640,12 @@ HX_RESULT CEncodeSession::Impl::EncodeAudioAfterGap(IHXTMediaSample* sample, int
         pausedVideoShift = videoPtsShift;
         return HXR_OK;
     }
+    // Without pictures to judge it by (sound alone, or its pictures left out), a long gap is a
+    // pause where it lasts no longer than a pause does and stays within the source's length.
+    const bool pictured = video && videoOutput >= 0;
+    if (gap == kJudgeGap && !pictured && durationMs > 0 &&
+        IsLonePause(av_rescale(due - reached, AV_TIME_BASE, audio->sample_rate), start * 1000, durationMs * 1000))
+        gap = kFillGap;
     if (due - reached > (int64_t)(kLongestGapSeconds * audio->sample_rate) && gap != kFillGap)
         audioShift -= due - reached;
     else if (due - reached > (int64_t)(kAudioGapSeconds * audio->sample_rate))

@@ -1150,9 +1150,12 @@ TEST_F(HelixEncoderTest, APictureAfterAStillStretchShowsAtItsOwnTime)
 
 // Sound that pauses for 5 or 15 s and resumes while the pictures run on resumes at its own time
 // against the pictures in every RealMedia target: the pause is filled with silence, not closed up
-// as a jump of the clock (the pictures' clock ran on without one).
+// as a jump of the clock (the pictures' clock ran on without one). So too in "RA RealAudio", with
+// no pictures to judge by: the pictures left out, or a radio channel's capture of sound alone
+// (Matroska, and an MPEG TS joined across the gap) whose sound stops from 5 to 20 s of 30.
 TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
 {
+    const char* const kRealAudioProfile = "-vn 1 -ar 44100 -ac 2 -ab 64";
     const struct
     {
         const char* source;
@@ -1163,6 +1166,9 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
         {"sound_pause15.mkv", "pause15.rmvb", "-vb 384", 17.5, 20},
         {"sound_pause15.ts", "pause15.rm", "-s 176x144 -r 25 -vb 256 -rv40_platform 1", 17.5, 20},
         {"sound_pause5.flv", "pause5.rmvb", "-vb 384", 7.5, 9},
+        {"sound_pause15.mkv", "pause15.ra", kRealAudioProfile, 17.5, 20},
+        {"radio_pause.mka", "radio_mka.ra", kRealAudioProfile, 20, 30},
+        {"radio_pause.ts", "radio_ts.ra", kRealAudioProfile, 20, 30},
     };
     const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_SoundPause"), jobs);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
@@ -1174,7 +1180,10 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
         ASSERT_TRUE(back.opened);
         ASSERT_GE(back.soundResumed, 0) << "the pause was closed up";
         EXPECT_NEAR(back.soundLast - back.soundResumed, jobs[i].end - jobs[i].resume, 0.1);
-        rwtest::ExpectHeardWithPicture(back, back.soundResumed, jobs[i].resume);
+        if (back.pictureStreams == 0)
+            EXPECT_NEAR(back.soundResumed, jobs[i].resume, 0.1);
+        else
+            rwtest::ExpectHeardWithPicture(back, back.soundResumed, jobs[i].resume);
     }
 }
 
