@@ -1187,6 +1187,77 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
     }
 }
 
+// Split by time or size, a RealMedia output of sound that pauses for 15 s (2.5 to 17.5 s of 20)
+// while the pictures run on gives each part the sound of its own pictures: the silence that fills
+// the pause goes into the parts its time falls in, not all at once into the part where the sound
+// resumes, so each part's sound lasts as long as its pictures, the parts add up to the source,
+// the sound after the pause is heard with its picture in one part, and a size split's parts end at
+// their size. RealAudio parts, without pictures, add up to the source and hear the sound after the
+// pause at its time.
+TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+    } jobs[] = {
+        {"sound_pause15.mkv", "pause_time.rmvb", "-vb 384 -t 8"},
+        {"sound_pause15.mkv", "pause_size.rmvb", "-vb 384 -fs 400000"},
+        {"sound_pause15.mkv", "pause_time.ra", "-vn 1 -ar 44100 -ac 2 -ab 64 -t 8"},
+    };
+    const double kResume = 17.5, kEnd = 20; // seconds
+    const long kMostPartBytes = 400000;
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_PauseSplit"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        const std::vector<rwtest::LaidOut> parts = rwtest::ReadLayoutParts(requests[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        const bool soundAlone = strstr(jobs[i].args, "-vn") != nullptr;
+        double sound = 0, pictures = 0;
+        int resumed = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const rwtest::LaidOut& back = parts[p];
+            const double heard = back.soundNext - back.soundStart;
+            if (strstr(jobs[i].args, "-fs "))
+            {
+                FILE* file = fopen(rwtest::LayoutPartPath(requests[i].output, static_cast<int>(p + 1)).c_str(), "rb");
+                ASSERT_TRUE(file);
+                fseek(file, 0, SEEK_END);
+                EXPECT_LE(ftell(file), kMostPartBytes);
+                fclose(file);
+            }
+            if (!soundAlone)
+            {
+                EXPECT_NEAR(heard, back.PictureSeconds(), 0.15);
+                if (back.numberShown[lrint(kResume * 25)] >= 0)
+                {
+                    ++resumed;
+                    rwtest::ExpectHeardWithPicture(back, back.soundResumed >= 0 ? back.soundResumed : back.soundHeard,
+                                                   kResume);
+                }
+            }
+            else if (sound <= kResume && kResume < sound + heard)
+            {
+                ++resumed;
+                const double at = back.soundResumed >= 0 ? back.soundResumed : back.soundHeard;
+                EXPECT_NEAR(sound + at - back.soundStart, kResume, 0.1 + 0.05 * p);
+            }
+            sound += heard;
+            pictures += back.PictureSeconds();
+        }
+        EXPECT_EQ(resumed, 1) << "the sound after the pause is in no part, or in several";
+        EXPECT_NEAR(sound, kEnd, 0.1 * parts.size());
+        if (!soundAlone)
+            EXPECT_NEAR(pictures, kEnd, 0.1);
+    }
+}
+
 static int64_t HelixDiskNearlyFull(const char*)
 {
     return 1024 * 1024;
