@@ -734,6 +734,12 @@ TEST_F(HelixEncoderTest, AFinishedJobLogsWhatItWroteAndChanged)
          "Written: ", "Changed on the way: the video left out, as the source has none"},
         {"cover", "cover_jpeg.mp3", "cover.rmvb", "-s 640x480 -vb 768",
          "Written: ", "Changed on the way: the video left out, as the source has none"},
+        // A film whose sound track holds no sound (a muted camera's) makes its pictures alone and
+        // says why, as a conversion does.
+        {"muted", rwtest::kEmptySoundMkv, "muted.rmvb", "-vb 384",
+         "Written: ", "Changed on the way: the sound left out, as the source has none"},
+        {"mutedmp4", rwtest::kEmptySoundMp4, "muted.rm", "-s 176x144 -vb 256 -rv40_platform 1",
+         "Written: ", "Changed on the way: the sound left out, as the source has none"},
     };
     for (const auto& c : cases)
     {
@@ -742,9 +748,19 @@ TEST_F(HelixEncoderTest, AFinishedJobLogsWhatItWroteAndChanged)
         const HelixJobOutcome outcome = RunJob(rwtest::Media(c.source), dir + "/" + c.output, c.args);
         ASSERT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
         EXPECT_TRUE(outcome.Logged(c.written)) << JoinedLines(outcome);
-        const bool song = c.output != std::string("out.rmvb");
+        const bool muted = strstr(c.output, "muted") != nullptr;
+        const bool song = c.output != std::string("out.rmvb") && !muted;
         EXPECT_EQ(!song, outcome.Logged("  video: ")) << JoinedLines(outcome);
         EXPECT_TRUE(outcome.Logged(c.changed)) << JoinedLines(outcome);
+        if (muted)
+        {
+            const rwtest::ReadBack back = rwtest::ReadMediaFile(dir + "/" + c.output);
+            ASSERT_TRUE(back.opened);
+            EXPECT_EQ(nullptr, back.Find(AVMEDIA_TYPE_AUDIO));
+            const rwtest::StreamReadBack* pictures = back.Find(AVMEDIA_TYPE_VIDEO);
+            ASSERT_NE(nullptr, pictures);
+            EXPECT_NEAR(2.0, pictures->end, 0.1);
+        }
         if (song)
         {
             const rwtest::ReadBack back = rwtest::ReadMediaFile(dir + "/" + c.output);
