@@ -415,18 +415,6 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
 // converter ends a part when it reaches the rest.
 const long kSizeReserve = 307200;
 
-// The size of a split's part numbered `number` (from 1) in bytes; -1 when it is not there.
-static long LayoutPartBytes(const std::string& output, int number)
-{
-    FILE* file = fopen(rwtest::LayoutPartPath(output, number).c_str(), "rb");
-    if (!file)
-        return -1;
-    fseek(file, 0, SEEK_END);
-    const long bytes = ftell(file);
-    fclose(file);
-    return bytes;
-}
-
 // Split by time or size, the part that holds a pause of the sound holds it filled: the sound after
 // it resumes at its own time against the part's pictures (in sound alone, at its time from the
 // source's start, the parts before it added up), in each kind of target, and every part's sound
@@ -490,7 +478,8 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
             SCOPED_TRACE(p + 1);
             const LaidOut& back = parts[p];
             if (segmentBytes > 0)
-                EXPECT_LE(LayoutPartBytes(output, static_cast<int>(p + 1)), segmentBytes * expected[i].mostOver);
+                EXPECT_LE(rwtest::LayoutPartBytes(output, static_cast<int>(p + 1)),
+                          segmentBytes * expected[i].mostOver);
             ASSERT_TRUE(back.hasSound);
             EXPECT_EQ(back.pictureStreams, soundAlone ? 0 : 1);
             const double sound = back.soundNext - back.soundStart;

@@ -1241,13 +1241,7 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
             const rwtest::LaidOut& back = parts[p];
             const double heard = back.soundNext - back.soundStart;
             if (strstr(jobs[i].args, "-fs "))
-            {
-                FILE* file = fopen(rwtest::LayoutPartPath(requests[i].output, static_cast<int>(p + 1)).c_str(), "rb");
-                ASSERT_TRUE(file);
-                fseek(file, 0, SEEK_END);
-                EXPECT_LE(ftell(file), kMostPartBytes);
-                fclose(file);
-            }
+                EXPECT_LE(rwtest::LayoutPartBytes(requests[i].output, static_cast<int>(p + 1)), kMostPartBytes);
             if (!soundAlone)
             {
                 EXPECT_NEAR(heard, back.PictureSeconds(), 0.15);
