@@ -772,12 +772,14 @@ static double PictureShape(const OutputStreamRecord* ost, const AVFrame* picture
 // where the output keeps the source's shape (its size taken from the source, or given with pad
 // bands); a size asked without bands is filled, the picture stretched over it. The output's own
 // pixel shape cannot change: the first picture's shape and the frame's inner rectangle say what
-// it shows. The log says where the shape changed. True where the pad bands moved.
+// it shows. A pixel shape that the container gives stands for every picture, as a player takes
+// it. The log says where the shape changed. True where the pad bands moved.
 static bool FollowShownShape(OutputStreamRecord* ost, const InputStreamRecord* ist, const AVFrame* picture)
 {
     const AVCodecContext* enc = ost->encoder;
     const double shape = PictureShape(ost, picture);
-    if (shape <= 0)
+    // A pixel shape the container gives is the one a player shows, whatever the pictures say.
+    if (shape <= 0 || ist->stream->sample_aspect_ratio.num > 0)
         return false;
     if (ost->sourceShape <= 0)
     {
