@@ -2218,7 +2218,7 @@ void NewStream(AVFormatContext* file, int fileIndex, AVMediaType type)
         if (type == AVMEDIA_TYPE_VIDEO)
         {
             SetupVideoEncoder(enc, codec, st, file->oformat);
-            setup.shapeInBands = !g_state.frameSizeAsked || g_state.padsAsked;
+            setup.shapeInBands = !g_state.frameAspectGiven && (!g_state.frameSizeAsked || g_state.padsAsked);
         }
         else if (type == AVMEDIA_TYPE_AUDIO)
             SetupAudioEncoder(enc, codec, st, file->oformat);

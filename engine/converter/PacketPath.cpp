@@ -770,10 +770,11 @@ static double PictureShape(const OutputStreamRecord* ost, const AVFrame* picture
 // that switches between a widescreen programme and 4:3 adverts), as a change of their size is
 // followed: the picture is fitted into the frame at its own shape, letterboxed or pillarboxed,
 // where the output keeps the source's shape (its size taken from the source, or given with pad
-// bands); a size asked without bands is filled, the picture stretched over it. The output's own
-// pixel shape cannot change: the first picture's shape and the frame's inner rectangle say what
-// it shows. A pixel shape that the container gives stands for every picture, as a player takes
-// it. The log says where the shape changed. True where the pad bands moved.
+// bands); a size asked without bands, or a frame aspect asked, is filled, the picture stretched
+// over it. The output's pixel shape cannot change: the bands are fitted to what its frame shows.
+// The first picture is fitted so too, where its shape is not the one the output was set up for (a
+// start inside a part of another shape). A pixel shape that the container gives stands for every
+// picture, as a player takes it. The log says where the shape changed. True where the bands moved.
 static bool FollowShownShape(OutputStreamRecord* ost, const InputStreamRecord* ist, const AVFrame* picture)
 {
     const AVCodecContext* enc = ost->encoder;
@@ -781,34 +782,38 @@ static bool FollowShownShape(OutputStreamRecord* ost, const InputStreamRecord* i
     // A pixel shape the container gives is the one a player shows, whatever the pictures say.
     if (shape <= 0 || ist->stream->sample_aspect_ratio.num > 0)
         return false;
-    if (ost->sourceShape <= 0)
-    {
-        const int width = enc->width - ost->padLeft - ost->padRight;
-        const int height = enc->height - ost->padTop - ost->padBottom;
-        ost->sourceShape = shape;
-        ost->pixelShape = width > 0 && height > 0 ? shape * height / width : 0;
-        return false;
-    }
-    if (fabs(shape / ost->sourceShape - 1) <= kSameShownShape || ost->pixelShape <= 0)
-        return false;
+    const double before = ost->sourceShape;
     ost->sourceShape = shape;
     if (!ost->setup->shapeInBands)
     {
-        ConverterMessage("Input Stream #%d.%d shown shape changed to %.3f, stretched over the %dx%d frame as its size "
-                         "was asked without bands\n",
-                         ist->fileIndex, ist->streamIndex, shape, enc->width, enc->height);
+        if (before > 0 && fabs(shape / before - 1) > kSameShownShape)
+            ConverterMessage("Input Stream #%d.%d shown shape changed to %.3f, stretched over the %dx%d frame as "
+                             "its size or shape was asked without bands\n",
+                             ist->fileIndex, ist->streamIndex, shape, enc->width, enc->height);
         return false;
     }
+    if (ost->fittedShape <= 0)
+    {
+        // What the frame's inner rectangle shows, its bands as the options gave them.
+        const int width = enc->width - ost->padLeft - ost->padRight;
+        const int height = enc->height - ost->padTop - ost->padBottom;
+        const AVRational pixel = enc->sample_aspect_ratio;
+        ost->pixelShape = pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0;
+        ost->fittedShape = width > 0 && height > 0 ? width * ost->pixelShape / height : shape;
+    }
+    if (fabs(shape / ost->fittedShape - 1) <= kSameShownShape)
+        return false;
+    ost->fittedShape = shape;
     int top = 0, bottom = 0, left = 0, right = 0;
     int width = enc->width, height = enc->height;
     if (shape >= enc->width * ost->pixelShape / enc->height)
         height = SplitBands(enc->height, enc->width * ost->pixelShape / shape, &top, &bottom);
     else
         width = SplitBands(enc->width, enc->height * shape / ost->pixelShape, &left, &right);
-    ConverterMessage("Input Stream #%d.%d shown shape changed to %.3f, shown at %dx%d within the %dx%d frame\n",
-                     ist->fileIndex, ist->streamIndex, shape, width, height, enc->width, enc->height);
     if (top == ost->padTop && bottom == ost->padBottom && left == ost->padLeft && right == ost->padRight)
         return false;
+    ConverterMessage("Input Stream #%d.%d shown shape changed to %.3f, shown at %dx%d within the %dx%d frame\n",
+                     ist->fileIndex, ist->streamIndex, shape, width, height, enc->width, enc->height);
     ost->padTop = top;
     ost->padBottom = bottom;
     ost->padLeft = left;

@@ -1148,8 +1148,9 @@ bool WritePicturesPng(const std::string& path, const std::vector<ShapeAt>& pictu
 // part's 4:3, bands of no rows), in a frame of the source's size where no size is asked, and in
 // a 4:3 frame that H.264 fills at its first shape; the log says where the shape changed. A size
 // asked without bands (the shape not kept) is filled, the picture stretched over it, and the log
-// says so. The pictures before, at and after each change of the DivX output are written side by
-// side into shape_switch.png, for a person to look at.
+// says so. Started inside the widescreen part, each part is still shown at its shape. The pictures
+// before, at and after each change of the DivX output are written side by side into
+// shape_switch.png, for a person to look at.
 TEST(StreamLayout, AShapeThatChangesMidStreamShowsEachPartAtItsShape)
 {
     rwtest::LogRecorder recorder;
@@ -1184,9 +1185,24 @@ TEST(StreamLayout, AShapeThatChangesMidStreamShowsEachPartAtItsShape)
         }
         EXPECT_NE(std::string::npos, logs[i].find("Input Stream #0.0 shown shape changed to 1.778, ")) << logs[i];
         EXPECT_NE(std::string::npos, logs[i].find("Input Stream #0.0 shown shape changed to 1.333, ")) << logs[i];
-        EXPECT_EQ(!kept, logs[i].find(" stretched over the 640x480 frame") != std::string::npos) << logs[i];
+        EXPECT_EQ(!kept, logs[i].find(" stretched over the 640x480 frame as its size") != std::string::npos) << logs[i];
         if (i == 0)
             EXPECT_TRUE(WritePicturesPng(LayoutScratch() + "/shape_switch.png", shapes));
+    }
+
+    // Started inside the widescreen part (the output set up for the file's first shape, 4:3): each
+    // part is still shown at its own shape.
+    const LayoutJob wideFirst[] = {{"shape_switch.ts", "shape_wide_first.avi",
+                                    "-ss 4 -vcodec mpeg4 -s 640x360 -padtop 0 -padbottom 0 -b 1000 -acodec libmp3lame "
+                                    "-ab 128"}};
+    ASSERT_EQ(kEncoderDone, RunLayoutJobs(wideFirst)[0]);
+    const std::vector<double> wideTimes = {0.5, 2.0, 3.5};
+    const double wideShapes[] = {kWide, kNarrow, kNarrow};
+    const std::vector<ShapeAt> wide = ReadShapesAt(LayoutScratch() + "/" + wideFirst[0].output, wideTimes);
+    for (size_t t = 0; t < wideTimes.size(); ++t)
+    {
+        SCOPED_TRACE(wideTimes[t]);
+        EXPECT_NEAR(wideShapes[t], wide[t].shape, wideShapes[t] * 0.03);
     }
 }
 
