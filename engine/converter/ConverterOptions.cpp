@@ -135,6 +135,7 @@ struct OptionState
     int framePixelFormat;
     int cropTop, cropBottom, cropLeft, cropRight;
     int padTop, padBottom, padLeft, padRight;
+    int padsAsked; // a pad band was given, also of no rows (the picture kept at its shape in the frame)
     int padColor[3];
     int videoDisable;
     float videoQscale;
@@ -534,6 +535,7 @@ int OptBand(const char* name, const char* arg)
             frame -= value;
         }
         *option.band = value;
+        g_state.padsAsked |= !option.crop;
         return 0;
     }
     return -1;
@@ -2239,7 +2241,10 @@ void NewStream(AVFormatContext* file, int fileIndex, AVMediaType type)
             enc->profile = FF_PROFILE_UNKNOWN;
         av_dict_copy(&setup.privateOptions, g_state.privateOptions[type], 0);
         if (type == AVMEDIA_TYPE_VIDEO)
+        {
             SetupVideoEncoder(enc, codec, st, file->oformat);
+            setup.shapeInBands = !g_state.frameAspectGiven && (!g_state.frameSizeAsked || g_state.padsAsked);
+        }
         else if (type == AVMEDIA_TYPE_AUDIO)
             SetupAudioEncoder(enc, codec, st, file->oformat);
         else if (g_state.subtitleLanguage)

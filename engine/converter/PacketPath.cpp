@@ -3,6 +3,7 @@
 #endif
 #include "engine/converter/PacketPath.h"
 
+#include "common/LetterboxBands.h"
 #include "common/SegmentParts.h"
 #include "engine/CodecLock.h"
 #include "engine/FaultSeam.h"
@@ -77,6 +78,9 @@ const int kMostScalerThreads = 4;
 // Target pictures kept per video stream for the encoders to release: the deepest encoder queue
 // and the pictures an encoder holds back for its B-frames.
 const size_t kMostSparePictures = 48;
+// Shown shapes (width to height) that differ by less than this share are one shape: a source's
+// pixel shape rounded otherwise, not a picture of another shape.
+const double kSameShownShape = 0.01;
 
 thread_local PacketCollector* t_packetCollector = nullptr;
 
@@ -539,14 +543,16 @@ void AllocateTargetPicture(TranscodeRun* run, OutputStreamRecord* ost)
         FillPadColor(ost->picture, run->context->padColor);
 }
 
-// The scaler and target picture of an output stream for a source of this size and format.
+// The scaler and target picture of an output stream for a source of this size and format, made
+// again where `reshaped` (the pad bands moved).
 static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist,
-                                   const AVFrame* picture)
+                                   const AVFrame* picture, bool reshaped)
 {
     AVCodecContext* enc = ost->encoder;
     bool first = ost->sourceFormat < 0;
-    if (!first && picture->width == ost->sourceWidth && picture->height == ost->sourceHeight &&
-        picture->format == ost->sourceFormat)
+    const bool resized = picture->width != ost->sourceWidth || picture->height != ost->sourceHeight ||
+                         picture->format != ost->sourceFormat;
+    if (!first && !resized && !reshaped)
         return;
     int flags = SWS_SPLINE;
     if (first)
@@ -556,7 +562,7 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
             av_opt_get_int(run->context->scalerOptions, "sws_flags", 0, &configured);
         flags = static_cast<int>(configured);
     }
-    else
+    else if (resized)
     {
         ConverterMessage("Input Stream #%d.%d frame size changed to %dx%d, %s\n", ist->fileIndex, ist->streamIndex,
                          picture->width, picture->height,
@@ -750,15 +756,93 @@ static void MakeTargetWritable(TranscodeRun* run, OutputStreamRecord* ost)
     AllocateTargetPicture(run, ost);
 }
 
+// The shown shape (width to height) of a source picture inside its crop bands, its pixel shape
+// applied; 0 where nothing is left of it.
+static double PictureShape(const OutputStreamRecord* ost, const AVFrame* picture)
+{
+    const int width = picture->width - ost->cropLeft - ost->cropRight;
+    const int height = picture->height - ost->cropTop - ost->cropBottom;
+    const AVRational pixel = picture->sample_aspect_ratio;
+    if (width <= 0 || height <= 0)
+        return 0;
+    return width * (pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0) / height;
+}
+
+// Follows a change of the source pictures' shown shape in the middle of the stream (a channel
+// that switches between a widescreen programme and 4:3 adverts), as a change of their size is
+// followed: the picture is fitted into the frame at its own shape, letterboxed or pillarboxed,
+// where the output keeps the source's shape (its size taken from the source, or given with pad
+// bands); a size asked without bands, or a frame aspect asked, is filled, the picture stretched
+// over it. The output's pixel shape cannot change: the bands are fitted to what its frame shows.
+// The first picture is fitted so too, where its shape is not the one the output was set up for (a
+// start inside a part of another shape). A pixel shape that the container gives stands for every
+// picture, as a player takes it. The log says where the shape changed. True where the bands moved.
+static bool FollowShownShape(OutputStreamRecord* ost, const InputStreamRecord* ist, const AVFrame* picture)
+{
+    const AVCodecContext* enc = ost->encoder;
+    const double shape = PictureShape(ost, picture);
+    // A pixel shape the container gives is the one a player shows, whatever the pictures say.
+    if (shape <= 0 || ist->stream->sample_aspect_ratio.num > 0)
+        return false;
+    const double before = ost->sourceShape;
+    ost->sourceShape = shape;
+    if (!ost->setup->shapeInBands)
+    {
+        if (before > 0 && fabs(shape / before - 1) > kSameShownShape)
+            ConverterMessage("Input Stream #%d.%d shown shape changed to %.3f, stretched over the %dx%d frame as "
+                             "its size or shape was asked without bands\n",
+                             ist->fileIndex, ist->streamIndex, shape, enc->width, enc->height);
+        return false;
+    }
+    if (ost->fittedShape <= 0)
+    {
+        // What the frame's inner rectangle shows, its bands as the options gave them.
+        const int width = enc->width - ost->padLeft - ost->padRight;
+        const int height = enc->height - ost->padTop - ost->padBottom;
+        const AVRational pixel = enc->sample_aspect_ratio;
+        ost->pixelShape = pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0;
+        ost->fittedShape = width > 0 && height > 0 ? width * ost->pixelShape / height : shape;
+    }
+    if (fabs(shape / ost->fittedShape - 1) <= kSameShownShape)
+        return false;
+    ost->fittedShape = shape;
+    int top = 0, bottom = 0, left = 0, right = 0;
+    int width = enc->width, height = enc->height;
+    if (shape >= enc->width * ost->pixelShape / enc->height)
+        height = SplitBands(enc->height, enc->width * ost->pixelShape / shape, &top, &bottom);
+    else
+        width = SplitBands(enc->width, enc->height * shape / ost->pixelShape, &left, &right);
+    if (top == ost->padTop && bottom == ost->padBottom && left == ost->padLeft && right == ost->padRight)
+        return false;
+    ConverterMessage("Input Stream #%d.%d shown shape changed to %.3f, shown at %dx%d within the %dx%d frame\n",
+                     ist->fileIndex, ist->streamIndex, shape, width, height, enc->width, enc->height);
+    ost->padTop = top;
+    ost->padBottom = bottom;
+    ost->padLeft = left;
+    ost->padRight = right;
+    return true;
+}
+
+// Drops the target pictures of an output stream, whose pad bands moved: the next are made with them.
+static void DropTargetPictures(OutputStreamRecord* ost)
+{
+    FreeFrame(ost->picture);
+    for (AVFrame*& spare : ost->sparePictures)
+        FreeFrame(spare);
+    ost->sparePictures.clear();
+}
+
 // The encoder's picture of a decoded one: cropped, scaled and padded when the stream converts.
 static AVFrame* ConvertPicture(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* picture)
 {
     AVCodecContext* enc = ost->encoder;
+    const bool reshaped = FollowShownShape(ost, ist, picture);
+    if (reshaped)
+        DropTargetPictures(ost);
     if (!ost->convertPicture &&
-        (picture->width != enc->width || picture->height != enc->height || picture->format != enc->pix_fmt))
+        (reshaped || picture->width != enc->width || picture->height != enc->height || picture->format != enc->pix_fmt))
     {
         // The source changed its picture in the middle of the stream: scale from now on.
-        AllocateTargetPicture(run, ost);
         ost->convertPicture = 1;
         ost->sourceWidth = enc->width;
         ost->sourceHeight = enc->height;
@@ -766,7 +850,9 @@ static AVFrame* ConvertPicture(TranscodeRun* run, OutputStreamRecord* ost, Input
     }
     if (!ost->convertPicture)
         return picture;
-    PrepareVideoConversion(run, ost, ist, picture);
+    if (!ost->picture)
+        AllocateTargetPicture(run, ost);
+    PrepareVideoConversion(run, ost, ist, picture, reshaped);
     MakeTargetWritable(run, ost);
     // Views of the inner rectangles: the source without its crop bands, the target without its pad bands.
     FramePtr source(av_frame_clone(picture));

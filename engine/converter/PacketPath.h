@@ -105,6 +105,9 @@ struct OutputStreamRecord
     // Owned target pictures the encoders may still hold, taken again once they release them.
     std::vector<AVFrame*> sparePictures;
     int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1;
+    // Shown shapes (width to height): the last source picture's, the one the pad bands fit, and the
+    // output's pixel shape (0: no picture seen yet).
+    double sourceShape = 0, fittedShape = 0, pixelShape = 0;
 
     // Audio: the resampler (also converts sample format and channel layout) and the sample FIFO.
     SwrContext* resampler = nullptr; // owned

@@ -47,6 +47,10 @@ struct OutputStreamSetup
     AVDictionary* privateOptions; // owned
     char* bitstreamFilters;       // owned, comma-separated filter names, or null
     float displayAspectRatio;     // stream copy of video: the aspect ratio to store, 0 for the input's
+    // Encoded video: a source picture whose shown shape changes is fitted into the frame with bands
+    // (its size taken from the source, or given with bands); else (a size asked without bands, or a
+    // frame aspect asked) it is stretched over the frame.
+    int shapeInBands;
 };
 
 struct TranscodeContext

@@ -3,6 +3,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include "common/LonePause.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/Engine.h"
@@ -756,6 +757,23 @@ bool KeepsTheClock(const InputStreamRecord* ist)
     return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
 }
 
+// Whether the stream is the only one of its file that shows where the file's clock is.
+bool AloneInItsFile(const TranscodeRun* run, const InputStreamRecord* ist)
+{
+    for (const InputStreamRecord* other : run->inputStreams)
+        if (other != ist && other->fileIndex == ist->fileIndex && KeepsTheClock(other))
+            return false;
+    return true;
+}
+
+// Whether a step forward of a stream alone in its file, from where its clock expected the packet
+// to a decoding time (microseconds from the file's start), is a pause of the stream.
+bool IsPauseOfItsFile(const AVFormatContext* file, int64_t dts, int64_t expected)
+{
+    return expected != INT64_MIN && file->duration != AV_NOPTS_VALUE &&
+           IsLonePause(dts - expected, dts, file->duration);
+}
+
 // Adds the file's offset and scale and the stream's clock offset to a packet's times, and follows
 // the steps of the stream's clock in formats with discontinuous timestamps (StreamClock).
 void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
@@ -806,6 +824,8 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
     // move it back before the start and leave the part without sound.
     if (!othersPassed && context->startTime > 0)
         withTheFile = llabs(packetDts - context->startTime) <= threshold;
+    if (!othersPassed && AloneInItsFile(run, ist))
+        withTheFile = withTheFile || IsPauseOfItsFile(file, packetDts, ist->clock.Expected());
     int64_t shift = ist->clock.Expected() == INT64_MIN
                         ? (started ? ist->clock.Start(packetDts, started->clock, threshold, wrap) : 0)
                         : ist->clock.Judge(packetDts, threshold, withTheFile, wrap);

@@ -1,6 +1,7 @@
 // The engine-interface entry points that look at a file without converting it: its media
 // information and a BMP thumbnail of its first picture.
 #include "engine/Engine.h"
+#include "common/LonePause.h"
 #include "engine/CodecLock.h"
 #include "engine/MediaOpen.h"
 #include "engine/UnixPath.h"
@@ -60,11 +61,11 @@ void CopyContainerName(char destination[kMediaInfoTextSize], const AVInputFormat
 // across a splice, a span of most of its round; one whose clock stepped without wrapping a span
 // too short (back) or too long (ahead). Such a file's length is found from its packets: each
 // stream's time is followed across the wrap and across its steps (back by more than half a
-// second, forward by more than 10 s), and a stream that starts after a step starts on the clock
-// of the streams already running. A time that comes back to the clock before a step within a
-// second (a damaged time: a packet or a few whose times step away and come back) takes the
-// stream back to where it was, and the packets between count for nothing. A file of more packets
-// than are read for this has no length.
+// second, forward by more than 10 s: the file's only picture or sound stream, beyond a pause),
+// and a stream that starts after a step starts on the clock of the streams already running. A
+// time that comes back to the clock before a step within a second (a damaged time: a packet or a
+// few whose times step away and come back) takes the stream back to where it was, and the packets
+// between count for nothing. A file of more packets than are read for this has no length.
 const int64_t kWrapStepBack = 500000;    // microseconds
 const int64_t kWrapStepAhead = 10000000; // microseconds
 const int kWrapMostPackets = 500000;
@@ -108,9 +109,10 @@ bool MayStepItsClock(const AVFormatContext* file)
     return size > 0 && size <= kSteppedClockMostBytes;
 }
 
-// The length of a file whose clock wraps every `round`, from its packets, its steps and wraps
-// followed; 0 where it cannot be found. `stepped` tells whether the clock stepped.
-int64_t FollowedLength(const char* path, int64_t round, bool* stepped)
+// The length of a file whose clock wraps every `round` and spans `span` from its first time to its
+// last, from its packets, its steps and wraps followed; 0 where it cannot be found. `stepped` tells
+// whether the clock stepped.
+int64_t FollowedLength(const char* path, int64_t round, int64_t span, bool* stepped)
 {
     *stepped = false;
     media::FormatPtr file = media::OpenMediaSource(path);
@@ -118,6 +120,12 @@ int64_t FollowedLength(const char* path, int64_t round, bool* stepped)
     if (!file || !packet)
         return 0;
     std::vector<WrapStream> streams(file->nb_streams);
+    int clockStreams = 0; // pictures and sound: a stream alone steps forward only beyond a pause
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+    {
+        const AVMediaType kind = file->streams[i]->codecpar->codec_type;
+        clockStreams += kind == AVMEDIA_TYPE_VIDEO || kind == AVMEDIA_TYPE_AUDIO;
+    }
     bool started = false;
     int64_t first = 0, offset = 0; // offset: the steps followed, of the stream that stepped last
     for (int read = 0; read < kWrapMostPackets; ++read)
@@ -182,7 +190,10 @@ int64_t FollowedLength(const char* path, int64_t round, bool* stepped)
                         s.jumpOffset = offset;
                         s.jumpEnd = s.end;
                     }
-                    if (step < -kWrapStepBack || step > kWrapStepAhead)
+                    const bool ahead =
+                        step > kWrapStepAhead &&
+                        !(clockStreams == 1 && IsLonePause(step, media::WithinHalfWrap(now - first, round), span));
+                    if (step < -kWrapStepBack || ahead)
                     {
                         // Across a step the stream goes on where the packet before it ended.
                         *stepped = true;
@@ -296,7 +307,7 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
         bool stepped = false;
         if (wrapped || MayStepItsClock(file.get()))
         {
-            const int64_t followed = FollowedLength(path, round, &stepped);
+            const int64_t followed = FollowedLength(path, round, file->duration, &stepped);
             if (wrapped || (stepped && followed > 0))
                 filled.duration = static_cast<double>(followed);
         }

@@ -5,6 +5,7 @@
 #include "common/FaultGuard.h"
 #include "engine/FaultSeam.h"
 #include "engine/JobLogScope.h"
+#include "engine/MediaOpen.h"
 #include "engine/UnixPath.h"
 #include "engine/converter/ConversionSummary.h"
 #include "engine/converter/DiskRoom.h"
@@ -54,6 +55,26 @@ const char* const kAccessPaths[][2] = {
     {"DT_Plugins", "plugins"}, {"DT_Codecs", "codecs"}, {"DT_EncSDK", "tools"}, {"DT_Common", "common"}};
 
 const char* const kVideoModes[] = {"normal", "smooth", "sharp", "slideshow"};
+
+// Whether the source has moving pictures and sound streams that all hold no packet (a muted
+// camera's track): its pictures are written alone, as a conversion writes them.
+bool SoundHoldsNothing(const char* path)
+{
+    media::FormatPtr file = media::OpenMediaSource(path);
+    bool sound = false, pictures = false;
+    for (unsigned i = 0; file && i < file->nb_streams; ++i)
+    {
+        const AVStream* stream = file->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        {
+            if (!media::HoldsNoPacket(file.get(), static_cast<int>(i)))
+                return false;
+            sound = true;
+        }
+        pictures |= stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !media::IsAttachedPicture(stream);
+    }
+    return sound && pictures;
+}
 
 std::string HexResult(HX_RESULT result)
 {
@@ -271,6 +292,11 @@ int CHelixEncoder::Run()
     {
         SetPath(m_settings.sourcePath);
         ApplyOutputWishes();
+        // The producer would fail for want of sound where the source's sound tracks are empty.
+        m_emptySoundLeftOut = !m_realMedia.audioDisabled && !m_realMedia.videoDisabled && !m_videoUnwanted &&
+                              SoundHoldsNothing(m_settings.sourcePath);
+        if (m_emptySoundLeftOut)
+            m_realMedia.audioDisabled = 1;
         m_diskFull = false;
         if (!EngineToUnixPath(m_settings.outputPath, &m_outputUnix))
             m_outputUnix.clear();
@@ -634,7 +660,7 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
         for (const std::string& line :
              ConversionSummary(m_settings.sourcePath,
                                WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size()),
-                               files, leadingSilence, pictureAsked))
+                               files, leadingSilence, pictureAsked, m_emptySoundLeftOut))
             Log(line);
         return HXR_OK;
     }

@@ -105,7 +105,8 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     void Log(const std::string& line);
     HX_RESULT Fail(HX_RESULT result, const std::string& line);
 
-    bool m_optionsRefused; // the argument text did not parse: the worker fails the job at once
+    bool m_optionsRefused;            // the argument text did not parse: the worker fails the job at once
+    bool m_emptySoundLeftOut = false; // the source's sound tracks hold no sound: the pictures go alone
     std::atomic<bool> m_stopFlag;
     std::atomic<bool> m_diskFull; // the job was cancelled for want of room on the output's disk
     // Microseconds from the source's start to its first sound handed to the producer (-1 until

@@ -2,6 +2,7 @@
 
 #include "common/MediaHandles.h"
 #include "common/ComPtr.h"
+#include "common/LonePause.h"
 #include "common/SegmentParts.h"
 #include "common/TempNameTag.h"
 #include "platform/producer/HostObjects.h"
@@ -50,7 +51,8 @@ const double kAudioGapSeconds = 0.04;
 // A longer jump in the pictures' or the sound's times is a broken or restarted clock, as the
 // converter takes it: the stream runs on from where it was, nothing fills the jump. Where the
 // sound's times jump and the pictures run on to its new time without a jump of their own, the
-// sound paused: silence fills the pause.
+// sound paused: silence fills the pause. Without pictures, a jump is a pause as the converter
+// takes one of sound alone (IsLonePause).
 const double kLongestGapSeconds = 10.0;
 // Pictures shown up to this close (seconds) to the time of sound after a long gap show a pause.
 const double kPauseToleranceSeconds = 1.0;
@@ -205,7 +207,6 @@ struct CEncodeSession::Impl
     INT64 pausedSoundMs = 0;
     int64_t pausedVideoShift = 0; // videoPtsShift when the sound was held (a change: the pictures jumped)
     int64_t packetsSpooled[2] = {0, 0};
-    long lastSpooledAt[2] = {-1, -1}; // where the last packet of each stream starts in the spool
     // Where the last key frame was forced for rolling: spool bytes since then, and its time.
     int64_t bytesSinceRollKey = 0;
     int64_t rollKeyMs = 0;
@@ -459,7 +460,6 @@ HX_RESULT CEncodeSession::Impl::SendFrame(AVCodecContext* codec, AVFrame* pictur
             return Fail(E_FAIL, text);
         }
         SpoolRecord record = {streamId, packet->flags, packet->pts, packet->dts, packet->duration, packet->size};
-        lastSpooledAt[streamId] = ftell(spool.get());
         bool written = fwrite(&record, sizeof(record), 1, spool.get()) == 1 &&
                        fwrite(packet->data, 1, (size_t)packet->size, spool.get()) == (size_t)packet->size;
         av_packet_unref(packet.get());
@@ -638,6 +638,12 @@ HX_RESULT CEncodeSession::Impl::EncodeAudioAfterGap(IHXTMediaSample* sample, int
         pausedVideoShift = videoPtsShift;
         return HXR_OK;
     }
+    // Without pictures to judge it by (sound alone, or its pictures left out), a long gap is a
+    // pause where it lasts no longer than a pause does and stays within the source's length.
+    const bool pictured = video && videoOutput >= 0;
+    if (gap == kJudgeGap && !pictured && durationMs > 0 &&
+        IsLonePause(av_rescale(due - reached, AV_TIME_BASE, audio->sample_rate), start * 1000, durationMs * 1000))
+        gap = kFillGap;
     if (due - reached > (int64_t)(kLongestGapSeconds * audio->sample_rate) && gap != kFillGap)
         audioShift -= due - reached;
     else if (due - reached > (int64_t)(kAudioGapSeconds * audio->sample_rate))
@@ -926,12 +932,59 @@ class CSegmentWriter
 // size or time limit is reached. As the converter splits: no part is begun less than the shortest
 // part before the source's end, and none before the part being written holds a packet of every
 // stream that has one to come.
+// A packet of the spool: where its record starts, its stream and its decoding time (ms).
+struct SpooledPacket
+{
+    long at;
+    int stream;
+    int64_t dtsMs;
+};
+
+// The spool's packets in the order of their decoding times, each stream's in its own order: the
+// spool holds them as they were encoded, and sound held until the pictures judged a pause (filled
+// with silence at once) lies far behind the pictures of its time, where a part's cut would give it
+// to the wrong part. False where the spool is damaged.
+static bool SpoolInTimeOrder(FILE* spool, AVCodecContext* const codecs[2], std::vector<SpooledPacket>& ordered)
+{
+    std::vector<SpooledPacket> streams[2];
+    SpoolRecord record;
+    for (long at = ftell(spool); fread(&record, sizeof(record), 1, spool) == 1; at = ftell(spool))
+    {
+        if (record.size < 0 || record.stream < 0 || record.stream > 1 || !codecs[record.stream] ||
+            fseek(spool, record.size, SEEK_CUR) != 0)
+            return false;
+        const int64_t time = record.dts != AV_NOPTS_VALUE ? record.dts : record.pts;
+        const int64_t ms =
+            time == AV_NOPTS_VALUE ? INT64_MIN : av_rescale_q(time, codecs[record.stream]->time_base, {1, 1000});
+        // A packet without a time goes with the one before it.
+        const int64_t before = streams[record.stream].empty() ? INT64_MIN : streams[record.stream].back().dtsMs;
+        streams[record.stream].push_back({at, record.stream, std::max(ms, before)});
+    }
+    ordered.clear();
+    ordered.reserve(streams[0].size() + streams[1].size());
+    size_t next[2] = {0, 0};
+    while (next[0] < streams[0].size() || next[1] < streams[1].size())
+    {
+        const bool first = next[1] >= streams[1].size() ||
+                           (next[0] < streams[0].size() && streams[0][next[0]].dtsMs <= streams[1][next[1]].dtsMs);
+        ordered.push_back(first ? streams[0][next[0]++] : streams[1][next[1]++]);
+    }
+    return true;
+}
+
 HX_RESULT CEncodeSession::Impl::Mux()
 {
-    if (fflush(spool.get()) != 0 || fseek(spool.get(), 0, SEEK_END) != 0)
+    if (fflush(spool.get()) != 0)
         return Fail(E_FAIL, "the temporary file cannot be read");
-    long total = ftell(spool.get());
     rewind(spool.get());
+    AVCodecContext* const codecs[2] = {video.get(), audio.get()};
+    std::vector<SpooledPacket> ordered;
+    if (!SpoolInTimeOrder(spool.get(), codecs, ordered))
+        return Fail(E_FAIL, "the temporary file is damaged");
+    // Where each stream's last packet lies in that order.
+    size_t last[2] = {0, 0};
+    for (size_t i = 0; i < ordered.size(); ++i)
+        last[ordered[i].stream] = i;
     CSegmentWriter writer(outputUnix, settings.rollSize > 0 || settings.rollTimeMs > 0, tag, video.get(), audio.get(),
                           settings);
     int64_t starts[2] = {0, 0};
@@ -942,12 +995,11 @@ HX_RESULT CEncodeSession::Impl::Mux()
     int rollStream = video ? kVideoStreamId : kAudioStreamId;
     SpoolRecord record;
     int64_t lastPts[2] = {0, 0};
-    for (long recordAt = ftell(spool.get()); fread(&record, sizeof(record), 1, spool.get()) == 1;
-         recordAt = ftell(spool.get()))
+    for (size_t i = 0; i < ordered.size(); ++i)
     {
         if (*cancel)
             return Fail(HXR_CANCELLED, "the encoding was cancelled");
-        if (record.size < 0 || record.stream < 0 || record.stream > 1)
+        if (fseek(spool.get(), ordered[i].at, SEEK_SET) != 0 || fread(&record, sizeof(record), 1, spool.get()) != 1)
             return Fail(E_FAIL, "the temporary file is damaged");
         if (av_new_packet(packet.get(), record.size) < 0)
             return Fail(E_OUTOFMEMORY, "out of memory");
@@ -957,7 +1009,7 @@ HX_RESULT CEncodeSession::Impl::Mux()
         packet->dts = record.dts;
         packet->duration = record.duration;
         packet->flags = record.flags;
-        AVCodecContext* source = record.stream == kVideoStreamId ? video.get() : audio.get();
+        AVCodecContext* source = codecs[record.stream];
         int64_t timeMs =
             record.pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(record.pts, source->time_base, AVRational{1, 1000});
         bool keyFrame = (record.flags & AV_PKT_FLAG_KEY) != 0;
@@ -967,7 +1019,7 @@ HX_RESULT CEncodeSession::Impl::Mux()
         if (rollDue && durationMs > 0 && durationMs - timeMs < shortestPartMs)
             rollDue = false;
         for (int id = 0; id < 2 && rollDue; ++id)
-            rollDue = !(id == kVideoStreamId ? video : audio) || writer.HasPacket(id) || lastSpooledAt[id] < recordAt;
+            rollDue = !codecs[id] || writer.HasPacket(id) || last[id] < i;
         if (rollDue)
         {
             // Each rolled file starts its clock at its own first packet.
@@ -983,8 +1035,7 @@ HX_RESULT CEncodeSession::Impl::Mux()
         av_packet_unref(packet.get());
         if (!written)
             return Fail(E_FAIL, "the output file cannot be written");
-        if (total > 0)
-            Report(kHXTEventSecondPassProgress, (double)ftell(spool.get()) / (double)total);
+        Report(kHXTEventSecondPassProgress, (double)(i + 1) / (double)ordered.size());
     }
     if (!writer.Close())
         return Fail(E_FAIL, "the output file cannot be finished");

@@ -251,6 +251,18 @@ inline std::string LayoutPartPath(const std::string& output, int number)
     return output.substr(0, output.rfind('.')) + suffix + output.substr(output.rfind('.'));
 }
 
+// The size of a split's part numbered `number` (from 1) in bytes; -1 when it is not there.
+inline long LayoutPartBytes(const std::string& output, int number)
+{
+    FILE* file = fopen(LayoutPartPath(output, number).c_str(), "rb");
+    if (!file)
+        return -1;
+    fseek(file, 0, SEEK_END);
+    const long bytes = ftell(file);
+    fclose(file);
+    return bytes;
+}
+
 // Reads back the numbered parts of a split output until one is missing.
 inline std::vector<LaidOut> ReadLayoutParts(const std::string& output)
 {

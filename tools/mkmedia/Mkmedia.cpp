@@ -129,6 +129,8 @@ const ShownShape kSquare = {0, 1, 1, false};
 const ShownShape kTallPixels = {0, 1, 2, false};   // 320x240 shown at 160x240 (0.667)
 const ShownShape kWidePixels = {0, 16, 11, false}; // 176x144 shown at 256x144 (1.778)
 const ShownShape kInterlaced = {0, 1, 1, true};
+const ShownShape kPal43 = {0, 16, 15, false};  // 720x576 shown at 768x576 (4:3)
+const ShownShape kPal169 = {0, 64, 45, false}; // 720x576 shown at 1024x576 (16:9)
 constexpr VideoSpec kShownVideo(const char* codec, int width, int height, const ShownShape& shape,
                                 const char* pixelFormat = nullptr)
 {
@@ -269,6 +271,10 @@ const LaidOutSpec kLaidOut[] = {
     {{"dvb_subtitles.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 3.0}, PictureSubtitles()},
     // A radio channel's capture, sound alone, whose sound stops from 5 to 15 s of 30.
     {{"radio_pause10.ts", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 30.0}, SoundPauses(5.0, 15.0)},
+    // Radio recordings, sound alone, whose sound stops from 5 to 20 s of 30 and resumes: Vorbis in
+    // Matroska and AAC in M4A.
+    {{"radio_pause.mka", "matroska", kNoVideo, kStereo("libvorbis"), 1, false, 30.0}, SoundPauses(5.0, 20.0)},
+    {{"radio_pause.m4a", "ipod", kNoVideo, kStereo("aac"), 1, false, 30.0}, SoundPauses(5.0, 20.0)},
     // Transport streams whose clock goes back: 2 s after 3 s in a capture that stores its sound a
     // second ahead (the sound crosses the step a second of the file before the pictures do); one
     // damaged picture time 3 s back at 2 s, the clock going on as before; and 1.5 s back after half
@@ -294,6 +300,12 @@ struct JoinedSpec
     const char* name;
     ClipSpec parts[3];
 };
+// Three seconds of a PAL channel from `offset` seconds on, shown at the shape given.
+constexpr ClipSpec PalPart(const char* name, const ShownShape& shape, double offset)
+{
+    return {name, "mpegts", kShownVideo("mpeg2video", 720, 576, shape), {"mp2", 44100, 2}, 1, false, 3.0, 0.0, false,
+            true, offset};
+}
 const JoinedSpec kJoined[] = {
     {"late_stream.ts",
      {{"late_stream.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 6.0},
@@ -348,6 +360,18 @@ const JoinedSpec kJoined[] = {
      {{"codec_change.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 48000, 2}, 1, false, 3.0},
       {"codec_change.part2", "mpegts", kSmall("mpeg2video"), {"ac3", 48000, 2}, 1, false, 3.0, 0.0, false, false, 3.0},
       {}}},
+    // A radio channel's capture, MP2 sound alone, that lost its sound from 5 to 20 s of 30 (longer
+    // than a jump of the clock is taken to be): the parts before and after the gap, their clock
+    // carried on across it.
+    {"radio_pause.ts",
+     {{"radio_pause.part1", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0},
+      {"radio_pause.part2", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0, 0.0, false, false, 20.0},
+      {"radio_pause.part3", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 5.0, 0.0, false, false, 25.0}}},
+    // An SD channel that switches between 4:3 adverts and a widescreen programme: 720x576 MPEG-2
+    // shown at 4:3, at 16:9 from 3 to 6 s, and at 4:3 again to 9 s, its clock carried on.
+    {"shape_switch.ts",
+     {PalPart("shape_switch.part1", kPal43, 0.0), PalPart("shape_switch.part2", kPal169, 3.0),
+      PalPart("shape_switch.part3", kPal43, 6.0)}},
     // 0 to 2 s and 2 to 3 s, then 3 s more from 1 s: 150 pictures, the last 25 numbered 50 to 74.
     {"clock_back.ts",
      {{"clock_back.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 2.0},

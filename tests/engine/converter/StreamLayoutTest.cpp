@@ -2,6 +2,7 @@
 
 #include "JobFixture.h"
 #include "LayoutReadBack.h"
+#include "MarkedCorner.h"
 #include "TestMedia.h"
 
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@ extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include <math.h>
@@ -19,6 +21,7 @@ extern "C"
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,10 @@ const char* const kLayoutMov = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 4410
 const char* const kLayoutWmv = "-vcodec wmv2 -b 500 -acodec wmav2 -ab 64 -ar 44100 -ac 2";
 const char* const kLayoutFlv = "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -ac 2";
 const char* const kLayoutMpg = "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -ar 44100 -ac 2";
+// The sound profiles "MP3 Audio", "AAC Audio" and "WAV Audio".
+const char* const kLayoutMp3Profile = "-vn 1 -acodec libmp3lame -ab 192 -ar 44100 -ac 2";
+const char* const kLayoutAacProfile = "-vn 1 -acodec aac -ab 128 -ar 44100 -ac 2";
+const char* const kLayoutWavProfile = "-vn 1 -acodec pcm_s16le -ar 44100 -ac 2";
 } // namespace
 
 // The picture made is the source's first picture stream that is not a cover: its size, and all its
@@ -339,7 +346,10 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
 // Sound that pauses for 1, 5 or 15 s and resumes (in MP4, FLV, MPEG TS and Matroska, also a fifth
 // of a second before the source's end) resumes at its own time against the pictures in every
 // container and in sound-only outputs: the pause is filled with silence, once, and the log says
-// where and its closing note how much. It is not closed up, and no other silence goes in.
+// where and its closing note how much. It is not closed up, and no other silence goes in. So too
+// a radio channel's capture, sound alone, whose sound stops from 5 to 20 s of 30 (an MPEG TS
+// joined across the gap, Matroska, M4A): with no pictures to show where the clock is, its pause
+// is no jump of the clock, through the sound profiles.
 TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
 {
     rwtest::LogRecorder recorder;
@@ -362,13 +372,18 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
         {"sound_pause_end.mkv", "pause_end.mp4", kLayoutMpeg4Mp4},
         {"sound_pause_end.mkv", "pause_end.mpg", kLayoutMpg},
         {"sound_pause_end.mkv", "pause_end.wav", "-vn 1 -acodec pcm_s16le"},
+        {"radio_pause.ts", "radio_ts.mp3", kLayoutMp3Profile},
+        {"radio_pause.ts", "radio_ts.m4a", kLayoutAacProfile},
+        {"radio_pause.ts", "radio_ts.wav", kLayoutWavProfile},
+        {"radio_pause.mka", "radio_mka.mp3", kLayoutMp3Profile},
+        {"radio_pause.m4a", "radio_m4a.m4a", kLayoutAacProfile},
     };
     const struct
     {
         double resume, end; // seconds: where the sound resumes, and the source's end
-    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9},
-                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20},
-                    {17.5, 20}, {17.5, 20}, {5.8, 6},   {5.8, 6},   {5.8, 6}};
+    } expected[] = {{3, 6},     {3, 6},     {3, 6},     {7.5, 9},   {7.5, 9},   {7.5, 9},   {17.5, 20}, {17.5, 20},
+                    {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {17.5, 20}, {5.8, 6},   {5.8, 6},
+                    {5.8, 6},   {20, 30},   {20, 30},   {20, 30},   {20, 30},   {20, 30}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     std::vector<std::string> logs;
     const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
@@ -400,18 +415,6 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
 // converter ends a part when it reaches the rest.
 const long kSizeReserve = 307200;
 
-// The size of a split's part numbered `number` (from 1) in bytes; -1 when it is not there.
-static long LayoutPartBytes(const std::string& output, int number)
-{
-    FILE* file = fopen(rwtest::LayoutPartPath(output, number).c_str(), "rb");
-    if (!file)
-        return -1;
-    fseek(file, 0, SEEK_END);
-    const long bytes = ftell(file);
-    fclose(file);
-    return bytes;
-}
-
 // Split by time or size, the part that holds a pause of the sound holds it filled: the sound after
 // it resumes at its own time against the part's pictures (in sound alone, at its time from the
 // source's start, the parts before it added up), in each kind of target, and every part's sound
@@ -438,6 +441,8 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         {"sound_pause15.ts", "pause15_size.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -fs 380000"},
         {"sound_pause15.ts", "pause15_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 380000"},
         {"sound_pause15.mkv", "pause15_mkv_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 380000"},
+        {"radio_pause.ts", "radio_time.mp3", "-vn 1 -acodec libmp3lame -ab 192 -ar 44100 -ac 2 -t 8"},
+        {"radio_pause.mka", "radio_mka_time.mp3", "-vn 1 -acodec libmp3lame -ab 192 -ar 44100 -ac 2 -t 8"},
     };
     const struct
     {
@@ -446,9 +451,9 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         // past it, as far as the encoder and the muxer hold its end back (Matroska writes a cluster
         // of up to 5 s at once), not where the sound resumes after a pause.
         double mostOver;
-    } expected[] = {{3, 6, 0},       {3, 6, 0},       {3, 6, 2.5},     {3, 6, 2.5},     {3, 6, 0},
-                    {3, 6, 0},       {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 3.5}, {7.5, 9, 2.5},
-                    {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 1.5}, {17.5, 20, 1.5}};
+    } expected[] = {{3, 6, 0},       {3, 6, 0},       {3, 6, 2.5},     {3, 6, 2.5},   {3, 6, 0},       {3, 6, 0},
+                    {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 3.5}, {7.5, 9, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 2.5},
+                    {17.5, 20, 1.5}, {17.5, 20, 1.5}, {20, 30, 0},     {20, 30, 0}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
@@ -473,7 +478,8 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
             SCOPED_TRACE(p + 1);
             const LaidOut& back = parts[p];
             if (segmentBytes > 0)
-                EXPECT_LE(LayoutPartBytes(output, static_cast<int>(p + 1)), segmentBytes * expected[i].mostOver);
+                EXPECT_LE(rwtest::LayoutPartBytes(output, static_cast<int>(p + 1)),
+                          segmentBytes * expected[i].mostOver);
             ASSERT_TRUE(back.hasSound);
             EXPECT_EQ(back.pictureStreams, soundAlone ? 0 : 1);
             const double sound = back.soundNext - back.soundStart;
@@ -1070,6 +1076,193 @@ TEST(StreamLayout, RawOptionsKeepShapesAndRates)
         EXPECT_EQ(kEncoderFailed, refusedStates[i]);
         EXPECT_NE(std::string::npos, refusal[i].find(refusedWords[i])) << refusal[i];
         EXPECT_FALSE(rwtest::PathExists(LayoutScratch() + "/" + refused[i].output));
+    }
+}
+
+namespace
+{
+// A picture of an output read back at a time: the shape its picture inside the bands shows at (its
+// width to height, the output's pixel shape applied) and the picture as RGB rows.
+struct ShapeAt
+{
+    double seconds = -1; // when the picture read shows
+    double shape = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb; // the whole frame as stored, 3 bytes a pixel
+};
+
+// Reads back the first picture shown at or after each of `times` (seconds) of an output's first
+// picture stream.
+std::vector<ShapeAt> ReadShapesAt(const std::string& path, const std::vector<double>& times)
+{
+    std::vector<ShapeAt> shapes(times.size());
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return shapes;
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> owner(
+        file, [](AVFormatContext* f) { avformat_close_input(&f); });
+    const int index = avformat_find_stream_info(file, nullptr) >= 0
+                          ? av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                          : -1;
+    if (index < 0)
+        return shapes;
+    AVStream* stream = file->streams[index];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
+        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+    if (!codec || !decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return shapes;
+    auto take = [&]() {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0)
+        {
+            const int64_t pts = frame->best_effort_timestamp;
+            const double seconds = pts == AV_NOPTS_VALUE ? -1 : pts * av_q2d(stream->time_base);
+            for (size_t i = 0; i < times.size(); ++i)
+            {
+                if (shapes[i].seconds >= 0 || seconds < times[i] - 0.001)
+                    continue;
+                const rwtest::MarkedPicture inside =
+                    rwtest::ReadMarkedPicture(frame->data[0], frame->linesize[0], frame->width, frame->height);
+                AVRational pixel = av_guess_sample_aspect_ratio(file, stream, frame.get());
+                const double pixelShape = pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0;
+                ShapeAt& at = shapes[i];
+                at.seconds = seconds;
+                at.shape = inside.height > 0 ? inside.width * pixelShape / inside.height : 0;
+                at.width = frame->width;
+                at.height = frame->height;
+                at.rgb.resize(static_cast<size_t>(frame->width) * frame->height * 3);
+                SwsContext* scaler =
+                    sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                                   frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+                uint8_t* rows[4] = {at.rgb.data()};
+                int pitches[4] = {frame->width * 3};
+                if (scaler)
+                    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, rows, pitches);
+                sws_freeContext(scaler);
+            }
+        }
+    };
+    while (av_read_frame(file, packet.get()) >= 0)
+    {
+        if (packet->stream_index == index && avcodec_send_packet(decoder.get(), packet.get()) >= 0)
+            take();
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    take();
+    return shapes;
+}
+
+// Writes pictures of one size side by side, a band of grey between them, as an RGB PNG for a
+// person to look at; false where it cannot.
+bool WritePicturesPng(const std::string& path, const std::vector<ShapeAt>& pictures)
+{
+    const int kGap = 8;
+    if (pictures.empty() || pictures[0].width <= 0)
+        return false;
+    const int width = pictures[0].width, height = pictures[0].height;
+    const int count = static_cast<int>(pictures.size());
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> strip(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+    if (!strip)
+        return false;
+    strip->format = AV_PIX_FMT_RGB24;
+    strip->width = count * width + (count - 1) * kGap;
+    strip->height = height;
+    if (av_frame_get_buffer(strip.get(), 0) < 0)
+        return false;
+    for (int y = 0; y < height; ++y)
+    {
+        memset(strip->data[0] + y * strip->linesize[0], 128, strip->width * 3);
+        for (int p = 0; p < count; ++p)
+            if (pictures[p].width == width && pictures[p].height == height)
+                memcpy(strip->data[0] + y * strip->linesize[0] + p * (width + kGap) * 3,
+                       pictures[p].rgb.data() + static_cast<size_t>(y) * width * 3, width * 3);
+    }
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> encoder(
+        codec ? avcodec_alloc_context3(codec) : nullptr, [](AVCodecContext* c) { avcodec_free_context(&c); });
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    if (!encoder || !packet)
+        return false;
+    encoder->width = strip->width;
+    encoder->height = strip->height;
+    encoder->pix_fmt = AV_PIX_FMT_RGB24;
+    encoder->time_base = AVRational{1, 25};
+    if (avcodec_open2(encoder.get(), codec, nullptr) < 0 || avcodec_send_frame(encoder.get(), strip.get()) < 0 ||
+        avcodec_receive_packet(encoder.get(), packet.get()) < 0)
+        return false;
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = fwrite(packet->data, 1, packet->size, out) == static_cast<size_t>(packet->size);
+    return fclose(out) == 0 && written;
+}
+} // namespace
+
+// An SD channel's capture that switches between 4:3 adverts and a widescreen programme (720x576,
+// shown at 4:3, 16:9 from 3 to 6 s, 4:3 again) shows each part at its own shape: letterboxed in
+// the frame of "DivX Movie" as the task manager keeps the shape (the frame fitted to the first
+// part's 4:3, bands of no rows), in a frame of the source's size where no size is asked, and in
+// a 4:3 frame that H.264 fills at its first shape; the log says where the shape changed. A size
+// asked without bands (the shape not kept) is filled, the picture stretched over it, and the log
+// says so. Started inside the widescreen part, each part is still shown at its shape. The pictures
+// before, at and after each change of the DivX output are written side by side into
+// shape_switch.png, for a person to look at.
+TEST(StreamLayout, AShapeThatChangesMidStreamShowsEachPartAtItsShape)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"shape_switch.ts", "shape_divx.avi",
+         "-vcodec mpeg4 -vtag DIVX -s 640x480 -padtop 0 -padbottom 0 -b 1200 -threads 0 -pix_fmt yuv420p -acodec "
+         "libmp3lame -ab 128 -ar 44100 -ac 2"},
+        {"shape_switch.ts", "shape_own.mkv", "-vcodec mpeg4 -b 1200 -acodec aac"},
+        {"shape_switch.ts", "shape_h264.mp4",
+         "-vcodec libx264 -s 320x240 -padtop 0 -padbottom 0 -b 600 -acodec aac -ab 96 -ar 44100 -ac 2"},
+        {"shape_switch.ts", "shape_stretched.avi", "-vcodec mpeg4 -s 640x480 -b 1200 -acodec libmp3lame -ab 128"},
+    };
+    const double kNarrow = 4.0 / 3, kWide = 16.0 / 9;
+    // Before the change, at it, inside the widescreen part, at the change back and after it.
+    const std::vector<double> times = {1.5, 3.0, 4.3, 6.0, 7.5};
+    const double bands[] = {kNarrow, kWide, kWide, kNarrow, kNarrow};
+    const double stretched[] = {kNarrow, kNarrow, kNarrow, kNarrow, kNarrow};
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(kEncoderDone, states[i]) << logs[i];
+        const bool kept = strstr(table[i].arguments, "-s ") == nullptr || strstr(table[i].arguments, "-pad");
+        const std::vector<ShapeAt> shapes = ReadShapesAt(LayoutScratch() + "/" + table[i].output, times);
+        for (size_t t = 0; t < times.size(); ++t)
+        {
+            SCOPED_TRACE(times[t]);
+            EXPECT_NEAR(times[t], shapes[t].seconds, 0.05);
+            const double expected = kept ? bands[t] : stretched[t];
+            EXPECT_NEAR(expected, shapes[t].shape, expected * 0.03);
+        }
+        EXPECT_NE(std::string::npos, logs[i].find("Input Stream #0.0 shown shape changed to 1.778, ")) << logs[i];
+        EXPECT_NE(std::string::npos, logs[i].find("Input Stream #0.0 shown shape changed to 1.333, ")) << logs[i];
+        EXPECT_EQ(!kept, logs[i].find(" stretched over the 640x480 frame as its size") != std::string::npos) << logs[i];
+        if (i == 0)
+            EXPECT_TRUE(WritePicturesPng(LayoutScratch() + "/shape_switch.png", shapes));
+    }
+
+    // Started inside the widescreen part (the output set up for the file's first shape, 4:3): each
+    // part is still shown at its own shape.
+    const LayoutJob wideFirst[] = {{"shape_switch.ts", "shape_wide_first.avi",
+                                    "-ss 4 -vcodec mpeg4 -s 640x360 -padtop 0 -padbottom 0 -b 1000 -acodec libmp3lame "
+                                    "-ab 128"}};
+    ASSERT_EQ(kEncoderDone, RunLayoutJobs(wideFirst)[0]);
+    const std::vector<double> wideTimes = {0.5, 2.0, 3.5};
+    const double wideShapes[] = {kWide, kNarrow, kNarrow};
+    const std::vector<ShapeAt> wide = ReadShapesAt(LayoutScratch() + "/" + wideFirst[0].output, wideTimes);
+    for (size_t t = 0; t < wideTimes.size(); ++t)
+    {
+        SCOPED_TRACE(wideTimes[t]);
+        EXPECT_NEAR(wideShapes[t], wide[t].shape, wideShapes[t] * 0.03);
     }
 }
 

@@ -227,7 +227,8 @@ TEST(MediaInfo, ALongRecordingGetsItsLengthFromItsLastClusters)
 // or wrapped: not most of a clock's round where it stepped back before its first picture and its
 // times wrapped to the top of the 33-bit clock, not the span of its second capture where its clock
 // went 2 s back, not an hour where it jumped an hour ahead; one picture's time damaged adds nothing,
-// and a stream found part-way is followed too.
+// and a stream found part-way is followed too. A radio channel's capture, sound alone, whose sound
+// stops for 15 s keeps the pause in its length: with no pictures beside it, it is no jump.
 TEST(MediaInfo, AClockThatStepsOrWrapsIsFollowedInTheLength)
 {
     const struct
@@ -239,7 +240,8 @@ TEST(MediaInfo, AClockThatStepsOrWrapsIsFollowedInTheLength)
                  {"time_jump.ts", 3.0},
                  {rwtest::kClockBackAheadTs, 6.0},
                  {rwtest::kClockDamagedTs, 6.0},
-                 {"late_stream.ts", 14.0}};
+                 {"late_stream.ts", 14.0},
+                 {"radio_pause.ts", 30.0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

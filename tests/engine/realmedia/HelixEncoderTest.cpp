@@ -734,6 +734,12 @@ TEST_F(HelixEncoderTest, AFinishedJobLogsWhatItWroteAndChanged)
          "Written: ", "Changed on the way: the video left out, as the source has none"},
         {"cover", "cover_jpeg.mp3", "cover.rmvb", "-s 640x480 -vb 768",
          "Written: ", "Changed on the way: the video left out, as the source has none"},
+        // A film whose sound track holds no sound (a muted camera's) makes its pictures alone and
+        // says why, as a conversion does.
+        {"muted", rwtest::kEmptySoundMkv, "muted.rmvb", "-vb 384",
+         "Written: ", "Changed on the way: the sound left out, as the source has none"},
+        {"mutedmp4", rwtest::kEmptySoundMp4, "muted.rm", "-s 176x144 -vb 256 -rv40_platform 1",
+         "Written: ", "Changed on the way: the sound left out, as the source has none"},
     };
     for (const auto& c : cases)
     {
@@ -742,9 +748,19 @@ TEST_F(HelixEncoderTest, AFinishedJobLogsWhatItWroteAndChanged)
         const HelixJobOutcome outcome = RunJob(rwtest::Media(c.source), dir + "/" + c.output, c.args);
         ASSERT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
         EXPECT_TRUE(outcome.Logged(c.written)) << JoinedLines(outcome);
-        const bool song = c.output != std::string("out.rmvb");
+        const bool muted = strstr(c.output, "muted") != nullptr;
+        const bool song = c.output != std::string("out.rmvb") && !muted;
         EXPECT_EQ(!song, outcome.Logged("  video: ")) << JoinedLines(outcome);
         EXPECT_TRUE(outcome.Logged(c.changed)) << JoinedLines(outcome);
+        if (muted)
+        {
+            const rwtest::ReadBack back = rwtest::ReadMediaFile(dir + "/" + c.output);
+            ASSERT_TRUE(back.opened);
+            EXPECT_EQ(nullptr, back.Find(AVMEDIA_TYPE_AUDIO));
+            const rwtest::StreamReadBack* pictures = back.Find(AVMEDIA_TYPE_VIDEO);
+            ASSERT_NE(nullptr, pictures);
+            EXPECT_NEAR(2.0, pictures->end, 0.1);
+        }
         if (song)
         {
             const rwtest::ReadBack back = rwtest::ReadMediaFile(dir + "/" + c.output);
@@ -1150,9 +1166,12 @@ TEST_F(HelixEncoderTest, APictureAfterAStillStretchShowsAtItsOwnTime)
 
 // Sound that pauses for 5 or 15 s and resumes while the pictures run on resumes at its own time
 // against the pictures in every RealMedia target: the pause is filled with silence, not closed up
-// as a jump of the clock (the pictures' clock ran on without one).
+// as a jump of the clock (the pictures' clock ran on without one). So too in "RA RealAudio", with
+// no pictures to judge by: the pictures left out, or a radio channel's capture of sound alone
+// (Matroska, and an MPEG TS joined across the gap) whose sound stops from 5 to 20 s of 30.
 TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
 {
+    const char* const kRealAudioProfile = "-vn 1 -ar 44100 -ac 2 -ab 64";
     const struct
     {
         const char* source;
@@ -1163,6 +1182,9 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
         {"sound_pause15.mkv", "pause15.rmvb", "-vb 384", 17.5, 20},
         {"sound_pause15.ts", "pause15.rm", "-s 176x144 -r 25 -vb 256 -rv40_platform 1", 17.5, 20},
         {"sound_pause5.flv", "pause5.rmvb", "-vb 384", 7.5, 9},
+        {"sound_pause15.mkv", "pause15.ra", kRealAudioProfile, 17.5, 20},
+        {"radio_pause.mka", "radio_mka.ra", kRealAudioProfile, 20, 30},
+        {"radio_pause.ts", "radio_ts.ra", kRealAudioProfile, 20, 30},
     };
     const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_SoundPause"), jobs);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
@@ -1174,7 +1196,75 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
         ASSERT_TRUE(back.opened);
         ASSERT_GE(back.soundResumed, 0) << "the pause was closed up";
         EXPECT_NEAR(back.soundLast - back.soundResumed, jobs[i].end - jobs[i].resume, 0.1);
-        rwtest::ExpectHeardWithPicture(back, back.soundResumed, jobs[i].resume);
+        if (back.pictureStreams == 0)
+            EXPECT_NEAR(back.soundResumed, jobs[i].resume, 0.1);
+        else
+            rwtest::ExpectHeardWithPicture(back, back.soundResumed, jobs[i].resume);
+    }
+}
+
+// Split by time or size, a RealMedia output of sound that pauses for 15 s (2.5 to 17.5 s of 20)
+// while the pictures run on gives each part the sound of its own pictures: the silence that fills
+// the pause goes into the parts its time falls in, not all at once into the part where the sound
+// resumes, so each part's sound lasts as long as its pictures, the parts add up to the source,
+// the sound after the pause is heard with its picture in one part, and a size split's parts end at
+// their size. RealAudio parts, without pictures, add up to the source and hear the sound after the
+// pause at its time.
+TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+    } jobs[] = {
+        {"sound_pause15.mkv", "pause_time.rmvb", "-vb 384 -t 8"},
+        {"sound_pause15.mkv", "pause_size.rmvb", "-vb 384 -fs 400000"},
+        {"sound_pause15.mkv", "pause_time.ra", "-vn 1 -ar 44100 -ac 2 -ab 64 -t 8"},
+    };
+    const double kResume = 17.5, kEnd = 20; // seconds
+    const long kMostPartBytes = 400000;
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_PauseSplit"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        const std::vector<rwtest::LaidOut> parts = rwtest::ReadLayoutParts(requests[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        const bool soundAlone = strstr(jobs[i].args, "-vn") != nullptr;
+        double sound = 0, pictures = 0;
+        int resumed = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const rwtest::LaidOut& back = parts[p];
+            const double heard = back.soundNext - back.soundStart;
+            if (strstr(jobs[i].args, "-fs "))
+                EXPECT_LE(rwtest::LayoutPartBytes(requests[i].output, static_cast<int>(p + 1)), kMostPartBytes);
+            if (!soundAlone)
+            {
+                EXPECT_NEAR(heard, back.PictureSeconds(), 0.15);
+                if (back.numberShown[lrint(kResume * 25)] >= 0)
+                {
+                    ++resumed;
+                    rwtest::ExpectHeardWithPicture(back, back.soundResumed >= 0 ? back.soundResumed : back.soundHeard,
+                                                   kResume);
+                }
+            }
+            else if (sound <= kResume && kResume < sound + heard)
+            {
+                ++resumed;
+                const double at = back.soundResumed >= 0 ? back.soundResumed : back.soundHeard;
+                EXPECT_NEAR(sound + at - back.soundStart, kResume, 0.1 + 0.05 * p);
+            }
+            sound += heard;
+            pictures += back.PictureSeconds();
+        }
+        EXPECT_EQ(resumed, 1) << "the sound after the pause is in no part, or in several";
+        EXPECT_NEAR(sound, kEnd, 0.1 * parts.size());
+        if (!soundAlone)
+            EXPECT_NEAR(pictures, kEnd, 0.1);
     }
 }
 
