@@ -16,6 +16,18 @@ struct TextFile
     const char* takenBy; // the demuxer that read it as media before sources were held to pictures or sound
 };
 
+// SubRip subtitles, one for each of the first `seconds` seconds, each saying its number and `words`
+// (a line long enough breaks on a narrow picture).
+inline std::string SubtitlesEverySecond(int seconds, const std::string& words)
+{
+    std::string text;
+    auto stamp = [](int second) { return std::string("00:00:") + (second < 10 ? "0" : "") + std::to_string(second); };
+    for (int second = 0; second < seconds; ++second)
+        text += std::to_string(second + 1) + "\n" + stamp(second) + ",000 --> " + stamp(second + 1) + ",000\nLine " +
+                std::to_string(second) + " " + words + "\n\n";
+    return text;
+}
+
 // Lines of prose, enough of them that the ANSI-art demuxer takes a .txt or .nfo file.
 inline std::string Prose(int lines)
 {

@@ -1073,12 +1073,7 @@ namespace
 // Subtitles for every second of the turned clip, each line long enough to break on its narrow picture.
 std::string PortraitSubtitles()
 {
-    std::string subtitles;
-    for (int second = 0; second < 30; ++second)
-        subtitles += std::to_string(second + 1) + "\n00:00:" + (second < 10 ? "0" : "") + std::to_string(second) +
-                     ",000 --> 00:00:" + (second < 9 ? "0" : "") + std::to_string(second + 1) + ",000\nLine " +
-                     std::to_string(second) + " \xE5\xAD\x97\xE5\xB9\x95 of the turned picture\n\n";
-    return subtitles;
+    return rwtest::SubtitlesEverySecond(30, "\xE5\xAD\x97\xE5\xB9\x95 of the turned picture");
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "JobFixture.h"
 #include "MediaJobs.h"
 #include "TestMedia.h"
+#include "TextFiles.h"
 
 #include <cstdio>
 #include <string>
@@ -35,17 +36,6 @@ std::string ReadBytes(const std::string& path)
     if (f)
         std::fclose(f);
     return bytes;
-}
-
-// A subtitle for every second of the clip, long enough to break on its narrow picture.
-std::string SubtitleText()
-{
-    std::string text;
-    for (int second = 0; second < 30; ++second)
-        text += std::to_string(second + 1) + "\n00:00:" + (second < 10 ? "0" : "") + std::to_string(second) +
-                ",000 --> 00:00:" + (second < 9 ? "0" : "") + std::to_string(second + 1) + ",000\nLine " +
-                std::to_string(second) + " \xE5\xAD\x97\xE5\xB9\x95 of the turned picture, long enough to break\n\n";
-    return text;
 }
 
 // Holds every thread that reaches the step asked until the test has asked its jobs to stop.
@@ -86,7 +76,9 @@ class JobEndTest : public testing::Test
         m_dir = rwtest::ScratchDir("JobEndTest");
         m_source = m_dir + "/portrait clip.mp4";
         WriteBytes(m_source, ReadBytes(rwtest::Media(rwtest::kPortrait30s)));
-        WriteBytes(m_dir + "/portrait clip.srt", SubtitleText());
+        WriteBytes(
+            m_dir + "/portrait clip.srt",
+            rwtest::SubtitlesEverySecond(30, "\xE5\xAD\x97\xE5\xB9\x95 of the turned picture, long enough to break"));
     }
     void TearDown() override
     {
