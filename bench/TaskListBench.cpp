@@ -271,6 +271,200 @@ void PrintTicks(const char* kind, TickFigures ticks, bool shareGoal)
         printf(" (goal: at most %.0f %%): %s", kTickShareGoal, Verdict(ticks.largestPercent <= kTickShareGoal));
     printf("\n");
 }
+
+// The media probes alone, then the files dropped on the list until the last row is there, the
+// window asked to answer all along.
+void TimeAdding(CReelwrightApp& app, CListWnd* list, const std::vector<CString>& sources)
+{
+    // The media probes alone, one after the other: the engine's part of adding a file.
+    double start = BenchNow();
+    for (const CString& source : sources)
+    {
+        TaskMediaInfo info = {};
+        CVideoManager::ProbeMediaInfo(source, info);
+    }
+    const double probing = BenchNow() - start;
+    printf("%-34s %.3f s\n", "media probes alone", probing);
+
+    // Dropped until the last row is there; the window keeps being asked to answer.
+    start = BenchNow();
+    double blocked = 0;
+    int answers = 0;
+    {
+        ResponsivenessProbe probe(list->m_hWnd);
+        list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(sources)), 0);
+        while (list->IsAdding() && BenchNow() - start < kAddLimitSeconds)
+        {
+            Pump(app);
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        }
+        Pump(app);
+        blocked = probe.Finish();
+        answers = probe.Answers();
+    }
+    const double adding = BenchNow() - start;
+    printf("%-34s %.3f s (%d rows)\n", "adding (drop, media probes)", adding, list->m_list.GetItemCount());
+    printf("%-34s %.2f (goal: at most %.1f): %s\n", "adding / media probes alone", adding / probing, kAddingGoal,
+           Verdict(adding / probing <= kAddingGoal));
+    printf("%-34s %.3f s (longest wait of %d answers)\n", "window blocked while adding", blocked, answers);
+}
+
+// One repaint of the whole list, selecting every row, and starting them all, writing into the
+// output folder.
+void TimeSelectingAndStarting(CReelwrightApp& app, CMainFrame* frame, CListWnd* list, const CString& outputFolder)
+{
+    // What a batch's repaint costs at least: the whole list once.
+    double start = BenchNow();
+    list->m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    printf("%-34s %.3f s\n", "one repaint of the list", BenchNow() - start);
+
+    // What Ctrl+A does: the list tells the other panels itself, at once.
+    double stepCpu = ThreadCpuNow();
+    start = BenchNow();
+    list->SelectAll();
+    Pump(app);
+    printf("%-34s %.3f s (the UI thread's CPU %.3f s)\n", "selecting all", BenchNow() - start,
+           ThreadCpuNow() - stepCpu);
+
+    if (CMainWnd* target = static_cast<CMainWnd*>(frame->GetPanel(kTargetPanel)))
+        target->m_outputCombo.SetWindowText(outputFolder);
+    // Conversions in the background (a pause after each packet), as the settings offer: a
+    // long clip's conversion then spans several ticks, so that steady ticks come.
+    app.m_settings.background = true;
+    g_backgroundConversion = 1;
+    stepCpu = ThreadCpuNow();
+    start = BenchNow();
+    frame->SendMessage(WM_COMMAND, ID_ACTION_START);
+    Pump(app);
+    printf("%-34s %.3f s (%d running; the UI thread's CPU %.3f s)\n", "starting", BenchNow() - start,
+           CVideoManager::CountRunning(), ThreadCpuNow() - stepCpu);
+}
+
+// One progress tick given by the bench, timed on the UI thread: the engine's poll, the list's
+// handling, the repaint of what it invalidated, and each turn that starts a next task where jobs
+// ended. Its figures go to the steady or the changing kind.
+void TimeOneTick(CReelwrightApp& app, CListWnd* list, int tick, bool quick, TickFigures* steadyTicks,
+                 TickFigures* changingTicks)
+{
+    ::Sleep(quick ? kQuickTickGapMs : CListWnd::kProgressPeriodMs);
+    Pump(app);
+    ScrollToFirstRunning(list);
+    list->m_list.UpdateWindow();
+    const std::vector<int> states = TaskStates();
+    const int selected = SelectedRows(list);
+    // The engine's part first, so that it is seen on its own: the timer's own poll then
+    // finds nothing new.
+    const double cpuStart = ThreadCpuNow();
+    double start = BenchNow();
+    CVideoManager::PollEnds();
+    const double polled = BenchNow() - start, polledCpu = ThreadCpuNow() - cpuStart;
+    list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+    const double handled = BenchNow() - start - polled;
+    const double handledCpu = ThreadCpuNow() - cpuStart - polledCpu;
+    const UpdateArea pending = PendingUpdate(list->m_list.m_hWnd);
+    list->m_list.UpdateWindow();
+    const double took = BenchNow() - start, tookCpu = ThreadCpuNow() - cpuStart;
+    printf("progress tick %d, %d running:        %.1f ms (engine poll %.1f, list %.1f, repaint %.1f ms; CPU "
+           "%.1f: %.1f, %.1f, %.1f ms), %d rectangles, %.2f %% of the list",
+           tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * polled, 1000 * handled,
+           1000 * (took - polled - handled), 1000 * tookCpu, 1000 * polledCpu, 1000 * handledCpu,
+           1000 * (tookCpu - polledCpu - handledCpu), pending.rects, pending.percent);
+    // Where places were freed, the next tasks start one by one in the list's next turns,
+    // each timed the same way. The window waits the longest turn.
+    double longest = took, longestCpu = tookCpu, allTurns = took, largestPercent = pending.percent;
+    while (CVideoManager::StartIsDue())
+    {
+        const double turnCpu = ThreadCpuNow();
+        start = BenchNow();
+        list->SendMessage(WM_TIMER, CListWnd::kStartTimer, 0);
+        const double shown = BenchNow() - start, shownCpu = ThreadCpuNow() - turnCpu;
+        const UpdateArea starting = PendingUpdate(list->m_list.m_hWnd);
+        list->m_list.UpdateWindow();
+        const double turn = BenchNow() - start, turnCpuTook = ThreadCpuNow() - turnCpu;
+        printf("; a start: %.1f ms (engine and list %.1f, repaint %.1f ms; CPU %.1f: %.1f, %.1f ms), %d "
+               "rectangles, %.2f %% of the list",
+               1000 * turn, 1000 * shown, 1000 * (turn - shown), 1000 * turnCpuTook, 1000 * shownCpu,
+               1000 * (turnCpuTook - shownCpu), starting.rects, starting.percent);
+        allTurns += turn;
+        if (turn > longest)
+            longest = turn, longestCpu = turnCpuTook;
+        largestPercent = std::max(largestPercent, starting.percent);
+    }
+    const int changes = Changes(states, TaskStates());
+    TickFigures& figures = changes ? *changingTicks : *steadyTicks;
+    figures.seconds.push_back(longest);
+    figures.cpuSeconds.push_back(longestCpu);
+    figures.allTurns.push_back(allTurns);
+    figures.largestPercent = std::max(figures.largestPercent, largestPercent);
+    // A tick where tasks end and start also repaints their cells (state, image, check); a
+    // selected row that ends loses its check and with it its selection, and repaints whole.
+    printf("; %d tasks changed state, %d rows deselected%s\n", changes, selected - SelectedRows(list),
+           quick ? " (right after the last)" : "");
+    Pump(app);
+}
+
+// The list's own timer is stopped: the bench gives each tick itself, a period after the
+// last, and times all of it on the UI thread: the engine's poll, the list's handling and
+// the repaint of what it invalidated; where jobs ended, each turn that starts a next one.
+// The first running row is scrolled to the top, so that the running rows are in view.
+// The first ticks run with every row selected, the others with none (the checks kept),
+// until both kinds of tick were seen often enough: steady ones, where no task changes
+// state, and ones where tasks end and the next ones start.
+void TimeProgressTicks(CReelwrightApp& app, CListWnd* list)
+{
+    list->KillTimer(CListWnd::kProgressTimer);
+    // Where the clips' conversions end and start within every period, ticks right after the
+    // last are given too (they see the same running rows), until steady ones were seen.
+    TickFigures steadyTicks, changingTicks;
+    auto enough = [](const TickFigures& figures) { return figures.seconds.size() >= size_t(kTicksOfEachKind); };
+    for (int tick = 0; tick < kMaxTicks + kMaxQuickTicks && (!enough(steadyTicks) || !enough(changingTicks)); ++tick)
+    {
+        const bool quick = tick >= kMaxTicks || (enough(changingTicks) && !enough(steadyTicks) &&
+                                                 tick >= kSelectedTicks + 2 * kTicksOfEachKind);
+        if (tick >= kMaxTicks && enough(steadyTicks))
+            break;
+        if (tick == kSelectedTicks)
+        {
+            list->m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            printf("(every row deselected, the checks kept)\n");
+        }
+        TimeOneTick(app, list, tick, quick, &steadyTicks, &changingTicks);
+    }
+    PrintTicks("steady tick (no state change)", steadyTicks, true);
+    PrintTicks("tick where tasks end and start", changingTicks, false);
+}
+
+// From all rows selected to one: a click on a row in view, what the click leaves to do
+// (notifications, idle updates), the panels' update that the designed delay defers, and
+// the repaint of the main window.
+void TimeSelectingOne(CReelwrightApp& app, CMainFrame* frame, CListWnd* list)
+{
+    list->SelectAll();
+    list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    Pump(app);
+    frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const int before = SelectedRows(list);
+    const int row = list->m_list.GetTopIndex() + 2;
+    CRect cell;
+    list->m_list.GetSubItemRect(row, CListWnd::kColumnLength, LVIR_BOUNDS, cell);
+    const LPARAM at = MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y);
+    const double cpuStart = ThreadCpuNow();
+    const double start = BenchNow();
+    list->m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    list->m_list.SendMessage(WM_LBUTTONUP, 0, at);
+    const double clicked = BenchNow() - start;
+    Pump(app);
+    const double pumped = BenchNow() - start;
+    list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
+    const double panels = BenchNow() - start;
+    frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double took = BenchNow() - start, tookCpu = ThreadCpuNow() - cpuStart;
+    printf("selecting one row of %d selected: %.1f ms (click %.1f, messages %.1f, panels %.1f, repaint %.1f "
+           "ms; the UI thread's CPU %.1f ms), %d selected (goal: at most %.0f ms): %s\n",
+           before, 1000 * took, 1000 * clicked, 1000 * (pumped - clicked), 1000 * (panels - pumped),
+           1000 * (took - panels), 1000 * tookCpu, SelectedRows(list), kSelectOneGoalMs,
+           Verdict(1000 * took <= kSelectOneGoalMs));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -302,176 +496,10 @@ int main(int argc, char** argv)
         }
         else
         {
-            // The media probes alone, one after the other: the engine's part of adding a file.
-            double start = BenchNow();
-            for (const CString& source : sources)
-            {
-                TaskMediaInfo info = {};
-                CVideoManager::ProbeMediaInfo(source, info);
-            }
-            const double probing = BenchNow() - start;
-            printf("%-34s %.3f s\n", "media probes alone", probing);
-
-            // Dropped until the last row is there; the window keeps being asked to answer.
-            start = BenchNow();
-            double blocked = 0;
-            int answers = 0;
-            {
-                ResponsivenessProbe probe(list->m_hWnd);
-                list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(sources)), 0);
-                while (list->IsAdding() && BenchNow() - start < kAddLimitSeconds)
-                {
-                    Pump(app);
-                    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-                }
-                Pump(app);
-                blocked = probe.Finish();
-                answers = probe.Answers();
-            }
-            const double adding = BenchNow() - start;
-            printf("%-34s %.3f s (%d rows)\n", "adding (drop, media probes)", adding, list->m_list.GetItemCount());
-            printf("%-34s %.2f (goal: at most %.1f): %s\n", "adding / media probes alone", adding / probing,
-                   kAddingGoal, Verdict(adding / probing <= kAddingGoal));
-            printf("%-34s %.3f s (longest wait of %d answers)\n", "window blocked while adding", blocked, answers);
-
-            // What a batch's repaint costs at least: the whole list once.
-            start = BenchNow();
-            list->m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-            printf("%-34s %.3f s\n", "one repaint of the list", BenchNow() - start);
-
-            // What Ctrl+A does: the list tells the other panels itself, at once.
-            double stepCpu = ThreadCpuNow();
-            start = BenchNow();
-            list->SelectAll();
-            Pump(app);
-            printf("%-34s %.3f s (the UI thread's CPU %.3f s)\n", "selecting all", BenchNow() - start,
-                   ThreadCpuNow() - stepCpu);
-
-            if (CMainWnd* target = static_cast<CMainWnd*>(frame->GetPanel(kTargetPanel)))
-                target->m_outputCombo.SetWindowText(DosPath(argv[3]));
-            // Conversions in the background (a pause after each packet), as the settings offer: a
-            // long clip's conversion then spans several ticks, so that steady ticks come.
-            app.m_settings.background = true;
-            g_backgroundConversion = 1;
-            stepCpu = ThreadCpuNow();
-            start = BenchNow();
-            frame->SendMessage(WM_COMMAND, ID_ACTION_START);
-            Pump(app);
-            printf("%-34s %.3f s (%d running; the UI thread's CPU %.3f s)\n", "starting", BenchNow() - start,
-                   CVideoManager::CountRunning(), ThreadCpuNow() - stepCpu);
-
-            // The list's own timer is stopped: the bench gives each tick itself, a period after the
-            // last, and times all of it on the UI thread: the engine's poll, the list's handling and
-            // the repaint of what it invalidated; where jobs ended, each turn that starts a next one.
-            // The first running row is scrolled to the top, so that the running rows are in view.
-            // The first ticks run with every row selected, the others with none (the checks kept),
-            // until both kinds of tick were seen often enough: steady ones, where no task changes
-            // state, and ones where tasks end and the next ones start.
-            list->KillTimer(CListWnd::kProgressTimer);
-            // Where the clips' conversions end and start within every period, ticks right after the
-            // last are given too (they see the same running rows), until steady ones were seen.
-            TickFigures steadyTicks, changingTicks;
-            auto enough = [](const TickFigures& figures) { return figures.seconds.size() >= size_t(kTicksOfEachKind); };
-            for (int tick = 0; tick < kMaxTicks + kMaxQuickTicks && (!enough(steadyTicks) || !enough(changingTicks));
-                 ++tick)
-            {
-                const bool quick = tick >= kMaxTicks || (enough(changingTicks) && !enough(steadyTicks) &&
-                                                         tick >= kSelectedTicks + 2 * kTicksOfEachKind);
-                if (tick >= kMaxTicks && enough(steadyTicks))
-                    break;
-                if (tick == kSelectedTicks)
-                {
-                    list->m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-                    printf("(every row deselected, the checks kept)\n");
-                }
-                ::Sleep(quick ? kQuickTickGapMs : CListWnd::kProgressPeriodMs);
-                Pump(app);
-                ScrollToFirstRunning(list);
-                list->m_list.UpdateWindow();
-                const std::vector<int> states = TaskStates();
-                const int selected = SelectedRows(list);
-                // The engine's part first, so that it is seen on its own: the timer's own poll then
-                // finds nothing new.
-                const double cpuStart = ThreadCpuNow();
-                start = BenchNow();
-                CVideoManager::PollEnds();
-                const double polled = BenchNow() - start, polledCpu = ThreadCpuNow() - cpuStart;
-                list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
-                const double handled = BenchNow() - start - polled;
-                const double handledCpu = ThreadCpuNow() - cpuStart - polledCpu;
-                const UpdateArea pending = PendingUpdate(list->m_list.m_hWnd);
-                list->m_list.UpdateWindow();
-                const double took = BenchNow() - start, tookCpu = ThreadCpuNow() - cpuStart;
-                printf(
-                    "progress tick %d, %d running:        %.1f ms (engine poll %.1f, list %.1f, repaint %.1f ms; CPU "
-                    "%.1f: %.1f, %.1f, %.1f ms), %d rectangles, %.2f %% of the list",
-                    tick + 1, CVideoManager::CountRunning(), 1000 * took, 1000 * polled, 1000 * handled,
-                    1000 * (took - polled - handled), 1000 * tookCpu, 1000 * polledCpu, 1000 * handledCpu,
-                    1000 * (tookCpu - polledCpu - handledCpu), pending.rects, pending.percent);
-                // Where places were freed, the next tasks start one by one in the list's next turns,
-                // each timed the same way. The window waits the longest turn.
-                double longest = took, longestCpu = tookCpu, allTurns = took, largestPercent = pending.percent;
-                while (CVideoManager::StartIsDue())
-                {
-                    const double turnCpu = ThreadCpuNow();
-                    start = BenchNow();
-                    list->SendMessage(WM_TIMER, CListWnd::kStartTimer, 0);
-                    const double shown = BenchNow() - start, shownCpu = ThreadCpuNow() - turnCpu;
-                    const UpdateArea starting = PendingUpdate(list->m_list.m_hWnd);
-                    list->m_list.UpdateWindow();
-                    const double turn = BenchNow() - start, turnCpuTook = ThreadCpuNow() - turnCpu;
-                    printf("; a start: %.1f ms (engine and list %.1f, repaint %.1f ms; CPU %.1f: %.1f, %.1f ms), %d "
-                           "rectangles, %.2f %% of the list",
-                           1000 * turn, 1000 * shown, 1000 * (turn - shown), 1000 * turnCpuTook, 1000 * shownCpu,
-                           1000 * (turnCpuTook - shownCpu), starting.rects, starting.percent);
-                    allTurns += turn;
-                    if (turn > longest)
-                        longest = turn, longestCpu = turnCpuTook;
-                    largestPercent = std::max(largestPercent, starting.percent);
-                }
-                const int changes = Changes(states, TaskStates());
-                TickFigures& figures = changes ? changingTicks : steadyTicks;
-                figures.seconds.push_back(longest);
-                figures.cpuSeconds.push_back(longestCpu);
-                figures.allTurns.push_back(allTurns);
-                figures.largestPercent = std::max(figures.largestPercent, largestPercent);
-                // A tick where tasks end and start also repaints their cells (state, image, check); a
-                // selected row that ends loses its check and with it its selection, and repaints whole.
-                printf("; %d tasks changed state, %d rows deselected%s\n", changes, selected - SelectedRows(list),
-                       quick ? " (right after the last)" : "");
-                Pump(app);
-            }
-            PrintTicks("steady tick (no state change)", steadyTicks, true);
-            PrintTicks("tick where tasks end and start", changingTicks, false);
-
-            // From all rows selected to one: a click on a row in view, what the click leaves to do
-            // (notifications, idle updates), the panels' update that the designed delay defers, and
-            // the repaint of the main window.
-            list->SelectAll();
-            list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
-            Pump(app);
-            frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            const int before = SelectedRows(list);
-            const int row = list->m_list.GetTopIndex() + 2;
-            CRect cell;
-            list->m_list.GetSubItemRect(row, CListWnd::kColumnLength, LVIR_BOUNDS, cell);
-            const LPARAM at = MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y);
-            const double cpuStart = ThreadCpuNow();
-            start = BenchNow();
-            list->m_list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-            list->m_list.SendMessage(WM_LBUTTONUP, 0, at);
-            const double clicked = BenchNow() - start;
-            Pump(app);
-            const double pumped = BenchNow() - start;
-            list->SendMessage(WM_TIMER, CListWnd::kSelectionTimer, 0);
-            const double panels = BenchNow() - start;
-            frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            const double took = BenchNow() - start, tookCpu = ThreadCpuNow() - cpuStart;
-            printf("selecting one row of %d selected: %.1f ms (click %.1f, messages %.1f, panels %.1f, repaint %.1f "
-                   "ms; the UI thread's CPU %.1f ms), %d selected (goal: at most %.0f ms): %s\n",
-                   before, 1000 * took, 1000 * clicked, 1000 * (pumped - clicked), 1000 * (panels - pumped),
-                   1000 * (took - panels), 1000 * tookCpu, SelectedRows(list), kSelectOneGoalMs,
-                   Verdict(1000 * took <= kSelectOneGoalMs));
+            TimeAdding(app, list, sources);
+            TimeSelectingAndStarting(app, frame, list, DosPath(argv[3]));
+            TimeProgressTicks(app, list);
+            TimeSelectingOne(app, frame, list);
         }
         if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
             app.m_pMainWnd->DestroyWindow();

@@ -1532,11 +1532,23 @@ static bool SoundWaits(const TranscodeRun* run, const InputStreamRecord* ist)
     return false;
 }
 
-static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame* frame)
+// Where a decoded frame belongs: in the segment, or only showing at its start, or held until the
+// segment's end is known.
+struct DecodedFramePlace
+{
+    bool video = false;
+    bool inSegment = false;
+    bool showsBefore = false;    // the picture shows at the segment's start until the first of it comes
+    bool held = false;           // kept for the next segment, or until the end is sure
+    bool dividedAtStart = false; // sound that begins before a size split's part and ends inside it
+};
+
+static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, const AVFrame* frame)
 {
     TranscodeContext* context = run->context;
-    bool video = ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-    bool started = context->startTime == 0 || ist->pts >= context->startTime;
+    DecodedFramePlace place;
+    const bool video = ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    place.video = video;
     ist->decodedPts = ist->pts;
     bool inSegment = InSegment(run, ist->pts);
     const int64_t lastBefore = run->job->m_segmentLastPicture;
@@ -1568,25 +1580,34 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
     const bool soundWaits = !video && SoundWaits(run, ist);
     if (soundWaits)
         inSegment = false;
-    bool held = soundWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime &&
-                               (video ? afterLastBefore && ist->heldPictures.size() < kMostHeldPictures
-                                      : ist->heldPictures.size() < kMostHeldSoundFrames));
-    if (video && inSegment)
-        ShowStillAtSegmentStart(run, ist);
-    VideoWork work;
-    VideoWork gap; // the picture before, repeated where this one comes after a gap
+    place.held = soundWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime &&
+                                (video ? afterLastBefore && ist->heldPictures.size() < kMostHeldPictures
+                                       : ist->heldPictures.size() < kMostHeldSoundFrames));
     // The sound frame that begins before a size split's part and ends inside it gives the part
     // what falls inside.
-    const bool dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&
-                                SplitsBySizeAlone(context) && ist->pts < context->startTime &&
-                                SoundFrameEnd(frame, ist->pts) > context->startTime && ist->pts < run->endTime;
+    place.dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&
+                           SplitsBySizeAlone(context) && ist->pts < context->startTime &&
+                           SoundFrameEnd(frame, ist->pts) > context->startTime && ist->pts < run->endTime;
+    place.inSegment = inSegment;
+    place.showsBefore = showsBefore;
+    return place;
+}
+
+// Hands the frame to each output stream that takes it: sound is encoded, pictures are planned
+// into *work, and the picture before repeated where this one comes after a gap into *gap.
+static void PlanDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame* frame, DecodedFramePlace* place,
+                             VideoWork* work, VideoWork* gap)
+{
+    TranscodeContext* context = run->context;
+    const bool video = place->video;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
-        if (!(inSegment || dividedAtStart) || run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded)
+        if (!(place->inSegment || place->dividedAtStart) || run->inputStreams[ost->sourceIndex] != ist ||
+            !ost->encodingNeeded)
             continue;
         if (!video && TakeDividedSoundFrame(run, ost, ist, frame))
             continue;
-        if (dividedAtStart)
+        if (place->dividedAtStart)
             continue;
         if (!video)
             EncodeAudio(run, ost, ist, frame);
@@ -1595,21 +1616,21 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             const bool hasPrevious =
                 ist->shownPicture && (ost->frameNumber > 0 || ist->shownPicturePts < context->startTime);
             VideoPlanEntry entry = PlanVideoFrames(run, ost, ist, hasPrevious);
-            held = held || entry.cut;
+            place->held = place->held || entry.cut;
             if (entry.previousCount > 0)
             {
                 VideoPlanEntry before = entry;
                 before.frameCount = entry.previousCount;
                 before.previousCount = 0;
                 before.cut = false;
-                gap.entries.push_back(before);
+                gap->entries.push_back(before);
                 entry.firstPts += entry.previousCount;
                 entry.firstFrameNumber += entry.previousCount;
                 entry.previousCount = 0;
             }
             if (entry.frameCount > 0)
             {
-                work.entries.push_back(entry);
+                work->entries.push_back(entry);
                 if (run->lastPictureTaken < ist->pts ||
                     (run->lastPictureTaken == ist->pts && frame->pkt_pos > run->lastPictureTakenPos))
                 {
@@ -1619,15 +1640,14 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             }
         }
     }
-    if (!gap.entries.empty())
-    {
-        gap.picture.reset(av_frame_clone(ist->shownPicture));
-        if (!gap.picture)
-            TranscodeFail(run, "Could not allocate picture\n");
-        gap.pts = ist->shownPicturePts;
-        DispatchVideoWork(run, ist, gap);
-    }
-    if (video && (inSegment || showsBefore))
+}
+
+// Keeps the copies of the frame that later frames need: the picture showing now, the last picture
+// an output took, and a frame held for the segment's end.
+static void KeepDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame* frame, const DecodedFramePlace& place,
+                             bool taken)
+{
+    if (place.video && (place.inSegment || place.showsBefore))
     {
         av_frame_free(&ist->shownPicture);
         ist->shownPicture = av_frame_clone(frame);
@@ -1635,7 +1655,7 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             TranscodeFail(run, "Could not allocate picture\n");
         ist->shownPicturePts = ist->pts;
     }
-    if (!work.entries.empty())
+    if (taken)
     {
         av_frame_free(&ist->lastPicture);
         ist->lastPicture = av_frame_clone(frame);
@@ -1644,13 +1664,35 @@ static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
         ist->lastPicturePts = ist->pts;
         ist->lastPictureEnd = ist->nextPts;
     }
-    if (held && (video || ist->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO))
+    if (place.held && (place.video || ist->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO))
     {
         AVFrame* copy = av_frame_clone(frame);
         if (!copy)
             TranscodeFail(run, "Could not allocate picture\n");
         ist->heldPictures.push_back({copy, ist->pts, ist->nextPts});
     }
+}
+
+static void HandDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame* frame)
+{
+    TranscodeContext* context = run->context;
+    bool started = context->startTime == 0 || ist->pts >= context->startTime;
+    DecodedFramePlace place = PlaceDecodedFrame(run, ist, frame);
+    const bool video = place.video;
+    if (video && place.inSegment)
+        ShowStillAtSegmentStart(run, ist);
+    VideoWork work;
+    VideoWork gap; // the picture before, repeated where this one comes after a gap
+    PlanDecodedFrame(run, ist, frame, &place, &work, &gap);
+    if (!gap.entries.empty())
+    {
+        gap.picture.reset(av_frame_clone(ist->shownPicture));
+        if (!gap.picture)
+            TranscodeFail(run, "Could not allocate picture\n");
+        gap.pts = ist->shownPicturePts;
+        DispatchVideoWork(run, ist, gap);
+    }
+    KeepDecodedFrame(run, ist, frame, place, !work.entries.empty());
     // Every picture is decorated, also one that no output stream takes: the decorations follow the
     // source's time.
     if (video && (!work.entries.empty() || run->job->m_overlaysNeeded || context->deinterlace))

@@ -1353,6 +1353,120 @@ int64_t PictureReadTime(const InputStreamRecord* ist, const AVPacket* packet)
     return av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
 }
 
+// The start of a turn of the loop: a stage that failed ends the run, a paused or held job waits.
+// True when the turn goes on to read, counted.
+bool TurnBegins(TranscodeRun* run)
+{
+    CFFMpegEncoder* job = run->job;
+    // A stage that failed ends the run.
+    if (run->pipeline && run->pipeline->Ended())
+        throw StageFailure();
+    if (WaitWhilePaused(run) || WaitWhileHeld(run))
+        return false;
+    ++job->m_turns;
+    if (g_backgroundConversion)
+        ::Sleep(kBackgroundSleepMs);
+    return true;
+}
+
+// No file left to read: the run ends at the input's end, or the segment ends where it was cut.
+LoopEnd EndWithTheInput(TranscodeRun* run, SegmentCut& cut)
+{
+    // A segment end that the source ended before: what it kept out belongs to this one,
+    // unless only a still that lasts to the source's end kept the end from being reached
+    // while the sound went on past it: the still fills this segment to its end and shows
+    // in the next, which starts with the sound after the end.
+    // The pictures the decoders still hold come out first: the still is the last of them.
+    if (cut.StillLastsPastTheEnd() || cut.SoundStopsBeforeTheEnd())
+    {
+        DrainDecoders(run);
+        return EndSegment(run, cut);
+    }
+    if (cut.CopiedPastTheCut())
+    {
+        DrainDecoders(run);
+        ReleaseHeldCopies(run);
+        return EndSegment(run, cut);
+    }
+    ReleaseHeldSound(run);
+    ReleaseHeldCopies(run);
+    if (cut.Pending())
+        TakeHeldPictures(run);
+    run->job->m_inputFinished = 1;
+    return kEndOfInput;
+}
+
+// Before a read: shows the progress and lets the segment's limits begin the cut. *timeLimitApplies
+// says whether the time limit judges what is read next. True when the segment ends before the read.
+bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoice& choice, int lastReadFile,
+                           bool* timeLimitApplies)
+{
+    const TranscodeContext* context = run->context;
+    int64_t duration = InputDuration(run, lastReadFile);
+    run->job->UpdateProgress(choice.minOutput, duration);
+    const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
+    // What begins the cut before the output reaches the time limit (a picture read that shows
+    // at it, sound held past it) judges the rest of the input from the limit on.
+    *timeLimitApplies =
+        SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0));
+    cut.HoldSoundPastTheLimit(*timeLimitApplies);
+    return SegmentEndsBeforeRead(run, &cut, choice, limitsApply, *timeLimitApplies);
+}
+
+// A read that gave no packet: the file is tried again later, or is at its end. True when the run
+// ends with it (the shortest input ended).
+bool ReadEndsTheRun(TranscodeRun* run, int file, int result)
+{
+    if (result == AVERROR(EAGAIN))
+    {
+        run->files[file].tryAgain = 1;
+        return false;
+    }
+    EndSourceFile(run, file, result);
+    run->files[file].atEnd = 1;
+    if (!run->context->shortest)
+        return false;
+    ReleaseHeldSound(run);
+    ReleaseHeldCopies(run);
+    run->job->m_inputFinished = 1;
+    return true;
+}
+
+// A packet read from the file: its clock set, seen by the cut, decoded and handed on. True when the
+// segment ends with it.
+bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket* packet, double minOutput,
+                          bool timeLimitApplies)
+{
+    if (packet->stream_index < 0 || packet->stream_index >= run->files[file].streamCount)
+        return false;
+    InputStreamRecord* ist = run->inputStreams[run->inputStreamBase[file] + packet->stream_index];
+    if (ist->discard)
+    {
+        // A left-out picture or sound stream's clock still goes on: a step of a stream that is
+        // kept is a pause of it, not a jump of the clock, where the left-out streams are there.
+        if (KeepsTheClock(ist))
+        {
+            RetimeOnTheClock(run, ist, packet);
+            FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
+        }
+        return false;
+    }
+    RetimePacket(run, ist, packet);
+    cut.SeePacket(ist, packet, timeLimitApplies);
+    if (run->endTime != INT64_MAX)
+    {
+        ReleaseHeldCopies(run);
+        ReleaseHeldSound(run);
+    }
+    cut.SeePicture(ist, packet, timeLimitApplies, minOutput);
+    if (ProcessInputPacket(run, ist, packet) < 0)
+        ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
+    FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
+    if (run->pipeline)
+        run->pipeline->HandOverInline();
+    return cut.Reached() || cut.SoundLagsPastTheHold();
+}
+
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 {
     CFFMpegEncoder* job = run->job;
@@ -1361,14 +1475,8 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
     SegmentCut cut(run);
     while (!job->m_stopFlag)
     {
-        // A stage that failed ends the run.
-        if (run->pipeline && run->pipeline->Ended())
-            throw StageFailure();
-        if (WaitWhilePaused(run) || WaitWhileHeld(run))
+        if (!TurnBegins(run))
             continue;
-        ++job->m_turns;
-        if (g_backgroundConversion)
-            ::Sleep(kBackgroundSleepMs);
 
         const StreamChoice choice = ChooseInputFile(run);
         const int chosenFile = choice.file;
@@ -1376,60 +1484,20 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         {
             if (WaitForFilesToRetry(run, choice.limitReached))
                 continue;
-            // A segment end that the source ended before: what it kept out belongs to this one,
-            // unless only a still that lasts to the source's end kept the end from being reached
-            // while the sound went on past it: the still fills this segment to its end and shows
-            // in the next, which starts with the sound after the end.
-            // The pictures the decoders still hold come out first: the still is the last of them.
-            if (cut.StillLastsPastTheEnd() || cut.SoundStopsBeforeTheEnd())
-            {
-                DrainDecoders(run);
-                return EndSegment(run, cut);
-            }
-            if (cut.CopiedPastTheCut())
-            {
-                DrainDecoders(run);
-                ReleaseHeldCopies(run);
-                return EndSegment(run, cut);
-            }
-            ReleaseHeldSound(run);
-            ReleaseHeldCopies(run);
-            if (cut.Pending())
-                TakeHeldPictures(run);
-            job->m_inputFinished = 1;
-            return kEndOfInput;
+            return EndWithTheInput(run, cut);
         }
 
-        int64_t duration = InputDuration(run, lastReadFile);
-        job->UpdateProgress(choice.minOutput, duration);
-        const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
-        // What begins the cut before the output reaches the time limit (a picture read that shows
-        // at it, sound held past it) judges the rest of the input from the limit on.
-        const bool timeLimitApplies =
-            SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0));
-        cut.HoldSoundPastTheLimit(timeLimitApplies);
-        if (SegmentEndsBeforeRead(run, &cut, choice, limitsApply, timeLimitApplies))
+        bool timeLimitApplies = false;
+        if (SegmentEndsAtThisTurn(run, cut, choice, lastReadFile, &timeLimitApplies))
             return EndSegment(run, cut);
 
         AVFormatContext* input = context->inputFiles[chosenFile];
         int result = av_read_frame(input, packet);
         lastReadFile = chosenFile;
-        if (result == AVERROR(EAGAIN))
-        {
-            run->files[chosenFile].tryAgain = 1;
-            continue;
-        }
         if (result < 0)
         {
-            EndSourceFile(run, chosenFile, result);
-            run->files[chosenFile].atEnd = 1;
-            if (context->shortest)
-            {
-                ReleaseHeldSound(run);
-                ReleaseHeldCopies(run);
-                job->m_inputFinished = 1;
+            if (ReadEndsTheRun(run, chosenFile, result))
                 return kEndOfInput;
-            }
             continue;
         }
         for (InputFileRecord& file : run->files)
@@ -1442,34 +1510,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
                 av_packet_unref(packet);
             }
         } owner{packet};
-        if (packet->stream_index < 0 || packet->stream_index >= run->files[chosenFile].streamCount)
-            continue;
-        InputStreamRecord* ist = run->inputStreams[run->inputStreamBase[chosenFile] + packet->stream_index];
-        if (ist->discard)
-        {
-            // A left-out picture or sound stream's clock still goes on: a step of a stream that is
-            // kept is a pause of it, not a jump of the clock, where the left-out streams are there.
-            if (KeepsTheClock(ist))
-            {
-                RetimeOnTheClock(run, ist, packet);
-                FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
-            }
-            continue;
-        }
-        RetimePacket(run, ist, packet);
-        cut.SeePacket(ist, packet, timeLimitApplies);
-        if (run->endTime != INT64_MAX)
-        {
-            ReleaseHeldCopies(run);
-            ReleaseHeldSound(run);
-        }
-        cut.SeePicture(ist, packet, timeLimitApplies, choice.minOutput);
-        if (ProcessInputPacket(run, ist, packet) < 0)
-            ConverterMessage("Error while decoding stream #%d.%d\n", ist->fileIndex, ist->streamIndex);
-        FillSoundPauseAsRead(run, PictureReadTime(ist, packet));
-        if (run->pipeline)
-            run->pipeline->HandOverInline();
-        if (cut.Reached() || cut.SoundLagsPastTheHold())
+        if (PacketEndsTheSegment(run, cut, chosenFile, packet, choice.minOutput, timeLimitApplies))
             return EndSegment(run, cut);
     }
     return kStopped;

@@ -196,10 +196,19 @@ EncoderState EndOf(int id)
 }
 
 // Holds the new job paused until its first file is in its folder, then removes the folder and lets
-// the job go on: true when the folder was taken, false when the job ended before it had a file.
+// the job go on: true when the folder was taken, false when the job ended before it was held.
+// A paused state alone does not hold a job: a pause that comes after the loop's last turn shows
+// "paused" while the job writes its end, checks its file and ends done. Only a paused turn of the
+// loop proves the job waits where it cannot end by itself until it is resumed.
 bool TakeFolderWhilePaused(const RunningJob& job)
 {
-    CEncoder* encoder = EngineFindJob(job.id);
+    CFFMpegEncoder* encoder = dynamic_cast<CFFMpegEncoder*>(EngineFindJob(job.id));
+    if (!encoder)
+    {
+        ADD_FAILURE() << "job " << job.id << " cannot be paused";
+        return false;
+    }
+    const unsigned turnsBefore = encoder->m_pausedTurns;
     encoder->Pause(); // taken up when a run starts: the job opens its file and waits
     const std::string folder = job.output.substr(0, job.output.rfind('/'));
     const DWORD start = ::GetTickCount();
@@ -207,7 +216,8 @@ bool TakeFolderWhilePaused(const RunningJob& job)
     {
         if (rwtest::IsJobFinished(encoder->m_state))
             return false;
-        if (encoder->m_state == kEncoderPaused && !rwtest::FolderEntries(folder).empty())
+        if (encoder->m_state == kEncoderPaused && encoder->m_pausedTurns != turnsBefore &&
+            !rwtest::FolderEntries(folder).empty())
             break;
         if (::GetTickCount() - start > kHangGuardMs)
         {
