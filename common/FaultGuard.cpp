@@ -1,13 +1,9 @@
 #include "common/FaultGuard.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <setjmp.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -91,50 +87,6 @@ const DWORD kCLibraryAbort = 0x80000101;
 // A process that ends so ends as a Unix program that aborted.
 const int kFatalExitStatus = 134;
 
-// The C library's memory allocator: the span of the functions it exports (one unit of the
-// library, its inner functions between them) and abort's own code. A fault there leaves the
-// allocator's locks held and its heap in an unknown state: nothing in the process may allocate
-// again, so no work can be ended there and the process go on.
-struct CodeSpan
-{
-    uintptr_t begin = 0;
-    uintptr_t end = 0;
-    bool Holds(uintptr_t address) const
-    {
-        return address >= begin && address < end;
-    }
-};
-CodeSpan g_allocatorCode;
-CodeSpan g_abortCode;
-
-CodeSpan SpanOf(const std::initializer_list<const char*>& names)
-{
-    CodeSpan span;
-    for (const char* name : names)
-    {
-        void* address = dlsym(RTLD_DEFAULT, name);
-        Dl_info info;
-        void* entry = nullptr;
-        if (!address || !dladdr1(address, &info, &entry, RTLD_DL_SYMENT) || !entry || !info.dli_fname ||
-            !strstr(info.dli_fname, "/libc.so"))
-            continue;
-        const ElfW(Sym)* symbol = static_cast<const ElfW(Sym)*>(entry);
-        const uintptr_t begin = reinterpret_cast<uintptr_t>(address);
-        const uintptr_t end = begin + std::max<size_t>(symbol->st_size, 1);
-        span.begin = span.begin ? std::min(span.begin, begin) : begin;
-        span.end = std::max(span.end, end);
-    }
-    return span;
-}
-
-void FindCLibraryCode()
-{
-    g_allocatorCode =
-        SpanOf({"malloc", "free", "calloc", "realloc", "memalign", "posix_memalign", "aligned_alloc", "valloc",
-                "pvalloc", "malloc_usable_size", "malloc_trim", "mallopt", "malloc_stats", "malloc_info", "mallinfo2"});
-    g_abortCode = SpanOf({"abort"});
-}
-
 // Ends the process at once after one line on standard error: nothing that allocates or takes a
 // lock runs (no log, no exit handlers), since the thread that faulted may hold them.
 [[noreturn]] void EndProcessAtOnce(const char* what, const EXCEPTION_RECORD* record)
@@ -144,23 +96,17 @@ void FindCLibraryCode()
         snprintf(line, sizeof(line), "crash: %s (exception %08x) at %p on thread %04x; the process cannot go on\n",
                  what, static_cast<unsigned>(record->ExceptionCode), record->ExceptionAddress,
                  static_cast<unsigned>(::GetCurrentThreadId()));
+    DWORD written = 0;
     if (length > 0)
-        (void)!write(STDERR_FILENO, line, std::min<size_t>(length, sizeof(line) - 1));
-    _exit(kFatalExitStatus);
+        ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), line,
+                    static_cast<DWORD>(std::min<size_t>(length, sizeof(line) - 1)), &written, nullptr);
+    _Exit(kFatalExitStatus);
 }
 
-// Whether the exception leaves the process unable to go on: the C library aborted, or a fault
-// struck inside its allocator or its abort.
+// Whether the exception leaves the process unable to go on: the C library aborted.
 const char* FatalToTheProcess(const EXCEPTION_RECORD* record)
 {
     if (record->ExceptionCode == kCLibraryAbort)
-        return "abort in the C library (a corrupted heap or a failed check)";
-    if (!FindFault(record->ExceptionCode))
-        return nullptr;
-    const uintptr_t address = reinterpret_cast<uintptr_t>(record->ExceptionAddress);
-    if (g_allocatorCode.Holds(address))
-        return "fault inside the C library's memory allocator";
-    if (g_abortCode.Holds(address))
         return "abort in the C library (a corrupted heap or a failed check)";
     return nullptr;
 }
@@ -193,10 +139,7 @@ LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* info)
 void InstallHandler()
 {
     static std::once_flag installed;
-    std::call_once(installed, [] {
-        FindCLibraryCode();
-        ::AddVectoredExceptionHandler(1, GuardHandler);
-    });
+    std::call_once(installed, [] { ::AddVectoredExceptionHandler(1, GuardHandler); });
 }
 } // namespace
 

@@ -32,14 +32,6 @@ DWORD WINAPI GuardedThread(void* work)
     return fault;
 }
 
-// free() reads the header in front of the block it is given: here at no address the processor can
-// reach, so the fault strikes inside the allocator.
-void FreeUnmappedBlock()
-{
-    void* volatile block = reinterpret_cast<void*>(0x8000000000000010ULL);
-    free(block);
-}
-
 void AbortInTheCLibrary()
 {
     abort();
@@ -64,20 +56,9 @@ TEST(CrashProbe, DISABLED_MainThreadFaults)
     ADD_FAILURE() << "the fault on the main thread did not end the program";
 }
 
-// A fault inside the C library's allocator, or its abort, leaves the heap and the allocator's locks
-// as they were: the guard must end the process rather than take it as the work's fault, after which
+// The C library's abort (a heap it found corrupted) leaves the heap and the allocator's locks as
+// they were: the guard must end the process rather than take it as the work's fault, after which
 // the next allocation anywhere would wait for ever.
-TEST(CrashProbe, DISABLED_GuardedWorkFaultsInsideTheAllocator)
-{
-    HANDLE thread = ::CreateThread(nullptr, 0, GuardedThread, reinterpret_cast<void*>(&FreeUnmappedBlock), 0, nullptr);
-    ASSERT_NE(nullptr, thread);
-    ::WaitForSingleObject(thread, kWaitForTheEnd);
-    DWORD fault = 0;
-    ::GetExitCodeThread(thread, &fault);
-    ::CloseHandle(thread);
-    ADD_FAILURE() << "the guard took the allocator's fault " << std::hex << fault << " as the work's own";
-}
-
 TEST(CrashProbe, DISABLED_GuardedWorkAborts)
 {
     HANDLE thread = ::CreateThread(nullptr, 0, GuardedThread, reinterpret_cast<void*>(&AbortInTheCLibrary), 0, nullptr);
