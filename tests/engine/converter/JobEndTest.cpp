@@ -19,7 +19,7 @@ const int kPortraitFrames = 30 * 25;
 // Turns a job takes before the turn limit holds it mid-run.
 const long kMidRunTurns = 150;
 
-void WriteBytes(const std::string& path, const std::string& bytes)
+void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
@@ -27,7 +27,7 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     std::fclose(f);
 }
 
-std::string ReadBytes(const std::string& path)
+std::string ReadWholeFile(const std::string& path)
 {
     std::string bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -75,8 +75,8 @@ class JobEndTest : public testing::Test
         CThread::MarkWin32Thread();
         m_dir = rwtest::ScratchDir("JobEndTest");
         m_source = m_dir + "/portrait clip.mp4";
-        WriteBytes(m_source, ReadBytes(rwtest::Media(rwtest::kPortrait30s)));
-        WriteBytes(
+        WriteWholeFile(m_source, ReadWholeFile(rwtest::Media(rwtest::kPortrait30s)));
+        WriteWholeFile(
             m_dir + "/portrait clip.srt",
             rwtest::SubtitlesEverySecond(30, "\xE5\xAD\x97\xE5\xB9\x95 of the turned picture, long enough to break"));
     }
