@@ -1186,14 +1186,18 @@ TEST_F(TaskListScenario, ClosingWithThreeConversionsEndsEveryTime)
 
 // The same close at every moment of the jobs' first seconds, from the Start on: while the subtitle
 // job finds its subtitles and font, opens its source and output, starts its stages and takes its
-// first pictures. Nothing holds the jobs: the close lands wherever they are.
+// first pictures. Nothing holds the jobs in those seconds, so the close lands wherever they are;
+// only a machine fast enough to convert a whole clip before the last moments finds them waiting
+// some seconds into their sources, still converting when the close comes.
 TEST_F(TaskListScenario, ClosingAtAnyMomentOfTheStartEndsEveryTime)
 {
     const DWORD kMoments[] = {0, 20, 60, 120, 250, 400, 700, 1000, 1500, 2200, 3000};
+    const long kTurnsOfSomeSeconds = 600;
     for (DWORD moment : kMoments)
     {
         SCOPED_TRACE(moment);
         AddThreeWithSubtitles("CloseAt" + std::to_string(moment));
+        rwtest::TurnHold hold(kTurnsOfSomeSeconds);
         Command(ID_ACTION_START);
         ASSERT_EQ(CVideoManager::CountRunning(), 3);
         std::vector<int> jobs;
