@@ -4,6 +4,7 @@
 // as they were.
 #include "ArchiveBytes.h"
 #include "DibCanvas.h"
+#include "ManagedFrame.h"
 #include "ModalScript.h"
 #include "RwTest.h"
 #include "uilib/commandbars/CommandBar.h"
@@ -1046,14 +1047,10 @@ const ProgramBar kProgramBars[] = {
 
 // A program's frame, as each start builds it: a command-bar manager, a pane and the bars above,
 // docked at the top of a frame too narrow for the long ones, laid out once before any state loads.
-struct ProgramFrame
+struct ProgramFrame : rwtest::ManagedFrame
 {
-    ProgramFrame()
+    ProgramFrame() : ManagedFrame(CRect(30, 30, 510, 350))
     {
-        frame = new CFrameWnd();
-        frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(30, 30, 510, 350));
-        pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
-        EXPECT_TRUE(manager.Create(frame));
         frame->ShowWindow(SW_SHOWNOACTIVATE);
         static const int kTypes[] = {wvpControlButton, wvpControlPopup, wvpControlButtonPopup,
                                      wvpControlSplitButtonPopup};
@@ -1069,11 +1066,6 @@ struct ProgramFrame
         }
         Layout();
     }
-    ~ProgramFrame()
-    {
-        manager.SetSite(nullptr);
-        frame->DestroyWindow();
-    }
     void Layout()
     {
         frame->RecalcLayout();
@@ -1081,9 +1073,6 @@ struct ProgramFrame
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageW(&msg);
     }
-    CFrameWnd* frame;
-    CWnd pane;
-    CWVPCommandBarManager manager;
     std::vector<CWVPToolBar*> bars;
 };
 

@@ -4,6 +4,7 @@
 // pointer: it runs alone, in a virtual desktop of its own (tools/wineprefix.sh).
 #include "ArchiveBytes.h"
 #include "CommandBarHost.h"
+#include "ManagedFrame.h"
 #include "RealInput.h"
 #include "RwTest.h"
 #include "uilib/commandbars/CommandBarManager.h"
@@ -20,14 +21,10 @@ using rwtest::PumpUntil;
 
 // A frame with a manager, one docked tool bar holding a button and a custom control, and the
 // window the control hosts (made as a pop-up of the frame, as a program's dialog control may be).
-struct HostedWindow
+struct HostedWindow : rwtest::ManagedFrame
 {
-    HostedWindow()
+    HostedWindow() : ManagedFrame(CRect(40, 40, 600, 400))
     {
-        frame = new CFrameWnd();
-        frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(40, 40, 600, 400));
-        pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
-        EXPECT_TRUE(manager.Create(frame));
         bar = manager.AddToolBar(L"Hosting", 0);
         bar->GetControls()->AddByType(wvpControlButton, 100);
         custom = new CWVPControlCustom();
@@ -40,11 +37,6 @@ struct HostedWindow
         custom->SetControl(child);
         frame->ShowWindow(SW_SHOWNOACTIVATE);
         Layout();
-    }
-    ~HostedWindow()
-    {
-        manager.SetSite(nullptr);
-        frame->DestroyWindow();
     }
     void Layout()
     {
@@ -63,9 +55,6 @@ struct HostedWindow
     {
         return ::IsWindowVisible(child);
     }
-    CFrameWnd* frame;
-    CWnd pane;
-    CWVPCommandBarManager manager;
     CWVPToolBar* bar;
     CWVPControlCustom* custom;
     HWND child;

@@ -3,6 +3,7 @@
 // bar it docks again; a floating bar resized by its edges; a popup torn off into a floating bar.
 // A floating dialog bar resized by its edges and corners. The steps run from a thread timer, inside
 // the drag's own loop.
+#include "ManagedFrame.h"
 #include "RwTest.h"
 #include "RealInput.h"
 #include "uilib/commandbars/CommandBarManager.h"
@@ -91,25 +92,13 @@ std::vector<std::function<void()>> Drag(CPoint from, CPoint to)
 }
 
 // A shown, foreground frame with a pane and its command-bar manager.
-struct DragFrame
+struct DragFrame : rwtest::ManagedFrame
 {
-    DragFrame()
+    DragFrame() : ManagedFrame(CRect(100, 100, 700, 500))
     {
-        frame = new CFrameWnd();
-        EXPECT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(100, 100, 700, 500)));
-        pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST);
-        EXPECT_TRUE(manager.Create(frame));
         frame->ShowWindow(SW_SHOW);
         ::SetForegroundWindow(frame->m_hWnd);
     }
-    ~DragFrame()
-    {
-        manager.SetSite(nullptr);
-        frame->DestroyWindow();
-    }
-    CFrameWnd* frame = nullptr;
-    CWnd pane;
-    CWVPCommandBarManager manager;
 };
 } // namespace
 
