@@ -3,12 +3,18 @@
 // without a skin, left to right and right to left: the time to attach it to an MDI client that has
 // n children, to create n children in it, the time of the frame's first resize and of four, of four
 // resizes of the client alone and of closing a tenth of the children one by one, and the same in
-// the same frame without the workspace, at a small and a large n with the ratios of inputs and
-// times, as uilimits-bench prints its paths. The steps of one frame are timed in one run and shared
-// by their rows. Needs an X server (bench/uilimits.sh starts one).
+// the same frame without the workspace (in the tests' frame, and in one built as a program builds
+// it), at a small and a large n with the ratios of inputs and times, as uilimits-bench prints its
+// paths. The steps of one frame are timed in one run and shared by their rows. Needs an X server
+// (bench/uilimits.sh starts one).
 #include "BenchClock.h"
 #include "BenchGrowth.h"
+#include "platform/mfc/MDIChildWnd.h"
+#include "platform/mfc/MDIFrameWnd.h"
 #include "tests/support/SkinMdiFrame.h"
+#include "uilib/commandbars/CommandBarManager.h"
+#include "uilib/commandbars/Controls.h"
+#include "uilib/commandbars/ToolBar.h"
 #include "uilib/skin/SkinManager.h"
 #include "uilib/tabs/TabClientWnd.h"
 #include "uilib/tabs/TabPaintManager.h"
@@ -70,12 +76,102 @@ enum Direction
     kRightToLeft, // the frame, its client and the children laid out right to left
 };
 
+// The frame around the client.
+enum Host
+{
+    kBareFrame,    // the tests' MDI frame: a window procedure of its own and the client filling it
+    kProgramFrame, // built as a program builds it: a framework MDI frame with a command-bar manager
+                   // and a tool bar docked at the top, the MDI client as its pane, framework children
+};
+
 struct Scenario
 {
     Build build;
     LPCWSTR skin; // a resource name, or none
     Placement placement;
     Direction direction;
+    Host host;
+};
+
+// The frame a scenario runs in, shown at the screen's corner.
+class BenchFrame
+{
+  public:
+    virtual ~BenchFrame() = default;
+    virtual HWND hwnd() const = 0;
+    virtual HWND client() const = 0;
+    // A new captioned child of the client, without turning the message loop.
+    virtual void CreateChild(LPCWSTR title, int x, int y, int cx, int cy) = 0;
+};
+
+class BareFrame : public BenchFrame
+{
+  public:
+    explicit BareFrame(DWORD exStyle) : m_frame(exStyle)
+    {
+    }
+    HWND hwnd() const override
+    {
+        return m_frame.hwnd();
+    }
+    HWND client() const override
+    {
+        return m_frame.client();
+    }
+    void CreateChild(LPCWSTR title, int x, int y, int cx, int cy) override
+    {
+        m_frame.CreateChild(title, x, y, cx, cy);
+    }
+
+  private:
+    rwtest::SkinMdiFrame m_frame;
+};
+
+class ProgramFrame : public BenchFrame
+{
+  public:
+    explicit ProgramFrame(DWORD exStyle)
+    {
+        m_frame = new CMDIFrameWnd;
+        m_frame->Create(nullptr, L"MDI frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                        CRect(0, 0, rwtest::SkinMdiFrame::kWidth, rwtest::SkinMdiFrame::kHeight), nullptr, nullptr,
+                        exStyle & WS_EX_LAYOUTRTL);
+        m_manager = new CWVPCommandBarManager;
+        m_manager->Create(m_frame);
+        CWVPToolBar* bar = m_manager->AddToolBar(L"Standard", 1000);
+        for (int b = 0; b < 8; ++b)
+            bar->GetControls()->AddByType(wvpControlButton, 20000 + b)->SetCaption(L"Tool");
+        m_frame->RecalcLayout();
+        m_frame->ShowWindow(SW_SHOW);
+        ::SetForegroundWindow(m_frame->m_hWnd);
+        m_frame->UpdateWindow();
+        rwtest::SkinMdiFrame::Pump();
+    }
+    ~ProgramFrame() override
+    {
+        m_manager->SetSite(nullptr);
+        m_manager->InternalRelease();
+        m_frame->DestroyWindow();
+        rwtest::SkinMdiFrame::Pump();
+    }
+    HWND hwnd() const override
+    {
+        return m_frame->m_hWnd;
+    }
+    HWND client() const override
+    {
+        return m_frame->m_hWndMDIClient;
+    }
+    void CreateChild(LPCWSTR title, int x, int y, int cx, int cy) override
+    {
+        CMDIChildWnd* child = new CMDIChildWnd;
+        child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(x, y, x + cx, y + cy),
+                      m_frame);
+    }
+
+  private:
+    CMDIFrameWnd* m_frame;
+    CWVPCommandBarManager* m_manager;
 };
 
 struct Row
@@ -112,7 +208,11 @@ Times Run(int count, const Scenario& scenario, unsigned steps)
     }
     Times times = {};
     {
-        rwtest::SkinMdiFrame frame(scenario.direction == kRightToLeft ? WS_EX_LAYOUTRTL : 0);
+        const DWORD exStyle = scenario.direction == kRightToLeft ? WS_EX_LAYOUTRTL : 0;
+        std::unique_ptr<BenchFrame> host(scenario.host == kProgramFrame
+                                             ? static_cast<BenchFrame*>(new ProgramFrame(exStyle))
+                                             : new BareFrame(exStyle));
+        BenchFrame& frame = *host;
         CWVPTabClientWnd tabs;
         tabs.SetPaintManager(new CWVPTabPaintManager());
         auto attach = [&]() {
@@ -205,8 +305,8 @@ class ScenarioRuns
     static std::string Key(const Scenario& scenario)
     {
         char key[64];
-        snprintf(key, sizeof(key), "%d %p %d %d", int(scenario.build), static_cast<const void*>(scenario.skin),
-                 int(scenario.placement), int(scenario.direction));
+        snprintf(key, sizeof(key), "%d %p %d %d %d", int(scenario.build), static_cast<const void*>(scenario.skin),
+                 int(scenario.placement), int(scenario.direction), int(scenario.host));
         return key;
     }
     std::map<std::string, std::vector<Times>> m_runs;
@@ -227,10 +327,10 @@ int main(int argc, char** argv)
     const char* word = argc > 1 ? argv[1] : nullptr;
     const int givenLower = argc > 3 ? atoi(argv[2]) : 0, givenUpper = argc > 3 ? atoi(argv[3]) : 0;
     const LPCWSTR blue = L"NORMALBLUE_INI";
-    const Scenario stacked = {kAttached, nullptr, kStacked, kLeftToRight};
-    const Scenario stackedBlue = {kAttached, blue, kStacked, kLeftToRight};
-    const Scenario stackedNone = {kNoWorkspace, nullptr, kStacked, kLeftToRight};
-    const Scenario stackedBlueNone = {kNoWorkspace, blue, kStacked, kLeftToRight};
+    const Scenario stacked = {kAttached, nullptr, kStacked, kLeftToRight, kBareFrame};
+    const Scenario stackedBlue = {kAttached, blue, kStacked, kLeftToRight, kBareFrame};
+    const Scenario stackedNone = {kNoWorkspace, nullptr, kStacked, kLeftToRight, kBareFrame};
+    const Scenario stackedBlueNone = {kNoWorkspace, blue, kStacked, kLeftToRight, kBareFrame};
     std::vector<Row> rows = {
         {"workspace attached, no skin", kAttach, stacked, 250, 2000},
         {"workspace attached, blue skin", kAttach, stackedBlue, 250, 2000},
@@ -238,14 +338,14 @@ int main(int argc, char** argv)
         {"frame resized x4, blue skin", kResize, stackedBlue, 250, 2000},
         {"the same, no workspace (ref.)", kResize, stackedNone, 250, 2000},
         {"the same, skin, no workspace (ref.)", kResize, stackedBlueNone, 250, 2000},
-        {"cascaded, attached, no skin", kAttach, {kAttached, nullptr, kCascaded, kLeftToRight}, 1000, 5000},
+        {"cascaded, attached, no skin", kAttach, {kAttached, nullptr, kCascaded, kLeftToRight, kBareFrame}, 1000, 5000},
     };
     // Cascaded under the blue skin, in both directions, beside the same frame without the workspace.
     for (const Direction direction : {kLeftToRight, kRightToLeft})
     {
-        const Scenario attached = {kAttached, blue, kCascaded, direction};
-        const Scenario createdIn = {kCreatedIn, blue, kCascaded, direction};
-        const Scenario none = {kNoWorkspace, blue, kCascaded, direction};
+        const Scenario attached = {kAttached, blue, kCascaded, direction, kBareFrame};
+        const Scenario createdIn = {kCreatedIn, blue, kCascaded, direction, kBareFrame};
+        const Scenario none = {kNoWorkspace, blue, kCascaded, direction, kBareFrame};
         const bool rtl = direction == kRightToLeft;
         const std::vector<Row> table = {
             {rtl ? "rtl cascaded, attached, blue" : "cascaded, attached, blue", kAttach, attached},
@@ -260,6 +360,19 @@ int main(int argc, char** argv)
             {rtl ? "rtl cascaded, client, no workspace" : "cascaded, the same, no workspace", kClientResize, none},
         };
         rows.insert(rows.end(), table.begin(), table.end());
+        // The same children in a frame built as a program builds it (a command-bar manager with a
+        // tool bar, the client its pane, framework children open before the workspace comes).
+        const Scenario program = {kAttached, blue, kCascaded, direction, kProgramFrame};
+        const Scenario programNone = {kNoWorkspace, blue, kCascaded, direction, kProgramFrame};
+        const std::vector<Row> programTable = {
+            {rtl ? "rtl program frame, attached, blue" : "program frame, attached, blue", kAttach, program},
+            {rtl ? "rtl program frame, first resize, blue" : "program frame, first resize, blue", kFirstResize,
+             program},
+            {rtl ? "rtl program frame, first, no workspace" : "program frame, first, no workspace", kFirstResize,
+             programNone},
+            {rtl ? "rtl program frame, resized x4, blue" : "program frame, resized x4, blue", kResize, program},
+        };
+        rows.insert(rows.end(), programTable.begin(), programTable.end());
         // Closing right to left without the workspace grows faster than the children (a tenth of
         // 100 and of 200 took 1.4 and 7.9 CPU-s): left to right only.
         if (!rtl)

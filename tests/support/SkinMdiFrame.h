@@ -1,7 +1,9 @@
 // An MDI frame window of our own with its MDI client and captioned children, shown at the
 // screen's top-left corner, left to right or right to left (WS_EX_LAYOUTRTL, the client alike):
 // skin and tab tests maximise, resize and arrange it, the screenshot program photographs it and the
-// workspace bench times it.
+// workspace bench times it. With bars, it stands for a program's frame: its class redraws it whole
+// on a resize (CS_HREDRAW, CS_VREDRAW, as a framework frame's does) and the client sits below a
+// band of tool bars that wraps into two rows below kBarsWrapWidth, so that resizes move it.
 #pragma once
 
 #include <windows.h>
@@ -30,10 +32,13 @@ class SkinMdiFrame
     static const int kWidth = 560;
     static const int kHeight = 380;
 
-    explicit SkinMdiFrame(DWORD exStyle = 0)
+    static const int kBarsWrapWidth = 640;
+    static const int kBarRowHeight = 24;
+
+    explicit SkinMdiFrame(DWORD exStyle = 0, bool bars = false)
     {
         Register();
-        m_hWnd = ::CreateWindowExW(exStyle & WS_EX_LAYOUTRTL, kFrameClass, L"MDI frame",
+        m_hWnd = ::CreateWindowExW(exStyle & WS_EX_LAYOUTRTL, bars ? kBarsFrameClass : kFrameClass, L"MDI frame",
                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, kWidth, kHeight, nullptr, nullptr,
                                    ::GetModuleHandleW(nullptr), nullptr);
         if (!m_hWnd)
@@ -90,6 +95,7 @@ class SkinMdiFrame
 
   private:
     static constexpr const wchar_t* kFrameClass = L"RwSkinMdiFrame";
+    static constexpr const wchar_t* kBarsFrameClass = L"RwSkinMdiBarsFrame";
     static constexpr const wchar_t* kChildClass = L"RwSkinMdiChild";
 
     static void Register()
@@ -101,6 +107,10 @@ class SkinMdiFrame
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
         wc.lpszClassName = kFrameClass;
         ::RegisterClassW(&wc);
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpszClassName = kBarsFrameClass;
+        ::RegisterClassW(&wc);
+        wc.style = 0;
         wc.lpfnWndProc = &ChildProc;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = kChildClass;
@@ -119,6 +129,18 @@ class SkinMdiFrame
                                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
                                        hwnd, nullptr, ::GetModuleHandleW(nullptr), &ccs);
             return client ? 0 : -1;
+        }
+        if (message == WM_SIZE && client && wParam != SIZE_MINIMIZED)
+        {
+            WCHAR name[32] = {};
+            ::GetClassNameW(hwnd, name, 32);
+            if (!::lstrcmpW(name, kBarsFrameClass))
+            {
+                const int width = LOWORD(lParam), height = HIWORD(lParam);
+                const int bars = kBarRowHeight * (width < kBarsWrapWidth ? 2 : 1);
+                ::MoveWindow(client, 0, bars, width, height > bars ? height - bars : 0, TRUE);
+                return 0;
+            }
         }
         return ::DefFrameProcW(hwnd, client, message, wParam, lParam);
     }

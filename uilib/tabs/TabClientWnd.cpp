@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -406,7 +407,7 @@ void CWVPTabClientWnd::DetachFromClient()
     // with a repaint took time growing with the siblings, all of them with their square. Only the
     // client and the child each page showed are repainted; the others are under it.
     const ChildGroups shown = FindShownChildren();
-    const BOOL visible = ::IsWindowVisible(m_hWnd) || m_bMirroredResize || m_bCreatingQuietly;
+    const BOOL visible = ::IsWindowVisible(m_hWnd) || m_bQuietMove || m_bCreatingQuietly;
     {
         CClientRedrawOff quiet(m_hWnd);
         Forget();
@@ -426,9 +427,9 @@ void CWVPTabClientWnd::Forget()
     if (IsDragFeedbackRunning())
         EndDragFeedback();
     // A client whose drawing is off for a resize or for children created gets it back at the end.
-    const BOOL drawingOff = m_bMirroredResize || m_bCreatingQuietly;
-    m_bMirroredResize = FALSE;
-    m_hMirroredBy = nullptr;
+    const BOOL drawingOff = m_bQuietMove || m_bCreatingQuietly;
+    m_bQuietMove = FALSE;
+    m_hQuietMoveBy = nullptr;
     if (m_hWatchedParent)
         ::RemoveWindowSubclass(m_hWatchedParent, &ParentProc, reinterpret_cast<UINT_PTR>(this));
     m_hWatchedParent = nullptr;
@@ -1035,32 +1036,44 @@ void CWVPTabClientWnd::RepaintMovedChildren(const ChildGroups& moved)
     }
 }
 
-void CWVPTabClientWnd::BeginMirroredResize(HWND window, const WINDOWPOS* pos)
+void CWVPTabClientWnd::BeginQuietMove(HWND window, const WINDOWPOS* pos)
 {
-    // A right-to-left window counts its children's places from its right edge: a change of its
-    // width moves every child of a right-to-left client, and in a right-to-left frame the client
-    // with all its children. The window system would work out and repaint what each move uncovers
-    // among the siblings, and repaint every child a frame's resize moved (seconds a resize with a
-    // thousand children). They go with the client's drawing off; the client and the child each page
-    // shows are repainted afterwards.
-    if (m_bMirroredResize || !pos || (pos->flags & SWP_NOSIZE) || m_mapChildItems.size() <= kQuietMoveCount ||
-        !(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) || !::IsWindowVisible(m_hWnd))
+    // The window system repaints children that a move or resize exposes or invalidates whether or
+    // not a sibling above hides them, each child under the page's one with its frame (a skin's
+    // caption and buttons drawn): seconds a resize with a thousand children. That happens when
+    // the client moves within its parent (a frame's tool bars above it wrap into more or fewer
+    // rows), when its parent is resized and its class redraws it whole (CS_HREDRAW, CS_VREDRAW: a
+    // framework frame's), and when a right-to-left window's width changes (it counts its
+    // children's places from its right edge: every child of a right-to-left client moves, and in a
+    // right-to-left frame the client with all its children). Those go with the client's drawing
+    // off; the client and the child each page shows are repainted afterwards.
+    if (m_bQuietMove || !pos || m_mapChildItems.size() <= kQuietMoveCount || !::IsWindowVisible(m_hWnd))
         return;
     CRect now;
     ::GetWindowRect(window, &now);
-    if (pos->cx == now.Width())
+    const BOOL resized = !(pos->flags & SWP_NOSIZE) && (pos->cx != now.Width() || pos->cy != now.Height());
+    BOOL quiet = resized && window != m_hWnd && (::GetClassLongPtrW(window, GCL_STYLE) & (CS_HREDRAW | CS_VREDRAW));
+    quiet =
+        quiet || (resized && (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) && pos->cx != now.Width());
+    if (!quiet && window == m_hWnd && !(pos->flags & SWP_NOMOVE))
+    {
+        ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&now), 2);
+        // In a right-to-left parent the mapped rectangle's edges swap: its left is the larger.
+        quiet = pos->x != std::min(now.left, now.right) || pos->y != now.top;
+    }
+    if (!quiet)
         return;
     ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
-    m_bMirroredResize = TRUE;
-    m_hMirroredBy = window;
+    m_bQuietMove = TRUE;
+    m_hQuietMoveBy = window;
 }
 
-void CWVPTabClientWnd::EndMirroredResize(HWND window)
+void CWVPTabClientWnd::EndQuietMove(HWND window)
 {
-    if (!m_bMirroredResize || window != m_hMirroredBy)
+    if (!m_bQuietMove || window != m_hQuietMoveBy)
         return;
-    m_bMirroredResize = FALSE;
-    m_hMirroredBy = nullptr;
+    m_bQuietMove = FALSE;
+    m_hQuietMoveBy = nullptr;
     ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     RepaintMovedChildren(FindShownChildren());
@@ -1286,12 +1299,12 @@ LRESULT CALLBACK CWVPTabClientWnd::ParentProc(HWND hwnd, UINT message, WPARAM wP
     try
     {
         if (message == WM_WINDOWPOSCHANGING)
-            self->BeginMirroredResize(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+            self->BeginQuietMove(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
         if (message == WM_WINDOWPOSCHANGED)
         {
             // The parent's WM_SIZE, which resizes the client, comes from its WM_WINDOWPOSCHANGED.
             const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
-            self->EndMirroredResize(hwnd);
+            self->EndQuietMove(hwnd);
             return result;
         }
     }
@@ -1395,11 +1408,11 @@ LRESULT CWVPTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_WINDOWPOSCHANGING:
-        BeginMirroredResize(m_hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+        BeginQuietMove(m_hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
         break;
     case WM_WINDOWPOSCHANGED: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-        EndMirroredResize(m_hWnd);
+        EndQuietMove(m_hWnd);
         return result;
     }
     case WM_SIZE: {

@@ -281,11 +281,13 @@ class CWVPTabClientWnd : public CWnd
     void RepaintMovedChildren(const ChildGroups& moved);
     void BeginQuietCreate();
     void EndQuietCreate();
-    // A right-to-left client whose width changes, or one in a right-to-left parent whose width
-    // changes, moves with its children with its drawing off (from that window's
-    // WM_WINDOWPOSCHANGING to its WM_WINDOWPOSCHANGED), then repaints what shows.
-    void BeginMirroredResize(HWND window, const WINDOWPOS* pos);
-    void EndMirroredResize(HWND window);
+    // A client that moves within its parent (a frame's bars above it coming, going or wrapping), a
+    // parent resized whose class redraws it whole, a right-to-left client whose width changes, or
+    // one in a right-to-left parent whose width changes: the client moves with its children with
+    // its drawing off (from that window's WM_WINDOWPOSCHANGING to its WM_WINDOWPOSCHANGED), then
+    // repaints what shows.
+    void BeginQuietMove(HWND window, const WINDOWPOS* pos);
+    void EndQuietMove(HWND window);
     void AddMissingChildren();
     void RemoveWorkspace(int index);
     void DeleteRetiredWorkspaces();
@@ -300,7 +302,8 @@ class CWVPTabClientWnd : public CWnd
     void Forget();
     static LRESULT CALLBACK ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                       DWORD_PTR data);
-    // Watches the client's parent for the resizes that mirror the client (see BeginMirroredResize).
+    // Watches the client's parent for the resizes that repaint or mirror the client (see
+    // BeginQuietMove).
     static LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
 
@@ -326,10 +329,10 @@ class CWVPTabClientWnd : public CWnd
     CSize m_szLastFrame;
     HDC m_hDesktopDC;
     BOOL m_bLockedDesktop;
-    BOOL m_bMirroredResize = FALSE;
+    BOOL m_bQuietMove = FALSE;
     // The window whose resize turned the drawing off (the client or its parent), and the parent
     // watched.
-    HWND m_hMirroredBy = nullptr;
+    HWND m_hQuietMoveBy = nullptr;
     HWND m_hWatchedParent = nullptr;
     // Children created since the last layout, and whether the client's drawing is off until it.
     int m_nPendingCreates = 0;

@@ -750,17 +750,29 @@ LRESULT CALLBACK CountWork(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 // up its caption and was moved at attaching, and with a skin each reshaped and repainted its frame:
 // 5,000 children took 5 s to attach, 3 s to resize. In a right-to-left frame, whose client and
 // children a change of its width moves, every child beneath the shown one was repainted by each
-// resize (6 s for four resizes with 1,000 under a skin). A child that comes up later gives up its
-// caption then, and every one gets it back when the workspace leaves.
+// resize (6 s for four resizes with 1,000 under a skin); so was it in a frame built as a program
+// builds it, whose class redraws it whole on a resize and whose tool bars wrap, moving the client
+// (2 s for one resize with 1,000). A child that comes up later gives up its caption then, and every
+// one gets it back when the workspace leaves.
 TEST_P(TabClientWndTest, CascadedChildrenCostWhatTheShownChildrenCost)
 {
-    for (const DWORD layout : {DWORD(0), DWORD(WS_EX_LAYOUTRTL)})
+    const struct
     {
-        SCOPED_TRACE(layout ? "right to left" : "left to right");
+        const char* frame;
+        DWORD layout;
+        bool bars;
+    } frames[] = {
+        {"left to right", 0, false},
+        {"right to left", WS_EX_LAYOUTRTL, false},
+        {"with bars, redrawn whole", 0, true},
+    };
+    for (const auto& variant : frames)
+    {
+        SCOPED_TRACE(variant.frame);
         client.reset();
         docs.clear();
         frame.reset();
-        frame.reset(new rwtest::SkinMdiFrame(layout));
+        frame.reset(new rwtest::SkinMdiFrame(variant.layout, variant.bars));
         ExpectShownChildrenCost();
         if (HasFatalFailure())
             return;

@@ -186,6 +186,33 @@ bool ShootMdiWorkspace(const std::string& folder)
     const RECT all = {0, 0, rc.right - rc.left, rc.bottom - rc.top};
     return rwtest::WritePng(folder + "/tabs-mdi-workspace.png", canvas, all);
 }
+
+// A frame standing for a program's (its bars wrap, and it is redrawn whole on a resize) with many
+// cascaded documents as tabs, photographed as the screen shows it after a resize that moved the
+// client: the client's drawing goes off for such a resize, and the strip and the shown document
+// must be painted again afterwards.
+bool ShootResizedWorkspace(const std::string& folder)
+{
+    rwtest::SkinMdiFrame frame(0, true);
+    for (int i = 0; i < 30; ++i)
+        frame.AddChild(rwtest::DocTitle(i + 1), 22 * (i % 16), 22 * (i % 16), 200, 150);
+    CWVPTabClientWnd tabs;
+    CWVPTabPaintManager* paint = new CWVPTabPaintManager();
+    paint->SetAppearance(wvpTabAppearanceVisualStudio2005);
+    tabs.SetPaintManager(paint);
+    if (!tabs.AttachToClient(frame.hwnd(), frame.client(), TRUE))
+        return false;
+    rwtest::SkinMdiFrame::Pump();
+    ::SetWindowPos(frame.hwnd(), nullptr, 0, 0, rwtest::SkinMdiFrame::kBarsWrapWidth + 60,
+                   rwtest::SkinMdiFrame::kHeight + 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    rwtest::SkinMdiFrame::Pump();
+    RECT rc;
+    ::GetWindowRect(frame.hwnd(), &rc);
+    DibCanvas canvas(rc.right - rc.left, rc.bottom - rc.top, kBackground);
+    rwtest::CaptureScreen(frame.hwnd(), canvas);
+    const RECT all = {0, 0, rc.right - rc.left, rc.bottom - rc.top};
+    return rwtest::WritePng(folder + "/tabs-mdi-workspace-resized.png", canvas, all);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -337,6 +364,11 @@ int main(int argc, char** argv)
     if (!ShootMdiWorkspace(folder))
     {
         printf("cannot write %s/tabs-mdi-workspace.png\n", folder.c_str());
+        ++failures;
+    }
+    if (!ShootResizedWorkspace(folder))
+    {
+        printf("cannot write %s/tabs-mdi-workspace-resized.png\n", folder.c_str());
         ++failures;
     }
     AfxRunExitHandlers();
