@@ -24,8 +24,11 @@ const int kKindVideo = 0;
 const int kKindAudio = 1;
 const int kDeliveredBytesPerSample = 2; // packed signed 16-bit
 const AVRational kReaderMicroseconds = {1, 1000000};
-// Sound whose own time strays further than this from the samples counted so far follows its time.
-const int64_t kAudioClockTolerance = 100000;
+// Sound whose own time strays further than this from the samples counted so far follows its time:
+// a frame's worth of sound lost in the source (a capture that lost transport packets) is made
+// good from here on, before the pictures and the sound drift apart by what a viewer sees. The
+// RealMedia session fills what comes later than this with silence.
+const int64_t kAudioClockTolerance = 40000;
 
 const int kBlockSide = 16;
 

@@ -146,6 +146,7 @@ struct Track
     int64_t end = 0;            // pts at which the track ends
     bool flushed = false;
     bool clockSetBack = false; // the track's times have gone back (ClipLayout::clockBackAt)
+    int64_t packets = 0;       // packets given to Write
     AVRational base() const
     {
         return enc ? enc->time_base : kMillis;
@@ -731,6 +732,12 @@ class Writer
 
     bool Write(Track& t, AVRational from)
     {
+        if (t.kind == Kind::Audio && m_layout.soundPacketLostEvery > 0 &&
+            ++t.packets % m_layout.soundPacketLostEvery == 0)
+        {
+            av_packet_unref(m_packet.get());
+            return true;
+        }
         av_packet_rescale_ts(m_packet.get(), from, t.stream->time_base);
         m_packet->stream_index = t.stream->index;
         SetClockBack(t);

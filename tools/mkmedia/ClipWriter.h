@@ -99,6 +99,9 @@ struct ClipLayout
     // A DVB subtitle stream after the sound, as broadcasts carry: a small picture of text each
     // second, shown for half of it.
     bool pictureSubtitles = false;
+    // One sound packet in this many is left out, its neighbours keeping their times, as a
+    // broadcast capture that lost transport packets loses sound frames (0: none).
+    int soundPacketLostEvery = 0;
 };
 
 // WriteClip with the streams laid out as given.

@@ -218,6 +218,12 @@ ClipLayout SoundPauses(double from, double to)
     layout.soundResume = to;
     return layout;
 }
+ClipLayout SoundPacketsLost(int every)
+{
+    ClipLayout layout;
+    layout.soundPacketLostEvery = every;
+    return layout;
+}
 ClipLayout ClockBack(double at, double seconds, double soundAhead = 0, bool once = false, double videoDelay = 0)
 {
     ClipLayout layout;
@@ -269,6 +275,9 @@ const LaidOutSpec kLaidOut[] = {
     {{"sound_pause_end.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundPauses(2.0, 5.8)},
     // A broadcast capture with DVB subtitles (pictures of text) beside its picture and sound.
     {{"dvb_subtitles.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 3.0}, PictureSubtitles()},
+    // A broadcast capture that lost transport packets: one sound frame in 40 (about one a second) is
+    // missing, the frames around it keeping their times.
+    {{"lost_sound.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPacketsLost(40)},
     // A radio channel's capture, sound alone, whose sound stops from 5 to 15 s of 30.
     {{"radio_pause10.ts", "mpegts", kNoVideo, {"mp2", 44100, 2}, 1, false, 30.0}, SoundPauses(5.0, 15.0)},
     // Radio recordings, sound alone, whose sound stops from 5 to 20 s of 30 and resumes: Vorbis in

@@ -1203,6 +1203,34 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
     }
 }
 
+// A broadcast capture that lost transport packets, and with them one sound frame in 40 (about one
+// a second), keeps its sound with its pictures in RealMedia as in every other target: each
+// second's beep is heard within a picture of the picture drawn with it, all through the capture,
+// the sound missing made good with silence instead of the sound after it moving earlier.
+TEST_F(HelixEncoderTest, SoundThatLostFramesStaysWithItsPictures)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+    } jobs[] = {
+        {"lost_sound.ts", "lost_sound.rmvb", "-vb 384"},
+        {"lost_sound.ts", "lost_sound.rm", "-s 176x144 -r 25 -vb 256 -rv40_platform 1"},
+    };
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_LostSound"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        const rwtest::LaidOut back = rwtest::ReadLayout(requests[i].output);
+        ASSERT_TRUE(back.opened);
+        for (int second = 1; second < 20; ++second)
+            EXPECT_NEAR(back.BeepFrom(second * rwtest::kClipFps), 0, 0.04) << "the beep of second " << second;
+    }
+}
+
 // Split by time or size, a RealMedia output of sound that pauses for 15 s (2.5 to 17.5 s of 20)
 // while the pictures run on gives each part the sound of its own pictures: the silence that fills
 // the pause goes into the parts its time falls in, not all at once into the part where the sound
