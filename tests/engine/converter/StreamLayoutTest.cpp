@@ -679,8 +679,9 @@ TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
 }
 
 // A size split of a capture whose sound is stored a second ahead of its pictures writes each part's
-// sound once, in step with its pictures, also beside copied pictures: the parts' sound adds up to
-// the whole, and each part's sound lasts as long as its pictures.
+// sound once, in step with its pictures, also beside copied pictures and in parts shorter than the
+// sound's lead: the parts' sound adds up to the whole, each part's sound lasts as long as its
+// pictures, and each beep of the source is heard once, in one part.
 TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
 {
     const LayoutJob table[] = {
@@ -688,27 +689,36 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
         {"sound_ahead20.ts", "ahead_size.mpg", "-vcodec mpeg1video -qscale 1 -acodec mp2 -ab 128 -fs 400000"},
         {"sound_ahead.ts", "ahead_copied_size.ts", "-vcodec copy -acodec mp2 -ab 128 -fs 380000"},
         {"sound_ahead20.ts", "ahead_copied_size.mkv", "-vcodec copy -acodec aac -ab 96 -fs 400000"},
+        {"sound_ahead.ts", "ahead_short_size.mp4", "-vcodec mpeg4 -qscale 1 -s 1280x720 -acodec aac -ab 96 -fs 380000"},
+        {"sound_ahead.ts", "ahead_short_size.mkv",
+         "-vcodec mpeg2video -qscale 1 -s 1280x720 -acodec mp2 -ab 128 -fs 380000"},
     };
-    const double sources[] = {20.0, 20.0, 4.0, 20.0}; // seconds
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
+        const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
         const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_GE(parts.size(), 2u);
         double sound = 0, pictures = 0;
+        std::vector<double> beeps; // seconds of the parts played one after the other
         for (size_t p = 0; p < parts.size(); ++p)
         {
             SCOPED_TRACE(p + 1);
             const LaidOut& back = parts[p];
             ASSERT_TRUE(back.hasSound);
             EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            // A beep that a cut divides is heard on both sides of it, as one.
+            for (double beep : back.beeps)
+                if (beeps.empty() || sound + beep - back.soundStart - beeps.back() >= rwtest::kLayoutBeepGap)
+                    beeps.push_back(sound + beep - back.soundStart);
             sound += back.soundNext - back.soundStart;
             pictures += back.PictureSeconds();
         }
-        EXPECT_NEAR(pictures, sources[i], 0.1);
-        EXPECT_NEAR(sound, sources[i], 0.05 * parts.size() + 0.05);
+        EXPECT_NEAR(pictures, source.PictureSeconds(), 0.1);
+        EXPECT_NEAR(sound, source.PictureSeconds(), 0.05 * parts.size() + 0.05);
+        EXPECT_EQ(beeps.size(), source.beeps.size()) << parts.size() << " parts";
     }
 }
 
