@@ -1505,6 +1505,14 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         }
         for (InputFileRecord& file : run->files)
             file.tryAgain = 0;
+        // A packet read again after a sound stream's parser was switched was handed on before.
+        ParserSwitch& parsers = run->files[chosenFile].parsers;
+        if (!parsers.Fresh(input, packet))
+        {
+            av_packet_unref(packet);
+            continue;
+        }
+        parsers.Follow(input);
         struct PacketOwner
         {
             AVPacket* packet;

@@ -1553,8 +1553,9 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
 }
 
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
-// programme after an advert) is decoded with the new codec from there on in every target: the
-// sound lasts to the end with no gap, and the log says where the codec changed.
+// programme after an advert) is decoded with the new codec from there on in every target, whole
+// or split by size: the sound lasts to the end with no gap (the tone is heard from each part's
+// start to its end), and the log says where the codec changed.
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 {
     rwtest::LogRecorder recorder;
@@ -1564,18 +1565,35 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
         {"codec_change.ts", "changed.mp4", kLayoutMp4},
         {"codec_change.ts", "changed.ts", "-vcodec mpeg2video -b 800 -acodec mp2"},
         {"codec_change.ts", "changed.mp3", "-vn 1 -acodec libmp3lame"},
+        {"codec_change.ts", "changed_size.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -fs 380000"},
+        {"codec_change.ts", "changed_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -fs 380000"},
     };
+    const double kSource = 6.0; // seconds
     const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
     std::vector<std::string> logs;
-    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
-    for (size_t i = 0; i < layouts.size(); ++i)
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        const LaidOut& back = layouts[i];
-        ASSERT_TRUE(back.hasSound);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
         EXPECT_NE(logs[i].find(told), std::string::npos) << logs[i];
-        EXPECT_NEAR(back.soundHeard - back.soundStart, 0, 0.1);
-        EXPECT_NEAR(back.soundLast - back.soundStart, 6.0, 0.15);
-        EXPECT_LT(back.soundResumed, 0); // no gap
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const bool split = strstr(table[i].arguments, "-fs ") != nullptr;
+        const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
+        ASSERT_GE(parts.size(), split ? 2u : 1u);
+        double sound = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_NEAR(back.soundHeard - back.soundStart, 0, 0.1);
+            EXPECT_NEAR(back.soundNext - back.soundLast, 0, 0.15);
+            EXPECT_LT(back.soundResumed, 0); // no gap
+            sound += back.soundNext - back.soundStart;
+        }
+        EXPECT_NEAR(sound, kSource, 0.1 * parts.size());
+        if (!split)
+            EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, kSource, 0.15);
     }
 }
