@@ -10,6 +10,7 @@
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/ParserSwitch.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/media/ShownPicture.h"
@@ -2149,59 +2150,17 @@ void ReleaseHeldCopies(TranscodeRun* run)
     WriteHeldCopies(run, run->endTime, false);
 }
 
-// The sound codecs a broadcast's programme switches between on one stream, by family: a decoder
-// of one family cannot read another's frames.
-enum class SoundFamily
-{
-    kOther,
-    kMpegAudio,
-    kAc3,
-    kAac
-};
-
-static SoundFamily FamilyOf(AVCodecID codec)
-{
-    switch (codec)
-    {
-    case AV_CODEC_ID_MP1:
-    case AV_CODEC_ID_MP2:
-    case AV_CODEC_ID_MP3:
-        return SoundFamily::kMpegAudio;
-    case AV_CODEC_ID_AC3:
-    case AV_CODEC_ID_EAC3:
-        return SoundFamily::kAc3;
-    case AV_CODEC_ID_AAC:
-        return SoundFamily::kAac;
-    default:
-        return SoundFamily::kOther;
-    }
-}
-
-// The codec whose frame a sound packet starts with, by its sync word: AC-3 (E-AC-3 by its stream
-// id), MPEG audio by its layer, AAC in ADTS (the MPEG sync with layer 0); AV_CODEC_ID_NONE for
-// anything else.
-static AVCodecID SoundCodecOfData(const uint8_t* data, int size)
-{
-    const int kEac3LeastStreamId = 11;
-    if (!data || size < 6)
-        return AV_CODEC_ID_NONE;
-    if (data[0] == 0x0B && data[1] == 0x77)
-        return (data[5] >> 3) >= kEac3LeastStreamId ? AV_CODEC_ID_EAC3 : AV_CODEC_ID_AC3;
-    if (data[0] != 0xFF || (data[1] & 0xE0) != 0xE0)
-        return AV_CODEC_ID_NONE;
-    const AVCodecID byLayer[] = {AV_CODEC_ID_AAC, AV_CODEC_ID_MP3, AV_CODEC_ID_MP2, AV_CODEC_ID_MP1};
-    return byLayer[(data[1] >> 1) & 3];
-}
-
 // A sound stream whose codec changes on its stream (a channel's programme in AC-3 after an advert in
 // MP2, on one PID) is decoded with the new codec from the change on: the decoder gives out what it
-// holds and is replaced, and the log says so. The demuxer keeps the codec it first found.
+// holds and is replaced, and the log says so where the change falls in the part written. (The
+// reader gives the stream's parser the new codec, ParserSwitch; the decoder is opened from the
+// codec the stream had at the start.)
 static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, const AVPacket* packet)
 {
     if (!packet || !ist->decoder || ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
         return;
     const AVCodecID was = ist->decoder->codec_id, now = SoundCodecOfData(packet->data, packet->size);
-    if (FamilyOf(was) == SoundFamily::kOther || FamilyOf(now) == SoundFamily::kOther || FamilyOf(now) == FamilyOf(was))
+    if (!SoundFamilyChanges(was, now))
         return;
     const AVCodec* codec = avcodec_find_decoder(now);
     AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -2218,6 +2177,9 @@ static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, co
     EngineCloseCodec(ist->decoder);
     avcodec_free_context(&ist->decoder);
     ist->decoder = decoder;
+    // A part of a split that starts after the change holds the new codec's sound alone.
+    if (ist->pts < run->context->startTime)
+        return;
     ConverterMessage("The sound of stream #%d.%d changes from %s to %s at %.2f s: it is decoded as %s from there on\n",
                      ist->fileIndex, ist->streamIndex, avcodec_get_name(was), avcodec_get_name(now),
                      (ist->pts - run->context->startTime) / kPacketMicroseconds, avcodec_get_name(now));

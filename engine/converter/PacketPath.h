@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/converter/ClockMarks.h"
+#include "engine/converter/ParserSwitch.h"
 #include "engine/converter/StreamClock.h"
 #include "engine/converter/TranscodeContext.h"
 
@@ -148,6 +149,8 @@ struct InputFileRecord
     // Streams the run has records of. A demuxer may add streams while it reads (a transport
     // stream whose program gains a stream part-way): their packets are not the run's.
     int streamCount = 0;
+    // The file's sound streams whose codec changes on the way get a parser for the new codec.
+    ParserSwitch parsers;
 };
 
 // Everything one run works on.

@@ -49,6 +49,8 @@ const int kSdpCapacity = 2048;
 // gathers sound frames into larger packets writes the last before a pause where the sound
 // resumes).
 const int64_t kMostCopyLag = 60000000;
+// Seconds: sound that waits from a part's start (no wait is 0) waits from here, after its first frame.
+const double kSoundWaitsFromTheStart = 1e-6;
 // The most a size split lets the Matroska muxer hold of a cluster before it writes it, well within
 // the bytes the limit keeps for the container.
 const int64_t kMostHeldClusterBytes = 64 * 1024;
@@ -1047,12 +1049,13 @@ class SegmentCut
         }
         // A size split ends where the pictures are when the size is reached: sound that runs ahead
         // of them (stored ahead of its pictures in the file) waits, or the part would hold sound
-        // past its end that the next part reads again.
+        // past its end that the next part reads again. It waits also before the part's first
+        // picture, or a part shorter than the sound's lead would take all of that lead.
         if (context->recordingTime == INT64_MAX)
         {
             const OutputStreamRecord* video = FirstEncodedVideo();
             if (context->fileSizeLimit && video && !StreamsCopied())
-                HoldSoundFrom(m_run, OutputStreamSeconds(video));
+                HoldSoundFrom(m_run, std::max(OutputStreamSeconds(video), kSoundWaitsFromTheStart));
             return;
         }
         if (timeLimitApplies)
@@ -1502,6 +1505,14 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         }
         for (InputFileRecord& file : run->files)
             file.tryAgain = 0;
+        // A packet read again after a sound stream's parser was switched was handed on before.
+        ParserSwitch& parsers = run->files[chosenFile].parsers;
+        if (!parsers.Fresh(input, packet))
+        {
+            av_packet_unref(packet);
+            continue;
+        }
+        parsers.Follow(input);
         struct PacketOwner
         {
             AVPacket* packet;

@@ -679,8 +679,9 @@ TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
 }
 
 // A size split of a capture whose sound is stored a second ahead of its pictures writes each part's
-// sound once, in step with its pictures, also beside copied pictures: the parts' sound adds up to
-// the whole, and each part's sound lasts as long as its pictures.
+// sound once, in step with its pictures, also beside copied pictures and in parts shorter than the
+// sound's lead: the parts' sound adds up to the whole, each part's sound lasts as long as its
+// pictures, and each beep of the source is heard once, in one part.
 TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
 {
     const LayoutJob table[] = {
@@ -688,27 +689,36 @@ TEST(StreamLayout, SizeSplitsOfSoundStoredAheadWriteItOnce)
         {"sound_ahead20.ts", "ahead_size.mpg", "-vcodec mpeg1video -qscale 1 -acodec mp2 -ab 128 -fs 400000"},
         {"sound_ahead.ts", "ahead_copied_size.ts", "-vcodec copy -acodec mp2 -ab 128 -fs 380000"},
         {"sound_ahead20.ts", "ahead_copied_size.mkv", "-vcodec copy -acodec aac -ab 96 -fs 400000"},
+        {"sound_ahead.ts", "ahead_short_size.mp4", "-vcodec mpeg4 -qscale 1 -s 1280x720 -acodec aac -ab 96 -fs 380000"},
+        {"sound_ahead.ts", "ahead_short_size.mkv",
+         "-vcodec mpeg2video -qscale 1 -s 1280x720 -acodec mp2 -ab 128 -fs 380000"},
     };
-    const double sources[] = {20.0, 20.0, 4.0, 20.0}; // seconds
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
+        const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
         const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_GE(parts.size(), 2u);
         double sound = 0, pictures = 0;
+        std::vector<double> beeps; // seconds of the parts played one after the other
         for (size_t p = 0; p < parts.size(); ++p)
         {
             SCOPED_TRACE(p + 1);
             const LaidOut& back = parts[p];
             ASSERT_TRUE(back.hasSound);
             EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            // A beep that a cut divides is heard on both sides of it, as one.
+            for (double beep : back.beeps)
+                if (beeps.empty() || sound + beep - back.soundStart - beeps.back() >= rwtest::kLayoutBeepGap)
+                    beeps.push_back(sound + beep - back.soundStart);
             sound += back.soundNext - back.soundStart;
             pictures += back.PictureSeconds();
         }
-        EXPECT_NEAR(pictures, sources[i], 0.1);
-        EXPECT_NEAR(sound, sources[i], 0.05 * parts.size() + 0.05);
+        EXPECT_NEAR(pictures, source.PictureSeconds(), 0.1);
+        EXPECT_NEAR(sound, source.PictureSeconds(), 0.05 * parts.size() + 0.05);
+        EXPECT_EQ(beeps.size(), source.beeps.size()) << parts.size() << " parts";
     }
 }
 
@@ -1543,8 +1553,9 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
 }
 
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
-// programme after an advert) is decoded with the new codec from there on in every target: the
-// sound lasts to the end with no gap, and the log says where the codec changed.
+// programme after an advert) is decoded with the new codec from there on in every target, whole
+// or split by size: the sound lasts to the end with no gap (the tone is heard from each part's
+// start to its end), and the log says where the codec changed.
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 {
     rwtest::LogRecorder recorder;
@@ -1554,18 +1565,35 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
         {"codec_change.ts", "changed.mp4", kLayoutMp4},
         {"codec_change.ts", "changed.ts", "-vcodec mpeg2video -b 800 -acodec mp2"},
         {"codec_change.ts", "changed.mp3", "-vn 1 -acodec libmp3lame"},
+        {"codec_change.ts", "changed_size.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -fs 380000"},
+        {"codec_change.ts", "changed_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -fs 380000"},
     };
+    const double kSource = 6.0; // seconds
     const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
     std::vector<std::string> logs;
-    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
-    for (size_t i = 0; i < layouts.size(); ++i)
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        const LaidOut& back = layouts[i];
-        ASSERT_TRUE(back.hasSound);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
         EXPECT_NE(logs[i].find(told), std::string::npos) << logs[i];
-        EXPECT_NEAR(back.soundHeard - back.soundStart, 0, 0.1);
-        EXPECT_NEAR(back.soundLast - back.soundStart, 6.0, 0.15);
-        EXPECT_LT(back.soundResumed, 0); // no gap
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const bool split = strstr(table[i].arguments, "-fs ") != nullptr;
+        const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
+        ASSERT_GE(parts.size(), split ? 2u : 1u);
+        double sound = 0;
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.hasSound);
+            EXPECT_NEAR(back.soundHeard - back.soundStart, 0, 0.1);
+            EXPECT_NEAR(back.soundNext - back.soundLast, 0, 0.15);
+            EXPECT_LT(back.soundResumed, 0); // no gap
+            sound += back.soundNext - back.soundStart;
+        }
+        EXPECT_NEAR(sound, kSource, 0.1 * parts.size());
+        if (!split)
+            EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, kSource, 0.15);
     }
 }

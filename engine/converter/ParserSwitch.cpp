@@ -1,0 +1,181 @@
+#include "engine/converter/ParserSwitch.h"
+
+#include "common/MediaHandles.h"
+
+#include <algorithm>
+
+extern "C"
+{
+#include <libavformat/avformat.h>
+}
+
+namespace
+{
+// The longest sound frame of the families followed: an ADTS frame's length field has 13 bits (an
+// AC-3 frame has at most 3840 bytes, an MPEG audio frame 2881). A parser that holds more holds data
+// it finds no frame in; so does one that holds several of its stream's longest frames (known from
+// the stream's rate or seen), which tells it within a fraction of a second.
+const int64_t kLongestSoundFrame = 8191;
+const int64_t kHeldFrames = 4;
+const int64_t kLeastHeld = 2048;
+// Packets of the file a look at the held data reads, and packets of the stream it judges by: the
+// change may fall inside a packet, whose rest of the old codec's frame the parser held too.
+const int kMostLookPackets = 4096;
+const int kMostLookedPackets = 4;
+
+// The sound codecs a broadcast's programme switches between on one stream, by family.
+enum class SoundFamily
+{
+    kOther,
+    kMpegAudio,
+    kAc3,
+    kAac
+};
+
+SoundFamily FamilyOf(AVCodecID codec)
+{
+    switch (codec)
+    {
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3:
+        return SoundFamily::kMpegAudio;
+    case AV_CODEC_ID_AC3:
+    case AV_CODEC_ID_EAC3:
+        return SoundFamily::kAc3;
+    case AV_CODEC_ID_AAC:
+        return SoundFamily::kAac;
+    default:
+        return SoundFamily::kOther;
+    }
+}
+
+// The most data of its own codec the parser of sound stream `st` holds between frames.
+int64_t MostHeld(const AVStream* st, int64_t longestSeen)
+{
+    const AVCodecParameters* par = st->codecpar;
+    int64_t longest = longestSeen;
+    if (par->bit_rate > 0 && par->frame_size > 0 && par->sample_rate > 0)
+        longest = std::max<int64_t>(longest, par->bit_rate / 8 * par->frame_size / par->sample_rate + 1);
+    return longest > 0 ? std::min(kLongestSoundFrame, std::max(kLeastHeld, kHeldFrames * longest)) : kLongestSoundFrame;
+}
+
+// The codec of the data of stream `pid` in the file's packets from byte `from` on, as the stream's
+// packets (the file read again without parsers) start: AV_CODEC_ID_NONE when the first few start no
+// frame of a known family other than `was`.
+AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t from, AVCodecID was)
+{
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened)
+        return AV_CODEC_ID_NONE;
+    opened->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
+    // The second reading is not probed: the demuxer makes its streams from the programme's table.
+    if (avformat_open_input(&opened, input->url, input->iformat, nullptr) < 0)
+        return AV_CODEC_ID_NONE;
+    media::FormatPtr scan(opened);
+    int index = -1;
+    for (unsigned s = 0; s < scan->nb_streams; ++s)
+        if (scan->streams[s]->id == pid)
+            index = static_cast<int>(s);
+    media::PacketPtr packet(av_packet_alloc());
+    if (index < 0 || !packet || av_seek_frame(scan.get(), -1, from, AVSEEK_FLAG_BYTE) < 0)
+        return AV_CODEC_ID_NONE;
+    int looked = 0;
+    for (int read = 0; read < kMostLookPackets && looked < kMostLookedPackets; ++read)
+    {
+        if (av_read_frame(scan.get(), packet.get()) < 0)
+            break;
+        AVCodecID now = AV_CODEC_ID_NONE;
+        if (packet->stream_index == index && packet->pos >= from)
+        {
+            ++looked;
+            now = SoundCodecOfData(packet->data, packet->size);
+        }
+        av_packet_unref(packet.get());
+        if (SoundFamilyChanges(was, now))
+            return now;
+    }
+    return AV_CODEC_ID_NONE;
+}
+} // namespace
+
+AVCodecID SoundCodecOfData(const uint8_t* data, int size)
+{
+    const int kEac3LeastStreamId = 11;
+    if (!data || size < 6)
+        return AV_CODEC_ID_NONE;
+    if (data[0] == 0x0B && data[1] == 0x77)
+        return (data[5] >> 3) >= kEac3LeastStreamId ? AV_CODEC_ID_EAC3 : AV_CODEC_ID_AC3;
+    if (data[0] != 0xFF || (data[1] & 0xE0) != 0xE0)
+        return AV_CODEC_ID_NONE;
+    const AVCodecID byLayer[] = {AV_CODEC_ID_AAC, AV_CODEC_ID_MP3, AV_CODEC_ID_MP2, AV_CODEC_ID_MP1};
+    return byLayer[(data[1] >> 1) & 3];
+}
+
+bool SoundFamilyChanges(AVCodecID was, AVCodecID now)
+{
+    return FamilyOf(was) != SoundFamily::kOther && FamilyOf(now) != SoundFamily::kOther &&
+           FamilyOf(now) != FamilyOf(was);
+}
+
+bool ParserSwitch::Fresh(const AVFormatContext* input, const AVPacket* packet)
+{
+    const size_t s = static_cast<size_t>(packet->stream_index);
+    if (s >= m_last.size())
+    {
+        m_last.resize(input->nb_streams > s ? input->nb_streams : s + 1);
+        m_readUpTo.resize(m_last.size());
+        m_looked.resize(m_last.size(), -1);
+        m_longest.resize(m_last.size());
+    }
+    Place& upTo = m_readUpTo[s];
+    if (upTo.pos >= 0 && packet->pos >= 0)
+    {
+        // Frames of one packet share its place: those after the last handed on come by their time.
+        const bool later = packet->pos > upTo.pos || (packet->pos == upTo.pos && packet->dts != AV_NOPTS_VALUE &&
+                                                      upTo.dts != INT64_MIN && packet->dts > upTo.dts);
+        if (!later)
+            return false;
+    }
+    upTo = Place();
+    m_longest[s] = std::max<int64_t>(m_longest[s], packet->size);
+    m_last[s].pos = packet->pos;
+    m_last[s].dts = packet->dts == AV_NOPTS_VALUE ? INT64_MIN : packet->dts;
+    return true;
+}
+
+bool ParserSwitch::Follow(AVFormatContext* input)
+{
+    // Only MPEG transport and program streams carry streams whose codec changes on the way.
+    if (!input->iformat || !(input->iformat->flags & AVFMT_TS_DISCONT) || !input->pb ||
+        !(input->pb->seekable & AVIO_SEEKABLE_NORMAL))
+        return false;
+    for (unsigned s = 0; s < input->nb_streams && s < m_looked.size(); ++s)
+    {
+        AVStream* st = input->streams[s];
+        AVCodecParserContext* parser = av_stream_get_parser(st);
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !parser ||
+            parser->cur_offset - parser->next_frame_offset <= MostHeld(st, m_longest[s]))
+            continue;
+        // The place of the packet where the held data begins; looked at once.
+        const int64_t from = parser->pos;
+        if (from < 0 || from == m_looked[s])
+            continue;
+        m_looked[s] = from;
+        const AVCodecID now = CodecFrom(input, st->id, from, st->codecpar->codec_id);
+        if (now == AV_CODEC_ID_NONE)
+            continue;
+        // A seek closes the parsers; the stream's next one is made for its new codec.
+        const AVCodecID was = st->codecpar->codec_id;
+        st->codecpar->codec_id = now;
+        if (av_seek_frame(input, -1, from, AVSEEK_FLAG_BYTE) < 0)
+        {
+            st->codecpar->codec_id = was;
+            continue;
+        }
+        for (size_t other = 0; other < m_last.size(); ++other)
+            m_readUpTo[other] = other == s ? Place() : m_last[other];
+        return true;
+    }
+    return false;
+}

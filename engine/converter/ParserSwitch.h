@@ -1,0 +1,50 @@
+// A transport or program stream whose sound changes codec on its stream (MP2, then AC-3, as a
+// channel's programme after an advert) keeps the demuxer's parser for the first codec, which finds
+// no frame in the new codec's data and holds all of it until the source ends. The transcode loop's
+// reader gives such a stream a parser for its new codec and reads on from where the held sound
+// began, skipping the other streams' packets it had already.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+}
+
+struct AVFormatContext;
+
+// The codec whose frame sound data starts with, by its sync word: AC-3 (E-AC-3 by its stream id),
+// MPEG audio by its layer, AAC in ADTS; AV_CODEC_ID_NONE for anything else.
+AVCodecID SoundCodecOfData(const uint8_t* data, int size);
+
+// True when `now` is a codec of another family than `was` (MPEG audio, AC-3, AAC), both known: a
+// decoder or parser of one family cannot read the other's frames.
+bool SoundFamilyChanges(AVCodecID was, AVCodecID now);
+
+class ParserSwitch
+{
+  public:
+    // A packet just read from `input`: false when it was handed on already, before the file was
+    // read again from an earlier place.
+    bool Fresh(const AVFormatContext* input, const AVPacket* packet);
+
+    // After a read: a sound stream whose parser holds more than a frame of any codec can be, whose
+    // data there starts frames of another codec family, is given that codec, and the file reads on
+    // from where the held data began. True when it did.
+    bool Follow(AVFormatContext* input);
+
+  private:
+    struct Place
+    {
+        int64_t pos = -1;
+        int64_t dts = INT64_MIN;
+    };
+
+    std::vector<Place> m_last;      // per stream: the last packet handed on
+    std::vector<Place> m_readUpTo;  // per stream: after a switch, packets up to here were handed on
+    std::vector<int64_t> m_looked;  // per stream: where held data began that was looked at
+    std::vector<int64_t> m_longest; // per stream: the longest packet handed on (bytes)
+};
