@@ -1533,7 +1533,8 @@ Door SavedStateDoor(std::vector<SavedState> seeds, std::function<Outcome(const B
 }
 
 // The rich-text door's inputs at its limits: groups at and past 16, tables nested at and past 8,
-// rows of cells at and past 63, names at and past 256 characters and entries at and past 4096.
+// rows of cells at and past 63 (plain and nested rows, and rows ending more cells than they define), names at and past
+// 256 characters and entries at and past 4096.
 std::vector<std::string> RichTextLimits()
 {
     std::vector<std::string> limits;
@@ -1553,6 +1554,15 @@ std::vector<std::string> RichTextLimits()
         for (int c = 1; c <= cells; ++c)
             row += "\\cellx" + std::to_string(c * 20);
         limits.push_back("{\\rtf1\\ansi" + row + Repeat(" a\\cell", cells) + "\\row}");
+        // Past the limit the table is shown as its text: a nested row as long, and a row that ends
+        // more cells than it defines.
+        std::string nested = "\\trowd";
+        for (int c = 1; c <= cells; ++c)
+            nested += "\\cellx" + std::to_string(c * 20);
+        limits.push_back("{\\rtf1\\ansi\\trowd\\cellx3000\\pard\\intbl\\itap2" + Repeat(" b\\nestcell", cells) +
+                         "{\\*\\nesttableprops" + nested + "\\nestrow}\\cell\\row\\pard end\\par}");
+        limits.push_back("{\\rtf1\\ansi\\trowd\\cellx900\\cellx1800\\intbl" + Repeat(" c\\cell", cells) +
+                         "\\row\\pard end\\par}");
     }
     for (int length : {255, 256, 257})
         limits.push_back("{\\rtf1\\ansi{\\fonttbl{\\f0 " + std::string(size_t(length), 'T') + ";}}\\f0 x\\par}");

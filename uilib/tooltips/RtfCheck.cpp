@@ -36,6 +36,8 @@ struct RtfWord
 };
 
 const long long kAny16 = 65535;
+// Any nesting an argument can spell: a table nested past the limit is shown as its text.
+const long long kAnyDepth = 9999999999;
 // A tip is a few inches wide: indents, spacing and cell edges stay within ten inches (in twips).
 const long long kTenInches = 14400;
 
@@ -105,7 +107,7 @@ const RtfWord kRtfAllowed[] = {
     {"cellx", kRtfFormat, 0, 32767},
     {"intbl", kRtfFormat, 0, 0},
     {"lastrow", kRtfFormat, 0, 0},
-    {"itap", kRtfFormat, 0, kAny16},
+    {"itap", kRtfFormat, 0, kAnyDepth},
     {"cell", kRtfCharacter, 0, 0},
     {"row", kRtfCharacter, 0, 0},
     {"nestcell", kRtfCharacter, 0, 0},
@@ -161,6 +163,17 @@ const RtfWord* FindAllowed(const std::string& word)
 bool IsDroppedDestination(const std::string& word)
 {
     for (const char* w : kRtfDroppedDestinations)
+        if (word == w)
+            return true;
+    return false;
+}
+
+// The words that make tables: what is left of a table without them is its text.
+bool IsTableWord(const std::string& word)
+{
+    static const char* const kTableWords[] = {"trowd", "trgaph", "trleft", "cellx",    "intbl",  "lastrow",
+                                              "itap",  "cell",   "row",    "nestcell", "nestrow"};
+    for (const char* w : kTableWords)
         if (word == w)
             return true;
     return false;
@@ -225,12 +238,19 @@ struct RtfControlWord
 class RtfFilter
 {
   public:
-    RtfFilter(LPCWSTR text, std::string& bytes, const WVPRtfLimits& limits)
-        : m_text(text), m_size(size_t(::lstrlenW(text))), m_bytes(bytes), m_limits(limits)
+    RtfFilter(LPCWSTR text, std::string& bytes, const WVPRtfLimits& limits, bool tablesAsText)
+        : m_text(text), m_size(size_t(::lstrlenW(text))), m_bytes(bytes), m_limits(limits), m_tablesAsText(tablesAsText)
     {
     }
 
     BOOL Run(int maxChars, size_t maxBytes);
+
+    // Whether the text was refused for a table larger than the services take: too many cells in a
+    // row, more cells ended in a row than it defines, or tables nested too deep.
+    bool TableTooLarge() const
+    {
+        return m_tableTooLarge;
+    }
 
   private:
     enum Outcome
@@ -246,6 +266,8 @@ class RtfFilter
     bool ReadWordSpelling(RtfControlWord& cw);
     bool ApplyWord(RtfStep& step, const RtfControlWord& cw);
     bool CountTableWord(const RtfControlWord& cw, RtfStep& step);
+    bool WithinTableLimit(long long count, long long limit);
+    void WriteTableAsText(const RtfControlWord& cw, RtfStep& step) const;
     void ReadControlSymbol(RtfStep& step);
     void ReadText(RtfStep& step, WCHAR c);
     Outcome EndStep(RtfStep& step, WCHAR c, int maxChars, size_t maxBytes);
@@ -254,6 +276,8 @@ class RtfFilter
     size_t m_size;
     std::string& m_bytes;
     const WVPRtfLimits& m_limits;
+    const bool m_tablesAsText; // tables are written as their text: cells apart by tabs, rows as paragraphs
+    bool m_tableTooLarge = false;
     size_t m_pos = 0;
     std::vector<RtfGroup> m_groups;
     int m_chars = 0;
@@ -352,8 +376,10 @@ bool RtfFilter::ApplyWord(RtfStep& step, const RtfControlWord& cw)
 {
     RtfGroup* group = m_groups.empty() ? nullptr : &m_groups.back();
     const RtfWord* allowed = FindAllowed(cw.word);
+    // Without tables, a nested table's properties are no part of its text.
+    const bool starredAllowed = allowed && allowed->kind == kRtfStarred && !m_tablesAsText;
     if (group && group->first && !group->dropped &&
-        (IsDroppedDestination(cw.word) || (group->starred && (!allowed || allowed->kind != kRtfStarred))))
+        (IsDroppedDestination(cw.word) || (group->starred && !starredAllowed)))
     {
         // The whole group is left out: what was written of it goes.
         group->dropped = true;
@@ -364,6 +390,11 @@ bool RtfFilter::ApplyWord(RtfStep& step, const RtfControlWord& cw)
         return true;
     if (cw.hasArgument && (cw.argument < allowed->low || cw.argument > allowed->high))
         return false;
+    if (m_tablesAsText && IsTableWord(cw.word))
+    {
+        WriteTableAsText(cw, step);
+        return true;
+    }
     if (!CountTableWord(cw, step))
         return false;
     if (allowed->kind == kRtfSkipCount)
@@ -394,7 +425,9 @@ bool RtfFilter::ApplyWord(RtfStep& step, const RtfControlWord& cw)
 // The table counters: nesting depth, the cells defined and ended in a row and a nested row, and
 // whether nested table text waits for its \nestcell. The services fault on a text cut inside nested
 // text that an outer \cell or \row ended, and abort on a nested row that ends more cells than it
-// defines: such tables are refused.
+// defines: such tables are refused. Tables larger than the limits, and rows that end more cells
+// than they define (the services fault on those too), are marked too large: they are shown as
+// their text.
 bool RtfFilter::CountTableWord(const RtfControlWord& cw, RtfStep& step)
 {
     const std::string& word = cw.word;
@@ -403,14 +436,14 @@ bool RtfFilter::CountTableWord(const RtfControlWord& cw, RtfStep& step)
     {
         // The reader keeps the level past the group that set it; only \pard and \itap change it.
         m_tableLevel = cw.argument;
-        return cw.argument <= m_limits.nMaxTableDepth;
+        return WithinTableLimit(cw.argument, m_limits.nMaxTableDepth);
     }
     if (word == "pard")
         m_tableLevel = 0;
     else if (word == "trowd")
         m_cellDefs = 0;
     else if (word == "cellx")
-        return ++m_cellDefs <= m_limits.nMaxCellsPerRow;
+        return WithinTableLimit(++m_cellDefs, m_limits.nMaxCellsPerRow);
     else if (word == "cell" || word == "row")
     {
         // An outer cell or row ends only after the nested cells and rows in it have ended.
@@ -418,13 +451,16 @@ bool RtfFilter::CountTableWord(const RtfControlWord& cw, RtfStep& step)
             return false;
         if (word == "row")
             m_cells = 0;
-        else
-            return ++m_cells <= m_limits.nMaxCellsPerRow;
+        else if (!WithinTableLimit(++m_cells, m_limits.nMaxCellsPerRow))
+            return false;
+        // The services fault on a row that ends two cells more than it defines, when it defines any.
+        else if (m_cellDefs > 0)
+            return WithinTableLimit(m_cells, m_cellDefs);
     }
     else if (word == "nestcell")
     {
         m_nestedOpen = false;
-        return ++m_nestedCells <= m_limits.nMaxCellsPerRow;
+        return WithinTableLimit(++m_nestedCells, m_limits.nMaxCellsPerRow);
     }
     else if (word == "nestrow")
     {
@@ -433,6 +469,24 @@ bool RtfFilter::CountTableWord(const RtfControlWord& cw, RtfStep& step)
         m_nestedCells = 0;
     }
     return true;
+}
+
+bool RtfFilter::WithinTableLimit(long long count, long long limit)
+{
+    if (count <= limit)
+        return true;
+    m_tableTooLarge = true;
+    return false;
+}
+
+// A table word as the text of a table without the table: cell ends become tabs, row ends
+// paragraph ends, and the words that shape the table go.
+void RtfFilter::WriteTableAsText(const RtfControlWord& cw, RtfStep& step) const
+{
+    if (cw.word == "cell" || cw.word == "nestcell")
+        step.out = "\\tab ", step.shows = 1;
+    else if (cw.word == "row" || cw.word == "nestrow")
+        step.out = "\\par ", step.shows = 1;
 }
 
 // A control symbol: an escaped character, a hexadecimal byte, or a mark such as "\*".
@@ -581,6 +635,13 @@ BOOL WVPFilterRtf(LPCWSTR text, std::string& bytes, const WVPRtfLimits& limits, 
     bytes.clear();
     if (!text)
         return TRUE;
-    RtfFilter filter(text, bytes, limits);
-    return filter.Run(maxChars, maxBytes);
+    RtfFilter filter(text, bytes, limits, false);
+    if (filter.Run(maxChars, maxBytes))
+        return TRUE;
+    if (!filter.TableTooLarge())
+        return FALSE;
+    // A table larger than the services take is shown as its text, the rest as it stands.
+    bytes.clear();
+    RtfFilter withoutTables(text, bytes, limits, true);
+    return withoutTables.Run(maxChars, maxBytes);
 }

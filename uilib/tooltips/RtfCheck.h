@@ -28,8 +28,11 @@ const WVPRtfLimits& WVPTipRtfLimits();
 // allow-list are dropped, destinations a tip does not show (\* groups, style sheets, pictures,
 // numbering, document information...) are dropped whole, every Unicode escape is written with
 // exactly one fallback character after the fallback the text gave (\uc skipping as the reader
-// does it, \uc itself dropped) and characters beyond 7 bits become such escapes. Answers FALSE
-// when the text breaks a limit (or when a control word is malformed, carries binary data, an
+// does it, \uc itself dropped) and characters beyond 7 bits become such escapes. A table larger
+// than the limits (more cells in a row, or tables nested deeper) or a row that ends more cells than
+// it defines is written as its text, the rest
+// as it stands: cell ends become tabs, row ends paragraph ends, and the words that shape tables
+// go. Answers FALSE when the text breaks another limit (or when a control word is malformed, carries binary data, an
 // allowed word has an argument outside the range that word can mean, a nested row ends more cells
 // than it defines, or an outer cell or row ends nested table text before its \nestcell or nested
 // cells before their \nestrow). The bytes are cut, at the end of a control word or character, after

@@ -9,6 +9,7 @@
 #include "uilib/tooltips/TipText.h"
 #include "uilib/tooltips/ToolTipContext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,9 +19,10 @@ namespace
 
 std::string Utf8(const CString& text)
 {
-    char buffer[1024] = {};
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr);
-    return buffer;
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string buffer(size_t(std::max(size, 1)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &buffer[0], size, nullptr, nullptr);
+    return buffer.c_str();
 }
 
 // The text services end every paragraph with a carriage return.
@@ -155,7 +157,7 @@ TEST_F(RichRenderTest, DeepAndLongTextsAreBounded)
 }
 
 // RTF that the text services cannot take (they abort, fault, overflow their stack or work for
-// minutes) is shown as plain text: rows of many cells, long table entries, deep tables, nested
+// minutes) is shown as plain text: long table entries, nested
 // table text that an outer cell or row ends, arguments beyond what allowed words mean, binary data,
 // overlong words. Numbering, tab stops and style sheets a tip does not need are dropped and the
 // rest read as RTF. RTF that keeps the limits is read as RTF, and a long one, tables too, is cut to
@@ -181,13 +183,10 @@ TEST(RichRenderChecked, RtfIsCheckedBeforeTheServicesReadIt)
         std::u16string text;
         BOOL readAsRtf;
     } cases[] = {
-        {"row of 65 cells", row(65), FALSE},
-        {"row of 64 cells", row(64), FALSE},
         {"row of 8 cells", row(8), TRUE},
         {"long font name", u"{\\rtf1{\\fonttbl{\\f0\\fnil " + longName + u";}}\\f0 x}", FALSE},
         {"long style name", u"{\\rtf1{\\stylesheet{\\s0 " + longName + u";}}x}", TRUE},
         {"long colour entry", u"{\\rtf1{\\colortbl" + Repeat(u"\\red1", 1000) + u";}x}", FALSE},
-        {"deep table", u"{\\rtf1 \\itap16000 x}", FALSE},
         // The services abort (an assertion in their table code) on a nested row that ends more cells
         // than it defines.
         {"nested row of three cells and one definition",
@@ -200,7 +199,6 @@ TEST(RichRenderChecked, RtfIsCheckedBeforeTheServicesReadIt)
          u"{\\rtf1\\trowd\\cellx2400 a\\cell\\row\\pard\\intbl\\itap2 inner\\nestcell{\\*\\\\" +
              Repeat(u"\\nestcell ", 32) + u"nesttableprops\\trowd\\cellx600\\nestrow}\\cell\\row}",
          FALSE},
-        {"deeper table", u"{\\rtf1 \\itap2000000000 x}", FALSE},
         {"numbering from far", u"{\\rtf1\\pard\\pnlvlbody\\pnucrm\\pnstart2000000000 x\\par}", TRUE},
         {"tab far out", u"{\\rtf1\\pard\\tx2000000000\\tqr\\tab x\\par}", TRUE},
         {"tab before the margin", u"{\\rtf1\\pard\\tx-30000\\tab x\\par}", TRUE},
@@ -258,6 +256,84 @@ TEST(RichRenderChecked, RtfIsCheckedBeforeTheServicesReadIt)
         EXPECT_EQ(!c.readAsRtf, Utf8(held).rfind("{\\rtf1", 0) == 0) << Utf8(held).substr(0, 40);
         EXPECT_EQ(c.readAsRtf, streamed > 0);
         EXPECT_LE(held.GetLength(), kWVPMaxTipTextLength);
+        EXPECT_GT(height, 0);
+    }
+}
+
+// A table larger than the services take (a row of more than 63 cells or of more cells than it
+// defines, tables nested more than 8 deep) is shown as its text, never as the RTF it came as: cells apart by tabs, rows
+// as paragraphs, the text around it as RTF. Each case runs on a thread of its own with a time limit.
+TEST(RichRenderChecked, TablesPastTheLimitsShowTheirText)
+{
+    using rwtest::Repeat;
+    auto row = [](int cells) {
+        std::u16string text = u"{\\rtf1 {\\b Size}\\par\\trowd";
+        for (int i = 1; i <= cells; ++i)
+        {
+            const std::string at = std::to_string(i * 30);
+            text += u"\\cellx" + std::u16string(at.begin(), at.end());
+        }
+        return text + u"\\intbl " + Repeat(u"x\\cell ", cells) + u"\\row\\pard after}";
+    };
+    auto times = [](const std::string& text, int n) {
+        std::string result;
+        for (int i = 0; i < n; ++i)
+            result += text;
+        return result;
+    };
+    auto rowText = [&times](int cells) { return "Size" + times("x\t", cells) + "after"; };
+    std::u16string nested = u"{\\rtf1\\trowd\\cellx3000";
+    for (int level = 2; level <= 9; ++level)
+    {
+        const std::string at = std::to_string(2000 - 100 * level), itap = std::to_string(level);
+        nested += u"\\pard\\intbl\\itap" + std::u16string(itap.begin(), itap.end()) +
+                  u" x\\nestcell{\\*\\nesttableprops\\trowd\\cellx" + std::u16string(at.begin(), at.end()) +
+                  u"\\nestrow}";
+    }
+    nested += u"\\cell\\row\\pard end\\par}";
+    struct Case
+    {
+        const char* name;
+        std::u16string text;
+        std::string shown; // the text held, paragraph ends left out
+    } cases[] = {
+        {"row of 64 cells", row(64), rowText(64)},
+        {"row of 65 cells", row(65), rowText(65)},
+        {"row of 900 cells", row(900), rowText(900)},
+        {"nested row of 65 cells",
+         u"{\\rtf1\\trowd\\cellx2400\\pard\\intbl\\itap2 " + Repeat(u"y\\nestcell ", 65) +
+             u"{\\*\\nesttableprops\\trowd\\cellx600\\nestrow}\\cell\\row}",
+         times("y\t", 65) + "\t"},
+        {"tables nested 9 deep", nested, times("x\t", 8) + "\tend"},
+        // The services fault on a row that ends two cells more than it defines.
+        {"row ending more cells than it defines",
+         u"{\\rtf1\\trowd\\cellx900\\cellx1800\\intbl" + Repeat(u" c\\cell", 12) + u"\\row\\pard end\\par}",
+         times("c\t", 12) + "end"},
+        {"deep table", u"{\\rtf1 \\itap16000 x}", "x"},
+        {"deeper table", u"{\\rtf1 \\itap2000000000 x}", "x"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string held;
+        size_t streamed = 0;
+        LONG height = 0;
+        const std::u16string text = c.text;
+        const rwtest::Ending ending = rwtest::RunBounded(
+            [&held, &streamed, &height, text]() {
+                CWVPRichRender render;
+                render.SetText(rwtest::W(text));
+                held = Utf8(WithoutParagraphEnds(render.GetText()));
+                streamed = render.GetStreamedBytes();
+                HDC screen = ::GetDC(nullptr);
+                height = render.GetTextExtent(CDC::FromHandle(screen), 400).cy;
+                ::ReleaseDC(nullptr, screen);
+            },
+            rwtest::kBoundedCallLimitMs);
+        EXPECT_EQ(rwtest::EndingName(rwtest::Ending::kReturned), std::string(rwtest::EndingName(ending)));
+        if (ending != rwtest::Ending::kReturned)
+            continue;
+        EXPECT_EQ(c.shown, held) << "read as RTF: " << (streamed > 0);
         EXPECT_GT(height, 0);
     }
 }

@@ -1,6 +1,7 @@
 // Photographs one tip of every look over a window, for a person to look at (tools/screenshots.sh
 // runs it; it is not a test): the common-control tip plain and as a balloon, and the library's own
-// window raised, in the Luna and Office 2007 looks, with rich text and with markup.
+// window raised, in the Luna and Office 2007 looks, with rich text (and a row of more cells than the
+// rich-text services take, shown as its text) and with markup.
 // Usage: TooltipShots OUTPUT-FOLDER
 #include <windows.h>
 
@@ -20,8 +21,8 @@
 
 namespace
 {
-const int kWidth = 900;
-const int kHeight = 330;
+const int kWidth = 1100;
+const int kHeight = 440;
 const int kCaption = 24;
 const int kCellWidth = 220;
 const int kCellHeight = 150;
@@ -64,8 +65,29 @@ const Look kLooks[] = {
      L"{\\rtf1\\ansi{\\colortbl;\\red192\\green0\\blue0;}{\\b Rich} text with {\\i italics} and {\\cf1 colour}}"},
     {L"Markup", CWVPToolTipContext::StyleMarkup,
      L"<TextBlock><Bold>Markup</Bold> tip with <Italic>inlines</Italic></TextBlock>"},
+    {L"Rich text, a row of 65 cells", CWVPToolTipContext::StyleRichEdit, nullptr},
 };
 const int kLookCount = int(sizeof kLooks / sizeof kLooks[0]);
+
+// A row of more cells than the rich-text services take, after a bold line: the tip shows its text,
+// cells apart by tabs. Made in main (a static text would be freed after Wine has gone).
+CString WideRowRtf()
+{
+    CString cells, ends;
+    for (int i = 1; i <= 65; ++i)
+    {
+        cells.AppendFormat(L"\\cellx%d", i * 300);
+        ends.AppendFormat(L"%d\\cell ", i);
+    }
+    return L"{\\rtf1\\ansi{\\b Sizes of 65 clips}\\par\\trowd" + cells + L"\\intbl " + ends + L"\\row}";
+}
+
+LPCWSTR g_wideRow = L"";
+
+LPCWSTR TextOf(const Look& look)
+{
+    return look.text ? look.text : g_wideRow;
+}
 
 POINT CellPoint(int index)
 {
@@ -116,7 +138,7 @@ HWND ShowCommonTip(HWND owner, const Look& look, POINT at)
     info.uFlags = TTF_TRACK | TTF_ABSOLUTE;
     info.hwnd = owner;
     info.uId = 1;
-    info.lpszText = const_cast<LPWSTR>(look.text);
+    info.lpszText = const_cast<LPWSTR>(TextOf(look));
     ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     ::SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
     ::SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&info));
@@ -144,12 +166,12 @@ void ShowOwnTip(CWVPToolTipContextToolTip* tip, CWnd* owner, const Look& look, P
     info.cbSize = WVP_TOOLINFO_SIZE;
     info.hwnd = owner->GetSafeHwnd();
     info.uId = 1;
-    info.lpszText = const_cast<LPWSTR>(look.text);
+    info.lpszText = const_cast<LPWSTR>(TextOf(look));
     tip->AddTool(&info);
     CWVPToolTipContextToolTip::TOOLITEM tool;
     tool.hwnd = info.hwnd;
     tool.uId = 1;
-    tool.strText = look.text;
+    tool.strText = TextOf(look);
     ::SetCursorPos(at.x, at.y);
     if (ShowStep* step = dynamic_cast<ShowStep*>(tip))
         step->Show(tool);
@@ -160,6 +182,8 @@ void ShowOwnTip(CWVPToolTipContextToolTip* tip, CWnd* owner, const Look& look, P
 int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : ".";
+    const CString wideRow = WideRowRtf();
+    g_wideRow = wideRow;
     HWND hwnd = rwtest::CreateShotWindow(kClassName, &ShotProc, L"Tooltips", kWidth, kHeight);
     ::ShowWindow(hwnd, SW_SHOW);
     ::UpdateWindow(hwnd);
