@@ -193,7 +193,8 @@ function(rw_own_prefix suite)
     get_test_property(${suite} RESOURCE_LOCK locks)
     if(locks)
         list(REMOVE_ITEM locks ${RW_PREFIX_LOCKS})
-        set_tests_properties(${suite} PROPERTIES RESOURCE_LOCK "${locks}")
+        # No value left unsets the property.
+        set_property(TEST ${suite} PROPERTY RESOURCE_LOCK ${locks})
     endif()
 endfunction()
 
