@@ -143,6 +143,7 @@ function(rw_add_test)
     endforeach()
     add_test(NAME ${A_NAME} COMMAND bash ${RW_RUN_SUITE}
         $<$<BOOL:$<TARGET_PROPERTY:${A_NAME},RW_OWN_DISPLAY>>:--own-display>
+        $<$<BOOL:$<TARGET_PROPERTY:${A_NAME},RW_OWN_PREFIX>>:--own-prefix>
         $<TARGET_PROPERTY:${A_NAME},RW_TEST_IMAGE> $<TARGET_PROPERTY:${A_NAME},RW_TEST_ARGS>
         WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
     if(NOT A_TIMEOUT)
@@ -154,15 +155,19 @@ function(rw_add_test)
         set_tests_properties(${A_NAME} PROPERTIES LABELS "${A_LABELS}")
     endif()
     # A deferred call reads its arguments only when it runs: the name goes in now.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL rw_lock_real_input [[${A_NAME}]])")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL rw_find_real_input [[${A_NAME}]])")
 endfunction()
 
-# rw_lock_real_input(suite): run once the folder is read, when the suite's sources are all known.
+# Locks on what a Wine prefix holds once for all its programs (the program's single-instance
+# mutex): a suite in a prefix of its own (rw_own_prefix) takes none of them.
+set(RW_PREFIX_LOCKS reelwright_instance)
+
+# rw_find_real_input(suite): run once the folder is read, when the suite's sources are all known.
 # Wine keeps one pointer and one keyboard state for every desktop of a prefix, and a display's
 # suites share its pointer: a suite that moves the pointer or types real keys (itself or through
-# the support headers that do) disturbs every other one that does, on its own display or on the
-# shared one. All of them take turns.
-function(rw_lock_real_input suite)
+# the support headers that do) would disturb every other one that does. Each of them runs on a
+# display and in a prefix of its own (rw_own_prefix), side by side with the others.
+function(rw_find_real_input suite)
     get_target_property(sources ${suite} SOURCES)
     get_target_property(dir ${suite} SOURCE_DIR)
     foreach(source ${sources})
@@ -170,11 +175,27 @@ function(rw_lock_real_input suite)
             get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
             file(STRINGS ${path} input REGEX "SetCursorPos|SendInput|mouse_event|keybd_event|RealInput|PointerScript|SkinGallery|MenuHighlightShot")
             if(input)
-                set_property(TEST ${suite} APPEND PROPERTY RESOURCE_LOCK rw_real_input)
+                rw_own_prefix(${suite})
                 return()
             endif()
         endif()
     endforeach()
+endfunction()
+
+# rw_own_prefix(suite): the suite runs on an X display and in a Wine prefix of its own, a copy of
+# the test prefix with its own Wine server (tests/support/own-display.sh), in the desktop that
+# rw_own_display gives it or else in the copy's default desktop. It drops the locks of
+# RW_PREFIX_LOCKS, which only guard what the shared prefix holds once. Called after the suite's
+# locks are set (rw_find_real_input runs once the folder is read); the parts of a split suite take
+# the row's locks after that.
+function(rw_own_prefix suite)
+    set_target_properties(${suite} PROPERTIES RW_OWN_PREFIX TRUE)
+    get_test_property(${suite} RESOURCE_LOCK locks)
+    if(locks)
+        list(REMOVE_ITEM locks ${RW_PREFIX_LOCKS})
+        # No value left unsets the property.
+        set_property(TEST ${suite} PROPERTY RESOURCE_LOCK ${locks})
+    endif()
 endfunction()
 
 # rw_suite_command(var suite): the command line that runs the suite's tests, for tests that run a
@@ -419,7 +440,8 @@ endfunction()
 function(rw_add_suite_part suite row part filter env)
     rw_suite_command(command ${suite})
     add_test(NAME ${part} COMMAND bash ${RW_RUN_SUITE}
-             $<$<BOOL:$<TARGET_PROPERTY:${suite},RW_OWN_DISPLAY>>:--own-display> ${command} --gtest_filter=${filter}
+             $<$<BOOL:$<TARGET_PROPERTY:${suite},RW_OWN_DISPLAY>>:--own-display>
+             $<$<BOOL:$<TARGET_PROPERTY:${suite},RW_OWN_PREFIX>>:--own-prefix> ${command} --gtest_filter=${filter}
              WORKING_DIRECTORY ${RW_TEST_BIN_DIR})
     set_tests_properties(${part} PROPERTIES TIMEOUT ${RW_HANG_TIMEOUT})
     set_property(GLOBAL PROPERTY RW_PART_ENVIRONMENT_${part} "RW_SCRATCH_DIR=${CMAKE_BINARY_DIR}/scratch-${part}" ${env})
@@ -459,7 +481,8 @@ endfunction()
 # the suite's program in the test prefix from build/own-desktops.txt), side by side with the other
 # suites. It keeps a program of its own, which names its desktop. Wine keeps one set of monitors for
 # every desktop of a prefix: a suite whose desktop is not of the test display's size (1280 x 1024)
-# runs alone, so that no other suite's desktop changes the work area it sees.
+# runs in a prefix of its own (rw_own_prefix), so that no other suite's desktop changes the work
+# area it sees, and its desktop changes no other suite's.
 set(RW_OWN_DESKTOPS_FILE ${CMAKE_BINARY_DIR}/own-desktops.txt)
 file(WRITE ${RW_OWN_DESKTOPS_FILE} "")
 function(rw_own_display suite)
@@ -469,7 +492,7 @@ function(rw_own_display suite)
     endif()
     set_target_properties(${suite} PROPERTIES RW_OWN_DISPLAY TRUE RW_ALONE TRUE)
     if(NOT size STREQUAL 1280x1024)
-        set_tests_properties(${suite} PROPERTIES RUN_SERIAL TRUE)
+        set_target_properties(${suite} PROPERTIES RW_OWN_PREFIX TRUE)
     endif()
     file(APPEND ${RW_OWN_DESKTOPS_FILE} "${suite} ${size}\n")
 endfunction()

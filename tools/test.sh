@@ -19,6 +19,11 @@ else
     rw_make_prefix "$build/wineprefix"
 fi
 rw_test_settings "$build/own-desktops.txt"
+# The prefix as the settings left it, with no server running: the suites of a prefix of their own
+# (tests/support/own-display.sh) each copy it. Copies that a suite ended from outside left go now.
+export RW_SEED_PREFIX="$build/wineprefix-seed"
+rm -rf "$RW_SEED_PREFIX".*
+rw_clone_prefix "$WINEPREFIX" "$RW_SEED_PREFIX"
 # The prefix's wine server and system processes (services, devices, RPC) start here, with no test's
 # output attached: a test that started them would lend them its output pipes, and ctest would wait
 # for that test until the last process of the prefix had ended.
@@ -28,19 +33,12 @@ wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 rw_hold_desktop "$build/tests/DesktopHold.exe" </dev/null || echo "test.sh: the default desktop is not ready" >&2
 cd "$build"
 # ctest starts the longest tests first by the times it kept of earlier runs. A build folder's first
-# run (a fresh clone's, CI's) has none: it takes those of tests/ctest-costs.txt, with the suites that
-# take turns at the real pointer and keyboard (the rw_real_input lock, the longest chain of suites
-# that cannot run side by side) ahead of every other, so that the chain starts at once and never
-# waits for a free job. They count as no earlier run: the first run's own times replace them.
+# run (a fresh clone's, CI's) has none: it takes those of tests/ctest-costs.txt. They count as no
+# earlier run: the first run's own times replace them.
 costs="$build/Testing/Temporary/CTestCostData.txt"
 if [ ! -s "$costs" ] && [ -f "$root/tests/ctest-costs.txt" ]; then
     mkdir -p "${costs%/*}"
-    grep -rhoE --include=CTestTestfile.cmake '^set_tests_properties\(\[=\[[^]]+\]=\] PROPERTIES .*RESOURCE_LOCK "[^"]*rw_real_input' . |
-        sed -E 's/^set_tests_properties\(\[=\[([^]]+)\]=\].*/\1/' >"$costs.locked" || true
-    awk 'FILENAME == ARGV[1] { locked[$1] = 1; next }
-         /^#/ || NF != 3 { next }
-         { print $1, 0, ($1 in locked) ? $3 + 10000 : $3 }' "$costs.locked" "$root/tests/ctest-costs.txt" >"$costs"
-    rm -f "$costs.locked"
+    awk '/^#/ || NF != 3 { next } { print $1, 0, $3 }' "$root/tests/ctest-costs.txt" >"$costs"
 fi
 # A selection (-R, -L) that names no test is a mistake, not a pass.
 rw_beside_hold ctest --output-on-failure --no-tests=error -j"${RW_JOBS:-$(nproc)}" --timeout 900 "$@"

@@ -8,6 +8,8 @@
 #                        tests/support/own-display.sh)
 #   rw_reuse_prefix DIR  makes DIR the prefix, reusing it (its fonts brought up to date) when it exists
 #                        and creating it otherwise
+#   rw_clone_prefix SRC DST
+#                        makes DST a prefix of its own with SRC's contents, in a second or two
 #   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
 #   rw_hold_desktop PROGRAM [NAME]
 #                        makes a Wine desktop ready and holds it until rw_release_desktop (see there)
@@ -109,6 +111,29 @@ rw_reuse_prefix()
     else
         rw_make_prefix "$1"
     fi
+}
+
+# rw_clone_prefix SRC DST: DST (removed first) becomes a prefix with SRC's contents, whose programs
+# get a Wine server of their own. SRC must have no Wine server running (one could be writing its
+# registry). The files Wine only reads, its DLLs, programs, code-page tables and fonts (nearly all
+# of a prefix's 700 MB), are hard links to SRC's; every other file (the registry, INI files, the
+# user's folders), which a program may write in place, is a copy of its own. Where no hard link can
+# be made (another file system), everything is copied.
+RW_PREFIX_READ_ONLY='.*\.\(dll\|exe\|nls\|sys\|drv\|ocx\|cpl\|acm\|tlb\|ttf\|ttc\|fon\|msstyles\|ax\|com\|ds\|icm\)'
+rw_clone_prefix()
+{
+    local src dst
+    src="$(cd "$1" && pwd)"
+    mkdir -p "$(dirname "$2")"
+    dst="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+    rm -rf "$dst"
+    if ! cp -al "$src" "$dst" 2>/dev/null; then
+        rm -rf "$dst"
+        cp -a "$src" "$dst"
+        return
+    fi
+    (cd "$src" && find . -type f ! -iregex "$RW_PREFIX_READ_ONLY" -print0) | (cd "$dst" && xargs -0r rm -f)
+    (cd "$src" && find . -type f ! -iregex "$RW_PREFIX_READ_ONLY" -print0 | xargs -0r cp -p --parents -t "$dst")
 }
 
 rw_make_prefix()

@@ -44,8 +44,13 @@ inline bool IsJobFinished(EncoderState state)
     return state != kEncoderRunning && state != kEncoderPaused && state != kEncoderIdle;
 }
 
+// How long a wait for a job's end or hold may take before it counts as a hang: far above any job's
+// time on a loaded machine (where jobs take 4 to 15 times their quiet time), below the suite's
+// time-out, so that a job that never ends fails its test with its name rather than the suite.
+const DWORD kJobHangLimitMs = 600000;
+
 // Polls the job every 10 ms until it has ended; gives its state (kEncoderRunning on time-out).
-inline EncoderState WaitForJobEnd(int jobId, DWORD timeoutMilliseconds = 60000)
+inline EncoderState WaitForJobEnd(int jobId, DWORD timeoutMilliseconds = kJobHangLimitMs)
 {
     DWORD start = ::GetTickCount();
     for (;;)
@@ -117,13 +122,13 @@ class ThreadEndHold
     ThreadEndHold(const ThreadEndHold&) = delete;
     ThreadEndHold& operator=(const ThreadEndHold&) = delete;
 
-    // Waits (up to a minute) until a thread is held; false when none came.
+    // Waits (up to kJobHangLimitMs) until a thread is held; false when none came.
     bool WaitUntilHeld() const
     {
         const DWORD start = ::GetTickCount();
         while (!State().thread.load())
         {
-            if (::GetTickCount() - start > 60000)
+            if (::GetTickCount() - start > kJobHangLimitMs)
                 return false;
             ::Sleep(1);
         }
@@ -166,7 +171,7 @@ class ThreadEndHold
 };
 
 // Waits until the converting job waits at the turn limit now set: two turns held after the call,
-// so that the later one saw the limit. False when the job ended first or after a minute.
+// so that the later one saw the limit. False when the job ended first or after kJobHangLimitMs.
 inline bool WaitUntilHeld(CEncoder* encoder)
 {
     CFFMpegEncoder* job = dynamic_cast<CFFMpegEncoder*>(encoder);
@@ -176,7 +181,7 @@ inline bool WaitUntilHeld(CEncoder* encoder)
     const DWORD start = ::GetTickCount();
     while (job->m_heldTurns - before < 2)
     {
-        if (IsJobFinished(job->m_state) || ::GetTickCount() - start > 60000)
+        if (IsJobFinished(job->m_state) || ::GetTickCount() - start > kJobHangLimitMs)
             return false;
         ::Sleep(1);
     }
@@ -184,7 +189,7 @@ inline bool WaitUntilHeld(CEncoder* encoder)
 }
 
 // Waits until the paused job's loop has come round `turns` times more than `after` (counting
-// its paused turns, or only those at rest), within a minute; true when it has.
+// its paused turns, or only those at rest), within kJobHangLimitMs; true when it has.
 inline bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned turns, bool resting = false)
 {
     const DWORD start = ::GetTickCount();
@@ -192,7 +197,7 @@ inline bool WaitForPausedTurns(CFFMpegEncoder* job, unsigned after, unsigned tur
     {
         if ((resting ? job->m_restingTurns : job->m_pausedTurns) - after >= turns)
             return true;
-        if (IsJobFinished(job->m_state) || ::GetTickCount() - start >= 60000)
+        if (IsJobFinished(job->m_state) || ::GetTickCount() - start >= kJobHangLimitMs)
             return false;
         ::Sleep(5);
     }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs one test suite for ctest: its program, with the arguments that pick the suite's tests out
 # of a program shared by several suites.
-#   run-suite.sh [--own-display] PROGRAM [ARGS...]
-# --own-display runs it on an X display and in a Wine virtual desktop of its own (own-display.sh).
+#   run-suite.sh [--own-display] [--own-prefix] PROGRAM [ARGS...]
+# --own-display runs it on an X display and in a Wine virtual desktop of its own (own-display.sh);
+# --own-prefix on an X display and in a Wine prefix of its own (a copy of the test prefix, in its
+# default desktop unless --own-display is given too).
 # A suite that fails always says why: after whatever the program wrote, the last lines name its
 # exit status (or the signal that ended it), the fault a crashed program reported, and say when the
 # program ended before the test framework reported, as a program that faults while it starts does.
@@ -15,18 +17,28 @@
 # reported and has not ended RW_EXIT_GRACE seconds later (15) is ended and fails (with 71).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-own=0
-if [ "${1:-}" = --own-display ]; then
-    own=1
-    shift
-fi
+display=0
+prefix=0
 # Empty arguments stand for settings the suite does not have.
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --own-display) display=1 ;;
+    --own-prefix) prefix=1 ;;
+    "") ;;
+    *) break ;;
+    esac
+    shift
+done
 args=()
 for a in "$@"; do
     [ -n "$a" ] && args+=("$a")
 done
 program="${args[0]:-}"
-if [ "$own" = 1 ]; then
+if [ "$prefix" = 1 ]; then
+    own=(--own-prefix)
+    [ "$display" = 1 ] || own+=(--default-desktop)
+    args=(bash "$here/own-display.sh" "${own[@]}" "${args[@]}")
+elif [ "$display" = 1 ]; then
     args=(bash "$here/own-display.sh" "${args[@]}")
 fi
 

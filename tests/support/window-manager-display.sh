@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one test program under a real window manager (openbox) on an X display of its own, in a
-# private copy of the test prefix whose X11 driver hands every window to the window manager. The
-# copy has its own Wine server: no other suite's window or input reaches the program's desktop.
+# private copy of the test prefix (of RW_SEED_PREFIX, which tools/test.sh makes, or of $WINEPREFIX)
+# whose X11 driver hands every window to the window manager. The copy has its own Wine server: no
+# other suite's window or input reaches the program's desktop.
 #   window-manager-display.sh PROGRAM [ARGS...]
 set -uo pipefail
 . "$(dirname "$0")/../../tools/wineprefix.sh"
@@ -9,8 +10,9 @@ if ! command -v openbox >/dev/null; then
     echo "window-manager-display: openbox is not installed (tools/setup.sh installs it)" >&2
     exit 1
 fi
-prefix="$(mktemp -d "${TMPDIR:-/tmp}/rw-wm-prefix.XXXXXX")"
-cp -a "$WINEPREFIX/." "$prefix/"
+seed="${RW_SEED_PREFIX:-$WINEPREFIX}"
+prefix="$(mktemp -d "$seed.XXXXXX")"
+rw_clone_prefix "$seed" "$prefix"
 export WINEPREFIX="$prefix"
 wm=""
 finish()

@@ -1815,26 +1815,21 @@ TEST_F(TaskListScenario, SelectingAndDeletingManyRowsShowsAtOnce)
     EXPECT_FALSE(shown == thumbnail);
 }
 
-// Watches the window from a thread of its own while it lives: a message round trip again and
-// again, each given a second; and every file made in a folder meanwhile, as the folder's changes
-// tell it (a file made and deleted at once counts too).
-// Seconds in a row without an answer that can only be a window standing still, not a loaded machine.
-const int kMissesThatMeanAHang = 5;
-
-class WindowWatch
+// Watches a folder from a thread of its own while it lives: every file made in it meanwhile, as the
+// folder's changes tell it (a file made and deleted at once counts too).
+class FolderWatch
 {
   public:
-    WindowWatch(HWND window, const std::string& folder) : m_window(window)
+    explicit FolderWatch(const std::string& folder)
     {
         m_folder = ::CreateFileW(WinPathOf(folder), FILE_LIST_DIRECTORY,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
         m_changed = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         watching = m_folder != INVALID_HANDLE_VALUE && AskForChanges();
-        m_answers = ::CreateThread(nullptr, 0, AskForAnswers, this, 0, nullptr);
         m_files = ::CreateThread(nullptr, 0, ReadChanges, this, 0, nullptr);
     }
-    ~WindowWatch()
+    ~FolderWatch()
     {
         Stop();
         if (m_folder != INVALID_HANDLE_VALUE)
@@ -1844,22 +1839,17 @@ class WindowWatch
     void Stop()
     {
         m_stop = true;
-        for (HANDLE* thread : {&m_answers, &m_files})
-            if (*thread)
-            {
-                ::WaitForSingleObject(*thread, INFINITE);
-                ::CloseHandle(*thread);
-                *thread = nullptr;
-            }
+        if (m_files)
+        {
+            ::WaitForSingleObject(m_files, INFINITE);
+            ::CloseHandle(m_files);
+            m_files = nullptr;
+        }
     }
     std::atomic<bool> watching{false};
-    int missedAnswers = 0;
-    int longestMisses = 0; // the most answers missed in a row: how long the window stood still
-    int roundTrips = 0;
     std::set<std::string> newFiles;
 
   private:
-    int missedInARow = 0;
     bool AskForChanges()
     {
         ::ResetEvent(m_changed);
@@ -1868,24 +1858,9 @@ class WindowWatch
         return ::ReadDirectoryChangesW(m_folder, m_changes, sizeof m_changes, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME,
                                        nullptr, &m_overlapped, nullptr) != FALSE;
     }
-    static DWORD WINAPI AskForAnswers(LPVOID param)
-    {
-        WindowWatch* self = static_cast<WindowWatch*>(param);
-        while (!self->m_stop)
-        {
-            DWORD_PTR answer = 0;
-            if (!::SendMessageTimeoutW(self->m_window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &answer))
-                self->longestMisses = std::max(self->longestMisses, ++self->missedInARow), ++self->missedAnswers;
-            else
-                self->missedInARow = 0;
-            ++self->roundTrips;
-            ::Sleep(kPauseMs);
-        }
-        return 0;
-    }
     static DWORD WINAPI ReadChanges(LPVOID param)
     {
-        WindowWatch* self = static_cast<WindowWatch*>(param);
+        FolderWatch* self = static_cast<FolderWatch*>(param);
         while (self->watching && !self->m_stop)
         {
             if (::WaitForSingleObject(self->m_changed, kPauseMs) != WAIT_OBJECT_0)
@@ -1907,21 +1882,74 @@ class WindowWatch
         ::CancelIo(self->m_folder);
         return 0;
     }
-    static const UINT kAnswerMs = 1000;
     static const DWORD kPauseMs = 20;
-    HWND m_window;
     HANDLE m_folder;
     HANDLE m_changed;
     OVERLAPPED m_overlapped = {};
     alignas(DWORD) BYTE m_changes[64 * 1024];
     std::atomic<bool> m_stop{false};
-    HANDLE m_answers = nullptr;
     HANDLE m_files = nullptr;
 };
 
+// While it lives, every wait of the task manager for a job to end is counted by the thread it
+// comes on, and a wait off the window's thread is held until LetGo: the jobs of removed tasks
+// cannot end before then. A wait on the window's thread is only counted (held, it would hold the
+// window and the test with it).
+class HeldJobWaits
+{
+  public:
+    explicit HeldJobWaits(HWND window)
+    {
+        s_windowThread = ::GetWindowThreadProcessId(window, nullptr);
+        s_letGo = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        s_onWindow = 0;
+        s_offWindow = 0;
+        CVideoManager::s_beforeJobWait = OnWait;
+    }
+    ~HeldJobWaits()
+    {
+        LetGo();
+        CVideoManager::s_beforeJobWait = nullptr;
+        ::CloseHandle(s_letGo);
+    }
+    void LetGo()
+    {
+        ::SetEvent(s_letGo);
+    }
+    int OnWindow() const
+    {
+        return s_onWindow;
+    }
+    int OffWindow() const
+    {
+        return s_offWindow;
+    }
+
+  private:
+    static void OnWait(int)
+    {
+        if (::GetCurrentThreadId() == s_windowThread)
+        {
+            ++s_onWindow;
+            return;
+        }
+        ++s_offWindow;
+        ::WaitForSingleObject(s_letGo, kHangLimitMs);
+    }
+    static DWORD s_windowThread;
+    static HANDLE s_letGo;
+    static std::atomic<int> s_onWindow;
+    static std::atomic<int> s_offWindow;
+};
+DWORD HeldJobWaits::s_windowThread = 0;
+HANDLE HeldJobWaits::s_letGo = nullptr;
+std::atomic<int> HeldJobWaits::s_onWindow{0};
+std::atomic<int> HeldJobWaits::s_offWindow{0};
+
 // Ctrl+A, Delete and Yes on a thousand rows while three of them convert: the tasks go at once, none
 // of them starts in a place that a deleted one gives up (no output appears beside the three), the
-// window answers throughout, the commands and the name box follow at once, and the three jobs end.
+// commands and the name box follow at once, and the three jobs end on a thread of their own: the
+// window waits for none of them.
 TEST_F(TaskListScenario, DeletingAThousandRowsWhileConvertingStartsNone)
 {
     const int kRows = 1000;
@@ -1944,22 +1972,29 @@ TEST_F(TaskListScenario, DeletingAThousandRowsWhileConvertingStartsNone)
     PressListKey('A', true);
     ASSERT_EQ(m_list->m_list.GetSelectedCount(), UINT(kRows));
 
-    WindowWatch watch(frame->m_hWnd, m_outputs);
+    FolderWatch watch(m_outputs);
     ASSERT_TRUE(watch.watching);
+    // The jobs cannot end until the window has done its part: a window that waited for them, or
+    // for anything that waits for them, would never get there.
+    HeldJobWaits waits(frame->m_hWnd);
     EXPECT_EQ(AnswerQuestion([&] { PressListKey(VK_DELETE, false); }, IDYES), Text(L"ask_delete_converting"));
     EXPECT_EQ(m_list->m_list.GetItemCount(), 0);
     EXPECT_TRUE(g_tasks.empty());
     EXPECT_FALSE(enabled(ID_ACTION_START));
     EXPECT_FALSE(enabled(ID_EDIT_DELETE));
     EXPECT_EQ(WindowText(::GetDlgItem(param->m_hWnd, CParamWnd::kFileNameId)), "");
-    // The three jobs end and take their partial outputs with them, while the window answers.
+    // The jobs are waited for on a thread of their own, which is held at the first of them while
+    // the window goes on answering.
+    EXPECT_TRUE(PumpUntil(*m_shell, [&] { return waits.OffWindow() > 0 || waits.OnWindow() > 0; }));
+    EXPECT_EQ(waits.OnWindow(), 0);
+    // Let go, the three jobs end and take their partial outputs with them; the window waited for
+    // none of them.
+    waits.LetGo();
     EXPECT_TRUE(PumpUntil(*m_shell, [&] { return FilesIn(m_outputs).empty() && RunningConversions::Count() == 0; }));
     m_shell->Pump();
     watch.Stop();
-    EXPECT_GT(watch.roundTrips, 0);
-    // A second that the machine's load takes now and then is no hang: the window that deleted the
-    // tasks one by one stood still for minutes.
-    EXPECT_LT(watch.longestMisses, kMissesThatMeanAHang) << watch.missedAnswers << " answers missed";
+    EXPECT_EQ(waits.OffWindow(), 3);
+    EXPECT_EQ(waits.OnWindow(), 0);
     EXPECT_TRUE(watch.newFiles.empty()) << *watch.newFiles.begin() << " and " << watch.newFiles.size() - 1 << " more";
     for (const std::string& output : outputs)
         EXPECT_FALSE(shelltest::Exists(output)) << output;
