@@ -3,6 +3,7 @@
 #include "engine/media/ShownPicture.h"
 
 #include "engine/CodecLock.h"
+#include "engine/converter/ParserSwitch.h"
 
 extern "C"
 {
@@ -143,6 +144,7 @@ int FFMpegReader::OpenFile()
     m_videoStream = video;
     m_audioStream = audio;
     m_inputEnded = false;
+    m_parsers.reset(new ParserSwitch());
     m_timeOrigin = m_file->start_time == AV_NOPTS_VALUE ? 0 : m_file->start_time;
     m_audioBuffer.assign(kAudioBufferSize, 0);
     FillOutputValues();
@@ -190,6 +192,7 @@ int FFMpegReader::CloseFile()
     m_scaler.reset();
     m_frame.reset();
     m_file.reset();
+    m_parsers.reset();
     m_audioBuffer.clear();
     m_audioBuffer.shrink_to_fit();
     m_inputEnded = false;
@@ -305,6 +308,11 @@ int FFMpegReader::FillStream(int stream)
                 NoteSourceEnd();
             continue;
         }
+        // A packet read again after a sound stream's parser was switched was decoded before.
+        if (m_parsers && !m_parsers->Fresh(m_file.get(), packet.get()))
+            continue;
+        if (m_parsers)
+            m_parsers->Follow(m_file.get());
         DecodePacket(packet.get());
     }
     return 0;
@@ -323,7 +331,7 @@ void FFMpegReader::NoteSourceEnd()
         reached = std::max(reached, m_streams[i].clockEnd);
     const std::string line = ShortSourceLine(m_file->url, reached, m_file->duration);
     if (!line.empty())
-        OnShortSource(line);
+        OnSourceNote(line);
 }
 
 void FFMpegReader::DecodePacket(const AVPacket* packet)
@@ -436,8 +444,35 @@ int64_t FFMpegReader::FrameTime(const ReaderStream& stream, const AVFrame* frame
     return av_rescale_q(stamp, stream.stream->time_base, kReaderMicroseconds) - m_timeOrigin;
 }
 
+void FFMpegReader::FollowSoundCodecChange(ReaderStream& stream, const AVPacket* packet)
+{
+    const AVCodecID was = stream.decoder->codec_id, now = SoundCodecOfData(packet->data, packet->size);
+    if (!SoundFamilyChanges(was, now))
+        return;
+    const AVCodec* codec = avcodec_find_decoder(now);
+    media::CodecPtr decoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!decoder)
+        return;
+    decoder->pkt_timebase = stream.stream->time_base;
+    decoder->thread_count = 1;
+    if (EngineOpenCodec(decoder.get(), codec) < 0)
+        return;
+    DecodeAudio(stream, nullptr);
+    stream.decoder = std::move(decoder);
+    const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    const double seconds = at == AV_NOPTS_VALUE
+                               ? 0.0
+                               : (av_rescale_q(at, stream.stream->time_base, kReaderMicroseconds) - m_timeOrigin) / 1e6;
+    char line[256];
+    std::snprintf(line, sizeof(line), "The sound changes from %s to %s at %.2f s: it is decoded as %s from there on",
+                  avcodec_get_name(was), avcodec_get_name(now), std::max(0.0, seconds), avcodec_get_name(now));
+    OnSourceNote(line);
+}
+
 void FFMpegReader::DecodeAudio(ReaderStream& stream, const AVPacket* packet)
 {
+    if (packet)
+        FollowSoundCodecChange(stream, packet);
     AVCodecContext* decoder = stream.decoder.get();
     if (avcodec_send_packet(decoder, packet) < 0)
         return; // a packet the decoder rejects is dropped whole

@@ -11,8 +11,11 @@
 #include "engine/media/SourceFileState.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
+
+class ParserSwitch;
 
 class FFMpegReader : public IPluginReader
 {
@@ -77,9 +80,10 @@ class FFMpegReader : public IPluginReader
     // Whether a read that gave no packet is the source's end: its true end, or an early one (a file
     // already cut short, as it was when it was opened).
     bool IsTrueEnd(int readResult) const;
-    // Told, once the source has ended well before the length its header claims, the log line that
-    // says how much of it there was (ShortSourceLine); a job that logs overrides it.
-    virtual void OnShortSource(const std::string& line)
+    // Told a log line about the source as it is read: once the source has ended well before the
+    // length its header claims, how much of it there was (ShortSourceLine); where a sound stream's
+    // codec changes, what it is decoded as from there. A job that logs overrides it.
+    virtual void OnSourceNote(const std::string& line)
     {
         (void)line;
     }
@@ -115,6 +119,10 @@ class FFMpegReader : public IPluginReader
     void NoteSourceEnd();
     void DecodePacket(const AVPacket* packet);
     void DecodeAudio(ReaderStream& stream, const AVPacket* packet);
+    // A packet whose sound is of another codec family than its stream's decoder (a channel's
+    // programme in AC-3 after an advert in MP2, on one stream): the decoder gives out what it holds
+    // and is replaced by one of the new codec.
+    void FollowSoundCodecChange(ReaderStream& stream, const AVPacket* packet);
     void DecodeVideo(ReaderStream& stream, const AVPacket* packet);
     bool AppendSamples(ReaderStream& stream, const AVFrame* frame, int& filled);
     bool FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled);
@@ -135,4 +143,6 @@ class FFMpegReader : public IPluginReader
     int64_t m_timeOrigin; // the file's start time, microseconds
     media::FramePtr m_frame;
     media::ScalerPtr m_scaler;
+    // A transport stream's sound whose codec changes gets a parser of its new codec (ParserSwitch).
+    std::unique_ptr<ParserSwitch> m_parsers;
 };

@@ -205,7 +205,7 @@ int CHelixEncoder::LogForUser(int level, const char* text)
     return 1;
 }
 
-void CHelixEncoder::OnShortSource(const std::string& line)
+void CHelixEncoder::OnSourceNote(const std::string& line)
 {
     // At the level of the converter's messages, which the log level in force never hides.
     LogForUser(AV_LOG_ERROR, line.c_str());

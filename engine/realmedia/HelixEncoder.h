@@ -53,8 +53,9 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     // is nearly full the SDK job is cancelled and the job fails, as a conversion does, before the
     // spool or the file fills the disk. Called on the SDK's threads (reads and progress events).
     void WatchDiskRoom();
-    // The share of a source already cut short goes to the job's log, as a conversion's does.
-    void OnShortSource(const std::string& line) override;
+    // What the reader says of the source (the share of a source cut short, a sound codec's
+    // change) goes to the job's log, as a conversion's does.
+    void OnSourceNote(const std::string& line) override;
     // False, with the reason logged, when the size or frame rate the user asked for is one the job
     // cannot keep as it is (it would otherwise be replaced by the nearest one it takes).
     bool AskedValuesEncodable();

@@ -1231,6 +1231,43 @@ TEST_F(HelixEncoderTest, SoundThatLostFramesStaysWithItsPictures)
     }
 }
 
+// A capture whose sound changes from MP2 to AC-3 on its stream at 3 s (a channel's programme after
+// an advert) is heard to its end in RealMedia as in every other target, each second's beep at its
+// time, and the log says what the sound is decoded as from the change.
+TEST_F(HelixEncoderTest, SoundWhoseCodecChangesIsHeardToItsEnd)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+    } jobs[] = {
+        {"codec_change.ts", "changed.rmvb", "-vb 384"},
+        {"codec_change.ts", "changed.ra", "-vn 1 -ar 44100 -ac 2 -ab 64"},
+    };
+    const double kSource = 6.0; // seconds
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_CodecChange"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        EXPECT_NE(JoinedLines(outcomes[i]).find("The sound changes from mp2 to ac3 at "), std::string::npos)
+            << JoinedLines(outcomes[i]);
+        const rwtest::LaidOut back = rwtest::ReadLayout(requests[i].output);
+        ASSERT_TRUE(back.opened);
+        EXPECT_NEAR(back.soundLast - back.soundHeard, kSource, 0.15);
+        EXPECT_LT(back.soundResumed, 0); // no gap at the change
+        for (int second = 1; second < 6; ++second)
+        {
+            double nearest = 1e9;
+            for (double beep : back.beeps)
+                nearest = fabs(beep - second) < fabs(nearest) ? beep - second : nearest;
+            EXPECT_NEAR(nearest, 0, 0.04) << "the beep of second " << second;
+        }
+    }
+}
+
 // Split by time or size, a RealMedia output of sound that pauses for 15 s (2.5 to 17.5 s of 20)
 // while the pictures run on gives each part the sound of its own pictures: the silence that fills
 // the pause goes into the parts its time falls in, not all at once into the part where the sound
