@@ -702,11 +702,13 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
             else
                 frameCount = std::max(1, gap);
         }
-        else if (delta < -0.5 && PastInputEnd(run, ost, ist, timeBase))
+        else if (delta < 0 && PastInputEnd(run, ost, ist, timeBase))
         {
-            // A picture that would come more than half a frame late, in a frame that starts at or
-            // past the source's end, is not written: the output would run a frame past its source
-            // (and its parts, cut at the source's end, hold one picture less than it).
+            // A picture that would come late, in a frame that starts at or past the source's end
+            // (rounded to a frame), is not written: the output would run a frame past its source
+            // (and its parts, cut at the source's end, hold one picture less than it). A recording
+            // whose last pictures come faster than the output's rate gets there less than half a
+            // frame late.
             frameCount = 0;
         }
     }

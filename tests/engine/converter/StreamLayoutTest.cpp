@@ -568,18 +568,24 @@ TEST(StreamLayout, SeveralDamagedSoundTimesInARowAreNoPause)
 }
 
 // A live recording (variable rate, written at its average) converted whole holds as many pictures
-// as its parts together: its last picture, which would come more than half a frame late in a
-// frame past the source's end, is not written one frame after the source, as the parts' cut at the
-// source's end does not write it either.
+// as its parts together, and as many as its length at that rate: its last picture, which would come
+// more than half a frame late in a frame past the source's end, is not written one frame after the
+// source, as the parts' cut at the source's end does not write it either. A recording idle at first
+// (its rate guessed from the idle start, a fifth of a second) holds its last picture no longer than
+// the step before it, not for a fifth of a second: 1,950 pictures at its average rate, not 1,951.
 TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
 {
     const std::string split = std::string(kLayoutDivx) + " -t 1";
+    const std::string idleSplit = std::string(kLayoutDivx) + " -t 30";
     const LayoutJob table[] = {
         {rwtest::kRecorderClips[0].name, "live_whole.webm.avi", kLayoutDivx},
         {rwtest::kRecorderClips[0].name, "live_parts.webm.avi", split.c_str()},
         {rwtest::kRecorderClips[2].name, "live_whole.mkv.avi", kLayoutDivx},
         {rwtest::kRecorderClips[2].name, "live_parts.mkv.avi", split.c_str()},
+        {rwtest::kRecorderIdleFirst, "idle_whole.webm.avi", kLayoutDivx},
+        {rwtest::kRecorderIdleFirst, "idle_parts.webm.avi", idleSplit.c_str()},
     };
+    const int expected[] = {rwtest::kRecorderPictures, rwtest::kRecorderPictures, rwtest::kIdleFirstPictures};
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); i += 2)
     {
@@ -593,7 +599,7 @@ TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
             inParts += part.pictures;
         EXPECT_GE(parts.size(), 3u);
         EXPECT_EQ(inParts, whole.pictures);
-        EXPECT_EQ(rwtest::kRecorderPictures, whole.pictures);
+        EXPECT_EQ(expected[i / 2], whole.pictures);
     }
 }
 
