@@ -63,11 +63,16 @@ struct LaidOut
     // value where either is missing).
     double BeepFrom(int number) const
     {
-        double nearest = 1e9;
         const double shown = number >= 0 && number < static_cast<int>(numberShown.size()) ? numberShown[number] : -1;
+        return shown >= 0 ? BeepNear(shown) : 1e9;
+    }
+    // Seconds from `seconds` to the beep nearest to it (a large value without beeps).
+    double BeepNear(double seconds) const
+    {
+        double nearest = 1e9;
         for (double beep : beeps)
-            if (shown >= 0 && fabs(beep - shown) < fabs(nearest))
-                nearest = beep - shown;
+            if (fabs(beep - seconds) < fabs(nearest))
+                nearest = beep - seconds;
         return nearest;
     }
     // Seconds from the first picture shown to the end of the last (as long as one frame of the

@@ -1259,12 +1259,7 @@ TEST_F(HelixEncoderTest, SoundWhoseCodecChangesIsHeardToItsEnd)
         EXPECT_NEAR(back.soundLast - back.soundHeard, kSource, 0.15);
         EXPECT_LT(back.soundResumed, 0); // no gap at the change
         for (int second = 1; second < 6; ++second)
-        {
-            double nearest = 1e9;
-            for (double beep : back.beeps)
-                nearest = fabs(beep - second) < fabs(nearest) ? beep - second : nearest;
-            EXPECT_NEAR(nearest, 0, 0.04) << "the beep of second " << second;
-        }
+            EXPECT_NEAR(back.BeepNear(second), 0, 0.04) << "the beep of second " << second;
     }
 }
 
