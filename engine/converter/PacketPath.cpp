@@ -304,6 +304,27 @@ double OutputStreamSeconds(const OutputStreamRecord* ost)
     return ost->syncOpts * av_q2d(ost->encoder->time_base);
 }
 
+double SoundTakenSeconds(const OutputStreamRecord* ost)
+{
+    const AVCodecContext* enc = ost->encoder;
+    if (!ost->encodingNeeded || enc->codec_type != AVMEDIA_TYPE_AUDIO || enc->sample_rate <= 0)
+        return OutputStreamSeconds(ost);
+    const int64_t taken = ost->syncOpts + (ost->fifo ? av_audio_fifo_size(ost->fifo) : 0) +
+                          (ost->resampler ? swr_get_delay(ost->resampler, enc->sample_rate) : 0);
+    return static_cast<double>(taken) / enc->sample_rate;
+}
+
+double SoundCutSeconds(const OutputStreamRecord* ost, double seconds)
+{
+    const AVCodecContext* enc = ost->encoder;
+    if (enc->sample_rate <= 0)
+        return seconds;
+    const bool wholeFrames = enc->frame_size > 1 && !(enc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    const int64_t frame = wholeFrames ? enc->frame_size : 1;
+    const int64_t samples = llrint(seconds * enc->sample_rate);
+    return static_cast<double>((samples + frame - 1) / frame * frame) / enc->sample_rate;
+}
+
 // The muxer's packet, or the packet collector's when the pipeline collects them for its order.
 static void HandOnPacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
 {
@@ -941,17 +962,41 @@ static void DispatchVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWo
         RunVideoWork(run, ist, work);
 }
 
+// The sample of a part's own sound that nothing is encoded past until the part ends (INT64_MAX:
+// none): the part's end once it is known, and before that its time limit while sound waits for
+// it. What the FIFO holds past it is cut off when the part ends, for the next part starts there.
+static int64_t SoundEncodedUpTo(const TranscodeRun* run, const AVCodecContext* enc)
+{
+    const TranscodeContext* context = run->context;
+    if (!SplitsIntoParts(context))
+        return INT64_MAX;
+    if (run->endTime != INT64_MAX)
+        return av_rescale(run->endTime - context->startTime, enc->sample_rate, AV_TIME_BASE);
+    if (context->recordingTime != INT64_MAX && run->soundWaitsFrom > 0)
+        return av_rescale(context->recordingTime, enc->sample_rate, AV_TIME_BASE);
+    return INT64_MAX;
+}
+
 // Encodes whole encoder frames from the FIFO (all of it when final, padded where the codec
-// needs whole frames), and with final the encoder's end.
+// needs whole frames), and with final the encoder's end. Before then, nothing past where the
+// part may end (SoundEncodedUpTo).
 static void EncodeAudioFrames(TranscodeRun* run, OutputStreamRecord* ost, bool final)
 {
     AVCodecContext* enc = ost->encoder;
     bool wholeFrames = enc->frame_size > 1 && !(enc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     int chunk = wholeFrames ? enc->frame_size : kPcmChunkSamples;
+    const int64_t upTo = final ? INT64_MAX : SoundEncodedUpTo(run, enc);
     EncodeWork work;
     for (;;)
     {
         int available = av_audio_fifo_size(ost->fifo);
+        if (upTo != INT64_MAX)
+        {
+            available = static_cast<int>(std::min<int64_t>(available, std::max<int64_t>(0, upTo - ost->syncOpts)));
+            // Sound that is not cut in frames (PCM) is encoded right up to it.
+            if (!wholeFrames && available > 0 && available < chunk && ost->syncOpts + available == upTo)
+                chunk = available;
+        }
         if (available <= 0 || (available < chunk && !final))
             break;
         int count = std::min(available, chunk);
@@ -1489,16 +1534,17 @@ static FramePtr SoundFrameSlice(TranscodeRun* run, const AVFrame* samples, int f
     return slice;
 }
 
-// A size split's part ends where its pictures end, which falls inside a sound frame: the part
-// takes the frame's samples up to its end, and the next part, whose start is that end, the rest
-// (there the frame begins before the part's start). Taken whole, the frame would play in the part
-// before and its time again as silence ahead of the next part's first frame, and the sound would
-// run ahead of the pictures by as much with every part. False where the frame is not divided.
+// A split's part ends where its pictures end (or, of sound alone, at its time limit), which falls
+// inside a sound frame: the part takes the frame's samples up to its end, and the next part, whose
+// start is that end, the rest (there the frame begins before the part's start). Taken whole, the
+// frame would play in the part before and its time again as silence ahead of the next part's first
+// frame, and the sound would run ahead of the pictures (of sound alone, of its own time) by as much
+// with every part. False where the frame is not divided.
 static bool TakeDividedSoundFrame(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist,
                                   const AVFrame* samples)
 {
     const TranscodeContext* context = run->context;
-    if (!SplitsBySizeAlone(context) || samples->sample_rate <= 0 || samples->nb_samples <= 0 ||
+    if (!SplitsIntoParts(context) || samples->sample_rate <= 0 || samples->nb_samples <= 0 ||
         ist->pts == AV_NOPTS_VALUE)
         return false;
     const int64_t pts = ist->pts;
@@ -1543,7 +1589,7 @@ struct DecodedFramePlace
     bool inSegment = false;
     bool showsBefore = false;    // the picture shows at the segment's start until the first of it comes
     bool held = false;           // kept for the next segment, or until the end is sure
-    bool dividedAtStart = false; // sound that begins before a size split's part and ends inside it
+    bool dividedAtStart = false; // sound that begins before a split's part and ends inside it
 };
 
 static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, const AVFrame* frame)
@@ -1586,10 +1632,10 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
     place.held = soundWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime &&
                                 (video ? afterLastBefore && ist->heldPictures.size() < kMostHeldPictures
                                        : ist->heldPictures.size() < kMostHeldSoundFrames));
-    // The sound frame that begins before a size split's part and ends inside it gives the part
-    // what falls inside.
+    // The sound frame that begins before a split's part and ends inside it gives the part what
+    // falls inside.
     place.dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&
-                           SplitsBySizeAlone(context) && ist->pts < context->startTime &&
+                           SplitsIntoParts(context) && ist->pts < context->startTime &&
                            SoundFrameEnd(frame, ist->pts) > context->startTime && ist->pts < run->endTime;
     place.inSegment = inSegment;
     place.showsBefore = showsBefore;
@@ -1936,7 +1982,7 @@ void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmp
 void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds)
 {
     const TranscodeContext* context = run->context;
-    if (!SplitsBySizeAlone(context))
+    if (!SplitsIntoParts(context))
         return;
     for (OutputStreamRecord* ost : run->outputStreams)
     {

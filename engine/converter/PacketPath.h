@@ -339,6 +339,13 @@ void FillPadColor(AVFrame* picture, const int color[3]);
 void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int toX);
 // Output time of a stream in seconds.
 double OutputStreamSeconds(const OutputStreamRecord* ost);
+// Seconds of sound an encoded sound stream has taken, encoded or not yet (what its FIFO and its
+// resampler hold); other streams' output seconds.
+double SoundTakenSeconds(const OutputStreamRecord* ost);
+// Where a part of the encoded sound stream's own that ends at `seconds` can end: at the encoder's
+// next frame (PCM: at the sample), so that the part is whole frames and the next part's sound
+// follows on without padding between them.
+double SoundCutSeconds(const OutputStreamRecord* ost, double seconds);
 // The bytes the segment's output holds, all that the muxer was given written where it is near the
 // size limit.
 int64_t SegmentOutputSize(TranscodeRun* run);

@@ -133,6 +133,13 @@ inline bool SplitsBySizeAlone(const TranscodeContext* context)
     return context->fileSizeLimit && context->recordingTime == INT64_MAX;
 }
 
+// Whether the output is split into parts (a size or a time limit): a part ends anywhere in a sound
+// frame, and the next part starts there with the rest of that frame.
+inline bool SplitsIntoParts(const TranscodeContext* context)
+{
+    return context->fileSizeLimit || context->recordingTime != INT64_MAX;
+}
+
 // Gives the context its empty state (no files, no buffers, no option contexts).
 void InitTranscodeContext(TranscodeContext* context);
 

@@ -1006,12 +1006,13 @@ class SegmentCut
     }
 
     // Encoded streams alone: the segment ends at a time of the first encoded video stream's
-    // output frames (or, without one, where the streams' output has reached), so that the next
-    // segment's pictures fall on the frames a whole output would have: the first frame at or past
-    // the time limit (limitSeconds; 0 for the size limit), or the frame the video has reached when
-    // that is later. The streams that have not yet reached that time go on to it: the video of a
-    // still stretch that spans the limit waits for the picture after it and repeats the still's
-    // picture up to the end.
+    // output frames (or, without one, where the streams' output has reached; sound alone split by
+    // time, at the sound encoder's first frame at or past the limit), so that the next segment's
+    // pictures fall on the frames a whole output would have: the first frame at or past the time
+    // limit (limitSeconds; 0 for the size limit), or the frame the video has reached when that is
+    // later. The streams that have not yet reached that time go on to it: the video of a still
+    // stretch that spans the limit waits for the picture after it and repeats the still's picture
+    // up to the end.
     void EndEncodedAt(double outputSeconds, double limitSeconds)
     {
         outputSeconds = std::max(outputSeconds, limitSeconds);
@@ -1021,6 +1022,8 @@ class SegmentCut
             const double limitFrame = ceil(limitSeconds / frame - kFrameTimeEpsilon) * frame;
             outputSeconds = std::max(OutputStreamSeconds(ost), limitFrame);
         }
+        else if (const OutputStreamRecord* sound = FirstEncodedSound(); sound && limitSeconds > 0)
+            outputSeconds = SoundCutSeconds(sound, outputSeconds);
         m_pending = true;
         m_run->endTime = m_run->context->startTime + llrint(outputSeconds * 1000000.0);
         m_encodedSeconds = outputSeconds;
@@ -1180,8 +1183,16 @@ class SegmentCut
 
     const OutputStreamRecord* FirstEncodedVideo() const
     {
+        return FirstEncoded(AVMEDIA_TYPE_VIDEO);
+    }
+    const OutputStreamRecord* FirstEncodedSound() const
+    {
+        return FirstEncoded(AVMEDIA_TYPE_AUDIO);
+    }
+    const OutputStreamRecord* FirstEncoded(AVMediaType type) const
+    {
         for (const OutputStreamRecord* ost : m_run->outputStreams)
-            if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+            if (ost->encodingNeeded && ost->encoder->codec_type == type)
                 return ost;
         return nullptr;
     }
@@ -1336,8 +1347,13 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
     if (cut->Pending())
         return false;
     const double limitSeconds = context->recordingTime / 1000000.0;
-    const bool timeUp =
-        timeLimitApplies && (cut->BeginsAtTheFirst() ? choice.maxOutput : choice.minOutput) >= limitSeconds;
+    // Sound counts as far as it was taken: what it holds past the limit is not encoded before the
+    // end is known (SoundEncodedUpTo), and is cut off at the end.
+    double mostTaken = choice.maxOutput;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (!run->files[run->inputStreams[ost->sourceIndex]->fileIndex].atEnd)
+            mostTaken = std::max(mostTaken, SoundTakenSeconds(ost));
+    const bool timeUp = timeLimitApplies && (cut->BeginsAtTheFirst() ? mostTaken : choice.minOutput) >= limitSeconds;
     if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
                      SegmentOutputSize(run) > context->fileSizeLimit)))
         return false;
@@ -1470,11 +1486,31 @@ bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket
     return cut.Reached() || cut.SoundLagsPastTheHold();
 }
 
+// Sound alone split by time: each part ends at the sound encoder's first frame at or past its cut
+// (SegmentCut::EndEncodedAt), so a part may end up to a frame past it. The cuts lie a whole number
+// of limits from the start: a later part's own limit is what is left from its start to its cut,
+// or every part would start later than its cut by what the parts before ran past theirs.
+void KeepSoundAlonePartOnItsCut(TranscodeRun* run)
+{
+    TranscodeContext* context = run->context;
+    const CFFMpegEncoder* job = run->job;
+    if (!job || job->m_segmentNumber < 2 || context->recordingTime == INT64_MAX || run->outputStreams.empty())
+        return;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (!ost->encodingNeeded || ost->encoder->codec_type != AVMEDIA_TYPE_AUDIO)
+            return;
+    const int64_t left =
+        llrint((job->m_segmentNumber * (context->recordingTime / 1000000.0) - job->m_segmentStartOffset) * 1000000.0);
+    if (left > 0 && left < context->recordingTime)
+        context->recordingTime = left;
+}
+
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 {
     CFFMpegEncoder* job = run->job;
     TranscodeContext* context = run->context;
     int lastReadFile = 0;
+    KeepSoundAlonePartOnItsCut(run);
     SegmentCut cut(run);
     while (!job->m_stopFlag)
     {

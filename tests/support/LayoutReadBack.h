@@ -280,4 +280,52 @@ inline std::vector<LaidOut> ReadLayoutParts(const std::string& output)
         parts.push_back(back);
     }
 }
+
+// The parts of a time split of a source of beeps (one on each whole second of its sound) follow
+// their cuts. Each part but the last ends at its cut, never before it and at most `unit` (seconds)
+// past it, `unit` being the shortest stretch the target's encoder cuts on (a sound frame, or a
+// millisecond of PCM); the next part starts where it ended, so each beep falls in its part at its
+// source time less the part's start, within `unit` of where the first beep timed lies (a codec's
+// delay moves them all alike). The cuts lie a whole number of limits (`limit`) from the start in
+// sound alone, so that the parts do not drift from them; with pictures each part's sound ends
+// with its pictures. A beep heard within its length of a part's start may be the rest of one the
+// cut divided, and sound that resumes after a pause is timed by the pause's own tests, not as a
+// beep (a decoder may start it afresh, without its delay). Returns the parts' sound in seconds,
+// added up.
+inline double ExpectPartsFollowTheirCuts(const std::vector<LaidOut>& parts, double limit, double unit)
+{
+    double start = 0, sound = 0; // seconds: the part's start in the source, and the parts' sound before it
+    double beepLate = 0;         // seconds: where the first part has its beeps after their whole seconds
+    bool beepTimed = false;
+    for (size_t p = 0; p < parts.size(); ++p)
+    {
+        const LaidOut& back = parts[p];
+        const bool pictures = back.pictureStreams > 0;
+        const double length = back.soundNext - back.soundStart;
+        const double cut = pictures ? start + back.PictureSeconds() : (p + 1) * limit;
+        if (p + 1 < parts.size())
+        {
+            EXPECT_GE(start + length, cut - 0.001) << "part " << p + 1 << " ends before its cut at " << cut << " s";
+            EXPECT_LE(start + length, cut + unit) << "part " << p + 1 << " runs past its cut at " << cut << " s";
+        }
+        const double origin = pictures ? back.firstShown : back.soundStart;
+        for (double beep : back.beeps)
+        {
+            const double inPart = beep - origin;
+            const bool resumes = (back.soundHeard >= 0 && beep - back.soundHeard < kBeepSeconds) ||
+                                 (back.soundResumed >= 0 && fabs(beep - back.soundResumed) < kBeepSeconds);
+            if (inPart < kBeepSeconds + unit || resumes)
+                continue;
+            const double late = start + inPart - floor(start + inPart + 0.5);
+            if (!beepTimed)
+                beepLate = late;
+            beepTimed = true;
+            EXPECT_NEAR(late, beepLate, unit)
+                << "part " << p + 1 << " starts at " << start << " s: its beep at " << inPart << " s";
+        }
+        start += pictures ? back.PictureSeconds() : length;
+        sound += length;
+    }
+    return sound;
+}
 } // namespace rwtest

@@ -684,6 +684,50 @@ TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
     }
 }
 
+// A time split cuts the sound where the part ends: each part but the last ends at its cut (sound
+// alone: a whole number of limits from the start, to the encoder's next frame, to the sample in
+// PCM; with pictures: with its pictures), no sound runs on past the cut into the part, and the
+// next part starts with the sound right after it, so each beep of the source is heard in its part
+// at its time less the part's start, the parts do not drift from their cuts, and they add up to
+// the source. Also where a cut falls in a radio capture's pause.
+TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
+{
+    const LayoutJob table[] = {
+        {rwtest::kAudioWav, "cut_audio.wav", "-acodec pcm_s16le -t 0.7"},
+        {rwtest::kAudioMp3, "cut_audio.mp3", "-acodec libmp3lame -ab 128 -t 0.7"},
+        {"radio_pause10.ts", "cut_radio.wav", "-acodec pcm_s16le -t 3.3"},
+        {"radio_pause10.ts", "cut_radio.mp3", "-acodec libmp3lame -ab 128 -t 3.3"},
+        {rwtest::kLong25s, "cut_long.m4a", "-vn 1 -acodec aac -ab 96 -ar 44100 -t 3.3"},
+        {rwtest::kLong25s, "cut_long.mp4", "-vcodec mpeg4 -b 300 -r 25 -acodec aac -ab 96 -ar 44100 -t 3.3"},
+        {rwtest::kLong25s, "cut_long.mkv", "-vcodec mpeg4 -b 300 -r 25 -acodec pcm_s16le -ar 44100 -t 3.3"},
+    };
+    const struct
+    {
+        double limit;  // seconds
+        double unit;   // seconds: the shortest the target's encoder cuts on
+        double source; // seconds
+        size_t parts;  // the last takes a rest shorter than half a second
+    } expected[] = {
+        {0.7, 0.001, 3, 4},           {0.7, 1152 / 44100.0, 3, 4},  {3.3, 0.001, 30, 9}, {3.3, 1152 / 44100.0, 30, 9},
+        {3.3, 1024 / 44100.0, 25, 8}, {3.3, 1024 / 44100.0, 25, 8}, {3.3, 0.001, 25, 8},
+    };
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    const double kLongestSourceFrame = 1152 / 44100.0; // seconds: the sources' MP2 and MP3 frames
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_EQ(parts.size(), expected[i].parts);
+        // The parts add up to the source's sound, which may end up to a frame of its own past its
+        // length, the last part's last frame filled out by the encoder.
+        const double sound = rwtest::ExpectPartsFollowTheirCuts(parts, expected[i].limit, expected[i].unit);
+        EXPECT_GE(sound, expected[i].source - 0.001);
+        EXPECT_LE(sound, expected[i].source + kLongestSourceFrame + expected[i].unit);
+    }
+}
+
 // A size split of a capture whose sound is stored a second ahead of its pictures writes each part's
 // sound once, in step with its pictures, also beside copied pictures and in parts shorter than the
 // sound's lead: the parts' sound adds up to the whole, each part's sound lasts as long as its
