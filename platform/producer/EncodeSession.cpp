@@ -69,6 +69,15 @@ const int kVideoStreamId = 0;
 const int kAudioStreamId = 1;
 const int kMaxSegments = 999;
 
+// The cut of a time roll at or before timeMs: the cuts lie a whole number of roll times from the
+// start, and a part that rolls at the first packet (or key picture) at or past its cut starts the
+// next part's count from the cut, not from that packet, or every part would roll later than its
+// cut by as much as the parts before ran past theirs. Without a time roll, timeMs.
+int64_t RollCutAtOrBefore(int64_t timeMs, int64_t rollTimeMs)
+{
+    return rollTimeMs > 0 && timeMs > 0 ? timeMs / rollTimeMs * rollTimeMs : timeMs;
+}
+
 struct CodecContextDeleter
 {
     void operator()(AVCodecContext* c) const
@@ -207,7 +216,7 @@ struct CEncodeSession::Impl
     INT64 pausedSoundMs = 0;
     int64_t pausedVideoShift = 0; // videoPtsShift when the sound was held (a change: the pictures jumped)
     int64_t packetsSpooled[2] = {0, 0};
-    // Where the last key frame was forced for rolling: spool bytes since then, and its time.
+    // Where the last key frame was forced for rolling: spool bytes since then, and the cut of its time.
     int64_t bytesSinceRollKey = 0;
     int64_t rollKeyMs = 0;
 
@@ -532,7 +541,7 @@ HX_RESULT CEncodeSession::Impl::EncodeVideo(IHXTMediaSample* sample)
         {
             frame->pict_type = AV_PICTURE_TYPE_I;
             bytesSinceRollKey = 0;
-            rollKeyMs = start;
+            rollKeyMs = RollCutAtOrBefore(start, settings.rollTimeMs);
         }
         HX_RESULT result = SendFrame(video.get(), frame.get(), kVideoStreamId);
         if (result < 0)
@@ -1027,7 +1036,7 @@ HX_RESULT CEncodeSession::Impl::Mux()
             next[record.stream] = record.pts;
             if (!writer.Open(next))
                 return Fail(E_FAIL, "the next output file cannot be written");
-            segmentStartMs = timeMs;
+            segmentStartMs = RollCutAtOrBefore(timeMs, settings.rollTimeMs);
         }
         if (record.pts != AV_NOPTS_VALUE)
             lastPts[record.stream] = record.pts;

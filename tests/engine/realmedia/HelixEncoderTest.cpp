@@ -1281,8 +1281,14 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
         {"sound_pause15.mkv", "pause_time.rmvb", "-vb 384 -t 8"},
         {"sound_pause15.mkv", "pause_size.rmvb", "-vb 384 -fs 400000"},
         {"sound_pause15.mkv", "pause_time.ra", "-vn 1 -ar 44100 -ac 2 -ab 64 -t 8"},
+        {"radio_pause10.ts", "radio_time.ra", "-vn 1 -ar 44100 -ac 2 -ab 64 -t 10"},
     };
-    const double kResume = 17.5, kEnd = 20; // seconds
+    const struct
+    {
+        double resume, end; // seconds: where the sound resumes after its pause, and the source's end
+    } expected[] = {{17.5, 20}, {17.5, 20}, {17.5, 20}, {15, 30}};
+    static_assert(sizeof(jobs) / sizeof(jobs[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    const double kAc3Frame = 1536 / 44100.0; // seconds: the sound's frame, the shortest a part is cut on
     const long kMostPartBytes = 400000;
     const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_PauseSplit"), jobs);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
@@ -1305,26 +1311,29 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
             if (!soundAlone)
             {
                 EXPECT_NEAR(heard, back.PictureSeconds(), 0.15);
-                if (back.numberShown[lrint(kResume * 25)] >= 0)
+                if (back.numberShown[lrint(expected[i].resume * 25)] >= 0)
                 {
                     ++resumed;
                     rwtest::ExpectHeardWithPicture(back, back.soundResumed >= 0 ? back.soundResumed : back.soundHeard,
-                                                   kResume);
+                                                   expected[i].resume);
                 }
             }
-            else if (sound <= kResume && kResume < sound + heard)
+            else if (sound <= expected[i].resume && expected[i].resume < sound + heard)
             {
                 ++resumed;
                 const double at = back.soundResumed >= 0 ? back.soundResumed : back.soundHeard;
-                EXPECT_NEAR(sound + at - back.soundStart, kResume, 0.1 + 0.05 * p);
+                EXPECT_NEAR(sound + at - back.soundStart, expected[i].resume, 0.1 + 0.05 * p);
             }
             sound += heard;
             pictures += back.PictureSeconds();
         }
         EXPECT_EQ(resumed, 1) << "the sound after the pause is in no part, or in several";
-        EXPECT_NEAR(sound, kEnd, 0.1 * parts.size());
+        EXPECT_NEAR(sound, expected[i].end, 0.1 * parts.size());
         if (!soundAlone)
-            EXPECT_NEAR(pictures, kEnd, 0.1);
+            EXPECT_NEAR(pictures, expected[i].end, 0.1);
+        // A time split of sound alone cuts each part at its limit, to the sound's next frame.
+        if (soundAlone)
+            rwtest::ExpectPartsFollowTheirCuts(parts, atof(strstr(jobs[i].args, "-t ") + 3), kAc3Frame);
     }
 }
 
