@@ -74,6 +74,9 @@ class CWVPMarkupContext
 
     // Mouse routing of the host window's messages (OnWndMsg drives them).
     void HandleMouseMove(CWVPMarkupUIElement* root, int x, int y);
+    // Makes the element under the point the hover element (under capture, the captured one or
+    // none), with its enter and leave events; the hover element.
+    CWVPMarkupInputElement* UpdateHover(CWVPMarkupUIElement* root, int x, int y);
     void SetHoverElement(CWVPMarkupInputElement* element, int x, int y);
     BOOL HandleSetCursor();
     BOOL HandleMouseWheel(int delta);

@@ -103,6 +103,14 @@ BOOL CWVPMarkupContext::OnWndMsg(CWVPMarkupUIElement* root, UINT message, WPARAM
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+        // A button goes to what is under its own point: a leave that came after the last move
+        // (the window system's tracking sends one late, after a capture ends) has cleared the
+        // hover while the pointer stayed on the element.
+        if (root && !m_pCapturedElement)
+        {
+            UpdateHover(root, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            m_pActiveRoot = m_pHoverElement ? root : nullptr;
+        }
         return HandleMouseButton(message, wParam, lParam);
     case WM_CAPTURECHANGED:
         // A capture that moves to the host window itself is not lost.
@@ -149,6 +157,19 @@ BOOL CWVPMarkupContext::IsAncestorOrSelf(CWVPMarkupObject* ancestor, CWVPMarkupO
 
 void CWVPMarkupContext::HandleMouseMove(CWVPMarkupUIElement* root, int x, int y)
 {
+    UpdateHover(root, x, y);
+    m_pActiveRoot = m_pHoverElement ? root : nullptr;
+    if (!m_pHoverElement)
+        return;
+
+    CInputElementCollection chain;
+    BuildInputChain(m_pHoverElement, &chain);
+    CWVPMarkupMouseEventArgs args(CWVPMarkupInputElement::s_pMouseMoveEvent, m_pHoverElement, m_hWnd, x, y);
+    RouteMouseEvent(chain, &args, &CWVPMarkupInputElement::OnMouseMove);
+}
+
+CWVPMarkupInputElement* CWVPMarkupContext::UpdateHover(CWVPMarkupUIElement* root, int x, int y)
+{
     POINT point = {x, y};
     CWVPMarkupInputElement* hit = root->InputHitTest(point);
     // Under capture only the captured element can be under the mouse.
@@ -166,14 +187,7 @@ void CWVPMarkupContext::HandleMouseMove(CWVPMarkupUIElement* root, int x, int y)
         if (!HandleSetCursor())
             ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
     }
-    m_pActiveRoot = m_pHoverElement ? root : nullptr;
-    if (!m_pHoverElement)
-        return;
-
-    CInputElementCollection chain;
-    BuildInputChain(m_pHoverElement, &chain);
-    CWVPMarkupMouseEventArgs args(CWVPMarkupInputElement::s_pMouseMoveEvent, m_pHoverElement, m_hWnd, x, y);
-    RouteMouseEvent(chain, &args, &CWVPMarkupInputElement::OnMouseMove);
+    return m_pHoverElement;
 }
 
 void CWVPMarkupContext::SetHoverElement(CWVPMarkupInputElement* element, int x, int y)

@@ -349,7 +349,7 @@ TEST_F(MarkupInputRouting, ClickOnlyOnAReleaseInsideTheButton)
 
     struct Case
     {
-        const char* steps;   // i: onto the button, o: off it, d: press, u: release
+        const char* steps;   // i: onto the button, o: off it, d: press, u: release, l: a late leave
         const char* pressed; // IsPressed after each step
         const char* events;
     };
@@ -358,6 +358,10 @@ TEST_F(MarkupInputRouting, ClickOnlyOnAReleaseInsideTheButton)
         {"idou", "0100", ""},
         {"idoiu", "01010", "Click:button "},
         {"iduidu", "010010", "Click:button Click:button "},
+        // The window system's leave tracking can send its leave after the pointer came back (late,
+        // after a capture ends): the pointer has not moved, and the press still finds the button.
+        {"ildu", "0010", "Click:button "},
+        {"idoiulidu", "010100010", "Click:button Click:button "},
     };
     for (const Case& c : cases)
     {
@@ -380,6 +384,9 @@ TEST_F(MarkupInputRouting, ClickOnlyOnAReleaseInsideTheButton)
                 break;
             case 'u':
                 ReleaseButton();
+                break;
+            case 'l':
+                ::SendMessageW(host, WM_MOUSELEAVE, 0, 0);
                 break;
             }
             pressed += button->IsPressed() ? '1' : '0';
