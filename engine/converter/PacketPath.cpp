@@ -38,6 +38,8 @@ namespace
 const int kMaxSubtitleSize = 65536;
 const double kPacketMicroseconds = 1000000.0;
 const double kMillisecondTimeBase = 0.001;
+// Pictures whose times lie closer than this (microseconds) have the same time.
+const int64_t kSamePictureTime = 1000;
 // A picture that comes more than this many output frames after the one before leaves a gap, which
 // the one before fills (it shows until the next comes).
 const double kGapFrames = 1.1;
@@ -686,10 +688,24 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         // asked: then it gets that rate's pictures, repeated or dropped as in any other container.
         else if (KeepsPictureTimes(run, ost))
         {
-            if (delta <= -0.6)
+            // Two captures joined with their clocks carried on can give the first picture after the
+            // join the time of the last one before it: it takes the next frame, and the pictures
+            // after it come as many frames late (none dropped for that) until a gap in their times
+            // gives the frames back. A picture that comes sooner than a frame after the one before
+            // (a source faster than the output's time base) is dropped.
+            const int64_t own = llrint(syncSeconds / timeBase);
+            const bool sameTime = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
+                                  llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime;
+            const double lagged = delta + static_cast<double>(ost->pictureLag);
+            if (sameTime)
+                ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+            else if (lagged <= -0.6)
                 frameCount = 0;
-            else if (delta > 0.6)
-                ost->syncOpts = llrint(syncSeconds / timeBase);
+            else if (lagged > 0.6)
+            {
+                ost->syncOpts = std::max<int64_t>(ost->syncOpts, own);
+                ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+            }
         }
         else if (delta > kGapFrames)
         {
@@ -714,6 +730,7 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     }
     else
         ost->syncOpts = std::max<int64_t>(0, llrint(syncSeconds / timeBase));
+    ost->plannedPictureTime = ist->pts;
     // A segment whose end is known takes no picture at or past it: the next segment's first
     // picture has that time.
     VideoPlanEntry entry;

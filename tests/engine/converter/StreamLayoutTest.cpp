@@ -1522,8 +1522,8 @@ TEST(StreamLayout, SoundAddedMidCaptureIsConverted)
         SCOPED_TRACE(table[i].output);
         const LaidOut& back = layouts[i];
         ASSERT_TRUE(back.hasSound);
-        // The join leaves the picture before it damaged, which a decoder may drop.
-        EXPECT_NEAR(back.pictures, source.pictures, 1);
+        EXPECT_EQ(back.pictures, source.pictures);
+        EXPECT_EQ(back.dtsNotRising, 0);
         EXPECT_NEAR(back.soundHeard - back.firstShown, kAdded, 0.1);
         EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
     }
@@ -1561,7 +1561,8 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
 // programme after an advert) is decoded with the new codec from there on in every target, whole
 // or split by size: the sound lasts to the end with no gap (the tone is heard from each part's
-// start to its end), and the log says where the codec changed.
+// start to its end), and the log says where the codec changed. The whole output keeps every picture
+// of both captures, the first after the join too, which has the time of the last before it.
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 {
     rwtest::LogRecorder recorder;
@@ -1576,6 +1577,7 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
     };
     const double kSource = 6.0; // seconds
     const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
@@ -1600,6 +1602,13 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
         }
         EXPECT_NEAR(sound, kSource, 0.1 * parts.size());
         if (!split)
+        {
             EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, kSource, 0.15);
+            // Every picture of both captures, in rising times.
+            if (parts[0].pictureStreams > 0)
+                EXPECT_EQ(parts[0].pictures, source.pictures);
+            EXPECT_EQ(parts[0].dtsNotRising, 0);
+        }
     }
 }
+
