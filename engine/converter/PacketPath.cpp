@@ -1448,9 +1448,34 @@ void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecor
 }
 
 // Stream copy: the packet, retimed for the output, from the first key frame on.
+// Copied sound whose codec changes on its stream (MP2, then AC-3, as a channel's programme after an
+// advert) cannot go on in the one codec of its output stream, nor be decoded into it: the sound in
+// the other codec is left out, and the log says from where, and what would keep it. True when the
+// packet stays out.
+static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, const InputStreamRecord* ist,
+                                 const AVPacket* packet)
+{
+    if (ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return false;
+    const AVCodecID copied = ost->stream->codecpar->codec_id, now = SoundCodecOfData(packet->data, packet->size);
+    if (now == AV_CODEC_ID_NONE)
+        return ost->copiedCodecLost;
+    const bool lost = SoundFamilyChanges(copied, now);
+    if (lost && !ost->copiedCodecLost)
+        ConverterMessage("The sound of stream #%d.%d changes from %s to %s at %.2f s: a copied stream keeps its one "
+                         "codec, so the sound in %s is left out; convert the sound instead of copying it to keep it\n",
+                         ist->fileIndex, ist->streamIndex, avcodec_get_name(copied), avcodec_get_name(now),
+                         std::max<double>(0.0, (ist->pts - run->context->startTime) / kPacketMicroseconds),
+                         avcodec_get_name(now));
+    ost->copiedCodecLost = lost;
+    return lost;
+}
+
 static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, const AVPacket* packet)
 {
     TranscodeContext* context = run->context;
+    if (CopiedSoundCodecLost(run, ost, ist, packet))
+        return;
     if (!ost->gotKeyFrame && !(packet->flags & AV_PKT_FLAG_KEY) && !context->copyInitialNonKeyFrames)
         return;
     ost->gotKeyFrame = 1;

@@ -94,6 +94,9 @@ struct OutputStreamRecord
     // one after it comes later, also where the source's clock goes back a little (two captures
     // joined).
     int64_t copiedDts = AV_NOPTS_VALUE, copiedPts = AV_NOPTS_VALUE;
+    // Copied sound: the source's sound is in another codec than the stream copied (its codec changed
+    // on its stream), and is left out until it comes back to the stream's codec.
+    bool copiedCodecLost = false;
     int gotKeyFrame = 0;
     int timeStarted = 0;
     // Pictures at their own times: the source time (microseconds) of the last picture planned, and

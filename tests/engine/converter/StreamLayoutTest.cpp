@@ -1612,3 +1612,37 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
     }
 }
 
+// Copied sound cannot change codec within its output stream, nor be decoded: where the source's
+// sound changes from MP2 to AC-3 at 3 s, the copy keeps its MP2 sound to 3 s and leaves the AC-3
+// sound out (none of its data in the MP2 track), the pictures go on to the end, and the log says
+// where the sound changed, what was left out and what keeps it.
+TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"codec_change.ts", "copied.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"codec_change.ts", "copied.mkv", "-vcodec mpeg4 -b 600 -acodec copy"},
+    };
+    const double kChange = 3.0; // seconds
+    const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        const size_t told = logs[i].find("The sound of stream #0.1 changes from mp2 to ac3 at ");
+        ASSERT_NE(told, std::string::npos) << logs[i];
+        double at = -1;
+        EXPECT_EQ(sscanf(logs[i].c_str() + told, "The sound of stream #0.1 changes from mp2 to ac3 at %lf s", &at), 1);
+        EXPECT_NEAR(at, kChange, 0.1);
+        EXPECT_NE(logs[i].find("a copied stream keeps its one codec, so the sound in ac3 is left out; convert the "
+                               "sound instead of copying it to keep it\n"),
+                  std::string::npos)
+            << logs[i];
+        ASSERT_TRUE(back.hasSound);
+        EXPECT_NEAR(back.soundLast - back.soundStart, kChange, 0.15);
+        EXPECT_NEAR(back.soundNext - back.soundStart, kChange, 0.1); // no AC-3 frame in the MP2 track
+        EXPECT_EQ(back.pictures, source.pictures);
+    }
+}
