@@ -8,6 +8,7 @@
 #include "engine/CodecLock.h"
 #include "engine/FaultSeam.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/ConversionSummary.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/ParserSwitch.h"
@@ -1192,9 +1193,9 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
         return;
     // The times are the part's own where the output is split.
     const bool split = context->recordingTime != INT64_MAX || context->fileSizeLimit;
-    ConverterMessage("Silence put in from %.2f s to %.2f s of %s, where the source's sound pauses\n",
-                     static_cast<double>(from) / enc->sample_rate,
-                     static_cast<double>(reached + silence) / enc->sample_rate, split ? "this part" : "the output");
+    ConverterMessage("%s\n", PauseSilenceNote(static_cast<double>(from) / enc->sample_rate,
+                                              static_cast<double>(reached + silence) / enc->sample_rate, split)
+                                 .c_str());
 }
 
 static int64_t SoundStepTolerance(const AVFrame* samples);
