@@ -1614,35 +1614,52 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 
 // Copied sound cannot change codec within its output stream, nor be decoded: where the source's
 // sound changes from MP2 to AC-3 at 3 s, the copy keeps its MP2 sound to 3 s and leaves the AC-3
-// sound out (none of its data in the MP2 track), the pictures go on to the end, and the log says
-// where the sound changed, what was left out and what keeps it.
+// sound out, the pictures go on to the end, and the log says where the sound changed (in the time
+// of the part it falls in, where the output is split by time), what was left out and what keeps
+// it; a part of the split after the change holds no sound, and is not said to lie in a pause.
+// A whole output keeps every picture.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
     const LayoutJob table[] = {
         {"codec_change.ts", "copied.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
         {"codec_change.ts", "copied.mkv", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"codec_change.ts", "copied_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
     };
-    const double kChange = 3.0; // seconds
+    const double kChange = 3.0, kPart = 2.0; // seconds
     const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
-    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
-    for (size_t i = 0; i < layouts.size(); ++i)
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        const LaidOut& back = layouts[i];
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const bool split = strstr(table[i].arguments, "-t ") != nullptr;
         const size_t told = logs[i].find("The sound of stream #0.1 changes from mp2 to ac3 at ");
         ASSERT_NE(told, std::string::npos) << logs[i];
         double at = -1;
         EXPECT_EQ(sscanf(logs[i].c_str() + told, "The sound of stream #0.1 changes from mp2 to ac3 at %lf s", &at), 1);
-        EXPECT_NEAR(at, kChange, 0.1);
+        EXPECT_NEAR(at, split ? kChange - kPart : kChange, 0.1);
         EXPECT_NE(logs[i].find("a copied stream keeps its one codec, so the sound in ac3 is left out; convert the "
                                "sound instead of copying it to keep it\n"),
                   std::string::npos)
             << logs[i];
-        ASSERT_TRUE(back.hasSound);
-        EXPECT_NEAR(back.soundLast - back.soundStart, kChange, 0.15);
-        EXPECT_NEAR(back.soundNext - back.soundStart, kChange, 0.1); // no AC-3 frame in the MP2 track
-        EXPECT_EQ(back.pictures, source.pictures);
+        EXPECT_EQ(logs[i].find("where the source's sound pauses"), std::string::npos) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
+        ASSERT_EQ(parts.size(), split ? 3u : 1u);
+        double sound = 0;
+        int pictures = 0;
+        for (const LaidOut& back : parts)
+        {
+            if (back.soundStart >= 0)
+                sound += back.soundNext - back.soundStart;
+            pictures += back.pictures;
+        }
+        EXPECT_NEAR(sound, kChange, 0.1); // the MP2 sound, and no AC-3 frame after it
+        EXPECT_TRUE(parts[0].hasSound);
+        EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, split ? kPart : kChange, 0.15);
+        if (!split)
+            EXPECT_EQ(pictures, source.pictures);
     }
 }
