@@ -365,7 +365,9 @@ struct IHXTOutputProfile : IHXTPropertyBag
 // One encoding: an input, output profiles and the flag "enableTwoPass". After a failure its text
 // "errorText" says why. After a success it names the files it wrote, so that its owner can check
 // they are still there as written: "writtenFileCount" files, the i-th (from 0) at the Unix path
-// "writtenFile.i" with "writtenBytes.i" (64-bit) bytes.
+// "writtenFile.i" with "writtenBytes.i" (64-bit) bytes; and where it filled pauses of the source's
+// sound with silence, so that its owner's log can say so: "pauseSilenceCount" stretches, the i-th
+// from "pauseSilenceFrom.i" to "pauseSilenceTo.i" (doubles, seconds of the output's sound).
 struct IHXTEncodingJob : IHXTPropertyBag
 {
     virtual HX_RESULT STDMETHODCALLTYPE GetEventManager(IHXTEventManager** manager) = 0;
@@ -382,6 +384,9 @@ struct IHXTEncodingJob : IHXTPropertyBag
 const char kWrittenFileCountKey[] = "writtenFileCount";
 const char kWrittenFileKey[] = "writtenFile.";
 const char kWrittenBytesKey[] = "writtenBytes.";
+const char kPauseSilenceCountKey[] = "pauseSilenceCount";
+const char kPauseSilenceFromKey[] = "pauseSilenceFrom.";
+const char kPauseSilenceToKey[] = "pauseSilenceTo.";
 
 // The job factory of the SDK library.
 struct IHXTClassFactory : IUnknown

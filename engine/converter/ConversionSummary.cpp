@@ -226,6 +226,12 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
 }
 } // namespace
 
+std::string PauseSilenceNote(double from, double to, bool part)
+{
+    return Printed("Silence put in from %.2f s to %.2f s of %s, where the source's sound pauses", from, to,
+                   part ? "this part" : "the output");
+}
+
 bool WrittenOutputsReadBack(const std::vector<WrittenOutput>& outputs,
                             const std::function<void(const std::string&)>& log)
 {

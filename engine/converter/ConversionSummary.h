@@ -35,6 +35,10 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
                                            const std::vector<MediaInfo>& parts);
 
+// The log's note of silence put where the source's sound pauses, from and to in seconds of the
+// output (or of the part being written, where the output is split), without a line end.
+std::string PauseSilenceNote(double from, double to, bool part);
+
 // True when every output opens as media again. A file that does not (a container too short for
 // its own format to recognise) is no result: each gets a line "<path>: it cannot be read back;
 // the conversion failed" to log, and the job fails.

@@ -8,6 +8,7 @@
 #include "engine/CodecLock.h"
 #include "engine/FaultSeam.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/ConversionSummary.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/ParserSwitch.h"
@@ -38,6 +39,8 @@ namespace
 const int kMaxSubtitleSize = 65536;
 const double kPacketMicroseconds = 1000000.0;
 const double kMillisecondTimeBase = 0.001;
+// Pictures whose times lie closer than this (microseconds) have the same time.
+const int64_t kSamePictureTime = 1000;
 // A picture that comes more than this many output frames after the one before leaves a gap, which
 // the one before fills (it shows until the next comes).
 const double kGapFrames = 1.1;
@@ -707,10 +710,24 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         // asked: then it gets that rate's pictures, repeated or dropped as in any other container.
         else if (KeepsPictureTimes(run, ost))
         {
-            if (delta <= -0.6)
+            // Two captures joined with their clocks carried on can give the first picture after the
+            // join the time of the last one before it: it takes the next frame, and the pictures
+            // after it come as many frames late (none dropped for that) until a gap in their times
+            // gives the frames back. A picture that comes sooner than a frame after the one before
+            // (a source faster than the output's time base) is dropped.
+            const int64_t own = llrint(syncSeconds / timeBase);
+            const bool sameTime = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
+                                  llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime;
+            const double lagged = delta + static_cast<double>(ost->pictureLag);
+            if (sameTime)
+                ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+            else if (lagged <= -0.6)
                 frameCount = 0;
-            else if (delta > 0.6)
-                ost->syncOpts = llrint(syncSeconds / timeBase);
+            else if (lagged > 0.6)
+            {
+                ost->syncOpts = std::max<int64_t>(ost->syncOpts, own);
+                ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+            }
         }
         else if (delta > kGapFrames)
         {
@@ -735,6 +752,7 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     }
     else
         ost->syncOpts = std::max<int64_t>(0, llrint(syncSeconds / timeBase));
+    ost->plannedPictureTime = ist->pts;
     // A segment whose end is known takes no picture at or past it: the next segment's first
     // picture has that time.
     VideoPlanEntry entry;
@@ -1220,9 +1238,9 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
         return;
     // The times are the part's own where the output is split.
     const bool split = context->recordingTime != INT64_MAX || context->fileSizeLimit;
-    ConverterMessage("Silence put in from %.2f s to %.2f s of %s, where the source's sound pauses\n",
-                     static_cast<double>(from) / enc->sample_rate,
-                     static_cast<double>(reached + silence) / enc->sample_rate, split ? "this part" : "the output");
+    ConverterMessage("%s\n", PauseSilenceNote(static_cast<double>(from) / enc->sample_rate,
+                                              static_cast<double>(reached + silence) / enc->sample_rate, split)
+                                 .c_str());
 }
 
 static int64_t SoundStepTolerance(const AVFrame* samples);
@@ -1476,9 +1494,34 @@ void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecor
 }
 
 // Stream copy: the packet, retimed for the output, from the first key frame on.
+// Copied sound whose codec changes on its stream (MP2, then AC-3, as a channel's programme after an
+// advert) cannot go on in the one codec of its output stream, nor be decoded into it: the sound in
+// the other codec is left out, and the log says from where, and what would keep it. True when the
+// packet stays out.
+static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, const InputStreamRecord* ist,
+                                 const AVPacket* packet)
+{
+    if (ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return false;
+    const AVCodecID copied = ost->stream->codecpar->codec_id, now = SoundCodecOfData(packet->data, packet->size);
+    if (now == AV_CODEC_ID_NONE)
+        return ost->copiedCodecLost;
+    const bool lost = SoundFamilyChanges(copied, now);
+    if (lost && !ost->copiedCodecLost)
+        ConverterMessage("The sound of stream #%d.%d changes from %s to %s at %.2f s: a copied stream keeps its one "
+                         "codec, so the sound in %s is left out; convert the sound instead of copying it to keep it\n",
+                         ist->fileIndex, ist->streamIndex, avcodec_get_name(copied), avcodec_get_name(now),
+                         std::max<double>(0.0, (ist->pts - run->context->startTime) / kPacketMicroseconds),
+                         avcodec_get_name(now));
+    ost->copiedCodecLost = lost;
+    return lost;
+}
+
 static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, const AVPacket* packet)
 {
     TranscodeContext* context = run->context;
+    if (CopiedSoundCodecLost(run, ost, ist, packet))
+        return;
     if (!ost->gotKeyFrame && !(packet->flags & AV_PKT_FLAG_KEY) && !context->copyInitialNonKeyFrames)
         return;
     ost->gotKeyFrame = 1;

@@ -94,8 +94,15 @@ struct OutputStreamRecord
     // one after it comes later, also where the source's clock goes back a little (two captures
     // joined).
     int64_t copiedDts = AV_NOPTS_VALUE, copiedPts = AV_NOPTS_VALUE;
+    // Copied sound: the source's sound is in another codec than the stream copied (its codec changed
+    // on its stream), and is left out until it comes back to the stream's codec.
+    bool copiedCodecLost = false;
     int gotKeyFrame = 0;
     int timeStarted = 0;
+    // Pictures at their own times: the source time (microseconds) of the last picture planned, and
+    // the frames the pictures come late since one had the same time as the picture before it.
+    int64_t plannedPictureTime = AV_NOPTS_VALUE;
+    int64_t pictureLag = 0;
 
     // Video: crop bands of the source, pad bands of the target, the scaler and the target picture.
     int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;

@@ -1634,9 +1634,11 @@ int CountEmptyStreams(TranscodeRun* run)
             continue;
         if (SoundEmptyInPart(run, ost))
         {
-            ConverterMessage("%s: this part holds no sound, where the source's sound pauses or has stopped (copied "
-                             "sound is not filled with silence)\n",
-                             run->context->outputFiles[ost->fileIndex]->url);
+            // Sound left out for a change of its codec has said so already.
+            if (!ost->copiedCodecLost)
+                ConverterMessage("%s: this part holds no sound, where the source's sound pauses or has stopped (copied "
+                                 "sound is not filled with silence)\n",
+                                 run->context->outputFiles[ost->fileIndex]->url);
             continue;
         }
         ++empty;

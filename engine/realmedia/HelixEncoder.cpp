@@ -655,12 +655,13 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
         for (const WrittenOutput& output : written)
             files.push_back(output.unixPath);
         const double leadingSilence = m_firstSoundTime > 0 ? m_firstSoundTime / 1000000.0 : 0.0;
+        const double pauseSilence = LogPauseSilences();
         // A video target given a song writes its sound alone, and says why.
         const bool pictureAsked = !m_videoUnwanted && !m_realMedia.videoDisabled;
         for (const std::string& line :
              ConversionSummary(m_settings.sourcePath,
                                WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size()),
-                               files, leadingSilence, pictureAsked, m_emptySoundLeftOut))
+                               files, leadingSilence, pictureAsked, m_emptySoundLeftOut, 0, 0, pauseSilence))
             Log(line);
         return HXR_OK;
     }
@@ -668,6 +669,26 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
     for (const WrittenOutput& output : written)
         ::remove(output.unixPath.c_str());
     return E_FAIL;
+}
+
+double CHelixEncoder::LogPauseSilences()
+{
+    UINT32 count = 0;
+    if (m_encodingJob->GetUINT(kPauseSilenceCountKey, &count) < 0)
+        return 0.0;
+    double total = 0.0;
+    for (UINT32 i = 0; i < count; ++i)
+    {
+        const std::string number = std::to_string(i);
+        double from = 0, to = 0;
+        if (m_encodingJob->GetDouble((kPauseSilenceFromKey + number).c_str(), &from) < 0 ||
+            m_encodingJob->GetDouble((kPauseSilenceToKey + number).c_str(), &to) < 0)
+            continue;
+        // Times of the whole output: the producer fills the pauses before it divides the output.
+        Log(PauseSilenceNote(from, to, false));
+        total += to - from;
+    }
+    return total;
 }
 
 int CHelixEncoder::ReleaseProducerSdk()

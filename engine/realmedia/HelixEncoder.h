@@ -75,6 +75,9 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     // After a successful encoding: every file the SDK says it wrote must be at its path with the
     // bytes written, else the job fails with the reason and removes the others.
     HX_RESULT CheckWrittenFiles();
+    // Logs where the producer filled pauses of the source's sound with silence, as a conversion
+    // does; the seconds of silence so put in.
+    double LogPauseSilences();
     int ReleaseProducerSdk();
 
     // The audience the job asks for: "computer - N" or "mobile - N" with N the video kbit/s.

@@ -208,7 +208,8 @@ struct CEncodeSession::Impl
     int64_t videoPtsShift = 0;       // added to the pictures' stamps after a jump in their clock
     int64_t picturesWithoutTime = 0; // dropped: their time went back
     int64_t audioPts = 0;
-    int64_t audioShift = 0; // samples added to the sound's times after a jump in their clock
+    bool soundBegun = false; // sound was taken: silence before more fills a pause
+    int64_t audioShift = 0;  // samples added to the sound's times after a jump in their clock
     // Sound whose time jumped past kLongestGapSeconds while the pictures go on: held until the
     // pictures reach its time, which tells a pause of the sound (the pictures' clock ran on without
     // a jump: silence fills it) from a jump of the whole clock (the pictures jumped as well).
@@ -660,7 +661,11 @@ HX_RESULT CEncodeSession::Impl::EncodeAudioAfterGap(IHXTMediaSample* sample, int
         HX_RESULT result = AddSilence(due - reached);
         if (result < 0)
             return result;
+        if (soundBegun && settings.pauseSilences)
+            settings.pauseSilences->emplace_back(static_cast<double>(reached) / audio->sample_rate,
+                                                 static_cast<double>(due) / audio->sample_rate);
     }
+    soundBegun = true;
     const uint8_t* source[1] = {sample->GetDataStartForWriting()};
     int room = swr_get_out_samples(resampler.get(), count);
     if (room < 0)

@@ -36,6 +36,9 @@ struct EncodeSettings
     std::vector<std::string>* madeFiles;
     // Each output file put in place, as a Unix path, with the bytes written into it.
     std::vector<std::pair<std::string, int64_t>>* writtenFiles;
+    // Each stretch of silence put where the source's sound pauses (not before sound that starts
+    // late), from and to in seconds of the output's sound.
+    std::vector<std::pair<double, double>>* pauseSilences;
 };
 
 class CEncodeSession

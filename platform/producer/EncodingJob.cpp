@@ -203,7 +203,9 @@ HX_RESULT CEncodingJob::StartEncoding(BOOL)
     m_sessionGaveResult = false;
     m_madeFiles.clear();
     m_writtenFiles.clear();
+    m_pauseSilences.clear();
     SetUINT(kWrittenFileCountKey, 0);
+    SetUINT(kPauseSilenceCountKey, 0);
     // The input plug-in and the reader behind it are called on this Win32 thread only.
     HandleOwner thread(::CreateThread(nullptr, 0, SessionThread, this, 0, nullptr));
     if (!thread.handle)
@@ -229,6 +231,13 @@ void CEncodingJob::NoteWrittenFiles()
         SetInt64((kWrittenBytesKey + number).c_str(), m_writtenFiles[i].second);
     }
     SetUINT(kWrittenFileCountKey, static_cast<UINT32>(m_writtenFiles.size()));
+    for (size_t i = 0; i < m_pauseSilences.size(); ++i)
+    {
+        const std::string number = std::to_string(i);
+        SetDouble((kPauseSilenceFromKey + number).c_str(), m_pauseSilences[i].first);
+        SetDouble((kPauseSilenceToKey + number).c_str(), m_pauseSilences[i].second);
+    }
+    SetUINT(kPauseSilenceCountKey, static_cast<UINT32>(m_pauseSilences.size()));
 }
 
 void CEncodingJob::RemoveMadeFiles()
@@ -255,6 +264,7 @@ HX_RESULT CEncodingJob::RunSession()
     EncodeSettings settings;
     settings.madeFiles = &m_madeFiles;
     settings.writtenFiles = &m_writtenFiles;
+    settings.pauseSilences = &m_pauseSilences;
     settings.input = input;
     settings.outputTarget = static_cast<IHXTEncodingJob*>(this);
     const char* text = nullptr;

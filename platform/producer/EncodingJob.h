@@ -53,7 +53,8 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
     HX_RESULT RunSession();
     HX_RESULT Fail(HX_RESULT code, const char* text);
     void RemoveMadeFiles();
-    // The files the session put in place, in the job's bag for its owner to check.
+    // The files the session put in place, in the job's bag for its owner to check, and where it
+    // filled pauses of the sound with silence.
     void NoteWrittenFiles();
 
     ComPtr<CEventManager> m_events;
@@ -65,4 +66,5 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
     bool m_sessionGaveResult;
     std::vector<std::string> m_madeFiles;                        // Unix paths of the files the session created
     std::vector<std::pair<std::string, int64_t>> m_writtenFiles; // and of those it put in place, with their bytes
+    std::vector<std::pair<double, double>> m_pauseSilences;      // seconds of the output filled with silence
 };

@@ -1566,8 +1566,8 @@ TEST(StreamLayout, SoundAddedMidCaptureIsConverted)
         SCOPED_TRACE(table[i].output);
         const LaidOut& back = layouts[i];
         ASSERT_TRUE(back.hasSound);
-        // The join leaves the picture before it damaged, which a decoder may drop.
-        EXPECT_NEAR(back.pictures, source.pictures, 1);
+        EXPECT_EQ(back.pictures, source.pictures);
+        EXPECT_EQ(back.dtsNotRising, 0);
         EXPECT_NEAR(back.soundHeard - back.firstShown, kAdded, 0.1);
         EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
     }
@@ -1605,7 +1605,8 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
 // programme after an advert) is decoded with the new codec from there on in every target, whole
 // or split by size: the sound lasts to the end with no gap (the tone is heard from each part's
-// start to its end), and the log says where the codec changed.
+// start to its end), and the log says where the codec changed. The whole output keeps every picture
+// of both captures, the first after the join too, which has the time of the last before it.
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 {
     rwtest::LogRecorder recorder;
@@ -1620,6 +1621,7 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
     };
     const double kSource = 6.0; // seconds
     const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
@@ -1644,6 +1646,64 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
         }
         EXPECT_NEAR(sound, kSource, 0.1 * parts.size());
         if (!split)
+        {
             EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, kSource, 0.15);
+            // Every picture of both captures, in rising times.
+            if (parts[0].pictureStreams > 0)
+                EXPECT_EQ(parts[0].pictures, source.pictures);
+            EXPECT_EQ(parts[0].dtsNotRising, 0);
+        }
+    }
+}
+
+// Copied sound cannot change codec within its output stream, nor be decoded: where the source's
+// sound changes from MP2 to AC-3 at 3 s, the copy keeps its MP2 sound to 3 s and leaves the AC-3
+// sound out, the pictures go on to the end, and the log says where the sound changed (in the time
+// of the part it falls in, where the output is split by time), what was left out and what keeps
+// it; a part of the split after the change holds no sound, and is not said to lie in a pause.
+// A whole output keeps every picture.
+TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"codec_change.ts", "copied.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"codec_change.ts", "copied.mkv", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"codec_change.ts", "copied_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+    };
+    const double kChange = 3.0, kPart = 2.0; // seconds
+    const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const bool split = strstr(table[i].arguments, "-t ") != nullptr;
+        const size_t told = logs[i].find("The sound of stream #0.1 changes from mp2 to ac3 at ");
+        ASSERT_NE(told, std::string::npos) << logs[i];
+        double at = -1;
+        EXPECT_EQ(sscanf(logs[i].c_str() + told, "The sound of stream #0.1 changes from mp2 to ac3 at %lf s", &at), 1);
+        EXPECT_NEAR(at, split ? kChange - kPart : kChange, 0.1);
+        EXPECT_NE(logs[i].find("a copied stream keeps its one codec, so the sound in ac3 is left out; convert the "
+                               "sound instead of copying it to keep it\n"),
+                  std::string::npos)
+            << logs[i];
+        EXPECT_EQ(logs[i].find("where the source's sound pauses"), std::string::npos) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
+        ASSERT_EQ(parts.size(), split ? 3u : 1u);
+        double sound = 0;
+        int pictures = 0;
+        for (const LaidOut& back : parts)
+        {
+            if (back.soundStart >= 0)
+                sound += back.soundNext - back.soundStart;
+            pictures += back.pictures;
+        }
+        EXPECT_NEAR(sound, kChange, 0.1); // the MP2 sound, and no AC-3 frame after it
+        EXPECT_TRUE(parts[0].hasSound);
+        EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, split ? kPart : kChange, 0.15);
+        if (!split)
+            EXPECT_EQ(pictures, source.pictures);
     }
 }

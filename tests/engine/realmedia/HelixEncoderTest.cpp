@@ -1168,7 +1168,8 @@ TEST_F(HelixEncoderTest, APictureAfterAStillStretchShowsAtItsOwnTime)
 // against the pictures in every RealMedia target: the pause is filled with silence, not closed up
 // as a jump of the clock (the pictures' clock ran on without one). So too in "RA RealAudio", with
 // no pictures to judge by: the pictures left out, or a radio channel's capture of sound alone
-// (Matroska, and an MPEG TS joined across the gap) whose sound stops from 5 to 20 s of 30.
+// (Matroska, and an MPEG TS joined across the gap) whose sound stops from 5 to 20 s of 30. The log
+// says where the silence was put in, in the converter's words, and nowhere else.
 TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
 {
     const char* const kRealAudioProfile = "-vn 1 -ar 44100 -ac 2 -ab 64";
@@ -1177,14 +1178,14 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
         const char* source;
         const char* output;
         const char* args;
-        double resume, end; // seconds: where the sound resumes, and the source's end
+        double pause, resume, end; // seconds: where the sound pauses and resumes, and the source's end
     } jobs[] = {
-        {"sound_pause15.mkv", "pause15.rmvb", "-vb 384", 17.5, 20},
-        {"sound_pause15.ts", "pause15.rm", "-s 176x144 -r 25 -vb 256 -rv40_platform 1", 17.5, 20},
-        {"sound_pause5.flv", "pause5.rmvb", "-vb 384", 7.5, 9},
-        {"sound_pause15.mkv", "pause15.ra", kRealAudioProfile, 17.5, 20},
-        {"radio_pause.mka", "radio_mka.ra", kRealAudioProfile, 20, 30},
-        {"radio_pause.ts", "radio_ts.ra", kRealAudioProfile, 20, 30},
+        {"sound_pause15.mkv", "pause15.rmvb", "-vb 384", 2.5, 17.5, 20},
+        {"sound_pause15.ts", "pause15.rm", "-s 176x144 -r 25 -vb 256 -rv40_platform 1", 2.5, 17.5, 20},
+        {"sound_pause5.flv", "pause5.rmvb", "-vb 384", 2.5, 7.5, 9},
+        {"sound_pause15.mkv", "pause15.ra", kRealAudioProfile, 2.5, 17.5, 20},
+        {"radio_pause.mka", "radio_mka.ra", kRealAudioProfile, 5, 20, 30},
+        {"radio_pause.ts", "radio_ts.ra", kRealAudioProfile, 5, 20, 30},
     };
     const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_SoundPause"), jobs);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
@@ -1192,6 +1193,23 @@ TEST_F(HelixEncoderTest, SoundAfterALongPauseKeepsItsTime)
     {
         SCOPED_TRACE(requests[i].output);
         ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        int told = 0;
+        for (const std::string& line : outcomes[i].lines)
+        {
+            double from = -1, to = -1;
+            if (line.find("Silence put in") == std::string::npos)
+                continue;
+            ++told;
+            ASSERT_EQ(sscanf(line.c_str(),
+                             "Silence put in from %lf s to %lf s of the output, where the source's "
+                             "sound pauses\n",
+                             &from, &to),
+                      2)
+                << line;
+            EXPECT_NEAR(from, jobs[i].pause, 0.1) << line;
+            EXPECT_NEAR(to, jobs[i].resume, 0.1) << line;
+        }
+        EXPECT_EQ(told, 1) << JoinedLines(outcomes[i]);
         const rwtest::LaidOut back = rwtest::ReadLayout(requests[i].output);
         ASSERT_TRUE(back.opened);
         ASSERT_GE(back.soundResumed, 0) << "the pause was closed up";
