@@ -272,6 +272,7 @@ BOOL CWVPPaintManager::IsFlatBar(CWVPCommandBar* pBar)
 
 void CWVPPaintManager::RefreshMetrics()
 {
+    ++m_nMetricsGeneration;
     RefreshStandardFonts();
     RefreshColors();
     m_pShadowManager->SetShadowColor(0);
@@ -307,6 +308,7 @@ void CWVPPaintManager::RefreshColors()
 
 void CWVPPaintManager::RefreshStandardFonts()
 {
+    ++m_nMetricsGeneration;
     NONCLIENTMETRICSW ncm;
     GetNonClientMetrics(&ncm);
     BYTE charset = ncm.lfMenuFont.lfCharSet;

@@ -73,6 +73,11 @@ class CWVPPaintManager : public CCmdTarget
     virtual void AdjustExcludeRect(CRect& rc, CWVPControl* pControl, BOOL bVertical) = 0;
     virtual void FillMessageBar(CDC* pDC, CRect rcClient);
     virtual void RefreshMetrics();
+    // Counts the refreshes of the metrics and fonts: a measure kept from before one is out of date.
+    LONG GetMetricsGeneration() const
+    {
+        return m_nMetricsGeneration;
+    }
     virtual CSize DrawSpecialControl(CDC* pDC, int kind, CWVPControl* pControl, CWVPCommandBar* pBar, BOOL bDraw,
                                      CSize extra);
     virtual CRect GetCommandBarBorders(CWVPCommandBar* pBar);
@@ -278,6 +283,7 @@ class CWVPPaintManager : public CCmdTarget
     CWVPShadowManager* m_pShadowManager;
 
   private:
+    LONG m_nMetricsGeneration = 0;
     // A check-box or radio-button mark: the "BUTTON" style's part when themed, else the frame
     // control of that style.
     CSize DrawButtonMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int checked, BOOL bEnabled,

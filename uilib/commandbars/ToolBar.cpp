@@ -363,6 +363,8 @@ void CWVPToolBar::RedrawIfLayoutPending(DWORD mode)
 
 CSize CWVPToolBar::CalcDynamicLayout(int length, DWORD mode)
 {
+    // The floating layout places the controls its own way.
+    m_layoutCache.ForgetCommitted();
     CClientDC dc(::IsWindow(m_hWnd) ? this : nullptr);
     CWVPPaintManager* paintManager = GetPaintManager();
     CWVPFontDC font(&dc, paintManager->GetControlFont(this, FALSE));
@@ -408,6 +410,28 @@ CSize CWVPToolBar::CalcDynamicLayout(int length, DWORD mode)
 }
 
 CSize CWVPToolBar::CalcDockingLayout(int length, DWORD mode)
+{
+    // Measured while its controls ask for a layout; else an unchanged bar (the same stamp) answers
+    // a measure from before, and a commit whose controls still stand where it put them is done.
+    const BOOL pending = (m_dwLayoutFlags & 1) != 0;
+    const ULONGLONG stamp = pending ? 0 : CWVPToolBarLayoutCache::Stamp(this);
+    CSize size;
+    if (stamp && m_layoutCache.Find(stamp, length, mode, size) &&
+        (!(mode & LM_COMMIT) || m_layoutCache.IsCommitted(stamp, length, mode)))
+        return size;
+    size = MeasureDockingLayout(length, mode);
+    // Taken again: the first layout adds the chevron among the controls.
+    const ULONGLONG measured = CWVPToolBarLayoutCache::Stamp(this);
+    if (mode & LM_COMMIT)
+        m_layoutCache.SetCommitted(measured, length, mode);
+    else
+        m_layoutCache.ForgetCommitted();
+    if (measured)
+        m_layoutCache.Store(measured, length, mode, size);
+    return size;
+}
+
+CSize CWVPToolBar::MeasureDockingLayout(int length, DWORD mode)
 {
     CClientDC dc(::IsWindow(m_hWnd) ? this : nullptr);
     CWVPPaintManager* paintManager = GetPaintManager();

@@ -4,6 +4,7 @@
 // controls that do not fit and a close button while it floats. The menu bar derives from it.
 #include "uilib/commandbars/CommandBar.h"
 #include "uilib/commandbars/ControlPopup.h"
+#include "uilib/commandbars/ToolBarLayoutCache.h"
 
 class CWVPDockBar;
 class CWVPDockContext;
@@ -98,6 +99,7 @@ class CWVPToolBar : public CWVPCommandBar
     virtual CWVPToolBar* Clone(BOOL recursive = FALSE);
 
     // The docked layout: controls for the length, with room for the chevron when some do not fit.
+    // An unchanged bar answers from the sizes it measured before (ToolBarLayoutCache.h).
     virtual CSize CalcDockingLayout(int length, DWORD mode);
     // Back to the controls the bar was loaded with (asking first when `confirm`).
     virtual void Reset(BOOL confirm);
@@ -218,6 +220,8 @@ class CWVPToolBar : public CWVPCommandBar
     CControlButtonExpand* EnsureExpandButton();
     CControlButtonHide* EnsureHideButton();
     void RedrawIfLayoutPending(DWORD mode);
+    // The docked layout measured afresh.
+    CSize MeasureDockingLayout(int length, DWORD mode);
 
     CWVPDockBar* m_pDockBar;
     CWVPDockContext* m_pDockContext;
@@ -231,4 +235,5 @@ class CWVPToolBar : public CWVPCommandBar
     BOOL m_bCustomizeDialogPresent = TRUE;
     BOOL m_bInRelayout;
     BOOL m_bVisible;
+    CWVPToolBarLayoutCache m_layoutCache;
 };

@@ -576,6 +576,7 @@ BOOL CWVPImageManager::SetIcon(const CWVPImageManagerIconImage& image, UINT id, 
 {
     if (image.IsEmpty() || width < 0 || height < 0)
         return FALSE;
+    ++m_nChanges;
     if (width == 0 && height == 0)
     {
         CSize size = image.GetExtent();
@@ -764,6 +765,7 @@ BOOL CWVPImageManager::Lookup(UINT id, int width)
 
 void CWVPImageManager::RemoveAll()
 {
+    ++m_nChanges;
     for (auto& entry : m_sets)
     {
         entry.second->RemoveAll();
@@ -777,6 +779,7 @@ void CWVPImageManager::RemoveAll()
 
 void CWVPImageManager::RefreshAll()
 {
+    ++m_nChanges;
     for (auto& entry : m_sets)
         entry.second->RefreshAll();
 }

@@ -66,6 +66,12 @@ class CWVPImageManager : public CCmdTarget
     {
         return m_bUseResources;
     }
+    // Counts every change of the icons (set, loaded, refreshed, removed): whoever keeps a measure
+    // made with them knows when it is out of date.
+    UINT GetChangeCount() const
+    {
+        return m_nChanges;
+    }
 
     BOOL SetIcon(const CWVPImageManagerIconImage& image, UINT id, int width = 0, int height = 0, int state = 0);
     BOOL SetIconFromResource(LPCWSTR name, UINT id, int width, int height, int state = 0);
@@ -145,6 +151,7 @@ class CWVPImageManager : public CCmdTarget
     UINT m_nMaxCommand;
     int m_nDrawReverted;
     BOOL m_bUseResources;
+    UINT m_nChanges = 0;
 };
 
 // The process-wide image manager, created on first use.

@@ -257,6 +257,8 @@ void CWVPImageManager::DoPropExchange(CWVPPropExchange* pPX)
 
 void CWVPImageManager::DoPropExchangeIcons(UINT id, CWVPPropExchange* pPX)
 {
+    if (pPX->IsLoading())
+        ++m_nChanges;
     m_nMaxCommand = std::max(m_nMaxCommand, id);
     CString checkSum = kCheckSum;
     WVPExchangeString(pPX, L"CheckSum", checkSum, kCheckSum);

@@ -769,3 +769,198 @@ TEST(ToolBarTest, FloatedBarsFitTheirCaptionAndKeepClearOfEachOther)
         }
     }
 }
+
+namespace
+{
+// The bars of a frame as the layout left them: each dock bar's rows (titles, "|" between rows)
+// and every shown bar's rectangle in the frame (a floating one's size), in the order given.
+std::string DescribeLayout(DockedFrame& host, const std::vector<CWVPToolBar*>& bars)
+{
+    std::string text;
+    const char* sides[] = {"top", "bottom", "left", "right"};
+    for (int side = wvpBarTop; side <= wvpBarRight; ++side)
+    {
+        CWVPDockBar* dock = host.manager.GetDockBar(side);
+        text += std::string(sides[side]) + ":";
+        for (int i = 1; i < dock->GetCount(); ++i)
+            text += dock->GetAt(i) ? " " + std::string(CStringA(dock->GetAt(i)->GetTitle())) : std::string(" |");
+        text += "\n";
+    }
+    for (CWVPToolBar* bar : bars)
+    {
+        text += std::string(CStringA(bar->GetTitle())) + " ";
+        if (!bar->IsVisible())
+            text += "hidden\n";
+        else if (bar->IsFloating())
+        {
+            CRect rc;
+            bar->GetWindowRect(&rc);
+            text += "floating " + std::to_string(rc.Width()) + "x" + std::to_string(rc.Height()) + "\n";
+        }
+        else
+        {
+            const CRect rc = host.InFrame(bar);
+            text += std::to_string(rc.left) + "," + std::to_string(rc.top) + " " + std::to_string(rc.Width()) + "x" +
+                    std::to_string(rc.Height()) + "\n";
+        }
+    }
+    return text;
+}
+
+// Eight bars added one after another to a narrow frame, then some moved into shared rows (one
+// row too long for the frame), one to the left, one floated and one hidden, as a user arranges them.
+const int kNarrowFrame = 360;
+
+std::vector<CWVPToolBar*> ArrangeBars(DockedFrame& host)
+{
+    const struct
+    {
+        LPCWSTR title;
+        UINT resource;
+    } made[] = {{L"A", IDR_GOOD},  {L"B", IDR_SHORT}, {L"C", IDR_NOBITMAP}, {L"D", IDR_GOOD},
+                {L"E", IDR_SHORT}, {L"F", IDR_GOOD},  {L"G", IDR_NOBITMAP}, {L"H", IDR_SHORT}};
+    std::vector<CWVPToolBar*> bars;
+    UINT id = 3100;
+    for (const auto& m : made)
+    {
+        CWVPToolBar* bar = host.Add(m.title, m.resource);
+        bar->SetBarID(id++);
+        // Captions beside the icons, so that every bar's width rests on text measures.
+        for (int i = 0; i < bar->GetControlCount(); ++i)
+            bar->GetControl(i)->SetStyle(wvpButtonIconAndCaption);
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+void MoveBars(DockedFrame& host, const std::vector<CWVPToolBar*>& bars)
+{
+    host.Layout();
+    CWVPDockBar* top = host.manager.GetDockBar(wvpBarTop);
+    // Dropped into the row of the bar named, at that many pixels from the dock bar's left.
+    const struct
+    {
+        int bar, into, x;
+    } drops[] = {{1, 0, 150}, {3, 2, 120}, {4, 2, 260}, {7, 2, 300}, {0, 2, 200}};
+    for (const auto& d : drops)
+    {
+        CRect row;
+        bars[d.into]->GetWindowRect(&row);
+        CRect dock;
+        top->GetWindowRect(&dock);
+        CRect size;
+        bars[d.bar]->GetWindowRect(&size);
+        const CRect drop(CPoint(dock.left + d.x, row.top), size.Size());
+        ASSERT_TRUE(host.manager.DockCommandBar(bars[d.bar], &drop, top));
+        host.Layout();
+    }
+    ASSERT_TRUE(bars[5]->SetPosition(wvpBarLeft));
+    ASSERT_TRUE(bars[6]->SetPosition(wvpBarFloating));
+    bars[3]->SetVisible(FALSE);
+    host.Layout();
+}
+} // namespace
+
+// Bars added in a batch, arranged and then restored into a fresh frame take the rows and places
+// they always took: the rows, each bar's rectangle, the squeezed row, the floating bar's size.
+TEST(ToolBarTest, BarsAddedArrangedAndRestoredKeepTheirRowsAndPlaces)
+{
+    // B dropped beside A stays in the first row; C's row takes A and E too, E and H squeezed.
+    const std::string arranged = "top: B | A H E D C |\n"
+                                 "bottom:\n"
+                                 "left: F |\n"
+                                 "right:\n"
+                                 "A 54,26 168x26\n"
+                                 "B 168,0 98x26\n"
+                                 "C 0,26 54x26\n"
+                                 "D hidden\n"
+                                 "E 222,26 78x26\n"
+                                 "F 0,52 26x170\n"
+                                 "G floating 45x66\n"
+                                 "H 300,26 52x26\n";
+    ArchiveBytes contents, places;
+    std::string saved;
+    {
+        DockedFrame host(kNarrowFrame);
+        std::vector<CWVPToolBar*> bars = ArrangeBars(host);
+        MoveBars(host, bars);
+        saved = DescribeLayout(host, bars);
+        EXPECT_EQ(arranged, saved);
+        contents = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            host.manager.SaveCommandBars(&px);
+        });
+        places = SaveLayout(host);
+    }
+    DockedFrame host(kNarrowFrame);
+    std::vector<CWVPToolBar*> bars = ArrangeBars(host);
+    host.Layout();
+    EXPECT_EQ(-1, LoadArchiveBytes(contents, [&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        host.manager.LoadCommandBars(&px, TRUE);
+    }));
+    BOOL loaded = FALSE;
+    ASSERT_EQ(-1, LoadLayout(host, places, &loaded));
+    ASSERT_TRUE(loaded);
+    host.Layout();
+    EXPECT_EQ(saved, DescribeLayout(host, bars));
+}
+
+// A bar measured once answers later layouts from that measure only while nothing it depends on
+// changed: after each change, laid out without any request of its own, it has the size a fresh
+// measure gives, not the one from before.
+TEST(ToolBarTest, ABarMeasuresAgainWhenItsControlsFontOrIconsChange)
+{
+    const struct Case
+    {
+        const char* name;
+        void (*change)(CWVPToolBar* bar);
+    } cases[] = {
+        {"caption", [](CWVPToolBar* bar) { bar->GetControl(0)->SetCaption(L"Open the recordings of the week"); }},
+        {"style",
+         [](CWVPToolBar* bar) {
+             for (int i = 0; i < bar->GetControlCount(); ++i)
+                 bar->GetControl(i)->SetStyle(wvpButtonIcon);
+         }},
+        {"hidden control",
+         [](CWVPToolBar* bar) {
+             CWVPControl* control = bar->GetControl(1);
+             control->SetHideFlags(control->GetHideFlags() | WVP_HIDE_HIDDEN);
+         }},
+        {"font",
+         [](CWVPToolBar* bar) {
+             CFont& font = bar->GetPaintManager()->m_fontBar;
+             LOGFONTW lf = {};
+             ::GetObjectW(HFONT(font.GetSafeHandle()), sizeof(lf), &lf);
+             lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight * 2 : -24;
+             font.DeleteObject();
+             font.CreateFontIndirect(&lf);
+         }},
+        {"icons removed", [](CWVPToolBar* bar) { bar->GetImageManager()->RemoveAll(); }},
+        {"icon size", [](CWVPToolBar* bar) { bar->SetIconSize(CSize(32, 32)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DockedFrame host;
+        CWVPToolBar* bar = host.manager.AddToolBar(L"Tools", IDR_GOOD);
+        ASSERT_TRUE(bar != nullptr);
+        bar->SetImageManager(new CWVPImageManager());
+        bar->SetPaintManager(CWVPPaintManager::CreateTheme(0));
+        ASSERT_TRUE(bar->LoadToolBar(IDR_GOOD));
+        for (int i = 0; i < bar->GetControlCount(); ++i)
+            bar->GetControl(i)->SetStyle(wvpButtonIconAndCaption);
+        host.Layout();
+        host.Layout();
+        const CRect before = host.InFrame(bar);
+
+        c.change(bar);
+        host.Layout();
+        const CRect after = host.InFrame(bar);
+        EXPECT_NE(before.Size(), after.Size());
+        // Measured afresh: the bar asks for its own layout.
+        bar->DelayLayout();
+        host.Layout();
+        EXPECT_EQ(host.InFrame(bar), after);
+    }
+}
