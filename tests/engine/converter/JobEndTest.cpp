@@ -10,12 +10,14 @@
 
 namespace
 {
-// The default profile ("DivX Movie") as the task list builds it: the portrait clip letterboxed.
+// The default profile ("DivX Movie") as the task list builds it: a portrait clip letterboxed.
 const char kPortraitArguments[] = "-vcodec mpeg4 -vtag DIVX -s 264x480 -padleft 188 -padright 188 -b 1200 -threads 0 "
                                   "-pix_fmt yuv420p -acodec libmp3lame -ab 128 -ar 44100 -ac 2";
 const char kWideArguments[] = "-vcodec mpeg4 -vtag DIVX -s 640x480 -b 1200 -threads 0 -pix_fmt yuv420p "
                               "-acodec libmp3lame -ab 128 -ar 44100 -ac 2";
 const int kPortraitFrames = 30 * 25;
+// A subtitle line in Chinese and English, long enough to break on a narrow picture.
+const char kSubtitleWords[] = "\xE5\xAD\x97\xE5\xB9\x95 of the turned picture, long enough to break";
 // Turns a job takes before the turn limit holds it mid-run.
 const long kMidRunTurns = 150;
 
@@ -74,11 +76,10 @@ class JobEndTest : public testing::Test
     {
         CThread::MarkWin32Thread();
         m_dir = rwtest::ScratchDir("JobEndTest");
+        // A phone's clip stored at 640x360: its pictures stand 360 pixels wide once turned.
         m_source = m_dir + "/portrait clip.mp4";
-        WriteWholeFile(m_source, ReadWholeFile(rwtest::Media(rwtest::kPortrait30s)));
-        WriteWholeFile(
-            m_dir + "/portrait clip.srt",
-            rwtest::SubtitlesEverySecond(30, "\xE5\xAD\x97\xE5\xB9\x95 of the turned picture, long enough to break"));
+        WriteWholeFile(m_source, ReadWholeFile(rwtest::Media(rwtest::kPortraitWide30s)));
+        WriteWholeFile(m_dir + "/portrait clip.srt", rwtest::SubtitlesEverySecond(30, kSubtitleWords));
     }
     void TearDown() override
     {
