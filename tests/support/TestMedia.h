@@ -82,13 +82,13 @@ constexpr const char* kLong62sMkv = "long62s_aac51.mkv";     // 320x240 H.264 + 
 constexpr const char* kLong62sMp4 = "long62s_aac51.mp4";     // the same in MP4
 constexpr const char* kLong62sHdMkv = "long62s_hd_ac3.mkv";  // 1280x720 H.264 + 5.1 AC-3 44.1 kHz, 62 s
 constexpr const char* kPortrait30s = "shown_turn90_30s.mp4"; // 320x176 stored, shown turned 90 degrees, 30 s
-// 640x360 stored, shown turned 90 degrees (360 pixels wide): 2 s, 30 s.
-constexpr const char* kPortraitWide = "shown_turn90_640x360.mp4";
-constexpr const char* kPortraitWide30s = "shown_turn90_640x360_30s.mp4";
 constexpr const char* kHd720 = "hd720.mp4";                  // 1280x720 H.264 + AAC
 constexpr double kHd720Seconds = 1.0;
 constexpr int kHd720Width = 1280;
 constexpr int kHd720Height = 720;
+// 640x360 stored, shown turned 90 degrees (360 pixels wide): 2 s, 30 s.
+constexpr const char* kPortraitWide = "shown_turn90_640x360.mp4";
+constexpr const char* kPortraitWide30s = "shown_turn90_640x360_30s.mp4";
 
 // Two seconds of 160x120 MPEG-4 at 25 fps beside stereo PCM at each rate sources come in.
 struct RateClip
