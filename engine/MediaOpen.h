@@ -8,6 +8,11 @@
 
 namespace media
 {
+// Bytes behind a picture that the scaler may write: it writes its rows in whole blocks of pixels
+// (up to 16 BGRA pixels at once, 56 bytes past a 360-wide row), also past the last row. A picture
+// buffer packed without gaps between its rows gets this much room behind it.
+const size_t kScalerSlack = 256;
+
 // Closes the decoder under the codec lock, then frees its context.
 struct CodecCloser
 {

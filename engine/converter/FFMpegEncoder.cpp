@@ -709,12 +709,18 @@ uint8_t* ConvertFrameToBGRA(CFFMpegEncoder* job, AVFrame* picture, int pixelForm
                                        nullptr, nullptr);
         job->m_fromBgra = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, format, SWS_SPLINE, nullptr,
                                          nullptr, nullptr);
-        if (!job->m_toBgra || !job->m_fromBgra ||
-            av_image_alloc(job->m_bgraData, job->m_bgraLinesize, width, height, AV_PIX_FMT_BGRA, 1) < 0)
+        // Rows without gaps, and room behind the last one for what the scaler writes past it: a
+        // picture whose width it does not write in whole blocks (a portrait clip turned to stand
+        // 360 pixels wide) would have it write into the next block of the heap.
+        const int bytes = av_image_get_buffer_size(AV_PIX_FMT_BGRA, width, height, 1);
+        uint8_t* buffer = bytes > 0 ? static_cast<uint8_t*>(av_malloc(bytes + media::kScalerSlack)) : nullptr;
+        if (!job->m_toBgra || !job->m_fromBgra || !buffer)
         {
+            av_free(buffer);
             job->FreeFrameCache();
             return nullptr;
         }
+        av_image_fill_arrays(job->m_bgraData, job->m_bgraLinesize, buffer, AV_PIX_FMT_BGRA, width, height, 1);
         job->m_cacheFormat = pixelFormat;
         job->m_cacheWidth = width;
         job->m_cacheHeight = height;

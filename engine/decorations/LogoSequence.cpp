@@ -145,10 +145,14 @@ int LogoSequence::DecodeNext()
         av_frame_unref(m_frame.get());
         return 1;
     }
-    m_picture.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
+    // Room behind the last row for what the scaler writes past it (a logo whose width it does not
+    // write in whole blocks), cut off again once the picture is in.
+    const size_t bytes = static_cast<size_t>(m_width) * m_height * 4;
+    m_picture.assign(bytes + media::kScalerSlack, 0);
     uint8_t* planes[4] = {m_picture.data(), nullptr, nullptr, nullptr};
     int lines[4] = {m_width * 4, 0, 0, 0};
     sws_scale(m_scaler.get(), m_frame->data, m_frame->linesize, 0, m_frame->height, planes, lines);
+    m_picture.resize(bytes);
     av_frame_unref(m_frame.get());
     return 0;
 }

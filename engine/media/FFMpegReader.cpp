@@ -17,8 +17,6 @@ extern "C"
 
 namespace
 {
-// Bytes behind a scaled picture that the scaler may write (it works in blocks of pixels).
-const size_t kScalerSlack = 256;
 const int kReaderTryAgain = -11;
 const int kReaderMaxTryAgain = 1000;
 const int kKindVideo = 0;
@@ -544,7 +542,7 @@ void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)
     chunk.kind = kKindVideo;
     // The scaler writes its rows in whole blocks of pixels: room behind the last row, cut off again
     // once the picture is in.
-    chunk.bytes.resize(static_cast<size_t>(size) + kScalerSlack);
+    chunk.bytes.resize(static_cast<size_t>(size) + media::kScalerSlack);
     uint8_t* planes[4];
     int lines[4];
     av_image_fill_arrays(planes, lines, chunk.bytes.data(), format, m_outputWidth, m_outputHeight, 1);

@@ -86,6 +86,9 @@ constexpr const char* kHd720 = "hd720.mp4";                  // 1280x720 H.264 +
 constexpr double kHd720Seconds = 1.0;
 constexpr int kHd720Width = 1280;
 constexpr int kHd720Height = 720;
+// 640x360 stored, shown turned 90 degrees (360 pixels wide): 2 s, 30 s.
+constexpr const char* kPortraitWide = "shown_turn90_640x360.mp4";
+constexpr const char* kPortraitWide30s = "shown_turn90_640x360_30s.mp4";
 
 // Two seconds of 160x120 MPEG-4 at 25 fps beside stereo PCM at each rate sources come in.
 struct RateClip

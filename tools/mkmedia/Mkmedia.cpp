@@ -156,6 +156,12 @@ const ClipSpec kShownClips[] = {
     // Half a minute of a phone's portrait film.
     {"shown_turn90_30s.mp4", "mp4", kShownVideo("libx264", 320, 176, kTurned90), kStereo("aac"), 1, false, 30.0, 0.0,
      false, true},
+    // A phone's portrait film stored at 640x360: shown 360 pixels wide, a width the scaler does not
+    // write in whole blocks; two seconds and half a minute.
+    {"shown_turn90_640x360.mp4", "mp4", kShownVideo("libx264", 640, 360, kTurned90), kStereo("aac"), 1, false, 2.0, 0.0,
+     false, true},
+    {"shown_turn90_640x360_30s.mp4", "mp4", kShownVideo("libx264", 640, 360, kTurned90), kStereo("aac"), 1, false, 30.0,
+     0.0, false, true},
 };
 
 // Clips whose streams lie as phones, cameras and taggers write them: covers in MP4, M4A and MP3

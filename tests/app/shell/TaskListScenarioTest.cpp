@@ -1070,7 +1070,7 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
 
 namespace
 {
-// Subtitles for every second of the turned clip, each line long enough to break on its narrow picture.
+// Subtitles for every second of the turned clips, each line long enough to break on their narrow pictures.
 std::string PortraitSubtitles()
 {
     return rwtest::SubtitlesEverySecond(30, "\xE5\xAD\x97\xE5\xB9\x95 of the turned picture");
@@ -1078,8 +1078,9 @@ std::string PortraitSubtitles()
 } // namespace
 
 // Three tasks under the default profile: a minute of 720p film with 5.1 AC-3 sound under a
-// Chinese-Japanese name, a minute of 5.1 AAC sound under a Greek one, and a phone's portrait clip stored turned, with
-// subtitles beside it burnt into its turned picture.
+// Chinese-Japanese name, a minute of 5.1 AAC sound under a Greek one, and half a minute of a phone's portrait clip
+// stored turned at 640x360, with subtitles beside it burnt into its turned picture: it stands 360 pixels wide, a width
+// the scaler does not write in whole blocks.
 void TaskListScenario::AddThreeWithSubtitles(const std::string& name)
 {
     Start(name, 3, 0);
@@ -1087,7 +1088,7 @@ void TaskListScenario::AddThreeWithSubtitles(const std::string& name)
         Sources({{rwtest::kLong62sHdMkv, "\xE7\x94\xB5\xE5\xBD\xB1\xE3\x81\xAE\xE9\x9F\xB3 "
                                          "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.mkv"},
                  {rwtest::kLong62sMp4, "\xCE\xA4\xCE\xB1\xCE\xB9\xCE\xBD\xCE\xAF\xCE\xB1.mp4"},
-                 {rwtest::kPortrait30s, "portrait clip.mp4"}});
+                 {rwtest::kPortraitWide30s, "portrait clip.mp4"}});
     shelltest::WriteFile(m_sources + "/portrait clip.srt", PortraitSubtitles());
     Drop(paths);
     ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
@@ -1209,14 +1210,15 @@ TEST_F(TaskListScenario, ClosingAtAnyMomentOfTheStartEndsEveryTime)
     }
 }
 
-// The portrait clip with its subtitles burnt in: Start, Pause at a moment of its first seconds (its
-// start, its first pictures, mid-run), Stop, and Start again. Each time the new run converts the
-// clip whole, and what the stopped run wrote is gone before it.
+// A phone's portrait clip stored at 640x360 (360 pixels wide once turned) with its subtitles burnt
+// in: Start, Pause at a moment of its first seconds (its start, its first pictures, mid-run), Stop,
+// and Start again. Each time the new run converts the clip whole, and what the stopped run wrote is
+// gone before it.
 TEST_F(TaskListScenario, PausingStoppingAndStartingASubtitleJobAgainConvertsItWhole)
 {
     const DWORD kMoments[] = {0, 30, 100, 250, 500, 900, 1500, 2500};
     Start("PauseStopStart", 1, 0);
-    const std::vector<CString> paths = Sources({{rwtest::kPortrait30s, "portrait clip.mp4"}});
+    const std::vector<CString> paths = Sources({{rwtest::kPortraitWide, "portrait clip.mp4"}});
     shelltest::WriteFile(m_sources + "/portrait clip.srt", PortraitSubtitles());
     Drop(paths);
     ASSERT_EQ(m_list->m_list.GetItemCount(), 1);
@@ -1247,10 +1249,10 @@ TEST_F(TaskListScenario, PausingStoppingAndStartingASubtitleJobAgainConvertsItWh
     const rwtest::ReadBack whole = rwtest::ReadMediaFile(OutputOf(*task));
     const rwtest::StreamReadBack* video = whole.Find(AVMEDIA_TYPE_VIDEO);
     ASSERT_NE(video, nullptr);
-    EXPECT_NEAR(video->end, 30.0, 0.2);
+    EXPECT_NEAR(video->end, 2.0, 0.2);
     const rwtest::StreamReadBack* sound = whole.Find(AVMEDIA_TYPE_AUDIO);
     ASSERT_NE(sound, nullptr);
-    EXPECT_NEAR(sound->end, 30.0, 0.2);
+    EXPECT_NEAR(sound->end, 2.0, 0.2);
 }
 
 // A click on a column title sorts the rows by value (sizes and lengths too), reorders the tasks,

@@ -10,12 +10,14 @@
 
 namespace
 {
-// The default profile ("DivX Movie") as the task list builds it: the portrait clip letterboxed.
+// The default profile ("DivX Movie") as the task list builds it: a portrait clip letterboxed.
 const char kPortraitArguments[] = "-vcodec mpeg4 -vtag DIVX -s 264x480 -padleft 188 -padright 188 -b 1200 -threads 0 "
                                   "-pix_fmt yuv420p -acodec libmp3lame -ab 128 -ar 44100 -ac 2";
 const char kWideArguments[] = "-vcodec mpeg4 -vtag DIVX -s 640x480 -b 1200 -threads 0 -pix_fmt yuv420p "
                               "-acodec libmp3lame -ab 128 -ar 44100 -ac 2";
 const int kPortraitFrames = 30 * 25;
+// A subtitle line in Chinese and English, long enough to break on a narrow picture.
+const char kSubtitleWords[] = "\xE5\xAD\x97\xE5\xB9\x95 of the turned picture, long enough to break";
 // Turns a job takes before the turn limit holds it mid-run.
 const long kMidRunTurns = 150;
 
@@ -74,11 +76,10 @@ class JobEndTest : public testing::Test
     {
         CThread::MarkWin32Thread();
         m_dir = rwtest::ScratchDir("JobEndTest");
+        // A phone's clip stored at 640x360: its pictures stand 360 pixels wide once turned.
         m_source = m_dir + "/portrait clip.mp4";
-        WriteWholeFile(m_source, ReadWholeFile(rwtest::Media(rwtest::kPortrait30s)));
-        WriteWholeFile(
-            m_dir + "/portrait clip.srt",
-            rwtest::SubtitlesEverySecond(30, "\xE5\xAD\x97\xE5\xB9\x95 of the turned picture, long enough to break"));
+        WriteWholeFile(m_source, ReadWholeFile(rwtest::Media(rwtest::kPortraitWide30s)));
+        WriteWholeFile(m_dir + "/portrait clip.srt", rwtest::SubtitlesEverySecond(30, kSubtitleWords));
     }
     void TearDown() override
     {
@@ -98,13 +99,18 @@ class JobEndTest : public testing::Test
     // A minute of 5.1 film with a text watermark and a clip as its logo.
     static JobSettings DecoratedJob(const std::string& output)
     {
-        JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(rwtest::kLong62sMp4), output, kWideArguments);
+        return Decorated(rwtest::MakeJobSettings(rwtest::Media(rwtest::kLong62sMp4), output, kWideArguments),
+                         rwtest::kClipMp4);
+    }
+    // The settings with a text watermark and the clip as their logo.
+    static JobSettings Decorated(JobSettings settings, const char* logoClip)
+    {
         settings.decorationFlags = kDecorationTextWatermark | kDecorationLogo;
         settings.watermarkFontHeight = 16;
         ::lstrcpyW(settings.watermarkFontName, L"Tahoma");
         settings.watermarkTextColor = 0xFFFFFF;
         ::lstrcpyW(settings.watermarkText, L"WATERMARK");
-        std::snprintf(settings.logoList, sizeof(settings.logoList), "%s", rwtest::Media(rwtest::kClipMp4).c_str());
+        std::snprintf(settings.logoList, sizeof(settings.logoList), "%s", rwtest::Media(logoClip).c_str());
         settings.logoInterval = 1000;
         return settings;
     }
@@ -203,4 +209,41 @@ TEST_F(JobEndTest, JobsEndedAtEveryStepEndStoppedAndLeaveTheHeapWhole)
     EXPECT_NEAR(static_cast<int>(decoded.luma.size()), kPortraitFrames, 2);
     EXPECT_GT(decoded.audioFrames, 0);
     EXPECT_EQ(decoded.undecodable, 0);
+}
+
+// Subtitles, a text watermark and a logo drawn into pictures whose width the scaler does not write
+// in whole blocks of pixels (a phone's 640x360 clip turned to stand 360 wide, a 426-wide clip, and
+// a 426-wide logo): the pictures that the decorations are drawn into, and the logo's, leave room
+// for what the scaler writes past their last row. Each job converts whole and reads back; the
+// suite's heap checks end the program at the first block written past its end.
+TEST_F(JobEndTest, DecorationsOnPicturesOfAnyWidthLeaveTheHeapWhole)
+{
+    struct Source
+    {
+        const char* clip;
+        const char* arguments;
+        int frames;
+    };
+    const Source kSources[] = {
+        {rwtest::kPortraitWide, kPortraitArguments, 2 * 25},
+        {"conf_426x240_24.mp4", kWideArguments, 2 * 24},
+    };
+    int round = 0;
+    for (const Source& source : kSources)
+    {
+        SCOPED_TRACE(source.clip);
+        const std::string name = m_dir + "/width" + std::to_string(round++);
+        WriteWholeFile(name + ".mp4", ReadWholeFile(rwtest::Media(source.clip)));
+        WriteWholeFile(name + ".srt", rwtest::SubtitlesEverySecond(2, kSubtitleWords));
+        JobSettings settings =
+            Decorated(rwtest::MakeJobSettings(name + ".mp4", name + ".avi", source.arguments), "conf_426x240_24.mp4");
+        settings.subtitleMode = kSubtitleBesideSource;
+        EXPECT_EQ(mediajobs::RunJob(settings).state, kEncoderDone);
+        const mediajobs::Decoded decoded = mediajobs::Decode(name + ".avi");
+        EXPECT_EQ(decoded.width, 640);
+        EXPECT_EQ(decoded.height, 480);
+        EXPECT_NEAR(static_cast<int>(decoded.luma.size()), source.frames, 2);
+        EXPECT_GT(decoded.audioFrames, 0);
+        EXPECT_EQ(decoded.undecodable, 0);
+    }
 }
