@@ -760,7 +760,13 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     if (run->endTime != INT64_MAX)
     {
         const int64_t endFrame = llrint((run->endTime - context->startTime) / kPacketMicroseconds / timeBase);
-        const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, endFrame - ost->syncOpts)));
+        int64_t room = endFrame - ost->syncOpts;
+        // A picture whose own time lies before the end is the segment's own, also one that comes
+        // late (after a join that gave two pictures one time): the segment ends after it, a frame
+        // late, where the next segment, which starts at the end, would not take it at all.
+        if (frameCount > 0 && llrint(syncSeconds / timeBase) < endFrame)
+            room = std::max<int64_t>(room, total);
+        const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, room)));
         entry.cut = kept < total;
         total = kept;
     }

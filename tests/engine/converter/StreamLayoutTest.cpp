@@ -1606,7 +1606,9 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
 // programme after an advert) is decoded with the new codec from there on in every target, whole
 // or split by size: the sound lasts to the end with no gap (the tone is heard from each part's
 // start to its end), and the log says where the codec changed. The whole output keeps every picture
-// of both captures, the first after the join too, which has the time of the last before it.
+// of both captures, the first after the join too, which has the time of the last before it, and
+// the parts of a split by size or by time keep each of them once (a part split by time holds its
+// cut's pictures, within a frame).
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 {
     rwtest::LogRecorder recorder;
@@ -1618,8 +1620,13 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
         {"codec_change.ts", "changed.mp3", "-vn 1 -acodec libmp3lame"},
         {"codec_change.ts", "changed_size.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -fs 380000"},
         {"codec_change.ts", "changed_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -fs 380000"},
+        {"codec_change.ts", "changed_size.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis -fs 380000"},
+        {"codec_change.ts", "changed_size.mp4", "-vcodec mpeg4 -b 600 -acodec aac -fs 380000"},
+        {"codec_change.ts", "changed_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -t 2"},
+        {"codec_change.ts", "changed_time.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis -t 2"},
+        {"codec_change.ts", "changed_time.mp4", "-vcodec mpeg4 -b 600 -acodec aac -t 2"},
     };
-    const double kSource = 6.0; // seconds
+    const double kSource = 6.0, kPart = 2.0; // seconds
     const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
     const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
@@ -1630,14 +1637,22 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
         EXPECT_NE(logs[i].find(told), std::string::npos) << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
-        const bool split = strstr(table[i].arguments, "-fs ") != nullptr;
+        const bool byTime = strstr(table[i].arguments, "-t ") != nullptr;
+        const bool split = byTime || strstr(table[i].arguments, "-fs ") != nullptr;
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
         ASSERT_GE(parts.size(), split ? 2u : 1u);
+        if (byTime)
+            ASSERT_EQ(parts.size(), 3u);
         double sound = 0;
+        int pictures = 0;
         for (size_t p = 0; p < parts.size(); ++p)
         {
             SCOPED_TRACE(p + 1);
             const LaidOut& back = parts[p];
+            pictures += back.pictures;
+            // A part split by time holds its cut's pictures, within a frame.
+            if (byTime && back.pictureStreams > 0)
+                EXPECT_NEAR(back.pictures, kPart * back.rate, 1);
             ASSERT_TRUE(back.hasSound);
             EXPECT_NEAR(back.soundHeard - back.soundStart, 0, 0.1);
             EXPECT_NEAR(back.soundNext - back.soundLast, 0, 0.15);
@@ -1645,13 +1660,14 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
             sound += back.soundNext - back.soundStart;
         }
         EXPECT_NEAR(sound, kSource, 0.1 * parts.size());
+        // Every picture of both captures, the first after the join too, which has the time of the
+        // last before it, in the whole output and once across the parts of a split.
+        if (parts[0].pictureStreams > 0)
+            EXPECT_EQ(pictures, source.pictures);
         if (!split)
         {
             EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, kSource, 0.15);
-            // Every picture of both captures, in rising times.
-            if (parts[0].pictureStreams > 0)
-                EXPECT_EQ(parts[0].pictures, source.pictures);
-            EXPECT_EQ(parts[0].dtsNotRising, 0);
+            EXPECT_EQ(parts[0].dtsNotRising, 0); // in rising times
         }
     }
 }
