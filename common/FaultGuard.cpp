@@ -266,7 +266,12 @@ void RecoverFromFault()
     longjmp(t_guard->jump, 1);
 }
 
-LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* info)
+// The handler's work, in a function of the Unix calling convention. In a CALLBACK (Microsoft
+// convention) function, GCC keeps values in registers that the Unix convention lets the call
+// behind a thread_local's address in a shared object (__tls_get_addr) overwrite: there, after the
+// fault table's search, the thread's guard was read through such a call and the next search ran on
+// past the table's end, faulting in the handler itself.
+__attribute__((noinline, sysv_abi)) LONG HandleException(EXCEPTION_POINTERS* info)
 {
     if (!info || !info->ExceptionRecord)
         return EXCEPTION_CONTINUE_SEARCH;
@@ -283,6 +288,11 @@ LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* info)
     context->Rsp = ((context->Rsp - kRecoveryStackGap) & ~(kStackAlignment - 1)) - sizeof(DWORD64);
     context->Rip = reinterpret_cast<DWORD64>(&RecoverFromFault);
     return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+LONG CALLBACK GuardHandler(EXCEPTION_POINTERS* info)
+{
+    return HandleException(info);
 }
 
 void InstallHandler()
