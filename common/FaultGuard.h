@@ -3,7 +3,8 @@
 // way, so that a job that faults ends as failed with the fault in its log. The guard recovers
 // without running the destructors between the fault and itself: what those would have given back
 // (the engine's locks, counts) is registered with it through FaultUndo and given back by the guard.
-// The C library's abort (a heap it found corrupted) is no fault of the work: the
+// The C library's abort (a heap it found corrupted), or a fault inside its memory allocator (a
+// corrupted heap it followed), is no fault of the work: the
 // heap and the allocator's locks are past saving, and the process ends at once with one line on
 // standard error, whichever thread it strikes.
 #pragma once

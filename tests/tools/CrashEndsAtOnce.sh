@@ -10,11 +10,12 @@ probe="$2"
 # Far beyond what ending a program takes even on a busy machine, far below the run's time-out.
 limit=90
 fails=0
-# A fault on the main thread ends through Wine's stack overflow, with status 1 (run-suite.sh). The
-# C library's abort ends the process as an abort does (134) even under the engine's fault guard,
-# which takes other faults as its work's own.
+# A fault on the main thread ends through Wine's stack overflow, with status 1 (run-suite.sh). A
+# fault inside the C library's allocator, or its abort, ends the process as an abort does (134) even
+# under the engine's fault guard, which takes other faults as its work's own.
 for t in WorkerThreadFaults:5:'access violation \(exception c0000005\) at .* on thread ' \
     MainThreadFaults:1:'stack overflow while Wine dispatched a fault' \
+    GuardedWorkFaultsInsideTheAllocator:134:"fault inside the C library's memory allocator \(exception c0000005\)" \
     GuardedWorkAborts:134:'abort in the C library .* \(exception 80000101\)'; do
     IFS=: read -r t want crash <<<"$t"
     start=$(date +%s)
@@ -36,5 +37,5 @@ for t in WorkerThreadFaults:5:'access violation \(exception c0000005\) at .* on 
     fi
     echo "ok $t: ended in $took s with status $rc"
 done
-echo "$((3 - fails)) passed, $fails failed"
+echo "$((4 - fails)) passed, $fails failed"
 [ "$fails" -eq 0 ]
