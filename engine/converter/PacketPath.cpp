@@ -700,30 +700,33 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     if (FollowsPictureTimes(run, ost))
     {
         double delta = syncSeconds / timeBase - ost->syncOpts;
+        // Two captures joined with their clocks carried on can give the first picture after the join
+        // the time of the last one before it: in a container of variable rate it takes the next
+        // frame, and the pictures after it come as many frames late (none dropped for that) until a
+        // gap in their times gives the frames back. Where the stream's frames lie off the pictures'
+        // grid (a part cut at a sound packet), that picture comes more than a frame late.
+        const int64_t own = llrint(syncSeconds / timeBase);
+        const bool sameTime = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
+                              llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime &&
+                              KeepsPictureTimes(run, ost);
+        const double lagged = delta + static_cast<double>(ost->pictureLag);
+        if (sameTime)
+            ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
         // A picture shorter than an output frame (a rate below the source's) is written only when it
         // covers the start of the next output frame; the others are dropped, not written late.
         const double pictureFrames =
             ist->nextPts > ist->pts ? (ist->nextPts - ist->pts) / kPacketMicroseconds / timeBase : 1.0;
-        if (delta < -1.1 || (pictureFrames < 1.0 && delta + pictureFrames <= kCoverEpsilon))
+        if (!sameTime && (lagged < -1.1 || (pictureFrames < 1.0 && lagged + pictureFrames <= kCoverEpsilon)))
             frameCount = 0;
         // A container of variable rate keeps the pictures at their own times, unless a rate was
         // asked: then it gets that rate's pictures, repeated or dropped as in any other container.
         else if (KeepsPictureTimes(run, ost))
         {
-            // Two captures joined with their clocks carried on can give the first picture after the
-            // join the time of the last one before it: it takes the next frame, and the pictures
-            // after it come as many frames late (none dropped for that) until a gap in their times
-            // gives the frames back. A picture that comes sooner than a frame after the one before
-            // (a source faster than the output's time base) is dropped.
-            const int64_t own = llrint(syncSeconds / timeBase);
-            const bool sameTime = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
-                                  llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime;
-            const double lagged = delta + static_cast<double>(ost->pictureLag);
-            if (sameTime)
-                ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
-            else if (lagged <= -0.6)
+            // A picture that comes sooner than a frame after the one before (a source faster than
+            // the output's time base) is dropped.
+            if (!sameTime && lagged <= -0.6)
                 frameCount = 0;
-            else if (lagged > 0.6)
+            else if (!sameTime && lagged > 0.6)
             {
                 ost->syncOpts = std::max<int64_t>(ost->syncOpts, own);
                 ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);

@@ -1677,7 +1677,7 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 // sound out, the pictures go on to the end, and the log says where the sound changed (in the time
 // of the part it falls in, where the output is split by time), what was left out and what keeps
 // it; a part of the split after the change holds no sound, and is not said to lie in a pause.
-// A whole output keeps every picture.
+// A whole output keeps every picture, and so do the parts of a Matroska split together.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
@@ -1685,6 +1685,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {"codec_change.ts", "copied.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
         {"codec_change.ts", "copied.mkv", "-vcodec mpeg4 -b 600 -acodec copy"},
         {"codec_change.ts", "copied_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {"codec_change.ts", "copied_time.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
     };
     const double kChange = 3.0, kPart = 2.0; // seconds
     const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
@@ -1719,7 +1720,9 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         EXPECT_NEAR(sound, kChange, 0.1); // the MP2 sound, and no AC-3 frame after it
         EXPECT_TRUE(parts[0].hasSound);
         EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, split ? kPart : kChange, 0.15);
-        if (!split)
+        // The parts of a Matroska split, cut at sound packets off the pictures' grid, still hold
+        // every picture once, the second of the two that the join stamped the same time too.
+        if (!split || strstr(table[i].output, ".mkv") != nullptr)
             EXPECT_EQ(pictures, source.pictures);
     }
 }
