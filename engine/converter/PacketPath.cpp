@@ -719,7 +719,11 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
             const bool sameTime = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
                                   llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime;
             const double lagged = delta + static_cast<double>(ost->pictureLag);
-            if (sameTime)
+            // A part's first picture after a split has no picture before it in the part: one whose
+            // time lies before the cut (a join pushed it past the part before, which did not take
+            // it) takes the part's first frame, as it took that frame in the whole output.
+            const bool lateAtCut = ost->frameNumber == 0 && run->job->m_segmentLastPicture != INT64_MIN;
+            if (sameTime || (lateAtCut && lagged <= -0.6))
                 ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
             else if (lagged <= -0.6)
                 frameCount = 0;
