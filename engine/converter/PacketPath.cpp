@@ -723,8 +723,14 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         else if (KeepsPictureTimes(run, ost))
         {
             // A picture that comes sooner than a frame after the one before (a source faster than
-            // the output's time base) is dropped.
-            if (!sameTime && lagged <= -0.6)
+            // the output's time base) is dropped. A part's first picture after a split has no
+            // picture before it in the part: one whose time lies before the cut (a join pushed it
+            // past the part before, which did not take it) takes the part's first frame, as it took
+            // that frame in the whole output.
+            const bool lateAtCut = ost->frameNumber == 0 && run->job->m_segmentLastPicture != INT64_MIN;
+            if (!sameTime && lateAtCut && lagged <= -0.6)
+                ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+            else if (!sameTime && lagged <= -0.6)
                 frameCount = 0;
             else if (!sameTime && lagged > 0.6)
             {

@@ -1403,6 +1403,9 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
     const LayoutJob table[] = {
         {rwtest::kClockBackTs, "back_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -ab 128 -ar 44100 -t 2"},
         {rwtest::kClockBackTs, "back_time.mkv", "-vcodec libx264 -b 300 -acodec aac -ab 96 -t 2"},
+        {rwtest::kClockBackTs, "back_cut.mkv", "-vcodec mpeg4 -acodec libvorbis -t 2"},
+        {rwtest::kClockBackTs, "back_cut3.mkv", "-vcodec mpeg4 -acodec libvorbis -t 3"},
+        {rwtest::kClockBackTs, "back_cut.ts", "-f mpegts -vcodec mpeg2video -acodec mp2 -t 2"},
         {rwtest::kClockBackTs, "back_size.mp4", "-vcodec mpeg4 -b 2000 -acodec aac -ab 96 -fs 380000"},
         {rwtest::kClockBackTs, "back_second.avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -t 1"},
         {rwtest::kClockBackTs, "back_size.mpg", "-vcodec mpeg2video -b 4000 -acodec mp2 -fs 400000"},
@@ -1442,13 +1445,12 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             }
         }
         EXPECT_GE(parts, 2);
-        // The parts hold the whole output's pictures: the join gives two pictures one time (the
-        // first capture's last and the second's first), and a part that is full when the second
-        // comes leaves it to the next. Matroska keeps the pictures' own times and, as its whole
-        // output does, leaves the second out.
+        // The parts hold the whole output's pictures, each once: the join gives two pictures one
+        // time (the first capture's last and the second's first), and where the cut falls just
+        // after that time the part that ends there leaves the second to the next part, also in
+        // Matroska and MPEG TS, which keep the pictures' own times.
         if (std::string(table[i].source) == rwtest::kClockBackTs)
-            EXPECT_EQ(pictures, rwtest::kClockBackPictures -
-                                    (std::string(table[i].output).find(".mkv") != std::string::npos ? 1 : 0));
+            EXPECT_EQ(pictures, rwtest::kClockBackPictures);
         EXPECT_GE(pictures, 150 - parts);
         EXPECT_LE(pictures, 152);
     }
