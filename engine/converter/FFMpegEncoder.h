@@ -115,6 +115,11 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // can hold two pictures of one time (the last of a capture and the first of the next): the one
     // a full segment could not take comes later in the file, and opens the next segment.
     int64_t m_segmentLastPicturePos = -1;
+    // How far (microseconds) the next segment's sound starts from its start time: the source time
+    // where the encoded sound of the segments already written ends, less their length. Sound whose
+    // clock stepped back (two recordings spliced) or that a decoder change lengthened runs longer
+    // than its source times, so the next segment takes it on from where the one before ended.
+    int64_t m_segmentSoundShift = 0;
     // Where the next segment reads on in a source whose clock stepped before the segments already
     // written ended: their clocks carried on, as a seek by time would land on either of the times
     // the file holds twice.

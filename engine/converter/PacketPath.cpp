@@ -185,6 +185,14 @@ bool InSegment(const TranscodeRun* run, int64_t pts)
     return (run->context->startTime == 0 || pts >= run->context->startTime) && pts < run->endTime;
 }
 
+// The source time (microseconds) where this segment's sound starts: its start, moved to where the
+// sound of the segments before ended in the source (CFFMpegEncoder::m_segmentSoundShift).
+int64_t SoundStartTime(const TranscodeRun* run)
+{
+    const int64_t start = run->context->startTime;
+    return run->job && run->job->m_segmentNumber > 1 ? start + run->job->m_segmentSoundShift : start;
+}
+
 int64_t StartTimeIn(const TranscodeRun* run, AVRational timeBase)
 {
     return av_rescale_q(run->context->startTime, AV_TIME_BASE_Q, timeBase);
@@ -1306,7 +1314,8 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
     TranscodeContext* context = run->context;
     AVCodecContext* enc = ost->encoder;
     PrepareResampler(run, ost, samples);
-    double inputSeconds = (pts - context->startTime) / kPacketMicroseconds;
+    const int64_t soundStart = SoundStartTime(run);
+    double inputSeconds = (pts - soundStart) / kPacketMicroseconds;
     if (run->soundPartFull || SilenceUpToTheLimit(run, ost, inputSeconds, afterPause || !ost->timeStarted))
         return;
     if (!ost->timeStarted)
@@ -1352,7 +1361,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
             return;
     }
     else if (ost->pauseFilledFrom >= 0 &&
-             (SoundFrameEnd(samples, pts) - context->startTime) / kPacketMicroseconds * enc->sample_rate <=
+             (SoundFrameEnd(samples, pts) - soundStart) / kPacketMicroseconds * enc->sample_rate <=
                  ost->syncOpts + av_audio_fifo_size(ost->fifo) + swr_get_delay(ost->resampler, enc->sample_rate) +
                      kDriftSamplesTolerance)
     {
@@ -1388,6 +1397,10 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
             }
         }
     }
+    ost->soundLag = (pts - soundStart) -
+                    av_rescale(ost->syncOpts + av_audio_fifo_size(ost->fifo) +
+                                   swr_get_delay(ost->resampler, enc->sample_rate),
+                               AV_TIME_BASE, enc->sample_rate);
     ResampleIntoFifo(run, ost, samples);
     EncodeAudioFrames(run, ost, false);
 }
@@ -1611,8 +1624,9 @@ static bool TakeDividedSoundFrame(TranscodeRun* run, OutputStreamRecord* ost, In
         return static_cast<int>(av_rescale(time - pts, samples->sample_rate, AV_TIME_BASE));
     };
     int from = 0, to = samples->nb_samples;
-    if (run->job && run->job->m_segmentNumber > 1 && pts < context->startTime && end > context->startTime)
-        from = samplesTo(context->startTime);
+    const int64_t soundStart = SoundStartTime(run);
+    if (run->job && run->job->m_segmentNumber > 1 && pts < soundStart && end > soundStart)
+        from = samplesTo(soundStart);
     if (run->endTime != INT64_MAX && pts < run->endTime && end > run->endTime)
         to = samplesTo(run->endTime);
     if ((from <= 0 && to >= samples->nb_samples) || to <= from)
@@ -1658,6 +1672,10 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
     place.video = video;
     ist->decodedPts = ist->pts;
     bool inSegment = InSegment(run, ist->pts);
+    // Sound starts where the sound of the segments before ended in the source.
+    const int64_t soundStart = SoundStartTime(run);
+    if (!video && run->job->m_segmentNumber > 1)
+        inSegment = ist->pts >= soundStart && ist->pts < run->endTime;
     const int64_t lastBefore = run->job->m_segmentLastPicture;
     const int64_t lastBeforePos = run->job->m_segmentLastPicturePos;
     // A picture the segments before did not take: a later time, or the same time further on in
@@ -1693,8 +1711,8 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
     // The sound frame that begins before a split's part and ends inside it gives the part what
     // falls inside.
     place.dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&
-                           SplitsIntoParts(context) && ist->pts < context->startTime &&
-                           SoundFrameEnd(frame, ist->pts) > context->startTime && ist->pts < run->endTime;
+                           SplitsIntoParts(context) && ist->pts < soundStart &&
+                           SoundFrameEnd(frame, ist->pts) > soundStart && ist->pts < run->endTime;
     place.inSegment = inSegment;
     place.showsBefore = showsBefore;
     return place;

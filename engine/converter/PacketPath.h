@@ -134,6 +134,9 @@ struct OutputStreamRecord
     };
     std::vector<SteppedSound> steppedSound;
     int64_t soundEnd = AV_NOPTS_VALUE; // source time where the last sound taken ends (microseconds)
+    // How much later (microseconds) the last sound frame taken lies in the source than in the
+    // segment's output, from the segment's sound start (AV_NOPTS_VALUE: none taken).
+    int64_t soundLag = AV_NOPTS_VALUE;
     // Where the silence put in while the sound pauses began (samples; -1: none), in a size split,
     // which fills a pause as the pictures go on (FillSoundPauseAsRead): the sound after the pause
     // fills the rest up to its time, and the log says where the whole silence lies.

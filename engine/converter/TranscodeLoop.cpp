@@ -49,6 +49,10 @@ const int kSdpCapacity = 2048;
 // gathers sound frames into larger packets writes the last before a pause where the sound
 // resumes).
 const int64_t kMostCopyLag = 60000000;
+// Microseconds: the most that a part's sound may run longer or shorter than its source times for
+// the next part's sound to go on from where it ended (more is a clock's jump, not sound the
+// stepping or a decoder change added).
+const int64_t kMostSoundShift = 1000000;
 // Seconds: sound that waits from a part's start (no wait is 0) waits from here, after its first frame.
 const double kSoundWaitsFromTheStart = 1e-6;
 // The most a size split lets the Matroska muxer hold of a cluster before it writes it, well within
@@ -1211,6 +1215,20 @@ void DrainDecoders(TranscodeRun* run)
             ProcessInputPacket(run, ist, nullptr);
 }
 
+// The next segment's sound starts where this one's ended in the source: a clock that stepped back
+// (two recordings spliced) or a decoder change gives more sound than its times span, and the next
+// segment, starting at the time the segment's length reaches, would leave that much out.
+static void KeepSoundOnFromSegmentEnd(TranscodeRun* run)
+{
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO)
+        {
+            if (ost->soundLag != AV_NOPTS_VALUE && llabs(ost->soundLag) < kMostSoundShift)
+                run->job->m_segmentSoundShift += ost->soundLag;
+            return;
+        }
+}
+
 // The segment ends here: the next one starts at its end, with the pictures after its last.
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
@@ -1218,6 +1236,7 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
     TrimSoundToSegmentEnd(run, cut.Seconds());
     FillSoundToSegmentEnd(run, cut.Seconds(), false);
     KeepSegmentStill(run);
+    KeepSoundOnFromSegmentEnd(run);
     run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
     run->job->m_segmentStartOffset += cut.Seconds();
     if (run->lastPictureTaken != INT64_MIN)

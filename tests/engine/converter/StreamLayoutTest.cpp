@@ -728,6 +728,34 @@ TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
     }
 }
 
+// A time split of sound whose clock steps back where two recordings were spliced, or whose codec
+// changes (the new decoder's sound running longer than its times), holds every sample of the whole
+// output once: the next part takes the sound on from where the part before ended, not from where
+// the source's times reach the cut, which lies that much later in the sound.
+TEST(StreamLayout, TheSoundOfATimeSplitsPartsAddsUpToTheWhole)
+{
+    const LayoutJob table[] = {
+        {"radio_pause.ts", "spliced_whole.wav", "-vn 1 -acodec pcm_s16le -ar 44100 -ac 2"},
+        {"radio_pause.ts", "spliced_parts.wav", "-vn 1 -acodec pcm_s16le -ar 44100 -ac 2 -t 7"},
+        {"codec_change.ts", "changed_whole.wav", "-vn 1 -acodec pcm_s16le"},
+        {"codec_change.ts", "changed_parts.wav", "-vn 1 -acodec pcm_s16le -t 2"},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (size_t i = 0; i < states.size(); i += 2)
+    {
+        SCOPED_TRACE(table[i + 1].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        ASSERT_EQ(states[i + 1], kEncoderDone);
+        const LaidOut whole = ReadLayout(LayoutScratch() + "/" + table[i].output);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i + 1].output);
+        ASSERT_GT(parts.size(), 2u);
+        double sound = 0;
+        for (const LaidOut& part : parts)
+            sound += part.soundNext - part.soundStart;
+        EXPECT_NEAR(sound, whole.soundNext - whole.soundStart, 0.0005);
+    }
+}
+
 // A size split of a capture whose sound is stored a second ahead of its pictures writes each part's
 // sound once, in step with its pictures, also beside copied pictures and in parts shorter than the
 // sound's lead: the parts' sound adds up to the whole, each part's sound lasts as long as its
