@@ -127,9 +127,9 @@ struct CodeSpan
 CodeSpan g_allocatorCode;
 
 const char* const kAllocatorFunctions[] = {
-    "malloc",     "free",           "calloc",      "realloc",     "memalign",      "posix_memalign",
-    "aligned_alloc", "valloc",      "pvalloc",     "malloc_usable_size", "malloc_trim", "mallopt",
-    "malloc_stats", "malloc_info",  "mallinfo2"};
+    "malloc",         "free",          "calloc",       "realloc",     "memalign",
+    "posix_memalign", "aligned_alloc", "valloc",       "pvalloc",     "malloc_usable_size",
+    "malloc_trim",    "mallopt",       "malloc_stats", "malloc_info", "mallinfo2"};
 // Far more than the allocator's code takes (some tens of kilobytes): a wider span means the file
 // was misread, and none is kept.
 const uintptr_t kLargestAllocatorSpan = 1024 * 1024;
@@ -177,8 +177,7 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes)
     return got == 0;
 }
 
-template <typename T>
-const T* At(const std::vector<unsigned char>& bytes, uint64_t offset, uint64_t count = 1)
+template <typename T> const T* At(const std::vector<unsigned char>& bytes, uint64_t offset, uint64_t count = 1)
 {
     if (offset > bytes.size() || count > (bytes.size() - offset) / sizeof(T))
         return nullptr;

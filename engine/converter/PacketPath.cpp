@@ -1397,10 +1397,9 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
             }
         }
     }
-    ost->soundLag = (pts - soundStart) -
-                    av_rescale(ost->syncOpts + av_audio_fifo_size(ost->fifo) +
-                                   swr_get_delay(ost->resampler, enc->sample_rate),
-                               AV_TIME_BASE, enc->sample_rate);
+    ost->soundLag = (pts - soundStart) - av_rescale(ost->syncOpts + av_audio_fifo_size(ost->fifo) +
+                                                        swr_get_delay(ost->resampler, enc->sample_rate),
+                                                    AV_TIME_BASE, enc->sample_rate);
     ResampleIntoFifo(run, ost, samples);
     EncodeAudioFrames(run, ost, false);
 }
