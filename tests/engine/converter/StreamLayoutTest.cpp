@@ -968,7 +968,8 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 // Stream copies keep every picture and every sound frame of the source once, with rising decoding
 // times, whole and in the parts of splits by time and size: sound stored a second ahead of its
 // pictures goes into the part of its own time alone; two captures joined whose clock goes back (a
-// little at a join, 2 s at the splice) keep the pictures after the splice at their place; a part
+// little at a join, 2 s at the splice) keep the pictures after the splice at their place, and a
+// time split of them ends each part at its cut's key picture, the one at the join too; a part
 // that lies wholly inside a pause of the sound, or after it stopped, holds its pictures without
 // sound and the log says so, and the sound resumes in step with its pictures. Every output keeps the
 // source's frame rate, AVI too, which counts time in frames of its stream's rate.
@@ -1462,7 +1463,9 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPicture)
 // parts, none twice (a part of a file joined from captures may lack the one at its start, as any
 // split of such a file does), and each part its sound in step: every beep that sounds among a
 // part's pictures sounds with the picture of its second (each numbered a multiple of 25), within
-// two frames and a half.
+// two frames and a half. Beside copied sound, whose frames the cut falls on, the parts hold every
+// picture once too (the sound at the join, whose times go back, is cut where it plays), and the
+// parts of a size split end within the reserve of their limit.
 TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
 {
     const LayoutJob table[] = {
@@ -1478,6 +1481,9 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         {rwtest::kClockBackTs, "back_size.ts", "-vcodec mpeg2video -qscale 1 -acodec mp2 -ab 128 -fs 400000"},
         {rwtest::kClockBackTs, "back_large.mkv", "-vcodec mpeg4 -qscale 1 -s 1280x720 -acodec aac -fs 1000000"},
         {rwtest::kClockBackTs, "back_large.ts", "-vcodec mpeg2video -qscale 1 -s 1280x720 -acodec mp2 -fs 1000000"},
+        {rwtest::kClockBackTs, "back_copied_sound.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
+        {rwtest::kClockBackTs, "back_copied_sound.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
+        {rwtest::kClockBackTs, "back_copied_sound2.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_time.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_time.mpg", "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_size.ts", "-vcodec mpeg2video -b 2400 -acodec mp2 -ab 128 -fs 380000"},
