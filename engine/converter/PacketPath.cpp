@@ -1569,16 +1569,30 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     copy->pos = -1;
     // Each packet comes after the one before: where the source's clock goes back by less than it
     // follows (two captures joined, the second's first times a little before the first's last), the
-    // packet goes right after the last one, or the muxer would refuse it, and is shown after it
-    // (a container that keeps shown times alone gives the decoding times from them).
-    if (ost->copiedDts != AV_NOPTS_VALUE && copy->dts <= ost->copiedDts)
+    // packet goes right after the end of the last one, or the muxer would refuse it and the second
+    // capture's first sound frames would overlap the first's last, and is shown after it (a
+    // container that keeps shown times alone gives the decoding times from them). The packets
+    // after it come as much later, until a gap in their times gives that back.
+    if (copy->dts != AV_NOPTS_VALUE)
+        copy->dts += ost->copiedLag;
+    if (copy->pts != AV_NOPTS_VALUE)
+        copy->pts += ost->copiedLag;
+    if (ost->copiedDts != AV_NOPTS_VALUE)
     {
-        copy->dts = ost->copiedDts + 1;
+        const int64_t end = ost->copiedDts + std::max<int64_t>(1, ost->copiedDuration);
+        int64_t shift = 0;
+        if (copy->dts <= ost->copiedDts)
+            shift = end - copy->dts;
+        else if (ost->copiedLag > 0 && copy->dts > end)
+            shift = -std::min(ost->copiedLag, copy->dts - end);
+        ost->copiedLag += shift;
+        copy->dts += shift;
         if (copy->pts != AV_NOPTS_VALUE)
-            copy->pts = std::max({copy->pts, copy->dts, ost->copiedPts + 1});
+            copy->pts = std::max({copy->pts + shift, copy->dts, ost->copiedPts + 1});
     }
     ost->copiedDts = copy->dts;
     ost->copiedPts = copy->pts != AV_NOPTS_VALUE ? copy->pts : copy->dts;
+    ost->copiedDuration = copy->duration;
     ost->copiedSeconds = copy->dts * av_q2d(outputBase);
     WritePacket(run, ost, copy);
     av_packet_unref(copy);

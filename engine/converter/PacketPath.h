@@ -94,6 +94,9 @@ struct OutputStreamRecord
     // one after it comes later, also where the source's clock goes back a little (two captures
     // joined).
     int64_t copiedDts = AV_NOPTS_VALUE, copiedPts = AV_NOPTS_VALUE;
+    // The last packet copied lasts this long, and the packets copied come this much later than
+    // their own times since one went back (the output stream's time base).
+    int64_t copiedDuration = 0, copiedLag = 0;
     // Copied sound: the source's sound is in another codec than the stream copied (its codec changed
     // on its stream), and is left out until it comes back to the stream's codec.
     bool copiedCodecLost = false;

@@ -58,6 +58,9 @@ const double kSoundWaitsFromTheStart = 1e-6;
 // The most a size split lets the Matroska muxer hold of a cluster before it writes it, well within
 // the bytes the limit keeps for the container.
 const int64_t kMostHeldClusterBytes = 64 * 1024;
+// Microseconds: a frame whose decoding time comes less than this after the one before it (or
+// before it) follows two captures joined.
+const int64_t kSameFrameTime = 1000;
 // A time limit that falls on an output frame's time (within this much of a frame) ends there.
 const double kFrameTimeEpsilon = 1e-6;
 // A video codec left to choose its threads gets one for every so many pixels of its pictures, up to
@@ -970,17 +973,15 @@ class SegmentCut
     // (timeLimitApplies: the rest of the input is long enough for a segment of its own).
     void SeePacket(InputStreamRecord* ist, const AVPacket* packet, bool timeLimitApplies)
     {
-        if (!m_stream || m_run->endTime != INT64_MAX || ist != m_stream || !(packet->flags & AV_PKT_FLAG_KEY) ||
-            packet->dts == AV_NOPTS_VALUE)
+        if (!m_stream || m_run->endTime != INT64_MAX || ist != m_stream || packet->dts == AV_NOPTS_VALUE)
             return;
         const TranscodeContext* context = m_run->context;
         int64_t time = av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
-        if (time <= context->startTime)
-            return;
         // The time limit counts in presentation time, which runs ahead of the decoding time of a
-        // stream with reordered frames.
-        int64_t shown =
-            packet->pts != AV_NOPTS_VALUE ? av_rescale_q(packet->pts, ist->stream->time_base, AV_TIME_BASE_Q) : time;
+        // stream with reordered frames, and in the time the frame shows at in the segment.
+        const int64_t shown = ShownInSegment(packet, time);
+        if (!(packet->flags & AV_PKT_FLAG_KEY) || time <= context->startTime)
+            return;
         if (m_pending || (timeLimitApplies && shown - context->startTime >= context->recordingTime))
         {
             m_pending = true;
@@ -1169,6 +1170,38 @@ class SegmentCut
     }
 
   private:
+    // The time (microseconds) at which a frame of the cut stream shows in the segment, from its
+    // key frame at the start on: two captures joined with their clocks carried on can give the
+    // first frame after the join the decoding time of the last one before it (or one a little
+    // before), so it goes right after that one, as the copy writes it, and shows when that one
+    // ends; the frames after it come as much later, until a gap in their times gives that back. A
+    // cut judged by the frames' own times would take the key frame at the join for one before the
+    // limit and slip a whole group of frames past it.
+    int64_t ShownInSegment(const AVPacket* packet, int64_t time)
+    {
+        const AVStream* stream = m_stream->stream;
+        const int64_t pts =
+            packet->pts != AV_NOPTS_VALUE ? av_rescale_q(packet->pts, stream->time_base, AV_TIME_BASE_Q) : time;
+        if (m_lastDts == INT64_MIN)
+        {
+            const int64_t start = m_run->context->startTime;
+            if (!(packet->flags & AV_PKT_FLAG_KEY) || (start != 0 && time < start))
+                return pts;
+        }
+        else if (time - m_lastDts < kSameFrameTime)
+            m_shownLag += m_lastDts + m_lastDuration - time;
+        else if (time - m_lastDts > m_lastDuration)
+            m_shownLag = std::max<int64_t>(0, m_shownLag - (time - m_lastDts - m_lastDuration));
+        m_lastDts = time;
+        m_lastDuration = packet->duration > 0 ? av_rescale_q(packet->duration, stream->time_base, AV_TIME_BASE_Q) : 0;
+        if (m_lastDuration <= 0)
+        {
+            const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+            m_lastDuration = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) : 0;
+        }
+        return pts + m_shownLag;
+    }
+
     // A copied stream that has not reached the end is not waited for once the cut stream has read
     // kMostCopyLag past it: sound that pauses or has stopped, or sparse subtitles, would make each
     // part read on to where they resume, or to the source's end.
@@ -1205,6 +1238,10 @@ class SegmentCut
     InputStreamRecord* m_stream = nullptr;
     bool m_pending = false;
     double m_encodedSeconds = -1.0;
+    // The cut stream's frames from the segment's first key frame on (ShownInSegment): the last
+    // one's decoding time and length, and the microseconds the frames show later than their times.
+    int64_t m_lastDts = INT64_MIN, m_lastDuration = 0;
+    int64_t m_shownLag = 0;
 };
 
 // The source has ended: the frames its decoders still hold (a decoder's delay) are handed on.

@@ -415,6 +415,24 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
 // converter ends a part when it reaches the rest.
 const long kSizeReserve = 307200;
 
+// The parts of a size split (the arguments' "-fs"; nothing without it) end within the reserve of
+// their limit: none is larger than the limit, and each but the last reached the limit less the
+// reserve before it ended.
+void ExpectPartsEndAtTheirSize(const std::vector<LaidOut>& parts, const char* arguments)
+{
+    const char* size = strstr(arguments, "-fs ");
+    if (!size)
+        return;
+    const long limit = atol(size + 4);
+    for (size_t p = 0; p < parts.size(); ++p)
+    {
+        SCOPED_TRACE(p + 1);
+        EXPECT_LE(parts[p].bytes, limit);
+        if (p + 1 < parts.size())
+            EXPECT_GE(parts[p].bytes, limit - kSizeReserve);
+    }
+}
+
 // Split by time or size, the part that holds a pause of the sound holds it filled: the sound after
 // it resumes at its own time against the part's pictures (in sound alone, at its time from the
 // source's start, the parts before it added up), in each kind of target, and every part's sound
@@ -950,7 +968,8 @@ TEST(StreamLayout, ASplitWhoseSoundStopsIsCutOnThePicturesTime)
 // Stream copies keep every picture and every sound frame of the source once, with rising decoding
 // times, whole and in the parts of splits by time and size: sound stored a second ahead of its
 // pictures goes into the part of its own time alone; two captures joined whose clock goes back (a
-// little at a join, 2 s at the splice) keep the pictures after the splice at their place; a part
+// little at a join, 2 s at the splice) keep the pictures after the splice at their place, and a
+// time split of them ends each part at its cut's key picture, the one at the join too; a part
 // that lies wholly inside a pause of the sound, or after it stopped, holds its pictures without
 // sound and the log says so, and the sound resumes in step with its pictures. Every output keeps the
 // source's frame rate, AVI too, which counts time in frames of its stream's rate.
@@ -972,6 +991,13 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
         {"sound_stops.mkv", "copy_stops.mkv", "-vcodec copy -acodec copy -t 2"},
         {"channel_switch.ts", "copy_switch.avi", "-vcodec copy -acodec copy"},
         {"sound_ahead20.ts", "copy_ahead_size.avi", "-vcodec copy -acodec copy -fs 380000"},
+        {rwtest::kClockBackTs, "copy_back_time.mkv", "-vcodec copy -acodec copy -t 2"},
+        {rwtest::kClockBackTs, "copy_back_time.mp4", "-vcodec copy -acodec copy -t 2"},
+        {rwtest::kClockBackTs, "copy_back_time.avi", "-vcodec copy -acodec copy -t 2"},
+        {rwtest::kClockBackTs, "copy_back_time3.mkv", "-vcodec copy -acodec copy -t 3"},
+        {rwtest::kClockBackTs, "copy_back_time3.avi", "-vcodec copy -acodec copy -t 3"},
+        {rwtest::kClockBackTs, "copy_back_size.ts", "-vcodec copy -acodec copy -fs 400000"},
+        {rwtest::kClockBackTs, "copy_back_size.avi", "-vcodec copy -acodec copy -fs 400000"},
     };
     const struct
     {
@@ -979,11 +1005,14 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
         int soundless;                // parts without sound
         bool soundAsLong;             // each part's sound lasts as long as its pictures
         double resume;                // seconds: where the sound resumes, in the last part (0: nowhere)
+        double cut;                   // seconds: each part but the last holds this much of the pictures (0: any)
     } expected[] = {
-        {2, 3, 0, true, 0},     {2, 10, 0, true, 0},    {0, 0, 0, true, 0},  {0, 0, 0, true, 0},
-        {0, 0, 0, true, 0},     {3, 3, 0, true, 0},     {2, 3, 0, true, 0},  {4, 4, 2, false, 17.5},
-        {4, 4, 2, false, 17.5}, {4, 4, 2, false, 17.5}, {3, 3, 2, false, 0}, {3, 3, 2, false, 0},
-        {0, 0, 0, true, 0},     {2, 10, 0, true, 0},
+        {2, 3, 0, true, 0, 0},     {2, 10, 0, true, 0, 0},    {0, 0, 0, true, 0, 0},  {0, 0, 0, true, 0, 0},
+        {0, 0, 0, true, 0, 0},     {3, 3, 0, true, 0, 2},     {2, 3, 0, true, 0, 0},  {4, 4, 2, false, 17.5, 0},
+        {4, 4, 2, false, 17.5, 0}, {4, 4, 2, false, 17.5, 0}, {3, 3, 2, false, 0, 0}, {3, 3, 2, false, 0, 0},
+        {0, 0, 0, true, 0, 0},     {2, 10, 0, true, 0, 0},    {3, 3, 0, true, 0, 2},  {3, 3, 0, true, 0, 2},
+        {3, 3, 0, true, 0, 2},     {2, 2, 0, true, 0, 3},     {2, 2, 0, true, 0, 3},  {2, 3, 0, true, 0, 0},
+        {2, 3, 0, true, 0, 0},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const std::string told = "this part holds no sound, where the source's sound pauses or has stopped";
@@ -1014,7 +1043,16 @@ TEST(StreamLayout, StreamCopiesKeepEveryPictureAndSoundFrameOnce)
             soundless += back.soundFrames == 0;
             if (expected[i].soundAsLong)
                 EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
+            // A part ends at the first key picture that shows at its cut or after it, as the
+            // picture after the one before it: also the key picture that a join stamped with the
+            // time of the picture before it (the pictures after a join come a frame late).
+            if (expected[i].cut > 0 && p + 1 < parts.size())
+            {
+                EXPECT_EQ(back.pictures, lrint(expected[i].cut * source.rate));
+                EXPECT_NEAR(back.PictureSeconds(), expected[i].cut, 1 / source.rate + 0.01);
+            }
         }
+        ExpectPartsEndAtTheirSize(parts, table[i].arguments);
         EXPECT_EQ(pictures, source.pictures);
         EXPECT_EQ(soundFrames, source.soundFrames);
         EXPECT_EQ(soundless, expected[i].soundless);
@@ -1425,7 +1463,9 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPicture)
 // parts, none twice (a part of a file joined from captures may lack the one at its start, as any
 // split of such a file does), and each part its sound in step: every beep that sounds among a
 // part's pictures sounds with the picture of its second (each numbered a multiple of 25), within
-// two frames and a half.
+// two frames and a half. Beside copied sound, whose frames the cut falls on, the parts hold every
+// picture once too (the sound at the join, whose times go back, is cut where it plays), and the
+// parts of a size split end within the reserve of their limit.
 TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
 {
     const LayoutJob table[] = {
@@ -1437,6 +1477,13 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         {rwtest::kClockBackTs, "back_size.mp4", "-vcodec mpeg4 -b 2000 -acodec aac -ab 96 -fs 380000"},
         {rwtest::kClockBackTs, "back_second.avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -t 1"},
         {rwtest::kClockBackTs, "back_size.mpg", "-vcodec mpeg2video -b 4000 -acodec mp2 -fs 400000"},
+        {rwtest::kClockBackTs, "back_size.mkv", "-vcodec mpeg4 -qscale 1 -acodec aac -ab 96 -fs 400000"},
+        {rwtest::kClockBackTs, "back_size.ts", "-vcodec mpeg2video -qscale 1 -acodec mp2 -ab 128 -fs 400000"},
+        {rwtest::kClockBackTs, "back_large.mkv", "-vcodec mpeg4 -qscale 1 -s 1280x720 -acodec aac -fs 1000000"},
+        {rwtest::kClockBackTs, "back_large.ts", "-vcodec mpeg2video -qscale 1 -s 1280x720 -acodec mp2 -fs 1000000"},
+        {rwtest::kClockBackTs, "back_copied_sound.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
+        {rwtest::kClockBackTs, "back_copied_sound.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
+        {rwtest::kClockBackTs, "back_copied_sound2.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_time.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_time.mpg", "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_size.ts", "-vcodec mpeg2video -b 2400 -acodec mp2 -ab 128 -fs 380000"},
@@ -1447,7 +1494,9 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
         int parts = 0, pictures = 0;
-        for (const LaidOut& back : ReadLayoutParts(LayoutScratch() + "/" + table[i].output))
+        const std::vector<LaidOut> laidOut = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ExpectPartsEndAtTheirSize(laidOut, table[i].arguments);
+        for (const LaidOut& back : laidOut)
         {
             ++parts;
             SCOPED_TRACE(parts);
