@@ -1704,10 +1704,13 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 
 // Copied sound cannot change codec within its output stream, nor be decoded: where the source's
 // sound changes from MP2 to AC-3 at 3 s, the copy keeps its MP2 sound to 3 s and leaves the AC-3
-// sound out, the pictures go on to the end, and the log says where the sound changed (in the time
-// of the part it falls in, where the output is split by time), what was left out and what keeps
-// it; a part of the split after the change holds no sound, and is not said to lie in a pause.
-// A whole output keeps every picture, and so do the parts of a Matroska split together.
+// sound out, the pictures go on to the end, and the log says once where the sound changed (in the
+// time of the part it falls in, "of this part", where the output is split by time: where that
+// part's MP2 sound ends), what was left out and what keeps it. A part of the split after the change
+// holds no sound, and is not said to lie in a pause; nor does any part hold a sound track that
+// cannot be read back: Matroska and AVI keep an empty track with its rate, a transport stream and
+// MP4 leave the track out, and the log says so once. A whole output keeps every picture, and so do
+// the parts of a Matroska split together.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
@@ -1716,8 +1719,14 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {"codec_change.ts", "copied.mkv", "-vcodec mpeg4 -b 600 -acodec copy"},
         {"codec_change.ts", "copied_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
         {"codec_change.ts", "copied_time.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {"codec_change.ts", "copied_time.ts", "-vcodec copy -acodec copy -t 1"},
+        {"codec_change.ts", "copied_time2.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {"codec_change.ts", "copied_time.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
     };
-    const double kChange = 3.0, kPart = 2.0; // seconds
+    const double kChange = 3.0, kSource = 6.0; // seconds
+    const char* const kTold = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    const char* const kLeftOut = "this part and the parts after it hold no sound track: their copied sound is all in "
+                                 "ac3, which is left out, and this target (";
     const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
@@ -1725,31 +1734,57 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
-        const bool split = strstr(table[i].arguments, "-t ") != nullptr;
-        const size_t told = logs[i].find("The sound of stream #0.1 changes from mp2 to ac3 at ");
+        const char* limit = strstr(table[i].arguments, "-t ");
+        const bool split = limit != nullptr;
+        const double part = split ? atof(limit + 3) : kSource;
+        const bool keepsEmptyTrack = strstr(table[i].output, ".mkv") || strstr(table[i].output, ".avi");
+        const size_t told = logs[i].find(kTold);
         ASSERT_NE(told, std::string::npos) << logs[i];
+        EXPECT_EQ(logs[i].find(kTold, told + 1), std::string::npos) << "told more than once\n" << logs[i];
         double at = -1;
-        EXPECT_EQ(sscanf(logs[i].c_str() + told, "The sound of stream #0.1 changes from mp2 to ac3 at %lf s", &at), 1);
-        EXPECT_NEAR(at, split ? kChange - kPart : kChange, 0.1);
+        char of[32] = "";
+        const int read = sscanf(logs[i].c_str() + told,
+                                "The sound of stream #0.1 changes from mp2 to ac3 at %lf s of %31[a-z ]:", &at, of);
+        EXPECT_EQ(read, split ? 2 : 1) << logs[i];
+        if (split)
+            EXPECT_STREQ(of, "this part");
         EXPECT_NE(logs[i].find("a copied stream keeps its one codec, so the sound in ac3 is left out; convert the "
                                "sound instead of copying it to keep it\n"),
                   std::string::npos)
             << logs[i];
         EXPECT_EQ(logs[i].find("where the source's sound pauses"), std::string::npos) << logs[i];
+        const size_t leftOut = logs[i].find(kLeftOut);
+        EXPECT_EQ(leftOut != std::string::npos, split && !keepsEmptyTrack) << logs[i];
+        if (leftOut != std::string::npos)
+            EXPECT_EQ(logs[i].find(kLeftOut, leftOut + 1), std::string::npos) << "told more than once\n" << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
-        ASSERT_EQ(parts.size(), split ? 3u : 1u);
+        ASSERT_EQ(parts.size(), static_cast<size_t>(lrint(kSource / part)));
         double sound = 0;
         int pictures = 0;
-        for (const LaidOut& back : parts)
+        size_t lastSounding = 0; // the part the change falls in: the last that holds sound
+        for (size_t p = 0; p < parts.size(); ++p)
         {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
             if (back.soundStart >= 0)
+            {
                 sound += back.soundNext - back.soundStart;
+                lastSounding = p;
+            }
             pictures += back.pictures;
+            // A sound track that holds no sound still reads back with its rate, or is not there.
+            if (back.hasSound)
+                EXPECT_EQ(back.sampleRate, 48000);
+            if (back.soundStart < 0 && back.firstShown >= 0)
+                EXPECT_EQ(back.hasSound, keepsEmptyTrack);
         }
         EXPECT_NEAR(sound, kChange, 0.1); // the MP2 sound, and no AC-3 frame after it
         EXPECT_TRUE(parts[0].hasSound);
-        EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, split ? kPart : kChange, 0.15);
+        EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, std::min(part, kChange), 0.15);
+        // The change is told in the time of the part it falls in: where that part's MP2 sound ends.
+        const LaidOut& changed = parts[lastSounding];
+        EXPECT_NEAR(at, changed.soundNext - changed.firstShown, 0.1) << "part " << lastSounding + 1;
         // The parts of a Matroska split, cut at sound packets off the pictures' grid, still hold
         // every picture once, the second of the two that the join stamped the same time too.
         if (!split || strstr(table[i].output, ".mkv") != nullptr)
