@@ -1301,8 +1301,9 @@ static bool SilenceUpToTheLimit(TranscodeRun* run, OutputStreamRecord* ost, doub
     // Silence after sound that started (in this part or one before) fills a pause.
     if (run->job && (started || (run->job->m_segmentNumber > 1 && run->job->m_leadingSilence >= 0)))
         run->job->m_pauseSilence += llrint(static_cast<double>(end - reached) / enc->sample_rate * kPacketMicroseconds);
-    ConverterMessage("Silence put in from %.2f s to %.2f s of this part, where the source's sound pauses\n",
-                     static_cast<double>(reached) / enc->sample_rate, static_cast<double>(end) / enc->sample_rate);
+    ConverterMessage("%s\n", PauseSilenceNote(static_cast<double>(reached) / enc->sample_rate,
+                                              static_cast<double>(end) / enc->sample_rate, true)
+                                 .c_str());
     return true;
 }
 
@@ -1350,8 +1351,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
                 // the frame that the cut divided): the pause carried into its start is silence put in
                 // as much as the pause's rest in the part before.
                 run->job->m_pauseSilence += llrint(silenceSeconds * kPacketMicroseconds);
-                ConverterMessage("Silence put in from 0.00 s to %.2f s of this part, where the source's sound pauses\n",
-                                 silenceSeconds);
+                ConverterMessage("%s\n", PauseSilenceNote(0.0, silenceSeconds, true).c_str());
             }
         }
         else

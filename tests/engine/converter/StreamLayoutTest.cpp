@@ -1638,7 +1638,7 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
 // start to its end), and the log says where the codec changed. The whole output keeps every picture
 // of both captures, the first after the join too, which has the time of the last before it, and
 // the parts of a split by size or by time keep each of them once (a part split by time holds its
-// cut's pictures, within a frame).
+// cut's pictures, within a frame); a part's log says the change in its own time, "of this part".
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 {
     rwtest::LogRecorder recorder;
@@ -1658,6 +1658,7 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
     };
     const double kSource = 6.0, kPart = 2.0; // seconds
     const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    const std::string toldInPart = " s of this part: it is decoded as ac3 from there on\n";
     const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
@@ -1669,6 +1670,8 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
         const std::string output = LayoutScratch() + "/" + table[i].output;
         const bool byTime = strstr(table[i].arguments, "-t ") != nullptr;
         const bool split = byTime || strstr(table[i].arguments, "-fs ") != nullptr;
+        // In a split, in the part's own time, as the parts' other lines say it.
+        EXPECT_EQ(logs[i].find(toldInPart) != std::string::npos, split) << logs[i];
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
         ASSERT_GE(parts.size(), split ? 2u : 1u);
         if (byTime)
