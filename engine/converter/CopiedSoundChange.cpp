@@ -22,9 +22,14 @@ void CopiedSoundChange::Note(double at, bool copied)
         changedAt = at;
 }
 
+bool CopiedSoundChange::LiesAfter(double partStart) const
+{
+    return changedAt >= 0 && lastKept < partStart - kSameTime;
+}
+
 bool CopiedSoundChange::LeavesSoundOut(double partStart) const
 {
-    return changedAt >= 0 && !keepsEmptyTrack && lastKept < partStart - kSameTime;
+    return LiesAfter(partStart) && !keepsEmptyTrack;
 }
 
 std::string CopiedSoundChange::ChangeNote(double from, bool part) const
@@ -45,6 +50,16 @@ std::string CopiedSoundChange::LeftOutNote(const char* url, const char* formatNa
              "%s: this part and the parts after it hold no sound track: their copied sound is all in %s, "
              "which is left out, and this target (%s) keeps no empty sound track",
              url, otherCodec.c_str(), formatName);
+    return text;
+}
+
+std::string CopiedSoundChange::EndNote(int parts) const
+{
+    char text[512];
+    snprintf(text, sizeof(text),
+             "The output ends with part %d: the copied sound after it is all in %s, which is left out, and the "
+             "parts would hold nothing",
+             parts, otherCodec.c_str());
     return text;
 }
 

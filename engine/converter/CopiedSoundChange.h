@@ -17,19 +17,24 @@ struct CopiedSoundChange
     int fileIndex = 0, streamIndex = 0;
     std::string copiedCodec, otherCodec;
     bool keepsEmptyTrack = true; // the target writes an empty sound track with its rate and channels
+    bool withPictures = true;    // the output holds pictures beside the sound
     bool told = false;           // the log told of the change
     bool leftOutTold = false;    // the log told that the parts after it hold no sound track
 
     // Notes a copied sound packet read at `at` (the job's clock), in the copied codec or not.
     void Note(double at, bool copied);
-    // Whether a part that starts at `partStart` (the job's clock) holds none of the copied sound
-    // and leaves its sound track out.
+    // Whether a part that starts at `partStart` (the job's clock) holds none of the copied sound;
+    // and whether it leaves its sound track out for that.
+    bool LiesAfter(double partStart) const;
     bool LeavesSoundOut(double partStart) const;
     // The log line of the change (no line end), seen from `from` (the job's clock): its time from
     // there, "of this part" where the output is split.
     std::string ChangeNote(double from, bool part) const;
     // The log line (no line end) of the part `url` that leaves its sound track out, the first of them.
     std::string LeftOutNote(const char* url, const char* formatName) const;
+    // The log line (no line end) of an output of sound alone that ends with its part `parts`, where
+    // the parts after it would hold nothing.
+    std::string EndNote(int parts) const;
 };
 
 // Whether a container keeps a sound track that holds no packet readable (its rate and channels in

@@ -466,6 +466,14 @@ int CFFMpegEncoder::PrepareSegment()
             return -1;
     }
     m_runWroteNothing = true;
+    // Sound alone whose copied codec changed before this part would make a part of nothing: the
+    // parts written are the whole output.
+    if (m_segmentNumber > 1 && !m_copiedSoundChange.withPictures && m_copiedSoundChange.LiesAfter(m_segmentStartOffset))
+    {
+        ConverterMessage("%s\n", m_copiedSoundChange.EndNote(m_segmentNumber - 1).c_str());
+        m_inputFinished = 1;
+        return -1;
+    }
     // A part that lies wholly after a change of the copied sound's codec would hold an empty sound
     // track, which a transport stream cannot describe: such a target's part has none.
     const bool soundLeftOut = m_copiedSoundChange.LeavesSoundOut(m_segmentStartOffset);

@@ -1546,7 +1546,12 @@ static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, AVC
             change.streamIndex = ist->streamIndex;
             change.copiedCodec = avcodec_get_name(copied);
             change.otherCodec = avcodec_get_name(now);
-            change.keepsEmptyTrack = KeepsEmptySoundTrack(run->context->outputFiles[ost->fileIndex]->oformat->name);
+            const AVFormatContext* output = run->context->outputFiles[ost->fileIndex];
+            change.keepsEmptyTrack = KeepsEmptySoundTrack(output->oformat->name);
+            change.withPictures = false;
+            for (unsigned s = 0; s < output->nb_streams; ++s)
+                change.withPictures =
+                    change.withPictures || output->streams[s]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         }
         change.Note((ist->pts - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run), kept);
         return;

@@ -1712,8 +1712,9 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 // part's MP2 sound ends), what was left out and what keeps it. A part of the split after the change
 // holds no sound, and is not said to lie in a pause; nor does any part hold a sound track that
 // cannot be read back: Matroska and AVI keep an empty track with its rate, a transport stream and
-// MP4 leave the track out, and the log says so once. A whole output keeps every picture, and so do
-// the parts of a Matroska split together.
+// MP4 leave the track out, and the log says so once. Sound alone ends with the part the change
+// falls in, as the parts after it would hold nothing, and says so. A whole output keeps every
+// picture, and so do the parts of a Matroska split together.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
@@ -1725,6 +1726,8 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {"codec_change.ts", "copied_time.ts", "-vcodec copy -acodec copy -t 1"},
         {"codec_change.ts", "copied_time2.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
         {"codec_change.ts", "copied_time.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
+        {"codec_change.ts", "copied_alone.ts", "-vn 1 -acodec copy -t 2"},
+        {"codec_change.ts", "copied_alone.mka", "-vn 1 -acodec copy -t 2"},
     };
     const double kChange = 3.0, kSource = 6.0; // seconds
     const char* const kTold = "The sound of stream #0.1 changes from mp2 to ac3 at ";
@@ -1741,6 +1744,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         const bool split = limit != nullptr;
         const double part = split ? atof(limit + 3) : kSource;
         const bool keepsEmptyTrack = strstr(table[i].output, ".mkv") || strstr(table[i].output, ".avi");
+        const bool alone = strstr(table[i].arguments, "-vn") != nullptr;
         const size_t told = logs[i].find(kTold);
         ASSERT_NE(told, std::string::npos) << logs[i];
         EXPECT_EQ(logs[i].find(kTold, told + 1), std::string::npos) << "told more than once\n" << logs[i];
@@ -1757,12 +1761,18 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
             << logs[i];
         EXPECT_EQ(logs[i].find("where the source's sound pauses"), std::string::npos) << logs[i];
         const size_t leftOut = logs[i].find(kLeftOut);
-        EXPECT_EQ(leftOut != std::string::npos, split && !keepsEmptyTrack) << logs[i];
+        EXPECT_EQ(leftOut != std::string::npos, split && !keepsEmptyTrack && !alone) << logs[i];
         if (leftOut != std::string::npos)
             EXPECT_EQ(logs[i].find(kLeftOut, leftOut + 1), std::string::npos) << "told more than once\n" << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
-        ASSERT_EQ(parts.size(), static_cast<size_t>(lrint(kSource / part)));
+        const size_t expectedParts = static_cast<size_t>(ceil((alone ? kChange : kSource) / part - 0.01));
+        ASSERT_EQ(parts.size(), expectedParts);
+        if (alone)
+            EXPECT_NE(logs[i].find("The output ends with part " + std::to_string(expectedParts) +
+                                   ": the copied sound after it is all in ac3, which is left out"),
+                      std::string::npos)
+                << logs[i];
         double sound = 0;
         int pictures = 0;
         size_t lastSounding = 0; // the part the change falls in: the last that holds sound
@@ -1787,7 +1797,8 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, std::min(part, kChange), 0.15);
         // The change is told in the time of the part it falls in: where that part's MP2 sound ends.
         const LaidOut& changed = parts[lastSounding];
-        EXPECT_NEAR(at, changed.soundNext - changed.firstShown, 0.1) << "part " << lastSounding + 1;
+        EXPECT_NEAR(at, changed.soundNext - (alone ? changed.soundStart : changed.firstShown), 0.1)
+            << "part " << lastSounding + 1;
         // The parts of a Matroska split, cut at sound packets off the pictures' grid, still hold
         // every picture once, the second of the two that the join stamped the same time too.
         if (!split || strstr(table[i].output, ".mkv") != nullptr)
