@@ -367,7 +367,8 @@ struct IHXTOutputProfile : IHXTPropertyBag
 // they are still there as written: "writtenFileCount" files, the i-th (from 0) at the Unix path
 // "writtenFile.i" with "writtenBytes.i" (64-bit) bytes; and where it filled pauses of the source's
 // sound with silence, so that its owner's log can say so: "pauseSilenceCount" stretches, the i-th
-// from "pauseSilenceFrom.i" to "pauseSilenceTo.i" (doubles, seconds of the output's sound).
+// from "pauseSilenceFrom.i" to "pauseSilenceTo.i" (doubles, seconds of the output's sound) in the
+// part "pauseSilencePart.i" (from 1, in seconds of that part's sound; 0: the whole output).
 struct IHXTEncodingJob : IHXTPropertyBag
 {
     virtual HX_RESULT STDMETHODCALLTYPE GetEventManager(IHXTEventManager** manager) = 0;
@@ -387,6 +388,7 @@ const char kWrittenBytesKey[] = "writtenBytes.";
 const char kPauseSilenceCountKey[] = "pauseSilenceCount";
 const char kPauseSilenceFromKey[] = "pauseSilenceFrom.";
 const char kPauseSilenceToKey[] = "pauseSilenceTo.";
+const char kPauseSilencePartKey[] = "pauseSilencePart.";
 
 // The job factory of the SDK library.
 struct IHXTClassFactory : IUnknown

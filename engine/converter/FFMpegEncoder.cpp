@@ -466,10 +466,36 @@ int CFFMpegEncoder::PrepareSegment()
             return -1;
     }
     m_runWroteNothing = true;
-    if (ParseRun(m_settings.argumentText, "\"" + name + "\"") < 0)
+    // Sound alone whose copied codec changed before this part would make a part of nothing: the
+    // parts written are the whole output.
+    if (m_segmentNumber > 1 && !m_copiedSoundChange.withPictures && m_copiedSoundChange.LiesAfter(m_segmentStartOffset))
+    {
+        ConverterMessage("%s\n", m_copiedSoundChange.EndNote(m_segmentNumber - 1).c_str());
+        m_inputFinished = 1;
+        return -1;
+    }
+    // A part that lies wholly after a change of the copied sound's codec would hold an empty sound
+    // track, which a transport stream cannot describe: such a target's part has none.
+    const bool soundLeftOut = m_copiedSoundChange.LeavesSoundOut(m_segmentStartOffset);
+    if (ParseRun(std::string(m_settings.argumentText) + (soundLeftOut ? " -an" : ""), "\"" + name + "\"") < 0)
         return -1;
     m_writtenOutputs.push_back(WrittenOutput{name});
+    if (soundLeftOut)
+        NoteSoundLeftOut();
     return 0;
+}
+
+void CFFMpegEncoder::NoteSoundLeftOut()
+{
+    CopiedSoundChange& change = m_copiedSoundChange;
+    if (!change.told)
+        ConverterMessage("%s\n", change.ChangeNote(m_segmentStartOffset, true).c_str());
+    change.told = true;
+    if (change.leftOutTold || m_context.outputFileCount < 1)
+        return;
+    change.leftOutTold = true;
+    const AVFormatContext* output = m_context.outputFiles[0];
+    ConverterMessage("%s\n", change.LeftOutNote(output->url, output->oformat->name).c_str());
 }
 
 int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& outputPart)

@@ -7,6 +7,7 @@
 #include "engine/Thread.h"
 #include "engine/WrittenOutput.h"
 #include "engine/converter/ClockMarks.h"
+#include "engine/converter/CopiedSoundChange.h"
 #include "engine/converter/TranscodeContext.h"
 
 #include <stdint.h>
@@ -74,6 +75,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // Parses "label -y -i source arguments outputPart" under the option lock into the context and
     // seeks to the segment start: 0, or -1 when the parse failed.
     int ParseRun(const std::string& arguments, const std::string& outputPart);
+    // Tells of the part just parsed that it leaves its sound track out for the copied sound's change
+    // of codec: the change where no part told it yet, and the leaving out once.
+    void NoteSoundLeftOut();
     void SeekToSegmentStart();
     int CreateOverlays();
     void CreateSubtitles();
@@ -124,6 +128,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // written ended: their clocks carried on, as a seek by time would land on either of the times
     // the file holds twice.
     ClockResume m_clockResume;
+    // Where the copied sound's codec changed on its stream, as the runs read it: told once, and
+    // the parts after it leave the sound track out where the target keeps no empty one.
+    CopiedSoundChange m_copiedSoundChange;
     // The picture that showed at the end of the segments already written (owned), the index of its
     // input stream record and its source time: the next segment shows it from its start.
     AVFrame* m_segmentStill = nullptr;

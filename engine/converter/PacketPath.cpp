@@ -1301,8 +1301,9 @@ static bool SilenceUpToTheLimit(TranscodeRun* run, OutputStreamRecord* ost, doub
     // Silence after sound that started (in this part or one before) fills a pause.
     if (run->job && (started || (run->job->m_segmentNumber > 1 && run->job->m_leadingSilence >= 0)))
         run->job->m_pauseSilence += llrint(static_cast<double>(end - reached) / enc->sample_rate * kPacketMicroseconds);
-    ConverterMessage("Silence put in from %.2f s to %.2f s of this part, where the source's sound pauses\n",
-                     static_cast<double>(reached) / enc->sample_rate, static_cast<double>(end) / enc->sample_rate);
+    ConverterMessage("%s\n", PauseSilenceNote(static_cast<double>(reached) / enc->sample_rate,
+                                              static_cast<double>(end) / enc->sample_rate, true)
+                                 .c_str());
     return true;
 }
 
@@ -1350,8 +1351,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
                 // the frame that the cut divided): the pause carried into its start is silence put in
                 // as much as the pause's rest in the part before.
                 run->job->m_pauseSilence += llrint(silenceSeconds * kPacketMicroseconds);
-                ConverterMessage("Silence put in from 0.00 s to %.2f s of this part, where the source's sound pauses\n",
-                                 silenceSeconds);
+                ConverterMessage("%s\n", PauseSilenceNote(0.0, silenceSeconds, true).c_str());
             }
         }
         else
@@ -1520,6 +1520,44 @@ void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecor
     ost->frameNumber++;
 }
 
+// Where this run starts on the job's clock (seconds), which the job's parts share.
+static double RunStartOnJobClock(const TranscodeRun* run)
+{
+    return run->job ? run->job->m_segmentStartOffset : 0.0;
+}
+
+// Notes a copied sound packet of codec `now` that was just read (ist->pts), in this part or
+// around it, where the job finds where the copied codec changes.
+static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, AVCodecID now)
+{
+    if (!run->job || now == AV_CODEC_ID_NONE)
+        return;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (run->inputStreams[ost->sourceIndex] != ist || ost->encodingNeeded ||
+            ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        const AVCodecID copied = ost->stream->codecpar->codec_id;
+        CopiedSoundChange& change = run->job->m_copiedSoundChange;
+        const bool kept = !SoundFamilyChanges(copied, now);
+        if (!kept && change.changedAt < 0)
+        {
+            change.fileIndex = ist->fileIndex;
+            change.streamIndex = ist->streamIndex;
+            change.copiedCodec = avcodec_get_name(copied);
+            change.otherCodec = avcodec_get_name(now);
+            const AVFormatContext* output = run->context->outputFiles[ost->fileIndex];
+            change.keepsEmptyTrack = KeepsEmptySoundTrack(output->oformat->name);
+            change.withPictures = false;
+            for (unsigned s = 0; s < output->nb_streams; ++s)
+                change.withPictures =
+                    change.withPictures || output->streams[s]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        }
+        change.Note((ist->pts - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run), kept);
+        return;
+    }
+}
+
 // Stream copy: the packet, retimed for the output, from the first key frame on.
 // Copied sound whose codec changes on its stream (MP2, then AC-3, as a channel's programme after an
 // advert) cannot go on in the one codec of its output stream, nor be decoded into it: the sound in
@@ -1534,12 +1572,14 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
     if (now == AV_CODEC_ID_NONE)
         return ost->copiedCodecLost;
     const bool lost = SoundFamilyChanges(copied, now);
-    if (lost && !ost->copiedCodecLost)
-        ConverterMessage("The sound of stream #%d.%d changes from %s to %s at %.2f s: a copied stream keeps its one "
-                         "codec, so the sound in %s is left out; convert the sound instead of copying it to keep it\n",
-                         ist->fileIndex, ist->streamIndex, avcodec_get_name(copied), avcodec_get_name(now),
-                         std::max<double>(0.0, (ist->pts - run->context->startTime) / kPacketMicroseconds),
-                         avcodec_get_name(now));
+    // Told once in the job, by the part the change falls in, at the time of the first packet read
+    // in the other codec (which may lie just before the part, on its cut).
+    if (lost && !ost->copiedCodecLost && run->job && !run->job->m_copiedSoundChange.told)
+    {
+        CopiedSoundChange& change = run->job->m_copiedSoundChange;
+        change.told = true;
+        ConverterMessage("%s\n", change.ChangeNote(RunStartOnJobClock(run), SplitsIntoParts(run->context)).c_str());
+    }
     ost->copiedCodecLost = lost;
     return lost;
 }
@@ -2317,9 +2357,11 @@ static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, co
     // A part of a split that starts after the change holds the new codec's sound alone.
     if (ist->pts < run->context->startTime)
         return;
-    ConverterMessage("The sound of stream #%d.%d changes from %s to %s at %.2f s: it is decoded as %s from there on\n",
-                     ist->fileIndex, ist->streamIndex, avcodec_get_name(was), avcodec_get_name(now),
-                     (ist->pts - run->context->startTime) / kPacketMicroseconds, avcodec_get_name(now));
+    ConverterMessage(
+        "The sound of stream #%d.%d changes from %s to %s at %.2f s%s: it is decoded as %s from there on\n",
+        ist->fileIndex, ist->streamIndex, avcodec_get_name(was), avcodec_get_name(now),
+        (ist->pts - run->context->startTime) / kPacketMicroseconds,
+        SplitsIntoParts(run->context) ? " of this part" : "", avcodec_get_name(now));
 }
 
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
@@ -2336,6 +2378,8 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
     {
         if (!packet)
             return 0;
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            NoteCopiedSound(run, ist, SoundCodecOfData(packet->data, packet->size));
         if (CopyWaitsForTheEnd(run, ist))
         {
             AVPacket* held = av_packet_clone(packet);

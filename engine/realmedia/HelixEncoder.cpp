@@ -684,8 +684,11 @@ double CHelixEncoder::LogPauseSilences()
         if (m_encodingJob->GetDouble((kPauseSilenceFromKey + number).c_str(), &from) < 0 ||
             m_encodingJob->GetDouble((kPauseSilenceToKey + number).c_str(), &to) < 0)
             continue;
-        // Times of the whole output: the producer fills the pauses before it divides the output.
-        Log(PauseSilenceNote(from, to, false));
+        // A part's own times where the output is divided, as the converter's parts say them.
+        UINT32 part = 0;
+        if (m_encodingJob->GetUINT((kPauseSilencePartKey + number).c_str(), &part) < 0)
+            part = 0;
+        Log(PauseSilenceNote(from, to, part > 0));
         total += to - from;
     }
     return total;

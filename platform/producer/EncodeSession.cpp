@@ -662,8 +662,8 @@ HX_RESULT CEncodeSession::Impl::EncodeAudioAfterGap(IHXTMediaSample* sample, int
         if (result < 0)
             return result;
         if (soundBegun && settings.pauseSilences)
-            settings.pauseSilences->emplace_back(static_cast<double>(reached) / audio->sample_rate,
-                                                 static_cast<double>(due) / audio->sample_rate);
+            settings.pauseSilences->push_back(PauseSilence{static_cast<double>(reached) / audio->sample_rate,
+                                                           static_cast<double>(due) / audio->sample_rate, 0});
     }
     soundBegun = true;
     const uint8_t* source[1] = {sample->GetDataStartForWriting()};
@@ -986,6 +986,42 @@ static bool SpoolInTimeOrder(FILE* spool, AVCodecContext* const codecs[2], std::
     return true;
 }
 
+// Where a part of a rolled output has its sound (seconds of the output's sound): where its first
+// sound packet lies (-1: none), and where its own clock's zero lies.
+struct PartSound
+{
+    double begins;
+    double zero;
+};
+
+// The pause silences of a rolled output in the times of the parts they lie in, as its players show
+// each part: a stretch that a cut divides goes to each part in a piece of its own.
+static std::vector<PauseSilence> PauseSilencesByPart(const std::vector<PauseSilence>& silences,
+                                                     const std::vector<PartSound>& parts)
+{
+    const double kShortest = 0.001; // seconds: a piece shorter is a rounding at the cut
+    std::vector<PauseSilence> byPart;
+    for (const PauseSilence& silence : silences)
+    {
+        bool first = true;
+        for (size_t k = 0; k < parts.size(); ++k)
+        {
+            if (parts[k].begins < 0)
+                continue;
+            double ends = HUGE_VAL;
+            for (size_t n = k + 1; n < parts.size() && ends == HUGE_VAL; ++n)
+                if (parts[n].begins >= 0)
+                    ends = parts[n].begins;
+            const double from = first ? silence.from : std::max(silence.from, parts[k].begins);
+            const double to = std::min(silence.to, ends);
+            first = false;
+            if (to - from >= kShortest)
+                byPart.push_back(PauseSilence{from - parts[k].zero, to - parts[k].zero, static_cast<int>(k) + 1});
+        }
+    }
+    return byPart;
+}
+
 HX_RESULT CEncodeSession::Impl::Mux()
 {
     if (fflush(spool.get()) != 0)
@@ -1004,6 +1040,8 @@ HX_RESULT CEncodeSession::Impl::Mux()
     int64_t starts[2] = {0, 0};
     if (!writer.Open(starts))
         return Fail(E_FAIL, "the output file cannot be written");
+    const double soundTick = audio ? av_q2d(audio->time_base) : 0;
+    std::vector<PartSound> partSounds{PartSound{-1, 0}};
     int64_t segmentStartMs = 0;
     const int64_t shortestPartMs = (int64_t)(kShortestSegmentSeconds * 1000);
     int rollStream = video ? kVideoStreamId : kAudioStreamId;
@@ -1041,10 +1079,13 @@ HX_RESULT CEncodeSession::Impl::Mux()
             next[record.stream] = record.pts;
             if (!writer.Open(next))
                 return Fail(E_FAIL, "the next output file cannot be written");
+            partSounds.push_back(PartSound{-1, next[kAudioStreamId] * soundTick});
             segmentStartMs = RollCutAtOrBefore(timeMs, settings.rollTimeMs);
         }
         if (record.pts != AV_NOPTS_VALUE)
             lastPts[record.stream] = record.pts;
+        if (record.stream == kAudioStreamId && record.pts != AV_NOPTS_VALUE && partSounds.back().begins < 0)
+            partSounds.back().begins = record.pts * soundTick;
         bool written = writer.Write(record.stream, packet.get());
         av_packet_unref(packet.get());
         if (!written)
@@ -1053,6 +1094,8 @@ HX_RESULT CEncodeSession::Impl::Mux()
     }
     if (!writer.Close())
         return Fail(E_FAIL, "the output file cannot be finished");
+    if (settings.pauseSilences && (settings.rollSize > 0 || settings.rollTimeMs > 0))
+        *settings.pauseSilences = PauseSilencesByPart(*settings.pauseSilences, partSounds);
     return HXR_OK;
 }
 

@@ -17,6 +17,15 @@
 
 class CInput;
 
+// Silence put where the source's sound pauses: from and to in seconds of the output's sound, or of
+// the part's own sound in a rolled output (part from 1; 0: the whole output).
+struct PauseSilence
+{
+    double from;
+    double to;
+    int part;
+};
+
 struct EncodeSettings
 {
     CInput* input;
@@ -37,8 +46,9 @@ struct EncodeSettings
     // Each output file put in place, as a Unix path, with the bytes written into it.
     std::vector<std::pair<std::string, int64_t>>* writtenFiles;
     // Each stretch of silence put where the source's sound pauses (not before sound that starts
-    // late), from and to in seconds of the output's sound.
-    std::vector<std::pair<double, double>>* pauseSilences;
+    // late): in a rolled output, in the times of the part it lies in, a stretch that a cut divides
+    // in a piece for each part.
+    std::vector<PauseSilence>* pauseSilences;
 };
 
 class CEncodeSession

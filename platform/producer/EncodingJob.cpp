@@ -234,8 +234,9 @@ void CEncodingJob::NoteWrittenFiles()
     for (size_t i = 0; i < m_pauseSilences.size(); ++i)
     {
         const std::string number = std::to_string(i);
-        SetDouble((kPauseSilenceFromKey + number).c_str(), m_pauseSilences[i].first);
-        SetDouble((kPauseSilenceToKey + number).c_str(), m_pauseSilences[i].second);
+        SetDouble((kPauseSilenceFromKey + number).c_str(), m_pauseSilences[i].from);
+        SetDouble((kPauseSilenceToKey + number).c_str(), m_pauseSilences[i].to);
+        SetUINT((kPauseSilencePartKey + number).c_str(), static_cast<UINT32>(m_pauseSilences[i].part));
     }
     SetUINT(kPauseSilenceCountKey, static_cast<UINT32>(m_pauseSilences.size()));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/ComPtr.h"
+#include "platform/producer/EncodeSession.h"
 #include "platform/producer/HostObjects.h"
 #include "platform/producer/PropertyStore.h"
 
@@ -66,5 +67,5 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
     bool m_sessionGaveResult;
     std::vector<std::string> m_madeFiles;                        // Unix paths of the files the session created
     std::vector<std::pair<std::string, int64_t>> m_writtenFiles; // and of those it put in place, with their bytes
-    std::vector<std::pair<double, double>> m_pauseSilences;      // seconds of the output filled with silence
+    std::vector<PauseSilence> m_pauseSilences;                   // seconds of the output filled with silence
 };

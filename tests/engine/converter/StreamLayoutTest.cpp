@@ -1687,7 +1687,7 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
 // start to its end), and the log says where the codec changed. The whole output keeps every picture
 // of both captures, the first after the join too, which has the time of the last before it, and
 // the parts of a split by size or by time keep each of them once (a part split by time holds its
-// cut's pictures, within a frame).
+// cut's pictures, within a frame); a part's log says the change in its own time, "of this part".
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 {
     rwtest::LogRecorder recorder;
@@ -1707,6 +1707,7 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
     };
     const double kSource = 6.0, kPart = 2.0; // seconds
     const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    const std::string toldInPart = " s of this part: it is decoded as ac3 from there on\n";
     const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
@@ -1718,6 +1719,8 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
         const std::string output = LayoutScratch() + "/" + table[i].output;
         const bool byTime = strstr(table[i].arguments, "-t ") != nullptr;
         const bool split = byTime || strstr(table[i].arguments, "-fs ") != nullptr;
+        // In a split, in the part's own time, as the parts' other lines say it.
+        EXPECT_EQ(logs[i].find(toldInPart) != std::string::npos, split) << logs[i];
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
         ASSERT_GE(parts.size(), split ? 2u : 1u);
         if (byTime)
@@ -1753,10 +1756,14 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 
 // Copied sound cannot change codec within its output stream, nor be decoded: where the source's
 // sound changes from MP2 to AC-3 at 3 s, the copy keeps its MP2 sound to 3 s and leaves the AC-3
-// sound out, the pictures go on to the end, and the log says where the sound changed (in the time
-// of the part it falls in, where the output is split by time), what was left out and what keeps
-// it; a part of the split after the change holds no sound, and is not said to lie in a pause.
-// A whole output keeps every picture, and so do the parts of a Matroska split together.
+// sound out, the pictures go on to the end, and the log says once where the sound changed (in the
+// time of the part it falls in, "of this part", where the output is split by time: where that
+// part's MP2 sound ends), what was left out and what keeps it. A part of the split after the change
+// holds no sound, and is not said to lie in a pause; nor does any part hold a sound track that
+// cannot be read back: Matroska and AVI keep an empty track with its rate, a transport stream and
+// MP4 leave the track out, and the log says so once. Sound alone ends with the part the change
+// falls in, as the parts after it would hold nothing, and says so. A whole output keeps every
+// picture, and so do the parts of a Matroska split together.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
@@ -1765,8 +1772,16 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {"codec_change.ts", "copied.mkv", "-vcodec mpeg4 -b 600 -acodec copy"},
         {"codec_change.ts", "copied_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
         {"codec_change.ts", "copied_time.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {"codec_change.ts", "copied_time.ts", "-vcodec copy -acodec copy -t 1"},
+        {"codec_change.ts", "copied_time2.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {"codec_change.ts", "copied_time.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
+        {"codec_change.ts", "copied_alone.ts", "-vn 1 -acodec copy -t 2"},
+        {"codec_change.ts", "copied_alone.mka", "-vn 1 -acodec copy -t 2"},
     };
-    const double kChange = 3.0, kPart = 2.0; // seconds
+    const double kChange = 3.0, kSource = 6.0; // seconds
+    const char* const kTold = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    const char* const kLeftOut = "this part and the parts after it hold no sound track: their copied sound is all in "
+                                 "ac3, which is left out, and this target (";
     const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
@@ -1774,31 +1789,65 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
-        const bool split = strstr(table[i].arguments, "-t ") != nullptr;
-        const size_t told = logs[i].find("The sound of stream #0.1 changes from mp2 to ac3 at ");
+        const char* limit = strstr(table[i].arguments, "-t ");
+        const bool split = limit != nullptr;
+        const double part = split ? atof(limit + 3) : kSource;
+        const bool keepsEmptyTrack = strstr(table[i].output, ".mkv") || strstr(table[i].output, ".avi");
+        const bool alone = strstr(table[i].arguments, "-vn") != nullptr;
+        const size_t told = logs[i].find(kTold);
         ASSERT_NE(told, std::string::npos) << logs[i];
+        EXPECT_EQ(logs[i].find(kTold, told + 1), std::string::npos) << "told more than once\n" << logs[i];
         double at = -1;
-        EXPECT_EQ(sscanf(logs[i].c_str() + told, "The sound of stream #0.1 changes from mp2 to ac3 at %lf s", &at), 1);
-        EXPECT_NEAR(at, split ? kChange - kPart : kChange, 0.1);
+        char of[32] = "";
+        const int read = sscanf(logs[i].c_str() + told,
+                                "The sound of stream #0.1 changes from mp2 to ac3 at %lf s of %31[a-z ]:", &at, of);
+        EXPECT_EQ(read, split ? 2 : 1) << logs[i];
+        if (split)
+            EXPECT_STREQ(of, "this part");
         EXPECT_NE(logs[i].find("a copied stream keeps its one codec, so the sound in ac3 is left out; convert the "
                                "sound instead of copying it to keep it\n"),
                   std::string::npos)
             << logs[i];
         EXPECT_EQ(logs[i].find("where the source's sound pauses"), std::string::npos) << logs[i];
+        const size_t leftOut = logs[i].find(kLeftOut);
+        EXPECT_EQ(leftOut != std::string::npos, split && !keepsEmptyTrack && !alone) << logs[i];
+        if (leftOut != std::string::npos)
+            EXPECT_EQ(logs[i].find(kLeftOut, leftOut + 1), std::string::npos) << "told more than once\n" << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
-        ASSERT_EQ(parts.size(), split ? 3u : 1u);
+        const size_t expectedParts = static_cast<size_t>(ceil((alone ? kChange : kSource) / part - 0.01));
+        ASSERT_EQ(parts.size(), expectedParts);
+        if (alone)
+            EXPECT_NE(logs[i].find("The output ends with part " + std::to_string(expectedParts) +
+                                   ": the copied sound after it is all in ac3, which is left out"),
+                      std::string::npos)
+                << logs[i];
         double sound = 0;
         int pictures = 0;
-        for (const LaidOut& back : parts)
+        size_t lastSounding = 0; // the part the change falls in: the last that holds sound
+        for (size_t p = 0; p < parts.size(); ++p)
         {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
             if (back.soundStart >= 0)
+            {
                 sound += back.soundNext - back.soundStart;
+                lastSounding = p;
+            }
             pictures += back.pictures;
+            // A sound track that holds no sound still reads back with its rate, or is not there.
+            if (back.hasSound)
+                EXPECT_EQ(back.sampleRate, 48000);
+            if (back.soundStart < 0 && back.firstShown >= 0)
+                EXPECT_EQ(back.hasSound, keepsEmptyTrack);
         }
         EXPECT_NEAR(sound, kChange, 0.1); // the MP2 sound, and no AC-3 frame after it
         EXPECT_TRUE(parts[0].hasSound);
-        EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, split ? kPart : kChange, 0.15);
+        EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, std::min(part, kChange), 0.15);
+        // The change is told in the time of the part it falls in: where that part's MP2 sound ends.
+        const LaidOut& changed = parts[lastSounding];
+        EXPECT_NEAR(at, changed.soundNext - (alone ? changed.soundStart : changed.firstShown), 0.1)
+            << "part " << lastSounding + 1;
         // The parts of a Matroska split, cut at sound packets off the pictures' grid, still hold
         // every picture once, the second of the two that the join stamped the same time too.
         if (!split || strstr(table[i].output, ".mkv") != nullptr)

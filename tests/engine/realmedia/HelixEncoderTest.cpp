@@ -1287,7 +1287,9 @@ TEST_F(HelixEncoderTest, SoundWhoseCodecChangesIsHeardToItsEnd)
 // resumes, so each part's sound lasts as long as its pictures, the parts add up to the source,
 // the sound after the pause is heard with its picture in one part, and a size split's parts end at
 // their size. RealAudio parts, without pictures, add up to the source and hear the sound after the
-// pause at its time.
+// pause at its time. The log says where silence was put in each part the pause reaches, in that
+// part's own times ("of this part"), as a converter's parts say it: up to the part's end, and in
+// the part where the sound resumes up to where it is heard there.
 TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
 {
     const struct
@@ -1317,8 +1319,24 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
         const std::vector<rwtest::LaidOut> parts = rwtest::ReadLayoutParts(requests[i].output);
         ASSERT_GE(parts.size(), 2u);
         const bool soundAlone = strstr(jobs[i].args, "-vn") != nullptr;
+        // Each "Silence put in" line, from and to, in the order of the parts.
+        std::vector<std::pair<double, double>> told;
+        for (const std::string& line : outcomes[i].lines)
+        {
+            if (line.find("Silence put in") == std::string::npos)
+                continue;
+            double from = -1, to = -1;
+            EXPECT_EQ(sscanf(line.c_str(),
+                             "Silence put in from %lf s to %lf s of this part, where the source's sound pauses\n",
+                             &from, &to),
+                      2)
+                << line;
+            told.emplace_back(from, to);
+        }
         double sound = 0, pictures = 0;
         int resumed = 0;
+        size_t resumedPart = 0;
+        double resumedAt = -1; // seconds of that part: where the sound after the pause is heard
         for (size_t p = 0; p < parts.size(); ++p)
         {
             SCOPED_TRACE(p + 1);
@@ -1332,20 +1350,35 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
                 if (back.numberShown[lrint(expected[i].resume * 25)] >= 0)
                 {
                     ++resumed;
-                    rwtest::ExpectHeardWithPicture(back, back.soundResumed >= 0 ? back.soundResumed : back.soundHeard,
-                                                   expected[i].resume);
+                    resumedPart = p;
+                    resumedAt = back.soundResumed >= 0 ? back.soundResumed : back.soundHeard;
+                    rwtest::ExpectHeardWithPicture(back, resumedAt, expected[i].resume);
                 }
             }
             else if (sound <= expected[i].resume && expected[i].resume < sound + heard)
             {
                 ++resumed;
-                const double at = back.soundResumed >= 0 ? back.soundResumed : back.soundHeard;
-                EXPECT_NEAR(sound + at - back.soundStart, expected[i].resume, 0.1 + 0.05 * p);
+                resumedPart = p;
+                resumedAt = back.soundResumed >= 0 ? back.soundResumed : back.soundHeard;
+                EXPECT_NEAR(sound + resumedAt - back.soundStart, expected[i].resume, 0.1 + 0.05 * p);
             }
             sound += heard;
             pictures += back.PictureSeconds();
         }
         EXPECT_EQ(resumed, 1) << "the sound after the pause is in no part, or in several";
+        // The lines end with the part where the sound resumes, one for each part before it that the
+        // pause reaches, whose silence runs to the part's end.
+        ASSERT_FALSE(told.empty()) << JoinedLines(outcomes[i]);
+        ASSERT_LE(told.size(), resumedPart + 1) << JoinedLines(outcomes[i]);
+        for (size_t t = 0; t < told.size(); ++t)
+        {
+            const rwtest::LaidOut& back = parts[resumedPart + 1 - told.size() + t];
+            SCOPED_TRACE(resumedPart + 2 - told.size() + t);
+            EXPECT_GE(told[t].first, back.soundStart - 0.05);
+            EXPECT_LT(told[t].first, told[t].second);
+            EXPECT_NEAR(told[t].second, t + 1 < told.size() ? back.soundNext : resumedAt, 0.1)
+                << JoinedLines(outcomes[i]);
+        }
         EXPECT_NEAR(sound, expected[i].end, 0.1 * parts.size());
         if (!soundAlone)
             EXPECT_NEAR(pictures, expected[i].end, 0.1);

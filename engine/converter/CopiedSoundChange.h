@@ -1,0 +1,42 @@
+// Where a copied sound stream's codec changes on its stream (MP2, then AC-3, as a channel's
+// programme after an advert), as the runs of one job read it: the copy keeps its one codec and
+// leaves the other's sound out. The job tells of the change once, in the part it falls in, and a
+// part that lies wholly after it holds no sound track where the target keeps no empty one (a
+// transport stream's would be read back as a track of no rate). The transcode loop notes it, the
+// job decides each part's sound track by it.
+#pragma once
+
+#include <string>
+
+struct CopiedSoundChange
+{
+    // Seconds of the job's clock (a run's start is CFFMpegEncoder::m_segmentStartOffset): the last
+    // packet read in the copied codec before the change, and the first read in the other; -1: none.
+    double lastKept = -1;
+    double changedAt = -1;
+    int fileIndex = 0, streamIndex = 0;
+    std::string copiedCodec, otherCodec;
+    bool keepsEmptyTrack = true; // the target writes an empty sound track with its rate and channels
+    bool withPictures = true;    // the output holds pictures beside the sound
+    bool told = false;           // the log told of the change
+    bool leftOutTold = false;    // the log told that the parts after it hold no sound track
+
+    // Notes a copied sound packet read at `at` (the job's clock), in the copied codec or not.
+    void Note(double at, bool copied);
+    // Whether a part that starts at `partStart` (the job's clock) holds none of the copied sound;
+    // and whether it leaves its sound track out for that.
+    bool LiesAfter(double partStart) const;
+    bool LeavesSoundOut(double partStart) const;
+    // The log line of the change (no line end), seen from `from` (the job's clock): its time from
+    // there, "of this part" where the output is split.
+    std::string ChangeNote(double from, bool part) const;
+    // The log line (no line end) of the part `url` that leaves its sound track out, the first of them.
+    std::string LeftOutNote(const char* url, const char* formatName) const;
+    // The log line (no line end) of an output of sound alone that ends with its part `parts`, where
+    // the parts after it would hold nothing.
+    std::string EndNote(int parts) const;
+};
+
+// Whether a container keeps a sound track that holds no packet readable (its rate and channels in
+// its header), by its muxer's name.
+bool KeepsEmptySoundTrack(const char* formatName);
