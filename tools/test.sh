@@ -5,19 +5,31 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
 rw_fixed_layout "$0" "$@"
 build="${RW_BUILD_DIR:-$root/build}"
-# RW_NO_BUILD=1 runs what is built already (after `tools/build.sh --target SUITE ...`).
-[ "${RW_NO_BUILD:-0}" = 1 ] || "$root/tools/build.sh"
 # Wine's error lines only: a suite that Wine itself ends (a process that fails to start, a lost
 # display) then says why in its output. A passing suite prints none.
 export WINEDEBUG="${WINEDEBUG:--all,err+all}"
-trap 'rw_release_desktop; wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
+maker=""
+trap '[ -z "$maker" ] || kill "$maker" 2>/dev/null; rw_release_desktop; wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
+# Set before the build, so that the exit's wineserver -k ends this prefix's server.
+export WINEPREFIX="$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml="
 if [ "${RW_KEEP_PREFIX:-0}" = 1 ] && [ -d "$build/wineprefix/drive_c" ]; then
-    export WINEPREFIX="$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="${WINEDEBUG:--all}"
-    rw_subtitle_font "$WINEPREFIX"
+    keep=1
 else
-    rw_make_prefix "$build/wineprefix"
+    # A new prefix is made while the build runs: Wine's first start mostly waits, for half a
+    # minute, and the build needs no prefix.
+    keep=0
+    mkdir -p "$build"
+    rw_make_prefix "$build/wineprefix" &
+    maker=$!
 fi
+# RW_NO_BUILD=1 runs what is built already (after `tools/build.sh --target SUITE ...`).
+[ "${RW_NO_BUILD:-0}" = 1 ] || "$root/tools/build.sh"
+if [ -n "$maker" ]; then
+    wait "$maker" || { echo "test.sh: the test prefix could not be made" >&2; exit 1; }
+    maker=""
+fi
+[ "$keep" = 0 ] || rw_subtitle_font "$WINEPREFIX"
 rw_test_settings "$build/own-desktops.txt"
 # The prefix as the settings left it, with no server running: the suites of a prefix of their own
 # (tests/support/own-display.sh) each copy it. Copies that a suite ended from outside left go now.

@@ -19,7 +19,16 @@ setup)
 run)
     shift 2
     export WINEPREFIX="$dir" RW_THEME_STATE=themed
-    exec "$@"
+    # The themed suites share this prefix's default desktop: it is made ready before the program
+    # (tests/support/DesktopHold.cpp), or the first of them to start it on a loaded machine could
+    # be left without a display driver ("The explorer process failed to start").
+    rw_hold_desktop "$(dirname "$1")/DesktopHold.exe" </dev/null ||
+        echo "themed-prefix: the default desktop is not ready" >&2
+    set +e
+    rw_beside_hold "$@"
+    rc=$?
+    rw_release_desktop
+    exit $rc
     ;;
 cleanup)
     WINEPREFIX="$dir" wineserver -k >/dev/null 2>&1 || true
