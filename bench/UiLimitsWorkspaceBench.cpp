@@ -339,6 +339,10 @@ int main(int argc, char** argv)
         {"the same, no workspace (ref.)", kResize, stackedNone, 250, 2000},
         {"the same, skin, no workspace (ref.)", kResize, stackedBlueNone, 250, 2000},
         {"cascaded, attached, no skin", kAttach, {kAttached, nullptr, kCascaded, kLeftToRight, kBareFrame}, 1000, 5000},
+        // What creating children costs without the skin: the workspace's share, and the window
+        // system's own beside it.
+        {"cascaded, created, no skin", kCreate, {kCreatedIn, nullptr, kCascaded, kLeftToRight, kBareFrame}},
+        {"cascaded, created, plain (ref.)", kCreate, {kNoWorkspace, nullptr, kCascaded, kLeftToRight, kBareFrame}},
     };
     // Cascaded under the blue skin, in both directions, beside the same frame without the workspace.
     for (const Direction direction : {kLeftToRight, kRightToLeft})

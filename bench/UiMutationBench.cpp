@@ -687,7 +687,10 @@ SkinDirectives ReadDirectives(const Bytes& bytes)
 // itself, with or without the workspace (37 s without it, at a load of 30); right to left, the
 // window system asks its server for a child's place in the mirrored client (65 round trips for each
 // child made and shown, none left to right), and 1,000 children without a skin took 10.2 s against
-// 6.8 s left to right (load 50). The limit stands for the library's share.
+// 6.8 s left to right (load 50). Each child created costs about 70 round trips to the Wine server
+// without the skin (the skin adds about 14), and the time goes with them: 1,000 children created in
+// the workspace took 3.0-3.4 CPU-s without the skin and 3.4 with it (load 50-90), so 5,000 cannot
+// come near one limit whatever the library does. The limit stands for the library's share.
 const int kDocumentsPerLimit = 500;
 DWORD CaseWindowsScale(const Bytes& input)
 {

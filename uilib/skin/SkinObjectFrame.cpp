@@ -403,7 +403,11 @@ LRESULT CWVPSkinObjectFrame::OnNcActivateMessage(WPARAM wParam, LPARAM lParam)
     }
     ActivateMdiChild(wParam, lParam);
     m_bActive = active;
-    RedrawFrame();
+    // A hidden frame (or one under a parent drawn later, such as an MDI client taking many new
+    // children) shows nothing to redraw: its first paint draws the state kept here, as the
+    // system's own frames do.
+    if (::IsWindowVisible(m_hWnd))
+        RedrawFrame();
     return TRUE;
 }
 

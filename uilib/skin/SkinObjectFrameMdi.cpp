@@ -30,6 +30,10 @@ void CWVPSkinObjectFrame::PlaceMaximizedMdiChild()
 
 void CWVPSkinObjectFrame::ActivateMdiChild(WPARAM wParam, LPARAM lParam)
 {
+    // Only a frame hosts an MDI client: a child's own activation (each new child's, and its
+    // predecessor's) needs no search of its children, which costs a window-system call each time.
+    if (!m_pMDIClient && (::GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_MDICHILD))
+        return;
     HWND mdiClient =
         m_pMDIClient ? m_pMDIClient->GetSkinnedWindow() : ::FindWindowExW(m_hWnd, nullptr, L"MDIClient", nullptr);
     if (!mdiClient)

@@ -619,6 +619,63 @@ TEST_F(SkinObjectFrameTest, AMaximizedMdiChildHidesTheSkinBordersBeyondTheClient
     g_mdiClient = nullptr;
 }
 
+// Children created while the MDI client's drawing is off (as the tab workspace creates many) are
+// not drawn as each is activated, yet each keeps its state: the newest frame is drawn active, the
+// one it took over from inactive, once they are drawn.
+TEST_F(SkinObjectFrameTest, MdiChildrenActivatedUnseenKeepTheirCaptionState)
+{
+    WNDCLASSW wc = {};
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpfnWndProc = &MdiFrameProc;
+    wc.lpszClassName = kMdiFrameClass;
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = &MdiChildProc;
+    wc.lpszClassName = kMdiChildClass;
+    RegisterClassW(&wc);
+    g_mdiClient = nullptr;
+    HWND mdiFrame = CreateWindowExW(0, kMdiFrameClass, L"MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, mdiFrame);
+    CLIENTCREATESTRUCT ccs = {};
+    g_mdiClient = CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
+                                  mdiFrame, nullptr, GetModuleHandleW(nullptr), &ccs);
+    ASSERT_NE(nullptr, g_mdiClient);
+    SendMessageW(g_mdiClient, WM_SETREDRAW, FALSE, 0);
+    HWND children[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        MDICREATESTRUCTW mcs = {kMdiChildClass,
+                                L"Child",
+                                GetModuleHandleW(nullptr),
+                                10 + 20 * i,
+                                10 + 20 * i,
+                                200,
+                                150,
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                0};
+        children[i] = reinterpret_cast<HWND>(SendMessageW(g_mdiClient, WM_MDICREATE, 0, LPARAM(&mcs)));
+        ASSERT_NE(nullptr, children[i]);
+        EXPECT_FALSE(IsWindowVisible(children[i]));
+    }
+    SendMessageW(g_mdiClient, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(g_mdiClient, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    auto* previous = static_cast<CWVPSkinObjectFrame*>(manager.Lookup(children[0]));
+    auto* newest = static_cast<CWVPSkinObjectFrame*>(manager.Lookup(children[1]));
+    ASSERT_NE(nullptr, previous);
+    ASSERT_NE(nullptr, newest);
+    EXPECT_FALSE(previous->IsActive());
+    EXPECT_TRUE(newest->IsActive());
+    auto captionPixel = [](HWND child) {
+        DibCanvas printed(200, 150, RGB(1, 2, 3));
+        SendMessageW(child, WM_PRINT, WPARAM(printed.dc()), PRF_NONCLIENT);
+        return printed.At(100, 1);
+    };
+    EXPECT_NE(captionPixel(children[0]), captionPixel(children[1]));
+    DestroyWindow(mdiFrame);
+    g_mdiClient = nullptr;
+}
+
 int g_dialogActivations = 0;
 
 INT_PTR CALLBACK CountingDialogProc(HWND, UINT message, WPARAM, LPARAM)
