@@ -485,26 +485,35 @@ LRESULT CALLBACK MdiChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefMDIChildProcW(hWnd, message, wParam, lParam);
 }
 
+// A shown MDI frame of 500 x 400 and its client (g_mdiClient), the child class registered; null
+// when either could not be made.
+HWND MakeMdiFrame()
+{
+    WNDCLASSW wc = {};
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpfnWndProc = &MdiFrameProc;
+    wc.lpszClassName = kMdiFrameClass;
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = &MdiChildProc;
+    wc.lpszClassName = kMdiChildClass;
+    RegisterClassW(&wc);
+    g_mdiClient = nullptr;
+    HWND mdiFrame = CreateWindowExW(0, kMdiFrameClass, L"MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!mdiFrame)
+        return nullptr;
+    CLIENTCREATESTRUCT ccs = {};
+    g_mdiClient = CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
+                                  mdiFrame, nullptr, GetModuleHandleW(nullptr), &ccs);
+    return mdiFrame;
+}
+
 // An MDI frame with its client and one child of 200 x 150; the frame is destroyed with the holder.
 struct MdiWindows
 {
     MdiWindows()
     {
-        WNDCLASSW wc = {};
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpfnWndProc = &MdiFrameProc;
-        wc.lpszClassName = kMdiFrameClass;
-        RegisterClassW(&wc);
-        wc.lpfnWndProc = &MdiChildProc;
-        wc.lpszClassName = kMdiChildClass;
-        RegisterClassW(&wc);
-        g_mdiClient = nullptr;
-        frame = CreateWindowExW(0, kMdiFrameClass, L"MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-        CLIENTCREATESTRUCT ccs = {};
-        g_mdiClient = frame ? CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                                              400, 300, frame, nullptr, GetModuleHandleW(nullptr), &ccs)
-                            : nullptr;
+        frame = MakeMdiFrame();
         MDICREATESTRUCTW mcs = {
             kMdiChildClass, L"Child", GetModuleHandleW(nullptr), 10, 10, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0};
         child = g_mdiClient
@@ -581,22 +590,8 @@ TEST_F(SkinObjectFrameTest, AFrameThatTakesItsOwnCreationGetsItsShapeWhenShown)
 
 TEST_F(SkinObjectFrameTest, AMaximizedMdiChildHidesTheSkinBordersBeyondTheClient)
 {
-    WNDCLASSW wc = {};
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpfnWndProc = &MdiFrameProc;
-    wc.lpszClassName = kMdiFrameClass;
-    RegisterClassW(&wc);
-    wc.lpfnWndProc = &MdiChildProc;
-    wc.lpszClassName = kMdiChildClass;
-    RegisterClassW(&wc);
-    g_mdiClient = nullptr;
-    HWND mdiFrame = CreateWindowExW(0, kMdiFrameClass, L"MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
-                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(nullptr, mdiFrame);
-    CLIENTCREATESTRUCT ccs = {};
-    g_mdiClient = CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
-                                  mdiFrame, nullptr, GetModuleHandleW(nullptr), &ccs);
-    ASSERT_NE(nullptr, g_mdiClient);
+    const HWND mdiFrame = MakeMdiFrame();
+    ASSERT_TRUE(mdiFrame && g_mdiClient);
     MDICREATESTRUCTW mcs = {
         kMdiChildClass, L"Child", GetModuleHandleW(nullptr), 10, 10, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0};
     HWND child = reinterpret_cast<HWND>(SendMessageW(g_mdiClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
@@ -624,22 +619,8 @@ TEST_F(SkinObjectFrameTest, AMaximizedMdiChildHidesTheSkinBordersBeyondTheClient
 // one it took over from inactive, once they are drawn.
 TEST_F(SkinObjectFrameTest, MdiChildrenActivatedUnseenKeepTheirCaptionState)
 {
-    WNDCLASSW wc = {};
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpfnWndProc = &MdiFrameProc;
-    wc.lpszClassName = kMdiFrameClass;
-    RegisterClassW(&wc);
-    wc.lpfnWndProc = &MdiChildProc;
-    wc.lpszClassName = kMdiChildClass;
-    RegisterClassW(&wc);
-    g_mdiClient = nullptr;
-    HWND mdiFrame = CreateWindowExW(0, kMdiFrameClass, L"MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
-                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(nullptr, mdiFrame);
-    CLIENTCREATESTRUCT ccs = {};
-    g_mdiClient = CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
-                                  mdiFrame, nullptr, GetModuleHandleW(nullptr), &ccs);
-    ASSERT_NE(nullptr, g_mdiClient);
+    const HWND mdiFrame = MakeMdiFrame();
+    ASSERT_TRUE(mdiFrame && g_mdiClient);
     SendMessageW(g_mdiClient, WM_SETREDRAW, FALSE, 0);
     HWND children[2] = {};
     for (int i = 0; i < 2; ++i)
