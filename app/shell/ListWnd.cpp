@@ -610,7 +610,7 @@ void CListWnd::TakeProbedFiles()
     }
     // Rows are added for a while, then input gets its turn: what is left waits for a timer, which
     // comes after it. Showing the rows repaints the whole list, about as long as a turn: they are
-    // shown once adding them took a few times what the last show cost, and once no more wait. A
+    // shown no sooner than a few times what the last show cost after it, and once no more come. A
     // show after a turn that took its time gets a turn of its own, so that input never waits for
     // both.
     if (m_showTurnDue)
@@ -647,12 +647,19 @@ void CListWnd::TakeProbedFiles()
     const double end = s_addClock();
     if (more)
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
-    // While files still come, the rows wait for their show until the time since the last one is a
-    // few times what it cost: on a loaded machine a repaint takes as much longer as the rows do.
-    const bool coming = more || m_probes.Pending() > 0;
-    if (!m_addedUnshown ||
-        (coming && end - m_addShownAt < std::max(double(kAddShowGapMs), kShowCostsApart * m_showCost)))
+    if (!m_addedUnshown)
         return;
+    // While files still come, the rows a turn added wait for their show until the time since the
+    // last one is a few times what it cost: on a loaded machine a repaint takes as much longer as
+    // the rows do. Where no more are probed yet, a timer shows them then, unless the next probe's
+    // rows come first; a turn that found no rows is that timer's, and shows them.
+    const double wait = std::max(double(kAddShowGapMs), kShowCostsApart * m_showCost) - (end - m_addShownAt);
+    if (taken && wait > 0 && (more || m_probes.Pending() > 0))
+    {
+        if (!more)
+            SetTimer(kAddTimer, std::max(UINT(USER_TIMER_MINIMUM), UINT(wait)), nullptr);
+        return;
+    }
     if (taken && end - start >= kAddTurnMs / 2)
     {
         m_showTurnDue = true;
