@@ -238,6 +238,7 @@ double AddTurnClockMs()
 CListWnd::FileChooser CListWnd::s_chooseFiles = ChooseFilesWithDialog;
 CListWnd::FolderChooser CListWnd::s_chooseFolder = BrowseForFolderAt;
 CFolderScan::Lister CListWnd::s_listFolder = FindFilesRecursive;
+CListWnd::AddClock CListWnd::s_addClock = AddTurnClockMs;
 
 BEGIN_MESSAGE_MAP(CListWnd, CDialog)
 ON_WM_SIZE()
@@ -599,20 +600,32 @@ LRESULT CListWnd::OnProbesReady(WPARAM, LPARAM)
 void CListWnd::TakeProbedFiles()
 {
     KillTimer(kAddTimer);
+    const double start = s_addClock();
+    // What the last show cost ends with the repaint that came before this turn. Far past any
+    // repaint, it was something else (a modal loop): the show's share is judged by a repaint's.
+    if (m_showEndedAt >= 0)
+    {
+        m_showCost += std::min(std::max(0.0, start - m_showEndedAt), 10.0 * kAddShowGapMs);
+        m_showEndedAt = -1;
+    }
     // Rows are added for a while, then input gets its turn: what is left waits for a timer, which
     // comes after it. Showing the rows repaints the whole list, about as long as a turn: they are
-    // shown every few turns, and once no more wait. A show after a turn that took its time gets a
-    // turn of its own, so that input never waits for both.
+    // shown no sooner than a few times what the last show cost after it, and once no more come. A
+    // show after a turn that took its time gets a turn of its own, so that input never waits for
+    // both.
     if (m_showTurnDue)
     {
         m_showTurnDue = false;
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
         ShowAddedAndRefused();
+        m_showEndedAt = s_addClock();
         return;
     }
-    const double start = AddTurnClockMs();
+    // A turn takes at least once, however long the thread waited for the processor in between:
+    // on a loaded machine, a turn timed out before its first take added nothing, and the next one
+    // alike.
     bool more = true, taken = false, busy = false;
-    while (more && AddTurnClockMs() - start < kAddTurnMs)
+    do
     {
         std::vector<CMediaProbeQueue::Result> results;
         more = m_probes.Take(results, kRowsPerTake);
@@ -630,18 +643,31 @@ void CListWnd::TakeProbedFiles()
         for (const CMediaProbeQueue::Result& result : results)
             if (AddProbedResult(result, busy))
                 m_lastUnshownRow = m_list.GetItemCount() - 1;
-    }
+    } while (more && s_addClock() - start < kAddTurnMs);
+    const double end = s_addClock();
     if (more)
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
-    if (!m_addedUnshown || (more && AddTurnClockMs() - m_addShownAt < kAddShowGapMs))
+    if (!m_addedUnshown)
         return;
-    if (taken && AddTurnClockMs() - start >= kAddTurnMs / 2)
+    // While files still come, the rows a turn added wait for their show until the time since the
+    // last one is a few times what it cost: on a loaded machine a repaint takes as much longer as
+    // the rows do. Where no more are probed yet, a timer shows them then, unless the next probe's
+    // rows come first; a turn that found no rows is that timer's, and shows them.
+    const double wait = std::max(double(kAddShowGapMs), kShowCostsApart * m_showCost) - (end - m_addShownAt);
+    if (taken && wait > 0 && (more || m_probes.Pending() > 0))
+    {
+        if (!more)
+            SetTimer(kAddTimer, std::max(UINT(USER_TIMER_MINIMUM), UINT(wait)), nullptr);
+        return;
+    }
+    if (taken && end - start >= kAddTurnMs / 2)
     {
         m_showTurnDue = true;
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
         return;
     }
     ShowAddedAndRefused();
+    m_showEndedAt = more ? s_addClock() : -1;
 }
 
 void CListWnd::ShowAddedAndRefused()
@@ -666,7 +692,7 @@ void CListWnd::ShowAddedRows()
     if (!m_addedUnshown)
         return;
     m_addedUnshown = false;
-    m_addShownAt = AddTurnClockMs();
+    m_addShownAt = s_addClock();
     m_list.SetRedraw(TRUE);
     if (m_addsSelect && m_lastUnshownRow >= 0 && m_lastUnshownRow < m_list.GetItemCount())
     {
@@ -682,6 +708,7 @@ void CListWnd::ShowAddedRows()
     }
     m_lastUnshownRow = -1;
     m_list.Invalidate(FALSE);
+    m_showCost = s_addClock() - m_addShownAt;
 }
 
 bool CListWnd::AddProbedResult(const CMediaProbeQueue::Result& result, bool busy)
@@ -713,6 +740,7 @@ void CListWnd::CancelAdding()
     {
         KillTimer(kAddTimer);
         m_showTurnDue = false;
+        m_showEndedAt = -1;
         // The list draws again whatever rows it kept.
         ShowAddedRows();
     }

@@ -36,9 +36,13 @@ class CListWnd : public CDialog, public TaskRows
     // message sent to it waits for the rest of a turn), how often at most the list shows the rows
     // added (each time it is painted whole), and how many probed files it takes from the queue at
     // a time.
+    // A show costs the list's whole repaint, which a loaded machine stretches as much as it
+    // stretches the rows: while files still come, a show comes at the earliest kShowCostsApart
+    // times what the last one cost after it, so that showing takes at most a fixed share of the time.
     static constexpr DWORD kAddTurnMs = 20;
     static constexpr DWORD kAddShowGapMs = 100;
     static constexpr size_t kRowsPerTake = 4;
+    static constexpr double kShowCostsApart = 5;
     static constexpr UINT kProgressPeriodMs = 1000;
     static constexpr UINT kSelectionDelayMs = 300;
     // To the main window: a row's selection (wParam row, lParam 1 selected / 0 not) and check.
@@ -65,6 +69,10 @@ class CListWnd : public CDialog, public TaskRows
     static FolderChooser s_chooseFolder;
     // What lists the files below a chosen folder, on a thread of its own; tests replace it.
     static CFolderScan::Lister s_listFolder;
+    // The clock the turns of adding rows are timed by, in milliseconds; tests replace it, with one
+    // that runs as fast as a loaded machine makes each row cost.
+    typedef double (*AddClock)();
+    static AddClock s_addClock;
 
     CListWnd();
     ~CListWnd() override;
@@ -200,7 +208,7 @@ class CListWnd : public CDialog, public TaskRows
     // Queues the paths to be probed and added as rows.
     void AddPaths(const std::vector<CString>& paths);
     void ClearSelectionForAdd();
-    // Makes rows of the files probed so far, for one turn; shows them at most every kAddShowGapMs.
+    // Makes rows of the files probed so far, for one turn; shows them now and then (kShowCostsApart).
     void TakeProbedFiles();
     // Draws the list again and focuses the last row added, after rows were added with its drawing off.
     void ShowAddedRows();
@@ -241,7 +249,7 @@ class CListWnd : public CDialog, public TaskRows
     // While the row of a task that ended is unchecked: the row keeps its selection and focus.
     bool m_uncheckingEnded = false;
     // Rows added and not shown yet: the list's drawing is held off between turns until the next
-    // show, the last row added then gets the focus. When the rows were last shown (AddTurnClockMs).
+    // show, the last row added then gets the focus. When the rows were last shown (s_addClock).
     bool m_addedUnshown = false;
     // Whether rows added come selected (and the last one focused): so until the user changes the
     // selection while files still come, and again from the next add.
@@ -250,4 +258,9 @@ class CListWnd : public CDialog, public TaskRows
     double m_addShownAt = 0;
     // A show of the rows waits for the next turn, a turn of its own.
     bool m_showTurnDue = false;
+    // What the last show cost: its own time and the time until the next turn began (the list's
+    // repaint comes in between). When the last show ended, until the next turn measured it; below 0
+    // when no turn is due after it.
+    double m_showCost = 0;
+    double m_showEndedAt = -1;
 };

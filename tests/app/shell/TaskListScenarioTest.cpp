@@ -571,6 +571,130 @@ TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
                                "were painted";
 }
 
+namespace
+{
+// The clock the list times its turns of adding rows by, moving on by a step at every reading: each
+// row costs as much as a loaded machine makes it cost, the same on any machine.
+class SlowAddClock
+{
+  public:
+    explicit SlowAddClock(double step)
+    {
+        s_step = step;
+        CListWnd::s_addClock = Read;
+    }
+    ~SlowAddClock()
+    {
+        CListWnd::s_addClock = s_saved;
+    }
+
+  private:
+    static double Read()
+    {
+        return s_now += s_step;
+    }
+    static double s_now;
+    static double s_step;
+    static const CListWnd::AddClock s_saved;
+};
+double SlowAddClock::s_now = 0;
+double SlowAddClock::s_step = 0;
+const CListWnd::AddClock SlowAddClock::s_saved = CListWnd::s_addClock;
+
+// Counts the times the list is told to draw again, that is the shows of the rows added, while it
+// lives.
+class RedrawCount
+{
+  public:
+    explicit RedrawCount(HWND list) : m_list(list)
+    {
+        s_count = 0;
+        s_next = WNDPROC(::SetWindowLongPtrW(list, GWLP_WNDPROC, LONG_PTR(Counting)));
+    }
+    ~RedrawCount()
+    {
+        ::SetWindowLongPtrW(m_list, GWLP_WNDPROC, LONG_PTR(s_next));
+    }
+    int Count() const
+    {
+        return s_count;
+    }
+
+  private:
+    static LRESULT CALLBACK Counting(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_SETREDRAW && wParam)
+            ++s_count;
+        return ::CallWindowProcW(s_next, window, message, wParam, lParam);
+    }
+    HWND m_list;
+    static int s_count;
+    static WNDPROC s_next;
+};
+int RedrawCount::s_count = 0;
+WNDPROC RedrawCount::s_next = nullptr;
+} // namespace
+
+// Where each row costs more, as on a loaded machine, the rows still come many to a show: every turn
+// of the list's timer adds rows or shows them, and a show (a repaint of the whole list) comes after
+// several turns of rows. A turn that had run out of time before its first take added nothing, turn
+// after turn; and the list was shown after every turn or two of rows, its repaints growing with
+// the load until they took most of the time.
+TEST_F(TaskListScenario, RowsCostingMoreStillComeManyToAShow)
+{
+    const int kFiles = 160;
+    Start("CostlyRows", 1, 0);
+    std::vector<std::pair<const char*, std::string>> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back({rwtest::kClipMp4, "clip " + std::to_string(i) + ".mp4"});
+    const std::vector<CString> dropped = Sources(files);
+    // Steps of the clock past a turn's length, as a thread that waits for the processor between two
+    // readings sees it.
+    for (const double step : {25.0, 90.0})
+    {
+        SCOPED_TRACE(step);
+        const int before = m_list->m_list.GetItemCount();
+        SlowAddClock clock(step);
+        RedrawCount shows(m_list->m_list.m_hWnd);
+        m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
+        int rowTurns = 0, showTurns = 0, idleTurns = 0;
+        const DWORD start = ::GetTickCount();
+        while (m_list->IsAdding() && idleTurns < kFiles && ::GetTickCount() - start < kHangLimitMs)
+        {
+            MSG msg;
+            if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+                continue;
+            }
+            // A turn of the timer, or the probes' news, which may take rows at once.
+            const bool timer =
+                msg.hwnd == m_list->m_hWnd && msg.message == WM_TIMER && msg.wParam == CListWnd::kAddTimer;
+            const bool news = msg.hwnd == m_list->m_hWnd && msg.message == CListWnd::kProbesReadyMessage;
+            const int rows = m_list->m_list.GetItemCount(), shown = shows.Count();
+            if (!m_shell->App()->PreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            if (!timer && !news)
+                continue;
+            if (m_list->m_list.GetItemCount() > rows)
+                ++rowTurns;
+            else if (shows.Count() > shown)
+                ++showTurns;
+            else if (timer)
+                ++idleTurns;
+        }
+        m_shell->Pump();
+        EXPECT_EQ(m_list->m_list.GetItemCount(), before + kFiles);
+        // A show's turn is followed by one of the timer, which finds no row where the probes are behind.
+        EXPECT_LE(idleTurns, showTurns + 1) << "turns of the timer that neither added nor showed rows";
+        EXPECT_LE(shows.Count() * 2, rowTurns + 2) << shows.Count() << " shows for " << rowTurns
+                                                   << " turns that added rows, " << showTurns << " that showed them";
+    }
+}
+
 // A row the user picks while dropped files still come stays the selection: the rows that come
 // after it are added unselected, so that Delete then takes the row picked and no other; the next
 // add replaces the selection again.
