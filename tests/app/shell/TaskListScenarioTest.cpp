@@ -307,6 +307,14 @@ class TaskListScenario : public ::testing::Test
         }
         return paths;
     }
+    // Copies of the clip named "clip 0.mp4" to "clip <count - 1>.mp4" in the sources folder.
+    std::vector<CString> NumberedClips(int count)
+    {
+        std::vector<std::pair<const char*, std::string>> files;
+        for (int i = 0; i < count; ++i)
+            files.push_back({rwtest::kClipMp4, "clip " + std::to_string(i) + ".mp4"});
+        return Sources(files);
+    }
     // Drops the files and waits until each has become a row or an entry of the error list.
     void Drop(const std::vector<CString>& paths)
     {
@@ -531,10 +539,7 @@ TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
 {
     const DWORD kNewsWaitMs = 500;
     Start("RowsAsTheyCome", 1, 0);
-    std::vector<std::pair<const char*, std::string>> files;
-    for (int i = 0; i < 40; ++i)
-        files.push_back({rwtest::kClipMp4, "clip " + std::to_string(i) + ".mp4"});
-    const std::vector<CString> dropped = Sources(files);
+    const std::vector<CString> dropped = NumberedClips(40);
     m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
     int rows = 0, growths = 0, unpainted = 0;
     const DWORD start = ::GetTickCount();
@@ -644,10 +649,7 @@ TEST_F(TaskListScenario, RowsCostingMoreStillComeManyToAShow)
 {
     const int kFiles = 160;
     Start("CostlyRows", 1, 0);
-    std::vector<std::pair<const char*, std::string>> files;
-    for (int i = 0; i < kFiles; ++i)
-        files.push_back({rwtest::kClipMp4, "clip " + std::to_string(i) + ".mp4"});
-    const std::vector<CString> dropped = Sources(files);
+    const std::vector<CString> dropped = NumberedClips(kFiles);
     // Steps of the clock past a turn's length, as a thread that waits for the processor between two
     // readings sees it.
     for (const double step : {25.0, 90.0})
@@ -702,10 +704,7 @@ TEST_F(TaskListScenario, ARowPickedWhileAddingStaysTheSelection)
 {
     const int kDropped = 600;
     Start("PickWhileAdding", 1, 0);
-    std::vector<std::pair<const char*, std::string>> files;
-    for (int i = 0; i < kDropped; ++i)
-        files.push_back({rwtest::kClipMp4, "clip " + std::to_string(i) + ".mp4"});
-    m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(Sources(files))), 0);
+    m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(NumberedClips(kDropped))), 0);
     ASSERT_TRUE(PumpUntil(*m_shell, [&] { return m_list->m_list.GetItemCount() > 0; }));
     ASSERT_TRUE(m_list->IsAdding()) << "all " << m_list->m_list.GetItemCount() << " rows came in one turn";
     const int picked = m_list->TaskIdOfRow(0);
