@@ -73,6 +73,30 @@ bool PumpUntil(ShellHarness& shell, const std::function<bool()>& done, const std
     }
 }
 
+// Pumps until the condition holds, as long as the measure keeps moving: false once it has stood
+// still for the safety limit. A wait whose length grows with its work (a thousand files added,
+// seconds on a quiet machine and minutes on a loaded one) only hangs when its work stops.
+bool PumpWhileMoving(ShellHarness& shell, const std::function<bool()>& done, const std::function<long()>& measure)
+{
+    long last = measure();
+    DWORD still = ::GetTickCount();
+    for (;;)
+    {
+        shell.Pump(1);
+        if (done())
+            return true;
+        const long now = measure();
+        if (now != last)
+        {
+            last = now;
+            still = ::GetTickCount();
+        }
+        else if (::GetTickCount() - still > kHangLimitMs)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+}
+
 CString WinPathOf(const std::string& unixPath)
 {
     return Wide(rwtest::ToWin32Path(unixPath));
@@ -341,10 +365,12 @@ class TaskListScenario : public ::testing::Test
             }});
         return entries;
     }
-    // The files are probed on worker threads: waits until the last added file has its row.
+    // The files are probed on worker threads: waits until the last added file has its row, for as
+    // long as rows keep coming.
     bool WaitForAdding()
     {
-        return PumpUntil(*m_shell, [&] { return !m_list->IsAdding(); });
+        return PumpWhileMoving(*m_shell, [&] { return !m_list->IsAdding(); },
+                               [&] { return long(m_list->m_list.GetItemCount()); });
     }
     void Command(UINT id)
     {
