@@ -809,6 +809,8 @@ class CSegmentWriter
         return m_endsMs[id] >= 0;
     }
 
+    // Each stream's times in the file start from startPts; a stream given AV_NOPTS_VALUE starts
+    // from its own first packet in the file.
     bool Open(const int64_t startPts[2])
     {
         if (!Close() || m_number >= kMaxSegments)
@@ -859,6 +861,8 @@ class CSegmentWriter
             return true;
         AVStream* stream = m_file->streams[index];
         packet->stream_index = index;
+        if (m_offsets[id] == AV_NOPTS_VALUE)
+            m_offsets[id] = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (packet->pts != AV_NOPTS_VALUE)
             packet->pts -= m_offsets[id];
         if (packet->dts != AV_NOPTS_VALUE)
@@ -1046,7 +1050,6 @@ HX_RESULT CEncodeSession::Impl::Mux()
     const int64_t shortestPartMs = (int64_t)(kShortestSegmentSeconds * 1000);
     int rollStream = video ? kVideoStreamId : kAudioStreamId;
     SpoolRecord record;
-    int64_t lastPts[2] = {0, 0};
     for (size_t i = 0; i < ordered.size(); ++i)
     {
         if (*cancel)
@@ -1074,18 +1077,21 @@ HX_RESULT CEncodeSession::Impl::Mux()
             rollDue = !codecs[id] || writer.HasPacket(id) || last[id] < i;
         if (rollDue)
         {
-            // Each rolled file starts its clock at its own first packet.
-            int64_t next[2] = {lastPts[0], lastPts[1]};
-            next[record.stream] = record.pts;
+            // Each rolled file starts each stream's clock at the stream's own first packet in it, as
+            // the muxer counts its packets' times from there: the sound's first packet after the cut
+            // lies up to a sound frame past the picture the part starts with.
+            const int64_t next[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
             if (!writer.Open(next))
                 return Fail(E_FAIL, "the next output file cannot be written");
-            partSounds.push_back(PartSound{-1, next[kAudioStreamId] * soundTick});
+            partSounds.push_back(PartSound{-1, -1});
             segmentStartMs = RollCutAtOrBefore(timeMs, settings.rollTimeMs);
         }
-        if (record.pts != AV_NOPTS_VALUE)
-            lastPts[record.stream] = record.pts;
         if (record.stream == kAudioStreamId && record.pts != AV_NOPTS_VALUE && partSounds.back().begins < 0)
+        {
             partSounds.back().begins = record.pts * soundTick;
+            if (partSounds.size() > 1)
+                partSounds.back().zero = partSounds.back().begins;
+        }
         bool written = writer.Write(record.stream, packet.get());
         av_packet_unref(packet.get());
         if (!written)

@@ -1302,14 +1302,19 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
         {"sound_pause15.mkv", "pause_size.rmvb", "-vb 384 -fs 400000"},
         {"sound_pause15.mkv", "pause_time.ra", "-vn 1 -ar 44100 -ac 2 -ab 64 -t 8"},
         {"radio_pause10.ts", "radio_time.ra", "-vn 1 -ar 44100 -ac 2 -ab 64 -t 10"},
+        {"sound_pause15.ts", "pause_ts.rmvb", "-vb 384 -t 5"},
+        {"sound_pause15.ts", "pause_ts.rm", "-vb 384 -fs 500000"},
     };
     const struct
     {
         double resume, end; // seconds: where the sound resumes after its pause, and the source's end
-    } expected[] = {{17.5, 20}, {17.5, 20}, {17.5, 20}, {15, 30}};
+    } expected[] = {{17.5, 20}, {17.5, 20}, {17.5, 20}, {15, 30}, {17.5, 20}, {17.5, 20}};
     static_assert(sizeof(jobs) / sizeof(jobs[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const double kAc3Frame = 1536 / 44100.0; // seconds: the sound's frame, the shortest a part is cut on
-    const long kMostPartBytes = 400000;
+    // Seconds: how far a part's times may stray from what its sound reads back (lines rounded to a
+    // hundredth, a decoder's spread of the sound's edge); a part timed from another sound packet
+    // than its own first strays a whole frame.
+    const double kWithinFrame = kAc3Frame / 2;
     const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_PauseSplit"), jobs);
     std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
     for (size_t i = 0; i < requests.size(); ++i)
@@ -1342,17 +1347,29 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
             SCOPED_TRACE(p + 1);
             const rwtest::LaidOut& back = parts[p];
             const double heard = back.soundNext - back.soundStart;
-            if (strstr(jobs[i].args, "-fs "))
-                EXPECT_LE(rwtest::LayoutPartBytes(requests[i].output, static_cast<int>(p + 1)), kMostPartBytes);
+            const char* limit = strstr(jobs[i].args, "-fs ");
+            if (limit)
+                EXPECT_LE(rwtest::LayoutPartBytes(requests[i].output, static_cast<int>(p + 1)), atol(limit + 4));
+            // Each part's streams start at its start, and its header claims the sound it holds.
+            const rwtest::ReadBack file =
+                rwtest::ReadMediaFile(rwtest::LayoutPartPath(requests[i].output, static_cast<int>(p + 1)));
+            for (const rwtest::StreamReadBack& stream : file.streams)
+                EXPECT_NEAR(stream.first, 0, 0.002) << stream.type;
+            const rwtest::StreamReadBack* claimed = file.Find(AVMEDIA_TYPE_AUDIO);
+            ASSERT_TRUE(claimed);
+            EXPECT_NEAR(claimed->claimed, claimed->end, kWithinFrame);
             if (!soundAlone)
             {
                 EXPECT_NEAR(heard, back.PictureSeconds(), 0.15);
-                if (back.numberShown[lrint(expected[i].resume * 25)] >= 0)
+                const int resumeNumber = static_cast<int>(lrint(expected[i].resume * 25));
+                if (back.numberShown[resumeNumber] >= 0)
                 {
                     ++resumed;
                     resumedPart = p;
                     resumedAt = back.soundResumed >= 0 ? back.soundResumed : back.soundHeard;
-                    rwtest::ExpectHeardWithPicture(back, resumedAt, expected[i].resume);
+                    // Within a picture's frame of where the part shows the source's time of it.
+                    EXPECT_NEAR(resumedAt, back.numberShown[resumeNumber] + expected[i].resume - resumeNumber / 25.0,
+                                1 / 25.0);
                 }
             }
             else if (sound <= expected[i].resume && expected[i].resume < sound + heard)
@@ -1374,9 +1391,12 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
         {
             const rwtest::LaidOut& back = parts[resumedPart + 1 - told.size() + t];
             SCOPED_TRACE(resumedPart + 2 - told.size() + t);
-            EXPECT_GE(told[t].first, back.soundStart - 0.05);
+            // The silence starts where the part's sound before the pause ends, or at the part's start.
+            const bool soundBefore = t == 0 && back.soundHeard >= 0 && back.soundHeard < told[t].first;
+            EXPECT_NEAR(told[t].first, soundBefore ? back.soundLast : back.soundStart, kWithinFrame)
+                << JoinedLines(outcomes[i]);
             EXPECT_LT(told[t].first, told[t].second);
-            EXPECT_NEAR(told[t].second, t + 1 < told.size() ? back.soundNext : resumedAt, 0.1)
+            EXPECT_NEAR(told[t].second, t + 1 < told.size() ? back.soundNext : resumedAt, kWithinFrame)
                 << JoinedLines(outcomes[i]);
         }
         EXPECT_NEAR(sound, expected[i].end, 0.1 * parts.size());
