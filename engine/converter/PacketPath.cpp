@@ -801,8 +801,12 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         int64_t room = endFrame - ost->syncOpts;
         // A picture whose own time lies before the end is the segment's own, also one that comes
         // late (after a join that gave two pictures one time): the segment ends after it, a frame
-        // late, where the next segment, which starts at the end, would not take it at all.
-        if (frameCount > 0 && llrint(syncFrames) < endFrame)
+        // late, where the next segment, which starts at the end, would not take it at all. In an
+        // output of constant rate, one that still shows at the end (a cut between two frames) is
+        // the next segment's: that one starts with it in the frame the cut falls in, where the
+        // whole output has it, and this one ends at that frame.
+        const bool showsPastEnd = ist->nextPts > run->endTime && OnOutputGrid(run, ost);
+        if (frameCount > 0 && llrint(syncFrames) < endFrame && !showsPastEnd)
             room = std::max<int64_t>(room, total);
         const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, room)));
         entry.cut = kept < total;

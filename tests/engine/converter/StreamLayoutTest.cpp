@@ -1466,8 +1466,8 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPicture)
 // two frames and a half. Beside copied sound, whose frames the cut falls on, the parts hold every
 // picture once too (the sound at the join, whose times go back, is cut where it plays; a limit that
 // falls between two frames cuts between two pictures, and in AVI, of constant rate, the parts on
-// both sides of it round it to the same frame), and the parts of a size split end within the
-// reserve of their limit.
+// both sides of it round it to the same frame, the picture that shows there going to the part
+// after it), and the parts of a size split end within the reserve of their limit.
 TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
 {
     const LayoutJob table[] = {
@@ -1502,6 +1502,7 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
         int parts = 0, pictures = 0;
+        const bool copiedSound = strstr(table[i].arguments, "-acodec copy") != nullptr;
         const std::vector<LaidOut> laidOut = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ExpectPartsEndAtTheirSize(laidOut, table[i].arguments);
         for (const LaidOut& back : laidOut)
@@ -1514,8 +1515,11 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             // 50 alone tells its second.
             if (std::string(table[i].source) == rwtest::kClockBackTs)
             {
+                // Copied sound is the source's own: its beep meets the picture within less than a
+                // frame, as in the whole output (a part before that ran a frame past its cut would
+                // put the pictures of the parts after a frame early).
                 if (back.numberShown[50] > back.firstShown + 0.1)
-                    EXPECT_NEAR(back.BeepFrom(50), 0, 0.1);
+                    EXPECT_NEAR(back.BeepFrom(50), 0, copiedSound ? 0.03 : 0.1);
                 continue;
             }
             for (double beep : back.beeps)
