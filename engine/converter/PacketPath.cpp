@@ -637,39 +637,6 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
     ost->sourceFormat = picture->format;
 }
 
-// How many output frames a gap of delta frames before a picture spans. In a format whose clock can
-// jump (MPEG TS and PS), a jump beyond the discontinuity threshold is a broken or restarted clock,
-// not a gap: none. Elsewhere (Matroska, MP4) a gap of any length is a still stretch (a screen
-// recorder idle for a while). No gap is filled beyond what the input's duration leaves for the
-// output.
-static int GapFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, double delta, double timeBase)
-{
-    TranscodeContext* context = run->context;
-    const bool clockJumps = context->inputFiles[ist->fileIndex]->iformat->flags & AVFMT_TS_DISCONT;
-    if (clockJumps && delta * timeBase > context->dtsDeltaThreshold)
-        return 0;
-    double count = delta;
-    int64_t duration = context->inputFiles[ist->fileIndex]->duration;
-    if (duration > 0 && duration != AV_NOPTS_VALUE)
-    {
-        double remaining = (duration - context->startTime) / kPacketMicroseconds / timeBase - ost->syncOpts;
-        count = std::min(count, std::max(1.0, remaining));
-    }
-    return static_cast<int>(std::max(1L, lrint(count)));
-}
-
-// Whether the output stream's next frame starts at or past the end of the input's length (in a
-// format whose clock cannot jump, where that length is the pictures' own).
-static bool PastInputEnd(const TranscodeRun* run, const OutputStreamRecord* ost, const InputStreamRecord* ist,
-                         double timeBase)
-{
-    const TranscodeContext* context = run->context;
-    const AVFormatContext* input = context->inputFiles[ist->fileIndex];
-    if ((input->iformat->flags & AVFMT_TS_DISCONT) || input->duration <= 0 || input->duration == AV_NOPTS_VALUE)
-        return false;
-    return ost->syncOpts >= llrint((input->duration - context->startTime) / kPacketMicroseconds / timeBase);
-}
-
 // Whether the output stream keeps the pictures at their own times: a container of variable rate,
 // unless a rate was asked (or the source's rate varies, and its average is held as if asked).
 static bool KeepsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
@@ -693,6 +660,60 @@ static bool FollowsPictureTimes(const TranscodeRun* run, const OutputStreamRecor
     return method > 0 || (method && timed);
 }
 
+// Whether the output stream lays the pictures on frames of constant rate.
+static bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    return FollowsPictureTimes(run, ost) && !KeepsPictureTimes(run, ost);
+}
+
+// Where a source time (microseconds) falls in the segment's output frames of a stream of constant
+// rate. A split's part cut between two frames (at a copied sound packet) starts inside a frame of
+// the whole output: its frames lie on the whole output's grid, the first being the one the cut
+// falls in, so that the part before and the part after round the cut to the same frame, and the
+// part before ends exactly where the part after begins.
+static double SegmentFrames(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t time)
+{
+    const double timeBase = av_q2d(ost->encoder->time_base);
+    const double frames = (time - run->context->startTime) / kPacketMicroseconds / timeBase;
+    if (!run->job || run->job->m_segmentStartOffset <= 0 || !OnOutputGrid(run, ost))
+        return frames;
+    const double startFrames = run->job->m_segmentStartOffset / timeBase;
+    return frames + (startFrames - llrint(startFrames));
+}
+
+// How many output frames a gap of delta frames before a picture spans. In a format whose clock can
+// jump (MPEG TS and PS), a jump beyond the discontinuity threshold is a broken or restarted clock,
+// not a gap: none. Elsewhere (Matroska, MP4) a gap of any length is a still stretch (a screen
+// recorder idle for a while). No gap is filled beyond what the input's duration leaves for the
+// output.
+static int GapFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, double delta, double timeBase)
+{
+    TranscodeContext* context = run->context;
+    const bool clockJumps = context->inputFiles[ist->fileIndex]->iformat->flags & AVFMT_TS_DISCONT;
+    if (clockJumps && delta * timeBase > context->dtsDeltaThreshold)
+        return 0;
+    double count = delta;
+    int64_t duration = context->inputFiles[ist->fileIndex]->duration;
+    if (duration > 0 && duration != AV_NOPTS_VALUE)
+    {
+        double remaining = SegmentFrames(run, ost, duration) - ost->syncOpts;
+        count = std::min(count, std::max(1.0, remaining));
+    }
+    return static_cast<int>(std::max(1L, lrint(count)));
+}
+
+// Whether the output stream's next frame starts at or past the end of the input's length (in a
+// format whose clock cannot jump, where that length is the pictures' own).
+static bool PastInputEnd(const TranscodeRun* run, const OutputStreamRecord* ost, const InputStreamRecord* ist,
+                         double timeBase)
+{
+    const TranscodeContext* context = run->context;
+    const AVFormatContext* input = context->inputFiles[ist->fileIndex];
+    if ((input->iformat->flags & AVFMT_TS_DISCONT) || input->duration <= 0 || input->duration == AV_NOPTS_VALUE)
+        return false;
+    return ost->syncOpts >= llrint(SegmentFrames(run, ost, input->duration));
+}
+
 // How many copies of the picture the output stream takes (0 drops it, more duplicate it) and
 // at which output time, after how many copies of the picture decoded before it (hasPrevious: there
 // is one, and the stream has begun): moves the stream's clock and frame count on.
@@ -702,18 +723,18 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     TranscodeContext* context = run->context;
     AVCodecContext* enc = ost->encoder;
     double timeBase = av_q2d(enc->time_base);
-    double syncSeconds = (ist->pts - context->startTime) / kPacketMicroseconds;
+    const double syncFrames = SegmentFrames(run, ost, ist->pts);
     int frameCount = 1;
     int previous = 0;
     if (FollowsPictureTimes(run, ost))
     {
-        double delta = syncSeconds / timeBase - ost->syncOpts;
+        double delta = syncFrames - ost->syncOpts;
         // Two captures joined with their clocks carried on can give the first picture after the join
         // the time of the last one before it: in a container of variable rate it takes the next
         // frame, and the pictures after it come as many frames late (none dropped for that) until a
         // gap in their times gives the frames back. Where the stream's frames lie off the pictures'
         // grid (a part cut at a sound packet), that picture comes more than a frame late.
-        const int64_t own = llrint(syncSeconds / timeBase);
+        const int64_t own = llrint(syncFrames);
         const bool sameTime = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
                               llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime &&
                               KeepsPictureTimes(run, ost);
@@ -768,7 +789,7 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         }
     }
     else
-        ost->syncOpts = std::max<int64_t>(0, llrint(syncSeconds / timeBase));
+        ost->syncOpts = std::max<int64_t>(0, llrint(syncFrames));
     ost->plannedPictureTime = ist->pts;
     // A segment whose end is known takes no picture at or past it: the next segment's first
     // picture has that time.
@@ -776,12 +797,16 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     int total = previous + frameCount;
     if (run->endTime != INT64_MAX)
     {
-        const int64_t endFrame = llrint((run->endTime - context->startTime) / kPacketMicroseconds / timeBase);
+        const int64_t endFrame = llrint(SegmentFrames(run, ost, run->endTime));
         int64_t room = endFrame - ost->syncOpts;
         // A picture whose own time lies before the end is the segment's own, also one that comes
         // late (after a join that gave two pictures one time): the segment ends after it, a frame
-        // late, where the next segment, which starts at the end, would not take it at all.
-        if (frameCount > 0 && llrint(syncSeconds / timeBase) < endFrame)
+        // late, where the next segment, which starts at the end, would not take it at all. In an
+        // output of constant rate, one that still shows at the end (a cut between two frames) is
+        // the next segment's: that one starts with it in the frame the cut falls in, where the
+        // whole output has it, and this one ends at that frame.
+        const bool showsPastEnd = ist->nextPts > run->endTime && OnOutputGrid(run, ost);
+        if (frameCount > 0 && llrint(syncFrames) < endFrame && !showsPastEnd)
             room = std::max<int64_t>(room, total);
         const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, room)));
         entry.cut = kept < total;
@@ -1898,7 +1923,7 @@ static void RepeatPicture(TranscodeRun* run, InputStreamRecord* ist, const AVFra
     {
         if (run->inputStreams[ost->sourceIndex] != ist || !ost->encodingNeeded)
             continue;
-        const double endFrames = (end - context->startTime) / kPacketMicroseconds / av_q2d(ost->encoder->time_base);
+        const double endFrames = SegmentFrames(run, ost, end);
         const int64_t missing = std::min<int64_t>(wanted(ost, endFrames), context->frameLimits[0] - ost->frameNumber);
         if (missing <= 0)
             continue;

@@ -1464,8 +1464,10 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPicture)
 // split of such a file does), and each part its sound in step: every beep that sounds among a
 // part's pictures sounds with the picture of its second (each numbered a multiple of 25), within
 // two frames and a half. Beside copied sound, whose frames the cut falls on, the parts hold every
-// picture once too (the sound at the join, whose times go back, is cut where it plays), and the
-// parts of a size split end within the reserve of their limit.
+// picture once too (the sound at the join, whose times go back, is cut where it plays; a limit that
+// falls between two frames cuts between two pictures, and in AVI, of constant rate, the parts on
+// both sides of it round it to the same frame, the picture that shows there going to the part
+// after it), and the parts of a size split end within the reserve of their limit.
 TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
 {
     const LayoutJob table[] = {
@@ -1484,6 +1486,12 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         {rwtest::kClockBackTs, "back_copied_sound.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
         {rwtest::kClockBackTs, "back_copied_sound.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
         {rwtest::kClockBackTs, "back_copied_sound2.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {rwtest::kClockBackTs, "back_between_frames.avi", "-vcodec mpeg4 -acodec copy -t 0.7"},
+        {rwtest::kClockBackTs, "back_between_frames.mkv", "-vcodec mpeg4 -acodec copy -t 0.7"},
+        {rwtest::kClockBackTs, "back_between_frames9.avi", "-vcodec mpeg4 -acodec copy -t 0.9"},
+        {rwtest::kClockBackTs, "back_between_frames9.mkv", "-vcodec mpeg4 -acodec copy -t 0.9"},
+        {rwtest::kClockBackTs, "back_between_frames13.avi", "-vcodec mpeg4 -acodec copy -t 1.3"},
+        {rwtest::kClockBackTs, "back_between_frames13.mkv", "-vcodec mpeg4 -acodec copy -t 1.3"},
         {rwtest::kClockBackAheadTs, "ahead_time.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_time.mpg", "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_size.ts", "-vcodec mpeg2video -b 2400 -acodec mp2 -ab 128 -fs 380000"},
@@ -1494,6 +1502,7 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
         int parts = 0, pictures = 0;
+        const bool copiedSound = strstr(table[i].arguments, "-acodec copy") != nullptr;
         const std::vector<LaidOut> laidOut = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ExpectPartsEndAtTheirSize(laidOut, table[i].arguments);
         for (const LaidOut& back : laidOut)
@@ -1506,8 +1515,11 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             // 50 alone tells its second.
             if (std::string(table[i].source) == rwtest::kClockBackTs)
             {
+                // Copied sound is the source's own: its beep meets the picture within less than a
+                // frame, as in the whole output (a part before that ran a frame past its cut would
+                // put the pictures of the parts after a frame early).
                 if (back.numberShown[50] > back.firstShown + 0.1)
-                    EXPECT_NEAR(back.BeepFrom(50), 0, 0.1);
+                    EXPECT_NEAR(back.BeepFrom(50), 0, copiedSound ? 0.03 : 0.1);
                 continue;
             }
             for (double beep : back.beeps)
