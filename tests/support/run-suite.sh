@@ -74,6 +74,37 @@ elapsed() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'
 # The framework's report ends with the line that says how many tests ran; a test started after it
 # (a repeated run) or none at all means that the program ended part-way.
 reported() { grep -oE '\[ RUN      \]|\[==========\] .* ran\.' "$out" | tail -n 1 | grep -c 'ran\.$'; }
+# The same, kept up to date while the program runs from the lines it added since the last look,
+# read by the shell itself: a grep of the whole output once a second cost a suite's runner a sixth
+# of a CPU-second for every second the suite ran (three processes and a subshell each time).
+seen_report=0
+seen_part=""
+# rw_scan_marks TEXT: seen_report after the framework's marks in TEXT, in their order.
+rw_scan_marks()
+{
+    local LC_ALL=C rest="$1" marks='\[ RUN      \]|\[==========\] .* ran\.'
+    while [[ $rest =~ $marks ]]; do
+        if [[ ${BASH_REMATCH[0]} == *ran. ]]; then seen_report=1; else seen_report=0; fi
+        rest="${rest#*"${BASH_REMATCH[0]}"}"
+    done
+}
+rw_scan_output()
+{
+    local line
+    while :; do
+        line=""
+        if ! IFS= read -r -u "$scan" line; then
+            # A line still being written counts as it stands, as it does for the grep, and is read
+            # again whole with the rest that comes with the next look: its marks are the whole
+            # line's first ones, and the last of the whole line's decides.
+            seen_part+="$line"
+            rw_scan_marks "$seen_part"
+            return 0
+        fi
+        rw_scan_marks "$seen_part$line"
+        seen_part=""
+    done
+}
 # Whether the process is still running (not ended, nor a zombie waiting for us). Builtins only: the
 # runner asks several times a second, beside every other suite's runner.
 running()
@@ -100,13 +131,14 @@ pid=$!
 # The output goes on to ctest as it comes (a suite that times out still shows what it wrote).
 tail -n +1 -s 0.2 -f --pid="$pid" "$out" &
 tailer=$!
+exec {scan}<"$out"
 hung=""
 reported_at=""
 tick=0
 while running "$pid"; do
     if [ -z "$reported_at" ]; then
         # Once a second is enough to start the grace's clock.
-        if [ $((tick % 5)) -eq 0 ] && [ "$(reported)" -eq 1 ]; then
+        if [ $((tick % 5)) -eq 0 ] && rw_scan_output && [ "$seen_report" = 1 ]; then
             reported_at=$EPOCHSECONDS
         fi
     elif [ $((EPOCHSECONDS - reported_at)) -ge "$grace" ]; then
