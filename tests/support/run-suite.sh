@@ -72,11 +72,11 @@ start=$(date +%s.%N)
 elapsed() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
 
 # The framework's report ends with the line that says how many tests ran; a test started after it
-# (a repeated run) or none at all means that the program ended part-way.
-reported() { grep -oE '\[ RUN      \]|\[==========\] .* ran\.' "$out" | tail -n 1 | grep -c 'ran\.$'; }
-# The same, kept up to date while the program runs from the lines it added since the last look,
-# read by the shell itself: a grep of the whole output once a second cost a suite's runner a sixth
-# of a CPU-second for every second the suite ran (three processes and a subshell each time).
+# (a repeated run) or none at all means that the program ended part-way. seen_report is 1 when the
+# last of those marks in the output read so far is the report, kept up to date from the lines the
+# program added since the last look, read by the shell itself: a grep of the whole output once a
+# second cost a suite's runner a sixth of a CPU-second for every second the suite ran (three
+# processes and a subshell each time).
 seen_report=0
 seen_part=""
 # rw_scan_marks TEXT: seen_report after the framework's marks in TEXT, in their order.
@@ -153,7 +153,8 @@ wait "$pid"
 rc=$?
 wait "$tailer" 2>/dev/null
 
-finished=$(reported)
+rw_scan_output
+finished=$seen_report
 # The line a test program writes when a fault that nothing handled ends it (tests/support/TestMain.cpp).
 crash=$(grep -m 1 -E '^crash: ' "$out" | sed 's/^crash: //')
 # A fault on the main thread never reaches that line: Wine's dispatch through the frames of the test
