@@ -82,7 +82,7 @@ seen_part=""
 # rw_scan_marks TEXT: seen_report after the framework's marks in TEXT, in their order.
 rw_scan_marks()
 {
-    local LC_ALL=C rest="$1" marks='\[ RUN      \]|\[==========\] .* ran\.'
+    local rest="$1" marks='\[ RUN      \]|\[==========\] .* ran\.'
     while [[ $rest =~ $marks ]]; do
         if [[ ${BASH_REMATCH[0]} == *ran. ]]; then seen_report=1; else seen_report=0; fi
         rest="${rest#*"${BASH_REMATCH[0]}"}"
@@ -97,7 +97,7 @@ seen_none=0
 seen_nosuite=""
 rw_scan_line()
 {
-    local LC_ALL=C line="$1"
+    local line="$1"
     [ -n "$seen_crash" ] || [[ $line != 'crash: '* ]] || seen_crash="${line#crash: }"
     [[ $line != *'err:virtual:virtual_setup_exception stack overflow'* ]] || seen_overflow=1
     [[ $line != '[==========] 0 tests from '*' ran.'* ]] || seen_none=1
@@ -116,9 +116,15 @@ rw_scan_output()
             rw_scan_marks "$seen_part"
             return 0
         fi
-        rw_scan_marks "$seen_part$line"
-        rw_scan_line "$seen_part$line"
+        line="$seen_part$line"
         seen_part=""
+        # Most lines hold none of them: a glob is far cheaper than the functions' tests.
+        case $line in
+        *'[ RUN      ]'* | *'[=========='*) rw_scan_marks "$line" ;;
+        esac
+        case $line in
+        *crash:* | *err:virtual:* | *'no tests of the suite'* | *'[=========='*) rw_scan_line "$line" ;;
+        esac
     done
 }
 # Whether the process is still running (not ended, nor a zombie waiting for us). Builtins only: the
