@@ -72,8 +72,61 @@ start=$(date +%s.%N)
 elapsed() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
 
 # The framework's report ends with the line that says how many tests ran; a test started after it
-# (a repeated run) or none at all means that the program ended part-way.
-reported() { grep -oE '\[ RUN      \]|\[==========\] .* ran\.' "$out" | tail -n 1 | grep -c 'ran\.$'; }
+# (a repeated run) or none at all means that the program ended part-way. seen_report is 1 when the
+# last of those marks in the output read so far is the report, kept up to date from the lines the
+# program added since the last look, read by the shell itself: a grep of the whole output once a
+# second cost a suite's runner a sixth of a CPU-second for every second the suite ran (three
+# processes and a subshell each time).
+seen_report=0
+seen_part=""
+# rw_scan_marks TEXT: seen_report after the framework's marks in TEXT, in their order.
+rw_scan_marks()
+{
+    local rest="$1" marks='\[ RUN      \]|\[==========\] .* ran\.'
+    while [[ $rest =~ $marks ]]; do
+        if [[ ${BASH_REMATCH[0]} == *ran. ]]; then seen_report=1; else seen_report=0; fi
+        rest="${rest#*"${BASH_REMATCH[0]}"}"
+    done
+}
+# The other lines the runner looks for once the program ended (below), noted as each whole line is
+# read: the first crash line's text, a stack overflow of Wine's, an empty run's report and the
+# program's word that it holds no test of the suite.
+seen_crash=""
+seen_overflow=0
+seen_none=0
+seen_nosuite=""
+rw_scan_line()
+{
+    local line="$1"
+    [ -n "$seen_crash" ] || [[ $line != 'crash: '* ]] || seen_crash="${line#crash: }"
+    [[ $line != *'err:virtual:virtual_setup_exception stack overflow'* ]] || seen_overflow=1
+    [[ $line != '[==========] 0 tests from '*' ran.'* ]] || seen_none=1
+    [ -n "$seen_nosuite" ] || [[ $line != 'no tests of the suite '*' in this program' ]] || seen_nosuite=$line
+}
+rw_scan_output()
+{
+    local line
+    while :; do
+        line=""
+        if ! IFS= read -r -u "$scan" line; then
+            # A line still being written counts for the report as it stands, and is read again
+            # whole with the rest that comes with the next look: its marks are the whole line's
+            # first ones, and the last of the whole line's decides.
+            seen_part+="$line"
+            rw_scan_marks "$seen_part"
+            return 0
+        fi
+        line="$seen_part$line"
+        seen_part=""
+        # Most lines hold none of them: a glob is far cheaper than the functions' tests.
+        case $line in
+        *'[ RUN      ]'* | *'[=========='*) rw_scan_marks "$line" ;;
+        esac
+        case $line in
+        *crash:* | *err:virtual:* | *'no tests of the suite'* | *'[=========='*) rw_scan_line "$line" ;;
+        esac
+    done
+}
 # Whether the process is still running (not ended, nor a zombie waiting for us). Builtins only: the
 # runner asks several times a second, beside every other suite's runner.
 running()
@@ -100,13 +153,14 @@ pid=$!
 # The output goes on to ctest as it comes (a suite that times out still shows what it wrote).
 tail -n +1 -s 0.2 -f --pid="$pid" "$out" &
 tailer=$!
+exec {scan}<"$out"
 hung=""
 reported_at=""
 tick=0
 while running "$pid"; do
     if [ -z "$reported_at" ]; then
         # Once a second is enough to start the grace's clock.
-        if [ $((tick % 5)) -eq 0 ] && [ "$(reported)" -eq 1 ]; then
+        if [ $((tick % 5)) -eq 0 ] && rw_scan_output && [ "$seen_report" = 1 ]; then
             reported_at=$EPOCHSECONDS
         fi
     elif [ $((EPOCHSECONDS - reported_at)) -ge "$grace" ]; then
@@ -121,12 +175,15 @@ wait "$pid"
 rc=$?
 wait "$tailer" 2>/dev/null
 
-finished=$(reported)
+# The whole output, its last line too, whether or not it ends in a line break.
+rw_scan_output
+[ -z "$seen_part" ] || rw_scan_line "$seen_part"
+finished=$seen_report
 # The line a test program writes when a fault that nothing handled ends it (tests/support/TestMain.cpp).
-crash=$(grep -m 1 -E '^crash: ' "$out" | sed 's/^crash: //')
+crash=$seen_crash
 # A fault on the main thread never reaches that line: Wine's dispatch through the frames of the test
 # framework overflows the stack first, and Wine ends the process with status 1 after its own line.
-if [ -z "$crash" ] && grep -q 'err:virtual:virtual_setup_exception stack overflow' "$out"; then
+if [ -z "$crash" ] && [ "$seen_overflow" = 1 ]; then
     crash="stack overflow while Wine dispatched a fault (its line above), as a fault on the main thread ends"
 fi
 if [ -n "$hung" ]; then
@@ -136,14 +193,14 @@ if [ -n "$hung" ]; then
 fi
 # A filter that names none of the program's tests (a part of a split suite whose tests were renamed)
 # runs nothing, which the framework counts as a pass.
-if [ "$rc" -eq 0 ] && [ "$finished" -eq 1 ] && grep -qE '^\[==========\] 0 tests from .* ran\.' "$out"; then
+if [ "$rc" -eq 0 ] && [ "$finished" -eq 1 ] && [ "$seen_none" = 1 ]; then
     echo "run-suite: ${args[*]}"
     echo "run-suite: the test framework ran no test: its filter names none of the program's tests"
     exit 72
 fi
 # A suite name that none of the program's tests carries (a suite renamed or moved to another program)
 # runs nothing too: the program says so before its framework starts (tests/support/TestMain.cpp).
-nosuite=$(grep -m 1 -E '^no tests of the suite .* in this program$' "$out")
+nosuite=$seen_nosuite
 if [ "$finished" -eq 0 ] && [ -n "$nosuite" ]; then
     echo "run-suite: ${args[*]}"
     echo "run-suite: the program holds no test of the suite it was given: $nosuite"
