@@ -653,6 +653,26 @@ void ResumeClocks(TranscodeRun* run)
         run->inputStreams[i]->clock = resume.clocks[i];
 }
 
+// A header refused for a copied stream whose codec the target's container does not take (MP2 sound
+// copied into FLV): the log names the stream, so that the user knows what to convert instead.
+static void SayCopiesTheContainerRefuses(const TranscodeRun* run, int file)
+{
+    const AVOutputFormat* format = run->context->outputFiles[file]->oformat;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (ost->fileIndex != file || ost->encodingNeeded)
+            continue;
+        const AVCodecParameters* par = ost->stream->codecpar;
+        if (avformat_query_codec(format, par->codec_id, FF_COMPLIANCE_NORMAL) != 0)
+            continue;
+        const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        ConverterMessage("This target's container (%s) cannot hold the %s of stream #%d.%d (%s) as it is copied: convert "
+                         "it instead of copying it\n",
+                         format->name, par->codec_type == AVMEDIA_TYPE_AUDIO ? "sound" : "picture", ist->fileIndex,
+                         ist->streamIndex, avcodec_get_name(par->codec_id));
+    }
+}
+
 int SetupRun(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
@@ -721,6 +741,7 @@ int SetupRun(TranscodeRun* run)
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
         {
+            SayCopiesTheContainerRefuses(run, f);
             error.Set("Could not write header for output file #%d (incorrect codec parameters ?)", f);
             result = kSetupFailed;
         }

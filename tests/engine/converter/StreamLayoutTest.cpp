@@ -1693,6 +1693,31 @@ TEST(StreamLayout, SubtitlesTheTargetCannotMakeAreLeftOut)
     }
 }
 
+// A stream copied into a container that does not take its codec (a broadcast's MP2 sound into FLV)
+// fails the job before anything is written, and the log names the stream and says what to do; with
+// the sound converted the same target is written.
+TEST(StreamLayout, ACopyTheContainerCannotHoldIsNamed)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {rwtest::kClockBackTs, "copied_mp2.flv", "-vcodec flv -b 400 -acodec copy"},
+        {rwtest::kClockBackTs, "converted_mp2.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050"},
+    };
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    EXPECT_EQ(states[0], kEncoderFailed);
+    EXPECT_NE(logs[0].find("This target's container (flv) cannot hold the sound of stream #0.1 (mp2) as it is "
+                           "copied: convert it instead of copying it\n"),
+              std::string::npos)
+        << logs[0];
+    EXPECT_NE(logs[0].find("Could not write header for output file #0"), std::string::npos) << logs[0];
+    EXPECT_EQ(states[1], kEncoderDone) << logs[1];
+    EXPECT_EQ(logs[1].find("cannot hold"), std::string::npos) << logs[1];
+    const LaidOut back = ReadLayout(LayoutScratch() + "/converted_mp2.flv");
+    EXPECT_TRUE(back.hasSound);
+    EXPECT_EQ(back.pictures, 150);
+}
+
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
 // programme after an advert) is decoded with the new codec from there on in every target, whole
 // or split by size: the sound lasts to the end with no gap (the tone is heard from each part's
