@@ -666,10 +666,11 @@ static void SayCopiesTheContainerRefuses(const TranscodeRun* run, int file)
         if (avformat_query_codec(format, par->codec_id, FF_COMPLIANCE_NORMAL) != 0)
             continue;
         const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
-        ConverterMessage("This target's container (%s) cannot hold the %s of stream #%d.%d (%s) as it is copied: convert "
-                         "it instead of copying it\n",
-                         format->name, par->codec_type == AVMEDIA_TYPE_AUDIO ? "sound" : "picture", ist->fileIndex,
-                         ist->streamIndex, avcodec_get_name(par->codec_id));
+        ConverterMessage(
+            "This target's container (%s) cannot hold the %s of stream #%d.%d (%s) as it is copied: convert "
+            "it instead of copying it\n",
+            format->name, par->codec_type == AVMEDIA_TYPE_AUDIO ? "sound" : "picture", ist->fileIndex, ist->streamIndex,
+            avcodec_get_name(par->codec_id));
     }
 }
 

@@ -369,8 +369,8 @@ class TaskListScenario : public ::testing::Test
     // long as rows keep coming.
     bool WaitForAdding()
     {
-        return PumpWhileMoving(*m_shell, [&] { return !m_list->IsAdding(); },
-                               [&] { return long(m_list->m_list.GetItemCount()); });
+        return PumpWhileMoving(
+            *m_shell, [&] { return !m_list->IsAdding(); }, [&] { return long(m_list->m_list.GetItemCount()); });
     }
     void Command(UINT id)
     {
