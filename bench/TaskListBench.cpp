@@ -286,7 +286,9 @@ void TimeAdding(CReelwrightApp& app, CListWnd* list, const std::vector<CString>&
     const double probing = BenchNow() - start;
     printf("%-34s %.3f s\n", "media probes alone", probing);
 
-    // Dropped until the last row is there; the window keeps being asked to answer.
+    // Dropped until the last row is there; the window keeps being asked to answer. The marks
+    // bound the adding in a trace of the Wine server's requests (+server,+debugstr).
+    ::OutputDebugStringA("tasklist-bench: adding starts\n");
     start = BenchNow();
     double blocked = 0;
     int answers = 0;
@@ -303,6 +305,7 @@ void TimeAdding(CReelwrightApp& app, CListWnd* list, const std::vector<CString>&
         answers = probe.Answers();
     }
     const double adding = BenchNow() - start;
+    ::OutputDebugStringA("tasklist-bench: adding ends\n");
     printf("%-34s %.3f s (%d rows)\n", "adding (drop, media probes)", adding, list->m_list.GetItemCount());
     printf("%-34s %.2f (goal: at most %.1f): %s\n", "adding / media probes alone", adding / probing, kAddingGoal,
            Verdict(adding / probing <= kAddingGoal));
@@ -497,9 +500,13 @@ int main(int argc, char** argv)
         else
         {
             TimeAdding(app, list, sources);
-            TimeSelectingAndStarting(app, frame, list, DosPath(argv[3]));
-            TimeProgressTicks(app, list);
-            TimeSelectingOne(app, frame, list);
+            // Only the adding where RW_BENCH_ADD_ONLY is set (a trace of the adding alone).
+            if (!::GetEnvironmentVariableW(L"RW_BENCH_ADD_ONLY", nullptr, 0))
+            {
+                TimeSelectingAndStarting(app, frame, list, DosPath(argv[3]));
+                TimeProgressTicks(app, list);
+                TimeSelectingOne(app, frame, list);
+            }
         }
         if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
             app.m_pMainWnd->DestroyWindow();

@@ -162,6 +162,15 @@ size_t CMediaProbeQueue::Pending() const
     return m_items.size();
 }
 
+size_t CMediaProbeQueue::Ready() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    size_t ready = 0;
+    while (ready < m_items.size() && m_items[ready].done)
+        ++ready;
+    return ready;
+}
+
 void CMediaProbeQueue::ClearLocked()
 {
     m_firstNumber += m_items.size();

@@ -40,6 +40,8 @@ class CMediaProbeQueue
     bool Take(std::vector<Result>& results, size_t limit);
     // The files queued and not taken yet.
     size_t Pending() const;
+    // The results that Take would move now, without a limit: those ready at the front of the queue.
+    size_t Ready() const;
     // Drops every file not taken yet; probes under way end and their results are dropped.
     void Clear();
     // Clear, then ends the worker threads once their probes are over. A later Add starts them again.

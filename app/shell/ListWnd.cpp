@@ -15,6 +15,7 @@
 #include "uilib/foundation/ScriptTip.h"
 
 #include <shellapi.h>
+#include <time.h>
 
 #include <algorithm>
 #include <map>
@@ -233,12 +234,22 @@ double AddTurnClockMs()
     ::QueryPerformanceFrequency(&frequency);
     return 1000.0 * double(count.QuadPart) / double(frequency.QuadPart);
 }
+
+// The calling thread's own processor time in milliseconds, read from the system directly: Wine's
+// GetThreadTimes asks its server, a round trip that waits for the processor on a loaded machine.
+double AddThreadClockMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
+}
 } // namespace
 
 CListWnd::FileChooser CListWnd::s_chooseFiles = ChooseFilesWithDialog;
 CListWnd::FolderChooser CListWnd::s_chooseFolder = BrowseForFolderAt;
 CFolderScan::Lister CListWnd::s_listFolder = FindFilesRecursive;
 CListWnd::AddClock CListWnd::s_addClock = AddTurnClockMs;
+CListWnd::AddClock CListWnd::s_addThreadClock = AddThreadClockMs;
 
 BEGIN_MESSAGE_MAP(CListWnd, CDialog)
 ON_WM_SIZE()
@@ -623,7 +634,8 @@ void CListWnd::TakeProbedFiles()
     }
     // A turn takes at least once, however long the thread waited for the processor in between:
     // on a loaded machine, a turn timed out before its first take added nothing, and the next one
-    // alike.
+    // alike. It lasts kAddTurnMs of the thread's own time, and at most kAddTurnLongestMs.
+    const double ran = s_addThreadClock();
     bool more = true, taken = false, busy = false;
     do
     {
@@ -643,8 +655,9 @@ void CListWnd::TakeProbedFiles()
         for (const CMediaProbeQueue::Result& result : results)
             if (AddProbedResult(result, busy))
                 m_lastUnshownRow = m_list.GetItemCount() - 1;
-    } while (more && s_addClock() - start < kAddTurnMs);
+    } while (more && s_addThreadClock() - ran < kAddTurnMs && s_addClock() - start < kAddTurnLongestMs);
     const double end = s_addClock();
+    const double turnRan = s_addThreadClock() - ran;
     if (more)
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);
     if (!m_addedUnshown)
@@ -660,7 +673,7 @@ void CListWnd::TakeProbedFiles()
             SetTimer(kAddTimer, std::max(UINT(USER_TIMER_MINIMUM), UINT(wait)), nullptr);
         return;
     }
-    if (taken && end - start >= kAddTurnMs / 2)
+    if (taken && (turnRan >= kAddTurnMs / 2 || end - start >= kAddTurnLongestMs / 2))
     {
         m_showTurnDue = true;
         SetTimer(kAddTimer, USER_TIMER_MINIMUM, nullptr);

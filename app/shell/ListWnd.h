@@ -39,7 +39,14 @@ class CListWnd : public CDialog, public TaskRows
     // A show costs the list's whole repaint, which a loaded machine stretches as much as it
     // stretches the rows: while files still come, a show comes at the earliest kShowCostsApart
     // times what the last one cost after it, so that showing takes at most a fixed share of the time.
+    // A turn's length is the window thread's own processor time: on a loaded machine the thread
+    // waits for the processor most of a turn's wall time, and a turn timed by the wall clock made
+    // a handful of rows, each turn's fixed cost (the timer, the idle updates, their requests to the
+    // Wine server, which wait for the processor as well) paid for those few. Past
+    // kAddTurnLongestMs of the wall clock a turn ends however little the thread ran, so that input
+    // never waits much longer than the load makes it wait anyway.
     static constexpr DWORD kAddTurnMs = 20;
+    static constexpr DWORD kAddTurnLongestMs = 250;
     static constexpr DWORD kAddShowGapMs = 100;
     static constexpr size_t kRowsPerTake = 4;
     static constexpr double kShowCostsApart = 5;
@@ -73,6 +80,9 @@ class CListWnd : public CDialog, public TaskRows
     // that runs as fast as a loaded machine makes each row cost.
     typedef double (*AddClock)();
     static AddClock s_addClock;
+    // The window thread's processor time in milliseconds, by which a turn's length is measured;
+    // tests replace it, with one that stands still while the wall clock runs, as on a loaded machine.
+    static AddClock s_addThreadClock;
 
     CListWnd();
     ~CListWnd() override;
@@ -122,6 +132,11 @@ class CListWnd : public CDialog, public TaskRows
     bool IsAdding() const
     {
         return !m_batches.empty() || !m_folderScans.empty();
+    }
+    // The files probed and waiting, in order, to become rows.
+    size_t ProbedWaiting() const
+    {
+        return m_probes.Ready();
     }
     // Forgets the files still being probed (the list is emptied).
     void CancelAdding();

@@ -604,19 +604,24 @@ TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
 
 namespace
 {
-// The clock the list times its turns of adding rows by, moving on by a step at every reading: each
-// row costs as much as a loaded machine makes it cost, the same on any machine.
+// The clocks the list times its turns of adding rows by, the wall clock and the window thread's
+// own, each moving on by a step at every reading: each row costs as much as a slow or a loaded
+// machine makes it cost, the same on any machine. A loaded machine moves the wall clock by much
+// while the thread waits for the processor, and the thread's own clock by little.
 class SlowAddClock
 {
   public:
-    explicit SlowAddClock(double step)
+    SlowAddClock(double step, double threadStep)
     {
         s_step = step;
+        s_threadStep = threadStep;
         CListWnd::s_addClock = Read;
+        CListWnd::s_addThreadClock = ReadThread;
     }
     ~SlowAddClock()
     {
         CListWnd::s_addClock = s_saved;
+        CListWnd::s_addThreadClock = s_savedThread;
     }
 
   private:
@@ -624,13 +629,20 @@ class SlowAddClock
     {
         return s_now += s_step;
     }
-    static double s_now;
-    static double s_step;
-    static const CListWnd::AddClock s_saved;
+    static double ReadThread()
+    {
+        return s_threadNow += s_threadStep;
+    }
+    static double s_now, s_threadNow;
+    static double s_step, s_threadStep;
+    static const CListWnd::AddClock s_saved, s_savedThread;
 };
 double SlowAddClock::s_now = 0;
+double SlowAddClock::s_threadNow = 0;
 double SlowAddClock::s_step = 0;
+double SlowAddClock::s_threadStep = 0;
 const CListWnd::AddClock SlowAddClock::s_saved = CListWnd::s_addClock;
+const CListWnd::AddClock SlowAddClock::s_savedThread = CListWnd::s_addThreadClock;
 
 // Counts the times the list is told to draw again, that is the shows of the rows added, while it
 // lives.
@@ -682,7 +694,7 @@ TEST_F(TaskListScenario, RowsCostingMoreStillComeManyToAShow)
     {
         SCOPED_TRACE(step);
         const int before = m_list->m_list.GetItemCount();
-        SlowAddClock clock(step);
+        SlowAddClock clock(step, step);
         RedrawCount shows(m_list->m_list.m_hWnd);
         m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
         int rowTurns = 0, showTurns = 0, idleTurns = 0;
@@ -721,6 +733,55 @@ TEST_F(TaskListScenario, RowsCostingMoreStillComeManyToAShow)
         EXPECT_LE(shows.Count() * 2, rowTurns + 2) << shows.Count() << " shows for " << rowTurns
                                                    << " turns that added rows, " << showTurns << " that showed them";
     }
+}
+
+// On a loaded machine the window thread waits for the processor most of a turn's wall time: a turn
+// still adds as many rows as its own share of the processor allows, many to a turn, rather than a
+// take or two. Timed by the wall clock, a thousand files came a few to a turn, each turn's fixed
+// cost (the timer, the idle updates, their round trips to the Wine server) paid for those few: 721
+// rows in three minutes at a load of 60.
+TEST_F(TaskListScenario, ALoadedMachineStillAddsManyRowsToATurn)
+{
+    const int kFiles = 160;
+    Start("LoadedTurns", 1, 0);
+    // The wall clock runs 15 ms at every reading, the thread's own half a millisecond.
+    SlowAddClock clock(15, 0.5);
+    const std::vector<CString> dropped = NumberedClips(kFiles);
+    m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
+    // Every file is probed before the first turn: how many rows a turn takes is the clocks' doing.
+    const DWORD start = ::GetTickCount();
+    while (m_list->ProbedWaiting() < size_t(kFiles) && ::GetTickCount() - start < kHangLimitMs)
+        ::Sleep(10);
+    ASSERT_EQ(m_list->ProbedWaiting(), size_t(kFiles));
+    int rowTurns = 0, most = 0;
+    while (m_list->IsAdding() && ::GetTickCount() - start < kHangLimitMs)
+    {
+        MSG msg;
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            continue;
+        }
+        const int rows = m_list->m_list.GetItemCount();
+        if (!m_shell->App()->PreTranslateMessage(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        if (m_list->m_list.GetItemCount() > rows)
+        {
+            ++rowTurns;
+            most = std::max(most, m_list->m_list.GetItemCount() - rows);
+        }
+    }
+    m_shell->Pump();
+    ASSERT_EQ(m_list->m_list.GetItemCount(), kFiles);
+    // In the order dropped.
+    for (int row = 0; row < kFiles; ++row)
+        EXPECT_EQ(rwtest::Utf8(m_list->m_list.GetItemText(row, CListWnd::kColumnPath)), rwtest::Utf8(dropped[row]));
+    // A turn ends by the wall clock only past its longest: at least ten takes to a turn.
+    EXPECT_GE(most, int(10 * CListWnd::kRowsPerTake));
+    EXPECT_LE(rowTurns, kFiles / int(10 * CListWnd::kRowsPerTake) + 1) << "turns that added rows, at most " << most;
 }
 
 // A row the user picks while dropped files still come stays the selection: the rows that come
