@@ -1270,6 +1270,7 @@ static void KeepSoundOnFromSegmentEnd(TranscodeRun* run)
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
     FillToSegmentEnd(run);
+    NoteSegmentGridEnd(run);
     TrimSoundToSegmentEnd(run, cut.Seconds());
     FillSoundToSegmentEnd(run, cut.Seconds(), false);
     KeepSegmentStill(run);
