@@ -119,6 +119,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // can hold two pictures of one time (the last of a capture and the first of the next): the one
     // a full segment could not take comes later in the file, and opens the next segment.
     int64_t m_segmentLastPicturePos = -1;
+    // The frame of the whole output's grid (an encoded picture stream of constant rate) at which
+    // the next segment starts: where the segments already written ended (INT64_MIN: not known).
+    int64_t m_segmentGridFrame = INT64_MIN;
     // How far (microseconds) the next segment's sound starts from its start time: the source time
     // where the encoded sound of the segments already written ends, less their length. Sound whose
     // clock stepped back (two recordings spliced) or that a decoder change lengthened runs longer

@@ -671,6 +671,19 @@ static bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost)
 // the whole output: its frames lie on the whole output's grid, the first being the one the cut
 // falls in, so that the part before and the part after round the cut to the same frame, and the
 // part before ends exactly where the part after begins.
+// The cut's sound packet can come after a picture that still shows at the cut was taken (the
+// source lays it before the packet): then the part before ended a frame past the cut's, and this
+// part starts on the frame after that part's last, so no picture is repeated at the join.
+static int64_t SegmentGridStart(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const double startFrames = run->job->m_segmentStartOffset / av_q2d(ost->encoder->time_base);
+    const int64_t nearest = llrint(startFrames);
+    const int64_t written = run->job->m_segmentGridFrame;
+    if (written != INT64_MIN && fabs(written - startFrames) < 1.0)
+        return written;
+    return nearest;
+}
+
 static double SegmentFrames(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t time)
 {
     const double timeBase = av_q2d(ost->encoder->time_base);
@@ -678,7 +691,7 @@ static double SegmentFrames(const TranscodeRun* run, const OutputStreamRecord* o
     if (!run->job || run->job->m_segmentStartOffset <= 0 || !OnOutputGrid(run, ost))
         return frames;
     const double startFrames = run->job->m_segmentStartOffset / timeBase;
-    return frames + (startFrames - llrint(startFrames));
+    return frames + (startFrames - SegmentGridStart(run, ost));
 }
 
 // How many output frames a gap of delta frames before a picture spans. In a format whose clock can
@@ -1999,6 +2012,19 @@ void FillToSegmentEnd(TranscodeRun* run)
     for (InputStreamRecord* ist : run->inputStreams)
         if (ist->shownPicture && ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
             RepeatPictureUpTo(run, ist, ist->shownPicture, ist->shownPicturePts, run->endTime);
+}
+
+void NoteSegmentGridEnd(TranscodeRun* run)
+{
+    CFFMpegEncoder* job = run->job;
+    int64_t end = INT64_MIN;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && OnOutputGrid(run, ost))
+        {
+            end = (job->m_segmentStartOffset > 0 ? SegmentGridStart(run, ost) : 0) + ost->syncOpts;
+            break;
+        }
+    job->m_segmentGridFrame = end;
 }
 
 void KeepSegmentStill(TranscodeRun* run)

@@ -233,6 +233,9 @@ void ReleaseHeldCopies(TranscodeRun* run);
 // The segment ends: each picture stream's output of constant rate shows the last picture decoded
 // before the end up to it (a still stretch that spans the end fills the segment).
 void FillToSegmentEnd(TranscodeRun* run);
+// The segment ends: notes the frame of the whole output's grid its picture stream of constant rate
+// ended at, where the next segment's frames begin.
+void NoteSegmentGridEnd(TranscodeRun* run);
 // A size split's part ends at outputSeconds of its own: sound taken past it (a frame taken whole
 // before the end was known), as far as it is not encoded yet, is left out, for the next part starts
 // there with it.

@@ -1292,6 +1292,7 @@ static void KeepSoundOnFromSegmentEnd(TranscodeRun* run)
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
     FillToSegmentEnd(run);
+    NoteSegmentGridEnd(run);
     TrimSoundToSegmentEnd(run, cut.Seconds());
     FillSoundToSegmentEnd(run, cut.Seconds(), false);
     KeepSegmentStill(run);
@@ -1565,18 +1566,29 @@ bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket
 }
 
 // Sound alone split by time: each part ends at the sound encoder's first frame at or past its cut
-// (SegmentCut::EndEncodedAt), so a part may end up to a frame past it. The cuts lie a whole number
-// of limits from the start: a later part's own limit is what is left from its start to its cut,
-// or every part would start later than its cut by what the parts before ran past theirs.
-void KeepSoundAlonePartOnItsCut(TranscodeRun* run)
+// (SegmentCut::EndEncodedAt), so a part may end up to a frame past it; copied sound (beside encoded
+// pictures or alone) ends a part at its first packet at or past the cut, up to a packet past it.
+// The cuts lie a whole number of limits from the start: a later part's own limit is what is left
+// from its start to its cut, or every part would start later than its cut by what the parts before
+// ran past theirs. Copied pictures are cut at their key frames, which may lie far apart: their
+// parts keep the limit each.
+void KeepSoundPartOnItsCut(TranscodeRun* run)
 {
     TranscodeContext* context = run->context;
     const CFFMpegEncoder* job = run->job;
     if (!job || job->m_segmentNumber < 2 || context->recordingTime == INT64_MAX || run->outputStreams.empty())
         return;
+    bool soundAlone = true, copiedSound = false;
     for (const OutputStreamRecord* ost : run->outputStreams)
-        if (!ost->encodingNeeded || ost->encoder->codec_type != AVMEDIA_TYPE_AUDIO)
+    {
+        const AVMediaType type = run->inputStreams[ost->sourceIndex]->stream->codecpar->codec_type;
+        if (!ost->encodingNeeded && type == AVMEDIA_TYPE_VIDEO)
             return;
+        copiedSound = copiedSound || (!ost->encodingNeeded && type == AVMEDIA_TYPE_AUDIO);
+        soundAlone = soundAlone && ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_AUDIO;
+    }
+    if (!soundAlone && !copiedSound)
+        return;
     const int64_t left =
         llrint((job->m_segmentNumber * (context->recordingTime / 1000000.0) - job->m_segmentStartOffset) * 1000000.0);
     if (left > 0 && left < context->recordingTime)
@@ -1588,7 +1600,7 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
     CFFMpegEncoder* job = run->job;
     TranscodeContext* context = run->context;
     int lastReadFile = 0;
-    KeepSoundAlonePartOnItsCut(run);
+    KeepSoundPartOnItsCut(run);
     SegmentCut cut(run);
     while (!job->m_stopFlag)
     {

@@ -1545,6 +1545,54 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
     }
 }
 
+// Copied AAC beside encoded pictures of constant rate (AVI, MP4 and 3GP at an asked rate): a time
+// split cuts at the first sound packet at or past each whole limit from the start, the pictures
+// before the cut land in the part before, and the parts hold the whole output's pictures once
+// each. In MP4 a picture that still shows at the cut is read before the cut's sound packet, so
+// the part before takes it: the part after starts on the frame after it, not on the frame the cut
+// falls in, where it would end on a repeat of its last picture. Each part's limit counts from the
+// start of the output, not from the part's own start, so the cuts do not drift by the packets
+// the parts before ran past theirs.
+TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
+{
+    struct Row
+    {
+        LayoutJob job;
+        double limit; // seconds; 0: a size split
+    };
+    const Row rows[] = {
+        {{rwtest::kLong25s, "aac_copy13.avi", "-vcodec mpeg4 -acodec copy -t 1.3"}, 1.3},
+        {{rwtest::kLong25s, "aac_copy07.avi", "-vcodec mpeg4 -acodec copy -t 0.7"}, 0.7},
+        {{rwtest::kLong25s, "aac_copy2.mp4", "-vcodec mpeg4 -r 25 -acodec copy -t 2"}, 2},
+        {{rwtest::kLong25s, "aac_copy13.3gp", "-vcodec mpeg4 -r 25 -acodec copy -t 1.3"}, 1.3},
+        {{rwtest::kLong25s, "aac_copy_size.avi", "-vcodec mpeg4 -acodec copy -fs 400000"}, 0},
+    };
+    const LayoutJob table[] = {rows[0].job, rows[1].job, rows[2].job, rows[3].job, rows[4].job};
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    const int wholePictures = static_cast<int>(lrint(rwtest::kLong25sSeconds * 25));
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_GE(parts.size(), 2u);
+        int pictures = 0;
+        for (size_t k = 0; k < parts.size(); ++k)
+        {
+            SCOPED_TRACE(k + 1);
+            // Part k+1 starts k whole limits from the start: at the first picture after its cut,
+            // which lies up to a sound packet (23 ms, under a frame) past them.
+            if (rows[i].limit > 0)
+            {
+                EXPECT_GE(pictures, k * rows[i].limit * 25 - 0.5);
+                EXPECT_LE(pictures, k * rows[i].limit * 25 + 2.0);
+            }
+            pictures += parts[k].pictures;
+        }
+        EXPECT_EQ(pictures, wholePictures);
+    }
+}
+
 // A recording whose sound track holds no packet (a muted camera, a fragmented MP4 with an empty
 // track) writes its pictures in every target family, and the closing note says that the sound was
 // left out because the source has none, as a song's cover is.
