@@ -666,24 +666,24 @@ static bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost)
     return FollowsPictureTimes(run, ost) && !KeepsPictureTimes(run, ost);
 }
 
-// Where a source time (microseconds) falls in the segment's output frames of a stream of constant
-// rate. A split's part cut between two frames (at a copied sound packet) starts inside a frame of
-// the whole output: its frames lie on the whole output's grid, the first being the one the cut
-// falls in, so that the part before and the part after round the cut to the same frame, and the
-// part before ends exactly where the part after begins.
-// The cut's sound packet can come after a picture that still shows at the cut was taken (the
-// source lays it before the packet): then the part before ended a frame past the cut's, and this
-// part starts on the frame after that part's last, so no picture is repeated at the join.
+// The frame of the whole output's grid where a split's part starts: the one its cut falls in. The
+// cut's sound packet can come after a picture that still shows at the cut was taken (the source
+// lays it before the packet): then the part before ended a frame past the cut's, and this part
+// starts on the frame after that part's last, so no picture is repeated at the join.
 static int64_t SegmentGridStart(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
     const double startFrames = run->job->m_segmentStartOffset / av_q2d(ost->encoder->time_base);
-    const int64_t nearest = llrint(startFrames);
     const int64_t written = run->job->m_segmentGridFrame;
     if (written != INT64_MIN && fabs(written - startFrames) < 1.0)
         return written;
-    return nearest;
+    return llrint(startFrames);
 }
 
+// Where a source time (microseconds) falls in the segment's output frames of a stream of constant
+// rate. A split's part cut between two frames (at a copied sound packet) starts inside a frame of
+// the whole output: its frames lie on the whole output's grid (SegmentGridStart), so that the part
+// before and the part after round the cut to the same frame, and the part before ends exactly
+// where the part after begins.
 static double SegmentFrames(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t time)
 {
     const double timeBase = av_q2d(ost->encoder->time_base);
