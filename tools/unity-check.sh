@@ -13,17 +13,24 @@ mkdir -p "$out"
 ninja -C "$build" -t targets all | sed -n 's|^\(.*/Unity/unity_[0-9]*_[a-z]*\.[a-z]*\)\.o: .*|\1|p' >"$out/batches.txt"
 
 # One line per target and language: the first batch of each, the biggest targets first so that
-# the parallel runs end together.
+# the parallel runs end together. A target built in one batch is left out unless named: the build
+# compiled that very unit already, so a clash in it would have failed the build.
 units=()
+whole=0
 while IFS= read -r first; do
     dir="${first%/Unity/*}"
     name="$(basename "$dir" .dir)"
     if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then
         continue
     fi
+    rel="${first#"$build"/}"
+    if [ $# -eq 0 ] && ! grep -qxF "${rel/\/unity_0_//unity_1_}" "$out/batches.txt"; then
+        whole=$((whole + 1))
+        continue
+    fi
     units+=("$(ls "$(dirname "$first")" | wc -l) $first")
 done < <(grep '/unity_0_' "$out/batches.txt" | sed "s|^|$build/|" | sort)
-if [ ${#units[@]} -eq 0 ]; then
+if [ ${#units[@]} -eq 0 ] && [ "$whole" -eq 0 ]; then
     echo "unity-check: no unity batches under $build (configure with RW_UNITY_BUILD=ON)" >&2
     exit 1
 fi
@@ -77,7 +84,10 @@ export out build
 
 start=$(date +%s)
 status=0
-printf '%s\n' "${units[@]}" | sort -rn | cut -d' ' -f2- |
-    xargs -P "${RW_CHECK_JOBS:-${RW_JOBS:-$(nproc)}}" -I{} bash -c 'check_unit "$1"' _ {} || status=1
-echo "unity-check: ${#units[@]} units in $(($(date +%s) - start)) s: $([ $status = 0 ] && echo no clashes || echo FAILED)"
+if [ ${#units[@]} -gt 0 ]; then
+    printf '%s\n' "${units[@]}" | sort -rn | cut -d' ' -f2- |
+        xargs -P "${RW_CHECK_JOBS:-${RW_JOBS:-$(nproc)}}" -I{} bash -c 'check_unit "$1"' _ {} || status=1
+fi
+echo "unity-check: ${#units[@]} units in $(($(date +%s) - start)) s ($whole built in one batch, left out):" \
+    "$([ $status = 0 ] && echo no clashes || echo FAILED)"
 exit $status
