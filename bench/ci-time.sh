@@ -90,6 +90,11 @@ if [ "$what" != window ]; then
     report+=("$(printf 'suite: %.0f s wall (%s)' "$swall" "$(grep -E 'tests passed|tests failed' "$work/test.log" | tail -1)")")
     report+=("$(printf 'build + suite: %.1f minutes' "$(awk -v b="$bwall" -v s="$swall" 'BEGIN { print (b + s) / 60 }')")")
     report+=("build folder: $(du -sh build | cut -f1)")
+    # ctest's log of a fresh clone's run, the run tests/ctest-costs.txt stands for: write that file
+    # from it with tools/ctest-costs.sh LOG.
+    costLog="$(mktemp "${TMPDIR:-/tmp}/ci-time-ctest.XXXXXX")"
+    cp build/Testing/Temporary/LastTest.log "$costLog" 2>/dev/null || true
+    report+=("ctest's log: $costLog")
     report+=("ten slowest tests:")
     while read -r line; do
         report+=("  $line")
