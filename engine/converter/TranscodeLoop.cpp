@@ -1008,6 +1008,17 @@ class SegmentCut
         {
             m_pending = true;
             m_run->endTime = time;
+            return;
+        }
+        // Sound can be cut after any of its packets: the packet that reaches the time limit ends the
+        // segment where it ends. Waiting for the packet after it would let the pictures read
+        // meanwhile run past the limit, and where the sound's codec changes there (or it stops) no
+        // packet after it comes to cut at.
+        if (timeLimitApplies && ist->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && m_lastDuration > 0 &&
+            shown + m_lastDuration - context->startTime >= context->recordingTime)
+        {
+            m_pending = true;
+            m_run->endTime = time + m_lastDuration;
         }
     }
 
