@@ -12,6 +12,7 @@
 #include "common/SegmentParts.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/PacketPath.h"
+#include "engine/converter/ParserSwitch.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodePipeline.h"
@@ -997,6 +998,11 @@ class SegmentCut
     {
         if (!m_stream || m_run->endTime != INT64_MAX || ist != m_stream || packet->dts == AV_NOPTS_VALUE)
             return;
+        if (LeavesTheCopiedCodec(packet))
+        {
+            DropCopiedSoundCut();
+            return;
+        }
         const TranscodeContext* context = m_run->context;
         int64_t time = av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
         // The time limit counts in presentation time, which runs ahead of the decoding time of a
@@ -1149,7 +1155,7 @@ class SegmentCut
                 continue;
             if (!ost->encodingNeeded)
             {
-                if (ist->pts < m_run->endTime && !LagsPastWaiting(ist))
+                if (ist->pts < m_run->endTime && !LagsPastWaiting(ist) && !ost->copiedCodecLost)
                     return false;
                 continue;
             }
@@ -1203,6 +1209,31 @@ class SegmentCut
     }
 
   private:
+    // Whether a packet of the cut stream is copied sound in another codec than its output's (its
+    // codec changed on its stream), beside encoded pictures: the copy leaves it out, so no cut can
+    // fall on it, nor on the packets after it.
+    bool LeavesTheCopiedCodec(const AVPacket* packet) const
+    {
+        if (m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !FirstEncodedVideo())
+            return false;
+        for (const OutputStreamRecord* ost : m_run->outputStreams)
+            if (!ost->encodingNeeded && m_run->inputStreams[ost->sourceIndex] == m_stream)
+                return SoundFamilyChanges(ost->stream->codecpar->codec_id,
+                                          SoundCodecOfData(packet->data, packet->size));
+        return false;
+    }
+
+    // The copied sound's codec changed: it ends there, as sound that stops does, and the segment is
+    // cut on the encoded pictures' frames as with encoded streams alone. Cut at the other codec's
+    // packets, the part would end off the pictures' frames, before the copied sound's end (its
+    // last packet then written again in the next part) or a few pictures past the limit.
+    void DropCopiedSoundCut()
+    {
+        m_stream = nullptr;
+        m_run->copyCut = nullptr;
+        m_pending = false;
+    }
+
     // The time (microseconds) at which a frame of the cut stream shows in the segment, from its
     // key frame at the start on: two captures joined with their clocks carried on can give the
     // first frame after the join the decoding time of the last one before it (or one a little
@@ -1240,7 +1271,7 @@ class SegmentCut
     // part read on to where they resume, or to the source's end.
     bool LagsPastWaiting(const InputStreamRecord* ist) const
     {
-        return ist != m_stream && m_stream->pts - m_run->endTime >= kMostCopyLag;
+        return m_stream && ist != m_stream && m_stream->pts - m_run->endTime >= kMostCopyLag;
     }
 
     bool StreamsCopied() const
