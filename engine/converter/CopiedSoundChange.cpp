@@ -12,12 +12,15 @@ namespace
 const double kSameTime = 1e-6;
 } // namespace
 
-void CopiedSoundChange::Note(double at, bool copied)
+void CopiedSoundChange::Note(double at, double seconds, bool copied)
 {
     if (changedAt >= 0)
         return;
     if (copied)
+    {
         lastKept = std::max(lastKept, at);
+        keptEnd = std::max(keptEnd, at + std::max(0.0, seconds));
+    }
     else
         changedAt = at;
 }
@@ -38,8 +41,9 @@ std::string CopiedSoundChange::ChangeNote(double from, bool part) const
     snprintf(text, sizeof(text),
              "The sound of stream #%d.%d changes from %s to %s at %.2f s%s: a copied stream keeps its one "
              "codec, so the sound in %s is left out; convert the sound instead of copying it to keep it",
-             fileIndex, streamIndex, copiedCodec.c_str(), otherCodec.c_str(), std::max(0.0, changedAt - from),
-             part ? " of this part" : "", otherCodec.c_str());
+             fileIndex, streamIndex, copiedCodec.c_str(), otherCodec.c_str(),
+             std::max(0.0, (keptEnd >= 0 ? keptEnd : changedAt) - from), part ? " of this part" : "",
+             otherCodec.c_str());
     return text;
 }
 

@@ -14,6 +14,9 @@ struct CopiedSoundChange
     // packet read in the copied codec before the change, and the first read in the other; -1: none.
     double lastKept = -1;
     double changedAt = -1;
+    // Where the last packet read in the copied codec before the change ends (the job's clock): where
+    // the copied sound ends; -1: not known.
+    double keptEnd = -1;
     int fileIndex = 0, streamIndex = 0;
     std::string copiedCodec, otherCodec;
     bool keepsEmptyTrack = true; // the target writes an empty sound track with its rate and channels
@@ -21,14 +24,15 @@ struct CopiedSoundChange
     bool told = false;           // the log told of the change
     bool leftOutTold = false;    // the log told that the parts after it hold no sound track
 
-    // Notes a copied sound packet read at `at` (the job's clock), in the copied codec or not.
-    void Note(double at, bool copied);
+    // Notes a copied sound packet read at `at` (the job's clock) that lasts `seconds`, in the copied
+    // codec or not.
+    void Note(double at, double seconds, bool copied);
     // Whether a part that starts at `partStart` (the job's clock) holds none of the copied sound;
     // and whether it leaves its sound track out for that.
     bool LiesAfter(double partStart) const;
     bool LeavesSoundOut(double partStart) const;
-    // The log line of the change (no line end), seen from `from` (the job's clock): its time from
-    // there, "of this part" where the output is split.
+    // The log line of the change (no line end), seen from `from` (the job's clock): where the copied
+    // sound ends, from there, "of this part" where the output is split.
     std::string ChangeNote(double from, bool part) const;
     // The log line (no line end) of the part `url` that leaves its sound track out, the first of them.
     std::string LeftOutNote(const char* url, const char* formatName) const;

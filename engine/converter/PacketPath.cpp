@@ -1564,10 +1564,11 @@ static double RunStartOnJobClock(const TranscodeRun* run)
     return run->job ? run->job->m_segmentStartOffset : 0.0;
 }
 
-// Notes a copied sound packet of codec `now` that was just read (ist->pts), in this part or
-// around it, where the job finds where the copied codec changes.
-static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, AVCodecID now)
+// Notes a copied sound packet that was just read (ist->pts), in this part or around it, where the
+// job finds where the copied codec changes and where its sound in the copied codec ends.
+static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
 {
+    const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
     if (!run->job || now == AV_CODEC_ID_NONE)
         return;
     for (const OutputStreamRecord* ost : run->outputStreams)
@@ -1591,7 +1592,9 @@ static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, AVC
                 change.withPictures =
                     change.withPictures || output->streams[s]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         }
-        change.Note((ist->pts - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run), kept);
+        const double seconds = packet->duration > 0 ? packet->duration * av_q2d(ist->stream->time_base) : 0.0;
+        change.Note((ist->pts - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run), seconds,
+                    kept);
         return;
     }
 }
@@ -1610,8 +1613,8 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
     if (now == AV_CODEC_ID_NONE)
         return ost->copiedCodecLost;
     const bool lost = SoundFamilyChanges(copied, now);
-    // Told once in the job, by the part the change falls in, at the time of the first packet read
-    // in the other codec (which may lie just before the part, on its cut).
+    // Told once in the job, by the part the change falls in, at the end of the sound in the copied
+    // codec.
     if (lost && !ost->copiedCodecLost && run->job && !run->job->m_copiedSoundChange.told)
     {
         CopiedSoundChange& change = run->job->m_copiedSoundChange;
@@ -2430,7 +2433,7 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
         if (!packet)
             return 0;
         if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            NoteCopiedSound(run, ist, SoundCodecOfData(packet->data, packet->size));
+            NoteCopiedSound(run, ist, packet);
         if (CopyWaitsForTheEnd(run, ist))
         {
             AVPacket* held = av_packet_clone(packet);
