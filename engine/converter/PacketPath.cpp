@@ -679,6 +679,15 @@ static int64_t SegmentGridStart(const TranscodeRun* run, const OutputStreamRecor
     return llrint(startFrames);
 }
 
+// How far (in frames) the segment starts inside its first frame on the whole output's grid.
+double SegmentFrameShift(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    if (!run->job || run->job->m_segmentStartOffset <= 0 || !OnOutputGrid(run, ost))
+        return 0.0;
+    const double startFrames = run->job->m_segmentStartOffset / av_q2d(ost->encoder->time_base);
+    return startFrames - SegmentGridStart(run, ost);
+}
+
 // Where a source time (microseconds) falls in the segment's output frames of a stream of constant
 // rate. A split's part cut between two frames (at a copied sound packet) starts inside a frame of
 // the whole output: its frames lie on the whole output's grid (SegmentGridStart), so that the part
@@ -687,11 +696,7 @@ static int64_t SegmentGridStart(const TranscodeRun* run, const OutputStreamRecor
 static double SegmentFrames(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t time)
 {
     const double timeBase = av_q2d(ost->encoder->time_base);
-    const double frames = (time - run->context->startTime) / kPacketMicroseconds / timeBase;
-    if (!run->job || run->job->m_segmentStartOffset <= 0 || !OnOutputGrid(run, ost))
-        return frames;
-    const double startFrames = run->job->m_segmentStartOffset / timeBase;
-    return frames + (startFrames - SegmentGridStart(run, ost));
+    return (time - run->context->startTime) / kPacketMicroseconds / timeBase + SegmentFrameShift(run, ost);
 }
 
 // How many output frames a gap of delta frames before a picture spans. In a format whose clock can
@@ -819,7 +824,8 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         // the next segment's: that one starts with it in the frame the cut falls in, where the
         // whole output has it, and this one ends at that frame.
         const bool showsPastEnd = ist->nextPts > run->endTime && OnOutputGrid(run, ost);
-        if (frameCount > 0 && llrint(syncFrames) < endFrame && !showsPastEnd)
+        const bool ownBeforeEnd = llrint(syncFrames) < endFrame || (run->copyCut && ist->pts < run->endTime);
+        if (frameCount > 0 && ownBeforeEnd && !showsPastEnd)
             room = std::max<int64_t>(room, total);
         const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, room)));
         entry.cut = kept < total;

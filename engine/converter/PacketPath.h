@@ -355,6 +355,10 @@ void FillPadColor(AVFrame* picture, const int color[3]);
 void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int toX);
 // Output time of a stream in seconds.
 double OutputStreamSeconds(const OutputStreamRecord* ost);
+// How far (in frames) a stream's first frame in the segment starts before the segment: a part of a
+// split cut between two frames lies on the whole output's frames, the first being the one its cut
+// falls in (0 elsewhere).
+double SegmentFrameShift(const TranscodeRun* run, const OutputStreamRecord* ost);
 // Seconds of sound an encoded sound stream has taken, encoded or not yet (what its FIFO and its
 // resampler hold); other streams' output seconds.
 double SoundTakenSeconds(const OutputStreamRecord* ost);

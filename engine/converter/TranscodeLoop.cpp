@@ -1043,7 +1043,7 @@ class SegmentCut
             return;
         const double limitSeconds = context->recordingTime / 1000000.0;
         const double frame = av_q2d(video->encoder->time_base);
-        const double limitFrame = ceil(limitSeconds / frame - kFrameTimeEpsilon) * frame;
+        const double limitFrame = LimitFrameSeconds(video, limitSeconds);
         const int64_t shown = av_rescale_q(packet->pts, ist->stream->time_base, AV_TIME_BASE_Q) - context->startTime;
         if (shown / 1000000.0 >= limitFrame - frame)
             EndEncodedAt(minOutput, limitSeconds);
@@ -1062,9 +1062,11 @@ class SegmentCut
         outputSeconds = std::max(outputSeconds, limitSeconds);
         if (const OutputStreamRecord* ost = FirstEncodedVideo())
         {
+            // The frames count on the whole output's grid (see SegmentFrameShift): the part ends
+            // where one of them starts, so that the next part starts on that grid too.
             const double frame = av_q2d(ost->encoder->time_base);
-            const double limitFrame = ceil(limitSeconds / frame - kFrameTimeEpsilon) * frame;
-            outputSeconds = std::max(OutputStreamSeconds(ost), limitFrame);
+            const double shift = SegmentFrameShift(m_run, ost);
+            outputSeconds = std::max(OutputStreamSeconds(ost) - shift * frame, LimitFrameSeconds(ost, limitSeconds));
         }
         else if (const OutputStreamRecord* sound = FirstEncodedSound(); sound && limitSeconds > 0)
             outputSeconds = SoundCutSeconds(sound, outputSeconds);
@@ -1160,9 +1162,13 @@ class SegmentCut
                 continue;
             }
             const bool decodedPast = ist->decodedPts != AV_NOPTS_VALUE && ist->decodedPts >= m_run->endTime;
-            const bool videoFull =
-                ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
-                m_run->context->startTime + llrint(OutputStreamSeconds(ost) * 1000000.0) >= m_run->endTime;
+            // Pictures that come late (after a join that gave two of them one time) fill the
+            // frames up to the end before their own times reach it: the end waits for the
+            // picture whose own time lies before it, which the next segment would not take.
+            const double lag = m_stream ? 0.0 : static_cast<double>(ost->pictureLag);
+            const double ownSeconds = OutputStreamSeconds(ost) - lag * av_q2d(ost->encoder->time_base);
+            const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
+                                   m_run->context->startTime + llrint(ownSeconds * 1000000.0) >= m_run->endTime;
             if (!decodedPast && !videoFull)
                 return false;
         }
@@ -1209,6 +1215,15 @@ class SegmentCut
     }
 
   private:
+    // The segment's time (seconds) where the encoded video's first frame at or past the time limit
+    // starts, on the whole output's frames.
+    double LimitFrameSeconds(const OutputStreamRecord* video, double limitSeconds) const
+    {
+        const double frame = av_q2d(video->encoder->time_base);
+        const double shift = SegmentFrameShift(m_run, video);
+        return (ceil(limitSeconds / frame + shift - kFrameTimeEpsilon) - shift) * frame;
+    }
+
     // Whether a packet of the cut stream is copied sound in another codec than its output's (its
     // codec changed on its stream), beside encoded pictures: the copy leaves it out, so no cut can
     // fall on it, nor on the packets after it.
