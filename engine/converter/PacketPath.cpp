@@ -744,6 +744,10 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
     const double syncFrames = SegmentFrames(run, ost, ist->pts);
     int frameCount = 1;
     int previous = 0;
+    // The picture has the time of the one before it (two captures joined, the second's first
+    // picture stamped with the first's last time).
+    const bool timeOfTheOneBefore = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
+                                    llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime;
     if (FollowsPictureTimes(run, ost))
     {
         double delta = syncFrames - ost->syncOpts;
@@ -823,7 +827,11 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         // output of constant rate, one that still shows at the end (a cut between two frames) is
         // the next segment's: that one starts with it in the frame the cut falls in, where the
         // whole output has it, and this one ends at that frame.
-        const bool showsPastEnd = ist->nextPts > run->endTime && OnOutputGrid(run, ost);
+        // So is one that a join gave the time of the picture before it, where it comes late, in the
+        // frame of the end or past it: the next segment takes it first, after the one before it,
+        // which this segment took last.
+        const bool lateAtEnd = timeOfTheOneBefore && ost->syncOpts + previous >= endFrame;
+        const bool showsPastEnd = (ist->nextPts > run->endTime || lateAtEnd) && OnOutputGrid(run, ost);
         const bool ownBeforeEnd = llrint(syncFrames) < endFrame || (run->copyCut && ist->pts < run->endTime);
         if (frameCount > 0 && ownBeforeEnd && !showsPastEnd)
             room = std::max<int64_t>(room, total);
@@ -1791,7 +1799,10 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
     {
         // After a segment: the pictures the segments before did not take, also one that began
         // before this segment's start and still shows at it.
-        const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime;
+        // A picture that a join gave the time of the last one the segments before took comes after
+        // that one: at this segment's start.
+        const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime ||
+                                  (afterLastBefore && ist->pts == lastBefore);
         inSegment = afterLastBefore && showsAtStart && ist->pts < run->endTime;
         showsBefore = !inSegment && (ist->pts < context->startTime || !afterLastBefore);
     }
