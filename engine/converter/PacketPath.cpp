@@ -661,7 +661,7 @@ static bool FollowsPictureTimes(const TranscodeRun* run, const OutputStreamRecor
 }
 
 // Whether the output stream lays the pictures on frames of constant rate.
-static bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost)
+bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
     return FollowsPictureTimes(run, ost) && !KeepsPictureTimes(run, ost);
 }

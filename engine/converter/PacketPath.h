@@ -359,6 +359,8 @@ double OutputStreamSeconds(const OutputStreamRecord* ost);
 // split cut between two frames lies on the whole output's frames, the first being the one its cut
 // falls in (0 elsewhere).
 double SegmentFrameShift(const TranscodeRun* run, const OutputStreamRecord* ost);
+// Whether an encoded picture stream lays its pictures on frames of constant rate.
+bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost);
 // Seconds of sound an encoded sound stream has taken, encoded or not yet (what its FIFO and its
 // resampler hold); other streams' output seconds.
 double SoundTakenSeconds(const OutputStreamRecord* ost);

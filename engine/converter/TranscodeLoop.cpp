@@ -1016,15 +1016,21 @@ class SegmentCut
             m_run->endTime = time;
             return;
         }
-        // Sound can be cut after any of its packets: the packet that reaches the time limit ends the
-        // segment where it ends. Waiting for the packet after it would let the pictures read
-        // meanwhile run past the limit, and where the sound's codec changes there (or it stops) no
-        // packet after it comes to cut at.
+        // Sound can be cut before or after any of its packets: the packet that reaches the time limit
+        // goes wholly to the part where more of it lies, so that the cut falls within half a packet
+        // of the limit, in the frame of the pictures' grid that the limit starts (a cut at the
+        // first packet past the limit could round to the frame after it, and the parts held 51
+        // and 49 pictures of a whole output's 50 and 50). The cut is known at once: waiting for
+        // the packet after it would let the pictures read meanwhile run past the limit, and where
+        // the sound's codec changes there (or it stops) no packet after it comes to cut at.
         if (timeLimitApplies && ist->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && m_lastDuration > 0 &&
             shown + m_lastDuration - context->startTime >= context->recordingTime)
         {
+            const int64_t before = context->recordingTime - (shown - context->startTime);
+            const OutputStreamRecord* video = FirstEncodedVideo();
+            const bool onFrames = video && OnOutputGrid(m_run, video);
             m_pending = true;
-            m_run->endTime = time + m_lastDuration;
+            m_run->endTime = !onFrames || 2 * before >= m_lastDuration ? time + m_lastDuration : time;
         }
     }
 
@@ -1648,7 +1654,9 @@ void KeepSoundPartOnItsCut(TranscodeRun* run)
         return;
     const int64_t left =
         llrint((job->m_segmentNumber * (context->recordingTime / 1000000.0) - job->m_segmentStartOffset) * 1000000.0);
-    if (left > 0 && left < context->recordingTime)
+    // Copied sound can end a part up to half a packet before its cut: the next part's limit is then
+    // a little longer than the limit.
+    if (left > 0 && (left < context->recordingTime || copiedSound))
         context->recordingTime = left;
 }
 
