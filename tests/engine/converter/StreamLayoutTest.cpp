@@ -1847,8 +1847,9 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 // holds no sound, and is not said to lie in a pause; nor does any part hold a sound track that
 // cannot be read back: Matroska and AVI keep an empty track with its rate, a transport stream and
 // MP4 leave the track out, and the log says so once. Sound alone ends with the part the change
-// falls in, as the parts after it would hold nothing, and says so. A whole output keeps every
-// picture, and so do the parts of a Matroska split together.
+// falls in, as the parts after it would hold nothing, and says so. Each MP2 frame lies in one part,
+// a whole output keeps every picture, and so do the parts of a split together, each of its cut's
+// length where the change falls on a cut.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
@@ -1860,10 +1861,13 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {"codec_change.ts", "copied_time.ts", "-vcodec copy -acodec copy -t 1"},
         {"codec_change.ts", "copied_time2.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
         {"codec_change.ts", "copied_time.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
+        {"codec_change.ts", "copied_at_change.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
+        {"codec_change.ts", "copied_at_change.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
         {"codec_change.ts", "copied_alone.ts", "-vn 1 -acodec copy -t 2"},
         {"codec_change.ts", "copied_alone.mka", "-vn 1 -acodec copy -t 2"},
     };
     const double kChange = 3.0, kSource = 6.0; // seconds
+    const int kKeptFrames = 125;               // the MP2 frames of 1152 samples at 48 kHz up to the change
     const char* const kTold = "The sound of stream #0.1 changes from mp2 to ac3 at ";
     const char* const kLeftOut = "this part and the parts after it hold no sound track: their copied sound is all in "
                                  "ac3, which is left out, and this target (";
@@ -1908,7 +1912,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
                       std::string::npos)
                 << logs[i];
         double sound = 0;
-        int pictures = 0;
+        int pictures = 0, soundFrames = 0;
         size_t lastSounding = 0; // the part the change falls in: the last that holds sound
         for (size_t p = 0; p < parts.size(); ++p)
         {
@@ -1920,6 +1924,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
                 lastSounding = p;
             }
             pictures += back.pictures;
+            soundFrames += back.soundFrames;
             // A sound track that holds no sound still reads back with its rate, or is not there.
             if (back.hasSound)
                 EXPECT_EQ(back.sampleRate, 48000);
@@ -1927,15 +1932,32 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
                 EXPECT_EQ(back.hasSound, keepsEmptyTrack);
         }
         EXPECT_NEAR(sound, kChange, 0.1); // the MP2 sound, and no AC-3 frame after it
+        EXPECT_EQ(soundFrames, kKeptFrames) << "an MP2 frame lost, or written in two parts";
         EXPECT_TRUE(parts[0].hasSound);
         EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, std::min(part, kChange), 0.15);
-        // The change is told in the time of the part it falls in: where that part's MP2 sound ends.
+        // The change is told in the part it falls in, once, in that part's time: where its MP2
+        // sound ends as read back, within a sound frame.
         const LaidOut& changed = parts[lastSounding];
-        EXPECT_NEAR(at, changed.soundNext - (alone ? changed.soundStart : changed.firstShown), 0.1)
-            << "part " << lastSounding + 1;
-        // The parts of a Matroska split, cut at sound packets off the pictures' grid, still hold
-        // every picture once, the second of the two that the join stamped the same time too.
-        if (!split || strstr(table[i].output, ".mkv") != nullptr)
-            EXPECT_EQ(pictures, source.pictures);
+        const double origin = alone ? changed.soundStart : std::min(changed.firstShown, changed.soundStart);
+        EXPECT_NEAR(at, changed.soundNext - origin, 0.03) << "part " << lastSounding + 1;
+        if (split)
+        {
+            size_t toldIn = 0; // each part's run starts with its stream mapping
+            for (size_t at = logs[i].find("Stream mapping:"); at < told; at = logs[i].find("Stream mapping:", at + 1))
+                ++toldIn;
+            EXPECT_EQ(toldIn, lastSounding + 1) << logs[i];
+        }
+        if (alone)
+            continue;
+        // The parts, cut at sound packets off the pictures' grid, hold every picture once, the
+        // second of the two that the join stamped the same time too; a part whose MP2 sound reaches
+        // its cut holds the cut's pictures, within a frame, also where the change falls on the cut.
+        EXPECT_EQ(pictures, source.pictures);
+        for (size_t p = 0; split && p + 1 < parts.size(); ++p)
+        {
+            const LaidOut& back = parts[p];
+            if (back.soundStart < 0 || back.soundNext - back.soundStart >= part - 0.005)
+                EXPECT_NEAR(back.pictures, part * back.rate, 1) << "part " << p + 1;
+        }
     }
 }
