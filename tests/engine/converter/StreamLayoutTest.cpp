@@ -21,6 +21,7 @@ extern "C"
 #include <string.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,56 @@ struct LayoutJob
     const char* output;
     const char* arguments;
 };
+
+// A file's pictures, each the number drawn on it, in the order they show, and the bytes of its
+// first sound stream's packets, hashed, in file order.
+struct PictureAndSoundTrail
+{
+    bool opened = false;
+    std::vector<int> pictures;
+    std::vector<size_t> soundPackets;
+};
+PictureAndSoundTrail ReadPictureAndSoundTrail(const std::string& path)
+{
+    PictureAndSoundTrail trail;
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return trail;
+    std::unique_ptr<AVFormatContext*, void (*)(AVFormatContext**)> fileOwner(&file, avformat_close_input);
+    if (avformat_find_stream_info(file, nullptr) < 0)
+        return trail;
+    const int video = av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int sound = av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (video < 0)
+        return trail;
+    const AVCodec* codec = avcodec_find_decoder(file->streams[video]->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    std::unique_ptr<AVCodecContext*, void (*)(AVCodecContext**)> decoderOwner(&decoder, avcodec_free_context);
+    if (avcodec_parameters_to_context(decoder, file->streams[video]->codecpar) < 0 ||
+        avcodec_open2(decoder, codec, nullptr) < 0)
+        return trail;
+    trail.opened = true;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    for (bool more = true; more;)
+    {
+        more = av_read_frame(file, packet) >= 0;
+        if (more && packet->stream_index == sound)
+            trail.soundPackets.push_back(
+                std::hash<std::string>()(std::string(reinterpret_cast<const char*>(packet->data), packet->size)));
+        if (!more || packet->stream_index == video)
+        {
+            avcodec_send_packet(decoder, more ? packet : nullptr);
+            while (avcodec_receive_frame(decoder, frame) >= 0)
+                trail.pictures.push_back(
+                    rwtest::ReadFrameCounter(frame->data[0], frame->linesize[0], frame->width, frame->height));
+        }
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    return trail;
+}
 
 // Runs the conversions side by side; the state each ended in.
 // With `logs`, each job's log lines, joined (a LogRecorder must be recording).
@@ -1542,6 +1593,55 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             EXPECT_EQ(pictures, rwtest::kClockBackPictures);
         EXPECT_GE(pictures, 150 - parts);
         EXPECT_LE(pictures, 152);
+    }
+}
+
+// A copied-sound time split of two joined captures into AVI, of constant rate, lays each picture
+// on the frame it has in the whole output: each part but the last holds the whole output's frames
+// of its limit, from its whole limits from the start on, also where the cut falls just after the
+// picture that the join stamped with the time of the one before it (a frame late, that picture is
+// the next part's first, as the frame it shows in is). Every packet of the copied sound lies in
+// one part, once, in the whole output's order.
+TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFrames)
+{
+    const LayoutJob table[] = {
+        {rwtest::kClockBackTs, "joined_whole.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {rwtest::kClockBackTs, "joined_copy1.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
+        {rwtest::kClockBackTs, "joined_copy2.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+    };
+    const double limits[] = {0, 1, 2}; // seconds
+    const double kRate = 25;
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (EncoderState state : states)
+        ASSERT_EQ(state, kEncoderDone);
+    const PictureAndSoundTrail whole = ReadPictureAndSoundTrail(LayoutScratch() + "/" + table[0].output);
+    ASSERT_TRUE(whole.opened);
+    ASSERT_EQ(whole.pictures.size(), static_cast<size_t>(rwtest::kClockBackPictures));
+    ASSERT_FALSE(whole.soundPackets.empty());
+    for (size_t i = 1; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        PictureAndSoundTrail joined;
+        size_t parts = 0;
+        for (;;)
+        {
+            const PictureAndSoundTrail part = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, parts + 1));
+            if (!part.opened)
+                break;
+            ++parts;
+            const size_t from = joined.pictures.size();
+            joined.pictures.insert(joined.pictures.end(), part.pictures.begin(), part.pictures.end());
+            joined.soundPackets.insert(joined.soundPackets.end(), part.soundPackets.begin(), part.soundPackets.end());
+            const size_t frames = static_cast<size_t>(lrint(limits[i] * kRate));
+            if (joined.pictures.size() < whole.pictures.size())
+                EXPECT_EQ(part.pictures.size(), frames) << "part " << parts;
+            EXPECT_EQ(from, (parts - 1) * frames) << "part " << parts << " starts off its whole limits";
+        }
+        EXPECT_EQ(parts, static_cast<size_t>(lrint(rwtest::kClockBackPictures / kRate / limits[i])));
+        EXPECT_EQ(joined.pictures, whole.pictures);
+        EXPECT_EQ(joined.soundPackets.size(), whole.soundPackets.size());
+        EXPECT_TRUE(joined.soundPackets == whole.soundPackets) << "a sound packet lost, written twice or moved";
     }
 }
 
