@@ -81,8 +81,13 @@ function(rw_add_program)
     endforeach()
 endfunction()
 
-# rw_add_resource(target file.rc): compiles a resource script with wrc and links it in.
+# rw_add_resource(target file.rc [DEPENDS file ...]): compiles a resource script with wrc and links
+# it in, compiled again whenever one of the DEPENDS files changes (the generated files the script
+# includes: pictures a generator draws, which wrc's own dependency scan does not see). The target
+# keeps the script and its DEPENDS (RW_RESOURCES, RW_RESOURCE_DEPENDS_<name>), so that a shared
+# test program that takes the suite's resources over compiles them again on the same files.
 function(rw_add_resource target rc)
+    cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
     get_filename_component(abs ${rc} ABSOLUTE)
     get_filename_component(name ${rc} NAME_WE)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.res)
@@ -96,6 +101,18 @@ function(rw_add_resource target rc)
         COMMENT "Compiling resources ${rc}")
     target_sources(${target} PRIVATE ${res})
     set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    set_property(TARGET ${target} APPEND PROPERTY RW_RESOURCES ${abs})
+    rw_resource_depends(${target} ${rc} ${A_DEPENDS})
+endfunction()
+
+# rw_resource_depends(target file.rc file ...): the target's compile of the resource script (added
+# by rw_add_resource) runs again whenever one of the files changes.
+function(rw_resource_depends target rc)
+    get_filename_component(name ${rc} NAME_WE)
+    if(ARGN)
+        add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.res APPEND DEPENDS ${ARGN})
+        set_property(TARGET ${target} APPEND PROPERTY RW_RESOURCE_DEPENDS_${name} ${ARGN})
+    endif()
 endfunction()
 
 # rw_add_dll(NAME name SPEC file.spec DEST dir SOURCES ... [LIBS ...])
@@ -347,10 +364,10 @@ set(RW_SHELLRES_DIR ${CMAKE_BINARY_DIR}/shellres CACHE INTERNAL "Generated progr
 function(rw_add_shell_resources target)
     rw_add_resource(${target} ${CMAKE_SOURCE_DIR}/resources/reelwright.rc)
     add_dependencies(${target} rw_shellres rw_skins rw_office2007)
-    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_reelwright.res APPEND
-        DEPENDS ${RW_SHELLRES_DIR}/images.stamp ${CMAKE_BINARY_DIR}/skins/skins.stamp
-                ${CMAKE_BINARY_DIR}/office2007/office2007.stamp
-                ${CMAKE_SOURCE_DIR}/resources/resource.h ${CMAKE_SOURCE_DIR}/resources/update.rc)
+    rw_resource_depends(${target} reelwright.rc
+        ${RW_SHELLRES_DIR}/images.stamp ${CMAKE_BINARY_DIR}/skins/skins.stamp
+        ${CMAKE_BINARY_DIR}/office2007/office2007.stamp
+        ${CMAKE_SOURCE_DIR}/resources/resource.h ${CMAKE_SOURCE_DIR}/resources/update.rc)
 endfunction()
 
 # rw_add_office2007_images(target [PROBE]): links the Office 2007 image set the library ships
@@ -363,8 +380,7 @@ function(rw_add_office2007_images target)
     endif()
     add_dependencies(${target} rw_office2007)
     foreach(set ${sets})
-        rw_add_resource(${target} ${CMAKE_SOURCE_DIR}/resources/${set}.rc)
-        add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_${set}.res APPEND
+        rw_add_resource(${target} ${CMAKE_SOURCE_DIR}/resources/${set}.rc
             DEPENDS ${CMAKE_BINARY_DIR}/office2007/office2007.stamp)
     endforeach()
 endfunction()
