@@ -81,8 +81,13 @@ function(rw_add_program)
     endforeach()
 endfunction()
 
-# rw_add_resource(target file.rc): compiles a resource script with wrc and links it in.
+# rw_add_resource(target file.rc [DEPENDS file ...]): compiles a resource script with wrc and links
+# it in, compiled again whenever one of the DEPENDS files changes (the generated files the script
+# includes: pictures a generator draws, which wrc's own dependency scan does not see). The target
+# keeps the script and its DEPENDS (RW_RESOURCES, RW_RESOURCE_DEPENDS_<name>), so that a shared
+# test program that takes the suite's resources over compiles them again on the same files.
 function(rw_add_resource target rc)
+    cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
     get_filename_component(abs ${rc} ABSOLUTE)
     get_filename_component(name ${rc} NAME_WE)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.res)
@@ -96,6 +101,18 @@ function(rw_add_resource target rc)
         COMMENT "Compiling resources ${rc}")
     target_sources(${target} PRIVATE ${res})
     set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    set_property(TARGET ${target} APPEND PROPERTY RW_RESOURCES ${abs})
+    rw_resource_depends(${target} ${rc} ${A_DEPENDS})
+endfunction()
+
+# rw_resource_depends(target file.rc file ...): the target's compile of the resource script (added
+# by rw_add_resource) runs again whenever one of the files changes.
+function(rw_resource_depends target rc)
+    get_filename_component(name ${rc} NAME_WE)
+    if(ARGN)
+        add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}.res APPEND DEPENDS ${ARGN})
+        set_property(TARGET ${target} APPEND PROPERTY RW_RESOURCE_DEPENDS_${name} ${ARGN})
+    endif()
 endfunction()
 
 # rw_add_dll(NAME name SPEC file.spec DEST dir SOURCES ... [LIBS ...])
@@ -239,13 +256,21 @@ endfunction()
 # (with RECURSE, in its sub-folders too), named after it. NEEDS names the targets that make what the
 # folder's suites read at run time (the program folder's profiles and languages, the producer SDK
 # stand-in, pictures): every program that runs a suite of the folder, shared or its own, depends on
-# them, so that building the suite's program alone is enough to run it. Linking a test program costs far more than compiling
-# most suites, so the plain suites of a folder share one program, build/tests/<folder>_tests.exe,
-# which runs the tests of one suite's file when given --rw_suite=NAME (tests/support/TestMain.cpp).
-# A suite is plain when, once the folder's CMakeLists.txt is read, it is still one source linked
-# with the folder's libraries alone: no resources, definitions, extra libraries or dependencies,
-# no display of its own, and not run again in another setting. Every other suite keeps a program
-# of its own, where its resources and settings cannot meet another suite's.
+# them, so that building the suite's program alone is enough to run it. Linking a test program
+# costs far more than compiling most suites (and each program's compile pays the precompiled
+# headers' set-up again), so the suites of a folder share programs, which run the tests of one
+# suite's file when given --rw_suite=NAME (tests/support/TestMain.cpp):
+# - the plain suites, one source linked with the folder's libraries alone, share
+#   build/tests/<folder>_tests.exe;
+# - suites that differ from the plain ones only in one and the same set of settings (resource
+#   scripts with the files they are compiled from, extra libraries, added dependencies,
+#   definitions) share a program per set, build/tests/<folder>_<set>_tests.exe, named after the
+#   set's resource scripts or else its extra libraries and dependencies (rw_group_programs).
+# Decided once the folder's CMakeLists.txt is read. A suite keeps a program of its own when its set
+# is its alone (a resource script of its own), when it has more than one source, a display of its
+# own (its desktop is registered by program name) or rw_keep_alone. A suite run again in another
+# setting (rw_suite_command) stays in its shared program: the second test runs the same program
+# with the same --rw_suite.
 function(rw_glob_tests)
     cmake_parse_arguments(A "RECURSE" "TIMEOUT" "LIBS;NEEDS" ${ARGN})
     if(A_RECURSE)
@@ -293,51 +318,211 @@ function(rw_group_plain_suites)
     endforeach()
     set(needs ${existing})
     # Decided before the folder's needs are added: they are every suite's, and leave it plain.
-    rw_group_programs(${group} "${plainLibs}" "${suites}")
+    rw_group_programs(${group} "${plainLibs}" "${suites}" programs)
     if(needs)
         foreach(suite ${suites})
             add_dependencies(${suite} ${needs})
         endforeach()
-        if(TARGET ${group})
-            add_dependencies(${group} ${needs})
-        endif()
+        foreach(program ${programs})
+            add_dependencies(${program} ${needs})
+        endforeach()
     endif()
 endfunction()
 
-# rw_group_programs(group libs suites): the shared program of a folder's plain suites.
-function(rw_group_programs group plainLibs suites)
-    set(plain)
-    foreach(suite ${suites})
-        get_target_property(sources ${suite} SOURCES)
-        get_target_property(libs ${suite} LINK_LIBRARIES)
-        get_target_property(defs ${suite} COMPILE_DEFINITIONS)
-        get_target_property(deps ${suite} MANUALLY_ADDED_DEPENDENCIES)
-        get_target_property(alone ${suite} RW_ALONE)
-        if(deps)
-            list(REMOVE_ITEM deps rw_pch_test) # the precompiled headers' carrier
-        endif()
-        list(LENGTH sources count)
-        if(count EQUAL 1 AND "${libs}" STREQUAL "${plainLibs}" AND NOT defs AND NOT deps AND NOT alone)
-            list(APPEND plain ${suite})
-        endif()
-    endforeach()
-    list(LENGTH plain count)
-    if(count LESS 2)
+# rw_suite_settings(suite var): what a suite's program needs beyond its one source and the suite's
+# standard compile and link (rw_add_test), as one text that is the same for suites that can share
+# a program: its libraries, definitions, added dependencies and resource scripts with the files
+# they are compiled from. Empty when the suite must keep a program of its own.
+function(rw_suite_settings suite var)
+    set(${var} "" PARENT_SCOPE)
+    get_target_property(alone ${suite} RW_ALONE)
+    get_target_property(sources ${suite} SOURCES)
+    if(alone)
         return()
     endif()
+    set(res ${sources})
+    list(FILTER res INCLUDE REGEX "\\.res$")
+    list(FILTER sources EXCLUDE REGEX "\\.res$")
+    list(LENGTH sources count)
+    get_target_property(rcs ${suite} RW_RESOURCES)
+    if(NOT rcs)
+        set(rcs)
+    endif()
+    list(LENGTH res resCount)
+    list(LENGTH rcs rcCount)
+    # More than one source, or a resource linked in other than by rw_add_resource.
+    if(NOT count EQUAL 1 OR NOT resCount EQUAL rcCount)
+        return()
+    endif()
+    get_target_property(libs ${suite} LINK_LIBRARIES)
+    get_target_property(defs ${suite} COMPILE_DEFINITIONS)
+    get_target_property(deps ${suite} MANUALLY_ADDED_DEPENDENCIES)
+    foreach(list defs deps)
+        if(NOT ${list})
+            set(${list})
+        endif()
+        list(SORT ${list})
+    endforeach()
+    list(REMOVE_ITEM deps rw_pch_test) # the precompiled headers' carrier
+    # The compile and link options are those of the folder and of rw_add_test, unless a suite was
+    # given more.
+    get_target_property(options ${suite} COMPILE_OPTIONS)
+    get_target_property(linkOptions ${suite} LINK_OPTIONS)
+    get_target_property(includes ${suite} INCLUDE_DIRECTORIES)
+    if(NOT includes)
+        set(includes)
+    endif()
+    set(settings "libs ${libs}|defs ${defs}|deps ${deps}|options ${options}|link ${linkOptions}|includes ${includes}")
+    list(SORT rcs)
+    foreach(rc ${rcs})
+        get_filename_component(name ${rc} NAME_WE)
+        get_target_property(rcDeps ${suite} RW_RESOURCE_DEPENDS_${name})
+        if(NOT rcDeps)
+            set(rcDeps)
+        endif()
+        string(APPEND settings "|rc ${rc} ${rcDeps}")
+    endforeach()
+    # One list item: the lists in it are joined with spaces.
+    string(REPLACE ";" " " settings "${settings}")
+    set(${var} "${settings}" PARENT_SCOPE)
+endfunction()
+
+# rw_group_programs(group plainLibs suites var): the shared programs of a folder's suites (see
+# rw_glob_tests), one for each set of settings that two or more suites have; var names them.
+function(rw_group_programs group plainLibs suites var)
+    string(REPLACE ";" " " plainLibsText "${plainLibs}")
+    set(sets)
+    foreach(suite ${suites})
+        rw_suite_settings(${suite} settings)
+        if(NOT settings STREQUAL "")
+            list(FIND sets "${settings}" at)
+            if(at LESS 0)
+                list(LENGTH sets at)
+                list(APPEND sets "${settings}")
+            endif()
+            list(APPEND members_${at} ${suite})
+        endif()
+    endforeach()
+    set(programs)
+    list(LENGTH sets count)
+    if(count EQUAL 0)
+        set(${var} "" PARENT_SCOPE)
+        return()
+    endif()
+    math(EXPR last "${count} - 1")
+    foreach(at RANGE ${last})
+        list(LENGTH members_${at} size)
+        if(size LESS 2)
+            continue()
+        endif()
+        list(GET members_${at} 0 first)
+        rw_suite_settings(${first} settings)
+        if(settings MATCHES "^libs ([^|]*)\\|defs \\|deps \\|" AND CMAKE_MATCH_1 STREQUAL plainLibsText
+           AND NOT settings MATCHES "\\|rc " AND NOT TARGET ${group})
+            set(program ${group})
+        else()
+            rw_settings_name(${first} "${plainLibs}" tag)
+            string(REGEX REPLACE "_tests$" "_${tag}_tests" program ${group})
+            set(n 2)
+            set(base ${program})
+            while(TARGET ${program})
+                string(REGEX REPLACE "_tests$" "${n}_tests" program ${base})
+                math(EXPR n "${n} + 1")
+            endwhile()
+        endif()
+        rw_add_group_program(${program} "${members_${at}}")
+        list(APPEND programs ${program})
+    endforeach()
+    set(${var} ${programs} PARENT_SCOPE)
+endfunction()
+
+# rw_settings_name(suite plainLibs var): a short name for the suite's settings: its resource
+# scripts, or else its extra libraries, dependencies and definitions.
+function(rw_settings_name suite plainLibs var)
+    get_target_property(rcs ${suite} RW_RESOURCES)
+    set(parts)
+    if(rcs)
+        foreach(rc ${rcs})
+            get_filename_component(name ${rc} NAME_WE)
+            list(APPEND parts ${name})
+        endforeach()
+    else()
+        get_target_property(libs ${suite} LINK_LIBRARIES)
+        get_target_property(deps ${suite} MANUALLY_ADDED_DEPENDENCIES)
+        get_target_property(defs ${suite} COMPILE_DEFINITIONS)
+        list(REMOVE_ITEM libs ${plainLibs})
+        foreach(part ${libs} ${deps} ${defs})
+            string(REGEX REPLACE "=.*" "" part "${part}")
+            string(TOLOWER "${part}" part)
+            string(REGEX REPLACE "^(pkgconfig::|rw_)" "" part "${part}")
+            if(NOT part MATCHES "notfound$|^pch_test$")
+                list(APPEND parts ${part})
+            endif()
+        endforeach()
+    endif()
+    list(REMOVE_DUPLICATES parts)
+    list(JOIN parts "_" name)
+    string(TOLOWER "${name}" name)
+    string(REGEX REPLACE "[^a-z0-9_]" "_" name "${name}")
+    if(name STREQUAL "")
+        set(name own)
+    endif()
+    set(${var} ${name} PARENT_SCOPE)
+endfunction()
+
+# rw_add_group_program(program suites): the program that runs the suites, all of one set of
+# settings, built in unity batches; each suite's test runs it with --rw_suite.
+function(rw_add_group_program program suites)
     set(sources)
-    foreach(suite ${plain})
+    foreach(suite ${suites})
         get_target_property(source ${suite} SOURCES)
+        list(FILTER source EXCLUDE REGEX "\\.res$")
         list(APPEND sources ${source})
         set_target_properties(${suite} PROPERTIES EXCLUDE_FROM_ALL TRUE
-            RW_TEST_IMAGE ${RW_TEST_BIN_DIR}/${group}.exe RW_TEST_ARGS --rw_suite=${suite})
+            RW_TEST_IMAGE ${RW_TEST_BIN_DIR}/${program}.exe RW_TEST_ARGS --rw_suite=${suite})
     endforeach()
-    add_executable(${group} ${sources})
-    rw_use_pch(${group} Test)
-    rw_unity(${group})
-    target_link_options(${group} PRIVATE -mconsole)
-    target_link_libraries(${group} PRIVATE ${plainLibs})
-    set_target_properties(${group} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR})
+    list(GET suites 0 first)
+    get_target_property(libs ${first} LINK_LIBRARIES)
+    get_target_property(defs ${first} COMPILE_DEFINITIONS)
+    get_target_property(deps ${first} MANUALLY_ADDED_DEPENDENCIES)
+    get_target_property(rcs ${first} RW_RESOURCES)
+    get_target_property(options ${first} COMPILE_OPTIONS)
+    get_target_property(linkOptions ${first} LINK_OPTIONS)
+    get_target_property(includes ${first} INCLUDE_DIRECTORIES)
+    add_executable(${program} ${sources})
+    # The suites' own compile and link options (the folder's, rw_add_test's and any added), and
+    # their precompiled headers.
+    set_target_properties(${program} PROPERTIES COMPILE_OPTIONS "${options}" LINK_OPTIONS "${linkOptions}")
+    if(includes)
+        set_target_properties(${program} PROPERTIES INCLUDE_DIRECTORIES "${includes}")
+    endif()
+    if(RW_PRECOMPILED_HEADERS)
+        target_precompile_headers(${program} REUSE_FROM rw_pch_test)
+    endif()
+    rw_unity(${program})
+    target_link_libraries(${program} PRIVATE ${libs})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RW_TEST_BIN_DIR})
+    if(defs)
+        target_compile_definitions(${program} PRIVATE ${defs})
+    endif()
+    if(deps)
+        list(REMOVE_ITEM deps rw_pch_test)
+    endif()
+    if(deps)
+        add_dependencies(${program} ${deps})
+    endif()
+    if(NOT rcs)
+        set(rcs)
+    endif()
+    # The resources are compiled once for the program, again whenever the suites' would be.
+    foreach(rc ${rcs})
+        get_filename_component(name ${rc} NAME_WE)
+        get_target_property(rcDeps ${first} RW_RESOURCE_DEPENDS_${name})
+        if(NOT rcDeps)
+            set(rcDeps)
+        endif()
+        rw_add_resource(${program} ${rc} DEPENDS ${rcDeps})
+    endforeach()
 endfunction()
 
 # rw_add_shell_resources(target): links the program's resource script (resources/reelwright.rc:
@@ -347,10 +532,10 @@ set(RW_SHELLRES_DIR ${CMAKE_BINARY_DIR}/shellres CACHE INTERNAL "Generated progr
 function(rw_add_shell_resources target)
     rw_add_resource(${target} ${CMAKE_SOURCE_DIR}/resources/reelwright.rc)
     add_dependencies(${target} rw_shellres rw_skins rw_office2007)
-    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_reelwright.res APPEND
-        DEPENDS ${RW_SHELLRES_DIR}/images.stamp ${CMAKE_BINARY_DIR}/skins/skins.stamp
-                ${CMAKE_BINARY_DIR}/office2007/office2007.stamp
-                ${CMAKE_SOURCE_DIR}/resources/resource.h ${CMAKE_SOURCE_DIR}/resources/update.rc)
+    rw_resource_depends(${target} reelwright.rc
+        ${RW_SHELLRES_DIR}/images.stamp ${CMAKE_BINARY_DIR}/skins/skins.stamp
+        ${CMAKE_BINARY_DIR}/office2007/office2007.stamp
+        ${CMAKE_SOURCE_DIR}/resources/resource.h ${CMAKE_SOURCE_DIR}/resources/update.rc)
 endfunction()
 
 # rw_add_office2007_images(target [PROBE]): links the Office 2007 image set the library ships
@@ -363,8 +548,7 @@ function(rw_add_office2007_images target)
     endif()
     add_dependencies(${target} rw_office2007)
     foreach(set ${sets})
-        rw_add_resource(${target} ${CMAKE_SOURCE_DIR}/resources/${set}.rc)
-        add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_${set}.res APPEND
+        rw_add_resource(${target} ${CMAKE_SOURCE_DIR}/resources/${set}.rc
             DEPENDS ${CMAKE_BINARY_DIR}/office2007/office2007.stamp)
     endforeach()
 endfunction()

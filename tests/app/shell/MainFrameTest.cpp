@@ -58,19 +58,19 @@ StateProbe Probe(CMainFrame* frame, UINT id)
     return probe;
 }
 
-std::string ItemText(HWND dialog, int id)
+std::string MainFrameItemText(HWND dialog, int id)
 {
     WCHAR text[256] = {};
     ::GetDlgItemTextW(dialog, id, text, 256);
     return rwtest::Utf8(text);
 }
 
-HWND Page(HWND sheet)
+HWND MainFramePage(HWND sheet)
 {
     return reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
-bool IsUnixFolder(const std::string& path)
+bool MainFrameIsUnixFolder(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -296,7 +296,8 @@ TEST(MainFrame, OptionsApplyAtOnce)
     RunDialogCommand(frame, ID_TOOL_OPTION,
                      {[](HWND sheet) { ::SendMessageW(sheet, PSM_SETCURSEL, 1, 0); },
                       [](HWND sheet) {
-                          ::SendDlgItemMessageW(Page(sheet), CConfigConvertPage::kMaxTasksId, CB_SETCURSEL, 0, 0);
+                          ::SendDlgItemMessageW(MainFramePage(sheet), CConfigConvertPage::kMaxTasksId, CB_SETCURSEL, 0,
+                                                0);
                           ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
                       }});
     EXPECT_EQ(g_maxTasks, 3);
@@ -306,18 +307,19 @@ TEST(MainFrame, OptionsApplyAtOnce)
     // OK: menu bar on, a snapshot folder that does not exist yet, one task at a time.
     RunDialogCommand(frame, ID_TOOL_OPTION,
                      {[&](HWND sheet) {
-                          HWND page = Page(sheet);
+                          HWND page = MainFramePage(sheet);
                           ::CheckDlgButton(page, CConfigGeneralPage::kShowMenuId, BST_CHECKED);
                           ::SetDlgItemTextW(page, CConfigGeneralPage::kSnapPathId, coretest::WinPath(snaps));
                           ::SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
                       },
                       [](HWND sheet) {
-                          ::SendDlgItemMessageW(Page(sheet), CConfigConvertPage::kMaxTasksId, CB_SETCURSEL, 0, 0);
+                          ::SendDlgItemMessageW(MainFramePage(sheet), CConfigConvertPage::kMaxTasksId, CB_SETCURSEL, 0,
+                                                0);
                           ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
                       }});
     EXPECT_TRUE(settings.showmenu);
     EXPECT_TRUE(frame->m_wndMenuBar.IsWindowVisible());
-    EXPECT_TRUE(IsUnixFolder(snaps));
+    EXPECT_TRUE(MainFrameIsUnixFolder(snaps));
     EXPECT_EQ(frame->Preview().snapshotPath, coretest::WinPath(snaps));
     EXPECT_EQ(settings.max_tasks, 1);
     EXPECT_EQ(1, CVideoManager::CountRunning()) << TaskStates(ids);
@@ -338,7 +340,8 @@ TEST(MainFrame, OptionsApplyAtOnce)
     RunDialogCommand(frame, ID_TOOL_OPTION,
                      {[](HWND sheet) { ::SendMessageW(sheet, PSM_SETCURSEL, 1, 0); },
                       [](HWND sheet) {
-                          ::SendDlgItemMessageW(Page(sheet), CConfigConvertPage::kMaxTasksId, CB_SETCURSEL, 2, 0);
+                          ::SendDlgItemMessageW(MainFramePage(sheet), CConfigConvertPage::kMaxTasksId, CB_SETCURSEL, 2,
+                                                0);
                           ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
                       }});
     EXPECT_EQ(g_maxTasks, 3);
@@ -360,7 +363,7 @@ TEST(MainFrame, AboutBoxShowsTheSetVersion)
     ASSERT_TRUE(shell.Start("-setver=9.1.2.3"));
     std::string version;
     RunDialogCommand(shell.Frame(), ID_APP_ABOUT_CMD, {[&](HWND about) {
-                         version = ItemText(about, CAboutDlg::kVersionId);
+                         version = MainFrameItemText(about, CAboutDlg::kVersionId);
                          ::SendMessageW(about, WM_COMMAND, IDCANCEL, 0);
                      }});
     EXPECT_EQ(version, rwtest::Utf8(LangMgr::GetText(L"version")) + " 9.1.2.3");

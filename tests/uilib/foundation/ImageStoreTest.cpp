@@ -13,7 +13,7 @@
 
 namespace
 {
-CString Fixture(const char* name)
+CString StoreFixture(const char* name)
 {
     return CString(rwtest::ToWin32Path(std::string(RW_FOUNDATION_FIXTURES) + "/" + name).c_str());
 }
@@ -117,7 +117,7 @@ TEST(ImageStore, StripsFollowTheIdRules)
 {
     CWVPImageManager manager;
     BOOL alpha = TRUE;
-    HBITMAP strip = CWVPImageManager::LoadBitmapFile(Fixture("strip24.bmp"), &alpha);
+    HBITMAP strip = CWVPImageManager::LoadBitmapFile(StoreFixture("strip24.bmp"), &alpha);
     ASSERT_NE(nullptr, strip);
     EXPECT_FALSE(alpha);
     const UINT ids[] = {100, 0, 101, 102};
@@ -281,7 +281,7 @@ TEST(ImageStore, IconImagesFadeShadowAndDisable)
 {
     CWVPImageManager manager;
     BOOL alpha = FALSE;
-    HBITMAP strip = CWVPImageManager::LoadBitmapFile(Fixture("strip24.bmp"), &alpha);
+    HBITMAP strip = CWVPImageManager::LoadBitmapFile(StoreFixture("strip24.bmp"), &alpha);
     const UINT ids[] = {10, 11, 12};
     ASSERT_TRUE(manager.SetIconsFromBitmap(strip, ids, 3, 0, 0, wvpImageNormal, FALSE));
     ::DeleteObject(strip);
@@ -319,7 +319,7 @@ TEST(ImageStore, MonoDrawingPaintsOnlyThePicture)
 {
     CWVPImageManager manager;
     BOOL alpha = FALSE;
-    HBITMAP strip = CWVPImageManager::LoadBitmapFile(Fixture("strip24.bmp"), &alpha);
+    HBITMAP strip = CWVPImageManager::LoadBitmapFile(StoreFixture("strip24.bmp"), &alpha);
     const UINT ids[] = {10, 11, 12};
     ASSERT_TRUE(manager.SetIconsFromBitmap(strip, ids, 3, 0, 0, wvpImageNormal, FALSE));
     ::DeleteObject(strip);

@@ -7,7 +7,7 @@
 namespace
 {
 
-const COLORREF kBackground = RGB(10, 200, 30);
+const COLORREF kButtonDrawBackground = RGB(10, 200, 30);
 
 struct SkinName
 {
@@ -15,7 +15,7 @@ struct SkinName
     const char* name;
 };
 
-const SkinName kSkins[] = {{L"NORMALBLUE_INI", "blue"}, {L"NORMALAQUA_INI", "aqua"}};
+const SkinName kButtonDrawSkins[] = {{L"NORMALBLUE_INI", "blue"}, {L"NORMALAQUA_INI", "aqua"}};
 
 class SkinButtonDrawTest : public ::testing::TestWithParam<SkinName>
 {
@@ -25,7 +25,7 @@ class SkinButtonDrawTest : public ::testing::TestWithParam<SkinName>
         manager.GetResourceFile()->m_hCallerModule = ::GetModuleHandleW(nullptr);
         ASSERT_TRUE(manager.LoadSkin(nullptr, GetParam().ini));
         ASSERT_NE(nullptr, gallery.hwnd());
-        brush = ::CreateSolidBrush(kBackground);
+        brush = ::CreateSolidBrush(kButtonDrawBackground);
     }
     void TearDown() override
     {
@@ -50,7 +50,7 @@ class SkinButtonDrawTest : public ::testing::TestWithParam<SkinName>
     // The part in the state, drawn over the background into a canvas of the rectangle's size.
     void Expect(DibCanvas& expected, int part, int state, const RECT& partRect)
     {
-        expected.Fill(kBackground);
+        expected.Fill(kButtonDrawBackground);
         manager.GetSkinClass(L"BUTTON")->DrawThemeBackground(expected.dc(), part, state, &partRect);
         ::GdiFlush();
     }
@@ -152,7 +152,7 @@ TEST_P(SkinButtonDrawTest, GlyphsShowCheckAndMouseState)
         int textPixels = 0;
         for (int y = 0; y < size.cy; ++y)
             for (int x = leftText ? 0 : glyph.cx + 3; x < (leftText ? size.cx - glyph.cx - 3 : size.cx); ++x)
-                textPixels += actual.At(x, y) != kBackground;
+                textPixels += actual.At(x, y) != kButtonDrawBackground;
         EXPECT_GT(textPixels, 0);
     }
     ::SendMessageW(gallery.Item(rwtest::kGalleryTriState), BM_SETCHECK, BST_INDETERMINATE, 0);
@@ -170,7 +170,7 @@ TEST_P(SkinButtonDrawTest, GroupBoxFrameStopsUnderCaption)
         ::SetWindowLongW(hwnd, GWL_STYLE, (::GetWindowLongW(hwnd, GWL_STYLE) & ~BS_CENTER) | align);
         CWVPSkinButtonDraw draw(hwnd, &manager);
         DibCanvas actual(size.cx, size.cy), expected(size.cx, size.cy);
-        Draw(draw, hwnd, actual, kBackground);
+        Draw(draw, hwnd, actual, kButtonDrawBackground);
         HFONT font = reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0));
         HGDIOBJ old = font ? ::SelectObject(expected.dc(), font) : nullptr;
         SIZE blank = {}, caption = {};
@@ -216,7 +216,7 @@ TEST_P(SkinButtonDrawTest, FocusRectangleOnlyWhenFocused)
         EXPECT_EQ(unfocused.Rgb(x, 0), focused.Rgb(x, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, SkinButtonDrawTest, ::testing::ValuesIn(kSkins),
+INSTANTIATE_TEST_SUITE_P(Skins, SkinButtonDrawTest, ::testing::ValuesIn(kButtonDrawSkins),
                          [](const ::testing::TestParamInfo<SkinName>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -25,12 +25,12 @@ using rwtest::ProbeSet;
 
 namespace
 {
-const COLORREF kCanvas = RGB(1, 2, 3);
+const COLORREF kControlsCanvas = RGB(1, 2, 3);
 
 // The probe set, a ribbon theme drawing from it and a canvas with a DC wrapper.
 struct ProbeCanvas
 {
-    ProbeCanvas(int width, int height) : canvas(width, height, kCanvas), dc(CDC::FromHandle(canvas.dc()))
+    ProbeCanvas(int width, int height) : canvas(width, height, kControlsCanvas), dc(CDC::FromHandle(canvas.dc()))
     {
     }
     ProbeSet probe;
@@ -88,7 +88,7 @@ TEST(RibbonThemeControls, GroupedSplitButtonsAreStripSegments)
             group->GetAt(i)->SetBeginGroup(FALSE);
             group->GetAt(i)->SetWrap(i == 0);
         }
-        DibCanvas canvas(900, 200, kCanvas);
+        DibCanvas canvas(900, 200, kControlsCanvas);
         CDC* dc = CDC::FromHandle(canvas.dc());
         // The first of the strip is a left split segment whose arrow is a centre one; the last a
         // centre segment whose arrow closes the strip. At rest both are their cell 0; hot over
@@ -111,7 +111,7 @@ TEST(RibbonThemeControls, GroupedSplitButtonsAreStripSegments)
             control->SetSelectedState(c.selected);
             const CRect rc = control->GetRect();
             ASSERT_GT(rc.Width(), 2 * theme->m_nSplitArrowWidth) << c.index;
-            canvas.Fill(kCanvas);
+            canvas.Fill(kControlsCanvas);
             theme->DrawSplitButtonFrame(dc, control, rc);
             const int split = rc.right - theme->m_nSplitArrowWidth;
             EXPECT_EQ(Probe(c.button, c.buttonState), canvas.At((rc.left + split) / 2, rc.CenterPoint().y))
@@ -121,7 +121,7 @@ TEST(RibbonThemeControls, GroupedSplitButtonsAreStripSegments)
             control->SetSelectedState(0);
         }
         // The groups popup of a minimised ribbon's tab is the ribbon's face colour throughout.
-        canvas.Fill(kCanvas);
+        canvas.Fill(kControlsCanvas);
         theme->FillTabPopupToolBar(dc, frame.ribbon);
         CRect client;
         frame.ribbon->GetClientRect(&client);
@@ -158,7 +158,7 @@ TEST(RibbonThemeControls, ExpandButtonTakesTheBarsLastBand)
     } cases[] = {{0, FALSE, 0, 46}, {1, FALSE, 1, 45}, {1, TRUE, 2, 46}};
     for (const auto& c : cases)
     {
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         const CRect rc(40, 4, 52, 40);
         button.Set(rc, c.selected, 0, TRUE, FALSE, c.popuped);
         p.theme.DrawSpecialControl(p.dc, 0, &button, horizontal, TRUE, CSize(0, 0));
@@ -167,7 +167,7 @@ TEST(RibbonThemeControls, ExpandButtonTakesTheBarsLastBand)
         EXPECT_GT(CountColour(p.canvas, rc, p.theme.GetColor(c.glyphColour)), 3) << c.state;
     }
     // A vertical bar takes the vertical part.
-    p.canvas.Fill(kCanvas);
+    p.canvas.Fill(kControlsCanvas);
     button.Set(CRect(4, 40, 40, 52), 0, 0, TRUE, FALSE, FALSE);
     p.theme.DrawSpecialControl(p.dc, 0, &button, vertical, TRUE, CSize(0, 0));
     EXPECT_EQ(Probe("TOOLBAREXPANDBUTTONVERTICAL", 0, true), p.canvas.At(5, 41));
@@ -195,12 +195,12 @@ TEST(RibbonThemeControls, MenuSplitItemStates)
     };
     for (const auto& c : cases)
     {
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         const CRect rc(4, 4, 4 + c.width, 26);
         item.Set(rc, c.selected, 0, c.enabled, FALSE, c.popuped);
         p.theme.DrawMenuSplitItem(p.dc, &item);
         const int x = rc.right - arrow;
-        const COLORREF itemColour = c.itemState < 0 ? kCanvas : Probe("MENUSPLITITEM", c.itemState);
+        const COLORREF itemColour = c.itemState < 0 ? kControlsCanvas : Probe("MENUSPLITITEM", c.itemState);
         EXPECT_EQ(itemColour, p.canvas.At(rc.left + 4, rc.CenterPoint().y)) << c.width << " " << c.selected;
         EXPECT_EQ(Probe("MENUSPLITDROPDOWN", c.arrowState), p.canvas.At((x + rc.right) / 2, rc.CenterPoint().y))
             << c.width << " " << c.selected;
@@ -222,7 +222,7 @@ TEST(RibbonThemeControls, PopupResizeGrippers)
                  {0, "POPUPBARRESIZEGRIPPERWIDTH", CPoint(96, 8), CPoint(50, 9)}};
     for (const auto& c : cases)
     {
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         p.theme.DrawPopupResizeGripper(p.dc, rc, c.kind);
         EXPECT_EQ(Probe(c.part, 0), p.canvas.At(c.inside.x, c.inside.y)) << c.kind;
         EXPECT_EQ(Probe("POPUPBARRESIZEGRIPPERFACE", 0), p.canvas.At(c.outside.x, c.outside.y)) << c.kind;
@@ -260,7 +260,7 @@ TEST(RibbonThemeControls, EditSpinButtons)
         edit->SetSelectedState(c.selected);
         edit->SetPressed(c.pressed);
         edit->SetEnabled(c.enabled);
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         p.theme.DrawEditControl(p.dc, edit, TRUE);
         const int middle = rc.CenterPoint().y;
         const CRect up(rc.right - 18, rc.top + 1, rc.right - 1, middle), down(up.left, middle, up.right, rc.bottom - 1);
@@ -304,7 +304,7 @@ TEST(RibbonThemeControls, StatusBarLightAndDarkParts)
             bar.GetPane(i)->SetVisible(i != c.hidden);
         const int lightEnd = c.firstDark < 0 ? noPane - 3 : left(c.firstDark) - 6;
         ASSERT_GT(lightEnd, 10) << c.divider << " " << c.hidden;
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         p.theme.FillStatusBar(p.dc, &bar);
         EXPECT_EQ(Probe("STATUSBARLIGHT", 0), p.canvas.At(lightEnd - 1, 12)) << c.divider << " " << c.hidden;
         EXPECT_EQ(Probe("STATUSBARDEVIDER", 0), p.canvas.At(lightEnd + 1, 12)) << c.divider << " " << c.hidden;
@@ -321,24 +321,25 @@ TEST(RibbonThemeControls, StatusBarLightAndDarkParts)
     {
         CWVPStatusBarPane* pane = bar.GetPane(i);
         const CRect rc = pane->GetRect();
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         p.theme.DrawStatusBarPaneBorder(p.dc, rc, pane, FALSE);
-        EXPECT_EQ(i < 2 ? Probe("STATUSBARSEPARATOR", 0, true) : kCanvas, p.canvas.At(rc.right - 1, rc.top - 2)) << i;
-        EXPECT_EQ(i < 2 ? Probe("STATUSBARSEPARATOR", 0) : kCanvas, p.canvas.At(rc.right - 2, 12)) << i;
+        EXPECT_EQ(i < 2 ? Probe("STATUSBARSEPARATOR", 0, true) : kControlsCanvas, p.canvas.At(rc.right - 1, rc.top - 2))
+            << i;
+        EXPECT_EQ(i < 2 ? Probe("STATUSBARSEPARATOR", 0) : kControlsCanvas, p.canvas.At(rc.right - 2, 12)) << i;
         if (rc.left < 2)
             continue; // the first pane's separator would lie left of the bar
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         p.theme.DrawStatusBarPaneSeparator(p.dc, rc, pane);
-        EXPECT_EQ(i <= 2 ? Probe("STATUSBARSEPARATOR", 0) : kCanvas, p.canvas.At(rc.left - 1, 12)) << i;
-        EXPECT_EQ(kCanvas, p.canvas.At(rc.left, 12)) << i;
+        EXPECT_EQ(i <= 2 ? Probe("STATUSBARSEPARATOR", 0) : kControlsCanvas, p.canvas.At(rc.left - 1, 12)) << i;
+        EXPECT_EQ(kControlsCanvas, p.canvas.At(rc.left, 12)) << i;
     }
 
     // The gripper: its own size in the bottom-right corner, four pixels above the bottom.
-    p.canvas.Fill(kCanvas);
+    p.canvas.Fill(kControlsCanvas);
     p.theme.DrawStatusBarGripper(p.dc, CRect(0, 0, 300, 24));
     EXPECT_EQ(Probe("STATUSBARGRIPPER", 0), p.canvas.At(299 - 5, 19 - 5));
-    EXPECT_EQ(kCanvas, p.canvas.At(299, 21));
-    EXPECT_EQ(kCanvas, p.canvas.At(299 - 12, 10));
+    EXPECT_EQ(kControlsCanvas, p.canvas.At(299, 21));
+    EXPECT_EQ(kControlsCanvas, p.canvas.At(299 - 12, 10));
 }
 
 TEST(RibbonThemeControls, DisabledPopupItemsGetTheDisabledMarks)
@@ -354,7 +355,7 @@ TEST(RibbonThemeControls, DisabledPopupItemsGetTheDisabledMarks)
     } cases[] = {{44, false, 0}, {40, false, 1}, {35, false, 1}, {44, true, 2}, {40, true, 3}};
     for (const auto& c : cases)
     {
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         if (c.radio)
             p.theme.DrawRadioMark(p.dc, rc, p.theme.GetColor(c.colour));
         else
@@ -446,7 +447,7 @@ TEST(RibbonThemeControls, StatusBarSwitchStates)
             pane.GetSwitch(i)->bHighlighted = c.hot[i];
             pane.GetSwitch(i)->bPressed = c.pressed[i];
         }
-        p.canvas.Fill(kCanvas);
+        p.canvas.Fill(kControlsCanvas);
         EXPECT_EQ(0, p.theme.DrawStatusBarSwitchPane(p.dc, CRect(10, 2, 66, 22), &pane));
         const int lefts[] = {10, 29, 47}, rights[] = {29, 47, 66};
         for (int i = 0; i < 3; ++i)
@@ -458,5 +459,5 @@ TEST(RibbonThemeControls, StatusBarSwitchStates)
         // The first switch takes the cell's first column, whose left edge is the cell's margin.
         EXPECT_EQ(Probe("STATUSBARSWITCHES", c.states[0], true), p.canvas.At(lefts[0], 12));
     }
-    EXPECT_EQ(kCanvas, p.canvas.At(66, 12));
+    EXPECT_EQ(kControlsCanvas, p.canvas.At(66, 12));
 }

@@ -17,7 +17,7 @@ using rwtest::ProbeSet;
 
 namespace
 {
-const COLORREF kCanvas = RGB(1, 2, 3);
+const COLORREF kQuickAccessCanvas = RGB(1, 2, 3);
 
 // A popup button that shows as open without a popup bar.
 class OpenablePopup : public CWVPControlPopup
@@ -58,7 +58,7 @@ struct ThemedQuickAccess
     void Print(DibCanvas& canvas)
     {
         frame->Relayout();
-        canvas.Fill(kCanvas);
+        canvas.Fill(kQuickAccessCanvas);
         ::SendMessageW(frame->ribbon->m_hWnd, WM_PRINTCLIENT, WPARAM(canvas.dc()), PRF_CLIENT);
         ::GdiFlush();
     }
@@ -74,7 +74,7 @@ TEST(RibbonThemeQuickAccess, ButtonsByState)
 {
     ProbeSet probe;
     CWVPRibbonTheme theme;
-    DibCanvas canvas(60, 30, kCanvas);
+    DibCanvas canvas(60, 30, kQuickAccessCanvas);
     CDC* dc = CDC::FromHandle(canvas.dc());
     OpenablePopup button;
     const struct
@@ -92,7 +92,7 @@ TEST(RibbonThemeQuickAccess, ButtonsByState)
         theme.DrawQuickAccessCustomizeButton(dc, &button);
         EXPECT_EQ(Probe("RIBBONQUICKACCESSBUTTON", c.state), canvas.At(11, 15));
         EXPECT_EQ(Probe("RIBBONQUICKACCESSBUTTON", c.state, true), canvas.At(5, 15));
-        EXPECT_EQ(kCanvas, canvas.At(19, 15)) << "nothing outside the control";
+        EXPECT_EQ(kQuickAccessCanvas, canvas.At(19, 15)) << "nothing outside the control";
         button.SetRect(CRect(30, 4, 43, 26));
         theme.DrawQuickAccessMoreButton(dc, &button);
         EXPECT_EQ(Probe("RIBBONQUICKACCESSMORE", c.state), canvas.At(36, 15));
@@ -109,7 +109,7 @@ TEST(RibbonThemeQuickAccess, BandRowAndMorePopupFromTheProbeSet)
     CWVPRibbonBar* ribbon = q.frame->ribbon;
     CRect client;
     ribbon->GetClientRect(&client);
-    DibCanvas above(client.Width(), 300, kCanvas);
+    DibCanvas above(client.Width(), 300, kQuickAccessCanvas);
     q.Print(above);
     const CRect rc = ribbon->GetQuickAccessRect();
     const CRect first = ribbon->GetQuickAccessControls()->GetAt(0)->GetRect();
@@ -123,7 +123,7 @@ TEST(RibbonThemeQuickAccess, BandRowAndMorePopupFromTheProbeSet)
     EXPECT_EQ(Probe("RIBBONQUICKACCESSBUTTON", 0), above.At(customize.CenterPoint().x, customize.CenterPoint().y));
 
     ribbon->SetQuickAccessBelow(TRUE);
-    DibCanvas below(client.Width(), 300, kCanvas);
+    DibCanvas below(client.Width(), 300, kQuickAccessCanvas);
     q.Print(below);
     const CRect row = ribbon->GetQuickAccessRect();
     ASSERT_GT(row.top, ribbon->GetGroupsRect().top);

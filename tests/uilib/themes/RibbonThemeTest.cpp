@@ -26,7 +26,7 @@ using rwtest::ProbeSet;
 
 namespace
 {
-const COLORREF kCanvas = RGB(1, 2, 3);
+const COLORREF kRibbonCanvas = RGB(1, 2, 3);
 
 // The probe set and the ribbon theme as the current theme for the lifetime; a ribbon in a frame.
 struct ThemedRibbon
@@ -67,7 +67,7 @@ struct ThemedRibbon
     DibCanvas& Canvas()
     {
         if (!canvas)
-            canvas.reset(new DibCanvas(Client().Width(), Client().Height(), kCanvas));
+            canvas.reset(new DibCanvas(Client().Width(), Client().Height(), kRibbonCanvas));
         return *canvas;
     }
 
@@ -197,7 +197,7 @@ TEST(RibbonTheme, BarGroupsAndCaptionsFromTheProbeSet)
     EXPECT_GT(ink, 10);
 
     // A reduced group draws nothing.
-    canvas.Fill(kCanvas);
+    canvas.Fill(kRibbonCanvas);
     r.frame->AddGroup(r.home, L"Styles", 6, 6);
     r.frame->AddGroup(r.home, L"Paragraph", 6, 6);
     CWVPRibbonGroup* editing = r.frame->AddGroup(r.home, L"Editing", 6, 6);
@@ -206,7 +206,7 @@ TEST(RibbonTheme, BarGroupsAndCaptionsFromTheProbeSet)
     CWVPRibbonGroup* reduced = editing->IsReduced() ? editing : r.clipboard;
     ASSERT_TRUE(reduced->IsReduced());
     r.theme->DrawGroup(dc, reduced);
-    EXPECT_EQ(kCanvas, canvas.At(reduced->GetRect().CenterPoint().x, reduced->GetRect().CenterPoint().y));
+    EXPECT_EQ(kRibbonCanvas, canvas.At(reduced->GetRect().CenterPoint().x, reduced->GetRect().CenterPoint().y));
     // ... its popup button is the group button, normal, hot or open.
     CWVPRibbonGroupControlPopup* popup = static_cast<CWVPRibbonGroupControlPopup*>(reduced->GetControlGroupPopup());
     const CRect button = popup->GetRect();
@@ -239,7 +239,7 @@ TEST(RibbonTheme, TabsAndContextHeadersFromTheProbeSet)
     const CRect designRect = r.design->GetRect();
     const CPoint designMiddle(designRect.CenterPoint().x, designRect.top + 8);
     r.theme->DrawRibbonTab(dc, r.design);
-    EXPECT_EQ(kCanvas, canvas.At(designMiddle.x, designMiddle.y));
+    EXPECT_EQ(kRibbonCanvas, canvas.At(designMiddle.x, designMiddle.y));
     // A hot context tab takes its colour's tab part in state 1 of 5 ...
     strip->SetHotItemDuringTracking(r.design);
     r.theme->DrawRibbonTab(dc, r.design);
@@ -247,7 +247,7 @@ TEST(RibbonTheme, TabsAndContextHeadersFromTheProbeSet)
     strip->SetHotItemDuringTracking(nullptr);
     // ... selected, state 3 of 5, with the context separators at both ends of the header's run.
     ribbon->SelectTab(1);
-    canvas.Fill(kCanvas);
+    canvas.Fill(kRibbonCanvas);
     r.theme->DrawRibbonTab(dc, r.design);
     EXPECT_EQ(Probe("CONTEXTTABBLUE", 3), canvas.At(designMiddle.x, designMiddle.y));
     EXPECT_EQ(Probe("CONTEXTTABSEPARATOR", 0), canvas.At(designRect.left, designRect.top + 8));
@@ -265,7 +265,7 @@ TEST(RibbonTheme, TabsAndContextHeadersFromTheProbeSet)
     ASSERT_EQ(1, headers->GetCount());
     const CRect header = headers->GetAt(0)->m_rcRect;
     ASSERT_FALSE(header.IsRectEmpty());
-    canvas.Fill(kCanvas);
+    canvas.Fill(kRibbonCanvas);
     r.theme->DrawContextTabHeader(dc, ribbon);
     EXPECT_EQ(Probe("ContextTabBlueHeader", 0, true), canvas.At(header.left, header.CenterPoint().y));
     EXPECT_EQ(Probe("ContextTabBlueHeader", 0), canvas.At(header.right - 3, header.top + 3));
@@ -275,7 +275,7 @@ TEST(RibbonTheme, OptionAndScrollButtonsFromTheProbeSet)
 {
     ProbeSet probe;
     CWVPRibbonTheme theme;
-    DibCanvas canvas(120, 60, kCanvas);
+    DibCanvas canvas(120, 60, kRibbonCanvas);
     CDC* dc = CDC::FromHandle(canvas.dc());
     StateButton button;
     // State: pressed 2, selected 1, else 0.
@@ -302,7 +302,7 @@ TEST(RibbonTheme, ButtonFacesFromTheProbeSet)
 {
     ProbeSet probe;
     CWVPRibbonTheme theme;
-    DibCanvas canvas(80, 60, kCanvas);
+    DibCanvas canvas(80, 60, kRibbonCanvas);
     CDC* dc = CDC::FromHandle(canvas.dc());
     // Tool bar faces: below 33 pixels the 22 set, else the 50 set; -1 draws nothing.
     const struct
@@ -320,10 +320,10 @@ TEST(RibbonTheme, ButtonFacesFromTheProbeSet)
     };
     for (const auto& c : cases)
     {
-        canvas.Fill(kCanvas);
+        canvas.Fill(kRibbonCanvas);
         theme.DrawRectangle(dc, CRect(4, 4, 64, 4 + c.height), c.selected, c.pressed, c.enabled, c.checked, c.popuped,
                             wvpBarTypeNormal, wvpBarTop);
-        const COLORREF expected = c.part ? Probe(c.part, c.state) : kCanvas;
+        const COLORREF expected = c.part ? Probe(c.part, c.state) : kRibbonCanvas;
         EXPECT_EQ(expected, canvas.At(34, 4 + c.height / 2)) << c.height << " " << c.selected << c.pressed;
     }
     // Popup items: selected ones by height, disabled ones only when selected by the keyboard.
@@ -343,10 +343,10 @@ TEST(RibbonTheme, ButtonFacesFromTheProbeSet)
     };
     for (const auto& c : popupCases)
     {
-        canvas.Fill(kCanvas);
+        canvas.Fill(kRibbonCanvas);
         theme.DrawRectangle(dc, CRect(4, 4, 64, 4 + c.height), c.selected, FALSE, c.enabled, c.checked, FALSE,
                             wvpBarTypePopup, wvpBarPopup);
-        const COLORREF expected = c.part ? Probe(c.part, c.state) : kCanvas;
+        const COLORREF expected = c.part ? Probe(c.part, c.state) : kRibbonCanvas;
         EXPECT_EQ(expected, canvas.At(34, 4 + c.height / 2)) << c.height << " " << c.selected;
     }
 }
@@ -355,7 +355,7 @@ TEST(RibbonTheme, MarksFromTheProbeSet)
 {
     ProbeSet probe;
     CWVPRibbonTheme theme;
-    DibCanvas canvas(40, 40, kCanvas);
+    DibCanvas canvas(40, 40, kRibbonCanvas);
     CDC* dc = CDC::FromHandle(canvas.dc());
     const CRect rc(4, 4, 17, 17);
     // Check boxes: 3 disabled, 2 selected and pressed, 1 selected, 0; +4 checked, +8 indeterminate.
@@ -380,7 +380,7 @@ TEST(RibbonTheme, SplitAndGroupedButtonsFromTheProbeSet)
 {
     ProbeSet probe;
     CWVPRibbonTheme theme;
-    DibCanvas canvas(200, 60, kCanvas);
+    DibCanvas canvas(200, 60, kRibbonCanvas);
     CDC* dc = CDC::FromHandle(canvas.dc());
     StateButton split;
     // Only the button part enabled: the arrow shows state 3 while the control is hot, pressed or open.
@@ -391,13 +391,13 @@ TEST(RibbonTheme, SplitAndGroupedButtonsFromTheProbeSet)
     } active[] = {{1, 0, FALSE}, {0, 1, FALSE}, {0, 0, TRUE}};
     for (const auto& c : active)
     {
-        canvas.Fill(kCanvas);
+        canvas.Fill(kRibbonCanvas);
         split.Set(CRect(10, 10, 70, 32), c.selected, c.pressed, 4, FALSE, c.popuped);
         theme.DrawSplitButtonFrame(dc, &split, split.GetRect());
         EXPECT_EQ(Probe("TOOLBARBUTTONSSPLITDROPDOWN22", 3, true), canvas.At(68, 12));
     }
     // Hot over the button part (selection 4): button state 0, arrow state 4.
-    canvas.Fill(kCanvas);
+    canvas.Fill(kRibbonCanvas);
     split.Set(CRect(10, 10, 70, 32), 4, 0, TRUE, FALSE, FALSE);
     theme.DrawSplitButtonFrame(dc, &split, split.GetRect());
     EXPECT_EQ(Probe("TOOLBARBUTTONSSPLIT22", 0), canvas.At(30, 21));
@@ -435,7 +435,7 @@ TEST(RibbonTheme, EditAndComboFieldsFromTheProbeSet)
 {
     ProbeSet probe;
     CWVPRibbonTheme theme;
-    DibCanvas canvas(160, 40, kCanvas);
+    DibCanvas canvas(160, 40, kRibbonCanvas);
     CDC* dc = CDC::FromHandle(canvas.dc());
     const CRect rc(10, 10, 130, 32);
     const int labelWidth = 30;
@@ -455,14 +455,14 @@ TEST(RibbonTheme, EditAndComboFieldsFromTheProbeSet)
         edit->SetLabelWidth(labelWidth);
         edit->SetSelectedState(c.selected);
         edit->SetEnabled(c.enabled);
-        canvas.Fill(kCanvas);
+        canvas.Fill(kRibbonCanvas);
         theme.DrawEditControl(dc, edit, TRUE);
         const COLORREF field = !c.enabled   ? theme.GetColor(15)
                                : c.selected ? theme.GetColor(5)
                                             : theme.m_clrControlEditNormal;
         EXPECT_EQ(field, theme.GetEditBackColor(edit)) << c.comboState;
         EXPECT_EQ(field, canvas.At(rc.right - 6, rc.CenterPoint().y)) << c.comboState;
-        EXPECT_EQ(kCanvas, canvas.At(rc.left + 5, rc.top + 2)) << c.comboState; // the label stays bare
+        EXPECT_EQ(kRibbonCanvas, canvas.At(rc.left + 5, rc.top + 2)) << c.comboState; // the label stays bare
         edit->InternalRelease();
 
         OpenableCombo* combo = new OpenableCombo;
@@ -472,7 +472,7 @@ TEST(RibbonTheme, EditAndComboFieldsFromTheProbeSet)
         combo->SetSelectedState(c.selected);
         combo->SetEnabled(c.enabled);
         combo->SetOpen(c.popuped);
-        canvas.Fill(kCanvas);
+        canvas.Fill(kRibbonCanvas);
         EXPECT_EQ(CSize(0, 0), theme.DrawComboBoxControl(dc, combo, TRUE));
         EXPECT_EQ(Probe("TOOLBARBUTTONSCOMBODROPDOWN", c.comboState), canvas.At(rc.right - arrowWidth + 3, rc.top + 3))
             << c.comboState;
@@ -496,7 +496,7 @@ TEST(RibbonTheme, KeyboardTipsFromTheProbeSet)
     EXPECT_TRUE(::PtInRegion(rgn, 22, 19));
     ::DeleteObject(rgn);
     // Drawn: the tooltip frame part around a face and the letter in the middle.
-    DibCanvas canvas(24, 20, kCanvas);
+    DibCanvas canvas(24, 20, kRibbonCanvas);
     theme.DrawKeyboardTip(CDC::FromHandle(canvas.dc()), &tip, FALSE);
     EXPECT_EQ(Probe("TOOLTIPFRAME", 0, true), canvas.At(0, 10));
     EXPECT_EQ(Probe("TOOLTIPFRAME", 0, true), canvas.At(23, 10));
