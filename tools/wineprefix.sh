@@ -217,6 +217,10 @@ rw_test_settings()
         # status. Wine's debugger would show a crash dialog that waits for a person. (The
         # program's own prefix keeps it: there a person is there to read it.)
         printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\n"Debugger"=""\n\n'
+        # No game controllers through SDL: the bus driver's thread that watches them (in
+        # winedevice.exe) wakes every 10 ms for as long as the prefix runs: 0.7 CPU-seconds every 20
+        # seconds in every prefix of the run, idle or not. The suites use no controller.
+        printf '[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\winebus]\n"Enable SDL"=dword:00000000\n\n'
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n'
         while read -r suite size; do
             [ -n "$suite" ] && printf '"Rw%s"="%s"\n' "$suite" "$size"
