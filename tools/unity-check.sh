@@ -15,15 +15,23 @@ ninja -C "$build" -t targets all | sed -n 's|^\(.*/Unity/unity_[0-9]*_[a-z]*\.[a
 # One line per target and language: the first batch of each, the biggest targets first so that
 # the parallel runs end together.
 units=()
+single=0
 while IFS= read -r first; do
     dir="${first%/Unity/*}"
     name="$(basename "$dir" .dir)"
     if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then
         continue
     fi
+    # A target of one batch has no sources in another batch to clash with: the build compiled all
+    # of them as one unit already, with the same command (a third of the check's CPU time went there).
+    rel="${first#"$build"/}"
+    if ! grep -qx "${rel/unity_0_/unity_1_}" "$out/batches.txt"; then
+        single=$((single + 1))
+        continue
+    fi
     units+=("$(ls "$(dirname "$first")" | wc -l) $first")
 done < <(grep '/unity_0_' "$out/batches.txt" | sed "s|^|$build/|" | sort)
-if [ ${#units[@]} -eq 0 ]; then
+if [ ${#units[@]} -eq 0 ] && [ "$single" -eq 0 ]; then
     echo "unity-check: no unity batches under $build (configure with RW_UNITY_BUILD=ON)" >&2
     exit 1
 fi
@@ -77,7 +85,9 @@ export out build
 
 start=$(date +%s)
 status=0
-printf '%s\n' "${units[@]}" | sort -rn | cut -d' ' -f2- |
-    xargs -P "${RW_CHECK_JOBS:-${RW_JOBS:-$(nproc)}}" -I{} bash -c 'check_unit "$1"' _ {} || status=1
-echo "unity-check: ${#units[@]} units in $(($(date +%s) - start)) s: $([ $status = 0 ] && echo no clashes || echo FAILED)"
+if [ ${#units[@]} -gt 0 ]; then
+    printf '%s\n' "${units[@]}" | sort -rn | cut -d' ' -f2- |
+        xargs -P "${RW_CHECK_JOBS:-${RW_JOBS:-$(nproc)}}" -I{} bash -c 'check_unit "$1"' _ {} || status=1
+fi
+echo "unity-check: ${#units[@]} units in $(($(date +%s) - start)) s ($single of one batch, compiled whole by the build): $([ $status = 0 ] && echo no clashes || echo FAILED)"
 exit $status
