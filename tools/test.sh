@@ -11,8 +11,10 @@ export WINEDEBUG="${WINEDEBUG:--all,err+all}"
 maker=""
 trap '[ -z "$maker" ] || kill "$maker" 2>/dev/null; rw_release_desktop; wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
 rw_start_x
-# Set before the build, so that the exit's wineserver -k ends this prefix's server.
-export WINEPREFIX="$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml="
+# Set before the build, so that the exit's wineserver -k ends this prefix's server. No menu builder:
+# every prefix of a suite's own started it, to write menu entries for a desktop that no person
+# sees (0.4 CPU-seconds each time).
+export WINEPREFIX="$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ "${RW_KEEP_PREFIX:-0}" = 1 ] && [ -d "$build/wineprefix/drive_c" ]; then
     keep=1
 else

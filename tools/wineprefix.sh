@@ -136,6 +136,23 @@ rw_clone_prefix()
     (cd "$src" && find . -type f ! -iregex "$RW_PREFIX_READ_ONLY" -print0 | xargs -0r cp -p --parents -t "$dst")
 }
 
+# rw_prefix_cpu PREFIX: one line, "prefix USER SYSTEM", the CPU-seconds that the running processes
+# of the Wine prefix PREFIX (those started with it as WINEPREFIX: its server, desktop and services)
+# have taken so far.
+rw_prefix_cpu()
+{
+    local environ stat fields ticks user=0 sys=0
+    ticks=$(getconf CLK_TCK)
+    # One grep for all processes: one per process took seconds on a loaded machine.
+    for environ in $(grep -lzx "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
+        { read -r stat <"${environ%/environ}/stat"; } 2>/dev/null || continue
+        read -r -a fields <<<"${stat##*) }"
+        user=$((user + fields[11]))
+        sys=$((sys + fields[12]))
+    done
+    awk -v u="$user" -v s="$sys" -v t="$ticks" 'BEGIN { printf "prefix %.2f %.2f\n", u / t, s / t }'
+}
+
 rw_make_prefix()
 {
     local dir="$1"
@@ -200,6 +217,10 @@ rw_test_settings()
         # status. Wine's debugger would show a crash dialog that waits for a person. (The
         # program's own prefix keeps it: there a person is there to read it.)
         printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\n"Debugger"=""\n\n'
+        # No game controllers through SDL: the bus driver's thread that watches them (in
+        # winedevice.exe) wakes every 10 ms for as long as the prefix runs: 0.7 CPU-seconds every 20
+        # seconds in every prefix of the run, idle or not. The suites use no controller.
+        printf '[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\winebus]\n"Enable SDL"=dword:00000000\n\n'
         printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n'
         while read -r suite size; do
             [ -n "$suite" ] && printf '"Rw%s"="%s"\n' "$suite" "$size"

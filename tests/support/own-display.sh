@@ -42,6 +42,11 @@ fi
 rw_beside_hold "$@"
 rc=$?
 rw_release_desktop
+# What the copy's own processes (its server, desktop, services) took, for run-suite.sh's record:
+# they are no children of ours, and their times are lost once they end.
+if [ -n "$prefix" ] && [ -n "${RW_CPU_RECORD:-}" ]; then
+    rw_prefix_cpu "$prefix" >>"$RW_CPU_RECORD"
+fi
 if [ -n "$prefix" ]; then
     # Every process of the copy ends, and its server with them, before the copy goes.
     wineserver -k >/dev/null 2>&1

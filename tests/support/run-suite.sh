@@ -148,6 +148,14 @@ end_tree()
 # A pause of a fifth of a second without starting a process: a read that no data ever reaches.
 exec {pause}<> <(:)
 
+# RW_CPU_DIR=DIR records in DIR, one file per suite run, the CPU-seconds of the suite: this runner's
+# own, its program's and every process it waited for (bash's times), and those of the processes of
+# the suite's own Wine prefix, which the copy's server adopts (own-display.sh reads them before it
+# ends them).
+if [ -n "${RW_CPU_DIR:-}" ]; then
+    RW_CPU_RECORD="$(mktemp "$RW_CPU_DIR/suite.XXXXXX")"
+    export RW_CPU_RECORD
+fi
 "${args[@]}" >"$out" 2>&1 </dev/null &
 pid=$!
 # The output goes on to ctest as it comes (a suite that times out still shows what it wrote).
@@ -174,6 +182,17 @@ done
 wait "$pid"
 rc=$?
 wait "$tailer" 2>/dev/null
+if [ -n "${RW_CPU_DIR:-}" ]; then
+    {
+        printf 'command'; printf ' %q' "${args[@]}"; printf '\n'
+        printf 'wall %s\n' "$(elapsed "$start")"
+        # times in this shell: in a pipe it would count the subshell's.
+        times >"$out.times"
+        awk '{ for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s[NR, i] = t[1] * 60 + t[2] } }
+            END { printf "runner %.2f %.2f\nwaited %.2f %.2f\n", s[1, 1], s[1, 2], s[2, 1], s[2, 2] }' "$out.times"
+        rm -f "$out.times"
+    } >>"$RW_CPU_RECORD"
+fi
 
 # The whole output, its last line too, whether or not it ends in a line break.
 rw_scan_output
