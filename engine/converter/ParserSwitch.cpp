@@ -119,7 +119,8 @@ int SoundFrameBytes(const uint8_t* data, int size)
     {
         // Its 16-bit words by bit rate, at 48 and 32 kHz a fixed share of it, at 44.1 kHz rounded
         // down with a padding word in every odd size code.
-        static const int kKbps[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512, 576, 640};
+        static const int kKbps[] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
+                                    192, 224, 256, 320, 384, 448, 512, 576, 640};
         const int rate = data[4] >> 6, code = data[4] & 0x3F;
         if (rate == 3 || code / 2 >= static_cast<int>(sizeof(kKbps) / sizeof(kKbps[0])))
             return 0;
@@ -133,10 +134,9 @@ int SoundFrameBytes(const uint8_t* data, int size)
         return ((data[3] & 3) << 11) | (data[4] << 3) | (data[5] >> 5);
     if (codec != AV_CODEC_ID_MP1 && codec != AV_CODEC_ID_MP2 && codec != AV_CODEC_ID_MP3)
         return 0;
-    static const int kMpeg1Kbps[3][15] = {
-        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
+    static const int kMpeg1Kbps[3][15] = {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                                          {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                          {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
     static const int kMpeg2Kbps[2][15] = {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
                                           {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
     static const int kRates[] = {44100, 48000, 32000};

@@ -1985,7 +1985,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
         const bool comesBack = strstr(table[i].source, "_back") != nullptr;
-        const double kSource = comesBack ? 9.0 : 6.0;              // seconds
+        const double kSource = comesBack ? 9.0 : 6.0;             // seconds
         const double kCopied = comesBack ? 2 * kChange : kChange; // seconds of MP2 sound
         const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
         const char* limit = strstr(table[i].arguments, "-t ");
