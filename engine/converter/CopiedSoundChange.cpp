@@ -15,7 +15,11 @@ const double kSameTime = 1e-6;
 void CopiedSoundChange::Note(double at, double seconds, bool copied)
 {
     if (changedAt >= 0)
+    {
+        if (copied && backAt < 0 && at > changedAt)
+            backAt = at;
         return;
+    }
     if (copied)
     {
         lastKept = std::max(lastKept, at);
@@ -27,7 +31,7 @@ void CopiedSoundChange::Note(double at, double seconds, bool copied)
 
 bool CopiedSoundChange::LiesAfter(double partStart) const
 {
-    return changedAt >= 0 && lastKept < partStart - kSameTime;
+    return changedAt >= 0 && lastKept < partStart - kSameTime && backAt < 0;
 }
 
 bool CopiedSoundChange::LeavesSoundOut(double partStart) const
@@ -44,6 +48,16 @@ std::string CopiedSoundChange::ChangeNote(double from, bool part) const
              fileIndex, streamIndex, copiedCodec.c_str(), otherCodec.c_str(),
              std::max(0.0, (keptEnd >= 0 ? keptEnd : changedAt) - from), part ? " of this part" : "",
              otherCodec.c_str());
+    return text;
+}
+
+std::string CopiedSoundChange::BackNote(double from, bool part) const
+{
+    char text[1024];
+    snprintf(text, sizeof(text),
+             "The sound of stream #%d.%d changes back from %s to %s at %.2f s%s: the copied sound goes on from there",
+             fileIndex, streamIndex, otherCodec.c_str(), copiedCodec.c_str(), std::max(0.0, backAt - from),
+             part ? " of this part" : "");
     return text;
 }
 

@@ -17,12 +17,20 @@ struct CopiedSoundChange
     // Where the last packet read in the copied codec before the change ends (the job's clock): where
     // the copied sound ends; -1: not known.
     double keptEnd = -1;
+    // Seconds of the job's clock: the first packet read in the copied codec after the change, where
+    // the copied sound comes back (an advert's AC-3, then the programme's MP2 again); -1: none yet.
+    double backAt = -1;
+    // Seconds of the job's clock: the last copied packet that a part wrote; -1: none yet. A part that
+    // starts after the sound came back writes those before its start that no part wrote.
+    double lastWritten = -1;
     int fileIndex = 0, streamIndex = 0;
+    int copiedCodecId = 0; // the copied codec's AVCodecID
     std::string copiedCodec, otherCodec;
     bool keepsEmptyTrack = true; // the target writes an empty sound track with its rate and channels
     bool withPictures = true;    // the output holds pictures beside the sound
     bool told = false;           // the log told of the change
     bool leftOutTold = false;    // the log told that the parts after it hold no sound track
+    bool backTold = false;       // the log told that the copied codec came back
 
     // Notes a copied sound packet read at `at` (the job's clock) that lasts `seconds`, in the copied
     // codec or not.
@@ -34,6 +42,8 @@ struct CopiedSoundChange
     // The log line of the change (no line end), seen from `from` (the job's clock): where the copied
     // sound ends, from there, "of this part" where the output is split.
     std::string ChangeNote(double from, bool part) const;
+    // The log line of the copied codec's return (no line end), seen from `from` (the job's clock).
+    std::string BackNote(double from, bool part) const;
     // The log line (no line end) of the part `url` that leaves its sound track out, the first of them.
     std::string LeftOutNote(const char* url, const char* formatName) const;
     // The log line (no line end) of an output of sound alone that ends with its part `parts`, where

@@ -4,6 +4,7 @@
 #include "engine/converter/PacketPath.h"
 
 #include "common/LetterboxBands.h"
+#include "common/MediaHandles.h"
 #include "common/SegmentParts.h"
 #include "engine/CodecLock.h"
 #include "engine/FaultSeam.h"
@@ -1598,6 +1599,7 @@ static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, con
             change.fileIndex = ist->fileIndex;
             change.streamIndex = ist->streamIndex;
             change.copiedCodec = avcodec_get_name(copied);
+            change.copiedCodecId = copied;
             change.otherCodec = avcodec_get_name(now);
             const AVFormatContext* output = run->context->outputFiles[ost->fileIndex];
             change.keepsEmptyTrack = KeepsEmptySoundTrack(output->oformat->name);
@@ -1611,6 +1613,36 @@ static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, con
                     kept);
         return;
     }
+    // A part that leaves its sound out (it lies after the change) still watches for the copied
+    // codec's return, from which the parts after it keep their sound.
+    CopiedSoundChange& change = run->job->m_copiedSoundChange;
+    if (change.changedAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex)
+        change.Note((ist->pts - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run), 0.0,
+                    !SoundFamilyChanges(static_cast<AVCodecID>(change.copiedCodecId), now));
+}
+
+// Seconds of the job's clock at which a packet of `ist` is read.
+static double PacketJobSeconds(const TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
+{
+    const int64_t at =
+        packet->dts != AV_NOPTS_VALUE ? av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q) : ist->pts;
+    return (at - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run);
+}
+
+// A copied sound packet read before this part's start, after the copied codec came back, that no
+// part wrote: the part before ended in the other codec, or left its sound out, before it came, and
+// the parser timed the returning frames a little before where the part cut.
+static bool ReturnedBeforeTheStart(const TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
+{
+    if (!run->job || run->context->startTime == 0 || ist->pts >= run->context->startTime ||
+        ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return false;
+    const CopiedSoundChange& change = run->job->m_copiedSoundChange;
+    const double at = PacketJobSeconds(run, ist, packet), kSameTime = 1e-6;
+    const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
+    return change.backAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex &&
+           at >= change.backAt - kSameTime && at > change.lastWritten + kSameTime && now != AV_CODEC_ID_NONE &&
+           !SoundFamilyChanges(static_cast<AVCodecID>(change.copiedCodecId), now);
 }
 
 // Stream copy: the packet, retimed for the output, from the first key frame on.
@@ -1636,6 +1668,16 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
         ConverterMessage("%s\n", change.ChangeNote(RunStartOnJobClock(run), SplitsIntoParts(run->context)).c_str());
     }
     ost->copiedCodecLost = lost;
+    // The copied codec's return, told once in the job, by the part that writes its first packet.
+    if (!lost && run->job)
+    {
+        CopiedSoundChange& change = run->job->m_copiedSoundChange;
+        if (change.backAt >= 0 && !change.backTold && PacketJobSeconds(run, ist, packet) >= change.backAt - 1e-6)
+        {
+            change.backTold = true;
+            ConverterMessage("%s\n", change.BackNote(RunStartOnJobClock(run), SplitsIntoParts(run->context)).c_str());
+        }
+    }
     return lost;
 }
 
@@ -1689,6 +1731,11 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     ost->copiedPts = copy->pts != AV_NOPTS_VALUE ? copy->pts : copy->dts;
     ost->copiedDuration = copy->duration;
     ost->copiedSeconds = copy->dts * av_q2d(outputBase);
+    if (run->job && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+    {
+        double& written = run->job->m_copiedSoundChange.lastWritten;
+        written = std::max(written, PacketJobSeconds(run, ist, packet));
+    }
     WritePacket(run, ost, copy);
     av_packet_unref(copy);
     ost->frameNumber++;
@@ -2449,6 +2496,30 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
     {
         if (!packet)
             return 0;
+        // Where copied sound's codec changes, the parser of the codec before hands the first frame
+        // of the codec after it on with its own last one (MP2 that comes back after AC-3): each goes
+        // on as a packet of its own, or the copy would leave that frame out with the other's.
+        const int ownEnd = st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->buf
+                               ? SoundFamilyEnd(packet->data, packet->size)
+                               : packet->size;
+        if (ownEnd > 0 && ownEnd < packet->size)
+        {
+            media::PacketPtr rest(av_packet_clone(packet));
+            if (!rest)
+                TranscodeFail(run, "Could not copy packet\n");
+            rest->data += ownEnd;
+            rest->size -= ownEnd;
+            if (packet->duration > 0 && rest->dts != AV_NOPTS_VALUE)
+                rest->dts += packet->duration;
+            if (packet->duration > 0 && rest->pts != AV_NOPTS_VALUE)
+                rest->pts += packet->duration;
+            rest->duration = 0;
+            packet->size = ownEnd;
+            const int result = ProcessInputPacket(run, ist, packet);
+            if (result < 0)
+                return result;
+            return ProcessInputPacket(run, ist, rest.get());
+        }
         if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             NoteCopiedSound(run, ist, packet);
         if (CopyWaitsForTheEnd(run, ist))
@@ -2461,7 +2532,7 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
             if (ist->heldCopies.size() >= kMostHeldSoundFrames)
                 ReleaseHeldCopies(run);
         }
-        else if (InSegment(run, ist->pts))
+        else if (InSegment(run, ist->pts) || ReturnedBeforeTheStart(run, ist, packet))
             CopyToOutputs(run, ist, packet);
         // The cut stream has gone on: the cut comes after what it has left behind.
         if (ist == run->copyCut && run->endTime == INT64_MAX)

@@ -112,6 +112,63 @@ AVCodecID SoundCodecOfData(const uint8_t* data, int size)
     return byLayer[(data[1] >> 1) & 3];
 }
 
+int SoundFrameBytes(const uint8_t* data, int size)
+{
+    const AVCodecID codec = SoundCodecOfData(data, size);
+    if (codec == AV_CODEC_ID_AC3)
+    {
+        // Its 16-bit words by bit rate, at 48 and 32 kHz a fixed share of it, at 44.1 kHz rounded
+        // down with a padding word in every odd size code.
+        static const int kKbps[] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
+                                    192, 224, 256, 320, 384, 448, 512, 576, 640};
+        const int rate = data[4] >> 6, code = data[4] & 0x3F;
+        if (rate == 3 || code / 2 >= static_cast<int>(sizeof(kKbps) / sizeof(kKbps[0])))
+            return 0;
+        const int kbps = kKbps[code / 2];
+        const int words = rate == 0 ? 2 * kbps : rate == 2 ? 3 * kbps : kbps * 320 / 147 + (code & 1);
+        return 2 * words;
+    }
+    if (codec == AV_CODEC_ID_EAC3)
+        return 2 * ((((data[2] & 7) << 8) | data[3]) + 1);
+    if (codec == AV_CODEC_ID_AAC)
+        return ((data[3] & 3) << 11) | (data[4] << 3) | (data[5] >> 5);
+    if (codec != AV_CODEC_ID_MP1 && codec != AV_CODEC_ID_MP2 && codec != AV_CODEC_ID_MP3)
+        return 0;
+    static const int kMpeg1Kbps[3][15] = {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                                          {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                          {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
+    static const int kMpeg2Kbps[2][15] = {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+                                          {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
+    static const int kRates[] = {44100, 48000, 32000};
+    const int version = (data[1] >> 3) & 3, layer = 4 - ((data[1] >> 1) & 3); // version 3: MPEG-1
+    const int bitrateIndex = data[2] >> 4, rateIndex = (data[2] >> 2) & 3, padding = (data[2] >> 1) & 1;
+    if (version == 1 || layer > 3 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return 0;
+    const int kbps = version == 3 ? kMpeg1Kbps[layer - 1][bitrateIndex] : kMpeg2Kbps[layer == 1 ? 0 : 1][bitrateIndex];
+    const int rate = kRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    if (layer == 1)
+        return (12 * kbps * 1000 / rate + padding) * 4;
+    return (layer == 3 && version != 3 ? 72 : 144) * kbps * 1000 / rate + padding;
+}
+
+int SoundFamilyEnd(const uint8_t* data, int size)
+{
+    const AVCodecID first = SoundCodecOfData(data, size);
+    for (int at = 0; at < size;)
+    {
+        const AVCodecID now = SoundCodecOfData(data + at, size - at);
+        if (now == AV_CODEC_ID_NONE)
+            return size;
+        if (SoundFamilyChanges(first, now))
+            return at;
+        const int bytes = SoundFrameBytes(data + at, size - at);
+        if (bytes <= 0)
+            return size;
+        at += bytes;
+    }
+    return size;
+}
+
 bool SoundFamilyChanges(AVCodecID was, AVCodecID now)
 {
     return FamilyOf(was) != SoundFamily::kOther && FamilyOf(now) != SoundFamily::kOther &&

@@ -20,6 +20,15 @@ struct AVFormatContext;
 // MPEG audio by its layer, AAC in ADTS; AV_CODEC_ID_NONE for anything else.
 AVCodecID SoundCodecOfData(const uint8_t* data, int size);
 
+// The bytes of the sound frame that `data` starts with (AC-3, E-AC-3, MPEG audio, AAC in ADTS, as
+// SoundCodecOfData knows them), by its header; 0 when the header gives none.
+int SoundFrameBytes(const uint8_t* data, int size);
+
+// Where the frames that `data` holds, one after the other, first start a frame of another codec
+// family than the first's: a parser of the first codec hands the first frame of the codec that
+// follows it on with its own last one. `size` when they do not.
+int SoundFamilyEnd(const uint8_t* data, int size);
+
 // True when `now` is a codec of another family than `was` (MPEG audio, AC-3, AAC), both known: a
 // decoder or parser of one family cannot read the other's frames.
 bool SoundFamilyChanges(AVCodecID was, AVCodecID now);

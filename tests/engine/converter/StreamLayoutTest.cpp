@@ -1949,7 +1949,9 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 // MP4 leave the track out, and the log says so once. Sound alone ends with the part the change
 // falls in, as the parts after it would hold nothing, and says so. Each MP2 frame lies in one part,
 // a whole output keeps every picture, and so do the parts of a split together, each of its cut's
-// length where the change falls on a cut.
+// length where the change falls on a cut. Where the sound comes back in MP2 (at 6 s of 9), the copy
+// goes on with it: every MP2 frame is written once, the AC-3 span left as a gap, the return is told
+// once in the part it falls in, and the parts after it keep their sound.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
@@ -1965,19 +1967,27 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {"codec_change.ts", "copied_at_change.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
         {"codec_change.ts", "copied_alone.ts", "-vn 1 -acodec copy -t 2"},
         {"codec_change.ts", "copied_alone.mka", "-vn 1 -acodec copy -t 2"},
+        // The sound comes back in MP2 at 6 s of 9: the copy goes on with it from there.
+        {"codec_change_back.ts", "back.ts", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"codec_change_back.ts", "back.mkv", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"codec_change_back.ts", "back_at_change.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
     };
-    const double kChange = 3.0, kSource = 6.0; // seconds
-    const int kKeptFrames = 125;               // the MP2 frames of 1152 samples at 48 kHz up to the change
+    const double kChange = 3.0, kBack = 6.0; // seconds
+    const int kFramesPerSpan = 125;          // the MP2 frames of 1152 samples at 48 kHz in 3 s
     const char* const kTold = "The sound of stream #0.1 changes from mp2 to ac3 at ";
+    const char* const kToldBack = "The sound of stream #0.1 changes back from ac3 to mp2 at ";
     const char* const kLeftOut = "this part and the parts after it hold no sound track: their copied sound is all in "
                                  "ac3, which is left out, and this target (";
-    const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const bool comesBack = strstr(table[i].source, "_back") != nullptr;
+        const double kSource = comesBack ? 9.0 : 6.0;             // seconds
+        const double kCopied = comesBack ? 2 * kChange : kChange; // seconds of MP2 sound
+        const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
         const char* limit = strstr(table[i].arguments, "-t ");
         const bool split = limit != nullptr;
         const double part = split ? atof(limit + 3) : kSource;
@@ -2006,6 +2016,31 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
         const size_t expectedParts = static_cast<size_t>(ceil((alone ? kChange : kSource) / part - 0.01));
         ASSERT_EQ(parts.size(), expectedParts);
+        // The sound's return is told once, in the part it falls in, in that part's time.
+        const size_t toldBack = logs[i].find(kToldBack);
+        EXPECT_EQ(toldBack != std::string::npos, comesBack) << logs[i];
+        if (toldBack != std::string::npos)
+        {
+            EXPECT_EQ(logs[i].find(kToldBack, toldBack + 1), std::string::npos) << "told more than once\n" << logs[i];
+            const size_t backPart = split ? static_cast<size_t>(floor(kBack / part + 0.01)) : 0;
+            const double backStart = backPart * part; // seconds of the source
+            double backAt = -1;
+            char backOf[32] = "";
+            const int backRead =
+                sscanf(logs[i].c_str() + toldBack,
+                       "The sound of stream #0.1 changes back from ac3 to mp2 at %lf s of %31[a-z ]:", &backAt, backOf);
+            EXPECT_EQ(backRead, split ? 2 : 1) << logs[i];
+            EXPECT_NEAR(backAt, kBack - backStart, 0.05) << logs[i];
+            size_t toldIn = 0;
+            for (size_t at = logs[i].find("Stream mapping:"); at < toldBack;
+                 at = logs[i].find("Stream mapping:", at + 1))
+                ++toldIn;
+            if (split)
+                EXPECT_EQ(toldIn, backPart + 1) << logs[i];
+            ASSERT_LT(backPart, parts.size());
+            EXPECT_TRUE(parts[backPart].hasSound);
+            EXPECT_GE(parts[backPart].soundStart, 0);
+        }
         if (alone)
             EXPECT_NE(logs[i].find("The output ends with part " + std::to_string(expectedParts) +
                                    ": the copied sound after it is all in ac3, which is left out"),
@@ -2031,21 +2066,30 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
             if (back.soundStart < 0 && back.firstShown >= 0)
                 EXPECT_EQ(back.hasSound, keepsEmptyTrack);
         }
-        EXPECT_NEAR(sound, kChange, 0.1); // the MP2 sound, and no AC-3 frame after it
-        EXPECT_EQ(soundFrames, kKeptFrames) << "an MP2 frame lost, or written in two parts";
+        // The MP2 sound, and no AC-3 frame beside it; a whole output's sound spans the AC-3 gap.
+        EXPECT_NEAR(sound, comesBack && !split ? kSource : kCopied, 0.1);
+        EXPECT_EQ(soundFrames, comesBack ? 2 * kFramesPerSpan : kFramesPerSpan)
+            << "an MP2 frame lost, or written in two parts";
         EXPECT_TRUE(parts[0].hasSound);
-        EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, std::min(part, kChange), 0.15);
+        EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, comesBack && !split ? kSource : std::min(part, kChange),
+                    0.15);
         // The change is told in the part it falls in, once, in that part's time: where its MP2
-        // sound ends as read back, within a sound frame.
-        const LaidOut& changed = parts[lastSounding];
+        // sound ends as read back, within a sound frame (the sound that comes back after it is no
+        // part of that).
+        // (A copied picture stream cuts at its key pictures: there the last part with sound is the
+        // one.)
+        const size_t changedPart = comesBack ? static_cast<size_t>(ceil(kChange / part - 0.01)) - 1 : lastSounding;
+        ASSERT_LT(changedPart, parts.size());
+        const LaidOut& changed = parts[changedPart];
         const double origin = alone ? changed.soundStart : std::min(changed.firstShown, changed.soundStart);
-        EXPECT_NEAR(at, changed.soundNext - origin, 0.03) << "part " << lastSounding + 1;
+        const double changedEnd = comesBack && !split ? changed.soundStart + kChange : changed.soundNext;
+        EXPECT_NEAR(at, changedEnd - origin, 0.03) << "part " << changedPart + 1;
         if (split)
         {
             size_t toldIn = 0; // each part's run starts with its stream mapping
             for (size_t at = logs[i].find("Stream mapping:"); at < told; at = logs[i].find("Stream mapping:", at + 1))
                 ++toldIn;
-            EXPECT_EQ(toldIn, lastSounding + 1) << logs[i];
+            EXPECT_EQ(toldIn, changedPart + 1) << logs[i];
         }
         if (alone)
             continue;
