@@ -115,6 +115,17 @@ function(rw_resource_depends target rc)
     endif()
 endfunction()
 
+# rw_resource_depends_of(var target rc): the files rw_resource_depends recorded for the target's
+# script rc (an empty list when none).
+function(rw_resource_depends_of var target rc)
+    get_filename_component(name ${rc} NAME_WE)
+    get_target_property(files ${target} RW_RESOURCE_DEPENDS_${name})
+    if(NOT files)
+        set(files)
+    endif()
+    set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
 # rw_add_dll(NAME name SPEC file.spec DEST dir SOURCES ... [LIBS ...])
 # Builds name.dll.so into the program folder's x86_64-unix folder (on WINEDLLPATH through the
 # program's launcher) and a fake PE module name.dll in DEST, so LoadLibrary of DEST\name.dll works.
@@ -375,11 +386,7 @@ function(rw_suite_settings suite var)
     set(settings "libs ${libs}|defs ${defs}|deps ${deps}|options ${options}|link ${linkOptions}|includes ${includes}")
     list(SORT rcs)
     foreach(rc ${rcs})
-        get_filename_component(name ${rc} NAME_WE)
-        get_target_property(rcDeps ${suite} RW_RESOURCE_DEPENDS_${name})
-        if(NOT rcDeps)
-            set(rcDeps)
-        endif()
+        rw_resource_depends_of(rcDeps ${suite} ${rc})
         string(APPEND settings "|rc ${rc} ${rcDeps}")
     endforeach()
     # One list item: the lists in it are joined with spaces.
@@ -516,11 +523,7 @@ function(rw_add_group_program program suites)
     endif()
     # The resources are compiled once for the program, again whenever the suites' would be.
     foreach(rc ${rcs})
-        get_filename_component(name ${rc} NAME_WE)
-        get_target_property(rcDeps ${first} RW_RESOURCE_DEPENDS_${name})
-        if(NOT rcDeps)
-            set(rcDeps)
-        endif()
+        rw_resource_depends_of(rcDeps ${first} ${rc})
         rw_add_resource(${program} ${rc} DEPENDS ${rcDeps})
     endforeach()
 endfunction()
