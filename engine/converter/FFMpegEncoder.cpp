@@ -494,8 +494,12 @@ void CFFMpegEncoder::NoteSoundLeftOut()
     if (change.leftOutTold || m_context.outputFileCount < 1)
         return;
     change.leftOutTold = true;
-    const AVFormatContext* output = m_context.outputFiles[0];
-    ConverterMessage("%s\n", change.LeftOutNote(output->url, output->oformat->name).c_str());
+    // The part named as the user gave the output, as the summary names it, not by the file the
+    // muxer writes.
+    const std::string part = IsSegmentedJob(m_settings.argumentText)
+                                 ? SegmentFileName(m_settings.outputPath, m_segmentNumber)
+                                 : std::string(m_settings.outputPath);
+    ConverterMessage("%s\n", change.LeftOutNote(part.c_str(), m_context.outputFiles[0]->oformat->name).c_str());
 }
 
 int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& outputPart)

@@ -5,6 +5,7 @@
 #include "MarkedCorner.h"
 #include "TestMedia.h"
 
+#include "common/SegmentParts.h"
 #include "engine/Engine.h"
 #include "engine/media/MediaInfo.h"
 
@@ -2010,9 +2011,22 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         EXPECT_EQ(logs[i].find("where the source's sound pauses"), std::string::npos) << logs[i];
         const size_t leftOut = logs[i].find(kLeftOut);
         EXPECT_EQ(leftOut != std::string::npos, split && !keepsEmptyTrack && !alone) << logs[i];
-        if (leftOut != std::string::npos)
-            EXPECT_EQ(logs[i].find(kLeftOut, leftOut + 1), std::string::npos) << "told more than once\n" << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
+        if (leftOut != std::string::npos)
+        {
+            EXPECT_EQ(logs[i].find(kLeftOut, leftOut + 1), std::string::npos) << "told more than once\n" << logs[i];
+            // The line names the part as the user gave the output (a Win32 path), as the summary does.
+            const size_t line = logs[i].rfind('\n', leftOut);
+            const std::string named = logs[i].substr(line == std::string::npos ? 0 : line + 1, leftOut - (line + 1));
+            bool aPart = false;
+            for (int number = 1; number <= 9 && !aPart; ++number)
+            {
+                const std::string name = SegmentFileName(rwtest::ToWin32Path(output), number) + ": ";
+                aPart =
+                    named.size() >= name.size() && named.compare(named.size() - name.size(), name.size(), name) == 0;
+            }
+            EXPECT_TRUE(aPart) << named;
+        }
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
         const size_t expectedParts = static_cast<size_t>(ceil((alone ? kChange : kSource) / part - 0.01));
         ASSERT_EQ(parts.size(), expectedParts);
