@@ -661,10 +661,14 @@ static bool FollowsPictureTimes(const TranscodeRun* run, const OutputStreamRecor
     return method > 0 || (method && timed);
 }
 
-// Whether the output stream lays the pictures on frames of constant rate.
+// Whether the output stream lays the pictures on the frames of its rate, whose grid a split's parts
+// keep from the whole output: so does a container of variable rate that keeps the pictures' own
+// times (FLV, Matroska), on frames of its encoder's rate. Counted from a part's own start (cut at a
+// copied sound packet, off those frames), its pictures lay up to half a frame off its sound, and
+// the picture that shows at the cut went to the part before, a frame past the other containers'.
 bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
-    return FollowsPictureTimes(run, ost) && !KeepsPictureTimes(run, ost);
+    return FollowsPictureTimes(run, ost);
 }
 
 // The frame of the whole output's grid where a split's part starts: the one its cut falls in. The

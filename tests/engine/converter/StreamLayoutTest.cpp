@@ -23,6 +23,7 @@ extern "C"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1646,14 +1647,16 @@ TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFram
     }
 }
 
-// Copied AAC beside encoded pictures of constant rate (AVI, MP4 and 3GP at an asked rate): a time
-// split cuts at the first sound packet at or past each whole limit from the start, the pictures
-// before the cut land in the part before, and the parts hold the whole output's pictures once
-// each. In MP4 a picture that still shows at the cut is read before the cut's sound packet, so
-// the part before takes it: the part after starts on the frame after it, not on the frame the cut
-// falls in, where it would end on a repeat of its last picture. Each part's limit counts from the
-// start of the output, not from the part's own start, so the cuts do not drift by the packets
-// the parts before ran past theirs.
+// Copied AAC beside encoded pictures of constant rate (AVI, MP4 and 3GP at an asked rate, FLV and
+// Matroska at the source's): a time split cuts at the first sound packet at or past each whole
+// limit from the start, the pictures before the cut land in the part before, and the parts hold
+// the whole output's pictures once each. In MP4 a picture that still shows at the cut is read
+// before the cut's sound packet, so the part before takes it: the part after starts on the frame
+// after it, not on the frame the cut falls in, where it would end on a repeat of its last picture.
+// Each part's limit counts from the start of the output, not from the part's own start, so the
+// cuts do not drift by the packets the parts before ran past theirs. Every container cuts a
+// limit's parts alike, on the same frames, also those that keep the pictures' own times (FLV and
+// Matroska), and a part after a cut shows its first picture from its start.
 TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
 {
     struct Row
@@ -1666,17 +1669,26 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
         {{rwtest::kLong25s, "aac_copy07.avi", "-vcodec mpeg4 -acodec copy -t 0.7"}, 0.7},
         {{rwtest::kLong25s, "aac_copy2.mp4", "-vcodec mpeg4 -r 25 -acodec copy -t 2"}, 2},
         {{rwtest::kLong25s, "aac_copy13.3gp", "-vcodec mpeg4 -r 25 -acodec copy -t 1.3"}, 1.3},
+        {{rwtest::kLong25s, "aac_copy13.flv", "-vcodec flv -acodec copy -t 1.3"}, 1.3},
+        {{rwtest::kLong25s, "aac_copy13.mkv", "-vcodec mpeg4 -acodec copy -t 1.3"}, 1.3},
         {{rwtest::kLong25s, "aac_copy_size.avi", "-vcodec mpeg4 -acodec copy -fs 400000"}, 0},
     };
-    const LayoutJob table[] = {rows[0].job, rows[1].job, rows[2].job, rows[3].job, rows[4].job};
+    const LayoutJob table[] = {rows[0].job, rows[1].job, rows[2].job, rows[3].job,
+                               rows[4].job, rows[5].job, rows[6].job};
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     const int wholePictures = static_cast<int>(lrint(rwtest::kLong25sSeconds * 25));
+    std::map<double, std::vector<int>> cutsAt; // the pictures of each part, by the first split of each limit
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
         const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_GE(parts.size(), 2u);
+        std::vector<int> counts;
+        for (const LaidOut& part : parts)
+            counts.push_back(part.pictures);
+        if (rows[i].limit > 0)
+            EXPECT_EQ(counts, cutsAt.emplace(rows[i].limit, counts).first->second) << "cut off the first of its limit";
         int pictures = 0;
         for (size_t k = 0; k < parts.size(); ++k)
         {
@@ -1688,6 +1700,8 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
                 EXPECT_GE(pictures, k * rows[i].limit * 25 - 0.5);
                 EXPECT_LE(pictures, k * rows[i].limit * 25 + 2.0);
             }
+            if (k > 0)
+                EXPECT_LT(parts[k].firstShown, 0.5 / 25) << "the part's pictures start off its sound";
             pictures += parts[k].pictures;
         }
         EXPECT_EQ(pictures, wholePictures);
