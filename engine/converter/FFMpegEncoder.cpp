@@ -489,17 +489,19 @@ void CFFMpegEncoder::NoteSoundLeftOut()
 {
     CopiedSoundChange& change = m_copiedSoundChange;
     if (!change.told)
-        ConverterMessage("%s\n", change.ChangeNote(m_segmentStartOffset, true).c_str());
+        ConverterMessage("%s: %s\n", PartName().c_str(), change.ChangeNote(m_segmentStartOffset, true).c_str());
     change.told = true;
     if (change.leftOutTold || m_context.outputFileCount < 1)
         return;
     change.leftOutTold = true;
-    // The part named as the user gave the output, as the summary names it, not by the file the
-    // muxer writes.
-    const std::string part = IsSegmentedJob(m_settings.argumentText)
-                                 ? SegmentFileName(m_settings.outputPath, m_segmentNumber)
-                                 : std::string(m_settings.outputPath);
-    ConverterMessage("%s\n", change.LeftOutNote(part.c_str(), m_context.outputFiles[0]->oformat->name).c_str());
+    // The part named as the user gave the output, not by the file the muxer writes.
+    ConverterMessage("%s\n", change.LeftOutNote(PartName().c_str(), m_context.outputFiles[0]->oformat->name).c_str());
+}
+
+std::string CFFMpegEncoder::PartName() const
+{
+    return IsSegmentedJob(m_settings.argumentText) ? SegmentFileName(m_settings.outputPath, m_segmentNumber)
+                                                   : std::string(m_settings.outputPath);
 }
 
 int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& outputPart)

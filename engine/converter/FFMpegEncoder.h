@@ -78,6 +78,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // Tells of the part just parsed that it leaves its sound track out for the copied sound's change
     // of codec: the change where no part told it yet, and the leaving out once.
     void NoteSoundLeftOut();
+    // The part this run writes, named as the user gave the output (a Win32 path), as the summary
+    // names it: a line about one part of a split says which, as the job's log marks no part's start.
+    std::string PartName() const;
     void SeekToSegmentStart();
     int CreateOverlays();
     void CreateSubtitles();

@@ -1583,6 +1583,14 @@ static double RunStartOnJobClock(const TranscodeRun* run)
     return run->job ? run->job->m_segmentStartOffset : 0.0;
 }
 
+// The start of a line that tells of something "of this part" of a split: the part's name as the
+// user gave the output (CFFMpegEncoder::PartName), as the line of a part that leaves its sound
+// track out has it; nothing for a whole output.
+static std::string SplitPartLineStart(const TranscodeRun* run)
+{
+    return run->job && SplitsIntoParts(run->context) ? run->job->PartName() + ": " : std::string();
+}
+
 // Notes a copied sound packet that was just read (ist->pts), in this part or around it, where the
 // job finds where the copied codec changes and where its sound in the copied codec ends.
 static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
@@ -1669,7 +1677,8 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
     {
         CopiedSoundChange& change = run->job->m_copiedSoundChange;
         change.told = true;
-        ConverterMessage("%s\n", change.ChangeNote(RunStartOnJobClock(run), SplitsIntoParts(run->context)).c_str());
+        ConverterMessage("%s%s\n", SplitPartLineStart(run).c_str(),
+                         change.ChangeNote(RunStartOnJobClock(run), SplitsIntoParts(run->context)).c_str());
     }
     ost->copiedCodecLost = lost;
     // The copied codec's return, told once in the job, by the part that writes its first packet.
@@ -1679,7 +1688,8 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
         if (change.backAt >= 0 && !change.backTold && PacketJobSeconds(run, ist, packet) >= change.backAt - 1e-6)
         {
             change.backTold = true;
-            ConverterMessage("%s\n", change.BackNote(RunStartOnJobClock(run), SplitsIntoParts(run->context)).c_str());
+            ConverterMessage("%s%s\n", SplitPartLineStart(run).c_str(),
+                             change.BackNote(RunStartOnJobClock(run), SplitsIntoParts(run->context)).c_str());
         }
     }
     return lost;
@@ -2480,8 +2490,8 @@ static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, co
     if (ist->pts < run->context->startTime)
         return;
     ConverterMessage(
-        "The sound of stream #%d.%d changes from %s to %s at %.2f s%s: it is decoded as %s from there on\n",
-        ist->fileIndex, ist->streamIndex, avcodec_get_name(was), avcodec_get_name(now),
+        "%sThe sound of stream #%d.%d changes from %s to %s at %.2f s%s: it is decoded as %s from there on\n",
+        SplitPartLineStart(run).c_str(), ist->fileIndex, ist->streamIndex, avcodec_get_name(was), avcodec_get_name(now),
         (ist->pts - run->context->startTime) / kPacketMicroseconds,
         SplitsIntoParts(run->context) ? " of this part" : "", avcodec_get_name(now));
 }

@@ -1881,13 +1881,30 @@ TEST(StreamLayout, ACopyTheContainerCannotHoldIsNamed)
     EXPECT_EQ(back.pictures, 150);
 }
 
+// The part of a split of `output` that the log line holding `at` names before it, as the user gave
+// the output (a Win32 path), as the summary names it: its number, or 0 where the line names none.
+static int NamedPart(const std::string& log, size_t at, const std::string& output)
+{
+    const size_t line = log.rfind('\n', at);
+    const size_t start = line == std::string::npos ? 0 : line + 1;
+    const std::string named = log.substr(start, at - start);
+    for (int number = 1; number <= 99; ++number)
+    {
+        const std::string name = SegmentFileName(rwtest::ToWin32Path(output), number) + ": ";
+        if (named.size() >= name.size() && named.compare(named.size() - name.size(), name.size(), name) == 0)
+            return number;
+    }
+    return 0;
+}
+
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
 // programme after an advert) is decoded with the new codec from there on in every target, whole
 // or split by size: the sound lasts to the end with no gap (the tone is heard from each part's
 // start to its end), and the log says where the codec changed. The whole output keeps every picture
 // of both captures, the first after the join too, which has the time of the last before it, and
 // the parts of a split by size or by time keep each of them once (a part split by time holds its
-// cut's pictures, within a frame); a part's log says the change in its own time, "of this part".
+// cut's pictures, within a frame); a part's log says the change in its own time, "of this part",
+// and names the part, as the log marks no part's start.
 TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 {
     rwtest::LogRecorder recorder;
@@ -1915,12 +1932,19 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
-        EXPECT_NE(logs[i].find(told), std::string::npos) << logs[i];
+        const size_t toldAt = logs[i].find(told);
+        EXPECT_NE(toldAt, std::string::npos) << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
         const bool byTime = strstr(table[i].arguments, "-t ") != nullptr;
         const bool split = byTime || strstr(table[i].arguments, "-fs ") != nullptr;
-        // In a split, in the part's own time, as the parts' other lines say it.
+        // In a split, in the part's own time, as the parts' other lines say it, in the line of the
+        // part it falls in (by time, the second), named.
         EXPECT_EQ(logs[i].find(toldInPart) != std::string::npos, split) << logs[i];
+        const int named = NamedPart(logs[i], toldAt, output);
+        if (byTime)
+            EXPECT_EQ(named, 2) << logs[i];
+        else
+            EXPECT_EQ(named > 0, split) << logs[i];
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
         ASSERT_GE(parts.size(), split ? 2u : 1u);
         if (byTime)
@@ -1958,15 +1982,16 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 // sound changes from MP2 to AC-3 at 3 s, the copy keeps its MP2 sound to 3 s and leaves the AC-3
 // sound out, the pictures go on to the end, and the log says once where the sound changed (in the
 // time of the part it falls in, "of this part", where the output is split by time: where that
-// part's MP2 sound ends), what was left out and what keeps it. A part of the split after the change
-// holds no sound, and is not said to lie in a pause; nor does any part hold a sound track that
-// cannot be read back: Matroska and AVI keep an empty track with its rate, a transport stream and
-// MP4 leave the track out, and the log says so once. Sound alone ends with the part the change
-// falls in, as the parts after it would hold nothing, and says so. Each MP2 frame lies in one part,
-// a whole output keeps every picture, and so do the parts of a split together, each of its cut's
-// length where the change falls on a cut. Where the sound comes back in MP2 (at 6 s of 9), the copy
-// goes on with it: every MP2 frame is written once, the AC-3 span left as a gap, the return is told
-// once in the part it falls in, and the parts after it keep their sound.
+// part's MP2 sound ends, in a line led by the part's name), what was left out and what keeps it. A
+// part of the split after the change holds no sound, and is not said to lie in a pause; nor does
+// any part hold a sound track that cannot be read back: Matroska and AVI keep an empty track with
+// its rate, a transport stream and MP4 leave the track out, and the log says so once. Sound alone
+// ends with the part the change falls in, as the parts after it would hold nothing, and says so.
+// Each MP2 frame lies in one part, a whole output keeps every picture, and so do the parts of a
+// split together, each of its cut's length where the change falls on a cut. Where the sound comes
+// back in MP2 (at 6 s of 9), the copy goes on with it: every MP2 frame is written once, the AC-3
+// span left as a gap, the return is told once in the part it falls in, and the parts after it keep
+// their sound.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
@@ -2030,16 +2055,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {
             EXPECT_EQ(logs[i].find(kLeftOut, leftOut + 1), std::string::npos) << "told more than once\n" << logs[i];
             // The line names the part as the user gave the output (a Win32 path), as the summary does.
-            const size_t line = logs[i].rfind('\n', leftOut);
-            const std::string named = logs[i].substr(line == std::string::npos ? 0 : line + 1, leftOut - (line + 1));
-            bool aPart = false;
-            for (int number = 1; number <= 9 && !aPart; ++number)
-            {
-                const std::string name = SegmentFileName(rwtest::ToWin32Path(output), number) + ": ";
-                aPart =
-                    named.size() >= name.size() && named.compare(named.size() - name.size(), name.size(), name) == 0;
-            }
-            EXPECT_TRUE(aPart) << named;
+            EXPECT_GT(NamedPart(logs[i], leftOut, output), 0) << logs[i];
         }
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
         const size_t expectedParts = static_cast<size_t>(ceil((alone ? kChange : kSource) / part - 0.01));
@@ -2064,7 +2080,10 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
                  at = logs[i].find("Stream mapping:", at + 1))
                 ++toldIn;
             if (split)
+            {
                 EXPECT_EQ(toldIn, backPart + 1) << logs[i];
+                EXPECT_EQ(NamedPart(logs[i], toldBack, output), static_cast<int>(backPart) + 1) << logs[i];
+            }
             ASSERT_LT(backPart, parts.size());
             EXPECT_TRUE(parts[backPart].hasSound);
             EXPECT_GE(parts[backPart].soundStart, 0);
@@ -2118,7 +2137,11 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
             for (size_t at = logs[i].find("Stream mapping:"); at < told; at = logs[i].find("Stream mapping:", at + 1))
                 ++toldIn;
             EXPECT_EQ(toldIn, changedPart + 1) << logs[i];
+            // The log marks no part's start: the line names the part it tells of.
+            EXPECT_EQ(NamedPart(logs[i], told, output), static_cast<int>(changedPart) + 1) << logs[i];
         }
+        else
+            EXPECT_TRUE(told == 0 || logs[i][told - 1] == '\n') << logs[i];
         if (alone)
             continue;
         // The parts, cut at sound packets off the pictures' grid, hold every picture once, the
