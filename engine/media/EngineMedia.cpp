@@ -5,6 +5,7 @@
 #include "engine/CodecLock.h"
 #include "engine/MediaOpen.h"
 #include "engine/UnixPath.h"
+#include "engine/converter/ParserSwitch.h"
 #include "engine/media/MediaInfo.h"
 #include "engine/media/ShownPicture.h"
 #include "engine/media/SourceTimings.h"
@@ -246,6 +247,45 @@ void FillAudio(MediaInfo& info, const AVCodecContext* context)
     info.audioBitRate = BitRateField(GetAudioBitRate(context));
 }
 
+bool IsMpegAudio(AVCodecID codec)
+{
+    return codec == AV_CODEC_ID_MP1 || codec == AV_CODEC_ID_MP2 || codec == AV_CODEC_ID_MP3;
+}
+
+// The MPEG audio layer (MP1, MP2 or MP3) that each MPEG audio stream's first frame carries in its
+// header, by stream (AV_CODEC_ID_NONE: another codec, or no frame within kThumbnailMaxPackets).
+// MP4 and MOV tag the layers alike, and their demuxer reads them all as MP3: copied MP2 sound was
+// summed up as MP3.
+std::vector<AVCodecID> MpegAudioLayers(AVFormatContext* file)
+{
+    std::vector<AVCodecID> layers(file->nb_streams, AV_CODEC_ID_NONE);
+    std::vector<bool> waiting(file->nb_streams, false);
+    size_t waitingFor = 0;
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+        if (IsMpegAudio(file->streams[i]->codecpar->codec_id))
+        {
+            waiting[i] = true;
+            ++waitingFor;
+        }
+    media::PacketPtr packet(av_packet_alloc());
+    for (int read = 0; packet && waitingFor > 0 && read < kThumbnailMaxPackets; ++read)
+    {
+        if (av_read_frame(file, packet.get()) < 0)
+            break;
+        const unsigned stream = static_cast<unsigned>(packet->stream_index);
+        if (stream < waiting.size() && waiting[stream])
+        {
+            waiting[stream] = false;
+            --waitingFor;
+            const AVCodecID layer = SoundCodecOfData(packet->data, packet->size);
+            if (IsMpegAudio(layer))
+                layers[stream] = layer;
+        }
+        av_packet_unref(packet.get());
+    }
+    return layers;
+}
+
 void FillSubtitle(MediaInfo& info, const AVCodecContext* context)
 {
     info.hasSubtitles = 1;
@@ -316,6 +356,7 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
     const AVInputFormat* format = file->iformat;
     CopyContainerName(filled.container, format);
     const int mainPicture = media::MainPictureStream(file.get());
+    const std::vector<AVCodecID> layers = MpegAudioLayers(file.get());
     for (unsigned i = 0; i < file->nb_streams; ++i)
     {
         const AVStream* stream = file->streams[i];
@@ -331,6 +372,9 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
             FillVideo(filled, stream, parameters.context);
             break;
         case AVMEDIA_TYPE_AUDIO:
+            // Named by the layer its frames carry, which the container's tag may not tell.
+            if (layers[i] != AV_CODEC_ID_NONE)
+                parameters.context->codec_id = layers[i];
             FillAudio(filled, parameters.context);
             break;
         case AVMEDIA_TYPE_SUBTITLE:

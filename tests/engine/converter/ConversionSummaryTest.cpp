@@ -110,6 +110,42 @@ TEST(ConversionSummary, AFinishedJobsLogEndsWithIt)
     EXPECT_NE(std::string::npos, lines.back().find("Changed on the way: ")) << lines.back();
 }
 
+// MP4 tags MP2 and MP3 sound alike (MPEG audio): the summary names the sound by the frames the
+// output holds, MP2 where the source's MP2 was copied, and MP3 where it was encoded as MP3.
+TEST(ConversionSummary, MpegSoundInMp4IsNamedByItsLayer)
+{
+    const std::string dir = rwtest::ScratchDir("ConversionSummaryMpegSound");
+    const struct
+    {
+        const char* output;
+        const char* arguments;
+        const char* sound;
+    } cases[] = {
+        {"copied_mp2.mp4", "-vcodec mpeg4 -acodec copy", "  sound: MPEG audio layer 2 sound, "},
+        {"encoded_mp3.mp4", "-vcodec mpeg4 -acodec libmp3lame -ab 64", "  sound: MP3 sound, "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        rwtest::LogRecorder recorder;
+        const JobSettings settings =
+            rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMpg), dir + "/" + c.output, c.arguments);
+        const int job = EngineCreateJob(&settings);
+        ASSERT_GT(job, 0);
+        ASSERT_EQ(kEncoderDone, rwtest::WaitForJobEnd(job));
+        EngineDestroyJob(job);
+        std::vector<std::string> lines;
+        std::string log;
+        for (const auto& line : recorder.Snapshot())
+            if (line.first == job)
+            {
+                lines.push_back(line.second);
+                log += line.second;
+            }
+        EXPECT_TRUE(HoldsStart(lines, c.sound)) << log;
+    }
+}
+
 // A job whose output does not open again has made nothing a player could use: the last 0.05 s of
 // a clip's sound make three AC-3 frames, too few for the format to be recognised. The job fails
 // with the reason and leaves no file; the same job over the whole clip is done and reads back.
