@@ -13,8 +13,12 @@ trap '[ -z "$maker" ] || kill "$maker" 2>/dev/null; rw_release_desktop; wineserv
 rw_start_x
 # Set before the build, so that the exit's wineserver -k ends this prefix's server. No menu builder:
 # every prefix of a suite's own started it, to write menu entries for a desktop that no person
-# sees (0.4 CPU-seconds each time).
-export WINEPREFIX="$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# sees (0.4 CPU-seconds each time). No HID and USB bus drivers and no plug-and-play service: each
+# prefix's start loaded them into a device host process of their own, to enumerate game controllers
+# and USB devices that no suite uses, and the service only passes on those devices' arrivals (about
+# a CPU-second at each prefix's start). Wine says once at the start that it could not load the two.
+export WINEPREFIX="$build/wineprefix" \
+    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebus.sys,wineusb.sys=d;plugplay.exe=d"
 if [ "${RW_KEEP_PREFIX:-0}" = 1 ] && [ -d "$build/wineprefix/drive_c" ]; then
     keep=1
 else
