@@ -1601,6 +1601,11 @@ static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, con
             change.copiedCodec = avcodec_get_name(copied);
             change.copiedCodecId = copied;
             change.otherCodec = avcodec_get_name(now);
+            const AVFormatContext* input = run->context->inputFiles[ist->fileIndex];
+            change.sourceName = input->url ? input->url : "";
+            change.formatName = input->iformat ? input->iformat->name : "";
+            change.sourceStart = input->start_time != AV_NOPTS_VALUE ? input->start_time : 0;
+            change.streamId = ist->stream->id;
             const AVFormatContext* output = run->context->outputFiles[ost->fileIndex];
             change.keepsEmptyTrack = KeepsEmptySoundTrack(output->oformat->name);
             change.withPictures = false;
