@@ -1952,7 +1952,8 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 // a whole output keeps every picture, and so do the parts of a split together, each of its cut's
 // length where the change falls on a cut. Where the sound comes back in MP2 (at 6 s of 9), the copy
 // goes on with it: every MP2 frame is written once, at its time beside its pictures, the AC-3 span
-// left as a gap, the return is told once in the part it falls in, and the parts from it on keep their sound; a part
+// left as a gap (filled with silent MP2 frames where the target keeps no times for its sound), the
+// return is told once in the part it falls in, and the parts from it on keep their sound; a part
 // that lies wholly in the gap says that it holds no sound track, and sound alone has no such part.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
@@ -1976,6 +1977,9 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {"codec_change_back.ts", "back_at_change.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
         {"codec_change_back.ts", "back_time.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
         {"codec_change_back.ts", "back_time.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        // AVI and a raw MP2 file hold no times for their sound: the gap is filled with silent frames.
+        {"codec_change_back.ts", "back.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"codec_change_back.ts", "back_alone.mp2", "-vn 1 -acodec copy"},
         {"codec_change_back.ts", "back_alone.mka", "-vn 1 -acodec copy -t 2"},
         {"codec_change_back.ts", "back_alone.ts", "-vn 1 -acodec copy -t 3"},
     };
