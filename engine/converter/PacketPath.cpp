@@ -1691,18 +1691,19 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
 // in a target that keeps no times for its sound (AVI counts its sound by its frames, a raw MP2 file
 // has none): the gap up to `copy`, the packet about to be written, is filled with silent frames of
 // the copied codec, or the sound after it would play that much early, away from its pictures. The
-// log says so, once.
+// log says so, once. A part of a split that started in the other codec is filled from its start,
+// where its pictures begin.
 static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* copy)
 {
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     const AVCodecParameters* par = ost->stream->codecpar;
     if ((strcmp(file->oformat->name, "avi") && !(file->oformat->flags & AVFMT_NOTIMESTAMPS)) ||
-        ost->copiedDts == AV_NOPTS_VALUE || copy->dts == AV_NOPTS_VALUE || par->frame_size <= 0 ||
-        par->sample_rate <= 0)
+        copy->dts == AV_NOPTS_VALUE || par->frame_size <= 0 || par->sample_rate <= 0)
         return;
     const AVRational base = ost->stream->time_base;
     const int64_t frame = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, base);
-    const int64_t end = ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
+    const int64_t end =
+        ost->copiedDts == AV_NOPTS_VALUE ? 0 : ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
     const int64_t frames = frame > 0 ? (copy->dts - end + frame / 2) / frame : 0;
     if (frames < 1)
         return;

@@ -1980,6 +1980,7 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         // AVI and a raw MP2 file hold no times for their sound: the gap is filled with silent frames.
         {"codec_change_back.ts", "back.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
         {"codec_change_back.ts", "back_alone.mp2", "-vn 1 -acodec copy"},
+        {"codec_change_back.ts", "back_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
         {"codec_change_back.ts", "back_alone.mka", "-vn 1 -acodec copy -t 2"},
         {"codec_change_back.ts", "back_alone.ts", "-vn 1 -acodec copy -t 3"},
     };
@@ -2009,8 +2010,6 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         const double part = split ? atof(limit + 3) : kSource;
         const bool keepsEmptyTrack = strstr(table[i].output, ".mkv") || strstr(table[i].output, ".avi");
         const bool alone = strstr(table[i].arguments, "-vn") != nullptr;
-        // A whole output whose sound has no times keeps the returned sound at its time with silence.
-        const bool filled = comesBack && !split && (strstr(table[i].output, ".avi") || strstr(table[i].output, ".mp2"));
         // Where each part starts in the source, at whole limits: sound alone has no part where it
         // would hold nothing, from the change up to the return.
         std::vector<double> starts;
@@ -2021,6 +2020,16 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         auto holdsNoSound = [&](size_t p) {
             return comesBack && starts[p] > kChange - 0.01 && starts[p] + part < kBack + 0.01;
         };
+        // The part the return falls in.
+        size_t backPart = 0;
+        while (backPart + 1 < starts.size() && starts[backPart + 1] <= kBack + 0.01)
+            ++backPart;
+        const double backStart = starts[backPart]; // seconds of the source
+        // An output whose sound has no times keeps the returned sound at its time with silence from
+        // the copied sound's end, or from the start of the part the return falls in.
+        const bool filled = comesBack && (strstr(table[i].output, ".avi") || strstr(table[i].output, ".mp2")) &&
+                            kBack - backStart > 0.5;
+        const double filledFrom = std::max(kChange, backStart); // seconds of the source
         const size_t told = logs[i].find(kTold);
         ASSERT_NE(told, std::string::npos) << logs[i];
         EXPECT_EQ(logs[i].find(kTold, told + 1), std::string::npos) << "told more than once\n" << logs[i];
@@ -2090,20 +2099,16 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {
             double from = -1, to = -1;
             EXPECT_EQ(sscanf(logs[i].c_str() + fill, "Silence put in from %lf s to %lf s", &from, &to), 2);
-            EXPECT_NEAR(from, kChange, 0.05);
-            EXPECT_NEAR(to, kBack, 0.05);
+            EXPECT_NEAR(from, filledFrom - backStart, 0.05);
+            EXPECT_NEAR(to, kBack - backStart, 0.05);
             EXPECT_EQ(logs[i].find(kFilled, fill + 1), std::string::npos) << "told more than once\n" << logs[i];
         }
         // The sound's return is told once, in the part it falls in, in that part's time.
-        size_t backPart = 0;
-        while (backPart + 1 < starts.size() && starts[backPart + 1] <= kBack + 0.01)
-            ++backPart;
         const size_t toldBack = logs[i].find(kToldBack);
         EXPECT_EQ(toldBack != std::string::npos, comesBack) << logs[i];
         if (toldBack != std::string::npos)
         {
             EXPECT_EQ(logs[i].find(kToldBack, toldBack + 1), std::string::npos) << "told more than once\n" << logs[i];
-            const double backStart = starts[backPart]; // seconds of the source
             double backAt = -1;
             char backOf[32] = "";
             const int backRead =
@@ -2168,9 +2173,9 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
             }
         }
         // The MP2 sound, and no AC-3 frame beside it; a whole output's sound spans the AC-3 gap.
-        EXPECT_NEAR(sound, comesBack && !split ? kSource : kCopied, 0.1);
+        EXPECT_NEAR(sound, comesBack && !split ? kSource : kCopied + (filled ? kBack - filledFrom : 0), 0.1);
         if (filled)
-            EXPECT_NEAR(soundFrames, 2 * kFramesPerSpan + (kBack - kChange) / kSoundFrame, 3);
+            EXPECT_NEAR(soundFrames, 2 * kFramesPerSpan + (kBack - filledFrom) / kSoundFrame, 3);
         else
             EXPECT_EQ(soundFrames, comesBack ? 2 * kFramesPerSpan : kFramesPerSpan)
                 << "an MP2 frame lost, or written in two parts";
