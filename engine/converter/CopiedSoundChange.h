@@ -62,17 +62,18 @@ struct CopiedSoundChange
     // it starts after the change, and the copied codec does not come back before its end; and
     // whether it leaves its sound track out for that.
     bool LiesAfter(int part, double partStart);
+    bool LeavesSoundOut(int part, double partStart);
     // The cut (whole limits from the start) that starts the part the copied codec's return at
     // `back` (the job's clock) falls in.
     int CutOfReturn(double back) const;
-    bool LeavesSoundOut(int part, double partStart);
     // The log line of the change (no line end), seen from `from` (the job's clock): where the copied
     // sound ends, from there, "of this part" where the output is split.
     std::string ChangeNote(double from, bool part) const;
     // The log line of the copied codec's return (no line end), seen from `from` (the job's clock).
     std::string BackNote(double from, bool part) const;
-    // The log line (no line end) of the part `url` that leaves its sound track out, the first of them;
-    // where the copied codec comes back after it (`comesBack`), of that part alone.
+    // The log line (no line end) of the part `url` that leaves its sound track out: of it and the
+    // parts after it, the first of them, or, where the copied codec comes back after it
+    // (`comesBack`), of that part alone.
     std::string LeftOutNote(const char* url, const char* formatName, bool comesBack) const;
     // The log line (no line end) of sound alone that has no part from `from` to `to` (seconds of
     // the output), where its copied sound is all in the other codec.
