@@ -1,5 +1,8 @@
 #include "engine/converter/CopiedSoundChange.h"
 
+#include "engine/converter/ParserSwitch.h"
+
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -10,6 +13,11 @@ namespace
 // A packet that lies on a part's start belongs to the part: times of the job's clock that differ
 // by less are one time.
 const double kSameTime = 1e-6;
+// Seconds: copied sound that comes back within this of a part's cut is the next part's. The
+// source's parser times the returning frames a little before their packets, and a run that ends
+// at its pictures' cut may not have read them; the next part writes those it finds before its
+// start.
+const double kBackBeforeTheEnd = 0.1;
 } // namespace
 
 void CopiedSoundChange::Note(double at, double seconds, bool copied)
@@ -29,14 +37,40 @@ void CopiedSoundChange::Note(double at, double seconds, bool copied)
         changedAt = at;
 }
 
-bool CopiedSoundChange::LiesAfter(double partStart) const
+double CopiedSoundChange::ComesBackFrom(double from)
 {
-    return changedAt >= 0 && lastKept < partStart - kSameTime && backAt < 0;
+    if (lookedFrom >= 0 && lookedFrom <= from + kSameTime && (comesBackAt < 0 || comesBackAt >= from - kSameTime))
+        return comesBackAt;
+    lookedFrom = from;
+    comesBackAt = SoundFamilyFrom(sourceName.c_str(), formatName.c_str(), streamId, sourceStart,
+                                  static_cast<AVCodecID>(copiedCodecId), from);
+    return comesBackAt;
 }
 
-bool CopiedSoundChange::LeavesSoundOut(double partStart) const
+double CopiedSoundChange::PartEnd(int part) const
 {
-    return LiesAfter(partStart) && !keepsEmptyTrack;
+    return partLimit > 0 ? (part + cutsSkipped) * partLimit : -1;
+}
+
+bool CopiedSoundChange::LiesAfter(int part, double partStart)
+{
+    if (changedAt < 0 || lastKept >= partStart - kSameTime)
+        return false;
+    // A part whose end is not known (split by size) holds the copied sound only where it is there
+    // at the part's start.
+    const double end = PartEnd(part) > partStart ? PartEnd(part) : partStart + 2 * kBackBeforeTheEnd;
+    const double back = ComesBackFrom(partStart);
+    return back < 0 || back >= end - kBackBeforeTheEnd;
+}
+
+int CopiedSoundChange::CutOfReturn(double back) const
+{
+    return partLimit > 0 ? static_cast<int>(floor((back + kBackBeforeTheEnd) / partLimit)) : 0;
+}
+
+bool CopiedSoundChange::LeavesSoundOut(int part, double partStart)
+{
+    return !keepsEmptyTrack && LiesAfter(part, partStart);
 }
 
 std::string CopiedSoundChange::ChangeNote(double from, bool part) const
@@ -61,13 +95,29 @@ std::string CopiedSoundChange::BackNote(double from, bool part) const
     return text;
 }
 
-std::string CopiedSoundChange::LeftOutNote(const char* url, const char* formatName) const
+std::string CopiedSoundChange::LeftOutNote(const char* url, const char* formatName, bool comesBack) const
 {
     char text[1024];
+    if (comesBack)
+        snprintf(text, sizeof(text),
+                 "%s: this part holds no sound track: its copied sound is all in %s, which is left out, and this "
+                 "target (%s) keeps no empty sound track",
+                 url, otherCodec.c_str(), formatName);
+    else
+        snprintf(text, sizeof(text),
+                 "%s: this part and the parts after it hold no sound track: their copied sound is all in %s, "
+                 "which is left out, and this target (%s) keeps no empty sound track",
+                 url, otherCodec.c_str(), formatName);
+    return text;
+}
+
+std::string CopiedSoundChange::NoPartNote(double from, double to) const
+{
+    char text[512];
     snprintf(text, sizeof(text),
-             "%s: this part and the parts after it hold no sound track: their copied sound is all in %s, "
-             "which is left out, and this target (%s) keeps no empty sound track",
-             url, otherCodec.c_str(), formatName);
+             "The output has no part from %.2f s to %.2f s: the copied sound there is all in %s, which is left "
+             "out, and such a part would hold nothing",
+             from, to, otherCodec.c_str());
     return text;
 }
 

@@ -467,16 +467,27 @@ int CFFMpegEncoder::PrepareSegment()
     }
     m_runWroteNothing = true;
     // Sound alone whose copied codec changed before this part would make a part of nothing: the
-    // parts written are the whole output.
-    if (m_segmentNumber > 1 && !m_copiedSoundChange.withPictures && m_copiedSoundChange.LiesAfter(m_segmentStartOffset))
+    // parts written are the whole output, or, where the copied codec comes back, the next part
+    // starts at the cut before it.
+    CopiedSoundChange& change = m_copiedSoundChange;
+    if (m_segmentNumber > 1 && !change.withPictures && change.LiesAfter(m_segmentNumber, m_segmentStartOffset))
     {
-        ConverterMessage("%s\n", m_copiedSoundChange.EndNote(m_segmentNumber - 1).c_str());
-        m_inputFinished = 1;
-        return -1;
+        const double back = change.ComesBackFrom(m_segmentStartOffset);
+        if (back < 0 || change.partLimit <= 0)
+        {
+            ConverterMessage("%s\n", change.EndNote(m_segmentNumber - 1).c_str());
+            m_inputFinished = 1;
+            return -1;
+        }
+        const int cut = change.CutOfReturn(back);
+        ConverterMessage("%s\n",
+                         change.NoPartNote(change.PartEnd(m_segmentNumber - 1), cut * change.partLimit).c_str());
+        change.cutsSkipped = cut - (m_segmentNumber - 1);
+        m_segmentStartOffset = cut * change.partLimit;
     }
     // A part that lies wholly after a change of the copied sound's codec would hold an empty sound
     // track, which a transport stream cannot describe: such a target's part has none.
-    const bool soundLeftOut = m_copiedSoundChange.LeavesSoundOut(m_segmentStartOffset);
+    const bool soundLeftOut = change.LeavesSoundOut(m_segmentNumber, m_segmentStartOffset);
     if (ParseRun(std::string(m_settings.argumentText) + (soundLeftOut ? " -an" : ""), "\"" + name + "\"") < 0)
         return -1;
     m_writtenOutputs.push_back(WrittenOutput{name});
@@ -493,9 +504,12 @@ void CFFMpegEncoder::NoteSoundLeftOut()
     change.told = true;
     if (change.leftOutTold || m_context.outputFileCount < 1)
         return;
-    change.leftOutTold = true;
+    // Where the copied codec comes back, each part that holds none of it says so.
+    const bool comesBack = change.ComesBackFrom(m_segmentStartOffset) >= 0;
+    change.leftOutTold = !comesBack;
     // The part named as the user gave the output, not by the file the muxer writes.
-    ConverterMessage("%s\n", change.LeftOutNote(PartName().c_str(), m_context.outputFiles[0]->oformat->name).c_str());
+    ConverterMessage(
+        "%s\n", change.LeftOutNote(PartName().c_str(), m_context.outputFiles[0]->oformat->name, comesBack).c_str());
 }
 
 std::string CFFMpegEncoder::PartName() const
@@ -516,6 +530,8 @@ int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& ou
     if (result < 0)
         return -1;
     m_emptySoundLeftOut = m_emptySoundLeftOut || m_context.emptySoundLeftOut;
+    m_copiedSoundChange.partLimit =
+        m_context.recordingTime != INT64_MAX ? m_context.recordingTime / static_cast<double>(kMicroseconds) : -1;
     SeekToSegmentStart();
     return 0;
 }

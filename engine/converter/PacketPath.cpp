@@ -14,6 +14,7 @@
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/RunningConversions.h"
+#include "engine/converter/SilentSoundFrame.h"
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/media/ShownPicture.h"
 
@@ -1613,6 +1614,11 @@ static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, con
             change.copiedCodec = avcodec_get_name(copied);
             change.copiedCodecId = copied;
             change.otherCodec = avcodec_get_name(now);
+            const AVFormatContext* input = run->context->inputFiles[ist->fileIndex];
+            change.sourceName = input->url ? input->url : "";
+            change.formatName = input->iformat ? input->iformat->name : "";
+            change.sourceStart = input->start_time != AV_NOPTS_VALUE ? input->start_time : 0;
+            change.streamId = ist->stream->id;
             const AVFormatContext* output = run->context->outputFiles[ost->fileIndex];
             change.keepsEmptyTrack = KeepsEmptySoundTrack(output->oformat->name);
             change.withPictures = false;
@@ -1695,9 +1701,62 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
     return lost;
 }
 
+// Copied sound that comes back to the stream's codec after a stretch in another, which was left out,
+// in a target that keeps no times for its sound (AVI counts its sound by its frames, a raw MP2 file
+// has none): the gap up to `copy`, the packet about to be written, is filled with silent frames of
+// the copied codec, or the sound after it would play that much early, away from its pictures. The
+// log says so, once. A part of a split that started in the other codec is filled from its start,
+// where its pictures begin.
+static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* copy)
+{
+    const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
+    const AVCodecParameters* par = ost->stream->codecpar;
+    if ((strcmp(file->oformat->name, "avi") && !(file->oformat->flags & AVFMT_NOTIMESTAMPS)) ||
+        copy->dts == AV_NOPTS_VALUE || par->frame_size <= 0 || par->sample_rate <= 0)
+        return;
+    const AVRational base = ost->stream->time_base;
+    const int64_t frame = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, base);
+    const int64_t end =
+        ost->copiedDts == AV_NOPTS_VALUE ? 0 : ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
+    const int64_t frames = frame > 0 ? (copy->dts - end + frame / 2) / frame : 0;
+    if (frames < 1)
+        return;
+    if (!ost->silentFrameMade)
+    {
+        ost->silentFrameMade = true;
+        ost->silentFrame = EncodeSilentSoundFrame(par);
+    }
+    if (ost->silentFrame.empty())
+        return;
+    media::PacketPtr silence(av_packet_alloc());
+    if (!silence)
+        TranscodeFail(run, "Could not allocate packet\n");
+    for (int64_t i = 0; i < frames; ++i)
+    {
+        if (av_new_packet(silence.get(), static_cast<int>(ost->silentFrame.size())) < 0)
+            TranscodeFail(run, "Could not allocate packet\n");
+        memcpy(silence->data, ost->silentFrame.data(), ost->silentFrame.size());
+        silence->dts = silence->pts = end + i * frame;
+        silence->duration = frame;
+        silence->flags |= AV_PKT_FLAG_KEY;
+        WritePacket(run, ost, silence.get());
+        av_packet_unref(silence.get());
+    }
+    ost->copiedDts = end + (frames - 1) * frame;
+    ost->copiedPts = ost->copiedDts;
+    ost->copiedDuration = frame;
+    const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
+    const CopiedSoundChange& change = run->job->m_copiedSoundChange;
+    ConverterMessage("Silence put in from %.2f s to %.2f s%s as %lld frames of %s: this target (%s) keeps no times "
+                     "for its sound, and the copied sound after the stretch in %s would play that much early\n",
+                     from, to, SplitsIntoParts(run->context) ? " of this part" : "", static_cast<long long>(frames),
+                     change.copiedCodec.c_str(), file->oformat->name, change.otherCodec.c_str());
+}
+
 static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, const AVPacket* packet)
 {
     TranscodeContext* context = run->context;
+    const bool cameBack = ost->copiedCodecLost;
     if (CopiedSoundCodecLost(run, ost, ist, packet))
         return;
     if (!ost->gotKeyFrame && !(packet->flags & AV_PKT_FLAG_KEY) && !context->copyInitialNonKeyFrames)
@@ -1741,6 +1800,8 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
         if (copy->pts != AV_NOPTS_VALUE)
             copy->pts = std::max({copy->pts + shift, copy->dts, ost->copiedPts + 1});
     }
+    if (cameBack && run->job)
+        FillCopiedSoundGap(run, ost, copy);
     ost->copiedDts = copy->dts;
     ost->copiedPts = copy->pts != AV_NOPTS_VALUE ? copy->pts : copy->dts;
     ost->copiedDuration = copy->duration;

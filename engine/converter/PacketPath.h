@@ -100,6 +100,10 @@ struct OutputStreamRecord
     // Copied sound: the source's sound is in another codec than the stream copied (its codec changed
     // on its stream), and is left out until it comes back to the stream's codec.
     bool copiedCodecLost = false;
+    // Copied sound: one frame of silence in its codec, made when a gap is first filled (empty: none
+    // made yet, or none can be).
+    std::vector<uint8_t> silentFrame;
+    bool silentFrameMade = false;
     int gotKeyFrame = 0;
     int timeStarted = 0;
     // Pictures at their own times: the source time (microseconds) of the last picture planned, and

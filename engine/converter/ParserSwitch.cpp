@@ -169,6 +169,55 @@ int SoundFamilyEnd(const uint8_t* data, int size)
     return size;
 }
 
+double SoundFamilyFrom(const char* unixName, const char* formatName, int pid, int64_t fileStart, AVCodecID family,
+                       double from)
+{
+    // The reading seeks this far (microseconds) before `from`: a transport stream's sound is stored
+    // a little apart from its pictures, by whose times the seek may land.
+    const int64_t kSeekLead = 1000000;
+    const double kSameTime = 1e-6;
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened)
+        return -1;
+    opened->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
+    // Not probed: the demuxer makes its streams from the programme's table, as in CodecFrom.
+    if (avformat_open_input(&opened, unixName, av_find_input_format(formatName), nullptr) < 0)
+        return -1;
+    media::FormatPtr scan(opened);
+    int index = -1;
+    for (unsigned s = 0; s < scan->nb_streams; ++s)
+        if (scan->streams[s]->id == pid)
+            index = static_cast<int>(s);
+    media::PacketPtr packet(av_packet_alloc());
+    if (index < 0 || !packet)
+        return -1;
+    const int64_t seekTo = fileStart + llrint(from * AV_TIME_BASE) - kSeekLead;
+    if (seekTo > fileStart)
+        av_seek_frame(scan.get(), -1, seekTo, AVSEEK_FLAG_BACKWARD);
+    while (av_read_frame(scan.get(), packet.get()) >= 0)
+    {
+        const AVStream* st = scan->streams[packet->stream_index];
+        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        double at = -1;
+        bool found = false;
+        if (packet->stream_index == index && time != AV_NOPTS_VALUE)
+        {
+            at = (av_rescale_q(time, st->time_base, AV_TIME_BASE_Q) - fileStart) / static_cast<double>(AV_TIME_BASE);
+            const AVCodecID first = SoundCodecOfData(packet->data, packet->size);
+            // The packet starts in the family, or starts its frames after the other family's last.
+            const int end = SoundFamilyEnd(packet->data, packet->size);
+            found = at >= from - kSameTime && first != AV_CODEC_ID_NONE &&
+                    (!SoundFamilyChanges(family, first) ||
+                     (end < packet->size &&
+                      !SoundFamilyChanges(family, SoundCodecOfData(packet->data + end, packet->size - end))));
+        }
+        av_packet_unref(packet.get());
+        if (found)
+            return at;
+    }
+    return -1;
+}
+
 bool SoundFamilyChanges(AVCodecID was, AVCodecID now)
 {
     return FamilyOf(was) != SoundFamily::kOther && FamilyOf(now) != SoundFamily::kOther &&

@@ -33,6 +33,14 @@ int SoundFamilyEnd(const uint8_t* data, int size);
 // decoder or parser of one family cannot read the other's frames.
 bool SoundFamilyChanges(AVCodecID was, AVCodecID now);
 
+// Seconds after the file's start `fileStart` (microseconds, as the first reading has it) of the
+// first packet of sound stream `pid` at `from` seconds or after that holds frames of `family`'s
+// codec family, reading the file `unixName` (format `formatName`) again without parsers: where sound
+// whose codec changed on its stream comes back in its first codec. -1 where none comes before the
+// file's end.
+double SoundFamilyFrom(const char* unixName, const char* formatName, int pid, int64_t fileStart, AVCodecID family,
+                       double from);
+
 class ParserSwitch
 {
   public:

@@ -1652,8 +1652,9 @@ void KeepSoundPartOnItsCut(TranscodeRun* run)
     }
     if (!soundAlone && !copiedSound)
         return;
-    const int64_t left =
-        llrint((job->m_segmentNumber * (context->recordingTime / 1000000.0) - job->m_segmentStartOffset) * 1000000.0);
+    // Sound alone passes over the cuts where it would hold nothing (CopiedSoundChange).
+    const int cut = job->m_segmentNumber + job->m_copiedSoundChange.cutsSkipped;
+    const int64_t left = llrint((cut * (context->recordingTime / 1000000.0) - job->m_segmentStartOffset) * 1000000.0);
     // Copied sound can end a part up to half a packet before its cut: the next part's limit is then
     // a little longer than the limit.
     if (left > 0 && (left < context->recordingTime || copiedSound))

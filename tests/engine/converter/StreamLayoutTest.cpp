@@ -1982,16 +1982,16 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
 // sound changes from MP2 to AC-3 at 3 s, the copy keeps its MP2 sound to 3 s and leaves the AC-3
 // sound out, the pictures go on to the end, and the log says once where the sound changed (in the
 // time of the part it falls in, "of this part", where the output is split by time: where that
-// part's MP2 sound ends, in a line led by the part's name), what was left out and what keeps it. A
-// part of the split after the change holds no sound, and is not said to lie in a pause; nor does
-// any part hold a sound track that cannot be read back: Matroska and AVI keep an empty track with
-// its rate, a transport stream and MP4 leave the track out, and the log says so once. Sound alone
-// ends with the part the change falls in, as the parts after it would hold nothing, and says so.
-// Each MP2 frame lies in one part, a whole output keeps every picture, and so do the parts of a
-// split together, each of its cut's length where the change falls on a cut. Where the sound comes
-// back in MP2 (at 6 s of 9), the copy goes on with it: every MP2 frame is written once, the AC-3
-// span left as a gap, the return is told once in the part it falls in, and the parts after it keep
-// their sound.
+// part's MP2 sound ends, in a line led by the part's name), what was left out and what keeps it. A part of the split
+// after the change holds no sound, and is not said to lie in a pause; nor does any part hold a sound track that cannot
+// be read back: Matroska and AVI keep an empty track with its rate, a transport stream and MP4 leave the track out, and
+// the log says so once. Sound alone ends with the part the change falls in, as the parts after it would hold nothing,
+// and says so. Each MP2 frame lies in one part, a whole output keeps every picture, and so do the parts of a split
+// together, each of its cut's length where the change falls on a cut. Where the sound comes back in MP2 (at 6 s of 9),
+// the copy goes on with it: every MP2 frame is written once, at its time beside its pictures, the AC-3 span left as a
+// gap (filled with silent MP2 frames where the target keeps no times for its sound), the return is told once in the
+// part it falls in, and the parts from it on keep their sound; a part that lies wholly in the gap says that it holds no
+// sound track, and sound alone has no such part.
 TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
 {
     rwtest::LogRecorder recorder;
@@ -2011,13 +2011,27 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         {"codec_change_back.ts", "back.ts", "-vcodec mpeg4 -b 600 -acodec copy"},
         {"codec_change_back.ts", "back.mkv", "-vcodec mpeg4 -b 600 -acodec copy"},
         {"codec_change_back.ts", "back_at_change.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
+        {"codec_change_back.ts", "back_at_change.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
+        {"codec_change_back.ts", "back_time.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        {"codec_change_back.ts", "back_time.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+        // AVI and a raw MP2 file hold no times for their sound: the gap is filled with silent frames.
+        {"codec_change_back.ts", "back.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"codec_change_back.ts", "back_alone.mp2", "-vn 1 -acodec copy"},
+        {"codec_change_back.ts", "back_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
+        {"codec_change_back.ts", "back_alone.mka", "-vn 1 -acodec copy -t 2"},
+        {"codec_change_back.ts", "back_alone.ts", "-vn 1 -acodec copy -t 3"},
     };
     const double kChange = 3.0, kBack = 6.0; // seconds
     const int kFramesPerSpan = 125;          // the MP2 frames of 1152 samples at 48 kHz in 3 s
+    const double kSoundFrame = 1152 / 48000.0;
     const char* const kTold = "The sound of stream #0.1 changes from mp2 to ac3 at ";
     const char* const kToldBack = "The sound of stream #0.1 changes back from ac3 to mp2 at ";
     const char* const kLeftOut = "this part and the parts after it hold no sound track: their copied sound is all in "
                                  "ac3, which is left out, and this target (";
+    const char* const kLeftOutHere = "this part holds no sound track: its copied sound is all in ac3, which is left "
+                                     "out, and this target (";
+    const char* const kNoPart = "The output has no part from ";
+    const char* const kFilled = "Silence put in from ";
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
@@ -2033,6 +2047,26 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
         const double part = split ? atof(limit + 3) : kSource;
         const bool keepsEmptyTrack = strstr(table[i].output, ".mkv") || strstr(table[i].output, ".avi");
         const bool alone = strstr(table[i].arguments, "-vn") != nullptr;
+        // Where each part starts in the source, at whole limits: sound alone has no part where it
+        // would hold nothing, from the change up to the return.
+        std::vector<double> starts;
+        for (double from = 0; from < kSource - 0.01; from += part)
+            if (!alone || from < kChange - 0.01 || (comesBack && from + part > kBack + 0.01))
+                starts.push_back(from);
+        // Where the sound comes back, a part that lies wholly between the change and the return.
+        auto holdsNoSound = [&](size_t p) {
+            return comesBack && starts[p] > kChange - 0.01 && starts[p] + part < kBack + 0.01;
+        };
+        // The part the return falls in.
+        size_t backPart = 0;
+        while (backPart + 1 < starts.size() && starts[backPart + 1] <= kBack + 0.01)
+            ++backPart;
+        const double backStart = starts[backPart]; // seconds of the source
+        // An output whose sound has no times keeps the returned sound at its time with silence from
+        // the copied sound's end, or from the start of the part the return falls in.
+        const bool filled = comesBack && (strstr(table[i].output, ".avi") || strstr(table[i].output, ".mp2")) &&
+                            kBack - backStart > 0.5;
+        const double filledFrom = std::max(kChange, backStart); // seconds of the source
         const size_t told = logs[i].find(kTold);
         ASSERT_NE(told, std::string::npos) << logs[i];
         EXPECT_EQ(logs[i].find(kTold, told + 1), std::string::npos) << "told more than once\n" << logs[i];
@@ -2048,9 +2082,9 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
                   std::string::npos)
             << logs[i];
         EXPECT_EQ(logs[i].find("where the source's sound pauses"), std::string::npos) << logs[i];
-        const size_t leftOut = logs[i].find(kLeftOut);
-        EXPECT_EQ(leftOut != std::string::npos, split && !keepsEmptyTrack && !alone) << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
+        const size_t leftOut = logs[i].find(kLeftOut);
+        EXPECT_EQ(leftOut != std::string::npos, split && !keepsEmptyTrack && !alone && !comesBack) << logs[i];
         if (leftOut != std::string::npos)
         {
             EXPECT_EQ(logs[i].find(kLeftOut, leftOut + 1), std::string::npos) << "told more than once\n" << logs[i];
@@ -2058,16 +2092,47 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
             EXPECT_GT(NamedPart(logs[i], leftOut, output), 0) << logs[i];
         }
         const std::vector<LaidOut> parts = split ? ReadLayoutParts(output) : std::vector<LaidOut>{ReadLayout(output)};
-        const size_t expectedParts = static_cast<size_t>(ceil((alone ? kChange : kSource) / part - 0.01));
-        ASSERT_EQ(parts.size(), expectedParts);
+        EXPECT_EQ(parts.size(), starts.size());
+        if (parts.size() != starts.size())
+            continue; // the rows after it still run
+        // Where the sound comes back, each part that holds no sound track says so, once.
+        size_t soundless = 0, toldSoundless = 0;
+        for (size_t p = 0; p < starts.size(); ++p)
+            soundless += holdsNoSound(p) && split && !keepsEmptyTrack && !alone;
+        for (size_t at = logs[i].find(kLeftOutHere); at != std::string::npos; at = logs[i].find(kLeftOutHere, at + 1))
+        {
+            ++toldSoundless;
+            const int number = NamedPart(logs[i], at, output);
+            EXPECT_TRUE(number > 0 && holdsNoSound(number - 1)) << logs[i];
+        }
+        EXPECT_EQ(toldSoundless, soundless) << logs[i];
+        // Sound alone says which stretch no part holds.
+        const size_t noPart = logs[i].find(kNoPart);
+        EXPECT_EQ(noPart != std::string::npos, alone && split && comesBack) << logs[i];
+        if (noPart != std::string::npos)
+        {
+            double from = -1, to = -1;
+            EXPECT_EQ(sscanf(logs[i].c_str() + noPart, "The output has no part from %lf s to %lf s:", &from, &to), 2);
+            EXPECT_NEAR(from, ceil(kChange / part - 0.01) * part, 0.01);
+            EXPECT_NEAR(to, floor(kBack / part + 0.01) * part, 0.01);
+        }
+        // The silence put in where the sound has no times, from the copied sound's end to its return.
+        const size_t fill = logs[i].find(kFilled);
+        EXPECT_EQ(fill != std::string::npos, filled) << logs[i];
+        if (fill != std::string::npos)
+        {
+            double from = -1, to = -1;
+            EXPECT_EQ(sscanf(logs[i].c_str() + fill, "Silence put in from %lf s to %lf s", &from, &to), 2);
+            EXPECT_NEAR(from, filledFrom - backStart, 0.05);
+            EXPECT_NEAR(to, kBack - backStart, 0.05);
+            EXPECT_EQ(logs[i].find(kFilled, fill + 1), std::string::npos) << "told more than once\n" << logs[i];
+        }
         // The sound's return is told once, in the part it falls in, in that part's time.
         const size_t toldBack = logs[i].find(kToldBack);
         EXPECT_EQ(toldBack != std::string::npos, comesBack) << logs[i];
         if (toldBack != std::string::npos)
         {
             EXPECT_EQ(logs[i].find(kToldBack, toldBack + 1), std::string::npos) << "told more than once\n" << logs[i];
-            const size_t backPart = split ? static_cast<size_t>(floor(kBack / part + 0.01)) : 0;
-            const double backStart = backPart * part; // seconds of the source
             double backAt = -1;
             char backOf[32] = "";
             const int backRead =
@@ -2088,11 +2153,13 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
             EXPECT_TRUE(parts[backPart].hasSound);
             EXPECT_GE(parts[backPart].soundStart, 0);
         }
-        if (alone)
-            EXPECT_NE(logs[i].find("The output ends with part " + std::to_string(expectedParts) +
+        if (alone && !comesBack)
+            EXPECT_NE(logs[i].find("The output ends with part " + std::to_string(parts.size()) +
                                    ": the copied sound after it is all in ac3, which is left out"),
                       std::string::npos)
                 << logs[i];
+        if (comesBack)
+            EXPECT_EQ(logs[i].find("The output ends with part "), std::string::npos) << logs[i];
         double sound = 0;
         int pictures = 0, soundFrames = 0;
         size_t lastSounding = 0; // the part the change falls in: the last that holds sound
@@ -2112,11 +2179,33 @@ TEST(StreamLayout, CopiedSoundWhoseCodecChangesEndsThereAndSaysSo)
                 EXPECT_EQ(back.sampleRate, 48000);
             if (back.soundStart < 0 && back.firstShown >= 0)
                 EXPECT_EQ(back.hasSound, keepsEmptyTrack);
+            if (!comesBack)
+                continue;
+            EXPECT_EQ(back.soundStart < 0, holdsNoSound(p));
+            EXPECT_EQ(back.dtsNotRising, 0);
+            // The MP2 sound at its time beside the pictures: a beep on each whole second of the
+            // source's MP2 sound that the part holds (away from its start, where a cut divides
+            // one), and none where its sound was AC-3.
+            const double origin = alone ? back.soundStart : back.firstShown;
+            for (int second = 1; second < kSource; ++second)
+            {
+                const double inPart = second - starts[p];
+                if (inPart < 0.15 || inPart > part - 0.05 || back.soundStart < 0)
+                    continue;
+                const bool copied = second < kChange || second >= kBack;
+                if (copied)
+                    EXPECT_NEAR(back.BeepNear(origin + inPart), 0, 0.1) << "the beep at " << second << " s";
+                else
+                    EXPECT_GT(fabs(back.BeepNear(origin + inPart)), 0.3) << "a beep at " << second << " s";
+            }
         }
         // The MP2 sound, and no AC-3 frame beside it; a whole output's sound spans the AC-3 gap.
-        EXPECT_NEAR(sound, comesBack && !split ? kSource : kCopied, 0.1);
-        EXPECT_EQ(soundFrames, comesBack ? 2 * kFramesPerSpan : kFramesPerSpan)
-            << "an MP2 frame lost, or written in two parts";
+        EXPECT_NEAR(sound, comesBack && !split ? kSource : kCopied + (filled ? kBack - filledFrom : 0), 0.1);
+        if (filled)
+            EXPECT_NEAR(soundFrames, 2 * kFramesPerSpan + (kBack - filledFrom) / kSoundFrame, 3);
+        else
+            EXPECT_EQ(soundFrames, comesBack ? 2 * kFramesPerSpan : kFramesPerSpan)
+                << "an MP2 frame lost, or written in two parts";
         EXPECT_TRUE(parts[0].hasSound);
         EXPECT_NEAR(parts[0].soundLast - parts[0].soundStart, comesBack && !split ? kSource : std::min(part, kChange),
                     0.15);

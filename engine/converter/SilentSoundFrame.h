@@ -1,0 +1,14 @@
+// One frame of silence in a copied sound stream's own codec, made with that codec's encoder at the
+// stream's rate, channels and bit rate: the stream copy fills a gap in copied sound with it where
+// the target keeps no times for its sound (AVI, a raw MP2 file), so that the sound after the gap
+// plays at its time.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+struct AVCodecParameters;
+
+// The bytes of the frame; empty where no encoder of the codec is here, or it would not make one.
+std::vector<uint8_t> EncodeSilentSoundFrame(const AVCodecParameters* par);
