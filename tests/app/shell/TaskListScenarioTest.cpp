@@ -56,6 +56,13 @@ const DWORD kHangLimitMs = 180000;
 const long kCaughtAfterTurns = 200;
 // Turns a job of a short clip takes before the turn limit holds it: far from its end.
 const long kShownAfterTurns = 20;
+// A second of small pictures with sound, a quick clip to convert: for the jobs of the tests that
+// convert many tasks to their end and check their order, count and wholeness, not the picture's size
+// or the clip's length.
+const char* const kQuickClip = "seed_h264_aac.mp4";
+const double kQuickClipSeconds = 1.0;
+// How far a whole output's length may be from its source's.
+const double kLengthSlack = 0.25;
 
 bool PumpUntil(ShellHarness& shell, const std::function<bool()>& done, const std::function<void()>& each = nullptr)
 {
@@ -2320,8 +2327,7 @@ TEST_F(TaskListScenario, NoTaskStartsWhileAQuestionIsOpen)
     {
         SCOPED_TRACE(c.name);
         Start("QuestionHolds" + std::string(c.name), 1, 0);
-        Drop(Sources(
-            {{rwtest::kClipMp4, "first.mp4"}, {rwtest::kClipMp4, "second.mp4"}, {rwtest::kClipMp4, "third.mp4"}}));
+        Drop(Sources({{kQuickClip, "first.mp4"}, {kQuickClip, "second.mp4"}, {kQuickClip, "third.mp4"}}));
         ASSERT_EQ(m_list->m_list.GetItemCount(), 3);
         std::vector<ConvertTask*> tasks;
         for (int row = 0; row < 3; ++row)
@@ -2388,7 +2394,7 @@ TEST_F(TaskListScenario, NoTaskStartsWhileAQuestionIsOpen)
         {
             const rwtest::ReadBack back = rwtest::ReadMediaFile(m_outputs + "/" + name);
             EXPECT_TRUE(back.opened) << name;
-            EXPECT_NEAR(back.seconds, rwtest::kClipSeconds, 0.5) << name;
+            EXPECT_NEAR(back.seconds, kQuickClipSeconds, kLengthSlack) << name;
         }
         m_shell->Stop();
         m_shell.reset();
@@ -2450,9 +2456,8 @@ TEST_F(TaskListScenario, WhateverComesBetweenAnEndAndTheNextStartEveryTaskConver
         const int rows = c.limit + 3;
         std::vector<std::pair<const char*, std::string>> files;
         for (int i = 0; i < rows - 1; ++i)
-            files.push_back(
-                {rwtest::kClipMp4, i == 1 ? "\xE7\x94\xBB \xD0\x9A\xD0\xB8 \xCE\xB1 \xD7\xA9 \xD8\xB9 clip 1.mp4"
-                                          : "clip " + std::to_string(i) + ".mp4"});
+            files.push_back({kQuickClip, i == 1 ? "\xE7\x94\xBB \xD0\x9A\xD0\xB8 \xCE\xB1 \xD7\xA9 \xD8\xB9 clip 1.mp4"
+                                                : "clip " + std::to_string(i) + ".mp4"});
         std::vector<CString> paths = Sources(files);
         paths.push_back(paths.front());
         Drop(paths);
@@ -2637,7 +2642,7 @@ TEST_F(TaskListScenario, WhateverComesBetweenAnEndAndTheNextStartEveryTaskConver
             outputs.insert(OutputOf(*task));
             const rwtest::ReadBack back = rwtest::ReadMediaFile(OutputOf(*task));
             EXPECT_TRUE(back.opened) << OutputOf(*task);
-            EXPECT_NEAR(back.seconds, rwtest::kClipSeconds, 0.5);
+            EXPECT_NEAR(back.seconds, kQuickClipSeconds, kLengthSlack);
         }
         EXPECT_LE(most, std::max(c.limit, limit));
         EXPECT_EQ(int(outputs.size()), doneCount);
