@@ -1192,7 +1192,8 @@ class SegmentCut
             // Pictures that come late (after a join that gave two of them one time) fill the
             // frames up to the end before their own times reach it: the end waits for the
             // picture whose own time lies before it, which the next segment would not take.
-            const double lag = m_stream ? 0.0 : static_cast<double>(ost->pictureLag);
+            // So do those of a part that starts with a picture the part before left to it late.
+            const double lag = m_stream && !OnOutputGrid(m_run, ost) ? 0.0 : static_cast<double>(ost->pictureLag);
             const double ownSeconds = OutputStreamSeconds(ost) - lag * av_q2d(ost->encoder->time_base);
             const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
                                    m_run->context->startTime + llrint(ownSeconds * 1000000.0) >= m_run->endTime;
@@ -1383,6 +1384,7 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
     KeepSoundOnFromSegmentEnd(run);
     run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
     run->job->m_segmentStartOffset += cut.Seconds();
+    run->job->m_segmentLatePicture = run->latePictureLeft;
     if (run->lastPictureTaken != INT64_MIN)
     {
         run->job->m_segmentLastPicture = run->lastPictureTaken;

@@ -1617,8 +1617,10 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
 // constant rate) lays each picture on the frame it has in the whole output: each part but the last
 // holds the whole output's frames of its limit, from its whole limits from the start on, also where
 // the cut falls just after the picture that the join stamped with the time of the one before it (a
-// frame late, that picture is the next part's first, as the frame it shows in is), and where the
-// cut falls on the clock's step back. Every packet of the copied sound lies in one part, once, in
+// frame late, that picture is the next part's first, as the frame it shows in is), where the cut
+// falls on the clock's step back, and where a limit falls between two frames after the join, whose
+// pictures come a frame late (the part that ended there took the one late past its end by its own
+// time, and the parts held 33 and 31 or 34 and 32 pictures of 1.3 s). Every packet of the copied sound lies in one part, once, in
 // the whole output's order, and the parts are cut on the clock the sound is written at: after the
 // join, whose sound the whole output writes after the end of the packet before it (two packets
 // later than their own times), each part's sound starts in the whole output within half a packet
@@ -1636,7 +1638,7 @@ TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFram
         {"mp4", "-vcodec mpeg4 -b 600 -r 25 -acodec copy"},
         {"mpg", "-vcodec mpeg4 -b 600 -r 25 -acodec copy"},
     };
-    const double limits[] = {0, 1, 2, 3}; // seconds; 0: the whole output
+    const double limits[] = {0, 1, 2, 3, 1.3, 0.9}; // seconds; 0: the whole output
     const double kRate = 25;
     const size_t kFamilies = sizeof(families) / sizeof(families[0]), kLimits = sizeof(limits) / sizeof(limits[0]);
     std::string outputs[kFamilies * kLimits], arguments[kFamilies * kLimits];
@@ -1644,10 +1646,12 @@ TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFram
     for (size_t i = 0; i < kFamilies * kLimits; ++i)
     {
         const double limit = limits[i % kLimits];
-        outputs[i] = "joined_copy" + std::to_string(static_cast<int>(limit)) + "." + families[i / kLimits].family;
+        char seconds[16];
+        snprintf(seconds, sizeof(seconds), "%g", limit);
+        outputs[i] = "joined_copy" + std::to_string(lrint(limit * 1000)) + "." + families[i / kLimits].family;
         arguments[i] = families[i / kLimits].arguments;
         if (limit > 0)
-            arguments[i] += " -t " + std::to_string(static_cast<int>(limit));
+            arguments[i] += std::string(" -t ") + seconds;
         table[i] = {rwtest::kClockBackTs, outputs[i].c_str(), arguments[i].c_str()};
     }
     const std::vector<EncoderState> states = RunLayoutJobs(table);
@@ -1679,10 +1683,10 @@ TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFram
             const size_t from = joined.pictures.size(), soundFrom = joined.soundPackets.size();
             joined.pictures.insert(joined.pictures.end(), part.pictures.begin(), part.pictures.end());
             joined.soundPackets.insert(joined.soundPackets.end(), part.soundPackets.begin(), part.soundPackets.end());
-            const size_t frames = static_cast<size_t>(lrint(limit * kRate));
-            if (joined.pictures.size() < whole.pictures.size())
-                EXPECT_EQ(part.pictures.size(), frames) << "part " << parts;
-            EXPECT_EQ(from, (parts - 1) * frames) << "part " << parts << " starts off its whole limits";
+            // A part starts on the frame its whole limits fall in (either where they fall between
+            // two), so each part but the last holds its limit's frames.
+            EXPECT_NEAR(static_cast<double>(from), (parts - 1) * limit * kRate, 0.5 + 1e-6)
+                << "part " << parts << " starts off its whole limits";
             if (soundFrom < whole.soundTimes.size())
                 EXPECT_NEAR(whole.soundTimes[soundFrom] - whole.soundTimes[0], (parts - 1) * limit, halfPacket + 0.001)
                     << "part " << parts << " starts with the whole output's sound packet " << soundFrom + 1;
