@@ -125,6 +125,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // The frame of the whole output's grid (an encoded picture stream of constant rate) at which
     // the next segment starts: where the segments already written ended (INT64_MIN: not known).
     int64_t m_segmentGridFrame = INT64_MIN;
+    // The source time of a picture the segments already written left to the next one, though its
+    // own time lies before their end: it comes late (after a join that gave two pictures one time)
+    // and shows on the whole output's frames past that end (INT64_MIN: none).
+    int64_t m_segmentLatePicture = INT64_MIN;
     // How far (microseconds) the next segment's sound starts from its start time: the source time
     // where the encoded sound of the segments already written ends, less their length. Sound whose
     // clock stepped back (two recordings spliced) or that a decoder change lengthened runs longer

@@ -769,11 +769,18 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         const double lagged = delta + static_cast<double>(ost->pictureLag);
         if (sameTime)
             ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+        // The picture the segment before left to this one, late (SegmentFrames is its own time):
+        // the segment's first frame, the pictures after it as late as it.
+        const bool leftLate = ost->frameNumber == 0 && run->job && ist->pts == run->job->m_segmentLatePicture &&
+                              OnOutputGrid(run, ost);
+        if (leftLate)
+            ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
         // A picture shorter than an output frame (a rate below the source's) is written only when it
         // covers the start of the next output frame; the others are dropped, not written late.
         const double pictureFrames =
             ist->nextPts > ist->pts ? (ist->nextPts - ist->pts) / kPacketMicroseconds / timeBase : 1.0;
-        if (!sameTime && (lagged < -1.1 || (pictureFrames < 1.0 && lagged + pictureFrames <= kCoverEpsilon)))
+        if (!sameTime && !leftLate &&
+            (lagged < -1.1 || (pictureFrames < 1.0 && lagged + pictureFrames <= kCoverEpsilon)))
             frameCount = 0;
         // A container of variable rate keeps the pictures at their own times, unless a rate was
         // asked: then it gets that rate's pictures, repeated or dropped as in any other container.
@@ -836,13 +843,19 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
         // So is one that a join gave the time of the picture before it, where it comes late, in the
         // frame of the end or past it: the next segment takes it first, after the one before it,
         // which this segment took last.
-        const bool lateAtEnd = timeOfTheOneBefore && ost->syncOpts + previous >= endFrame;
+        // Beside copied sound, whose cut falls between two frames, so is any picture that comes
+        // late in the frame of the end or past it: the whole output shows it there, and the next
+        // segment, which starts on that frame, takes it first (m_segmentLatePicture).
+        const bool comesLate = timeOfTheOneBefore || (run->copyCut && ost->syncOpts + previous > llrint(syncFrames));
+        const bool lateAtEnd = comesLate && ost->syncOpts + previous >= endFrame;
         const bool showsPastEnd = (ist->nextPts > run->endTime || lateAtEnd) && OnOutputGrid(run, ost);
         const bool ownBeforeEnd = llrint(syncFrames) < endFrame || (run->copyCut && ist->pts < run->endTime);
         if (frameCount > 0 && ownBeforeEnd && !showsPastEnd)
             room = std::max<int64_t>(room, total);
         const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, room)));
         entry.cut = kept < total;
+        if (kept == 0 && lateAtEnd && run->copyCut && ist->pts < run->endTime && run->latePictureLeft == INT64_MIN)
+            run->latePictureLeft = ist->pts;
         total = kept;
     }
     total = std::max(0, std::min(total, context->frameLimits[0] - ost->frameNumber));
@@ -1923,8 +1936,11 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
         // before this segment's start and still shows at it.
         // A picture that a join gave the time of the last one the segments before took comes after
         // that one: at this segment's start.
+        // So does the one the segment before left to this one, though its own time lies before
+        // the start: it comes late, in the frame this segment starts on.
         const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime ||
-                                  (afterLastBefore && ist->pts == lastBefore);
+                                  (afterLastBefore && ist->pts == lastBefore) ||
+                                  (afterLastBefore && ist->pts == run->job->m_segmentLatePicture);
         inSegment = afterLastBefore && showsAtStart && ist->pts < run->endTime;
         showsBefore = !inSegment && (ist->pts < context->startTime || !afterLastBefore);
     }

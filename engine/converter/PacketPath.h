@@ -193,6 +193,9 @@ struct TranscodeRun
     // The source time of the last picture the first encoded video stream took in this run.
     int64_t lastPictureTaken = INT64_MIN;
     int64_t lastPictureTakenPos = -1; // the byte position of its packet (-1: not known)
+    // The source time of the first picture this run left to the next for showing, on the whole
+    // output's frames, past the end it comes before by its own time (INT64_MIN: none).
+    int64_t latePictureLeft = INT64_MIN;
     // The places a next segment can read on from where a stream's clock stepped (RetimePacket).
     ClockMarks clockMarks;
     // The codecs' thread count: the job's -threads count, or when it left them automatic its share

@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 namespace
 {
 // A packet without a duration lasts until the next one, where that comes within this (microseconds).
@@ -73,4 +75,33 @@ void StreamClock::Passed(int64_t dts, int64_t duration)
     if (duration > 0)
         m_lastDuration = duration;
     m_lastDts = dts;
+}
+
+int64_t StreamClock::Follow(int64_t dts, int64_t duration)
+{
+    // A packet read again: the clock as it was after it.
+    for (int k = 0; k < m_writtenCount; ++k)
+    {
+        const int at = (m_writtenNewest - k + kWrittenKept) % kWrittenKept;
+        if (m_written[at].dts != dts)
+            continue;
+        m_writtenNewest = at;
+        m_writtenCount -= k;
+        return m_written[at].writtenDts - dts;
+    }
+    int64_t written = dts;
+    if (m_writtenCount > 0)
+    {
+        const Written& last = m_written[m_writtenNewest];
+        const int64_t lag = last.writtenDts - last.dts;
+        written += lag;
+        if (written <= last.writtenDts)
+            written = last.writtenEnd;
+        else if (lag > 0 && written > last.writtenEnd)
+            written -= std::min(lag, written - last.writtenEnd);
+    }
+    m_writtenNewest = (m_writtenNewest + 1) % kWrittenKept;
+    m_writtenCount = std::min(m_writtenCount + 1, kWrittenKept);
+    m_written[m_writtenNewest] = {dts, written, written + std::max<int64_t>(1, duration)};
+    return written - dts;
 }

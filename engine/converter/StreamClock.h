@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <array>
+
 class StreamClock
 {
   public:
@@ -45,6 +47,15 @@ class StreamClock
     // where unknown).
     void Passed(int64_t dts, int64_t duration);
 
+    // A copied stream's packets are written one after another: where its times go back by less than
+    // a step (two captures joined, the second's first sound frames a little before the end of the
+    // first's), the packet goes right after the end of the one before, and the packets after it as
+    // much later, until a gap in their times gives that back. The microseconds to add to a packet
+    // that has passed (Passed) with this decoding time and duration. The clock keeps what it has
+    // added, so that a segment that reads on from a place noted before (ClockMarks) writes the
+    // packets at the times a whole output has them, and a split cuts them where they are written.
+    int64_t Follow(int64_t dts, int64_t duration);
+
   private:
     int64_t m_offset = 0;
     int64_t m_lastDts = INT64_MIN;
@@ -55,4 +66,15 @@ class StreamClock
     int64_t m_step = 0;
     bool m_stepFollowed = false;
     int64_t m_stepAt = 0;
+    // Follow, for each of the last packets passed (the newest last): its decoding time, the time
+    // and end it is written at. A segment that reads on from a place noted before reads again the
+    // packets passed after it (sound stored after the key picture it reads on from, read before
+    // it): each such packet takes its place again, and the clock goes on from there.
+    struct Written
+    {
+        int64_t dts, writtenDts, writtenEnd;
+    };
+    static constexpr int kWrittenKept = 64;
+    std::array<Written, kWrittenKept> m_written{};
+    int m_writtenCount = 0, m_writtenNewest = -1;
 };

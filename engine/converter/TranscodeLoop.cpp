@@ -869,8 +869,29 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
             packet->pts += ticks;
         packetDts += shift;
     }
-    ist->clock.Passed(packetDts,
-                      packet->duration > 0 ? av_rescale_q(packet->duration, st->time_base, AV_TIME_BASE_Q) : 0);
+    const int64_t duration = packet->duration > 0 ? av_rescale_q(packet->duration, st->time_base, AV_TIME_BASE_Q) : 0;
+    ist->clock.Passed(packetDts, duration);
+    // Copied sound is cut, and written, at the times it is written at: after the end of the packet
+    // before where a join sets its times back by less than a step. Sound in another codec than the
+    // copied one (its codec changed on its stream) is left out of the copy, and keeps its times.
+    // Beside pictures that keep their own times (a container of variable rate), which a part that
+    // starts after the join shows at those times, the sound keeps its own times too, or the part
+    // would hear it later against them than the whole output does.
+    if (ist->decodingNeeded || ist->discard || st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return;
+    const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !OnOutputGrid(run, ost))
+            return;
+        if (run->inputStreams[ost->sourceIndex] == ist && !ost->encodingNeeded && now != AV_CODEC_ID_NONE &&
+            SoundFamilyChanges(ost->stream->codecpar->codec_id, now))
+            return;
+    }
+    const int64_t lag = av_rescale_q(ist->clock.Follow(packetDts, duration), AV_TIME_BASE_Q, st->time_base);
+    packet->dts += lag;
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += lag;
 }
 
 // RetimePacket, noting each key picture of a format whose clock can jump as a place from which a
@@ -1171,7 +1192,8 @@ class SegmentCut
             // Pictures that come late (after a join that gave two of them one time) fill the
             // frames up to the end before their own times reach it: the end waits for the
             // picture whose own time lies before it, which the next segment would not take.
-            const double lag = m_stream ? 0.0 : static_cast<double>(ost->pictureLag);
+            // So do those of a part that starts with a picture the part before left to it late.
+            const double lag = m_stream && !OnOutputGrid(m_run, ost) ? 0.0 : static_cast<double>(ost->pictureLag);
             const double ownSeconds = OutputStreamSeconds(ost) - lag * av_q2d(ost->encoder->time_base);
             const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
                                    m_run->context->startTime + llrint(ownSeconds * 1000000.0) >= m_run->endTime;
@@ -1362,6 +1384,7 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
     KeepSoundOnFromSegmentEnd(run);
     run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
     run->job->m_segmentStartOffset += cut.Seconds();
+    run->job->m_segmentLatePicture = run->latePictureLeft;
     if (run->lastPictureTaken != INT64_MIN)
     {
         run->job->m_segmentLastPicture = run->lastPictureTaken;

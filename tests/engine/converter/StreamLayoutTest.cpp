@@ -61,6 +61,7 @@ struct PictureAndSoundTrail
     bool opened = false;
     std::vector<int> pictures;
     std::vector<size_t> soundPackets;
+    std::vector<double> soundTimes; // seconds: where each sound packet starts, in file order
 };
 PictureAndSoundTrail ReadPictureAndSoundTrail(const std::string& path)
 {
@@ -88,8 +89,12 @@ PictureAndSoundTrail ReadPictureAndSoundTrail(const std::string& path)
     {
         more = av_read_frame(file, packet) >= 0;
         if (more && packet->stream_index == sound)
+        {
             trail.soundPackets.push_back(
                 std::hash<std::string>()(std::string(reinterpret_cast<const char*>(packet->data), packet->size)));
+            const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            trail.soundTimes.push_back(at * av_q2d(file->streams[sound]->time_base));
+        }
         if (!more || packet->stream_index == video)
         {
             avcodec_send_packet(decoder, more ? packet : nullptr);
@@ -1549,6 +1554,10 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         {rwtest::kClockBackAheadTs, "ahead_time.mpg", "-vcodec mpeg1video -b 800 -acodec mp2 -ab 128 -t 2"},
         {rwtest::kClockBackAheadTs, "ahead_size.ts", "-vcodec mpeg2video -b 2400 -acodec mp2 -ab 128 -fs 380000"},
     };
+    const LayoutJob wholeTable[] = {{rwtest::kClockBackTs, "back_copied_whole.avi", "-vcodec mpeg4 -acodec copy"}};
+    ASSERT_EQ(RunLayoutJobs(wholeTable)[0], kEncoderDone);
+    const LaidOut whole = ReadLayout(LayoutScratch() + "/" + wholeTable[0].output);
+    ASSERT_LT(fabs(whole.BeepFrom(50)), 0.08);
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
@@ -1556,6 +1565,7 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
         ASSERT_EQ(states[i], kEncoderDone);
         int parts = 0, pictures = 0;
         const bool copiedSound = strstr(table[i].arguments, "-acodec copy") != nullptr;
+        const bool onFrames = strstr(table[i].output, ".avi") != nullptr;
         const std::vector<LaidOut> laidOut = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ExpectPartsEndAtTheirSize(laidOut, table[i].arguments);
         for (const LaidOut& back : laidOut)
@@ -1570,9 +1580,15 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             {
                 // Copied sound is the source's own: its beep meets the picture within less than a
                 // frame, as in the whole output (a part before that ran a frame past its cut would
-                // put the pictures of the parts after a frame early).
+                // put the pictures of the parts after a frame early). After the join the whole AVI
+                // hears it later against its picture than before (its sound goes on after the end
+                // of the packet before, two packets late, its pictures one frame late): a part
+                // there hears it as the whole output does (cut on the sound's own times, the
+                // parts after the join heard it 50 ms early). Matroska keeps the pictures' own
+                // times: its parts show them, and hear the sound, at those.
+                const double heard = copiedSound && onFrames ? whole.BeepFrom(50) : 0;
                 if (back.numberShown[50] > back.firstShown + 0.1)
-                    EXPECT_NEAR(back.BeepFrom(50), 0, copiedSound ? 0.03 : 0.1);
+                    EXPECT_NEAR(back.BeepFrom(50), heard, copiedSound ? 0.03 : 0.1);
                 continue;
             }
             for (double beep : back.beeps)
@@ -1598,31 +1614,64 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
     }
 }
 
-// A copied-sound time split of two joined captures into AVI, of constant rate, lays each picture
-// on the frame it has in the whole output: each part but the last holds the whole output's frames
-// of its limit, from its whole limits from the start on, also where the cut falls just after the
-// picture that the join stamped with the time of the one before it (a frame late, that picture is
-// the next part's first, as the frame it shows in is). Every packet of the copied sound lies in
-// one part, once, in the whole output's order.
+// A copied-sound time split of two joined captures (AVI, MP4 and MPEG at 25 pictures a second, of
+// constant rate) lays each picture on the frame it has in the whole output: each part but the last
+// holds the whole output's frames of its limit, from its whole limits from the start on, also where
+// the cut falls just after the picture that the join stamped with the time of the one before it (a
+// frame late, that picture is the next part's first, as the frame it shows in is), where the cut
+// falls on the clock's step back, and where a limit falls between two frames after the join, whose
+// pictures come a frame late (the part that ended there took the one late past its end by its own
+// time, and the parts held 33 and 31 or 34 and 32 pictures of 1.3 s). Every packet of the copied sound lies in one part, once, in
+// the whole output's order, and the parts are cut on the clock the sound is written at: after the
+// join, whose sound the whole output writes after the end of the packet before it (two packets
+// later than their own times), each part's sound starts in the whole output within half a packet
+// of its whole limits, and each beep sounds against the part's pictures where it does in the
+// whole output (cut on the packets' own times, a part ended with two packets wholly past its limit
+// and the next one's beeps came 64 ms early).
 TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFrames)
 {
-    const LayoutJob table[] = {
-        {rwtest::kClockBackTs, "joined_whole.avi", "-vcodec mpeg4 -b 600 -acodec copy"},
-        {rwtest::kClockBackTs, "joined_copy1.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 1"},
-        {rwtest::kClockBackTs, "joined_copy2.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2"},
+    const struct
+    {
+        const char* family;
+        const char* arguments;
+    } families[] = {
+        {"avi", "-vcodec mpeg4 -b 600 -acodec copy"},
+        {"mp4", "-vcodec mpeg4 -b 600 -r 25 -acodec copy"},
+        {"mpg", "-vcodec mpeg4 -b 600 -r 25 -acodec copy"},
     };
-    const double limits[] = {0, 1, 2}; // seconds
+    const double limits[] = {0, 1, 2, 3, 1.3, 0.9}; // seconds; 0: the whole output
     const double kRate = 25;
+    const size_t kFamilies = sizeof(families) / sizeof(families[0]), kLimits = sizeof(limits) / sizeof(limits[0]);
+    std::string outputs[kFamilies * kLimits], arguments[kFamilies * kLimits];
+    LayoutJob table[kFamilies * kLimits];
+    for (size_t i = 0; i < kFamilies * kLimits; ++i)
+    {
+        const double limit = limits[i % kLimits];
+        char seconds[16];
+        snprintf(seconds, sizeof(seconds), "%g", limit);
+        outputs[i] = "joined_copy" + std::to_string(lrint(limit * 1000)) + "." + families[i / kLimits].family;
+        arguments[i] = families[i / kLimits].arguments;
+        if (limit > 0)
+            arguments[i] += std::string(" -t ") + seconds;
+        table[i] = {rwtest::kClockBackTs, outputs[i].c_str(), arguments[i].c_str()};
+    }
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (EncoderState state : states)
         ASSERT_EQ(state, kEncoderDone);
-    const PictureAndSoundTrail whole = ReadPictureAndSoundTrail(LayoutScratch() + "/" + table[0].output);
-    ASSERT_TRUE(whole.opened);
-    ASSERT_EQ(whole.pictures.size(), static_cast<size_t>(rwtest::kClockBackPictures));
-    ASSERT_FALSE(whole.soundPackets.empty());
-    for (size_t i = 1; i < states.size(); ++i)
+    for (size_t i = 0; i < states.size(); ++i)
     {
+        if (limits[i % kLimits] == 0)
+            continue;
         SCOPED_TRACE(table[i].output);
+        const double limit = limits[i % kLimits];
+        const std::string wholeOutput = LayoutScratch() + "/" + table[i - i % kLimits].output;
+        const PictureAndSoundTrail whole = ReadPictureAndSoundTrail(wholeOutput);
+        const LaidOut wholeLaidOut = ReadLayout(wholeOutput);
+        ASSERT_TRUE(whole.opened);
+        ASSERT_EQ(whole.pictures.size(), static_cast<size_t>(rwtest::kClockBackPictures));
+        ASSERT_GE(whole.soundPackets.size(), 2u);
+        ASSERT_EQ(whole.soundTimes.size(), whole.soundPackets.size());
+        const double halfPacket = (whole.soundTimes[1] - whole.soundTimes[0]) / 2;
         const std::string output = LayoutScratch() + "/" + table[i].output;
         PictureAndSoundTrail joined;
         size_t parts = 0;
@@ -1632,15 +1681,30 @@ TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFram
             if (!part.opened)
                 break;
             ++parts;
-            const size_t from = joined.pictures.size();
+            const size_t from = joined.pictures.size(), soundFrom = joined.soundPackets.size();
             joined.pictures.insert(joined.pictures.end(), part.pictures.begin(), part.pictures.end());
             joined.soundPackets.insert(joined.soundPackets.end(), part.soundPackets.begin(), part.soundPackets.end());
-            const size_t frames = static_cast<size_t>(lrint(limits[i] * kRate));
-            if (joined.pictures.size() < whole.pictures.size())
-                EXPECT_EQ(part.pictures.size(), frames) << "part " << parts;
-            EXPECT_EQ(from, (parts - 1) * frames) << "part " << parts << " starts off its whole limits";
+            // A part starts on the frame its whole limits fall in (either where they fall between
+            // two), so each part but the last holds its limit's frames.
+            EXPECT_NEAR(static_cast<double>(from), (parts - 1) * limit * kRate, 0.5 + 1e-6)
+                << "part " << parts << " starts off its whole limits";
+            if (soundFrom < whole.soundTimes.size())
+                EXPECT_NEAR(whole.soundTimes[soundFrom] - whole.soundTimes[0], (parts - 1) * limit, halfPacket + 0.001)
+                    << "part " << parts << " starts with the whole output's sound packet " << soundFrom + 1;
+            // Each beep of the part, against the part's first picture, where the whole output has
+            // it against the same picture (the part's sound starts up to half a packet from it).
+            const LaidOut back = ReadLayout(rwtest::LayoutPartPath(output, static_cast<int>(parts)));
+            for (double beep : back.beeps)
+            {
+                const double there = from / kRate + beep - back.firstShown;
+                double nearest = 1e9;
+                for (double wholeBeep : wholeLaidOut.beeps)
+                    if (fabs(wholeBeep - wholeLaidOut.firstShown - there) < fabs(nearest))
+                        nearest = wholeBeep - wholeLaidOut.firstShown - there;
+                EXPECT_NEAR(nearest, 0, halfPacket + 0.001) << "part " << parts << ": the beep at " << beep << " s";
+            }
         }
-        EXPECT_EQ(parts, static_cast<size_t>(lrint(rwtest::kClockBackPictures / kRate / limits[i])));
+        EXPECT_EQ(parts, static_cast<size_t>(lrint(rwtest::kClockBackPictures / kRate / limit)));
         EXPECT_EQ(joined.pictures, whole.pictures);
         EXPECT_EQ(joined.soundPackets.size(), whole.soundPackets.size());
         EXPECT_TRUE(joined.soundPackets == whole.soundPackets) << "a sound packet lost, written twice or moved";
