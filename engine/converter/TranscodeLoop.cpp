@@ -874,9 +874,9 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
     // Copied sound is cut, and written, at the times it is written at: after the end of the packet
     // before where a join sets its times back by less than a step. Sound in another codec than the
     // copied one (its codec changed on its stream) is left out of the copy, and keeps its times.
-    // Beside pictures that keep their own times (a container of variable rate), which a part that
-    // starts after the join shows at those times, the sound keeps its own times too, or the part
-    // would hear it later against them than the whole output does.
+    // Beside pictures that are laid on no frames but keep their own times, which a part that starts
+    // after the join shows at those times, the sound keeps its own times too, or the part would hear
+    // it later against them than the whole output does.
     if (ist->decodingNeeded || ist->discard || st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
         return;
     const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
