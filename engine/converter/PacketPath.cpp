@@ -771,8 +771,8 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
             ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
         // The picture the segment before left to this one, late (SegmentFrames is its own time):
         // the segment's first frame, the pictures after it as late as it.
-        const bool leftLate = ost->frameNumber == 0 && run->job && ist->pts == run->job->m_segmentLatePicture &&
-                              OnOutputGrid(run, ost);
+        const bool leftLate =
+            ost->frameNumber == 0 && run->job && ist->pts == run->job->m_segmentLatePicture && OnOutputGrid(run, ost);
         if (leftLate)
             ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
         // A picture shorter than an output frame (a rate below the source's) is written only when it

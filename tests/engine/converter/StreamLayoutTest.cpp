@@ -1621,13 +1621,12 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
 // frame late, that picture is the next part's first, as the frame it shows in is), where the cut
 // falls on the clock's step back, and where a limit falls between two frames after the join, whose
 // pictures come a frame late (the part that ended there took the one late past its end by its own
-// time, and the parts held 33 and 31 or 34 and 32 pictures of 1.3 s). Every packet of the copied sound lies in one part, once, in
-// the whole output's order, and the parts are cut on the clock the sound is written at: after the
-// join, whose sound the whole output writes after the end of the packet before it (two packets
-// later than their own times), each part's sound starts in the whole output within half a packet
-// of its whole limits, and each beep sounds against the part's pictures where it does in the
-// whole output (cut on the packets' own times, a part ended with two packets wholly past its limit
-// and the next one's beeps came 64 ms early).
+// time, and the parts held 33 and 31 or 34 and 32 pictures of 1.3 s). Every packet of the copied sound lies in one
+// part, once, in the whole output's order, and the parts are cut on the clock the sound is written at: after the join,
+// whose sound the whole output writes after the end of the packet before it (two packets later than their own times),
+// each part's sound starts in the whole output within half a packet of its whole limits, and each beep sounds against
+// the part's pictures where it does in the whole output (cut on the packets' own times, a part ended with two packets
+// wholly past its limit and the next one's beeps came 64 ms early).
 TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFrames)
 {
     const struct
