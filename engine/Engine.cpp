@@ -3,6 +3,7 @@
 #include "engine/EncoderFactory.h"
 #include "common/FaultGuard.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/TranscodePipeline.h"
 #include "engine/SpareThreads.h"
 #include "engine/Thread.h"
 #include "engine/UnixPath.h"
@@ -144,6 +145,7 @@ void EngineShutdown()
 {
     EngineDestroyAllJobs();
     CSpareThreads::EndAll();
+    TranscodePipeline::EndKeptThreads();
 }
 
 int EngineCreateJob(const JobSettings* settings)

@@ -52,6 +52,122 @@ const int kEndSeamPolls = 5000;
 
 std::atomic<int> g_liveStageThreads{0};
 
+// A stage's thread is kept once its work has ended cleanly, for a stage of the next conversion:
+// Wine clears a megabyte of every new thread's stack, and four stage threads a conversion cost a
+// short conversion more CPU than its coding (a damaged clip's conversion to a small picture two
+// thirds of its CPU). At most kKeptStageThreads wait (four jobs of four stages); the engine's
+// shutdown ends them.
+const size_t kKeptStageThreads = 16;
+const DWORD kKeptEndWaitMs = 2000;
+
+struct StageWorker
+{
+    HANDLE thread = nullptr;
+    HANDLE wake = nullptr; // auto-reset: work was handed over, or the thread is to end
+    HANDLE done = nullptr; // manual-reset: the work handed over has ended
+    // Set by the owner before each wake; the thread reads them only between a wake and its done.
+    void (*work)(void*) = nullptr; // null: end the thread
+    void* param = nullptr;
+    bool reusable = true; // set by the work: false after a fault, the thread ends instead
+};
+
+std::mutex g_keptLock;
+
+// Never destroyed: a stage may still hand its thread back while the process's static objects go.
+std::vector<StageWorker*>& KeptWorkers()
+{
+    static auto* kept = new std::vector<StageWorker*>;
+    return *kept;
+}
+
+DWORD WINAPI RunStageWorker(LPVOID param)
+{
+    StageWorker* worker = static_cast<StageWorker*>(param);
+    for (;;)
+    {
+        ::WaitForSingleObject(worker->wake, INFINITE);
+        if (!worker->work)
+            return 0;
+        worker->work(worker->param);
+        const bool reusable = worker->reusable;
+        ::SetEvent(worker->done); // the worker is the owner's from here
+        if (!reusable)
+            return 0;
+    }
+}
+
+void FreeWorker(StageWorker* worker)
+{
+    if (worker->thread)
+        ::CloseHandle(worker->thread);
+    if (worker->wake)
+        ::CloseHandle(worker->wake);
+    if (worker->done)
+        ::CloseHandle(worker->done);
+    delete worker;
+}
+
+// Lets a waiting worker's thread end, waits for it and frees the worker.
+void EndWorker(StageWorker* worker, DWORD waitMs)
+{
+    worker->work = nullptr;
+    ::SetEvent(worker->wake);
+    ::WaitForSingleObject(worker->thread, waitMs);
+    FreeWorker(worker);
+}
+
+// A kept worker, or a new one with its thread waiting for work; null when none can be made.
+StageWorker* TakeWorker()
+{
+    {
+        std::lock_guard<std::mutex> guard(g_keptLock);
+        if (!KeptWorkers().empty())
+        {
+            StageWorker* worker = KeptWorkers().back();
+            KeptWorkers().pop_back();
+            return worker;
+        }
+    }
+    auto* worker = new (std::nothrow) StageWorker;
+    if (!worker)
+        return nullptr;
+    worker->wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    worker->done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (worker->wake && worker->done)
+        worker->thread = ::CreateThread(nullptr, 0, RunStageWorker, worker, 0, nullptr);
+    if (!worker->thread)
+    {
+        FreeWorker(worker);
+        return nullptr;
+    }
+    return worker;
+}
+
+// Takes back a worker whose work has ended: kept for the next stage, or ended.
+void GiveBackWorker(StageWorker* worker)
+{
+    if (!worker->reusable)
+    {
+        // Its thread ends by itself after the work.
+        ::WaitForSingleObject(worker->thread, INFINITE);
+        FreeWorker(worker);
+        return;
+    }
+    try
+    {
+        std::lock_guard<std::mutex> guard(g_keptLock);
+        if (KeptWorkers().size() < kKeptStageThreads)
+        {
+            KeptWorkers().push_back(worker);
+            return;
+        }
+    }
+    catch (...)
+    {
+    }
+    EndWorker(worker, INFINITE);
+}
+
 // Pictures of this format and size that a queue holds: at least `least`.
 size_t PictureQueueDepth(int format, int width, int height, size_t least)
 {
@@ -98,36 +214,49 @@ class TranscodePipeline::Stage
     bool Start()
     {
         ++g_liveStageThreads;
-        m_thread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
-        if (!m_thread)
+        m_worker = TakeWorker();
+        if (!m_worker)
+        {
             --g_liveStageThreads;
-        return m_thread != nullptr;
+            return false;
+        }
+        m_worker->work = ThreadProc;
+        m_worker->param = this;
+        m_worker->reusable = true;
+        ::ResetEvent(m_worker->done);
+        ::SetEvent(m_worker->wake);
+        return true;
     }
 
+    // Returns once the stage's work has ended on its thread.
     void Join()
     {
-        if (!m_thread)
+        if (!m_worker)
             return;
-        ::WaitForSingleObject(m_thread, INFINITE);
-        ::CloseHandle(m_thread);
-        m_thread = nullptr;
+        ::WaitForSingleObject(m_worker->done, INFINITE);
+        GiveBackWorker(m_worker);
+        m_worker = nullptr;
     }
 
   protected:
     TranscodePipeline* m_pipeline;
 
   private:
-    static DWORD WINAPI ThreadProc(LPVOID param)
+    static void ThreadProc(void* param)
     {
         CThread::MarkWin32Thread();
         PassJobStep(kStepStageStarting);
-        static_cast<Stage*>(param)->Run();
+        Stage* stage = static_cast<Stage*>(param);
+        // Read before the stage may go: the owner frees it once the work's end is signalled.
+        StageWorker* worker = stage->m_worker;
+        worker->reusable = stage->Run();
         --g_liveStageThreads;
-        return 0;
     }
 
-    void Run()
+    // False after a fault: the thread that took it is not kept.
+    bool Run()
     {
+        bool clean = true;
         // The lines this stage thread logs belong to the job.
         JobLogScope jobLog(m_pipeline->m_run->job);
         try
@@ -138,6 +267,7 @@ class TranscodePipeline::Stage
                 m_pipeline->WakeOwed();
             else
             {
+                clean = false;
                 m_pipeline->m_run->job->NoteFault(fault, Name());
                 m_pipeline->Fail();
             }
@@ -152,9 +282,10 @@ class TranscodePipeline::Stage
             m_pipeline->Fail();
         }
         SetThreadPacketCollector(nullptr);
+        return clean;
     }
 
-    HANDLE m_thread = nullptr;
+    StageWorker* m_worker = nullptr;
 };
 
 class TranscodePipeline::PictureStage : public Stage
@@ -270,6 +401,24 @@ TranscodePipeline::~TranscodePipeline()
 int TranscodePipeline::LiveStageThreads()
 {
     return g_liveStageThreads;
+}
+
+void TranscodePipeline::EndKeptThreads()
+{
+    std::vector<StageWorker*> kept;
+    {
+        std::lock_guard<std::mutex> guard(g_keptLock);
+        kept.swap(KeptWorkers());
+    }
+    // Each is let go first, then each is waited for: the exit waits about the longest of them.
+    for (StageWorker* worker : kept)
+    {
+        worker->work = nullptr;
+        ::SetEvent(worker->wake);
+    }
+    for (StageWorker* worker : kept)
+        if (::WaitForSingleObject(worker->thread, kKeptEndWaitMs) == WAIT_OBJECT_0)
+            FreeWorker(worker); // else left to its thread, which still reads it
 }
 
 bool TranscodePipeline::Start()

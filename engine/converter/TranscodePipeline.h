@@ -60,8 +60,10 @@ class TranscodePipeline : private WaitHook
         return m_aborted;
     }
 
-    // Stage threads of every pipeline in the process that have not ended yet.
+    // Stage threads of every pipeline in the process that have not ended their stage's work yet.
     static int LiveStageThreads();
+    // Ends the stage threads kept for the next conversions (the engine's shutdown).
+    static void EndKeptThreads();
 
   private:
     struct Ticket;

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -149,6 +150,39 @@ TEST(TranscodePipelineTest, PipelinedOutputEqualsTheOneThreadRun)
 
 // Both passes of a two-pass job: the statistics the first pass writes and the second pass's
 // output are the same in both modes.
+// Whether the calling thread started a stage before, and how many stages started on a thread that
+// had started none.
+thread_local bool t_startedAStage = false;
+std::atomic<int> g_stagesStarted{0}, g_stagesOnNewThreads{0};
+
+void CountStageThreads(JobStep step)
+{
+    if (step != kStepStageStarting)
+        return;
+    ++g_stagesStarted;
+    g_stagesOnNewThreads += !t_startedAStage;
+    t_startedAStage = true;
+}
+
+// The stages of a conversion run on the threads of an earlier conversion's stages, which wait for
+// them once their work has ended: a new thread costs Wine a megabyte of cleared stack, more CPU than
+// the coding of a short conversion.
+TEST(TranscodePipelineTest, ALaterConversionsStagesRunOnTheThreadsOfAnEarlierOne)
+{
+    const std::string dir = rwtest::ScratchDir("pipeline-kept-threads");
+    const std::string args = "-vcodec mpeg4 -s 96x72 -acodec libmp3lame -ar 22050";
+    g_jobStepHook = CountStageThreads;
+    EXPECT_EQ(kEncoderDone, PipelineRunJob(rwtest::Media(rwtest::kClipMp4), dir + "/first.avi", args));
+    g_stagesStarted = 0;
+    g_stagesOnNewThreads = 0;
+    EXPECT_EQ(kEncoderDone, PipelineRunJob(rwtest::Media(rwtest::kClipMp4), dir + "/second.avi", args));
+    g_jobStepHook = nullptr;
+    EXPECT_EQ(4, g_stagesStarted.load()); // pictures, two encoders, the muxer
+    EXPECT_EQ(0, g_stagesOnNewThreads.load());
+    EXPECT_EQ(0, TranscodePipeline::LiveStageThreads());
+    EXPECT_TRUE(rwtest::ProbeOutput(dir + "/second.avi").opened);
+}
+
 TEST(TranscodePipelineTest, TwoPassEncodingEqualsTheOneThreadRun)
 {
     std::string dir = rwtest::ScratchDir("pipeline-twopass");
