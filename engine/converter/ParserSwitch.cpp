@@ -60,25 +60,34 @@ int64_t MostHeld(const AVStream* st, int64_t longestSeen)
     return longest > 0 ? std::min(kLongestSoundFrame, std::max(kLeastHeld, kHeldFrames * longest)) : kLongestSoundFrame;
 }
 
+// The file opened again without parsers, as its stream `pid`'s packets start (`index` its stream's
+// index, -1 where it has none): not probed, the demuxer makes its streams from the programme's
+// table. Null when it cannot be opened.
+media::FormatPtr OpenUnparsed(const char* url, const AVInputFormat* format, int pid, int& index)
+{
+    index = -1;
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened)
+        return nullptr;
+    opened->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
+    if (avformat_open_input(&opened, url, format, nullptr) < 0)
+        return nullptr;
+    media::FormatPtr scan(opened);
+    for (unsigned s = 0; s < scan->nb_streams; ++s)
+        if (scan->streams[s]->id == pid)
+            index = static_cast<int>(s);
+    return scan;
+}
+
 // The codec of the data of stream `pid` in the file's packets from byte `from` on, as the stream's
 // packets (the file read again without parsers) start: AV_CODEC_ID_NONE when the first few start no
 // frame of a known family other than `was`.
 AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t from, AVCodecID was)
 {
-    AVFormatContext* opened = avformat_alloc_context();
-    if (!opened)
-        return AV_CODEC_ID_NONE;
-    opened->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
-    // The second reading is not probed: the demuxer makes its streams from the programme's table.
-    if (avformat_open_input(&opened, input->url, input->iformat, nullptr) < 0)
-        return AV_CODEC_ID_NONE;
-    media::FormatPtr scan(opened);
     int index = -1;
-    for (unsigned s = 0; s < scan->nb_streams; ++s)
-        if (scan->streams[s]->id == pid)
-            index = static_cast<int>(s);
+    media::FormatPtr scan = OpenUnparsed(input->url, input->iformat, pid, index);
     media::PacketPtr packet(av_packet_alloc());
-    if (index < 0 || !packet || av_seek_frame(scan.get(), -1, from, AVSEEK_FLAG_BYTE) < 0)
+    if (!scan || index < 0 || !packet || av_seek_frame(scan.get(), -1, from, AVSEEK_FLAG_BYTE) < 0)
         return AV_CODEC_ID_NONE;
     int looked = 0;
     for (int read = 0; read < kMostLookPackets && looked < kMostLookedPackets; ++read)
@@ -176,20 +185,10 @@ double SoundFamilyFrom(const char* unixName, const char* formatName, int pid, in
     // a little apart from its pictures, by whose times the seek may land.
     const int64_t kSeekLead = 1000000;
     const double kSameTime = 1e-6;
-    AVFormatContext* opened = avformat_alloc_context();
-    if (!opened)
-        return -1;
-    opened->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
-    // Not probed: the demuxer makes its streams from the programme's table, as in CodecFrom.
-    if (avformat_open_input(&opened, unixName, av_find_input_format(formatName), nullptr) < 0)
-        return -1;
-    media::FormatPtr scan(opened);
     int index = -1;
-    for (unsigned s = 0; s < scan->nb_streams; ++s)
-        if (scan->streams[s]->id == pid)
-            index = static_cast<int>(s);
+    media::FormatPtr scan = OpenUnparsed(unixName, av_find_input_format(formatName), pid, index);
     media::PacketPtr packet(av_packet_alloc());
-    if (index < 0 || !packet)
+    if (!scan || index < 0 || !packet)
         return -1;
     const int64_t seekTo = fileStart + llrint(from * AV_TIME_BASE) - kSeekLead;
     if (seekTo > fileStart)
