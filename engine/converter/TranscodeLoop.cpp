@@ -1491,12 +1491,21 @@ bool WaitForFilesToRetry(TranscodeRun* run, bool limitReached)
     return true;
 }
 
+// A time limit reached less than this (seconds) before the source's end leaves the rest in the part
+// being written: the source's length can run past its last picture by its last sound packet and a
+// frame, and a part after the limit would hold no picture. A longer rest makes a part of its own,
+// as short as it is: the part before it ends at its limit, which the user set (a rest of a third
+// of a second kept in it made a part of 1.3 s run 1.6 s).
+const double kShortestTimePartSeconds = 0.15;
+
 // Whether the segment limits (time, size) apply at this output time: a limit reached just before
-// the end of the input leaves the rest in this segment rather than in a segment of a few frames.
-bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOutput)
+// the end of the input leaves the rest in this segment rather than in a segment of a few frames
+// (shortest: the shortest rest that makes a part of its own).
+bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOutput,
+                        double shortest = kShortestSegmentSeconds)
 {
     double remaining = duration > 0 ? duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput) : 1e300;
-    return remaining >= kShortestSegmentSeconds;
+    return remaining >= shortest;
 }
 
 // Before a read: once the output reaches the segment's time or size limit, the cut begins. True
@@ -1592,7 +1601,8 @@ bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoic
     // What begins the cut before the output reaches the time limit (a picture read that shows
     // at it, sound held past it) judges the rest of the input from the limit on.
     *timeLimitApplies =
-        SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0));
+        SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0),
+                           kShortestTimePartSeconds);
     cut.HoldSoundPastTheLimit(*timeLimitApplies);
     return SegmentEndsBeforeRead(run, &cut, choice, limitsApply, *timeLimitApplies);
 }

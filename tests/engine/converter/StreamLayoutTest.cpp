@@ -782,9 +782,9 @@ TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
         double limit;  // seconds
         double unit;   // seconds: the shortest the target's encoder cuts on
         double source; // seconds
-        size_t parts;  // the last takes a rest shorter than half a second
+        size_t parts;  // the rest after the last whole limit is a part of its own, however short
     } expected[] = {
-        {0.7, 0.001, 3, 4},           {0.7, 1152 / 44100.0, 3, 4},  {3.3, 0.001, 30, 9}, {3.3, 1152 / 44100.0, 30, 9},
+        {0.7, 0.001, 3, 5},           {0.7, 1152 / 44100.0, 3, 5},  {3.3, 0.001, 30, 10}, {3.3, 1152 / 44100.0, 30, 10},
         {3.3, 1024 / 44100.0, 25, 8}, {3.3, 1024 / 44100.0, 25, 8}, {3.3, 0.001, 25, 8},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
@@ -1603,6 +1603,11 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             }
         }
         EXPECT_GE(parts, 2);
+        // The rest after the last whole limit of a time split is a part of its own, however short:
+        // kept in the part before, it ran over the limit (27 pictures of 0.7 s).
+        const char* timeLimit = strstr(table[i].arguments, "-t ");
+        if (timeLimit && std::string(table[i].source) == rwtest::kClockBackTs)
+            EXPECT_EQ(parts, static_cast<int>(ceil(rwtest::kClockBackPictures / 25.0 / atof(timeLimit + 3) - 1e-9)));
         // The parts hold the whole output's pictures, each once: the join gives two pictures one
         // time (the first capture's last and the second's first), and where the cut falls just
         // after that time the part that ends there leaves the second to the next part, also in
@@ -1768,6 +1773,13 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
             pictures += parts[k].pictures;
         }
         EXPECT_EQ(pictures, wholePictures);
+        // The rest after the last whole limit makes a part of its own, however short: kept in the
+        // part before, it ran over the limit (40 pictures of 1.3 s).
+        if (rows[i].limit > 0)
+        {
+            EXPECT_EQ(parts.size(), static_cast<size_t>(ceil(wholePictures / (rows[i].limit * 25))));
+            EXPECT_LE(parts.back().pictures, ceil(rows[i].limit * 25));
+        }
     }
 }
 
