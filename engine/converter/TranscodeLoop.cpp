@@ -1600,9 +1600,8 @@ bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoic
     const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
     // What begins the cut before the output reaches the time limit (a picture read that shows
     // at it, sound held past it) judges the rest of the input from the limit on.
-    *timeLimitApplies =
-        SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0),
-                           kShortestTimePartSeconds);
+    *timeLimitApplies = SegmentLimitsApply(
+        run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0), kShortestTimePartSeconds);
     cut.HoldSoundPastTheLimit(*timeLimitApplies);
     return SegmentEndsBeforeRead(run, &cut, choice, limitsApply, *timeLimitApplies);
 }

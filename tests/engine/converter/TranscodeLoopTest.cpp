@@ -503,8 +503,8 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // the cut, and a part's seek reads the sound of its start stored before its key picture). A clip whose sound starts
 // after the limit has its first part wait for the sound, not fail for having none. A limit that falls less than a few
 // frames (0.15 s) before the source's end leaves the rest in the part being written, also where a picture read that
-// shows at the limit begins the cut. A recording whose sound stops while its pictures go on loses none of them, and is cut on the
-// pictures' time: the parts after the sound stopped are silence to their limit.
+// shows at the limit begins the cut. A recording whose sound stops while its pictures go on loses none of them, and is
+// cut on the pictures' time: the parts after the sound stopped are silence to their limit.
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
