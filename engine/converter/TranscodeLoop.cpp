@@ -1001,6 +1001,21 @@ class SegmentCut
         return true;
     }
 
+    // Copied sound that has not begun in this part (a stream the programme adds mid-capture, or
+    // sound that starts late) gives no packet to cut at before it comes: once the encoded pictures
+    // reach the time limit, the part is cut on their frames as with encoded streams alone, or it
+    // ran on to the sound's first packet past the limit (2.96 s for a 2 s limit). Copied pictures
+    // are cut at their own key frames.
+    void LeaveSoundNotBegunAt(double limitSeconds)
+    {
+        const OutputStreamRecord* video = FirstEncodedVideo();
+        if (!m_stream || m_pending || m_lastDts != INT64_MIN || !video ||
+            m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || OutputStreamSeconds(video) < limitSeconds)
+            return;
+        m_notBegun = m_stream;
+        DropCopiedSoundCut();
+    }
+
     // False when the run can end at once (nothing is copied).
     bool Begin()
     {
@@ -1184,7 +1199,7 @@ class SegmentCut
                 continue;
             if (!ost->encodingNeeded)
             {
-                if (ist->pts < m_run->endTime && !LagsPastWaiting(ist) && !ost->copiedCodecLost)
+                if (ist->pts < m_run->endTime && !LagsPastWaiting(ist) && !ost->copiedCodecLost && ist != m_notBegun)
                     return false;
                 continue;
             }
@@ -1343,6 +1358,8 @@ class SegmentCut
 
     TranscodeRun* m_run;
     InputStreamRecord* m_stream = nullptr;
+    // Copied sound that had not begun when the pictures reached the limit (LeaveSoundNotBegunAt).
+    const InputStreamRecord* m_notBegun = nullptr;
     bool m_pending = false;
     double m_encodedSeconds = -1.0;
     // The cut stream's frames from the segment's first key frame on (ShownInSegment): the last
@@ -1527,6 +1544,8 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
     for (const OutputStreamRecord* ost : run->outputStreams)
         if (!run->files[run->inputStreams[ost->sourceIndex]->fileIndex].atEnd)
             mostTaken = std::max(mostTaken, SoundTakenSeconds(ost));
+    if (timeLimitApplies && context->recordingTime != INT64_MAX)
+        cut->LeaveSoundNotBegunAt(limitSeconds);
     const bool timeUp = timeLimitApplies && (cut->BeginsAtTheFirst() ? mostTaken : choice.minOutput) >= limitSeconds;
     if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
                      SegmentOutputSize(run) > context->fileSizeLimit)))

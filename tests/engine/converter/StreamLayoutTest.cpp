@@ -1900,6 +1900,30 @@ TEST(StreamLayout, SoundAddedMidCaptureIsConverted)
         EXPECT_NEAR(back.soundHeard - back.firstShown, kAdded, 0.1);
         EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
     }
+
+    // Split by time with the sound copied, each part but the last holds its limit's pictures, also
+    // the part the sound has not begun in: cut on its pictures' frames (it ran on to the sound's
+    // first packet, 74 pictures of 2 s). The parts hold the source's pictures, each once.
+    const LayoutJob split[] = {
+        {"sound_added.ts", "added_copy.avi", "-vcodec mpeg4 -acodec copy -t 2"},
+        {"sound_added.ts", "added_copy.mkv", "-vcodec mpeg4 -acodec copy -t 2"},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(split);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(split[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + split[i].output);
+        ASSERT_EQ(parts.size(), 3u);
+        int pictures = 0;
+        for (size_t k = 0; k < parts.size(); ++k)
+        {
+            if (k + 1 < parts.size())
+                EXPECT_EQ(parts[k].pictures, 50) << "part " << k + 1;
+            pictures += parts[k].pictures;
+        }
+        EXPECT_EQ(pictures, source.pictures);
+    }
 }
 
 // Subtitles the target's own subtitle format cannot be made from (DVB subtitles, pictures of text,
