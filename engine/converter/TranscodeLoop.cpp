@@ -1001,6 +1001,21 @@ class SegmentCut
         return true;
     }
 
+    // Copied sound that has not begun in this part (a stream the programme adds mid-capture, or
+    // sound that starts late) gives no packet to cut at before it comes: once the encoded pictures
+    // reach the time limit, the part is cut on their frames as with encoded streams alone, or it
+    // ran on to the sound's first packet past the limit (2.96 s for a 2 s limit). Copied pictures
+    // are cut at their own key frames.
+    void LeaveSoundNotBegunAt(double limitSeconds)
+    {
+        const OutputStreamRecord* video = FirstEncodedVideo();
+        if (!m_stream || m_pending || m_lastDts != INT64_MIN || !video ||
+            m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || OutputStreamSeconds(video) < limitSeconds)
+            return;
+        m_notBegun = m_stream;
+        DropCopiedSoundCut();
+    }
+
     // False when the run can end at once (nothing is copied).
     bool Begin()
     {
@@ -1184,7 +1199,7 @@ class SegmentCut
                 continue;
             if (!ost->encodingNeeded)
             {
-                if (ist->pts < m_run->endTime && !LagsPastWaiting(ist) && !ost->copiedCodecLost)
+                if (ist->pts < m_run->endTime && !LagsPastWaiting(ist) && !ost->copiedCodecLost && ist != m_notBegun)
                     return false;
                 continue;
             }
@@ -1343,6 +1358,8 @@ class SegmentCut
 
     TranscodeRun* m_run;
     InputStreamRecord* m_stream = nullptr;
+    // Copied sound that had not begun when the pictures reached the limit (LeaveSoundNotBegunAt).
+    const InputStreamRecord* m_notBegun = nullptr;
     bool m_pending = false;
     double m_encodedSeconds = -1.0;
     // The cut stream's frames from the segment's first key frame on (ShownInSegment): the last
@@ -1491,12 +1508,21 @@ bool WaitForFilesToRetry(TranscodeRun* run, bool limitReached)
     return true;
 }
 
+// A time limit reached less than this (seconds) before the source's end leaves the rest in the part
+// being written: the source's length can run past its last picture by its last sound packet and a
+// frame, and a part after the limit would hold no picture. A longer rest makes a part of its own,
+// as short as it is: the part before it ends at its limit, which the user set (a rest of a third
+// of a second kept in it made a part of 1.3 s run 1.6 s).
+const double kShortestTimePartSeconds = 0.15;
+
 // Whether the segment limits (time, size) apply at this output time: a limit reached just before
-// the end of the input leaves the rest in this segment rather than in a segment of a few frames.
-bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOutput)
+// the end of the input leaves the rest in this segment rather than in a segment of a few frames
+// (shortest: the shortest rest that makes a part of its own).
+bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOutput,
+                        double shortest = kShortestSegmentSeconds)
 {
     double remaining = duration > 0 ? duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput) : 1e300;
-    return remaining >= kShortestSegmentSeconds;
+    return remaining >= shortest;
 }
 
 // Before a read: once the output reaches the segment's time or size limit, the cut begins. True
@@ -1518,6 +1544,8 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
     for (const OutputStreamRecord* ost : run->outputStreams)
         if (!run->files[run->inputStreams[ost->sourceIndex]->fileIndex].atEnd)
             mostTaken = std::max(mostTaken, SoundTakenSeconds(ost));
+    if (timeLimitApplies && context->recordingTime != INT64_MAX)
+        cut->LeaveSoundNotBegunAt(limitSeconds);
     const bool timeUp = timeLimitApplies && (cut->BeginsAtTheFirst() ? mostTaken : choice.minOutput) >= limitSeconds;
     if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
                      SegmentOutputSize(run) > context->fileSizeLimit)))
@@ -1591,8 +1619,8 @@ bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoic
     const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
     // What begins the cut before the output reaches the time limit (a picture read that shows
     // at it, sound held past it) judges the rest of the input from the limit on.
-    *timeLimitApplies =
-        SegmentLimitsApply(run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0));
+    *timeLimitApplies = SegmentLimitsApply(
+        run, duration, std::max(choice.minOutput, context->recordingTime / 1000000.0), kShortestTimePartSeconds);
     cut.HoldSoundPastTheLimit(*timeLimitApplies);
     return SegmentEndsBeforeRead(run, &cut, choice, limitsApply, *timeLimitApplies);
 }

@@ -782,9 +782,9 @@ TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
         double limit;  // seconds
         double unit;   // seconds: the shortest the target's encoder cuts on
         double source; // seconds
-        size_t parts;  // the last takes a rest shorter than half a second
+        size_t parts;  // the rest after the last whole limit is a part of its own, however short
     } expected[] = {
-        {0.7, 0.001, 3, 4},           {0.7, 1152 / 44100.0, 3, 4},  {3.3, 0.001, 30, 9}, {3.3, 1152 / 44100.0, 30, 9},
+        {0.7, 0.001, 3, 5},           {0.7, 1152 / 44100.0, 3, 5},  {3.3, 0.001, 30, 10}, {3.3, 1152 / 44100.0, 30, 10},
         {3.3, 1024 / 44100.0, 25, 8}, {3.3, 1024 / 44100.0, 25, 8}, {3.3, 0.001, 25, 8},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
@@ -1603,6 +1603,11 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
             }
         }
         EXPECT_GE(parts, 2);
+        // The rest after the last whole limit of a time split is a part of its own, however short:
+        // kept in the part before, it ran over the limit (27 pictures of 0.7 s).
+        const char* timeLimit = strstr(table[i].arguments, "-t ");
+        if (timeLimit && std::string(table[i].source) == rwtest::kClockBackTs)
+            EXPECT_EQ(parts, static_cast<int>(ceil(rwtest::kClockBackPictures / 25.0 / atof(timeLimit + 3) - 1e-9)));
         // The parts hold the whole output's pictures, each once: the join gives two pictures one
         // time (the first capture's last and the second's first), and where the cut falls just
         // after that time the part that ends there leaves the second to the next part, also in
@@ -1768,6 +1773,13 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
             pictures += parts[k].pictures;
         }
         EXPECT_EQ(pictures, wholePictures);
+        // The rest after the last whole limit makes a part of its own, however short: kept in the
+        // part before, it ran over the limit (40 pictures of 1.3 s).
+        if (rows[i].limit > 0)
+        {
+            EXPECT_EQ(parts.size(), static_cast<size_t>(ceil(wholePictures / (rows[i].limit * 25))));
+            EXPECT_LE(parts.back().pictures, ceil(rows[i].limit * 25));
+        }
     }
 }
 
@@ -1887,6 +1899,30 @@ TEST(StreamLayout, SoundAddedMidCaptureIsConverted)
         EXPECT_EQ(back.dtsNotRising, 0);
         EXPECT_NEAR(back.soundHeard - back.firstShown, kAdded, 0.1);
         EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
+    }
+
+    // Split by time with the sound copied, each part but the last holds its limit's pictures, also
+    // the part the sound has not begun in: cut on its pictures' frames (it ran on to the sound's
+    // first packet, 74 pictures of 2 s). The parts hold the source's pictures, each once.
+    const LayoutJob split[] = {
+        {"sound_added.ts", "added_copy.avi", "-vcodec mpeg4 -acodec copy -t 2"},
+        {"sound_added.ts", "added_copy.mkv", "-vcodec mpeg4 -acodec copy -t 2"},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(split);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(split[i].output);
+        ASSERT_EQ(states[i], kEncoderDone);
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + split[i].output);
+        ASSERT_EQ(parts.size(), 3u);
+        int pictures = 0;
+        for (size_t k = 0; k < parts.size(); ++k)
+        {
+            if (k + 1 < parts.size())
+                EXPECT_EQ(parts[k].pictures, 50) << "part " << k + 1;
+            pictures += parts[k].pictures;
+        }
+        EXPECT_EQ(pictures, source.pictures);
     }
 }
 

@@ -501,10 +501,10 @@ TEST(TranscodeLoopTest, TimeAndSizeLimitsWriteNumberedSegments)
 // lands on any picture, which decodes to nothing). No sound is lost or written twice, also from a recording whose muxer
 // stored the sound two seconds ahead of its pictures, in Matroska or in an MPEG TS (the sound past the limit waits for
 // the cut, and a part's seek reads the sound of its start stored before its key picture). A clip whose sound starts
-// after the limit has its first part wait for the sound, not fail for having none. A limit that falls less than half a
-// second before the source's end leaves the rest in the part being written, also where a picture read that shows at the
-// limit begins the cut. A recording whose sound stops while its pictures go on loses none of them, and is cut on the
-// pictures' time: the parts after the sound stopped are silence to their limit.
+// after the limit has its first part wait for the sound, not fail for having none. A limit that falls less than a few
+// frames (0.15 s) before the source's end leaves the rest in the part being written, also where a picture read that
+// shows at the limit begins the cut. A recording whose sound stops while its pictures go on loses none of them, and is
+// cut on the pictures' time: the parts after the sound stopped are silence to their limit.
 TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
 {
     std::string dir = rwtest::ScratchDir("transcode-split-sums");
@@ -519,7 +519,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         bool stillCut = false;      // a cut falls in the recording's still stretch from 2.0 s to 2.4 s
         bool stillToEnd = false;    // the pictures stop before the sound: the parts show the still
         bool soundLate = false;     // the sound or the picture starts after the limit: the first part waits for it
-        int mostParts = 0;          // where the last limit falls less than half a second before the end
+        int mostParts = 0;          // where the last limit falls less than 0.15 s before the end
         bool soundStops = false;    // the sound stops early: the parts after it are silence to their limit
     } cases[] = {
         {"ts", "-vcodec mpeg2video -acodec mp2 -r 15", "-fs 400000"},
@@ -554,7 +554,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         {"avi", "-vcodec mpeg4 -acodec libmp3lame -ab 128 -r 25", "-t 1", nullptr, 2, "late_sound.mp4", false, false,
          true},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 2, "delayed_audio.mkv", false, false, true},
-        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 1.3", nullptr, 2, "recorder_timed.mkv", false, false, false, 2},
+        {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 1.46", nullptr, 2, "recorder_timed.mkv", false, false, false, 2},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 7, "sound_ahead.ts"},
         {"mp4", "-vcodec mpeg4 -acodec aac -r 25", "-t 0.5", nullptr, 11, "sound_stops.mkv", false, false, false, 0,
          true},
