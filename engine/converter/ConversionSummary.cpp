@@ -226,9 +226,10 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
 }
 } // namespace
 
-std::string PauseSilenceNote(double from, double to, bool part)
+std::string PauseSilenceNote(double from, double to, bool part, const std::string& partName)
 {
-    return Printed("Silence put in from %.2f s to %.2f s of %s, where the source's sound pauses", from, to,
+    return Printed("%s%sSilence put in from %.2f s to %.2f s of %s, where the source's sound pauses",
+                   part ? partName.c_str() : "", part && !partName.empty() ? ": " : "", from, to,
                    part ? "this part" : "the output");
 }
 

@@ -37,7 +37,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 
 // The log's note of silence put where the source's sound pauses, from and to in seconds of the
 // output (or of the part being written, where the output is split), without a line end.
-std::string PauseSilenceNote(double from, double to, bool part);
+std::string PauseSilenceNote(double from, double to, bool part, const std::string& partName);
 
 // True when every output opens as media again. A file that does not (a container too short for
 // its own format to recognise) is no result: each gets a line "<path>: it cannot be read back;

@@ -52,6 +52,9 @@ const double kGapFrames = 1.1;
 const double kCoverEpsilon = 1e-4;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
+// Seconds: the shortest gap in copied sound that is a pause to fill. A frame or a few between
+// parts, where the cut fell, or a damaged frame left out, are no pause.
+const double kShortestCopiedPause = 0.5;
 const int kPcmChunkSamples = 1024;
 // A step forward in the sound's time of less than this is never a pause (times rounded to the
 // millisecond step by one).
@@ -1312,6 +1315,13 @@ static bool CloseSoundPause(TranscodeRun* run, OutputStreamRecord* ost, int64_t 
     return true;
 }
 
+// The name of the part being written, as the user gave the output (CFFMpegEncoder::PartName), where
+// the output is split into parts; empty otherwise.
+static std::string SplitPartName(const TranscodeRun* run)
+{
+    return run->job && SplitsIntoParts(run->context) ? run->job->PartName() : std::string();
+}
+
 // Sound that resumes after a pause keeps its time: the output's sound is filled with silence up
 // to the source time it resumes at (seconds from the start), within the source's length, and the
 // log says where.
@@ -1333,7 +1343,8 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
     // The times are the part's own where the output is split.
     const bool split = context->recordingTime != INT64_MAX || context->fileSizeLimit;
     ConverterMessage("%s\n", PauseSilenceNote(static_cast<double>(from) / enc->sample_rate,
-                                              static_cast<double>(reached + silence) / enc->sample_rate, split)
+                                              static_cast<double>(reached + silence) / enc->sample_rate, split,
+                                              SplitPartName(run))
                                  .c_str());
 }
 
@@ -1373,7 +1384,7 @@ static bool SilenceUpToTheLimit(TranscodeRun* run, OutputStreamRecord* ost, doub
     if (run->job && (started || (run->job->m_segmentNumber > 1 && run->job->m_leadingSilence >= 0)))
         run->job->m_pauseSilence += llrint(static_cast<double>(end - reached) / enc->sample_rate * kPacketMicroseconds);
     ConverterMessage("%s\n", PauseSilenceNote(static_cast<double>(reached) / enc->sample_rate,
-                                              static_cast<double>(end) / enc->sample_rate, true)
+                                              static_cast<double>(end) / enc->sample_rate, true, SplitPartName(run))
                                  .c_str());
     return true;
 }
@@ -1422,7 +1433,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
                 // the frame that the cut divided): the pause carried into its start is silence put in
                 // as much as the pause's rest in the part before.
                 run->job->m_pauseSilence += llrint(silenceSeconds * kPacketMicroseconds);
-                ConverterMessage("%s\n", PauseSilenceNote(0.0, silenceSeconds, true).c_str());
+                ConverterMessage("%s\n", PauseSilenceNote(0.0, silenceSeconds, true, SplitPartName(run)).c_str());
             }
         }
         else
@@ -1714,33 +1725,56 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
     return lost;
 }
 
-// Copied sound that comes back to the stream's codec after a stretch in another, which was left out,
-// in a target that keeps no times for its sound (AVI counts its sound by its frames, a raw MP2 file
-// has none): the gap up to `copy`, the packet about to be written, is filled with silent frames of
-// the copied codec, or the sound after it would play that much early, away from its pictures. The
-// log says so, once. A part of a split that started in the other codec is filled from its start,
-// where its pictures begin.
-static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* copy)
+// Copied sound in a target that keeps no times for its sound (AVI counts its sound by its frames,
+// a raw MP2 or MP3 file has none) where a gap comes before `copy`, the packet about to be written:
+// the source's sound pauses, or it comes back to the stream's codec after a stretch in another,
+// which was left out (`cameBack`), or a part of a split ends in the pause (`dts` its end). The gap
+// is filled with silent frames of the copied codec, or the
+// sound after it would play that much early, away from its pictures, and the log says so. A part
+// of a split that started in the other codec or in the pause is filled from its start, where its
+// pictures begin.
+static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts, bool cameBack)
 {
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     const AVCodecParameters* par = ost->stream->codecpar;
     if ((strcmp(file->oformat->name, "avi") && !(file->oformat->flags & AVFMT_NOTIMESTAMPS)) ||
-        copy->dts == AV_NOPTS_VALUE || par->frame_size <= 0 || par->sample_rate <= 0)
+        par->codec_type != AVMEDIA_TYPE_AUDIO || dts == AV_NOPTS_VALUE || par->frame_size <= 0 || par->sample_rate <= 0)
+        return;
+    // A pause is filled after sound was written, or from the start of a later part that starts in
+    // it; a whole output's or the first part's sound starts where the source's does.
+    if (!cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
+        !(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1))
         return;
     const AVRational base = ost->stream->time_base;
     const int64_t frame = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, base);
     const int64_t end =
         ost->copiedDts == AV_NOPTS_VALUE ? 0 : ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
-    const int64_t frames = frame > 0 ? (copy->dts - end + frame / 2) / frame : 0;
+    const int64_t frames = frame > 0 ? (dts - end + frame / 2) / frame : 0;
     if (frames < 1)
         return;
+    const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
+    if (!cameBack && to - from < kShortestCopiedPause)
+        return;
+    const std::string part = SplitsIntoParts(run->context) ? run->job->PartName() : std::string();
+    // Frames that stand alone, each with its header (MP2, MP3, AC-3), can be put between the
+    // copied ones; an AAC frame depends on the one before and in ADTS carries a header of its own.
+    const bool standsAlone = par->codec_id == AV_CODEC_ID_MP2 || par->codec_id == AV_CODEC_ID_MP3 ||
+                             par->codec_id == AV_CODEC_ID_AC3 || par->codec_id == AV_CODEC_ID_EAC3;
     if (!ost->silentFrameMade)
     {
         ost->silentFrameMade = true;
-        ost->silentFrame = EncodeSilentSoundFrame(par);
+        if (standsAlone)
+            ost->silentFrame = EncodeSilentSoundFrame(par);
     }
     if (ost->silentFrame.empty())
+    {
+        ConverterMessage("%s%sThe copied sound pauses from %.2f s to %.2f s and no silent frames of %s could be "
+                         "made to fill it: this target (%s) keeps no times for its sound, so the sound after it plays "
+                         "that much early\n",
+                         part.c_str(), part.empty() ? "" : ": ", from, to, avcodec_get_name(par->codec_id),
+                         file->oformat->name);
         return;
+    }
     media::PacketPtr silence(av_packet_alloc());
     if (!silence)
         TranscodeFail(run, "Could not allocate packet\n");
@@ -1758,12 +1792,18 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, const
     ost->copiedDts = end + (frames - 1) * frame;
     ost->copiedPts = ost->copiedDts;
     ost->copiedDuration = frame;
-    const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
+    if (!cameBack)
+    {
+        run->job->m_pauseSilence += llrint((to - from) * kPacketMicroseconds);
+        ConverterMessage("%s\n", PauseSilenceNote(from, to, !part.empty(), part).c_str());
+        return;
+    }
     const CopiedSoundChange& change = run->job->m_copiedSoundChange;
-    ConverterMessage("Silence put in from %.2f s to %.2f s%s as %lld frames of %s: this target (%s) keeps no times "
+    ConverterMessage("%s%sSilence put in from %.2f s to %.2f s%s as %lld frames of %s: this target (%s) keeps no times "
                      "for its sound, and the copied sound after the stretch in %s would play that much early\n",
-                     from, to, SplitsIntoParts(run->context) ? " of this part" : "", static_cast<long long>(frames),
-                     change.copiedCodec.c_str(), file->oformat->name, change.otherCodec.c_str());
+                     part.c_str(), part.empty() ? "" : ": ", from, to, part.empty() ? "" : " of this part",
+                     static_cast<long long>(frames), change.copiedCodec.c_str(), file->oformat->name,
+                     change.otherCodec.c_str());
 }
 
 static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, const AVPacket* packet)
@@ -1813,8 +1853,8 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
         if (copy->pts != AV_NOPTS_VALUE)
             copy->pts = std::max({copy->pts + shift, copy->dts, ost->copiedPts + 1});
     }
-    if (cameBack && run->job)
-        FillCopiedSoundGap(run, ost, copy);
+    if (run->job)
+        FillCopiedSoundGap(run, ost, copy->dts, cameBack);
     ost->copiedDts = copy->dts;
     ost->copiedPts = copy->pts != AV_NOPTS_VALUE ? copy->pts : copy->dts;
     ost->copiedDuration = copy->duration;
@@ -2292,6 +2332,23 @@ void TakeHeldPictures(TranscodeRun* run)
 
 void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty)
 {
+    // Copied sound that pauses up to the cut is filled to it where the target keeps no times for
+    // its sound: the cut waits for copied streams to reach it, so none of the part's sound is to come.
+    // Sound alone is cut where it resumes: the part is filled up to its length, no further.
+    if (!onlyEmpty && run->job)
+    {
+        bool pictures = false;
+        for (const OutputStreamRecord* ost : run->outputStreams)
+            pictures = pictures || ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        int64_t end = llrint(outputSeconds * AV_TIME_BASE);
+        if (!pictures)
+            end = std::min(end, run->context->recordingTime);
+        // Sound left out for a change of its codec is filled where the copied codec comes back.
+        for (OutputStreamRecord* ost : run->outputStreams)
+            if (!ost->encodingNeeded && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+                !ost->copiedCodecLost)
+                FillCopiedSoundGap(run, ost, av_rescale_q(end, AV_TIME_BASE_Q, ost->stream->time_base), false);
+    }
     for (OutputStreamRecord* ost : run->outputStreams)
     {
         AVCodecContext* enc = ost->encoder;
@@ -2310,9 +2367,10 @@ void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmp
         if (!CloseSoundPause(run, ost, reached, silence, from))
             continue;
         ost->timeStarted = 1;
-        ConverterMessage("Silence put in from %.2f s to %.2f s of this part, where the source's sound pauses or "
+        const std::string part = SplitPartName(run);
+        ConverterMessage("%s%sSilence put in from %.2f s to %.2f s of this part, where the source's sound pauses or "
                          "has stopped\n",
-                         static_cast<double>(from) / enc->sample_rate,
+                         part.c_str(), part.empty() ? "" : ": ", static_cast<double>(from) / enc->sample_rate,
                          static_cast<double>(reached + silence) / enc->sample_rate);
     }
 }

@@ -1837,7 +1837,8 @@ int CountEmptyStreams(TranscodeRun* run)
     int empty = 0;
     for (OutputStreamRecord* ost : run->outputStreams)
     {
-        if (ost->frameNumber > 0)
+        // Copied sound may hold only the silence that filled its pause.
+        if (ost->frameNumber > 0 || ost->copiedDts != AV_NOPTS_VALUE)
             continue;
         if (SoundEmptyInPart(run, ost))
         {
@@ -1845,7 +1846,8 @@ int CountEmptyStreams(TranscodeRun* run)
             if (!ost->copiedCodecLost)
                 ConverterMessage("%s: this part holds no sound, where the source's sound pauses or has stopped (copied "
                                  "sound is not filled with silence)\n",
-                                 run->context->outputFiles[ost->fileIndex]->url);
+                                 run->job ? run->job->PartName().c_str()
+                                          : run->context->outputFiles[ost->fileIndex]->url);
             continue;
         }
         ++empty;

@@ -13,6 +13,7 @@
 #include "engine/decorations/FrameDecorations.h"
 #include "engine/realmedia/SampleEventSink.h"
 #include "common/ComPtr.h"
+#include "common/SegmentParts.h"
 
 extern "C"
 {
@@ -684,11 +685,14 @@ double CHelixEncoder::LogPauseSilences()
         if (m_encodingJob->GetDouble((kPauseSilenceFromKey + number).c_str(), &from) < 0 ||
             m_encodingJob->GetDouble((kPauseSilenceToKey + number).c_str(), &to) < 0)
             continue;
-        // A part's own times where the output is divided, as the converter's parts say them.
+        // A part's own times where the output is divided, led by the part's name, as the
+        // converter's parts say them.
         UINT32 part = 0;
         if (m_encodingJob->GetUINT((kPauseSilencePartKey + number).c_str(), &part) < 0)
             part = 0;
-        Log(PauseSilenceNote(from, to, part > 0));
+        Log(PauseSilenceNote(from, to, part > 0,
+                             part > 0 ? SegmentFileName(m_settings.outputPath, static_cast<int>(part))
+                                      : std::string()));
         total += to - from;
     }
     return total;

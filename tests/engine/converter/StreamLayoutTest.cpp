@@ -469,6 +469,115 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
     }
 }
 
+// Copied sound that pauses keeps its time in every target: one that keeps no times for its sound
+// (AVI, a raw MP2 or MP3 file) has the pause filled with silent frames of the copied codec and says
+// so once, one that keeps them (MKV, MP4, TS) keeps the gap as times and puts nothing in. The sound
+// after the pause is heard with its picture (in sound alone, at its time) and lasts up to the end.
+TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeWhenCopied)
+{
+    rwtest::LogRecorder recorder;
+    const char* const kCopyMpeg4 = "-vcodec mpeg4 -acodec copy";
+    const char* const kCopyAlone = "-vn 1 -acodec copy";
+    const LayoutJob table[] = {
+        {"sound_pause15.ts", "copy15.avi", kCopyMpeg4},
+        {"sound_pause15.ts", "copy15.mp2", kCopyAlone},
+        {"sound_pause15.ts", "copy15.mkv", kCopyMpeg4},
+        {"sound_pause15.ts", "copy15.ts", "-vcodec mpeg2video -acodec copy"},
+        {"sound_pause5.flv", "copy5.avi", kCopyMpeg4},
+        {"sound_pause5.flv", "copy5.mp3", kCopyAlone},
+        {"sound_pause5.flv", "copy5.mp4", kCopyMpeg4},
+        {"radio_pause.ts", "radio_copy.mp2", kCopyAlone},
+    };
+    const struct
+    {
+        double resume, end; // seconds: where the sound resumes, and the source's end
+        bool filled;        // the target keeps no times for its sound
+    } expected[] = {{17.5, 20, true}, {17.5, 20, true}, {17.5, 20, false}, {17.5, 20, false},
+                    {7.5, 9, true},   {7.5, 9, true},   {7.5, 9, false},   {20, 30, true}};
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    const std::string told = " s of the output, where the source's sound pauses\n";
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut& back = layouts[i];
+        ASSERT_TRUE(back.opened);
+        const size_t at = logs[i].find("Silence put in from ");
+        if (expected[i].filled && at == std::string::npos)
+            ADD_FAILURE() << "no silence said\n" << logs[i];
+        else if (expected[i].filled)
+        {
+            EXPECT_EQ(logs[i].find("Silence put in from ", at + 1), std::string::npos) << logs[i];
+            double from = 0, to = 0;
+            EXPECT_EQ(sscanf(logs[i].c_str() + at, "Silence put in from %lf s to %lf s", &from, &to), 2) << logs[i];
+            EXPECT_EQ(logs[i].compare(logs[i].find(" s", logs[i].find(" s to ", at) + 6), told.size(), told), 0)
+                << logs[i];
+            EXPECT_NEAR(to, expected[i].resume, 0.1);
+            EXPECT_LT(from, to - 1);
+        }
+        else
+            EXPECT_EQ(at, std::string::npos) << logs[i];
+        if (back.soundResumed < 0)
+        {
+            ADD_FAILURE() << "the pause was closed up";
+            continue;
+        }
+        EXPECT_NEAR(back.soundLast - back.soundResumed, expected[i].end - expected[i].resume, 0.1);
+        EXPECT_NEAR(back.soundNext - back.soundStart, expected[i].end, 0.15);
+        if (back.pictureStreams == 0)
+        {
+            EXPECT_NEAR(back.soundResumed, expected[i].resume, 0.1);
+            continue;
+        }
+        ExpectHeardWithPicture(back, back.soundResumed, expected[i].resume);
+    }
+}
+
+// The part of a split of `output` that the log line holding `at` names before it, as the user gave
+// the output (a Win32 path), as the summary names it: its number, or 0 where the line names none.
+static int NamedPart(const std::string& log, size_t at, const std::string& output)
+{
+    const size_t line = log.rfind('\n', at);
+    const size_t start = line == std::string::npos ? 0 : line + 1;
+    const std::string named = log.substr(start, at - start);
+    for (int number = 1; number <= 99; ++number)
+    {
+        const std::string name = SegmentFileName(rwtest::ToWin32Path(output), number) + ": ";
+        if (named.size() >= name.size() && named.compare(named.size() - name.size(), name.size(), name) == 0)
+            return number;
+    }
+    return 0;
+}
+
+// Copied sound alone split by time, in a raw MP2 file, whose part runs into the source's pause
+// (of 5 s to 20 s) holds its whole length, the pause filled with silence up to its end, and the
+// part's own line names it with the silence in its own times.
+TEST(StreamLayout, SoundAfterAPauseCopiedAloneFillsThePartToItsLength)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {{"radio_pause.ts", "radio_copy_time.mp2", "-vn 1 -acodec copy -t 2"}};
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    ASSERT_EQ(states[0], kEncoderDone) << logs[0];
+    const std::string output = LayoutScratch() + "/" + table[0].output;
+    const std::vector<LaidOut> parts = ReadLayoutParts(output);
+    ASSERT_GE(parts.size(), 3u);
+    for (size_t p = 0; p < 3; ++p)
+    {
+        SCOPED_TRACE(p + 1);
+        EXPECT_NEAR(parts[p].soundNext - parts[p].soundStart, 2.0, 0.05);
+    }
+    const size_t at = logs[0].find("Silence put in from ");
+    ASSERT_NE(at, std::string::npos) << logs[0];
+    EXPECT_EQ(logs[0].find("Silence put in from ", at + 1), std::string::npos) << logs[0];
+    EXPECT_EQ(NamedPart(logs[0], at, output), 3) << logs[0];
+    double from = 0, to = 0;
+    ASSERT_EQ(sscanf(logs[0].c_str() + at, "Silence put in from %lf s to %lf s of this part", &from, &to), 2);
+    EXPECT_NEAR(from, 1.0, 0.05);
+    EXPECT_NEAR(to, 2.0, 0.05);
+}
+
 // What a size split's limit keeps for each part's container besides its streams (bytes): the
 // converter ends a part when it reaches the rest.
 const long kSizeReserve = 307200;
@@ -519,6 +628,8 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         {"sound_pause15.mkv", "pause15_mkv_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 380000"},
         {"radio_pause.ts", "radio_time.mp3", "-vn 1 -acodec libmp3lame -ab 192 -ar 44100 -ac 2 -t 8"},
         {"radio_pause.mka", "radio_mka_time.mp3", "-vn 1 -acodec libmp3lame -ab 192 -ar 44100 -ac 2 -t 8"},
+        {"sound_pause15.ts", "pause15_copy_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
+        {"sound_pause5.flv", "pause5_copy_time.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 3"},
     };
     const struct
     {
@@ -529,7 +640,7 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         double mostOver;
     } expected[] = {{3, 6, 0},       {3, 6, 0},       {3, 6, 2.5},     {3, 6, 2.5},   {3, 6, 0},       {3, 6, 0},
                     {17.5, 20, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 3.5}, {7.5, 9, 2.5}, {17.5, 20, 2.5}, {17.5, 20, 2.5},
-                    {17.5, 20, 1.5}, {17.5, 20, 1.5}, {20, 30, 0},     {20, 30, 0}};
+                    {17.5, 20, 1.5}, {17.5, 20, 1.5}, {20, 30, 0},     {20, 30, 0},   {17.5, 20, 0},   {7.5, 9, 0}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
@@ -542,6 +653,10 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         EXPECT_NE(logs[i].find(" s of this part, where the source's sound pauses"), std::string::npos) << logs[i];
         EXPECT_EQ(logs[i].find(" s of the output, where"), std::string::npos) << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
+        // Each silence line leads with the name of its part.
+        for (size_t at = logs[i].find("Silence put in from "); at != std::string::npos;
+             at = logs[i].find("Silence put in from ", at + 1))
+            EXPECT_GE(NamedPart(logs[i], at, output), 1) << logs[i].substr(at, 80);
         const std::vector<LaidOut> parts = ReadLayoutParts(output);
         const bool soundAlone = strstr(table[i].arguments, "-vn 1") != nullptr;
         // A size split's parts: its limit less what it keeps for the container's end.
@@ -1978,22 +2093,6 @@ TEST(StreamLayout, ACopyTheContainerCannotHoldIsNamed)
     const LaidOut back = ReadLayout(LayoutScratch() + "/converted_mp2.flv");
     EXPECT_TRUE(back.hasSound);
     EXPECT_EQ(back.pictures, 150);
-}
-
-// The part of a split of `output` that the log line holding `at` names before it, as the user gave
-// the output (a Win32 path), as the summary names it: its number, or 0 where the line names none.
-static int NamedPart(const std::string& log, size_t at, const std::string& output)
-{
-    const size_t line = log.rfind('\n', at);
-    const size_t start = line == std::string::npos ? 0 : line + 1;
-    const std::string named = log.substr(start, at - start);
-    for (int number = 1; number <= 99; ++number)
-    {
-        const std::string name = SegmentFileName(rwtest::ToWin32Path(output), number) + ": ";
-        if (named.size() >= name.size() && named.compare(named.size() - name.size(), name.size(), name) == 0)
-            return number;
-    }
-    return 0;
 }
 
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's

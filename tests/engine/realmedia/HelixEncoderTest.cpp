@@ -1330,8 +1330,15 @@ TEST_F(HelixEncoderTest, SplitsOfSoundThatPausesGiveEachPartItsOwnSound)
         {
             if (line.find("Silence put in") == std::string::npos)
                 continue;
+            // Led by the part's name, as the user gave the output.
+            const size_t at = line.find("Silence put in");
+            bool named = false;
+            for (int number = 1; number <= 99 && !named; ++number)
+                named =
+                    line.compare(0, at, SegmentFileName(rwtest::ToWin32Path(requests[i].output), number) + ": ") == 0;
+            EXPECT_TRUE(named) << line;
             double from = -1, to = -1;
-            EXPECT_EQ(sscanf(line.c_str(),
+            EXPECT_EQ(sscanf(line.c_str() + at,
                              "Silence put in from %lf s to %lf s of this part, where the source's sound pauses\n",
                              &from, &to),
                       2)
