@@ -401,6 +401,22 @@ TEST(StreamLayout, SoundAndPictureStayInStep)
     }
 }
 
+// The sound after a pause, read back from `back`: it resumes (the pause was not closed up) at
+// `resume` seconds, with its picture where there are pictures, and lasts up to the source's `end`.
+static void ExpectResumedInPlace(const LaidOut& back, double resume, double end)
+{
+    if (back.soundResumed < 0)
+    {
+        ADD_FAILURE() << "the pause was closed up";
+        return;
+    }
+    EXPECT_NEAR(back.soundLast - back.soundResumed, end - resume, 0.1);
+    if (back.pictureStreams == 0)
+        EXPECT_NEAR(back.soundResumed, resume, 0.1);
+    else
+        ExpectHeardWithPicture(back, back.soundResumed, resume);
+}
+
 // Sound that pauses for 1, 5 or 15 s and resumes (in MP4, FLV, MPEG TS and Matroska, also a fifth
 // of a second before the source's end) resumes at its own time against the pictures in every
 // container and in sound-only outputs: the pause is filled with silence, once, and the log says
@@ -458,14 +474,7 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
                                "keeps its time\n"),
                   std::string::npos)
             << logs[i];
-        ASSERT_GE(back.soundResumed, 0) << "the pause was closed up";
-        EXPECT_NEAR(back.soundLast - back.soundResumed, expected[i].end - expected[i].resume, 0.1);
-        if (back.pictureStreams == 0)
-        {
-            EXPECT_NEAR(back.soundResumed, expected[i].resume, 0.1);
-            continue;
-        }
-        ExpectHeardWithPicture(back, back.soundResumed, expected[i].resume);
+        ExpectResumedInPlace(back, expected[i].resume, expected[i].end);
     }
 }
 
@@ -518,19 +527,8 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeWhenCopied)
         }
         else
             EXPECT_EQ(at, std::string::npos) << logs[i];
-        if (back.soundResumed < 0)
-        {
-            ADD_FAILURE() << "the pause was closed up";
-            continue;
-        }
-        EXPECT_NEAR(back.soundLast - back.soundResumed, expected[i].end - expected[i].resume, 0.1);
+        ExpectResumedInPlace(back, expected[i].resume, expected[i].end);
         EXPECT_NEAR(back.soundNext - back.soundStart, expected[i].end, 0.15);
-        if (back.pictureStreams == 0)
-        {
-            EXPECT_NEAR(back.soundResumed, expected[i].resume, 0.1);
-            continue;
-        }
-        ExpectHeardWithPicture(back, back.soundResumed, expected[i].resume);
     }
 }
 
