@@ -1,8 +1,9 @@
 // The places from which a segment of a split goes on reading a source whose clock stepped (MPEG TS
 // or PS spliced, a recorder restarted): such a file holds some times twice, and a seek by time lands
-// on either. The transcode loop notes each key picture's byte position and every stream's clock
-// before it; at a segment's end the next segment takes the last place whose picture and sound come
-// by its start, and reads on from there with the clocks as they were.
+// on either. The transcode loop notes each key picture's byte position (in sound alone, each sound
+// packet's) and every stream's clock before it; at a segment's end the next segment takes the last
+// place whose picture and sound come by its start, and reads on from there with the clocks as they
+// were.
 #pragma once
 
 #include "engine/converter/StreamClock.h"

@@ -894,14 +894,26 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
         packet->pts += lag;
 }
 
+// Whether the run reads a picture stream of its input.
+static bool ReadsPictures(const TranscodeRun* run)
+{
+    for (const InputStreamRecord* ist : run->inputStreams)
+        if (!ist->discard && ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            return true;
+    return false;
+}
+
 // RetimePacket, noting each key picture of a format whose clock can jump as a place from which a
-// next segment can read on (ClockMarks).
+// next segment can read on (ClockMarks); in sound alone (a radio channel's capture, or the pictures
+// left out), each sound packet: a seek by time there would land on either of the times a clock
+// that went back holds twice, and the capture after the step would be lost.
 void RetimePacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
     const AVFormatContext* file = run->context->inputFiles[ist->fileIndex];
-    const bool mark = ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (packet->flags & AV_PKT_FLAG_KEY) &&
-                      packet->pos >= 0 && (file->iformat->flags & AVFMT_TS_DISCONT) &&
-                      run->context->inputFileCount == 1;
+    const AVMediaType type = ist->stream->codecpar->codec_type;
+    const bool mark = (packet->flags & AV_PKT_FLAG_KEY) && packet->pos >= 0 &&
+                      (file->iformat->flags & AVFMT_TS_DISCONT) && run->context->inputFileCount == 1 &&
+                      (type == AVMEDIA_TYPE_VIDEO || (type == AVMEDIA_TYPE_AUDIO && !ReadsPictures(run)));
     std::vector<StreamClock> clocks;
     int64_t soundFrom = INT64_MIN;
     for (const InputStreamRecord* other : run->inputStreams)

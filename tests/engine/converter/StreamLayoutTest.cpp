@@ -74,13 +74,14 @@ PictureAndSoundTrail ReadPictureAndSoundTrail(const std::string& path)
         return trail;
     const int video = av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const int sound = av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (video < 0)
+    if (video < 0 && sound < 0)
         return trail;
-    const AVCodec* codec = avcodec_find_decoder(file->streams[video]->codecpar->codec_id);
+    // Sound alone has no pictures to decode.
+    const AVCodec* codec = video >= 0 ? avcodec_find_decoder(file->streams[video]->codecpar->codec_id) : nullptr;
     AVCodecContext* decoder = avcodec_alloc_context3(codec);
     std::unique_ptr<AVCodecContext*, void (*)(AVCodecContext**)> decoderOwner(&decoder, avcodec_free_context);
-    if (avcodec_parameters_to_context(decoder, file->streams[video]->codecpar) < 0 ||
-        avcodec_open2(decoder, codec, nullptr) < 0)
+    if (video >= 0 && (avcodec_parameters_to_context(decoder, file->streams[video]->codecpar) < 0 ||
+                       avcodec_open2(decoder, codec, nullptr) < 0))
         return trail;
     trail.opened = true;
     AVPacket* packet = av_packet_alloc();
@@ -95,7 +96,7 @@ PictureAndSoundTrail ReadPictureAndSoundTrail(const std::string& path)
             const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             trail.soundTimes.push_back(at * av_q2d(file->streams[sound]->time_base));
         }
-        if (!more || packet->stream_index == video)
+        if (video >= 0 && (!more || packet->stream_index == video))
         {
             avcodec_send_packet(decoder, more ? packet : nullptr);
             while (avcodec_receive_frame(decoder, frame) >= 0)
@@ -1825,6 +1826,44 @@ TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFram
         EXPECT_EQ(joined.pictures, whole.pictures);
         EXPECT_EQ(joined.soundPackets.size(), whole.soundPackets.size());
         EXPECT_TRUE(joined.soundPackets == whole.soundPackets) << "a sound packet lost, written twice or moved";
+    }
+}
+
+// Sound alone of two captures joined (the pictures left out of a channel's recording, whose
+// clock steps back at the join), split by time: the parts hold the whole output's sound, the
+// capture after the step too, each packet once and in order. A part that read on from a seek by
+// time landed on the first capture's copy of the times the clock holds twice, and the second
+// capture was lost, the job done all the same.
+TEST(StreamLayout, AClockThatGoesBackKeepsAllTheSoundOfSplitSoundAlone)
+{
+    const LayoutJob table[] = {
+        {rwtest::kClockBackTs, "joined_alone.mka", "-vn 1 -acodec copy"},
+        {rwtest::kClockBackTs, "joined_alone2.mka", "-vn 1 -acodec copy -t 2"},
+        {rwtest::kClockBackTs, "joined_alone3.mp2", "-vn 1 -acodec copy -t 3"},
+        {rwtest::kClockBackTs, "joined_alone13.ts", "-vn 1 -acodec copy -t 1.3"},
+    };
+    const std::vector<EncoderState> states = RunLayoutJobs(table);
+    for (EncoderState state : states)
+        ASSERT_EQ(state, kEncoderDone);
+    const PictureAndSoundTrail whole = ReadPictureAndSoundTrail(LayoutScratch() + "/" + table[0].output);
+    ASSERT_TRUE(whole.opened);
+    // The joined capture's 6 s of MP2.
+    ASSERT_NEAR(whole.soundPackets.size() * 1152.0 / 44100, rwtest::kClockBackPictures / 25.0, 0.1);
+    for (size_t i = 1; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        std::vector<size_t> joined;
+        for (int part = 1;; ++part)
+        {
+            const PictureAndSoundTrail trail = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, part));
+            if (!trail.opened)
+                break;
+            EXPECT_FALSE(trail.soundPackets.empty()) << "part " << part;
+            joined.insert(joined.end(), trail.soundPackets.begin(), trail.soundPackets.end());
+        }
+        EXPECT_EQ(joined.size(), whole.soundPackets.size());
+        EXPECT_TRUE(joined == whole.soundPackets) << "a sound packet lost, written twice or moved";
     }
 }
 
