@@ -1755,7 +1755,7 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
     const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
     if (!cameBack && to - from < kShortestCopiedPause)
         return;
-    const std::string part = SplitsIntoParts(run->context) ? run->job->PartName() : std::string();
+    const std::string part = SplitPartName(run);
     // Frames that stand alone, each with its header (MP2, MP3, AC-3), can be put between the
     // copied ones; an AAC frame depends on the one before and in ADTS carries a header of its own.
     const bool standsAlone = par->codec_id == AV_CODEC_ID_MP2 || par->codec_id == AV_CODEC_ID_MP3 ||
