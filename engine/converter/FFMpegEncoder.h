@@ -141,6 +141,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // Where the copied sound's codec changed on its stream, as the runs read it: told once, and
     // the parts after it leave the sound track out where the target keeps no empty one.
     CopiedSoundChange m_copiedSoundChange;
+    // The first bytes of the last copied sound packet of the segments already written: a part that
+    // starts and ends in a pause of the copied sound fills it with silence after its header.
+    std::vector<uint8_t> m_copiedSoundHeader;
     // The picture that showed at the end of the segments already written (owned), the index of its
     // input stream record and its source time: the next segment shows it from its start.
     AVFrame* m_segmentStill = nullptr;

@@ -55,6 +55,8 @@ const int kDriftSamplesTolerance = 50;
 // Seconds: the shortest gap in copied sound that is a pause to fill. A frame or a few between
 // parts, where the cut fell, or a damaged frame left out, are no pause.
 const double kShortestCopiedPause = 0.5;
+// Bytes kept of a copied sound packet's start: its frame header, which the silence put in follows.
+const int kCopiedHeaderBytes = 8;
 const int kPcmChunkSamples = 1024;
 // A step forward in the sound's time of less than this is never a pause (times rounded to the
 // millisecond step by one).
@@ -1763,8 +1765,14 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
     if (!ost->silentFrameMade)
     {
         ost->silentFrameMade = true;
+        // Made after the copied frames' header: this part's, or the parts' before where it starts
+        // and ends in the pause.
+        const std::vector<uint8_t>* header = &ost->copiedHeader;
+        if (header->empty() && run->job)
+            header = &run->job->m_copiedSoundHeader;
         if (standsAlone)
-            ost->silentFrame = EncodeSilentSoundFrame(par);
+            ost->silentFrame = EncodeSilentSoundFrame(par, header->empty() ? nullptr : header->data(),
+                                                      static_cast<int>(header->size()));
     }
     if (ost->silentFrame.empty())
     {
@@ -1852,6 +1860,12 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
         copy->dts += shift;
         if (copy->pts != AV_NOPTS_VALUE)
             copy->pts = std::max({copy->pts + shift, copy->dts, ost->copiedPts + 1});
+    }
+    if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->data)
+    {
+        ost->copiedHeader.assign(packet->data, packet->data + std::min(packet->size, kCopiedHeaderBytes));
+        if (run->job)
+            run->job->m_copiedSoundHeader = ost->copiedHeader;
     }
     if (run->job)
         FillCopiedSoundGap(run, ost, copy->dts, cameBack);

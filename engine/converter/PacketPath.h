@@ -104,6 +104,9 @@ struct OutputStreamRecord
     // made yet, or none can be).
     std::vector<uint8_t> silentFrame;
     bool silentFrameMade = false;
+    // Copied sound: the first bytes of the last packet copied, whose frame header the silence
+    // follows (empty: none copied yet).
+    std::vector<uint8_t> copiedHeader;
     int gotKeyFrame = 0;
     int timeStarted = 0;
     // Pictures at their own times: the source time (microseconds) of the last picture planned, and

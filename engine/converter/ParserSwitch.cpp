@@ -141,8 +141,15 @@ int SoundFrameBytes(const uint8_t* data, int size)
         return 2 * ((((data[2] & 7) << 8) | data[3]) + 1);
     if (codec == AV_CODEC_ID_AAC)
         return ((data[3] & 3) << 11) | (data[4] << 3) | (data[5] >> 5);
+    MpegAudioHeader header;
+    return ReadMpegAudioHeader(data, size, &header) ? header.bytes : 0;
+}
+
+bool ReadMpegAudioHeader(const uint8_t* data, int size, MpegAudioHeader* header)
+{
+    const AVCodecID codec = SoundCodecOfData(data, size);
     if (codec != AV_CODEC_ID_MP1 && codec != AV_CODEC_ID_MP2 && codec != AV_CODEC_ID_MP3)
-        return 0;
+        return false;
     static const int kMpeg1Kbps[3][15] = {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
                                           {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
                                           {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
@@ -151,13 +158,18 @@ int SoundFrameBytes(const uint8_t* data, int size)
     static const int kRates[] = {44100, 48000, 32000};
     const int version = (data[1] >> 3) & 3, layer = 4 - ((data[1] >> 1) & 3); // version 3: MPEG-1
     const int bitrateIndex = data[2] >> 4, rateIndex = (data[2] >> 2) & 3, padding = (data[2] >> 1) & 1;
+    const int kMonoMode = 3;
     if (version == 1 || layer > 3 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
-        return 0;
+        return false;
     const int kbps = version == 3 ? kMpeg1Kbps[layer - 1][bitrateIndex] : kMpeg2Kbps[layer == 1 ? 0 : 1][bitrateIndex];
     const int rate = kRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
-    if (layer == 1)
-        return (12 * kbps * 1000 / rate + padding) * 4;
-    return (layer == 3 && version != 3 ? 72 : 144) * kbps * 1000 / rate + padding;
+    header->codec = codec;
+    header->sampleRate = rate;
+    header->channels = (data[3] >> 6) == kMonoMode ? 1 : 2;
+    header->bitRate = kbps * 1000;
+    header->bytes = layer == 1 ? (12 * kbps * 1000 / rate + padding) * 4
+                               : (layer == 3 && version != 3 ? 72 : 144) * kbps * 1000 / rate + padding;
+    return true;
 }
 
 int SoundFamilyEnd(const uint8_t* data, int size)

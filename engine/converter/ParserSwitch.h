@@ -24,6 +24,17 @@ AVCodecID SoundCodecOfData(const uint8_t* data, int size);
 // SoundCodecOfData knows them), by its header; 0 when the header gives none.
 int SoundFrameBytes(const uint8_t* data, int size);
 
+// What the header of the MPEG audio frame that `data` starts with says: its layer (as the codec
+// MP1, MP2 or MP3), sample rate, channels, bit rate (bits per second) and length in bytes.
+struct MpegAudioHeader
+{
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    int sampleRate = 0, channels = 0, bitRate = 0, bytes = 0;
+};
+// False where `data` starts no MPEG audio frame whose header holds (sync word, layer, bit rate and
+// rate indexes; a free-format frame gives no length and counts as none).
+bool ReadMpegAudioHeader(const uint8_t* data, int size, MpegAudioHeader* header);
+
 // Where the frames that `data` holds, one after the other, first start a frame of another codec
 // family than the first's: a parser of the first codec hands the first frame of the codec that
 // follows it on with its own last one. `size` when they do not.

@@ -2,6 +2,7 @@
 
 #include "common/MediaHandles.h"
 #include "engine/CodecLock.h"
+#include "engine/converter/ParserSwitch.h"
 
 extern "C"
 {
@@ -23,20 +24,38 @@ struct EncoderCloser
 };
 } // namespace
 
-std::vector<uint8_t> EncodeSilentSoundFrame(const AVCodecParameters* par)
+std::vector<uint8_t> EncodeSilentSoundFrame(const AVCodecParameters* par, const uint8_t* copied, int copiedSize)
 {
     std::vector<uint8_t> bytes;
-    const AVCodec* codec = avcodec_find_encoder(par->codec_id);
-    if (!codec || par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0)
+    AVCodecID codecId = par->codec_id;
+    int sampleRate = par->sample_rate;
+    int64_t bitRate = par->bit_rate;
+    AVChannelLayout layout = {};
+    if (av_channel_layout_copy(&layout, &par->ch_layout) < 0)
+        return bytes;
+    std::unique_ptr<AVChannelLayout, void (*)(AVChannelLayout*)> layoutOwner(&layout, av_channel_layout_uninit);
+    // MPEG audio is tagged by its family (a transport stream tags layer 2 as MP3): the copied
+    // frame's header says its layer, rate, channels and bit rate, which the silence keeps.
+    MpegAudioHeader header;
+    if (copied && ReadMpegAudioHeader(copied, copiedSize, &header))
+    {
+        codecId = header.codec;
+        sampleRate = header.sampleRate;
+        bitRate = header.bitRate;
+        av_channel_layout_uninit(&layout);
+        av_channel_layout_default(&layout, header.channels);
+    }
+    const AVCodec* codec = avcodec_find_encoder(codecId);
+    if (!codec || sampleRate <= 0 || layout.nb_channels <= 0)
         return bytes;
     std::unique_ptr<AVCodecContext, EncoderCloser> encoder(avcodec_alloc_context3(codec));
     if (!encoder)
         return bytes;
-    encoder->sample_rate = par->sample_rate;
-    encoder->bit_rate = par->bit_rate;
+    encoder->sample_rate = sampleRate;
+    encoder->bit_rate = bitRate;
     encoder->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     encoder->thread_count = 1;
-    if (av_channel_layout_copy(&encoder->ch_layout, &par->ch_layout) < 0 || EngineOpenCodec(encoder.get(), codec) < 0)
+    if (av_channel_layout_copy(&encoder->ch_layout, &layout) < 0 || EngineOpenCodec(encoder.get(), codec) < 0)
         return bytes;
     media::FramePtr silence(av_frame_alloc());
     media::PacketPtr packet(av_packet_alloc());

@@ -11,4 +11,7 @@
 struct AVCodecParameters;
 
 // The bytes of the frame; empty where no encoder of the codec is here, or it would not make one.
-std::vector<uint8_t> EncodeSilentSoundFrame(const AVCodecParameters* par);
+// `copied` (`copiedSize` bytes, may be null) is a frame of the copied stream: MPEG audio is made in
+// the layer, rate, channels and bit rate its header gives, as a player of the copied frames reads
+// them, whatever codec the stream is tagged with.
+std::vector<uint8_t> EncodeSilentSoundFrame(const AVCodecParameters* par, const uint8_t* copied, int copiedSize);

@@ -1,5 +1,6 @@
 #include "RwTest.h"
 
+#include "DamagedMedia.h"
 #include "JobFixture.h"
 #include "LayoutReadBack.h"
 #include "MarkedCorner.h"
@@ -575,6 +576,113 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneFillsThePartToItsLength)
     ASSERT_EQ(sscanf(logs[0].c_str() + at, "Silence put in from %lf s to %lf s of this part", &from, &to), 2);
     EXPECT_NEAR(from, 1.0, 0.05);
     EXPECT_NEAR(to, 2.0, 0.05);
+}
+
+// The MPEG audio frames that `data` holds one after the other, by layer (1 to 3), walked by their
+// headers' lengths (MPEG-1 at the source's rate and channels); false where a frame's header does
+// not hold, is of another rate or mode, or the data ends inside a frame.
+bool CountMpegFrames(const uint8_t* data, size_t size, int rate, bool mono, int byLayer[4])
+{
+    static const int kKbps[3][15] = {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                                     {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                     {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
+    static const int kRates[] = {44100, 48000, 32000, 0};
+    for (size_t at = 0; at < size;)
+    {
+        if (size - at < 4 || data[at] != 0xFF || (data[at + 1] & 0xF8) != 0xF8)
+            return false; // no MPEG-1 sync
+        const int layer = 4 - ((data[at + 1] >> 1) & 3), kbpsIndex = data[at + 2] >> 4;
+        if (layer > 3 || kbpsIndex == 0 || kbpsIndex == 15 || kRates[(data[at + 2] >> 2) & 3] != rate ||
+            ((data[at + 3] >> 6) == 3) != mono)
+            return false;
+        const int kbps = kKbps[layer - 1][kbpsIndex], padding = (data[at + 2] >> 1) & 1;
+        ++byLayer[layer];
+        at += layer == 1 ? (12 * kbps * 1000 / rate + padding) * 4 : 144 * kbps * 1000 / rate + padding;
+        if (at > size)
+            return false;
+    }
+    return true;
+}
+
+// The MPEG audio frames of a file's first sound stream, by layer: a raw MPEG audio file walked from
+// its first byte to its last, another container's packets each walked; all zero where a frame does
+// not hold.
+std::vector<int> MpegFramesByLayer(const std::string& path, int rate, bool mono)
+{
+    std::vector<int> byLayer(4, 0);
+    const std::vector<uint8_t> bytes = rwtest::ReadBytes(path);
+    const bool raw = path.size() > 4 && path.compare(path.size() - 4, 4, ".mp2") == 0;
+    if (raw)
+    {
+        if (bytes.empty() || !CountMpegFrames(bytes.data(), bytes.size(), rate, mono, byLayer.data()))
+            byLayer.assign(4, 0);
+        return byLayer;
+    }
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return byLayer;
+    std::unique_ptr<AVFormatContext*, void (*)(AVFormatContext**)> fileOwner(&file, avformat_close_input);
+    const int sound = av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    bool held = sound >= 0 && packet;
+    while (held && av_read_frame(file, packet) >= 0)
+    {
+        if (packet->stream_index == sound)
+            held = CountMpegFrames(packet->data, static_cast<size_t>(packet->size), rate, mono, byLayer.data());
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (!held)
+        byLayer.assign(4, 0);
+    return byLayer;
+}
+
+// A transport stream tags MPEG audio of any layer as MP3: the silence that fills a pause of copied
+// MP2 (radio of 5 s to 15 s) is made of layer 2 frames at the copied frames' rate and channels,
+// which a layer 2 decoder plays, in a raw MP2 file and in AVI, whole or split into parts. Every
+// frame of every output is layer 2, and a whole output's frames add up to the source's 30 s.
+TEST(StreamLayout, SoundAfterAPauseCopiedIsFilledInItsOwnLayer)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"radio_pause10.ts", "radio_layer.mp2", "-vn 1 -acodec copy"},
+        {"radio_pause10.ts", "radio_layer.avi", "-vn 1 -acodec copy"},
+        {"radio_pause10.ts", "radio_layer_time.mp2", "-vn 1 -acodec copy -t 2"},
+    };
+    const bool split[] = {false, false, true};
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    const int kRate = 44100, kFrameSamples = 1152;
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        EXPECT_NE(logs[i].find("Silence put in from "), std::string::npos) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        std::vector<std::string> files;
+        for (int number = 1; split[i] && number < 99; ++number)
+        {
+            const std::string part = rwtest::LayoutPartPath(output, number);
+            if (rwtest::ReadBytes(part).empty())
+                break;
+            files.push_back(part);
+        }
+        if (!split[i])
+            files.push_back(output);
+        EXPECT_GE(files.size(), split[i] ? 3u : 1u);
+        int layer2 = 0;
+        for (const std::string& file : files)
+        {
+            SCOPED_TRACE(file);
+            const std::vector<int> byLayer = MpegFramesByLayer(file, kRate, false);
+            EXPECT_GT(byLayer[2], 0);
+            EXPECT_EQ(byLayer[1], 0);
+            EXPECT_EQ(byLayer[3], 0);
+            layer2 += byLayer[2];
+        }
+        if (!split[i])
+            EXPECT_NEAR(layer2 * kFrameSamples / static_cast<double>(kRate), 30.0, 0.2);
+    }
 }
 
 // What a size split's limit keeps for each part's container besides its streams (bytes): the
