@@ -252,36 +252,56 @@ bool IsMpegAudio(AVCodecID codec)
     return codec == AV_CODEC_ID_MP1 || codec == AV_CODEC_ID_MP2 || codec == AV_CODEC_ID_MP3;
 }
 
-// The MPEG audio layer (MP1, MP2 or MP3) that each MPEG audio stream's first frame carries in its
-// header, by stream (AV_CODEC_ID_NONE: another codec, or no frame within kThumbnailMaxPackets).
-// MP4 and MOV tag the layers alike, and their demuxer reads them all as MP3: copied MP2 sound was
-// summed up as MP3.
+// The MPEG audio layer (MP1, MP2 or MP3) that most of each MPEG audio stream's first frames whose
+// header holds carry, by stream (AV_CODEC_ID_NONE: another codec, or no such frame within
+// kThumbnailMaxPackets). MP4 and MOV tag the layers alike, and their demuxer reads them all as MP3:
+// copied MP2 sound was summed up as MP3. A damaged frame among the first does not decide it.
 std::vector<AVCodecID> MpegAudioLayers(AVFormatContext* file)
 {
-    std::vector<AVCodecID> layers(file->nb_streams, AV_CODEC_ID_NONE);
-    std::vector<bool> waiting(file->nb_streams, false);
+    // Frames judged by, per stream; a packet's frames are read one after the other up to the first
+    // whose header does not hold.
+    const int kLayerFrames = 9;
+    const AVCodecID kLayers[] = {AV_CODEC_ID_MP1, AV_CODEC_ID_MP2, AV_CODEC_ID_MP3};
+    struct Count
+    {
+        int frames = 0;
+        int byLayer[3] = {0, 0, 0};
+    };
+    std::vector<Count> counts(file->nb_streams);
     size_t waitingFor = 0;
     for (unsigned i = 0; i < file->nb_streams; ++i)
         if (IsMpegAudio(file->streams[i]->codecpar->codec_id))
-        {
-            waiting[i] = true;
             ++waitingFor;
-        }
+        else
+            counts[i].frames = kLayerFrames;
     media::PacketPtr packet(av_packet_alloc());
     for (int read = 0; packet && waitingFor > 0 && read < kThumbnailMaxPackets; ++read)
     {
         if (av_read_frame(file, packet.get()) < 0)
             break;
         const unsigned stream = static_cast<unsigned>(packet->stream_index);
-        if (stream < waiting.size() && waiting[stream])
+        MpegAudioHeader header;
+        for (int at = 0; stream < counts.size() && counts[stream].frames < kLayerFrames &&
+                         ReadMpegAudioHeader(packet->data + at, packet->size - at, &header);
+             at += header.bytes)
         {
-            waiting[stream] = false;
-            --waitingFor;
-            const AVCodecID layer = SoundCodecOfData(packet->data, packet->size);
-            if (IsMpegAudio(layer))
-                layers[stream] = layer;
+            Count& count = counts[stream];
+            for (int layer = 0; layer < 3; ++layer)
+                count.byLayer[layer] += header.codec == kLayers[layer];
+            if (++count.frames == kLayerFrames)
+                --waitingFor;
         }
         av_packet_unref(packet.get());
+    }
+    std::vector<AVCodecID> layers(file->nb_streams, AV_CODEC_ID_NONE);
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+    {
+        if (!IsMpegAudio(file->streams[i]->codecpar->codec_id))
+            continue;
+        const int* byLayer = counts[i].byLayer;
+        const int most = static_cast<int>(std::max_element(byLayer, byLayer + 3) - byLayer);
+        if (byLayer[most] > 0)
+            layers[i] = kLayers[most];
     }
     return layers;
 }

@@ -2,11 +2,17 @@
 // way, read back from real files; and a real job that ends with them.
 #include "RwTest.h"
 
+#include "DamagedMedia.h"
 #include "JobFixture.h"
 #include "TestMedia.h"
 #include "engine/Engine.h"
 #include "engine/converter/ConversionSummary.h"
 #include "engine/media/MediaInfo.h"
+
+extern "C"
+{
+#include <libavformat/avformat.h>
+}
 
 #include <algorithm>
 
@@ -187,3 +193,63 @@ TEST(ConversionSummary, AnOutputThatCannotBeReadBackFailsTheJob)
     }
 }
 } // namespace
+
+// The layer is read from the first frames whose header holds, by the most of them: an MP4 of copied
+// MP2 whose first sound frame was damaged (its layer bits turned to layer 3, or its sync word wiped)
+// is still summed up as MP2.
+TEST(ConversionSummary, MpegSoundWithADamagedFirstFrameIsNamedByItsLayer)
+{
+    const std::string dir = rwtest::ScratchDir("ConversionSummaryDamagedLayer");
+    const std::string copied = dir + "/copied_mp2.mp4";
+    {
+        rwtest::LogRecorder recorder;
+        const JobSettings settings =
+            rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMpg), copied, "-vcodec mpeg4 -acodec copy");
+        const int job = EngineCreateJob(&settings);
+        ASSERT_GT(job, 0);
+        ASSERT_EQ(kEncoderDone, rwtest::WaitForJobEnd(job));
+        EngineDestroyJob(job);
+    }
+    // Where the first sound packet lies in the file, and its first bytes.
+    int64_t at = -1;
+    {
+        AVFormatContext* file = nullptr;
+        ASSERT_GE(avformat_open_input(&file, copied.c_str(), nullptr, nullptr), 0);
+        AVPacket* packet = av_packet_alloc();
+        while (at < 0 && av_read_frame(file, packet) >= 0)
+        {
+            if (file->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->size > 4)
+                at = packet->pos;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        avformat_close_input(&file);
+    }
+    std::vector<uint8_t> bytes = rwtest::ReadBytes(copied);
+    ASSERT_GE(at, 0);
+    ASSERT_LT(static_cast<size_t>(at) + 4, bytes.size());
+    ASSERT_EQ(bytes[at], 0xFF);
+    ASSERT_EQ(bytes[at + 1] & 0x06, 0x04) << "layer 2";
+    const struct
+    {
+        const char* name;
+        int offset;
+        uint8_t value;
+    } damages[] = {{"layer 3 bits", 1, static_cast<uint8_t>((bytes[at + 1] & ~0x06) | 0x02)}, {"sync wiped", 0, 0x00}};
+    for (const auto& damage : damages)
+    {
+        SCOPED_TRACE(damage.name);
+        std::vector<uint8_t> damaged = bytes;
+        damaged[at + damage.offset] = damage.value;
+        const std::string source = dir + "/damaged.mp4";
+        ASSERT_TRUE(rwtest::WriteBytes(source, damaged));
+        MediaInfo info;
+        ASSERT_EQ(0, EngineGetMediaInfo(source.c_str(), &info));
+        EXPECT_STREQ("mp2", info.audioCodec);
+        const std::vector<std::string> lines = ConversionSummary(source, {source});
+        std::string all;
+        for (const std::string& line : lines)
+            all += "\n  | " + line;
+        EXPECT_TRUE(HoldsStart(lines, "  sound: MPEG audio layer 2 sound, ")) << all;
+    }
+}
