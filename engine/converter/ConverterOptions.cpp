@@ -60,8 +60,6 @@ const double kVariableRateRatio = 1.5;
 // An average rate held for a variable-rate source is a fraction with at most this denominator.
 const int kEvenedRateDenominator = 1001;
 const double kLeastEvenedRate = 1.0;
-// What a size limit ("-fs") leaves for the container's own bytes: segments are cut this much short.
-const int64_t kFileSizeReserve = 307200;
 // The least a segment may hold besides that reserve. A limit at or below the reserve would mean no
 // limit at all, and one just above it would end segments before every stream had its first frames
 // (a failure with a stream that received no data): limits below the sum are refused.

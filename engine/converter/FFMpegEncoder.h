@@ -144,6 +144,8 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // The first bytes of the last copied sound packet of the segments already written: a part that
     // starts and ends in a pause of the copied sound fills it with silence after its header.
     std::vector<uint8_t> m_copiedSoundHeader;
+    // The log said that a part of copied pictures ran past its limit, to the next key picture.
+    bool m_keyPictureCutTold = false;
     // The picture that showed at the end of the segments already written (owned), the index of its
     // input stream record and its source time: the next segment shows it from its start.
     AVFrame* m_segmentStill = nullptr;

@@ -22,6 +22,8 @@ const int kMaxStreamsPerFile = 20;
 const int kMaxMetaDataMaps = 20;
 const int kCodecOptionContextCount = 5; // video, audio, data, subtitle, attachment
 const int kDefaultEncodeBufferSize = 262144;
+// What a size limit ("-fs") leaves for the container's own bytes: segments are cut this much short.
+const int64_t kFileSizeReserve = 307200;
 
 struct StreamMap
 {
@@ -102,7 +104,7 @@ struct TranscodeContext
     int64_t videoBytesWritten;
     int inputSync;
     int pipelined;         // the stages of the loop on threads of their own (1) or all on the job's thread (0)
-    int64_t fileSizeLimit; // bytes; 0: no limit
+    int64_t fileSizeLimit; // bytes of a segment, the size limit less kFileSizeReserve; 0: no limit
     float dtsDeltaThreshold;
     int emptySoundLeftOut; // the source declares sound streams that hold no sound, and the outputs leave them out
 

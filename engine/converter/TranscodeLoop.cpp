@@ -1056,14 +1056,25 @@ class SegmentCut
         // The time limit counts in presentation time, which runs ahead of the decoding time of a
         // stream with reordered frames, and in the time the frame shows at in the segment.
         const int64_t shown = ShownInSegment(packet, time);
-        if (!(packet->flags & AV_PKT_FLAG_KEY) || time <= context->startTime)
+        m_shownEnd = std::max(m_shownEnd, shown + m_lastDuration);
+        if (!(packet->flags & AV_PKT_FLAG_KEY))
             return;
+        // The segment starts with its last key frame at or before its start, or else its first.
+        if (m_lastKey == INT64_MIN || time <= context->startTime)
+            m_firstKeyShown = shown;
+        if (time <= context->startTime)
+        {
+            m_lastKey = time;
+            return;
+        }
         if (m_pending || (timeLimitApplies && shown - context->startTime >= context->recordingTime))
         {
             m_pending = true;
             m_run->endTime = time;
+            TellKeyPictureCut(time, shown);
             return;
         }
+        m_lastKey = time;
         // Sound can be cut before or after any of its packets: the packet that reaches the time limit
         // goes wholly to the part where more of it lies, so that the cut falls within half a packet
         // of the limit, in the frame of the pictures' grid that the limit starts (a cut at the
@@ -1238,6 +1249,14 @@ class SegmentCut
         return m_pending && m_stream && m_run->endTime != INT64_MAX;
     }
 
+    // At the source's end with the cut begun and not come: copied pictures whose next key frame
+    // never came ran on to the end, past the part's limit, which the log says.
+    void TellNoKeyPictureCame()
+    {
+        if (m_pending && m_stream && m_run->endTime == INT64_MAX && m_shownEnd != INT64_MIN)
+            TellKeyPictureCut(INT64_MIN, m_shownEnd);
+    }
+
     // At the source's end with the end not reached: true when every picture stream that has not
     // reached it shows a still (FillToSegmentEnd repeats it up to the end) and the sound goes on
     // past the end for long enough to make a segment of its own (kShortestSegmentSeconds).
@@ -1302,6 +1321,41 @@ class SegmentCut
         m_stream = nullptr;
         m_run->copyCut = nullptr;
         m_pending = false;
+    }
+
+    // Copied pictures end the part at the key picture that comes at or after its limit (`time`,
+    // showing at `shown`; INT64_MIN where none came before the source's end): where it comes more
+    // than a frame past the time limit, or past the size limit and its reserve, the part runs over
+    // because the key pictures lie far apart, which the log says once in the job.
+    void TellKeyPictureCut(int64_t time, int64_t shown)
+    {
+        const TranscodeContext* context = m_run->context;
+        if (!m_run->job || m_run->job->m_keyPictureCutTold || !m_stream ||
+            m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || m_lastKey == INT64_MIN)
+            return;
+        char over[64] = "";
+        if (context->recordingTime != INT64_MAX)
+        {
+            // The part's pictures show from its first key picture on.
+            if (shown - m_firstKeyShown - context->recordingTime <= m_lastDuration)
+                return;
+            snprintf(over, sizeof(over), "%.2f s", context->recordingTime / 1000000.0);
+        }
+        else
+        {
+            if (!context->fileSizeLimit || SegmentOutputSize(m_run) <= context->fileSizeLimit + kFileSizeReserve)
+                return;
+            snprintf(over, sizeof(over), "%lld bytes",
+                     static_cast<long long>(context->fileSizeLimit + kFileSizeReserve));
+        }
+        m_run->job->m_keyPictureCutTold = true;
+        if (time != INT64_MIN)
+            ConverterMessage("Copied pictures can only be cut at key pictures, %.2f s apart here: parts run over %s\n",
+                             (time - m_lastKey) / 1000000.0, over);
+        else
+            ConverterMessage("Copied pictures can only be cut at key pictures, none in the last %.2f s here: parts "
+                             "run over %s\n",
+                             (m_lastDts + m_lastDuration - m_lastKey) / 1000000.0, over);
     }
 
     // The time (microseconds) at which a frame of the cut stream shows in the segment, from its
@@ -1378,6 +1432,11 @@ class SegmentCut
     // one's decoding time and length, and the microseconds the frames show later than their times.
     int64_t m_lastDts = INT64_MIN, m_lastDuration = 0;
     int64_t m_shownLag = 0;
+    // The decoding time of the cut stream's last key frame before the cut (INT64_MIN: none yet),
+    // and the time its first key frame in the segment shows at.
+    int64_t m_lastKey = INT64_MIN, m_firstKeyShown = 0;
+    // Where the cut stream's frames read so far end, as they show in the segment.
+    int64_t m_shownEnd = INT64_MIN;
 };
 
 // The source has ended: the frames its decoders still hold (a decoder's delay) are handed on.
@@ -1615,7 +1674,10 @@ LoopEnd EndWithTheInput(TranscodeRun* run, SegmentCut& cut)
     ReleaseHeldSound(run);
     ReleaseHeldCopies(run);
     if (cut.Pending())
+    {
+        cut.TellNoKeyPictureCame();
         TakeHeldPictures(run);
+    }
     run->job->m_inputFinished = 1;
     return kEndOfInput;
 }

@@ -1151,6 +1151,67 @@ TEST(StreamLayout, SizeSplitPartsCarryNoMoreSoundThanTheirPictures)
     }
 }
 
+// Copied pictures can only be cut at key pictures: a split finer than their spacing (a key picture
+// each second, parts of 0.3 s), or one of a source with a single key picture (by time and by size),
+// has parts that run over the limit, which the log says once. A split whose limit falls on key
+// pictures (2 s) keeps its parts at the limit and says nothing.
+TEST(StreamLayout, CopiedPicturesSplitPastTheirLimitSaySo)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {rwtest::kLong25s, "keys_fine.mkv", "-vcodec copy -acodec copy -t 0.3"},
+        {rwtest::kLong25s, "keys_even.mkv", "-vcodec copy -acodec copy -t 2"},
+        {rwtest::kOneKeyTs, "one_key_time.ts", "-vcodec copy -acodec copy -t 5"},
+        {rwtest::kOneKeyTs, "one_key_size.ts", "-vcodec copy -acodec copy -fs 400000"},
+    };
+    const struct
+    {
+        const char* said; // the line (without "none"), or null where none is said
+        double longest;   // seconds of pictures no part runs past
+        double first;     // seconds of pictures of the first part
+    } expected[] = {
+        {"Copied pictures can only be cut at key pictures, 1.00 s apart here: parts run over 0.30 s\n", 1.0, 1.0},
+        {nullptr, 2.0, 2.0},
+        {"Copied pictures can only be cut at key pictures, none in the last 36.00 s here: parts run over 5.00 s\n",
+         36.0, 36.0},
+        {"Copied pictures can only be cut at key pictures, none in the last 36.00 s here: parts run over 400000 "
+         "bytes\n",
+         36.0, 36.0},
+    };
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    const std::string start = "Copied pictures can only be cut at key pictures";
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        ASSERT_FALSE(parts.empty());
+        for (size_t p = 0; p < parts.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            ASSERT_GT(parts[p].rate, 0);
+            const double seconds = parts[p].pictures / parts[p].rate;
+            EXPECT_LE(seconds, expected[i].longest + 0.01);
+            if (p == 0)
+                EXPECT_NEAR(seconds, expected[i].first, 0.05);
+        }
+        const size_t at = logs[i].find(start);
+        if (!expected[i].said)
+        {
+            EXPECT_EQ(at, std::string::npos) << logs[i];
+            continue;
+        }
+        EXPECT_NE(logs[i].find(expected[i].said), std::string::npos) << logs[i];
+        EXPECT_EQ(logs[i].find(start, at + 1), std::string::npos) << "said once\n" << logs[i];
+    }
+    // The single key picture's parts are the whole source, over the size asked.
+    const std::vector<LaidOut> sized = ReadLayoutParts(LayoutScratch() + "/" + table[3].output);
+    ASSERT_EQ(sized.size(), 1u);
+    EXPECT_GT(sized[0].bytes, 400000);
+}
+
 // A size split's parts end at their size in every container: Matroska, which holds a cluster in
 // memory until it closes it, from a high-rate capture of rare key pictures, and sound alone across
 // a pause of 10 s (a radio channel's capture), whose silence would go in whole when the sound
