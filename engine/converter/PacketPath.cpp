@@ -52,9 +52,6 @@ const double kGapFrames = 1.1;
 const double kCoverEpsilon = 1e-4;
 const int kVolumeUnity = 256;
 const int kDriftSamplesTolerance = 50;
-// Seconds: the shortest gap in copied sound that is a pause to fill. A frame or a few between
-// parts, where the cut fell, or a damaged frame left out, are no pause.
-const double kShortestCopiedPause = 0.5;
 // Bytes kept of a copied sound packet's start: its frame header, which the silence put in follows.
 const int kCopiedHeaderBytes = 8;
 const int kPcmChunkSamples = 1024;
@@ -1734,8 +1731,10 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
 // is filled with silent frames of the copied codec, or the
 // sound after it would play that much early, away from its pictures, and the log says so. A part
 // of a split that started in the other codec or in the pause is filled from its start, where its
-// pictures begin.
-static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts, bool cameBack)
+// pictures begin. A part's end that was cut inside a pause (inAPause) fills the part's share of it
+// however short: the rest of the pause follows in the next part.
+static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts, bool cameBack,
+                               bool inAPause = false)
 {
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     const AVCodecParameters* par = ost->stream->codecpar;
@@ -1755,7 +1754,7 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
     if (frames < 1)
         return;
     const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
-    if (!cameBack && to - from < kShortestCopiedPause)
+    if (!cameBack && !inAPause && to - from < kShortestCopiedPause)
         return;
     const std::string part = SplitPartName(run);
     // Frames that stand alone, each with its header (MP2, MP3, AC-3), can be put between the
@@ -2344,7 +2343,7 @@ void TakeHeldPictures(TranscodeRun* run)
     ReleaseHeldCopies(run);
 }
 
-void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty)
+void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty, bool cutInAPause)
 {
     // Copied sound that pauses up to the cut is filled to it where the target keeps no times for
     // its sound: the cut waits for copied streams to reach it, so none of the part's sound is to come.
@@ -2361,7 +2360,8 @@ void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmp
         for (OutputStreamRecord* ost : run->outputStreams)
             if (!ost->encodingNeeded && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
                 !ost->copiedCodecLost)
-                FillCopiedSoundGap(run, ost, av_rescale_q(end, AV_TIME_BASE_Q, ost->stream->time_base), false);
+                FillCopiedSoundGap(run, ost, av_rescale_q(end, AV_TIME_BASE_Q, ost->stream->time_base), false,
+                                   cutInAPause);
     }
     for (OutputStreamRecord* ost : run->outputStreams)
     {

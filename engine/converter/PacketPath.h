@@ -26,6 +26,10 @@ extern "C"
 class CFFMpegEncoder;
 class TranscodePipeline;
 
+// Seconds: the shortest gap in copied sound that is a pause to fill. A frame or a few between
+// parts, where the cut fell, or a damaged frame left out, are no pause.
+const double kShortestCopiedPause = 0.5;
+
 struct InputStreamRecord
 {
     int fileIndex = 0;
@@ -253,8 +257,9 @@ void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds);
 // The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
 // it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
 // silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing
-// yet (a part that lies wholly after the source's sound stopped) is filled.
-void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty);
+// yet (a part that lies wholly after the source's sound stopped) is filled. With cutInAPause, the
+// segment was cut inside a pause of its copied sound: the gap up to the end is filled however short.
+void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty, bool cutInAPause = false);
 // The source has ended: a picture stream that took no picture of its own in this segment (it
 // starts in a still that lasts to the source's end) shows the picture that showed at the
 // segment's start for as long as the sound goes on, so that the segment has its picture.

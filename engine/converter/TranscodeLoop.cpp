@@ -50,6 +50,11 @@ const int kSdpCapacity = 2048;
 // gathers sound frames into larger packets writes the last before a pause where the sound
 // resumes).
 const int64_t kMostCopyLag = 60000000;
+// Microseconds by which the pictures read at or past a time limit run ahead of the end of the
+// copied sound beside them for the sound to pause there. Sound stored further behind its pictures
+// is cut on their frames too, and waited for all the same; a pause that begins less than this
+// before the limit carries the part past it by as much at most.
+const int64_t kCopiedPauseLag = 250000;
 // Microseconds: the most that a part's sound may run longer or shorter than its source times for
 // the next part's sound to go on from where it ended (more is a clock's jump, not sound the
 // stepping or a decoder change added).
@@ -1013,19 +1018,44 @@ class SegmentCut
         return true;
     }
 
-    // Copied sound that has not begun in this part (a stream the programme adds mid-capture, or
-    // sound that starts late) gives no packet to cut at before it comes: once the encoded pictures
-    // reach the time limit, the part is cut on their frames as with encoded streams alone, or it
-    // ran on to the sound's first packet past the limit (2.96 s for a 2 s limit). Copied pictures
-    // are cut at their own key frames.
-    void LeaveSoundNotBegunAt(double limitSeconds)
+    // Copied sound that is not there at the limit gives no packet to cut at before it comes. Sound
+    // that has not begun in this part (a stream the programme adds mid-capture, or sound that
+    // starts late): once the encoded pictures reach the time limit, the part is cut on their
+    // frames as with encoded streams alone, or it ran on to the sound's first packet past the
+    // limit (2.96 s for a 2 s limit). Copied pictures are cut at their own key frames.
+    void LeaveSoundNotThereAt(double limitSeconds)
     {
         const OutputStreamRecord* video = FirstEncodedVideo();
-        if (!m_stream || m_pending || m_lastDts != INT64_MIN || !video ||
-            m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || OutputStreamSeconds(video) < limitSeconds)
+        if (!m_stream || m_pending || !video || m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
+            OutputStreamSeconds(video) < limitSeconds)
             return;
-        m_notBegun = m_stream;
+        if (m_lastDts == INT64_MIN)
+        {
+            m_notBegun = m_stream;
+            DropCopiedSoundCut();
+            return;
+        }
+        // Copied sound that pauses across the limit gives no packet to cut at until it resumes:
+        // the part ran on to there (17.5 s for a 4 s limit). Once the pictures read lie a pause's
+        // length past the sound's last packet, the part is cut on their frames; the end still
+        // waits for the sound up to it (LagsPastWaiting), for a muxer that gathers sound frames
+        // writes the last before a pause where the sound resumes.
+        const int64_t pictures = m_run->inputStreams[video->sourceIndex]->pts;
+        if (pictures == AV_NOPTS_VALUE || pictures - (m_lastDts + m_lastDuration) < kCopiedPauseLag)
+            return;
+        m_paused = m_stream;
+        m_pausedFrom = m_lastDts + m_lastDuration;
         DropCopiedSoundCut();
+    }
+
+    // Whether the part was cut inside a pause of its copied sound (LeaveSoundNotThereAt): the sound
+    // read first past the end lies a pause's length after where it had reached, or none came. Sound
+    // that was only stored behind its pictures comes right after its end.
+    bool CutInACopiedPause() const
+    {
+        return m_paused && m_run->endTime != INT64_MAX &&
+               (m_paused->pts < m_run->endTime ||
+                m_paused->pts - m_pausedFrom >= llrint(kShortestCopiedPause * 1000000.0));
     }
 
     // False when the run can end at once (nothing is copied).
@@ -1185,7 +1215,7 @@ class SegmentCut
     // stopped, does not carry the part past its limit.
     bool SoundLagsPastTheHold() const
     {
-        return m_pending && !m_stream && m_run->endTime != INT64_MAX && PicturesHeldToTheBrim(m_run);
+        return m_pending && !m_stream && !m_paused && m_run->endTime != INT64_MAX && PicturesHeldToTheBrim(m_run);
     }
 
     // At the source's end with the end not reached, encoded streams alone: true when an encoded
@@ -1246,7 +1276,7 @@ class SegmentCut
     // reached it: sound that stopped, or pauses up to the source's end.
     bool CopiedPastTheCut() const
     {
-        return m_pending && m_stream && m_run->endTime != INT64_MAX;
+        return m_pending && (m_stream || m_paused) && m_run->endTime != INT64_MAX;
     }
 
     // At the source's end with the cut begun and not come: copied pictures whose next key frame
@@ -1395,6 +1425,11 @@ class SegmentCut
     // part read on to where they resume, or to the source's end.
     bool LagsPastWaiting(const InputStreamRecord* ist) const
     {
+        if (m_paused)
+        {
+            const OutputStreamRecord* video = FirstEncodedVideo();
+            return video && m_run->inputStreams[video->sourceIndex]->pts - m_run->endTime >= kMostCopyLag;
+        }
         return m_stream && ist != m_stream && m_stream->pts - m_run->endTime >= kMostCopyLag;
     }
 
@@ -1424,8 +1459,12 @@ class SegmentCut
 
     TranscodeRun* m_run;
     InputStreamRecord* m_stream = nullptr;
-    // Copied sound that had not begun when the pictures reached the limit (LeaveSoundNotBegunAt).
+    // Copied sound that had not begun when the pictures reached the limit (LeaveSoundNotThereAt).
     const InputStreamRecord* m_notBegun = nullptr;
+    // Copied sound that paused across the limit (LeaveSoundNotThereAt): the part is cut on the
+    // pictures' frames and waits for the sound up to its end.
+    const InputStreamRecord* m_paused = nullptr;
+    int64_t m_pausedFrom = INT64_MIN; // microseconds: where its packets read had reached then
     bool m_pending = false;
     double m_encodedSeconds = -1.0;
     // The cut stream's frames from the segment's first key frame on (ShownInSegment): the last
@@ -1467,7 +1506,7 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
     FillToSegmentEnd(run);
     NoteSegmentGridEnd(run);
     TrimSoundToSegmentEnd(run, cut.Seconds());
-    FillSoundToSegmentEnd(run, cut.Seconds(), false);
+    FillSoundToSegmentEnd(run, cut.Seconds(), false, cut.CutInACopiedPause());
     KeepSegmentStill(run);
     KeepSoundOnFromSegmentEnd(run);
     run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
@@ -1616,7 +1655,7 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
         if (!run->files[run->inputStreams[ost->sourceIndex]->fileIndex].atEnd)
             mostTaken = std::max(mostTaken, SoundTakenSeconds(ost));
     if (timeLimitApplies && context->recordingTime != INT64_MAX)
-        cut->LeaveSoundNotBegunAt(limitSeconds);
+        cut->LeaveSoundNotThereAt(limitSeconds);
     const bool timeUp = timeLimitApplies && (cut->BeginsAtTheFirst() ? mostTaken : choice.minOutput) >= limitSeconds;
     if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
                      SegmentOutputSize(run) > context->fileSizeLimit)))

@@ -780,6 +780,11 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
                           segmentBytes * expected[i].mostOver);
             ASSERT_TRUE(back.hasSound);
             EXPECT_EQ(back.pictureStreams, soundAlone ? 0 : 1);
+            // A time split's part before the last runs its limit, also where it ends in a pause of
+            // copied sound, which gives no packet at the cut.
+            const char* time = strstr(table[i].arguments, "-t ");
+            if (time && !soundAlone && p + 1 < parts.size())
+                EXPECT_NEAR(back.PictureSeconds(), atof(time + 3), 0.5 / 25);
             const double sound = back.soundNext - back.soundStart;
             if (!soundAlone)
                 EXPECT_NEAR(sound, back.PictureSeconds(), 0.15);
@@ -935,6 +940,80 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
         EXPECT_NEAR(sound, kSource, 0.3);
         const LaidOut& last = parts.back();
         ExpectHeardWithPicture(last, last.soundHeard, kResume);
+    }
+}
+
+// Copied sound beside encoded pictures, split by time through a pause longer than a part: no
+// sound packet comes at the cuts inside the pause, and each part is cut on the pictures' frames
+// all the same (the first ran on to where the sound resumes, 438 pictures for a limit of 100).
+// Each source sound packet lands in one part, in order; a target that keeps no times for its
+// sound (AVI) fills the pause in every part it spans, each silence line naming its part, and the
+// others hold sound in the parts where the source has it. The beeps stay with their pictures.
+TEST(StreamLayout, CopiedSoundThroughAPauseLongerThanAPartKeepsEachPartWithinItsLimit)
+{
+    const LayoutJob table[] = {
+        {"sound_pause15.ts", "pause15_copy_parts.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
+        {"sound_pause15.ts", "pause15_copy_parts.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
+        {"sound_pause15.ts", "pause15_copy_parts.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
+        {"sound_pause15.ts", "pause15_copy_parts.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
+    };
+    const int kPartPictures = 100, kParts = 5;         // 4 s of the 20 s source each
+    const int kBeepPictures[] = {0, 25, 50, 450, 475}; // the pictures drawn where the sound beeps
+    const PictureAndSoundTrail source = ReadPictureAndSoundTrail(rwtest::Media(table[0].source));
+    ASSERT_TRUE(source.opened);
+    rwtest::LogRecorder recorder;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const bool filled = strstr(table[i].output, ".avi") != nullptr;
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
+        ASSERT_EQ(parts.size(), static_cast<size_t>(kParts)) << logs[i];
+        std::vector<int> pictures;
+        std::vector<size_t> sound;
+        for (int p = 0; p < kParts; ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            const LaidOut& back = parts[p];
+            const PictureAndSoundTrail trail = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, p + 1));
+            ASSERT_TRUE(trail.opened);
+            EXPECT_EQ(static_cast<int>(trail.pictures.size()), kPartPictures);
+            pictures.insert(pictures.end(), trail.pictures.begin(), trail.pictures.end());
+            sound.insert(sound.end(), trail.soundPackets.begin(), trail.soundPackets.end());
+            // The source has sound in the first part and in the last; AVI has it, filled, in each.
+            const bool sounds = p == 0 || p == kParts - 1;
+            EXPECT_EQ(back.soundFrames > 0, sounds || filled);
+            EXPECT_EQ(back.soundHeard >= 0, sounds);
+            if (filled)
+                EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.05);
+            for (int number : kBeepPictures)
+                if (number / kPartPictures == p)
+                    EXPECT_NEAR(back.BeepFrom(number), 0.0, 0.05) << "the beep at picture " << number;
+        }
+        std::vector<int> whole(kParts * kPartPictures);
+        for (size_t n = 0; n < whole.size(); ++n)
+            whole[n] = static_cast<int>(n);
+        EXPECT_EQ(pictures, whole);
+        // Every source packet once, in order; AVI puts silent frames between them.
+        if (!filled)
+            EXPECT_EQ(sound, source.soundPackets);
+        else
+        {
+            size_t found = 0;
+            for (size_t hash : sound)
+                if (found < source.soundPackets.size() && hash == source.soundPackets[found])
+                    ++found;
+            EXPECT_EQ(found, source.soundPackets.size());
+        }
+        std::vector<int> named;
+        for (size_t at = logs[i].find("Silence put in from "); at != std::string::npos;
+             at = logs[i].find("Silence put in from ", at + 1))
+            named.push_back(NamedPart(logs[i], at, output));
+        const std::vector<int> everyPart = {1, 2, 3, 4, 5};
+        EXPECT_EQ(named, filled ? everyPart : std::vector<int>()) << logs[i];
     }
 }
 
