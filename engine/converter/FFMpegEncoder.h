@@ -129,6 +129,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // own time lies before their end: it comes late (after a join that gave two pictures one time)
     // and shows on the whole output's frames past that end (INT64_MIN: none).
     int64_t m_segmentLatePicture = INT64_MIN;
+    // The segments already written ended inside a pause of their copied sound: the next one starts
+    // in it, and its copied sound that resumes however soon after its start is preceded by silence
+    // where the target keeps no times for its sound.
+    bool m_segmentStartsInCopiedPause = false;
     // How far (microseconds) the next segment's sound starts from its start time: the source time
     // where the encoded sound of the segments already written ends, less their length. Sound whose
     // clock stepped back (two recordings spliced) or that a decoder change lengthened runs longer

@@ -1754,7 +1754,9 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
     if (frames < 1)
         return;
     const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
-    if (!cameBack && !inAPause && to - from < kShortestCopiedPause)
+    // A part that starts inside a pause takes its rest, however short.
+    const bool pauseGoesOn = ost->copiedDts == AV_NOPTS_VALUE && run->job->m_segmentStartsInCopiedPause;
+    if (!cameBack && !inAPause && !pauseGoesOn && to - from < kShortestCopiedPause)
         return;
     const std::string part = SplitPartName(run);
     // Frames that stand alone, each with its header (MP2, MP3, AC-3), can be put between the
@@ -2341,6 +2343,31 @@ void TakeHeldPictures(TranscodeRun* run)
     run->soundWaitsFrom = 0;
     HandOnHeldFrames(run, false);
     ReleaseHeldCopies(run);
+}
+
+int64_t CopiedPauseFillBytes(const TranscodeRun* run, double outputSeconds)
+{
+    int64_t bytes = 0;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
+        const AVCodecParameters* par = ost->stream->codecpar;
+        const bool standsAlone = par->codec_id == AV_CODEC_ID_MP2 || par->codec_id == AV_CODEC_ID_MP3 ||
+                                 par->codec_id == AV_CODEC_ID_AC3 || par->codec_id == AV_CODEC_ID_EAC3;
+        if (ost->encodingNeeded || ost->copiedCodecLost || par->codec_type != AVMEDIA_TYPE_AUDIO || !standsAlone ||
+            par->bit_rate <= 0 || (strcmp(file->oformat->name, "avi") && !(file->oformat->flags & AVFMT_NOTIMESTAMPS)))
+            continue;
+        // A part's own sound fills from its start only where the part starts inside the pause.
+        if (ost->copiedDts == AV_NOPTS_VALUE && !(run->job && run->job->m_segmentNumber > 1))
+            continue;
+        const double end =
+            ost->copiedDts == AV_NOPTS_VALUE
+                ? 0.0
+                : (ost->copiedDts + std::max<int64_t>(0, ost->copiedDuration)) * av_q2d(ost->stream->time_base);
+        if (outputSeconds - end >= kShortestCopiedPause)
+            bytes += llrint((outputSeconds - end) * par->bit_rate / 8);
+    }
+    return bytes;
 }
 
 void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty, bool cutInAPause)

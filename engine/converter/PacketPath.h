@@ -254,6 +254,11 @@ void NoteSegmentGridEnd(TranscodeRun* run);
 // before the end was known), as far as it is not encoded yet, is left out, for the next part starts
 // there with it.
 void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds);
+// Bytes of the silent frames that copied sound paused up to outputSeconds of the part will take
+// where the target keeps no times for its sound (FillCopiedSoundGap writes them when the sound
+// resumes, or at the part's end): a size split counts them before they are written, or a long pause
+// carried the part past its size by as much.
+int64_t CopiedPauseFillBytes(const TranscodeRun* run, double outputSeconds);
 // The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
 // it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
 // silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing

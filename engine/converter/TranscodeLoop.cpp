@@ -64,6 +64,9 @@ const double kSoundWaitsFromTheStart = 1e-6;
 // The most a size split lets the Matroska muxer hold of a cluster before it writes it, well within
 // the bytes the limit keeps for the container.
 const int64_t kMostHeldClusterBytes = 64 * 1024;
+// Microseconds: the most a size split lets the muxer hold a stream's packets while another has none
+// (InterleaveCloselyForTheSize).
+const int64_t kMostInterleaveDelta = 1000000;
 // Microseconds: a frame whose decoding time comes less than this after the one before it (or
 // before it) follows two captures joined.
 const int64_t kSameFrameTime = 1000;
@@ -173,6 +176,17 @@ void HoldClustersSmall(const TranscodeContext* context, AVFormatContext* file)
         return;
     if (held <= 0 || held > kMostHeldClusterBytes)
         av_opt_set_int(file->priv_data, kOption, kMostHeldClusterBytes, 0);
+}
+
+// The muxer holds each stream's packets until every stream has one after them, or until they run
+// max_interleave_delta (10 s by default) past the stream that has none: while copied sound pauses,
+// a size split's file does not grow, and the size is seen up to that late (a part of 493 KB where
+// 232 KB were allowed). A size split holds a second at most.
+void InterleaveCloselyForTheSize(const TranscodeContext* context, AVFormatContext* file)
+{
+    if (context->fileSizeLimit &&
+        (file->max_interleave_delta <= 0 || file->max_interleave_delta > kMostInterleaveDelta))
+        file->max_interleave_delta = kMostInterleaveDelta;
 }
 
 // libx264 keeps its statistics itself, by default in one file of the working folder for every
@@ -744,7 +758,10 @@ int SetupRun(TranscodeRun* run)
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         OffsetPrimedSound(run, f);
     for (int f = 0; !result && f < context->outputFileCount; ++f)
+    {
         HoldClustersSmall(context, context->outputFiles[f]);
+        InterleaveCloselyForTheSize(context, context->outputFiles[f]);
+    }
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
         {
@@ -1026,26 +1043,58 @@ class SegmentCut
     void LeaveSoundNotThereAt(double limitSeconds)
     {
         const OutputStreamRecord* video = FirstEncodedVideo();
-        if (!m_stream || m_pending || !video || m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
-            OutputStreamSeconds(video) < limitSeconds)
-            return;
+        if (!m_pending && video && OutputStreamSeconds(video) >= limitSeconds)
+            LeaveSoundNotThere();
+    }
+
+    // A size split's cut that waits for a packet of copied sound beside encoded pictures: where the
+    // sound pauses (or has not begun in the part), the part is cut on the pictures' frames, or it
+    // ran on past its size to where the sound resumed (493 KB where 232 KB were allowed). True
+    // when it is.
+    bool LeaveSoundNotThereForTheSize()
+    {
+        return m_pending && m_stream && m_run->endTime == INT64_MAX && LeaveSoundNotThere();
+    }
+
+  private:
+    // Copied sound that pauses across the cut gives no packet to cut at until it resumes: the part
+    // ran on to there (17.5 s for a 4 s limit). Once the pictures read lie a pause's length past
+    // the sound's last packet, the part is cut on their frames; the end still waits for the sound
+    // up to it (LagsPastWaiting), for a muxer that gathers sound frames writes the last before a
+    // pause where the sound resumes. True when the cut was left to the pictures.
+    bool LeaveSoundNotThere()
+    {
+        const OutputStreamRecord* video = FirstEncodedVideo();
+        if (!m_stream || !video || m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            return false;
         if (m_lastDts == INT64_MIN)
         {
             m_notBegun = m_stream;
             DropCopiedSoundCut();
-            return;
+            return true;
         }
-        // Copied sound that pauses across the limit gives no packet to cut at until it resumes:
-        // the part ran on to there (17.5 s for a 4 s limit). Once the pictures read lie a pause's
-        // length past the sound's last packet, the part is cut on their frames; the end still
-        // waits for the sound up to it (LagsPastWaiting), for a muxer that gathers sound frames
-        // writes the last before a pause where the sound resumes.
         const int64_t pictures = m_run->inputStreams[video->sourceIndex]->pts;
         if (pictures == AV_NOPTS_VALUE || pictures - (m_lastDts + m_lastDuration) < kCopiedPauseLag)
-            return;
+            return false;
         m_paused = m_stream;
         m_pausedFrom = m_lastDts + m_lastDuration;
         DropCopiedSoundCut();
+        return true;
+    }
+
+  public:
+    // Whether the part ends inside a pause of its copied sound: it was cut in the pause
+    // (CutInACopiedPause), or it holds none of the sound, which had not begun in it. Asked before
+    // the part's end is filled.
+    bool EndsInACopiedPause() const
+    {
+        if (CutInACopiedPause())
+            return true;
+        for (const OutputStreamRecord* ost : m_run->outputStreams)
+            if (m_notBegun && !ost->encodingNeeded && m_run->inputStreams[ost->sourceIndex] == m_notBegun &&
+                ost->copiedDts == AV_NOPTS_VALUE)
+                return true;
+        return false;
     }
 
     // Whether the part was cut inside a pause of its copied sound (LeaveSoundNotThereAt): the sound
@@ -1506,7 +1555,9 @@ LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
     FillToSegmentEnd(run);
     NoteSegmentGridEnd(run);
     TrimSoundToSegmentEnd(run, cut.Seconds());
+    const bool endsInAPause = cut.EndsInACopiedPause();
     FillSoundToSegmentEnd(run, cut.Seconds(), false, cut.CutInACopiedPause());
+    run->job->m_segmentStartsInCopiedPause = endsInAPause;
     KeepSegmentStill(run);
     KeepSoundOnFromSegmentEnd(run);
     run->job->m_clockResume = NextSegmentResume(run, run->context->startTime + llrint(cut.Seconds() * AV_TIME_BASE));
@@ -1645,8 +1696,15 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
 {
     const TranscodeContext* context = run->context;
     AVFormatContext* firstOutput = context->outputFiles[0];
+    fprintf(stderr, "DBG size %lld min %.3f pending %d\n", (long long)SegmentOutputSize(run), choice.minOutput,
+            (int)cut->Pending());
     if (cut->Pending())
-        return false;
+    {
+        if (!cut->LeaveSoundNotThereForTheSize())
+            return false;
+        cut->EndEncodedAt(choice.minOutput, 0.0);
+        return cut->Reached();
+    }
     const double limitSeconds = context->recordingTime / 1000000.0;
     // Sound counts as far as it was taken: what it holds past the limit is not encoded before the
     // end is known (SoundEncodedUpTo), and is cut off at the end.
@@ -1658,9 +1716,9 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
         cut->LeaveSoundNotThereAt(limitSeconds);
     const bool timeUp = timeLimitApplies && (cut->BeginsAtTheFirst() ? mostTaken : choice.minOutput) >= limitSeconds;
     if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
-                     SegmentOutputSize(run) > context->fileSizeLimit)))
+                     SegmentOutputSize(run) + CopiedPauseFillBytes(run, choice.maxOutput) > context->fileSizeLimit)))
         return false;
-    if (cut->Begin())
+    if (cut->Begin() && (timeUp || !cut->LeaveSoundNotThereForTheSize()))
         return false;
     cut->EndEncodedAt(choice.minOutput, timeUp ? limitSeconds : 0.0);
     return cut->Reached();

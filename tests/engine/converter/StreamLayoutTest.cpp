@@ -943,12 +943,67 @@ TEST(StreamLayout, APauseLongerThanAPartKeepsEachPartWithinItsLimit)
     }
 }
 
+// The parts of a split of sound_pause15.ts (pictures 0 to 499, a beep at each second's picture
+// but in the pause of its sound, 2.5 to 17.5 s) with the sound copied, read back: every picture
+// once and in order, each source sound packet in one part and in order, each beep with its
+// picture in the part that shows it. A target that keeps no times for its sound (AVI) holds sound,
+// filled, as long as its pictures in every part, each silence line naming its part. The parts'
+// pictures, each part's own.
+static std::vector<std::vector<int>> ExpectCopiedPauseSplit(const std::string& output, const std::string& log)
+{
+    const int kSourcePictures = 500;
+    const int kBeepPictures[] = {0, 25, 50, 450, 475};
+    const bool filled = output.size() > 4 && output.compare(output.size() - 4, 4, ".avi") == 0;
+    const PictureAndSoundTrail source = ReadPictureAndSoundTrail(rwtest::Media("sound_pause15.ts"));
+    EXPECT_TRUE(source.opened);
+    const std::vector<LaidOut> parts = ReadLayoutParts(output);
+    std::vector<std::vector<int>> partPictures;
+    std::vector<int> pictures;
+    std::vector<size_t> sound;
+    for (size_t p = 0; p < parts.size(); ++p)
+    {
+        SCOPED_TRACE(p + 1);
+        const LaidOut& back = parts[p];
+        const PictureAndSoundTrail trail = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, p + 1));
+        EXPECT_TRUE(trail.opened);
+        partPictures.push_back(trail.pictures);
+        pictures.insert(pictures.end(), trail.pictures.begin(), trail.pictures.end());
+        sound.insert(sound.end(), trail.soundPackets.begin(), trail.soundPackets.end());
+        if (filled)
+        {
+            EXPECT_GT(back.soundFrames, 0);
+            EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.05);
+        }
+        for (int number : kBeepPictures)
+            if (std::count(trail.pictures.begin(), trail.pictures.end(), number))
+                EXPECT_NEAR(back.BeepFrom(number), 0.0, 0.05) << "the beep at picture " << number;
+    }
+    std::vector<int> whole(kSourcePictures);
+    for (size_t n = 0; n < whole.size(); ++n)
+        whole[n] = static_cast<int>(n);
+    EXPECT_EQ(pictures, whole);
+    // Every source packet once, in order; AVI puts silent frames between them.
+    if (!filled)
+        EXPECT_EQ(sound, source.soundPackets);
+    else
+    {
+        size_t found = 0;
+        for (size_t hash : sound)
+            if (found < source.soundPackets.size() && hash == source.soundPackets[found])
+                ++found;
+        EXPECT_EQ(found, source.soundPackets.size());
+    }
+    for (size_t at = log.find("Silence put in from "); at != std::string::npos;
+         at = log.find("Silence put in from ", at + 1))
+        EXPECT_GE(NamedPart(log, at, output), 1) << log.substr(at, 80);
+    return partPictures;
+}
+
 // Copied sound beside encoded pictures, split by time through a pause longer than a part: no
 // sound packet comes at the cuts inside the pause, and each part is cut on the pictures' frames
 // all the same (the first ran on to where the sound resumes, 438 pictures for a limit of 100).
-// Each source sound packet lands in one part, in order; a target that keeps no times for its
-// sound (AVI) fills the pause in every part it spans, each silence line naming its part, and the
-// others hold sound in the parts where the source has it. The beeps stay with their pictures.
+// AVI fills the pause in every part it spans; the others hold sound in the parts where the source
+// has it.
 TEST(StreamLayout, CopiedSoundThroughAPauseLongerThanAPartKeepsEachPartWithinItsLimit)
 {
     const LayoutJob table[] = {
@@ -957,10 +1012,7 @@ TEST(StreamLayout, CopiedSoundThroughAPauseLongerThanAPartKeepsEachPartWithinIts
         {"sound_pause15.ts", "pause15_copy_parts.mp4", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
         {"sound_pause15.ts", "pause15_copy_parts.ts", "-vcodec mpeg4 -b 600 -acodec copy -t 4"},
     };
-    const int kPartPictures = 100, kParts = 5;         // 4 s of the 20 s source each
-    const int kBeepPictures[] = {0, 25, 50, 450, 475}; // the pictures drawn where the sound beeps
-    const PictureAndSoundTrail source = ReadPictureAndSoundTrail(rwtest::Media(table[0].source));
-    ASSERT_TRUE(source.opened);
+    const size_t kPartPictures = 100, kParts = 5; // 4 s of the 20 s source each
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
@@ -970,50 +1022,56 @@ TEST(StreamLayout, CopiedSoundThroughAPauseLongerThanAPartKeepsEachPartWithinIts
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
         const bool filled = strstr(table[i].output, ".avi") != nullptr;
+        const std::vector<std::vector<int>> pictures = ExpectCopiedPauseSplit(output, logs[i]);
+        ASSERT_EQ(pictures.size(), kParts) << logs[i];
         const std::vector<LaidOut> parts = ReadLayoutParts(output);
-        ASSERT_EQ(parts.size(), static_cast<size_t>(kParts)) << logs[i];
-        std::vector<int> pictures;
-        std::vector<size_t> sound;
-        for (int p = 0; p < kParts; ++p)
+        int silenced = 0;
+        for (size_t p = 0; p < kParts; ++p)
         {
             SCOPED_TRACE(p + 1);
-            const LaidOut& back = parts[p];
-            const PictureAndSoundTrail trail = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, p + 1));
-            ASSERT_TRUE(trail.opened);
-            EXPECT_EQ(static_cast<int>(trail.pictures.size()), kPartPictures);
-            pictures.insert(pictures.end(), trail.pictures.begin(), trail.pictures.end());
-            sound.insert(sound.end(), trail.soundPackets.begin(), trail.soundPackets.end());
+            EXPECT_EQ(pictures[p].size(), kPartPictures);
             // The source has sound in the first part and in the last; AVI has it, filled, in each.
             const bool sounds = p == 0 || p == kParts - 1;
-            EXPECT_EQ(back.soundFrames > 0, sounds || filled);
-            EXPECT_EQ(back.soundHeard >= 0, sounds);
-            if (filled)
-                EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.05);
-            for (int number : kBeepPictures)
-                if (number / kPartPictures == p)
-                    EXPECT_NEAR(back.BeepFrom(number), 0.0, 0.05) << "the beep at picture " << number;
+            EXPECT_EQ(parts[p].soundFrames > 0, sounds || filled);
+            EXPECT_EQ(parts[p].soundHeard >= 0, sounds);
         }
-        std::vector<int> whole(kParts * kPartPictures);
-        for (size_t n = 0; n < whole.size(); ++n)
-            whole[n] = static_cast<int>(n);
-        EXPECT_EQ(pictures, whole);
-        // Every source packet once, in order; AVI puts silent frames between them.
-        if (!filled)
-            EXPECT_EQ(sound, source.soundPackets);
-        else
-        {
-            size_t found = 0;
-            for (size_t hash : sound)
-                if (found < source.soundPackets.size() && hash == source.soundPackets[found])
-                    ++found;
-            EXPECT_EQ(found, source.soundPackets.size());
-        }
-        std::vector<int> named;
         for (size_t at = logs[i].find("Silence put in from "); at != std::string::npos;
              at = logs[i].find("Silence put in from ", at + 1))
-            named.push_back(NamedPart(logs[i], at, output));
-        const std::vector<int> everyPart = {1, 2, 3, 4, 5};
-        EXPECT_EQ(named, filled ? everyPart : std::vector<int>()) << logs[i];
+            ++silenced;
+        EXPECT_EQ(silenced, filled ? static_cast<int>(kParts) : 0) << logs[i];
+    }
+}
+
+// Copied sound beside encoded pictures, split by size through a pause: the muxer held the
+// pictures back while the sound had no packet, the size was seen only where the sound resumed,
+// and the part ran on to there (598 KB where 232 KB were allowed); AVI's silence for the pause was
+// not counted before it was written. Each part ends within about a second of this source's
+// output (48 KB) past what its limit leaves it, and is cut on the pictures' frames.
+TEST(StreamLayout, CopiedSoundThroughAPauseKeepsEachSizePartWithinItsSize)
+{
+    const LayoutJob table[] = {
+        {"sound_pause15.ts", "pause15_copy_size.avi", "-vcodec mpeg4 -b 1000 -acodec copy -fs 540000"},
+        {"sound_pause15.ts", "pause15_copy_size.mkv", "-vcodec mpeg4 -b 1000 -acodec copy -fs 540000"},
+        {"sound_pause15.ts", "pause15_copy_size.mp4", "-vcodec mpeg4 -b 1000 -acodec copy -fs 540000"},
+        {"sound_pause15.ts", "pause15_copy_small.avi", "-vcodec mpeg4 -b 1000 -acodec copy -fs 372736"},
+    };
+    const long kMostOver = 48 * 1024;
+    rwtest::LogRecorder recorder;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::vector<std::vector<int>> pictures = ExpectCopiedPauseSplit(output, logs[i]);
+        EXPECT_GE(pictures.size(), 2u) << logs[i];
+        const long allowed = atol(strstr(table[i].arguments, "-fs ") + 4) - kSizeReserve;
+        for (size_t p = 0; p < pictures.size(); ++p)
+        {
+            SCOPED_TRACE(p + 1);
+            EXPECT_LE(rwtest::LayoutPartBytes(output, static_cast<int>(p + 1)), allowed + kMostOver);
+        }
     }
 }
 
