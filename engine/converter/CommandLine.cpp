@@ -324,3 +324,37 @@ void PrintOpenError(int legacyCode, const char* fileName)
         }
     ConverterMessage("%s: Error while opening file\n", fileName);
 }
+
+namespace
+{
+struct WriteFailureText
+{
+    int error;
+    const char* words;
+};
+
+const WriteFailureText kWriteFailureTexts[] = {
+    {EISDIR, "a folder of that name is in the way"},
+    {EACCES, "access is denied"},
+    {EPERM, "access is denied"},
+    {EROFS, "the drive is read-only"},
+    {ENOSPC, "the disk is full"},
+    {EDQUOT, "the disk quota is used up"},
+    {ENOENT, "its folder does not exist"},
+    {ENOTDIR, "a file stands where its folder should be"},
+    {ENAMETOOLONG, "its name is too long"},
+};
+} // namespace
+
+void PrintOutputOpenError(int avError, const char* fileName)
+{
+    for (const WriteFailureText& text : kWriteFailureTexts)
+        if (avError == AVERROR(text.error))
+        {
+            ConverterMessage("Could not open '%s' for writing: %s\n", fileName, text.words);
+            return;
+        }
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(avError, reason, sizeof(reason));
+    ConverterMessage("Could not open '%s' for writing: %s\n", fileName, reason);
+}

@@ -80,6 +80,9 @@ int64_t ParseIntegerOrDie(const char* name, const char* text, int64_t minimum, i
 // unknown format -42, ...) for an error code of the FFmpeg libraries.
 int LegacyErrorCode(int avError);
 void PrintOpenError(int legacyCode, const char* fileName);
+// "Could not open 'NAME' for writing: WHY", the why in words from the system's error (a folder of
+// that name in the way, access denied, a full disk, ...).
+void PrintOutputOpenError(int avError, const char* fileName);
 
 // Frees the global option state; a non-zero code ends the parse as failed.
 int ConverterFatalExit(int code);

@@ -163,6 +163,18 @@ struct OptionState
 
 OptionState g_state;
 const char* g_programLabel = "";
+// The job's names for the files of the line being parsed, or null.
+const ShownFileNames* g_shownNames = nullptr;
+
+// The file as its job's log names it: as the user gave it where the job said so.
+const char* ShownFileName(const char* fileName)
+{
+    if (g_shownNames && g_shownNames->outputUnix == fileName && !g_shownNames->output.empty())
+        return g_shownNames->output.c_str();
+    if (g_shownNames && g_shownNames->sourceUnix == fileName && !g_shownNames->source.empty())
+        return g_shownNames->source.c_str();
+    return fileName;
+}
 
 char* CopyText(const char* text)
 {
@@ -1678,7 +1690,7 @@ void OpenInputFile(const char* fileName)
     av_dict_free(&parameters);
     if (result < 0)
     {
-        PrintOpenError(OpenFailureCode(result, unixName.c_str(), g_state.forcedInputFormat), fileName);
+        PrintOpenError(OpenFailureCode(result, unixName.c_str(), g_state.forcedInputFormat), ShownFileName(fileName));
         Fail();
     }
     // From here the file belongs to the option state, so that a failure closes it.
@@ -2385,9 +2397,10 @@ void OpenOutputFile(const char* fileName)
         PrintOpenError(-33, fileName);
         Fail();
     }
-    if (!(format->flags & AVFMT_NOFILE) && avio_open(&output->pb, unixName.c_str(), AVIO_FLAG_WRITE) < 0)
+    const int opened = format->flags & AVFMT_NOFILE ? 0 : avio_open(&output->pb, unixName.c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0)
     {
-        ConverterMessage("Could not open '%s'\n", fileName);
+        PrintOutputOpenError(opened, ShownFileName(fileName));
         Fail();
     }
     output->max_delay = static_cast<int>(g_state.muxMaxDelay * AV_TIME_BASE);
@@ -2555,8 +2568,19 @@ template <typename Finish> static int RunParse(const char* commandLine, PlainWor
     return result;
 }
 
-int ParseJobCommandLine(const char* commandLine, TranscodeContext* context)
+int ParseJobCommandLine(const char* commandLine, TranscodeContext* context, const ShownFileNames* shown)
 {
+    struct ShownNamesScope
+    {
+        explicit ShownNamesScope(const ShownFileNames* names)
+        {
+            g_shownNames = names;
+        }
+        ~ShownNamesScope()
+        {
+            g_shownNames = nullptr;
+        }
+    } scope(shown);
     return RunParse(commandLine, OpenOutputFile, [context] {
         if (g_state.outputFileCount == 0)
         {

@@ -413,7 +413,9 @@ bool CFFMpegEncoder::ResolvePaths()
     }
     if (!EngineToUnixPath(m_settings.outputPath, &m_outputUnixPath))
     {
-        av_log(LogContext(), AV_LOG_ERROR, "%s: No such file or directory\n", m_settings.outputPath);
+        // The system finds no folder to put a file of that name in.
+        av_log(LogContext(), AV_LOG_ERROR, "Could not open '%s' for writing: its folder does not exist\n",
+               m_settings.outputPath);
         return false;
     }
     return !OutputOverwritesSource(m_outputUnixPath);
@@ -488,7 +490,8 @@ int CFFMpegEncoder::PrepareSegment()
     // A part that lies wholly after a change of the copied sound's codec would hold an empty sound
     // track, which a transport stream cannot describe: such a target's part has none.
     const bool soundLeftOut = change.LeavesSoundOut(m_segmentNumber, m_segmentStartOffset);
-    if (ParseRun(std::string(m_settings.argumentText) + (soundLeftOut ? " -an" : ""), "\"" + name + "\"") < 0)
+    if (ParseRun(std::string(m_settings.argumentText) + (soundLeftOut ? " -an" : ""), "\"" + name + "\"", name,
+                 PartName()) < 0)
         return -1;
     m_writtenOutputs.push_back(WrittenOutput{name});
     if (soundLeftOut)
@@ -518,14 +521,16 @@ std::string CFFMpegEncoder::PartName() const
                                                    : std::string(m_settings.outputPath);
 }
 
-int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& outputPart)
+int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& outputPart, const std::string& outputUnix,
+                             const std::string& shownOutput)
 {
     std::string commandLine =
         std::string(kProgramLabel) + " -y -i \"" + m_sourceUnixPath + "\" " + arguments + " " + outputPart;
+    const ShownFileNames shown{m_sourceUnixPath, m_settings.sourcePath, outputUnix, shownOutput};
     int result;
     {
         FaultSafeLock<std::mutex> guard(g_optionParserLock);
-        result = ParseJobCommandLine(commandLine.c_str(), &m_context);
+        result = ParseJobCommandLine(commandLine.c_str(), &m_context, &shown);
     }
     if (result < 0)
         return -1;

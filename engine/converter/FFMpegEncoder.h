@@ -74,7 +74,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     virtual std::vector<std::string> FinishedSummary();
     // Parses "label -y -i source arguments outputPart" under the option lock into the context and
     // seeks to the segment start: 0, or -1 when the parse failed.
-    int ParseRun(const std::string& arguments, const std::string& outputPart);
+    // outputUnix and shownOutput: the output file on the line and its name as the user gave it.
+    int ParseRun(const std::string& arguments, const std::string& outputPart, const std::string& outputUnix = "",
+                 const std::string& shownOutput = "");
     // Tells of the part just parsed that it leaves its sound track out for the copied sound's change
     // of codec: the change where no part told it yet, and the leaving out once.
     void NoteSoundLeftOut();

@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <string>
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -148,9 +150,18 @@ void InitTranscodeContext(TranscodeContext* context);
 // Closes and frees everything the context owns and leaves it empty; a second call frees nothing.
 void FreeTranscodeContextContents(TranscodeContext* context);
 
+// The names a job's files go by in its log: the source and the output as the user gave them, in
+// place of the Unix names its command line carries.
+struct ShownFileNames
+{
+    std::string sourceUnix, source;
+    std::string outputUnix, output;
+};
+
 // Parses one job's command line under g_optionParserLock (held by the caller) into the job's
 // context. 0 when the context was filled, -1 when the parse failed (the context stays empty).
-int ParseJobCommandLine(const char* commandLine, TranscodeContext* context);
+// With `shown`, the lines about a file that cannot be opened name it as the user gave it.
+int ParseJobCommandLine(const char* commandLine, TranscodeContext* context, const ShownFileNames* shown = nullptr);
 
 // Runs one conversion of the context's inputs into its outputs for the job. 0 after a run that
 // ended normally, -22 after a setup failure, -12 when memory ran out during the setup; fatal

@@ -206,17 +206,53 @@ TEST(EngineJobs, CutSourceEndsWithoutHanging)
     EXPECT_EQ(0, EngineDestroyJob(id));
 }
 
-TEST(EngineJobs, OutputIntoAMissingFolderFails)
+// A source or an output that cannot be opened fails the job, whose log names it as the user gave
+// it (the Win32 path, not the Unix one the converter opens) and says why; nothing is written.
+TEST(EngineJobs, FilesThatCannotBeOpenedFailTheJobNamedAsGiven)
 {
-    rwtest::LogRecorder log;
-    JobSettings settings = MakeJobSettings(Source(), "");
-    std::string output = rwtest::ToWin32Path(Output("")) + "\\no such folder\\out.mp4";
-    strcpy(settings.outputPath, output.c_str());
-    int id = EngineCreateJob(&settings);
-    ASSERT_GE(id, kFirstJobId);
-    EXPECT_EQ(kEncoderFailed, rwtest::WaitForJobEnd(id));
-    EXPECT_EQ(kProgressFailed, EngineFindJob(id)->GetProgress());
-    EXPECT_EQ(0, EngineDestroyJob(id));
+    const std::string folder = rwtest::ToWin32Path(Output(""));
+    const std::string dir = folder.substr(0, folder.find_last_not_of('\\') + 1);
+    ASSERT_TRUE(::CreateDirectoryW(CString((dir + "\\in the way.mp4").c_str()), nullptr) ||
+                ::GetLastError() == ERROR_ALREADY_EXISTS);
+    const struct
+    {
+        std::string source, output;
+        std::string line; // the job's line about it, with "%s" for the file's name
+        bool sourceNamed;
+    } cases[] = {
+        {rwtest::ToWin32Path(Source()), dir + "\\no such folder\\out.mp4",
+         "Could not open '%s' for writing: its folder does not exist", false},
+        {rwtest::ToWin32Path(Source()), dir + "\\in the way.mp4",
+         "Could not open '%s' for writing: a folder of that name is in the way", false},
+        {dir + "\\missing.mp4", dir + "\\out.mp4", "%s: no such file or directory", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        rwtest::LogRecorder log;
+        JobSettings settings = MakeJobSettings(Source(), "");
+        strcpy(settings.sourcePath, c.source.c_str());
+        strcpy(settings.outputPath, c.output.c_str());
+        int id = EngineCreateJob(&settings);
+        ASSERT_GE(id, kFirstJobId);
+        EXPECT_EQ(kEncoderFailed, rwtest::WaitForJobEnd(id));
+        EXPECT_EQ(kProgressFailed, EngineFindJob(id)->GetProgress());
+        EXPECT_EQ(0, EngineDestroyJob(id));
+        const std::string named = c.sourceNamed ? c.source : c.output;
+        const size_t at = c.line.find("%s");
+        const std::string expected = c.line.substr(0, at) + named + c.line.substr(at + 2);
+        int found = 0;
+        std::string lines;
+        for (const auto& line : rwtest::LogRecorder::Snapshot())
+        {
+            const std::string text = line.second.substr(0, line.second.find_last_not_of("\r\n") + 1);
+            found += line.first == id && text == expected;
+            lines += text + "\n";
+        }
+        EXPECT_EQ(1, found) << expected << "\nin:\n" << lines;
+        const DWORD attributes = ::GetFileAttributesW(CString(c.output.c_str()));
+        EXPECT_TRUE(attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) << c.output;
+    }
 }
 
 TEST(EngineJobs, EachConverterLineReachesTheJobLogOnceAndWhyAJobFailedIsThere)
