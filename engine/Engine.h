@@ -20,6 +20,11 @@ struct MediaInfo;
 // during the call. Called on the worker thread that logged the line; must not wait for the UI.
 typedef int (*EngineLogSink)(int jobId, const char* text);
 
+// How a failed job's last lines begin that say what became of the files it wrote: they follow
+// the reason of the failure, which stays the line before them.
+const char kKeptPartsNote[] = "Kept the parts written before the failure: ";
+const char kRemovedOutputNote[] = "Removed the unfinished ";
+
 const int kPreviewJobId = 1024;
 const int kFirstJobId = 1025;
 

@@ -12,7 +12,8 @@
 struct WrittenOutput
 {
     std::string unixPath;
-    int64_t bytes = -1; // -1: not known (yet)
+    int64_t bytes = -1;    // -1: not known (yet)
+    std::string shownName; // as the user gave it; empty: the Unix path
 };
 
 // True when a regular file of exactly output.bytes bytes is at the path. Otherwise false, and

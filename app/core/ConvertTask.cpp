@@ -4,6 +4,7 @@
 #include "common/LetterboxBands.h"
 #include "app/core/Helpers.h"
 #include "app/core/TextNumbers.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,7 +211,9 @@ CString ConvertTask::FailureReason() const
             --start;
         CString line = m_log.Mid(start, end - start);
         line.Trim();
-        if (!line.IsEmpty())
+        // The engine's notes of what became of the files follow the reason; they are not it.
+        const bool note = line.Find(CString(kKeptPartsNote)) == 0 || line.Find(CString(kRemovedOutputNote)) == 0;
+        if (!line.IsEmpty() && !note)
             return line;
         end = start - 1;
     }

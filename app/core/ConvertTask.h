@@ -68,8 +68,8 @@ class ConvertTask
     INT64 EstimateOutputSize() const;
     // The bytes of the output file as written; -1 when it is not there.
     INT64 WrittenOutputSize() const;
-    // Why a failed task failed: the last line of its log that holds more than blanks; empty for a
-    // task that has not failed.
+    // Why a failed task failed: the last line of its log that holds more than blanks, but the
+    // engine's notes of the files it kept or removed; empty for a task that has not failed.
     CString FailureReason() const;
 
     INT32 m_id;

@@ -437,11 +437,32 @@ void CFFMpegEncoder::RemoveOutput(const std::string& name)
         remove(name.c_str());
 }
 
-void CFFMpegEncoder::RemoveWrittenOutputs()
+void CFFMpegEncoder::SettleFailedOutputs()
 {
+    std::vector<WrittenOutput> finished(m_writtenOutputs.begin(),
+                                        m_writtenOutputs.begin() + std::min(m_finishedParts, m_writtenOutputs.size()));
+    const auto log = [this](const std::string& line) { av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str()); };
+    const bool keep =
+        !finished.empty() && KeepWrittenOutputsInPlace(&finished, log) && ::WrittenOutputsReadBack(finished, log);
+    std::string kept;
+    if (keep)
+    {
+        for (const WrittenOutput& part : finished)
+            kept += (kept.empty() ? "" : ", ") + (part.shownName.empty() ? part.unixPath : part.shownName);
+        m_writtenOutputs.erase(m_writtenOutputs.begin(), m_writtenOutputs.begin() + finished.size());
+    }
     for (const WrittenOutput& output : m_writtenOutputs)
+    {
+        struct stat info;
+        if (stat(output.unixPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
         RemoveOutput(output.unixPath);
+        ConverterMessage("%s%s %s\n", kRemovedOutputNote, IsSegmentedJob(m_settings.argumentText) ? "part" : "output",
+                         (output.shownName.empty() ? output.unixPath : output.shownName).c_str());
+    }
     m_writtenOutputs.clear();
+    if (!kept.empty())
+        ConverterMessage("%s%s\n", kKeptPartsNote, kept.c_str());
 }
 
 bool CFFMpegEncoder::WrittenOutputsInPlace()
@@ -493,7 +514,7 @@ int CFFMpegEncoder::PrepareSegment()
     if (ParseRun(std::string(m_settings.argumentText) + (soundLeftOut ? " -an" : ""), "\"" + name + "\"", name,
                  PartName()) < 0)
         return -1;
-    m_writtenOutputs.push_back(WrittenOutput{name});
+    m_writtenOutputs.push_back(WrittenOutput{name, -1, PartName()});
     if (soundLeftOut)
         NoteSoundLeftOut();
     return 0;
@@ -596,6 +617,7 @@ int CFFMpegEncoder::Run()
             EngineFlushLog();
             if (result < 0 || m_emptyStreams || !ContinueAfterRun(offsetBefore))
                 break;
+            m_finishedParts = m_writtenOutputs.size();
         }
     }
     catch (...)
@@ -675,11 +697,11 @@ void CFFMpegEncoder::EndRun(EncoderState state)
         try
         {
             OnOutputIncomplete();
-            // A failed job leaves nothing that could pass for its result; a stopped one keeps
-            // what it wrote, but not a last file without a single packet (a container with no
-            // streams).
+            // A failed job leaves nothing that could pass for its result, but the whole parts
+            // written before the failure; a stopped one keeps what it wrote, but not a last file
+            // without a single packet (a container with no streams).
             if (!m_stopFlag)
-                RemoveWrittenOutputs();
+                SettleFailedOutputs();
             else if (m_runWroteNothing && !m_writtenOutputs.empty())
             {
                 RemoveOutput(m_writtenOutputs.back().unixPath);

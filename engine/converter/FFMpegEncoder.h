@@ -218,11 +218,15 @@ class CFFMpegEncoder : public CEncoder, public CThread
     typedef void (*RunStartHook)(CFFMpegEncoder* job);
     static RunStartHook s_beforeRunState;
 
-    // Files the job's runs created, with the bytes written into each; a failed job removes them,
-    // a stopped one the last when it holds no packet.
+    // Files the job's runs created, with the bytes written into each; a failed job removes the
+    // one its failure cut short and keeps the parts before it that ended at their limit, a stopped
+    // one removes the last when it holds no packet.
     std::vector<WrittenOutput> m_writtenOutputs;
+    size_t m_finishedParts = 0; // the first written files whose runs ended at their limit
+    // A failed job's files: keeps the finished parts that are in place and read back, removes the
+    // rest, and says in the log which it kept and which it removed.
+    void SettleFailedOutputs();
     int64_t m_runOutputBytes = -1; // the size the last run's output file had when it was closed
-    void RemoveWrittenOutputs();
     // True when every written file is where it was written with the bytes written into it; else
     // false with the reason in the job's log (such a file is not removed: it is not the job's).
     bool WrittenOutputsInPlace();

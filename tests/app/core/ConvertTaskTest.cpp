@@ -44,7 +44,8 @@ TEST(ConvertTaskTest, StartsWithItsDefaults)
     EXPECT_EQ(0, std::memcmp(&zero, &task.m_job, sizeof zero));
 }
 
-// A failed task tells why in the last line of its log that says something.
+// A failed task tells why in the last line of its log that says something, the engine's notes of
+// what became of its files aside.
 TEST(ConvertTaskTest, FailureReasonIsTheLastLineOfTheLog)
 {
     const struct
@@ -58,6 +59,13 @@ TEST(ConvertTaskTest, FailureReasonIsTheLastLineOfTheLog)
         {kTaskFailed, L"frame=  10\rframe=  20\r/in/song.wav: the source's sound is too short for this target",
          L"/in/song.wav: the source's sound is too short for this target"},
         {kTaskFailed, L"only", L"only"},
+        // The engine's notes of the files it kept and removed come after the reason.
+        {kTaskFailed,
+         L"Could not open 'Z:\\o - 03.mp4' for writing: a folder of that name is in the way\n"
+         L"Kept the parts written before the failure: Z:\\o - 01.mp4, Z:\\o - 02.mp4\n",
+         L"Could not open 'Z:\\o - 03.mp4' for writing: a folder of that name is in the way"},
+        {kTaskFailed, L"Error while decoding stream #0.0\nRemoved the unfinished output Z:\\o.mp4\n",
+         L"Error while decoding stream #0.0"},
         {kTaskFailed, L"", L""},
         {kTaskFailed, L"\n\n  \n", L""},
         {kTaskDone, L"Incorrect frame size\n", L""},

@@ -35,8 +35,9 @@ using rwtest::WriteBytes;
 // Damaged sources, made the same way on every run: byte flips, truncations and splices of the
 // seed clips. Each is converted to two targets, and one case in a few also to one of the other
 // target families (RealMedia, DPG, stream copy, split, at asked rates). Whatever the damage, a job
-// ends (a minute is only a hang guard), never faults, fails with a reason and leaves no file, or
-// ends done with files that read back at the asked rate. Besides: a second DPG or RealMedia job
+// ends (a minute is only a hang guard), never faults, fails with a reason and leaves no file (but
+// the whole parts of a split written before the failure, named in its log), or ends done with
+// files that read back at the asked rate. Besides: a second DPG or RealMedia job
 // started at once on the same output leaves one whole file with the first, and one job in a few of
 // every family has its output folder taken while it runs (held paused, or for RealMedia once the
 // producer has written its files), and fails with a reason instead of ending done with no file.
@@ -181,6 +182,15 @@ int JobLogLines(int id)
     return lines;
 }
 
+// The job's first log line that holds the text, or an empty text.
+std::string JobLineWith(int id, const std::string& text)
+{
+    for (const auto& line : rwtest::LogRecorder::Snapshot())
+        if (line.first == id && line.second.find(text) != std::string::npos)
+            return line.second;
+    return std::string();
+}
+
 // Waits for a job's end and destroys it: its final state, or kEncoderRunning when it hangs.
 EncoderState EndOf(int id)
 {
@@ -309,7 +319,15 @@ void Settle(const RunningJob& job, int* done)
     {
         EXPECT_TRUE(state == kEncoderFailed || state == kEncoderException) << state;
         EXPECT_GT(JobLogLines(job.id), 0); // the reason is in its log
-        EXPECT_TRUE(files.empty());
+        // A split keeps the whole parts written before its failure, which its log names and which
+        // read back; nothing else is left.
+        const std::string kept = JobLineWith(job.id, kKeptPartsNote);
+        for (const std::string& file : files)
+        {
+            EXPECT_NE(kept.find(file.substr(file.rfind('/') + 1)), std::string::npos) << file << " kept unnamed";
+            ExpectReadsBack(file, *job.target);
+        }
+        EXPECT_EQ(kept.empty() ? 0 : std::count(kept.begin(), kept.end(), ',') + 1, (long)files.size()) << kept;
     }
     if (job.wholeId)
     {

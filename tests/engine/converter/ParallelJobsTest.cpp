@@ -173,6 +173,77 @@ TEST(ParallelJobs, SideBySideEqualsAloneAndABadJobFailsAlone)
     }
 }
 
+namespace
+{
+// The job's log lines that hold the text.
+std::vector<std::string> JobLinesWith(int id, const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const auto& line : rwtest::LogRecorder::Snapshot())
+        if (line.first == id && line.second.find(text) != std::string::npos)
+            lines.push_back(line.second);
+    return lines;
+}
+} // namespace
+
+// Four jobs split by time side by side, of which the second finds a folder where its third part
+// goes: the others end done with every part; it fails, and its log names that part as the user
+// gave the output (the Win32 path) with why it cannot be written, and names the two whole parts
+// written before it, which it keeps and which read back. The folder is left as it was.
+TEST(ParallelJobs, AJobThatFailsMidWayKeepsItsWholePartsAndSaysWhy)
+{
+    rwtest::LogRecorder log;
+    const std::string dir = rwtest::ScratchDir("ParallelJobsTest/midway");
+    const auto part = [](const std::string& output, int number) {
+        char suffix[16];
+        snprintf(suffix, sizeof(suffix), " - %02d", number);
+        return output.substr(0, output.rfind('.')) + suffix + output.substr(output.rfind('.'));
+    };
+    const int kJobCount = 4, kFailing = 1, kParts = 3; // the clip lasts 3 s
+    const std::string blocked = part(dir + "/o-2.mkv", kParts);
+    ASSERT_EQ(0, ::mkdir(blocked.c_str(), 0755));
+    std::vector<int> ids;
+    std::vector<std::string> shownOutputs;
+    for (int n = 1; n <= kJobCount; ++n)
+    {
+        JobSettings settings =
+            MakeJobSettings(rwtest::Media(rwtest::kClipMp4), dir + "/o-" + std::to_string(n) + ".mkv",
+                            "-vcodec mpeg4 -acodec copy -t 1");
+        shownOutputs.push_back(settings.outputPath);
+        ids.push_back(EngineCreateJob(&settings));
+        ASSERT_GE(ids.back(), kFirstJobId);
+    }
+    for (int i = 0; i < kJobCount; ++i)
+        EXPECT_EQ(i == kFailing ? kEncoderFailed : kEncoderDone, rwtest::WaitForJobEnd(ids[i])) << i;
+    EngineDestroyAllJobs();
+
+    for (int i = 0; i < kJobCount; ++i)
+    {
+        const std::string output = dir + "/o-" + std::to_string(i + 1) + ".mkv";
+        const int written = i == kFailing ? kParts - 1 : kParts;
+        for (int number = 1; number <= written; ++number)
+        {
+            const rwtest::OutputFacts facts = rwtest::ProbeOutput(part(output, number));
+            EXPECT_TRUE(facts.opened && facts.videoFrames > 0 && facts.audioCodec == AV_CODEC_ID_AAC)
+                << part(output, number);
+        }
+        EXPECT_FALSE(rwtest::PathExists(part(output, kParts + 1))) << output;
+    }
+    struct stat info;
+    EXPECT_TRUE(::stat(blocked.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+
+    const std::string& shown = shownOutputs[kFailing];
+    const std::vector<std::string> reasons = JobLinesWith(ids[kFailing], "Could not open '");
+    ASSERT_EQ(1u, reasons.size());
+    EXPECT_EQ("Could not open '" + part(shown, kParts) + "' for writing: a folder of that name is in the way",
+              reasons[0].substr(0, reasons[0].find_last_not_of("\r\n") + 1));
+    const std::vector<std::string> kept = JobLinesWith(ids[kFailing], kKeptPartsNote);
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ(std::string(kKeptPartsNote) + part(shown, 1) + ", " + part(shown, 2),
+              kept[0].substr(0, kept[0].find_last_not_of("\r\n") + 1));
+    EXPECT_TRUE(JobLinesWith(ids[kFailing], dir).empty()) << "a line names the Unix path";
+}
+
 TEST(ParallelJobs, TwoPassJobsSideBySideKeepTheirOwnPassLogs)
 {
     std::string dir = rwtest::ScratchDir("ParallelJobsTest/twopass");
