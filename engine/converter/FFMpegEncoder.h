@@ -197,6 +197,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // Microseconds of silence put into pauses of the source's sound, so that the sound after each
     // keeps its time (the closing note says it).
     std::atomic<int64_t> m_pauseSilence{0};
+    // Seconds of the job's clock: where the last copied sound packet written ends (-1: none yet).
+    // Sound alone fills a pause that spans parts of a split on frames counted from there, so that
+    // the parts' silence adds up to the whole output's.
+    double m_copiedSoundEnd = -1;
 
     int m_framesWritten;           // frames of the first output stream when the last run ended
     int m_emptyStreams;            // output streams of the last run that received no data

@@ -1724,41 +1724,30 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
     return lost;
 }
 
-// Copied sound in a target that keeps no times for its sound (AVI counts its sound by its frames,
-// a raw MP2 or MP3 file has none) where a gap comes before `copy`, the packet about to be written:
-// the source's sound pauses, or it comes back to the stream's codec after a stretch in another,
-// which was left out (`cameBack`), or a part of a split ends in the pause (`dts` its end). The gap
-// is filled with silent frames of the copied codec, or the
-// sound after it would play that much early, away from its pictures, and the log says so. A part
-// of a split that started in the other codec or in the pause is filled from its start, where its
-// pictures begin. A part's end that was cut inside a pause (inAPause) fills the part's share of it
-// however short: the rest of the pause follows in the next part.
-static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts, bool cameBack,
-                               bool inAPause = false)
+// Whether the run's outputs hold pictures.
+static bool OutputsPictures(const TranscodeRun* run)
+{
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            return true;
+    return false;
+}
+
+// Whether the output stream is copied sound in a target that keeps no times for its sound (AVI
+// counts its sound by its frames, a raw MP2 or MP3 file has none).
+static bool KeepsNoSoundTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     const AVCodecParameters* par = ost->stream->codecpar;
-    if ((strcmp(file->oformat->name, "avi") && !(file->oformat->flags & AVFMT_NOTIMESTAMPS)) ||
-        par->codec_type != AVMEDIA_TYPE_AUDIO || dts == AV_NOPTS_VALUE || par->frame_size <= 0 || par->sample_rate <= 0)
-        return;
-    // A pause is filled after sound was written, or from the start of a later part that starts in
-    // it; a whole output's or the first part's sound starts where the source's does.
-    if (!cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
-        !(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1))
-        return;
-    const AVRational base = ost->stream->time_base;
-    const int64_t frame = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, base);
-    const int64_t end =
-        ost->copiedDts == AV_NOPTS_VALUE ? 0 : ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
-    const int64_t frames = frame > 0 ? (dts - end + frame / 2) / frame : 0;
-    if (frames < 1)
-        return;
-    const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
-    // A part that starts inside a pause takes its rest, however short.
-    const bool pauseGoesOn = ost->copiedDts == AV_NOPTS_VALUE && run->job->m_segmentStartsInCopiedPause;
-    if (!cameBack && !inAPause && !pauseGoesOn && to - from < kShortestCopiedPause)
-        return;
-    const std::string part = SplitPartName(run);
+    return (!strcmp(file->oformat->name, "avi") || (file->oformat->flags & AVFMT_NOTIMESTAMPS)) &&
+           par->codec_type == AVMEDIA_TYPE_AUDIO && par->frame_size > 0 && par->sample_rate > 0;
+}
+
+// One silent frame of the copied sound's codec, made the first time it is asked for; empty where
+// none can be.
+static const std::vector<uint8_t>& SilentFrameOf(const TranscodeRun* run, OutputStreamRecord* ost)
+{
+    const AVCodecParameters* par = ost->stream->codecpar;
     // Frames that stand alone, each with its header (MP2, MP3, AC-3), can be put between the
     // copied ones; an AAC frame depends on the one before and in ADTS carries a header of its own.
     const bool standsAlone = par->codec_id == AV_CODEC_ID_MP2 || par->codec_id == AV_CODEC_ID_MP3 ||
@@ -1775,7 +1764,59 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
             ost->silentFrame = EncodeSilentSoundFrame(par, header->empty() ? nullptr : header->data(),
                                                       static_cast<int>(header->size()));
     }
-    if (ost->silentFrame.empty())
+    return ost->silentFrame;
+}
+
+bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost)
+{
+    return KeepsNoSoundTimes(run, ost) && !SilentFrameOf(run, ost).empty();
+}
+
+// Copied sound in a target that keeps no times for its sound (AVI counts its sound by its frames,
+// a raw MP2 or MP3 file has none) where a gap comes before `copy`, the packet about to be written:
+// the source's sound pauses, or it comes back to the stream's codec after a stretch in another,
+// which was left out (`cameBack`), or a part of a split ends in the pause (`dts` its end). The gap
+// is filled with silent frames of the copied codec, or the
+// sound after it would play that much early, away from its pictures, and the log says so. A part
+// of a split that started in the other codec or in the pause is filled from its start, where its
+// pictures begin. A part's end that was cut inside a pause (inAPause) fills the part's share of it
+// however short: the rest of the pause follows in the next part.
+static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts, bool cameBack,
+                               bool inAPause = false)
+{
+    const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
+    const AVCodecParameters* par = ost->stream->codecpar;
+    if (!KeepsNoSoundTimes(run, ost) || dts == AV_NOPTS_VALUE)
+        return;
+    // A pause is filled after sound was written, or from the start of a later part that starts in
+    // it; a whole output's or the first part's sound starts where the source's does.
+    if (!cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
+        !(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1))
+        return;
+    const AVRational base = ost->stream->time_base;
+    const int64_t frame = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, base);
+    const int64_t end =
+        ost->copiedDts == AV_NOPTS_VALUE ? 0 : ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
+    int64_t frames = frame > 0 ? (dts - end + frame / 2) / frame : 0;
+    // Sound alone: a part that starts in the pause takes the frames that end in it, counted from
+    // where the pause began, not from its own start, or each part would round its share apart.
+    const CFFMpegEncoder* job = run->job;
+    if (!cameBack && ost->copiedDts == AV_NOPTS_VALUE && job->m_copiedSoundEnd >= 0 && frame > 0 &&
+        !OutputsPictures(run))
+    {
+        const double frameSeconds = frame * av_q2d(base), start = job->m_segmentStartOffset;
+        frames = llrint(floor((start + dts * av_q2d(base) - job->m_copiedSoundEnd) / frameSeconds + 0.5) -
+                        floor((start - job->m_copiedSoundEnd) / frameSeconds + 0.5));
+    }
+    if (frames < 1)
+        return;
+    const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
+    // A part that starts inside a pause takes its rest, however short.
+    const bool pauseGoesOn = ost->copiedDts == AV_NOPTS_VALUE && run->job->m_segmentStartsInCopiedPause;
+    if (!cameBack && !inAPause && !pauseGoesOn && to - from < kShortestCopiedPause)
+        return;
+    const std::string part = SplitPartName(run);
+    if (SilentFrameOf(run, ost).empty())
     {
         ConverterMessage("%s%sThe copied sound pauses from %.2f s to %.2f s and no silent frames of %s could be "
                          "made to fill it: this target (%s) keeps no times for its sound, so the sound after it plays "
@@ -1878,6 +1919,8 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     {
         double& written = run->job->m_copiedSoundChange.lastWritten;
         written = std::max(written, PacketJobSeconds(run, ist, packet));
+        run->job->m_copiedSoundEnd =
+            run->job->m_segmentStartOffset + (copy->dts + std::max<int64_t>(0, copy->duration)) * av_q2d(outputBase);
     }
     WritePacket(run, ost, copy);
     av_packet_unref(copy);
@@ -2370,6 +2413,29 @@ int64_t CopiedPauseFillBytes(const TranscodeRun* run, double outputSeconds)
     return bytes;
 }
 
+// Where the silence that fills a pause of copied sound up to `end` (microseconds of the part) ends,
+// in the stream's time base. Sound alone: on whole frames counted from where the pause began
+// (CFFMpegEncoder::m_copiedSoundEnd), so that the parts a pause spans add up to the whole output's
+// silence, however finely the target counts its sound's time (AVI counts whole frames).
+static int64_t PauseFillEnd(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t end)
+{
+    const AVRational base = ost->stream->time_base;
+    const AVCodecParameters* par = ost->stream->codecpar;
+    const int64_t target = av_rescale_q(end, AV_TIME_BASE_Q, base);
+    const CFFMpegEncoder* job = run->job;
+    const int64_t frame =
+        par->sample_rate > 0 ? av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, base) : 0;
+    if (OutputsPictures(run) || job->m_copiedSoundEnd < 0 || frame <= 0)
+        return target;
+    const int64_t written =
+        ost->copiedDts == AV_NOPTS_VALUE ? 0 : ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
+    const double frameSeconds = frame * av_q2d(base), start = job->m_segmentStartOffset;
+    const double from = start + written * av_q2d(base), pause = job->m_copiedSoundEnd;
+    const int64_t frames =
+        llrint(floor((start + end / 1e6 - pause) / frameSeconds + 0.5) - floor((from - pause) / frameSeconds + 0.5));
+    return written + std::max<int64_t>(0, frames) * frame;
+}
+
 void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty, bool cutInAPause)
 {
     // Copied sound that pauses up to the cut is filled to it where the target keeps no times for
@@ -2377,18 +2443,14 @@ void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmp
     // Sound alone is cut where it resumes: the part is filled up to its length, no further.
     if (!onlyEmpty && run->job)
     {
-        bool pictures = false;
-        for (const OutputStreamRecord* ost : run->outputStreams)
-            pictures = pictures || ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         int64_t end = llrint(outputSeconds * AV_TIME_BASE);
-        if (!pictures)
+        if (!OutputsPictures(run))
             end = std::min(end, run->context->recordingTime);
         // Sound left out for a change of its codec is filled where the copied codec comes back.
         for (OutputStreamRecord* ost : run->outputStreams)
             if (!ost->encodingNeeded && ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
                 !ost->copiedCodecLost)
-                FillCopiedSoundGap(run, ost, av_rescale_q(end, AV_TIME_BASE_Q, ost->stream->time_base), false,
-                                   cutInAPause);
+                FillCopiedSoundGap(run, ost, PauseFillEnd(run, ost, end), false, cutInAPause);
     }
     for (OutputStreamRecord* ost : run->outputStreams)
     {

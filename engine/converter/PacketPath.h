@@ -259,6 +259,9 @@ void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds);
 // resumes, or at the part's end): a size split counts them before they are written, or a long pause
 // carried the part past its size by as much.
 int64_t CopiedPauseFillBytes(const TranscodeRun* run, double outputSeconds);
+// Whether a pause of the copied sound stream `ost` is filled with silent frames of its codec: the
+// target keeps no times for its sound, and such a frame can be made.
+bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost);
 // The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
 // it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
 // silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing

@@ -1148,8 +1148,12 @@ class SegmentCut
         }
         if (m_pending || (timeLimitApplies && shown - context->startTime >= context->recordingTime))
         {
+            // Sound alone that pauses over the cut ends at the cut, not where it resumes: the part
+            // lasts its limit (filled with silence where the target keeps no times for its sound),
+            // and the next part starts at the cut, in the pause.
+            const int64_t cut = !m_pending && !PicturesOut() ? context->startTime + context->recordingTime : time;
             m_pending = true;
-            m_run->endTime = time;
+            m_run->endTime = std::min(time, cut);
             TellKeyPictureCut(time, shown);
             return;
         }
@@ -1480,6 +1484,15 @@ class SegmentCut
             return video && m_run->inputStreams[video->sourceIndex]->pts - m_run->endTime >= kMostCopyLag;
         }
         return m_stream && ist != m_stream && m_stream->pts - m_run->endTime >= kMostCopyLag;
+    }
+
+    // Whether the output holds pictures.
+    bool PicturesOut() const
+    {
+        for (const OutputStreamRecord* ost : m_run->outputStreams)
+            if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                return true;
+        return false;
     }
 
     bool StreamsCopied() const
@@ -1815,6 +1828,53 @@ bool ReadEndsTheRun(TranscodeRun* run, int file, int result)
     return true;
 }
 
+// Copied sound alone split by time, in a target that keeps times for its sound (or that no silent
+// frame of its codec can fill): a part that lies wholly where the source's sound pauses would hold
+// nothing, and the job would fail for it. When such a part's first sound packet lies past its cut,
+// the part starts at the cut before that packet instead, the cuts between passed over, and the log
+// names the stretch that no part holds, as where the copied codec changes for a while. Nothing
+// was written in the part yet: its times begin at the new start.
+void PassOverAPausedPart(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
+{
+    TranscodeContext* context = run->context;
+    CFFMpegEncoder* job = run->job;
+    if (!job || job->m_segmentNumber < 2 || context->recordingTime == INT64_MAX || packet->dts == AV_NOPTS_VALUE ||
+        ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !ist->heldCopies.empty())
+        return;
+    CopiedSoundChange& change = job->m_copiedSoundChange;
+    const double limit = change.partLimit;
+    const int64_t time = av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
+    if (limit <= 0 || time - context->startTime < context->recordingTime)
+        return;
+    OutputStreamRecord* sound = nullptr;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            return;
+        if (run->inputStreams[ost->sourceIndex] == ist)
+            sound = ost;
+    }
+    if (!sound || sound->encodingNeeded || sound->copiedDts != AV_NOPTS_VALUE || sound->copiedCodecLost ||
+        CopiedPauseFilled(run, sound))
+        return;
+    // The packet goes to the part where more of it lies; a part that starts with a packet a little
+    // before its cut starts with that packet.
+    const double from = job->m_segmentStartOffset, at = from + (time - context->startTime) / 1e6;
+    const double half = packet->duration > 0 ? packet->duration * av_q2d(ist->stream->time_base) / 2 : 0.0;
+    const int cut = static_cast<int>(floor((at + half) / limit + 1e-6));
+    const int64_t skipped = std::min<int64_t>(time - context->startTime, llrint((cut * limit - from) * 1e6));
+    const double start = from + skipped / 1e6;
+    if (skipped <= 0)
+        return;
+    context->startTime += skipped;
+    context->recordingTime = llrint(((cut + 1) * limit - start) * 1e6);
+    job->m_segmentStartOffset = start;
+    change.cutsSkipped = cut - (job->m_segmentNumber - 1);
+    ConverterMessage("The output has no part from %.2f s to %.2f s: the source's sound pauses there, and such a part "
+                     "would hold nothing\n",
+                     from, start);
+}
+
 // A packet read from the file: its clock set, seen by the cut, decoded and handed on. True when the
 // segment ends with it.
 bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket* packet, double minOutput,
@@ -1835,6 +1895,7 @@ bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket
         return false;
     }
     RetimePacket(run, ist, packet);
+    PassOverAPausedPart(run, ist, packet);
     cut.SeePacket(ist, packet, timeLimitApplies);
     if (run->endTime != INT64_MAX)
     {

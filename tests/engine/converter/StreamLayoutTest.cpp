@@ -550,32 +550,108 @@ static int NamedPart(const std::string& log, size_t at, const std::string& outpu
     return 0;
 }
 
-// Copied sound alone split by time, in a raw MP2 file, whose part runs into the source's pause
-// (of 5 s to 20 s) holds its whole length, the pause filled with silence up to its end, and the
-// part's own line names it with the silence in its own times.
-TEST(StreamLayout, SoundAfterAPauseCopiedAloneFillsThePartToItsLength)
+// Copied sound alone split by time through the source's pause (of 5 s to 20 s, or 5 s to 15 s),
+// also where a cut falls where the pause begins: the parts together hold the whole output's sound,
+// every packet once and in order. Where the target keeps no times for its sound (a raw MP2 file,
+// AVI) the pause is filled across every part it spans, as the whole output's is, each part but the
+// last its limit's length, and each part's silence line names its part, the first in the part the
+// pause begins in, from where the sound pauses. Where the target keeps times for its sound
+// (Matroska, MPEG TS) a part that would lie wholly in the pause holds nothing and is not written:
+// the log names the stretch no part holds, once, and the part after it starts where the sound
+// resumes. A part that lay wholly in the pause failed the job ("too short ... to write any of
+// it"), and the parts after the one the pause began in started where the sound resumed.
+TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
 {
     rwtest::LogRecorder recorder;
-    const LayoutJob table[] = {{"radio_pause.ts", "radio_copy_time.mp2", "-vn 1 -acodec copy -t 2"}};
+    const char* const kCopyAlone = "-vn 1 -acodec copy";
+    const LayoutJob table[] = {
+        {"radio_pause.ts", "radio_copy_whole.mp2", kCopyAlone},
+        {"radio_pause.ts", "radio_copy_time.mp2", "-vn 1 -acodec copy -t 2"},
+        {"radio_pause.ts", "radio_copy_whole1.mp2", kCopyAlone},
+        {"radio_pause.ts", "radio_copy_time1.mp2", "-vn 1 -acodec copy -t 1"},
+        {"radio_pause10.ts", "radio10_copy_whole.mp2", kCopyAlone},
+        {"radio_pause10.ts", "radio10_copy_time.mp2", "-vn 1 -acodec copy -t 2"},
+        {"radio_pause10.ts", "radio10_copy_whole.avi", kCopyAlone},
+        {"radio_pause10.ts", "radio10_copy_time.avi", "-vn 1 -acodec copy -t 3"},
+        {"radio_pause.ts", "radio_copy_whole.mka", kCopyAlone},
+        {"radio_pause.ts", "radio_copy_time1.mka", "-vn 1 -acodec copy -t 1"},
+        {"radio_pause.ts", "radio_copy_whole2.mka", kCopyAlone},
+        {"radio_pause.ts", "radio_copy_time2.mka", "-vn 1 -acodec copy -t 2"},
+        {"radio_pause.ts", "radio_copy_whole.ts", kCopyAlone},
+        {"radio_pause.ts", "radio_copy_time.ts", "-vn 1 -acodec copy -t 2.5"},
+    };
+    const struct
+    {
+        double pause, resume; // seconds of the source
+        double limit;         // seconds: each part's
+        bool filled;          // the target keeps no times for its sound
+        size_t parts;
+    } expected[] = {{5, 20, 2, true, 15},  {5, 20, 1, true, 30}, {5, 15, 2, true, 15},  {5, 15, 3, true, 10},
+                    {5, 20, 1, false, 15}, {5, 20, 2, false, 8}, {5, 20, 2.5, false, 6}};
+    static_assert(sizeof(table) / sizeof(table[0]) == 2 * sizeof(expected) / sizeof(expected[0]), "a row each");
+    const double kSoundFrame = 1152 / 44100.0; // seconds: the sources' MP2 frames
+    const std::string kNoPart = "The output has no part from ";
+    const std::string kSilence = "Silence put in from ";
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
-    ASSERT_EQ(states[0], kEncoderDone) << logs[0];
-    const std::string output = LayoutScratch() + "/" + table[0].output;
-    const std::vector<LaidOut> parts = ReadLayoutParts(output);
-    ASSERT_GE(parts.size(), 3u);
-    for (size_t p = 0; p < 3; ++p)
+    for (size_t i = 0; i < states.size(); i += 2)
     {
-        SCOPED_TRACE(p + 1);
-        EXPECT_NEAR(parts[p].soundNext - parts[p].soundStart, 2.0, 0.05);
+        const auto& want = expected[i / 2];
+        const std::string& log = logs[i + 1];
+        SCOPED_TRACE(table[i + 1].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        ASSERT_EQ(states[i + 1], kEncoderDone) << log;
+        const std::string output = LayoutScratch() + "/" + table[i + 1].output;
+        const PictureAndSoundTrail whole = ReadPictureAndSoundTrail(LayoutScratch() + "/" + table[i].output);
+        ASSERT_TRUE(whole.opened);
+        std::vector<size_t> joined;
+        for (int part = 1;; ++part)
+        {
+            const PictureAndSoundTrail trail = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, part));
+            if (!trail.opened)
+                break;
+            EXPECT_FALSE(trail.soundPackets.empty()) << "part " << part;
+            joined.insert(joined.end(), trail.soundPackets.begin(), trail.soundPackets.end());
+        }
+        EXPECT_EQ(joined.size(), whole.soundPackets.size());
+        EXPECT_TRUE(joined == whole.soundPackets) << "a sound packet lost, written twice or moved";
+        const std::vector<LaidOut> parts = ReadLayoutParts(output);
+        EXPECT_EQ(parts.size(), want.parts);
+        const size_t noPart = log.find(kNoPart);
+        EXPECT_EQ(noPart == std::string::npos, want.filled) << log;
+        if (!want.filled)
+        {
+            EXPECT_EQ(log.find(kNoPart, noPart + 1), std::string::npos) << "told more than once\n" << log;
+            EXPECT_EQ(log.find(kSilence), std::string::npos) << log;
+            double from = -1, to = -1;
+            ASSERT_EQ(sscanf(log.c_str() + noPart, "The output has no part from %lf s to %lf s:", &from, &to), 2);
+            // From the end of the part the pause begins in (which may run a packet past its cut)
+            // to where the sound resumes.
+            EXPECT_NEAR(from, ceil(want.pause / want.limit - 0.01) * want.limit, kSoundFrame);
+            EXPECT_NEAR(to, want.resume, kSoundFrame);
+            continue;
+        }
+        // Every part but the last lasts its limit, to within a sound frame.
+        for (size_t p = 0; p + 1 < parts.size(); ++p)
+            EXPECT_NEAR(parts[p].soundNext - parts[p].soundStart, want.limit, kSoundFrame) << "part " << p + 1;
+        // A silence line in each part that a stretch of the pause lies in, naming its part: the
+        // first in the part the pause begins in, from where the sound pauses.
+        const int pausePart = static_cast<int>(floor(want.pause / want.limit + 0.01)) + 1;
+        const int resumePart = static_cast<int>(floor(want.resume / want.limit + 0.01)) + 1;
+        std::vector<int> named;
+        for (size_t at = log.find(kSilence); at != std::string::npos; at = log.find(kSilence, at + 1))
+            named.push_back(NamedPart(log, at, output));
+        ASSERT_FALSE(named.empty()) << log;
+        EXPECT_EQ(named.front(), pausePart) << log;
+        for (size_t n = 0; n < named.size(); ++n)
+            EXPECT_EQ(named[n], pausePart + static_cast<int>(n)) << log;
+        EXPECT_GE(named.back(), resumePart - 1) << log;
+        double from = 0, to = 0;
+        const size_t at = log.find(kSilence);
+        ASSERT_EQ(sscanf(log.c_str() + at, "Silence put in from %lf s to %lf s of this part", &from, &to), 2);
+        EXPECT_NEAR(from, want.pause - (pausePart - 1) * want.limit, kSoundFrame);
+        EXPECT_NEAR(to, want.limit, kSoundFrame);
     }
-    const size_t at = logs[0].find("Silence put in from ");
-    ASSERT_NE(at, std::string::npos) << logs[0];
-    EXPECT_EQ(logs[0].find("Silence put in from ", at + 1), std::string::npos) << logs[0];
-    EXPECT_EQ(NamedPart(logs[0], at, output), 3) << logs[0];
-    double from = 0, to = 0;
-    ASSERT_EQ(sscanf(logs[0].c_str() + at, "Silence put in from %lf s to %lf s of this part", &from, &to), 2);
-    EXPECT_NEAR(from, 1.0, 0.05);
-    EXPECT_NEAR(to, 2.0, 0.05);
 }
 
 // The MPEG audio frames that `data` holds one after the other, by layer (1 to 3), walked by their
