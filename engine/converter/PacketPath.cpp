@@ -1733,14 +1733,56 @@ static bool OutputsPictures(const TranscodeRun* run)
     return false;
 }
 
+int CopiedFrameSamples(const AVCodecParameters* par)
+{
+    const int kAacFrameSamples = 1024;
+    if (par->frame_size > 0)
+        return par->frame_size;
+    return par->codec_id == AV_CODEC_ID_AAC ? kAacFrameSamples : 0;
+}
+
+// The time one frame of a copied sound stream lasts, in the stream's time base (0: not known).
+static int64_t CopiedFrameTicks(const OutputStreamRecord* ost)
+{
+    const AVCodecParameters* par = ost->stream->codecpar;
+    return par->sample_rate > 0
+               ? av_rescale_q(CopiedFrameSamples(par), AVRational{1, par->sample_rate}, ost->stream->time_base)
+               : 0;
+}
+
+// Where the copied sound written in this part ends, in the stream's time base (0: none written):
+// a sound packet holds one frame, whatever its stored duration says (MP4 gives the last packet
+// before a pause the whole pause).
+static int64_t CopiedSoundEndTicks(const OutputStreamRecord* ost)
+{
+    if (ost->copiedDts == AV_NOPTS_VALUE)
+        return 0;
+    const int64_t frame = CopiedFrameTicks(ost);
+    if (ost->copiedDuration <= 0)
+        return ost->copiedDts + frame;
+    return ost->copiedDts + (frame > 0 ? std::min(ost->copiedDuration, frame) : ost->copiedDuration);
+}
+
 // Whether the output stream is copied sound in a target that keeps no times for its sound (AVI
-// counts its sound by its frames, a raw MP2 or MP3 file has none).
+// counts its sound by its frames, a raw MP2, MP3 or AAC file has none).
 static bool KeepsNoSoundTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     const AVCodecParameters* par = ost->stream->codecpar;
     return (!strcmp(file->oformat->name, "avi") || (file->oformat->flags & AVFMT_NOTIMESTAMPS)) &&
-           par->codec_type == AVMEDIA_TYPE_AUDIO && par->frame_size > 0 && par->sample_rate > 0;
+           par->codec_type == AVMEDIA_TYPE_AUDIO && CopiedFrameTicks(ost) > 0;
+}
+
+// Whether copied AAC is of the low-complexity profile, which our encoder makes: by the profile the
+// source declared, else by the object type its configuration names.
+static bool IsLowComplexityAac(const AVCodecParameters* par)
+{
+    const int kLowComplexityObject = 2;
+    if (par->codec_id != AV_CODEC_ID_AAC)
+        return false;
+    if (par->profile != FF_PROFILE_UNKNOWN)
+        return par->profile == FF_PROFILE_AAC_LOW;
+    return par->extradata_size >= 2 && (par->extradata[0] >> 3) == kLowComplexityObject;
 }
 
 // One silent frame of the copied sound's codec, made the first time it is asked for; empty where
@@ -1749,9 +1791,13 @@ static const std::vector<uint8_t>& SilentFrameOf(const TranscodeRun* run, Output
 {
     const AVCodecParameters* par = ost->stream->codecpar;
     // Frames that stand alone, each with its header (MP2, MP3, AC-3), can be put between the
-    // copied ones; an AAC frame depends on the one before and in ADTS carries a header of its own.
+    // copied ones. So can a silent AAC-LC frame of the stream's rate and channels: AVI and ADTS
+    // carry the stream's one configuration apart from its frames, and a frame's overlap with the
+    // one before it is silence where the pause lies. Other AAC profiles (band replication) our
+    // encoder cannot make.
     const bool standsAlone = par->codec_id == AV_CODEC_ID_MP2 || par->codec_id == AV_CODEC_ID_MP3 ||
-                             par->codec_id == AV_CODEC_ID_AC3 || par->codec_id == AV_CODEC_ID_EAC3;
+                             par->codec_id == AV_CODEC_ID_AC3 || par->codec_id == AV_CODEC_ID_EAC3 ||
+                             IsLowComplexityAac(par);
     if (!ost->silentFrameMade)
     {
         ost->silentFrameMade = true;
@@ -1794,9 +1840,8 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
         !(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1))
         return;
     const AVRational base = ost->stream->time_base;
-    const int64_t frame = av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, base);
-    const int64_t end =
-        ost->copiedDts == AV_NOPTS_VALUE ? 0 : ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
+    const int64_t frame = CopiedFrameTicks(ost);
+    const int64_t end = CopiedSoundEndTicks(ost);
     int64_t frames = frame > 0 ? (dts - end + frame / 2) / frame : 0;
     // Sound alone: a part that starts in the pause takes the frames that end in it, counted from
     // where the pause began, not from its own start, or each part would round its share apart.
@@ -1919,8 +1964,7 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     {
         double& written = run->job->m_copiedSoundChange.lastWritten;
         written = std::max(written, PacketJobSeconds(run, ist, packet));
-        run->job->m_copiedSoundEnd =
-            run->job->m_segmentStartOffset + (copy->dts + std::max<int64_t>(0, copy->duration)) * av_q2d(outputBase);
+        run->job->m_copiedSoundEnd = run->job->m_segmentStartOffset + CopiedSoundEndTicks(ost) * av_q2d(outputBase);
     }
     WritePacket(run, ost, copy);
     av_packet_unref(copy);
@@ -2420,15 +2464,12 @@ int64_t CopiedPauseFillBytes(const TranscodeRun* run, double outputSeconds)
 static int64_t PauseFillEnd(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t end)
 {
     const AVRational base = ost->stream->time_base;
-    const AVCodecParameters* par = ost->stream->codecpar;
     const int64_t target = av_rescale_q(end, AV_TIME_BASE_Q, base);
     const CFFMpegEncoder* job = run->job;
-    const int64_t frame =
-        par->sample_rate > 0 ? av_rescale_q(par->frame_size, AVRational{1, par->sample_rate}, base) : 0;
+    const int64_t frame = CopiedFrameTicks(ost);
     if (OutputsPictures(run) || job->m_copiedSoundEnd < 0 || frame <= 0)
         return target;
-    const int64_t written =
-        ost->copiedDts == AV_NOPTS_VALUE ? 0 : ost->copiedDts + (ost->copiedDuration > 0 ? ost->copiedDuration : frame);
+    const int64_t written = CopiedSoundEndTicks(ost);
     const double frameSeconds = frame * av_q2d(base), start = job->m_segmentStartOffset;
     const double from = start + written * av_q2d(base), pause = job->m_copiedSoundEnd;
     const int64_t frames =

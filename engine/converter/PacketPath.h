@@ -259,6 +259,9 @@ void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds);
 // resumes, or at the part's end): a size split counts them before they are written, or a long pause
 // carried the part past its size by as much.
 int64_t CopiedPauseFillBytes(const TranscodeRun* run, double outputSeconds);
+// The samples in each frame of a copied sound stream (0: not known). A demuxer that stores AAC in
+// packets of its own (MP4, M4A) leaves the frame size out: an AAC frame holds 1024.
+int CopiedFrameSamples(const AVCodecParameters* par);
 // Whether a pause of the copied sound stream `ost` is filled with silent frames of its codec: the
 // target keeps no times for its sound, and such a frame can be made.
 bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost);

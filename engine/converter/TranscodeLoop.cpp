@@ -1465,6 +1465,14 @@ class SegmentCut
             m_shownLag = std::max<int64_t>(0, m_shownLag - (time - m_lastDts - m_lastDuration));
         m_lastDts = time;
         m_lastDuration = packet->duration > 0 ? av_rescale_q(packet->duration, stream->time_base, AV_TIME_BASE_Q) : 0;
+        // A sound packet holds one frame, whatever its stored duration says (MP4 gives the last
+        // packet before a pause the whole pause, which would carry the cut to where it ends).
+        const AVCodecParameters* par = stream->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && CopiedFrameSamples(par) > 0)
+        {
+            const int64_t frame = av_rescale(CopiedFrameSamples(par), AV_TIME_BASE, par->sample_rate);
+            m_lastDuration = m_lastDuration > 0 ? std::min(m_lastDuration, frame) : frame;
+        }
         if (m_lastDuration <= 0)
         {
             const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;

@@ -481,9 +481,11 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTime)
 }
 
 // Copied sound that pauses keeps its time in every target: one that keeps no times for its sound
-// (AVI, a raw MP2 or MP3 file) has the pause filled with silent frames of the copied codec and says
-// so once, one that keeps them (MKV, MP4, TS) keeps the gap as times and puts nothing in. The sound
-// after the pause is heard with its picture (in sound alone, at its time) and lasts up to the end.
+// (AVI, a raw MP2, MP3 or AAC file) has the pause filled with silent frames of the copied codec and
+// says so once, one that keeps them (MKV, MP4, TS) keeps the gap as times and puts nothing in. The
+// sound after the pause is heard with its picture (in sound alone, at its time) and lasts up to the
+// end. So too AAC-LC from an M4A, whose last packet before the pause is stored as long as the
+// pause: its pause was closed up without a word.
 TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeWhenCopied)
 {
     rwtest::LogRecorder recorder;
@@ -498,13 +500,15 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeWhenCopied)
         {"sound_pause5.flv", "copy5.mp3", kCopyAlone},
         {"sound_pause5.flv", "copy5.mp4", kCopyMpeg4},
         {"radio_pause.ts", "radio_copy.mp2", kCopyAlone},
+        {"radio_pause.m4a", "radio_copy_aac.avi", kCopyAlone},
+        {"radio_pause.m4a", "radio_copy.aac", kCopyAlone},
     };
     const struct
     {
         double resume, end; // seconds: where the sound resumes, and the source's end
         bool filled;        // the target keeps no times for its sound
-    } expected[] = {{17.5, 20, true}, {17.5, 20, true}, {17.5, 20, false}, {17.5, 20, false},
-                    {7.5, 9, true},   {7.5, 9, true},   {7.5, 9, false},   {20, 30, true}};
+    } expected[] = {{17.5, 20, true}, {17.5, 20, true}, {17.5, 20, false}, {17.5, 20, false}, {7.5, 9, true},
+                    {7.5, 9, true},   {7.5, 9, false},  {20, 30, true},    {20, 30, true},    {20, 30, true}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     std::vector<std::string> logs;
     const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
@@ -551,8 +555,9 @@ static int NamedPart(const std::string& log, size_t at, const std::string& outpu
 }
 
 // Copied sound alone split by time through the source's pause (of 5 s to 20 s, or 5 s to 15 s),
-// also where a cut falls where the pause begins: the parts together hold the whole output's sound,
-// every packet once and in order. Where the target keeps no times for its sound (a raw MP2 file,
+// also where a cut falls where the pause begins, in MP2 and in AAC from an M4A (whose last packet
+// before the pause is stored as long as the pause): the parts together hold the whole output's
+// sound, every packet once and in order. Where the target keeps no times for its sound (a raw MP2 file,
 // AVI) the pause is filled across every part it spans, as the whole output's is, each part but the
 // last its limit's length, and each part's silence line names its part, the first in the part the
 // pause begins in, from where the sound pauses. Where the target keeps times for its sound
@@ -579,6 +584,12 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         {"radio_pause.ts", "radio_copy_time2.mka", "-vn 1 -acodec copy -t 2"},
         {"radio_pause.ts", "radio_copy_whole.ts", kCopyAlone},
         {"radio_pause.ts", "radio_copy_time.ts", "-vn 1 -acodec copy -t 2.5"},
+        {"radio_pause.m4a", "radio_aac_copy_whole.avi", kCopyAlone},
+        {"radio_pause.m4a", "radio_aac_copy_time.avi", "-vn 1 -acodec copy -t 3"},
+        {"radio_pause.m4a", "radio_aac_copy_whole.aac", kCopyAlone},
+        {"radio_pause.m4a", "radio_aac_copy_time.aac", "-vn 1 -acodec copy -t 2"},
+        {"radio_pause.m4a", "radio_aac_copy_whole.mka", kCopyAlone},
+        {"radio_pause.m4a", "radio_aac_copy_time.mka", "-vn 1 -acodec copy -t 2"},
     };
     const struct
     {
@@ -586,8 +597,9 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         double limit;         // seconds: each part's
         bool filled;          // the target keeps no times for its sound
         size_t parts;
-    } expected[] = {{5, 20, 2, true, 15},  {5, 20, 1, true, 30}, {5, 15, 2, true, 15},  {5, 15, 3, true, 10},
-                    {5, 20, 1, false, 15}, {5, 20, 2, false, 8}, {5, 20, 2.5, false, 6}};
+    } expected[] = {{5, 20, 2, true, 15},  {5, 20, 1, true, 30}, {5, 15, 2, true, 15},   {5, 15, 3, true, 10},
+                    {5, 20, 1, false, 15}, {5, 20, 2, false, 8}, {5, 20, 2.5, false, 6}, {5, 20, 3, true, 10},
+                    {5, 20, 2, true, 15},  {5, 20, 2, false, 8}};
     static_assert(sizeof(table) / sizeof(table[0]) == 2 * sizeof(expected) / sizeof(expected[0]), "a row each");
     const double kSoundFrame = 1152 / 44100.0; // seconds: the sources' MP2 frames
     const std::string kNoPart = "The output has no part from ";
@@ -631,9 +643,10 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
             EXPECT_NEAR(to, want.resume, kSoundFrame);
             continue;
         }
-        // Every part but the last lasts its limit, to within a sound frame.
+        // Every part but the last lasts its limit, to within a sound frame at each end (a cut takes
+        // the packet it falls in whole; the first part of AAC holds its encoder's lead in too).
         for (size_t p = 0; p + 1 < parts.size(); ++p)
-            EXPECT_NEAR(parts[p].soundNext - parts[p].soundStart, want.limit, kSoundFrame) << "part " << p + 1;
+            EXPECT_NEAR(parts[p].soundNext - parts[p].soundStart, want.limit, 2 * kSoundFrame) << "part " << p + 1;
         // A silence line in each part that a stretch of the pause lies in, naming its part: the
         // first in the part the pause begins in, from where the sound pauses.
         const int pausePart = static_cast<int>(floor(want.pause / want.limit + 0.01)) + 1;
@@ -650,7 +663,7 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         const size_t at = log.find(kSilence);
         ASSERT_EQ(sscanf(log.c_str() + at, "Silence put in from %lf s to %lf s of this part", &from, &to), 2);
         EXPECT_NEAR(from, want.pause - (pausePart - 1) * want.limit, kSoundFrame);
-        EXPECT_NEAR(to, want.limit, kSoundFrame);
+        EXPECT_NEAR(to, want.limit, 2 * kSoundFrame);
     }
 }
 
