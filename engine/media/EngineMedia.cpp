@@ -101,6 +101,20 @@ int64_t ClockRound(const AVFormatContext* file)
 // last time then says nothing of its length. A larger one is described by its span.
 const int64_t kSteppedClockMostBytes = 64 << 20;
 
+// Whether a file holds sound and no pictures.
+bool HoldsSoundAlone(const AVFormatContext* file)
+{
+    bool sound = false;
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+    {
+        const AVMediaType kind = file->streams[i]->codecpar->codec_type;
+        if (kind == AVMEDIA_TYPE_VIDEO)
+            return false;
+        sound = sound || kind == AVMEDIA_TYPE_AUDIO;
+    }
+    return sound;
+}
+
 bool MayStepItsClock(const AVFormatContext* file)
 {
     const char* name = file->iformat->name;
@@ -368,7 +382,10 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info)
         if (wrapped || MayStepItsClock(file.get()))
         {
             const int64_t followed = FollowedLength(path, round, file->duration, &stepped);
-            if (wrapped || (stepped && followed > 0))
+            // Sound alone: the span from the first time to the last leaves out what the last
+            // packet holds, several frames of sound in a transport stream's (77 MP2 frames, 2.01 s,
+            // spanned 1.85 s).
+            if (wrapped || (stepped && followed > 0) || (HoldsSoundAlone(file.get()) && followed > filled.duration))
                 filled.duration = static_cast<double>(followed);
         }
     }

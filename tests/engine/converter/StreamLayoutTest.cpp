@@ -629,6 +629,21 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         EXPECT_TRUE(joined == whole.soundPackets) << "a sound packet lost, written twice or moved";
         const std::vector<LaidOut> parts = ReadLayoutParts(output);
         EXPECT_EQ(parts.size(), want.parts);
+        // A transport stream of sound alone is as long as the sound it holds, in its media
+        // information and so in the summary: the span of its times leaves out all but the first
+        // frame of its last packet (a 2 s part's 77 MP2 frames were given 1.85 s, the whole 29.87 s).
+        if (strstr(output.c_str(), ".ts"))
+        {
+            MediaInfo info;
+            ASSERT_EQ(EngineGetMediaInfo((LayoutScratch() + "/" + table[i].output).c_str(), &info), 0);
+            EXPECT_NEAR(info.duration / 1e6, whole.soundTimes.back() + kSoundFrame - whole.soundTimes.front(), 0.01);
+            for (size_t p = 0; p < parts.size(); ++p)
+            {
+                ASSERT_EQ(EngineGetMediaInfo(rwtest::LayoutPartPath(output, static_cast<int>(p) + 1).c_str(), &info),
+                          0);
+                EXPECT_NEAR(info.duration / 1e6, parts[p].soundNext - parts[p].soundStart, 0.01) << "part " << p + 1;
+            }
+        }
         const size_t noPart = log.find(kNoPart);
         EXPECT_EQ(noPart == std::string::npos, want.filled) << log;
         if (!want.filled)
