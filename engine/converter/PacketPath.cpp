@@ -1802,13 +1802,16 @@ static const std::vector<uint8_t>& SilentFrameOf(const TranscodeRun* run, Output
     {
         ost->silentFrameMade = true;
         // Made after the copied frames' header: this part's, or the parts' before where it starts
-        // and ends in the pause.
+        // and ends in the pause. AAC carries none (its configuration is the stream's): a raw AAC
+        // frame that happened to start like an MPEG audio header would make the silence in a layer
+        // of MPEG audio.
         const std::vector<uint8_t>* header = &ost->copiedHeader;
         if (header->empty() && run->job)
             header = &run->job->m_copiedSoundHeader;
+        const bool headed = !header->empty() && par->codec_id != AV_CODEC_ID_AAC;
         if (standsAlone)
-            ost->silentFrame = EncodeSilentSoundFrame(par, header->empty() ? nullptr : header->data(),
-                                                      static_cast<int>(header->size()));
+            ost->silentFrame = EncodeSilentSoundFrame(par, headed ? header->data() : nullptr,
+                                                      headed ? static_cast<int>(header->size()) : 0);
     }
     return ost->silentFrame;
 }
