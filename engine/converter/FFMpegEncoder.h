@@ -127,6 +127,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // The frame of the whole output's grid (an encoded picture stream of constant rate) at which
     // the next segment starts: where the segments already written ended (INT64_MIN: not known).
     int64_t m_segmentGridFrame = INT64_MIN;
+    // The frame of that grid that the last picture the segments already written planned reached,
+    // before the end repeated it up to the end: the whole output counts the next picture's gap
+    // from there (INT64_MIN: not known).
+    int64_t m_segmentPlanFrame = INT64_MIN;
     // The source time of a picture the segments already written left to the next one, though its
     // own time lies before their end: it comes late (after a join that gave two pictures one time)
     // and shows on the whole output's frames past that end (INT64_MIN: none).

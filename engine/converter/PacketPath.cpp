@@ -740,6 +740,21 @@ static bool PastInputEnd(const TranscodeRun* run, const OutputStreamRecord* ost,
     return ost->syncOpts >= llrint(SegmentFrames(run, ost, input->duration));
 }
 
+// Where the segment before ended by repeating its last picture up to its end: how many of the frames
+// before this segment's start (0 or less) the whole output's grid had reached with the pictures
+// before, where the next picture's gap begins. The whole output lays a picture up to a frame early
+// (a rate above the source's); counted from the segment's start, the first picture after such a
+// gap came a frame before where the whole output has it.
+static int64_t FramesRepeatedBeforeStart(const TranscodeRun* run, const OutputStreamRecord* ost, bool hasPrevious)
+{
+    const CFFMpegEncoder* job = run->job;
+    if (!job || !hasPrevious || ost->frameNumber != 0 || job->m_segmentStartOffset <= 0 ||
+        job->m_segmentPlanFrame == INT64_MIN || KeepsPictureTimes(run, ost) || !OnOutputGrid(run, ost) ||
+        job->m_segmentGridFrame != SegmentGridStart(run, ost))
+        return 0;
+    return std::min<int64_t>(0, job->m_segmentPlanFrame - SegmentGridStart(run, ost));
+}
+
 // How many copies of the picture the output stream takes (0 drops it, more duplicate it) and
 // at which output time, after how many copies of the picture decoded before it (hasPrevious: there
 // is one, and the stream has begun): moves the stream's clock and frame count on.
@@ -769,6 +784,10 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
                               llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime &&
                               KeepsPictureTimes(run, ost);
         const double lagged = delta + static_cast<double>(ost->pictureLag);
+        // A segment's first picture after one that ended by repeating the picture before it up to
+        // its end (a gap the cut divided): how many frames before this segment's start the whole
+        // output's gap began (0 or less).
+        const int64_t carried = FramesRepeatedBeforeStart(run, ost, hasPrevious);
         if (sameTime)
             ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
         // The picture the segment before left to this one, late (SegmentFrames is its own time):
@@ -804,12 +823,15 @@ static VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost
                 ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
             }
         }
-        else if (delta > kGapFrames)
+        else if (delta - carried > kGapFrames)
         {
             // The picture before shows until this one's time, so it fills the gap (a still stretch
             // of a screen recording), and this one starts at its own time, not seconds early where
             // the gap starts. The first picture has none before it and fills the gap itself.
-            const int gap = GapFrames(run, ost, ist, delta, timeBase);
+            // Where the segment before repeated the picture before up to its end, the gap counts
+            // from where the whole output's was, its frames before this segment's start already
+            // written.
+            const int gap = GapFrames(run, ost, ist, delta - carried, timeBase) + static_cast<int>(carried);
             if (gap > 0 && hasPrevious)
                 previous = gap;
             else
@@ -2317,17 +2339,24 @@ void FillToSegmentEnd(TranscodeRun* run)
             RepeatPictureUpTo(run, ist, ist->shownPicture, ist->shownPicturePts, run->endTime);
 }
 
-void NoteSegmentGridEnd(TranscodeRun* run)
+// The frame of the whole output's grid that the first encoded picture stream of constant rate has
+// reached (INT64_MIN: none).
+static int64_t WholeGridFrame(const TranscodeRun* run)
 {
-    CFFMpegEncoder* job = run->job;
-    int64_t end = INT64_MIN;
     for (const OutputStreamRecord* ost : run->outputStreams)
         if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && OnOutputGrid(run, ost))
-        {
-            end = (job->m_segmentStartOffset > 0 ? SegmentGridStart(run, ost) : 0) + ost->syncOpts;
-            break;
-        }
-    job->m_segmentGridFrame = end;
+            return (run->job->m_segmentStartOffset > 0 ? SegmentGridStart(run, ost) : 0) + ost->syncOpts;
+    return INT64_MIN;
+}
+
+void NoteSegmentPlanEnd(TranscodeRun* run)
+{
+    run->job->m_segmentPlanFrame = WholeGridFrame(run);
+}
+
+void NoteSegmentGridEnd(TranscodeRun* run)
+{
+    run->job->m_segmentGridFrame = WholeGridFrame(run);
 }
 
 void KeepSegmentStill(TranscodeRun* run)

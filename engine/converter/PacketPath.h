@@ -248,6 +248,9 @@ void ReleaseHeldCopies(TranscodeRun* run);
 // before the end up to it (a still stretch that spans the end fills the segment).
 void FillToSegmentEnd(TranscodeRun* run);
 // The segment ends: notes the frame of the whole output's grid its picture stream of constant rate
+// has reached with the pictures it planned, before FillToSegmentEnd repeats the last up to the end.
+void NoteSegmentPlanEnd(TranscodeRun* run);
+// The segment ends: notes the frame of the whole output's grid its picture stream of constant rate
 // ended at, where the next segment's frames begin.
 void NoteSegmentGridEnd(TranscodeRun* run);
 // A size split's part ends at outputSeconds of its own: sound taken past it (a frame taken whole

@@ -1573,6 +1573,7 @@ static void KeepSoundOnFromSegmentEnd(TranscodeRun* run)
 // The segment ends here: the next one starts at its end, with the pictures after its last.
 LoopEnd EndSegment(TranscodeRun* run, const SegmentCut& cut)
 {
+    NoteSegmentPlanEnd(run);
     FillToSegmentEnd(run);
     NoteSegmentGridEnd(run);
     TrimSoundToSegmentEnd(run, cut.Seconds());

@@ -980,10 +980,17 @@ TEST(StreamLayout, SeveralDamagedSoundTimesInARowAreNoPause)
 // source, as the parts' cut at the source's end does not write it either. A recording idle at first
 // (its rate guessed from the idle start, a fifth of a second) holds its last picture no longer than
 // the step before it, not for a fifth of a second: 1,950 pictures at its average rate, not 1,951.
+// At a rate asked above the recording's (25 a second), where the whole output lays a picture up to
+// a frame early and repeats the one before it over a gap, the parts hold the whole output's
+// pictures in its order: a part that starts inside such a gap repeats the picture before it as the
+// whole output does (counted from the part's start, the picture after the gap came a frame early,
+// and the parts held 74 pictures of the whole output's 75).
 TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
 {
     const std::string split = std::string(kLayoutDivx) + " -t 1";
     const std::string idleSplit = std::string(kLayoutDivx) + " -t 30";
+    const char* const kAbove = "-vcodec mpeg4 -r 25 -acodec aac -ab 96";
+    const std::string aboveSplit = std::string(kAbove) + " -t 0.8";
     const LayoutJob table[] = {
         {rwtest::kRecorderClips[0].name, "live_whole.webm.avi", kLayoutDivx},
         {rwtest::kRecorderClips[0].name, "live_parts.webm.avi", split.c_str()},
@@ -991,8 +998,12 @@ TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
         {rwtest::kRecorderClips[2].name, "live_parts.mkv.avi", split.c_str()},
         {rwtest::kRecorderIdleFirst, "idle_whole.webm.avi", kLayoutDivx},
         {rwtest::kRecorderIdleFirst, "idle_parts.webm.avi", idleSplit.c_str()},
+        {rwtest::kRecorderClips[3].name, "timed_whole.mkv.mp4", kAbove},
+        {rwtest::kRecorderClips[3].name, "timed_parts.mkv.mp4", aboveSplit.c_str()},
     };
-    const int expected[] = {rwtest::kRecorderPictures, rwtest::kRecorderPictures, rwtest::kIdleFirstPictures};
+    const int expected[] = {rwtest::kRecorderPictures, rwtest::kRecorderPictures, rwtest::kIdleFirstPictures,
+                            static_cast<int>(lrint(rwtest::kRecorderSeconds * 25))};
+    const bool inOrder[] = {false, true, false, true}; // the parts' pictures checked in the whole's order
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); i += 2)
     {
@@ -1007,6 +1018,17 @@ TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
         EXPECT_GE(parts.size(), 3u);
         EXPECT_EQ(inParts, whole.pictures);
         EXPECT_EQ(expected[i / 2], whole.pictures);
+        if (!inOrder[i / 2])
+            continue;
+        const std::string output = LayoutScratch() + "/" + table[i + 1].output;
+        std::vector<int> joined;
+        for (size_t p = 1; p <= parts.size(); ++p)
+        {
+            const PictureAndSoundTrail part =
+                ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, static_cast<int>(p)));
+            joined.insert(joined.end(), part.pictures.begin(), part.pictures.end());
+        }
+        EXPECT_EQ(joined, ReadPictureAndSoundTrail(LayoutScratch() + "/" + table[i].output).pictures);
     }
 }
 
