@@ -1953,12 +1953,52 @@ void KeepSoundPartOnItsCut(TranscodeRun* run)
         context->recordingTime = left;
 }
 
+// The whole output's frame (of a picture stream of constant rate, frame seconds long) nearest to a
+// time (seconds): one that falls halfway between two frames takes the later, in every split alike.
+int64_t NearestWholeFrame(double seconds, double frame)
+{
+    return static_cast<int64_t>(floor(seconds / frame + 0.5 + kFrameTimeEpsilon));
+}
+
+// Encoded pictures of constant rate, nothing copied: cut k of a time split falls on the whole
+// output's frame nearest to k limits from the start, so the parts hold its frames and never drift
+// from their cuts. A part's own limit is what is left from its start to that frame. Counted from
+// each part's own start to the first frame at or past its limit, every part of 0.3 s at 25
+// pictures a second held 8 (0.32 s): the cuts drifted 0.02 s a part.
+void KeepPicturePartOnItsFrame(TranscodeRun* run)
+{
+    TranscodeContext* context = run->context;
+    const CFFMpegEncoder* job = run->job;
+    if (!job || job->m_segmentNumber < 1 || context->recordingTime == INT64_MAX || context->recordingTime <= 0)
+        return;
+    const OutputStreamRecord* video = nullptr;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (!ost->encodingNeeded)
+            return;
+        if (!video && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+            video = ost;
+    }
+    if (!video || !OnOutputGrid(run, video))
+        return;
+    const double frame = av_q2d(video->encoder->time_base);
+    if (frame <= 0)
+        return;
+    const double limit = context->recordingTime / 1000000.0;
+    const int64_t startFrame = llrint(job->m_segmentStartOffset / frame);
+    const int64_t frames = NearestWholeFrame(job->m_segmentNumber * limit, frame) - startFrame;
+    // A part before that ran past its cut (waiting for sound, or a still) leaves this one its own limit.
+    if (frames >= 1)
+        context->recordingTime = static_cast<int64_t>(frames * frame * 1000000.0);
+}
+
 LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
 {
     CFFMpegEncoder* job = run->job;
     TranscodeContext* context = run->context;
     int lastReadFile = 0;
     KeepSoundPartOnItsCut(run);
+    KeepPicturePartOnItsFrame(run);
     SegmentCut cut(run);
     while (!job->m_stopFlag)
     {

@@ -1250,7 +1250,10 @@ TEST(StreamLayout, ASoundOnlySplitThroughAPauseKeepsEachPartWithinItsLimit)
 // PCM; with pictures: with its pictures), no sound runs on past the cut into the part, and the
 // next part starts with the sound right after it, so each beep of the source is heard in its part
 // at its time less the part's start, the parts do not drift from their cuts, and they add up to
-// the source. Also where a cut falls in a radio capture's pause.
+// the source. Also where a cut falls in a radio capture's pause. With pictures, cut k falls on the
+// whole output's frame nearest to k limits (halfway between two: the later), so parts of a limit
+// that falls between frames alternate (17.5 frames: 18, 17, 18, ...), where each part counted to
+// the first frame at or past its own limit ran 0.02 s long and the cuts drifted.
 TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
 {
     const LayoutJob table[] = {
@@ -1261,6 +1264,7 @@ TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
         {rwtest::kLong25s, "cut_long.m4a", "-vn 1 -acodec aac -ab 96 -ar 44100 -t 3.3"},
         {rwtest::kLong25s, "cut_long.mp4", "-vcodec mpeg4 -b 300 -r 25 -acodec aac -ab 96 -ar 44100 -t 3.3"},
         {rwtest::kLong25s, "cut_long.mkv", "-vcodec mpeg4 -b 300 -r 25 -acodec pcm_s16le -ar 44100 -t 3.3"},
+        {rwtest::kLong25s, "cut_long07.avi", "-vcodec mpeg4 -b 300 -acodec mp2 -ab 128 -ar 44100 -t 0.7"},
     };
     const struct
     {
@@ -1270,7 +1274,7 @@ TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
         size_t parts;  // the rest after the last whole limit is a part of its own, however short
     } expected[] = {
         {0.7, 0.001, 3, 5},           {0.7, 1152 / 44100.0, 3, 5},  {3.3, 0.001, 30, 10}, {3.3, 1152 / 44100.0, 30, 10},
-        {3.3, 1024 / 44100.0, 25, 8}, {3.3, 1024 / 44100.0, 25, 8}, {3.3, 0.001, 25, 8},
+        {3.3, 1024 / 44100.0, 25, 8}, {3.3, 1024 / 44100.0, 25, 8}, {3.3, 0.001, 25, 8},  {0.7, 1152 / 44100.0, 25, 36},
     };
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const double kLongestSourceFrame = 1152 / 44100.0; // seconds: the sources' MP2 and MP3 frames
@@ -1282,10 +1286,21 @@ TEST(StreamLayout, EachPartOfATimeSplitEndsAtItsCut)
         const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_EQ(parts.size(), expected[i].parts);
         // The parts add up to the source's sound, which may end up to a frame of its own past its
-        // length, the last part's last frame filled out by the encoder.
+        // length, the last part's last frame filled out by the encoder; beside pictures, whose cuts
+        // fall inside a sound frame, each part's last frame (parts of 3.3 s at 44.1 kHz end 20
+        // samples short of a whole AAC frame, those of 3.28 s 758).
+        const double filled = (parts[0].pictureStreams > 0 ? parts.size() : 1) * expected[i].unit;
         const double sound = rwtest::ExpectPartsFollowTheirCuts(parts, expected[i].limit, expected[i].unit);
         EXPECT_GE(sound, expected[i].source - 0.001);
-        EXPECT_LE(sound, expected[i].source + kLongestSourceFrame + expected[i].unit);
+        EXPECT_LE(sound, expected[i].source + kLongestSourceFrame + filled);
+        int pictures = 0;
+        for (size_t p = 0; p + 1 < parts.size() && parts[p].pictureStreams > 0; ++p)
+        {
+            ASSERT_GT(parts[p].rate, 0);
+            pictures += parts[p].pictures;
+            EXPECT_EQ(pictures, floor((p + 1) * expected[i].limit * parts[p].rate + 0.5 + 1e-6))
+                << "part " << p + 1 << " ends off the frame nearest its cut";
+        }
     }
 }
 

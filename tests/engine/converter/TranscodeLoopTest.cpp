@@ -576,14 +576,16 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
         MediaSummary whole = Summarize(stem + "-whole." + c.extension);
         ASSERT_NE(whole.Find(AVMEDIA_TYPE_VIDEO), nullptr);
         ASSERT_EQ(RunJob(source, stem + "." + c.extension, codecs + " " + c.limit).state, kEncoderDone);
-        // A time split's parts but the last: their pictures fill the limit to the next output frame
-        // (or one more, where a source picture spans two frames), their sound lasts the limit within
+        // A time split's parts but the last: their pictures fill the limit to the whole output's
+        // frame nearest to its whole limits from the start (halfway: the later; or one more, where
+        // a source picture spans two frames), their sound lasts the limit within
         // an output frame and the sound frames at either end (the source's last one is kept whole,
         // the encoder's last one is padded).
         const bool timed = strncmp(c.limit, "-t ", 3) == 0;
         const double limit = timed ? atof(c.limit + 3) : 0;
         const double rate = atof(strstr(c.codecs, "-r ") + 3);
-        const int limitFrames = static_cast<int>(ceil(limit * rate - 1e-6));
+        // The whole output's frame where cut k falls.
+        auto cutFrame = [&](int k) { return static_cast<int>(floor(k * limit * rate + 0.5 + 1e-6)); };
         const bool firstPictures = timed && !c.damaged;
         const rwtest::LaidOut wholeLayout =
             c.stillCut || firstPictures ? rwtest::ReadLayout(stem + "-whole." + c.extension) : rwtest::LaidOut();
@@ -615,6 +617,7 @@ TEST(TranscodeLoopTest, SplitPartsAddUpToTheWholeOutput)
             if (timed && !c.damaged && !(c.soundLate && parts == 1) &&
                 rwtest::PathExists(Segment(stem, parts + 1, c.extension)))
             {
+                const int limitFrames = cutFrame(parts) - cutFrame(parts - 1);
                 EXPECT_GE(video->frames, limitFrames) << "part " << parts;
                 EXPECT_LE(video->frames, limitFrames + 1) << "part " << parts;
                 EXPECT_NEAR(soundSeconds, limit, 1 / rate + 2.0 * kLongestSoundFrame / partSound->sampleRate)
