@@ -643,7 +643,7 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
 
 // Whether the output stream keeps the pictures at their own times: a container of variable rate,
 // unless a rate was asked (or the source's rate varies, and its average is held as if asked).
-static bool KeepsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
+bool KeepsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
 {
     const TranscodeContext* context = run->context;
     const int method = context->videoSyncMethod;

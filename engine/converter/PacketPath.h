@@ -390,6 +390,9 @@ double OutputStreamSeconds(const OutputStreamRecord* ost);
 double SegmentFrameShift(const TranscodeRun* run, const OutputStreamRecord* ost);
 // Whether an encoded picture stream lays its pictures on frames of constant rate.
 bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost);
+// Whether the output stream keeps the pictures at their own times (a container of variable rate,
+// no rate asked), on frames of its encoder's rate all the same.
+bool KeepsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost);
 // Seconds of sound an encoded sound stream has taken, encoded or not yet (what its FIFO and its
 // resampler hold); other streams' output seconds.
 double SoundTakenSeconds(const OutputStreamRecord* ost);

@@ -995,6 +995,13 @@ enum LoopEnd
     kStopped
 };
 
+// The whole output's frame (of a picture stream of constant rate, frame seconds long) nearest to a
+// time (seconds): one that falls halfway between two frames takes the later, in every split alike.
+int64_t NearestWholeFrame(double seconds, double frame)
+{
+    return static_cast<int64_t>(floor(seconds / frame + 0.5 + kFrameTimeEpsilon));
+}
+
 // A copied stream can only be cut before one of its key frames. A segment that reaches its limit
 // with copied streams goes on to the next key frame of the cut stream (a copied video stream, else
 // the first copied stream): that frame's time ends the segment for every stream, and the next
@@ -1146,7 +1153,8 @@ class SegmentCut
             m_lastKey = time;
             return;
         }
-        if (m_pending || (timeLimitApplies && shown - context->startTime >= context->recordingTime))
+        const int64_t limit = CopiedSoundCutTime();
+        if (m_pending || (timeLimitApplies && shown - context->startTime >= limit))
         {
             // Sound alone that pauses over the cut ends at the cut, not where it resumes: the part
             // lasts its limit (filled with silence where the target keeps no times for its sound),
@@ -1166,9 +1174,9 @@ class SegmentCut
         // the packet after it would let the pictures read meanwhile run past the limit, and where
         // the sound's codec changes there (or it stops) no packet after it comes to cut at.
         if (timeLimitApplies && ist->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && m_lastDuration > 0 &&
-            shown + m_lastDuration - context->startTime >= context->recordingTime)
+            shown + m_lastDuration - context->startTime >= limit)
         {
-            const int64_t before = context->recordingTime - (shown - context->startTime);
+            const int64_t before = limit - (shown - context->startTime);
             const OutputStreamRecord* video = FirstEncodedVideo();
             const bool onFrames = video && OnOutputGrid(m_run, video);
             m_pending = true;
@@ -1316,7 +1324,12 @@ class SegmentCut
             // So do those of a part that starts with a picture the part before left to it late.
             const double lag = m_stream && !OnOutputGrid(m_run, ost) ? 0.0 : static_cast<double>(ost->pictureLag);
             const double ownSeconds = OutputStreamSeconds(ost) - lag * av_q2d(ost->encoder->time_base);
-            const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO &&
+            // Beside copied sound cut on the frames of an output of constant rate, the picture after
+            // the last one decoded has its own time before the end yet, and shows on the end's
+            // frame a fraction of a frame late: the end waits for it, or neither part would take it.
+            const bool nextBeforeEnd = m_stream && OnOutputGrid(m_run, ost) && !KeepsPictureTimes(m_run, ost) &&
+                                       ist->nextPts != AV_NOPTS_VALUE && ist->nextPts < m_run->endTime;
+            const bool videoFull = ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !nextBeforeEnd &&
                                    m_run->context->startTime + llrint(ownSeconds * 1000000.0) >= m_run->endTime;
             if (!decodedPast && !videoFull)
                 return false;
@@ -1372,6 +1385,30 @@ class SegmentCut
     }
 
   private:
+    // Where copied sound beside encoded pictures of constant rate is cut (microseconds from the
+    // segment's start): at the whole output's frame nearest to the part's whole limits from the
+    // start (NearestWholeFrame), so that the sound packet nearest to it ends the part, and the
+    // pictures, cut on the frame that packet falls in, are cut there. Cut at the packet nearest to
+    // the limit itself, a limit that fell between two frames rounded either way (parts of 1.3 s at
+    // 25 pictures a second held 33, 32, 32, 33), and the part's sound started up to half a frame
+    // off its pictures. Elsewhere the time limit: a container that keeps the pictures' own times
+    // shows them, and plays the sound, at those in every part.
+    int64_t CopiedSoundCutTime() const
+    {
+        const TranscodeContext* context = m_run->context;
+        const OutputStreamRecord* video = FirstEncodedVideo();
+        if (!m_run->job || context->recordingTime == INT64_MAX ||
+            m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !video || !OnOutputGrid(m_run, video) ||
+            KeepsPictureTimes(m_run, video))
+            return context->recordingTime;
+        const double frame = av_q2d(video->encoder->time_base);
+        const double offset = m_run->job->m_segmentStartOffset;
+        if (frame <= 0)
+            return context->recordingTime;
+        const int64_t cutFrame = NearestWholeFrame(offset + context->recordingTime / 1000000.0, frame);
+        return llrint((cutFrame * frame - offset) * 1000000.0);
+    }
+
     // The segment's time (seconds) where the encoded video's first frame at or past the time limit
     // starts, on the whole output's frames.
     double LimitFrameSeconds(const OutputStreamRecord* video, double limitSeconds) const
@@ -1951,13 +1988,6 @@ void KeepSoundPartOnItsCut(TranscodeRun* run)
     // a little longer than the limit.
     if (left > 0 && (left < context->recordingTime || copiedSound))
         context->recordingTime = left;
-}
-
-// The whole output's frame (of a picture stream of constant rate, frame seconds long) nearest to a
-// time (seconds): one that falls halfway between two frames takes the later, in every split alike.
-int64_t NearestWholeFrame(double seconds, double frame)
-{
-    return static_cast<int64_t>(floor(seconds / frame + 0.5 + kFrameTimeEpsilon));
 }
 
 // Encoded pictures of constant rate, nothing copied: cut k of a time split falls on the whole

@@ -2187,10 +2187,13 @@ TEST(StreamLayout, AClockThatGoesBackKeepsEveryPictureInSplitParts)
 // frame late, that picture is the next part's first, as the frame it shows in is), where the cut
 // falls on the clock's step back, and where a limit falls between two frames after the join, whose
 // pictures come a frame late (the part that ended there took the one late past its end by its own
-// time, and the parts held 33 and 31 or 34 and 32 pictures of 1.3 s). Every packet of the copied sound lies in one
+// time, and the parts held 33 and 31 or 34 and 32 pictures of 1.3 s). A limit that falls between two frames
+// (1.3 s, 0.9 s) is cut on the later, in every part alike, at the sound packet nearest to that frame (cut at
+// the packet nearest to the limit, the parts of 1.3 s held 33, 32, 32, 33, and a part's sound started up to
+// half a frame off its pictures). Every packet of the copied sound lies in one
 // part, once, in the whole output's order, and the parts are cut on the clock the sound is written at: after the join,
 // whose sound the whole output writes after the end of the packet before it (two packets later than their own times),
-// each part's sound starts in the whole output within half a packet of its whole limits, and each beep sounds against
+// each part's sound starts in the whole output within half a packet of its first frame, and each beep sounds against
 // the part's pictures where it does in the whole output (cut on the packets' own times, a part ended with two packets
 // wholly past its limit and the next one's beeps came 64 ms early).
 TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFrames)
@@ -2249,12 +2252,13 @@ TEST(StreamLayout, AClockThatGoesBackInACopiedSoundSplitKeepsTheWholeOutputsFram
             const size_t from = joined.pictures.size(), soundFrom = joined.soundPackets.size();
             joined.pictures.insert(joined.pictures.end(), part.pictures.begin(), part.pictures.end());
             joined.soundPackets.insert(joined.soundPackets.end(), part.soundPackets.begin(), part.soundPackets.end());
-            // A part starts on the frame its whole limits fall in (either where they fall between
-            // two), so each part but the last holds its limit's frames.
-            EXPECT_NEAR(static_cast<double>(from), (parts - 1) * limit * kRate, 0.5 + 1e-6)
+            // A part starts on the frame nearest to its whole limits (halfway between two: the
+            // later, in every part alike), so each part but the last holds its limit's frames, and
+            // its sound starts within half a packet of that frame.
+            EXPECT_EQ(static_cast<double>(from), floor((parts - 1) * limit * kRate + 0.5 + 1e-6))
                 << "part " << parts << " starts off its whole limits";
             if (soundFrom < whole.soundTimes.size())
-                EXPECT_NEAR(whole.soundTimes[soundFrom] - whole.soundTimes[0], (parts - 1) * limit, halfPacket + 0.001)
+                EXPECT_NEAR(whole.soundTimes[soundFrom] - whole.soundTimes[0], from / kRate, halfPacket + 0.001)
                     << "part " << parts << " starts with the whole output's sound packet " << soundFrom + 1;
             // Each beep of the part, against the part's first picture, where the whole output has
             // it against the same picture (the part's sound starts up to half a packet from it).
@@ -2329,7 +2333,8 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
     struct Row
     {
         LayoutJob job;
-        double limit; // seconds; 0: a size split
+        double limit;       // seconds; 0: a size split
+        double rate = 25.0; // the output's pictures a second
     };
     const Row rows[] = {
         {{rwtest::kLong25s, "aac_copy13.avi", "-vcodec mpeg4 -acodec copy -t 1.3"}, 1.3},
@@ -2339,33 +2344,38 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
         {{rwtest::kLong25s, "aac_copy13.flv", "-vcodec flv -acodec copy -t 1.3"}, 1.3},
         {{rwtest::kLong25s, "aac_copy13.mkv", "-vcodec mpeg4 -acodec copy -t 1.3"}, 1.3},
         {{rwtest::kLong25s, "aac_copy_size.avi", "-vcodec mpeg4 -acodec copy -fs 400000"}, 0},
+        {{rwtest::kLong25s, "aac_copy07_2997.avi", "-vcodec mpeg4 -r 29.97 -acodec copy -t 0.7"}, 0.7, 29.97},
     };
     const LayoutJob table[] = {rows[0].job, rows[1].job, rows[2].job, rows[3].job,
-                               rows[4].job, rows[5].job, rows[6].job};
+                               rows[4].job, rows[5].job, rows[6].job, rows[7].job};
     const std::vector<EncoderState> states = RunLayoutJobs(table);
-    const int wholePictures = static_cast<int>(lrint(rwtest::kLong25sSeconds * 25));
-    std::map<double, std::vector<int>> cutsAt; // the pictures of each part, by the first split of each limit
+    std::map<double, std::vector<int>> cutsAt; // the pictures of each part, by the first split of each limit's frames
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
         const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_GE(parts.size(), 2u);
+        const double rate = rows[i].rate;
+        const int wholePictures = static_cast<int>(lrint(rwtest::kLong25sSeconds * rate));
         std::vector<int> counts;
         for (const LaidOut& part : parts)
             counts.push_back(part.pictures);
         if (rows[i].limit > 0)
-            EXPECT_EQ(counts, cutsAt.emplace(rows[i].limit, counts).first->second) << "cut off the first of its limit";
+            EXPECT_EQ(counts, cutsAt.emplace(rows[i].limit * rate, counts).first->second)
+                << "cut off the first of its limit";
         int pictures = 0;
         for (size_t k = 0; k < parts.size(); ++k)
         {
             SCOPED_TRACE(k + 1);
             // Part k+1 starts k whole limits from the start: at the first picture after its cut,
-            // which lies up to a sound packet (23 ms, under a frame) past them.
+            // which lies up to a sound packet (23 ms, under a frame) past them. No part holds more
+            // than its limit's frames (at 29.97 a second, 21 of 0.7 s, where one held 22).
             if (rows[i].limit > 0)
             {
-                EXPECT_GE(pictures, k * rows[i].limit * 25 - 0.5);
-                EXPECT_LE(pictures, k * rows[i].limit * 25 + 2.0);
+                EXPECT_GE(pictures, k * rows[i].limit * rate - 0.5);
+                EXPECT_LE(pictures, k * rows[i].limit * rate + 2.0);
+                EXPECT_LE(parts[k].pictures, ceil(rows[i].limit * rate - 1e-6));
             }
             if (k > 0)
                 EXPECT_LT(parts[k].firstShown, 0.5 / 25) << "the part's pictures start off its sound";
@@ -2375,10 +2385,7 @@ TEST(StreamLayout, CopiedSoundSplitPartsHoldEveryPictureOnce)
         // The rest after the last whole limit makes a part of its own, however short: kept in the
         // part before, it ran over the limit (40 pictures of 1.3 s).
         if (rows[i].limit > 0)
-        {
-            EXPECT_EQ(parts.size(), static_cast<size_t>(ceil(wholePictures / (rows[i].limit * 25))));
-            EXPECT_LE(parts.back().pictures, ceil(rows[i].limit * 25));
-        }
+            EXPECT_EQ(parts.size(), static_cast<size_t>(ceil(wholePictures / (rows[i].limit * rate))));
     }
 }
 
