@@ -2074,6 +2074,27 @@ struct DecodedFramePlace
     bool dividedAtStart = false; // sound that begins before a split's part and ends inside it
 };
 
+// Encoded streams alone, cut on the frames of an output of constant rate: whether a picture whose own
+// time lies at or past the segment's end is laid on a frame before it, as the whole output lays a
+// picture up to a frame early (it comes less than a gap after the frame the output has reached).
+// The segment takes it, or the next one would show it a frame later than the whole output.
+static bool LaidBeforeTheEnd(const TranscodeRun* run, const InputStreamRecord* ist)
+{
+    if (run->endTime == INT64_MAX || run->copyCut || ist->pts < run->endTime)
+        return false;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (!ost->encodingNeeded || run->inputStreams[ost->sourceIndex] != ist || !OnOutputGrid(run, ost) ||
+            KeepsPictureTimes(run, ost) || ost->frameNumber == 0)
+            continue;
+        const int64_t endFrame = llrint(SegmentFrames(run, ost, run->endTime));
+        const double delta = SegmentFrames(run, ost, ist->pts) - ost->syncOpts;
+        if (ost->syncOpts < endFrame && delta <= kGapFrames)
+            return true;
+    }
+    return false;
+}
+
 static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, const AVFrame* frame)
 {
     TranscodeContext* context = run->context;
@@ -2081,7 +2102,8 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
     const bool video = ist->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
     place.video = video;
     ist->decodedPts = ist->pts;
-    bool inSegment = InSegment(run, ist->pts);
+    const bool laidBeforeTheEnd = video && LaidBeforeTheEnd(run, ist);
+    bool inSegment = InSegment(run, ist->pts) || laidBeforeTheEnd;
     // Sound starts where the sound of the segments before ended in the source.
     const int64_t soundStart = SoundStartTime(run);
     if (!video && run->job->m_segmentNumber > 1)
@@ -2108,7 +2130,7 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
         const bool showsAtStart = ist->pts >= context->startTime || ist->nextPts > context->startTime ||
                                   (afterLastBefore && ist->pts == lastBefore) ||
                                   (afterLastBefore && ist->pts == run->job->m_segmentLatePicture);
-        inSegment = afterLastBefore && showsAtStart && ist->pts < run->endTime;
+        inSegment = afterLastBefore && ((showsAtStart && ist->pts < run->endTime) || laidBeforeTheEnd);
         showsBefore = !inSegment && (ist->pts < context->startTime || !afterLastBefore);
     }
     // A start inside the source: the last picture before it shows at it until the first after it
@@ -2121,7 +2143,7 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
     const bool soundWaits = !video && SoundWaits(run, ist);
     if (soundWaits)
         inSegment = false;
-    place.held = soundWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime &&
+    place.held = soundWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime && !laidBeforeTheEnd &&
                                 (video ? afterLastBefore && ist->heldPictures.size() < kMostHeldPictures
                                        : ist->heldPictures.size() < kMostHeldSoundFrames));
     // The sound frame that begins before a split's part and ends inside it gives the part what
@@ -2154,8 +2176,11 @@ static void PlanDecodedFrame(TranscodeRun* run, InputStreamRecord* ist, AVFrame*
             EncodeAudio(run, ost, ist, frame);
         else
         {
+            // The picture before: one of this segment's, or one that shows at its start (before it,
+            // or the last the segments before took, laid before their end a frame early).
             const bool hasPrevious =
-                ist->shownPicture && (ost->frameNumber > 0 || ist->shownPicturePts < context->startTime);
+                ist->shownPicture && (ost->frameNumber > 0 || ist->shownPicturePts < context->startTime ||
+                                      ist->shownPicturePts == run->job->m_segmentLastPicture);
             VideoPlanEntry entry = PlanVideoFrames(run, ost, ist, hasPrevious);
             place->held = place->held || entry.cut;
             if (entry.previousCount > 0)

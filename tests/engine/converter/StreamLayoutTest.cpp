@@ -984,13 +984,16 @@ TEST(StreamLayout, SeveralDamagedSoundTimesInARowAreNoPause)
 // a frame early and repeats the one before it over a gap, the parts hold the whole output's
 // pictures in its order: a part that starts inside such a gap repeats the picture before it as the
 // whole output does (counted from the part's start, the picture after the gap came a frame early,
-// and the parts held 74 pictures of the whole output's 75).
+// and the parts held 74 pictures of the whole output's 75), and a part takes the picture that the
+// whole output lays a frame early on its last frame, though its own time lies past the cut (the
+// next part showed it a frame late, and the picture before it ended the part in its place).
 TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
 {
     const std::string split = std::string(kLayoutDivx) + " -t 1";
     const std::string idleSplit = std::string(kLayoutDivx) + " -t 30";
     const char* const kAbove = "-vcodec mpeg4 -r 25 -acodec aac -ab 96";
     const std::string aboveSplit = std::string(kAbove) + " -t 0.8";
+    const std::string earlySplit = std::string(kAbove) + " -t 0.7";
     const LayoutJob table[] = {
         {rwtest::kRecorderClips[0].name, "live_whole.webm.avi", kLayoutDivx},
         {rwtest::kRecorderClips[0].name, "live_parts.webm.avi", split.c_str()},
@@ -1000,10 +1003,13 @@ TEST(StreamLayout, ALiveRecordingWholeHoldsAsManyPicturesAsItsParts)
         {rwtest::kRecorderIdleFirst, "idle_parts.webm.avi", idleSplit.c_str()},
         {rwtest::kRecorderClips[3].name, "timed_whole.mkv.mp4", kAbove},
         {rwtest::kRecorderClips[3].name, "timed_parts.mkv.mp4", aboveSplit.c_str()},
+        {rwtest::kRecorderClips[3].name, "timed_whole07.mkv.mp4", kAbove},
+        {rwtest::kRecorderClips[3].name, "timed_parts07.mkv.mp4", earlySplit.c_str()},
     };
     const int expected[] = {rwtest::kRecorderPictures, rwtest::kRecorderPictures, rwtest::kIdleFirstPictures,
+                            static_cast<int>(lrint(rwtest::kRecorderSeconds * 25)),
                             static_cast<int>(lrint(rwtest::kRecorderSeconds * 25))};
-    const bool inOrder[] = {false, true, false, true}; // the parts' pictures checked in the whole's order
+    const bool inOrder[] = {false, true, false, true, true}; // the parts' pictures checked in the whole's order
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); i += 2)
     {
