@@ -1785,6 +1785,27 @@ static int64_t CopiedSoundEndTicks(const OutputStreamRecord* ost)
     return ost->copiedDts + (frame > 0 ? std::min(ost->copiedDuration, frame) : ost->copiedDuration);
 }
 
+// The duration to write for a copied sound packet stored as lasting `stored` ticks of the output
+// stream: a packet of a codec whose packets each hold one frame lasts that frame, however long it
+// is stored (MP4 and M4A give the last packet before a pause the whole pause, and a part or output
+// that ended on it read as long as the pause it does not hold). A stored duration of up to two
+// frames is kept: the frame's samples may be only guessed (AAC whose frames the source left unsaid).
+static int64_t CopiedSoundPacketTicks(const OutputStreamRecord* ost, const AVPacket* packet, int64_t stored)
+{
+    const AVCodecParameters* par = ost->stream->codecpar;
+    const bool oneFrameEach = par->codec_id == AV_CODEC_ID_AAC || par->codec_id == AV_CODEC_ID_MP2 ||
+                              par->codec_id == AV_CODEC_ID_MP3 || par->codec_id == AV_CODEC_ID_MP1 ||
+                              par->codec_id == AV_CODEC_ID_AC3 || par->codec_id == AV_CODEC_ID_EAC3;
+    if (par->codec_type != AVMEDIA_TYPE_AUDIO || !oneFrameEach || par->sample_rate <= 0 || stored <= 0)
+        return stored;
+    int samples = av_get_audio_frame_duration2(const_cast<AVCodecParameters*>(par), packet->size);
+    if (samples <= 0)
+        samples = CopiedFrameSamples(par);
+    const int64_t frame =
+        samples > 0 ? av_rescale_q(samples, AVRational{1, par->sample_rate}, ost->stream->time_base) : 0;
+    return frame > 0 && stored > 2 * frame ? frame : stored;
+}
+
 // Whether the output stream is copied sound in a target that keeps no times for its sound (AVI
 // counts its sound by its frames, a raw MP2, MP3 or AAC file has none).
 static bool KeepsNoSoundTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
@@ -1949,6 +1970,7 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
                     ? av_rescale_q(packet->pts, ist->stream->time_base, outputBase) - startOffset
                     : AV_NOPTS_VALUE;
     copy->duration = av_rescale_q(packet->duration, ist->stream->time_base, outputBase);
+    copy->duration = CopiedSoundPacketTicks(ost, packet, copy->duration);
     copy->pos = -1;
     // Each packet comes after the one before: where the source's clock goes back by less than it
     // follows (two captures joined, the second's first times a little before the first's last), the

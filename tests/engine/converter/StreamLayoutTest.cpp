@@ -590,6 +590,8 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         {"radio_pause.m4a", "radio_aac_copy_time.aac", "-vn 1 -acodec copy -t 2"},
         {"radio_pause.m4a", "radio_aac_copy_whole.mka", kCopyAlone},
         {"radio_pause.m4a", "radio_aac_copy_time.mka", "-vn 1 -acodec copy -t 2"},
+        {"radio_pause.m4a", "radio_aac_copy_whole.m4a", kCopyAlone},
+        {"radio_pause.m4a", "radio_aac_copy_time.m4a", "-vn 1 -acodec copy -t 2"},
     };
     const struct
     {
@@ -599,7 +601,7 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         size_t parts;
     } expected[] = {{5, 20, 2, true, 15},  {5, 20, 1, true, 30}, {5, 15, 2, true, 15},   {5, 15, 3, true, 10},
                     {5, 20, 1, false, 15}, {5, 20, 2, false, 8}, {5, 20, 2.5, false, 6}, {5, 20, 3, true, 10},
-                    {5, 20, 2, true, 15},  {5, 20, 2, false, 8}};
+                    {5, 20, 2, true, 15},  {5, 20, 2, false, 8},  {5, 20, 2, false, 8}};
     static_assert(sizeof(table) / sizeof(table[0]) == 2 * sizeof(expected) / sizeof(expected[0]), "a row each");
     const double kSoundFrame = 1152 / 44100.0; // seconds: the sources' MP2 frames
     const std::string kNoPart = "The output has no part from ";
@@ -642,6 +644,22 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
                 ASSERT_EQ(EngineGetMediaInfo(rwtest::LayoutPartPath(output, static_cast<int>(p) + 1).c_str(), &info),
                           0);
                 EXPECT_NEAR(info.duration / 1e6, parts[p].soundNext - parts[p].soundStart, 0.01) << "part " << p + 1;
+            }
+        }
+        // Matroska and M4A take their length from where the last packet ends: the part that ends
+        // on the last packet before the pause (stored by the M4A source as long as the pause) is
+        // as long as the sound it holds, not 15 s longer, and so is the whole output.
+        if (strstr(output.c_str(), ".mka") || strstr(output.c_str(), ".m4a"))
+        {
+            const LaidOut all = ReadLayout(LayoutScratch() + "/" + table[i].output);
+            MediaInfo info;
+            ASSERT_EQ(EngineGetMediaInfo((LayoutScratch() + "/" + table[i].output).c_str(), &info), 0);
+            EXPECT_NEAR(info.duration / 1e6, all.soundNext, 0.05);
+            for (size_t p = 0; p < parts.size(); ++p)
+            {
+                ASSERT_EQ(EngineGetMediaInfo(rwtest::LayoutPartPath(output, static_cast<int>(p) + 1).c_str(), &info),
+                          0);
+                EXPECT_NEAR(info.duration / 1e6, parts[p].soundNext, 0.05) << "part " << p + 1;
             }
         }
         const size_t noPart = log.find(kNoPart);
