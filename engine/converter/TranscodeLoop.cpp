@@ -1755,8 +1755,6 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
 {
     const TranscodeContext* context = run->context;
     AVFormatContext* firstOutput = context->outputFiles[0];
-    fprintf(stderr, "DBG size %lld min %.3f pending %d\n", (long long)SegmentOutputSize(run), choice.minOutput,
-            (int)cut->Pending());
     if (cut->Pending())
     {
         if (!cut->LeaveSoundNotThereForTheSize())
