@@ -60,6 +60,34 @@ bool Read(const std::string& path, MediaInfo* info)
     return EngineGetMediaInfo(path.c_str(), info) == 0;
 }
 
+// The length a raw AAC file (ADTS) of our own holds: 1024 samples a raw block, at its header's
+// rate, counted frame by frame. Its media information estimates the length from the bit rate of
+// its first frames, which a stretch of silent frames (a copied pause filled) makes far too short
+// (16.24 s for 30 s). Other files keep their media information's length.
+void TakeRawAacLength(const std::string& path, MediaInfo* info)
+{
+    const int kAacBlockSamples = 1024;
+    if (!info->hasAudio || info->hasVideo || std::strcmp(info->audioCodec, "aac") != 0)
+        return;
+    media::FormatPtr file = media::OpenMediaFile(path.c_str());
+    if (!file || std::strcmp(file->iformat->name, "aac") != 0 || file->nb_streams != 1)
+        return;
+    const int rate = file->streams[0]->codecpar->sample_rate;
+    media::PacketPtr packet(av_packet_alloc());
+    if (rate <= 0 || !packet)
+        return;
+    int64_t samples = 0;
+    while (av_read_frame(file.get(), packet.get()) >= 0)
+    {
+        // An ADTS header's last two bits count its raw blocks less one.
+        const bool headed = packet->size >= 7 && packet->data[0] == 0xFF && (packet->data[1] & 0xF6) == 0xF0;
+        samples += kAacBlockSamples * (headed ? (packet->data[6] & 3) + 1 : 1);
+        av_packet_unref(packet.get());
+    }
+    if (samples > 0)
+        info->duration = samples * kMicrosecondsPerSecond / rate;
+}
+
 // The frame a written file stores for its main picture. The media information gives the size a
 // player shows, which differs where the pixels are not square (VCD and DVD frames): the summary
 // names the stored frame, the size the target asks for, and the shown size beside it.
@@ -124,6 +152,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
             unread.push_back("Written: " + output + " (it cannot be read back)");
             continue;
         }
+        TakeRawAacLength(file, &info);
         if (parts.empty())
             firstFrame = ReadStoredFrame(file, info);
         names.push_back(output);

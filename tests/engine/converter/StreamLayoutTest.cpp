@@ -535,6 +535,17 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeWhenCopied)
             EXPECT_EQ(at, std::string::npos) << logs[i];
         ExpectResumedInPlace(back, expected[i].resume, expected[i].end);
         EXPECT_NEAR(back.soundNext - back.soundStart, expected[i].end, 0.15);
+        // Sound alone: the summary gives the length the output holds. A raw AAC file's was
+        // estimated from its first frames' bit rate, which its silent frames pull down (16.24 s).
+        if (back.pictureStreams != 0)
+            continue;
+        const size_t written = logs[i].find("Written: ");
+        ASSERT_NE(written, std::string::npos) << logs[i];
+        const size_t length = logs[i].rfind(", ", logs[i].find('\n', written)) + 2;
+        int hours = -1, minutes = -1;
+        double seconds = -1;
+        ASSERT_EQ(sscanf(logs[i].c_str() + length, "%d:%d:%lf", &hours, &minutes, &seconds), 3) << logs[i];
+        EXPECT_NEAR(hours * 3600 + minutes * 60 + seconds, back.soundNext, 0.05) << logs[i];
     }
 }
 
