@@ -648,6 +648,7 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
     }
     if (written.empty())
         return Fail(E_FAIL, "RealMedia: the producer SDK wrote no file");
+    const std::vector<WrittenOutput> all = written;
     const auto log = [this](const std::string& line) { Log("RealMedia: " + line); };
     if (KeepWrittenOutputsInPlace(&written, log) && WrittenOutputsReadBack(written, log))
     {
@@ -666,10 +667,45 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
             Log(line);
         return HXR_OK;
     }
-    // The job fails: what is left of its files is no output of it.
-    for (const WrittenOutput& output : written)
-        ::remove(output.unixPath.c_str());
+    // The job fails: it keeps the parts of a split before the last, as a failed conversion does
+    // (the reasons of those not in place or not reading back are logged above).
+    SettleFailedFiles(all, IsSegmentedJob(m_settings.argumentText) ? all.size() - 1 : 0, false);
     return E_FAIL;
+}
+
+void CHelixEncoder::SettleFailedFiles(std::vector<WrittenOutput> written, size_t finishedCount, bool logReasons)
+{
+    const std::vector<std::string> shown =
+        WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size());
+    for (size_t i = 0; i < written.size() && i < shown.size(); ++i)
+        written[i].shownName = shown[i];
+    finishedCount = std::min(finishedCount, written.size());
+    std::vector<WrittenOutput> finished(written.begin(), written.begin() + finishedCount);
+    const auto log = [this, logReasons](const std::string& line) {
+        if (logReasons)
+            Log("RealMedia: " + line);
+    };
+    const bool keep = !finished.empty() && KeepWrittenOutputsInPlace(&finished, log) &&
+                      WrittenOutputsReadBack(finished, log);
+    std::string kept;
+    if (keep)
+    {
+        for (const WrittenOutput& part : finished)
+            kept += (kept.empty() ? "" : ", ") + part.shownName;
+        written.erase(written.begin(), written.begin() + finishedCount);
+    }
+    for (const WrittenOutput& output : written)
+    {
+        // Only a file still as the producer left it is the job's to remove.
+        std::string reason;
+        if (!WrittenOutputInPlace(output, &reason))
+            continue;
+        ::remove(output.unixPath.c_str());
+        Log(std::string(kRemovedOutputNote) + (IsSegmentedJob(m_settings.argumentText) ? "part " : "output ") +
+            output.shownName);
+    }
+    if (!kept.empty())
+        Log(kKeptPartsNote + kept);
 }
 
 double CHelixEncoder::LogPauseSilences()

@@ -73,8 +73,12 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     HX_RESULT AddAudiences();
     HX_RESULT Encode();
     // After a successful encoding: every file the SDK says it wrote must be at its path with the
-    // bytes written, else the job fails with the reason and removes the others.
+    // bytes written and read back, else the job fails with the reason, as a conversion does.
     HX_RESULT CheckWrittenFiles();
+    // A failed job's files: the first finishedCount (whole parts of a split, each ended at its
+    // limit) are kept when all are in place and read back, the others removed; the log's last
+    // lines name the parts kept and each file removed. logReasons: log why a part is not kept.
+    void SettleFailedFiles(std::vector<WrittenOutput> written, size_t finishedCount, bool logReasons);
     // Logs where the producer filled pauses of the source's sound with silence, as a conversion
     // does; the seconds of silence so put in.
     double LogPauseSilences();

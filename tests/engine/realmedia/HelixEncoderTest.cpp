@@ -17,6 +17,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -659,10 +660,23 @@ TEST_F(HelixEncoderTest, JobsStartedAtOnceOnOnePathLeaveOneWholeFile)
 std::mutex g_takenLock;
 std::string g_taken;
 bool g_takeFolder = false;
+bool g_spoilFile = false; // the file overwritten with zeros in place: it no longer reads back
 
 void TakeWrittenFile(const char*)
 {
     std::lock_guard<std::mutex> guard(g_takenLock);
+    if (g_spoilFile)
+    {
+        struct stat info;
+        FILE* file = ::stat(g_taken.c_str(), &info) == 0 ? fopen(g_taken.c_str(), "r+b") : nullptr;
+        if (file)
+        {
+            const std::vector<char> zeros(static_cast<size_t>(info.st_size), 0);
+            fwrite(zeros.data(), 1, zeros.size(), file);
+            fclose(file);
+        }
+        return;
+    }
     if (!g_takeFolder)
     {
         ::remove(g_taken.c_str());
@@ -674,21 +688,47 @@ void TakeWrittenFile(const char*)
     ::rmdir(folder.c_str());
 }
 
-// A file taken from a job after the producer wrote it (the output's folder removed, or a finished
-// part of a split removed) fails the job with the file and the reason in its log, and the job
-// leaves none of its other files behind.
+// A file taken from a job after the producer wrote it (the output's folder removed, or a part of a
+// split removed or spoiled) fails the job with the file and the reason in its log. As a failed
+// conversion does, the job keeps the whole parts before the last when each is in place and reads
+// back, removes the others, and its last lines name the parts kept and the files removed.
 TEST_F(HelixEncoderTest, AFileTakenAfterItWasWrittenFailsTheJob)
 {
     const struct
     {
         const char* name;
         const char* args;
-        const char* taken; // the file taken: the output's name, or a part's
-        bool folder;       // the folder with it
+        const char* taken;  // the file taken: the output's name, or a part's
+        bool folder;        // the folder with it
+        bool spoiled;       // the file is left in place, spoiled, in place of taken away
+        const char* reason; // what the log says of it
+        std::vector<std::string> removed, kept;
     } cases[] = {
-        {"folder", "-s 176x144 -vb 384", "out.rmvb", true},
-        {"part", "-s 176x144 -vb 384 -t 1", "out - 01.rmvb", false},
-        {"lastpart", "-s 176x144 -vb 384 -t 1.45", "out - 02.rmvb", false},
+        {"folder", "-s 176x144 -vb 384", "out.rmvb", true, false, "the output file is no longer there", {}, {}},
+        {"part",
+         "-s 176x144 -vb 384 -t 1",
+         "out - 01.rmvb",
+         false,
+         false,
+         "the output file is no longer there",
+         {"out - 02.rmvb", "out - 03.rmvb"},
+         {}},
+        {"lastpart",
+         "-s 176x144 -vb 384 -t 1.45",
+         "out - 02.rmvb",
+         false,
+         false,
+         "the output file is no longer there",
+         {},
+         {"out - 01.rmvb"}},
+        {"spoiledlast",
+         "-s 176x144 -vb 384 -t 1",
+         "out - 03.rmvb",
+         false,
+         true,
+         "it cannot be read back",
+         {"out - 03.rmvb"},
+         {"out - 01.rmvb", "out - 02.rmvb"}},
     };
     for (const auto& c : cases)
     {
@@ -698,16 +738,33 @@ TEST_F(HelixEncoderTest, AFileTakenAfterItWasWrittenFailsTheJob)
             std::lock_guard<std::mutex> guard(g_takenLock);
             g_taken = dir + "/" + c.taken;
             g_takeFolder = c.folder;
+            g_spoilFile = c.spoiled;
         }
         g_realMediaWrittenSeam = TakeWrittenFile;
-        const HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), dir + "/out.rmvb", c.args);
+        const std::string output = dir + "/out.rmvb";
+        const HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, c.args);
         g_realMediaWrittenSeam = nullptr;
         EXPECT_EQ(outcome.state, kEncoderFailed);
         EXPECT_EQ(outcome.progress, kProgressFailed);
-        EXPECT_TRUE(outcome.Logged((std::string(c.taken) + ": the output file is no longer there").c_str()))
-            << JoinedLines(outcome);
+        EXPECT_TRUE(outcome.Logged((std::string(c.taken) + ": " + c.reason).c_str())) << JoinedLines(outcome);
         EXPECT_TRUE(outcome.Logged("the conversion failed"));
-        EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{});
+        EXPECT_EQ(rwtest::FolderEntries(dir), c.kept);
+        for (const std::string& part : c.kept)
+            EXPECT_TRUE(rwtest::ReadMediaFile(dir + "/" + part).opened) << part;
+        // The log's last lines: each file removed, then the parts kept, named as the user gave them.
+        std::vector<std::string> closing;
+        for (const std::string& part : c.removed)
+            closing.push_back(std::string(kRemovedOutputNote) + "part " + rwtest::ToWin32Path(dir + "/" + part));
+        std::string kept;
+        for (const std::string& part : c.kept)
+            kept += (kept.empty() ? "" : ", ") + rwtest::ToWin32Path(dir + "/" + part);
+        if (!kept.empty())
+            closing.push_back(kKeptPartsNote + kept);
+        std::vector<std::string> last(outcome.lines.end() - std::min(closing.size(), outcome.lines.size()),
+                                      outcome.lines.end());
+        for (std::string& line : last)
+            line = line.substr(0, line.find_last_not_of("\r\n") + 1);
+        EXPECT_EQ(last, closing) << JoinedLines(outcome);
     }
 }
 
