@@ -385,6 +385,9 @@ struct IHXTEncodingJob : IHXTPropertyBag
 const char kWrittenFileCountKey[] = "writtenFileCount";
 const char kWrittenFileKey[] = "writtenFile.";
 const char kWrittenBytesKey[] = "writtenBytes.";
+// After a failed encoding: the output file the job was writing when it failed and removed, as the
+// name it would have been put in place under; empty when there was none.
+const char kUnfinishedFileKey[] = "unfinishedFile";
 const char kPauseSilenceCountKey[] = "pauseSilenceCount";
 const char kPauseSilenceFromKey[] = "pauseSilenceFrom.";
 const char kPauseSilenceToKey[] = "pauseSilenceTo.";

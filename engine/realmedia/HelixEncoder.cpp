@@ -624,6 +624,8 @@ HX_RESULT CHelixEncoder::Encode()
         if (m_encodingJob->GetString("errorText", &why) < 0 || !why)
             why = "the producer SDK gave no reason";
         Fail(result, std::string("RealMedia: encoding failed: ") + why);
+        if (result != HXR_CANCELLED)
+            SettleFailedSession();
     }
     return result;
 }
@@ -633,19 +635,8 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
     if (RealMediaWrittenSeam seam = g_realMediaWrittenSeam.load())
         seam(m_outputUnix.c_str());
     std::vector<WrittenOutput> written;
-    UINT32 count = 0;
-    if (m_encodingJob->GetUINT(kWrittenFileCountKey, &count) < 0)
-        count = 0;
-    for (UINT32 i = 0; i < count; ++i)
-    {
-        const std::string number = std::to_string(i);
-        const char* path = nullptr;
-        INT64 bytes = -1;
-        if (m_encodingJob->GetString((kWrittenFileKey + number).c_str(), &path) < 0 || !path ||
-            m_encodingJob->GetInt64((kWrittenBytesKey + number).c_str(), &bytes) < 0)
-            return Fail(E_FAIL, "RealMedia: the producer SDK does not say which files it wrote");
-        written.push_back(WrittenOutput{path, bytes});
-    }
+    if (!ReadWrittenFiles(&written))
+        return Fail(E_FAIL, "RealMedia: the producer SDK does not say which files it wrote");
     if (written.empty())
         return Fail(E_FAIL, "RealMedia: the producer SDK wrote no file");
     const std::vector<WrittenOutput> all = written;
@@ -669,11 +660,48 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
     }
     // The job fails: it keeps the parts of a split before the last, as a failed conversion does
     // (the reasons of those not in place or not reading back are logged above).
-    SettleFailedFiles(all, IsSegmentedJob(m_settings.argumentText) ? all.size() - 1 : 0, false);
+    SettleFailedFiles(all, IsSegmentedJob(m_settings.argumentText) ? all.size() - 1 : 0, false, std::string());
     return E_FAIL;
 }
 
-void CHelixEncoder::SettleFailedFiles(std::vector<WrittenOutput> written, size_t finishedCount, bool logReasons)
+bool CHelixEncoder::ReadWrittenFiles(std::vector<WrittenOutput>* written)
+{
+    UINT32 count = 0;
+    if (m_encodingJob->GetUINT(kWrittenFileCountKey, &count) < 0)
+        count = 0;
+    for (UINT32 i = 0; i < count; ++i)
+    {
+        const std::string number = std::to_string(i);
+        const char* path = nullptr;
+        INT64 bytes = -1;
+        if (m_encodingJob->GetString((kWrittenFileKey + number).c_str(), &path) < 0 || !path ||
+            m_encodingJob->GetInt64((kWrittenBytesKey + number).c_str(), &bytes) < 0)
+            return false;
+        written->push_back(WrittenOutput{path, bytes});
+    }
+    return true;
+}
+
+void CHelixEncoder::SettleFailedSession()
+{
+    // The producer keeps the whole parts of a split it put in place and names the one it was
+    // writing and removed.
+    std::vector<WrittenOutput> written;
+    if (!ReadWrittenFiles(&written))
+        written.clear();
+    const char* unfinished = nullptr;
+    std::string unfinishedName;
+    if (m_encodingJob->GetString(kUnfinishedFileKey, &unfinished) >= 0 && unfinished && *unfinished)
+    {
+        const std::vector<std::string> shown =
+            WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size() + 1);
+        unfinishedName = shown.back();
+    }
+    SettleFailedFiles(written, written.size(), true, unfinishedName);
+}
+
+void CHelixEncoder::SettleFailedFiles(std::vector<WrittenOutput> written, size_t finishedCount, bool logReasons,
+                                      const std::string& removedName)
 {
     const std::vector<std::string> shown =
         WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size());
@@ -704,6 +732,9 @@ void CHelixEncoder::SettleFailedFiles(std::vector<WrittenOutput> written, size_t
         Log(std::string(kRemovedOutputNote) + (IsSegmentedJob(m_settings.argumentText) ? "part " : "output ") +
             output.shownName);
     }
+    if (!removedName.empty())
+        Log(std::string(kRemovedOutputNote) + (IsSegmentedJob(m_settings.argumentText) ? "part " : "output ") +
+            removedName);
     if (!kept.empty())
         Log(kKeptPartsNote + kept);
 }

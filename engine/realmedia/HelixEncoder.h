@@ -78,7 +78,14 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     // A failed job's files: the first finishedCount (whole parts of a split, each ended at its
     // limit) are kept when all are in place and read back, the others removed; the log's last
     // lines name the parts kept and each file removed. logReasons: log why a part is not kept.
-    void SettleFailedFiles(std::vector<WrittenOutput> written, size_t finishedCount, bool logReasons);
+    // removedName: a file the producer was writing and removed, named as the user gave it.
+    void SettleFailedFiles(std::vector<WrittenOutput> written, size_t finishedCount, bool logReasons,
+                           const std::string& removedName);
+    // After a failed encoding: the whole parts the producer kept are settled so, and the file it
+    // was writing is named.
+    void SettleFailedSession();
+    // The files the producer says it put in place; false when it does not say.
+    bool ReadWrittenFiles(std::vector<WrittenOutput>* written);
     // Logs where the producer filled pauses of the source's sound with silence, as a conversion
     // does; the seconds of silence so put in.
     double LogPauseSilences();

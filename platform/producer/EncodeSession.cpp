@@ -784,7 +784,8 @@ class CSegmentWriter
     CSegmentWriter(const std::string& path, bool numbered, const std::string& tag, AVCodecContext* video,
                    AVCodecContext* audio, const EncodeSettings& settings)
         : m_path(path), m_numbered(numbered), m_tag(tag), m_madeFiles(settings.madeFiles),
-          m_writtenFiles(settings.writtenFiles), m_number(0), m_videoIndex(-1), m_audioIndex(-1)
+          m_writtenFiles(settings.writtenFiles), m_beingWritten(settings.beingWritten), m_number(0),
+          m_videoIndex(-1), m_audioIndex(-1)
     {
         m_sources[kVideoStreamId] = video;
         m_sources[kAudioStreamId] = audio;
@@ -823,6 +824,8 @@ class CSegmentWriter
         m_name = name;
         if (m_madeFiles)
             m_madeFiles->push_back(name);
+        if (m_beingWritten)
+            *m_beingWritten = {name, m_finalName};
         AVFormatContext* made = nullptr;
         if (avformat_alloc_output_context2(&made, nullptr, "rm", name.c_str()) < 0 || !made)
             return false;
@@ -925,6 +928,8 @@ class CSegmentWriter
             m_madeFiles->push_back(m_finalName);
         if (m_writtenFiles)
             m_writtenFiles->emplace_back(m_finalName, static_cast<int64_t>(info.st_size));
+        if (m_beingWritten)
+            *m_beingWritten = {};
         return true;
     }
 
@@ -933,6 +938,7 @@ class CSegmentWriter
     std::string m_tag;
     std::vector<std::string>* m_madeFiles;
     std::vector<std::pair<std::string, int64_t>>* m_writtenFiles;
+    std::pair<std::string, std::string>* m_beingWritten;
     std::string m_finalName; // where the file being written is put when it is finished
     std::string m_name;      // the file being written
     int m_number;

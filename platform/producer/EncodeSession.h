@@ -45,6 +45,9 @@ struct EncodeSettings
     std::vector<std::string>* madeFiles;
     // Each output file put in place, as a Unix path, with the bytes written into it.
     std::vector<std::pair<std::string, int64_t>>* writtenFiles;
+    // The output file being written and not yet put in place, as Unix paths: the session's own
+    // name for it and the name it is put in place under; empty when none is.
+    std::pair<std::string, std::string>* beingWritten = nullptr;
     // Each stretch of silence put where the source's sound pauses (not before sound that starts
     // late): in a rolled output, in the times of the part it lies in, a stretch that a cut divides
     // in a piece for each part.

@@ -6,6 +6,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -203,8 +204,10 @@ HX_RESULT CEncodingJob::StartEncoding(BOOL)
     m_sessionGaveResult = false;
     m_madeFiles.clear();
     m_writtenFiles.clear();
+    m_beingWritten = {};
     m_pauseSilences.clear();
     SetUINT(kWrittenFileCountKey, 0);
+    SetString(kUnfinishedFileKey, "");
     SetUINT(kPauseSilenceCountKey, 0);
     // The input plug-in and the reader behind it are called on this Win32 thread only.
     HandleOwner thread(::CreateThread(nullptr, 0, SessionThread, this, 0, nullptr));
@@ -214,11 +217,17 @@ HX_RESULT CEncodingJob::StartEncoding(BOOL)
     if (!m_sessionGaveResult)
         m_sessionResult = Fail(E_FAIL, "the encoding thread ended without a result");
     // A cancelled session keeps what it wrote, as a stopped conversion does; a failed one leaves
-    // nothing that could pass for its output, nor its temporary file.
+    // nothing that could pass for its output, nor its temporary files, but the whole parts of a
+    // split it put in place (each ended at its limit), which it names for its owner to check and
+    // keep or remove, with the part it was writing and removed.
     if (m_sessionResult < 0 && m_sessionResult != HXR_CANCELLED)
+    {
+        struct stat info;
+        if (!m_beingWritten.first.empty() && ::stat(m_beingWritten.first.c_str(), &info) == 0)
+            SetString(kUnfinishedFileKey, m_beingWritten.second.c_str());
         RemoveMadeFiles();
-    if (m_sessionResult >= 0)
-        NoteWrittenFiles();
+    }
+    NoteWrittenFiles();
     return m_sessionResult;
 }
 
@@ -244,7 +253,12 @@ void CEncodingJob::NoteWrittenFiles()
 void CEncodingJob::RemoveMadeFiles()
 {
     for (const std::string& path : m_madeFiles)
-        ::remove(path.c_str());
+    {
+        const bool put = std::any_of(m_writtenFiles.begin(), m_writtenFiles.end(),
+                                     [&path](const std::pair<std::string, int64_t>& file) { return file.first == path; });
+        if (!put)
+            ::remove(path.c_str());
+    }
     m_madeFiles.clear();
 }
 
@@ -265,6 +279,7 @@ HX_RESULT CEncodingJob::RunSession()
     EncodeSettings settings;
     settings.madeFiles = &m_madeFiles;
     settings.writtenFiles = &m_writtenFiles;
+    settings.beingWritten = &m_beingWritten;
     settings.pauseSilences = &m_pauseSilences;
     settings.input = input;
     settings.outputTarget = static_cast<IHXTEncodingJob*>(this);

@@ -53,6 +53,7 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
     void RunSessionThread();
     HX_RESULT RunSession();
     HX_RESULT Fail(HX_RESULT code, const char* text);
+    // Removes the files the session made but those it put in place.
     void RemoveMadeFiles();
     // The files the session put in place, in the job's bag for its owner to check, and where it
     // filled pauses of the sound with silence.
@@ -67,5 +68,6 @@ class CEncodingJob : public CBagObject<IHXTEncodingJob>
     bool m_sessionGaveResult;
     std::vector<std::string> m_madeFiles;                        // Unix paths of the files the session created
     std::vector<std::pair<std::string, int64_t>> m_writtenFiles; // and of those it put in place, with their bytes
+    std::pair<std::string, std::string> m_beingWritten;          // the output file not yet put in place
     std::vector<PauseSilence> m_pauseSilences;                   // seconds of the output filled with silence
 };

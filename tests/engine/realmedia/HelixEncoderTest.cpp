@@ -768,6 +768,38 @@ TEST_F(HelixEncoderTest, AFileTakenAfterItWasWrittenFailsTheJob)
     }
 }
 
+// A split whose next part cannot be put in place (a folder of its name is in the way) fails mid-way
+// and, as a failed conversion does, keeps the whole parts written before, removes the part it was
+// writing, and its last lines say so.
+TEST_F(HelixEncoderTest, AJobThatFailsMidWayKeepsItsWholePartsAndSaysWhy)
+{
+    const std::string dir = rwtest::ScratchDir("HelixEncoder_FailsMidWay");
+    const std::string output = dir + "/out.rmvb";
+    const std::string blocked = dir + "/out - 02.rmvb";
+    ASSERT_EQ(0, ::mkdir(blocked.c_str(), 0755));
+    const HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, "-s 176x144 -vb 384 -t 1");
+    EXPECT_EQ(outcome.state, kEncoderFailed);
+    EXPECT_EQ(outcome.progress, kProgressFailed);
+    EXPECT_EQ(rwtest::FolderEntries(dir), (std::vector<std::string>{"out - 01.rmvb", "out - 02.rmvb"}));
+    struct stat info;
+    EXPECT_TRUE(::stat(blocked.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+    const rwtest::ReadBack kept = rwtest::ReadMediaFile(dir + "/out - 01.rmvb");
+    ASSERT_TRUE(kept.opened);
+    ASSERT_EQ(kept.streams.size(), 2u);
+    for (const rwtest::StreamReadBack& stream : kept.streams)
+        EXPECT_NEAR(stream.end - stream.first, 1.0, 0.15) << stream.type;
+    ASSERT_GE(outcome.lines.size(), 3u) << JoinedLines(outcome);
+    std::vector<std::string> last(outcome.lines.end() - 3, outcome.lines.end());
+    for (std::string& line : last)
+        line = line.substr(0, line.find_last_not_of("\r\n") + 1);
+    EXPECT_EQ(last[0].rfind("RealMedia: encoding failed: the next output file cannot be written", 0), 0u)
+        << JoinedLines(outcome);
+    EXPECT_EQ(last[1], std::string(kRemovedOutputNote) + "part " + rwtest::ToWin32Path(blocked));
+    EXPECT_EQ(last[2], std::string(kKeptPartsNote) + rwtest::ToWin32Path(dir + "/out - 01.rmvb"));
+    for (const std::string& line : outcome.lines)
+        EXPECT_EQ(line.find(dir), std::string::npos) << "a line names the Unix path: " << line;
+}
+
 // A finished job's log ends with what it wrote (the file or its parts, read back) and what it
 // changed on the way, as a converter job's does.
 TEST_F(HelixEncoderTest, AFinishedJobLogsWhatItWroteAndChanged)

@@ -73,6 +73,8 @@ struct JobOutcome
     HX_RESULT result = E_FAIL;
     std::string error;
     std::vector<EventLog::Event> events;
+    std::vector<std::string> written; // the files the job says it put in place
+    std::string unfinished;           // the file it says it was writing when it failed
 };
 
 class ProducerSdkTest : public ::testing::Test
@@ -197,6 +199,16 @@ class ProducerSdkTest : public ::testing::Test
         const char* error = nullptr;
         if (job->GetString("errorText", &error) >= 0)
             outcome.error = error;
+        UINT32 count = 0;
+        for (UINT32 i = 0; job->GetUINT(kWrittenFileCountKey, &count) >= 0 && i < count; ++i)
+        {
+            const char* path = nullptr;
+            if (job->GetString((kWrittenFileKey + std::to_string(i)).c_str(), &path) >= 0 && path)
+                outcome.written.push_back(path);
+        }
+        const char* unfinished = nullptr;
+        if (job->GetString(kUnfinishedFileKey, &unfinished) >= 0 && unfinished)
+            outcome.unfinished = unfinished;
         events->Unsubscribe(&sink);
         outcome.events = sink.events;
         return outcome;
@@ -465,9 +477,10 @@ TEST_F(ProducerSdkTest, AFolderAtAnOutputNameFailsTheJobAndIsLeftAlone)
         const char* output;
         UINT32 rollSize;
         const char* taken; // the name a folder holds before the job starts
+        std::vector<std::string> kept; // whole parts put in place before the failure
     } cases[] = {
-        {"whole.rm", 0, "whole.rm"},
-        {"rolled.rm", 40000, "rolled - 02.rm"},
+        {"whole.rm", 0, "whole.rm", {}},
+        {"rolled.rm", 40000, "rolled - 02.rm", {"rolled - 01.rm"}},
     };
     for (const auto& c : cases)
     {
@@ -482,10 +495,21 @@ TEST_F(ProducerSdkTest, AFolderAtAnOutputNameFailsTheJobAndIsLeftAlone)
         JobOutcome outcome = Run(&reader, request);
         EXPECT_LT(outcome.result, 0);
         EXPECT_NE(outcome.error.find("cannot be"), std::string::npos) << outcome.error;
-        // The folder is not the job's: it stays, and nothing of the job's is left beside it.
-        EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{c.taken});
+        // The folder is not the job's: it stays, and nothing of the job's is left beside it but
+        // the whole parts it put in place before, which it names for its owner to keep or remove,
+        // with the file it was writing when it failed.
+        std::vector<std::string> left = c.kept;
+        left.push_back(c.taken);
+        EXPECT_EQ(rwtest::FolderEntries(dir), left);
+        std::vector<std::string> written;
+        for (const std::string& part : c.kept)
+            written.push_back(dir + "/" + part);
+        EXPECT_EQ(outcome.written, written);
+        EXPECT_EQ(outcome.unfinished, taken);
         struct stat info;
         EXPECT_TRUE(::stat(taken.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
         ::rmdir(taken.c_str());
+        for (const std::string& part : c.kept)
+            ::remove((dir + "/" + part).c_str());
     }
 }
