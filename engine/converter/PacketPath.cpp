@@ -1859,6 +1859,22 @@ static const std::vector<uint8_t>& SilentFrameOf(const TranscodeRun* run, Output
     return ost->silentFrame;
 }
 
+// The codec of the copied sound frames as their own header says it (a TS tags MPEG audio layer II
+// as MP3): the stream's tag where the frames are no MPEG audio or none was copied yet.
+static AVCodecID CopiedSoundCodec(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const AVCodecID tagged = ost->stream->codecpar->codec_id;
+    if (tagged != AV_CODEC_ID_MP1 && tagged != AV_CODEC_ID_MP2 && tagged != AV_CODEC_ID_MP3)
+        return tagged;
+    const std::vector<uint8_t>* header = &ost->copiedHeader;
+    if (header->empty() && run->job)
+        header = &run->job->m_copiedSoundHeader;
+    MpegAudioHeader read;
+    if (header->empty() || !ReadMpegAudioHeader(header->data(), static_cast<int>(header->size()), &read))
+        return tagged;
+    return read.codec;
+}
+
 bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost)
 {
     return KeepsNoSoundTimes(run, ost) && !SilentFrameOf(run, ost).empty();
@@ -1912,7 +1928,7 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
         ConverterMessage("%s%sThe copied sound pauses from %.2f s to %.2f s and no silent frames of %s could be "
                          "made to fill it: this target (%s) keeps no times for its sound, so the sound after it plays "
                          "that much early\n",
-                         part.c_str(), part.empty() ? "" : ": ", from, to, avcodec_get_name(par->codec_id),
+                         part.c_str(), part.empty() ? "" : ": ", from, to, avcodec_get_name(CopiedSoundCodec(run, ost)),
                          file->oformat->name);
         return;
     }
