@@ -713,8 +713,8 @@ void CHelixEncoder::SettleFailedFiles(std::vector<WrittenOutput> written, size_t
         if (logReasons)
             Log("RealMedia: " + line);
     };
-    const bool keep = !finished.empty() && KeepWrittenOutputsInPlace(&finished, log) &&
-                      WrittenOutputsReadBack(finished, log);
+    const bool keep =
+        !finished.empty() && KeepWrittenOutputsInPlace(&finished, log) && WrittenOutputsReadBack(finished, log);
     std::string kept;
     if (keep)
     {

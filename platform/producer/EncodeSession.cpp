@@ -784,8 +784,8 @@ class CSegmentWriter
     CSegmentWriter(const std::string& path, bool numbered, const std::string& tag, AVCodecContext* video,
                    AVCodecContext* audio, const EncodeSettings& settings)
         : m_path(path), m_numbered(numbered), m_tag(tag), m_madeFiles(settings.madeFiles),
-          m_writtenFiles(settings.writtenFiles), m_beingWritten(settings.beingWritten), m_number(0),
-          m_videoIndex(-1), m_audioIndex(-1)
+          m_writtenFiles(settings.writtenFiles), m_beingWritten(settings.beingWritten), m_number(0), m_videoIndex(-1),
+          m_audioIndex(-1)
     {
         m_sources[kVideoStreamId] = video;
         m_sources[kAudioStreamId] = audio;

@@ -254,8 +254,9 @@ void CEncodingJob::RemoveMadeFiles()
 {
     for (const std::string& path : m_madeFiles)
     {
-        const bool put = std::any_of(m_writtenFiles.begin(), m_writtenFiles.end(),
-                                     [&path](const std::pair<std::string, int64_t>& file) { return file.first == path; });
+        const bool put =
+            std::any_of(m_writtenFiles.begin(), m_writtenFiles.end(),
+                        [&path](const std::pair<std::string, int64_t>& file) { return file.first == path; });
         if (!put)
             ::remove(path.c_str());
     }

@@ -612,7 +612,7 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         size_t parts;
     } expected[] = {{5, 20, 2, true, 15},  {5, 20, 1, true, 30}, {5, 15, 2, true, 15},   {5, 15, 3, true, 10},
                     {5, 20, 1, false, 15}, {5, 20, 2, false, 8}, {5, 20, 2.5, false, 6}, {5, 20, 3, true, 10},
-                    {5, 20, 2, true, 15},  {5, 20, 2, false, 8},  {5, 20, 2, false, 8}};
+                    {5, 20, 2, true, 15},  {5, 20, 2, false, 8}, {5, 20, 2, false, 8}};
     static_assert(sizeof(table) / sizeof(table[0]) == 2 * sizeof(expected) / sizeof(expected[0]), "a row each");
     const double kSoundFrame = 1152 / 44100.0; // seconds: the sources' MP2 frames
     const std::string kNoPart = "The output has no part from ";

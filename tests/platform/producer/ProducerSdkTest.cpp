@@ -476,7 +476,7 @@ TEST_F(ProducerSdkTest, AFolderAtAnOutputNameFailsTheJobAndIsLeftAlone)
     {
         const char* output;
         UINT32 rollSize;
-        const char* taken; // the name a folder holds before the job starts
+        const char* taken;             // the name a folder holds before the job starts
         std::vector<std::string> kept; // whole parts put in place before the failure
     } cases[] = {
         {"whole.rm", 0, "whole.rm", {}},
