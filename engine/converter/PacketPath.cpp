@@ -2179,9 +2179,11 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
     // waits for the end to be known. Sound that starts after the limit is taken: the segment waits
     // for it, or it would have none.
     const bool soundWaits = !video && SoundWaits(run, ist);
-    if (soundWaits)
+    const bool pictureWaits = video && run->endTime == INT64_MAX && ist->pts != AV_NOPTS_VALUE &&
+                              ist->pts >= run->picturesWaitFrom && ist->heldPictures.size() < kMostHeldPictures;
+    if (soundWaits || pictureWaits)
         inSegment = false;
-    place.held = soundWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime && !laidBeforeTheEnd &&
+    place.held = soundWaits || pictureWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime && !laidBeforeTheEnd &&
                                 (video ? afterLastBefore && ist->heldPictures.size() < kMostHeldPictures
                                        : ist->heldPictures.size() < kMostHeldSoundFrames));
     // The sound frame that begins before a split's part and ends inside it gives the part what
@@ -2486,12 +2488,15 @@ void ShowStillToSoundEnd(TranscodeRun* run)
     }
 }
 
-// Hands the held frames on again: each goes into the segment or is held anew.
-static void HandOnHeldFrames(TranscodeRun* run, bool soundAlone)
+// Hands the held frames on again: each goes into the segment or is held anew. Only those of
+// `only`'s streams, where it is given (AVMEDIA_TYPE_UNKNOWN: all), and those streams' times stay
+// where they had been read to.
+static void HandOnHeldFrames(TranscodeRun* run, AVMediaType only)
 {
+    const bool soundAlone = only != AVMEDIA_TYPE_UNKNOWN;
     for (InputStreamRecord* ist : run->inputStreams)
     {
-        if (soundAlone && ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        if (soundAlone && ist->stream->codecpar->codec_type != only)
             continue;
         std::vector<InputStreamRecord::HeldPicture> pictures;
         pictures.swap(ist->heldPictures);
@@ -2523,7 +2528,8 @@ void TakeHeldPictures(TranscodeRun* run)
 {
     run->endTime = INT64_MAX;
     run->soundWaitsFrom = 0;
-    HandOnHeldFrames(run, false);
+    run->picturesWaitFrom = INT64_MAX;
+    HandOnHeldFrames(run, AVMEDIA_TYPE_UNKNOWN);
     ReleaseHeldCopies(run);
 }
 
@@ -2667,7 +2673,7 @@ void HoldSoundFrom(TranscodeRun* run, double outputSeconds)
     if (outputSeconds <= run->soundWaitsFrom)
         return;
     run->soundWaitsFrom = outputSeconds;
-    HandOnHeldFrames(run, true);
+    HandOnHeldFrames(run, AVMEDIA_TYPE_AUDIO);
 }
 
 void FillSoundPauseAsRead(TranscodeRun* run, int64_t readTime)
@@ -2726,7 +2732,21 @@ void ReleaseHeldSound(TranscodeRun* run)
     if (run->soundWaitsFrom <= 0)
         return;
     run->soundWaitsFrom = 0;
-    HandOnHeldFrames(run, true);
+    HandOnHeldFrames(run, AVMEDIA_TYPE_AUDIO);
+}
+
+void HoldPicturesFrom(TranscodeRun* run, int64_t from)
+{
+    if (run->endTime == INT64_MAX)
+        run->picturesWaitFrom = from;
+}
+
+void ReleaseHeldPictures(TranscodeRun* run)
+{
+    if (run->picturesWaitFrom == INT64_MAX)
+        return;
+    run->picturesWaitFrom = INT64_MAX;
+    HandOnHeldFrames(run, AVMEDIA_TYPE_VIDEO);
 }
 
 static int DecodeSubtitle(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)

@@ -194,6 +194,9 @@ struct TranscodeRun
     // of waits for it (the time limit of a segment of encoded streams alone, whose end falls there
     // or later); 0: none waits.
     double soundWaitsFrom = 0;
+    // Microseconds of source time: before the segment's end is known, encoded pictures from here on
+    // wait for it (copied sound beside them, cut at the limit, may pause there); INT64_MAX: none wait.
+    int64_t picturesWaitFrom = INT64_MAX;
     // A part of sound alone split by size reached its size inside silence put in (SilenceWithinTheSize):
     // the sound after it is left to the next part.
     bool soundPartFull = false;
@@ -231,6 +234,11 @@ bool PicturesHeldToTheBrim(const TranscodeRun* run);
 // The sound held back before the segment's end was known goes on: what comes before the end
 // (INT64_MAX: no end) into the segment, the rest is held for the next.
 void ReleaseHeldSound(TranscodeRun* run);
+// Encoded pictures from `from` on (source microseconds) wait for the segment's end to be known.
+void HoldPicturesFrom(TranscodeRun* run, int64_t from);
+// The pictures held back before the segment's end was known go on: what comes before the end into
+// the segment, the rest is held for the next.
+void ReleaseHeldPictures(TranscodeRun* run);
 // Sound of an output whose own time has reached outputSeconds waits for the segment's end to be
 // known (a size split: the end falls where the pictures are when the size is reached); what was
 // held before it and falls before the new time goes on.

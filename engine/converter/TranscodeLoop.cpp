@@ -1230,6 +1230,7 @@ class SegmentCut
         m_run->endTime = m_run->context->startTime + llrint(outputSeconds * 1000000.0);
         m_encodedSeconds = outputSeconds;
         ReleaseHeldSound(m_run);
+        ReleaseHeldPictures(m_run);
     }
 
     // Encoded streams alone, before the cut begins: sound an output has taken up to the time limit
@@ -1250,6 +1251,22 @@ class SegmentCut
         {
             if (SplitsBySizeAlone(context) && m_stream->pts != AV_NOPTS_VALUE)
                 HoldSoundFrom(m_run, (m_stream->pts - StreamClock::kMostStepBack - context->startTime) / 1000000.0);
+            // Copied sound beside encoded pictures, split by time: the pictures from the cut on
+            // wait until it is known. Where the sound pauses just before the cut, it is known only
+            // once the pictures read lie a pause's length past the sound (LeaveSoundNotThere), and
+            // the pictures decoded meanwhile ran the part past its limit (2.80 s for 2.6 s).
+            if (context->recordingTime != INT64_MAX && m_stream->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+                FirstEncodedVideo())
+            {
+                // From the frame the cut falls on at the latest: the pictures before it reach the
+                // limit, which lets the cut be left to them where the sound pauses.
+                const double limitFrame = LimitFrameSeconds(FirstEncodedVideo(), context->recordingTime / 1000000.0);
+                if (timeLimitApplies)
+                    HoldPicturesFrom(m_run, context->startTime + std::max<int64_t>(CopiedSoundCutTime(),
+                                                                          llrint(limitFrame * 1000000.0)));
+                else
+                    ReleaseHeldPictures(m_run);
+            }
             return;
         }
         // A size split ends where the pictures are when the size is reached: sound that runs ahead
@@ -1826,6 +1843,7 @@ LoopEnd EndWithTheInput(TranscodeRun* run, SegmentCut& cut)
         return EndSegment(run, cut);
     }
     ReleaseHeldSound(run);
+    ReleaseHeldPictures(run);
     ReleaseHeldCopies(run);
     if (cut.Pending())
     {
@@ -1867,6 +1885,7 @@ bool ReadEndsTheRun(TranscodeRun* run, int file, int result)
     if (!run->context->shortest)
         return false;
     ReleaseHeldSound(run);
+    ReleaseHeldPictures(run);
     ReleaseHeldCopies(run);
     run->job->m_inputFinished = 1;
     return true;
@@ -1945,6 +1964,7 @@ bool PacketEndsTheSegment(TranscodeRun* run, SegmentCut& cut, int file, AVPacket
     {
         ReleaseHeldCopies(run);
         ReleaseHeldSound(run);
+        ReleaseHeldPictures(run);
     }
     cut.SeePicture(ist, packet, timeLimitApplies, minOutput);
     if (ProcessInputPacket(run, ist, packet) < 0)

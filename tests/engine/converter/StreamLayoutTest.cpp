@@ -1203,6 +1203,31 @@ TEST(StreamLayout, CopiedSoundThroughAPauseLongerThanAPartKeepsEachPartWithinIts
     }
 }
 
+// Copied sound beside encoded pictures, split by time where the sound pauses less than the wait for
+// it (a quarter second) before a cut: the part is cut on the whole output's frame at its limit, as
+// the parts after it are, not where the wait ended (70 pictures where 65 were due, the next 60).
+TEST(StreamLayout, CopiedSoundThatPausesJustBeforeACutKeepsThePartWithinItsLimit)
+{
+    const LayoutJob table[] = {
+        {"sound_pause15.ts", "pause15_copy_late.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2.6"},
+        {"sound_pause15.ts", "pause15_copy_late.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 2.6"},
+    };
+    const size_t kPartPictures = 65, kParts = 8; // 2.6 s each of the 20 s source, 1.8 s left
+    rwtest::LogRecorder recorder;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const std::vector<std::vector<int>> pictures = ExpectCopiedPauseSplit(output, logs[i]);
+        ASSERT_EQ(pictures.size(), kParts) << logs[i];
+        for (size_t p = 0; p + 1 < kParts; ++p)
+            EXPECT_EQ(pictures[p].size(), kPartPictures) << "part " << p + 1;
+    }
+}
+
 // Copied sound beside encoded pictures, split by size through a pause: the muxer held the
 // pictures back while the sound had no packet, the size was seen only where the sound resumed,
 // and the part ran on to there (598 KB where 232 KB were allowed); AVI's silence for the pause was
