@@ -1141,6 +1141,8 @@ class SegmentCut
         int64_t time = av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q);
         // The time limit counts in presentation time, which runs ahead of the decoding time of a
         // stream with reordered frames, and in the time the frame shows at in the segment.
+        // Where the packets before this one had reached (microseconds; INT64_MIN: none came yet).
+        const int64_t reached = m_lastDts == INT64_MIN ? INT64_MIN : m_lastDts + m_lastDuration;
         const int64_t shown = ShownInSegment(packet, time);
         m_shownEnd = std::max(m_shownEnd, shown + m_lastDuration);
         if (!(packet->flags & AV_PKT_FLAG_KEY))
@@ -1159,7 +1161,18 @@ class SegmentCut
             // Sound alone that pauses over the cut ends at the cut, not where it resumes: the part
             // lasts its limit (filled with silence where the target keeps no times for its sound),
             // and the next part starts at the cut, in the pause.
-            const int64_t cut = !m_pending && !PicturesOut() ? context->startTime + context->recordingTime : time;
+            int64_t cut = !m_pending && !PicturesOut() ? context->startTime + context->recordingTime : time;
+            // So does copied sound beside encoded pictures that resumes after a pause, past the
+            // cut, before the pictures read lay a pause's length past it (LeaveSoundNotThere): the
+            // part ran on to where it resumed, a frame or more past its limit.
+            if (!m_pending && reached != INT64_MIN && reached - context->startTime <= limit &&
+                time - reached >= llrint(kShortestCopiedPause * 1000000.0) &&
+                ist->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && FirstEncodedVideo())
+            {
+                cut = context->startTime + limit;
+                m_paused = m_stream;
+                m_pausedFrom = reached;
+            }
             m_pending = true;
             m_run->endTime = std::min(time, cut);
             TellKeyPictureCut(time, shown);

@@ -1203,16 +1203,23 @@ TEST(StreamLayout, CopiedSoundThroughAPauseLongerThanAPartKeepsEachPartWithinIts
     }
 }
 
-// Copied sound beside encoded pictures, split by time where the sound pauses less than the wait for
-// it (a quarter second) before a cut: the part is cut on the whole output's frame at its limit, as
-// the parts after it are, not where the wait ended (70 pictures where 65 were due, the next 60).
+// Copied sound beside encoded pictures, split by time where the sound pauses or resumes less than
+// the wait for it (a quarter second) from a cut: the part is cut on the whole output's frame at its
+// limit, as the parts after it are, not where the wait ended (70 pictures where 65 were due, the
+// next 60) nor where the sound resumed (438 where 437 were due).
 TEST(StreamLayout, CopiedSoundThatPausesJustBeforeACutKeepsThePartWithinItsLimit)
 {
     const LayoutJob table[] = {
         {"sound_pause15.ts", "pause15_copy_late.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 2.6"},
         {"sound_pause15.ts", "pause15_copy_late.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 2.6"},
+        {"sound_pause15.ts", "pause15_copy_resume.avi", "-vcodec mpeg4 -b 600 -acodec copy -t 17.48"},
+        {"sound_pause15.ts", "pause15_copy_resume.mkv", "-vcodec mpeg4 -b 600 -acodec copy -t 17.48"},
     };
-    const size_t kPartPictures = 65, kParts = 8; // 2.6 s each of the 20 s source, 1.8 s left
+    const struct
+    {
+        size_t partPictures, parts; // each part's but the last; parts of the 20 s source
+    } expected[] = {{65, 8}, {65, 8}, {437, 2}, {437, 2}};
+    static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     rwtest::LogRecorder recorder;
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
@@ -1222,9 +1229,9 @@ TEST(StreamLayout, CopiedSoundThatPausesJustBeforeACutKeepsThePartWithinItsLimit
         ASSERT_EQ(states[i], kEncoderDone) << logs[i];
         const std::string output = LayoutScratch() + "/" + table[i].output;
         const std::vector<std::vector<int>> pictures = ExpectCopiedPauseSplit(output, logs[i]);
-        ASSERT_EQ(pictures.size(), kParts) << logs[i];
-        for (size_t p = 0; p + 1 < kParts; ++p)
-            EXPECT_EQ(pictures[p].size(), kPartPictures) << "part " << p + 1;
+        ASSERT_EQ(pictures.size(), expected[i].parts) << logs[i];
+        for (size_t p = 0; p + 1 < pictures.size(); ++p)
+            EXPECT_EQ(pictures[p].size(), expected[i].partPictures) << "part " << p + 1;
     }
 }
 
