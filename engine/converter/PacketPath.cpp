@@ -2183,9 +2183,10 @@ static DecodedFramePlace PlaceDecodedFrame(TranscodeRun* run, InputStreamRecord*
                               ist->pts >= run->picturesWaitFrom && ist->heldPictures.size() < kMostHeldPictures;
     if (soundWaits || pictureWaits)
         inSegment = false;
-    place.held = soundWaits || pictureWaits || (run->endTime != INT64_MAX && ist->pts >= run->endTime && !laidBeforeTheEnd &&
-                                (video ? afterLastBefore && ist->heldPictures.size() < kMostHeldPictures
-                                       : ist->heldPictures.size() < kMostHeldSoundFrames));
+    place.held = soundWaits || pictureWaits ||
+                 (run->endTime != INT64_MAX && ist->pts >= run->endTime && !laidBeforeTheEnd &&
+                  (video ? afterLastBefore && ist->heldPictures.size() < kMostHeldPictures
+                         : ist->heldPictures.size() < kMostHeldSoundFrames));
     // The sound frame that begins before a split's part and ends inside it gives the part what
     // falls inside.
     place.dividedAtStart = !video && !inSegment && !soundWaits && run->job && run->job->m_segmentNumber > 1 &&

@@ -1276,7 +1276,7 @@ class SegmentCut
                 const double limitFrame = LimitFrameSeconds(FirstEncodedVideo(), context->recordingTime / 1000000.0);
                 if (timeLimitApplies)
                     HoldPicturesFrom(m_run, context->startTime + std::max<int64_t>(CopiedSoundCutTime(),
-                                                                          llrint(limitFrame * 1000000.0)));
+                                                                                   llrint(limitFrame * 1000000.0)));
                 else
                     ReleaseHeldPictures(m_run);
             }
