@@ -435,8 +435,8 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
     run->bytesSinceRoomCheck = kDiskRoomCheckBytes;
     int64_t room = 0;
     if (!DiskHasRoom(file->url, &room))
-        TranscodeFail(run, "%s: the disk has only %lld KB left; the conversion stops before it fills up\n", file->url,
-                      static_cast<long long>(room / 1024));
+        TranscodeFail(run, "%s: the disk has only %lld KB left; the conversion stops before it fills up\n",
+                      run->job ? run->job->PartName().c_str() : file->url, static_cast<long long>(room / 1024));
 }
 
 // Takes every packet the encoder has ready and writes it. Gives the size of the last one.

@@ -820,7 +820,7 @@ void CHelixEncoder::WatchDiskRoom()
     char line[kCommandLineCapacity];
     snprintf(line, sizeof(line),
              "RealMedia: %s: the disk has only %lld KB left; the conversion stops before it fills up",
-             m_outputUnix.c_str(), static_cast<long long>(room / 1024));
+             m_settings.outputPath, static_cast<long long>(room / 1024));
     Log(line);
     FaultSafeLock<std::mutex> guard(m_sdkLock);
     if (m_encodingJob)

@@ -1288,18 +1288,21 @@ TEST(TranscodeLoopTest, ImplausibleAudioRatesAreRefusedAsADamagedSource)
     }
 }
 
-// A job whose disk has nearly no room left stops with the reason, and removes what it wrote.
+// A job whose disk has nearly no room left stops with the reason, naming the output as the user
+// gave it (the line named the library's Unix path), and removes what it wrote.
 TEST(TranscodeLoopTest, ANearlyFullDiskEndsTheJobAndRemovesItsFile)
 {
     std::string output = rwtest::ScratchDir("transcode-diskroom") + "/out.avi";
     DiskRoomQuery real = g_diskRoomQuery.exchange(NearlyFullDisk);
     testing::internal::CaptureStderr();
-    JobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vcodec mpeg4 -acodec libmp3lame");
+    JobOutcome outcome =
+        RunJob(rwtest::Media(rwtest::kClipMp4), rwtest::ToWin32Path(output), "-vcodec mpeg4 -acodec libmp3lame");
     std::string messages = testing::internal::GetCapturedStderr();
     g_diskRoomQuery = real;
     EXPECT_TRUE(outcome.state == kEncoderFailed || outcome.state == kEncoderException) << outcome.state;
     EXPECT_EQ(outcome.progress, kProgressFailed);
-    EXPECT_NE(messages.find("the disk has only 1024 KB left"), std::string::npos) << messages;
+    EXPECT_NE(messages.find(rwtest::ToWin32Path(output) + ": the disk has only 1024 KB left"), std::string::npos)
+        << messages;
     EXPECT_FALSE(rwtest::PathExists(output));
     // With room on the disk the same job ends done.
     EXPECT_EQ(RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vcodec mpeg4 -acodec libmp3lame").state, kEncoderDone);

@@ -1510,7 +1510,7 @@ static int64_t HelixDiskNearlyFull(const char*)
 }
 
 // A nearly full disk stops every RealMedia job, as it stops a conversion: failed, the reason in the
-// log, neither its file nor its spool left behind.
+// log naming the output as the user gave it, neither its file nor its spool left behind.
 TEST_F(HelixEncoderTest, ANearlyFullDiskEndsTheJobAndRemovesItsFiles)
 {
     std::string dir = rwtest::ScratchDir("HelixEncoder_DiskRoom");
@@ -1525,7 +1525,9 @@ TEST_F(HelixEncoderTest, ANearlyFullDiskEndsTheJobAndRemovesItsFiles)
     {
         SCOPED_TRACE(requests[i].output);
         EXPECT_EQ(outcomes[i].state, kEncoderFailed);
-        EXPECT_TRUE(outcomes[i].Logged("the disk has only 1024 KB left")) << JoinedLines(outcomes[i]);
+        EXPECT_TRUE(
+            outcomes[i].Logged((rwtest::ToWin32Path(requests[i].output) + ": the disk has only 1024 KB left").c_str()))
+            << JoinedLines(outcomes[i]);
     }
     EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{}); // no file, no spool
 }
