@@ -1162,6 +1162,15 @@ class SegmentCut
             // lasts its limit (filled with silence where the target keeps no times for its sound),
             // and the next part starts at the cut, in the pause.
             int64_t cut = !m_pending && !PicturesOut() ? context->startTime + context->recordingTime : time;
+            // The pause may begin less than a packet before the cut, where no packet reached the
+            // limit: the part is cut in the pause all the same, and fills its share of it however
+            // short, or that stretch went to no part and the sound after it came early.
+            if (!m_pending && !PicturesOut() && reached != INT64_MIN && reached - context->startTime <= limit &&
+                time - reached >= llrint(kShortestCopiedPause * 1000000.0))
+            {
+                m_paused = m_stream;
+                m_pausedFrom = reached;
+            }
             // So does copied sound beside encoded pictures that resumes after a pause, past the
             // cut, before the pictures read lay a pause's length past it (LeaveSoundNotThere): the
             // part ran on to where it resumed, a frame or more past its limit.

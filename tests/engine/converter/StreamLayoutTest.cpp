@@ -603,6 +603,11 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         {"radio_pause.m4a", "radio_aac_copy_time.mka", "-vn 1 -acodec copy -t 2"},
         {"radio_pause.m4a", "radio_aac_copy_whole.m4a", kCopyAlone},
         {"radio_pause.m4a", "radio_aac_copy_time.m4a", "-vn 1 -acodec copy -t 2"},
+        // The pause begins less than a frame before the cut: the part waits for no packet past it.
+        {"radio_pause.ts", "radio_copy_whole3.mp2", kCopyAlone},
+        {"radio_pause.ts", "radio_copy_time51.mp2", "-vn 1 -acodec copy -t 5.1"},
+        {"radio_pause.ts", "radio_copy_whole.avi", kCopyAlone},
+        {"radio_pause.ts", "radio_copy_time51.avi", "-vn 1 -acodec copy -t 5.1"},
     };
     const struct
     {
@@ -612,7 +617,8 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         size_t parts;
     } expected[] = {{5, 20, 2, true, 15},  {5, 20, 1, true, 30}, {5, 15, 2, true, 15},   {5, 15, 3, true, 10},
                     {5, 20, 1, false, 15}, {5, 20, 2, false, 8}, {5, 20, 2.5, false, 6}, {5, 20, 3, true, 10},
-                    {5, 20, 2, true, 15},  {5, 20, 2, false, 8}, {5, 20, 2, false, 8}};
+                    {5, 20, 2, true, 15},  {5, 20, 2, false, 8}, {5, 20, 2, false, 8},   {5, 20, 5.1, true, 6},
+                    {5, 20, 5.1, true, 6}};
     static_assert(sizeof(table) / sizeof(table[0]) == 2 * sizeof(expected) / sizeof(expected[0]), "a row each");
     const double kSoundFrame = 1152 / 44100.0; // seconds: the sources' MP2 frames
     const std::string kNoPart = "The output has no part from ";
