@@ -111,6 +111,21 @@ PictureAndSoundTrail ReadPictureAndSoundTrail(const std::string& path)
     return trail;
 }
 
+// The sound packets of a split's parts one after the other, each part expected to hold some.
+std::vector<size_t> JoinedPartsSoundPackets(const std::string& output)
+{
+    std::vector<size_t> joined;
+    for (int part = 1;; ++part)
+    {
+        const PictureAndSoundTrail trail = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, part));
+        if (!trail.opened)
+            break;
+        EXPECT_FALSE(trail.soundPackets.empty()) << "part " << part;
+        joined.insert(joined.end(), trail.soundPackets.begin(), trail.soundPackets.end());
+    }
+    return joined;
+}
+
 // Runs the conversions side by side; the state each ended in.
 // With `logs`, each job's log lines, joined (a LogRecorder must be recording).
 template <size_t N>
@@ -635,15 +650,7 @@ TEST(StreamLayout, SoundAfterAPauseCopiedAloneSplitHoldsTheWholeOutput)
         const std::string output = LayoutScratch() + "/" + table[i + 1].output;
         const PictureAndSoundTrail whole = ReadPictureAndSoundTrail(LayoutScratch() + "/" + table[i].output);
         ASSERT_TRUE(whole.opened);
-        std::vector<size_t> joined;
-        for (int part = 1;; ++part)
-        {
-            const PictureAndSoundTrail trail = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, part));
-            if (!trail.opened)
-                break;
-            EXPECT_FALSE(trail.soundPackets.empty()) << "part " << part;
-            joined.insert(joined.end(), trail.soundPackets.begin(), trail.soundPackets.end());
-        }
+        const std::vector<size_t> joined = JoinedPartsSoundPackets(output);
         EXPECT_EQ(joined.size(), whole.soundPackets.size());
         EXPECT_TRUE(joined == whole.soundPackets) << "a sound packet lost, written twice or moved";
         const std::vector<LaidOut> parts = ReadLayoutParts(output);
@@ -2377,15 +2384,7 @@ TEST(StreamLayout, AClockThatGoesBackKeepsAllTheSoundOfSplitSoundAlone)
     {
         SCOPED_TRACE(table[i].output);
         const std::string output = LayoutScratch() + "/" + table[i].output;
-        std::vector<size_t> joined;
-        for (int part = 1;; ++part)
-        {
-            const PictureAndSoundTrail trail = ReadPictureAndSoundTrail(rwtest::LayoutPartPath(output, part));
-            if (!trail.opened)
-                break;
-            EXPECT_FALSE(trail.soundPackets.empty()) << "part " << part;
-            joined.insert(joined.end(), trail.soundPackets.begin(), trail.soundPackets.end());
-        }
+        const std::vector<size_t> joined = JoinedPartsSoundPackets(output);
         EXPECT_EQ(joined.size(), whole.soundPackets.size());
         EXPECT_TRUE(joined == whole.soundPackets) << "a sound packet lost, written twice or moved";
     }
