@@ -38,7 +38,7 @@ const int kPlayerLongWaitMs = 100;
 
 static void ScheduleRefresh(PlayerState* is, int delayMs);
 
-std::atomic<void (*)(PlayerState* is, double pts)> g_playerShownSeam{nullptr};
+std::atomic<void (*)(PlayerState* is, double pts, int serial)> g_playerShownSeam{nullptr};
 std::atomic<void (*)(PlayerState* is)> g_playerSoundOpenedSeam{nullptr};
 
 int64_t PlayerNow()
@@ -372,7 +372,7 @@ void PlayerRefresh(PlayerState* is)
         ScheduleRefresh(is, ms < 1 ? 1 : ms);
         PlayerDisplay(is);
         if (auto shown = g_playerShownSeam.load())
-            shown(is, vp->pts);
+            shown(is, vp->pts, vp->serial);
         AdvancePictureQueue(is);
     }
     // The waveform only once the file is known to have no picture: while the picture's decoder

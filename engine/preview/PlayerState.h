@@ -202,11 +202,12 @@ void PlayerCloseComponent(PlayerState* is, int index);
 // Current time in microseconds on a clock that never jumps.
 int64_t PlayerNow();
 
-// Called on the event loop's thread with each picture just copied to the screen, with its time;
-// the player's seek generation and clocks are as they were when it was shown. Tests follow what
-// the player shows through it, picture by picture, however fast or slow the machine plays;
-// nothing else sets it.
-extern std::atomic<void (*)(PlayerState* is, double pts)> g_playerShownSeam;
+// Called on the event loop's thread with each picture just copied to the screen, with its time and
+// the seek generation it was decoded in (a seek served on the reading thread meanwhile may already
+// have moved the player's own on); the player's clocks are as they were when it was shown. Tests
+// follow what the player shows through it, picture by picture, however fast or slow the machine
+// plays; nothing else sets it.
+extern std::atomic<void (*)(PlayerState* is, double pts, int serial)> g_playerShownSeam;
 
 // Called on the reading thread once the sound's decoder is open and before the picture's opens;
 // tests hold the picture's opening there, as a slow decoder on a loaded machine does. Nothing else

@@ -564,7 +564,7 @@ void HoldOpening(PlayerState* is)
 // was asked of the loop meanwhile (a snapshot) reaches it only after the stop, as on a loaded
 // machine where the loop falls behind.
 std::atomic<bool> g_shownHeld{false};
-void HoldShownUntilTheStop(PlayerState* is, double)
+void HoldShownUntilTheStop(PlayerState* is, double, int)
 {
     g_shownHeld = true;
     while (!is->closing)

@@ -75,8 +75,11 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD limitMs = kWaitLimitMs)
     return true;
 }
 
-// A picture as the player showed it: its time, and the seek generation and the sound's clock at
-// that moment (-1 without sound); and when the player has the next picture due, by its frame timer.
+// A picture as the player showed it: its time, the seek generation it was decoded in, the sound's
+// clock at that moment (-1 without sound), and when the player has the next picture due, by its
+// frame timer. The generation is the picture's own: read from the player as the picture shows, a
+// seek served on the reading thread in between gave a picture of the old place the new generation,
+// and beside busy loops a forward seek's check failed on it.
 struct ShownPicture
 {
     double pts;
@@ -89,10 +92,9 @@ struct ShownPicture
 std::mutex g_shownLock;
 std::vector<ShownPicture> g_shown;
 
-void RecordShown(PlayerState* is, double pts)
+void RecordShown(PlayerState* is, double pts, int serial)
 {
-    const ShownPicture picture = {pts, is->seekSerial.load(), is->audioSt ? PlayerAudioClock(is) : -1.0,
-                                  is->frameTimer};
+    const ShownPicture picture = {pts, serial, is->audioSt ? PlayerAudioClock(is) : -1.0, is->frameTimer};
     std::lock_guard<std::mutex> lock(g_shownLock);
     g_shown.push_back(picture);
 }
