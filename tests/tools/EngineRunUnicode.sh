@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The driver takes file names the system code page cannot spell, as the program does: a source and
 # an output (in a folder whose name has a dot) by their short names, and a profile run into a new
-# folder; each output is read back by its long name, and the profile run's log names it so.
+# folder; each output is read back by its long name, and the log of either route names it so.
 set -euo pipefail
 program="$1" media="$2" scratch="$3"
 run="$program/engine-run.exe"
@@ -33,6 +33,12 @@ written="$(facts "中文 out/Ü 中文.mp4")" || fail "the output cannot be read
 expect_fact "$written" "video.codec=mpeg4"
 expect_fact "$written" "audio.codec=mp3(float)?"
 expect_length "$written"
+# The summary names the output (and the log the source) by the long name, as on the profile route.
+expect_long_names() {
+    grep -q "$1" stderr.txt || fail "the summary does not name the output in full"
+    ! grep -E 'Written|part [0-9]+: |Ünïcode' stderr.txt | grep -q '~' || fail "the log names a file by a short name"
+}
+expect_long_names 'Written: .*\\中文 out\\Ü 中文\.mp4, '
 
 # A time limit writes numbered segments under the long name; the name reserved for the engine goes.
 mkdir "中文 segments"
@@ -40,6 +46,7 @@ out="$("$run" --args "-vcodec mpeg4 -acodec libmp3lame -t 1" "$source" "中文 s
     fail "the segmented run failed: $out"
 [ "$(ls "中文 segments" | tr '\n' '|')" = "Ü 中文 - 01.mp4|Ü 中文 - 02.mp4|Ü 中文 - 03.mp4|" ] ||
     fail "unexpected segments: $(ls "中文 segments")"
+expect_long_names 'part 2: .*\\中文 segments\\Ü 中文 - 02\.mp4, '
 expect_fact "$(facts "中文 segments/Ü 中文 - 02.mp4")" "video.codec=mpeg4"
 
 # A thumbnail under a Unicode name.

@@ -6,7 +6,7 @@
 // ended done. SOURCE and OUTPUT may be Unix or Win32 paths in any script: they reach the engine as
 // the task manager hands them over (a name the code page cannot spell by its short name); with
 // N > 1 the outputs are numbered ("out-1.mp4", "out-2.mp4", ...). The jobs' log lines go to the
-// standard error stream.
+// standard error stream in UTF-8, every file named by its long name, as the profile route names it.
 // engine-run --info SOURCE and engine-run --thumb SOURCE OUT.bmp: see EngineRunMedia.h.
 #include "ProfileRun.h"
 #include "engine/Encoder.h"
@@ -14,6 +14,7 @@
 #include "engine/Thread.h"
 #include "tools/engine-run/DriverPaths.h"
 #include "tools/engine-run/EngineRunMedia.h"
+#include "common/SegmentParts.h"
 #include "platform/mfc/ExitSequence.h"
 
 #include <stdio.h>
@@ -21,7 +22,9 @@
 #include <string.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -29,12 +32,51 @@
 namespace
 {
 const DWORD kPollMilliseconds = 100;
+// The most parts of a split output whose names the log lines are given in full.
+const int kMostNamedParts = 999;
+
+// The jobs' files as the engine spells them in its log (a name the code page cannot spell by its
+// short name) and as the user named them, both in UTF-8. The log lines come from the jobs' threads.
+std::mutex g_spellingsLock;
+std::vector<std::pair<std::string, std::string>> g_spellings;
+
+void AddSpelling(const char* enginePath, const std::string& userPath)
+{
+    const std::string engine = Utf8(CString(enginePath));
+    std::lock_guard<std::mutex> lock(g_spellingsLock);
+    if (!engine.empty() && engine != userPath)
+        g_spellings.emplace_back(engine, userPath);
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The line with every engine spelling of a job's file replaced by the user's, the numbered parts of
+// a split output (named after the engine's spelling of the output) too.
+std::string InUserPaths(std::string text)
+{
+    std::lock_guard<std::mutex> lock(g_spellingsLock);
+    for (const auto& spelling : g_spellings)
+    {
+        const size_t dot = spelling.first.rfind('.');
+        if (dot == std::string::npos || text.find(spelling.first.substr(0, dot) + " - ") == std::string::npos)
+            continue;
+        for (int number = 1; number <= kMostNamedParts; ++number)
+            ReplaceAll(text, SegmentFileName(spelling.first, number), SegmentFileName(spelling.second, number));
+    }
+    for (const auto& spelling : g_spellings)
+        ReplaceAll(text, spelling.first, spelling.second);
+    return text;
+}
 
 int PrintLogLine(int jobId, const char* text)
 {
-    fprintf(stderr, "[%d] %s", jobId, text);
-    size_t length = strlen(text);
-    if (length == 0 || text[length - 1] != '\n')
+    const std::string line = InUserPaths(Utf8(CString(text)));
+    fprintf(stderr, "[%d] %s", jobId, line.c_str());
+    if (line.empty() || line.back() != '\n')
         fputc('\n', stderr);
     return 0;
 }
@@ -69,6 +111,8 @@ bool FillPaths(JobSettings& settings, const std::string& source, const std::stri
         fprintf(stderr, "engine-run: %s: the output cannot be created, or its path is too long\n", output.c_str());
         return false;
     }
+    AddSpelling(settings.sourcePath, DriverDisplayPath(settings.sourcePath));
+    AddSpelling(settings.outputPath, Utf8(DriverWin32Path(output)));
     return true;
 }
 
