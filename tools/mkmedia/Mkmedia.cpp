@@ -1,6 +1,7 @@
 // mkmedia: writes the deterministic test media (clips in the families the converter meets, awkward
 // and broken files) into one folder at build time. Usage: mkmedia OUTDIR [NAME...]
 #include "ClipWriter.h"
+#include "HdrClips.h"
 #include "RecorderClips.h"
 #include "ShownShape.h"
 #include "SideStreams.h"
@@ -636,6 +637,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + recorded.clip.name, error;
         failures += Report(recorded.clip.name, WriteClip(recorded.clip, recorded.layout, path, error), error, path);
+    }
+    for (const HdrClip& hdr : HdrClips())
+    {
+        if (!Wanted(hdr.name, only))
+            continue;
+        std::string path = dir + "/" + hdr.name, error;
+        failures += Report(hdr.name, WriteHdrClip(hdr, path, error), error, path);
     }
     for (const JoinedSpec& joined : kJoined)
     {

@@ -1,0 +1,260 @@
+#include "HdrClips.h"
+
+#include "AvFree.h"
+#include "Synth.h"
+
+#include <memory>
+#include <vector>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+namespace mkmedia
+{
+namespace
+{
+const int kWidth = 384;
+const int kHeight = 216;
+const int kRate = 25;
+const int kPictures = 25; // one second
+const int kNeutralChroma = 512;
+const int kSampleRate = 48000;
+const int kChannels = 2;
+
+using CodecContext = std::unique_ptr<AVCodecContext, AvFree<AVCodecContext, avcodec_free_context>>;
+using Frame = std::unique_ptr<AVFrame, AvFree<AVFrame, av_frame_free>>;
+using Packet = std::unique_ptr<AVPacket, AvFree<AVPacket, av_packet_free>>;
+struct OutputCloser
+{
+    void operator()(AVFormatContext* f) const
+    {
+        if (f->pb)
+            avio_closep(&f->pb);
+        avformat_free_context(f);
+    }
+};
+using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
+
+// 10-bit HEVC as phones write it, else 10-bit H.264 (High 10).
+const AVCodec* TenBitEncoder()
+{
+    for (const char* name : {"libx265", "libx264"})
+    {
+        const AVCodec* codec = avcodec_find_encoder_by_name(name);
+        if (!codec || !codec->pix_fmts)
+            continue;
+        for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
+            if (*f == AV_PIX_FMT_YUV420P10LE)
+                return codec;
+    }
+    return nullptr;
+}
+
+void FillRows(AVFrame* f, int plane, int fromY, int toY, int fromX, int toX, int value)
+{
+    for (int y = fromY; y < toY; ++y)
+    {
+        uint16_t* row = reinterpret_cast<uint16_t*>(f->data[plane] + y * f->linesize[plane]);
+        for (int x = fromX; x < toX; ++x)
+            row[x] = static_cast<uint16_t>(value);
+    }
+}
+
+// The ramp over the top half (64 to 940, left to right), the four blocks below it.
+void DrawPicture(AVFrame* f)
+{
+    for (int y = 0; y < kHeight / 2; ++y)
+    {
+        uint16_t* row = reinterpret_cast<uint16_t*>(f->data[0] + y * f->linesize[0]);
+        for (int x = 0; x < kWidth; ++x)
+            row[x] = static_cast<uint16_t>(kHdrBlack + (kHdrWhite - kHdrBlack) * x / (kWidth - 1));
+    }
+    FillRows(f, 1, 0, kHeight / 2, 0, kWidth / 2, kNeutralChroma);
+    FillRows(f, 2, 0, kHeight / 2, 0, kWidth / 2, kNeutralChroma);
+    const int levels[kHdrBlocks][3] = {{kHdrBlack, kNeutralChroma, kNeutralChroma},
+                                       {kHdrMidGrey, kNeutralChroma, kNeutralChroma},
+                                       {kHdrWhite, kNeutralChroma, kNeutralChroma},
+                                       {kHdrGreen[0], kHdrGreen[1], kHdrGreen[2]}};
+    for (int i = 0; i < kHdrBlocks; ++i)
+    {
+        const int from = kWidth * i / kHdrBlocks, to = kWidth * (i + 1) / kHdrBlocks;
+        FillRows(f, 0, kHeight / 2, kHeight, from, to, levels[i][0]);
+        for (int plane = 1; plane < 3; ++plane)
+            FillRows(f, plane, kHeight / 4, kHeight / 2, from / 2, to / 2, levels[i][plane]);
+    }
+}
+
+bool Drain(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* packet)
+{
+    int ret;
+    while ((ret = avcodec_receive_packet(enc, packet)) >= 0)
+    {
+        av_packet_rescale_ts(packet, enc->time_base, st->time_base);
+        packet->stream_index = st->index;
+        if (av_interleaved_write_frame(out, packet) < 0)
+            return false;
+    }
+    return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF;
+}
+// The whole clip's sound, frame by frame (the muxer interleaves it with the pictures).
+bool WriteSound(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPacket* packet)
+{
+    Frame frame(av_frame_alloc());
+    frame->format = sound->sample_fmt;
+    frame->nb_samples = sound->frame_size;
+    frame->sample_rate = sound->sample_rate;
+    if (av_channel_layout_copy(&frame->ch_layout, &sound->ch_layout) < 0 || av_frame_get_buffer(frame.get(), 0) < 0)
+        return false;
+    std::vector<int16_t> tone(static_cast<size_t>(sound->frame_size) * kChannels);
+    const int64_t total = static_cast<int64_t>(kSampleRate) * kPictures / kRate;
+    for (int64_t first = 0; first < total; first += sound->frame_size)
+    {
+        if (av_frame_make_writable(frame.get()) < 0)
+            return false;
+        MakeTone(tone.data(), first, sound->frame_size, kChannels, kSampleRate, 0);
+        for (int c = 0; c < kChannels; ++c)
+        {
+            float* samples = reinterpret_cast<float*>(frame->data[c]);
+            for (int i = 0; i < sound->frame_size; ++i)
+                samples[i] = tone[static_cast<size_t>(i) * kChannels + c] / 32768.0f;
+        }
+        frame->pts = first;
+        if (avcodec_send_frame(sound, frame.get()) < 0 || !Drain(sound, out, st, packet))
+            return false;
+    }
+    return avcodec_send_frame(sound, nullptr) >= 0 && Drain(sound, out, st, packet);
+}
+} // namespace
+
+std::vector<HdrClip> HdrClips()
+{
+    return {
+        {"hdr_pq.mp4", AVCOL_PRI_BT2020, AVCOL_TRC_SMPTE2084, AVCOL_SPC_BT2020_NCL},
+        {"hdr_hlg.mp4", AVCOL_PRI_BT2020, AVCOL_TRC_ARIB_STD_B67, AVCOL_SPC_BT2020_NCL},
+        {"sdr_10bit.mp4", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
+    };
+}
+
+bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& error)
+{
+    const AVCodec* codec = TenBitEncoder();
+    if (!codec)
+    {
+        error = "no 10-bit HEVC or H.264 encoder is installed";
+        return false;
+    }
+    AVFormatContext* made = nullptr;
+    if (avformat_alloc_output_context2(&made, nullptr, "mp4", path.c_str()) < 0 || !made)
+    {
+        error = "cannot make the MP4 muxer";
+        return false;
+    }
+    Output out(made);
+    CodecContext enc(avcodec_alloc_context3(codec));
+    enc->width = kWidth;
+    enc->height = kHeight;
+    enc->time_base = AVRational{1, kRate};
+    enc->framerate = AVRational{kRate, 1};
+    enc->pix_fmt = AV_PIX_FMT_YUV420P10LE;
+    enc->color_primaries = clip.primaries;
+    enc->color_trc = clip.transfer;
+    enc->colorspace = clip.matrix;
+    enc->color_range = AVCOL_RANGE_MPEG;
+    enc->gop_size = kRate;
+    enc->thread_count = 1;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "crf", "10", 0);
+    if (codec->id == AV_CODEC_ID_HEVC)
+    {
+        // One thread keeps the bytes the same from run to run.
+        av_dict_set(&options, "x265-params", "log-level=error:pools=none:frame-threads=1", 0);
+    }
+    else
+        av_dict_set(&options, "profile", "high10", 0);
+    const int opened = avcodec_open2(enc.get(), codec, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+    {
+        error = std::string("cannot open ") + codec->name;
+        return false;
+    }
+    AVStream* st = avformat_new_stream(out.get(), nullptr);
+    if (!st || avcodec_parameters_from_context(st->codecpar, enc.get()) < 0)
+    {
+        error = "cannot add the video stream";
+        return false;
+    }
+    if (codec->id == AV_CODEC_ID_HEVC) // as phones tag it
+        st->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    st->time_base = enc->time_base;
+    // The phone's sound: the generator's tone in stereo AAC.
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    CodecContext sound(aac ? avcodec_alloc_context3(aac) : nullptr);
+    AVStream* soundStream = nullptr;
+    if (sound)
+    {
+        sound->sample_rate = kSampleRate;
+        sound->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&sound->ch_layout, kChannels);
+        sound->bit_rate = 128000;
+        sound->time_base = AVRational{1, kSampleRate};
+        if (out->oformat->flags & AVFMT_GLOBALHEADER)
+            sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        soundStream = avformat_new_stream(out.get(), nullptr);
+        if (avcodec_open2(sound.get(), aac, nullptr) < 0 || !soundStream ||
+            avcodec_parameters_from_context(soundStream->codecpar, sound.get()) < 0)
+        {
+            error = "cannot add the sound stream";
+            return false;
+        }
+        soundStream->time_base = sound->time_base;
+    }
+    if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out.get(), nullptr) < 0)
+    {
+        error = "cannot write the header";
+        return false;
+    }
+    Frame frame(av_frame_alloc());
+    Packet packet(av_packet_alloc());
+    frame->format = enc->pix_fmt;
+    frame->width = kWidth;
+    frame->height = kHeight;
+    frame->color_primaries = clip.primaries;
+    frame->color_trc = clip.transfer;
+    frame->colorspace = clip.matrix;
+    frame->color_range = AVCOL_RANGE_MPEG;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    {
+        error = "cannot allocate a picture";
+        return false;
+    }
+    DrawPicture(frame.get());
+    for (int i = 0; i < kPictures; ++i)
+    {
+        frame->pts = i;
+        if (avcodec_send_frame(enc.get(), frame.get()) < 0 || !Drain(enc.get(), out.get(), st, packet.get()))
+        {
+            error = "cannot encode a picture";
+            return false;
+        }
+    }
+    if (sound && !WriteSound(sound.get(), out.get(), soundStream, packet.get()))
+    {
+        error = "cannot encode the sound";
+        return false;
+    }
+    if (avcodec_send_frame(enc.get(), nullptr) < 0 || !Drain(enc.get(), out.get(), st, packet.get()) ||
+        av_write_trailer(out.get()) < 0)
+    {
+        error = "cannot end the file";
+        return false;
+    }
+    return true;
+}
+} // namespace mkmedia

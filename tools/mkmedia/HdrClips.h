@@ -1,0 +1,56 @@
+// Clips as phones record HDR today: 10-bit HEVC (or 10-bit H.264 where no HEVC encoder is
+// installed) in MP4 with BT.2020 primaries and a PQ or HLG transfer, tagged in the stream and the
+// container, and a 10-bit BT.709 SDR clip beside them. Each picture holds a grey ramp over its top
+// half and a black, a mid-grey, a white and a green block below it (the green shows what the
+// primaries do: a grey looks much the same in HLG as in SDR).
+#pragma once
+
+#include <string>
+#include <vector>
+
+extern "C"
+{
+#include <libavutil/pixfmt.h>
+}
+
+namespace mkmedia
+{
+struct HdrClip
+{
+    const char* name;
+    AVColorPrimaries primaries;
+    AVColorTransferCharacteristic transfer;
+    AVColorSpace matrix;
+};
+
+// The 10-bit code values (limited range) of the blocks: luma of the black, mid-grey and white
+// ones, and luma and colour of the green one.
+const int kHdrBlack = 64;
+const int kHdrMidGrey = 415;
+const int kHdrWhite = 940;
+const int kHdrGreen[3] = {500, 400, 380};
+enum HdrBlock
+{
+    kBlackBlock,
+    kMidGreyBlock,
+    kWhiteBlock,
+    kGreenBlock,
+    kHdrBlocks
+};
+
+// Where the blocks lie: the bottom half of the picture split in four, in the order of HdrBlock
+// from the left. The centre of a block in a picture `width` x `height`.
+inline int HdrBlockCentreX(int width, HdrBlock block)
+{
+    return width * (2 * block + 1) / (2 * kHdrBlocks);
+}
+inline int HdrBlockCentreY(int height)
+{
+    return height * 3 / 4;
+}
+
+std::vector<HdrClip> HdrClips();
+
+// Writes the clip to `path`; on failure returns false with the cause in `error`.
+bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& error);
+} // namespace mkmedia
