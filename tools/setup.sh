@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkgconf googletest clang-format
     wine wine64 wine64-tools libwine-dev fonts-wine
     xvfb xauth x11-utils openbox procps
-    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev libavfilter-dev
     libsdl1.2-dev libfreetype-dev libpng-dev zlib1g-dev libzip-dev
     fonts-dejavu-core fonts-wqy-zenhei
 )

@@ -12,6 +12,7 @@
 #include "engine/converter/ConversionSummary.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/HdrToSdr.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/SilentSoundFrame.h"
@@ -1034,9 +1035,30 @@ static AVFrame* ConvertPicture(TranscodeRun* run, OutputStreamRecord* ost, Input
     return ost->picture;
 }
 
+// An HDR picture (PQ or HLG) becomes the SDR picture a device shows, before anything is drawn on it.
+static void ShowHdrAsSdr(TranscodeRun* run, InputStreamRecord* ist, FramePtr& picture)
+{
+    if (!picture || !HdrToSdr::TransferName(HdrToSdr::TransferOf(picture.get(), ist->stream->codecpar)))
+        return;
+    if (!ist->toSdr)
+    {
+        // As many threads as the scaler takes for pictures of this size.
+        int threads = RunningConversions::ThreadsForPictures(static_cast<int64_t>(picture->width) * picture->height,
+                                                             kPixelsPerScalerThread, kMostScalerThreads);
+        if (run->context->threadCount == 0 && run->codecThreads > 0)
+            threads = std::min(threads, run->codecThreads);
+        ist->toSdr = std::make_unique<HdrToSdr>(threads);
+    }
+    FramePtr shown(ist->toSdr->Convert(picture.get(), ist->stream->codecpar));
+    if (!shown)
+        TranscodeFail(run, "Cannot show the HDR picture as SDR\n");
+    picture = std::move(shown);
+}
+
 void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work)
 {
     TranscodeContext* context = run->context;
+    ShowHdrAsSdr(run, ist, work.picture);
     AVFrame* picture = work.picture.get();
     if (picture)
     {

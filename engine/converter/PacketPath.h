@@ -30,6 +30,8 @@ class TranscodePipeline;
 // parts, where the cut fell, or a damaged frame left out, are no pause.
 const double kShortestCopiedPause = 0.5;
 
+class HdrToSdr;
+
 struct InputStreamRecord
 {
     int fileIndex = 0;
@@ -73,6 +75,8 @@ struct InputStreamRecord
     // A picture of the segment has been read (decoded or not: one that does not decode from where
     // the seek landed gives nothing).
     bool pictureRead = false;
+    // Shows the stream's HDR pictures as SDR ones, made at its first HDR picture (owned).
+    std::unique_ptr<HdrToSdr> toSdr;
 
     InputStreamRecord() = default;
     InputStreamRecord(const InputStreamRecord&) = delete;

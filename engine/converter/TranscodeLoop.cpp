@@ -11,6 +11,7 @@
 #include "common/FaultGuard.h"
 #include "common/SegmentParts.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/HdrToSdr.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/TranscodeContext.h"
@@ -261,6 +262,15 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     ost->padRight = context->padRight;
     bool banded = ost->cropTop || ost->cropBottom || ost->cropLeft || ost->cropRight || ost->padTop || ost->padBottom ||
                   ost->padLeft || ost->padRight;
+    const std::string hdr = HdrToSdr::Note(in);
+    if (!hdr.empty())
+    {
+        ConverterMessage("%s\n", hdr.c_str());
+        HdrToSdr::TagAsShown(enc);
+        // The pictures come as 8-bit SDR ones: a depth taken over from the source would only pad them.
+        if (enc->pix_fmt == in->format)
+            enc->pix_fmt = HdrToSdr::ShownFormat(ost->setup->encoder, enc->pix_fmt);
+    }
     ost->convertPicture = banded || in->width != enc->width || in->height != enc->height || in->format != enc->pix_fmt;
     if (!ost->convertPicture)
         return;

@@ -3,7 +3,9 @@
 #include "engine/media/ShownPicture.h"
 
 #include "engine/CodecLock.h"
+#include "engine/converter/HdrToSdr.h"
 #include "engine/converter/ParserSwitch.h"
+#include "engine/converter/RunningConversions.h"
 
 extern "C"
 {
@@ -30,6 +32,9 @@ const AVRational kReaderMicroseconds = {1, 1000000};
 const int64_t kAudioClockTolerance = 40000;
 
 const int kBlockSide = 16;
+// The HDR conversion's threads, as the converter's scaler takes them: one per 640x720 pixels, 4 at most.
+const int kPixelsPerFilterThread = 1280 * 720 / 2;
+const int kMostFilterThreads = 4;
 
 // The source's picture size, or where it has more than `blocks` blocks of 16x16 pixels the largest
 // size of the same shape, in whole blocks, that has no more.
@@ -513,10 +518,31 @@ void FFMpegReader::DecodeVideo(ReaderStream& stream, const AVPacket* packet)
     const int turn = media::StreamTurn(stream.stream);
     while (avcodec_receive_frame(decoder, m_frame.get()) >= 0)
     {
+        ShowHdrAsSdr(stream);
         if (media::TurnPicture(m_frame.get(), turn))
             QueuePicture(stream, m_frame.get());
         av_frame_unref(m_frame.get());
     }
+}
+
+void FFMpegReader::ShowHdrAsSdr(ReaderStream& stream)
+{
+    const AVCodecParameters* par = stream.stream->codecpar;
+    if (!HdrToSdr::TransferName(HdrToSdr::TransferOf(m_frame.get(), par)))
+        return;
+    if (!m_toSdr)
+    {
+        m_toSdr = std::make_unique<HdrToSdr>(RunningConversions::ThreadsForPictures(
+            static_cast<int64_t>(m_frame->width) * m_frame->height, kPixelsPerFilterThread, kMostFilterThreads));
+        const std::string note = HdrToSdr::Note(par);
+        if (!note.empty())
+            OnSourceNote(note);
+    }
+    media::FramePtr shown(m_toSdr->Convert(m_frame.get(), par));
+    if (!shown)
+        return; // the picture as it is, washed out, rather than none
+    av_frame_unref(m_frame.get());
+    av_frame_move_ref(m_frame.get(), shown.get());
 }
 
 void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)

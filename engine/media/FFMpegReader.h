@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class HdrToSdr;
 class ParserSwitch;
 
 class FFMpegReader : public IPluginReader
@@ -124,6 +125,8 @@ class FFMpegReader : public IPluginReader
     // and is replaced by one of the new codec.
     void FollowSoundCodecChange(ReaderStream& stream, const AVPacket* packet);
     void DecodeVideo(ReaderStream& stream, const AVPacket* packet);
+    // An HDR picture (PQ or HLG) in m_frame becomes the SDR picture a device shows; the first says so.
+    void ShowHdrAsSdr(ReaderStream& stream);
     bool AppendSamples(ReaderStream& stream, const AVFrame* frame, int& filled);
     bool FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled);
     bool DrainResampler(ReaderStream& stream, int& filled);
@@ -145,4 +148,5 @@ class FFMpegReader : public IPluginReader
     media::ScalerPtr m_scaler;
     // A transport stream's sound whose codec changes gets a parser of its new codec (ParserSwitch).
     std::unique_ptr<ParserSwitch> m_parsers;
+    std::unique_ptr<HdrToSdr> m_toSdr; // made at the first HDR picture
 };

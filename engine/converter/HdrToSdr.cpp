@@ -1,0 +1,251 @@
+#include "engine/converter/HdrToSdr.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+extern "C"
+{
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace
+{
+// Rows of a band: about a million pixels (12 MB a float picture between the filters), in rows of
+// 16 at least. The margin above and below holds what the chroma filters reach across a band's
+// edge (a few rows), so that the bands join as the whole picture would.
+const int kBandPixels = 1 << 20;
+const int kBandRowStep = 16;
+const int kBandMargin = 16;
+
+// The linear light of the SDR display: its peak white in cd/m2, which the tone mapping maps the
+// HDR signal's peak onto.
+const char* const kDisplayPeak = "100";
+
+int Known(int value, int unspecified, int fallback)
+{
+    return value == unspecified ? fallback : value;
+}
+} // namespace
+
+bool HdrToSdr::Shape::operator==(const Shape& other) const
+{
+    return width == other.width && height == other.height && format == other.format && transfer == other.transfer &&
+           primaries == other.primaries && matrix == other.matrix && range == other.range;
+}
+
+const char* HdrToSdr::TransferName(int transfer)
+{
+    if (transfer == AVCOL_TRC_SMPTE2084)
+        return "PQ";
+    if (transfer == AVCOL_TRC_ARIB_STD_B67)
+        return "HLG";
+    return nullptr;
+}
+
+int HdrToSdr::TransferOf(const AVFrame* picture, const AVCodecParameters* stream)
+{
+    if (picture && picture->color_trc != AVCOL_TRC_UNSPECIFIED)
+        return picture->color_trc;
+    return stream ? stream->color_trc : AVCOL_TRC_UNSPECIFIED;
+}
+
+std::string HdrToSdr::Note(const AVCodecParameters* stream)
+{
+    const char* transfer = stream ? TransferName(stream->color_trc) : nullptr;
+    if (!transfer)
+        return std::string();
+    const int primaries = Known(stream->color_primaries, AVCOL_PRI_UNSPECIFIED, AVCOL_PRI_BT2020);
+    const char* name = av_color_primaries_name(static_cast<AVColorPrimaries>(primaries));
+    std::string shown = primaries == AVCOL_PRI_BT2020 ? "BT.2020" : name ? name : "unknown primaries";
+    return std::string("HDR (") + transfer + ", " + shown + ") shown as SDR (BT.709)";
+}
+
+void HdrToSdr::TagAsShown(AVCodecContext* encoder)
+{
+    encoder->color_primaries = AVCOL_PRI_BT709;
+    encoder->color_trc = AVCOL_TRC_BT709;
+    encoder->colorspace = AVCOL_SPC_BT709;
+    encoder->color_range = AVCOL_RANGE_MPEG;
+}
+
+AVPixelFormat HdrToSdr::ShownFormat(const AVCodec* encoder, AVPixelFormat otherwise)
+{
+    if (!encoder || !encoder->pix_fmts)
+        return AV_PIX_FMT_YUV420P;
+    for (const AVPixelFormat* format = encoder->pix_fmts; *format != AV_PIX_FMT_NONE; ++format)
+        if (*format == AV_PIX_FMT_YUV420P)
+            return AV_PIX_FMT_YUV420P;
+    return otherwise;
+}
+
+HdrToSdr::HdrToSdr(int threads) : m_threads(std::max(1, threads))
+{
+}
+
+HdrToSdr::~HdrToSdr()
+{
+    Free();
+}
+
+void HdrToSdr::Free()
+{
+    avfilter_graph_free(&m_graph);
+    m_source = m_sink = nullptr;
+    m_shape = Shape();
+}
+
+// The graph for windows of this shape: to linear light in the source's primaries, to BT.709
+// primaries (zscale), tone-mapped in float RGB (tonemap, Hable's curve, the signal's peak from the
+// picture's mastering data or else 1000 cd/m2), to BT.709 limited range 8-bit (zscale, the display's
+// BT.1886 curve) and the luma held within its range (the tone curve's ends reach above white).
+bool HdrToSdr::Build(const Shape& shape)
+{
+    Free();
+    m_graph = avfilter_graph_alloc();
+    if (!m_graph)
+        return false;
+    m_graph->nb_threads = m_threads;
+    char args[160];
+    snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/25:pixel_aspect=1/1", shape.width,
+             shape.height, shape.format);
+    if (avfilter_graph_create_filter(&m_source, avfilter_get_by_name("buffer"), "in", args, nullptr, m_graph) < 0 ||
+        avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_graph) < 0)
+        return false;
+    char chain[512];
+    snprintf(chain, sizeof chain,
+             "zscale=tin=%d:pin=%d:min=%d:rin=%s:t=linear:p=709:npl=%s,format=gbrpf32le,"
+             "tonemap=tonemap=hable:desat=0,"
+             "zscale=tin=linear:pin=709:t=709:m=709:r=limited,format=yuv420p,"
+             "limiter=min=16:max=235:planes=1",
+             shape.transfer, shape.primaries, shape.matrix, shape.range == AVCOL_RANGE_JPEG ? "full" : "limited",
+             kDisplayPeak);
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    bool built = outputs && inputs;
+    if (built)
+    {
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = m_source;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = m_sink;
+        built = avfilter_graph_parse_ptr(m_graph, chain, &inputs, &outputs, nullptr) >= 0 &&
+                avfilter_graph_config(m_graph, nullptr) >= 0;
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (!built)
+    {
+        Free();
+        return false;
+    }
+    m_shape = shape;
+    return true;
+}
+
+AVFrame* HdrToSdr::Filter(const AVFrame* picture, int top, int rows)
+{
+    AVFrame* window = av_frame_clone(picture);
+    if (!window)
+        return nullptr;
+    // A view of the rows: the planes start lower, the picture is shorter.
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
+    for (int plane = 0; plane < 4 && window->data[plane]; ++plane)
+    {
+        const int shift = plane == 1 || plane == 2 ? desc->log2_chroma_h : 0;
+        window->data[plane] += static_cast<ptrdiff_t>(top >> shift) * window->linesize[plane];
+    }
+    window->height = rows;
+    window->pts = m_fed++;
+    window->sample_aspect_ratio = AVRational{1, 1};
+    AVFrame* filtered = av_frame_alloc();
+    const bool done =
+        filtered && av_buffersrc_add_frame(m_source, window) >= 0 && av_buffersink_get_frame(m_sink, filtered) >= 0;
+    av_frame_free(&window);
+    if (!done)
+        av_frame_free(&filtered);
+    return filtered;
+}
+
+AVFrame* HdrToSdr::Convert(const AVFrame* picture, const AVCodecParameters* stream)
+{
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
+    if (!desc || picture->width <= 0 || picture->height <= 0)
+        return nullptr;
+    Shape shape;
+    shape.width = picture->width;
+    shape.format = picture->format;
+    shape.transfer = TransferOf(picture, stream);
+    shape.primaries =
+        Known(picture->color_primaries, AVCOL_PRI_UNSPECIFIED,
+              stream ? Known(stream->color_primaries, AVCOL_PRI_UNSPECIFIED, AVCOL_PRI_BT2020) : AVCOL_PRI_BT2020);
+    shape.matrix =
+        Known(picture->colorspace, AVCOL_SPC_UNSPECIFIED,
+              stream ? Known(stream->color_space, AVCOL_SPC_UNSPECIFIED, AVCOL_SPC_BT2020_NCL) : AVCOL_SPC_BT2020_NCL);
+    shape.range =
+        Known(picture->color_range, AVCOL_RANGE_UNSPECIFIED,
+              stream ? Known(stream->color_range, AVCOL_RANGE_UNSPECIFIED, AVCOL_RANGE_MPEG) : AVCOL_RANGE_MPEG);
+    // Bands need whole chroma rows at every edge; a picture of an odd height goes whole.
+    int band = std::max(kBandRowStep, kBandPixels / picture->width / kBandRowStep * kBandRowStep);
+    int window = band + 2 * kBandMargin;
+    if (window >= picture->height || (picture->height & 1) || desc->log2_chroma_h > 1)
+        band = window = picture->height;
+    shape.height = window;
+    if (!(shape == m_shape) && !Build(shape))
+        return nullptr;
+
+    AVFrame* shown = nullptr;
+    if (window == picture->height)
+        shown = Filter(picture, 0, window);
+    else
+    {
+        shown = av_frame_alloc();
+        if (!shown)
+            return nullptr;
+        shown->format = AV_PIX_FMT_YUV420P;
+        shown->width = picture->width;
+        shown->height = picture->height;
+        if (av_frame_get_buffer(shown, 0) < 0)
+        {
+            av_frame_free(&shown);
+            return nullptr;
+        }
+        for (int from = 0; from < picture->height; from += band)
+        {
+            const int top = std::min(std::max(from - kBandMargin, 0), picture->height - window);
+            const int rows = std::min(band, picture->height - from);
+            AVFrame* part = Filter(picture, top, window);
+            if (!part)
+            {
+                av_frame_free(&shown);
+                return nullptr;
+            }
+            for (int plane = 0; plane < 3; ++plane)
+            {
+                const int shift = plane ? 1 : 0;
+                const int bytes = (picture->width + shift) >> shift;
+                for (int row = from >> shift; row < (from + rows + shift) >> shift; ++row)
+                    memcpy(shown->data[plane] + static_cast<ptrdiff_t>(row) * shown->linesize[plane],
+                           part->data[plane] + static_cast<ptrdiff_t>(row - (top >> shift)) * part->linesize[plane],
+                           bytes);
+            }
+            av_frame_free(&part);
+        }
+    }
+    if (!shown)
+        return nullptr;
+    // The source's times, shape and marks; the colour is the converted one's, and the HDR
+    // mastering data no longer applies.
+    av_frame_copy_props(shown, picture);
+    av_frame_remove_side_data(shown, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA);
+    av_frame_remove_side_data(shown, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL);
+    shown->color_primaries = AVCOL_PRI_BT709;
+    shown->color_trc = AVCOL_TRC_BT709;
+    shown->colorspace = AVCOL_SPC_BT709;
+    shown->color_range = AVCOL_RANGE_MPEG;
+    return shown;
+}

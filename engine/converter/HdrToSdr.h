@@ -1,0 +1,73 @@
+// HDR pictures as phones record them (10 bits, BT.2020 primaries, a PQ or HLG transfer) shown as a
+// BT.709 SDR device shows them: tone-mapped, in BT.709 primaries, 8 bits, limited range. The
+// colour science is libavfilter's (zscale through libzimg, tonemap); this class only builds and
+// feeds the filter graph. A picture is converted in bands of rows with a margin (the float
+// pictures between the filters would take 100 MB each at 4K), so that its memory is bounded by its
+// width; the margins make the bands join exactly.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+struct AVFilterGraph;
+struct AVFilterContext;
+
+class HdrToSdr
+{
+  public:
+    // "PQ" or "HLG" for the transfer of HDR pictures, null for any other.
+    static const char* TransferName(int transfer);
+
+    // The transfer of a picture: its own tag, else the stream's (`stream` may be null).
+    static int TransferOf(const AVFrame* picture, const AVCodecParameters* stream);
+
+    // The log line for a stream of HDR pictures ("HDR (PQ, BT.2020) shown as SDR (BT.709)"),
+    // empty for any other.
+    static std::string Note(const AVCodecParameters* stream);
+
+    // Tags an encoder's pictures as the converted ones are: BT.709 primaries, transfer and
+    // matrix, limited range.
+    static void TagAsShown(AVCodecContext* encoder);
+
+    // The format an encoder is given the converted pictures in: theirs (yuv420p) where the
+    // encoder takes it, else `otherwise`.
+    static AVPixelFormat ShownFormat(const AVCodec* encoder, AVPixelFormat otherwise);
+
+    // `threads`: the filters' slice threads (FFmpeg's own threads: they call nothing of Win32).
+    explicit HdrToSdr(int threads);
+    ~HdrToSdr();
+    HdrToSdr(const HdrToSdr&) = delete;
+    HdrToSdr& operator=(const HdrToSdr&) = delete;
+
+    // The SDR picture of an HDR one (yuv420p, BT.709, limited range, the same size, times and
+    // shape) as a new frame; null where the graph fails. `stream` gives the colour that the
+    // picture's own tags leave unspecified.
+    AVFrame* Convert(const AVFrame* picture, const AVCodecParameters* stream);
+
+  private:
+    struct Shape
+    {
+        int width = 0, height = 0, format = -1;
+        int transfer = 0, primaries = 0, matrix = 0, range = 0;
+        bool operator==(const Shape& other) const;
+    };
+
+    bool Build(const Shape& shape);
+    void Free();
+    // One window of `rows` rows from `top` of the picture through the graph.
+    AVFrame* Filter(const AVFrame* picture, int top, int rows);
+
+    int m_threads;
+    Shape m_shape;
+    AVFilterGraph* m_graph = nullptr;
+    AVFilterContext* m_source = nullptr;
+    AVFilterContext* m_sink = nullptr;
+    int64_t m_fed = 0; // pictures fed to the graph, its times
+};
