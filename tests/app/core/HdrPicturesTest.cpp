@@ -1,0 +1,502 @@
+// HDR clips as phones record them (10-bit HEVC, BT.2020 primaries, a PQ or an HLG transfer)
+// converted by every shipped profile that makes pictures, as tasks do, and by raw options: each
+// output's picture is read back, and its black, mid-grey and white blocks, a point of its grey ramp
+// and its green block must land within a few code values of the SDR picture that the standard
+// curves give (computed here: the PQ EOTF, or HLG's inverse OETF and OOTF, BT.2020 to BT.709
+// primaries, the tone curve, the BT.1886 display's curve), not where a plain cut to 8 bits puts
+// them. The colour the output is tagged with reads back as BT.709 where its codec or container
+// carries it, and the log says what was done. A 10-bit BT.709 source is only reduced to 8 bits,
+// and a stream copy keeps the HDR stream as it is.
+#include "RwTest.h"
+
+#include "CoreTestUtil.h"
+#include "JobFixture.h"
+#include "TestMedia.h"
+#include "app/core/Profiles.h"
+#include "app/core/VideoManager.h"
+#include "engine/Engine.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using coretest::WinPath;
+
+// Named, not anonymous: the suites of a unity batch share one translation unit.
+namespace hdrpictures
+{
+const int kPollMs = 100;
+const int kPollLimit = 6000; // ten minutes for one source's set on a loaded machine
+const int kParallelTasks = 4;
+// Code values an output may stray from the target: its codec's loss at the profile's bit rate and
+// the scaling of the point's surroundings. Colour may stray further: libzimg applies HLG's OOTF
+// (the display's gamma of 1.2) to each component where BT.2100 applies it to their luminance,
+// which moves a saturated colour's Cb by up to 9 (the green block's). The plain cut to 8 bits
+// misses by more: Y by 12 and Cr by 30 on HLG's green block, Y by 50 on PQ's ramp.
+const double kLumaTolerance = 6;
+const double kChromaTolerance = 10;
+// Rows at least this bright hold the picture (the ramp's right end or the white block); the bands
+// a device's frame adds are black.
+const int kPictureRowLuma = 48;
+
+// The tone mapping the conversion chooses: Hable's curve (filmic), its peak the HDR signal's
+// nominal peak of 1000 cd/m2 (mastering data absent), SDR white at 100 cd/m2.
+const double kSdrWhite = 100.0;
+const double kHdrPeak = 1000.0;
+
+// The places read: the four blocks' centres and three quarters along the ramp, as fractions of the
+// picture (the generator draws the ramp over the top half, the blocks below it: black, mid-grey,
+// white, green).
+struct Place
+{
+    const char* name;
+    double x, y;
+};
+const Place kPlaces[] = {
+    {"black", 1.0 / 8, 3.0 / 4}, {"mid-grey", 3.0 / 8, 3.0 / 4},    {"white", 5.0 / 8, 3.0 / 4},
+    {"green", 7.0 / 8, 3.0 / 4}, {"ramp at 3/4", 3.0 / 4, 1.0 / 4},
+};
+const int kPlaceCount = sizeof kPlaces / sizeof kPlaces[0];
+
+struct Ycc
+{
+    double y = 0, cb = 0, cr = 0;
+};
+
+// ---- The standard curves (the reference the outputs are held to) ----
+
+// SMPTE ST 2084: signal (0 to 1) to cd/m2.
+double PqEotf(double e)
+{
+    const double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128;
+    const double c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32, c3 = 2392.0 / 4096 * 32;
+    const double p = std::pow(std::max(e, 0.0), 1 / m2);
+    return 10000.0 * std::pow(std::max(p - c1, 0.0) / (c2 - c3 * p), 1 / m1);
+}
+
+// ARIB STD-B67 (HLG): signal to scene light (0 to 1).
+double HlgInverseOetf(double e)
+{
+    const double a = 0.17883277, b = 1 - 4 * a, c = 0.5 - a * std::log(4 * a);
+    e = std::max(e, 0.0);
+    return e <= 0.5 ? e * e / 3 : (std::exp((e - c) / a) + b) / 12;
+}
+
+// Hable's filmic curve.
+double Hable(double x)
+{
+    const double a = 0.15, b = 0.50, c = 0.10, d = 0.20, e = 0.02, f = 0.30;
+    return (x * (x * a + b * c) + d * e) / (x * (x * a + b) + d * f) - e / f;
+}
+
+// The 8-bit BT.709 limited-range code values an SDR device is given for a 10-bit limited-range
+// BT.2020 picture's code values of the transfer (PQ or HLG). A BT.709 source's are its values cut
+// to 8 bits.
+Ycc ExpectedSdr(const Ycc& source, AVColorTransferCharacteristic transfer)
+{
+    if (transfer != AVCOL_TRC_SMPTE2084 && transfer != AVCOL_TRC_ARIB_STD_B67)
+        return Ycc{source.y / 4, source.cb / 4, source.cr / 4};
+    // BT.2020 non-constant luminance Y'CbCr to R'G'B'.
+    const double kr = 0.2627, kb = 0.0593, kg = 1 - kr - kb;
+    const double y = (source.y - 64) / 876, cb = (source.cb - 512) / 896, cr = (source.cr - 512) / 896;
+    const double signal[3] = {y + 2 * (1 - kr) * cr, 0, y + 2 * (1 - kb) * cb};
+    const double rgb2020[3] = {signal[0], (y - kr * signal[0] - kb * signal[2]) / kg, signal[2]};
+    // Display light, in units of SDR white.
+    double light[3];
+    if (transfer == AVCOL_TRC_SMPTE2084)
+        for (int i = 0; i < 3; ++i)
+            light[i] = PqEotf(rgb2020[i]) / kSdrWhite;
+    else
+    {
+        // The OOTF of a 1000 cd/m2 display: system gamma 1.2 on the scene's luminance.
+        double scene[3];
+        for (int i = 0; i < 3; ++i)
+            scene[i] = HlgInverseOetf(rgb2020[i]);
+        const double luminance = kr * scene[0] + kg * scene[1] + kb * scene[2];
+        for (int i = 0; i < 3; ++i)
+            light[i] = kHdrPeak * std::pow(luminance, 0.2) * scene[i] / kSdrWhite;
+    }
+    // BT.2020 to BT.709 primaries (ITU-R BT.2087).
+    const double m[3][3] = {{1.6605, -0.5876, -0.0728}, {-0.1246, 1.1329, -0.0083}, {-0.0182, -0.1006, 1.1187}};
+    double rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = m[i][0] * light[0] + m[i][1] * light[1] + m[i][2] * light[2];
+    // The tone curve on the brightest component, the others scaled with it (hue kept).
+    const double brightest = std::max({rgb[0], rgb[1], rgb[2], 1e-6});
+    const double scale = Hable(brightest) / Hable(kHdrPeak / kSdrWhite) / brightest;
+    double shown[3];
+    for (int i = 0; i < 3; ++i)
+        shown[i] = std::pow(std::min(std::max(rgb[i] * scale, 0.0), 1.0), 1 / 2.4); // BT.1886
+    const double luma = 0.2126 * shown[0] + 0.7152 * shown[1] + 0.0722 * shown[2];
+    return Ycc{16 + 219 * luma, 128 + 224 * (shown[2] - luma) / 1.8556, 128 + 224 * (shown[0] - luma) / 1.5748};
+}
+
+// ---- Reading pictures back ----
+
+struct Picture
+{
+    bool read = false;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    std::string container;
+    AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
+    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
+    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
+    int depth = 0;
+    Ycc at[kPlaceCount];
+};
+
+struct FrameFree
+{
+    void operator()(AVFrame* f) const
+    {
+        av_frame_free(&f);
+    }
+};
+using FrameHold = std::unique_ptr<AVFrame, FrameFree>;
+
+// The mean of a plane's code values over a square around (x, y).
+double PatchMean(const AVFrame* f, int plane, int x, int y, int radius, int width, int height)
+{
+    const bool wide = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format))->comp[0].depth > 8;
+    double sum = 0;
+    int count = 0;
+    for (int row = std::max(0, y - radius); row <= std::min(height - 1, y + radius); ++row)
+        for (int col = std::max(0, x - radius); col <= std::min(width - 1, x + radius); ++col)
+        {
+            const uint8_t* line = f->data[plane] + row * f->linesize[plane];
+            sum += wide ? reinterpret_cast<const uint16_t*>(line)[col] : line[col];
+            ++count;
+        }
+    return count ? sum / count : -1;
+}
+
+// The last picture of the file's first video stream, its tags as the file gives them, and its
+// code values at the places (within the rows that hold the picture: a device's frame may add bands).
+Picture ReadPicture(const std::string& path, const char* format = nullptr)
+{
+    Picture picture;
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), format ? av_find_input_format(format) : nullptr, nullptr) < 0)
+        return picture;
+    avformat_find_stream_info(file, nullptr);
+    const int index = av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVCodecContext* decoder = nullptr;
+    FrameHold last;
+    if (index >= 0)
+    {
+        const AVCodecParameters* par = file->streams[index]->codecpar;
+        picture.codec = par->codec_id;
+        picture.container = file->iformat->name;
+        picture.primaries = par->color_primaries;
+        picture.transfer = par->color_trc;
+        picture.matrix = par->color_space;
+        picture.range = par->color_range;
+        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        decoder = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoder, par);
+        if (avcodec_open2(decoder, codec, nullptr) < 0)
+            avcodec_free_context(&decoder);
+    }
+    AVPacket* packet = av_packet_alloc();
+    FrameHold frame(av_frame_alloc());
+    auto drain = [&]() {
+        while (avcodec_receive_frame(decoder, frame.get()) >= 0)
+        {
+            last.reset(av_frame_clone(frame.get()));
+            av_frame_unref(frame.get());
+        }
+    };
+    while (decoder && av_read_frame(file, packet) >= 0)
+    {
+        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
+            drain();
+        av_packet_unref(packet);
+    }
+    if (decoder)
+    {
+        avcodec_send_packet(decoder, nullptr);
+        drain();
+    }
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&file);
+    if (!last)
+        return picture;
+    const AVFrame* f = last.get();
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+    picture.depth = desc->comp[0].depth;
+    const int bright = kPictureRowLuma << (picture.depth - 8);
+    int top = -1, bottom = -1;
+    for (int row = 0; row < f->height; ++row)
+        for (int col = 0; col < f->width; ++col)
+            if (PatchMean(f, 0, col, row, 0, f->width, f->height) >= bright)
+            {
+                top = top < 0 ? row : top;
+                bottom = row + 1;
+                break;
+            }
+    if (top < 0)
+        return picture;
+    const int shown = bottom - top;
+    const int radius = std::max(1, f->width / 96);
+    for (int i = 0; i < kPlaceCount; ++i)
+    {
+        const int x = static_cast<int>(kPlaces[i].x * f->width);
+        const int y = top + static_cast<int>(kPlaces[i].y * shown);
+        const int cw = -((-f->width) >> desc->log2_chroma_w), ch = -((-f->height) >> desc->log2_chroma_h);
+        picture.at[i].y = PatchMean(f, 0, x, y, radius, f->width, f->height);
+        picture.at[i].cb =
+            PatchMean(f, 1, x >> desc->log2_chroma_w, y >> desc->log2_chroma_h, std::max(1, radius >> 1), cw, ch);
+        picture.at[i].cr =
+            PatchMean(f, 2, x >> desc->log2_chroma_w, y >> desc->log2_chroma_h, std::max(1, radius >> 1), cw, ch);
+    }
+    picture.read = true;
+    return picture;
+}
+
+uint32_t Le32(const std::string& bytes, size_t at)
+{
+    return (uint8_t)bytes[at] | (uint8_t)bytes[at + 1] << 8 | (uint8_t)bytes[at + 2] << 16 |
+           (uint32_t)(uint8_t)bytes[at + 3] << 24;
+}
+
+// A DPG file's picture: its MPEG-1 video, read out of the file.
+Picture ReadDpgPicture(const std::string& path, const std::string& scratch)
+{
+    const std::string dpg = coretest::ReadFile(path);
+    if (dpg.size() < 36 || dpg.compare(0, 3, "DPG") != 0)
+        return Picture();
+    const uint32_t videoStart = Le32(dpg, 28), videoLength = Le32(dpg, 32);
+    if (videoStart + (size_t)videoLength > dpg.size())
+        return Picture();
+    coretest::WriteFile(scratch + ".m1v", dpg.substr(videoStart, videoLength));
+    return ReadPicture(scratch + ".m1v", "mpegvideo");
+}
+
+// Where the codec's stream or the container always holds the colour of the pictures (the MP4
+// family holds it in MP4 and MOV, not in 3GP or iPod files).
+bool CarriesColour(const Picture& p)
+{
+    return p.codec == AV_CODEC_ID_H264 || p.codec == AV_CODEC_ID_HEVC || p.codec == AV_CODEC_ID_MPEG2VIDEO ||
+           p.container == "matroska,webm";
+}
+
+// Every way the output's picture strays from the SDR target of the source's, one line each.
+std::string Strays(const Picture& source, const Picture& output)
+{
+    std::ostringstream out;
+    if (!output.read)
+        return "\n    no picture read back";
+    if (output.depth != 8)
+        out << "\n    " << output.depth << " bits";
+    for (int i = 0; i < kPlaceCount; ++i)
+    {
+        const Ycc want = ExpectedSdr(source.at[i], source.transfer);
+        const Ycc& got = output.at[i];
+        if (std::fabs(got.y - want.y) > kLumaTolerance || std::fabs(got.cb - want.cb) > kChromaTolerance ||
+            std::fabs(got.cr - want.cr) > kChromaTolerance)
+            out << "\n    " << kPlaces[i].name << ": Y " << got.y << " Cb " << got.cb << " Cr " << got.cr
+                << ", the target Y " << want.y << " Cb " << want.cb << " Cr " << want.cr;
+    }
+    // The colour tags: BT.709 where the output carries them, else BT.709 or none (MOV's tag has no
+    // range: none there is limited).
+    const bool tagged = output.primaries == AVCOL_PRI_BT709 && output.transfer == AVCOL_TRC_BT709 &&
+                        output.matrix == AVCOL_SPC_BT709 && output.range != AVCOL_RANGE_JPEG;
+    const bool untagged = (output.primaries == AVCOL_PRI_UNSPECIFIED || output.primaries == AVCOL_PRI_BT709) &&
+                          (output.transfer == AVCOL_TRC_UNSPECIFIED || output.transfer == AVCOL_TRC_BT709) &&
+                          (output.matrix == AVCOL_SPC_UNSPECIFIED || output.matrix == AVCOL_SPC_BT709) &&
+                          output.range != AVCOL_RANGE_JPEG;
+    if (CarriesColour(output) ? !tagged : !untagged)
+        out << "\n    tagged " << av_color_primaries_name(output.primaries) << "/"
+            << av_color_transfer_name(output.transfer) << "/" << av_color_space_name(output.matrix) << "/"
+            << av_color_range_name(output.range);
+    return out.str();
+}
+
+struct Source
+{
+    const char* media;
+    AVColorTransferCharacteristic transfer;
+    const char* note; // the log's line, or nullptr for none
+};
+const Source kHdrSources[] = {
+    {"hdr_pq.mp4", AVCOL_TRC_SMPTE2084, "HDR (PQ, BT.2020) shown as SDR (BT.709)"},
+    {"hdr_hlg.mp4", AVCOL_TRC_ARIB_STD_B67, "HDR (HLG, BT.2020) shown as SDR (BT.709)"},
+};
+
+std::string Stem(const char* media)
+{
+    const std::string name = media;
+    return name.substr(0, name.find('.'));
+}
+std::string SourceName(const ::testing::TestParamInfo<Source>& info)
+{
+    return Stem(info.param.media);
+}
+
+// The source as read: its own tags and code values at the places.
+Picture ReadSource(const Source& source)
+{
+    Picture picture = ReadPicture(rwtest::Media(source.media));
+    EXPECT_TRUE(picture.read) << source.media;
+    EXPECT_EQ(10, picture.depth) << source.media;
+    EXPECT_EQ(source.transfer, picture.transfer) << source.media;
+    EXPECT_EQ(AVCOL_PRI_BT2020, picture.primaries) << source.media;
+    return picture;
+}
+
+class HdrPictures : public ::testing::TestWithParam<Source>
+{
+};
+
+// Every shipped profile that makes pictures, as tasks convert with it.
+TEST_P(HdrPictures, EveryProfileShowsThemAsSdr)
+{
+    const Source& source = GetParam();
+    const Picture original = ReadSource(source);
+    ASSERT_TRUE(original.read);
+    const std::string scratch = rwtest::ScratchDir(std::string("HdrPictures_") + Stem(source.media));
+    coretest::SdkFolderLink sdk;
+    CategoryArray categories;
+    ASSERT_GT(coretest::LoadShippedProfiles(categories), 0);
+
+    rwtest::LogRecorder recorder;
+    g_maxTasks = kParallelTasks;
+    std::vector<int> ids;
+    std::vector<std::string> names;
+    for (INT_PTR c = 0; c < categories.GetSize(); ++c)
+        for (INT_PTR p = 0; p < categories[c].m_profiles.GetSize(); ++p)
+        {
+            ConvertSetting profile;
+            ASSERT_TRUE(GetProfileAt((int)p, (int)c, categories, profile));
+            if (profile.IsAudioOnly())
+                continue;
+            const int id =
+                CVideoManager::AddTask(coretest::Utf8(source.media), WinPath(rwtest::Media(source.media)), profile);
+            ASSERT_GT(id, 0) << coretest::Narrow(profile.m_name) << ": " << CVideoManager::LastAddError();
+            ids.push_back(id);
+            names.push_back(coretest::Narrow(profile.m_name));
+        }
+    ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(scratch), ids));
+    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
+    {
+        ::Sleep(kPollMs);
+        CVideoManager::PollProgress();
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        ConvertTask* task = nullptr;
+        ASSERT_TRUE(CVideoManager::FindTask(ids[i], &task));
+        EXPECT_EQ(kTaskDone, task->m_state) << names[i] << ": " << task->m_job.argumentText;
+        if (task->m_state != kTaskDone)
+            continue;
+        const std::string output = coretest::UnixOf(task->m_job.outputPath);
+        const bool dpg = output.size() > 4 && output.compare(output.size() - 4, 4, ".dpg") == 0;
+        const Picture shown = dpg ? ReadDpgPicture(output, scratch + "/" + std::to_string(i)) : ReadPicture(output);
+        EXPECT_EQ("", Strays(original, shown)) << names[i] << " (" << task->m_job.argumentText << ")";
+    }
+    // Each job says so once.
+    std::set<int> said;
+    for (const auto& line : rwtest::LogRecorder::Snapshot())
+        if (line.second.find(source.note) != std::string::npos)
+            said.insert(line.first);
+    EXPECT_EQ(ids.size(), said.size()) << source.note;
+    CVideoManager::RemoveAll();
+}
+
+// A job with raw options; its end state and its log's lines.
+struct RawRun
+{
+    EncoderState state = kEncoderRunning;
+    std::string log;
+};
+RawRun RunRaw(const std::string& source, const std::string& output, const std::string& arguments)
+{
+    RawRun run;
+    rwtest::LogRecorder recorder;
+    const JobSettings settings = rwtest::MakeJobSettings(source, output, arguments);
+    const int id = EngineCreateJob(&settings);
+    EXPECT_GE(id, kFirstJobId);
+    if (id < kFirstJobId)
+        return run;
+    run.state = rwtest::WaitForJobEnd(id);
+    EngineDestroyJob(id);
+    for (const auto& line : rwtest::LogRecorder::Snapshot())
+        if (line.first == id)
+            run.log += line.second;
+    return run;
+}
+
+// The raw options' route, into the containers that carry colour and those that do not; a stream
+// copy keeps the HDR stream as it is and says nothing of SDR.
+TEST_P(HdrPictures, RawOptionsShowThemAsSdrAndACopyKeepsThem)
+{
+    const Source& source = GetParam();
+    const Picture original = ReadSource(source);
+    ASSERT_TRUE(original.read);
+    const std::string scratch = rwtest::ScratchDir(std::string("HdrPicturesRaw_") + Stem(source.media));
+    const struct
+    {
+        const char* output;
+        const char* arguments;
+    } cases[] = {
+        {"h264.mp4", "-vcodec libx264 -acodec aac"},
+        {"mpeg4.mkv", "-vcodec mpeg4 -qscale 2"},
+        {"mpeg4.avi", "-vcodec mpeg4 -qscale 2 -s 320x180"},
+        {"mpeg2.ts", "-vcodec mpeg2video -qscale 2"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string output = scratch + "/" + c.output;
+        const RawRun run = RunRaw(rwtest::Media(source.media), output, c.arguments);
+        EXPECT_EQ(kEncoderDone, run.state) << c.output << "\n" << run.log;
+        EXPECT_EQ("", Strays(original, ReadPicture(output))) << c.output << " (" << c.arguments << ")";
+        EXPECT_NE(std::string::npos, run.log.find(source.note)) << c.output << ":\n" << run.log;
+    }
+    const std::string copy = scratch + "/copy.mp4";
+    const RawRun run = RunRaw(rwtest::Media(source.media), copy, "-vcodec copy");
+    EXPECT_EQ(kEncoderDone, run.state) << run.log;
+    const Picture copied = ReadPicture(copy);
+    EXPECT_EQ(AV_CODEC_ID_HEVC, copied.codec);
+    EXPECT_EQ(source.transfer, copied.transfer);
+    EXPECT_EQ(10, copied.depth);
+    EXPECT_EQ(std::string::npos, run.log.find("shown as SDR")) << run.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, HdrPictures, ::testing::ValuesIn(kHdrSources), SourceName);
+
+// A 10-bit BT.709 source is SDR already: its values are only cut to 8 bits, and the log says
+// nothing of HDR.
+TEST(HdrPicturesSdr, TenBitSdrIsOnlyCutToEightBits)
+{
+    const Picture original = ReadPicture(rwtest::Media("sdr_10bit.mp4"));
+    ASSERT_TRUE(original.read);
+    ASSERT_EQ(10, original.depth);
+    ASSERT_EQ(AVCOL_TRC_BT709, original.transfer);
+    const std::string output = rwtest::ScratchDir("HdrPicturesSdr") + "/sdr.mp4";
+    const RawRun run = RunRaw(rwtest::Media("sdr_10bit.mp4"), output, "-vcodec libx264 -pix_fmt yuv420p");
+    EXPECT_EQ(kEncoderDone, run.state) << run.log;
+    const Picture shown = ReadPicture(output);
+    ASSERT_TRUE(shown.read);
+    EXPECT_EQ(8, shown.depth);
+    for (int i = 0; i < kPlaceCount; ++i)
+    {
+        EXPECT_NEAR(original.at[i].y / 4, shown.at[i].y, 2) << kPlaces[i].name;
+        EXPECT_NEAR(original.at[i].cb / 4, shown.at[i].cb, 2) << kPlaces[i].name;
+        EXPECT_NEAR(original.at[i].cr / 4, shown.at[i].cr, 2) << kPlaces[i].name;
+    }
+    EXPECT_EQ(std::string::npos, run.log.find("HDR")) << run.log;
+}
+} // namespace hdrpictures
