@@ -239,6 +239,9 @@ class Writer
             av_dict_set(&muxing.dict, "live", "1", 0);
         if (m_layout.fragmented)
             av_dict_set(&muxing.dict, "movflags", "frag_keyframe+empty_moov", 0);
+        // FLAC in MP4 is experimental in the muxer.
+        if (m_spec.audio.codec && !strcmp(m_spec.audio.codec, "flac") && !strcmp(m_spec.format, "mp4"))
+            m_out->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
         if ((err = avformat_write_header(m_out.get(), &muxing.dict)) < 0)
             return Fail("cannot write the header", err);
 
@@ -740,6 +743,15 @@ class Writer
         }
         av_packet_rescale_ts(m_packet.get(), from, t.stream->time_base);
         m_packet->stream_index = t.stream->index;
+        const double trim = t.kind == Kind::Audio   ? m_layout.soundTrim
+                            : t.kind == Kind::Video ? m_layout.pictureTrim
+                                                    : 0;
+        if (trim > 0)
+        {
+            const int64_t shift = llrint(trim * t.stream->time_base.den / t.stream->time_base.num);
+            m_packet->pts -= m_packet->pts != AV_NOPTS_VALUE ? shift : 0;
+            m_packet->dts -= m_packet->dts != AV_NOPTS_VALUE ? shift : 0;
+        }
         SetClockBack(t);
         // Written as they come where their times are not in order across the streams.
         int err = m_layout.soundAhead > 0 || m_layout.clockBackAt > 0

@@ -102,6 +102,11 @@ struct ClipLayout
     // One sound packet in this many is left out, its neighbours keeping their times, as a
     // broadcast capture that lost transport packets loses sound frames (0: none).
     int soundPacketLostEvery = 0;
+    // Seconds that an edit list cuts from the start of the sound and of the pictures, as a phone's
+    // or an editor's trim leaves the media behind it in the file: the stream's packets are written
+    // that much earlier, and MOV and MP4 start the stream's edit there (0: no cut).
+    double soundTrim = 0;
+    double pictureTrim = 0;
 };
 
 // WriteClip with the streams laid out as given.

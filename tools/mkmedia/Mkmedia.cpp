@@ -114,6 +114,11 @@ const ClipSpec kClips[] = {
      0.0,
      false,
      true},
+    // Sound in codecs that some containers cannot name: FLAC and ALAC beside pictures, and FLAC in MP4
+    // (written at the experimental strictness it needs there).
+    {"flac_sound.mkv", "matroska", kSmall("mpeg4"), kStereo("flac"), 1, false, 2.0},
+    {"alac_sound.mov", "mov", kSmall("mpeg4"), kStereo("alac"), 1, false, 2.0},
+    {"flac_sound.mp4", "mp4", kSmall("mpeg4"), kStereo("flac"), 1, false, 2.0},
     // One-second seeds of the mutation test, which damages them in hundreds of ways.
     {"seed_h264_aac.mp4", "mp4", kSmall("libx264"), kStereo("aac"), 1, false, 1.0},
     {"seed_mpeg2_mp2.ts", "mpegts", kSmall("mpeg2video"), kStereo("mp2"), 1, false, 1.0},
@@ -253,6 +258,13 @@ ClipLayout LatePicture(double seconds)
     layout.videoDelay = seconds;
     return layout;
 }
+ClipLayout Trimmed(double sound, double pictures)
+{
+    ClipLayout layout;
+    layout.soundTrim = sound;
+    layout.pictureTrim = pictures;
+    return layout;
+}
 const LaidOutSpec kLaidOut[] = {
     {{"cover_jpeg.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0, 0, false, true, 0, 200}, {}},
     {{"cover_png.m4a", "ipod", kNoVideo, kStereo("aac"), 1, false, 2.0, 0, false, false, 0, 200}, PngCover()},
@@ -302,6 +314,15 @@ const LaidOutSpec kLaidOut[] = {
      ClockBack(2.0, 3.0, 0, true)},
     {{"clock_wrap.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 4.0},
      ClockBack(0.5, 1.5, 0, false, 1.0)},
+    // Phone clips trimmed by an edit list, the media cut away left in the file: a MOV whose sound is
+    // cut by 0.3 s; MP4s whose pictures and sound are both cut by 0.5 s (13 pictures), one with a key
+    // picture where the cut falls and one with a key picture each second; and a MOV whose sound an
+    // empty edit delays by 0.5 s.
+    {{"trim_sound.mov", "mov", kStandard("libx264"), kStereo("aac"), 1, false, 6.0}, Trimmed(0.3, 0)},
+    {{"trim_both.mp4", "mp4", {"libx264", 320, 240, 25, 0, nullptr, nullptr, 0, 13}, kStereo("aac"), 1, false, 6.0},
+     Trimmed(0.5, 0.5)},
+    {{"trim_gop.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 6.0}, Trimmed(0.5, 0.5)},
+    {{"delay_sound.mov", "mov", kStandard("libx264"), kStereo("aac"), 1, false, 6.0, 0.5}, {}},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
     {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
 };
