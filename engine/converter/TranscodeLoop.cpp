@@ -6,6 +6,7 @@
 #include "common/LonePause.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/ContainerCodecs.h"
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
 #include "common/FaultGuard.h"
@@ -683,25 +684,30 @@ void ResumeClocks(TranscodeRun* run)
         run->inputStreams[i]->clock = resume.clocks[i];
 }
 
-// A header refused for a copied stream whose codec the target's container does not take (MP2 sound
-// copied into FLV): the log names the stream, so that the user knows what to convert instead.
-static void SayCopiesTheContainerRefuses(const TranscodeRun* run, int file)
+// A copied stream whose codec the target's container cannot name (MP2 sound copied into FLV, PCM
+// into a transport stream, which would write it as data no player reads) is refused before anything
+// is written, and the log names the stream, so that the user knows what to convert instead.
+static bool CopiesFitTheContainer(const TranscodeRun* run, int file)
 {
     const AVOutputFormat* format = run->context->outputFiles[file]->oformat;
+    bool fit = true;
     for (const OutputStreamRecord* ost : run->outputStreams)
     {
         if (ost->fileIndex != file || ost->encodingNeeded)
             continue;
         const AVCodecParameters* par = ost->stream->codecpar;
-        if (avformat_query_codec(format, par->codec_id, FF_COMPLIANCE_NORMAL) != 0)
+        const bool sound = par->codec_type == AVMEDIA_TYPE_AUDIO;
+        if ((!sound && par->codec_type != AVMEDIA_TYPE_VIDEO) || ContainerNamesCodec(format, par->codec_id, sound))
             continue;
         const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
         ConverterMessage(
             "This target's container (%s) cannot hold the %s of stream #%d.%d (%s) as it is copied: convert "
             "it instead of copying it\n",
-            format->name, par->codec_type == AVMEDIA_TYPE_AUDIO ? "sound" : "picture", ist->fileIndex, ist->streamIndex,
+            format->name, sound ? "sound" : "picture", ist->fileIndex, ist->streamIndex,
             avcodec_get_name(par->codec_id));
+        fit = false;
     }
+    return fit;
 }
 
 int SetupRun(TranscodeRun* run)
@@ -773,9 +779,11 @@ int SetupRun(TranscodeRun* run)
         InterleaveCloselyForTheSize(context, context->outputFiles[f]);
     }
     for (int f = 0; !result && f < context->outputFileCount; ++f)
+        if (!CopiesFitTheContainer(run, f))
+            result = kSetupFailed;
+    for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
         {
-            SayCopiesTheContainerRefuses(run, f);
             error.Set("Could not write header for output file #%d (incorrect codec parameters ?)", f);
             result = kSetupFailed;
         }

@@ -2650,7 +2650,7 @@ TEST(StreamLayout, ACopyTheContainerCannotHoldIsNamed)
                            "copied: convert it instead of copying it\n"),
               std::string::npos)
         << logs[0];
-    EXPECT_NE(logs[0].find("Could not write header for output file #0"), std::string::npos) << logs[0];
+    EXPECT_EQ(logs[0].find("Could not write header"), std::string::npos) << logs[0];
     EXPECT_EQ(states[1], kEncoderDone) << logs[1];
     EXPECT_EQ(logs[1].find("cannot hold"), std::string::npos) << logs[1];
     const LaidOut back = ReadLayout(LayoutScratch() + "/converted_mp2.flv");

@@ -1,0 +1,87 @@
+#include "engine/converter/ContainerCodecs.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <string.h>
+
+namespace
+{
+// The codecs a muxer names that says nothing of them itself, the list ended by AV_CODEC_ID_NONE.
+// A transport stream's stream types (any other codec is written as private data no player reads),
+// a program stream's stream ids, Ogg's mappings, and the MPEG audio a raw MPEG audio file holds.
+const AVCodecID kTransportStream[] = {
+    AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MPEG4, AV_CODEC_ID_H264, AV_CODEC_ID_HEVC,
+    AV_CODEC_ID_CAVS,       AV_CODEC_ID_DIRAC,      AV_CODEC_ID_VC1,   AV_CODEC_ID_MP2,  AV_CODEC_ID_MP3,
+    AV_CODEC_ID_AAC,        AV_CODEC_ID_AAC_LATM,   AV_CODEC_ID_AC3,   AV_CODEC_ID_EAC3, AV_CODEC_ID_DTS,
+    AV_CODEC_ID_TRUEHD,     AV_CODEC_ID_OPUS,       AV_CODEC_ID_S302M, AV_CODEC_ID_NONE};
+const AVCodecID kProgramStream[] = {
+    AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MPEG4, AV_CODEC_ID_H264,   AV_CODEC_ID_HEVC,
+    AV_CODEC_ID_MP1,        AV_CODEC_ID_MP2,        AV_CODEC_ID_MP3,   AV_CODEC_ID_AC3,    AV_CODEC_ID_DTS,
+    AV_CODEC_ID_PCM_S16BE,  AV_CODEC_ID_PCM_DVD,    AV_CODEC_ID_MLP,   AV_CODEC_ID_TRUEHD, AV_CODEC_ID_NONE};
+const AVCodecID kOgg[] = {AV_CODEC_ID_VORBIS, AV_CODEC_ID_FLAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_SPEEX,
+                          AV_CODEC_ID_THEORA, AV_CODEC_ID_VP8,  AV_CODEC_ID_NONE};
+const AVCodecID kMpegAudio[] = {AV_CODEC_ID_MP1, AV_CODEC_ID_MP2, AV_CODEC_ID_MP3, AV_CODEC_ID_NONE};
+
+struct OwnList
+{
+    const char* muxer;
+    const AVCodecID* codecs;
+};
+const OwnList kOwnLists[] = {
+    {"mpegts", kTransportStream},
+    {"mpeg", kProgramStream},
+    {"vob", kProgramStream},
+    {"dvd", kProgramStream},
+    {"svcd", kProgramStream},
+    {"vcd", kProgramStream},
+    {"ogg", kOgg},
+    {"oga", kOgg},
+    {"ogv", kOgg},
+    {"mp2", kMpegAudio},
+};
+
+// Codecs a muxer's tag table names that its header refuses at the usual strictness (FLAC in MP4
+// is experimental there).
+struct Refused
+{
+    const char* muxer;
+    AVCodecID codec;
+};
+const Refused kRefused[] = {
+    {"mp4", AV_CODEC_ID_FLAC},
+    {"psp", AV_CODEC_ID_FLAC},
+    {"mp4", AV_CODEC_ID_TRUEHD},
+};
+
+bool Listed(const AVCodecID* codecs, AVCodecID codec)
+{
+    for (; *codecs != AV_CODEC_ID_NONE; ++codecs)
+        if (*codecs == codec)
+            return true;
+    return false;
+}
+} // namespace
+
+bool ContainerNamesCodec(const AVOutputFormat* format, AVCodecID codec, bool sound)
+{
+    for (const Refused& refused : kRefused)
+        if (refused.codec == codec && !strcmp(format->name, refused.muxer))
+            return false;
+    const int answer = avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL);
+    if (answer == 1)
+        return true;
+    // Matroska stores any sound with a WAVE tag as an ACM track.
+    if (answer == 0)
+    {
+        const struct AVCodecTag* const waveTags[] = {avformat_get_riff_audio_tags(), nullptr};
+        return sound && !strcmp(format->name, "matroska") && av_codec_get_tag(waveTags, codec) != 0;
+    }
+    for (const OwnList& list : kOwnLists)
+        if (!strcmp(format->name, list.muxer))
+            return Listed(list.codecs, codec);
+    return codec == format->audio_codec || codec == format->video_codec;
+}

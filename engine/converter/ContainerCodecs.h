@@ -1,0 +1,16 @@
+// Which codecs a target container can name, so that a copied stream it cannot is refused in words
+// before anything is written: the transcode loop asks for each copied picture and sound stream.
+#pragma once
+
+extern "C"
+{
+#include <libavcodec/codec_id.h>
+}
+
+struct AVOutputFormat;
+
+// Whether the container names the codec of a copied stream so that a player can read it back: the
+// muxer's own tag tables answer where they do (with the codecs their header refuses all the same
+// taken out); where they do not (a transport or program stream, Ogg and the raw formats, which
+// write any codec as data), a list of our own, or the muxer's own codecs alone.
+bool ContainerNamesCodec(const AVOutputFormat* format, AVCodecID codec, bool sound);

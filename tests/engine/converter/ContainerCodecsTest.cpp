@@ -1,0 +1,100 @@
+#include "RwTest.h"
+
+#include "JobFixture.h"
+#include "LayoutReadBack.h"
+#include "MediaReadBack.h"
+#include "TestMedia.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+// A copy of a codec that the target's container cannot name fails the job before anything is
+// written, in every container (a transport stream takes any codec and writes it as data no player
+// reads; FLAC in MP4 and MP2 in an ADTS file are refused by the library only in its own words): the
+// log names the stream in the program's words and no output is left. A copy the container names
+// is written and reads back.
+namespace
+{
+std::string CodecScratch()
+{
+    static std::string dir = rwtest::ScratchDir("ContainerCodecsTest");
+    return dir;
+}
+
+struct ContainerCopyCase
+{
+    const char* source;
+    const char* output;
+    const char* arguments;
+    const char* refusal; // the line that names what the container cannot hold, or nullptr: written
+};
+
+const ContainerCopyCase kContainerCopyCases[] = {
+    {"video8k.mkv", "pcm.ts", "-vcodec copy -acodec copy",
+     "This target's container (mpegts) cannot hold the sound of stream #0.1 (pcm_s16le) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"flac_sound.mkv", "flac.ts", "-vcodec copy -acodec copy",
+     "This target's container (mpegts) cannot hold the sound of stream #0.1 (flac) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"alac_sound.mov", "alac.ts", "-vcodec copy -acodec copy",
+     "This target's container (mpegts) cannot hold the sound of stream #0.1 (alac) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"flac_sound.mkv", "flac.mpg", "-vcodec copy -acodec copy",
+     "This target's container (mpeg) cannot hold the sound of stream #0.1 (flac) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"flac_sound.mp4", "flac.mp4", "-vcodec copy -acodec copy",
+     "This target's container (mp4) cannot hold the sound of stream #0.1 (flac) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"clip_mpeg2.mpg", "mp2.aac", "-vn 1 -acodec copy",
+     "This target's container (adts) cannot hold the sound of stream #0.1 (mp2) as it is copied: convert it instead "
+     "of copying it\n"},
+    {"flac_sound.mkv", "flac_copied.mkv", "-vcodec copy -acodec copy", nullptr},
+    {"clip_h264_aac.mp4", "aac_copied.ts", "-vcodec copy -acodec copy", nullptr},
+    {"clip_mpeg2.mpg", "mp2_copied.mp2", "-vn 1 -acodec copy", nullptr},
+};
+} // namespace
+
+TEST(ContainerCodecs, ACopyTheContainerCannotNameFailsInWords)
+{
+    rwtest::LogRecorder recorder;
+    std::vector<int> ids;
+    for (const ContainerCopyCase& c : kContainerCopyCases)
+    {
+        const std::string output = CodecScratch() + "/" + c.output;
+        remove(output.c_str());
+        JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(c.source), output, c.arguments);
+        ids.push_back(EngineCreateJob(&settings));
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const ContainerCopyCase& c = kContainerCopyCases[i];
+        SCOPED_TRACE(c.output);
+        ASSERT_GE(ids[i], kFirstJobId);
+        const EncoderState state = rwtest::WaitForJobEnd(ids[i]);
+        EngineDestroyJob(ids[i]);
+        std::string log;
+        for (const auto& line : rwtest::LogRecorder::Snapshot())
+            if (line.first == ids[i])
+                log += line.second;
+        const std::string output = CodecScratch() + "/" + c.output;
+        const rwtest::LaidOut back = rwtest::ReadLayout(output);
+        if (c.refusal)
+        {
+            EXPECT_EQ(state, kEncoderFailed) << log;
+            EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+            EXPECT_EQ(log.find("Could not write header"), std::string::npos) << log;
+            EXPECT_FALSE(rwtest::FileExists(output)) << "an output was left";
+            continue;
+        }
+        EXPECT_EQ(state, kEncoderDone) << log;
+        EXPECT_EQ(log.find("cannot hold"), std::string::npos) << log;
+        const rwtest::LaidOut source = rwtest::ReadLayout(rwtest::Media(c.source));
+        EXPECT_TRUE(back.hasSound);
+        EXPECT_EQ(back.pictures, strstr(c.arguments, "-vn") ? 0 : source.pictures);
+        ASSERT_GT(back.soundLast, 1.5) << "the sound cannot be decoded";
+        EXPECT_NEAR(back.soundLast - back.soundHeard, source.soundLast - source.soundHeard, 0.05);
+    }
+}
