@@ -1902,6 +1902,59 @@ bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost)
     return KeepsNoSoundTimes(run, ost) && !SilentFrameOf(run, ost).empty();
 }
 
+// Writes `frames` silent frames of the copied sound from `end` (in the stream's time base) on.
+static void WriteSilentFrames(TranscodeRun* run, OutputStreamRecord* ost, int64_t end, int64_t frames)
+{
+    const int64_t frame = CopiedFrameTicks(ost);
+    media::PacketPtr silence(av_packet_alloc());
+    if (!silence)
+        TranscodeFail(run, "Could not allocate packet\n");
+    for (int64_t i = 0; i < frames; ++i)
+    {
+        if (av_new_packet(silence.get(), static_cast<int>(ost->silentFrame.size())) < 0)
+            TranscodeFail(run, "Could not allocate packet\n");
+        memcpy(silence->data, ost->silentFrame.data(), ost->silentFrame.size());
+        silence->dts = silence->pts = end + i * frame;
+        silence->duration = frame;
+        silence->flags |= AV_PKT_FLAG_KEY;
+        WritePacket(run, ost, silence.get());
+        av_packet_unref(silence.get());
+    }
+    ost->copiedDts = end + (frames - 1) * frame;
+    ost->copiedPts = ost->copiedDts;
+    ost->copiedDuration = frame;
+}
+
+// Seconds: copied sound that starts this much or more after the output's start is late (less is a
+// picture's decoding delay, or the frames' rounding).
+const double kLateSoundStart = 0.1;
+
+// Copied sound that starts after the output's start (a phone's sound delayed by an empty edit, a
+// recording whose sound comes late) in a target that keeps no times for its sound: silent frames
+// of its codec come first, or the sound would start with the pictures.
+static void FillLateSoundStart(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts)
+{
+    // The file starts with its earliest packet (pictures that a trim's cut needs come before it).
+    const AVRational base = ost->stream->time_base;
+    int64_t start = 0;
+    for (const OutputStreamRecord* other : run->outputStreams)
+        if (other->fileIndex == ost->fileIndex && other->firstCopiedDts != AV_NOPTS_VALUE)
+            start = std::min(start, av_rescale_q(other->firstCopiedDts, other->stream->time_base, base));
+    const int64_t frame = CopiedFrameTicks(ost);
+    const int64_t late = dts - start;
+    const int64_t frames = frame > 0 && late * av_q2d(base) >= kLateSoundStart ? (late + frame / 2) / frame : 0;
+    if (frames < 1 || SilentFrameOf(run, ost).empty())
+        return;
+    WriteSilentFrames(run, ost, dts - frames * frame, frames);
+    const std::string part = SplitPartName(run);
+    ConverterMessage("%s%sSilence put in from 0.00 s to %.2f s%s as %lld frames of %s, before the sound that starts "
+                     "there in the source: this target (%s) keeps no times for its sound\n",
+                     part.c_str(), part.empty() ? "" : ": ", frames * frame * av_q2d(ost->stream->time_base),
+                     part.empty() ? "" : " of this part", static_cast<long long>(frames),
+                     avcodec_get_name(CopiedSoundCodec(run, ost)),
+                     run->context->outputFiles[ost->fileIndex]->oformat->name);
+}
+
 // Copied sound in a target that keeps no times for its sound (AVI counts its sound by its frames,
 // a raw MP2 or MP3 file has none) where a gap comes before `copy`, the packet about to be written:
 // the source's sound pauses, or it comes back to the stream's codec after a stretch in another,
@@ -1919,10 +1972,14 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
     if (!KeepsNoSoundTimes(run, ost) || dts == AV_NOPTS_VALUE)
         return;
     // A pause is filled after sound was written, or from the start of a later part that starts in
-    // it; a whole output's or the first part's sound starts where the source's does.
+    // it; a whole output's or the first part's sound starts where the source's does, after silence
+    // where that is after the output's start.
     if (!cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
         !(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1))
+    {
+        FillLateSoundStart(run, ost, dts);
         return;
+    }
     const AVRational base = ost->stream->time_base;
     const int64_t frame = CopiedFrameTicks(ost);
     const int64_t end = CopiedSoundEndTicks(ost);
@@ -1954,23 +2011,7 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
                          file->oformat->name);
         return;
     }
-    media::PacketPtr silence(av_packet_alloc());
-    if (!silence)
-        TranscodeFail(run, "Could not allocate packet\n");
-    for (int64_t i = 0; i < frames; ++i)
-    {
-        if (av_new_packet(silence.get(), static_cast<int>(ost->silentFrame.size())) < 0)
-            TranscodeFail(run, "Could not allocate packet\n");
-        memcpy(silence->data, ost->silentFrame.data(), ost->silentFrame.size());
-        silence->dts = silence->pts = end + i * frame;
-        silence->duration = frame;
-        silence->flags |= AV_PKT_FLAG_KEY;
-        WritePacket(run, ost, silence.get());
-        av_packet_unref(silence.get());
-    }
-    ost->copiedDts = end + (frames - 1) * frame;
-    ost->copiedPts = ost->copiedDts;
-    ost->copiedDuration = frame;
+    WriteSilentFrames(run, ost, end, frames);
     if (!cameBack)
     {
         run->job->m_pauseSilence += llrint((to - from) * kPacketMicroseconds);
@@ -2041,6 +2082,8 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     }
     if (run->job)
         FillCopiedSoundGap(run, ost, copy->dts, cameBack);
+    if (ost->firstCopiedDts == AV_NOPTS_VALUE)
+        ost->firstCopiedDts = copy->dts;
     ost->copiedDts = copy->dts;
     ost->copiedPts = copy->pts != AV_NOPTS_VALUE ? copy->pts : copy->dts;
     ost->copiedDuration = copy->duration;
@@ -2916,6 +2959,19 @@ static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, co
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
     AVStream* st = ist->stream;
+    // A copy leaves out what an edit list cuts, as a decoder does (after the pictures it needs).
+    if (packet && !ist->decodingNeeded)
+    {
+        std::vector<media::PacketPtr> lead;
+        if (!ist->editCut.Take(packet, st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO, &lead))
+            return 0;
+        for (media::PacketPtr& held : lead)
+        {
+            const int result = ProcessInputPacket(run, ist, held.get());
+            if (result < 0)
+                return result;
+        }
+    }
     if (ist->nextPts == AV_NOPTS_VALUE)
         ist->nextPts = ist->pts;
     if (packet && packet->dts != AV_NOPTS_VALUE)

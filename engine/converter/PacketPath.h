@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/converter/ClockMarks.h"
+#include "engine/converter/EditListCut.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/StreamClock.h"
 #include "engine/converter/TranscodeContext.h"
@@ -77,6 +78,8 @@ struct InputStreamRecord
     bool pictureRead = false;
     // Shows the stream's HDR pictures as SDR ones, made at its first HDR picture (owned).
     std::unique_ptr<HdrToSdr> toSdr;
+    // What a copy leaves out of the start of a stream trimmed by an edit list.
+    EditListCut editCut;
 
     InputStreamRecord() = default;
     InputStreamRecord(const InputStreamRecord&) = delete;
@@ -102,6 +105,7 @@ struct OutputStreamRecord
     // one after it comes later, also where the source's clock goes back a little (two captures
     // joined).
     int64_t copiedDts = AV_NOPTS_VALUE, copiedPts = AV_NOPTS_VALUE;
+    int64_t firstCopiedDts = AV_NOPTS_VALUE; // of the first packet copied, in the stream's time base
     // The last packet copied lasts this long, and the packets copied come this much later than
     // their own times since one went back (the output stream's time base).
     int64_t copiedDuration = 0, copiedLag = 0;

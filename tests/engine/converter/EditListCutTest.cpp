@@ -1,0 +1,116 @@
+#include "RwTest.h"
+
+#include "JobFixture.h"
+#include "LayoutReadBack.h"
+#include "TestMedia.h"
+
+#include <math.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+// Phone clips trimmed by an MP4 or MOV edit list, copied into every other container, show what the
+// source shows: the sound and pictures the trim cuts are left out, a sound delayed by an empty edit
+// keeps its delay (AVI, which keeps no times for its sound, gets silence before it), and pictures
+// before a cut that falls between key pictures are kept from the key picture on, as a copy into MP4
+// keeps them, each stream keeping its time against the other.
+namespace
+{
+std::string TrimScratch()
+{
+    static std::string dir = rwtest::ScratchDir("EditListCutTest");
+    return dir;
+}
+
+struct TrimmedSource
+{
+    const char* name;
+    int leadPictures; // pictures before the cut that a copy keeps (it cuts at a key picture only)
+};
+const TrimmedSource kTrimmedSources[] = {
+    {"trim_sound.mov", 0},  // the sound cut by 0.3 s
+    {"trim_both.mp4", 0},   // both cut by 0.5 s, a key picture where the cut falls
+    {"trim_gop.mp4", 13},   // both cut by 0.5 s, a key picture each second
+    {"delay_sound.mov", 0}, // the sound delayed by 0.5 s by an empty edit
+};
+const char* const kTrimTargets[] = {"mkv", "ts", "flv", "avi"};
+
+// The number of the first picture shown, and how many are shown.
+int FirstPictureShown(const rwtest::LaidOut& back, int* shown)
+{
+    int first = -1;
+    *shown = 0;
+    for (size_t n = 0; n < back.numberShown.size(); ++n)
+        if (back.numberShown[n] >= 0)
+        {
+            first = first < 0 ? static_cast<int>(n) : first;
+            ++*shown;
+        }
+    return first;
+}
+
+// Seconds from `from` to the first beep at least `after` seconds later (a large value without one).
+double BeepAfter(const rwtest::LaidOut& back, double from, double after)
+{
+    for (double beep : back.beeps)
+        if (beep - from >= after)
+            return beep - from;
+    return 1e9;
+}
+
+// Seconds: how far a copy's sound may lie from its place against the pictures (an AAC frame's
+// overlap, and an AVI's pictures, which a reader times by their decoding order).
+const double kTrimTolerance = 0.1;
+} // namespace
+
+TEST(EditListCut, EveryCopyShowsWhatTheTrimmedSourceShows)
+{
+    rwtest::LogRecorder recorder;
+    struct Job
+    {
+        const TrimmedSource* source;
+        std::string output;
+        int id;
+    };
+    std::vector<Job> jobs;
+    for (const TrimmedSource& source : kTrimmedSources)
+        for (const char* target : kTrimTargets)
+        {
+            const std::string stem(source.name);
+            const std::string output = TrimScratch() + "/" + stem.substr(0, stem.rfind('.')) + "." + target;
+            remove(output.c_str());
+            JobSettings settings =
+                rwtest::MakeJobSettings(rwtest::Media(source.name), output, "-vcodec copy -acodec copy");
+            jobs.push_back({&source, output, EngineCreateJob(&settings)});
+        }
+    for (const Job& job : jobs)
+    {
+        SCOPED_TRACE(job.output);
+        ASSERT_GE(job.id, kFirstJobId);
+        const EncoderState state = rwtest::WaitForJobEnd(job.id);
+        EngineDestroyJob(job.id);
+        std::string log;
+        for (const auto& line : rwtest::LogRecorder::Snapshot())
+            if (line.first == job.id)
+                log += line.second;
+        ASSERT_EQ(state, kEncoderDone) << log;
+        const rwtest::LaidOut source = rwtest::ReadLayout(rwtest::Media(job.source->name));
+        const rwtest::LaidOut back = rwtest::ReadLayout(job.output);
+        int sourcePictures = 0, backShown = 0;
+        const int sourceFirst = FirstPictureShown(source, &sourcePictures);
+        const int backFirst = FirstPictureShown(back, &backShown);
+        ASSERT_GE(sourceFirst, 0);
+        // Every picture the copy holds is shown (AVI holds no times for its last pictures).
+        EXPECT_EQ(back.pictures, sourcePictures + job.source->leadPictures) << log;
+        EXPECT_EQ(backFirst, sourceFirst - job.source->leadPictures);
+        // The sound is heard from and to where the source's is against its first picture shown,
+        // and each beep keeps its time against the pictures.
+        ASSERT_GE(back.numberShown[sourceFirst], 0);
+        ASSERT_GE(back.soundHeard, 0);
+        const double sourceAnchor = source.numberShown[sourceFirst], backAnchor = back.numberShown[sourceFirst];
+        EXPECT_NEAR(back.soundHeard - backAnchor, source.soundHeard - sourceAnchor, kTrimTolerance) << log;
+        EXPECT_NEAR(back.soundLast - backAnchor, source.soundLast - sourceAnchor, kTrimTolerance) << log;
+        EXPECT_NEAR(BeepAfter(back, backAnchor, 1.25), BeepAfter(source, sourceAnchor, 1.25), kTrimTolerance);
+    }
+}
