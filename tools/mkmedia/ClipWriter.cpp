@@ -239,6 +239,8 @@ class Writer
             av_dict_set(&muxing.dict, "live", "1", 0);
         if (m_layout.fragmented)
             av_dict_set(&muxing.dict, "movflags", "frag_keyframe+empty_moov", 0);
+        if (m_layout.latm)
+            av_dict_set(&muxing.dict, "mpegts_flags", "latm", 0);
         // FLAC in MP4 is experimental in the muxer.
         if (m_spec.audio.codec && !strcmp(m_spec.audio.codec, "flac") && !strcmp(m_spec.format, "mp4"))
             m_out->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;

@@ -107,6 +107,8 @@ struct ClipLayout
     // that much earlier, and MOV and MP4 start the stream's edit there (0: no cut).
     double soundTrim = 0;
     double pictureTrim = 0;
+    // AAC sound carried in LATM, as DVB-T2 broadcasts carry it (MPEG TS).
+    bool latm = false;
 };
 
 // WriteClip with the streams laid out as given.

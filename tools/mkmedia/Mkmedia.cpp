@@ -265,6 +265,12 @@ ClipLayout Trimmed(double sound, double pictures)
     layout.pictureTrim = pictures;
     return layout;
 }
+ClipLayout Latm()
+{
+    ClipLayout layout;
+    layout.latm = true;
+    return layout;
+}
 const LaidOutSpec kLaidOut[] = {
     {{"cover_jpeg.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 2.0, 0, false, true, 0, 200}, {}},
     {{"cover_png.m4a", "ipod", kNoVideo, kStereo("aac"), 1, false, 2.0, 0, false, false, 0, 200}, PngCover()},
@@ -323,6 +329,8 @@ const LaidOutSpec kLaidOut[] = {
      Trimmed(0.5, 0.5)},
     {{"trim_gop.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 6.0}, Trimmed(0.5, 0.5)},
     {{"delay_sound.mov", "mov", kStandard("libx264"), kStereo("aac"), 1, false, 6.0, 0.5}, {}},
+    // A DVB-T2 capture whose AAC sound is carried in LATM.
+    {{"latm_sound.ts", "mpegts", kSmall("mpeg2video"), {"aac", 48000, 2}, 1, false, 2.0}, Latm()},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
     {{"picture3000.avi", "avi", {"mjpeg", 3000, 3000, 5, 0, "yuvj420p"}, kStereo("libmp3lame"), 1, false, 3.0}, {}},
 };

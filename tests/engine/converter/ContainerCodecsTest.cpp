@@ -13,7 +13,7 @@
 
 // A copy of a codec that the target's container cannot name fails the job before anything is
 // written, in every container (a transport stream takes any codec and writes it as data no player
-// reads; FLAC in MP4 and MP2 in an ADTS file are refused by the library only in its own words): the
+// reads; FLAC in MP4, and MP2 or LATM in an ADTS file, are refused by the library only in its own words): the
 // log names the stream in the program's words and no output is left. A copy the container names
 // is written and reads back.
 namespace
@@ -51,6 +51,10 @@ const ContainerCopyCase kContainerCopyCases[] = {
     {"clip_mpeg2.mpg", "mp2.aac", "-vn 1 -acodec copy",
      "This target's container (adts) cannot hold the sound of stream #0.1 (mp2) as it is copied: convert it instead "
      "of copying it\n"},
+    {"latm_sound.ts", "latm.aac", "-vn 1 -acodec copy",
+     "This target's container (adts) cannot hold the sound of stream #0.1 (aac_latm) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"latm_sound.ts", "latm_copied.ts", "-vcodec copy -acodec copy", nullptr},
     {"flac_sound.mkv", "flac_copied.mkv", "-vcodec copy -acodec copy", nullptr},
     {"clip_h264_aac.mp4", "aac_copied.ts", "-vcodec copy -acodec copy", nullptr},
     {"clip_mpeg2.mpg", "mp2_copied.mp2", "-vn 1 -acodec copy", nullptr},
