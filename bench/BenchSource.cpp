@@ -1,8 +1,11 @@
 // benchsource: writes the benchmarks' source clip with the test media generator's own writer.
-// Usage: benchsource PATH SECONDS WIDTH HEIGHT [live]
+// Usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10]
 // With "live": a Matroska recording as a screen recorder writes it live (no length, no index, no
 // picture rate: 30 pictures a second on a millisecond clock, MPEG-4 with mono Vorbis sound).
+// With "pq" or "sdr10": a phone's HDR clip (10-bit HEVC, BT.2020 and PQ) or its 10-bit BT.709 twin,
+// the generator's grey ramp and blocks at 25 pictures a second.
 #include "ClipWriter.h"
+#include "HdrClips.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +19,27 @@ extern "C"
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 && !(argc == 6 && strcmp(argv[5], "live") == 0))
+    const bool pq = argc == 6 && strcmp(argv[5], "pq") == 0, sdr10 = argc == 6 && strcmp(argv[5], "sdr10") == 0;
+    if (argc != 5 && !(argc == 6 && (strcmp(argv[5], "live") == 0 || pq || sdr10)))
     {
-        fprintf(stderr, "usage: benchsource PATH SECONDS WIDTH HEIGHT [live]\n");
+        fprintf(stderr, "usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10]\n");
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
+    if (pq || sdr10)
+    {
+        mkmedia::HdrClip clip = mkmedia::HdrClips()[pq ? 0 : 2];
+        clip.width = atoi(argv[3]);
+        clip.height = atoi(argv[4]);
+        clip.pictures = static_cast<int>(atof(argv[2]) * 25);
+        std::string error;
+        if (!mkmedia::WriteHdrClip(clip, argv[1], error))
+        {
+            fprintf(stderr, "benchsource: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     const int fps = 25;
     mkmedia::ClipSpec spec = {
         "bench", "mp4", {"libx264", atoi(argv[3]), atoi(argv[4]), fps, 0}, {"aac", 44100, 2}, 1, false, atof(argv[2])};

@@ -17,10 +17,9 @@ namespace mkmedia
 {
 namespace
 {
-const int kWidth = 384;
-const int kHeight = 216;
 const int kRate = 25;
-const int kPictures = 25; // one second
+// Pictures of more pixels than this (the benchmarks' 4K clips) are encoded at x265's fastest.
+const int kLargePicture = 1920 * 1080;
 const int kNeutralChroma = 512;
 const int kSampleRate = 48000;
 const int kChannels = 2;
@@ -67,24 +66,25 @@ void FillRows(AVFrame* f, int plane, int fromY, int toY, int fromX, int toX, int
 // The ramp over the top half (64 to 940, left to right), the four blocks below it.
 void DrawPicture(AVFrame* f)
 {
-    for (int y = 0; y < kHeight / 2; ++y)
+    const int width = f->width, height = f->height;
+    for (int y = 0; y < height / 2; ++y)
     {
         uint16_t* row = reinterpret_cast<uint16_t*>(f->data[0] + y * f->linesize[0]);
-        for (int x = 0; x < kWidth; ++x)
-            row[x] = static_cast<uint16_t>(kHdrBlack + (kHdrWhite - kHdrBlack) * x / (kWidth - 1));
+        for (int x = 0; x < width; ++x)
+            row[x] = static_cast<uint16_t>(kHdrBlack + (kHdrWhite - kHdrBlack) * x / (width - 1));
     }
-    FillRows(f, 1, 0, kHeight / 2, 0, kWidth / 2, kNeutralChroma);
-    FillRows(f, 2, 0, kHeight / 2, 0, kWidth / 2, kNeutralChroma);
+    FillRows(f, 1, 0, height / 2, 0, width / 2, kNeutralChroma);
+    FillRows(f, 2, 0, height / 2, 0, width / 2, kNeutralChroma);
     const int levels[kHdrBlocks][3] = {{kHdrBlack, kNeutralChroma, kNeutralChroma},
                                        {kHdrMidGrey, kNeutralChroma, kNeutralChroma},
                                        {kHdrWhite, kNeutralChroma, kNeutralChroma},
                                        {kHdrGreen[0], kHdrGreen[1], kHdrGreen[2]}};
     for (int i = 0; i < kHdrBlocks; ++i)
     {
-        const int from = kWidth * i / kHdrBlocks, to = kWidth * (i + 1) / kHdrBlocks;
-        FillRows(f, 0, kHeight / 2, kHeight, from, to, levels[i][0]);
+        const int from = width * i / kHdrBlocks, to = width * (i + 1) / kHdrBlocks;
+        FillRows(f, 0, height / 2, height, from, to, levels[i][0]);
         for (int plane = 1; plane < 3; ++plane)
-            FillRows(f, plane, kHeight / 4, kHeight / 2, from / 2, to / 2, levels[i][plane]);
+            FillRows(f, plane, height / 4, height / 2, from / 2, to / 2, levels[i][plane]);
     }
 }
 
@@ -101,7 +101,7 @@ bool Drain(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* pa
     return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF;
 }
 // The whole clip's sound, frame by frame (the muxer interleaves it with the pictures).
-bool WriteSound(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPacket* packet)
+bool WriteSound(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPacket* packet, int pictures)
 {
     Frame frame(av_frame_alloc());
     frame->format = sound->sample_fmt;
@@ -110,7 +110,7 @@ bool WriteSound(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPac
     if (av_channel_layout_copy(&frame->ch_layout, &sound->ch_layout) < 0 || av_frame_get_buffer(frame.get(), 0) < 0)
         return false;
     std::vector<int16_t> tone(static_cast<size_t>(sound->frame_size) * kChannels);
-    const int64_t total = static_cast<int64_t>(kSampleRate) * kPictures / kRate;
+    const int64_t total = static_cast<int64_t>(kSampleRate) * pictures / kRate;
     for (int64_t first = 0; first < total; first += sound->frame_size)
     {
         if (av_frame_make_writable(frame.get()) < 0)
@@ -155,8 +155,8 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     }
     Output out(made);
     CodecContext enc(avcodec_alloc_context3(codec));
-    enc->width = kWidth;
-    enc->height = kHeight;
+    enc->width = clip.width;
+    enc->height = clip.height;
     enc->time_base = AVRational{1, kRate};
     enc->framerate = AVRational{kRate, 1};
     enc->pix_fmt = AV_PIX_FMT_YUV420P10LE;
@@ -174,6 +174,8 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     {
         // One thread keeps the bytes the same from run to run.
         av_dict_set(&options, "x265-params", "log-level=error:pools=none:frame-threads=1", 0);
+        if (clip.width * clip.height > kLargePicture)
+            av_dict_set(&options, "preset", "ultrafast", 0);
     }
     else
         av_dict_set(&options, "profile", "high10", 0);
@@ -223,8 +225,8 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     Frame frame(av_frame_alloc());
     Packet packet(av_packet_alloc());
     frame->format = enc->pix_fmt;
-    frame->width = kWidth;
-    frame->height = kHeight;
+    frame->width = clip.width;
+    frame->height = clip.height;
     frame->color_primaries = clip.primaries;
     frame->color_trc = clip.transfer;
     frame->colorspace = clip.matrix;
@@ -235,7 +237,7 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
         return false;
     }
     DrawPicture(frame.get());
-    for (int i = 0; i < kPictures; ++i)
+    for (int i = 0; i < clip.pictures; ++i)
     {
         frame->pts = i;
         if (avcodec_send_frame(enc.get(), frame.get()) < 0 || !Drain(enc.get(), out.get(), st, packet.get()))
@@ -244,7 +246,7 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
             return false;
         }
     }
-    if (sound && !WriteSound(sound.get(), out.get(), soundStream, packet.get()))
+    if (sound && !WriteSound(sound.get(), out.get(), soundStream, packet.get(), clip.pictures))
     {
         error = "cannot encode the sound";
         return false;

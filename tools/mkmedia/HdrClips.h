@@ -21,6 +21,9 @@ struct HdrClip
     AVColorPrimaries primaries;
     AVColorTransferCharacteristic transfer;
     AVColorSpace matrix;
+    int width = 384; // even
+    int height = 216;
+    int pictures = 25; // at 25 a second, with as much sound
 };
 
 // The 10-bit code values (limited range) of the blocks: luma of the black, mid-grey and white
