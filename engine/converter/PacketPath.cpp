@@ -1947,8 +1947,8 @@ static void FillLateSoundStart(TranscodeRun* run, OutputStreamRecord* ost, int64
         return;
     WriteSilentFrames(run, ost, dts - frames * frame, frames);
     const std::string part = SplitPartName(run);
-    ConverterMessage("%s%sSilence put in from 0.00 s to %.2f s%s as %lld frames of %s, before the sound that starts "
-                     "there in the source: this target (%s) keeps no times for its sound\n",
+    ConverterMessage("%s%sSilence put in from 0.00 s to %.2f s%s as %lld frames of %s, up to where the sound starts "
+                     "against the pictures: this target (%s) keeps no times for its sound\n",
                      part.c_str(), part.empty() ? "" : ": ", frames * frame * av_q2d(ost->stream->time_base),
                      part.empty() ? "" : " of this part", static_cast<long long>(frames),
                      avcodec_get_name(CopiedSoundCodec(run, ost)),

@@ -112,5 +112,9 @@ TEST(EditListCut, EveryCopyShowsWhatTheTrimmedSourceShows)
         EXPECT_NEAR(back.soundHeard - backAnchor, source.soundHeard - sourceAnchor, kTrimTolerance) << log;
         EXPECT_NEAR(back.soundLast - backAnchor, source.soundLast - sourceAnchor, kTrimTolerance) << log;
         EXPECT_NEAR(BeepAfter(back, backAnchor, 1.25), BeepAfter(source, sourceAnchor, 1.25), kTrimTolerance);
+        // AVI keeps no times for its sound: silence holds a late start's place, and the log says so.
+        const bool late = source.soundHeard - sourceAnchor > kTrimTolerance || job.source->leadPictures > 0;
+        const bool avi = job.output.compare(job.output.size() - 4, 4, ".avi") == 0;
+        EXPECT_EQ(late && avi, log.find("Silence put in from 0.00 s to ") != std::string::npos) << log;
     }
 }
