@@ -5,9 +5,11 @@
 # folder at or above it, below the root. A source is named when the README mentions its file name
 # as a whole word (Foo.cpp), or has its name without the extension as code of its own: a code span
 # that is `Foo`, or `Foo` with source extensions (`Foo.*`, `Foo.h/.cpp`). Either may stand behind
-# the path of the source's own folder (`sub/Foo`, `lib/sub/Foo.h`), and must for a source below the
-# README's folder (`sub/Foo.cpp`, `sub/Foo.*`: a bare `Foo.cpp` or `Foo.*` names only the README
-# folder's own Foo.cpp and Foo.h). The same word in prose ("Foo
+# the path of the source's folder from the README's folder or from the root (`sub/Foo` or
+# `lib/sub/Foo.h` in lib/README.md), and must for a source below the README's folder (`sub/Foo.cpp`,
+# `sub/Foo.*`: a bare `Foo.cpp` or `Foo.*` names only the README folder's own Foo.cpp and Foo.h).
+# No shorter tail of the path counts: `media/Foo.cpp` in lib/README.md names lib/media/Foo.cpp and
+# not lib/conv/media/Foo.cpp. The same word in prose ("Foo
 # lists that...") or inside other code (`CFoo`, `Foo*`) names nothing, nor does another file of
 # the same stem (`Foo.exe`, `Foo.ini`) or a file of the same name in another folder
 # (`other/Foo.cpp`); `DefaultTheme.cpp` names no `Theme.cpp`, and a family named by a prefix
@@ -68,17 +70,14 @@ LC_ALL=C awk -v root="$src" -v readmes="$readmes" '
         used[d] = 1
         base = file; sub(/.*\//, "", base)
         stem = base; sub(/\.[^.]*$/, "", stem)
-        # The paths a name may stand behind: its own folder, from its last name up to the root.
-        n = split(dir, comp, "/")
-        prefixes = ""
-        for (k = n; k >= 1; --k) {
-            p = comp[k] "/" (k < n ? p : "")
-            q = p; gsub(/[.+]/, "\\\\&", q)
-            prefixes = prefixes "|" q
-        }
-        prefixes = "(" substr(prefixes, 2) ")"
-        # A name without a path (`Foo.cpp`, `Foo.*`) names only a source of the folder of the README.
-        if (dir == d) prefixes = prefixes "?"
+        # The paths a name may stand behind: its folder from the README'"'"'s folder (`sub/` for
+        # d/sub/Foo.cpp; none for a source of the README'"'"'s own folder), or its whole path from
+        # the root (`d/sub/`). No other tail of the path counts.
+        rel = (dir == d) ? "" : substr(dir, length(d) + 2) "/"
+        gsub(/[.+]/, "\\\\&", rel)
+        whole = dir "/"
+        gsub(/[.+]/, "\\\\&", whole)
+        prefixes = (rel == "") ? "(" whole ")?" : "(" rel "|" whole ")"
         re = base; gsub(/[.+]/, "\\\\&", re)
         if (text[d] ~ ("(^|[^A-Za-z0-9_./])" prefixes re "([^A-Za-z0-9_]|$)")) next
         re = stem; gsub(/[.+]/, "\\\\&", re)
