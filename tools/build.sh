@@ -46,4 +46,7 @@ if [ "${1:-}" = --suite ]; then
     set -- --target "${targets[@]}"
 fi
 echo "build: building ${*:-everything} with ${RW_JOBS:-$(nproc)} jobs"
+# Each step's line shows how far the build is and how long it has run ("[412/1630 | 254.1 s]"): a
+# first build takes many minutes on a loaded machine, and a newcomer sees that it moves on.
+export NINJA_STATUS="${NINJA_STATUS:-[%f/%t | %e s] }"
 cmake --build "$build" -j"${RW_JOBS:-$(nproc)}" "$@"
