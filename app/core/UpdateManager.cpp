@@ -239,7 +239,8 @@ UpdateManager::UpdateManager()
     : m_programDir(GetAppDir()), m_serverUrl(kDefaultServer), m_curVersion(kDefaultVersion), m_mode(kUpdateModeAsk),
       m_updateType(0), m_lastCheck(0), m_importance(0), m_fullSetup(FALSE), m_download(nullptr), m_state(kUpdateIdle),
       m_abort(0), m_progress(0), m_maximum(0), m_checkTimeLimitMs(kDefaultCheckTimeLimitMs), m_serverStatus(0),
-      m_updateRefused(false), m_stateWindows(0), m_checkTimer(0), m_staleReports(0), m_inDownloadDone(false)
+      m_updateRefused(false), m_droppedState(kUpdateBadPackage), m_stateWindows(0), m_checkTimer(0), m_staleReports(0),
+      m_inDownloadDone(false)
 {
     g_instance = this;
 }
@@ -573,6 +574,8 @@ void UpdateManager::OnDescriptionDone(int result)
         m_lastCheck = NowLow32();
         return;
     }
+    if (SkipDroppedPackage())
+        return;
     m_state = kUpdateFound;
     if (m_mode == kUpdateModeDownload)
         StartPackageDownload();
@@ -615,6 +618,9 @@ void UpdateManager::OnPackageDone(int result)
             return;
         }
     }
+    // The package came whole this time: an earlier deletion of it no longer counts.
+    m_droppedFile.Empty();
+    m_droppedMd5.Empty();
     if (m_abort)
     {
         m_state = kUpdateAborted;
@@ -638,9 +644,23 @@ void UpdateManager::OnPackageDone(int result)
         ::PostMessageW(mainWindow, WM_CLOSE, 0, 0);
 }
 
+bool UpdateManager::SkipDroppedPackage()
+{
+    if (m_stateWindows > 0 || m_droppedFile.IsEmpty() || m_packageUri.CompareNoCase(m_droppedFile) != 0 ||
+        m_packageMd5.CompareNoCase(m_droppedMd5) != 0)
+        return false;
+    WriteAppLog(L"The update package %s (MD5 %s) was deleted after an earlier download: not fetched again\n",
+                (LPCWSTR)m_packageUri, (LPCWSTR)m_packageMd5);
+    m_state = m_droppedState == kUpdateRefused ? kUpdateRefused : kUpdateBadPackage;
+    return true;
+}
+
 void UpdateManager::DropPackage(int state)
 {
     m_state = state;
+    m_droppedFile = m_packageUri;
+    m_droppedMd5 = m_packageMd5;
+    m_droppedState = state;
     ::DeleteFileW(GetPackagePath());
     if (m_stateWindows == 0 && g_updateTell)
         g_updateTell(state == kUpdateRefused ? L"update_refused" : L"update_bad_package");
@@ -725,6 +745,9 @@ void UpdateManager::LoadSettings(CXmlDocument* doc, IXMLDOMNode* section)
         m_curVersion = version;
     CXmlDocument::GetChildString(doc, section, L"updatefile", m_pendingFile);
     CXmlDocument::GetChildString(doc, section, L"updatever", m_pendingVersion);
+    CXmlDocument::GetChildString(doc, section, L"droppedfile", m_droppedFile);
+    CXmlDocument::GetChildString(doc, section, L"droppedmd5", m_droppedMd5);
+    CXmlDocument::GetChildInt(doc, section, L"droppedstate", m_droppedState);
     CString server;
     if (CXmlDocument::GetChildString(doc, section, L"updateserver", server) && !server.IsEmpty())
     {
@@ -744,7 +767,10 @@ bool UpdateManager::SaveSettings(CXmlDocument* doc, IXMLDOMNode* section) const
            CXmlDocument::SetChildInt(doc, section, L"lastupdate", int(m_lastCheck)) &&
            CXmlDocument::SetChildString(doc, section, L"updatefile", m_pendingFile) &&
            CXmlDocument::SetChildString(doc, section, L"updatever", m_pendingVersion) &&
-           CXmlDocument::SetChildString(doc, section, L"updateserver", m_serverUrl);
+           CXmlDocument::SetChildString(doc, section, L"updateserver", m_serverUrl) &&
+           CXmlDocument::SetChildString(doc, section, L"droppedfile", m_droppedFile) &&
+           CXmlDocument::SetChildString(doc, section, L"droppedmd5", m_droppedMd5) &&
+           CXmlDocument::SetChildInt(doc, section, L"droppedstate", m_droppedState);
 }
 
 void UpdateManager::SetAutoUpdate(bool on)

@@ -158,6 +158,13 @@ class UpdateManager
     DWORD m_serverStatus;
     // Set by the option the updater adds when it refused the package and restarted the program.
     bool m_updateRefused;
+    // The last package a download brought and the manager deleted (its name, its published digest
+    // and the state that said why), kept in the settings: a check that starts by itself does not
+    // fetch it again, so that one download is reported once. A description that names another
+    // package or digest, and a check an update window shows, fetch it.
+    CString m_droppedFile;
+    CString m_droppedMd5;
+    int m_droppedState;
     // Update windows open that show the state (UpdateDlg). While none is, the manager tells the
     // user itself when it deletes a downloaded package (g_updateTell): a check that started by
     // itself at start-up has no window.
@@ -175,8 +182,12 @@ class UpdateManager
     void ForgetPendingUpdate();
     void OnDescriptionDone(int result);
     void OnPackageDone(int result);
-    // Deletes the downloaded package, which ends the check in the state, and tells the user.
+    // Deletes the downloaded package, which ends the check in the state, tells the user and keeps
+    // what it was.
     void DropPackage(int state);
+    // True when the description's package is the one last deleted and no update window shows the
+    // check: it ends in the state of that deletion, fetching and telling nothing.
+    bool SkipDroppedPackage();
 
     // The description the running check's download reads.
     std::shared_ptr<UpdateDescription> m_description;

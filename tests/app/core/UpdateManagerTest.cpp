@@ -406,6 +406,77 @@ TEST_F(UpdateManagerTest, DeletesAPackageThatFailsVerification)
     EXPECT_TRUE(script.told.empty());
 }
 
+TEST_F(UpdateManagerTest, ReportsADeletedPackageOncePerDownload)
+{
+    // Starts of the program, each a manager that reads the settings the one before saved and
+    // checks by itself (or with an update window that shows the state), as at start-up.
+    const std::string settings = dir + "/Reelwright.xml";
+    WriteFile(settings, "<?xml version=\"1.0\"?><Corvantis><Update/></Corvantis>");
+    auto start = [&](int stateWindows) {
+        UpdateManager run;
+        PointAt(run, "damaged");
+        // A verified package is kept for the next start, not applied at once.
+        script.askAnswer = IDCANCEL;
+        CXmlFile file;
+        EXPECT_TRUE(CXmlDocument::Load(file.Get(), WinPath(settings), false));
+        IXMLDOMNode* root = CXmlDocument::SelectNode(file.Get(), nullptr, L"Corvantis");
+        IXMLDOMNode* section = CXmlDocument::SelectNode(file.Get(), root, L"Update");
+        run.LoadSettings(file.Get(), section);
+        run.m_stateWindows = stateWindows;
+        EXPECT_TRUE(run.StartCheck());
+        EXPECT_TRUE(Finished(run));
+        EXPECT_TRUE(run.SaveSettings(file.Get(), section));
+        EXPECT_TRUE(CXmlDocument::Save(file.Get()));
+        section->Release();
+        root->Release();
+        EXPECT_EQ(run.m_state == kUpdateRestart, IsUnixFile(dir + "/update/pkg.zip"));
+        return run.m_state;
+    };
+    struct Step
+    {
+        const char* name;
+        // The package the description names and what the server sends for it.
+        std::string digest;
+        std::string body;
+        int stateWindows;
+        int state;
+        int downloads;
+        std::vector<CString> told;
+    } steps[] = {
+        {"first download", PackageDigest(), "other bytes", 0, kUpdateBadPackage, 1, {L"update_bad_package"}},
+        // The same package again: neither fetched nor reported again, start after start.
+        {"next start", PackageDigest(), "other bytes", 0, kUpdateBadPackage, 1, {}},
+        {"start after", PackageDigest(), "other bytes", 0, kUpdateBadPackage, 1, {}},
+        // A check the update window shows fetches it, and the window says the outcome.
+        {"update window", PackageDigest(), "other bytes", 1, kUpdateBadPackage, 2, {}},
+        // A package published anew (another digest) is fetched, and its refusal told once.
+        {"republished",
+         DigestOf(RefusedPackageBytes()),
+         RefusedPackageBytes(),
+         0,
+         kUpdateRefused,
+         3,
+         {L"update_refused"}},
+        {"start after that", DigestOf(RefusedPackageBytes()), RefusedPackageBytes(), 0, kUpdateRefused, 3, {}},
+        // Mended on the server under its first digest: fetched, verified and offered.
+        {"mended", PackageDigest(), PackageBytes(), 0, kUpdateRestart, 4, {}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        server.Set("/damaged/update.txt", 200, Description("5.0.0.9", "pkg.zip", step.digest));
+        server.Set("/damaged/pkg.zip", 200, step.body);
+        EXPECT_EQ(step.state, start(step.stateWindows));
+        EXPECT_EQ(step.downloads, server.RequestCount("/damaged/pkg.zip"));
+        EXPECT_EQ(step.told, script.told);
+    }
+    // A package that came whole is not taken for the deleted one any more.
+    server.Set("/damaged/pkg.zip", 200, "other bytes");
+    EXPECT_EQ(kUpdateBadPackage, start(0));
+    EXPECT_EQ(5, server.RequestCount("/damaged/pkg.zip"));
+    EXPECT_EQ(std::vector<CString>{L"update_bad_package"}, script.told);
+}
+
 // Each answer that brings no description or package is named as it is: the server's error answer
 // with its status (a redirect without a target, statuses that carry no file), and an answer that
 // is none the request allows (no status line, or chunks) as damaged.
