@@ -83,6 +83,32 @@ CString CustomEntryText(const CString& kind, const CString& value)
     return kind + L": " + value;
 }
 
+// A split length as the user gave it: minutes where they need at most one decimal (a tenth is six
+// seconds), else the seconds themselves (0.25 minutes is "15 seconds", not a rounded "0.2").
+CString SplitLengthText(LONGLONG seconds)
+{
+    const LONGLONG tenth = CSplitOption::kSecondsPerMinute / 10;
+    CString number;
+    LPCWSTR unit = nullptr;
+    if (seconds % CSplitOption::kSecondsPerMinute == 0)
+    {
+        number.Format(L"%I64d", seconds / CSplitOption::kSecondsPerMinute);
+        unit = seconds == CSplitOption::kSecondsPerMinute ? L"customsplit_time_minute" : L"customsplit_time_size";
+    }
+    else if (seconds % tenth == 0)
+    {
+        number.Format(L"%I64d.%I64d", seconds / CSplitOption::kSecondsPerMinute,
+                      seconds % CSplitOption::kSecondsPerMinute / tenth);
+        unit = L"customsplit_time_size";
+    }
+    else
+    {
+        number.Format(L"%I64d", seconds);
+        unit = seconds == 1 ? L"customsplit_time_second" : L"customsplit_time_seconds";
+    }
+    return number + L" " + LangMgr::GetText(unit);
+}
+
 void AddText(HWND combo, const CString& text, LPARAM data = 0)
 {
     const LRESULT index = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(text)));
@@ -530,16 +556,8 @@ void CParamWnd::ShowSplit()
     SubParameters param;
     if (FindParam(L"normal", L"t", param) && !param.m_value.IsEmpty())
     {
-        // Whole minutes as they are, a fraction (0.1 minutes is 6 seconds) with one decimal.
-        const LONGLONG seconds = CSplitOption::ReadValue(param.m_value);
-        CString minutes;
-        if (seconds % CSplitOption::kSecondsPerMinute == 0)
-            minutes.Format(L"%I64d", seconds / CSplitOption::kSecondsPerMinute);
-        else
-            minutes.Format(L"%0.1f", static_cast<double>(seconds) / CSplitOption::kSecondsPerMinute);
-        const LPCWSTR unit =
-            seconds == CSplitOption::kSecondsPerMinute ? L"customsplit_time_minute" : L"customsplit_time_size";
-        AddText(combo, CustomEntryText(LangMgr::GetText(L"custom_time"), minutes + L" " + LangMgr::GetText(unit)));
+        AddText(combo, CustomEntryText(LangMgr::GetText(L"custom_time"),
+                                       SplitLengthText(CSplitOption::ReadValue(param.m_value))));
         ::SendMessageW(combo, CB_SETCURSEL, ::SendMessageW(combo, CB_GETCOUNT, 0, 0) - 1, 0);
         return;
     }

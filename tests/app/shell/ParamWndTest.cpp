@@ -300,6 +300,27 @@ TEST_F(ParamWndTest, SplitSendsBytesAndSeconds)
     Choose(CParamWnd::kSplitId, CParamWnd::kSplitCustomTime);
     EXPECT_EQ("6", Value(a, L"t"));
     EXPECT_NE(std::string::npos, SelectedText(CParamWnd::kSplitId).find(" 0.1 "));
+    // The box shows the length as typed: minutes with at most one decimal, else the seconds.
+    const struct
+    {
+        const wchar_t* typed;
+        const char* seconds;
+        const char* shown;
+    } times[] = {
+        {L"0.25", "15", "By time: 15 seconds"}, {L"1.5", "90", "By time: 1.5 minutes"},
+        {L"0,75", "45", "By time: 45 seconds"}, {L"2.25", "135", "By time: 135 seconds"},
+        {L"0.0167", "1", "By time: 1 second"},  {L"0.2", "12", "By time: 0.2 minutes"},
+        {L"10", "600", "By time: 10 minutes"},
+    };
+    for (const auto& t : times)
+    {
+        SCOPED_TRACE(t.shown);
+        g_splitAnswer = t.typed;
+        Choose(CParamWnd::kSplitId, CParamWnd::kSplitCustomTime);
+        EXPECT_EQ(t.seconds, Value(a, L"t"));
+        EXPECT_EQ(t.shown, SelectedText(CParamWnd::kSplitId));
+        ExpectSelectionFits(CParamWnd::kSplitId);
+    }
     g_splitAnswer = L"0.5";
     Choose(CParamWnd::kSplitId, CParamWnd::kSplitCustomSize);
     EXPECT_EQ("524288", Value(a, L"fs"));
