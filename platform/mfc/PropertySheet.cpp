@@ -285,6 +285,16 @@ BOOL CPropertySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
     return thread ? thread->CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
 }
 
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The system's sheet template is captioned "Properties for %s", which the sheet keeps until
+    // its pages are made and the caption set: a moment on screen, and the title a window manager
+    // or a screen reader takes at creation. The caption goes in at creation instead.
+    if (message == WM_NCCREATE && lParam && !(m_psh.dwFlags & PSH_PROPTITLE) && !m_strCaption.IsEmpty())
+        reinterpret_cast<CREATESTRUCTW*>(lParam)->lpszName = m_strCaption;
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CPropertySheet::PostNcDestroy()
 {
     // Pages lose their windows with the sheet.

@@ -68,6 +68,8 @@ class CPropertySheet : public CWnd
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void PostNcDestroy() override;
+    // The sheet's window takes its caption as it is made, in place of the template's.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Told by the pages: OK or Apply went through, or the sheet was cancelled.
     void OnPageApplied(BOOL closing);

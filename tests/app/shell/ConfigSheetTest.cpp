@@ -236,3 +236,53 @@ TEST_F(ConfigSheetTest, ConvertPageTextsFitTheirControls)
                     ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
                 }});
 }
+
+namespace
+{
+// The titles the dialog windows of the thread held: after their creation and after each change.
+std::vector<std::pair<HWND, std::string>> g_titles;
+
+LRESULT CALLBACK RecordDialogTitles(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && (message->message == WM_NCCREATE || message->message == WM_SETTEXT))
+    {
+        WCHAR name[32] = {}, title[256] = {};
+        ::GetClassNameW(message->hwnd, name, 32);
+        if (!(::GetWindowLongW(message->hwnd, GWL_STYLE) & WS_CHILD) && ::lstrcmpW(name, L"#32770") == 0)
+        {
+            ::GetWindowTextW(message->hwnd, title, 256);
+            g_titles.push_back({message->hwnd, rwtest::Utf8(title)});
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+} // namespace
+
+// The sheet bears its title from its first moment: never the system's "Properties for %s" of the
+// sheet's template, not even before its pages are made.
+TEST_F(ConfigSheetTest, TitledOptionsFromItsFirstMoment)
+{
+    AppSettings values;
+    values.snap_path = WinPath(m_dir);
+    g_titles.clear();
+    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, RecordDialogTitles, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    HWND shown = nullptr;
+    {
+        CConfigSheet sheet(&values);
+        Run(sheet, {[&shown](HWND sheet) {
+                shown = sheet;
+                ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            }});
+    }
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_NE(shown, nullptr);
+    std::vector<std::string> titles;
+    for (const auto& title : g_titles)
+        if (title.first == shown)
+            titles.push_back(title.second);
+    ASSERT_FALSE(titles.empty());
+    for (const std::string& title : titles)
+        EXPECT_EQ("Options", title);
+}
