@@ -1059,8 +1059,8 @@ int CListWnd::RefreshRow(int row)
     const int state = task->m_state;
     if (state == kTaskRunning)
     {
-        SetCell(row, kColumnTimeLeft,
-                FormatDuration(TaskSecondsLeft(::GetTickCount() - task->m_startClock, task->m_progress)));
+        const int left = TaskSecondsLeft(::GetTickCount() - task->m_startClock, task->m_progress);
+        SetCell(row, kColumnTimeLeft, left == kNoSecondsLeft ? CString(kNoValue) : FormatDuration(left));
         SetRowImage(row, kRunningImage);
         if (!record->barShown)
             m_list.ShowProgress(row, 1);

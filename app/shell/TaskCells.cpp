@@ -11,7 +11,6 @@ const DWORD kMillisecondsPerSecond = 1000;
 const double kFullPercent = 100.0;
 // Progress this close to 0 counts as a hundredth of a percent.
 const double kProgressEpsilon = 0.000001;
-const double kProgressFloor = 0.01;
 
 struct SizeUnit
 {
@@ -57,9 +56,10 @@ int Order(double first, double second)
 
 int TaskSecondsLeft(DWORD elapsedMs, double percent)
 {
-    const double elapsed = static_cast<double>(elapsedMs / kMillisecondsPerSecond);
-    if (percent > -kProgressEpsilon && percent < kProgressEpsilon)
-        percent = kProgressFloor;
+    // No progress yet, or too short a time to tell a rate by: any estimate would be a guess.
+    if (!(percent >= kProgressEpsilon) || elapsedMs < kRateMeasureMs)
+        return kNoSecondsLeft;
+    const double elapsed = static_cast<double>(elapsedMs) / kMillisecondsPerSecond;
     const double left = 1 + kFullPercent * elapsed / percent - elapsed;
     // A NaN ends here too; the estimate never passes through an integer that could overflow.
     if (!(left < kMaxSecondsLeft))

@@ -56,7 +56,8 @@ TEST(TaskCells, ValueColumnsSortByValueAndOthersAsText)
 }
 
 // The time left of a running row: from the elapsed time and the progress, also at a progress so
-// small that the estimate leaves the range of an int, and never below zero.
+// small that the estimate leaves the range of an int, and never below zero; none before a rate is
+// measured (no progress, or less than a second run).
 TEST(TaskCells, TimeLeftStaysWithinItsRangeAtAnyProgress)
 {
     struct Case
@@ -69,10 +70,14 @@ TEST(TaskCells, TimeLeftStaysWithinItsRangeAtAnyProgress)
         {10000, 50, 11},                     // 1 + 10 s x 100 / 50 - 10 s
         {3600000, 100, 1},                   // done: the one second the estimate keeps
         {600000, 25, 1801},                  // 10 minutes for a quarter
-        {60000, 0, kMaxSecondsLeft},         // no progress yet: a hundredth of a percent
+        {1500, 50, 2},                       // 1 + 1.5 s x 100 / 50 - 1.5 s, not of whole seconds
+        {1000, 1.92, 52},                    // 1 + 1 s x 100 / 1.92 - 1 s
         {1000000, 0.00001, kMaxSecondsLeft}, // 10^10 seconds: beyond 32 bits
         {4000000000u, 0.5, kMaxSecondsLeft}, // an elapsed time near the tick counter's wrap
-        {5000, -1, 0},                       // a progress below zero
+        {60000, 0, kNoSecondsLeft},          // no progress yet
+        {0, 0, kNoSecondsLeft},              // just started
+        {999, 1.92, kNoSecondsLeft},         // some progress, but too soon to tell a rate
+        {5000, -1, kNoSecondsLeft},          // a progress below zero
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.seconds, TaskSecondsLeft(c.elapsedMs, c.percent)) << c.elapsedMs << " ms, " << c.percent << " %";

@@ -1670,6 +1670,10 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     ASSERT_EQ(m_list->m_list.GetItemCount(), 2);
     ConvertTask* task = StartOnlyAndPause(0);
     ASSERT_NE(task, nullptr);
+    CEncoder* job = EngineFindJob(task->m_jobId);
+    ASSERT_NE(job, nullptr);
+    // A measured rate, so that the row shows a time left.
+    job->m_progress = 10.0f;
     task->m_state = kTaskRunning;
     task->m_startClock = ::GetTickCount() - 5000;
     m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
@@ -1716,6 +1720,56 @@ TEST_F(TaskListScenario, ATickRepaintsOnlyTheCellsThatChanged)
     ASSERT_TRUE(m_list->m_list.GetSubItemRect(0, CListWnd::kColumnSize, LVIR_BOUNDS, size));
     EXPECT_TRUE(PendingIsWithin(list, {checkBox, status, timeLeft, size}));
 
+    task->m_state = kTaskPaused;
+    Command(ID_ACTION_STOP);
+}
+
+// A running row shows no time left ("-") until its rate is measured: not at no progress, however
+// long the job has run, nor at some progress in its first second; then the estimate.
+TEST_F(TaskListScenario, TheTimeLeftWaitsForAMeasuredRate)
+{
+    Start("TimeLeft", 1, 0);
+    Drop(Sources({{rwtest::kLong25s, "running.mp4"}}));
+    ASSERT_EQ(m_list->m_list.GetItemCount(), 1);
+    ConvertTask* task = StartOnlyAndPause(0);
+    ASSERT_NE(task, nullptr);
+    CEncoder* job = EngineFindJob(task->m_jobId);
+    ASSERT_NE(job, nullptr);
+    task->m_state = kTaskRunning;
+    const struct
+    {
+        float percent;
+        DWORD elapsedMs;
+        // The seconds shown, or -1 for "-".
+        int seconds;
+    } cases[] = {
+        {0.0f, 0, -1},    {0.0f, 60000, -1},    {0.0f, 3600000, -1},   {1.92f, 0, -1},
+        {1.92f, 500, -1}, {50.0f, 100000, 101}, {1.92f, 100000, 5109},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.percent << " % after " << c.elapsedMs << " ms");
+        job->m_progress = c.percent;
+        const DWORD before = ::GetTickCount();
+        task->m_startClock = before - c.elapsedMs;
+        m_list->SendMessage(WM_TIMER, CListWnd::kProgressTimer, 0);
+        const DWORD tick = ::GetTickCount() - before;
+        ASSERT_EQ(task->m_state, kTaskRunning);
+        const std::string shown = Cell(m_list, 0, CListWnd::kColumnTimeLeft);
+        if (c.seconds < 0)
+        {
+            // A loaded machine may take a second over the tick: the rate may then count.
+            if (c.percent == 0.0f || c.elapsedMs + tick < kRateMeasureMs)
+                EXPECT_EQ(shown, "-");
+            continue;
+        }
+        int hours = 0, minutes = 0, rest = 0;
+        ASSERT_EQ(3, sscanf(shown.c_str(), "%d:%d:%d", &hours, &minutes, &rest)) << shown;
+        const int seconds = (hours * 60 + minutes) * 60 + rest;
+        // The estimate of some moment of the tick: it grows with the time the tick took.
+        EXPECT_GE(seconds, c.seconds) << shown;
+        EXPECT_LE(seconds, c.seconds + (tick / 1000 + 1) * 100.0 / c.percent) << shown;
+    }
     task->m_state = kTaskPaused;
     Command(ID_ACTION_STOP);
 }
