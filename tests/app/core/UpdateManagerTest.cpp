@@ -103,7 +103,7 @@ class HeldReader : public download_reader
     void ReadDownload(const CString&) override
     {
         ::SetEvent(entered);
-        ::WaitForSingleObject(release, 60000);
+        ::WaitForSingleObject(release, updatetest::kHangLimitMs);
     }
 
     HANDLE entered;
@@ -202,7 +202,7 @@ class UpdateManagerTest : public ::testing::Test
             delete held;
             return nullptr;
         }
-        if (::WaitForSingleObject(reader->entered, 20000) != WAIT_OBJECT_0)
+        if (::WaitForSingleObject(reader->entered, updatetest::kHangLimitMs) != WAIT_OBJECT_0)
         {
             held->Stop(INFINITE);
             delete held;
@@ -631,7 +631,8 @@ TEST_F(UpdateManagerTest, SaysWhenTheServerStopsAnswering)
     other.Set("/update.txt", 200, Description("5.0.0.9", "pkg.zip", PackageDigest()));
     other.Set("/pkg.zip", 200, PackageBytes(), HttpTestServer::kTrickle);
     manager.m_serverUrl = Utf8(other.BaseUrl());
-    manager.m_checkTimeLimitMs = 20000;
+    // The description comes whole, however long a loaded machine takes: only the package trickles.
+    manager.m_checkTimeLimitMs = updatetest::kHangLimitMs;
     manager.m_mode = kUpdateModeDownload;
     ASSERT_TRUE(manager.StartCheck());
     ASSERT_TRUE(PumpUntil([&] { return manager.m_state == kUpdateDownloading && manager.m_progress > 0; }));
@@ -921,7 +922,7 @@ TEST_F(UpdateManagerTest, ReadsTheDescriptionOnTheDownloadThreadBeforeItReports)
     const DWORD start = ::GetTickCount();
     while (!::PeekMessageW(&msg, window.Get(), WM_RW_DOWNLOAD_DONE, WM_RW_DOWNLOAD_DONE, PM_NOREMOVE))
     {
-        ASSERT_LT(::GetTickCount() - start, DWORD(20000));
+        ASSERT_LT(::GetTickCount() - start, updatetest::kHangLimitMs);
         ::Sleep(20);
     }
     WriteFile(dir + "/update/update.ini", Description("5.0.0.8", "pkg.zip", PackageDigest()));

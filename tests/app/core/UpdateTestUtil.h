@@ -66,8 +66,14 @@ class NotifyWindow
 };
 inline int NotifyWindow::s_closeCount = 0;
 
-// Dispatches messages until the condition holds or the time is up; the condition's last value.
-template <typename Condition> bool PumpUntil(Condition condition, DWORD limitMs = 20000)
+// How long a wait for a download, a check or a thread may take before it counts as a hang: far
+// above their time on a loaded machine, below the suite's time-out, so that a test that hangs
+// fails with its name.
+const DWORD kHangLimitMs = 600000;
+
+// Dispatches messages until the condition holds or the time is up (by default only a hang reaches
+// it); the condition's last value.
+template <typename Condition> bool PumpUntil(Condition condition, DWORD limitMs = kHangLimitMs)
 {
     const DWORD start = ::GetTickCount();
     while (!condition())

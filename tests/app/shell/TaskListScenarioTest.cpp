@@ -104,6 +104,28 @@ bool PumpWhileMoving(ShellHarness& shell, const std::function<bool()>& done, con
     }
 }
 
+// Tells work that stopped from work that takes long: stalled once the measure has stood still
+// for the safety limit, however long it has moved before.
+class StallWatch
+{
+  public:
+    explicit StallWatch(long long measure) : m_last(measure), m_since(::GetTickCount())
+    {
+    }
+    bool Stalled(long long measure)
+    {
+        if (measure == m_last)
+            return ::GetTickCount() - m_since > kHangLimitMs;
+        m_last = measure;
+        m_since = ::GetTickCount();
+        return false;
+    }
+
+  private:
+    long long m_last;
+    DWORD m_since;
+};
+
 CString WinPathOf(const std::string& unixPath)
 {
     return Wide(rwtest::ToWin32Path(unixPath));
@@ -575,8 +597,9 @@ TEST_F(TaskListScenario, TheListShowsItsRowsAsTheyCome)
     const std::vector<CString> dropped = NumberedClips(40);
     m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
     int rows = 0, growths = 0, unpainted = 0;
-    const DWORD start = ::GetTickCount();
-    while (m_list->IsAdding() && ::GetTickCount() - start < kHangLimitMs)
+    auto moved = [&] { return m_list->m_list.GetItemCount() * 1000LL + (long long)m_list->ProbedWaiting(); };
+    StallWatch watch(moved());
+    while (m_list->IsAdding() && !watch.Stalled(moved()))
     {
         MSG msg;
         if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -705,8 +728,12 @@ TEST_F(TaskListScenario, RowsCostingMoreStillComeManyToAShow)
         RedrawCount shows(m_list->m_list.m_hWnd);
         m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
         int rowTurns = 0, showTurns = 0, idleTurns = 0;
-        const DWORD start = ::GetTickCount();
-        while (m_list->IsAdding() && idleTurns < kFiles && ::GetTickCount() - start < kHangLimitMs)
+        // The probes and the rows move on, however slowly a loaded machine takes them.
+        auto moved = [&] {
+            return m_list->m_list.GetItemCount() * (kFiles + 1LL) + (long long)m_list->ProbedWaiting();
+        };
+        StallWatch watch(moved());
+        while (m_list->IsAdding() && idleTurns < kFiles && !watch.Stalled(moved()))
         {
             MSG msg;
             if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -756,12 +783,14 @@ TEST_F(TaskListScenario, ALoadedMachineStillAddsManyRowsToATurn)
     const std::vector<CString> dropped = NumberedClips(kFiles);
     m_list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(dropped)), 0);
     // Every file is probed before the first turn: how many rows a turn takes is the clocks' doing.
-    const DWORD start = ::GetTickCount();
-    while (m_list->ProbedWaiting() < size_t(kFiles) && ::GetTickCount() - start < kHangLimitMs)
+    // Each wait lasts as long as its work moves on: the probes, then the rows.
+    StallWatch probes(0);
+    while (m_list->ProbedWaiting() < size_t(kFiles) && !probes.Stalled((long long)m_list->ProbedWaiting()))
         ::Sleep(10);
     ASSERT_EQ(m_list->ProbedWaiting(), size_t(kFiles));
     int rowTurns = 0, most = 0;
-    while (m_list->IsAdding() && ::GetTickCount() - start < kHangLimitMs)
+    StallWatch rows(0);
+    while (m_list->IsAdding() && !rows.Stalled(m_list->m_list.GetItemCount()))
     {
         MSG msg;
         if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))

@@ -40,7 +40,8 @@ std::string ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-// Holds every thread that reaches the step asked until the test has asked its jobs to stop.
+// Holds every thread that reaches the step asked until the test has asked its jobs to stop (or,
+// should the test hang, for the job fixture's hang limit).
 struct StepHold
 {
     static std::atomic<int> wanted;
@@ -52,7 +53,7 @@ struct StepHold
             return;
         ++reached;
         const DWORD start = ::GetTickCount();
-        while (!stopsAsked && ::GetTickCount() - start < 60000)
+        while (!stopsAsked && ::GetTickCount() - start < rwtest::kJobHangLimitMs)
             ::Sleep(1);
     }
 };
@@ -173,8 +174,16 @@ TEST_F(JobEndTest, JobsEndedAtEveryStepEndStoppedAndLeaveTheHeapWhole)
         }
         if (point.step >= 0)
         {
+            // However long a loaded machine takes to get there: only a job that ended first, or one
+            // that hangs, never does.
+            auto ended = [&ids] {
+                for (int id : ids)
+                    if (!rwtest::IsJobFinished(EngineFindJob(id)->m_state))
+                        return false;
+                return true;
+            };
             const DWORD start = ::GetTickCount();
-            while (StepHold::reached == 0 && ::GetTickCount() - start < 60000)
+            while (StepHold::reached == 0 && !ended() && ::GetTickCount() - start < rwtest::kJobHangLimitMs)
                 ::Sleep(1);
             EXPECT_GT(StepHold::reached.load(), 0) << "no job reached the step";
         }

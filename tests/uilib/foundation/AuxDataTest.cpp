@@ -97,7 +97,8 @@ TEST(AuxDataTest, ColourBlends)
     EXPECT_EQ(RGB(127, 0, 255), WVPBlendColors(RGB(255, 0, 255), RGB(0, 0, 255), 50));
     EXPECT_EQ(RGB(10, 20, 30), WVPBlendColors(RGB(10, 20, 30), RGB(200, 200, 200), 0));
     EXPECT_EQ(RGB(200, 200, 200), WVPBlendColors(RGB(10, 20, 30), RGB(200, 200, 200), 100));
-    EXPECT_EQ(RGB(255, 0, 0), WVPBlendColors(RGB(255, 0, 0), RGB(255, 0, 0), 150)); // clamped
+    // Past 100 % the blend leaves 0..255 both ways: clamped at each end, a channel within kept.
+    EXPECT_EQ(RGB(255, 0, 65), WVPBlendColors(RGB(100, 200, 50), RGB(250, 50, 60), 150));
     EXPECT_EQ(RGB(0, 10, 0), WVPSubtractColors(RGB(5, 30, 40), RGB(10, 20, 200)));
 }
 
