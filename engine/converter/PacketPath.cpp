@@ -16,6 +16,7 @@
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/SilentSoundFrame.h"
+#include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/media/ShownPicture.h"
 
@@ -2923,12 +2924,13 @@ void ReleaseHeldCopies(TranscodeRun* run)
 // MP2, on one PID) is decoded with the new codec from the change on: the decoder gives out what it
 // holds and is replaced, and the log says so where the change falls in the part written. (The
 // reader gives the stream's parser the new codec, ParserSwitch; the decoder is opened from the
-// codec the stream had at the start.)
+// codec the stream had at the start.) Only a change the stream confirms is followed, never a
+// damaged frame that looks like another codec's (SoundChangeProof).
 static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, const AVPacket* packet)
 {
     if (!packet || !ist->decoder || ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
         return;
-    const AVCodecID was = ist->decoder->codec_id, now = SoundCodecOfData(packet->data, packet->size);
+    const AVCodecID was = ist->decoder->codec_id, now = StreamSoundCodec(ist->stream, packet);
     if (!SoundFamilyChanges(was, now))
         return;
     const AVCodec* codec = avcodec_find_decoder(now);

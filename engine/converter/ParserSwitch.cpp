@@ -1,6 +1,7 @@
 #include "engine/converter/ParserSwitch.h"
 
 #include "common/MediaHandles.h"
+#include "engine/converter/SoundChangeProof.h"
 
 #include <algorithm>
 
@@ -22,6 +23,9 @@ const int64_t kLeastHeld = 2048;
 // change may fall inside a packet, whose rest of the old codec's frame the parser held too.
 const int kMostLookPackets = 4096;
 const int kMostLookedPackets = 4;
+// Bytes of the stream's data from the change on that prove it (SoundChangeProof): a few frames of
+// any codec, and enough LATM frames to reach one that carries its configuration.
+const size_t kProofBytes = 32768;
 
 // The sound codecs a broadcast's programme switches between on one stream, by family.
 enum class SoundFamily
@@ -80,8 +84,9 @@ media::FormatPtr OpenUnparsed(const char* url, const AVInputFormat* format, int 
 }
 
 // The codec of the data of stream `pid` in the file's packets from byte `from` on, as the stream's
-// packets (the file read again without parsers) start: AV_CODEC_ID_NONE when the first few start no
-// frame of a known family other than `was`.
+// packets (the file read again without parsers) start: AV_CODEC_ID_NONE when none of the first few
+// starts frames of a known family other than `was`, or those frames do not prove the change
+// (several whole ones in a row that decode).
 AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t from, AVCodecID was)
 {
     int index = -1;
@@ -89,22 +94,23 @@ AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t from, AVCodec
     media::PacketPtr packet(av_packet_alloc());
     if (!scan || index < 0 || !packet || av_seek_frame(scan.get(), -1, from, AVSEEK_FLAG_BYTE) < 0)
         return AV_CODEC_ID_NONE;
+    // The stream's data from the first packet that starts another family's frame on.
+    std::vector<uint8_t> data;
     int looked = 0;
-    for (int read = 0; read < kMostLookPackets && looked < kMostLookedPackets; ++read)
+    for (int read = 0; read < kMostLookPackets && data.size() < kProofBytes; ++read)
     {
-        if (av_read_frame(scan.get(), packet.get()) < 0)
+        if ((data.empty() && looked >= kMostLookedPackets) || av_read_frame(scan.get(), packet.get()) < 0)
             break;
-        AVCodecID now = AV_CODEC_ID_NONE;
         if (packet->stream_index == index && packet->pos >= from)
         {
-            ++looked;
-            now = SoundCodecOfData(packet->data, packet->size);
+            if (data.empty())
+                ++looked;
+            if (!data.empty() || SoundFamilyChanges(was, SoundCodecOfData(packet->data, packet->size)))
+                data.insert(data.end(), packet->data, packet->data + packet->size);
         }
         av_packet_unref(packet.get());
-        if (SoundFamilyChanges(was, now))
-            return now;
     }
-    return AV_CODEC_ID_NONE;
+    return ProvenSoundChange(was, data.data(), static_cast<int>(data.size()));
 }
 } // namespace
 

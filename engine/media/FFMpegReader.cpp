@@ -6,6 +6,7 @@
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/RunningConversions.h"
+#include "engine/converter/SoundChangeProof.h"
 
 extern "C"
 {
@@ -449,7 +450,8 @@ int64_t FFMpegReader::FrameTime(const ReaderStream& stream, const AVFrame* frame
 
 void FFMpegReader::FollowSoundCodecChange(ReaderStream& stream, const AVPacket* packet)
 {
-    const AVCodecID was = stream.decoder->codec_id, now = SoundCodecOfData(packet->data, packet->size);
+    // Only a change the stream confirms, never a damaged frame that looks like another codec's.
+    const AVCodecID was = stream.decoder->codec_id, now = StreamSoundCodec(stream.stream, packet);
     if (!SoundFamilyChanges(was, now))
         return;
     const AVCodec* codec = avcodec_find_decoder(now);

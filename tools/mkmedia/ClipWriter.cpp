@@ -177,6 +177,18 @@ std::vector<int64_t> PhoneRateTimes()
     return times;
 }
 
+// A hiss far below the tone's quiet level (about 1 % of full scale), the same for each sample on
+// every run: around a clip's one tone, it gives the sound encoder full frames to write.
+int16_t QuietHiss(int64_t sample)
+{
+    const int kHissSpan = 640;
+    uint32_t x = static_cast<uint32_t>(sample) * 2654435761u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    return static_cast<int16_t>(static_cast<int>(x % (2 * kHissSpan + 1)) - kHissSpan);
+}
+
 int FrameCapacity(const AVCodecContext* enc)
 {
     return enc->frame_size > 0 ? enc->frame_size : kPcmChunk;
@@ -372,7 +384,13 @@ class Writer
     {
         const ShownShape* shape = m_spec.video.shown;
         AVFrame* shown = t.shown ? t.shown.get() : to;
-        DrawPattern(shown, index, m_spec.litEdges);
+        if (m_layout.flashAt > 0)
+        {
+            const double at = static_cast<double>(index) / m_spec.video.fps;
+            DrawFlash(shown, index, at >= m_layout.flashAt && at < m_layout.flashAt + m_layout.flashSeconds);
+        }
+        else
+            DrawPattern(shown, index, m_spec.litEdges);
         if (shape)
             DrawCornerMarks(shown);
         if (t.shown)
@@ -592,6 +610,13 @@ class Writer
         MakeTone(pcm.data(), t.next, count, channels, t.enc->sample_rate, t.voice);
         if (m_layout.firstSoundSilent && t.voice == 0)
             std::fill(pcm.begin(), pcm.end(), 0);
+        if (m_layout.flashAt > 0)
+            for (int i = 0; i < count; ++i)
+            {
+                const double at = static_cast<double>(t.next + i) / t.enc->sample_rate;
+                if (at < m_layout.flashAt || at >= m_layout.flashAt + m_layout.flashSeconds)
+                    std::fill_n(pcm.begin() + static_cast<size_t>(i) * channels, channels, QuietHiss(t.next + i));
+            }
         const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(pcm.data())};
         int got = swr_convert(t.swr.get(), frame->data, capacity, in, count);
         if (got != count)

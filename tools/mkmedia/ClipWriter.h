@@ -109,6 +109,11 @@ struct ClipLayout
     double pictureTrim = 0;
     // AAC sound carried in LATM, as DVB-T2 broadcasts carry it (MPEG TS).
     bool latm = false;
+    // Seconds at which the one moment of a clip made to time its sound against its pictures begins:
+    // black pictures and a quiet hiss, but for white pictures and the tone for flashSeconds from
+    // here (0: the usual pattern and tone throughout).
+    double flashAt = 0;
+    double flashSeconds = 0;
 };
 
 // WriteClip with the streams laid out as given.

@@ -6,6 +6,7 @@
 #include "ShownShape.h"
 #include "SideStreams.h"
 #include "Synth.h"
+#include "WeakSignal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -673,6 +674,13 @@ int main(int argc, char** argv)
             continue;
         std::string path = dir + "/" + hdr.name, error;
         failures += Report(hdr.name, WriteHdrClip(hdr, path, error), error, path);
+    }
+    for (const WeakSignalClip& weak : WeakSignalClips())
+    {
+        if (!Wanted(weak.clip.name, only))
+            continue;
+        std::string path = dir + "/" + weak.clip.name, error;
+        failures += Report(weak.clip.name, WriteWeakSignal(weak, path, error), error, path);
     }
     for (const JoinedSpec& joined : kJoined)
     {

@@ -72,6 +72,17 @@ void DrawPattern(AVFrame* f, int64_t index, bool litEdges)
     }
 }
 
+void DrawFlash(AVFrame* f, int64_t index, bool white)
+{
+    const int strip = f->height / 12;
+    FillRect(f, 0, 0, f->width, f->height - strip, white ? kWhite : kBlack);
+    for (int bit = 0; bit < kCounterBits; ++bit)
+    {
+        int x0 = f->width * bit / kCounterBits, x1 = f->width * (bit + 1) / kCounterBits;
+        FillRect(f, x0, f->height - strip, x1 - x0, strip, (index >> bit) & 1 ? kWhite : kBlack);
+    }
+}
+
 void MakeTone(int16_t* out, int64_t first, int count, int channels, int sampleRate, int voice)
 {
     const double hz = kToneHz * (1.0 + 0.25 * voice);

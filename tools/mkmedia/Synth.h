@@ -22,6 +22,10 @@ constexpr int kBoxFrames = 100;      // frames the moving box takes to cross the
 // and the counter's zero bits are grey, so that no edge of the picture is black.
 void DrawPattern(AVFrame* frame, int64_t index, bool litEdges = false);
 
+// Draws frame `index` as a picture that marks one moment: black with the frame-counter blocks,
+// and white above them where `white`.
+void DrawFlash(AVFrame* frame, int64_t index, bool white);
+
 // Writes `count` interleaved 16-bit samples per channel starting at sample `first`.
 // Stream `voice` shifts the pitch so that the streams of one file can be told apart.
 void MakeTone(int16_t* out, int64_t first, int count, int channels, int sampleRate, int voice);

@@ -2658,6 +2658,108 @@ TEST(StreamLayout, ACopyTheContainerCannotHoldIsNamed)
     EXPECT_EQ(back.pictures, 150);
 }
 
+// Where the first tone of a file's first sound stream is heard, and for how long: a stretch of at
+// least a fifth of a second whose every hundredth of a second holds a sample above half the
+// tone's quiet level. A damaged frame's click, far shorter, is no tone.
+struct HeardTone
+{
+    double from = -1; // seconds of the output
+    double seconds = 0;
+    double heard = -1; // seconds: the first hundredth of a second above the hiss, tone or not
+};
+HeardTone FindTone(const std::string& path)
+{
+    const double kWindow = 0.01, kLeastTone = 0.2;
+    HeardTone tone;
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return tone;
+    avformat_find_stream_info(file, nullptr);
+    const int audio = av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const AVCodec* codec = audio >= 0 ? avcodec_find_decoder(file->streams[audio]->codecpar->codec_id) : nullptr;
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder || avcodec_parameters_to_context(decoder, file->streams[audio]->codecpar) < 0 ||
+        avcodec_open2(decoder, codec, nullptr) < 0)
+    {
+        avcodec_free_context(&decoder);
+        avformat_close_input(&file);
+        return tone;
+    }
+    // Each window's loudest sample, by the window's start.
+    std::map<int64_t, double> loudest;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    for (bool more = true; more;)
+    {
+        more = av_read_frame(file, packet) >= 0;
+        if (more && packet->stream_index != audio)
+        {
+            av_packet_unref(packet);
+            continue;
+        }
+        avcodec_send_packet(decoder, more ? packet : nullptr);
+        av_packet_unref(packet);
+        while (avcodec_receive_frame(decoder, frame) >= 0)
+        {
+            const double at = frame->best_effort_timestamp * av_q2d(file->streams[audio]->time_base);
+            for (int i = 0; i < frame->nb_samples; ++i)
+            {
+                double& level = loudest[llrint(floor((at + static_cast<double>(i) / frame->sample_rate) / kWindow))];
+                level = std::max(level, fabs(rwtest::LayoutSampleAt(frame, i)));
+            }
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&file);
+    int64_t runFrom = 0, runTo = -2;
+    for (const auto& window : loudest)
+    {
+        if (tone.heard < 0 && window.second > rwtest::kToneLevel / 4)
+            tone.heard = window.first * kWindow;
+        if (window.second <= rwtest::kToneLevel / 2)
+            continue;
+        if (window.first != runTo + 1)
+            runFrom = window.first;
+        runTo = window.first;
+        if ((runTo - runFrom + 1) * kWindow >= kLeastTone && tone.from < 0)
+            tone.from = runFrom * kWindow;
+        if (tone.from >= 0 && llrint(tone.from / kWindow) == runFrom)
+            tone.seconds = (runTo - runFrom + 1) * kWindow;
+    }
+    return tone;
+}
+
+// A channel received on a weak signal lost 3 % of its transport packets in short bursts: its AAC
+// frames arrive damaged, and the parser hands on some that begin with bytes that look like an MPEG
+// audio frame's header. No codec change is read from them: the sound is decoded as AAC throughout,
+// the log tells of no change, nothing louder than the hiss is heard before the tone (AAC frames
+// decoded as MPEG audio are), and the tone comes at 5 s with the white picture and lasts its
+// second, in every target.
+TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"weak_signal_aac.ts", "weak.mp4", "-vcodec mpeg4 -acodec aac"},
+        {"weak_signal_aac.ts", "weak.avi", "-vcodec mpeg4 -acodec libmp3lame"},
+        {"weak_signal_aac.ts", "weak.mkv", "-vcodec mpeg4 -acodec libvorbis"},
+    };
+    const double kToneAt = 5.0, kToneSeconds = 1.0;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        EXPECT_EQ(logs[i].find(" changes from "), std::string::npos) << logs[i];
+        const HeardTone tone = FindTone(LayoutScratch() + "/" + table[i].output);
+        EXPECT_NEAR(tone.from, kToneAt, 0.06);
+        EXPECT_NEAR(tone.seconds, kToneSeconds, 0.1);
+        EXPECT_NEAR(tone.heard, kToneAt, 0.06) << "sound heard before the tone";
+    }
+}
+
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
 // programme after an advert) is decoded with the new codec from there on in every target, whole
 // or split by size: the sound lasts to the end with no gap (the tone is heard from each part's
