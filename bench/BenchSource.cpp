@@ -1,5 +1,6 @@
 // benchsource: writes the benchmarks' source clip with the test media generator's own writer.
-// Usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10]
+// Usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10|RATE]
+// An H.264/AAC MP4 of 25 pictures a second, or RATE a second where a number is given.
 // With "live": a Matroska recording as a screen recorder writes it live (no length, no index, no
 // picture rate: 30 pictures a second on a millisecond clock, MPEG-4 with mono Vorbis sound).
 // With "pq" or "sdr10": a phone's HDR clip (10-bit HEVC, BT.2020 and PQ) or its 10-bit BT.709 twin,
@@ -20,9 +21,11 @@ extern "C"
 int main(int argc, char** argv)
 {
     const bool pq = argc == 6 && strcmp(argv[5], "pq") == 0, sdr10 = argc == 6 && strcmp(argv[5], "sdr10") == 0;
-    if (argc != 5 && !(argc == 6 && (strcmp(argv[5], "live") == 0 || pq || sdr10)))
+    const bool live = argc == 6 && strcmp(argv[5], "live") == 0;
+    const int fps = argc == 6 && !live && !pq && !sdr10 ? atoi(argv[5]) : 25;
+    if ((argc != 5 && argc != 6) || fps <= 0)
     {
-        fprintf(stderr, "usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10]\n");
+        fprintf(stderr, "usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10|RATE]\n");
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
@@ -40,11 +43,10 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    const int fps = 25;
     mkmedia::ClipSpec spec = {
         "bench", "mp4", {"libx264", atoi(argv[3]), atoi(argv[4]), fps, 0}, {"aac", 44100, 2}, 1, false, atof(argv[2])};
     mkmedia::ClipLayout layout;
-    if (argc == 6)
+    if (live)
     {
         const int liveRate = 30;
         const int millisecondClock = 1000;

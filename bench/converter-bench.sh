@@ -4,7 +4,7 @@
 # converter_bench_setup NAME: builds the driver and the source generator, starts the bench
 # prefix's wine server (ended when the bench exits) and makes the empty work folder
 # build/bench/work-NAME. Sets build, work and engine_run.
-# bench_source FILE SECONDS WIDTH HEIGHT [live]: makes build/bench/sources/FILE once and prints its path.
+# bench_source FILE SECONDS WIDTH HEIGHT [live | RATE]: makes build/bench/sources/FILE once and prints its path.
 converter_bench_setup()
 {
     build="${RW_BUILD_DIR:-$root/build}"

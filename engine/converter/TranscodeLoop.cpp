@@ -7,6 +7,7 @@
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ContainerCodecs.h"
+#include "engine/converter/EncoderMemory.h"
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
 #include "common/FaultGuard.h"
@@ -338,12 +339,15 @@ int OpenEncoders(TranscodeRun* run, SetupError* error)
             error->Set("Unsupported codec for output stream #%d.%d", ost->fileIndex, ost->index);
             return kSetupFailed;
         }
-        if (!ost->encoder->thread_count)
+        const bool automaticThreads = !ost->encoder->thread_count;
+        if (automaticThreads)
             ost->encoder->thread_count = AutomaticEncoderThreads(run, ost);
         if (!PrepareSubtitleEncoder(ost->encoder))
             return kOutOfMemory;
         AVDictionary* options = nullptr;
         av_dict_copy(&options, ost->setup->privateOptions, 0);
+        if (strcmp(codec->name, "libx264") == 0)
+            EncoderMemory::BoundX264(ost->encoder, &options, automaticThreads);
         int result = EngineOpenCodec(ost->encoder, codec, &options);
         av_dict_free(&options);
         if (result < 0)

@@ -27,11 +27,16 @@ namespace
 // while the job's thread waited on a picture queue. A queue of pictures therefore holds what
 // kQueuedPictureBytes hold, from the least depth of its kind up to kMostQueuedPictures (small
 // pictures queue deep, a few large ones are all that waits); audio work is small and queues deep.
+// The least depth holds for pictures up to kMostLeastQueueBytes a queue; larger ones (4K and up)
+// queue what that holds, at least kLeastLargePictures: their encoder is by far the slowest stage
+// and holds frames enough of its own, and 24 pictures queued at 3840x2160 took 300 MB.
 // A sleeping stage wakes for a batch of work, and the muxer once a batch of tickets is ready.
 const size_t kPictureQueueDepth = 8;
 const size_t kVideoEncodeQueueDepth = 16;
 const size_t kMostQueuedPictures = 32;
 const int kQueuedPictureBytes = 16 << 20;
+const int kMostLeastQueueBytes = 48 << 20;
+const size_t kLeastLargePictures = 2;
 const size_t kAudioEncodeQueueDepth = 64;
 const size_t kPictureWakeBatch = 4;
 const size_t kEncodeWakeBatch = 8;
@@ -168,12 +173,15 @@ void GiveBackWorker(StageWorker* worker)
     EndWorker(worker, INFINITE);
 }
 
-// Pictures of this format and size that a queue holds: at least `least`.
+// Pictures of this format and size that a queue holds: at least `least`, or for large pictures at
+// least what kMostLeastQueueBytes hold.
 size_t PictureQueueDepth(int format, int width, int height, size_t least)
 {
     int bytes = format < 0 ? -1 : av_image_get_buffer_size(static_cast<AVPixelFormat>(format), width, height, 1);
     if (bytes <= 0)
         return least;
+    if (least > static_cast<size_t>(kMostLeastQueueBytes / bytes))
+        least = std::max(kLeastLargePictures, static_cast<size_t>(kMostLeastQueueBytes / bytes));
     return std::max(least, std::min(kMostQueuedPictures, static_cast<size_t>(kQueuedPictureBytes / bytes)));
 }
 

@@ -55,16 +55,48 @@ std::vector<int> StartJobs(const std::string& dir, bool withBadJob)
     return ids;
 }
 
-// The frame thread count x264 wrote into its options text at the start of the stream; 0 when the
-// file has none.
-int X264ThreadsWritten(const std::string& path)
+// The options text x264 wrote at the start of the stream ("cabac=1 ref=3 ... threads=2 ..."); empty
+// when the file has none.
+std::string X264OptionsWritten(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string key = " threads=";
+    const std::string key = "options: ";
     size_t options = bytes.find("x264 - core");
     size_t at = options == std::string::npos ? options : bytes.find(key, options);
-    return at == std::string::npos ? 0 : atoi(bytes.c_str() + at + key.size());
+    if (at == std::string::npos)
+        return std::string();
+    const size_t end = bytes.find('\0', at);
+    return " " + bytes.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+}
+
+// One numeric option of that text; -1 when it has none.
+double X264Option(const std::string& options, const std::string& name)
+{
+    size_t at = options.find(" " + name + "=");
+    return at == std::string::npos ? -1 : atof(options.c_str() + at + name.size() + 2);
+}
+
+// The frame thread count x264 wrote into its options text; 0 when the file has none.
+int X264ThreadsWritten(const std::string& path)
+{
+    return std::max(0, static_cast<int>(X264Option(X264OptionsWritten(path), "threads")));
+}
+
+// The options text without the threads' and the look-ahead's.
+std::string X264OptionsBesideThreads(const std::string& options)
+{
+    std::string kept;
+    size_t at = 0;
+    while (at < options.size())
+    {
+        size_t end = options.find(' ', at + 1);
+        const std::string option = options.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (option.find("threads=") == std::string::npos && option.find(" rc_lookahead=") != 0)
+            kept += option;
+        at = end == std::string::npos ? options.size() : end;
+    }
+    return kept;
 }
 
 // Two encodes of the same pictures at the same settings differ by less than the encoder's own
@@ -405,5 +437,60 @@ TEST(ParallelJobs, X264ThreadsFollowThePictureAndPreset)
         EXPECT_EQ(AV_CODEC_ID_AAC, facts.audioCodec) << job.arguments;
         EXPECT_GT(facts.videoFrames, 0) << job.arguments;
         EXPECT_EQ(0, facts.undecodablePackets) << job.arguments;
+    }
+}
+
+// x264 holds a picture several times for every frame it looks ahead and for every frame thread: a
+// 3840x2160 job on its defaults took 1.7 GB. At such sizes its automatic threads and its look-ahead
+// are held so that one job stays under 1 GB (bench/framesize.sh measures it); at 1920x1080 they stay
+// x264's own, and what the user asked (a look-ahead, a thread count) is kept. Everything else that
+// makes the pictures (crf, preset, references, B-frames, profile) is the same at every size. The
+// settings are read back from the options x264 writes into the stream.
+TEST(ParallelJobs, X264HoldsItsMemoryToThePictureSize)
+{
+    const int share = RunningConversions::ThreadsFor(0, 1, av_cpu_count()); // the job runs alone
+    const int kX264Lookahead = 40;                                          // "medium"
+    const int kLeastLookahead = 8;
+    const struct
+    {
+        const char* arguments;
+        int threads;
+        int lookahead; // 0: held below x264's own
+    } kJobs[] = {
+        {"-s 1920x1080", 1, kX264Lookahead},
+        {"-threads 0 -s 1920x1080", std::min(share, 8), kX264Lookahead}, // up to 8 fit at this size
+        {"-s 3840x2160", 1, 0},
+        {"-threads 0 -s 3840x2160", 1, 0},
+        {"-s 3840x2160 -rc-lookahead 30", 1, 30},
+        {"-threads 2 -s 4096x2304", 2, 0},
+    };
+    std::string dir = rwtest::ScratchDir("ParallelJobsTest/x264-memory");
+    std::string others;
+    int number = 0;
+    for (const auto& job : kJobs)
+    {
+        SCOPED_TRACE(job.arguments);
+        std::string output = dir + "/x264-" + std::to_string(++number) + ".mp4";
+        JobSettings settings = MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), output,
+                                               std::string("-an -vcodec libx264 -vframes 6 ") + job.arguments);
+        int id = EngineCreateJob(&settings);
+        ASSERT_GE(id, kFirstJobId);
+        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
+        EngineDestroyAllJobs();
+        const std::string options = X264OptionsWritten(output);
+        ASSERT_FALSE(options.empty());
+        EXPECT_EQ(job.threads, static_cast<int>(X264Option(options, "threads"))) << options;
+        const int lookahead = static_cast<int>(X264Option(options, "rc_lookahead"));
+        if (job.lookahead)
+            EXPECT_EQ(job.lookahead, lookahead) << options;
+        else
+        {
+            EXPECT_LT(lookahead, kX264Lookahead) << options;
+            EXPECT_GE(lookahead, kLeastLookahead) << options;
+        }
+        EXPECT_EQ(23.0, X264Option(options, "crf")) << options;
+        if (others.empty())
+            others = X264OptionsBesideThreads(options);
+        EXPECT_EQ(others, X264OptionsBesideThreads(options));
     }
 }
