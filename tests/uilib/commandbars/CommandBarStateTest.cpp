@@ -26,7 +26,11 @@
 #include "uilib/foundation/PropExchangeArchive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <malloc.h>
+#include <new>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -1083,6 +1087,78 @@ struct SavedFrame
     std::vector<std::vector<int>> ids;
 };
 
+// The heap of a busy program, on while one lives: a block freed meanwhile goes to the next object
+// of about its size, the first freed first (glibc hands a freed block back only to a request of its
+// own size class, which a control made after a chevron is not, so a quiet test never met the
+// reuse that a busy program meets). The blocks are the C library's all the same.
+class CRecyclingHeap
+{
+  public:
+    static const int kKept = 512;
+    static const size_t kSlack = 64;
+    CRecyclingHeap()
+    {
+        s_on = true;
+    }
+    ~CRecyclingHeap()
+    {
+        Lock();
+        s_on = false;
+        for (int i = 0; i < s_count; ++i)
+            free(s_blocks[i]);
+        s_count = 0;
+        Unlock();
+    }
+    // The oldest block kept that fits SIZE with little to spare, or null.
+    static void* Take(size_t size)
+    {
+        void* block = nullptr;
+        Lock();
+        for (int i = 0; s_on && i < s_count && !block; ++i)
+        {
+            const size_t usable = malloc_usable_size(s_blocks[i]);
+            if (usable >= size && usable <= size + kSlack)
+            {
+                block = s_blocks[i];
+                for (int j = i + 1; j < s_count; ++j)
+                    s_blocks[j - 1] = s_blocks[j];
+                --s_count;
+            }
+        }
+        Unlock();
+        return block;
+    }
+    // Keeps BLOCK for a later object while on; false when it is to be freed.
+    static bool Keep(void* block)
+    {
+        bool kept = false;
+        Lock();
+        if (s_on && s_count < kKept)
+        {
+            s_blocks[s_count++] = block;
+            kept = true;
+        }
+        Unlock();
+        return kept;
+    }
+
+  private:
+    static void Lock()
+    {
+        while (s_lock.test_and_set(std::memory_order_acquire))
+        {
+        }
+    }
+    static void Unlock()
+    {
+        s_lock.clear(std::memory_order_release);
+    }
+    static inline std::atomic_flag s_lock = ATOMIC_FLAG_INIT;
+    static inline bool s_on = false;
+    static inline int s_count = 0;
+    static inline void* s_blocks[kKept] = {};
+};
+
 // The bar's chevron is its own: one control with the chevron's id, the one the bar shows as its
 // chevron, at the bar's end and over none of the controls the bar shows.
 void ExpectOwnChevron(CWVPToolBar* bar)
@@ -1093,6 +1169,9 @@ void ExpectOwnChevron(CWVPToolBar* bar)
     EXPECT_EQ(1, chevrons);
     CWVPControl* chevron = bar->GetExpandButton();
     ASSERT_TRUE(chevron != nullptr);
+    // By its class: a control made where a freed chevron was is no chevron, whatever its address.
+    EXPECT_TRUE(dynamic_cast<CWVPToolBar::CControlButtonExpand*>(chevron) != nullptr)
+        << "the bar takes control " << chevron->GetID() << " for its chevron";
     EXPECT_EQ(int(WVP_ID_TOOLBAR_EXPAND), chevron->GetID());
     EXPECT_TRUE(chevron->IsTemporary());
     EXPECT_EQ(bar, chevron->GetParent());
@@ -1146,7 +1225,13 @@ TEST(CommandBarStateTest, FramesLoadedOneAfterAnotherKeepEveryBarsChevron)
         {
             SCOPED_TRACE(testing::Message() << "frame " << f << ", round " << round);
             ProgramFrame host;
-            EXPECT_EQ(-1, LoadBars(host.manager, saved[f].contents));
+            {
+                // A load copies each bar's saved controls in place of its own, its chevron among
+                // the freed: with the heap handing freed blocks back, the first control copied
+                // takes the chevron's place.
+                CRecyclingHeap recycling;
+                EXPECT_EQ(-1, LoadBars(host.manager, saved[f].contents));
+            }
             BOOL placed = FALSE;
             EXPECT_EQ(-1, LoadArchiveBytes(saved[f].places, [&](CArchive& ar) {
                 CWVPPropExchangeArchive px(ar);
@@ -1171,4 +1256,52 @@ TEST(CommandBarStateTest, FramesLoadedOneAfterAnotherKeepEveryBarsChevron)
                 ExpectOwnChevron(host.bars[b]);
             }
         }
+}
+
+// The program's heap: the C library's, with the recycling above while one is on.
+void* operator new(size_t size)
+{
+    if (void* block = CRecyclingHeap::Take(size))
+        return block;
+    if (void* block = malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    if (void* block = CRecyclingHeap::Take(size))
+        return block;
+    return malloc(size ? size : 1);
+}
+
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+void operator delete(void* block) noexcept
+{
+    if (block && !CRecyclingHeap::Keep(block))
+        free(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    operator delete(block);
+}
+
+void operator delete(void* block, size_t) noexcept
+{
+    operator delete(block);
+}
+
+void operator delete[](void* block, size_t) noexcept
+{
+    operator delete(block);
 }
