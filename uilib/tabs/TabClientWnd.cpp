@@ -7,11 +7,11 @@
 #include "uilib/commandbars/PopupBar.h"
 #include "uilib/tabs/TabPaintManager.h"
 #include "uilib/tabs/TabTrackLoop.h"
-
-#include <commctrl.h>
+#include "uilib/tabs/TabWindowSubclass.h"
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -23,8 +23,23 @@ UINT TabClientRefreshMessage()
     return message;
 }
 
-// Where a child keeps the window style it had before it got a tab.
-const LPCWSTR kSavedStyleProp = L"RwTabClientStyle";
+// The window styles children had before they got a tab, by child, kept in the process: a window
+// property would cost a round trip to the server at every look on Wine. Children of one thread.
+std::unordered_map<HWND, LONG_PTR>& TabSavedStyles()
+{
+    static auto* styles = new std::unordered_map<HWND, LONG_PTR>;
+    return *styles;
+}
+
+LONG_PTR TakeSavedStyle(HWND child)
+{
+    const auto found = TabSavedStyles().find(child);
+    if (found == TabSavedStyles().end())
+        return 0;
+    const LONG_PTR style = found->second;
+    TabSavedStyles().erase(found);
+    return style;
+}
 // The frame a child gives up while it has a tab (its tab stands for its caption).
 const LONG_PTR kChildFrameStyles = WS_CAPTION | WS_THICKFRAME;
 const int kDefaultSplitterSize = 4;
@@ -117,11 +132,10 @@ class CClientRedrawOff
 // give back; the caller has the frame recalculated. FALSE when they were gone already.
 BOOL GiveUpCaption(HWND child)
 {
-    if (::GetPropW(child, kSavedStyleProp))
+    if (TabSavedStyles().count(child))
         return FALSE;
     const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
-    // Saved with a marker bit, so that a child without any frame style still has a property.
-    ::SetPropW(child, kSavedStyleProp, reinterpret_cast<HANDLE>((style & kChildFrameStyles) | WS_CHILD));
+    TabSavedStyles()[child] = (style & kChildFrameStyles) | WS_CHILD;
     ::SetWindowLongPtrW(child, GWL_STYLE, style & ~kChildFrameStyles);
     return TRUE;
 }
@@ -130,12 +144,11 @@ BOOL GiveUpCaption(HWND child)
 // (it was under the child its page showed) gets the page again.
 void RestoreChildFrame(HWND child, const CRect& page = CRect())
 {
-    HANDLE saved = ::GetPropW(child, kSavedStyleProp);
+    const LONG_PTR saved = TakeSavedStyle(child);
     if (saved)
     {
-        ::RemovePropW(child, kSavedStyleProp);
         const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
-        ::SetWindowLongPtrW(child, GWL_STYLE, (style & ~kChildFrameStyles) | (LONG_PTR(saved) & kChildFrameStyles));
+        ::SetWindowLongPtrW(child, GWL_STYLE, (style & ~kChildFrameStyles) | (saved & kChildFrameStyles));
     }
     CRect now;
     ::GetWindowRect(child, &now);
@@ -386,8 +399,8 @@ BOOL CWVPTabClientWnd::AttachToClient(HWND frame, HWND client, BOOL enableGroupi
     m_pActiveWorkspace = CreateWorkspace(0);
     m_hWatchedParent = ::GetParent(m_hWnd);
     if (m_hWatchedParent)
-        ::SetWindowSubclass(m_hWatchedParent, &ParentProc, reinterpret_cast<UINT_PTR>(this),
-                            reinterpret_cast<DWORD_PTR>(this));
+        CWVPTabWindowSubclass::Set(m_hWatchedParent, &ParentProc, reinterpret_cast<UINT_PTR>(this),
+                                   reinterpret_cast<DWORD_PTR>(this));
     ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
     {
         // The children give up their captions with the client's drawing off; the layout that
@@ -431,7 +444,7 @@ void CWVPTabClientWnd::Forget()
     m_bQuietMove = FALSE;
     m_hQuietMoveBy = nullptr;
     if (m_hWatchedParent)
-        ::RemoveWindowSubclass(m_hWatchedParent, &ParentProc, reinterpret_cast<UINT_PTR>(this));
+        CWVPTabWindowSubclass::Remove(m_hWatchedParent, &ParentProc, reinterpret_cast<UINT_PTR>(this));
     m_hWatchedParent = nullptr;
     m_bCreatingQuietly = FALSE;
     m_nPendingCreates = 0;
@@ -441,7 +454,7 @@ void CWVPTabClientWnd::Forget()
         for (int j = 0; j < workspace->GetItemCount(); ++j)
         {
             HWND child = workspace->GetItem(j)->GetHandle();
-            ::RemoveWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
+            CWVPTabWindowSubclass::Remove(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
             RestoreChildFrame(child, workspace->m_rcClient);
         }
     }
@@ -1130,7 +1143,7 @@ void CWVPTabClientWnd::AddChild(HWND child)
         return;
     if (::IsZoomed(child) || ::IsIconic(child))
         ::SendMessageW(m_hWnd, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
-    ::SetWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+    CWVPTabWindowSubclass::Set(child, &ChildProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
     CWVPTabManagerItem* item = workspace->InsertItem(-1);
     item->SetHandle(child);
     ForgetChildItem(child);
@@ -1185,9 +1198,9 @@ void CWVPTabClientWnd::RemoveChild(HWND child)
     if (item)
         item->InternalAddRef();
     ForgetChildItem(child);
-    ::RemoveWindowSubclass(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
+    CWVPTabWindowSubclass::Remove(child, &ChildProc, reinterpret_cast<UINT_PTR>(this));
     // The child is going: its frame is not given back (a skin would reshape and repaint it).
-    ::RemovePropW(child, kSavedStyleProp);
+    TakeSavedStyle(child);
     if (!item)
         return;
     CWVPTabManager* workspace = item->GetTabManager();
@@ -1268,7 +1281,7 @@ LRESULT CALLBACK CWVPTabClientWnd::ChildProc(HWND hwnd, UINT message, WPARAM wPa
             self->RemoveChild(hwnd);
             break;
         case WM_SETTEXT: {
-            const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+            const LRESULT result = CWVPTabWindowSubclass::CallNext(hwnd, message, wParam, lParam);
             self->OnChildTextChanged(hwnd);
             return result;
         }
@@ -1279,7 +1292,7 @@ LRESULT CALLBACK CWVPTabClientWnd::ChildProc(HWND hwnd, UINT message, WPARAM wPa
             break;
         }
         case WM_MDIACTIVATE: {
-            const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+            const LRESULT result = CWVPTabWindowSubclass::CallNext(hwnd, message, wParam, lParam);
             if (reinterpret_cast<HWND>(lParam) == hwnd)
                 self->OnChildActivated(hwnd);
             return result;
@@ -1289,7 +1302,7 @@ LRESULT CALLBACK CWVPTabClientWnd::ChildProc(HWND hwnd, UINT message, WPARAM wPa
     catch (...)
     {
     }
-    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    return CWVPTabWindowSubclass::CallNext(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CWVPTabClientWnd::ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -1303,7 +1316,7 @@ LRESULT CALLBACK CWVPTabClientWnd::ParentProc(HWND hwnd, UINT message, WPARAM wP
         if (message == WM_WINDOWPOSCHANGED)
         {
             // The parent's WM_SIZE, which resizes the client, comes from its WM_WINDOWPOSCHANGED.
-            const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+            const LRESULT result = CWVPTabWindowSubclass::CallNext(hwnd, message, wParam, lParam);
             self->EndQuietMove(hwnd);
             return result;
         }
@@ -1311,7 +1324,7 @@ LRESULT CALLBACK CWVPTabClientWnd::ParentProc(HWND hwnd, UINT message, WPARAM wP
     catch (...)
     {
     }
-    return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    return CWVPTabWindowSubclass::CallNext(hwnd, message, wParam, lParam);
 }
 
 void CWVPTabClientWnd::Paint(CDC* dc)
