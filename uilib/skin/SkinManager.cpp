@@ -121,8 +121,10 @@ CWVPSkinManager::CWVPSkinManager()
     WVPSkinManagerApiHook();
     WVPSkinQueryStateMessage();
     WVPSkinUpdateStateMessage();
-    m_hWinEventHook = ::SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_REORDER, nullptr, &WinEventHook,
-                                        ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    // The thread hook is the skin's only one. A window-event hook for z-order changes made every
+    // window event of the process a round trip to the server on Wine (six for each MDI child
+    // created), and Wine sends no such event: a skinned frame repairs its scroll bars when it is
+    // arranged (CWVPSkinObjectMDIClient) or asks for it itself.
     InstallThreadHook();
 }
 
@@ -132,8 +134,6 @@ CWVPSkinManager::~CWVPSkinManager()
     m_bSkinLoaded = FALSE;
     WVPSkinManagerApiHook()->UnhookAllFunctions();
     RemoveAll(TRUE);
-    if (m_hWinEventHook)
-        ::UnhookWinEvent(m_hWinEventHook);
     if (g_pActiveManager == this)
         g_pActiveManager = g_pSkinManager != this ? g_pSkinManager : nullptr;
     FreeSkinData();
@@ -382,22 +382,6 @@ LRESULT CALLBACK CWVPSkinManager::CbtFilterHook(int nCode, WPARAM wParam, LPARAM
     {
     }
     return result;
-}
-
-void CALLBACK CWVPSkinManager::WinEventHook(HWINEVENTHOOK, DWORD dwEvent, HWND hWnd, LONG idObject, LONG, DWORD, DWORD)
-{
-    try
-    {
-        CWVPSkinManager* manager = g_pActiveManager;
-        if (dwEvent != EVENT_OBJECT_REORDER || idObject != OBJID_WINDOW || !manager || !manager->m_bSkinLoaded ||
-            !(manager->m_dwApplyOptions & kApplyScrollBars) || !manager->Lookup(hWnd))
-            return;
-        if (::GetWindowLongW(hWnd, GWL_STYLE) & (WS_CAPTION | WS_VSCROLL | WS_HSCROLL))
-            ::SetTimer(hWnd, CWVPSkinObjectFrame::kRepairTimerId, CWVPSkinObjectFrame::kRepairTimerDelay, nullptr);
-    }
-    catch (...)
-    {
-    }
 }
 
 int CWVPSkinManager::GetDialogKind(HWND hWnd, LPCREATESTRUCTW lpcs)

@@ -133,8 +133,6 @@ class CWVPSkinManager
     int GetDialogKind(HWND hWnd, LPCREATESTRUCTW lpcs);
 
     static LRESULT CALLBACK CbtFilterHook(int nCode, WPARAM wParam, LPARAM lParam);
-    static void CALLBACK WinEventHook(HWINEVENTHOOK hWinEventHook, DWORD dwEvent, HWND hWnd, LONG idObject,
-                                      LONG idChild, DWORD dwEventThread, DWORD dwmsEventTime);
 
     BOOL m_bSkinLoaded = FALSE;
     BOOL m_bAutoApplyWindows = TRUE;
@@ -146,7 +144,6 @@ class CWVPSkinManager
     CString m_strLoadFault;
     DWORD m_dwApplyOptions = kApplyAll;
     std::vector<CWVPSkinManagerColorFilter*> m_arrFilters;
-    HWINEVENTHOOK m_hWinEventHook = nullptr;
     CMapPtrToPtr m_mapWindows;
     CCriticalSection m_csWindows;
     CWVPSkinObjectClassRegistry m_classRegistry;

@@ -5,6 +5,8 @@
 #include "uilib/skin/SkinManagerApiHook.h"
 #include "uilib/skin/SkinManagerModuleList.h"
 
+#include <unordered_map>
+
 IMPLEMENT_DYNAMIC(CWVPSkinObject, CWnd)
 
 BEGIN_MESSAGE_MAP(CWVPSkinObject, CWnd)
@@ -13,9 +15,46 @@ END_MESSAGE_MAP()
 namespace
 {
 
-// Where a skinned window keeps the procedure the skin replaced, so that the skin's procedure can
-// still forward to it once the object is gone while another subclasser chains to the skin.
-const wchar_t kPreviousProcProperty[] = L"RwSkinPrevProc";
+// The procedures the skin replaced, by window, so that the skin's procedure can still forward to
+// one once its object is gone while another subclasser chains to the skin. Kept in the process: a
+// window property cost a round trip to the server at each skinned window's start on Wine.
+struct SkinReplacedProcs
+{
+    SkinReplacedProcs()
+    {
+        ::InitializeCriticalSection(&lock);
+    }
+    CRITICAL_SECTION lock;
+    std::unordered_map<HWND, WNDPROC> procs;
+};
+
+SkinReplacedProcs& SkinReplaced()
+{
+    // Never destroyed: a window may pass a message through after static destructors ran.
+    static auto* replaced = new SkinReplacedProcs;
+    return *replaced;
+}
+
+WNDPROC SkinGetReplacedProc(HWND hWnd)
+{
+    SkinReplacedProcs& map = SkinReplaced();
+    ::EnterCriticalSection(&map.lock);
+    const auto found = map.procs.find(hWnd);
+    const WNDPROC proc = found != map.procs.end() ? found->second : nullptr;
+    ::LeaveCriticalSection(&map.lock);
+    return proc;
+}
+
+void SkinSetReplacedProc(HWND hWnd, WNDPROC proc)
+{
+    SkinReplacedProcs& map = SkinReplaced();
+    ::EnterCriticalSection(&map.lock);
+    if (proc)
+        map.procs[hWnd] = proc;
+    else
+        map.procs.erase(hWnd);
+    ::LeaveCriticalSection(&map.lock);
+}
 
 // Wine hands out window-procedure handles in this range for procedures it converts between
 // character sets; on 64-bit their upper half is zero.
@@ -326,7 +365,7 @@ void CWVPSkinObject::Attach(HWND hWnd, LPCREATESTRUCTW lpcs, BOOL bAuto)
     m_bUnicode = ::IsWindowUnicode(hWnd);
     m_wndProc = reinterpret_cast<WNDPROC>(m_bUnicode ? ::GetWindowLongPtrW(hWnd, GWLP_WNDPROC)
                                                      : ::GetWindowLongPtrA(hWnd, GWLP_WNDPROC));
-    WNDPROC replaced = reinterpret_cast<WNDPROC>(::GetPropW(hWnd, kPreviousProcProperty));
+    WNDPROC replaced = SkinGetReplacedProc(hWnd);
     if (!m_bNoSubclass && replaced)
     {
         // The skin's procedure is still in the window's chain (under a subclasser above it, or
@@ -337,7 +376,7 @@ void CWVPSkinObject::Attach(HWND hWnd, LPCREATESTRUCTW lpcs, BOOL bAuto)
     }
     else if (!m_bNoSubclass)
     {
-        ::SetPropW(hWnd, kPreviousProcProperty, reinterpret_cast<HANDLE>(m_wndProc));
+        SkinSetReplacedProc(hWnd, m_wndProc);
         if (m_bUnicode)
             ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWVPSkinObject::WindowProc));
         else
@@ -361,11 +400,11 @@ void CWVPSkinObject::Detach(BOOL bDestroyed)
                 ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_wndProc));
             else
                 ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_wndProc));
-            ::RemovePropW(m_hWnd, kPreviousProcProperty);
+            SkinSetReplacedProc(m_hWnd, nullptr);
         }
         else if (bDestroyed)
         {
-            ::RemovePropW(m_hWnd, kPreviousProcProperty);
+            SkinSetReplacedProc(m_hWnd, nullptr);
         }
     }
     OnHookDetached(bDestroyed);
@@ -380,9 +419,9 @@ LRESULT CALLBACK CWVPSkinObject::WindowProc(HWND hWnd, UINT nMessage, WPARAM wPa
         if (!object)
         {
             // The object went while a subclasser above still chains here: forward, never answer 0.
-            WNDPROC previous = reinterpret_cast<WNDPROC>(::GetPropW(hWnd, kPreviousProcProperty));
+            WNDPROC previous = SkinGetReplacedProc(hWnd);
             if (nMessage == WM_NCDESTROY)
-                ::RemovePropW(hWnd, kPreviousProcProperty);
+                SkinSetReplacedProc(hWnd, nullptr);
             return CallPrevious(previous, ::IsWindowUnicode(hWnd), hWnd, nMessage, wParam, lParam);
         }
         CObjectReference reference(object);

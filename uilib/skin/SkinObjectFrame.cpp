@@ -99,7 +99,14 @@ BOOL CWVPSkinObjectFrame::IsFrameOption() const
 
 BOOL CWVPSkinObjectFrame::IsFrameLeftToSystem(BOOL bReread)
 {
-    // The common controls' flat scroll bars keep their own painting and sizing.
+    // The common controls' flat scroll bars keep their own painting and sizing. They show only on a
+    // window with a scroll bar: without one the property (a round trip to the server on Wine, at
+    // every frame calculation) is not read.
+    if (!(::GetWindowLongW(m_hWnd, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)))
+    {
+        m_nFrameLeftToSystem = -1;
+        return FALSE;
+    }
     if (bReread || m_nFrameLeftToSystem < 0)
         m_nFrameLeftToSystem = ::GetPropW(m_hWnd, L"flatsb_info") != nullptr;
     return m_nFrameLeftToSystem;

@@ -786,6 +786,8 @@ TEST_F(SkinObjectFrameTest, APropertyPagePaintsTheSkinsTabBody)
 
 TEST_F(SkinObjectFrameTest, FlatScrollBarsLeaveTheFrameToTheSystemFromTheFrameChangeOnUntilTheyGo)
 {
+    // Flat scroll bars show on a window with a scroll bar.
+    SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | WS_VSCROLL);
     RECT windowRect;
     GetWindowRect(window, &windowRect);
     const int width = windowRect.right - windowRect.left, height = windowRect.bottom - windowRect.top;
