@@ -72,7 +72,9 @@ BOOL CWVPDockBar::Create(CWnd* pFrame, DWORD alignment, CWVPCommandBarManager* p
 
 BOOL CWVPDockBar::PreCreateWindow(CREATESTRUCT& cs)
 {
-    cs.style |= WS_CLIPSIBLINGS;
+    // Its bars paint themselves: a layout invalidates the dock bar's own ground only. Without the
+    // clip each layout invalidated every docked bar, and each bar added repainted all before it.
+    cs.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     return CWnd::PreCreateWindow(cs);
 }
 
