@@ -343,7 +343,9 @@ struct BenchBarFrame
         frame->DestroyWindow();
         BenchPump();
     }
-    void AddBars(int count)
+    // With TURN, the message loop turns after each bar, as in a program that adds them as it goes:
+    // each bar's layout and paint happen before the next comes.
+    void AddBars(int count, bool turn = false)
     {
         for (int i = 0; i < count; ++i)
         {
@@ -351,6 +353,8 @@ struct BenchBarFrame
             for (int b = 0; b < 10; ++b)
                 bar->GetControls()->AddByType(wvpControlButton, 20000 + i * 10 + b);
             bar->GetControls()->CreateOriginalControls();
+            if (turn)
+                BenchPump();
         }
     }
     CFrameWnd* frame;
@@ -367,6 +371,17 @@ BenchTime ToolBarsAdded(int count)
     host.frame->RecalcLayout();
     const BenchTime took = BenchTimeNow() - start;
     return took;
+}
+
+// 4. The same with the message loop turning after each bar.
+BenchTime ToolBarsAddedLoopTurning(int count)
+{
+    BenchBarFrame host;
+    const BenchTime start = BenchTimeNow();
+    host.AddBars(count, true);
+    host.frame->RecalcLayout();
+    BenchPump();
+    return BenchTimeNow() - start;
 }
 
 // 4. The saved contents and places of n tool bars (docked in rows, every third floated, every fifth
@@ -728,7 +743,8 @@ int main(int argc, char** argv)
         {"6 keyed resources added, found", "keys", 2500, 10000, KeyedResources},
         {"7 tabs added in one update", "tabs", 200, 2000, AddedTabs},
         {"12 tabs added one by one", "tabs", 200, 2000, AddedTabsOneByOne},
-        {"4 tool bars added and docked", "bars", 25, 100, ToolBarsAdded},
+        {"4 tool bars added and docked", "bars", 50, 400, ToolBarsAdded},
+        {"4 tool bars added, the loop turning", "bars", 50, 400, ToolBarsAddedLoopTurning},
         {"4 tool bars restored", "bars", 25, 100, ToolBarsRestored},
         {"12 ribbon tabs added one by one", "tabs", 100, 1000, RibbonTabsAdded},
         {"12 ribbon groups added one by one", "groups", 400, 4000, RibbonGroupsAdded},

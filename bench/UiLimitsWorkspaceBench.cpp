@@ -59,9 +59,11 @@ enum Measure
 // How the children meet the workspace.
 enum Build
 {
-    kNoWorkspace, // none: the same frame without it, for reference
-    kAttached,    // created first, then the workspace attached
-    kCreatedIn,   // created in a client the workspace is attached to
+    kNoWorkspace,           // none: the same frame without it, for reference
+    kNoWorkspaceDrawingOff, // none, the client's drawing off while children are created (as the
+                            // workspace creates many), for reference
+    kAttached,              // created first, then the workspace attached
+    kCreatedIn,             // created in a client the workspace is attached to
 };
 
 enum Placement
@@ -220,17 +222,37 @@ Times Run(int count, const Scenario& scenario, unsigned steps)
             rwtest::SkinMdiFrame::Pump();
         };
         auto addChildren = [&]() {
+            const bool drawingOff = scenario.build == kNoWorkspaceDrawingOff;
+            if (drawingOff)
+                ::SendMessageW(frame.client(), WM_SETREDRAW, FALSE, 0);
             for (int i = 0; i < count; ++i)
             {
                 const int at = scenario.placement == kCascaded ? (i % kCascadeRun) * kCascadeStep : 0;
                 frame.CreateChild(rwtest::DocTitle(i + 1), at, at, 200, 150);
             }
+            if (drawingOff)
+            {
+                ::SendMessageW(frame.client(), WM_SETREDRAW, TRUE, 0);
+                ::RedrawWindow(frame.client(), nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            }
             rwtest::SkinMdiFrame::Pump();
         };
-        auto timed = [](BenchTime& into, const std::function<void()>& step) {
+        // With RW_BENCH_MARKS set, each timed step is marked by debug strings with the number of
+        // children, so that a trace of the server's requests (WINEDEBUG=+server,+debugstr) shows
+        // the step's own requests between them (bench/workspace-requests.sh counts them).
+        const bool marks = getenv("RW_BENCH_MARKS") != nullptr;
+        auto timed = [&](BenchTime& into, const std::function<void()>& step) {
+            char mark[96];
+            snprintf(mark, sizeof mark, "uilimits-workspace-bench: step %d of %d children starts\n",
+                     int(&into - times.step), count);
+            if (marks)
+                ::OutputDebugStringA(mark);
             const BenchTime start = BenchTimeNow();
             step();
             into = BenchTimeNow() - start;
+            if (marks)
+                ::OutputDebugStringA("uilimits-workspace-bench: step ends\n");
         };
         auto resizeFrame = [&](const SIZE& size) {
             ::SetWindowPos(frame.hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -343,6 +365,9 @@ int main(int argc, char** argv)
         // system's own beside it.
         {"cascaded, created, no skin", kCreate, {kCreatedIn, nullptr, kCascaded, kLeftToRight, kBareFrame}},
         {"cascaded, created, plain (ref.)", kCreate, {kNoWorkspace, nullptr, kCascaded, kLeftToRight, kBareFrame}},
+        {"cascaded, created, plain, drawing off (ref.)",
+         kCreate,
+         {kNoWorkspaceDrawingOff, nullptr, kCascaded, kLeftToRight, kBareFrame}},
     };
     // Cascaded under the blue skin, in both directions, beside the same frame without the workspace.
     for (const Direction direction : {kLeftToRight, kRightToLeft})
@@ -409,7 +434,9 @@ int main(int argc, char** argv)
         BenchGrowthPrint(37, row.name, "windows", lower, upper,
                          BenchMeasureGrowth(
                              lower, upper, [&](int count) { return runs.Time(row, count); },
-                             row.scenario.build == kNoWorkspace ? kBenchReference : kBenchOurPath));
+                             row.scenario.build == kNoWorkspace || row.scenario.build == kNoWorkspaceDrawingOff
+                                 ? kBenchReference
+                                 : kBenchOurPath));
     }
     return 0;
 }
