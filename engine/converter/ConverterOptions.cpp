@@ -1158,6 +1158,13 @@ void CreateOptionContexts()
         throw std::bad_alloc();
 }
 
+// Whether an encoded picture keeps the source's shown shape, a change of it fitted into the frame
+// with bands: its size taken from the source or given with pad bands, and no frame aspect asked.
+bool KeepsShapeInBands()
+{
+    return !g_state.frameAspectGiven && (!g_state.frameSizeAsked || g_state.padsAsked);
+}
+
 // Options that are private to some encoders (crf, coder, partitions, me_method, ...): kept per
 // kind and handed to the encoder when it opens. The result is -1 when no encoder knows the name.
 int SetPrivateOption(const char* name, const char* value)
@@ -2253,7 +2260,7 @@ void NewStream(AVFormatContext* file, int fileIndex, AVMediaType type)
         if (type == AVMEDIA_TYPE_VIDEO)
         {
             SetupVideoEncoder(enc, codec, st, file->oformat);
-            setup.shapeInBands = !g_state.frameAspectGiven && (!g_state.frameSizeAsked || g_state.padsAsked);
+            setup.shapeInBands = KeepsShapeInBands();
         }
         else if (type == AVMEDIA_TYPE_AUDIO)
             SetupAudioEncoder(enc, codec, st, file->oformat);
@@ -2492,6 +2499,7 @@ int MoveOptionsToContext(TranscodeContext* context)
 void InitRealMediaSettings(RealMediaSettings* settings)
 {
     memset(settings, 0, sizeof(*settings));
+    settings->shapeInBands = 1;
     settings->recordingTime = INT64_MAX;
     settings->audioVolume = 256;
     settings->sampleRate = kDefaultAudioSampleRate;
@@ -2528,6 +2536,7 @@ static int MoveOptionsToRealMediaSettings(RealMediaSettings* settings)
     settings->padBottom = g_state.padBottom;
     settings->padLeft = g_state.padLeft;
     settings->padRight = g_state.padRight;
+    settings->shapeInBands = KeepsShapeInBands();
     memcpy(settings->padColor, g_state.padColor, sizeof(settings->padColor));
     settings->deinterlace = g_state.deinterlace;
     settings->pass = g_state.pass;

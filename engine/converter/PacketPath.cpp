@@ -3,7 +3,6 @@
 #endif
 #include "engine/converter/PacketPath.h"
 
-#include "common/LetterboxBands.h"
 #include "common/MediaHandles.h"
 #include "common/SegmentParts.h"
 #include "engine/CodecLock.h"
@@ -19,6 +18,7 @@
 #include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/media/ShownPicture.h"
+#include "engine/media/ShownShapeFit.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -88,10 +88,6 @@ const int kMostScalerThreads = 4;
 // Target pictures kept per video stream for the encoders to release: the deepest encoder queue
 // and the pictures an encoder holds back for its B-frames.
 const size_t kMostSparePictures = 48;
-// Shown shapes (width to height) that differ by less than this share are one shape: a source's
-// pixel shape rounded otherwise, not a picture of another shape.
-const double kSameShownShape = 0.01;
-
 thread_local PacketCollector* t_packetCollector = nullptr;
 
 // Each plane's pointer moved right by x pixels and down by y lines, chroma planes subsampled.
@@ -918,70 +914,35 @@ static void MakeTargetWritable(TranscodeRun* run, OutputStreamRecord* ost)
     AllocateTargetPicture(run, ost);
 }
 
-// The shown shape (width to height) of a source picture inside its crop bands, its pixel shape
-// applied; 0 where nothing is left of it.
-static double PictureShape(const OutputStreamRecord* ost, const AVFrame* picture)
-{
-    const int width = picture->width - ost->cropLeft - ost->cropRight;
-    const int height = picture->height - ost->cropTop - ost->cropBottom;
-    const AVRational pixel = picture->sample_aspect_ratio;
-    if (width <= 0 || height <= 0)
-        return 0;
-    return width * (pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0) / height;
-}
-
-// Follows a change of the source pictures' shown shape in the middle of the stream (a channel
-// that switches between a widescreen programme and 4:3 adverts), as a change of their size is
-// followed: the picture is fitted into the frame at its own shape, letterboxed or pillarboxed,
-// where the output keeps the source's shape (its size taken from the source, or given with pad
-// bands); a size asked without bands, or a frame aspect asked, is filled, the picture stretched
-// over it. The output's pixel shape cannot change: the bands are fitted to what its frame shows.
-// The first picture is fitted so too, where its shape is not the one the output was set up for (a
-// start inside a part of another shape). A pixel shape that the container gives stands for every
+// Follows a change of the source pictures' shown shape in the middle of the stream, inside their
+// crop bands (media::ShownShapeFit): the output keeps the source's shape where its size was taken
+// from the source or given with pad bands. A pixel shape that the container gives stands for every
 // picture, as a player takes it. The log says where the shape changed. True where the bands moved.
 static bool FollowShownShape(OutputStreamRecord* ost, const InputStreamRecord* ist, const AVFrame* picture)
 {
     const AVCodecContext* enc = ost->encoder;
-    const double shape = PictureShape(ost, picture);
+    const double shape = media::ShownShapeFit::PictureShape(picture->width - ost->cropLeft - ost->cropRight,
+                                                            picture->height - ost->cropTop - ost->cropBottom,
+                                                            picture->sample_aspect_ratio);
     // A pixel shape the container gives is the one a player shows, whatever the pictures say.
     if (shape <= 0 || ist->stream->sample_aspect_ratio.num > 0)
         return false;
-    const double before = ost->sourceShape;
-    ost->sourceShape = shape;
-    if (!ost->setup->shapeInBands)
-    {
-        if (before > 0 && fabs(shape / before - 1) > kSameShownShape)
-            ConverterMessage("Input Stream #%d.%d shown shape changed to %.3f, stretched over the %dx%d frame as "
-                             "its size or shape was asked without bands\n",
-                             ist->fileIndex, ist->streamIndex, shape, enc->width, enc->height);
+    media::ShownShapeFit::Bands bands;
+    bands.top = ost->padTop;
+    bands.bottom = ost->padBottom;
+    bands.left = ost->padLeft;
+    bands.right = ost->padRight;
+    std::string line;
+    const bool moved = ost->shapeFit.Follow(shape, ost->setup->shapeInBands, enc->width, enc->height,
+                                            enc->sample_aspect_ratio, &bands, &line);
+    if (!line.empty())
+        ConverterMessage("Input Stream #%d.%d %s\n", ist->fileIndex, ist->streamIndex, line.c_str());
+    if (!moved)
         return false;
-    }
-    if (ost->fittedShape <= 0)
-    {
-        // What the frame's inner rectangle shows, its bands as the options gave them.
-        const int width = enc->width - ost->padLeft - ost->padRight;
-        const int height = enc->height - ost->padTop - ost->padBottom;
-        const AVRational pixel = enc->sample_aspect_ratio;
-        ost->pixelShape = pixel.num > 0 && pixel.den > 0 ? av_q2d(pixel) : 1.0;
-        ost->fittedShape = width > 0 && height > 0 ? width * ost->pixelShape / height : shape;
-    }
-    if (fabs(shape / ost->fittedShape - 1) <= kSameShownShape)
-        return false;
-    ost->fittedShape = shape;
-    int top = 0, bottom = 0, left = 0, right = 0;
-    int width = enc->width, height = enc->height;
-    if (shape >= enc->width * ost->pixelShape / enc->height)
-        height = SplitBands(enc->height, enc->width * ost->pixelShape / shape, &top, &bottom);
-    else
-        width = SplitBands(enc->width, enc->height * shape / ost->pixelShape, &left, &right);
-    if (top == ost->padTop && bottom == ost->padBottom && left == ost->padLeft && right == ost->padRight)
-        return false;
-    ConverterMessage("Input Stream #%d.%d shown shape changed to %.3f, shown at %dx%d within the %dx%d frame\n",
-                     ist->fileIndex, ist->streamIndex, shape, width, height, enc->width, enc->height);
-    ost->padTop = top;
-    ost->padBottom = bottom;
-    ost->padLeft = left;
-    ost->padRight = right;
+    ost->padTop = bands.top;
+    ost->padBottom = bands.bottom;
+    ost->padLeft = bands.left;
+    ost->padRight = bands.right;
     return true;
 }
 

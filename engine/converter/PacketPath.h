@@ -8,6 +8,7 @@
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/StreamClock.h"
 #include "engine/converter/TranscodeContext.h"
+#include "engine/media/ShownShapeFit.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -135,9 +136,8 @@ struct OutputStreamRecord
     // Owned target pictures the encoders may still hold, taken again once they release them.
     std::vector<AVFrame*> sparePictures;
     int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1;
-    // Shown shapes (width to height): the last source picture's, the one the pad bands fit, and the
-    // output's pixel shape (0: no picture seen yet).
-    double sourceShape = 0, fittedShape = 0, pixelShape = 0;
+    // The source pictures' shown shape followed into the frame's pad bands.
+    media::ShownShapeFit shapeFit;
 
     // Audio: the resampler (also converts sample format and channel layout) and the sample FIFO.
     SwrContext* resampler = nullptr; // owned

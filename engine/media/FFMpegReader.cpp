@@ -67,9 +67,10 @@ AVPixelFormat ToFFmpegPixelFormat(int readerFormat)
 
 FFMpegReader::FFMpegReader()
     : m_streamCount(0), m_outputWidth(-1), m_outputHeight(-1), m_insetLeft(0), m_insetTop(0), m_insetRight(0),
-      m_insetBottom(0), m_outputPixelFormat(kReaderPixelFormatBGRA), m_outputFrameRate(0.0), m_outputChannels(-1),
-      m_outputBitsPerSample(-1), m_outputSampleRate(-1), m_videoStream(-1), m_audioStream(-1), m_videoUnwanted(false),
-      m_largestPictureBlocks(0), m_inputEnded(false), m_readFailed(false), m_openedState{-1, 0}, m_timeOrigin(0)
+      m_insetBottom(0), m_shapeInBands(true), m_outputPixelFormat(kReaderPixelFormatBGRA), m_outputFrameRate(0.0),
+      m_outputChannels(-1), m_outputBitsPerSample(-1), m_outputSampleRate(-1), m_videoStream(-1), m_audioStream(-1),
+      m_videoUnwanted(false), m_largestPictureBlocks(0), m_inputEnded(false), m_readFailed(false), m_openedState{-1, 0},
+      m_timeOrigin(0)
 {
     m_path[0] = 0;
 }
@@ -152,6 +153,11 @@ int FFMpegReader::OpenFile()
     m_timeOrigin = m_file->start_time == AV_NOPTS_VALUE ? 0 : m_file->start_time;
     m_audioBuffer.assign(kAudioBufferSize, 0);
     FillOutputValues();
+    m_shapeFit = media::ShownShapeFit();
+    m_shownBands.top = m_insetTop;
+    m_shownBands.bottom = m_insetBottom;
+    m_shownBands.left = m_insetLeft;
+    m_shownBands.right = m_insetRight;
     return 0;
 }
 
@@ -556,9 +562,12 @@ void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)
     if (size <= 0)
         return;
     // Bands apply to the packed BGRA output only; the picture fills the rest.
-    const bool banded = format == AV_PIX_FMT_BGRA && (m_insetLeft | m_insetTop | m_insetRight | m_insetBottom) != 0;
-    const int pictureWidth = banded ? m_outputWidth - m_insetLeft - m_insetRight : m_outputWidth;
-    const int pictureHeight = banded ? m_outputHeight - m_insetTop - m_insetBottom : m_outputHeight;
+    if (format == AV_PIX_FMT_BGRA)
+        FollowShownShape(stream, frame);
+    const media::ShownShapeFit::Bands& bands = m_shownBands;
+    const bool banded = format == AV_PIX_FMT_BGRA && (bands.left | bands.top | bands.right | bands.bottom) != 0;
+    const int pictureWidth = banded ? m_outputWidth - bands.left - bands.right : m_outputWidth;
+    const int pictureHeight = banded ? m_outputHeight - bands.top - bands.bottom : m_outputHeight;
     if (pictureWidth <= 0 || pictureHeight <= 0)
         return;
     m_scaler.reset(sws_getCachedContext(m_scaler.release(), frame->width, frame->height,
@@ -579,16 +588,16 @@ void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)
         static const uint8_t kOpaqueBlack[4] = {0, 0, 0, 0xFF};
         for (int i = 0; i < size; i += 4)
             std::memcpy(&chunk.bytes[i], kOpaqueBlack, 4);
-        planes[0] += m_insetTop * lines[0] + m_insetLeft * 4;
+        planes[0] += bands.top * lines[0] + bands.left * 4;
     }
     sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, lines);
     chunk.bytes.resize(size);
-    if (banded && m_insetRight)
+    if (banded && bands.right)
     {
         // What the scaler wrote past the picture into the right band is band again.
         static const uint8_t kBand[4] = {0, 0, 0, 0xFF};
-        for (int y = m_insetTop; y < m_insetTop + pictureHeight; ++y)
-            for (int x = m_outputWidth - m_insetRight; x < m_outputWidth; ++x)
+        for (int y = bands.top; y < bands.top + pictureHeight; ++y)
+            for (int x = m_outputWidth - bands.right; x < m_outputWidth; ++x)
                 std::memcpy(&chunk.bytes[static_cast<size_t>(y) * lines[0] + static_cast<size_t>(x) * 4], kBand, 4);
     }
 
@@ -607,6 +616,20 @@ void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)
     stream.clockStart = chunk.start;
     stream.clockEnd = chunk.end;
     stream.queue.push_back(std::move(chunk));
+}
+
+void FFMpegReader::FollowShownShape(const ReaderStream& stream, const AVFrame* frame)
+{
+    // A pixel shape the container gives is the one a player shows, whatever the pictures say.
+    if (stream.stream->sample_aspect_ratio.num > 0)
+        return;
+    // RealVideo and the other outputs of this reader have square pixels.
+    const AVRational square = {1, 1};
+    std::string line;
+    m_shapeFit.Follow(media::ShownShapeFit::PictureShape(frame->width, frame->height, frame->sample_aspect_ratio),
+                      m_shapeInBands, m_outputWidth, m_outputHeight, square, &m_shownBands, &line);
+    if (!line.empty())
+        OnSourceNote("Input Stream #0." + std::to_string(stream.stream->index) + " " + line);
 }
 
 int FFMpegReader::ReadAudioChunk(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end)

@@ -8,6 +8,7 @@
 
 #include "common/PluginReader.h"
 #include "engine/MediaOpen.h"
+#include "engine/media/ShownShapeFit.h"
 #include "engine/media/SourceFileState.h"
 
 #include <deque>
@@ -98,8 +99,13 @@ class FFMpegReader : public IPluginReader
     std::vector<uint8_t> m_audioBuffer;
     int m_outputWidth;
     int m_outputHeight;
-    // Black bands around the picture inside the output size (letterboxing of BGRA output).
+    // Black bands around the picture inside the output size (letterboxing of BGRA output), as the
+    // job asks them; the pictures' own bands follow their shown shape from there (m_shownBands).
     int m_insetLeft, m_insetTop, m_insetRight, m_insetBottom;
+    // Where the output keeps the source's shape (its size taken from the source, or asked with pad
+    // bands): a picture whose shown shape changes is fitted into the output at its own shape, else
+    // stretched over it. Set before Open.
+    bool m_shapeInBands;
     int m_outputPixelFormat;
     double m_outputFrameRate;
     int m_outputChannels;
@@ -131,6 +137,9 @@ class FFMpegReader : public IPluginReader
     bool FitResampler(ReaderStream& stream, const AVFrame* frame, int& filled);
     bool DrainResampler(ReaderStream& stream, int& filled);
     void QueuePicture(ReaderStream& stream, const AVFrame* frame);
+    // Follows the shown shape of a picture of the main picture stream into the output's bands
+    // (media::ShownShapeFit), as the converter does, and logs where it changed.
+    void FollowShownShape(const ReaderStream& stream, const AVFrame* frame);
     // At the source's end the last picture lasts as long as its own time says: while it lasts
     // longer than an output frame, it is delivered again an output frame later.
     void RepeatLastPicture(ReaderStream& stream);
@@ -146,6 +155,8 @@ class FFMpegReader : public IPluginReader
     int64_t m_timeOrigin; // the file's start time, microseconds
     media::FramePtr m_frame;
     media::ScalerPtr m_scaler;
+    media::ShownShapeFit m_shapeFit;
+    media::ShownShapeFit::Bands m_shownBands;
     // A transport stream's sound whose codec changes gets a parser of its new codec (ParserSwitch).
     std::unique_ptr<ParserSwitch> m_parsers;
     std::unique_ptr<HdrToSdr> m_toSdr; // made at the first HDR picture

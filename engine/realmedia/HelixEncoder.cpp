@@ -273,6 +273,7 @@ void CHelixEncoder::ApplyOutputWishes()
         m_outputWidth = m_realMedia.width + m_insetLeft + m_insetRight;
         m_outputHeight = m_realMedia.height + m_insetTop + m_insetBottom;
     }
+    m_shapeInBands = m_realMedia.shapeInBands != 0;
     m_largestPictureBlocks = m_realMedia.realMediaPlatform != 0 ? kLargestRealVideo10Blocks : kLargestRealVideo20Blocks;
     // A sound-only file needs no pictures: none is decoded, however large.
     const size_t length = strlen(m_settings.outputPath);

@@ -6,6 +6,7 @@
 #include "JobFixture.h"
 #include "LayoutReadBack.h"
 #include "MediaReadBack.h"
+#include "ShapeReadBack.h"
 #include "TestMedia.h"
 #include "common/SegmentParts.h"
 #include "engine/Encoder.h"
@@ -1574,3 +1575,58 @@ TEST(HelixEncoder, AsksForTheAudienceOfItsPlatformAndBitRate)
     }
 }
 } // namespace
+
+// An SD channel's capture that switches between 4:3 adverts and a widescreen programme (720x576,
+// shown at 4:3, 16:9 from 3 to 6 s, 4:3 again) shows each part at its own shape in RealMedia, as
+// in every other target: letterboxed within the frame of the source's shown size (768x576) where no
+// size is asked, and within an asked size given with bands, in RealVideo 1.0 and 2.0, whole and in
+// each part of a split; the log says where the shape changed, in the converter's words. A size
+// asked without bands is filled, the picture stretched over it, and the log says so.
+TEST_F(HelixEncoderTest, AShapeThatChangesMidStreamShowsEachPartAtItsShape)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+        bool kept; // the output keeps the source's shape
+    } jobs[] = {
+        {"shape_switch.ts", "shape.rmvb", "-vb 1500", true},
+        {"shape_switch.ts", "shape.rm", "-vb 384 -rv40_platform 1", true},
+        {"shape_switch.ts", "shape_bands.rmvb", "-s 640x480 -padtop 0 -padbottom 0 -vb 1000", true},
+        {"shape_switch.ts", "shape_stretched.rmvb", "-s 640x480 -vb 1000", false},
+        {"shape_switch.ts", "shape_split.rmvb", "-vb 1500 -t 4", true},
+    };
+    const double kNarrow = 4.0 / 3, kWide = 16.0 / 9;
+    // Before the change, at it, inside the widescreen part, at the change back and after it.
+    const std::vector<double> times = {1.5, 3.0, 4.3, 6.0, 7.5};
+    const double shapes[] = {kNarrow, kWide, kWide, kNarrow, kNarrow};
+    const double kPartSeconds = 4.0;
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_ShapeSwitch"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        const bool split = strstr(jobs[i].args, "-t ") != nullptr;
+        for (size_t t = 0; t < times.size(); ++t)
+        {
+            SCOPED_TRACE(times[t]);
+            // A part of a split starts its own times at 0.
+            const int part = split ? static_cast<int>(times[t] / kPartSeconds) : 0;
+            const std::string file = split ? SegmentFileName(requests[i].output, part + 1) : requests[i].output;
+            const double at = times[t] - part * kPartSeconds;
+            const rwtest::ShapeAt shown = rwtest::ReadShapesAt(file, {at})[0];
+            EXPECT_NEAR(at, shown.seconds, 0.05);
+            const double expected = jobs[i].kept ? shapes[t] : kNarrow;
+            EXPECT_NEAR(expected, shown.shape, expected * 0.03);
+            if (i == 0 && t == 2)
+                EXPECT_TRUE(rwtest::WritePicturesPng(requests[i].output + ".png",
+                                                     rwtest::ReadShapesAt(requests[i].output, times)));
+        }
+        const std::string log = JoinedLines(outcomes[i]);
+        EXPECT_NE(std::string::npos, log.find("Input Stream #0.0 shown shape changed to 1.778, ")) << log;
+        EXPECT_NE(std::string::npos, log.find("Input Stream #0.0 shown shape changed to 1.333, ")) << log;
+        EXPECT_EQ(!jobs[i].kept, log.find(" stretched over the 640x480 frame as its size") != std::string::npos) << log;
+    }
+}
