@@ -4,6 +4,7 @@
 
 #include "engine/CodecLock.h"
 #include "engine/converter/HdrToSdr.h"
+#include "engine/converter/LateSound.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/SoundChangeProof.h"
@@ -101,6 +102,9 @@ int FFMpegReader::OpenFile()
     media::FormatPtr file = media::OpenMediaSource(m_path);
     if (!file)
         return -1;
+    // Sound that a transport stream's programme adds part-way is read from its first sound, as the
+    // converter reads it: the probe left it without rate and channels, and it would be dropped.
+    FillLateSoundParameters(file.get(), file->url);
     // Streams past the table are left out: not described, not decoded, their packets dropped.
     int count = static_cast<int>(std::min<unsigned>(file->nb_streams, kMaxStreams));
     // A damaged header's parameters would make the producer read samples for days.

@@ -1630,3 +1630,61 @@ TEST_F(HelixEncoderTest, AShapeThatChangesMidStreamShowsEachPartAtItsShape)
         EXPECT_EQ(!jobs[i].kept, log.find(" stretched over the 640x480 frame as its size") != std::string::npos) << log;
     }
 }
+
+// A capture started in a silent ident, whose programme's sound stream the PMT adds at 3 s, keeps
+// that sound in RealMedia as the converter does: the sound is heard from 3 s with its pictures to
+// the end, in RealVideo 1.0 and 2.0, in RealAudio (after 3 s of silence, as the log says), and in
+// each part of a split; the log names the sound written.
+TEST_F(HelixEncoderTest, SoundAddedMidCaptureIsKept)
+{
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* args;
+    } jobs[] = {
+        {"sound_added.ts", "added.rmvb", "-vb 384"},
+        {"sound_added.ts", "added.rm", "-vb 256 -rv40_platform 1"},
+        {"sound_added.ts", "added.ra", "-vn 1"},
+        {"sound_added.ts", "added_split.rmvb", "-vb 384 -t 2"},
+    };
+    const double kAdded = 3.0, kSource = 6.0; // seconds
+    const double kPartSeconds = 2.0;
+    const std::vector<JobRequest> requests = TableRequests(rwtest::ScratchDir("HelixEncoder_SoundAdded"), jobs);
+    std::vector<HelixJobOutcome> outcomes = RunJobs(requests);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(requests[i].output);
+        ASSERT_EQ(outcomes[i].state, kEncoderDone) << JoinedLines(outcomes[i]);
+        EXPECT_TRUE(outcomes[i].Logged("  sound: ")) << JoinedLines(outcomes[i]);
+        const bool pictures = strstr(jobs[i].args, "-vn") == nullptr;
+        if (strstr(jobs[i].args, "-t "))
+        {
+            // Silent in the first part, heard from 1 s of the second, all through the third.
+            const double heard[] = {-1, kAdded - kPartSeconds, 0};
+            for (int part = 0; part < 3; ++part)
+            {
+                SCOPED_TRACE(part + 1);
+                const rwtest::LaidOut back = rwtest::ReadLayout(SegmentFileName(requests[i].output, part + 1));
+                ASSERT_TRUE(back.hasSound);
+                if (heard[part] < 0)
+                    EXPECT_LT(back.soundHeard, 0);
+                else
+                    EXPECT_NEAR(back.soundHeard - back.firstShown, heard[part], 0.1);
+                EXPECT_NEAR(back.soundNext, kPartSeconds, 0.1);
+            }
+            EXPECT_FALSE(rwtest::FileExists(SegmentFileName(requests[i].output, 4)));
+            continue;
+        }
+        const rwtest::LaidOut back = rwtest::ReadLayout(requests[i].output);
+        ASSERT_TRUE(back.hasSound);
+        const double start = pictures ? back.firstShown : 0;
+        EXPECT_NEAR(back.soundHeard - start, kAdded, 0.1);
+        EXPECT_NEAR(back.soundLast - start, kSource, 0.15);
+        if (pictures)
+            EXPECT_NEAR(back.soundLast, back.lastShown + 1 / back.rate, 0.15);
+        else
+            EXPECT_TRUE(outcomes[i].Logged("s are silence, before the source's sound starts"))
+                << JoinedLines(outcomes[i]);
+    }
+}
