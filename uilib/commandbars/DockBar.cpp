@@ -72,9 +72,7 @@ BOOL CWVPDockBar::Create(CWnd* pFrame, DWORD alignment, CWVPCommandBarManager* p
 
 BOOL CWVPDockBar::PreCreateWindow(CREATESTRUCT& cs)
 {
-    // Its bars paint themselves: a layout invalidates the dock bar's own ground only. Without the
-    // clip each layout invalidated every docked bar, and each bar added repainted all before it.
-    cs.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    cs.style |= WS_CLIPSIBLINGS;
     return CWnd::PreCreateWindow(cs);
 }
 
@@ -339,7 +337,11 @@ LRESULT CWVPDockBar::OnSizeParent(WPARAM, LPARAM lParam)
     if (layout->hDWP)
         layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, nullptr, rcBar.left, rcBar.top, rcBar.Width(),
                                         rcBar.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    // The dock bar's own ground only: its bars paint themselves, and a bar the layout moved is
+    // redrawn by the move. Invalidated with its children, every layout repainted every docked bar,
+    // and each bar added repainted all before it. (Clipping the children instead made the server
+    // work out each of its regions around every bar.)
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
     return 0;
 }
 
@@ -575,6 +577,16 @@ CWVPPaintManager* CWVPDockBar::GetPaintManager() const
 void CWVPDockBar::OnPaint()
 {
     CPaintDC dc(this);
+    // Around the bars shown (the window keeps no clip of its children): they paint themselves.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        if (!::IsWindowVisible(child))
+            continue;
+        CRect rc;
+        ::GetWindowRect(child, &rc);
+        ScreenToClient(&rc);
+        dc.ExcludeClipRect(&rc);
+    }
     GetPaintManager()->FillDockBar(&dc, this);
 }
 
