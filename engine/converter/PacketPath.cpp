@@ -2900,6 +2900,7 @@ static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, co
         return;
     decoder->pkt_timebase = ist->stream->time_base;
     decoder->thread_count = 1;
+    CopyStreamConfig(ist->stream, decoder);
     if (EngineOpenCodec(decoder, codec) < 0)
     {
         avcodec_free_context(&decoder);

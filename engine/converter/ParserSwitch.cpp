@@ -3,6 +3,8 @@
 #include "common/MediaHandles.h"
 #include "engine/converter/SoundChangeProof.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 extern "C"
@@ -26,6 +28,13 @@ const int kMostLookedPackets = 4;
 // Bytes of the stream's data from the change on that prove it (SoundChangeProof): a few frames of
 // any codec, and enough LATM frames to reach one that carries its configuration.
 const size_t kProofBytes = 32768;
+// Packets in a row that start no frame of their stream's codec, after which the data there is looked
+// at: a damaged frame is one, where a parser that finds false frames in a new codec's data hands on
+// one after the other.
+const int kOddInARow = 3;
+// Packets of a reading after which a change found from packets that start no frame is followed
+// though a picture stream has handed on none yet.
+const int kMostAwaitedPackets = 256;
 
 // The sound codecs a broadcast's programme switches between on one stream, by family.
 enum class SoundFamily
@@ -33,7 +42,8 @@ enum class SoundFamily
     kOther,
     kMpegAudio,
     kAc3,
-    kAac
+    kAac,
+    kAacLatm
 };
 
 SoundFamily FamilyOf(AVCodecID codec)
@@ -49,6 +59,8 @@ SoundFamily FamilyOf(AVCodecID codec)
         return SoundFamily::kAc3;
     case AV_CODEC_ID_AAC:
         return SoundFamily::kAac;
+    case AV_CODEC_ID_AAC_LATM:
+        return SoundFamily::kAacLatm;
     default:
         return SoundFamily::kOther;
     }
@@ -86,8 +98,10 @@ media::FormatPtr OpenUnparsed(const char* url, const AVInputFormat* format, int 
 // The codec of the data of stream `pid` in the file's packets from byte `from` on, as the stream's
 // packets (the file read again without parsers) start: AV_CODEC_ID_NONE when none of the first few
 // starts frames of a known family other than `was`, or those frames do not prove the change
-// (several whole ones in a row that decode).
-AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t from, AVCodecID was)
+// (several whole ones in a row that decode). `at` is given the place and times of the packet where
+// the new codec's frames begin, `config` the configuration its decoder needs (LATM).
+AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t from, AVCodecID was, ChangePlace* at,
+                    std::vector<uint8_t>* config)
 {
     int index = -1;
     media::FormatPtr scan = OpenUnparsed(input->url, input->iformat, pid, index);
@@ -104,13 +118,17 @@ AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t from, AVCodec
         if (packet->stream_index == index && packet->pos >= from)
         {
             if (data.empty())
+            {
                 ++looked;
+                if (SoundFamilyChanges(was, SoundCodecOfData(packet->data, packet->size)))
+                    *at = {packet->pos, packet->pts, packet->dts};
+            }
             if (!data.empty() || SoundFamilyChanges(was, SoundCodecOfData(packet->data, packet->size)))
                 data.insert(data.end(), packet->data, packet->data + packet->size);
         }
         av_packet_unref(packet.get());
     }
-    return ProvenSoundChange(was, data.data(), static_cast<int>(data.size()));
+    return ProvenSoundChange(was, data.data(), static_cast<int>(data.size()), config);
 }
 } // namespace
 
@@ -121,6 +139,9 @@ AVCodecID SoundCodecOfData(const uint8_t* data, int size)
         return AV_CODEC_ID_NONE;
     if (data[0] == 0x0B && data[1] == 0x77)
         return (data[5] >> 3) >= kEac3LeastStreamId ? AV_CODEC_ID_EAC3 : AV_CODEC_ID_AC3;
+    // LOAS, which carries AAC in LATM: an 11-bit sync word and the frame's length.
+    if (data[0] == 0x56 && (data[1] & 0xE0) == 0xE0)
+        return AV_CODEC_ID_AAC_LATM;
     if (data[0] != 0xFF || (data[1] & 0xE0) != 0xE0)
         return AV_CODEC_ID_NONE;
     const AVCodecID byLayer[] = {AV_CODEC_ID_AAC, AV_CODEC_ID_MP3, AV_CODEC_ID_MP2, AV_CODEC_ID_MP1};
@@ -147,6 +168,8 @@ int SoundFrameBytes(const uint8_t* data, int size)
         return 2 * ((((data[2] & 7) << 8) | data[3]) + 1);
     if (codec == AV_CODEC_ID_AAC)
         return ((data[3] & 3) << 11) | (data[4] << 3) | (data[5] >> 5);
+    if (codec == AV_CODEC_ID_AAC_LATM)
+        return 3 + (((data[1] & 0x1F) << 8) | data[2]);
     MpegAudioHeader header;
     return ReadMpegAudioHeader(data, size, &header) ? header.bytes : 0;
 }
@@ -241,7 +264,7 @@ bool SoundFamilyChanges(AVCodecID was, AVCodecID now)
            FamilyOf(now) != FamilyOf(was);
 }
 
-bool ParserSwitch::Fresh(const AVFormatContext* input, const AVPacket* packet)
+bool ParserSwitch::Fresh(AVFormatContext* input, AVPacket* packet)
 {
     const size_t s = static_cast<size_t>(packet->stream_index);
     if (s >= m_last.size())
@@ -249,7 +272,33 @@ bool ParserSwitch::Fresh(const AVFormatContext* input, const AVPacket* packet)
         m_last.resize(input->nb_streams > s ? input->nb_streams : s + 1);
         m_readUpTo.resize(m_last.size());
         m_looked.resize(m_last.size(), -1);
+        m_odd.resize(m_last.size());
+        m_own.resize(m_last.size());
+        m_first.resize(m_last.size(), -1);
+        m_joined.resize(m_last.size());
+        m_followed.resize(m_last.size(), AV_CODEC_ID_NONE);
         m_longest.resize(m_last.size());
+    }
+    // Read again after a switch from an earlier place, the new codec's parser hands the old
+    // codec's frames before the change on with the new codec's first: that frame goes on alone,
+    // at the place and times of its own packet.
+    ChangePlace& joined = m_joined[s];
+    if (joined.pos >= 0 && packet->pos >= joined.pos)
+        joined = ChangePlace();
+    if (joined.pos >= 0 && packet->pos >= 0)
+    {
+        const int end = SoundFamilyEnd(packet->data, packet->size);
+        if (end > 0 && end < packet->size &&
+            FamilyOf(SoundCodecOfData(packet->data + end, packet->size - end)) == FamilyOf(m_followed[s]))
+        {
+            packet->data += end;
+            packet->size -= end;
+            packet->pos = joined.pos;
+            packet->pts = joined.pts;
+            packet->dts = joined.dts;
+            packet->duration = 0;
+            joined = ChangePlace();
+        }
     }
     Place& upTo = m_readUpTo[s];
     if (upTo.pos >= 0 && packet->pos >= 0)
@@ -261,10 +310,47 @@ bool ParserSwitch::Fresh(const AVFormatContext* input, const AVPacket* packet)
             return false;
     }
     upTo = Place();
+    AVStream* st = s < input->nb_streams ? input->streams[s] : nullptr;
+    // The demuxer may give the stream the codec its table named at the start again (it does for
+    // MP2 that changed to LATM): the stream keeps the codec it was switched to.
+    if (st && m_followed[s] != AV_CODEC_ID_NONE)
+        st->codecpar->codec_id = m_followed[s];
+    // A packet that does not start a frame of its stream's own codec family: a damaged frame, or a
+    // parser that finds false frames in a new codec's data (MPEG audio's in AAC's), and so holds
+    // nothing for the look at held data to find. The data after the last packet of its own codec
+    // is looked at (Follow).
+    if (st && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->pos >= 0 && input->iformat &&
+        (input->iformat->flags & AVFMT_TS_DISCONT) && FamilyOf(st->codecpar->codec_id) != SoundFamily::kOther)
+    {
+        if (m_first[s] < 0)
+            m_first[s] = packet->pos;
+        if (FamilyOf(SoundCodecOfData(packet->data, packet->size)) != FamilyOf(st->codecpar->codec_id))
+            ++m_odd[s];
+        else
+        {
+            m_odd[s] = 0;
+            m_own[s] = {packet->pos, packet->dts == AV_NOPTS_VALUE ? INT64_MIN : packet->dts};
+        }
+    }
     m_longest[s] = std::max<int64_t>(m_longest[s], packet->size);
+    ++m_handed;
     m_last[s].pos = packet->pos;
     m_last[s].dts = packet->dts == AV_NOPTS_VALUE ? INT64_MIN : packet->dts;
     return true;
+}
+
+bool ParserSwitch::PicturesAwaited(const AVFormatContext* input, size_t s) const
+{
+    if (m_handed >= kMostAwaitedPackets)
+        return false;
+    for (unsigned other = 0; other < input->nb_streams && other < m_last.size(); ++other)
+    {
+        const AVStream* st = input->streams[other];
+        if (other != s && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && st->discard < AVDISCARD_ALL &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) && m_last[other].pos < 0)
+            return true;
+    }
+    return false;
 }
 
 bool ParserSwitch::Follow(AVFormatContext* input)
@@ -277,27 +363,59 @@ bool ParserSwitch::Follow(AVFormatContext* input)
     {
         AVStream* st = input->streams[s];
         AVCodecParserContext* parser = av_stream_get_parser(st);
-        if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !parser ||
-            parser->cur_offset - parser->next_frame_offset <= MostHeld(st, m_longest[s]))
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !parser)
             continue;
-        // The place of the packet where the held data begins; looked at once.
-        const int64_t from = parser->pos;
+        // The place of the packet where the held data begins, or else, after a packet handed on
+        // that starts no frame of the stream's codec, of the last that did (or of the first read);
+        // each looked at once. The stream's packets up to there were handed on.
+        const bool holds = parser->cur_offset - parser->next_frame_offset > MostHeld(st, m_longest[s]);
+        if (!holds && (m_odd[s] < kOddInARow || PicturesAwaited(input, s)))
+            continue;
+        m_odd[s] = 0;
+        const int64_t from = holds ? parser->pos : m_own[s].pos >= 0 ? m_own[s].pos : m_first[s];
         if (from < 0 || from == m_looked[s])
             continue;
         m_looked[s] = from;
-        const AVCodecID now = CodecFrom(input, st->id, from, st->codecpar->codec_id);
+        ChangePlace at;
+        std::vector<uint8_t> config;
+        const AVCodecID now = CodecFrom(input, st->id, from, st->codecpar->codec_id, &at, &config);
         if (now == AV_CODEC_ID_NONE)
             continue;
+        // Held data is read again from where it began. After packets handed on that start no frame,
+        // the stream reads on from where the new codec's frames begin, and the file from there or
+        // from where another stream's last packet began, if that is earlier: the packet its parser
+        // is putting together would be lost.
+        Place handed;
+        handed.pos = holds ? -1 : at.pos - 1;
+        int64_t seekTo = holds ? from : at.pos;
+        for (size_t other = 0; !holds && other < m_last.size(); ++other)
+            if (other != s && m_last[other].pos >= 0)
+                seekTo = std::min(seekTo, m_last[other].pos);
         // A seek closes the parsers; the stream's next one is made for its new codec.
         const AVCodecID was = st->codecpar->codec_id;
         st->codecpar->codec_id = now;
-        if (av_seek_frame(input, -1, from, AVSEEK_FLAG_BYTE) < 0)
+        if (av_seek_frame(input, -1, seekTo, AVSEEK_FLAG_BYTE) < 0)
         {
             st->codecpar->codec_id = was;
             continue;
         }
+        m_followed[s] = now;
+        // A decoder opened for the new codec takes its configuration from the stream: a part that
+        // starts after the change has LATM frames before the first that carries it.
+        if (!config.empty())
+        {
+            av_freep(&st->codecpar->extradata);
+            st->codecpar->extradata_size = 0;
+            st->codecpar->extradata = static_cast<uint8_t*>(av_mallocz(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+            if (st->codecpar->extradata)
+            {
+                memcpy(st->codecpar->extradata, config.data(), config.size());
+                st->codecpar->extradata_size = static_cast<int>(config.size());
+            }
+        }
+        m_joined[s] = !holds && seekTo < at.pos ? at : ChangePlace();
         for (size_t other = 0; other < m_last.size(); ++other)
-            m_readUpTo[other] = other == s ? Place() : m_last[other];
+            m_readUpTo[other] = other == s ? handed : m_last[other];
         return true;
     }
     return false;

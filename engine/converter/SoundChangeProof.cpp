@@ -22,8 +22,9 @@ const int kProvingFrames = 3;
 const int kMostDecodedFrames = 48;
 
 // Whether a decoder of `codec` gives sound for the `frames` whole frames at the start of `data`
-// without rejecting one after its first sound.
-bool DecodesAs(AVCodecID codec, const uint8_t* data, int size, int frames)
+// without rejecting one after its first sound; `config` is given the configuration the decoder
+// read from them, where the codec carries it in its frames (LATM).
+bool DecodesAs(AVCodecID codec, const uint8_t* data, int size, int frames, std::vector<uint8_t>* config)
 {
     const AVCodec* decoder = avcodec_find_decoder(codec);
     media::CodecPtr context(decoder ? avcodec_alloc_context3(decoder) : nullptr);
@@ -52,6 +53,8 @@ bool DecodesAs(AVCodecID codec, const uint8_t* data, int size, int frames)
             av_frame_unref(frame.get());
         }
     }
+    if (sound && config && context->extradata_size > 0)
+        config->assign(context->extradata, context->extradata + context->extradata_size);
     return sound;
 }
 } // namespace
@@ -71,13 +74,13 @@ int ChainedSoundFrames(const uint8_t* data, int size, AVCodecID codec, int most)
     return frames;
 }
 
-AVCodecID ProvenSoundChange(AVCodecID was, const uint8_t* data, int size)
+AVCodecID ProvenSoundChange(AVCodecID was, const uint8_t* data, int size, std::vector<uint8_t>* config)
 {
     const AVCodecID now = SoundCodecOfData(data, size);
     if (!SoundFamilyChanges(was, now))
         return AV_CODEC_ID_NONE;
     const int frames = ChainedSoundFrames(data, size, now, kMostDecodedFrames);
-    if (frames < kProvingFrames || !DecodesAs(now, data, size, frames))
+    if (frames < kProvingFrames || !DecodesAs(now, data, size, frames, config))
         return AV_CODEC_ID_NONE;
     return now;
 }
@@ -86,4 +89,16 @@ AVCodecID StreamSoundCodec(const AVStream* st, const AVPacket* packet)
 {
     const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
     return SoundFamilyChanges(st->codecpar->codec_id, now) ? AV_CODEC_ID_NONE : now;
+}
+
+void CopyStreamConfig(const AVStream* st, AVCodecContext* decoder)
+{
+    const AVCodecParameters* par = st->codecpar;
+    if (par->extradata_size <= 0 || decoder->extradata)
+        return;
+    decoder->extradata = static_cast<uint8_t*>(av_mallocz(par->extradata_size + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!decoder->extradata)
+        return;
+    memcpy(decoder->extradata, par->extradata, par->extradata_size);
+    decoder->extradata_size = par->extradata_size;
 }

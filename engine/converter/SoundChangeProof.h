@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -22,10 +24,15 @@ int ChainedSoundFrames(const uint8_t* data, int size, AVCodecID codec, int most)
 
 // The codec of another family than `was` whose frames `data` (a stream's data read from one place
 // on) starts, where several whole frames of it in a row parse and decode; AV_CODEC_ID_NONE where
-// they do not.
-AVCodecID ProvenSoundChange(AVCodecID was, const uint8_t* data, int size);
+// they do not. `config` is given the configuration that a decoder of the new codec needs to decode
+// its frames from any of them (LATM carries it only every few frames), where there is one.
+AVCodecID ProvenSoundChange(AVCodecID was, const uint8_t* data, int size, std::vector<uint8_t>* config = nullptr);
 
 // The codec of the sound frames `packet` of stream `st` holds, as its data starts and as the stream
 // confirms: where the data looks like another family than the stream's own codec (a damaged frame,
 // or a change the demuxer has not followed yet), AV_CODEC_ID_NONE.
 AVCodecID StreamSoundCodec(const AVStream* st, const AVPacket* packet);
+
+// Gives a decoder opened for a sound stream's new codec the configuration the stream holds for it
+// (ParserSwitch sets it where the codec carries it only every few frames, as LATM does).
+void CopyStreamConfig(const AVStream* st, AVCodecContext* decoder);

@@ -470,6 +470,7 @@ void FFMpegReader::FollowSoundCodecChange(ReaderStream& stream, const AVPacket* 
         return;
     decoder->pkt_timebase = stream.stream->time_base;
     decoder->thread_count = 1;
+    CopyStreamConfig(stream.stream, decoder.get());
     if (EngineOpenCodec(decoder.get(), codec) < 0)
         return;
     DecodeAudio(stream, nullptr);

@@ -345,6 +345,7 @@ struct JoinedSpec
 {
     const char* name;
     ClipSpec parts[3];
+    bool latm = false; // the parts after the first carry their AAC sound in LATM
 };
 // Three seconds of a PAL channel from `offset` seconds on, shown at the shape given.
 constexpr ClipSpec PalPart(const char* name, const ShownShape& shape, double offset)
@@ -431,6 +432,22 @@ const JoinedSpec kJoined[] = {
        false,
        false,
        6.0}}},
+    // A DVB-T2 channel whose sound changes on its stream at 3 s from MP2 to AAC in LATM.
+    {"codec_change_latm.ts",
+     {{"codec_change_latm.part1", "mpegts", kSmall("mpeg2video"), {"mp2", 48000, 2}, 1, false, 3.0},
+      {"codec_change_latm.part2",
+       "mpegts",
+       kSmall("mpeg2video"),
+       {"aac", 48000, 2},
+       1,
+       false,
+       3.0,
+       0.0,
+       false,
+       false,
+       3.0},
+      {}},
+     true},
     // A radio channel's capture, MP2 sound alone, that lost its sound from 5 to 20 s of 30 (longer
     // than a jump of the clock is taken to be): the parts before and after the gap, their clock
     // carried on across it.
@@ -532,7 +549,9 @@ bool WriteJoined(const JoinedSpec& spec, const std::string& dir, std::string& er
         if (!part.name)
             continue; // fewer parts than the table holds
         std::string path = dir + "/" + part.name;
-        bool written = WriteClip(part, path, error) && ReadAll(path, bytes);
+        ClipLayout layout;
+        layout.latm = spec.latm && &part != &spec.parts[0];
+        bool written = WriteClip(part, layout, path, error) && ReadAll(path, bytes);
         remove(path.c_str());
         if (!written)
         {

@@ -2648,27 +2648,14 @@ TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
 // the parts of a split by size or by time keep each of them once (a part split by time holds its
 // cut's pictures, within a frame); a part's log says the change in its own time, "of this part",
 // and names the part, as the log marks no part's start.
-TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
+// Converts a source whose sound changes codec on its stream at 3 s of 6, from MP2 to `now`, by the
+// jobs of the table, and expects what ASoundCodecChangeMidCaptureIsDecoded says of each output.
+template <size_t N> void ExpectCodecChangeDecoded(const LayoutJob (&table)[N], const char* now)
 {
-    rwtest::LogRecorder recorder;
-    const LayoutJob table[] = {
-        {"codec_change.ts", "changed.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
-        {"codec_change.ts", "changed.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
-        {"codec_change.ts", "changed.mp4", kLayoutMp4},
-        {"codec_change.ts", "changed.ts", "-vcodec mpeg2video -b 800 -acodec mp2"},
-        {"codec_change.ts", "changed.mp3", "-vn 1 -acodec libmp3lame"},
-        {"codec_change.ts", "changed_size.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -fs 380000"},
-        {"codec_change.ts", "changed_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -fs 380000"},
-        {"codec_change.ts", "changed_size.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis -fs 380000"},
-        {"codec_change.ts", "changed_size.mp4", "-vcodec mpeg4 -b 600 -acodec aac -fs 380000"},
-        {"codec_change.ts", "changed_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -t 2"},
-        {"codec_change.ts", "changed_time.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis -t 2"},
-        {"codec_change.ts", "changed_time.mp4", "-vcodec mpeg4 -b 600 -acodec aac -t 2"},
-    };
     const double kSource = 6.0, kPart = 2.0; // seconds
-    const std::string told = "The sound of stream #0.1 changes from mp2 to ac3 at ";
-    const std::string toldInPart = " s of this part: it is decoded as ac3 from there on\n";
-    const LaidOut source = ReadLayout(rwtest::Media("codec_change.ts"));
+    const std::string told = std::string("The sound of stream #0.1 changes from mp2 to ") + now + " at ";
+    const std::string toldInPart = std::string(" s of this part: it is decoded as ") + now + " from there on\n";
+    const LaidOut source = ReadLayout(rwtest::Media(table[0].source));
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
@@ -2719,6 +2706,45 @@ TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
             EXPECT_EQ(parts[0].dtsNotRising, 0); // in rising times
         }
     }
+}
+
+TEST(StreamLayout, ASoundCodecChangeMidCaptureIsDecoded)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"codec_change.ts", "changed.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
+        {"codec_change.ts", "changed.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+        {"codec_change.ts", "changed.mp4", kLayoutMp4},
+        {"codec_change.ts", "changed.ts", "-vcodec mpeg2video -b 800 -acodec mp2"},
+        {"codec_change.ts", "changed.mp3", "-vn 1 -acodec libmp3lame"},
+        {"codec_change.ts", "changed_size.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -fs 380000"},
+        {"codec_change.ts", "changed_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -fs 380000"},
+        {"codec_change.ts", "changed_size.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis -fs 380000"},
+        {"codec_change.ts", "changed_size.mp4", "-vcodec mpeg4 -b 600 -acodec aac -fs 380000"},
+        {"codec_change.ts", "changed_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -t 2"},
+        {"codec_change.ts", "changed_time.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis -t 2"},
+        {"codec_change.ts", "changed_time.mp4", "-vcodec mpeg4 -b 600 -acodec aac -t 2"},
+    };
+    ExpectCodecChangeDecoded(table, "ac3");
+}
+
+// The same of a DVB-T2 channel whose sound changes from MP2 to AAC in LATM on its stream: the
+// sound after the change is decoded as LATM, whole and split, and the log says where.
+TEST(StreamLayout, ASoundChangeToLatmMidCaptureIsDecoded)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"codec_change_latm.ts", "latm.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame"},
+        {"codec_change_latm.ts", "latm.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis"},
+        {"codec_change_latm.ts", "latm.mp4", kLayoutMp4},
+        {"codec_change_latm.ts", "latm.ts", "-vcodec mpeg2video -b 800 -acodec mp2"},
+        {"codec_change_latm.ts", "latm.mp3", "-vn 1 -acodec libmp3lame"},
+        {"codec_change_latm.ts", "latm_size.mp4", "-vcodec mpeg4 -b 600 -acodec aac -fs 380000"},
+        {"codec_change_latm.ts", "latm_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -fs 380000"},
+        {"codec_change_latm.ts", "latm_time.avi", "-vcodec mpeg4 -b 600 -acodec libmp3lame -t 2"},
+        {"codec_change_latm.ts", "latm_time.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis -t 2"},
+    };
+    ExpectCodecChangeDecoded(table, "aac_latm");
 }
 
 // Copied sound cannot change codec within its output stream, nor be decoded: where the source's
