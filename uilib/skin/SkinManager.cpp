@@ -122,7 +122,7 @@ CWVPSkinManager::CWVPSkinManager()
     WVPSkinQueryStateMessage();
     WVPSkinUpdateStateMessage();
     // The thread hook is the skin's only one. A window-event hook for z-order changes made every
-    // window event of the process a round trip to the server on Wine (six for each MDI child
+    // window event of the process a round trip to the server on Wine (three for each MDI child
     // created), and Wine sends no such event: a skinned frame repairs its scroll bars when it is
     // arranged (CWVPSkinObjectMDIClient) or asks for it itself.
     InstallThreadHook();
