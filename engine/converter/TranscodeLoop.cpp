@@ -1806,6 +1806,21 @@ bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOut
     return remaining >= shortest;
 }
 
+// Whether the rest of the input, left in this segment as the limits leave a short rest, would carry
+// it well into the reserve over its size limit, at the rate the segment has been written at: at a
+// high rate (120 pictures a second, large pictures) the last half second alone can be as large as
+// a part, and what the muxer still holds (a Matroska cluster) comes on top of the size counted, so
+// the size limit cuts the segment all the same, before the rest.
+bool RestRunsOverTheSize(TranscodeRun* run, int64_t duration, double minOutput)
+{
+    const TranscodeContext* context = run->context;
+    if (!context->fileSizeLimit || duration <= 0 || minOutput <= 0 || !context->outputFiles[0]->pb)
+        return false;
+    const double rest = duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput);
+    const double written = static_cast<double>(SegmentOutputSize(run));
+    return rest > 0 && written + written / minOutput * rest > context->fileSizeLimit + kFileSizeReserve / 2;
+}
+
 // Before a read: once the output reaches the segment's time or size limit, the cut begins. True
 // when the segment ends at once (encoded streams alone, their sources already past the cut).
 // Copied streams begin their cut when every stream has reached the time limit; encoded streams
@@ -1906,7 +1921,8 @@ bool SegmentEndsAtThisTurn(TranscodeRun* run, SegmentCut& cut, const StreamChoic
     const TranscodeContext* context = run->context;
     int64_t duration = InputDuration(run, lastReadFile);
     run->job->UpdateProgress(choice.minOutput, duration);
-    const bool limitsApply = SegmentLimitsApply(run, duration, choice.minOutput);
+    const bool limitsApply =
+        SegmentLimitsApply(run, duration, choice.minOutput) || RestRunsOverTheSize(run, duration, choice.minOutput);
     // What begins the cut before the output reaches the time limit (a picture read that shows
     // at it, sound held past it) judges the rest of the input from the limit on.
     *timeLimitApplies = SegmentLimitsApply(

@@ -1572,7 +1572,9 @@ TEST(StreamLayout, CopiedPicturesSplitPastTheirLimitSaySo)
 }
 
 // A size split's parts end at their size in every container: Matroska, which holds a cluster in
-// memory until it closes it, from a high-rate capture of rare key pictures, and sound alone across
+// memory until it closes it, from a high-rate capture of rare key pictures and from a phone's
+// slow-motion clip (120 pictures a second, whose last half second is larger than a part, so the
+// last part cannot take the rest as a short rest), and sound alone across
 // a pause of 10 s (a radio channel's capture), whose silence would go in whole when the sound
 // resumes, with no picture read meanwhile to end the part. The parts add up to the source, and the
 // sound after the pause keeps its time (15 s).
@@ -1586,13 +1588,15 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         {"radio_pause10.ts", "radio_size.mp3", "-acodec libmp3lame -ab 320 -fs 400000"},
         {"radio_pause10.ts", "radio_size.wav", "-acodec pcm_s16le -fs 1000000"},
         {"sound_pause15.ts", "pause_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 400000"},
+        {"slowmo120.mp4", "slowmo_size.mkv", "-vcodec mpeg4 -acodec libvorbis -fs 500000"},
     };
     const struct
     {
         int64_t limit;  // bytes
         double seconds; // the source's
         double resume;  // seconds: where the sound resumes after its pause (0: no pause)
-    } expected[] = {{380000, 20, 0}, {600000, 20, 0}, {400000, 30, 15}, {1000000, 30, 15}, {400000, 20, 17.5}};
+    } expected[] = {{380000, 20, 0},   {600000, 20, 0},    {400000, 30, 15},
+                    {1000000, 30, 15}, {400000, 20, 17.5}, {500000, 8, 0}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
