@@ -1625,8 +1625,7 @@ static std::string SplitPartLineStart(const TranscodeRun* run)
 // job finds where the copied codec changes and where its sound in the copied codec ends.
 static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
 {
-    const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
-    if (!run->job || now == AV_CODEC_ID_NONE)
+    if (!run->job || SoundCodecOfData(packet->data, packet->size) == AV_CODEC_ID_NONE)
         return;
     for (const OutputStreamRecord* ost : run->outputStreams)
     {
@@ -1634,6 +1633,9 @@ static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, con
             ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
             continue;
         const AVCodecID copied = ost->stream->codecpar->codec_id;
+        const AVCodecID now = CopiedSoundCodec(ist->stream, packet, copied);
+        if (now == AV_CODEC_ID_NONE)
+            return;
         CopiedSoundChange& change = run->job->m_copiedSoundChange;
         const bool kept = !SoundFamilyChanges(copied, now);
         if (!kept && change.changedAt < 0)
@@ -1663,7 +1665,9 @@ static void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, con
     // A part that leaves its sound out (it lies after the change) still watches for the copied
     // codec's return, from which the parts after it keep their sound.
     CopiedSoundChange& change = run->job->m_copiedSoundChange;
-    if (change.changedAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex)
+    const AVCodecID now = CopiedSoundCodec(ist->stream, packet, static_cast<AVCodecID>(change.copiedCodecId));
+    if (change.changedAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex &&
+        now != AV_CODEC_ID_NONE)
         change.Note((ist->pts - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run), 0.0,
                     !SoundFamilyChanges(static_cast<AVCodecID>(change.copiedCodecId), now));
 }
@@ -1686,7 +1690,7 @@ static bool ReturnedBeforeTheStart(const TranscodeRun* run, const InputStreamRec
         return false;
     const CopiedSoundChange& change = run->job->m_copiedSoundChange;
     const double at = PacketJobSeconds(run, ist, packet), kSameTime = 1e-6;
-    const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
+    const AVCodecID now = CopiedSoundCodec(ist->stream, packet, static_cast<AVCodecID>(change.copiedCodecId));
     return change.backAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex &&
            at >= change.backAt - kSameTime && at > change.lastWritten + kSameTime && now != AV_CODEC_ID_NONE &&
            !SoundFamilyChanges(static_cast<AVCodecID>(change.copiedCodecId), now);
@@ -1702,7 +1706,7 @@ static bool CopiedSoundCodecLost(TranscodeRun* run, OutputStreamRecord* ost, con
 {
     if (ost->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
         return false;
-    const AVCodecID copied = ost->stream->codecpar->codec_id, now = SoundCodecOfData(packet->data, packet->size);
+    const AVCodecID copied = ost->stream->codecpar->codec_id, now = CopiedSoundCodec(ist->stream, packet, copied);
     if (now == AV_CODEC_ID_NONE)
         return ost->copiedCodecLost;
     const bool lost = SoundFamilyChanges(copied, now);

@@ -102,3 +102,9 @@ void CopyStreamConfig(const AVStream* st, AVCodecContext* decoder)
     memcpy(decoder->extradata, par->extradata, par->extradata_size);
     decoder->extradata_size = par->extradata_size;
 }
+
+AVCodecID CopiedSoundCodec(const AVStream* st, const AVPacket* packet, AVCodecID copied)
+{
+    const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
+    return SoundFamilyChanges(st->codecpar->codec_id, now) && SoundFamilyChanges(copied, now) ? AV_CODEC_ID_NONE : now;
+}

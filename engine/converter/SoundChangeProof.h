@@ -33,6 +33,11 @@ AVCodecID ProvenSoundChange(AVCodecID was, const uint8_t* data, int size, std::v
 // or a change the demuxer has not followed yet), AV_CODEC_ID_NONE.
 AVCodecID StreamSoundCodec(const AVStream* st, const AVPacket* packet);
 
+// StreamSoundCodec for a copy of the stream in the codec `copied` (its codec at the start): the
+// copied codec's frames are known as such also before the stream follows them back to it (the
+// first frame of the copied codec's return, handed on with the other codec's last).
+AVCodecID CopiedSoundCodec(const AVStream* st, const AVPacket* packet, AVCodecID copied);
+
 // Gives a decoder opened for a sound stream's new codec the configuration the stream holds for it
 // (ParserSwitch sets it where the codec carries it only every few frames, as LATM does).
 void CopyStreamConfig(const AVStream* st, AVCodecContext* decoder);

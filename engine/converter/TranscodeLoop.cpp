@@ -16,6 +16,7 @@
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/ParserSwitch.h"
+#include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodePipeline.h"
@@ -923,13 +924,13 @@ void RetimeOnTheClock(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packe
     // it later against them than the whole output does.
     if (ist->decodingNeeded || ist->discard || st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
         return;
-    const AVCodecID now = SoundCodecOfData(packet->data, packet->size);
     for (const OutputStreamRecord* ost : run->outputStreams)
     {
         if (ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO && !OnOutputGrid(run, ost))
             return;
-        if (run->inputStreams[ost->sourceIndex] == ist && !ost->encodingNeeded && now != AV_CODEC_ID_NONE &&
-            SoundFamilyChanges(ost->stream->codecpar->codec_id, now))
+        const AVCodecID copied = ost->stream->codecpar->codec_id;
+        if (run->inputStreams[ost->sourceIndex] == ist && !ost->encodingNeeded &&
+            SoundFamilyChanges(copied, CopiedSoundCodec(st, packet, copied)))
             return;
     }
     const int64_t lag = av_rescale_q(ist->clock.Follow(packetDts, duration), AV_TIME_BASE_Q, st->time_base);
@@ -1489,7 +1490,7 @@ class SegmentCut
         for (const OutputStreamRecord* ost : m_run->outputStreams)
             if (!ost->encodingNeeded && m_run->inputStreams[ost->sourceIndex] == m_stream)
                 return SoundFamilyChanges(ost->stream->codecpar->codec_id,
-                                          SoundCodecOfData(packet->data, packet->size));
+                                          CopiedSoundCodec(m_stream->stream, packet, ost->stream->codecpar->codec_id));
         return false;
     }
 
