@@ -3,6 +3,7 @@
 #include "AvFree.h"
 #include "Synth.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace mkmedia
 namespace
 {
 const int kRate = 25;
-// Pictures of more pixels than this (the benchmarks' 4K clips) are encoded at x265's fastest.
+// Pictures of this many pixels or more (full HD, the benchmarks' 4K clips) are encoded at x265's fastest.
 const int kLargePicture = 1920 * 1080;
 const int kNeutralChroma = 512;
 const int kSampleRate = 48000;
@@ -88,6 +89,22 @@ void DrawPicture(AVFrame* f)
     }
 }
 
+// A sensor's noise over the luma, up to `grain` code values either way, different in each picture.
+void AddGrain(AVFrame* f, int grain, int index)
+{
+    uint32_t state = 2166136261u ^ static_cast<uint32_t>(index) * 16777619u;
+    for (int y = 0; y < f->height; ++y)
+    {
+        uint16_t* row = reinterpret_cast<uint16_t*>(f->data[0] + y * f->linesize[0]);
+        for (int x = 0; x < f->width; ++x)
+        {
+            state = state * 1664525u + 1013904223u;
+            const int noise = static_cast<int>((state >> 16) % (2 * grain + 1)) - grain;
+            row[x] = static_cast<uint16_t>(std::min(1019, std::max(4, row[x] + noise)));
+        }
+    }
+}
+
 bool Drain(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* packet)
 {
     int ret;
@@ -136,6 +153,8 @@ std::vector<HdrClip> HdrClips()
         {"hdr_pq.mp4", AVCOL_PRI_BT2020, AVCOL_TRC_SMPTE2084, AVCOL_SPC_BT2020_NCL},
         {"hdr_hlg.mp4", AVCOL_PRI_BT2020, AVCOL_TRC_ARIB_STD_B67, AVCOL_SPC_BT2020_NCL},
         {"sdr_10bit.mp4", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
+        // Two seconds of a phone's full-HD HLG film, with its sensor's noise.
+        {"hdr_hlg_1080.mp4", AVCOL_PRI_BT2020, AVCOL_TRC_ARIB_STD_B67, AVCOL_SPC_BT2020_NCL, 1920, 1080, 50, 6},
     };
 }
 
@@ -174,7 +193,7 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     {
         // One thread keeps the bytes the same from run to run.
         av_dict_set(&options, "x265-params", "log-level=error:pools=none:frame-threads=1", 0);
-        if (clip.width * clip.height > kLargePicture)
+        if (clip.width * clip.height >= kLargePicture)
             av_dict_set(&options, "preset", "ultrafast", 0);
     }
     else
@@ -239,6 +258,16 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     DrawPicture(frame.get());
     for (int i = 0; i < clip.pictures; ++i)
     {
+        if (clip.grain > 0)
+        {
+            if (av_frame_make_writable(frame.get()) < 0)
+            {
+                error = "cannot allocate a picture";
+                return false;
+            }
+            DrawPicture(frame.get());
+            AddGrain(frame.get(), clip.grain, i);
+        }
         frame->pts = i;
         if (avcodec_send_frame(enc.get(), frame.get()) < 0 || !Drain(enc.get(), out.get(), st, packet.get()))
         {

@@ -24,6 +24,7 @@ struct HdrClip
     int width = 384; // even
     int height = 216;
     int pictures = 25; // at 25 a second, with as much sound
+    int grain = 0;     // code values of a sensor's noise over every picture, new in each (0: none)
 };
 
 // The 10-bit code values (limited range) of the blocks: luma of the black, mid-grey and white
