@@ -144,6 +144,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // clock stepped back (two recordings spliced) or that a decoder change lengthened runs longer
     // than its source times, so the next segment takes it on from where the one before ended.
     int64_t m_segmentSoundShift = 0;
+    // The encoded pictures' packets of the whole job so far, key pictures and the others, and their
+    // bytes: what a size split's part counts for each picture its encoder still holds before the
+    // part's own have come out (the encoder's stage adds to them: atomic access).
+    int64_t m_keyPackets = 0, m_keyPacketBytes = 0, m_otherPackets = 0, m_otherPacketBytes = 0;
     // Where the next segment reads on in a source whose clock stepped before the segments already
     // written ended: their clocks carried on, as a seek by time would land on either of the times
     // the file holds twice.

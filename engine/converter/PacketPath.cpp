@@ -437,6 +437,19 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
                       run->job ? run->job->PartName().c_str() : file->url, static_cast<long long>(room / 1024));
 }
 
+// Counts an encoded picture's packet in its part and its job (SegmentEncoderHeldBytes).
+static void CountPicturePacket(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* packet)
+{
+    const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+    __atomic_add_fetch(key ? &ost->keyPackets : &ost->otherPackets, 1, __ATOMIC_RELAXED);
+    __atomic_add_fetch(key ? &ost->keyPacketBytes : &ost->otherPacketBytes, packet->size, __ATOMIC_RELAXED);
+    if (!run->job)
+        return;
+    __atomic_add_fetch(key ? &run->job->m_keyPackets : &run->job->m_otherPackets, 1, __ATOMIC_RELAXED);
+    __atomic_add_fetch(key ? &run->job->m_keyPacketBytes : &run->job->m_otherPacketBytes, packet->size,
+                       __ATOMIC_RELAXED);
+}
+
 // Takes every packet the encoder has ready and writes it. Gives the size of the last one.
 static int DrainEncoder(TranscodeRun* run, OutputStreamRecord* ost, const char* failure, EncodedFrameStats* stats)
 {
@@ -457,6 +470,7 @@ static int DrainEncoder(TranscodeRun* run, OutputStreamRecord* ost, const char* 
         if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
         {
             __atomic_add_fetch(&run->context->videoBytesWritten, lastSize, __ATOMIC_RELAXED);
+            CountPicturePacket(run, ost, ost->packet);
             // Quality (4 bytes), picture type, error count, 2 reserved bytes, then the error sums.
             size_t sideSize = 0;
             const uint8_t* side = av_packet_get_side_data(ost->packet, AV_PKT_DATA_QUALITY_STATS, &sideSize);
@@ -482,6 +496,8 @@ static void SendToEncoder(TranscodeRun* run, OutputStreamRecord* ost, AVFrame* f
     EncodedFrameStats stats;
     if (avcodec_send_frame(ost->encoder, frame) < 0)
         TranscodeFail(run, "%s", failure);
+    if (frame && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+        __atomic_add_fetch(&ost->picturesSent, 1, __ATOMIC_RELAXED);
     int size = DrainEncoder(run, ost, failure, &stats);
     if (size > 0 && run->context->statsFileName && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
         WriteVideoStats(run, ost, frameNumber, clock * av_q2d(ost->encoder->time_base), size, stats);
@@ -1243,6 +1259,55 @@ int64_t SegmentOutputSize(TranscodeRun* run)
     if (run->pipeline)
         return run->pipeline->OutputSizeNear(context->fileSizeLimit);
     return first->pb ? avio_tell(first->pb) : 0;
+}
+
+// The bytes the picture encoders hold: an encoder that looks ahead (libx264 holds some 40
+// pictures) gives a picture's packet out well after it was handed in, and the pictures it holds
+// when the part ends go into it. Counted only once its bytes written had reached the size, a part
+// of full-HD pictures at 25 a second ran 1.6 s of pictures past it (530 KB for a limit of 400 KB).
+// A part starts with a key picture: each picture held counts as the mean of the part's packets of
+// its kind, or of the job's before the part has one, or else as the bit rate's share of a picture.
+static int64_t MeanPacketBytes(int64_t partPackets, int64_t partBytes, int64_t jobPackets, int64_t jobBytes,
+                               int64_t rateShare)
+{
+    if (partPackets > 0)
+        return partBytes / partPackets;
+    return jobPackets > 0 ? jobBytes / jobPackets : rateShare;
+}
+
+static int64_t SegmentEncoderHeldBytes(TranscodeRun* run)
+{
+    auto load = [](const int64_t& value) { return __atomic_load_n(&value, __ATOMIC_RELAXED); };
+    const CFFMpegEncoder* job = run->job;
+    int64_t held = 0;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        const AVCodecContext* enc = ost->encoder;
+        if (!ost->encodingNeeded || !enc || enc->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        const int64_t keys = load(ost->keyPackets), others = load(ost->otherPackets);
+        int64_t pictures = load(ost->picturesSent) - keys - others;
+        if (pictures <= 0)
+            continue;
+        int64_t rateShare = 0;
+        if (enc->bit_rate > 0 && enc->time_base.num > 0 && enc->time_base.den > 0)
+            rateShare = static_cast<int64_t>(enc->bit_rate / 8.0 * av_q2d(enc->time_base));
+        const int64_t other = MeanPacketBytes(others, load(ost->otherPacketBytes), job ? load(job->m_otherPackets) : 0,
+                                              job ? load(job->m_otherPacketBytes) : 0, rateShare);
+        if (keys == 0)
+        {
+            held += MeanPacketBytes(0, 0, job ? load(job->m_keyPackets) : 0, job ? load(job->m_keyPacketBytes) : 0,
+                                    rateShare);
+            --pictures;
+        }
+        held += pictures * other;
+    }
+    return held;
+}
+
+int64_t SegmentSizeToCome(TranscodeRun* run)
+{
+    return SegmentOutputSize(run) + SegmentEncoderHeldBytes(run);
 }
 
 // Whether the output is sound alone split by size: silence put in for a pause is not paced by

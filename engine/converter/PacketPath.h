@@ -99,6 +99,10 @@ struct OutputStreamRecord
     AVCodecContext* encoder = nullptr; // the setup's; owned by the transcode context
     int encodingNeeded = 0;
     int frameNumber = 0;
+    // Encoded pictures: those handed to the encoder, and the packets it gave back, key pictures and
+    // the others, with their bytes (its stage writes them, a size split's cut reads them: atomic
+    // access).
+    int64_t picturesSent = 0, keyPackets = 0, keyPacketBytes = 0, otherPackets = 0, otherPacketBytes = 0;
     int64_t syncOpts = 0; // output clock in encoder time-base units
     bool firstPacketWritten = false;
     double copiedSeconds = 0.0; // output time of a copied stream
@@ -419,3 +423,6 @@ double SoundCutSeconds(const OutputStreamRecord* ost, double seconds);
 // The bytes the segment's output holds, all that the muxer was given written where it is near the
 // size limit.
 int64_t SegmentOutputSize(TranscodeRun* run);
+// SegmentOutputSize and what the picture encoders hold besides (SegmentEncoderHeldBytes): the bytes
+// the segment will hold when it ends with the pictures handed on so far.
+int64_t SegmentSizeToCome(TranscodeRun* run);

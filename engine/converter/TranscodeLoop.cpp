@@ -1811,14 +1811,15 @@ bool SegmentLimitsApply(const TranscodeRun* run, int64_t duration, double minOut
 // it well into the reserve over its size limit, at the rate the segment has been written at: at a
 // high rate (120 pictures a second, large pictures) the last half second alone can be as large as
 // a part, and what the muxer still holds (a Matroska cluster) comes on top of the size counted, so
-// the size limit cuts the segment all the same, before the rest.
+// the size limit cuts the segment all the same, before the rest. The size counts what the picture
+// encoders still hold (SegmentSizeToCome).
 bool RestRunsOverTheSize(TranscodeRun* run, int64_t duration, double minOutput)
 {
     const TranscodeContext* context = run->context;
     if (!context->fileSizeLimit || duration <= 0 || minOutput <= 0 || !context->outputFiles[0]->pb)
         return false;
     const double rest = duration / 1000000.0 - (run->job->m_segmentStartOffset + minOutput);
-    const double written = static_cast<double>(SegmentOutputSize(run));
+    const double written = static_cast<double>(SegmentSizeToCome(run));
     return rest > 0 && written + written / minOutput * rest > context->fileSizeLimit + kFileSizeReserve / 2;
 }
 
@@ -1850,7 +1851,7 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
         cut->LeaveSoundNotThereAt(limitSeconds);
     const bool timeUp = timeLimitApplies && (cut->BeginsAtTheFirst() ? mostTaken : choice.minOutput) >= limitSeconds;
     if (!(timeUp || (limitsApply && context->fileSizeLimit && firstOutput->pb &&
-                     SegmentOutputSize(run) + CopiedPauseFillBytes(run, choice.maxOutput) > context->fileSizeLimit)))
+                     SegmentSizeToCome(run) + CopiedPauseFillBytes(run, choice.maxOutput) > context->fileSizeLimit)))
         return false;
     if (cut->Begin() && (timeUp || !cut->LeaveSoundNotThereForTheSize()))
         return false;

@@ -1574,10 +1574,12 @@ TEST(StreamLayout, CopiedPicturesSplitPastTheirLimitSaySo)
 // A size split's parts end at their size in every container: Matroska, which holds a cluster in
 // memory until it closes it, from a high-rate capture of rare key pictures and from a phone's
 // slow-motion clip (120 pictures a second, whose last half second is larger than a part, so the
-// last part cannot take the rest as a short rest), and sound alone across
-// a pause of 10 s (a radio channel's capture), whose silence would go in whole when the sound
-// resumes, with no picture read meanwhile to end the part. The parts add up to the source, and the
-// sound after the pause keeps its time (15 s).
+// last part cannot take the rest as a short rest), a phone's full-HD HLG film through
+// libx264, which holds pictures before it gives one out, and sound alone across a pause of 10 s (a
+// radio channel's capture), whose silence would go in whole when the sound resumes, with no
+// picture read meanwhile to end the part. The parts add up to the source (their pictures to those
+// of the same conversion whole), every part plays, and the sound after the pause keeps its time
+// (15 s).
 TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
 {
     const LayoutJob table[] = {
@@ -1589,30 +1591,45 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         {"radio_pause10.ts", "radio_size.wav", "-acodec pcm_s16le -fs 1000000"},
         {"sound_pause15.ts", "pause_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 400000"},
         {"slowmo120.mp4", "slowmo_size.mkv", "-vcodec mpeg4 -acodec libvorbis -fs 500000"},
+        {"hdr_hlg_1080.mp4", "hlg1080_size.mp4", "-vcodec libx264 -b 2000 -acodec aac -ab 128 -fs 400000"},
+        {"hdr_hlg_1080.mp4", "hlg1080_size.mkv", "-vcodec libx264 -b 2000 -acodec aac -ab 128 -fs 400000"},
+        // The same, whole: the pictures the parts add up to.
+        {"slowmo120.mp4", "slowmo_whole.mkv", "-vcodec mpeg4 -acodec libvorbis"},
+        {"hdr_hlg_1080.mp4", "hlg1080_whole.mp4", "-vcodec libx264 -b 2000 -acodec aac -ab 128"},
+        {"hdr_hlg_1080.mp4", "hlg1080_whole.mkv", "-vcodec libx264 -b 2000 -acodec aac -ab 128"},
     };
     const struct
     {
-        int64_t limit;  // bytes
+        int64_t limit;  // bytes (0: a whole conversion, which another row's parts add up to)
         double seconds; // the source's
         double resume;  // seconds: where the sound resumes after its pause (0: no pause)
-    } expected[] = {{380000, 20, 0},   {600000, 20, 0},    {400000, 30, 15},
-                    {1000000, 30, 15}, {400000, 20, 17.5}, {500000, 8, 0}};
+        int whole;      // the row of the same conversion whole, whose pictures the parts hold (-1: none)
+    } expected[] = {{380000, 20, 0, -1},    {600000, 20, 0, -1}, {400000, 30, 15, -1}, {1000000, 30, 15, -1},
+                    {400000, 20, 17.5, -1}, {500000, 8, 0, 8},   {400000, 2, 0, 9},    {400000, 2, 0, 10},
+                    {0, 8, 0, -1},          {0, 2, 0, -1},       {0, 2, 0, -1}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
         ASSERT_EQ(states[i], kEncoderDone);
+        if (!expected[i].limit)
+            continue;
         const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
         ASSERT_GE(parts.size(), 2u);
         double sound = 0, resumed = -1;
         bool silentPart = false;
+        int pictures = 0;
         for (size_t p = 0; p < parts.size(); ++p)
         {
             SCOPED_TRACE(p + 1);
             const LaidOut& back = parts[p];
+            ASSERT_TRUE(back.opened);
             ASSERT_TRUE(back.hasSound);
             EXPECT_LE(back.bytes, expected[i].limit);
+            if (expected[i].whole >= 0)
+                EXPECT_GT(back.pictures, 0);
+            pictures += back.pictures;
             if (back.pictureStreams > 0)
                 EXPECT_NEAR(back.soundNext - back.soundStart, back.PictureSeconds(), 0.15);
             // The sound resumes inside a part, or at the first sound heard after a silent part.
@@ -1626,6 +1643,12 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         EXPECT_NEAR(sound, expected[i].seconds, 0.05 * parts.size() + 0.05);
         if (expected[i].resume > 0)
             EXPECT_NEAR(resumed, expected[i].resume, 0.15);
+        if (expected[i].whole >= 0)
+        {
+            const LaidOut whole = ReadLayout(LayoutScratch() + "/" + table[expected[i].whole].output);
+            EXPECT_GT(whole.pictures, 0);
+            EXPECT_EQ(pictures, whole.pictures);
+        }
     }
 }
 
