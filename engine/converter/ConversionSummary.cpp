@@ -6,6 +6,7 @@
 #include "common/SegmentParts.h"
 #include "engine/media/CodecNames.h"
 #include "engine/media/MediaInfo.h"
+#include "engine/media/ShownPicture.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -94,6 +95,7 @@ void TakeRawAacLength(const std::string& path, MediaInfo* info)
 struct StoredFrame
 {
     int width = 0, height = 0;
+    int turn = 0; // degrees a player turns the pictures clockwise (a copy's display matrix)
 };
 
 StoredFrame ReadStoredFrame(const std::string& path, const MediaInfo& info)
@@ -109,16 +111,23 @@ StoredFrame ReadStoredFrame(const std::string& path, const MediaInfo& info)
     {
         frame.width = file->streams[index]->codecpar->width;
         frame.height = file->streams[index]->codecpar->height;
+        frame.turn = media::StreamTurn(file->streams[index]);
     }
     return frame;
 }
 
-// "352 x 288", or "352 x 288" and the shown size in the given form where the two differ.
-std::string FrameText(const StoredFrame& frame, const MediaInfo& info, const char* shownForm)
+// "352 x 288", or "352 x 288" and how it is shown where that differs: " shown at 704 x 288" (or in
+// brackets), " shown turned 90 degrees, at 176 x 320".
+std::string FrameText(const StoredFrame& frame, const MediaInfo& info, bool bracketed)
 {
     std::string text = Printed("%d x %d", frame.width, frame.height);
+    std::string shown;
+    if (frame.turn)
+        shown = Printed("shown turned %d degrees", frame.turn);
     if (frame.width != info.width || frame.height != info.height)
-        text += Printed(shownForm, info.width, info.height);
+        shown += Printed("%sat %d x %d", frame.turn ? ", " : "shown ", info.width, info.height);
+    if (!shown.empty())
+        text += bracketed ? " (" + shown + ")" : " " + shown;
     return text;
 }
 
@@ -206,8 +215,7 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
     const MediaInfo& out = parts.front();
     if (out.hasVideo)
     {
-        std::string line =
-            "  video: " + VideoStreamText(out.videoCodec) + ", " + FrameText(firstFrame, out, " shown at %d x %d");
+        std::string line = "  video: " + VideoStreamText(out.videoCodec) + ", " + FrameText(firstFrame, out, false);
         if (out.frameRate > 0)
             line += Printed(", %.2f fps", out.frameRate);
         lines.push_back(line);
@@ -230,7 +238,7 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
         changes.push_back(Printed("the frame rate adapted from %.2f fps to %.2f fps", in.frameRate, out.frameRate));
     if (in.hasVideo && out.hasVideo && (in.width != out.width || in.height != out.height))
         changes.push_back(Printed("the picture size adapted from %d x %d to ", in.width, in.height) +
-                          FrameText(firstFrame, out, " (shown at %d x %d)"));
+                          FrameText(firstFrame, out, true));
     if (in.hasVideo && !out.hasVideo)
         changes.push_back("the video left out");
     if (pictureAsked && !in.hasVideo && !out.hasVideo && out.hasAudio)

@@ -2,7 +2,8 @@
 // size, the length, each kind of stream) and what was changed on the way (sound mixed down, a
 // frame rate, a picture size or a sample rate adapted), read back from the files themselves. A
 // picture is named by the frame the file stores, with the size a player shows it at beside it
-// where its pixels are not square.
+// where its pixels are not square, and the turn a player gives it where the file says so (a copy
+// of a phone's portrait clip).
 // The FFmpeg and RealMedia jobs write them when they end done.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ContainerCodecs.h"
+#include "engine/converter/CopiedTurn.h"
 #include "engine/converter/EncoderMemory.h"
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
@@ -159,10 +160,17 @@ void SetupStreamCopy(TranscodeRun* run, OutputStreamRecord* ost, InputStreamReco
     ost->stream->r_frame_rate = ist->stream->r_frame_rate;
     TimeCopiedPicturesInFrames(run, ost, ist);
     ost->stream->sample_aspect_ratio = ist->stream->sample_aspect_ratio;
-    float aspect = ost->setup->displayAspectRatio;
+    // The aspect is the shown picture's: a picture shown turned a quarter stores it the other way.
+    double aspect = ost->setup->displayAspectRatio;
+    const int turn = in->codec_type == AVMEDIA_TYPE_VIDEO ? media::StreamTurn(ist->stream) : 0;
+    if (aspect > 0 && media::TurnSwapsSides(turn))
+        aspect = 1.0 / aspect;
     if (in->codec_type == AVMEDIA_TYPE_VIDEO && aspect > 0 && in->width > 0 && in->height > 0)
-        out->sample_aspect_ratio = ost->stream->sample_aspect_ratio =
-            av_d2q(static_cast<double>(aspect) * in->height / in->width, 255);
+        out->sample_aspect_ratio = ost->stream->sample_aspect_ratio = av_d2q(aspect * in->height / in->width, 255);
+    if (turn && !copiedturn::KeepTurn(file, ost->stream, ist->stream) && !(run->job && run->job->m_segmentNumber > 1))
+        ConverterMessage("The copied pictures are shown turned %d degrees, and this target (%s) cannot say so: "
+                         "players show them as stored, %s; convert them to have them stand as shown\n",
+                         turn, file->oformat->name, turn == 180 ? "upside down" : "on their side");
     if (in->codec_type == AVMEDIA_TYPE_AUDIO &&
         ((in->codec_id == AV_CODEC_ID_MP3 && in->block_align == 1) || in->codec_id == AV_CODEC_ID_AC3))
         out->block_align = 0;
@@ -2394,6 +2402,10 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
         {
             avio_flush(file->pb);
             written = file->pb->error;
+            if (written >= 0 && !copiedturn::MarkTurnFlat(file, file->url))
+                ConverterMessage("%s: the copied pictures' turn could not be written into the file: players show "
+                                 "them as stored\n",
+                                 file->url);
         }
         // Output that did not reach the disk is no success.
         if (written < 0)

@@ -9,6 +9,13 @@
 #include <math.h>
 #include <sys/stat.h>
 
+#include <cmath>
+
+extern "C"
+{
+#include <libavutil/display.h>
+}
+
 using rwtest::MakeJobSettings;
 using rwtest::ProbeOutput;
 
@@ -142,6 +149,76 @@ TEST(Conversion, TurnedPicturesStandAsShown)
         EXPECT_STREQ("top left",
                      rwtest::CornerName(rwtest::ReadMarkedPicture(middle.data(), c.width, c.width, c.height).corner));
         EXPECT_FALSE(HasDisplayMatrix(output));
+    }
+}
+
+// The degrees the file's first picture stream is turned by its display matrix as a player reads
+// it (av_display_rotation_get's counter-clockwise angle); NAN without a matrix.
+static double DisplayRotation(const std::string& path)
+{
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return NAN;
+    avformat_find_stream_info(file, nullptr);
+    double rotation = NAN;
+    for (unsigned i = 0; i < file->nb_streams && std::isnan(rotation); ++i)
+    {
+        const uint8_t* matrix = av_stream_get_side_data(file->streams[i], AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+        if (file->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && matrix)
+            rotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    }
+    avformat_close_input(&file);
+    return rotation;
+}
+
+// A copy keeps the pictures as stored, so it keeps the display matrix that turns them, in every
+// container that can say it (the MP4 family's track header, Matroska's flat projection pose), or a
+// portrait phone clip plays on its side; where the container cannot, the log says so. The summary
+// names what the file holds and how it is shown.
+TEST(Conversion, CopiedTurnedPicturesKeepTheirTurn)
+{
+    const struct
+    {
+        const char* output;
+        bool carried;
+    } cases[] = {{"copy_turn.mp4", true},  {"copy_turn.mov", true},  {"copy_turn.mkv", true},
+                 {"copy_turn.avi", false}, {"copy_turn.flv", false}, {"copy_turn.ts", false}};
+    const std::string source = rwtest::Media(rwtest::kShownTurn90.name);
+    const double sourceRotation = DisplayRotation(source);
+    ASSERT_NEAR(-90.0, sourceRotation, 0.01);
+    rwtest::LogRecorder log;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        const std::string output = Scratch() + "/" + c.output;
+        JobSettings settings = MakeJobSettings(source, output, "-vcodec copy -acodec copy");
+        const int id = EngineCreateJob(&settings);
+        ASSERT_GE(id, kFirstJobId);
+        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
+        EXPECT_EQ(0, EngineDestroyJob(id));
+        std::string lines;
+        for (const auto& line : rwtest::LogRecorder::Snapshot())
+            if (line.first == id)
+                lines += line.second;
+        const mediajobs::Decoded decoded = mediajobs::Decode(output);
+        EXPECT_EQ(320, decoded.width);
+        EXPECT_EQ(176, decoded.height);
+        const double rotation = DisplayRotation(output);
+        if (c.carried)
+        {
+            EXPECT_NEAR(sourceRotation, rotation, 0.01) << lines;
+            EXPECT_NE(std::string::npos, lines.find(", 320 x 176 shown turned 90 degrees, at 176 x 320, 25.00 fps"))
+                << lines;
+            EXPECT_NE(std::string::npos, lines.find("Changed on the way: nothing")) << lines;
+        }
+        else
+        {
+            EXPECT_TRUE(std::isnan(rotation)) << rotation;
+            EXPECT_NE(std::string::npos, lines.find("The copied pictures are shown turned 90 degrees, and this "
+                                                    "target"))
+                << lines;
+            EXPECT_NE(std::string::npos, lines.find("players show them as stored, on their side")) << lines;
+        }
     }
 }
 
