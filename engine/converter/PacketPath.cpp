@@ -2102,8 +2102,13 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
             shift = -std::min(ost->copiedLag, copy->dts - end);
         ost->copiedLag += shift;
         copy->dts += shift;
+        // A packet moved after the one before shows after it too. Elsewhere each picture keeps its
+        // own shown time: one that shows before the picture decoded ahead of it (a B-picture) was
+        // shown at that picture's time, and a copy into MP4 of a clip trimmed between key pictures
+        // showed at its start the picture before the cut that its edit list was to hide.
         if (copy->pts != AV_NOPTS_VALUE)
-            copy->pts = std::max({copy->pts + shift, copy->dts, ost->copiedPts + 1});
+            copy->pts = shift > 0 ? std::max({copy->pts + shift, copy->dts, ost->copiedPts + 1})
+                                  : std::max(copy->pts + shift, copy->dts);
     }
     if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->data)
     {

@@ -34,7 +34,8 @@ const TrimmedSource kTrimmedSources[] = {
     {"trim_gop.mp4", 13},   // both cut by 0.5 s, a key picture each second
     {"delay_sound.mov", 0}, // the sound delayed by 0.5 s by an empty edit
 };
-const char* const kTrimTargets[] = {"mkv", "ts", "flv", "avi"};
+// MP4 keeps the pictures before a cut between key pictures too, and hides them with its own edit list.
+const char* const kTrimTargets[] = {"mkv", "ts", "flv", "avi", "mp4"};
 
 // The number of the first picture shown, and how many are shown.
 int FirstPictureShown(const rwtest::LaidOut& back, int* shown)
@@ -97,13 +98,16 @@ TEST(EditListCut, EveryCopyShowsWhatTheTrimmedSourceShows)
         ASSERT_EQ(state, kEncoderDone) << log;
         const rwtest::LaidOut source = rwtest::ReadLayout(rwtest::Media(job.source->name));
         const rwtest::LaidOut back = rwtest::ReadLayout(job.output);
+        const bool mp4 = job.output.compare(job.output.size() - 4, 4, ".mp4") == 0;
+        const int hidden = mp4 ? job.source->leadPictures : 0; // kept, and hidden by MP4's own edit list
         int sourcePictures = 0, backShown = 0;
         const int sourceFirst = FirstPictureShown(source, &sourcePictures);
         const int backFirst = FirstPictureShown(back, &backShown);
         ASSERT_GE(sourceFirst, 0);
-        // Every picture the copy holds is shown (AVI holds no times for its last pictures).
+        // Every picture the copy holds is shown (AVI holds no times for its last pictures) but those
+        // MP4 hides: it shows the source's first picture first.
         EXPECT_EQ(back.pictures, sourcePictures + job.source->leadPictures) << log;
-        EXPECT_EQ(backFirst, sourceFirst - job.source->leadPictures);
+        EXPECT_EQ(backFirst, sourceFirst - job.source->leadPictures + hidden);
         // The sound is heard from and to where the source's is against its first picture shown,
         // and each beep keeps its time against the pictures.
         ASSERT_GE(back.numberShown[sourceFirst], 0);
