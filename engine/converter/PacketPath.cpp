@@ -1966,14 +1966,19 @@ const double kLateSoundStart = 0.1;
 static void FillLateSoundStart(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts)
 {
     // The file starts with its earliest packet (pictures that a trim's cut needs come before it).
+    // The silence starts there or up to a frame after it, never before: the muxer moves every
+    // stream on by the first packet's time before zero, and an AVI's pictures moved on by a part of
+    // a picture's time past a whole one would start with an empty chunk after the first picture,
+    // showing every later one a picture late.
     const AVRational base = ost->stream->time_base;
     int64_t start = 0;
     for (const OutputStreamRecord* other : run->outputStreams)
         if (other->fileIndex == ost->fileIndex && other->firstCopiedDts != AV_NOPTS_VALUE)
-            start = std::min(start, av_rescale_q(other->firstCopiedDts, other->stream->time_base, base));
+            start =
+                std::min(start, av_rescale_q_rnd(other->firstCopiedDts, other->stream->time_base, base, AV_ROUND_UP));
     const int64_t frame = CopiedFrameTicks(ost);
     const int64_t late = dts - start;
-    const int64_t frames = frame > 0 && late * av_q2d(base) >= kLateSoundStart ? (late + frame / 2) / frame : 0;
+    const int64_t frames = frame > 0 && late * av_q2d(base) >= kLateSoundStart ? late / frame : 0;
     if (frames < 1 || SilentFrameOf(run, ost).empty())
         return;
     WriteSilentFrames(run, ost, dts - frames * frame, frames);

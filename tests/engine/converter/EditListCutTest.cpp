@@ -7,6 +7,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,52 @@ double BeepAfter(const rwtest::LaidOut& back, double from, double after)
 // Seconds: how far a copy's sound may lie from its place against the pictures (an AAC frame's
 // overlap, and an AVI's pictures, which a reader times by their decoding order).
 const double kTrimTolerance = 0.1;
+
+// Seconds: how far an AVI copy's beeps may lie from their places against the pictures (the sound
+// starts on a whole AAC frame, 23 ms, the frame before a cut kept whole; less than a slot of 40 ms).
+const double kAviBeepTolerance = 0.05;
+
+// The picture chunks of an AVI that follow an empty slot (a chunk of no picture, which shows every
+// picture after it a slot late); -1 where the file does not open.
+int PicturesAfterAnEmptySlot(const std::string& path)
+{
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    avformat_find_stream_info(file, nullptr);
+    const int video = av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    int late = 0;
+    int64_t next = AV_NOPTS_VALUE;
+    while (video >= 0 && av_read_frame(file, packet) >= 0)
+    {
+        if (packet->stream_index == video && packet->size > 0 && packet->dts != AV_NOPTS_VALUE)
+        {
+            late += next != AV_NOPTS_VALUE && packet->dts != next;
+            next = packet->dts + std::max<int64_t>(1, packet->duration);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&file);
+    return video >= 0 ? late : -1;
+}
+
+// An AVI times each picture by its slot (its chunk's place in its stream): every picture the copy
+// holds has the slot after the one before it, and each beep keeps its place against the pictures.
+void ExpectAviKeepsEveryPictureInItsSlot(const std::string& output, const rwtest::LaidOut& source,
+                                         const rwtest::LaidOut& back)
+{
+    EXPECT_EQ(PicturesAfterAnEmptySlot(output), 0);
+    int sourcePictures = 0, backShown = 0;
+    const int sourceFirst = FirstPictureShown(source, &sourcePictures);
+    ASSERT_GE(FirstPictureShown(back, &backShown), 0);
+    const double sourceAnchor = source.numberShown[sourceFirst], backAnchor = back.numberShown[sourceFirst];
+    ASSERT_FALSE(source.beeps.empty());
+    for (double beep : source.beeps)
+        EXPECT_NEAR(back.BeepNear(backAnchor + beep - sourceAnchor), 0, kAviBeepTolerance)
+            << "the source's beep at " << beep << " s";
+}
 } // namespace
 
 TEST(EditListCut, EveryCopyShowsWhatTheTrimmedSourceShows)
@@ -119,6 +166,8 @@ TEST(EditListCut, EveryCopyShowsWhatTheTrimmedSourceShows)
         // AVI keeps no times for its sound: silence holds a late start's place, and the log says so.
         const bool late = source.soundHeard - sourceAnchor > kTrimTolerance || job.source->leadPictures > 0;
         const bool avi = job.output.compare(job.output.size() - 4, 4, ".avi") == 0;
+        if (avi)
+            ExpectAviKeepsEveryPictureInItsSlot(job.output, source, back);
         EXPECT_EQ(late && avi, log.find("Silence put in from 0.00 s to ") != std::string::npos) << log;
     }
 }
