@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace media
 {
@@ -101,7 +102,7 @@ FormatPtr OpenProbed(const std::string& path)
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return nullptr;
     FormatPtr file(raw);
-    if (avformat_find_stream_info(file.get(), nullptr) < 0 || !IsMediaSource(file.get()))
+    if (FindStreamInfoKeepingColour(file.get()) < 0 || !IsMediaSource(file.get()))
         return nullptr;
     FillMissingTimings(file.get());
     return file;
@@ -221,6 +222,98 @@ bool HoldsNoPacket(const AVFormatContext* file, int stream)
         if (again->pb && avio_tell(again->pb) > kMostEmptyStreamBytes)
             return false;
     }
+}
+
+namespace
+{
+// Packets of a stream read for its first picture before giving up (a stream that starts far from
+// its first key picture).
+const int kMostPacketsForFirstPicture = 300;
+
+struct ColourTags
+{
+    AVColorPrimaries primaries;
+    AVColorTransferCharacteristic transfer;
+    AVColorSpace matrix;
+    AVColorRange range;
+};
+
+// The transfer of the stream's first decoded picture, read through a second opening of the file;
+// AVCOL_TRC_UNSPECIFIED where none decodes.
+AVColorTransferCharacteristic FirstPictureTransfer(const AVFormatContext* file, int stream)
+{
+    if (!file->url || !*file->url || !file->iformat || (file->iformat->flags & AVFMT_NOFILE) ||
+        (file->pb && !(file->pb->seekable & AVIO_SEEKABLE_NORMAL)))
+        return AVCOL_TRC_UNSPECIFIED;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, file->url, file->iformat, nullptr) < 0)
+        return AVCOL_TRC_UNSPECIFIED;
+    FormatPtr again(raw);
+    if (stream >= static_cast<int>(again->nb_streams) ||
+        again->streams[stream]->codecpar->codec_id != file->streams[stream]->codecpar->codec_id)
+        return AVCOL_TRC_UNSPECIFIED;
+    CodecPtr decoder = OpenStreamDecoder(file->streams[stream]);
+    PacketPtr packet(av_packet_alloc());
+    FramePtr picture(av_frame_alloc());
+    if (!decoder || !packet || !picture)
+        return AVCOL_TRC_UNSPECIFIED;
+    for (unsigned i = 0; i < again->nb_streams; ++i)
+        again->streams[i]->discard = static_cast<int>(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    bool ended = false;
+    for (int read = 0; read < kMostPacketsForFirstPicture && !ended;)
+    {
+        if (av_read_frame(again.get(), packet.get()) < 0)
+            ended = true;
+        else if (packet->stream_index != stream)
+        {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        ++read;
+        avcodec_send_packet(decoder.get(), ended ? nullptr : packet.get());
+        av_packet_unref(packet.get());
+        if (avcodec_receive_frame(decoder.get(), picture.get()) >= 0)
+            return picture->color_trc;
+    }
+    return AVCOL_TRC_UNSPECIFIED;
+}
+} // namespace
+
+int FindStreamInfoKeepingColour(AVFormatContext* file, AVDictionary** options)
+{
+    std::vector<ColourTags> container;
+    for (unsigned i = 0; i < file->nb_streams; ++i)
+    {
+        const AVCodecParameters* par = file->streams[i]->codecpar;
+        container.push_back(ColourTags{par->color_primaries, par->color_trc, par->color_space, par->color_range});
+    }
+    const int result = avformat_find_stream_info(file, options);
+    for (unsigned i = 0; i < file->nb_streams && i < container.size(); ++i)
+    {
+        AVCodecParameters* par = file->streams[i]->codecpar;
+        if (par->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        if (par->color_primaries == AVCOL_PRI_UNSPECIFIED)
+            par->color_primaries = container[i].primaries;
+        if (par->color_trc == AVCOL_TRC_UNSPECIFIED)
+            par->color_trc = container[i].transfer;
+        if (par->color_space == AVCOL_SPC_UNSPECIFIED)
+            par->color_space = container[i].matrix;
+        if (par->color_range == AVCOL_RANGE_UNSPECIFIED)
+            par->color_range = container[i].range;
+    }
+    for (unsigned i = 0; result >= 0 && i < file->nb_streams; ++i)
+    {
+        AVCodecParameters* par = file->streams[i]->codecpar;
+        if (par->codec_type != AVMEDIA_TYPE_VIDEO || IsAttachedPicture(file->streams[i]) ||
+            par->color_primaries != AVCOL_PRI_BT2020 || par->color_trc == AVCOL_TRC_SMPTE2084 ||
+            par->color_trc == AVCOL_TRC_ARIB_STD_B67)
+            continue;
+        const AVColorTransferCharacteristic shown = FirstPictureTransfer(file, static_cast<int>(i));
+        if (shown == AVCOL_TRC_SMPTE2084 || shown == AVCOL_TRC_ARIB_STD_B67)
+            par->color_trc = shown;
+    }
+    return result;
 }
 
 int MainPictureStream(const AVFormatContext* file)

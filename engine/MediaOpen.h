@@ -68,4 +68,13 @@ bool IsAttachedPicture(const AVStream* stream);
 // packets alone, gives none. False when a packet comes, or when that cannot be known (the file
 // cannot be opened again, or is larger than the stretch read).
 bool HoldsNoPacket(const AVFormatContext* file, int stream);
+
+// avformat_find_stream_info for a source, keeping the colour its pictures are shown in: the probe
+// replaces the container's tags (an MP4's colr box, Matroska's colour) with the decoder's, which
+// are unspecified where the stream carries no colour description, so the container's stay where
+// the decoder's say nothing. A BT.2020 stream whose transfer is not PQ or HLG gets the transfer its
+// first picture is decoded with (an HLG picture signalled the backward-compatible way: BT.2020's
+// transfer in the stream, HLG in an alternative transfer SEI), read through a second opening, so
+// that the stream and its pictures tell the same. The probe's result.
+int FindStreamInfoKeepingColour(AVFormatContext* file, AVDictionary** options = nullptr);
 } // namespace media

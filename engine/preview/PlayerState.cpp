@@ -970,7 +970,7 @@ static bool OpenInput(PlayerState* is)
         return false; // the context was freed
     }
     is->ic = ic;
-    if (avformat_find_stream_info(ic, nullptr) < 0)
+    if (media::FindStreamInfoKeepingColour(ic) < 0)
     {
         fprintf(stderr, "%s: could not find codec parameters\n", is->filename);
         return false;
