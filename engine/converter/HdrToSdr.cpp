@@ -10,6 +10,7 @@ extern "C"
 #include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/mastering_display_metadata.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -25,6 +26,26 @@ const int kBandMargin = 16;
 // The linear light of the SDR display: its peak white in cd/m2, which the tone mapping maps the
 // HDR signal's peak onto.
 const char* const kDisplayPeak = "100";
+const double kSdrWhite = 100;
+// The HDR signal's peak where nothing tells it: a phone's mastering display.
+const double kDefaultPeak = 1000;
+// The highest light PQ codes.
+const double kMostPeak = 10000;
+
+// A peak that can be used: not below SDR's white (the tone curve would blow the picture out), held
+// to PQ's highest; 0 for none.
+double UsablePeak(double peak)
+{
+    return peak >= kSdrWhite ? std::min(peak, kMostPeak) : 0;
+}
+
+const uint8_t* SideData(const AVFrame* picture, const AVStream* stream, AVFrameSideDataType frameType,
+                        AVPacketSideDataType streamType)
+{
+    if (const AVFrameSideData* data = picture ? av_frame_get_side_data(picture, frameType) : nullptr)
+        return data->data;
+    return stream ? av_stream_get_side_data(stream, streamType, nullptr) : nullptr;
+}
 
 int Known(int value, int unspecified, int fallback)
 {
@@ -35,7 +56,7 @@ int Known(int value, int unspecified, int fallback)
 bool HdrToSdr::Shape::operator==(const Shape& other) const
 {
     return width == other.width && height == other.height && format == other.format && transfer == other.transfer &&
-           primaries == other.primaries && matrix == other.matrix && range == other.range;
+           primaries == other.primaries && matrix == other.matrix && range == other.range && peak == other.peak;
 }
 
 const char* HdrToSdr::TransferName(int transfer)
@@ -63,6 +84,23 @@ std::string HdrToSdr::Note(const AVCodecParameters* stream)
     const char* name = av_color_primaries_name(static_cast<AVColorPrimaries>(primaries));
     std::string shown = primaries == AVCOL_PRI_BT2020 ? "BT.2020" : name ? name : "unknown primaries";
     return std::string("HDR (") + transfer + ", " + shown + ") shown as SDR (BT.709)";
+}
+
+double HdrToSdr::PeakOf(const AVFrame* picture, const AVStream* stream)
+{
+    double peak = 0;
+    if (const uint8_t* data =
+            SideData(picture, stream, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL, AV_PKT_DATA_CONTENT_LIGHT_LEVEL))
+        peak = UsablePeak(reinterpret_cast<const AVContentLightMetadata*>(data)->MaxCLL);
+    if (!peak)
+        if (const uint8_t* data = SideData(picture, stream, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA,
+                                           AV_PKT_DATA_MASTERING_DISPLAY_METADATA))
+        {
+            const AVMasteringDisplayMetadata* mastering = reinterpret_cast<const AVMasteringDisplayMetadata*>(data);
+            if (mastering->has_luminance && mastering->max_luminance.den)
+                peak = UsablePeak(av_q2d(mastering->max_luminance));
+        }
+    return peak ? peak : kDefaultPeak;
 }
 
 void HdrToSdr::TagAsShown(AVCodecContext* encoder)
@@ -100,9 +138,9 @@ void HdrToSdr::Free()
 }
 
 // The graph for windows of this shape: to linear light in the source's primaries, to BT.709
-// primaries (zscale), tone-mapped in float RGB (tonemap, Hable's curve, the signal's peak from the
-// picture's mastering data or else 1000 cd/m2), to BT.709 limited range 8-bit (zscale, the display's
-// BT.1886 curve) and the luma held within its range (the tone curve's ends reach above white).
+// primaries (zscale), tone-mapped in float RGB (tonemap, Hable's curve, the signal's peak PeakOf), to BT.709 limited
+// range 8-bit (zscale, the display's BT.1886 curve) and the luma held within its range (the tone curve's ends reach
+// above white).
 bool HdrToSdr::Build(const Shape& shape)
 {
     Free();
@@ -119,11 +157,11 @@ bool HdrToSdr::Build(const Shape& shape)
     char chain[512];
     snprintf(chain, sizeof chain,
              "zscale=tin=%d:pin=%d:min=%d:rin=%s:t=linear:p=709:npl=%s,format=gbrpf32le,"
-             "tonemap=tonemap=hable:desat=0,"
+             "tonemap=tonemap=hable:desat=0:peak=%g,"
              "zscale=tin=linear:pin=709:t=709:m=709:r=limited,format=yuv420p,"
              "limiter=min=16:max=235:planes=1",
              shape.transfer, shape.primaries, shape.matrix, shape.range == AVCOL_RANGE_JPEG ? "full" : "limited",
-             kDisplayPeak);
+             kDisplayPeak, shape.peak / kSdrWhite);
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     bool built = outputs && inputs;
@@ -171,8 +209,9 @@ AVFrame* HdrToSdr::Filter(const AVFrame* picture, int top, int rows)
     return filtered;
 }
 
-AVFrame* HdrToSdr::Convert(const AVFrame* picture, const AVCodecParameters* stream)
+AVFrame* HdrToSdr::Convert(const AVFrame* picture, const AVStream* source)
 {
+    const AVCodecParameters* stream = source ? source->codecpar : nullptr;
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
     if (!desc || picture->width <= 0 || picture->height <= 0)
         return nullptr;
@@ -195,6 +234,7 @@ AVFrame* HdrToSdr::Convert(const AVFrame* picture, const AVCodecParameters* stre
     if (window >= picture->height || (picture->height & 1) || desc->log2_chroma_h > 1)
         band = window = picture->height;
     shape.height = window;
+    shape.peak = PeakOf(picture, source);
     if (!(shape == m_shape) && !Build(shape))
         return nullptr;
 

@@ -13,6 +13,7 @@
 extern "C"
 {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 }
 
@@ -36,6 +37,13 @@ class HdrToSdr
     // matrix, limited range.
     static void TagAsShown(AVCodecContext* encoder);
 
+    // The peak of the HDR signal in cd/m2 that the tone curve maps SDR's white range onto: the
+    // content's brightest pixel (MaxCLL), else the mastering display's peak, each from the
+    // picture's own data or else the stream's (an MP4's mdcv and clli boxes, Matroska's colour
+    // metadata), else 1000. A value below SDR's white (a damaged or wrongly scaled one) is passed
+    // over; one above PQ's 10,000 is held to it.
+    static double PeakOf(const AVFrame* picture, const AVStream* stream);
+
     // The format an encoder is given the converted pictures in: theirs (yuv420p) where the
     // encoder takes it, else `otherwise`.
     static AVPixelFormat ShownFormat(const AVCodec* encoder, AVPixelFormat otherwise);
@@ -47,15 +55,16 @@ class HdrToSdr
     HdrToSdr& operator=(const HdrToSdr&) = delete;
 
     // The SDR picture of an HDR one (yuv420p, BT.709, limited range, the same size, times and
-    // shape) as a new frame; null where the graph fails. `stream` gives the colour that the
-    // picture's own tags leave unspecified.
-    AVFrame* Convert(const AVFrame* picture, const AVCodecParameters* stream);
+    // shape) as a new frame; null where the graph fails. `stream` (may be null) gives the colour
+    // and the mastering data that the picture's own leave out.
+    AVFrame* Convert(const AVFrame* picture, const AVStream* stream);
 
   private:
     struct Shape
     {
         int width = 0, height = 0, format = -1;
         int transfer = 0, primaries = 0, matrix = 0, range = 0;
+        double peak = 0;
         bool operator==(const Shape& other) const;
     };
 

@@ -1027,7 +1027,7 @@ static void ShowHdrAsSdr(TranscodeRun* run, InputStreamRecord* ist, FramePtr& pi
             threads = std::min(threads, run->codecThreads);
         ist->toSdr = std::make_unique<HdrToSdr>(threads);
     }
-    FramePtr shown(ist->toSdr->Convert(picture.get(), ist->stream->codecpar));
+    FramePtr shown(ist->toSdr->Convert(picture.get(), ist->stream));
     if (!shown)
         TranscodeFail(run, "Cannot show the HDR picture as SDR\n");
     picture = std::move(shown);

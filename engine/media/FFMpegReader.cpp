@@ -551,7 +551,7 @@ void FFMpegReader::ShowHdrAsSdr(ReaderStream& stream)
         if (!note.empty())
             OnSourceNote(note);
     }
-    media::FramePtr shown(m_toSdr->Convert(m_frame.get(), par));
+    media::FramePtr shown(m_toSdr->Convert(m_frame.get(), stream.stream));
     if (!shown)
         return; // the picture as it is, washed out, rather than none
     av_frame_unref(m_frame.get());
