@@ -127,7 +127,8 @@ struct OptionState
     int frameRateAsked;  // the rate is the user's, not the source's
     int frameRateEvened; // the source's rate varies: its average is held
     int frameWidth, frameHeight;
-    int frameSizeAsked; // the size was given with "s" (or a target preset), not taken from the source
+    int frameSizeAsked;   // the size was given with "s" (or a target preset), not taken from the source
+    int pixelFormatAsked; // the pixel format was given with "pix_fmt" (or a target preset)
     float frameAspectRatio;
     int frameAspectGiven; // "aspect" names the whole frame's display aspect
     int framePixelFormat;
@@ -487,6 +488,7 @@ void OptPixelFormat(const char* arg)
         ConverterMessage("Unknown pixel format requested: %s\n", arg);
         Fail();
     }
+    g_state.pixelFormatAsked = 1;
 }
 
 // Crop and pad bands: one table row per option name.
@@ -1570,6 +1572,7 @@ static void TakeVideoStreamParameters(AVStream* st, unsigned index)
     g_state.frameWidth = turned ? par->height : par->width;
     g_state.frameHeight = turned ? par->width : par->height;
     g_state.framePixelFormat = par->format;
+    g_state.pixelFormatAsked = 0;
     g_state.frameAspectRatio = static_cast<float>(media::ShownAspect(st));
     g_state.frameAspectGiven = 0;
     g_state.frameSizeAsked = 0;
@@ -1709,7 +1712,7 @@ void OpenInputFile(const char* fileName)
         for (unsigned p = 0; p < input->nb_programs; ++p)
             if (input->programs[p]->id != g_state.programId)
                 input->programs[p]->discard = AVDISCARD_ALL;
-    if (avformat_find_stream_info(input, nullptr) < 0 && g_state.verbosity >= 0)
+    if (media::FindStreamInfoKeepingColour(input) < 0 && g_state.verbosity >= 0)
     {
         ConverterMessage("%s: could not find codec parameters\n", fileName);
         Fail();
@@ -2261,6 +2264,7 @@ void NewStream(AVFormatContext* file, int fileIndex, AVMediaType type)
         {
             SetupVideoEncoder(enc, codec, st, file->oformat);
             setup.shapeInBands = KeepsShapeInBands();
+            setup.pixelFormatAsked = g_state.pixelFormatAsked;
         }
         else if (type == AVMEDIA_TYPE_AUDIO)
             SetupAudioEncoder(enc, codec, st, file->oformat);

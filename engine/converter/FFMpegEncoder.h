@@ -160,6 +160,8 @@ class CFFMpegEncoder : public CEncoder, public CThread
     std::vector<uint8_t> m_copiedSoundHeader;
     // The log said that a part of copied pictures ran past its limit, to the next key picture.
     bool m_keyPictureCutTold = false;
+    // The log said that the source's HDR pictures are shown as SDR (once a job, not once a part).
+    bool m_hdrTold = false;
     // The picture that showed at the end of the segments already written (owned), the index of its
     // input stream record and its source time: the next segment shows it from its start.
     AVFrame* m_segmentStill = nullptr;

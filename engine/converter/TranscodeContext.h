@@ -55,6 +55,8 @@ struct OutputStreamSetup
     // (its size taken from the source, or given with bands); else (a size asked without bands, or a
     // frame aspect asked) it is stretched over the frame.
     int shapeInBands;
+    // Encoded video: the pixel format was asked for, not taken over from the source.
+    int pixelFormatAsked;
 };
 
 struct TranscodeContext

@@ -39,6 +39,7 @@
 extern "C"
 {
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace
@@ -274,13 +275,32 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     bool banded = ost->cropTop || ost->cropBottom || ost->cropLeft || ost->cropRight || ost->padTop || ost->padBottom ||
                   ost->padLeft || ost->padRight;
     const std::string hdr = HdrToSdr::Note(in);
+    const bool asked = ost->setup->pixelFormatAsked;
     if (!hdr.empty())
     {
-        ConverterMessage("%s\n", hdr.c_str());
+        if (!run->job || !run->job->m_hdrTold)
+            ConverterMessage("%s\n", hdr.c_str());
+        if (run->job)
+            run->job->m_hdrTold = true;
         HdrToSdr::TagAsShown(enc);
-        // The pictures come as 8-bit SDR ones: a depth taken over from the source would only pad them.
-        if (enc->pix_fmt == in->format)
+        // The pictures come as 8-bit SDR ones: a depth taken over from the source would only pad
+        // them. A format asked for is kept: the SDR pictures are scaled into it.
+        if (!asked)
             enc->pix_fmt = HdrToSdr::ShownFormat(ost->setup->encoder, enc->pix_fmt);
+    }
+    else if (const AVPixFmtDescriptor* source = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(in->format)))
+    {
+        // An SDR source of more than 8 bits is shown by a device as its 8-bit cut, in its own colour.
+        if (source->comp[0].depth > 8 && !(source->flags & AV_PIX_FMT_FLAG_RGB))
+        {
+            if (!asked)
+                enc->pix_fmt = HdrToSdr::ShownFormat(ost->setup->encoder, enc->pix_fmt);
+            enc->color_primaries = in->color_primaries;
+            enc->color_trc = in->color_trc;
+            enc->colorspace = in->color_space;
+            if (in->color_range == AVCOL_RANGE_MPEG)
+                enc->color_range = AVCOL_RANGE_MPEG;
+        }
     }
     ost->convertPicture = banded || in->width != enc->width || in->height != enc->height || in->format != enc->pix_fmt;
     if (!ost->convertPicture)
