@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern "C"
 {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/mastering_display_metadata.h>
 #include <libavutil/opt.h>
 }
 
@@ -145,6 +147,53 @@ bool WriteSound(AVCodecContext* sound, AVFormatContext* out, AVStream* st, AVPac
     }
     return avcodec_send_frame(sound, nullptr) >= 0 && Drain(sound, out, st, packet);
 }
+template <typename Change> HdrClip Variant(const char* name, AVColorTransferCharacteristic transfer, Change change)
+{
+    HdrClip clip{name, AVCOL_PRI_BT2020, transfer, AVCOL_SPC_BT2020_NCL};
+    change(clip);
+    return clip;
+}
+
+// The MP4's mdcv and clli boxes: BT.2020's primaries and D65 for the display.
+bool AddMasteringBoxes(AVStream* st, int peak, int maxCll)
+{
+    if (peak)
+    {
+        AVMasteringDisplayMetadata* m = av_mastering_display_metadata_alloc();
+        if (!m)
+            return false;
+        const int primaries[3][2] = {{35400, 14600}, {8500, 39850}, {6550, 2300}}; // R, G, B
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+                m->display_primaries[i][j] = AVRational{primaries[i][j], 50000};
+        m->white_point[0] = AVRational{15635, 50000};
+        m->white_point[1] = AVRational{16450, 50000};
+        m->min_luminance = AVRational{1, 10000};
+        m->max_luminance = AVRational{peak, 1};
+        m->has_primaries = m->has_luminance = 1;
+        if (av_stream_add_side_data(st, AV_PKT_DATA_MASTERING_DISPLAY_METADATA, reinterpret_cast<uint8_t*>(m),
+                                    sizeof *m) < 0)
+        {
+            av_free(m);
+            return false;
+        }
+    }
+    if (maxCll)
+    {
+        size_t size = 0;
+        AVContentLightMetadata* c = av_content_light_metadata_alloc(&size);
+        if (!c)
+            return false;
+        c->MaxCLL = static_cast<unsigned>(maxCll);
+        c->MaxFALL = static_cast<unsigned>(maxCll / 2);
+        if (av_stream_add_side_data(st, AV_PKT_DATA_CONTENT_LIGHT_LEVEL, reinterpret_cast<uint8_t*>(c), size) < 0)
+        {
+            av_free(c);
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 std::vector<HdrClip> HdrClips()
@@ -155,6 +204,20 @@ std::vector<HdrClip> HdrClips()
         {"sdr_10bit.mp4", AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709},
         // Two seconds of a phone's full-HD HLG film, with its sensor's noise.
         {"hdr_hlg_1080.mp4", AVCOL_PRI_BT2020, AVCOL_TRC_ARIB_STD_B67, AVCOL_SPC_BT2020_NCL, 1920, 1080, 50, 6},
+        // The variants that cameras and editors write (x265's only: no H.264 fallback here).
+        Variant("hdr_pq_container.mp4", AVCOL_TRC_SMPTE2084, [](HdrClip& c) { c.tagsInStream = false; }),
+        Variant("hdr_hlg_atc.mp4", AVCOL_TRC_BT2020_10,
+                [](HdrClip& c) { c.preferredTransfer = AVCOL_TRC_ARIB_STD_B67; }),
+        Variant("hdr_pq_boxes.mp4", AVCOL_TRC_SMPTE2084,
+                [](HdrClip& c) {
+                    c.boxMasteringPeak = 4000;
+                    c.boxMaxCll = 4000;
+                }),
+        Variant("hdr_pq_cll50.mp4", AVCOL_TRC_SMPTE2084,
+                [](HdrClip& c) {
+                    c.seiMasteringPeak = 1000;
+                    c.seiMaxCll = 50;
+                }),
     };
 }
 
@@ -179,9 +242,12 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     enc->time_base = AVRational{1, kRate};
     enc->framerate = AVRational{kRate, 1};
     enc->pix_fmt = AV_PIX_FMT_YUV420P10LE;
-    enc->color_primaries = clip.primaries;
-    enc->color_trc = clip.transfer;
-    enc->colorspace = clip.matrix;
+    if (clip.tagsInStream)
+    {
+        enc->color_primaries = clip.primaries;
+        enc->color_trc = clip.transfer;
+        enc->colorspace = clip.matrix;
+    }
     enc->color_range = AVCOL_RANGE_MPEG;
     enc->gop_size = kRate;
     enc->thread_count = 1;
@@ -192,7 +258,15 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     if (codec->id == AV_CODEC_ID_HEVC)
     {
         // One thread keeps the bytes the same from run to run.
-        av_dict_set(&options, "x265-params", "log-level=error:pools=none:frame-threads=1", 0);
+        std::string params = "log-level=error:pools=none:frame-threads=1";
+        if (clip.preferredTransfer != AVCOL_TRC_UNSPECIFIED)
+            params += ":atc-sei=" + std::to_string(static_cast<int>(clip.preferredTransfer));
+        if (clip.seiMasteringPeak)
+            params += ":master-display=G(8500,39850)B(6550,2300)R(35400,14600)WP(15635,16450)L(" +
+                      std::to_string(clip.seiMasteringPeak * 10000) + ",1)";
+        if (clip.seiMaxCll)
+            params += ":max-cll=" + std::to_string(clip.seiMaxCll) + "," + std::to_string(clip.seiMaxCll / 2);
+        av_dict_set(&options, "x265-params", params.c_str(), 0);
         if (clip.width * clip.height >= kLargePicture)
             av_dict_set(&options, "preset", "ultrafast", 0);
     }
@@ -213,6 +287,21 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     }
     if (codec->id == AV_CODEC_ID_HEVC) // as phones tag it
         st->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    const bool variant = !clip.tagsInStream || clip.preferredTransfer != AVCOL_TRC_UNSPECIFIED ||
+                         clip.seiMasteringPeak || clip.seiMaxCll || clip.boxMasteringPeak || clip.boxMaxCll;
+    if (variant && codec->id != AV_CODEC_ID_HEVC)
+    {
+        error = "the variant needs x265";
+        return false;
+    }
+    st->codecpar->color_primaries = clip.tagsInContainer ? clip.primaries : AVCOL_PRI_UNSPECIFIED;
+    st->codecpar->color_trc = clip.tagsInContainer ? clip.transfer : AVCOL_TRC_UNSPECIFIED;
+    st->codecpar->color_space = clip.tagsInContainer ? clip.matrix : AVCOL_SPC_UNSPECIFIED;
+    if (!AddMasteringBoxes(st, clip.boxMasteringPeak, clip.boxMaxCll))
+    {
+        error = "cannot add the mastering data";
+        return false;
+    }
     st->time_base = enc->time_base;
     // The phone's sound: the generator's tone in stereo AAC.
     const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
@@ -246,9 +335,9 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
     frame->format = enc->pix_fmt;
     frame->width = clip.width;
     frame->height = clip.height;
-    frame->color_primaries = clip.primaries;
-    frame->color_trc = clip.transfer;
-    frame->colorspace = clip.matrix;
+    frame->color_primaries = enc->color_primaries;
+    frame->color_trc = enc->color_trc;
+    frame->colorspace = enc->colorspace;
     frame->color_range = AVCOL_RANGE_MPEG;
     if (av_frame_get_buffer(frame.get(), 0) < 0)
     {

@@ -25,6 +25,17 @@ struct HdrClip
     int height = 216;
     int pictures = 25; // at 25 a second, with as much sound
     int grain = 0;     // code values of a sensor's noise over every picture, new in each (0: none)
+    // Where the colour is tagged: the HEVC stream's VUI and the MP4's colr box (a muxer that
+    // writes the box from its own parameters, as some do, leaves the stream untagged).
+    bool tagsInStream = true;
+    bool tagsInContainer = true;
+    // An alternative transfer SEI naming this transfer (cameras signal HLG so: BT.2020's transfer
+    // in the tags, HLG in the SEI); AVCOL_TRC_UNSPECIFIED for none.
+    AVColorTransferCharacteristic preferredTransfer = AVCOL_TRC_UNSPECIFIED;
+    // Mastering data in cd/m2, 0 for none: the mastering display's peak and the content's MaxCLL,
+    // in the stream's SEI and in the MP4's mdcv and clli boxes.
+    int seiMasteringPeak = 0, seiMaxCll = 0;
+    int boxMasteringPeak = 0, boxMaxCll = 0;
 };
 
 // The 10-bit code values (limited range) of the blocks: luma of the black, mid-grey and white

@@ -103,7 +103,7 @@ double Hable(double x)
 // The 8-bit BT.709 limited-range code values an SDR device is given for a 10-bit limited-range
 // BT.2020 picture's code values of the transfer (PQ or HLG). A BT.709 source's are its values cut
 // to 8 bits.
-Ycc ExpectedSdr(const Ycc& source, AVColorTransferCharacteristic transfer)
+Ycc ExpectedSdr(const Ycc& source, AVColorTransferCharacteristic transfer, double peak = kHdrPeak)
 {
     if (transfer != AVCOL_TRC_SMPTE2084 && transfer != AVCOL_TRC_ARIB_STD_B67)
         return Ycc{source.y / 4, source.cb / 4, source.cr / 4};
@@ -134,7 +134,7 @@ Ycc ExpectedSdr(const Ycc& source, AVColorTransferCharacteristic transfer)
         rgb[i] = m[i][0] * light[0] + m[i][1] * light[1] + m[i][2] * light[2];
     // The tone curve on the brightest component, the others scaled with it (hue kept).
     const double brightest = std::max({rgb[0], rgb[1], rgb[2], 1e-6});
-    const double scale = Hable(brightest) / Hable(kHdrPeak / kSdrWhite) / brightest;
+    const double scale = Hable(brightest) / Hable(peak / kSdrWhite) / brightest;
     double shown[3];
     for (int i = 0; i < 3; ++i)
         shown[i] = std::pow(std::min(std::max(rgb[i] * scale, 0.0), 1.0), 1 / 2.4); // BT.1886
@@ -293,18 +293,24 @@ bool CarriesColour(const Picture& p)
            p.container == "matroska,webm";
 }
 
-// Every way the output's picture strays from the SDR target of the source's, one line each.
-std::string Strays(const Picture& source, const Picture& output)
+// Every way the output's picture strays from the SDR target of the source's, one line each: the
+// source shown with `transfer` (its own tag where unspecified) and the tone curve's `peak`, in
+// `depth` bits.
+std::string Strays(const Picture& source, const Picture& output,
+                   AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED, double peak = kHdrPeak,
+                   int depth = 8)
 {
     std::ostringstream out;
     if (!output.read)
         return "\n    no picture read back";
-    if (output.depth != 8)
+    if (output.depth != depth)
         out << "\n    " << output.depth << " bits";
+    const double unit = output.depth > 8 ? 1 << (output.depth - 8) : 1;
     for (int i = 0; i < kPlaceCount; ++i)
     {
-        const Ycc want = ExpectedSdr(source.at[i], source.transfer);
-        const Ycc& got = output.at[i];
+        const Ycc want =
+            ExpectedSdr(source.at[i], transfer == AVCOL_TRC_UNSPECIFIED ? source.transfer : transfer, peak);
+        const Ycc got{output.at[i].y / unit, output.at[i].cb / unit, output.at[i].cr / unit};
         if (std::fabs(got.y - want.y) > kLumaTolerance || std::fabs(got.cb - want.cb) > kChromaTolerance ||
             std::fabs(got.cr - want.cr) > kChromaTolerance)
             out << "\n    " << kPlaces[i].name << ": Y " << got.y << " Cb " << got.cb << " Cr " << got.cr
@@ -476,6 +482,68 @@ TEST_P(HdrPictures, RawOptionsShowThemAsSdrAndACopyKeepsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, HdrPictures, ::testing::ValuesIn(kHdrSources), SourceName);
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// HDR as cameras and editors signal it besides the plain tags, and the choices around it: each
+// output's picture lands on the target of the transfer and peak the source means, tagged BT.709,
+// in the bits expected, and the job says so once (a split job too).
+TEST(HdrPicturesSignalled, EverySignalIsShownAsSdrOnce)
+{
+    const char* const pq = "HDR (PQ, BT.2020) shown as SDR (BT.709)";
+    const char* const hlg = "HDR (HLG, BT.2020) shown as SDR (BT.709)";
+    const struct
+    {
+        const char* media;
+        const char* output;
+        const char* arguments;
+        AVColorTransferCharacteristic transfer; // as the source is meant to be shown
+        double peak;                            // the tone curve's, cd/m2
+        int depth;                              // of the output
+        const char* note;                       // the log's line, said once; nullptr: nothing of HDR
+        const char* part;                       // the part read back of a split job, else nullptr
+    } cases[] = {
+        // Tagged in the MP4's colr box only, the HEVC stream carrying no colour description.
+        {"hdr_pq_container.mp4", "container.mp4", "-vcodec libx264 -acodec aac", AVCOL_TRC_SMPTE2084, kHdrPeak, 8, pq},
+        // HLG in an alternative transfer SEI, BT.2020's transfer in the tags.
+        {"hdr_hlg_atc.mp4", "atc.mp4", "-vcodec libx264 -acodec aac", AVCOL_TRC_ARIB_STD_B67, kHdrPeak, 8, hlg},
+        {"hdr_hlg_atc.mp4", "atc_hevc.mkv", "-vcodec libx265", AVCOL_TRC_ARIB_STD_B67, kHdrPeak, 8, hlg},
+        // Mastering data in the MP4's mdcv and clli boxes only: a 4000 cd/m2 peak.
+        {"hdr_pq_boxes.mp4", "boxes.mp4", "-vcodec libx264 -acodec aac", AVCOL_TRC_SMPTE2084, 4000, 8, pq},
+        // A MaxCLL of 50 beside a 1000 cd/m2 mastering display: the display's peak holds.
+        {"hdr_pq_cll50.mp4", "cll50.mp4", "-vcodec libx264 -acodec aac", AVCOL_TRC_SMPTE2084, kHdrPeak, 8, pq},
+        // A depth asked for is kept.
+        {"hdr_pq.mp4", "ten_bits.mkv", "-vcodec libx264 -pix_fmt yuv420p10le", AVCOL_TRC_SMPTE2084, kHdrPeak, 10, pq},
+        // A job split in parts says it once.
+        {"hdr_pq.mp4", "split.mkv", "-vcodec mpeg4 -qscale 2 -t 0.4", AVCOL_TRC_SMPTE2084, kHdrPeak, 8, pq,
+         "split - 03.mkv"},
+        // A 10-bit SDR source is only cut to 8 bits, its BT.709 tags kept.
+        {"sdr_10bit.mp4", "sdr.mp4", "-vcodec libx264 -acodec aac", AVCOL_TRC_BT709, kHdrPeak, 8, nullptr},
+        {"sdr_10bit.mp4", "sdr_hevc.mkv", "-vcodec libx265", AVCOL_TRC_BT709, kHdrPeak, 8, nullptr},
+    };
+    const std::string scratch = rwtest::ScratchDir("HdrPicturesSignalled");
+    for (const auto& c : cases)
+    {
+        const Picture original = ReadPicture(rwtest::Media(c.media));
+        ASSERT_TRUE(original.read) << c.media;
+        const std::string output = scratch + "/" + c.output;
+        const RawRun run = RunRaw(rwtest::Media(c.media), output, c.arguments);
+        EXPECT_EQ(kEncoderDone, run.state) << c.output << "\n" << run.log;
+        EXPECT_EQ("",
+                  Strays(original, ReadPicture(c.part ? scratch + "/" + c.part : output), c.transfer, c.peak, c.depth))
+            << c.media << " -> " << c.output << " (" << c.arguments << ")";
+        if (c.note)
+            EXPECT_EQ(1u, Occurrences(run.log, c.note)) << c.output << ":\n" << run.log;
+        else
+            EXPECT_EQ(std::string::npos, run.log.find("HDR")) << c.output << ":\n" << run.log;
+    }
+}
 
 // A 10-bit BT.709 source is SDR already: its values are only cut to 8 bits, and the log says
 // nothing of HDR.
