@@ -1881,6 +1881,24 @@ static bool IsLowComplexityAac(const AVCodecParameters* par)
     return par->extradata_size >= 2 && (par->extradata[0] >> 3) == kLowComplexityObject;
 }
 
+// A raw AAC frame in an ADTS frame whose fixed header (profile, rate, channels) is that of `copied`,
+// a header of the stream's frames.
+static std::vector<uint8_t> AdtsFramed(const uint8_t* copied, const std::vector<uint8_t>& raw)
+{
+    const size_t kHeader = 7;
+    const size_t length = kHeader + raw.size();
+    std::vector<uint8_t> framed(length);
+    framed[0] = 0xFF;
+    framed[1] = static_cast<uint8_t>((copied[1] & 0xFE) | 1); // no CRC
+    framed[2] = copied[2];
+    framed[3] = static_cast<uint8_t>((copied[3] & 0xC0) | ((length >> 11) & 3));
+    framed[4] = static_cast<uint8_t>(length >> 3);
+    framed[5] = static_cast<uint8_t>(((length & 7) << 5) | 0x1F); // buffer fullness: variable rate
+    framed[6] = 0xFC;                                             // one block of sound
+    memcpy(framed.data() + kHeader, raw.data(), raw.size());
+    return framed;
+}
+
 // One silent frame of the copied sound's codec, made the first time it is asked for; empty where
 // none can be.
 static const std::vector<uint8_t>& SilentFrameOf(const TranscodeRun* run, OutputStreamRecord* ost)
@@ -1908,6 +1926,10 @@ static const std::vector<uint8_t>& SilentFrameOf(const TranscodeRun* run, Output
         if (standsAlone)
             ost->silentFrame = EncodeSilentSoundFrame(par, headed ? header->data() : nullptr,
                                                       headed ? static_cast<int>(header->size()) : 0);
+        // AAC copied in ADTS frames (a broadcast's) takes its silence in such a frame too: a raw
+        // AAC file is read by its frames' headers, and a frame without one is skipped.
+        if (!ost->silentFrame.empty() && ost->adtsFixedHeader >= 0 && header->size() >= 7)
+            ost->silentFrame = AdtsFramed(header->data(), ost->silentFrame);
     }
     return ost->silentFrame;
 }
@@ -2035,9 +2057,19 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
     const double from = end * av_q2d(base), to = (end + frames * frame) * av_q2d(base);
     // A part that starts inside a pause takes its rest, however short.
     const bool pauseGoesOn = ost->copiedDts == AV_NOPTS_VALUE && run->job->m_segmentStartsInCopiedPause;
-    if (!cameBack && !inAPause && !pauseGoesOn && to - from < kShortestCopiedPause)
-        return;
     const std::string part = SplitPartName(run);
+    if (!cameBack && !inAPause && !pauseGoesOn && to - from < kShortestCopiedPause)
+    {
+        // Frames lost on the way between copied ones (a weak signal's lost packets, or damaged
+        // frames left out) are no pause: silence stands in for them unsaid here, and the run's end
+        // tells how much. A part's start is no such gap.
+        if (ost->copiedDts == AV_NOPTS_VALUE || SilentFrameOf(run, ost).empty())
+            return;
+        WriteSilentFrames(run, ost, end, frames);
+        ost->lostFramesFilled += frames;
+        ost->lostSecondsFilled += to - from;
+        return;
+    }
     if (SilentFrameOf(run, ost).empty())
     {
         ConverterMessage("%s%sThe copied sound pauses from %.2f s to %.2f s and no silent frames of %s could be "
@@ -2062,11 +2094,79 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
                      change.otherCodec.c_str());
 }
 
+// The fixed part of an ADTS frame header (profile, rate, channels), or -1 where the packet does not
+// hold one whole ADTS frame: a header that claims the packet's own length, one block of sound.
+static int AdtsFixedHeader(const AVPacket* packet)
+{
+    const int kHeader = 7;
+    const uint8_t* d = packet->data;
+    if (!d || packet->size < kHeader || d[0] != 0xFF || (d[1] & 0xF6) != 0xF0)
+        return -1;
+    const int length = ((d[3] & 3) << 11) | (d[4] << 3) | (d[5] >> 5);
+    const int header = (d[1] & 1) ? kHeader : kHeader + 2; // with its CRC
+    const int rateIndex = (d[2] >> 2) & 0xF;
+    if (length != packet->size || length <= header || rateIndex > 12 || (d[6] & 3) != 0)
+        return -1;
+    return ((d[2] & 0xFD) << 2) | (d[3] >> 6);
+}
+
+// Copied AAC carried in ADTS frames (a broadcast's) that a weak signal damaged: its lost transport
+// packets leave frames whose header claims another length than the frame holds, another rate or
+// channels than the stream's, or none at all. A muxer that takes the stream's configuration from the
+// headers (MP4, Matroska, FLV) refuses such a frame and would end the job, and a reader of ADTS (a
+// raw AAC file, a TS) finds the frames after it by the length it claims, so that the sound after it
+// moved. True when the packet is such a frame: it is left out, and counted for the run's end.
+static bool DamagedAdtsFrame(const TranscodeRun* run, OutputStreamRecord* ost, const InputStreamRecord* ist,
+                             const AVPacket* packet)
+{
+    if (ost->stream->codecpar->codec_id != AV_CODEC_ID_AAC || ist->stream->codecpar->codec_id != AV_CODEC_ID_AAC)
+        return false;
+    const int fixed = AdtsFixedHeader(packet);
+    if (ost->adtsFixedHeader < 0)
+    {
+        // The stream is taken for ADTS from its first whole frame on.
+        ost->adtsFixedHeader = fixed;
+        return false;
+    }
+    if (fixed == ost->adtsFixedHeader)
+        return false;
+    if (ost->damagedFrames++ == 0)
+    {
+        const int64_t dts = packet->dts != AV_NOPTS_VALUE
+                                ? av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q)
+                                : ist->pts;
+        ost->firstDamaged = std::max<int64_t>(0, dts - SoundStartTime(run)) / static_cast<double>(AV_TIME_BASE);
+        ost->sourceFile = ist->fileIndex;
+        ost->sourceStream = ist->streamIndex;
+    }
+    return true;
+}
+
+void NoteDamagedCopiedSound(TranscodeRun* run)
+{
+    const std::string part = SplitPartName(run);
+    const char* of = part.empty() ? "the output" : "this part";
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (ost->damagedFrames > 0)
+            ConverterMessage("%s%s%d damaged frames of the copied sound of stream #%d.%d (their headers do not match "
+                             "their data) are left out, the first at %.2f s of %s\n",
+                             part.c_str(), part.empty() ? "" : ": ", ost->damagedFrames, ost->sourceFile,
+                             ost->sourceStream, ost->firstDamaged, of);
+        if (ost->lostFramesFilled > 0)
+            ConverterMessage("%s%sSilence put in for %lld frames of the copied sound that the source lost or that were "
+                             "left out (%.2f s in all): this target (%s) keeps no times for its sound, and the sound "
+                             "after them would play that much early\n",
+                             part.c_str(), part.empty() ? "" : ": ", static_cast<long long>(ost->lostFramesFilled),
+                             ost->lostSecondsFilled, run->context->outputFiles[ost->fileIndex]->oformat->name);
+    }
+}
+
 static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, const AVPacket* packet)
 {
     TranscodeContext* context = run->context;
     const bool cameBack = ost->copiedCodecLost;
-    if (CopiedSoundCodecLost(run, ost, ist, packet))
+    if (CopiedSoundCodecLost(run, ost, ist, packet) || DamagedAdtsFrame(run, ost, ist, packet))
         return;
     if (!ost->gotKeyFrame && !(packet->flags & AV_PKT_FLAG_KEY) && !context->copyInitialNonKeyFrames)
         return;

@@ -124,6 +124,16 @@ struct OutputStreamRecord
     // Copied sound: the first bytes of the last packet copied, whose frame header the silence
     // follows (empty: none copied yet).
     std::vector<uint8_t> copiedHeader;
+    // Copied AAC carried in ADTS frames (a broadcast's): the fixed part of the stream's frame header
+    // (-1: not known yet), and the damaged frames left out, the first at `firstDamaged` (seconds of
+    // the output). Frames filled with silence in a target that keeps no times for its sound, where
+    // the source's frames were lost or left out, and their seconds; the source stream's name.
+    int adtsFixedHeader = -1;
+    int damagedFrames = 0;
+    double firstDamaged = 0.0;
+    int64_t lostFramesFilled = 0;
+    double lostSecondsFilled = 0.0;
+    int sourceFile = 0, sourceStream = 0;
     int gotKeyFrame = 0;
     int timeStarted = 0;
     // Pictures at their own times: the source time (microseconds) of the last picture planned, and
@@ -288,6 +298,9 @@ int CopiedFrameSamples(const AVCodecParameters* par);
 // Whether a pause of the copied sound stream `ost` is filled with silent frames of its codec: the
 // target keeps no times for its sound, and such a frame can be made.
 bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost);
+// Says in the log, at the end of a run, what was done to copied sound that a weak signal damaged:
+// the damaged frames left out, and the silence put where frames were lost or left out.
+void NoteDamagedCopiedSound(TranscodeRun* run);
 // The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
 // it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
 // silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing

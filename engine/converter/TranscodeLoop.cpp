@@ -2414,6 +2414,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     }
     if (faulted)
         ReleaseTranscodeContext(job, 1);
+    NoteDamagedCopiedSound(&run);
     for (int f = 0; f < context->outputFileCount; ++f)
     {
         AVFormatContext* file = context->outputFiles[f];

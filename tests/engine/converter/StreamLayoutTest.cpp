@@ -2573,6 +2573,7 @@ struct HeardTone
     double from = -1; // seconds of the output
     double seconds = 0;
     double heard = -1; // seconds: the first hundredth of a second above the hiss, tone or not
+    double start = 0;  // seconds: where the file's first stream starts (a TS's muxer starts late)
 };
 HeardTone FindTone(const std::string& path)
 {
@@ -2582,6 +2583,8 @@ HeardTone FindTone(const std::string& path)
     if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
         return tone;
     avformat_find_stream_info(file, nullptr);
+    if (file->start_time != AV_NOPTS_VALUE)
+        tone.start = file->start_time / static_cast<double>(AV_TIME_BASE);
     const int audio = av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     const AVCodec* codec = audio >= 0 ? avcodec_find_decoder(file->streams[audio]->codecpar->codec_id) : nullptr;
     AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -2643,7 +2646,10 @@ HeardTone FindTone(const std::string& path)
 // audio frame's header. No codec change is read from them: the sound is decoded as AAC throughout,
 // the log tells of no change, nothing louder than the hiss is heard before the tone (AAC frames
 // decoded as MPEG audio are), and the tone comes at 5 s with the white picture and lasts its
-// second, in every target; a copy leaves none of its sound out as another codec's, and says so.
+// second, in every target. A copy leaves none of its sound out as another codec's, and says so; it
+// is written in every target (a damaged frame that the target cannot take is left out, and the log
+// says how many), and its tone comes at 5 s within two frames of the white picture (a target that
+// keeps no times for its sound has the frames that the lost packets took filled with silence).
 TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
 {
     rwtest::LogRecorder recorder;
@@ -2653,21 +2659,49 @@ TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
         {"weak_signal_aac.ts", "weak.mkv", "-vcodec mpeg4 -acodec libvorbis"},
         {"weak_signal_aac.ts", "weak_copied.ts", "-vcodec mpeg4 -acodec copy"},
         {"weak_signal_aac.ts", "weak_copied.avi", "-vcodec mpeg4 -acodec copy"},
+        {"weak_signal_aac.ts", "weak_copied_both.ts", "-vcodec copy -acodec copy"},
+        {"weak_signal_aac.ts", "weak_copied_both.avi", "-vcodec copy -acodec copy"},
+        {"weak_signal_aac.ts", "weak_copied_both.mkv", "-vcodec copy -acodec copy"},
+        {"weak_signal_aac.ts", "weak_copied.mkv", "-vcodec mpeg4 -acodec copy"},
+        {"weak_signal_aac.ts", "weak_copied.mp4", "-vcodec mpeg4 -acodec copy"},
+        {"weak_signal_aac.ts", "weak_copied.flv", "-vcodec flv -acodec copy"},
+        {"weak_signal_aac.ts", "weak_copied.aac", "-vn 1 -acodec copy"},
     };
-    const double kToneAt = 5.0, kToneSeconds = 1.0;
+    const double kToneAt = 5.0, kToneSeconds = 1.0, kTwoFrames = 2 / 25.0;
     std::vector<std::string> logs;
     const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
     for (size_t i = 0; i < states.size(); ++i)
     {
         SCOPED_TRACE(table[i].output);
-        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        EXPECT_EQ(states[i], kEncoderDone) << logs[i];
+        if (states[i] != kEncoderDone)
+            continue;
         EXPECT_EQ(logs[i].find(" changes from "), std::string::npos) << logs[i];
-        if (strstr(table[i].arguments, "-acodec copy"))
-            continue; // the copy's sound keeps the damaged stream's own times
-        const HeardTone tone = FindTone(LayoutScratch() + "/" + table[i].output);
-        EXPECT_NEAR(tone.from, kToneAt, 0.06);
-        EXPECT_NEAR(tone.seconds, kToneSeconds, 0.1);
-        EXPECT_NEAR(tone.heard, kToneAt, 0.06) << "sound heard before the tone";
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const HeardTone tone = FindTone(output);
+        if (!strstr(table[i].arguments, "-acodec copy"))
+        {
+            EXPECT_NEAR(tone.from, kToneAt, 0.06);
+            EXPECT_NEAR(tone.seconds, kToneSeconds, 0.1);
+            EXPECT_NEAR(tone.heard, kToneAt, 0.06) << "sound heard before the tone";
+            continue;
+        }
+        EXPECT_NE(logs[i].find(" damaged frames of the copied sound of stream #0.1 (their headers do not match "
+                               "their data) are left out, the first at "),
+                  std::string::npos)
+            << logs[i];
+        // AVI and a raw AAC file keep no times for their sound: silence stands in for what was lost.
+        const bool timed = !strstr(table[i].output, ".avi") && !strstr(table[i].output, ".aac");
+        EXPECT_EQ(logs[i].find("Silence put in for ") == std::string::npos, timed) << logs[i];
+        // The copy's tone, at its time from the output's start and with its white picture, within
+        // two frames.
+        EXPECT_NEAR(tone.from - tone.start, kToneAt, kTwoFrames) << logs[i];
+        const LaidOut back = ReadLayout(output);
+        if (back.pictureStreams == 0)
+            continue;
+        const double white = back.numberShown[lrint(kToneAt * 25)];
+        ASSERT_GE(white, 0) << "the white picture is not shown";
+        EXPECT_NEAR(tone.from - white, 0, kTwoFrames) << logs[i];
     }
 }
 
