@@ -1859,6 +1859,40 @@ static int64_t CopiedSoundPacketTicks(const OutputStreamRecord* ost, const AVPac
     return frame > 0 && stored > 2 * frame ? frame : stored;
 }
 
+// The bytes of one sample of every channel of plain PCM sound (its samples one after another, no
+// headers); 0 for any other codec.
+static int PcmBytesPerSample(const AVCodecParameters* par)
+{
+    if (par->codec_type != AVMEDIA_TYPE_AUDIO || par->codec_id < AV_CODEC_ID_PCM_S16LE ||
+        par->codec_id >= AV_CODEC_ID_ADPCM_IMA_QT || par->ch_layout.nb_channels <= 0)
+        return 0;
+    const int bits = av_get_exact_bits_per_sample(par->codec_id);
+    return bits > 0 && bits % 8 == 0 ? bits / 8 * par->ch_layout.nb_channels : 0;
+}
+
+// Leaves out the samples of a packet of plain PCM that lie before `start` (the stream's time base),
+// where a trim's cut falls inside the packet.
+static void CutPcmBefore(AVPacket* packet, const AVStream* stream, int64_t start)
+{
+    const AVCodecParameters* par = stream->codecpar;
+    const int sampleBytes = PcmBytesPerSample(par);
+    if (sampleBytes <= 0 || par->sample_rate <= 0 || start == AV_NOPTS_VALUE || packet->pts == AV_NOPTS_VALUE ||
+        packet->pts >= start)
+        return;
+    const AVRational sample = {1, par->sample_rate};
+    const int64_t samples = av_rescale_q_rnd(start - packet->pts, stream->time_base, sample, AV_ROUND_NEAR_INF);
+    if (samples <= 0 || samples * sampleBytes >= packet->size)
+        return;
+    const int64_t moved = av_rescale_q(samples, sample, stream->time_base);
+    packet->data += samples * sampleBytes;
+    packet->size -= static_cast<int>(samples * sampleBytes);
+    packet->pts += moved;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts += moved;
+    if (packet->duration > moved)
+        packet->duration -= moved;
+}
+
 // Whether the output stream is copied sound in a target that keeps no times for its sound (AVI
 // counts its sound by its frames, a raw MP2, MP3 or AAC file has none).
 static bool KeepsNoSoundTimes(const TranscodeRun* run, const OutputStreamRecord* ost)
@@ -2013,6 +2047,51 @@ static void FillLateSoundStart(TranscodeRun* run, OutputStreamRecord* ost, int64
                      run->context->outputFiles[ost->fileIndex]->oformat->name);
 }
 
+// Copied PCM that starts after the output's start in AVI, which keeps no times for its sound: as
+// FillLateSoundStart, with silence of the very samples that the sound starts late by.
+static void FillLatePcmStart(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts)
+{
+    const AVCodecParameters* par = ost->stream->codecpar;
+    const int sampleBytes = PcmBytesPerSample(par);
+    const AVRational base = ost->stream->time_base, sample = {1, par->sample_rate};
+    int64_t start = 0;
+    for (const OutputStreamRecord* other : run->outputStreams)
+        if (other->fileIndex == ost->fileIndex && other->firstCopiedDts != AV_NOPTS_VALUE)
+            start =
+                std::min(start, av_rescale_q_rnd(other->firstCopiedDts, other->stream->time_base, base, AV_ROUND_UP));
+    const int64_t samples = av_rescale_q_rnd(dts - start, base, sample, AV_ROUND_DOWN);
+    if (sampleBytes <= 0 || par->sample_rate <= 0 || samples * av_q2d(sample) < kLateSoundStart)
+        return;
+    // Unsigned samples are silent at their middle value (8-bit PCM's 128), signed and float ones at 0.
+    const bool unsignedBytes = par->codec_id == AV_CODEC_ID_PCM_U8;
+    if (!unsignedBytes && par->codec_id >= AV_CODEC_ID_PCM_U16LE && par->codec_id <= AV_CODEC_ID_PCM_U24BE)
+        return;
+    // Written a second at most a packet.
+    media::PacketPtr silence(av_packet_alloc());
+    if (!silence)
+        TranscodeFail(run, "Could not allocate packet\n");
+    for (int64_t from = 0; from < samples; from += par->sample_rate)
+    {
+        const int64_t count = std::min<int64_t>(par->sample_rate, samples - from);
+        if (av_new_packet(silence.get(), static_cast<int>(count * sampleBytes)) < 0)
+            TranscodeFail(run, "Could not allocate packet\n");
+        memset(silence->data, unsignedBytes ? 0x80 : 0, silence->size);
+        silence->dts = silence->pts = dts - av_rescale_q(samples - from, sample, base);
+        silence->duration = av_rescale_q(count, sample, base);
+        silence->flags |= AV_PKT_FLAG_KEY;
+        ost->copiedDts = ost->copiedPts = silence->dts;
+        ost->copiedDuration = silence->duration;
+        WritePacket(run, ost, silence.get());
+        av_packet_unref(silence.get());
+    }
+    const std::string part = SplitPartName(run);
+    ConverterMessage("%s%sSilence put in from 0.00 s to %.2f s%s as %lld samples of %s, up to where the sound starts "
+                     "against the pictures: this target (%s) keeps no times for its sound\n",
+                     part.c_str(), part.empty() ? "" : ": ", samples * av_q2d(sample),
+                     part.empty() ? "" : " of this part", static_cast<long long>(samples),
+                     avcodec_get_name(par->codec_id), run->context->outputFiles[ost->fileIndex]->oformat->name);
+}
+
 // Copied sound in a target that keeps no times for its sound (AVI counts its sound by its frames,
 // a raw MP2 or MP3 file has none) where a gap comes before `copy`, the packet about to be written:
 // the source's sound pauses, or it comes back to the stream's codec after a stretch in another,
@@ -2027,13 +2106,19 @@ static void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64
 {
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     const AVCodecParameters* par = ost->stream->codecpar;
-    if (!KeepsNoSoundTimes(run, ost) || dts == AV_NOPTS_VALUE)
-        return;
     // A pause is filled after sound was written, or from the start of a later part that starts in
     // it; a whole output's or the first part's sound starts where the source's does, after silence
     // where that is after the output's start.
-    if (!cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
-        !(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1))
+    const bool firstSound = !cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
+                            !(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1);
+    if (firstSound && dts != AV_NOPTS_VALUE && PcmBytesPerSample(par) > 0 && !strcmp(file->oformat->name, "avi"))
+    {
+        FillLatePcmStart(run, ost, dts);
+        return;
+    }
+    if (!KeepsNoSoundTimes(run, ost) || dts == AV_NOPTS_VALUE)
+        return;
+    if (firstSound)
     {
         FillLateSoundStart(run, ost, dts);
         return;
@@ -3108,6 +3193,12 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
         std::vector<media::PacketPtr> lead;
         if (!ist->editCut.Take(packet, st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO, &lead))
             return 0;
+        // PCM is cut at the trim's very sample: it needs no frame before the cut.
+        if (!lead.empty() && PcmBytesPerSample(st->codecpar) > 0)
+        {
+            lead.clear();
+            CutPcmBefore(packet, st, st->start_time);
+        }
         for (media::PacketPtr& held : lead)
         {
             const int result = ProcessInputPacket(run, ist, held.get());

@@ -332,6 +332,10 @@ const LaidOutSpec kLaidOut[] = {
      Trimmed(0.5, 0.5)},
     {{"trim_gop.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 6.0}, Trimmed(0.5, 0.5)},
     {{"delay_sound.mov", "mov", kStandard("libx264"), kStereo("aac"), 1, false, 6.0, 0.5}, {}},
+    // A camera's MOV of PCM sound whose sound an empty edit delays by 0.5 s, and one whose sound is cut
+    // by 0.3 s and pictures by 0.5 s (13, with a key picture each second).
+    {{"delay_pcm.mov", "mov", kStandard("libx264"), kStereo("pcm_s16le"), 1, false, 6.0, 0.5}, {}},
+    {{"trim_pcm.mov", "mov", kStandard("libx264"), kStereo("pcm_s16le"), 1, false, 6.0}, Trimmed(0.3, 0.5)},
     // A DVB-T2 capture whose AAC sound is carried in LATM.
     {{"latm_sound.ts", "mpegts", kSmall("mpeg2video"), {"aac", 48000, 2}, 1, false, 2.0}, Latm()},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).

@@ -6,6 +6,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -28,12 +29,15 @@ struct TrimmedSource
 {
     const char* name;
     int leadPictures; // pictures before the cut that a copy keeps (it cuts at a key picture only)
+    bool pcm = false; // PCM sound, which TS, FLV and MP4 cannot name: copied into MKV and AVI alone
 };
 const TrimmedSource kTrimmedSources[] = {
-    {"trim_sound.mov", 0},  // the sound cut by 0.3 s
-    {"trim_both.mp4", 0},   // both cut by 0.5 s, a key picture where the cut falls
-    {"trim_gop.mp4", 13},   // both cut by 0.5 s, a key picture each second
-    {"delay_sound.mov", 0}, // the sound delayed by 0.5 s by an empty edit
+    {"trim_sound.mov", 0},      // the sound cut by 0.3 s
+    {"trim_both.mp4", 0},       // both cut by 0.5 s, a key picture where the cut falls
+    {"trim_gop.mp4", 13},       // both cut by 0.5 s, a key picture each second
+    {"delay_sound.mov", 0},     // the sound delayed by 0.5 s by an empty edit
+    {"delay_pcm.mov", 0, true}, // PCM sound delayed by 0.5 s by an empty edit
+    {"trim_pcm.mov", 13, true}, // PCM sound cut by 0.3 s, pictures by 0.5 s, a key picture each second
 };
 // MP4 keeps the pictures before a cut between key pictures too, and hides them with its own edit list.
 const char* const kTrimTargets[] = {"mkv", "ts", "flv", "avi", "mp4"};
@@ -125,6 +129,8 @@ TEST(EditListCut, EveryCopyShowsWhatTheTrimmedSourceShows)
     for (const TrimmedSource& source : kTrimmedSources)
         for (const char* target : kTrimTargets)
         {
+            if (source.pcm && strcmp(target, "mkv") && strcmp(target, "avi"))
+                continue;
             const std::string stem(source.name);
             const std::string output = TrimScratch() + "/" + stem.substr(0, stem.rfind('.')) + "." + target;
             remove(output.c_str());
