@@ -14,6 +14,7 @@
 #include "common/FaultGuard.h"
 #include "common/SegmentParts.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/LeadingPictures.h"
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/ParserSwitch.h"
@@ -1196,6 +1197,8 @@ class SegmentCut
         const int64_t reached = m_lastDts == INT64_MIN ? INT64_MIN : m_lastDts + m_lastDuration;
         const int64_t shown = ShownInSegment(packet, time);
         m_shownEnd = std::max(m_shownEnd, shown + m_lastDuration);
+        const int leading = m_leading.Skipped(ist->stream, packet);
+        m_leading.See(ist->stream, packet);
         if (!(packet->flags & AV_PKT_FLAG_KEY))
             return;
         // The segment starts with its last key frame at or before its start, or else its first.
@@ -1207,8 +1210,18 @@ class SegmentCut
             return;
         }
         const int64_t limit = CopiedSoundCutTime();
-        if (m_pending || (timeLimitApplies && shown - context->startTime >= limit))
+        const bool cutsHere = m_pending || (timeLimitApplies && shown - context->startTime >= limit);
+        if (cutsHere && leading > 0)
         {
+            TellLeadingPicturesKept(shown, leading);
+            m_lastKey = time;
+            return;
+        }
+        if (cutsHere)
+        {
+            if (m_leadingKept != INT64_MIN)
+                ConverterMessage("%sThe part ends at the key picture at %.2f s instead, which no such pictures lead\n",
+                                 PartLineStart().c_str(), (shown - context->startTime) / 1000000.0);
             // Sound alone that pauses over the cut ends at the cut, not where it resumes: the part
             // lasts its limit (filled with silence where the target keeps no times for its sound),
             // and the next part starts at the cut, in the pause.
@@ -1537,9 +1550,32 @@ class SegmentCut
     // showing at `shown`; INT64_MIN where none came before the source's end): where it comes more
     // than a frame past the time limit, or past the size limit and its reserve, the part runs over
     // because the key pictures lie far apart, which the log says once in the job.
+    // The log's line on a key picture where the part was not cut: the pictures that lead it are
+    // stored after it and decode only with the pictures before it (an open GOP), so that a part
+    // beginning there would lose them and the part before would not hold them. Said once a part.
+    void TellLeadingPicturesKept(int64_t shown, int leading)
+    {
+        if (m_leadingKept != INT64_MIN)
+            return;
+        m_leadingKept = shown;
+        ConverterMessage("%sThe copied pictures are not cut at their key picture at %.2f s: the %d pictures shown "
+                         "before it are stored after it and decode only with the pictures before it (an open group "
+                         "of pictures), and a part that began there would lose them; the cut moves on to a key "
+                         "picture that no such pictures lead\n",
+                         PartLineStart().c_str(), (shown - m_run->context->startTime) / 1000000.0, leading);
+    }
+
+    std::string PartLineStart() const
+    {
+        return m_run->job && SplitsIntoParts(m_run->context) ? m_run->job->PartName() + ": " : std::string();
+    }
+
     void TellKeyPictureCut(int64_t time, int64_t shown)
     {
         const TranscodeContext* context = m_run->context;
+        // A part that ran on past key pictures led by pictures of the part before has said so.
+        if (m_leadingKept != INT64_MIN)
+            return;
         if (!m_run->job || m_run->job->m_keyPictureCutTold || !m_stream ||
             m_stream->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || m_lastKey == INT64_MIN)
             return;
@@ -1673,6 +1709,10 @@ class SegmentCut
     int64_t m_lastKey = INT64_MIN, m_firstKeyShown = 0;
     // Where the cut stream's frames read so far end, as they show in the segment.
     int64_t m_shownEnd = INT64_MIN;
+    // The cut stream's pictures that lead its key pictures, and the time (as it shows in the
+    // segment) of the first key picture the cut passed over for them (INT64_MIN: none).
+    LeadingPictures m_leading;
+    int64_t m_leadingKept = INT64_MIN;
 };
 
 // The source has ended: the frames its decoders still hold (a decoder's delay) are handed on.

@@ -218,6 +218,16 @@ std::vector<HdrClip> HdrClips()
                     c.seiMasteringPeak = 1000;
                     c.seiMaxCll = 50;
                 }),
+        // Four seconds of x265's open groups of pictures, a key picture every 30 pictures: CRA
+        // pictures at 1.2, 2.4 and 3.6 s, each led by pictures shown before it that it stores
+        // after it.
+        Variant("hevc_open_gop.mp4", AVCOL_TRC_BT709,
+                [](HdrClip& c) {
+                    c.primaries = AVCOL_PRI_BT709;
+                    c.matrix = AVCOL_SPC_BT709;
+                    c.pictures = 100;
+                    c.keyInterval = 30;
+                }),
     };
 }
 
@@ -249,7 +259,7 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
         enc->colorspace = clip.matrix;
     }
     enc->color_range = AVCOL_RANGE_MPEG;
-    enc->gop_size = kRate;
+    enc->gop_size = clip.keyInterval;
     enc->thread_count = 1;
     if (out->oformat->flags & AVFMT_GLOBALHEADER)
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -266,6 +276,9 @@ bool WriteHdrClip(const HdrClip& clip, const std::string& path, std::string& err
                       std::to_string(clip.seiMasteringPeak * 10000) + ",1)";
         if (clip.seiMaxCll)
             params += ":max-cll=" + std::to_string(clip.seiMaxCll) + "," + std::to_string(clip.seiMaxCll / 2);
+        if (clip.keyInterval != kRate)
+            params += ":keyint=" + std::to_string(clip.keyInterval) +
+                      ":min-keyint=" + std::to_string(clip.keyInterval) + ":scenecut=0";
         av_dict_set(&options, "x265-params", params.c_str(), 0);
         if (clip.width * clip.height >= kLargePicture)
             av_dict_set(&options, "preset", "ultrafast", 0);

@@ -36,6 +36,9 @@ struct HdrClip
     // in the stream's SEI and in the MP4's mdcv and clli boxes.
     int seiMasteringPeak = 0, seiMaxCll = 0;
     int boxMasteringPeak = 0, boxMaxCll = 0;
+    // Pictures from one key picture to the next; x265 writes an open group of pictures (CRA key
+    // pictures led by pictures that refer to the group before) where it can, its default.
+    int keyInterval = 25;
 };
 
 // The 10-bit code values (limited range) of the blocks: luma of the black, mid-grey and white

@@ -263,6 +263,53 @@ TEST(Conversion, TimeLimitWritesNumberedSegments)
     EXPECT_NEAR(25.0, total, 3 * kDurationTolerance);
 }
 
+// The pictures a file's first picture stream decodes to, every one.
+static int DecodedPictures(const std::string& path)
+{
+    return static_cast<int>(mediajobs::Decode(path).luma.size());
+}
+
+// x265 writes open groups of pictures: each CRA key picture after the first is led by pictures
+// shown before it and stored after it that refer to the group before. A copy split by time must
+// not begin a part at such a key picture, where its leading pictures could not be decoded and the
+// part before would not hold them: the parts together show every picture the whole copy shows,
+// and the log says where a cut moved.
+TEST(Conversion, CopySplitKeepsPicturesThatLeadOpenKeyPictures)
+{
+    const std::string source = rwtest::Media("hevc_open_gop.mp4");
+    rwtest::LogRecorder log;
+    const std::string whole = Scratch() + "/open_gop_whole.mp4";
+    EXPECT_EQ(kEncoderDone, mediajobs::RunJob(MakeJobSettings(source, whole, "-vcodec copy -acodec copy")).state);
+    const int shown = DecodedPictures(whole);
+    ASSERT_GT(shown, 90);
+
+    const std::string output = Scratch() + "/open_gop.mp4";
+    JobSettings settings = MakeJobSettings(source, output, "-vcodec copy -acodec copy -t 1");
+    const int id = EngineCreateJob(&settings);
+    ASSERT_GE(id, kFirstJobId);
+    EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
+    EXPECT_EQ(0, EngineDestroyJob(id));
+    std::string lines;
+    for (const auto& line : rwtest::LogRecorder::Snapshot())
+        if (line.first == id)
+            lines += line.second;
+    int parts = 0, partsShown = 0;
+    for (int n = 1;; ++n)
+    {
+        char name[32];
+        snprintf(name, sizeof(name), "/open_gop - %02d.mp4", n);
+        if (!rwtest::PathExists(Scratch() + name))
+            break;
+        ++parts;
+        partsShown += DecodedPictures(Scratch() + name);
+    }
+    EXPECT_GE(parts, 1);
+    EXPECT_EQ(shown, partsShown) << parts << " parts\n" << lines;
+    EXPECT_NE(std::string::npos, lines.find("The copied pictures are not cut at their key picture at 1.20 s: the 4 "
+                                            "pictures shown before it are stored after it"))
+        << lines;
+}
+
 TEST(Conversion, ContainerWithoutDurationKeepsProgressInRange)
 {
     std::string output = Scratch() + "/raw.mp4";
