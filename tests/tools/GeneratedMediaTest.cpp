@@ -114,6 +114,7 @@ const ClipCase kClips[] = {
     {rwtest::kWithData, AV_CODEC_ID_H264, 320, 240, AV_CODEC_ID_MP2, 44100, 2, 1, 3.0},
     {rwtest::kLong25s, AV_CODEC_ID_H264, 160, 120, AV_CODEC_ID_AAC, 44100, 2, 1, 25.0},
     {rwtest::kHd720, AV_CODEC_ID_H264, 1280, 720, AV_CODEC_ID_AAC, 44100, 2, 1, 1.0},
+    {"hevc8.mp4", AV_CODEC_ID_HEVC, 320, 240, AV_CODEC_ID_AAC, 44100, 2, 1, 1.0},
 };
 // Containers round the end to their own packet and frame sizes.
 constexpr double kDurationSlack = 0.15;

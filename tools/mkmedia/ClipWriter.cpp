@@ -326,6 +326,8 @@ class Writer
         Options opts;
         if (codec->id == AV_CODEC_ID_H264)
             av_dict_set(&opts.dict, "preset", "veryfast", 0);
+        if (codec->id == AV_CODEC_ID_HEVC) // one thread keeps the bytes the same from run to run
+            av_dict_set(&opts.dict, "x265-params", "log-level=error:pools=none:frame-threads=1", 0);
         if (codec->id == AV_CODEC_ID_VP8 || codec->id == AV_CODEC_ID_VP9)
         {
             // As a browser records: at once, each picture as it comes.

@@ -112,6 +112,10 @@ bool Drain(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* pa
     int ret;
     while ((ret = avcodec_receive_packet(enc, packet)) >= 0)
     {
+        // x265 gives its pictures no duration; without one the MP4 muxer ends the track, and its
+        // edit list, at the last picture's start, which hides that picture from every player.
+        if (enc->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0)
+            packet->duration = 1;
         av_packet_rescale_ts(packet, enc->time_base, st->time_base);
         packet->stream_index = st->index;
         if (av_interleaved_write_frame(out, packet) < 0)

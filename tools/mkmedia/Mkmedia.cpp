@@ -78,6 +78,8 @@ const ClipSpec kClips[] = {
     {"long62s_aac51.mp4", "mp4", kStandard("libx264"), {"aac", 48000, 6}, 1, false, 62.0},
     {"long62s_hd_ac3.mkv", "matroska", {"libx264", 1280, 720, 25, 0}, {"ac3", 44100, 6}, 1, false, 62.0},
     {"hd720.mp4", "mp4", {"libx264", 1280, 720, 25, 0}, kStereo("aac"), 1, false, 1.0},
+    // A phone's 8-bit HEVC clip, tagged as phones tag it.
+    {"hevc8.mp4", "mp4", kStandard("libx265", MKTAG('h', 'v', 'c', '1')), kStereo("aac"), 1, false, 1.0},
     // A phone's slow-motion clip: 8 s of 720p at 120 pictures a second.
     {"slowmo120.mp4", "mp4", {"libx264", 1280, 720, 120, 0}, kStereo("aac"), 1, false, 8.0},
     // Small two-second clips with the channel counts, rates and stream orders sources come in.
