@@ -6,11 +6,13 @@
 // primaries, the tone curve, the BT.1886 display's curve), not where a plain cut to 8 bits puts
 // them. The colour the output is tagged with reads back as BT.709 where its codec or container
 // carries it, and the log says what was done. A 10-bit BT.709 source is only reduced to 8 bits,
-// and a stream copy keeps the HDR stream as it is.
+// and a stream copy keeps the HDR stream as it is. Every picture of a phone's HEVC clip, 10-bit or
+// 8-bit, and of an H.264 one reaches the output.
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
 #include "JobFixture.h"
+#include "OutputProbe.h"
 #include "TestMedia.h"
 #include "app/core/Profiles.h"
 #include "app/core/VideoManager.h"
@@ -566,5 +568,78 @@ TEST(HdrPicturesSdr, TenBitSdrIsOnlyCutToEightBits)
         EXPECT_NEAR(original.at[i].cr / 4, shown.at[i].cr, 2) << kPlaces[i].name;
     }
     EXPECT_EQ(std::string::npos, run.log.find("HDR")) << run.log;
+}
+
+// Every picture a phone's clip shows reaches the output, through a profile as tasks convert and
+// through raw options into MP4 and Matroska: 10-bit HEVC (HDR tone-mapped to SDR, SDR only cut to 8
+// bits, full-HD HLG), 8-bit HEVC and 8-bit H.264. The source itself is held to the pictures it was
+// made with, so that a source whose own track hides its last picture cannot make a lost picture
+// look kept.
+TEST(HdrPicturesCount, EveryPictureReachesTheOutput)
+{
+    const struct
+    {
+        const char* media;
+        int pictures;
+    } sources[] = {
+        {"hdr_hlg.mp4", 25}, {"sdr_10bit.mp4", 25},     {"hdr_hlg_1080.mp4", 50},
+        {"hevc8.mp4", 25},   {"clip_h264_aac.mp4", 75},
+    };
+    const char* const profileName = "MP4 H.264 Video";
+    const struct
+    {
+        const char* extension;
+        const char* arguments;
+    } raws[] = {
+        {".mp4", "-vcodec libx264 -acodec aac"},
+        {".mkv", "-vcodec libx264 -acodec aac"},
+    };
+    const std::string scratch = rwtest::ScratchDir("HdrPicturesCount");
+    CategoryArray categories;
+    ASSERT_GT(coretest::LoadShippedProfiles(categories), 0);
+    ConvertSetting profile;
+    bool found = false;
+    for (INT_PTR c = 0; c < categories.GetSize() && !found; ++c)
+        for (INT_PTR p = 0; p < categories[c].m_profiles.GetSize() && !found; ++p)
+            found =
+                GetProfileAt((int)p, (int)c, categories, profile) && coretest::Narrow(profile.m_name) == profileName;
+    ASSERT_TRUE(found) << profileName;
+
+    g_maxTasks = kParallelTasks;
+    std::vector<int> ids;
+    for (const auto& source : sources)
+    {
+        EXPECT_EQ(source.pictures, rwtest::ProbeOutput(rwtest::Media(source.media)).videoFrames) << source.media;
+        const int id =
+            CVideoManager::AddTask(coretest::Utf8(source.media), WinPath(rwtest::Media(source.media)), profile);
+        ASSERT_GT(id, 0) << source.media << ": " << CVideoManager::LastAddError();
+        ids.push_back(id);
+    }
+    ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(scratch), ids));
+    // The raw jobs run while the tasks do.
+    for (const auto& source : sources)
+        for (const auto& raw : raws)
+        {
+            const std::string output = scratch + "/" + Stem(source.media) + "_raw" + raw.extension;
+            const RawRun run = RunRaw(rwtest::Media(source.media), output, raw.arguments);
+            EXPECT_EQ(kEncoderDone, run.state) << output << "\n" << run.log;
+            EXPECT_EQ(source.pictures, rwtest::ProbeOutput(output).videoFrames)
+                << source.media << " into " << raw.extension << " (" << raw.arguments << ")";
+        }
+    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
+    {
+        ::Sleep(kPollMs);
+        CVideoManager::PollProgress();
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        ConvertTask* task = nullptr;
+        ASSERT_TRUE(CVideoManager::FindTask(ids[i], &task));
+        EXPECT_EQ(kTaskDone, task->m_state) << sources[i].media << ": " << task->m_job.argumentText;
+        if (task->m_state == kTaskDone)
+            EXPECT_EQ(sources[i].pictures, rwtest::ProbeOutput(coretest::UnixOf(task->m_job.outputPath)).videoFrames)
+                << sources[i].media << " by " << profileName << " (" << task->m_job.argumentText << ")";
+    }
+    CVideoManager::RemoveAll();
 }
 } // namespace hdrpictures
