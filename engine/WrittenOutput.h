@@ -14,6 +14,9 @@ struct WrittenOutput
     std::string unixPath;
     int64_t bytes = -1;    // -1: not known (yet)
     std::string shownName; // as the user gave it; empty: the Unix path
+    // A file that was at the path before the job (priorBytes -1: none): its size, and when it was
+    // last changed (nanoseconds). A failed job that never opened it leaves it as it was.
+    int64_t priorBytes = -1, priorChanged = 0;
 };
 
 // True when a regular file of exactly output.bytes bytes is at the path. Otherwise false, and

@@ -17,12 +17,16 @@
 #include <windows.h>
 
 #include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -2408,7 +2412,22 @@ void OpenOutputFile(const char* fileName)
         PrintOpenError(-33, fileName);
         Fail();
     }
-    const int opened = format->flags & AVFMT_NOFILE ? 0 : avio_open(&output->pb, unixName.c_str(), AVIO_FLAG_WRITE);
+    // A file already at the path is only checked for writing here, and emptied where the run writes
+    // its header (SetupRun): a job refused before that leaves the file as it was.
+    struct stat existing;
+    const bool deferred = stat(unixName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    int opened = 0;
+    if (format->flags & AVFMT_NOFILE)
+        ;
+    else if (!deferred)
+        opened = avio_open(&output->pb, unixName.c_str(), AVIO_FLAG_WRITE);
+    else
+    {
+        const int checked = open(unixName.c_str(), O_WRONLY); // neither emptied nor changed
+        opened = checked < 0 ? AVERROR(errno) : 0;
+        if (checked >= 0)
+            close(checked);
+    }
     if (opened < 0)
     {
         PrintOutputOpenError(opened, ShownFileName(fileName));

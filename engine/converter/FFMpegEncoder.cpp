@@ -456,6 +456,10 @@ void CFFMpegEncoder::SettleFailedOutputs()
         struct stat info;
         if (stat(output.unixPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
+        // The user's own file, which the job refused before it opened it, stays.
+        if (output.priorBytes == info.st_size &&
+            output.priorChanged == info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec)
+            continue;
         RemoveOutput(output.unixPath);
         ConverterMessage("%s%s %s\n", kRemovedOutputNote, IsSegmentedJob(m_settings.argumentText) ? "part" : "output",
                          (output.shownName.empty() ? output.unixPath : output.shownName).c_str());
@@ -511,10 +515,17 @@ int CFFMpegEncoder::PrepareSegment()
     // A part that lies wholly after a change of the copied sound's codec would hold an empty sound
     // track, which a transport stream cannot describe: such a target's part has none.
     const bool soundLeftOut = change.LeavesSoundOut(m_segmentNumber, m_segmentStartOffset);
+    WrittenOutput output{name, -1, PartName()};
+    struct stat prior;
+    if (stat(name.c_str(), &prior) == 0 && S_ISREG(prior.st_mode))
+    {
+        output.priorBytes = prior.st_size;
+        output.priorChanged = prior.st_mtim.tv_sec * 1000000000LL + prior.st_mtim.tv_nsec;
+    }
     if (ParseRun(std::string(m_settings.argumentText) + (soundLeftOut ? " -an" : ""), "\"" + name + "\"", name,
                  PartName()) < 0)
         return -1;
-    m_writtenOutputs.push_back(WrittenOutput{name, -1, PartName()});
+    m_writtenOutputs.push_back(output);
     if (soundLeftOut)
         NoteSoundLeftOut();
     return 0;

@@ -815,6 +815,16 @@ int SetupRun(TranscodeRun* run)
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (!CopiesFitTheContainer(run, f))
             result = kSetupFailed;
+    // An output over a file already there is opened, and so emptied, only now that nothing refuses it.
+    for (int f = 0; !result && f < context->outputFileCount; ++f)
+    {
+        AVFormatContext* file = context->outputFiles[f];
+        if (!file->pb && !(file->oformat->flags & AVFMT_NOFILE) && avio_open(&file->pb, file->url, AVIO_FLAG_WRITE) < 0)
+        {
+            error.Set("Could not open output file #%d for writing", f);
+            result = kSetupFailed;
+        }
+    }
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
         {

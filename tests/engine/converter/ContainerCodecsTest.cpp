@@ -102,3 +102,38 @@ TEST(ContainerCodecs, ACopyTheContainerCannotNameFailsInWords)
         EXPECT_NEAR(back.soundLast - back.soundHeard, source.soundLast - source.soundHeard, 0.05);
     }
 }
+
+// A refused copy leaves a file already at the output's path as it was (the user's own file, which
+// the refusal must not cost), while a copy the container names replaces it as every conversion does.
+TEST(ContainerCodecs, ARefusedCopyLeavesAFileAlreadyThere)
+{
+    rwtest::LogRecorder recorder;
+    const std::string kept = CodecScratch() + "/kept.ts", replaced = CodecScratch() + "/replaced.ts";
+    const std::string before = "the user's own file\n";
+    for (const std::string& path : {kept, replaced})
+    {
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_TRUE(file);
+        fputs(before.c_str(), file);
+        fclose(file);
+    }
+    JobSettings refused = rwtest::MakeJobSettings(rwtest::Media("flac_sound.mkv"), kept, "-vcodec copy -acodec copy");
+    JobSettings written =
+        rwtest::MakeJobSettings(rwtest::Media("clip_h264_aac.mp4"), replaced, "-vcodec copy -acodec copy");
+    const int refusedId = EngineCreateJob(&refused), writtenId = EngineCreateJob(&written);
+    ASSERT_GE(refusedId, kFirstJobId);
+    ASSERT_GE(writtenId, kFirstJobId);
+    EXPECT_EQ(rwtest::WaitForJobEnd(refusedId), kEncoderFailed);
+    EXPECT_EQ(rwtest::WaitForJobEnd(writtenId), kEncoderDone);
+    EngineDestroyJob(refusedId);
+    EngineDestroyJob(writtenId);
+    char text[64] = "";
+    FILE* file = fopen(kept.c_str(), "rb");
+    ASSERT_TRUE(file) << "the file already there was removed";
+    const size_t read = fread(text, 1, sizeof(text) - 1, file);
+    fclose(file);
+    EXPECT_EQ(std::string(text, read), before);
+    const rwtest::LaidOut back = rwtest::ReadLayout(replaced);
+    EXPECT_TRUE(back.hasSound);
+    EXPECT_GT(back.pictures, 0);
+}
