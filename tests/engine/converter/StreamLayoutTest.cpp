@@ -2647,9 +2647,10 @@ HeardTone FindTone(const std::string& path)
 // the log tells of no change, nothing louder than the hiss is heard before the tone (AAC frames
 // decoded as MPEG audio are), and the tone comes at 5 s with the white picture and lasts its
 // second, in every target. A copy leaves none of its sound out as another codec's, and says so; it
-// is written in every target (a damaged frame that the target cannot take is left out, and the log
-// says how many), and its tone comes at 5 s within two frames of the white picture (a target that
-// keeps no times for its sound has the frames that the lost packets took filled with silence).
+// is written in every target (its damaged frames, which MP4, Matroska and FLV refuse, are left out,
+// and the log says how many), and its tone comes at 5 s of the output within two frames of the white picture,
+// with nothing louder than the hiss before it, and lasts its second (a target that keeps no times
+// for its sound has the frames that the lost packets took filled with silence).
 TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
 {
     rwtest::LogRecorder recorder;
@@ -2696,6 +2697,8 @@ TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
         // The copy's tone, at its time from the output's start and with its white picture, within
         // two frames.
         EXPECT_NEAR(tone.from - tone.start, kToneAt, kTwoFrames) << logs[i];
+        EXPECT_NEAR(tone.seconds, kToneSeconds, 0.1);
+        EXPECT_NEAR(tone.heard - tone.start, kToneAt, kTwoFrames) << "sound heard before the tone";
         const LaidOut back = ReadLayout(output);
         if (back.pictureStreams == 0)
             continue;
