@@ -368,6 +368,9 @@ int main(int argc, char** argv)
         {"cascaded, created, plain, drawing off (ref.)",
          kCreate,
          {kNoWorkspaceDrawingOff, nullptr, kCascaded, kLeftToRight, kBareFrame}},
+        {"rtl cascaded, created, plain, drawing off (ref.)",
+         kCreate,
+         {kNoWorkspaceDrawingOff, nullptr, kCascaded, kRightToLeft, kBareFrame}},
     };
     // Cascaded under the blue skin, in both directions, beside the same frame without the workspace.
     for (const Direction direction : {kLeftToRight, kRightToLeft})
