@@ -20,8 +20,8 @@
 //                                                valid input) to FILE
 // RW_MUTATION_CASES sets how many cases a door samples (default 150), RW_MUTATION_CASE_SECONDS
 // each case's limit (default 10; a growth case runs two inputs and a skin-switch case fifteen
-// loads, and each gets three times as long; a skin case one limit more for each 500 documents of
-// its tab workspace past the first 500), and
+// loads, and each gets three times as long; a skin case one limit more for each 2,000 documents of
+// its tab workspace past the first 2,000, each 1,000 right to left), and
 // RW_MUTATION_SKINS the folder of the skins the skin door starts from (build/skins). Needs an X
 // server (bench/uimutation.sh starts one).
 #include "BenchClock.h"
@@ -682,16 +682,18 @@ SkinDirectives ReadDirectives(const Bytes& bytes)
 }
 
 // The case limits a skin case gets for the windows it asks the window system for: one per
-// kDocumentsPerLimit documents of its tab workspace, twice as many right to left. Creating,
-// showing and closing 2,000 skinned MDI children costs the window system more than one limit by
-// itself, with or without the workspace (37 s without it, at a load of 30); right to left, the
-// window system asks its server for a child's place in the mirrored client (65 round trips for each
-// child made and shown, none left to right), and 1,000 children without a skin took 10.2 s against
-// 6.8 s left to right (load 50). Each child created costs about 70 round trips to the Wine server
-// without the skin (the skin adds about 14), and the time goes with them: 1,000 children created in
-// the workspace took 3.0-3.4 CPU-s without the skin and 3.4 with it (load 50-90), so 5,000 cannot
-// come near one limit whatever the library does. The limit stands for the library's share.
-const int kDocumentsPerLimit = 500;
+// kDocumentsPerLimit documents of its tab workspace, twice as many right to left. Nearly all of a
+// large workspace case is the window system creating, showing and closing that many skinned MDI
+// children, and the library's share of each is now about the plain client's. In four runs at a load
+// of 16-37 on 8 processors, CPU-s of the case (its process and the Wine server) and wall seconds:
+// 2,000 documents 4.3-6.6 and 4.2-6.7 s, right to left 6.3-8.5 and 6.2-10.8 s; 3,000 6.4-8.4 and
+// 6.5-9.1 s, 10.1-10.9 and 10.5-11.2 s; 5,000 11.1-13.4 and 11.2-14.2 s, 14.4-19.6 and 14.9-21.3 s.
+// A plain Win32 MDI client with its drawing off only creating as many children (load 23): 5.3
+// CPU-s at 2,000 and 14.7 at 5,000, right to left 10.3 and 21.3. So 2,000 documents fit one limit
+// of 10 s before any stretch for the load (2.0-4.6 in those runs), and right to left, where the
+// window system asks its server for each child's place in the mirrored client, takes up to 2.5
+// times as long.
+const int kDocumentsPerLimit = 2000;
 DWORD CaseWindowsScale(const Bytes& input)
 {
     const int documents = ReadDirectives(input).documents * (input.size() % 2 == 1 ? 2 : 1);

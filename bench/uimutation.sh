@@ -30,10 +30,11 @@ if [ "$build/skins/skins.stamp" -nt "$RW_MUTATION_SKINS/skins.stamp" ]; then
     cp -r "$build/skins" "$RW_MUTATION_SKINS"
 fi
 case_seconds="${RW_MUTATION_CASE_SECONDS:-10}"
-# Growth cases may take three case limits, and a skin case one more for each 500 documents of its
-# workspace (ten at 5,000, twenty right to left): a worker silent for longer than the most and a
-# margin is ended from here, in case its own watchdog could not. Both stretch the limits by the
-# machine's load average over its processors, as the worker's watchdog does.
+# Growth cases may take three case limits, and a skin case one more for each 2,000 documents of its
+# workspace (three at 5,000, five right to left, ten at the 10,000 a case may ask for right to
+# left): a worker silent for longer than the most and a margin is ended from here, in case its own
+# watchdog could not. Both stretch the limits by the machine's load average over its processors,
+# as the worker's watchdog does.
 backstop=$((case_seconds * 30 + 60))
 processors="$(nproc)"
 load_stretch()
