@@ -80,8 +80,26 @@ int EngineGetMediaInfo(const char* path, MediaInfo* info);
 int EngineMakeThumbnail(const char* mediaPath, const char* bmpPath);
 
 // Preview (UI thread).
+// Starts a preview; a preview stopped before and still ending is waited for first.
 int EngineStartPreview(const char* path, HWND hwndVideo);
+// Stops the preview and waits for its player to close, however long that takes.
 int EngineStopPreview();
+// Stops the preview without waiting for its player (the window's stop): the host window is handed
+// back at once, and the player closes on its own thread (EnginePreviewEnding tells when it has).
+int EngineBeginStopPreview();
+// Whether a stopped preview's player is still closing; one that has closed is put away here.
+bool EnginePreviewEnding();
+// Waits for a stopped preview's player however long it takes (the program's end).
+void EngineWaitForPreviewEnd();
+// What became of the snapshot asked of the preview for the path. A saved or not saved outcome is
+// handed over once; a path the preview was never asked for is not saved.
+enum SnapshotOutcome
+{
+    kSnapshotWaiting = 0,  // waits for its picture or is being written
+    kSnapshotSaved = 1,    // the player wrote the file
+    kSnapshotNotSaved = 2, // dropped by a stop, or the file could not be written
+};
+int EngineSnapshotOutcome(const char* path);
 int EngineSetPreviewVolume(int percent);
 int EngineGetPreviewPosition(int64_t* position);
 // What the preview player is doing.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_set>
 
 std::vector<ConvertTask*> g_tasks;
@@ -50,6 +51,20 @@ std::vector<CString>& OwnTempFiles()
 {
     static std::vector<CString>* names = new std::vector<CString>();
     return *names;
+}
+
+// The snapshots asked of the preview and not reported yet: each file's name and the name the
+// player writes it under (its short name where the code page cannot spell the long one, which
+// cannot be looked up again once the file is gone). Never destroyed, as OwnTempFiles.
+struct AskedSnapshot
+{
+    CString name;
+    std::string engineName;
+};
+std::vector<AskedSnapshot>& AskedSnapshots()
+{
+    static std::vector<AskedSnapshot>* asked = new std::vector<AskedSnapshot>();
+    return *asked;
 }
 
 // Text in any 8-bit encoding or with a UTF-16 byte-order mark: no control characters but the ones
@@ -988,6 +1003,7 @@ bool CVideoManager::TakeSnapshot(const CString& folder, int taskId, CString* wri
         return false;
     if (g_playThread->RequestSnapshot(ansiName) >= 0)
     {
+        AskedSnapshots().push_back(AskedSnapshot{name, ansiName});
         if (written)
             *written = name;
         return true;
@@ -997,10 +1013,21 @@ bool CVideoManager::TakeSnapshot(const CString& folder, int taskId, CString* wri
     return false;
 }
 
-bool CVideoManager::SnapshotPending(const CString& name)
+int CVideoManager::SnapshotOutcome(const CString& name)
 {
-    char ansiName[kJobPathCapacity];
-    return g_playThread && ToEnginePath(name, ansiName, kJobPathCapacity) && g_playThread->SnapshotPending(ansiName);
+    auto& asked = AskedSnapshots();
+    auto found = std::find_if(asked.begin(), asked.end(), [&](const AskedSnapshot& one) { return one.name == name; });
+    if (found == asked.end())
+        return kSnapshotNotSaved;
+    const int outcome = EngineSnapshotOutcome(found->engineName.c_str());
+    if (outcome == kSnapshotWaiting)
+        return outcome;
+    // Its name was free when it was asked: a file there now that the player did not write is the
+    // empty one made for a name the code page cannot spell, or what a failed write left.
+    if (outcome != kSnapshotSaved)
+        ::DeleteFileW(name);
+    asked.erase(found);
+    return outcome;
 }
 
 int CVideoManager::DeleteTempFiles()

@@ -107,9 +107,11 @@ class CVideoManager
     // Asks the running preview to save its picture as "folder\name (n).bmp"; true when accepted,
     // with the file's path in `written` when one is given.
     static bool TakeSnapshot(const CString& folder, int taskId, CString* written = nullptr);
-    // Whether the snapshot written to `name` still waits for the preview's picture or is being
-    // written; false once it is written, could not be, or the preview closed without it.
-    static bool SnapshotPending(const CString& name);
+    // What became of the snapshot asked as `name` (SnapshotOutcome of the engine): it still waits
+    // for the preview's picture or is being written, the player wrote it, or it was not saved (the
+    // preview closed without it, or it could not be written), and then no file is left under the
+    // name. A saved or not saved outcome is told once.
+    static int SnapshotOutcome(const CString& name);
     static int ProbeMediaInfo(const CString& sourcePath, TaskMediaInfo& info);
     static int DeleteTempFiles();
 };

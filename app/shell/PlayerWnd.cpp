@@ -190,15 +190,16 @@ void CPlayerWnd::CheckSnapshots()
     const DWORD now = ::GetTickCount();
     for (auto waiting = m_snapshotsWaiting.begin(); waiting != m_snapshotsWaiting.end();)
     {
-        // Asked of the preview first: a file seen missing before the preview gave the request up
-        // could have been written in between.
+        // What the player reports, not whether a file stands there: a name the code page cannot
+        // spell has its file made before the player is asked.
         const CString& path = *waiting;
-        if (CVideoManager::SnapshotPending(path))
+        const int outcome = CVideoManager::SnapshotOutcome(path);
+        if (outcome == kSnapshotWaiting)
         {
             ++waiting;
             continue;
         }
-        if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+        if (outcome == kSnapshotSaved)
             ShowNotice(SnapshotNotice(::GetDlgItem(m_hWnd, kTimeId), path));
         else
             ShowNotice(LangMgr::GetText(L"snapshot_not_saved"));
@@ -281,6 +282,7 @@ void CPlayerWnd::ShowTask(int taskId)
     if (taskId == -1)
     {
         m_shownTaskId = -1;
+        m_playWhenEnded = false;
         m_endShown = false;
         OnStop();
         EnableItem(kPlayId, false);
@@ -382,6 +384,14 @@ void CPlayerWnd::OnPlayPause()
         SetButton(kPlayId, kPauseBitmap, L"tip_player_pause");
         break;
     default:
+        // The stopped player still closes: the start waits for it without holding the window.
+        if (CPreviewSession::PlayerEnding())
+        {
+            m_playWhenEnded = true;
+            ::SetTimer(m_hWnd, kEndingTimer, kEndingPollMs, nullptr);
+            return;
+        }
+        m_playWhenEnded = false;
         if (!m_session.Start(m_shownTaskId, m_picture.GetSafeHwnd()))
             return;
         m_endShown = false;
@@ -399,7 +409,6 @@ void CPlayerWnd::OnStop()
 {
     if (m_session.PreviewId() < 1)
         return;
-    CWaitCursor wait;
     ::KillTimer(m_hWnd, kPositionTimer);
     EnableItem(kPositionId, false);
     const int stoppedTaskId = m_session.PlayingTaskId();
@@ -540,6 +549,19 @@ void CPlayerWnd::OnTimer(UINT_PTR id)
         CheckSnapshots();
         return;
     }
+    if (id == kEndingTimer)
+    {
+        if (CPreviewSession::PlayerEnding())
+            return;
+        ::KillTimer(m_hWnd, kEndingTimer);
+        if (m_playWhenEnded)
+        {
+            m_playWhenEnded = false;
+            if (m_session.PreviewId() < 1 && ShownTask())
+                OnPlayPause();
+        }
+        return;
+    }
     if (id == kPositionTimer && !m_dragging)
     {
         if (m_skipTicks > 0)
@@ -596,6 +618,7 @@ void CPlayerWnd::OnDestroy()
 {
     ::KillTimer(m_hWnd, kPositionTimer);
     ::KillTimer(m_hWnd, kSnapshotTimer);
+    ::KillTimer(m_hWnd, kEndingTimer);
     m_session.Stop();
     CDialog::OnDestroy();
 }

@@ -38,6 +38,10 @@ class CPlayerWnd : public CDialog
     static const UINT_PTR kSnapshotTimer = 103;
     static const UINT kSnapshotPollMs = 100;
     static const DWORD kNoticeMs = 3000;
+    // A Play clicked while a stopped player still closes on its own thread starts once it has
+    // closed; looked at this often.
+    static const UINT_PTR kEndingTimer = 104;
+    static const UINT kEndingPollMs = 100;
     static const int kAreaMargin = 10;
     // Pixels between the picture area and the time under it.
     static const int kAreaGap = 4;
@@ -138,6 +142,8 @@ class CPlayerWnd : public CDialog
     int m_timeSeconds = -1;
     DWORD m_noticeUntil = 0;
     bool m_noticeShown = false;
+    // Play was clicked while the stopped player still closed: the preview starts once it has.
+    bool m_playWhenEnded = false;
     // Snapshot files asked of the player and not reported yet.
     std::vector<CString> m_snapshotsWaiting;
 };

@@ -24,6 +24,11 @@ bool CPreviewSession::PlayerExists()
     return g_playThread != nullptr;
 }
 
+bool CPreviewSession::PlayerEnding()
+{
+    return EnginePreviewEnding();
+}
+
 ConvertTask* CPreviewSession::PlayingTask() const
 {
     ConvertTask* task = nullptr;
@@ -67,8 +72,9 @@ bool CPreviewSession::Start(int taskId, HWND video)
 
 void CPreviewSession::Stop()
 {
+    // The player closes on its own thread: a player slow to close never holds the window.
     if (m_previewId >= 1 && PlayerExists())
-        EngineStopPreview();
+        EngineBeginStopPreview();
     m_previewId = 0;
     m_playingTaskId = 0;
     m_state = kStopped;

@@ -31,8 +31,9 @@ class CPreviewSession
     explicit CPreviewSession(PreviewSettings* settings);
 
     // Starts the preview of a task in the window; false (nothing changes) when the task does not
-    // exist or the engine refuses.
+    // exist or the engine refuses. A player stopped before and still closing is waited for first.
     bool Start(int taskId, HWND video);
+    // Stops at once: the player goes on closing on its own thread (PlayerEnding).
     void Stop();
     // Pause or resume; false when the engine's player has gone (the session is then stopped).
     bool Pause();
@@ -81,6 +82,8 @@ class CPreviewSession
     static bool EnsureFolder(const CString& path);
     static CString PicturesFolder();
     static bool PlayerExists();
+    // Whether a stopped player is still closing.
+    static bool PlayerEnding();
 
   private:
     void ApplyAudio() const;

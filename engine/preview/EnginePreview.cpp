@@ -11,11 +11,38 @@ PlayThread* g_playThread = nullptr;
 std::atomic<int> g_previewVolume(128);
 std::atomic<int> g_previewMute(1);
 
-// A preview still running when the program ends is stopped before the libraries go away.
-static void StopPreviewAtExit(void*)
+namespace
+{
+// A stopped preview's player while it closes on its own thread: the window's thread never waits
+// for it, except for the next start (SDL and the sound device are the process's one each) and
+// the program's end.
+PlayThread* g_endingPlayer = nullptr;
+
+// Collects the ending player once its thread has ended (or, with wait, however long it takes):
+// whether none is left.
+bool CollectEndingPlayer(bool wait)
+{
+    PlayThread* player = g_endingPlayer;
+    if (!player)
+        return true;
+    if (!wait && !player->Ended())
+        return false;
+    // Every wait of the player gives way to the stop (the opening's reads, the queues, the picture
+    // queue, the pause); a thread ended from outside would leave its stack, and the locks and the
+    // sound device it held, behind.
+    player->Stop(-1);
+    delete player;
+    g_endingPlayer = nullptr;
+    return true;
+}
+
+// A preview still running when the program ends is stopped, and its player waited for, before the
+// libraries go away.
+void StopPreviewAtExit(void*)
 {
     EngineStopPreview();
 }
+} // namespace
 
 int EngineStartPreview(const char* path, HWND hwndVideo)
 {
@@ -29,6 +56,7 @@ int EngineStartPreview(const char* path, HWND hwndVideo)
         }
         if (g_playThread)
             EngineStopPreview();
+        EngineWaitForPreviewEnd();
         PlayThread* player = new (std::nothrow) PlayThread(path, hwndVideo);
         if (!player)
             return -1;
@@ -45,19 +73,38 @@ int EngineStartPreview(const char* path, HWND hwndVideo)
 
 int EngineStopPreview()
 {
+    EngineBeginStopPreview();
+    EngineWaitForPreviewEnd();
+    return 0;
+}
+
+int EngineBeginStopPreview()
+{
     PlayThread* player = g_playThread;
     if (!player)
         return 0;
     PlayerBeginStop();
-    // The player's thread closes the player itself and ends, and the stop waits for it however long
-    // a loaded machine takes: a thread ended from outside leaves its stack, and the locks and the
-    // sound device it held, behind. Every wait of the player gives way to the stop (the opening's
-    // reads, the queues, the picture queue, the pause).
-    player->Stop(-1);
-    delete player;
+    // The player's thread closes the player itself and ends; the window goes on meanwhile. The host
+    // window is handed back now: no picture reaches it any more.
     g_playThread = nullptr;
     PlayerReleaseHostWindow();
+    player->AskToEnd();
+    // One stopped before and still ending is older: the new one waits behind it.
+    if (g_endingPlayer)
+        CollectEndingPlayer(true);
+    g_endingPlayer = player;
+    CollectEndingPlayer(false);
     return 0;
+}
+
+bool EnginePreviewEnding()
+{
+    return !CollectEndingPlayer(false);
+}
+
+void EngineWaitForPreviewEnd()
+{
+    CollectEndingPlayer(true);
 }
 
 int EngineSetPreviewVolume(int percent)
@@ -95,4 +142,9 @@ int EngineCopyPreviewPicture(void* pixels, int capacity, int* width, int* height
     if (!g_playThread)
         return 0;
     return PlayerCopyShownPicture(pixels, capacity, width, height);
+}
+
+int EngineSnapshotOutcome(const char* path)
+{
+    return PlayerSnapshotOutcome(path);
 }

@@ -1,5 +1,6 @@
 #include "engine/preview/PlayThread.h"
 
+#include "engine/Engine.h"
 #include "engine/MediaOpen.h"
 #include "engine/media/ShownPicture.h"
 #include "engine/preview/PlayerState.h"
@@ -29,11 +30,13 @@ std::atomic<PlayerState*> g_playerState{nullptr};
 int g_previewScreenWidth = 0;
 int g_previewScreenHeight = 0;
 SDL_Surface* g_previewScreen = nullptr;
+std::atomic<void (*)()> g_playerClosingSeam{nullptr};
 
 namespace
 {
-// The host window every picture is copied into.
-HWND g_previewWindow = nullptr;
+// The host window every picture is copied into; none once the preview's stop has handed it back
+// (the player may still close on its own thread then).
+std::atomic<HWND> g_previewWindow{nullptr};
 // Snapshot paths waiting to be written, in the order asked; the user interface adds, the event
 // loop writes them.
 std::mutex g_snapshotLock;
@@ -43,6 +46,11 @@ std::vector<std::string> g_snapshotsWriting;
 // Set by a stop, which is final: no snapshot is asked or written any more until the next player
 // opens. Under g_snapshotLock, which also covers the open player's end.
 bool g_snapshotsRefused = false;
+// What became of the snapshots no longer waiting, until the application asks (under
+// g_snapshotLock). The oldest go first once it holds the most kept: a panel that went away never
+// asks for its last ones.
+std::vector<std::pair<std::string, int>> g_snapshotOutcomes;
+const size_t kMostKeptOutcomes = 256;
 const char kPlayThreadName[] = "preview player";
 
 const Uint32 kSdlSubsystems = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE;
@@ -149,6 +157,14 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+// Keeps what became of a snapshot for the application; under g_snapshotLock.
+void KeepOutcome(const std::string& path, int outcome)
+{
+    if (g_snapshotOutcomes.size() >= kMostKeptOutcomes)
+        g_snapshotOutcomes.erase(g_snapshotOutcomes.begin());
+    g_snapshotOutcomes.emplace_back(path, outcome);
+}
+
 // Drops every snapshot that waits for a picture, with what else must change under the same lock.
 template <typename Change> void DropPendingSnapshots(Change change)
 {
@@ -157,6 +173,8 @@ template <typename Change> void DropPendingSnapshots(Change change)
         std::lock_guard<std::mutex> guard(g_snapshotLock);
         change();
         dropped.swap(g_snapshotPaths);
+        for (const std::string& path : dropped)
+            KeepOutcome(path, kSnapshotNotSaved);
     }
     for (const std::string& path : dropped)
         fprintf(stderr, "Snapshot %s not taken: the preview closed before a picture was shown\n", path.c_str());
@@ -168,7 +186,13 @@ bool AddPendingSnapshot(const char* path)
     std::lock_guard<std::mutex> guard(g_snapshotLock);
     if (g_snapshotsRefused)
         return false;
-    g_snapshotPaths.emplace_back(path, strnlen(path, kPlayThreadPathCapacity - 1));
+    const std::string asked(path, strnlen(path, kPlayThreadPathCapacity - 1));
+    // A name asked again (its earlier file was never written) waits anew.
+    g_snapshotOutcomes.erase(
+        std::remove_if(g_snapshotOutcomes.begin(), g_snapshotOutcomes.end(),
+                       [&](const std::pair<std::string, int>& kept) { return kept.first == asked; }),
+        g_snapshotOutcomes.end());
+    g_snapshotPaths.push_back(asked);
     return true;
 }
 
@@ -176,6 +200,8 @@ bool AddPendingSnapshot(const char* path)
 // sound device is closed) and drops what it still owed.
 void ClosePlayer()
 {
+    if (auto seam = g_playerClosingSeam.load())
+        seam();
     PlayerState* is = nullptr;
     DropPendingSnapshots([&is] { is = g_playerState.exchange(nullptr); });
     if (is)
@@ -187,10 +213,11 @@ void ClosePlayer()
 void PresentRect(const SDL_Rect& rect)
 {
     SDL_Surface* screen = g_previewScreen;
-    if (!screen || !g_previewWindow || rect.w == 0 || rect.h == 0)
+    const HWND window = g_previewWindow.load();
+    if (!screen || !window || rect.w == 0 || rect.h == 0)
         return;
     const Uint8* rows = static_cast<const Uint8*>(screen->pixels) + rect.y * screen->pitch;
-    CopyRows(g_previewWindow, rows, screen->pitch / 4, rect.x, rect.y, rect.w, rect.h);
+    CopyRows(window, rows, screen->pitch / 4, rect.x, rect.y, rect.w, rect.h);
     if (rect.y + rect.h <= screen->h)
         KeepRows(screen, rect);
 }
@@ -234,8 +261,9 @@ int PlayThread::StartPlayback()
     g_previewScreenWidth = client.right - client.left;
     g_previewScreenHeight = client.bottom - client.top;
     g_previewScreen = nullptr;
-    g_previewWindow = m_hostWindow;
+    // After the attach, which hands back whatever window was attached before.
     PlayerAttachHostWindow(m_hostWindow);
+    g_previewWindow = m_hostWindow;
 
     SDL_EventState(SDL_ACTIVEEVENT, SDL_IGNORE);
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
@@ -295,6 +323,12 @@ int PlayThread::RequestSnapshot(const char* path)
     event.type = kPlayerEventSnapshot;
     SDL_PushEvent(&event);
     return 0;
+}
+
+void PlayThread::AskToEnd()
+{
+    m_stopRequested = true;
+    OnStopRequested();
 }
 
 bool PlayThread::SnapshotPending(const char* path) const
@@ -447,16 +481,40 @@ int PlayerSaveSnapshots(PlayerState* is)
     }
     if (ready)
         sws_scale(sws.get(), shown->data, shown->linesize, 0, shown->height, bgr->data, bgr->linesize);
+    std::vector<int> outcomes;
     for (const std::string& path : paths)
     {
-        if (!ready || media::WriteBmpFile(bgr.get(), path.c_str()) < 0)
+        const bool written = ready && media::WriteBmpFile(bgr.get(), path.c_str()) >= 0;
+        if (!written)
             fprintf(stderr, "Snapshot %s could not be written\n", path.c_str());
+        outcomes.push_back(written ? kSnapshotSaved : kSnapshotNotSaved);
     }
     {
         std::lock_guard<std::mutex> guard(g_snapshotLock);
         g_snapshotsWriting.clear();
+        for (size_t i = 0; i < paths.size(); ++i)
+            KeepOutcome(paths[i], outcomes[i]);
     }
     return static_cast<int>(paths.size());
+}
+
+int PlayerSnapshotOutcome(const char* path)
+{
+    if (!path)
+        return kSnapshotNotSaved;
+    const std::string wanted(path, strnlen(path, kPlayThreadPathCapacity - 1));
+    std::lock_guard<std::mutex> guard(g_snapshotLock);
+    if (std::find(g_snapshotPaths.begin(), g_snapshotPaths.end(), wanted) != g_snapshotPaths.end() ||
+        std::find(g_snapshotsWriting.begin(), g_snapshotsWriting.end(), wanted) != g_snapshotsWriting.end())
+        return kSnapshotWaiting;
+    for (auto kept = g_snapshotOutcomes.begin(); kept != g_snapshotOutcomes.end(); ++kept)
+        if (kept->first == wanted)
+        {
+            const int outcome = kept->second;
+            g_snapshotOutcomes.erase(kept);
+            return outcome;
+        }
+    return kSnapshotNotSaved;
 }
 
 void PlayerAttachHostWindow(HWND hostWindow)
@@ -499,6 +557,7 @@ int PlayerCopyShownPicture(void* pixels, int capacity, int* width, int* height)
 
 void PlayerReleaseHostWindow()
 {
+    g_previewWindow = nullptr;
     // Handed back only while no one has put a procedure of their own on top of ours.
     if (g_hostWindow && ::IsWindow(g_hostWindow) &&
         ::GetWindowLongPtrW(g_hostWindow, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(HostWindowProc))

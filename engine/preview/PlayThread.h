@@ -42,6 +42,14 @@ class PlayThread : public CThread
     // Whether a snapshot asked for the path waits for its picture or is being written; a stop drops
     // what waits.
     bool SnapshotPending(const char* path) const;
+    // Asks the thread to end, without waiting for it: the event loop closes the player and the
+    // thread ends (HasEnded); Stop then only collects it.
+    void AskToEnd();
+    // Whether the thread has ended, or never started.
+    bool Ended() const
+    {
+        return !m_watch.load() || HasEnded();
+    }
     void EventLoop();
 
   private:
@@ -58,6 +66,12 @@ int PlayerOpenStream(const char* path);
 // snapshot still waiting for a picture is dropped and none is served any more (one being written
 // now is finished by the thread the stop waits for).
 void PlayerBeginStop();
+// What became of the snapshot asked for the path (SnapshotOutcome of the engine); a saved or not
+// saved outcome is handed over once.
+int PlayerSnapshotOutcome(const char* path);
+// Called on the event loop's thread as it begins to close the player: tests hold the close there,
+// as a player slow to close does. Nothing else sets it.
+extern std::atomic<void (*)()> g_playerClosingSeam;
 // Pause, resume, seek and snapshot events; -1 without an open player.
 int PlayerHandleEvent(const SDL_Event* event);
 // On the event loop's thread: writes every pending snapshot from the picture on screen; the number

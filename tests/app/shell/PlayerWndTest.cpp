@@ -59,6 +59,8 @@ class PlayerWndTest : public ::testing::Test
         m_frame.DestroyWindow();
         g_playerSoundOpenedSeam = nullptr;
         g_playerShownSeam = nullptr;
+        g_playerClosingSeam = nullptr;
+        EngineWaitForPreviewEnd();
         CVideoManager::RemoveAll();
         TestApp().m_messageBoxes.clear();
     }
@@ -70,10 +72,28 @@ class PlayerWndTest : public ::testing::Test
     {
         return ::GetDlgItem(m_panel.GetSafeHwnd(), id);
     }
+    // Play is clicked once a stopped player has closed, as a click a moment after Stop finds it: a
+    // Play clicked while it closes starts later (TheWindowAnswersWhileTheStoppedPlayerCloses).
     void Click(int id)
+    {
+        if (id == CPlayerWnd::kPlayId)
+            EngineWaitForPreviewEnd();
+        ClickNow(id);
+    }
+    void ClickNow(int id)
     {
         ::SendMessageW(m_panel.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                        reinterpret_cast<LPARAM>(Item(id)));
+    }
+    // Pumps until the session plays; whether it does.
+    bool PumpUntilPlaying()
+    {
+        for (int i = 0; i < kPollLimit && m_panel.Session().GetState() != CPreviewSession::kPlaying; ++i)
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+            Pump();
+        }
+        return m_panel.Session().GetState() == CPreviewSession::kPlaying;
     }
     void Pump()
     {
@@ -622,12 +642,115 @@ TEST_F(PlayerWndTest, ASnapshotAskedWhileThePreviewOpensWaitsForItsPicture)
     m_settings.snapshotPath = WinPath(m_dir);
     Click(CPlayerWnd::kSnapshotId);
     Click(CPlayerWnd::kStopId);
-    EXPECT_TRUE(g_openingEnded) << "the stop came back while the player still opened";
     EXPECT_EQ(notSaved, WaitForTimeLine([&](const std::string& line) { return line == notSaved; }));
     EXPECT_FALSE(UnixFileExists(m_dir + "/played.mp4 (2).bmp"));
+    // The next preview starts only once the stopped one has ended its opening.
+    g_playerSoundOpenedSeam = nullptr;
+    ClickNow(CPlayerWnd::kPlayId);
+    EXPECT_TRUE(PumpUntilPlaying());
+    EXPECT_TRUE(g_openingEnded) << "the next preview started while the stopped player still opened";
+    Click(CPlayerWnd::kStopId);
     ::SetEvent(g_openingHeld);
     ::CloseHandle(g_openingHeld);
     g_openingHeld = nullptr;
+}
+
+// A snapshot of a clip whose name the system code page cannot spell, asked while the preview opens
+// and dropped by a stop before its picture came: what the player reports decides. The line says it
+// was not saved, and no file stays under its name (the name's file is made before the player is
+// asked, through its short name).
+TEST_F(PlayerWndTest, ASnapshotDroppedUnderANameOutsideTheCodePageLeavesNoFile)
+{
+    const std::string name = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+                             "\xCE\xB4\xCE\xB9\xCE\xB1\xCE\xBA\xCE\xBF\xCF\x80\xCE\xAD\xCF\x82.mp4";
+    m_settings.snapshotPath = WinPath(m_dir);
+    const int played = Add(rwtest::kClipMp4, name.c_str());
+    m_panel.ShowTask(played);
+    g_openingHeld = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(g_openingHeld);
+    g_playerSoundOpenedSeam = HoldOpening;
+    g_openingReached = g_openingEnded = false;
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    for (int i = 0; i < kPollLimit && !g_openingReached; ++i)
+        ::Sleep(kPollMs);
+    ASSERT_TRUE(g_openingReached);
+    Click(CPlayerWnd::kSnapshotId);
+    Click(CPlayerWnd::kStopId);
+    const std::string notSaved = rwtest::Utf8(LangMgr::GetText(L"snapshot_not_saved"));
+    EXPECT_EQ(notSaved, WaitForTimeLine([&](const std::string& line) {
+                  return line == notSaved || line.compare(0, 14, "Snapshot saved") == 0;
+              }));
+    EXPECT_FALSE(UnixFileExists(m_dir + "/" + name + " (1).bmp"));
+    EngineWaitForPreviewEnd();
+    ::SetEvent(g_openingHeld);
+    ::CloseHandle(g_openingHeld);
+    g_openingHeld = nullptr;
+}
+
+namespace
+{
+// Holds the stopped player's close on its own thread until the test lets it go, as a player slow to
+// close does; whether the close was reached is kept.
+HANDLE g_closeHeld = nullptr;
+std::atomic<bool> g_closeReached{false};
+void HoldClose()
+{
+    g_closeReached = true;
+    ::WaitForSingleObject(g_closeHeld, INFINITE);
+}
+
+// Once the held close is reached, sends the panel a message and keeps whether it was answered; then
+// lets the close go, so that a window that waits for the player is freed all the same.
+struct AnswerProbe
+{
+    HWND window;
+    bool answered;
+};
+const UINT kAnswerLimitMs = 60000;
+DWORD WINAPI ProbeWhileTheCloseIsHeld(LPVOID param)
+{
+    AnswerProbe* probe = static_cast<AnswerProbe*>(param);
+    while (!g_closeReached)
+        ::Sleep(kPollMs);
+    DWORD_PTR result = 0;
+    probe->answered = ::SendMessageTimeoutW(probe->window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerLimitMs, &result) != 0;
+    ::SetEvent(g_closeHeld);
+    return 0;
+}
+} // namespace
+
+// Stop does not wait for a player slow to close: the window answers while it closes. Play clicked
+// meanwhile starts the preview once the player has closed, still without holding the window.
+TEST_F(PlayerWndTest, TheWindowAnswersWhileTheStoppedPlayerCloses)
+{
+    const int played = Add(rwtest::kClipMp4, "played.mp4");
+    m_panel.ShowTask(played);
+    g_closeHeld = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(g_closeHeld);
+    g_closeReached = false;
+    g_playerClosingSeam = HoldClose;
+    Click(CPlayerWnd::kPlayId);
+    ASSERT_EQ(CPreviewSession::kPlaying, m_panel.Session().GetState());
+    AnswerProbe probe = {m_panel.GetSafeHwnd(), false};
+    HANDLE thread = ::CreateThread(nullptr, 0, ProbeWhileTheCloseIsHeld, &probe, 0, nullptr);
+    ASSERT_TRUE(thread);
+    Click(CPlayerWnd::kStopId);
+    EXPECT_EQ(CPreviewSession::kStopped, m_panel.Session().GetState());
+    EXPECT_TRUE(::IsWindowEnabled(Item(CPlayerWnd::kPlayId)));
+    // The close is held until the probe has been answered, which this thread has not done yet.
+    ClickNow(CPlayerWnd::kPlayId);
+    EXPECT_EQ(CPreviewSession::kStopped, m_panel.Session().GetState()) << "a start went on beside the closing player";
+    while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        Pump();
+    ::CloseHandle(thread);
+    EXPECT_TRUE(probe.answered) << "the window did not answer while the player closed";
+    g_playerClosingSeam = nullptr;
+    EXPECT_TRUE(PumpUntilPlaying()) << "Play clicked while the player closed was lost";
+    EXPECT_FALSE(CPreviewSession::PlayerEnding());
+    Click(CPlayerWnd::kStopId);
+    ::CloseHandle(g_closeHeld);
+    g_closeHeld = nullptr;
 }
 
 // A snapshot asked while the picture it would save is shown, but not served yet when Stop is
