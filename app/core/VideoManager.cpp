@@ -727,12 +727,17 @@ void CVideoManager::WaitForRemovals()
     RemovalThreads().clear();
 }
 
-void CVideoManager::RemoveAll()
+void CVideoManager::BeginRemoveAll()
 {
     std::vector<int> ids;
     for (const ConvertTask* task : g_tasks)
         ids.push_back(task->m_id);
     RemoveTasks(ids);
+}
+
+void CVideoManager::RemoveAll()
+{
+    BeginRemoveAll();
     WaitForRemovals();
 }
 

@@ -53,6 +53,8 @@ class CVideoManager
     static void WaitForRemovals();
     // Every task removed, and every job of this and earlier removals ended.
     static void RemoveAll();
+    // Every task removed; their jobs end on a removal thread (WaitForRemovals waits for them).
+    static void BeginRemoveAll();
     // Asks the jobs of the listed running or paused tasks to end without waiting for them: the
     // removal or stop that follows then waits for jobs that wind down side by side.
     static void AskJobsToStop(const std::vector<int>& ids);

@@ -373,7 +373,15 @@ void CMainFrame::OnClose()
     if (AnyConversionUnderway() &&
         AfxMessageBox(LangMgr::GetText(L"ask_close_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CFrameWnd::OnClose();
+    // Out of sight at once: the window's end (the panels', the hooks') and the program's take
+    // seconds on a loaded machine. The conversions are asked to end now and wind down side by side
+    // meanwhile; the program's end waits for them last.
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this && !app->SaveAllModified())
+        return;
+    ShowWindow(SW_HIDE);
+    CVideoManager::BeginRemoveAll();
+    DestroyWindow();
 }
 
 void CMainFrame::OnDestroy()

@@ -342,7 +342,8 @@ int CReelwrightApp::ExitInstance()
     try
     {
         WriteLog(L"do ExitInstance!\n");
-        CVideoManager::RemoveAll();
+        // The jobs wind down side by side while the rest is put away, and are waited for last.
+        CVideoManager::BeginRemoveAll();
         WriteLog(L"CVideoManager remove all!\n");
         CVideoManager::DeleteTempFiles();
         g_engineLogSink = nullptr;
@@ -364,6 +365,8 @@ int CReelwrightApp::ExitInstance()
             WVPSkinShutdown();
         }
         WriteLog(L"WVPSkinManager()->RemoveAll()!\n");
+        CVideoManager::WaitForRemovals();
+        WriteLog(L"CVideoManager removals ended!\n");
         if (m_mutex)
         {
             ::ReleaseMutex(m_mutex);

@@ -1287,8 +1287,25 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
         }
     };
     CVideoManager::s_beforeJobWait = Watch::OnWait;
+    // The window goes at once after Yes: out of sight before its destruction begins, which (the
+    // skin's hooks, the panels' ends) takes up to a second on a loaded machine.
+    static int shownAtDestroy;
+    shownAtDestroy = -1;
+    struct DestroyWatch
+    {
+        static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam)
+        {
+            if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == closing)
+                shownAtDestroy = ::IsWindowVisible(closing) ? 1 : 0;
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        }
+    };
+    HHOOK destroyHook = ::SetWindowsHookExW(WH_CBT, DestroyWatch::OnCbt, nullptr, ::GetCurrentThreadId());
+    ASSERT_TRUE(destroyHook);
     close(IDYES);
+    ::UnhookWindowsHookEx(destroyHook);
     EXPECT_FALSE(::IsWindow(frame));
+    EXPECT_EQ(shownAtDestroy, 0) << "the window was still in sight when its destruction began";
     m_shell->Stop();
     CVideoManager::s_beforeJobWait = nullptr;
     EXPECT_EQ(waitsWhileShown, 0);
