@@ -55,7 +55,21 @@ const Refused kRefused[] = {
     {"mp4", AV_CODEC_ID_FLAC},
     {"psp", AV_CODEC_ID_FLAC},
     {"mp4", AV_CODEC_ID_TRUEHD},
+    // QuickTime's header takes FLAC and Opus in MP4 alone, and FLV's MPEG-4 Part 2 tag no player reads.
+    {"mov", AV_CODEC_ID_FLAC},
+    {"mov", AV_CODEC_ID_OPUS},
+    {"flv", AV_CODEC_ID_MPEG4},
 };
+
+// WAV's tag table names every codec with a WAVE tag, but a WAV file is read back as PCM and the few
+// codecs whose frames stand alone: AAC or Vorbis with a WAVE tag decodes to nothing.
+bool WaveHolds(AVCodecID codec)
+{
+    const bool pcm = codec >= AV_CODEC_ID_PCM_S16LE && codec < AV_CODEC_ID_ADPCM_IMA_QT;
+    const bool adpcm = codec >= AV_CODEC_ID_ADPCM_IMA_QT && codec < AV_CODEC_ID_AMR_NB;
+    return pcm || adpcm || codec == AV_CODEC_ID_MP1 || codec == AV_CODEC_ID_MP2 || codec == AV_CODEC_ID_MP3 ||
+           codec == AV_CODEC_ID_AC3 || codec == AV_CODEC_ID_DTS || codec == AV_CODEC_ID_GSM_MS;
+}
 
 bool Listed(const AVCodecID* codecs, AVCodecID codec)
 {
@@ -71,14 +85,18 @@ bool ContainerNamesCodec(const AVOutputFormat* format, AVCodecID codec, bool sou
     for (const Refused& refused : kRefused)
         if (refused.codec == codec && !strcmp(format->name, refused.muxer))
             return false;
+    if (!strcmp(format->name, "wav") && !WaveHolds(codec))
+        return false;
     const int answer = avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL);
     if (answer == 1)
         return true;
-    // Matroska stores any sound with a WAVE tag as an ACM track.
+    // Matroska stores any sound with a WAVE tag as an ACM track, and any picture with an AVI tag as
+    // a VfW track (WMV, older DivX).
     if (answer == 0)
     {
-        const struct AVCodecTag* const waveTags[] = {avformat_get_riff_audio_tags(), nullptr};
-        return sound && !strcmp(format->name, "matroska") && av_codec_get_tag(waveTags, codec) != 0;
+        const struct AVCodecTag* const riffTags[] = {
+            sound ? avformat_get_riff_audio_tags() : avformat_get_riff_video_tags(), nullptr};
+        return !strcmp(format->name, "matroska") && av_codec_get_tag(riffTags, codec) != 0;
     }
     for (const OwnList& list : kOwnLists)
         if (!strcmp(format->name, list.muxer))

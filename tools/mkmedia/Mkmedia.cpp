@@ -58,6 +58,7 @@ const ClipSpec kClips[] = {
     // longer one can be): a seek past the first half minute finds none to decode from.
     {"one_key.ts", "mpegts", {"libx264", 160, 120, 10, 0, nullptr, nullptr, 0, 1000}, kStereo("mp2"), 1, false, 36.0},
     {"clip_vorbis.mkv", "matroska", kStandard("mpeg4"), kStereo("libvorbis"), 1, false, 3.0},
+    {"clip_opus.mkv", "matroska", kSmall("mpeg4"), {"libopus", 48000, 2}, 1, false, 2.0},
     {"clip_mov.mov", "mov", kStandard("mpeg4"), kStereo("aac"), 1, false, 3.0},
     {"audio.mp3", "mp3", kNoVideo, kStereo("libmp3lame"), 1, false, 3.0},
     {"audio.wav", "wav", kNoVideo, kStereo("pcm_s16le"), 1, false, 3.0},

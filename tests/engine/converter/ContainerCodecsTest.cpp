@@ -54,6 +54,23 @@ const ContainerCopyCase kContainerCopyCases[] = {
     {"latm_sound.ts", "latm.aac", "-vn 1 -acodec copy",
      "This target's container (adts) cannot hold the sound of stream #0.1 (aac_latm) as it is copied: convert it "
      "instead of copying it\n"},
+    {"flac_sound.mkv", "flac.mov", "-vcodec copy -acodec copy",
+     "This target's container (mov) cannot hold the sound of stream #0.1 (flac) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"clip_opus.mkv", "opus.mov", "-vcodec copy -acodec copy",
+     "This target's container (mov) cannot hold the sound of stream #0.1 (opus) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"clip_mpeg4_mp3.avi", "mpeg4.flv", "-vcodec copy -acodec copy",
+     "This target's container (flv) cannot hold the picture of stream #0.0 (mpeg4) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"clip_h264_aac.mp4", "aac.wav", "-vn 1 -acodec copy",
+     "This target's container (wav) cannot hold the sound of stream #0.1 (aac) as it is copied: convert it instead "
+     "of copying it\n"},
+    {"clip_vorbis.mkv", "vorbis.wav", "-vn 1 -acodec copy",
+     "This target's container (wav) cannot hold the sound of stream #0.1 (vorbis) as it is copied: convert it "
+     "instead of copying it\n"},
+    {"clip_wmv2_wma.wmv", "wmv2_copied.mkv", "-vcodec copy -acodec copy", nullptr},
+    {"audio.wav", "pcm_copied.wav", "-vn 1 -acodec copy", nullptr},
     {"latm_sound.ts", "latm_copied.ts", "-vcodec copy -acodec copy", nullptr},
     {"flac_sound.mkv", "flac_copied.mkv", "-vcodec copy -acodec copy", nullptr},
     {"clip_h264_aac.mp4", "aac_copied.ts", "-vcodec copy -acodec copy", nullptr},
