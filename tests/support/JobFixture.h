@@ -247,6 +247,15 @@ class LogRecorder
         std::lock_guard<std::mutex> guard(Lock());
         return Lines();
     }
+    // Every line a job logged, in order, as one text.
+    static std::string LogOf(int jobId)
+    {
+        std::string log;
+        for (const auto& line : Snapshot())
+            if (line.first == jobId)
+                log += line.second;
+        return log;
+    }
     static int CountFor(int jobId, const std::string& text)
     {
         int count = 0;

@@ -441,9 +441,7 @@ RawRun RunRaw(const std::string& source, const std::string& output, const std::s
         return run;
     run.state = rwtest::WaitForJobEnd(id);
     EngineDestroyJob(id);
-    for (const auto& line : rwtest::LogRecorder::Snapshot())
-        if (line.first == id)
-            run.log += line.second;
+    run.log = rwtest::LogRecorder::LogOf(id);
     return run;
 }
 

@@ -196,10 +196,7 @@ TEST(Conversion, CopiedTurnedPicturesKeepTheirTurn)
         ASSERT_GE(id, kFirstJobId);
         EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
         EXPECT_EQ(0, EngineDestroyJob(id));
-        std::string lines;
-        for (const auto& line : rwtest::LogRecorder::Snapshot())
-            if (line.first == id)
-                lines += line.second;
+        const std::string lines = rwtest::LogRecorder::LogOf(id);
         const mediajobs::Decoded decoded = mediajobs::Decode(output);
         EXPECT_EQ(320, decoded.width);
         EXPECT_EQ(176, decoded.height);
@@ -289,10 +286,7 @@ TEST(Conversion, CopySplitKeepsPicturesThatLeadOpenKeyPictures)
     ASSERT_GE(id, kFirstJobId);
     EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(id));
     EXPECT_EQ(0, EngineDestroyJob(id));
-    std::string lines;
-    for (const auto& line : rwtest::LogRecorder::Snapshot())
-        if (line.first == id)
-            lines += line.second;
+    const std::string lines = rwtest::LogRecorder::LogOf(id);
     int parts = 0, partsShown = 0;
     for (int n = 1;; ++n)
     {
