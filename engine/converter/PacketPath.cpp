@@ -2269,6 +2269,16 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     copy->pts = packet->pts != AV_NOPTS_VALUE
                     ? av_rescale_q(packet->pts, ist->stream->time_base, outputBase) - startOffset
                     : AV_NOPTS_VALUE;
+    // An MPEG program stream gives only some pictures a shown time, which Matroska needs for each:
+    // one without is shown as long after its decoding as the picture before it that had both.
+    if (ost->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && copy->dts != AV_NOPTS_VALUE)
+    {
+        if (copy->pts != AV_NOPTS_VALUE)
+            ost->copiedShownAfter = copy->pts - copy->dts;
+        else if (!strcmp(context->outputFiles[ost->fileIndex]->oformat->name, "matroska") ||
+                 !strcmp(context->outputFiles[ost->fileIndex]->oformat->name, "webm"))
+            copy->pts = copy->dts + ost->copiedShownAfter;
+    }
     copy->duration = av_rescale_q(packet->duration, ist->stream->time_base, outputBase);
     copy->duration = CopiedSoundPacketTicks(ost, packet, copy->duration);
     copy->pos = -1;

@@ -114,6 +114,8 @@ struct OutputStreamRecord
     // The last packet copied lasts this long, and the packets copied come this much later than
     // their own times since one went back (the output stream's time base).
     int64_t copiedDuration = 0, copiedLag = 0;
+    // How far the last copied picture with both times was shown after it was decoded (ticks).
+    int64_t copiedShownAfter = 0;
     // Copied sound: the source's sound is in another codec than the stream copied (its codec changed
     // on its stream), and is left out until it comes back to the stream's codec.
     bool copiedCodecLost = false;

@@ -70,6 +70,7 @@ const ContainerCopyCase kContainerCopyCases[] = {
      "This target's container (wav) cannot hold the sound of stream #0.1 (vorbis) as it is copied: convert it "
      "instead of copying it\n"},
     {"clip_wmv2_wma.wmv", "wmv2_copied.mkv", "-vcodec copy -acodec copy", nullptr},
+    {"clip_mpeg2.mpg", "mpeg2_copied.mkv", "-vcodec copy -acodec copy", nullptr},
     {"audio.wav", "pcm_copied.wav", "-vn 1 -acodec copy", nullptr},
     {"latm_sound.ts", "latm_copied.ts", "-vcodec copy -acodec copy", nullptr},
     {"flac_sound.mkv", "flac_copied.mkv", "-vcodec copy -acodec copy", nullptr},
