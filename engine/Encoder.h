@@ -83,6 +83,19 @@ class CEncoder
     {
         return m_stopAsked;
     }
+    // Asks the worker to end as AskToStop does, for a stop whose output is removed anyway: the work
+    // queued in its stages is dropped rather than encoded, its encoders are not drained, and the
+    // file it was writing is removed unfinished rather than closed. A run that has ended keeps
+    // what it ended with.
+    virtual void AskToAbandon()
+    {
+        m_abandonAsked = true;
+        AskToStop();
+    }
+    bool AbandonAsked() const
+    {
+        return m_abandonAsked;
+    }
 
     // Marks the job stopped, once its worker has ended or never ran, unless it ended by itself: a
     // stop pressed just after a job ended keeps the state it ended in ("done" stays done).
@@ -93,5 +106,6 @@ class CEncoder
     std::atomic<EncoderState> m_state;
 
   protected:
-    std::atomic<bool> m_stopAsked{false}; // a run the stop ends short ends "stopped"
+    std::atomic<bool> m_stopAsked{false};    // a run the stop ends short ends "stopped"
+    std::atomic<bool> m_abandonAsked{false}; // the stop leaves the output unfinished
 };

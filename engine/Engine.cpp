@@ -245,6 +245,22 @@ int EngineAskJobToStop(int jobId)
     }
 }
 
+int EngineAskJobToAbandon(int jobId)
+{
+    try
+    {
+        CEncoder* job = EngineFindJob(jobId);
+        if (!job)
+            return -1;
+        job->AskToAbandon();
+        return 0;
+    }
+    catch (...)
+    {
+        return -1;
+    }
+}
+
 int EngineDestroyAllJobs()
 {
     std::vector<int> ids;

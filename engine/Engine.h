@@ -47,6 +47,9 @@ CEncoder* EngineFindJob(int jobId);
 int EngineDestroyJob(int jobId);
 // Asks the job to end without waiting for it (EngineDestroyJob then waits): 0, or -1 for no job.
 int EngineAskJobToStop(int jobId);
+// The same, for a stop whose output is removed anyway (a removal, the program's close): the job
+// drops the work queued in its stages and removes its unfinished file rather than finish it.
+int EngineAskJobToAbandon(int jobId);
 // Every job asked to end first, then each waited for and deleted.
 int EngineDestroyAllJobs();
 

@@ -279,6 +279,17 @@ void ClearJobOutput(ConvertTask& task, bool unfinished)
     }
 }
 
+// Asks the running or paused task's job to end without waiting for it. An unfinished output that
+// is removed afterwards (ClearJobOutput) is abandoned: the job drops the work queued in its stages
+// rather than encode it for a file that goes anyway, and ends sooner.
+void AskJobToEnd(const ConvertTask& task)
+{
+    if (g_deleteUncompleted)
+        EngineAskJobToAbandon(task.m_jobId);
+    else
+        EngineAskJobToStop(task.m_jobId);
+}
+
 // Ends the task's engine job; the state it ended in, or -1 when the engine knows no job. The state
 // is read once the worker has ended: before that it tells nothing of the end (a worker asked to
 // end shows itself idle while it releases its run, between the last packet and its end). A job
@@ -654,7 +665,7 @@ void CVideoManager::AskJobsToStop(const std::vector<int>& ids)
     {
         ConvertTask* task = nullptr;
         if (FindTask(id, &task) && task->m_jobId > 0 && (task->m_state == kTaskRunning || task->m_state == kTaskPaused))
-            EngineAskJobToStop(task->m_jobId);
+            AskJobToEnd(*task);
     }
 }
 
@@ -685,7 +696,7 @@ void CVideoManager::RemoveTasks(const std::vector<int>& ids)
     {
         freed = freed || task->m_state == kTaskRunning;
         if (task->m_jobId > 0 && (task->m_state == kTaskRunning || task->m_state == kTaskPaused))
-            EngineAskJobToStop(task->m_jobId);
+            AskJobToEnd(*task);
     }
     std::unique_ptr<std::vector<ConvertTask*>> withJobs(new std::vector<ConvertTask*>());
     for (ConvertTask* task : removed)

@@ -56,7 +56,8 @@ class CVideoManager
     // Every task removed; their jobs end on a removal thread (WaitForRemovals waits for them).
     static void BeginRemoveAll();
     // Asks the jobs of the listed running or paused tasks to end without waiting for them: the
-    // removal or stop that follows then waits for jobs that wind down side by side.
+    // removal or stop that follows then waits for jobs that wind down side by side. Jobs whose
+    // unfinished output is removed afterwards drop their queued work rather than finish it.
     static void AskJobsToStop(const std::vector<int>& ids);
     // Called with the job's id just before the task manager waits for a job to end (tests).
     typedef void (*JobWaitHook)(int jobId);

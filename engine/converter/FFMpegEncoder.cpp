@@ -643,7 +643,8 @@ int CFFMpegEncoder::Run()
         EndRun(m_faulted ? kEncoderFailed : kEncoderException);
         return -1;
     }
-    EndRun(OutputComplete() ? kEncoderDone : kEncoderFailed);
+    // An abandoned run's file lacks its end, whatever it holds.
+    EndRun(!m_runAbandoned && OutputComplete() ? kEncoderDone : kEncoderFailed);
     return 0;
 }
 
@@ -710,10 +711,11 @@ void CFFMpegEncoder::EndRun(EncoderState state)
             OnOutputIncomplete();
             // A failed job leaves nothing that could pass for its result, but the whole parts
             // written before the failure; a stopped one keeps what it wrote, but not a last file
-            // without a single packet (a container with no streams).
+            // without a single packet (a container with no streams) nor one an abandoning stop
+            // left unfinished (its owner removes it anyway).
             if (!m_stopFlag)
                 SettleFailedOutputs();
-            else if (m_runWroteNothing && !m_writtenOutputs.empty())
+            else if ((m_runWroteNothing || m_runAbandoned) && !m_writtenOutputs.empty())
             {
                 RemoveOutput(m_writtenOutputs.back().unixPath);
                 m_writtenOutputs.pop_back();

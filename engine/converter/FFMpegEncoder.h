@@ -215,6 +215,7 @@ class CFFMpegEncoder : public CEncoder, public CThread
     int m_framesWritten;           // frames of the first output stream when the last run ended
     int m_emptyStreams;            // output streams of the last run that received no data
     bool m_runWroteNothing = true; // the last run's file holds no packet (as yet)
+    bool m_runAbandoned = false;   // the last run left its file unfinished for an abandoning stop
     // The rates the last run wrote its first video and audio stream with (0 without such a stream).
     double m_videoFrameRate;
     int m_audioSampleRate;

@@ -2385,6 +2385,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     TranscodeRun run;
     run.job = job;
     run.context = context;
+    job->m_runAbandoned = false;
     int result;
     try
     {
@@ -2421,6 +2422,11 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             FaultIfAsked(kFaultJobThread);
             FaultIfAsked(kFaultJobThreadExit);
             end = RunMainLoop(&run, packet.get());
+            // A stop whose output is removed anyway (AskToAbandon) ends here: the decoders and
+            // encoders are not drained and the work queued in the stages is dropped.
+            const bool abandoning = job->AbandonAsked();
+            if (abandoning)
+                end = kStopped;
             if (end == kEndOfInput)
             {
                 DrainDecoders(&run);
@@ -2436,7 +2442,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             // encoded and written (a few frames per stage), only the encoders are not drained.
             if (end != kStopped)
                 FlushEncoders(&run);
-            if (run.pipeline)
+            if (run.pipeline && !abandoning)
                 run.pipeline->Finish();
         };
         faulted = !FaultGuarded(loop, &fault);
@@ -2465,7 +2471,11 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     if (faulted)
         ReleaseTranscodeContext(job, 1);
     NoteDamagedCopiedSound(&run);
-    for (int f = 0; f < context->outputFileCount; ++f)
+    // Read once every stage has ended: an abandoning stop that came late may still have dropped
+    // work (the stages drop what they take after it). The file is closed without its end and
+    // removed by the job.
+    job->m_runAbandoned = job->AbandonAsked();
+    for (int f = 0; f < context->outputFileCount && !job->m_runAbandoned; ++f)
     {
         AVFormatContext* file = context->outputFiles[f];
         int written = av_write_trailer(file);
@@ -2492,7 +2502,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     if (!run.outputStreams.empty())
         job->m_framesWritten = run.outputStreams[0]->frameNumber;
     job->m_runWroteNothing = run.packetsMuxed == 0;
-    if (end != kStopped)
+    if (end != kStopped && !job->m_runAbandoned)
         job->m_emptyStreams = CountEmptyStreams(&run);
     NoteStreamRates(&run);
     CloseCodecs(&run);

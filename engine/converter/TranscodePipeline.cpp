@@ -310,6 +310,8 @@ class TranscodePipeline::PictureStage : public Stage
         VideoWork work;
         for (bool first = true; m_queue.Pop(&work); first = false)
         {
+            if (m_pipeline->EndIfAbandoned())
+                return;
             if (first)
                 FaultIfAsked(kFaultPictureStage);
             RunVideoWork(m_pipeline->m_run, m_ist, work);
@@ -345,6 +347,8 @@ class TranscodePipeline::EncodeStage : public Stage
         EncodeWork work;
         for (bool first = true; m_queue.Pop(&work); first = false)
         {
+            if (m_pipeline->EndIfAbandoned())
+                return;
             if (first)
             {
                 FaultIfAsked(kFaultEncodeStage);
@@ -692,6 +696,14 @@ void TranscodePipeline::Abort()
     m_muxed.notify_all();
     for (auto& stage : m_stages)
         stage->Abort();
+}
+
+bool TranscodePipeline::EndIfAbandoned()
+{
+    if (!m_run->job || !m_run->job->AbandonAsked())
+        return false;
+    Abort();
+    return true;
 }
 
 void TranscodePipeline::Fail()

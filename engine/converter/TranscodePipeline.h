@@ -81,6 +81,9 @@ class TranscodePipeline : private WaitHook
     void MarkReady(PacketCollector* collector);
     void NoteMuxerProgress(int64_t written, bool done);
     void Abort();
+    // A stage that takes work after its job was asked to abandon its run ends the pipeline: that
+    // work and all work queued is dropped (freed unencoded with the queues). True when it did.
+    bool EndIfAbandoned();
     void RunMuxer();
     void BeforeWait() override;
     void EndUnderWorkIfAsked(const PacketCollector* collector);

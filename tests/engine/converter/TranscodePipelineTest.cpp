@@ -271,3 +271,66 @@ TEST(TranscodePipelineTest, StopPauseAndFailureEndEveryStage)
     EXPECT_TRUE(state == kEncoderException || state == kEncoderFailed) << state;
     EXPECT_EQ(TranscodePipeline::LiveStageThreads(), 0);
 }
+
+namespace
+{
+// While g_holdStages is set, stage threads wait at their start until the job named in
+// g_stagesHeldFor (set once it is started) is asked to stop: everything it decodes before the stop
+// stays queued in the stages.
+std::atomic<bool> g_holdStages{false};
+std::atomic<CEncoder*> g_stagesHeldFor{nullptr};
+
+void HoldStagesUntilStop(JobStep step)
+{
+    if (step != kStepStageStarting)
+        return;
+    for (DWORD start = ::GetTickCount(); g_holdStages && ::GetTickCount() - start < rwtest::kJobHangLimitMs;)
+    {
+        CEncoder* job = g_stagesHeldFor;
+        if (job && job->StopAsked())
+            return;
+        ::Sleep(1);
+    }
+}
+} // namespace
+
+// A stop whose output is removed anyway drops the pictures and sound queued in the stages: nothing
+// of them is encoded or written, and the unfinished file goes. A plain stop encodes the same queue
+// and keeps the file.
+TEST(TranscodePipelineTest, AnAbandoningStopDropsTheQueuedWorkAndRemovesTheFile)
+{
+    const std::string dir = rwtest::ScratchDir("pipeline-abandon");
+    g_jobStepHook = HoldStagesUntilStop;
+    for (bool abandon : {false, true})
+    {
+        const std::string output = dir + (abandon ? "/abandoned.avi" : "/stopped.avi");
+        std::unique_ptr<CFFMpegEncoder> job;
+        {
+            // Some 30 packets of pictures and sound decoded and queued, none taken by a stage.
+            rwtest::TurnHold hold(30);
+            g_holdStages = true;
+            job = StartJob(rwtest::Media(rwtest::kLong25s), output, "-vcodec mpeg4 -acodec libmp3lame");
+            g_stagesHeldFor = job.get();
+            EXPECT_TRUE(rwtest::WaitUntilHeld(job.get())) << output;
+            if (abandon)
+                job->AskToAbandon();
+            else
+                job->AskToStop();
+            job->Stop();
+        }
+        g_holdStages = false;
+        g_stagesHeldFor = nullptr;
+        EXPECT_EQ(job->m_state, kEncoderStopped) << output;
+        EXPECT_EQ(TranscodePipeline::LiveStageThreads(), 0) << output;
+        EXPECT_EQ(job->m_runWroteNothing, abandon) << output;
+        const rwtest::OutputFacts facts = rwtest::ProbeOutput(output);
+        if (abandon)
+            EXPECT_FALSE(std::ifstream(output).good()) << "left: " << output;
+        else
+        {
+            EXPECT_TRUE(facts.opened) << output;
+            EXPECT_GT(facts.videoFrames, 0) << output;
+        }
+    }
+    g_jobStepHook = nullptr;
+}
