@@ -1,5 +1,7 @@
 #include "engine/converter/StreamClock.h"
 
+#include "engine/converter/JoinLag.h"
+
 #include "engine/media/SourceTimings.h"
 
 #include <stdlib.h>
@@ -94,11 +96,7 @@ int64_t StreamClock::Follow(int64_t dts, int64_t duration)
     {
         const Written& last = m_written[m_writtenNewest];
         const int64_t lag = last.writtenDts - last.dts;
-        written += lag;
-        if (written <= last.writtenDts)
-            written = last.writtenEnd;
-        else if (lag > 0 && written > last.writtenEnd)
-            written -= std::min(lag, written - last.writtenEnd);
+        written += JoinLag(dts + lag, lag, last.writtenDts, last.writtenEnd);
     }
     m_writtenNewest = (m_writtenNewest + 1) % kWrittenKept;
     m_writtenCount = std::min(m_writtenCount + 1, kWrittenKept);
