@@ -1,50 +1,38 @@
-// The transcode loop of one converter run: pairs output streams with input streams, opens the
-// codecs, writes the headers, feeds the packet path and ends with the trailers.
+// The transcode loop of one converter run (TranscodeMain): after the setup (TranscodeSetup), it
+// reads the sources' packets in turn, retimes them (PacketRetiming) and feeds the packet path; it
+// waits while the job is paused or held, ends a part of a split where its cut (SegmentCut) says,
+// ends with the input, and writes the trailers.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include "common/LonePause.h"
-#include "engine/CodecLock.h"
-#include "engine/converter/CommandLine.h"
-#include "engine/converter/ContainerCodecs.h"
-#include "engine/converter/CopiedTurn.h"
-#include "engine/converter/EncoderMemory.h"
-#include "engine/Engine.h"
-#include "engine/MediaOpen.h"
 #include "common/FaultGuard.h"
 #include "common/SegmentParts.h"
+#include "engine/CodecLock.h"
+#include "engine/converter/CommandLine.h"
+#include "engine/converter/CopiedTurn.h"
 #include "engine/converter/FFMpegEncoder.h"
-#include "engine/converter/LeadingPictures.h"
-#include "engine/converter/HdrToSdr.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/PacketRetiming.h"
 #include "engine/converter/ParserSwitch.h"
-#include "engine/converter/SoundChangeProof.h"
-#include "engine/converter/TranscodeContext.h"
-#include "engine/converter/RunningConversions.h"
 #include "engine/converter/SegmentCut.h"
+#include "engine/converter/TranscodeContext.h"
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/converter/TranscodeSetup.h"
-#include "engine/media/ShownPicture.h"
+#include "engine/Engine.h"
+#include "engine/MediaOpen.h"
 
 #include <windows.h>
 
 #include <errno.h>
 #include <math.h>
-#include <stdarg.h>
-#include <string.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-extern "C"
-{
-#include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
-}
 
 namespace
 {
@@ -752,6 +740,80 @@ void CloseCodecs(TranscodeRun* run)
             avcodec_free_context(&ist->decoder);
         }
 }
+
+// The end of a run's stages: every stage has ended before the files are closed or the context is
+// released, which a failed stage releases (and throws).
+void ShutDownStages(TranscodeRun* run)
+{
+    bool failed = run->pipeline->Failed();
+    run->pipeline->Shutdown();
+    run->pipeline = nullptr;
+    if (failed)
+        ReleaseTranscodeContext(run->job, 1);
+}
+
+// The ends of the output files, written out to the disk; output that did not reach the disk fails
+// the run.
+void WriteTrailers(TranscodeRun* run)
+{
+    const TranscodeContext* context = run->context;
+    for (int f = 0; f < context->outputFileCount; ++f)
+    {
+        AVFormatContext* file = context->outputFiles[f];
+        int written = av_write_trailer(file);
+        if (written >= 0 && file->pb)
+        {
+            avio_flush(file->pb);
+            written = file->pb->error;
+            if (written >= 0 && !copiedturn::MarkTurnFlat(file, file->url))
+                ConverterMessage("%s: the copied pictures' turn could not be written into the file: players show "
+                                 "them as stored\n",
+                                 file->url);
+        }
+        // Output that did not reach the disk is no success.
+        if (written < 0)
+        {
+            PrintOpenError(LegacyErrorCode(written), "av_write_trailer()");
+            TranscodeFail(run, "%s", "");
+        }
+        // The size of the file as the muxer left it (also of one whose name was taken from it
+        // meanwhile): the job checks that the name still leads to these bytes.
+        if (f == 0)
+            run->job->m_runOutputBytes = file->pb ? avio_size(file->pb) : -1;
+    }
+}
+
+// The run's loop and what follows it in the job's thread: the decoders drained at the input's end,
+// the encoders at a limit too, the stages finished. *end says how the loop ended (kStopped where a
+// stop abandons the run), also where what follows the loop throws.
+void RunToTheEnd(TranscodeRun* run, AVPacket* packet, LoopEnd* end)
+{
+    FaultIfAsked(kFaultJobThread);
+    FaultIfAsked(kFaultJobThreadExit);
+    *end = RunMainLoop(run, packet);
+    // A stop whose output is removed anyway (AskToAbandon) ends here: the decoders and
+    // encoders are not drained and the work queued in the stages is dropped.
+    const bool abandoning = run->job->AbandonAsked();
+    if (abandoning)
+        *end = kStopped;
+    if (*end == kEndOfInput)
+    {
+        DrainDecoders(run);
+        ShowStillToSoundEnd(run);
+        // The last part of a split that lies wholly after the source's sound stopped is
+        // silence as long as its pictures, not a part without sound.
+        if (run->context->recordingTime != INT64_MAX || run->context->fileSizeLimit)
+            FillSoundToSegmentEnd(run, PictureSeconds(run), true);
+    }
+    // A run that ends at a limit still gives out what its encoders hold: the segment keeps
+    // every frame up to the limit. A stopped run keeps what it has decoded so far, as a
+    // one-thread run would have written it: the work already queued in the stages is
+    // encoded and written (a few frames per stage), only the encoders are not drained.
+    if (*end != kStopped)
+        FlushEncoders(run);
+    if (run->pipeline && !abandoning)
+        run->pipeline->Finish();
+}
 } // namespace
 
 int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
@@ -792,33 +854,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     bool faulted = false;
     try
     {
-        auto loop = [&] {
-            FaultIfAsked(kFaultJobThread);
-            FaultIfAsked(kFaultJobThreadExit);
-            end = RunMainLoop(&run, packet.get());
-            // A stop whose output is removed anyway (AskToAbandon) ends here: the decoders and
-            // encoders are not drained and the work queued in the stages is dropped.
-            const bool abandoning = job->AbandonAsked();
-            if (abandoning)
-                end = kStopped;
-            if (end == kEndOfInput)
-            {
-                DrainDecoders(&run);
-                ShowStillToSoundEnd(&run);
-                // The last part of a split that lies wholly after the source's sound stopped is
-                // silence as long as its pictures, not a part without sound.
-                if (context->recordingTime != INT64_MAX || context->fileSizeLimit)
-                    FillSoundToSegmentEnd(&run, PictureSeconds(&run), true);
-            }
-            // A run that ends at a limit still gives out what its encoders hold: the segment keeps
-            // every frame up to the limit. A stopped run keeps what it has decoded so far, as a
-            // one-thread run would have written it: the work already queued in the stages is
-            // encoded and written (a few frames per stage), only the encoders are not drained.
-            if (end != kStopped)
-                FlushEncoders(&run);
-            if (run.pipeline && !abandoning)
-                run.pipeline->Finish();
-        };
+        auto loop = [&] { RunToTheEnd(&run, packet.get(), &end); };
         faulted = !FaultGuarded(loop, &fault);
     }
     catch (const StageFailure&)
@@ -834,14 +870,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             run.pipeline->Fail();
     }
     if (run.pipeline)
-    {
-        // Every stage has ended before the files are closed or the context is released.
-        bool failed = run.pipeline->Failed();
-        run.pipeline->Shutdown();
-        run.pipeline = nullptr;
-        if (failed)
-            ReleaseTranscodeContext(job, 1);
-    }
+        ShutDownStages(&run);
     if (faulted)
         ReleaseTranscodeContext(job, 1);
     NoteDamagedCopiedSound(&run);
@@ -849,30 +878,8 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     // work (the stages drop what they take after it). The file is closed without its end and
     // removed by the job.
     job->m_runAbandoned = job->AbandonAsked();
-    for (int f = 0; f < context->outputFileCount && !job->m_runAbandoned; ++f)
-    {
-        AVFormatContext* file = context->outputFiles[f];
-        int written = av_write_trailer(file);
-        if (written >= 0 && file->pb)
-        {
-            avio_flush(file->pb);
-            written = file->pb->error;
-            if (written >= 0 && !copiedturn::MarkTurnFlat(file, file->url))
-                ConverterMessage("%s: the copied pictures' turn could not be written into the file: players show "
-                                 "them as stored\n",
-                                 file->url);
-        }
-        // Output that did not reach the disk is no success.
-        if (written < 0)
-        {
-            PrintOpenError(LegacyErrorCode(written), "av_write_trailer()");
-            TranscodeFail(&run, "%s", "");
-        }
-        // The size of the file as the muxer left it (also of one whose name was taken from it
-        // meanwhile): the job checks that the name still leads to these bytes.
-        if (f == 0)
-            job->m_runOutputBytes = file->pb ? avio_size(file->pb) : -1;
-    }
+    if (!job->m_runAbandoned)
+        WriteTrailers(&run);
     if (!run.outputStreams.empty())
         job->m_framesWritten = run.outputStreams[0]->frameNumber;
     job->m_runWroteNothing = run.packetsMuxed == 0;

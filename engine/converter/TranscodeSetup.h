@@ -2,6 +2,8 @@
 // the loop, and what the loop's end shares with it.
 #pragma once
 
+#include <stdint.h>
+
 extern "C"
 {
 #include <libavutil/avutil.h>
