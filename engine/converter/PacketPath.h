@@ -5,7 +5,12 @@
 
 #include "engine/converter/ClockMarks.h"
 #include "engine/converter/EditListCut.h"
+#include "engine/converter/PacketWriting.h"
 #include "engine/converter/ParserSwitch.h"
+#include "engine/converter/PicturePath.h"
+#include "engine/converter/SegmentSize.h"
+#include "engine/converter/SoundPath.h"
+#include "engine/converter/StreamCopy.h"
 #include "engine/converter/StreamClock.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/media/ShownShapeFit.h"
@@ -267,58 +272,6 @@ void ReleaseHeldPictures(TranscodeRun* run);
 // known (a size split: the end falls where the pictures are when the size is reached); what was
 // held before it and falls before the new time goes on.
 void HoldSoundFrom(TranscodeRun* run, double outputSeconds);
-// A size split, after a picture packet of source time readTime (microseconds, decoding time; a
-// left-out picture stream's too) is read: encoded sound that pauses while the pictures go on is
-// filled with silence up to a little behind them. Written only where the sound resumes, the pause
-// would write nothing while the muxer held the pictures back waiting for sound, so the part's size
-// would show only then, far past its limit.
-void FillSoundPauseAsRead(TranscodeRun* run, int64_t readTime);
-// Copied packets held past the time limit go on once the segment's end is known (or the source
-// ended, INT64_MAX): those before the end are written, the rest are left to the next segment.
-void ReleaseHeldCopies(TranscodeRun* run);
-// The segment ends: each picture stream's output of constant rate shows the last picture decoded
-// before the end up to it (a still stretch that spans the end fills the segment).
-void FillToSegmentEnd(TranscodeRun* run);
-// The segment ends: notes the frame of the whole output's grid its picture stream of constant rate
-// has reached with the pictures it planned, before FillToSegmentEnd repeats the last up to the end.
-void NoteSegmentPlanEnd(TranscodeRun* run);
-// The segment ends: notes the frame of the whole output's grid its picture stream of constant rate
-// ended at, where the next segment's frames begin.
-void NoteSegmentGridEnd(TranscodeRun* run);
-// A size split's part ends at outputSeconds of its own: sound taken past it (a frame taken whole
-// before the end was known), as far as it is not encoded yet, is left out, for the next part starts
-// there with it.
-void TrimSoundToSegmentEnd(TranscodeRun* run, double outputSeconds);
-// Bytes of the silent frames that copied sound paused up to outputSeconds of the part will take
-// where the target keeps no times for its sound (FillCopiedSoundGap writes them when the sound
-// resumes, or at the part's end): a size split counts them before they are written, or a long pause
-// carried the part past its size by as much.
-int64_t CopiedPauseFillBytes(const TranscodeRun* run, double outputSeconds);
-// The samples in each frame of a copied sound stream (0: not known). A demuxer that stores AAC in
-// packets of its own (MP4, M4A) leaves the frame size out: an AAC frame holds 1024.
-int CopiedFrameSamples(const AVCodecParameters* par);
-// Whether a pause of the copied sound stream `ost` is filled with silent frames of its codec: the
-// target keeps no times for its sound, and such a frame can be made.
-bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost);
-// Says in the log, at the end of a run, what was done to copied sound that a weak signal damaged:
-// the damaged frames left out, and the silence put where frames were lost or left out.
-void NoteDamagedCopiedSound(TranscodeRun* run);
-// The segment ends at outputSeconds of its own: an encoded sound stream whose sound falls short of
-// it (the source's sound pauses for longer than the end can wait, or it stopped) is filled with
-// silence up to it, and the log says where. With onlyEmpty, only a sound stream that has nothing
-// yet (a part that lies wholly after the source's sound stopped) is filled. With cutInAPause, the
-// segment was cut inside a pause of its copied sound: the gap up to the end is filled however short.
-void FillSoundToSegmentEnd(TranscodeRun* run, double outputSeconds, bool onlyEmpty, bool cutInAPause = false);
-// The source has ended: a picture stream that took no picture of its own in this segment (it
-// starts in a still that lasts to the source's end) shows the picture that showed at the
-// segment's start for as long as the sound goes on, so that the segment has its picture.
-void ShowStillToSoundEnd(TranscodeRun* run);
-// The segment ends: the job keeps the picture that shows at its end (the first picture stream's).
-// The next segment's stream of that index takes it (TakeSegmentStill) where the source ends with
-// no picture decoded in that segment, not even one before its start (its seek landed past the
-// still's picture: a last packet that decodes to no picture), and shows it for the sound's length.
-void KeepSegmentStill(TranscodeRun* run);
-void TakeSegmentStill(TranscodeRun* run, InputStreamRecord* ist, int index);
 
 [[noreturn]] void TranscodeFail(TranscodeRun* run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 struct StageFailure
@@ -344,9 +297,6 @@ struct PacketCollector
     PacketCollector& operator=(const PacketCollector&) = delete;
     ~PacketCollector();
 };
-void SetThreadPacketCollector(PacketCollector* collector);
-// Writes a finished packet into its output file; failures end the run.
-void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet);
 
 // One frame for an encoder, with the frame number and output clock its statistics line shows.
 struct EncodeFrame
@@ -386,14 +336,6 @@ struct VideoWork
 
 // 0, or negative when decoding failed (the loop drops the packet). packet null: flush the decoder.
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet);
-// Decorates (and deinterlaces) a decoded picture in place, in buffers of its own.
-void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts, int turn);
-// The picture part of a video frame: decorations, then cropping, scaling and padding for each
-// output stream, whose encoders get the results.
-void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work);
-// The encoder part: sends the frames (and the end) to the output stream's encoder and writes
-// what it gives out.
-void RunEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work);
 // What the encoder reported of the last frame it gave out.
 struct EncodedFrameStats
 {
@@ -402,42 +344,22 @@ struct EncodedFrameStats
     bool hasError = false;
     uint64_t error = 0; // sum of squared errors of the luma plane
 };
-void WriteVideoStats(TranscodeRun* run, OutputStreamRecord* ost, int frameNumber, double seconds, int frameSize,
-                     const EncodedFrameStats& stats);
-void EncodeAudio(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVFrame* samples);
 void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVSubtitle* subtitle,
                     int64_t pts);
-void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet);
 // Gives out what the encoders still hold (audio left in the FIFO and delayed pictures).
 void FlushEncoders(TranscodeRun* run);
-// The target picture of a scaled or padded video stream: the encoder's size and format, filled
-// with the pad colour when the stream has pad bands.
-void AllocateTargetPicture(TranscodeRun* run, OutputStreamRecord* ost);
-// Fills a whole picture with the pad colour (Y, U, V); pictures that are not YUV become black.
-void FillPadColor(AVFrame* picture, const int color[3]);
-// Fills luma columns [fromX, toX) of a planar 8-bit YUV picture with the pad colour.
-void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int toX);
 // Output time of a stream in seconds.
 double OutputStreamSeconds(const OutputStreamRecord* ost);
-// How far (in frames) a stream's first frame in the segment starts before the segment: a part of a
-// split cut between two frames lies on the whole output's frames, the first being the one its cut
-// falls in (0 elsewhere).
-double SegmentFrameShift(const TranscodeRun* run, const OutputStreamRecord* ost);
-// Whether an encoded picture stream lays its pictures on frames of constant rate.
-bool OnOutputGrid(const TranscodeRun* run, const OutputStreamRecord* ost);
-// Whether the output stream keeps the pictures at their own times (a container of variable rate,
-// no rate asked), on frames of its encoder's rate all the same.
-bool KeepsPictureTimes(const TranscodeRun* run, const OutputStreamRecord* ost);
-// Seconds of sound an encoded sound stream has taken, encoded or not yet (what its FIFO and its
-// resampler hold); other streams' output seconds.
-double SoundTakenSeconds(const OutputStreamRecord* ost);
-// Where a part of the encoded sound stream's own that ends at `seconds` can end: at the encoder's
-// next frame (PCM: at the sample), so that the part is whole frames and the next part's sound
-// follows on without padding between them.
-double SoundCutSeconds(const OutputStreamRecord* ost, double seconds);
-// The bytes the segment's output holds, all that the muxer was given written where it is near the
-// size limit.
-int64_t SegmentOutputSize(TranscodeRun* run);
-// SegmentOutputSize and what the picture encoders hold besides (SegmentEncoderHeldBytes): the bytes
-// the segment will hold when it ends with the pictures handed on so far.
-int64_t SegmentSizeToCome(TranscodeRun* run);
+
+const double kPacketMicroseconds = 1000000.0;
+
+void FreeFrame(AVFrame*& frame);
+
+// Whether a source time (microseconds) belongs to this run's segment.
+bool InSegment(const TranscodeRun* run, int64_t pts);
+
+// The source time (microseconds) where this segment's sound starts: its start, moved to where the
+// sound of the segments before ended in the source (CFFMpegEncoder::m_segmentSoundShift).
+int64_t SoundStartTime(const TranscodeRun* run);
+
+int64_t StartTimeIn(const TranscodeRun* run, AVRational timeBase);

@@ -1,0 +1,275 @@
+// Writing encoded packets: the encoders are fed and drained, their packets go through the bitstream
+// filters into the files (or into a pipeline's collector, which its muxer writes), and each
+// picture's statistics line is written.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include "engine/converter/PacketWriting.h"
+#include "engine/converter/PacketPath.h"
+
+#include "common/MediaHandles.h"
+#include "common/SegmentParts.h"
+#include "engine/CodecLock.h"
+#include "engine/FaultSeam.h"
+#include "engine/converter/CommandLine.h"
+#include "engine/converter/ConversionSummary.h"
+#include "engine/converter/DiskRoom.h"
+#include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/HdrToSdr.h"
+#include "engine/converter/ParserSwitch.h"
+#include "engine/converter/RunningConversions.h"
+#include "engine/converter/SilentSoundFrame.h"
+#include "engine/converter/SoundChangeProof.h"
+#include "engine/converter/TranscodePipeline.h"
+#include "engine/media/ShownPicture.h"
+#include "engine/media/ShownShapeFit.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <math.h>
+#include <stdarg.h>
+#include <string.h>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+extern "C"
+{
+#include <libavutil/imgutils.h>
+#include <libavutil/intreadwrite.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace
+{
+thread_local PacketCollector* t_packetCollector = nullptr;
+} // namespace
+
+PacketCollector::~PacketCollector()
+{
+    for (auto& entry : packets)
+        av_packet_free(&entry.second);
+}
+
+void SetThreadPacketCollector(PacketCollector* collector)
+{
+    t_packetCollector = collector;
+}
+
+// The muxer's packet, or the packet collector's when the pipeline collects them for its order.
+static void HandOnPacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
+{
+    if (t_packetCollector)
+    {
+        AVPacket* kept = av_packet_alloc();
+        if (!kept)
+            TranscodeFail(run, "Could not allocate packet\n");
+        av_packet_move_ref(kept, packet);
+        t_packetCollector->packets.emplace_back(ost->fileIndex, kept);
+        return;
+    }
+    MuxPacket(run, ost->fileIndex, packet);
+}
+
+struct EmptyPacketFree
+{
+    void operator()(AVPacket* packet) const
+    {
+        av_packet_free(&packet);
+    }
+};
+
+// AVI times a picture by its place among its stream's chunks, and its muxer fills a gap with empty
+// chunks only after the stream's first chunk: a picture stream that starts after the file does
+// (moved on with the primed sound, OffsetPrimedSound, or starting late in the source) begins with
+// an empty chunk, which players take for a picture not shown, so that the muxer fills the rest of
+// the gap and the first picture is shown at its time.
+static void WriteLeadingEmptyPicture(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* first)
+{
+    const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
+    if (strcmp(file->oformat->name, "avi") || ost->stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+        first->dts == AV_NOPTS_VALUE)
+        return;
+    const int64_t lead = first->dts + av_rescale_q(file->output_ts_offset, AV_TIME_BASE_Q, ost->stream->time_base);
+    if (lead <= 0)
+        return;
+    std::unique_ptr<AVPacket, EmptyPacketFree> empty(av_packet_alloc());
+    if (!empty)
+        TranscodeFail(run, "Could not allocate packet\n");
+    empty->stream_index = ost->stream->index;
+    empty->dts = empty->pts = first->dts - lead;
+    empty->duration = 1;
+    HandOnPacket(run, ost, empty.get());
+}
+
+void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet)
+{
+    packet->stream_index = ost->stream->index;
+    // Bit-stream filters: each one takes the packet and gives out what it made of it.
+    for (size_t i = 0; i < ost->filters.size(); ++i)
+    {
+        AVBSFContext* filter = ost->filters[i];
+        int result = av_bsf_send_packet(filter, packet);
+        if (result >= 0)
+            result = av_bsf_receive_packet(filter, packet);
+        if (result == AVERROR(EAGAIN))
+            return;
+        if (result < 0)
+        {
+            const char* codecName = ost->encoder && ost->encoder->codec ? ost->encoder->codec->name : "copy";
+            ConverterMessage("%s failed for stream %d, codec %s", filter->filter->name, ost->index, codecName);
+            PrintOpenError(LegacyErrorCode(result), "");
+            TranscodeFail(run, "%s", "");
+        }
+    }
+    if (!ost->firstPacketWritten)
+    {
+        ost->firstPacketWritten = true;
+        WriteLeadingEmptyPicture(run, ost, packet);
+    }
+    HandOnPacket(run, ost, packet);
+}
+
+void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
+{
+    AVFormatContext* file = run->context->outputFiles[fileIndex];
+    const int64_t size = packet->size;
+    int result = av_interleaved_write_frame(file, packet);
+    // A failed write (a full disk) shows in the file's I/O context before the muxer reports it.
+    if (result >= 0 && file->pb && file->pb->error < 0)
+        result = file->pb->error;
+    if (result < 0)
+    {
+        PrintOpenError(LegacyErrorCode(result), "av_interleaved_write_frame()");
+        TranscodeFail(run, "%s", "");
+    }
+    ++run->packetsMuxed;
+    // The disk is asked for its room before the first packet and then after every few megabytes.
+    run->bytesSinceRoomCheck -= size;
+    if (run->bytesSinceRoomCheck > 0 || !file->pb)
+        return;
+    run->bytesSinceRoomCheck = kDiskRoomCheckBytes;
+    int64_t room = 0;
+    if (!DiskHasRoom(file->url, &room))
+        TranscodeFail(run, "%s: the disk has only %lld KB left; the conversion stops before it fills up\n",
+                      run->job ? run->job->PartName().c_str() : file->url, static_cast<long long>(room / 1024));
+}
+
+// Counts an encoded picture's packet in its part and its job (SegmentEncoderHeldBytes).
+static void CountPicturePacket(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* packet)
+{
+    const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+    __atomic_add_fetch(key ? &ost->keyPackets : &ost->otherPackets, 1, __ATOMIC_RELAXED);
+    __atomic_add_fetch(key ? &ost->keyPacketBytes : &ost->otherPacketBytes, packet->size, __ATOMIC_RELAXED);
+    if (!run->job)
+        return;
+    __atomic_add_fetch(key ? &run->job->m_keyPackets : &run->job->m_otherPackets, 1, __ATOMIC_RELAXED);
+    __atomic_add_fetch(key ? &run->job->m_keyPacketBytes : &run->job->m_otherPacketBytes, packet->size,
+                       __ATOMIC_RELAXED);
+}
+
+// Takes every packet the encoder has ready and writes it. Gives the size of the last one.
+static int DrainEncoder(TranscodeRun* run, OutputStreamRecord* ost, const char* failure, EncodedFrameStats* stats)
+{
+    AVCodecContext* enc = ost->encoder;
+    int lastSize = 0;
+    for (;;)
+    {
+        int result = avcodec_receive_packet(enc, ost->packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            break;
+        if (result < 0)
+            TranscodeFail(run, "%s", failure);
+        if (ost->passLogFile && enc->stats_out)
+            fputs(enc->stats_out, ost->passLogFile);
+        if (enc->codec_type == AVMEDIA_TYPE_AUDIO)
+            ost->packet->flags |= AV_PKT_FLAG_KEY;
+        lastSize = ost->packet->size;
+        if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
+        {
+            __atomic_add_fetch(&run->context->videoBytesWritten, lastSize, __ATOMIC_RELAXED);
+            CountPicturePacket(run, ost, ost->packet);
+            // Quality (4 bytes), picture type, error count, 2 reserved bytes, then the error sums.
+            size_t sideSize = 0;
+            const uint8_t* side = av_packet_get_side_data(ost->packet, AV_PKT_DATA_QUALITY_STATS, &sideSize);
+            if (side && sideSize >= 5 && stats)
+            {
+                stats->quality = AV_RL32(side);
+                stats->pictureType = side[4];
+                stats->hasError = sideSize >= 16 && side[5] > 0;
+                stats->error = stats->hasError ? AV_RL64(side + 8) : 0;
+            }
+        }
+        av_packet_rescale_ts(ost->packet, enc->time_base, ost->stream->time_base);
+        WritePacket(run, ost, ost->packet);
+        av_packet_unref(ost->packet);
+    }
+    return lastSize;
+}
+
+// frameNumber and clock (encoder time-base units) are what the statistics line shows.
+static void SendToEncoder(TranscodeRun* run, OutputStreamRecord* ost, AVFrame* frame, const char* failure,
+                          int frameNumber, int64_t clock)
+{
+    EncodedFrameStats stats;
+    if (avcodec_send_frame(ost->encoder, frame) < 0)
+        TranscodeFail(run, "%s", failure);
+    if (frame && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+        __atomic_add_fetch(&ost->picturesSent, 1, __ATOMIC_RELAXED);
+    int size = DrainEncoder(run, ost, failure, &stats);
+    if (size > 0 && run->context->statsFileName && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+        WriteVideoStats(run, ost, frameNumber, clock * av_q2d(ost->encoder->time_base), size, stats);
+}
+
+void RunEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work)
+{
+    const char* failure =
+        ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO ? "Video encoding failed\n" : "Audio encoding failed\n";
+    for (EncodeFrame& item : work.frames)
+    {
+        SendToEncoder(run, ost, item.frame.get(), failure, item.frameNumber, item.frame->pts);
+        item.frame.reset();
+    }
+    if (work.flush)
+        SendToEncoder(run, ost, nullptr, failure, work.flushFrameNumber, work.flushClock);
+}
+
+void DispatchEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work)
+{
+    if (run->pipeline)
+        run->pipeline->SubmitEncode(ost, std::move(work));
+    else
+        RunEncodeWork(run, ost, work);
+}
+
+void WriteVideoStats(TranscodeRun* run, OutputStreamRecord* ost, int frameNumber, double seconds, int frameSize,
+                     const EncodedFrameStats& stats)
+{
+    TranscodeContext* context = run->context;
+    std::lock_guard<std::mutex> guard(run->statsLock);
+    if (!context->statsFile)
+    {
+        context->statsFile = fopen(context->statsFileName, "w");
+        if (!context->statsFile)
+        {
+            perror("fopen");
+            TranscodeFail(run, "%s", "");
+        }
+    }
+    AVCodecContext* enc = ost->encoder;
+    fprintf(context->statsFile, "frame= %5d q= %2.1f ", frameNumber, stats.quality / 118.0);
+    if ((enc->flags & AV_CODEC_FLAG_PSNR) && stats.hasError)
+    {
+        double scaled = static_cast<double>(stats.error) / (enc->width * enc->height * 255.0 * 255.0);
+        fprintf(context->statsFile, "PSNR= %6.2f ", scaled > 0 ? -10.0 * log10(scaled) : 99.99);
+    }
+    seconds = std::max(0.01, seconds);
+    double frameRate = 1.0 / av_q2d(enc->time_base);
+    int64_t bytesWritten = __atomic_load_n(&context->videoBytesWritten, __ATOMIC_RELAXED);
+    fprintf(context->statsFile, "f_size= %6d ", frameSize);
+    fprintf(context->statsFile, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
+            bytesWritten / 1024.0, seconds, frameSize * 8 * frameRate / 1000.0, bytesWritten * 8 / seconds / 1000.0);
+    fprintf(context->statsFile, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(stats.pictureType)));
+}

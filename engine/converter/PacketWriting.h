@@ -1,0 +1,38 @@
+// Writing encoded packets (PacketWriting.cpp): what the rest of the per-packet path calls.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+struct EncodeWork;
+struct EncodedFrameStats;
+struct InputStreamRecord;
+struct OutputStreamRecord;
+struct PacketCollector;
+struct TranscodeRun;
+struct VideoPlanEntry;
+struct VideoWork;
+
+void SetThreadPacketCollector(PacketCollector* collector);
+
+// Writes a finished packet into its output file; failures end the run.
+void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet);
+
+// The encoder part: sends the frames (and the end) to the output stream's encoder and writes
+// what it gives out.
+void RunEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work);
+
+void WriteVideoStats(TranscodeRun* run, OutputStreamRecord* ost, int frameNumber, double seconds, int frameSize,
+                     const EncodedFrameStats& stats);
+
+void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet);
+
+// The encoder's part of the work, on the pipeline's encoder thread or here and now.
+void DispatchEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work);
