@@ -360,6 +360,134 @@ static int64_t FramesRepeatedBeforeStart(const TranscodeRun* run, const OutputSt
     return std::min<int64_t>(0, job->m_segmentPlanFrame - SegmentGridStart(run, ost));
 }
 
+// A container of variable rate keeps the pictures at their own times, unless a rate was asked: the
+// lag the pictures come with since one had the time of the one before it. A picture that comes
+// sooner than a frame after the one before (a source faster than the output's time base) is
+// dropped (0 frames). A part's first picture after a split has no picture before it in the part:
+// one whose time lies before the cut (a join pushed it past the part before, which did not take it)
+// takes the part's first frame, as it took that frame in the whole output.
+static int PlanVariableRateLag(const TranscodeRun* run, OutputStreamRecord* ost, bool sameTime, double lagged,
+                               int64_t own)
+{
+    const bool lateAtCut = ost->frameNumber == 0 && run->job->m_segmentLastPicture != INT64_MIN;
+    if (!sameTime && lateAtCut && lagged <= -0.6)
+        ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+    else if (!sameTime && lagged <= -0.6)
+        return 0;
+    else if (!sameTime && lagged > 0.6)
+    {
+        ost->syncOpts = std::max<int64_t>(ost->syncOpts, own);
+        ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+    }
+    return 1;
+}
+
+// An output of constant rate: a picture that comes delta frames after the frame the stream has
+// reached, of which `carried` lie before the segment's start, leaves a gap that the picture before
+// fills (*previous copies of it), or that it fills itself where there is none before it; a picture
+// that would come late past the source's end is not written (*frameCount 0).
+static void PlanConstantRateGaps(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, bool hasPrevious,
+                                 double delta, int64_t carried, double timeBase, int* frameCount, int* previous)
+{
+    if (delta - carried > kGapFrames)
+    {
+        // The picture before shows until this one's time, so it fills the gap (a still stretch
+        // of a screen recording), and this one starts at its own time, not seconds early where
+        // the gap starts. The first picture has none before it and fills the gap itself.
+        // Where the segment before repeated the picture before up to its end, the gap counts
+        // from where the whole output's was, its frames before this segment's start already
+        // written.
+        const int gap = GapFrames(run, ost, ist, delta - carried, timeBase) + static_cast<int>(carried);
+        if (gap > 0 && hasPrevious)
+            *previous = gap;
+        else
+            *frameCount = std::max(1, gap);
+    }
+    else if (delta < 0 && PastInputEnd(run, ost, ist, timeBase))
+    {
+        // A picture that would come late, in a frame that starts at or past the source's end
+        // (rounded to a frame), is not written: the output would run a frame past its source
+        // (and its parts, cut at the source's end, hold one picture less than it). A recording
+        // whose last pictures come faster than the output's rate gets there less than half a
+        // frame late.
+        *frameCount = 0;
+    }
+}
+
+// An output stream that follows the pictures' times (syncFrames: this one's, in its frames): how
+// many frames the picture takes (*frameCount), after how many copies of the one before it
+// (*previous).
+static void PlanFollowedTimes(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, bool hasPrevious,
+                              double syncFrames, double timeBase, int* frameCount, int* previous)
+{
+    double delta = syncFrames - ost->syncOpts;
+    // Two captures joined with their clocks carried on can give the first picture after the join
+    // the time of the last one before it: in a container of variable rate it takes the next
+    // frame, and the pictures after it come as many frames late (none dropped for that) until a
+    // gap in their times gives the frames back. Where the stream's frames lie off the pictures'
+    // grid (a part cut at a sound packet), that picture comes more than a frame late.
+    const int64_t own = llrint(syncFrames);
+    const bool sameTime = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
+                          llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime && KeepsPictureTimes(run, ost);
+    const double lagged = delta + static_cast<double>(ost->pictureLag);
+    // A segment's first picture after one that ended by repeating the picture before it up to
+    // its end (a gap the cut divided): how many frames before this segment's start the whole
+    // output's gap began (0 or less).
+    const int64_t carried = FramesRepeatedBeforeStart(run, ost, hasPrevious);
+    if (sameTime)
+        ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+    // The picture the segment before left to this one, late (SegmentFrames is its own time):
+    // the segment's first frame, the pictures after it as late as it.
+    const bool leftLate =
+        ost->frameNumber == 0 && run->job && ist->pts == run->job->m_segmentLatePicture && OnOutputGrid(run, ost);
+    if (leftLate)
+        ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
+    // A picture shorter than an output frame (a rate below the source's) is written only when it
+    // covers the start of the next output frame; the others are dropped, not written late.
+    const double pictureFrames =
+        ist->nextPts > ist->pts ? (ist->nextPts - ist->pts) / kPacketMicroseconds / timeBase : 1.0;
+    if (!sameTime && !leftLate && (lagged < -1.1 || (pictureFrames < 1.0 && lagged + pictureFrames <= kCoverEpsilon)))
+        *frameCount = 0;
+    else if (KeepsPictureTimes(run, ost))
+        *frameCount = PlanVariableRateLag(run, ost, sameTime, lagged, own);
+    else
+        PlanConstantRateGaps(run, ost, ist, hasPrevious, delta, carried, timeBase, frameCount, previous);
+}
+
+// A segment whose end is known takes no picture at or past it: the next segment's first picture
+// has that time. Of the picture's copies (previous of the one before, then frameCount of its own),
+// those that fit before the end; *cut where the end took some.
+static int FramesBeforeTheEnd(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, double syncFrames,
+                              bool timeOfTheOneBefore, int previous, int frameCount, bool* cut)
+{
+    const int total = previous + frameCount;
+    const int64_t endFrame = llrint(SegmentFrames(run, ost, run->endTime));
+    int64_t room = endFrame - ost->syncOpts;
+    // A picture whose own time lies before the end is the segment's own, also one that comes
+    // late (after a join that gave two pictures one time): the segment ends after it, a frame
+    // late, where the next segment, which starts at the end, would not take it at all. In an
+    // output of constant rate, one that still shows at the end (a cut between two frames) is
+    // the next segment's: that one starts with it in the frame the cut falls in, where the
+    // whole output has it, and this one ends at that frame.
+    // So is one that a join gave the time of the picture before it, where it comes late, in the
+    // frame of the end or past it: the next segment takes it first, after the one before it,
+    // which this segment took last.
+    // Beside copied sound, whose cut falls between two frames, so is any picture that comes
+    // late in the frame of the end or past it: the whole output shows it there, and the next
+    // segment, which starts on that frame, takes it first (m_segmentLatePicture).
+    const bool comesLate = timeOfTheOneBefore || (run->copyCut && ost->syncOpts + previous > llrint(syncFrames));
+    const bool lateAtEnd = comesLate && ost->syncOpts + previous >= endFrame;
+    const bool showsPastEnd = (ist->nextPts > run->endTime || lateAtEnd) && OnOutputGrid(run, ost);
+    const bool ownBeforeEnd = llrint(syncFrames) < endFrame || (run->copyCut && ist->pts < run->endTime);
+    if (frameCount > 0 && ownBeforeEnd && !showsPastEnd)
+        room = std::max<int64_t>(room, total);
+    const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, room)));
+    *cut = kept < total;
+    if (kept == 0 && lateAtEnd && run->copyCut && ist->pts < run->endTime && run->latePictureLeft == INT64_MIN)
+        run->latePictureLeft = ist->pts;
+    return kept;
+}
+
 VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, bool hasPrevious)
 {
     TranscodeContext* context = run->context;
@@ -373,116 +501,14 @@ VideoPlanEntry PlanVideoFrames(TranscodeRun* run, OutputStreamRecord* ost, Input
     const bool timeOfTheOneBefore = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
                                     llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime;
     if (FollowsPictureTimes(run, ost))
-    {
-        double delta = syncFrames - ost->syncOpts;
-        // Two captures joined with their clocks carried on can give the first picture after the join
-        // the time of the last one before it: in a container of variable rate it takes the next
-        // frame, and the pictures after it come as many frames late (none dropped for that) until a
-        // gap in their times gives the frames back. Where the stream's frames lie off the pictures'
-        // grid (a part cut at a sound packet), that picture comes more than a frame late.
-        const int64_t own = llrint(syncFrames);
-        const bool sameTime = hasPrevious && ost->plannedPictureTime != AV_NOPTS_VALUE &&
-                              llabs(ist->pts - ost->plannedPictureTime) < kSamePictureTime &&
-                              KeepsPictureTimes(run, ost);
-        const double lagged = delta + static_cast<double>(ost->pictureLag);
-        // A segment's first picture after one that ended by repeating the picture before it up to
-        // its end (a gap the cut divided): how many frames before this segment's start the whole
-        // output's gap began (0 or less).
-        const int64_t carried = FramesRepeatedBeforeStart(run, ost, hasPrevious);
-        if (sameTime)
-            ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
-        // The picture the segment before left to this one, late (SegmentFrames is its own time):
-        // the segment's first frame, the pictures after it as late as it.
-        const bool leftLate =
-            ost->frameNumber == 0 && run->job && ist->pts == run->job->m_segmentLatePicture && OnOutputGrid(run, ost);
-        if (leftLate)
-            ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
-        // A picture shorter than an output frame (a rate below the source's) is written only when it
-        // covers the start of the next output frame; the others are dropped, not written late.
-        const double pictureFrames =
-            ist->nextPts > ist->pts ? (ist->nextPts - ist->pts) / kPacketMicroseconds / timeBase : 1.0;
-        if (!sameTime && !leftLate &&
-            (lagged < -1.1 || (pictureFrames < 1.0 && lagged + pictureFrames <= kCoverEpsilon)))
-            frameCount = 0;
-        // A container of variable rate keeps the pictures at their own times, unless a rate was
-        // asked: then it gets that rate's pictures, repeated or dropped as in any other container.
-        else if (KeepsPictureTimes(run, ost))
-        {
-            // A picture that comes sooner than a frame after the one before (a source faster than
-            // the output's time base) is dropped. A part's first picture after a split has no
-            // picture before it in the part: one whose time lies before the cut (a join pushed it
-            // past the part before, which did not take it) takes the part's first frame, as it took
-            // that frame in the whole output.
-            const bool lateAtCut = ost->frameNumber == 0 && run->job->m_segmentLastPicture != INT64_MIN;
-            if (!sameTime && lateAtCut && lagged <= -0.6)
-                ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
-            else if (!sameTime && lagged <= -0.6)
-                frameCount = 0;
-            else if (!sameTime && lagged > 0.6)
-            {
-                ost->syncOpts = std::max<int64_t>(ost->syncOpts, own);
-                ost->pictureLag = std::max<int64_t>(0, ost->syncOpts - own);
-            }
-        }
-        else if (delta - carried > kGapFrames)
-        {
-            // The picture before shows until this one's time, so it fills the gap (a still stretch
-            // of a screen recording), and this one starts at its own time, not seconds early where
-            // the gap starts. The first picture has none before it and fills the gap itself.
-            // Where the segment before repeated the picture before up to its end, the gap counts
-            // from where the whole output's was, its frames before this segment's start already
-            // written.
-            const int gap = GapFrames(run, ost, ist, delta - carried, timeBase) + static_cast<int>(carried);
-            if (gap > 0 && hasPrevious)
-                previous = gap;
-            else
-                frameCount = std::max(1, gap);
-        }
-        else if (delta < 0 && PastInputEnd(run, ost, ist, timeBase))
-        {
-            // A picture that would come late, in a frame that starts at or past the source's end
-            // (rounded to a frame), is not written: the output would run a frame past its source
-            // (and its parts, cut at the source's end, hold one picture less than it). A recording
-            // whose last pictures come faster than the output's rate gets there less than half a
-            // frame late.
-            frameCount = 0;
-        }
-    }
+        PlanFollowedTimes(run, ost, ist, hasPrevious, syncFrames, timeBase, &frameCount, &previous);
     else
         ost->syncOpts = std::max<int64_t>(0, llrint(syncFrames));
     ost->plannedPictureTime = ist->pts;
-    // A segment whose end is known takes no picture at or past it: the next segment's first
-    // picture has that time.
     VideoPlanEntry entry;
     int total = previous + frameCount;
     if (run->endTime != INT64_MAX)
-    {
-        const int64_t endFrame = llrint(SegmentFrames(run, ost, run->endTime));
-        int64_t room = endFrame - ost->syncOpts;
-        // A picture whose own time lies before the end is the segment's own, also one that comes
-        // late (after a join that gave two pictures one time): the segment ends after it, a frame
-        // late, where the next segment, which starts at the end, would not take it at all. In an
-        // output of constant rate, one that still shows at the end (a cut between two frames) is
-        // the next segment's: that one starts with it in the frame the cut falls in, where the
-        // whole output has it, and this one ends at that frame.
-        // So is one that a join gave the time of the picture before it, where it comes late, in the
-        // frame of the end or past it: the next segment takes it first, after the one before it,
-        // which this segment took last.
-        // Beside copied sound, whose cut falls between two frames, so is any picture that comes
-        // late in the frame of the end or past it: the whole output shows it there, and the next
-        // segment, which starts on that frame, takes it first (m_segmentLatePicture).
-        const bool comesLate = timeOfTheOneBefore || (run->copyCut && ost->syncOpts + previous > llrint(syncFrames));
-        const bool lateAtEnd = comesLate && ost->syncOpts + previous >= endFrame;
-        const bool showsPastEnd = (ist->nextPts > run->endTime || lateAtEnd) && OnOutputGrid(run, ost);
-        const bool ownBeforeEnd = llrint(syncFrames) < endFrame || (run->copyCut && ist->pts < run->endTime);
-        if (frameCount > 0 && ownBeforeEnd && !showsPastEnd)
-            room = std::max<int64_t>(room, total);
-        const int kept = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, room)));
-        entry.cut = kept < total;
-        if (kept == 0 && lateAtEnd && run->copyCut && ist->pts < run->endTime && run->latePictureLeft == INT64_MIN)
-            run->latePictureLeft = ist->pts;
-        total = kept;
-    }
+        total = FramesBeforeTheEnd(run, ost, ist, syncFrames, timeOfTheOneBefore, previous, frameCount, &entry.cut);
     total = std::max(0, std::min(total, context->frameLimits[0] - ost->frameNumber));
     entry.ost = ost;
     entry.previousCount = std::min(previous, total);
