@@ -555,6 +555,88 @@ static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, co
         SplitsIntoParts(run->context) ? " of this part" : "", avcodec_get_name(now));
 }
 
+// A packet of a stream copied: left out, held until the segment's end is known, or copied to the
+// outputs, each frame of its own where copied sound's codec changes inside it.
+static int CopyInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
+{
+    AVStream* st = ist->stream;
+    if (!packet)
+        return 0;
+    // Where copied sound's codec changes, the parser of the codec before hands the first frame
+    // of the codec after it on with its own last one (MP2 that comes back after AC-3): each goes
+    // on as a packet of its own, or the copy would leave that frame out with the other's.
+    const int ownEnd = st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->buf
+                           ? SoundFamilyEnd(packet->data, packet->size)
+                           : packet->size;
+    if (ownEnd > 0 && ownEnd < packet->size)
+    {
+        media::PacketPtr rest(av_packet_clone(packet));
+        if (!rest)
+            TranscodeFail(run, "Could not copy packet\n");
+        rest->data += ownEnd;
+        rest->size -= ownEnd;
+        if (packet->duration > 0 && rest->dts != AV_NOPTS_VALUE)
+            rest->dts += packet->duration;
+        if (packet->duration > 0 && rest->pts != AV_NOPTS_VALUE)
+            rest->pts += packet->duration;
+        rest->duration = 0;
+        packet->size = ownEnd;
+        const int result = ProcessInputPacket(run, ist, packet);
+        if (result < 0)
+            return result;
+        return ProcessInputPacket(run, ist, rest.get());
+    }
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        NoteCopiedSound(run, ist, packet);
+    if (CopyWaitsForTheEnd(run, ist))
+    {
+        AVPacket* held = av_packet_clone(packet);
+        if (!held)
+            TranscodeFail(run, "Could not copy packet\n");
+        ist->heldCopies.push_back(held);
+        // No room for more: what is held is written as though the source ended here.
+        if (ist->heldCopies.size() >= kMostHeldSoundFrames)
+            ReleaseHeldCopies(run);
+    }
+    else if (InSegment(run, ist->pts) || ReturnedBeforeTheStart(run, ist, packet))
+        CopyToOutputs(run, ist, packet);
+    // The cut stream has gone on: the cut comes after what it has left behind.
+    if (ist == run->copyCut && run->endTime == INT64_MAX)
+        WriteHeldCopies(run, EarliestCopyCut(run), true);
+    if (packet->duration > 0)
+        ist->nextPts = ist->pts + av_rescale_q(packet->duration, st->time_base, AV_TIME_BASE_Q);
+    return 0;
+}
+
+// The time of a decoded frame and of the one after it (microseconds), from its own time, else from
+// the frame before.
+static void TimeDecodedFrame(InputStreamRecord* ist, const AVFrame* frame)
+{
+    const AVStream* st = ist->stream;
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+    {
+        if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
+            ist->pts = av_rescale_q(frame->best_effort_timestamp, st->time_base, AV_TIME_BASE_Q);
+        else
+            ist->pts = ist->nextPts;
+        int64_t duration =
+            frame->pkt_duration > 0
+                ? av_rescale_q(frame->pkt_duration, st->time_base, AV_TIME_BASE_Q)
+                : (ist->decoder->framerate.num ? av_rescale_q(1, av_inv_q(ist->decoder->framerate), AV_TIME_BASE_Q)
+                                               : 0);
+        ist->nextPts = ist->pts + duration;
+    }
+    else
+    {
+        if (frame->pts != AV_NOPTS_VALUE)
+            ist->pts = av_rescale_q(frame->pts, st->time_base, AV_TIME_BASE_Q);
+        else
+            ist->pts = ist->nextPts;
+        if (frame->sample_rate > 0)
+            ist->nextPts = ist->pts + static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
+    }
+}
+
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet)
 {
     AVStream* st = ist->stream;
@@ -585,54 +667,7 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
         ist->pictureRead = true;
 
     if (!ist->decodingNeeded)
-    {
-        if (!packet)
-            return 0;
-        // Where copied sound's codec changes, the parser of the codec before hands the first frame
-        // of the codec after it on with its own last one (MP2 that comes back after AC-3): each goes
-        // on as a packet of its own, or the copy would leave that frame out with the other's.
-        const int ownEnd = st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->buf
-                               ? SoundFamilyEnd(packet->data, packet->size)
-                               : packet->size;
-        if (ownEnd > 0 && ownEnd < packet->size)
-        {
-            media::PacketPtr rest(av_packet_clone(packet));
-            if (!rest)
-                TranscodeFail(run, "Could not copy packet\n");
-            rest->data += ownEnd;
-            rest->size -= ownEnd;
-            if (packet->duration > 0 && rest->dts != AV_NOPTS_VALUE)
-                rest->dts += packet->duration;
-            if (packet->duration > 0 && rest->pts != AV_NOPTS_VALUE)
-                rest->pts += packet->duration;
-            rest->duration = 0;
-            packet->size = ownEnd;
-            const int result = ProcessInputPacket(run, ist, packet);
-            if (result < 0)
-                return result;
-            return ProcessInputPacket(run, ist, rest.get());
-        }
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            NoteCopiedSound(run, ist, packet);
-        if (CopyWaitsForTheEnd(run, ist))
-        {
-            AVPacket* held = av_packet_clone(packet);
-            if (!held)
-                TranscodeFail(run, "Could not copy packet\n");
-            ist->heldCopies.push_back(held);
-            // No room for more: what is held is written as though the source ended here.
-            if (ist->heldCopies.size() >= kMostHeldSoundFrames)
-                ReleaseHeldCopies(run);
-        }
-        else if (InSegment(run, ist->pts) || ReturnedBeforeTheStart(run, ist, packet))
-            CopyToOutputs(run, ist, packet);
-        // The cut stream has gone on: the cut comes after what it has left behind.
-        if (ist == run->copyCut && run->endTime == INT64_MAX)
-            WriteHeldCopies(run, EarliestCopyCut(run), true);
-        if (packet->duration > 0)
-            ist->nextPts = ist->pts + av_rescale_q(packet->duration, st->time_base, AV_TIME_BASE_Q);
-        return 0;
-    }
+        return CopyInputPacket(run, ist, packet);
     if (st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
         return DecodeSubtitle(run, ist, packet);
 
@@ -648,28 +683,7 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
         if (result < 0)
             return result;
         AVFrame* frame = ist->frame;
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-        {
-            if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
-                ist->pts = av_rescale_q(frame->best_effort_timestamp, st->time_base, AV_TIME_BASE_Q);
-            else
-                ist->pts = ist->nextPts;
-            int64_t duration =
-                frame->pkt_duration > 0
-                    ? av_rescale_q(frame->pkt_duration, st->time_base, AV_TIME_BASE_Q)
-                    : (ist->decoder->framerate.num ? av_rescale_q(1, av_inv_q(ist->decoder->framerate), AV_TIME_BASE_Q)
-                                                   : 0);
-            ist->nextPts = ist->pts + duration;
-        }
-        else
-        {
-            if (frame->pts != AV_NOPTS_VALUE)
-                ist->pts = av_rescale_q(frame->pts, st->time_base, AV_TIME_BASE_Q);
-            else
-                ist->pts = ist->nextPts;
-            if (frame->sample_rate > 0)
-                ist->nextPts = ist->pts + static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
-        }
+        TimeDecodedFrame(ist, frame);
         HandDecodedFrame(run, ist, frame);
         av_frame_unref(frame);
     }
