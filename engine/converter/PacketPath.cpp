@@ -78,50 +78,6 @@ int64_t StartTimeIn(const TranscodeRun* run, AVRational timeBase)
     return av_rescale_q(run->context->startTime, AV_TIME_BASE_Q, timeBase);
 }
 
-InputStreamRecord::~InputStreamRecord()
-{
-    if (decoder)
-    {
-        EngineCloseCodec(decoder);
-        avcodec_free_context(&decoder);
-    }
-    av_frame_free(&frame);
-    av_frame_free(&lastPicture);
-    av_frame_free(&shownPicture);
-    for (HeldPicture& held : heldPictures)
-        av_frame_free(&held.frame);
-    for (AVPacket*& held : heldCopies)
-        av_packet_free(&held);
-}
-
-OutputStreamRecord::~OutputStreamRecord()
-{
-    sws_freeContext(scaler);
-    FreeFrame(picture);
-    for (AVFrame*& spare : sparePictures)
-        FreeFrame(spare);
-    swr_free(&resampler);
-    av_channel_layout_uninit(&resamplerLayout);
-    if (fifo)
-        av_audio_fifo_free(fifo);
-    FreeFrame(convertedFrame);
-    for (SteppedSound& held : steppedSound)
-        FreeFrame(held.frame);
-    if (passLogFile)
-        fclose(passLogFile);
-    for (AVBSFContext*& filter : filters)
-        av_bsf_free(&filter);
-    av_packet_free(&packet);
-}
-
-TranscodeRun::~TranscodeRun()
-{
-    for (OutputStreamRecord* ost : outputStreams)
-        delete ost;
-    for (InputStreamRecord* ist : inputStreams)
-        delete ist;
-}
-
 void TranscodeFail(TranscodeRun* run, const char* format, ...)
 {
     va_list args;

@@ -1,9 +1,8 @@
-// Writing encoded packets (PacketWriting.cpp): what the rest of the per-packet path calls.
+// Writing encoded packets (PacketWriting.cpp): encoders fed and drained, packets written or
+// collected for the pipeline's muxer, and the statistics lines.
 #pragma once
 
 #include <stdint.h>
-
-#include <string>
 
 extern "C"
 {
@@ -13,13 +12,11 @@ extern "C"
 
 struct EncodeWork;
 struct EncodedFrameStats;
-struct InputStreamRecord;
 struct OutputStreamRecord;
 struct PacketCollector;
 struct TranscodeRun;
-struct VideoPlanEntry;
-struct VideoWork;
 
+// Packets written on the calling thread go into the collector from now on (null: into the files).
 void SetThreadPacketCollector(PacketCollector* collector);
 
 // Writes a finished packet into its output file; failures end the run.

@@ -1,9 +1,8 @@
-// The picture path of the transcode loop (PicturePath.cpp): what the rest of the per-packet path calls.
+// The picture path of the transcode loop (PicturePath.cpp): pictures decorated, planned onto each
+// output stream's frames, converted and handed to the encoders, and repeated or held to fill a stretch.
 #pragma once
 
 #include <stdint.h>
-
-#include <string>
 
 extern "C"
 {
@@ -11,11 +10,8 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
-struct EncodeWork;
-struct EncodedFrameStats;
 struct InputStreamRecord;
 struct OutputStreamRecord;
-struct PacketCollector;
 struct TranscodeRun;
 struct VideoPlanEntry;
 struct VideoWork;

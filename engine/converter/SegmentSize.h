@@ -1,24 +1,9 @@
-// The size of a split's part (SegmentSize.cpp).
+// The size of a split's part (SegmentSize.cpp): the bytes written and what the encoders hold.
 #pragma once
 
 #include <stdint.h>
 
-#include <string>
-
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
-struct EncodeWork;
-struct EncodedFrameStats;
-struct InputStreamRecord;
-struct OutputStreamRecord;
-struct PacketCollector;
 struct TranscodeRun;
-struct VideoPlanEntry;
-struct VideoWork;
 
 // The bytes the segment's output holds, all that the muxer was given written where it is near the
 // size limit.

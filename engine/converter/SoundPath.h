@@ -1,4 +1,5 @@
-// The sound path of the transcode loop (SoundPath.cpp): what the rest of the per-packet path calls.
+// The sound path of the transcode loop (SoundPath.cpp): sound resampled and encoded in whole
+// frames, pauses filled with silence, and sound filled or trimmed to a segment's end.
 #pragma once
 
 #include <stdint.h>
@@ -11,14 +12,9 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
-struct EncodeWork;
-struct EncodedFrameStats;
 struct InputStreamRecord;
 struct OutputStreamRecord;
-struct PacketCollector;
 struct TranscodeRun;
-struct VideoPlanEntry;
-struct VideoWork;
 
 // A size split, after a picture packet of source time readTime (microseconds, decoding time; a
 // left-out picture stream's too) is read: encoded sound that pauses while the pictures go on is

@@ -1,4 +1,5 @@
-// Stream copy (StreamCopy.cpp): what the rest of the per-packet path calls.
+// Stream copy in the transcode loop (StreamCopy.cpp): packets copied to the outputs, copied sound's
+// gaps filled and its damaged frames left out, and copies held until a split's cut is known.
 #pragma once
 
 #include <stdint.h>
@@ -11,14 +12,13 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
-struct EncodeWork;
-struct EncodedFrameStats;
 struct InputStreamRecord;
 struct OutputStreamRecord;
-struct PacketCollector;
 struct TranscodeRun;
-struct VideoPlanEntry;
-struct VideoWork;
+
+// Seconds: the shortest gap in copied sound that is a pause to fill. A frame or a few between
+// parts, where the cut fell, or a damaged frame left out, are no pause.
+const double kShortestCopiedPause = 0.5;
 
 // Copied packets held past the time limit go on once the segment's end is known (or the source
 // ended, INT64_MAX): those before the end are written, the rest are left to the next segment.

@@ -1,0 +1,61 @@
+// Everything one transcode run works on: the job, its context, the stream records, the segment's
+// end and what waits for it, the clock marks and the counts the muxer keeps.
+#pragma once
+
+#include "engine/converter/ClockMarks.h"
+#include "engine/converter/InputFileRecord.h"
+#include "engine/converter/TranscodeContext.h"
+
+#include <stdint.h>
+
+#include <mutex>
+#include <vector>
+
+class CFFMpegEncoder;
+class TranscodePipeline;
+struct InputStreamRecord;
+struct OutputStreamRecord;
+
+struct TranscodeRun
+{
+    CFFMpegEncoder* job = nullptr;
+    TranscodeContext* context = nullptr;
+    std::vector<InputFileRecord> files;
+    std::vector<InputStreamRecord*> inputStreams;   // owned
+    std::vector<OutputStreamRecord*> outputStreams; // owned
+    std::vector<int> inputStreamBase;               // index of each input file's first stream record
+    TranscodePipeline* pipeline = nullptr;          // set while the stages run on threads of their own
+    int64_t endTime = INT64_MAX; // microseconds: source times from here on belong to the next segment
+    // The copied stream whose key frames a split cuts at (SegmentCut); null where nothing is copied.
+    const InputStreamRecord* copyCut = nullptr;
+    // Output seconds: before the segment's end is known, sound that an output has taken this much
+    // of waits for it (the time limit of a segment of encoded streams alone, whose end falls there
+    // or later); 0: none waits.
+    double soundWaitsFrom = 0;
+    // Microseconds of source time: before the segment's end is known, encoded pictures from here on
+    // wait for it (copied sound beside them, cut at the limit, may pause there); INT64_MAX: none wait.
+    int64_t picturesWaitFrom = INT64_MAX;
+    // A part of sound alone split by size reached its size inside silence put in (SilenceWithinTheSize):
+    // the sound after it is left to the next part.
+    bool soundPartFull = false;
+    // The source time of the last picture the first encoded video stream took in this run.
+    int64_t lastPictureTaken = INT64_MIN;
+    int64_t lastPictureTakenPos = -1; // the byte position of its packet (-1: not known)
+    // The source time of the first picture this run left to the next for showing, on the whole
+    // output's frames, past the end it comes before by its own time (INT64_MIN: none).
+    int64_t latePictureLeft = INT64_MIN;
+    // The places a next segment can read on from where a stream's clock stepped (RetimePacket).
+    ClockMarks clockMarks;
+    // The codecs' thread count: the job's -threads count, or when it left them automatic its share
+    // of the cores beside the other running conversions.
+    int codecThreads = 0;
+    std::mutex statsLock; // the statistics file, written by each video encoder
+    // Written by the muxer alone (the job's thread, or the muxer's while the stages run).
+    int64_t packetsMuxed = 0;
+    int64_t bytesSinceRoomCheck = 0; // the disk's room is asked for when this reaches 0
+
+    TranscodeRun() = default;
+    TranscodeRun(const TranscodeRun&) = delete;
+    TranscodeRun& operator=(const TranscodeRun&) = delete;
+    ~TranscodeRun();
+};
