@@ -7,22 +7,10 @@
 #include "engine/converter/PacketWriting.h"
 #include "engine/converter/PacketPath.h"
 
-#include "common/MediaHandles.h"
-#include "common/SegmentParts.h"
-#include "engine/CodecLock.h"
-#include "engine/FaultSeam.h"
 #include "engine/converter/CommandLine.h"
-#include "engine/converter/ConversionSummary.h"
 #include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
-#include "engine/converter/HdrToSdr.h"
-#include "engine/converter/ParserSwitch.h"
-#include "engine/converter/RunningConversions.h"
-#include "engine/converter/SilentSoundFrame.h"
-#include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/TranscodePipeline.h"
-#include "engine/media/ShownPicture.h"
-#include "engine/media/ShownShapeFit.h"
 
 #include <errno.h>
 #include <limits.h>

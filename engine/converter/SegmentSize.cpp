@@ -5,40 +5,8 @@
 #include "engine/converter/SegmentSize.h"
 #include "engine/converter/PacketPath.h"
 
-#include "common/MediaHandles.h"
-#include "common/SegmentParts.h"
-#include "engine/CodecLock.h"
-#include "engine/FaultSeam.h"
-#include "engine/converter/CommandLine.h"
-#include "engine/converter/ConversionSummary.h"
-#include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
-#include "engine/converter/HdrToSdr.h"
-#include "engine/converter/ParserSwitch.h"
-#include "engine/converter/RunningConversions.h"
-#include "engine/converter/SilentSoundFrame.h"
-#include "engine/converter/SoundChangeProof.h"
 #include "engine/converter/TranscodePipeline.h"
-#include "engine/media/ShownPicture.h"
-#include "engine/media/ShownShapeFit.h"
-
-#include <errno.h>
-#include <limits.h>
-#include <math.h>
-#include <stdarg.h>
-#include <string.h>
-
-#include <algorithm>
-#include <mutex>
-#include <utility>
-
-extern "C"
-{
-#include <libavutil/imgutils.h>
-#include <libavutil/intreadwrite.h>
-#include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
-}
 
 int64_t SegmentOutputSize(TranscodeRun* run)
 {
