@@ -370,6 +370,88 @@ TEST(ConverterOptionsTest, AcceptedOptionsSetTheirValues)
     }
 }
 
+// The disc targets set their container, codecs, size, rate and rate control, by the norm that
+// their prefix names or that the rate asked, or the source's (25 pictures a second), gives.
+TEST(ConverterOptionsTest, TargetsSetTheirDiscPresets)
+{
+    std::string out = rwtest::ScratchDir("options-targets") + "/out.mpg";
+    struct Case
+    {
+        const char* args;
+        const char* format;
+        AVCodecID video, audio;
+        int width, height, rateDen, rateNum, gop;
+        int64_t bitRate, maxRate, bufferSize;
+        int64_t audioBitRate;
+        int sampleRate;
+        int packetSize;
+    } cases[] = {
+        {"-target pal-vcd", "vcd", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, 352, 288, 25, 1, 15, 1150000, 1150000,
+         327680, 224000, 44100, 2324},
+        {"-r 30000/1001 -target vcd", "vcd", AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MP2, 352, 240, 30000, 1001, 18,
+         1150000, 1150000, 327680, 224000, 44100, 2324},
+        {"-target ntsc-svcd", "svcd", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_MP2, 480, 480, 30000, 1001, 18, 2040000,
+         2516000, 1835008, 224000, 44100, 2324},
+        {"-target dvd", "dvd", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_AC3, 720, 576, 25, 1, 15, 6000000, 9000000, 1835008,
+         448000, 48000, 2048},
+        {"-target film-dvd", "dvd", AV_CODEC_ID_MPEG2VIDEO, AV_CODEC_ID_AC3, 720, 480, 24000, 1001, 18, 6000000,
+         9000000, 1835008, 448000, 48000, 2048},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.args);
+        Context context;
+        ParseOutcome outcome = ParseArgs(&context, c.args, out);
+        ASSERT_EQ(outcome.result, 0) << outcome.messages;
+        AVFormatContext* output = context.outputFiles[0];
+        EXPECT_STREQ(output->oformat->name, c.format);
+        EXPECT_EQ(output->packet_size, static_cast<unsigned>(c.packetSize));
+        AVCodecContext* video = context.Video();
+        EXPECT_EQ(video->codec_id, c.video);
+        EXPECT_EQ(video->width, c.width);
+        EXPECT_EQ(video->height, c.height);
+        EXPECT_EQ(video->time_base.den * c.rateNum, video->time_base.num * c.rateDen);
+        EXPECT_EQ(video->gop_size, c.gop);
+        EXPECT_EQ(video->bit_rate, c.bitRate);
+        EXPECT_EQ(video->rc_max_rate, c.maxRate);
+        EXPECT_EQ(video->rc_buffer_size, c.bufferSize);
+        AVCodecContext* audio = context.Audio();
+        EXPECT_EQ(audio->codec_id, c.audio);
+        EXPECT_EQ(audio->bit_rate, c.audioBitRate);
+        EXPECT_EQ(audio->sample_rate, c.sampleRate);
+    }
+    // DV: its size and pixel format by norm, 50 Mbit/s DV in 4:2:2.
+    struct DvCase
+    {
+        const char* args;
+        int height;
+        AVPixelFormat pixels;
+    } dvCases[] = {
+        {"-target pal-dv", 576, AV_PIX_FMT_YUV420P},
+        {"-target ntsc-dv", 480, AV_PIX_FMT_YUV411P},
+        {"-target pal-dv50", 576, AV_PIX_FMT_YUV422P},
+    };
+    for (const DvCase& c : dvCases)
+    {
+        SCOPED_TRACE(c.args);
+        Context context;
+        ParseOutcome outcome = ParseArgs(&context, c.args, rwtest::ScratchDir("options-targets") + "/out.dv");
+        ASSERT_EQ(outcome.result, 0) << outcome.messages;
+        EXPECT_STREQ(context.outputFiles[0]->oformat->name, "dv");
+        EXPECT_EQ(context.Video()->width, 720);
+        EXPECT_EQ(context.Video()->height, c.height);
+        EXPECT_EQ(context.Video()->pix_fmt, c.pixels);
+        EXPECT_EQ(context.Audio()->sample_rate, 48000);
+        EXPECT_EQ(context.Audio()->ch_layout.nb_channels, 2);
+    }
+    // A rate of neither norm names none.
+    Context context;
+    ParseOutcome outcome = ParseArgs(&context, "-r 60 -target vcd", out);
+    EXPECT_EQ(outcome.result, -1);
+    EXPECT_NE(outcome.messages.find("Could not determine norm (PAL/NTSC/NTSC-Film) for target.\n"), std::string::npos)
+        << outcome.messages;
+}
+
 TEST(ConverterOptionsTest, BitRatesReachExactlyOneKind)
 {
     std::string out = rwtest::ScratchDir("options-bitrates") + "/out.mp4";
