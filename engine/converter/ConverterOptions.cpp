@@ -901,117 +901,163 @@ int OptDefault(const char* name, const char* arg)
     return SetDefaultOption(name, arg);
 }
 
-// "target": the presets of the standard disc formats.
-void OptTarget(const char* arg)
+// The television norms of the disc targets ("film" is NTSC's 24 pictures a second), in the order
+// of their prefixes and of kTargetRates.
+enum TargetNorm
 {
-    enum Norm
-    {
-        kPal,
-        kNtsc,
-        kFilm,
-        kUnknown
-    } norm = kUnknown;
+    kTargetPal,
+    kTargetNtsc,
+    kTargetFilm,
+    kTargetUnknown
+};
+const char* const kTargetRates[] = {"25", "30000/1001", "24000/1001"};
+
+// The norm that a target's prefix ("pal-", "ntsc-", "film-") names; the prefix is taken off `arg`.
+TargetNorm TargetNormFromPrefix(const char*& arg)
+{
+    TargetNorm norm = kTargetUnknown;
     static const char* const kPrefixes[] = {"pal-", "ntsc-", "film-"};
     for (int i = 0; i < 3; ++i)
         if (!strncmp(arg, kPrefixes[i], strlen(kPrefixes[i])))
         {
-            norm = static_cast<Norm>(i);
+            norm = static_cast<TargetNorm>(i);
             arg += strlen(kPrefixes[i]);
         }
-    if (norm == kUnknown)
+    return norm;
+}
+
+// The norm of a target without a prefix, from the rate asked or else the first source picture's:
+// PAL at 25 pictures a second, NTSC at 29.97 or 23.976, none at any other.
+TargetNorm TargetNormFromRate()
+{
+    TargetNorm norm = kTargetUnknown;
+    AVRational rate = g_state.frameRate;
+    for (int i = 0; rate.num == 0 && i < g_state.inputFileCount; ++i)
     {
-        AVRational rate = g_state.frameRate;
-        for (int i = 0; rate.num == 0 && i < g_state.inputFileCount; ++i)
-        {
-            const int picture = media::MainPictureStream(g_state.inputFiles[i]);
-            if (picture >= 0)
-                rate = g_state.inputFiles[i]->streams[picture]->r_frame_rate;
-        }
-        if (rate.num && rate.den)
-        {
-            int fr = static_cast<int>(av_q2d(rate) * 1000);
-            if (fr == 25000)
-                norm = kPal;
-            else if (fr == 29970 || fr == 23976)
-                norm = kNtsc;
-        }
-        if (norm != kUnknown && g_state.verbosity)
-            ConverterMessage("Assuming %s for target.\n", norm == kPal ? "PAL" : "NTSC");
+        const int picture = media::MainPictureStream(g_state.inputFiles[i]);
+        if (picture >= 0)
+            rate = g_state.inputFiles[i]->streams[picture]->r_frame_rate;
     }
-    if (norm == kUnknown)
+    if (rate.num && rate.den)
+    {
+        int fr = static_cast<int>(av_q2d(rate) * 1000);
+        if (fr == 25000)
+            norm = kTargetPal;
+        else if (fr == 29970 || fr == 23976)
+            norm = kTargetNtsc;
+    }
+    if (norm != kTargetUnknown && g_state.verbosity)
+        ConverterMessage("Assuming %s for target.\n", norm == kTargetPal ? "PAL" : "NTSC");
+    return norm;
+}
+
+void SetTargetVideoOption(const char* name, const char* value)
+{
+    SetKindOption(AVMEDIA_TYPE_VIDEO, name, value);
+}
+
+void SetTargetAudioOption(const char* name, const char* value)
+{
+    SetKindOption(AVMEDIA_TYPE_AUDIO, name, value);
+}
+
+void SetTargetFormatOption(const char* name, const char* value)
+{
+    if (av_opt_set(g_state.formatOptions, name, value, 0) >= 0)
+        RecordOptionName(name, kAllKinds);
+}
+
+// A group of pictures of half a second or so at the norm's rate.
+const char* TargetGopSize(TargetNorm norm)
+{
+    return norm == kTargetPal ? "15" : "18";
+}
+
+void SetVcdTarget(TargetNorm norm)
+{
+    OptVideoCodec("mpeg1video");
+    OptAudioCodec("mp2");
+    OptFormat("vcd");
+    OptFrameSize(norm == kTargetPal ? "352x288" : "352x240");
+    OptFrameRate(kTargetRates[norm]);
+    SetTargetVideoOption("g", TargetGopSize(norm));
+    SetTargetVideoOption("b", "1150000");
+    SetTargetVideoOption("maxrate", "1150000");
+    SetTargetVideoOption("minrate", "1150000");
+    SetTargetVideoOption("bufsize", "327680");
+    SetTargetAudioOption("b", "224000");
+    g_state.audioSampleRate = 44100;
+    g_state.audioChannels = 2;
+    SetTargetFormatOption("packetsize", "2324");
+    g_state.muxPreload = 0.44f;
+}
+
+void SetSvcdTarget(TargetNorm norm)
+{
+    OptVideoCodec("mpeg2video");
+    OptAudioCodec("mp2");
+    OptFormat("svcd");
+    OptFrameSize(norm == kTargetPal ? "480x576" : "480x480");
+    OptFrameRate(kTargetRates[norm]);
+    SetTargetVideoOption("g", TargetGopSize(norm));
+    SetTargetVideoOption("b", "2040000");
+    SetTargetVideoOption("maxrate", "2516000");
+    SetTargetVideoOption("minrate", "0");
+    SetTargetVideoOption("bufsize", "1835008");
+    SetTargetAudioOption("b", "224000");
+    g_state.audioSampleRate = 44100;
+    SetTargetFormatOption("packetsize", "2324");
+}
+
+void SetDvdTarget(TargetNorm norm)
+{
+    OptVideoCodec("mpeg2video");
+    OptAudioCodec("ac3");
+    OptFormat("dvd");
+    OptFrameSize(norm == kTargetPal ? "720x576" : "720x480");
+    OptFrameRate(kTargetRates[norm]);
+    SetTargetVideoOption("g", TargetGopSize(norm));
+    SetTargetVideoOption("b", "6000000");
+    SetTargetVideoOption("maxrate", "9000000");
+    SetTargetVideoOption("minrate", "0");
+    SetTargetVideoOption("bufsize", "1835008");
+    SetTargetFormatOption("packetsize", "2048");
+    SetTargetAudioOption("b", "448000");
+    g_state.audioSampleRate = 48000;
+}
+
+// "dv", "dv50" and the like: DV's sizes and pixel formats by norm.
+void SetDvTarget(TargetNorm norm, const char* name)
+{
+    OptFormat("dv");
+    OptFrameSize(norm == kTargetPal ? "720x576" : "720x480");
+    OptPixelFormat(!strncmp(name, "dv50", 4) ? "yuv422p" : (norm == kTargetPal ? "yuv420p" : "yuv411p"));
+    OptFrameRate(kTargetRates[norm]);
+    g_state.audioSampleRate = 48000;
+    g_state.audioChannels = 2;
+}
+
+// "target": the presets of the standard disc formats.
+void OptTarget(const char* arg)
+{
+    TargetNorm norm = TargetNormFromPrefix(arg);
+    if (norm == kTargetUnknown)
+        norm = TargetNormFromRate();
+    if (norm == kTargetUnknown)
     {
         ConverterMessage("Could not determine norm (PAL/NTSC/NTSC-Film) for target.\n");
         ConverterMessage("Please prefix target with \"pal-\", \"ntsc-\" or \"film-\",\n");
         ConverterMessage("or set a framerate with \"-r xxx\".\n");
         Fail();
     }
-    static const char* const kRates[] = {"25", "30000/1001", "24000/1001"};
-    const char* gop = norm == kPal ? "15" : "18";
-    auto video = [](const char* name, const char* value) { SetKindOption(AVMEDIA_TYPE_VIDEO, name, value); };
-    auto audio = [](const char* name, const char* value) { SetKindOption(AVMEDIA_TYPE_AUDIO, name, value); };
-    auto format = [](const char* name, const char* value) {
-        if (av_opt_set(g_state.formatOptions, name, value, 0) >= 0)
-            RecordOptionName(name, kAllKinds);
-    };
     if (!strcmp(arg, "vcd"))
-    {
-        OptVideoCodec("mpeg1video");
-        OptAudioCodec("mp2");
-        OptFormat("vcd");
-        OptFrameSize(norm == kPal ? "352x288" : "352x240");
-        OptFrameRate(kRates[norm]);
-        video("g", gop);
-        video("b", "1150000");
-        video("maxrate", "1150000");
-        video("minrate", "1150000");
-        video("bufsize", "327680");
-        audio("b", "224000");
-        g_state.audioSampleRate = 44100;
-        g_state.audioChannels = 2;
-        format("packetsize", "2324");
-        g_state.muxPreload = 0.44f;
-    }
+        SetVcdTarget(norm);
     else if (!strcmp(arg, "svcd"))
-    {
-        OptVideoCodec("mpeg2video");
-        OptAudioCodec("mp2");
-        OptFormat("svcd");
-        OptFrameSize(norm == kPal ? "480x576" : "480x480");
-        OptFrameRate(kRates[norm]);
-        video("g", gop);
-        video("b", "2040000");
-        video("maxrate", "2516000");
-        video("minrate", "0");
-        video("bufsize", "1835008");
-        audio("b", "224000");
-        g_state.audioSampleRate = 44100;
-        format("packetsize", "2324");
-    }
+        SetSvcdTarget(norm);
     else if (!strcmp(arg, "dvd"))
-    {
-        OptVideoCodec("mpeg2video");
-        OptAudioCodec("ac3");
-        OptFormat("dvd");
-        OptFrameSize(norm == kPal ? "720x576" : "720x480");
-        OptFrameRate(kRates[norm]);
-        video("g", gop);
-        video("b", "6000000");
-        video("maxrate", "9000000");
-        video("minrate", "0");
-        video("bufsize", "1835008");
-        format("packetsize", "2048");
-        audio("b", "448000");
-        g_state.audioSampleRate = 48000;
-    }
+        SetDvdTarget(norm);
     else if (!strncmp(arg, "dv", 2))
-    {
-        OptFormat("dv");
-        OptFrameSize(norm == kPal ? "720x576" : "720x480");
-        OptPixelFormat(!strncmp(arg, "dv50", 4) ? "yuv422p" : (norm == kPal ? "yuv420p" : "yuv411p"));
-        OptFrameRate(kRates[norm]);
-        g_state.audioSampleRate = 48000;
-        g_state.audioChannels = 2;
-    }
+        SetDvTarget(norm, arg);
     else
     {
         ConverterMessage("Unknown target: %s\n", arg);
@@ -2319,17 +2365,10 @@ bool NeedsPictureAndSound(const AVOutputFormat* format)
     return !strcmp(format->name, "psp");
 }
 
-void OpenOutputFile(const char* fileName)
+// The muxer of an output: the one asked with -f, or else the one its name suggests; one that writes
+// no pictures or sound fails the parse.
+static const AVOutputFormat* OutputFormatFor(const char* fileName, const std::string& unixName)
 {
-    if (g_state.outputFileCount >= kMaxConverterFiles)
-    {
-        ConverterMessage("Too many output files\n");
-        Fail();
-    }
-    SegmentSizeLimit(); // refused before the file is made
-    if (!strcmp(fileName, "-"))
-        fileName = "pipe:";
-    std::string unixName = ConverterUnixPath(fileName);
     const AVOutputFormat* format = g_state.forcedOutputFormat;
     if (!format)
         format = av_guess_format(nullptr, unixName.c_str(), nullptr);
@@ -2347,12 +2386,23 @@ void OpenOutputFile(const char* fileName)
             ConverterMessage("%s: its format (%s) writes no pictures or sound\n", fileName, format->name);
         Fail();
     }
-    AVFormatContext* output = nullptr;
-    if (avformat_alloc_output_context2(&output, format, nullptr, unixName.c_str()) < 0 || !output)
-        throw std::bad_alloc();
-    int fileIndex = g_state.outputFileCount++;
-    g_state.outputFiles[fileIndex] = output;
+    return format;
+}
 
+namespace
+{
+// The kinds of stream an output gets: those its container or the options ask for, not turned off,
+// and found in the sources.
+struct OutputKinds
+{
+    bool video;
+    bool audio;
+    bool subtitle;
+};
+} // namespace
+
+static OutputKinds ChooseOutputKinds(const AVOutputFormat* format, const std::string& unixName)
+{
     bool haveInputs = g_state.inputFileCount > 0;
     // Audio formats that carry a cover picture (mp3, flac) name PNG as their video codec: they
     // have no video of their own.
@@ -2383,21 +2433,32 @@ void OpenOutputFile(const char* fileName)
                              avcodec_get_name(target), avcodec_get_name(refused));
         }
     }
-    if (useVideo)
+    return OutputKinds{useVideo, useAudio, useSubtitle};
+}
+
+// Adds the output's streams, picture, sound, subtitles in that order; a target that needs both
+// picture and sound and would lack one fails the parse.
+static void AddOutputStreams(AVFormatContext* output, int fileIndex, const char* fileName, const OutputKinds& kinds)
+{
+    if (kinds.video)
         NewStream(output, fileIndex, AVMEDIA_TYPE_VIDEO);
-    if (useAudio)
+    if (kinds.audio)
         NewStream(output, fileIndex, AVMEDIA_TYPE_AUDIO);
-    if (useSubtitle)
+    if (kinds.subtitle)
         NewStream(output, fileIndex, AVMEDIA_TYPE_SUBTITLE);
-    if (NeedsPictureAndSound(format) && !(useVideo && useAudio))
+    if (NeedsPictureAndSound(output->oformat) && !(kinds.video && kinds.audio))
     {
         ConverterMessage("%s: this target (%s) needs both picture and sound, and this output would have no %s\n",
-                         fileName, format->name, useVideo ? "sound" : "picture");
+                         fileName, output->oformat->name, kinds.video ? "sound" : "picture");
         Fail();
     }
     // The kinds that were not used keep no forced setting for the next file.
     g_state.videoDisable = g_state.audioDisable = g_state.subtitleDisable = 0;
+}
 
+// The recording time (-timestamp) and the -metadata given before the output.
+static void SetOutputMetadata(AVFormatContext* output)
+{
     if (g_state.recordingTimestamp)
     {
         char text[32];
@@ -2406,7 +2467,13 @@ void OpenOutputFile(const char* fileName)
     }
     av_dict_copy(&output->metadata, g_state.pendingMetadata, 0);
     av_dict_free(&g_state.pendingMetadata);
+}
 
+// Opens the output's file for writing, or checks that a file already at the path can be written; a
+// path that cannot fails the parse.
+static void OpenOutputTarget(AVFormatContext* output, const char* fileName, const std::string& unixName)
+{
+    const AVOutputFormat* format = output->oformat;
     if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(unixName.c_str()))
     {
         PrintOpenError(-33, fileName);
@@ -2433,12 +2500,40 @@ void OpenOutputFile(const char* fileName)
         PrintOutputOpenError(opened, ShownFileName(fileName));
         Fail();
     }
+}
+
+// The muxer's delay, preload and looping, and the format options given.
+static void SetMuxerOptions(AVFormatContext* output)
+{
     output->max_delay = static_cast<int>(g_state.muxMaxDelay * AV_TIME_BASE);
     // Preload and looping are options of the muxers that know them.
     av_opt_set_int(output, "preload", static_cast<int64_t>(g_state.muxPreload * AV_TIME_BASE), AV_OPT_SEARCH_CHILDREN);
     if (g_state.loopOutput >= 0)
         av_opt_set_int(output, "loop", g_state.loopOutput, AV_OPT_SEARCH_CHILDREN);
     SetContextOptions(g_state.formatOptions, output, AV_OPT_FLAG_ENCODING_PARAM);
+}
+
+void OpenOutputFile(const char* fileName)
+{
+    if (g_state.outputFileCount >= kMaxConverterFiles)
+    {
+        ConverterMessage("Too many output files\n");
+        Fail();
+    }
+    SegmentSizeLimit(); // refused before the file is made
+    if (!strcmp(fileName, "-"))
+        fileName = "pipe:";
+    std::string unixName = ConverterUnixPath(fileName);
+    const AVOutputFormat* format = OutputFormatFor(fileName, unixName);
+    AVFormatContext* output = nullptr;
+    if (avformat_alloc_output_context2(&output, format, nullptr, unixName.c_str()) < 0 || !output)
+        throw std::bad_alloc();
+    int fileIndex = g_state.outputFileCount++;
+    g_state.outputFiles[fileIndex] = output;
+    AddOutputStreams(output, fileIndex, fileName, ChooseOutputKinds(format, unixName));
+    SetOutputMetadata(output);
+    OpenOutputTarget(output, fileName, unixName);
+    SetMuxerOptions(output);
     g_state.forcedInputFormat = nullptr;
     g_state.forcedOutputFormat = nullptr;
 }
