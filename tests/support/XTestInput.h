@@ -55,6 +55,13 @@ class XTestInput
         if (m_display)
             m_fakeKey(m_display, m_keycode(m_display, keysym), press ? 1 : 0, 0);
     }
+    // The key of the X key symbol pressed (or released), sent to the X server before this returns.
+    void Hold(unsigned long keysym, bool press)
+    {
+        Key(keysym, press);
+        if (m_display)
+            m_sync(m_display, 0);
+    }
     // A key typed with Control held.
     void ControlChord(unsigned long keysym)
     {

@@ -6,6 +6,7 @@
 #include "RwTest.h"
 #include "RealInput.h"
 #include "WideText.h"
+#include "XTestInput.h"
 #include "uilib/commandbars/CommandBarManager.h"
 #include "uilib/commandbars/Control.h"
 #include "uilib/commandbars/Controls.h"
@@ -80,15 +81,15 @@ bool RunSteps(std::vector<Step> steps)
     return g_next == steps.size() && !g_failsafeFired;
 }
 
-// The Ctrl key pressed (0) or released (KEYEVENTF_KEYUP).
-void SendCtrl(DWORD flags)
+// The Ctrl key pressed or released on the X server's keyboard, as a user's key is. Each pointer move
+// the test sends makes Wine warp the X pointer under a pointer grab; the X server then reports its
+// keyboard, and Wine takes that report as the keys' state. A Ctrl pressed only in Wine's own state
+// (SendInput) would come up again there, silently, whenever such a report is handled after it.
+rwtest::XTestInput* g_keyboard = nullptr;
+
+void HoldCtrl(bool press)
 {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_CONTROL;
-    input.ki.wScan = WORD(::MapVirtualKeyW(VK_CONTROL, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = flags;
-    ::SendInput(1, &input, sizeof input);
+    g_keyboard->Hold(rwtest::XTestInput::kControl, press);
 }
 
 // A step that does something once.
@@ -236,6 +237,9 @@ TEST(CustomizeDropSourceTest, ControlsMoveAndCopyBetweenBars)
         {"dropped on no bar: removed", "B", nullptr, 0, Release, "A|C", "XY", false},
         {"Escape keeps everything", "B", "Y", 6, Escape, "A|BC", "XY", true},
     };
+    rwtest::XTestInput keyboard;
+    ASSERT_TRUE(keyboard.IsOpen()) << "the X server's XTEST extension";
+    g_keyboard = &keyboard;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -271,18 +275,22 @@ TEST(CustomizeDropSourceTest, ControlsMoveAndCopyBetweenBars)
         }));
         if (c.finish == ReleaseWithCtrl)
         {
-            steps.push_back(Do([] { SendCtrl(0); }));
+            steps.push_back(Do([] { HoldCtrl(true); }));
             // A pointer move sent before the key (a repeat of the wait above) may reach the drag
             // after it, without Ctrl, and turn the copy back into a move: a user's next move shows
             // the copy again, and so does the wait's own move.
             steps.push_back(Until([&] { return ::GetCursor() == source->GetCopyCursor(); }, to));
             steps.push_back(Do([&] { seenCtrl.cursor = ::GetCursor(); }));
+            // The pointer moves on with Ctrl held, and the drop is still a copy.
+            steps.push_back(Do([=] { SendMouse(0, to + CPoint(1, 0)); }));
+            steps.push_back(Do([=] { SendMouse(0, to); }));
+            steps.push_back(Until([&] { return ::GetCursor() == source->GetCopyCursor(); }, to));
         }
         if (c.finish == Escape)
             steps.push_back(Do([] { SendKey(VK_ESCAPE); }));
         steps.push_back(Do([=] { SendMouse(MOUSEEVENTF_LEFTUP, to); }));
         if (c.finish == ReleaseWithCtrl)
-            steps.push_back(Do([] { SendCtrl(KEYEVENTF_KEYUP); }));
+            steps.push_back(Do([] { HoldCtrl(false); }));
         ASSERT_TRUE(RunSteps(steps));
 
         EXPECT_EQ(c.one, Captions(f.one));
