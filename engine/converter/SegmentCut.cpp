@@ -9,6 +9,7 @@
 #include "common/SegmentParts.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/JoinLag.h"
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/SoundChangeProof.h"
@@ -35,9 +36,6 @@ const int64_t kMostCopyLag = 60000000;
 const int64_t kCopiedPauseLag = 250000;
 // Seconds: sound that waits from a part's start (no wait is 0) waits from here, after its first frame.
 const double kSoundWaitsFromTheStart = 1e-6;
-// Microseconds: a frame whose decoding time comes less than this after the one before it (or
-// before it) follows two captures joined.
-const int64_t kSameFrameTime = 1000;
 // A time limit that falls on an output frame's time (within this much of a frame) ends there.
 const double kFrameTimeEpsilon = 1e-6;
 } // namespace
@@ -506,10 +504,11 @@ int64_t SegmentCut::ShownInSegment(const AVPacket* packet, int64_t time)
         if (!(packet->flags & AV_PKT_FLAG_KEY) || (start != 0 && time < start))
             return pts;
     }
-    else if (time - m_lastDts < kSameFrameTime)
-        m_shownLag += m_lastDts + m_lastDuration - time;
-    else if (time - m_lastDts > m_lastDuration)
-        m_shownLag = std::max<int64_t>(0, m_shownLag - (time - m_lastDts - m_lastDuration));
+    else
+    {
+        const int64_t lastShown = m_lastDts + m_shownLag;
+        m_shownLag = JoinLag(time + m_shownLag, m_shownLag, lastShown, lastShown + m_lastDuration);
+    }
     m_lastDts = time;
     m_lastDuration = packet->duration > 0 ? av_rescale_q(packet->duration, stream->time_base, AV_TIME_BASE_Q) : 0;
     // A sound packet holds one frame, whatever its stored duration says (MP4 gives the last

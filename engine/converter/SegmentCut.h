@@ -181,10 +181,9 @@ class SegmentCut
     // The time (microseconds) at which a frame of the cut stream shows in the segment, from its
     // key frame at the start on: two captures joined with their clocks carried on can give the
     // first frame after the join the decoding time of the last one before it (or one a little
-    // before), so it goes right after that one, as the copy writes it, and shows when that one
-    // ends; the frames after it come as much later, until a gap in their times gives that back. A
-    // cut judged by the frames' own times would take the key frame at the join for one before the
-    // limit and slip a whole group of frames past it.
+    // before), so it goes right after that one and the frames after it as much later, by the rule
+    // the copy writes them by (JoinLag). A cut judged by the frames' own times would take the key
+    // frame at the join for one before the limit and slip a whole group of frames past it.
     int64_t ShownInSegment(const AVPacket* packet, int64_t time);
 
     // A copied stream that has not reached the end is not waited for once the cut stream has read

@@ -12,6 +12,7 @@
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ConversionSummary.h"
 #include "engine/converter/FFMpegEncoder.h"
+#include "engine/converter/JoinLag.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/SilentSoundFrame.h"
 #include "engine/converter/SoundChangeProof.h"
@@ -633,7 +634,7 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     // packet goes right after the end of the last one, or the muxer would refuse it and the second
     // capture's first sound frames would overlap the first's last, and is shown after it (a
     // container that keeps shown times alone gives the decoding times from them). The packets
-    // after it come as much later, until a gap in their times gives that back.
+    // after it come as much later, until a gap in their times gives that back (JoinLag).
     if (copy->dts != AV_NOPTS_VALUE)
         copy->dts += ost->copiedLag;
     if (copy->pts != AV_NOPTS_VALUE)
@@ -641,12 +642,9 @@ static void CopyPacket(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRe
     if (ost->copiedDts != AV_NOPTS_VALUE)
     {
         const int64_t end = ost->copiedDts + std::max<int64_t>(1, ost->copiedDuration);
-        int64_t shift = 0;
-        if (copy->dts <= ost->copiedDts)
-            shift = end - copy->dts;
-        else if (ost->copiedLag > 0 && copy->dts > end)
-            shift = -std::min(ost->copiedLag, copy->dts - end);
-        ost->copiedLag += shift;
+        const int64_t lag = JoinLag(copy->dts, ost->copiedLag, ost->copiedDts, end);
+        const int64_t shift = lag - ost->copiedLag;
+        ost->copiedLag = lag;
         copy->dts += shift;
         // A packet moved after the one before shows after it too. Elsewhere each picture keeps its
         // own shown time: one that shows before the picture decoded ahead of it (a B-picture) was
