@@ -112,7 +112,9 @@ LRESULT CWVPSkinObjectScrollBar::OnEnableMessage(WPARAM, LPARAM)
 
 LRESULT CWVPSkinObjectScrollBar::OnMouseMoveMessage(WPARAM, LPARAM lParam)
 {
-    if (IsSizeBox())
+    // While a drag runs, the part it holds stays pressed: a leave the bar asked for before the
+    // press arrives once the pointer goes off the bar, and must not take the part away.
+    if (IsSizeBox() || m_pSBTrack)
         return 0;
     POINT pt = {short(LOWORD(lParam)), short(HIWORD(lParam))};
     int hit = pt.x == -1 && pt.y == -1 ? kScrollNone : HitTestScrollBar(&m_spiCtl, pt);

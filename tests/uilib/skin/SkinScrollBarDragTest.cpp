@@ -34,6 +34,7 @@ struct Observed
     std::vector<std::pair<int, int>> codes; // code, position
     std::vector<POINT> mouse;               // screen points of the mouse messages taken
     std::vector<UINT> messages;             // and their numbers
+    int leaves = 0;                         // WM_MOUSELEAVE messages taken
 } g_seen;
 
 LRESULT CALLBACK HostProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -63,6 +64,13 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam)
         ::EnterCriticalSection(&g_seen.lock);
         g_seen.mouse.push_back(msg->pt);
         g_seen.messages.push_back(msg->message);
+        ::LeaveCriticalSection(&g_seen.lock);
+        ::SetEvent(g_seen.changed);
+    }
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_MOUSELEAVE)
+    {
+        ::EnterCriticalSection(&g_seen.lock);
+        ++g_seen.leaves;
         ::LeaveCriticalSection(&g_seen.lock);
         ::SetEvent(g_seen.changed);
     }
@@ -334,6 +342,7 @@ class SkinScrollBarDragTest : public ::testing::Test
         g_seen.codes.clear();
         g_seen.mouse.clear();
         g_seen.messages.clear();
+        g_seen.leaves = 0;
     }
     static void Pump()
     {
@@ -467,6 +476,7 @@ TEST_F(SkinScrollBarDragTest, TheControlsThumbFollowsADragAndSnapsBackFarToTheSi
     };
     bool steps[6] = {};
     int trackPos = -1, trackedPos = -1, snappedPos = -1;
+    bool left = false;
     Script script{[&] {
         steps[0] = MoveTo(host, grab);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
@@ -478,7 +488,14 @@ TEST_F(SkinScrollBarDragTest, TheControlsThumbFollowsADragAndSnapsBackFarToTheSi
             ::GetScrollInfo(bar, SB_CTL, &query);
             trackPos = query.nTrackPos;
         });
+        // Far to the side the pointer has left the bar: the leave the bar asked for while the
+        // pointer rested on it comes during the drag (handled, and what it made invalid painted,
+        // before the picture is taken), and the thumb stays pressed.
         steps[3] = ObserveAt(host, aside, [&] {
+            left = WaitSeen([](const Observed& seen) { return seen.leaves >= 1; });
+            DWORD_PTR ignored;
+            ::SendMessageTimeoutW(bar, WM_NULL, 0, 0, SMTO_NORMAL, kWaitLimit, &ignored);
+            ::UpdateWindow(bar);
             snappedPos = LastPosition(SB_THUMBTRACK);
             CaptureUntil(bar, true, whole, snapped, pressedThumb(startThumb));
         });
@@ -493,6 +510,7 @@ TEST_F(SkinScrollBarDragTest, TheControlsThumbFollowsADragAndSnapsBackFarToTheSi
     EXPECT_EQ(expectedPos, trackedPos);
     EXPECT_EQ(expectedPos, trackPos) << "SIF_TRACKPOS reports the dragged position";
     EXPECT_EQ(0, snappedPos) << "far to the side the thumb goes back to where the drag started";
+    EXPECT_TRUE(left) << "the bar was told the pointer left it";
     EXPECT_TRUE(dragged.Shows(pressedThumb(movedThumb)));
     EXPECT_FALSE(dragged.Shows(pressedThumb(startThumb)));
     EXPECT_TRUE(snapped.Shows(pressedThumb(startThumb)));
