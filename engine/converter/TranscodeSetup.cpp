@@ -298,8 +298,9 @@ int AutomaticEncoderThreads(const TranscodeRun* run, const OutputStreamRecord* o
                                                   run->codecThreads);
 }
 
-// The header an ASS subtitle encoder writes where the source gave none of its own (text subtitles
-// into Matroska): one default style, white text at the bottom.
+// The header a text subtitle encoder starts from where the source gave none of its own: one default
+// style, white text at the bottom. The ASS encoders write it into the output (text subtitles into
+// Matroska); SubRip, MP4 text and WebVTT read their styles from it.
 const char kDefaultAssHeader[] =
     "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 384\r\nPlayResY: 288\r\n\r\n[V4+ Styles]\r\n"
     "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
@@ -308,15 +309,17 @@ const char kDefaultAssHeader[] =
     "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\r\n\r\n"
     "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
 
-// A subtitle encoder opens only with a time base (the times it is given are microseconds), and an
-// ASS one only with a header: the default one, unless it has one.
+// A subtitle encoder opens only with a time base (the times it is given are microseconds), and every
+// text one only with an ASS header, which it parses as it opens (it takes the decoded cues as ASS
+// lines): the default one, unless it has one.
 bool PrepareSubtitleEncoder(AVCodecContext* enc)
 {
     if (enc->codec_type != AVMEDIA_TYPE_SUBTITLE)
         return true;
     if (enc->time_base.num <= 0 || enc->time_base.den <= 0)
         enc->time_base = AV_TIME_BASE_Q;
-    if ((enc->codec_id != AV_CODEC_ID_ASS && enc->codec_id != AV_CODEC_ID_SSA) || enc->subtitle_header)
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(enc->codec_id);
+    if (!descriptor || !(descriptor->props & AV_CODEC_PROP_TEXT_SUB) || enc->subtitle_header)
         return true;
     const int size = static_cast<int>(sizeof(kDefaultAssHeader) - 1);
     enc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size + 1));

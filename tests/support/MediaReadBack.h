@@ -1,5 +1,6 @@
 // Reads an output file back through libavformat: its streams' codecs, frame widths and audio
-// formats, the length its header gives, and where each stream's packets start and end in time.
+// formats, the length its header gives, and where each stream's packets start and end in time; and
+// its subtitle cues, decoded.
 // Lengths come from the header and packet times only, never from adding up packet durations:
 // a file whose header or packet times are missing must show it.
 #pragma once
@@ -9,6 +10,7 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
+#include <string.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -115,6 +117,97 @@ inline ReadBack ReadMediaFile(const std::string& path)
         }
         av_packet_free(&packet);
     }
+    avformat_close_input(&file);
+    return back;
+}
+
+// One cue of a file's first subtitle stream, decoded: its text (without the ASS event fields before
+// it) and when it shows, in seconds.
+struct SubtitleCue
+{
+    std::string text;
+    double start = 0;
+    double end = 0;
+};
+
+struct SubtitleReadBack
+{
+    bool opened = false; // the file opened and holds a subtitle stream its decoder opens for
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    std::vector<SubtitleCue> cues; // the cues with text, in file order (empty ones, gaps, are left out)
+};
+
+// The text of one decoded cue: a text rectangle's own, or an ASS event's after its eight fields.
+inline std::string SubtitleRectText(const AVSubtitleRect* rect)
+{
+    std::string text;
+    if (rect->type == SUBTITLE_TEXT && rect->text)
+        text = rect->text;
+    else if (rect->type == SUBTITLE_ASS && rect->ass)
+    {
+        const char* at = rect->ass;
+        for (int field = 0; field < 8 && at; ++field)
+        {
+            at = strchr(at, ',');
+            at = at ? at + 1 : nullptr;
+        }
+        text = at ? at : "";
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+inline SubtitleReadBack ReadSubtitleCues(const std::string& path)
+{
+    SubtitleReadBack back;
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return back;
+    const int index = avformat_find_stream_info(file, nullptr) >= 0
+                          ? av_find_best_stream(file, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0)
+                          : -1;
+    const AVStream* stream = index >= 0 ? file->streams[index] : nullptr;
+    const AVCodec* codec = stream ? avcodec_find_decoder(stream->codecpar->codec_id) : nullptr;
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (decoder)
+        decoder->pkt_timebase = stream->time_base;
+    if (!decoder || avcodec_parameters_to_context(decoder, stream->codecpar) < 0 ||
+        avcodec_open2(decoder, codec, nullptr) < 0)
+    {
+        avcodec_free_context(&decoder);
+        avformat_close_input(&file);
+        return back;
+    }
+    back.opened = true;
+    back.codec = stream->codecpar->codec_id;
+    AVPacket* packet = av_packet_alloc();
+    while (packet && av_read_frame(file, packet) >= 0)
+    {
+        AVSubtitle subtitle = {};
+        int got = 0;
+        if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE &&
+            avcodec_decode_subtitle2(decoder, &subtitle, &got, packet) >= 0 && got)
+        {
+            const double at = packet->pts * av_q2d(stream->time_base);
+            for (unsigned r = 0; r < subtitle.num_rects; ++r)
+            {
+                SubtitleCue cue;
+                cue.text = SubtitleRectText(subtitle.rects[r]);
+                if (cue.text.empty())
+                    continue;
+                cue.start = at + subtitle.start_display_time / 1000.0;
+                cue.end = packet->duration > 0 ? at + packet->duration * av_q2d(stream->time_base)
+                                               : at + subtitle.end_display_time / 1000.0;
+                back.cues.push_back(cue);
+            }
+        }
+        if (got)
+            avsubtitle_free(&subtitle);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
     avformat_close_input(&file);
     return back;
 }

@@ -3,6 +3,7 @@
 #include "JobFixture.h"
 #include "MarkedCorner.h"
 #include "MediaJobs.h"
+#include "MediaReadBack.h"
 #include "OutputProbe.h"
 #include "TestMedia.h"
 
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 extern "C"
 {
@@ -357,5 +360,63 @@ TEST(Conversion, StreamThatAppearsPartWayIsLeftOut)
         EXPECT_EQ(c.audioCodec, facts.audioCodec);
         EXPECT_NEAR(kLateStreamSeconds, facts.duration, kDurationTolerance);
         EXPECT_EQ(0, facts.undecodablePackets);
+    }
+}
+
+// SubRip subtitles converted into every text subtitle format the containers take (asked for, or
+// Matroska's own): each output holds the source's cues, with their text and times. The sound is left
+// out where the container allows it: a sound encoder's priming moves every stream of some outputs
+// on by its length (WebM takes no subtitles alone, and Vorbis primes 128 samples).
+TEST(Conversion, TextSubtitlesBecomeEveryTextTarget)
+{
+    const struct
+    {
+        const char* output;
+        const char* arguments;
+        AVCodecID codec;
+        double lead; // seconds: the sound's priming, which every stream of the output is moved on by
+    } cases[] = {
+        {"subrip.mkv", "-vcodec mpeg4 -b 300 -an -scodec subrip", AV_CODEC_ID_SUBRIP, 0},
+        {"srt.mkv", "-vcodec mpeg4 -b 300 -an -scodec srt", AV_CODEC_ID_SUBRIP, 0},
+        {"ass.mkv", "-vcodec mpeg4 -b 300 -an -scodec ass", AV_CODEC_ID_ASS, 0},
+        {"own.mkv", "-vcodec mpeg4 -b 300 -an", AV_CODEC_ID_ASS, 0},
+        {"mov_text.mp4", "-vcodec mpeg4 -b 300 -an -scodec mov_text", AV_CODEC_ID_MOV_TEXT, 0},
+        {"mov_text.mov", "-vcodec mpeg4 -b 300 -an -scodec mov_text", AV_CODEC_ID_MOV_TEXT, 0},
+        {"webvtt.webm", "-vn 1 -acodec libvorbis -ar 44100 -scodec webvtt", AV_CODEC_ID_WEBVTT, 128 / 44100.0},
+    };
+    const rwtest::SubtitleReadBack source = rwtest::ReadSubtitleCues(rwtest::Media("subtitle_first.mkv"));
+    ASSERT_TRUE(source.opened);
+    ASSERT_EQ(AV_CODEC_ID_SUBRIP, source.codec);
+    ASSERT_EQ(2u, source.cues.size());
+    rwtest::LogRecorder log;
+    std::vector<int> ids;
+    for (const auto& c : cases)
+    {
+        JobSettings settings =
+            MakeJobSettings(rwtest::Media("subtitle_first.mkv"), Scratch() + "/" + c.output, c.arguments);
+        ids.push_back(EngineCreateJob(&settings));
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].output);
+        ASSERT_GE(ids[i], kFirstJobId);
+        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(ids[i]));
+        std::string lines;
+        for (const auto& line : rwtest::LogRecorder::Snapshot())
+            if (line.first == ids[i])
+                lines += line.second;
+        EXPECT_EQ(0, EngineDestroyJob(ids[i]));
+
+        const rwtest::SubtitleReadBack back = rwtest::ReadSubtitleCues(Scratch() + "/" + cases[i].output);
+        EXPECT_TRUE(back.opened) << lines;
+        EXPECT_EQ(cases[i].codec, back.codec);
+        EXPECT_EQ(source.cues.size(), back.cues.size());
+        for (size_t k = 0; k < back.cues.size() && k < source.cues.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(source.cues[k].text, back.cues[k].text);
+            EXPECT_NEAR(source.cues[k].start + cases[i].lead, back.cues[k].start, 0.002);
+            EXPECT_NEAR(source.cues[k].end + cases[i].lead, back.cues[k].end, 0.002);
+        }
     }
 }
