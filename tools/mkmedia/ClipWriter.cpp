@@ -30,6 +30,17 @@ namespace
 constexpr int kPcmChunk = 1024;      // samples per frame for encoders without a frame size
 constexpr int kDataIntervalMs = 200; // one data packet this often
 constexpr int kSubtitleIntervalMs = 1000;
+// The header of the ASS subtitle stream: white text at the bottom, and a sign's yellow text at the top.
+const char kAssHeader[] =
+    "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 640\r\nPlayResY: 480\r\n\r\n[V4+ Styles]\r\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+    "MarginR, MarginV, Encoding\r\n"
+    "Style: Default,DejaVu Sans,24,&H00FFFFFF,&H00FFFFFF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,2,20,20,"
+    "20,1\r\n"
+    "Style: Sign,DejaVu Serif,30,&H0000FFFF,&H0000FFFF,&H00000000,&H00000000,-1,0,0,0,100,100,0,0,1,2,0,8,20,20,"
+    "30,1\r\n\r\n"
+    "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
 constexpr AVRational kMillis = {1, 1000};
 
 // Encoder options; the encoder hands back what it did not use, which is freed with the rest.
@@ -223,8 +234,8 @@ class Writer
             return false;
         if (m_spec.video.codec && !LayOutPictures())
             return false;
-        if (m_spec.subtitleBeforeAudio)
-            AddTimedText(Kind::Subtitle, AVMEDIA_TYPE_SUBTITLE, AV_CODEC_ID_SUBRIP);
+        if (m_spec.subtitleBeforeAudio && !AddTextSubtitles())
+            return false;
         for (int i = 0; m_spec.audio.codec && i < m_spec.audioStreams; ++i)
             if (!AddAudio(i))
                 return false;
@@ -520,6 +531,25 @@ class Writer
         m_tracks.push_back(std::move(t));
     }
 
+    // A text subtitle stream: SubRip lines, or ASS ones under a header of two styles.
+    bool AddTextSubtitles()
+    {
+        if (!m_layout.assSubtitles)
+        {
+            AddTimedText(Kind::Subtitle, AVMEDIA_TYPE_SUBTITLE, AV_CODEC_ID_SUBRIP);
+            return true;
+        }
+        AddTimedText(Kind::Subtitle, AVMEDIA_TYPE_SUBTITLE, AV_CODEC_ID_ASS);
+        AVCodecParameters* par = m_tracks.back().stream->codecpar;
+        const int size = static_cast<int>(sizeof(kAssHeader) - 1);
+        par->extradata = static_cast<uint8_t*>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!par->extradata)
+            return Fail("out of memory");
+        memcpy(par->extradata, kAssHeader, size);
+        par->extradata_size = size;
+        return true;
+    }
+
     // A DVB subtitle stream, its encoder counting in milliseconds.
     bool AddPictureSubtitles()
     {
@@ -683,8 +713,13 @@ class Writer
             t.flushed = true;
             return true;
         }
-        char text[32];
-        int length = snprintf(text, sizeof(text), "Second %d", static_cast<int>(t.next / 1000));
+        char text[96];
+        const int second = static_cast<int>(t.next / 1000);
+        // An ASS line as Matroska stores it: ReadOrder, Layer, Style, Name, MarginL, MarginR,
+        // MarginV, Effect, Text.
+        int length = m_layout.assSubtitles ? snprintf(text, sizeof(text), "%d,0,%s,,0,0,0,,Second %d", second,
+                                                      second % 2 ? "Sign" : "Default", second)
+                                           : snprintf(text, sizeof(text), "Second %d", second);
         if (av_new_packet(m_packet.get(), length) < 0)
             return Fail("out of memory");
         memcpy(m_packet->data, text, length);

@@ -99,6 +99,10 @@ struct ClipLayout
     // A DVB subtitle stream after the sound, as broadcasts carry: a small picture of text each
     // second, shown for half of it.
     bool pictureSubtitles = false;
+    // The text subtitle stream (ClipSpec::subtitleBeforeAudio) is ASS, as subtitle editors write
+    // it: a header with two styles, "Default" and "Sign" (yellow, at the top), its lines taking
+    // them in turn.
+    bool assSubtitles = false;
     // One sound packet in this many is left out, its neighbours keeping their times, as a
     // broadcast capture that lost transport packets loses sound frames (0: none).
     int soundPacketLostEvery = 0;

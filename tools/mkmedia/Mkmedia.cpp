@@ -258,6 +258,12 @@ ClipLayout PictureSubtitles()
     layout.pictureSubtitles = true;
     return layout;
 }
+ClipLayout AssSubtitles()
+{
+    ClipLayout layout;
+    layout.assSubtitles = true;
+    return layout;
+}
 ClipLayout LatePicture(double seconds)
 {
     ClipLayout layout;
@@ -306,6 +312,8 @@ const LaidOutSpec kLaidOut[] = {
     {{"sound_pause_end.mkv", "matroska", kSmall("mpeg4"), kStereo("aac"), 1, false, 6.0}, SoundPauses(2.0, 5.8)},
     // A broadcast capture with DVB subtitles (pictures of text) beside its picture and sound.
     {{"dvb_subtitles.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 3.0}, PictureSubtitles()},
+    // Subtitles from a subtitle editor: ASS lines taking the two styles of the stream's header in turn.
+    {{"subtitle_ass.mkv", "matroska", kSmall("mpeg4"), kStereo("mp2"), 1, false, 2.0, 0.0, true}, AssSubtitles()},
     // A broadcast capture that lost transport packets: one sound frame in 40 (about one a second) is
     // missing, the frames around it keeping their times.
     {{"lost_sound.ts", "mpegts", kSmall("mpeg2video"), {"mp2", 44100, 2}, 1, false, 20.0}, SoundPacketsLost(40)},
