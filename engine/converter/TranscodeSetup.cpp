@@ -309,10 +309,24 @@ const char kDefaultAssHeader[] =
     "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\r\n\r\n"
     "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
 
+// The ASS header of a source stream that carries one: an ASS or SSA stream's own (its script info
+// and styles), which its lines name their styles from; nullptr for any other stream.
+const AVCodecParameters* SourceAssHeader(const AVStream* source)
+{
+    if (!source)
+        return nullptr;
+    const AVCodecParameters* par = source->codecpar;
+    if ((par->codec_id != AV_CODEC_ID_ASS && par->codec_id != AV_CODEC_ID_SSA) || !par->extradata ||
+        par->extradata_size <= 0)
+        return nullptr;
+    return par;
+}
+
 // A subtitle encoder opens only with a time base (the times it is given are microseconds), and every
 // text one only with an ASS header, which it parses as it opens (it takes the decoded cues as ASS
-// lines): the default one, unless it has one.
-bool PrepareSubtitleEncoder(AVCodecContext* enc)
+// lines): the source stream's own where it has one, so that its styles stay with the lines that
+// name them, else the default one, unless the encoder has one.
+bool PrepareSubtitleEncoder(AVCodecContext* enc, const AVStream* source)
 {
     if (enc->codec_type != AVMEDIA_TYPE_SUBTITLE)
         return true;
@@ -321,11 +335,13 @@ bool PrepareSubtitleEncoder(AVCodecContext* enc)
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(enc->codec_id);
     if (!descriptor || !(descriptor->props & AV_CODEC_PROP_TEXT_SUB) || enc->subtitle_header)
         return true;
-    const int size = static_cast<int>(sizeof(kDefaultAssHeader) - 1);
+    const AVCodecParameters* own = SourceAssHeader(source);
+    const uint8_t* header = own ? own->extradata : reinterpret_cast<const uint8_t*>(kDefaultAssHeader);
+    const int size = own ? own->extradata_size : static_cast<int>(sizeof(kDefaultAssHeader) - 1);
     enc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size + 1));
     if (!enc->subtitle_header)
         return false;
-    memcpy(enc->subtitle_header, kDefaultAssHeader, size);
+    memcpy(enc->subtitle_header, header, size);
     enc->subtitle_header_size = size;
     return true;
 }
@@ -345,7 +361,7 @@ int OpenEncoders(TranscodeRun* run, SetupError* error)
         const bool automaticThreads = !ost->encoder->thread_count;
         if (automaticThreads)
             ost->encoder->thread_count = AutomaticEncoderThreads(run, ost);
-        if (!PrepareSubtitleEncoder(ost->encoder))
+        if (!PrepareSubtitleEncoder(ost->encoder, run->inputStreams[ost->sourceIndex]->stream))
             return kOutOfMemory;
         AVDictionary* options = nullptr;
         av_dict_copy(&options, ost->setup->privateOptions, 0);

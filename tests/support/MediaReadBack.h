@@ -126,6 +126,7 @@ inline ReadBack ReadMediaFile(const std::string& path)
 struct SubtitleCue
 {
     std::string text;
+    std::string style; // an ASS event's style name (empty for a cue of another kind)
     double start = 0;
     double end = 0;
 };
@@ -134,6 +135,7 @@ struct SubtitleReadBack
 {
     bool opened = false; // the file opened and holds a subtitle stream its decoder opens for
     AVCodecID codec = AV_CODEC_ID_NONE;
+    std::string header;            // the stream's codec header (an ASS stream's script info and styles)
     std::vector<SubtitleCue> cues; // the cues with text, in file order (empty ones, gaps, are left out)
 };
 
@@ -156,6 +158,21 @@ inline std::string SubtitleRectText(const AVSubtitleRect* rect)
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return text;
+}
+
+// The style name of an ASS event (ReadOrder, Layer, Style, ...): its third field.
+inline std::string SubtitleRectStyle(const AVSubtitleRect* rect)
+{
+    if (rect->type != SUBTITLE_ASS || !rect->ass)
+        return std::string();
+    const char* at = rect->ass;
+    for (int field = 0; field < 2 && at; ++field)
+    {
+        at = strchr(at, ',');
+        at = at ? at + 1 : nullptr;
+    }
+    const char* end = at ? strchr(at, ',') : nullptr;
+    return end ? std::string(at, end) : std::string();
 }
 
 inline SubtitleReadBack ReadSubtitleCues(const std::string& path)
@@ -181,6 +198,9 @@ inline SubtitleReadBack ReadSubtitleCues(const std::string& path)
     }
     back.opened = true;
     back.codec = stream->codecpar->codec_id;
+    if (stream->codecpar->extradata && stream->codecpar->extradata_size > 0)
+        back.header.assign(reinterpret_cast<const char*>(stream->codecpar->extradata),
+                           stream->codecpar->extradata_size);
     AVPacket* packet = av_packet_alloc();
     while (packet && av_read_frame(file, packet) >= 0)
     {
@@ -194,6 +214,7 @@ inline SubtitleReadBack ReadSubtitleCues(const std::string& path)
             {
                 SubtitleCue cue;
                 cue.text = SubtitleRectText(subtitle.rects[r]);
+                cue.style = SubtitleRectStyle(subtitle.rects[r]);
                 if (cue.text.empty())
                     continue;
                 cue.start = at + subtitle.start_display_time / 1000.0;

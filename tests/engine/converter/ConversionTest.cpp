@@ -420,3 +420,73 @@ TEST(Conversion, TextSubtitlesBecomeEveryTextTarget)
         }
     }
 }
+
+// An ASS source's header (its styles) goes with its lines into an ASS output, each line keeping the
+// style it names; the other text targets start from that header too and give each line the look of
+// its style as they can: SubRip as font tags (read back as overrides), MP4 text as style records
+// where a line's style is not its default one (the second line's "Sign": DejaVu Serif, 30 points,
+// yellow, bold, at the top).
+TEST(Conversion, AssSubtitlesKeepTheSourceStyles)
+{
+    const struct
+    {
+        const char* output;
+        const char* arguments;
+        AVCodecID codec;
+        const char* texts[2]; // the lines' texts as read back (nullptr: the source's)
+    } cases[] = {
+        {"ass_styles.mkv", "-vcodec mpeg4 -b 300 -an -scodec ass", AV_CODEC_ID_ASS, {nullptr, nullptr}},
+        {"ass_own.mkv", "-vcodec mpeg4 -b 300 -an", AV_CODEC_ID_ASS, {nullptr, nullptr}},
+        {"ass_subrip.mkv",
+         "-vcodec mpeg4 -b 300 -an -scodec subrip",
+         AV_CODEC_ID_SUBRIP,
+         {"{\\fnDejaVu Sans}{\\fs24}Second 0{\\fs}{\\fn}",
+          "{\\fnDejaVu Serif}{\\fs30}{\\c&HFFFF&}{\\b1}{\\an8}Second 1{\\b0}{\\fs}{\\c}{\\fn}"}},
+        {"ass_mov_text.mp4",
+         "-vcodec mpeg4 -b 300 -an -scodec mov_text",
+         AV_CODEC_ID_MOV_TEXT,
+         {nullptr, "{\\b1}{\\fs30}{\\fnDejaVu Serif}{\\1c&HFFFF&}Second 1"}},
+    };
+    const rwtest::SubtitleReadBack source = rwtest::ReadSubtitleCues(rwtest::Media("subtitle_ass.mkv"));
+    ASSERT_TRUE(source.opened);
+    ASSERT_EQ(AV_CODEC_ID_ASS, source.codec);
+    ASSERT_NE(std::string::npos, source.header.find("Style: Sign,"));
+    ASSERT_EQ(2u, source.cues.size());
+    ASSERT_EQ("Default", source.cues[0].style);
+    ASSERT_EQ("Sign", source.cues[1].style);
+    rwtest::LogRecorder log;
+    std::vector<int> ids;
+    for (const auto& c : cases)
+    {
+        JobSettings settings =
+            MakeJobSettings(rwtest::Media("subtitle_ass.mkv"), Scratch() + "/" + c.output, c.arguments);
+        ids.push_back(EngineCreateJob(&settings));
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].output);
+        ASSERT_GE(ids[i], kFirstJobId);
+        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(ids[i]));
+        std::string lines;
+        for (const auto& line : rwtest::LogRecorder::Snapshot())
+            if (line.first == ids[i])
+                lines += line.second;
+        EXPECT_EQ(0, EngineDestroyJob(ids[i]));
+
+        const rwtest::SubtitleReadBack back = rwtest::ReadSubtitleCues(Scratch() + "/" + cases[i].output);
+        EXPECT_TRUE(back.opened) << lines;
+        EXPECT_EQ(cases[i].codec, back.codec);
+        if (cases[i].codec == AV_CODEC_ID_ASS)
+            EXPECT_EQ(source.header, back.header);
+        ASSERT_EQ(source.cues.size(), back.cues.size());
+        for (size_t k = 0; k < back.cues.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(cases[i].texts[k] ? cases[i].texts[k] : source.cues[k].text, back.cues[k].text);
+            if (cases[i].codec == AV_CODEC_ID_ASS)
+                EXPECT_EQ(source.cues[k].style, back.cues[k].style);
+            EXPECT_NEAR(source.cues[k].start, back.cues[k].start, 0.002);
+            EXPECT_NEAR(source.cues[k].end, back.cues[k].end, 0.002);
+        }
+    }
+}
