@@ -2,7 +2,9 @@
 // frame is placed (in the segment, showing at its start, or held until the segment's end is known)
 // and handed to its output streams; held frames go on once the end is known, and the encoders give
 // out what they hold at the end. Subtitles are decoded and encoded here too. The picture path, the
-// sound path, stream copy, the writing of encoded packets and a part's size are files of their own.
+// sound path, stream copy, the writing of encoded packets and a part's size are files of their own;
+// the helpers they all use (a run failed, the segment's start and bounds, a stream's output seconds)
+// are here.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -87,8 +89,8 @@ double OutputStreamSeconds(const OutputStreamRecord* ost)
     return ost->syncOpts * av_q2d(ost->encoder->time_base);
 }
 
-void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVSubtitle* subtitle,
-                    int64_t pts)
+static void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVSubtitle* subtitle,
+                           int64_t pts)
 {
     (void)ist;
     if (pts == AV_NOPTS_VALUE)

@@ -124,16 +124,6 @@ struct VideoWork
 
 // 0, or negative when decoding failed (the loop drops the packet). packet null: flush the decoder.
 int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* packet);
-// What the encoder reported of the last frame it gave out.
-struct EncodedFrameStats
-{
-    int quality = 0;
-    int pictureType = 0;
-    bool hasError = false;
-    uint64_t error = 0; // sum of squared errors of the luma plane
-};
-void EncodeSubtitle(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist, AVSubtitle* subtitle,
-                    int64_t pts);
 // Gives out what the encoders still hold (audio left in the FIFO and delayed pictures).
 void FlushEncoders(TranscodeRun* run);
 // Output time of a stream in seconds.

@@ -145,6 +145,15 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
                       run->job ? run->job->PartName().c_str() : file->url, static_cast<long long>(room / 1024));
 }
 
+// What the encoder reported of the last frame it gave out.
+struct EncodedFrameStats
+{
+    int quality = 0;
+    int pictureType = 0;
+    bool hasError = false;
+    uint64_t error = 0; // sum of squared errors of the luma plane
+};
+
 // Counts an encoded picture's packet in its part and its job (SegmentEncoderHeldBytes).
 static void CountPicturePacket(TranscodeRun* run, OutputStreamRecord* ost, const AVPacket* packet)
 {
@@ -197,6 +206,38 @@ static int DrainEncoder(TranscodeRun* run, OutputStreamRecord* ost, const char* 
     return lastSize;
 }
 
+// Writes the statistics line of an encoded picture (frame number, quantizer, PSNR where asked, sizes
+// and bit rates) into the job's statistics file.
+static void WriteVideoStats(TranscodeRun* run, OutputStreamRecord* ost, int frameNumber, double seconds, int frameSize,
+                            const EncodedFrameStats& stats)
+{
+    TranscodeContext* context = run->context;
+    std::lock_guard<std::mutex> guard(run->statsLock);
+    if (!context->statsFile)
+    {
+        context->statsFile = fopen(context->statsFileName, "w");
+        if (!context->statsFile)
+        {
+            perror("fopen");
+            TranscodeFail(run, "%s", "");
+        }
+    }
+    AVCodecContext* enc = ost->encoder;
+    fprintf(context->statsFile, "frame= %5d q= %2.1f ", frameNumber, stats.quality / 118.0);
+    if ((enc->flags & AV_CODEC_FLAG_PSNR) && stats.hasError)
+    {
+        double scaled = static_cast<double>(stats.error) / (enc->width * enc->height * 255.0 * 255.0);
+        fprintf(context->statsFile, "PSNR= %6.2f ", scaled > 0 ? -10.0 * log10(scaled) : 99.99);
+    }
+    seconds = std::max(0.01, seconds);
+    double frameRate = 1.0 / av_q2d(enc->time_base);
+    int64_t bytesWritten = __atomic_load_n(&context->videoBytesWritten, __ATOMIC_RELAXED);
+    fprintf(context->statsFile, "f_size= %6d ", frameSize);
+    fprintf(context->statsFile, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
+            bytesWritten / 1024.0, seconds, frameSize * 8 * frameRate / 1000.0, bytesWritten * 8 / seconds / 1000.0);
+    fprintf(context->statsFile, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(stats.pictureType)));
+}
+
 // frameNumber and clock (encoder time-base units) are what the statistics line shows.
 static void SendToEncoder(TranscodeRun* run, OutputStreamRecord* ost, AVFrame* frame, const char* failure,
                           int frameNumber, int64_t clock)
@@ -230,34 +271,4 @@ void DispatchEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& 
         run->pipeline->SubmitEncode(ost, std::move(work));
     else
         RunEncodeWork(run, ost, work);
-}
-
-void WriteVideoStats(TranscodeRun* run, OutputStreamRecord* ost, int frameNumber, double seconds, int frameSize,
-                     const EncodedFrameStats& stats)
-{
-    TranscodeContext* context = run->context;
-    std::lock_guard<std::mutex> guard(run->statsLock);
-    if (!context->statsFile)
-    {
-        context->statsFile = fopen(context->statsFileName, "w");
-        if (!context->statsFile)
-        {
-            perror("fopen");
-            TranscodeFail(run, "%s", "");
-        }
-    }
-    AVCodecContext* enc = ost->encoder;
-    fprintf(context->statsFile, "frame= %5d q= %2.1f ", frameNumber, stats.quality / 118.0);
-    if ((enc->flags & AV_CODEC_FLAG_PSNR) && stats.hasError)
-    {
-        double scaled = static_cast<double>(stats.error) / (enc->width * enc->height * 255.0 * 255.0);
-        fprintf(context->statsFile, "PSNR= %6.2f ", scaled > 0 ? -10.0 * log10(scaled) : 99.99);
-    }
-    seconds = std::max(0.01, seconds);
-    double frameRate = 1.0 / av_q2d(enc->time_base);
-    int64_t bytesWritten = __atomic_load_n(&context->videoBytesWritten, __ATOMIC_RELAXED);
-    fprintf(context->statsFile, "f_size= %6d ", frameSize);
-    fprintf(context->statsFile, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
-            bytesWritten / 1024.0, seconds, frameSize * 8 * frameRate / 1000.0, bytesWritten * 8 / seconds / 1000.0);
-    fprintf(context->statsFile, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(stats.pictureType)));
 }

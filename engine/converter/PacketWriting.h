@@ -11,7 +11,6 @@ extern "C"
 }
 
 struct EncodeWork;
-struct EncodedFrameStats;
 struct OutputStreamRecord;
 struct PacketCollector;
 struct TranscodeRun;
@@ -25,9 +24,6 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet);
 // The encoder part: sends the frames (and the end) to the output stream's encoder and writes
 // what it gives out.
 void RunEncodeWork(TranscodeRun* run, OutputStreamRecord* ost, EncodeWork& work);
-
-void WriteVideoStats(TranscodeRun* run, OutputStreamRecord* ost, int frameNumber, double seconds, int frameSize,
-                     const EncodedFrameStats& stats);
 
 void WritePacket(TranscodeRun* run, OutputStreamRecord* ost, AVPacket* packet);
 

@@ -103,7 +103,7 @@ bool DeinterlacePicture(AVFrame* picture)
 } // namespace
 
 // Fills a whole picture with the pad colour (Y, U, V); pictures that are not YUV become black.
-void FillPadColor(AVFrame* picture, const int color[3])
+static void FillPadColor(AVFrame* picture, const int color[3])
 {
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
     bool yuv = !(desc->flags & AV_PIX_FMT_FLAG_RGB) && (desc->flags & AV_PIX_FMT_FLAG_PLANAR);
@@ -128,7 +128,8 @@ void FillPadColor(AVFrame* picture, const int color[3])
     }
 }
 
-void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int toX)
+// Fills luma columns [fromX, toX) of a planar 8-bit YUV picture with the pad colour.
+static void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int toX)
 {
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(picture->format));
     if ((desc->flags & AV_PIX_FMT_FLAG_RGB) || !(desc->flags & AV_PIX_FMT_FLAG_PLANAR) || desc->comp[0].depth > 8)
@@ -144,7 +145,8 @@ void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int toX)
     }
 }
 
-void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts, int turn)
+// Decorates (and deinterlaces) a decoded picture in place, in buffers of its own.
+static void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts, int turn)
 {
     CFFMpegEncoder* job = run->job;
     if (!run->context->deinterlace && !job->m_overlaysNeeded && !turn)
@@ -824,7 +826,9 @@ void KeepSegmentStill(TranscodeRun* run)
     }
 }
 
-void TakeSegmentStill(TranscodeRun* run, InputStreamRecord* ist, int index)
+// The stream takes the picture the segment before kept (KeepSegmentStill) as the one that shows at
+// its start.
+static void TakeSegmentStill(TranscodeRun* run, InputStreamRecord* ist, int index)
 {
     const CFFMpegEncoder* job = run->job;
     if (!job->m_segmentStill || job->m_segmentStillStream != index ||

@@ -39,11 +39,6 @@ void ShowStillToSoundEnd(TranscodeRun* run);
 // still's picture: a last packet that decodes to no picture), and shows it for the sound's length.
 void KeepSegmentStill(TranscodeRun* run);
 
-void TakeSegmentStill(TranscodeRun* run, InputStreamRecord* ist, int index);
-
-// Decorates (and deinterlaces) a decoded picture in place, in buffers of its own.
-void PrepareVideoFrame(TranscodeRun* run, AVFrame* picture, int64_t pts, int turn);
-
 // The picture part of a video frame: decorations, then cropping, scaling and padding for each
 // output stream, whose encoders get the results.
 void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work);
@@ -51,12 +46,6 @@ void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work);
 // The target picture of a scaled or padded video stream: the encoder's size and format, filled
 // with the pad colour when the stream has pad bands.
 void AllocateTargetPicture(TranscodeRun* run, OutputStreamRecord* ost);
-
-// Fills a whole picture with the pad colour (Y, U, V); pictures that are not YUV become black.
-void FillPadColor(AVFrame* picture, const int color[3]);
-
-// Fills luma columns [fromX, toX) of a planar 8-bit YUV picture with the pad colour.
-void FillPadColumns(AVFrame* picture, const int color[3], int fromX, int toX);
 
 // How far (in frames) a stream's first frame in the segment starts before the segment: a part of a
 // split cut between two frames lies on the whole output's frames, the first being the one its cut

@@ -173,7 +173,7 @@ void SegmentCut::SeePacket(InputStreamRecord* ist, const AVPacket* packet, bool 
     {
         if (m_leadingKept != INT64_MIN)
             ConverterMessage("%sThe part ends at the key picture at %.2f s instead, which no such pictures lead\n",
-                             PartLineStart().c_str(), (shown - context->startTime) / 1000000.0);
+                             SplitPartLineStart(m_run).c_str(), (shown - context->startTime) / 1000000.0);
         // Sound alone that pauses over the cut ends at the cut, not where it resumes: the part
         // lasts its limit (filled with silence where the target keeps no times for its sound),
         // and the next part starts at the cut, in the pause.
@@ -452,12 +452,7 @@ void SegmentCut::TellLeadingPicturesKept(int64_t shown, int leading)
                      "before it are stored after it and decode only with the pictures before it (an open group "
                      "of pictures), and a part that began there would lose them; the cut moves on to a key "
                      "picture that no such pictures lead\n",
-                     PartLineStart().c_str(), (shown - m_run->context->startTime) / 1000000.0, leading);
-}
-
-std::string SegmentCut::PartLineStart() const
-{
-    return m_run->job && SplitsIntoParts(m_run->context) ? m_run->job->PartName() + ": " : std::string();
+                     SplitPartLineStart(m_run).c_str(), (shown - m_run->context->startTime) / 1000000.0, leading);
 }
 
 void SegmentCut::TellKeyPictureCut(int64_t time, int64_t shown)

@@ -170,8 +170,6 @@ class SegmentCut
     // beginning there would lose them and the part before would not hold them. Said once a part.
     void TellLeadingPicturesKept(int64_t shown, int leading);
 
-    std::string PartLineStart() const;
-
     // Copied pictures end the part at the key picture that comes at or after its limit (`time`,
     // showing at `shown`; INT64_MIN where none came before the source's end): where it comes more
     // than a frame past the time limit, or past the size limit and its reserve, the part runs over

@@ -344,11 +344,6 @@ static bool CloseSoundPause(TranscodeRun* run, OutputStreamRecord* ost, int64_t 
     return true;
 }
 
-std::string SplitPartName(const TranscodeRun* run)
-{
-    return run->job && SplitsIntoParts(run->context) ? run->job->PartName() : std::string();
-}
-
 // Sound that resumes after a pause keeps its time: the output's sound is filled with silence up
 // to the source time it resumes at (seconds from the start), within the source's length, and the
 // log says where.

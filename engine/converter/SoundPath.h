@@ -54,10 +54,6 @@ void EncodeAudioFrames(TranscodeRun* run, OutputStreamRecord* ost, bool final);
 // Resamples (samples null: drains the resampler) into the FIFO, volume applied.
 void ResampleIntoFifo(TranscodeRun* run, OutputStreamRecord* ost, const AVFrame* samples);
 
-// The name of the part being written, as the user gave the output (CFFMpegEncoder::PartName), where
-// the output is split into parts; empty otherwise.
-std::string SplitPartName(const TranscodeRun* run);
-
 // Where a sound frame of source time pts ends (microseconds).
 int64_t SoundFrameEnd(const AVFrame* samples, int64_t pts);
 

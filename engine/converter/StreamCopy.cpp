@@ -52,11 +52,6 @@ static double RunStartOnJobClock(const TranscodeRun* run)
     return run->job ? run->job->m_segmentStartOffset : 0.0;
 }
 
-std::string SplitPartLineStart(const TranscodeRun* run)
-{
-    return run->job && SplitsIntoParts(run->context) ? run->job->PartName() + ": " : std::string();
-}
-
 void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
 {
     if (!run->job || SoundCodecOfData(packet->data, packet->size) == AV_CODEC_ID_NONE)

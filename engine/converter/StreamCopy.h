@@ -42,11 +42,6 @@ bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost);
 // the damaged frames left out, and the silence put where frames were lost or left out.
 void NoteDamagedCopiedSound(TranscodeRun* run);
 
-// The start of a line that tells of something "of this part" of a split: the part's name as the
-// user gave the output (CFFMpegEncoder::PartName), as the line of a part that leaves its sound
-// track out has it; nothing for a whole output.
-std::string SplitPartLineStart(const TranscodeRun* run);
-
 // Notes a copied sound packet that was just read (ist->pts), in this part or around it, where the
 // job finds where the copied codec changes and where its sound in the copied codec ends.
 void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet);

@@ -19,7 +19,6 @@
 #include "engine/converter/TranscodePipeline.h"
 #include "engine/converter/TranscodeSetup.h"
 #include "engine/Engine.h"
-#include "engine/MediaOpen.h"
 
 #include <windows.h>
 

@@ -1,5 +1,6 @@
 #include "engine/converter/TranscodeRun.h"
 
+#include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/InputStreamRecord.h"
 #include "engine/converter/OutputStreamRecord.h"
 
@@ -9,4 +10,14 @@ TranscodeRun::~TranscodeRun()
         delete ost;
     for (InputStreamRecord* ist : inputStreams)
         delete ist;
+}
+
+std::string SplitPartName(const TranscodeRun* run)
+{
+    return run->job && SplitsIntoParts(run->context) ? run->job->PartName() : std::string();
+}
+
+std::string SplitPartLineStart(const TranscodeRun* run)
+{
+    return run->job && SplitsIntoParts(run->context) ? run->job->PartName() + ": " : std::string();
 }

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CFFMpegEncoder;
@@ -59,3 +60,12 @@ struct TranscodeRun
     TranscodeRun& operator=(const TranscodeRun&) = delete;
     ~TranscodeRun();
 };
+
+// The name of the part being written, as the user gave the output (CFFMpegEncoder::PartName), where
+// the output is split into parts; empty otherwise.
+std::string SplitPartName(const TranscodeRun* run);
+
+// The start of a line that tells of something "of this part" of a split: the part's name as the
+// user gave the output, as the line of a part that leaves its sound track out has it; nothing for a
+// whole output.
+std::string SplitPartLineStart(const TranscodeRun* run);

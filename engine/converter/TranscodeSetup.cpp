@@ -17,7 +17,6 @@
 #include "engine/converter/PacketPath.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodeContext.h"
-#include "engine/Engine.h"
 #include "engine/MediaOpen.h"
 #include "engine/media/ShownPicture.h"
 
