@@ -7,7 +7,6 @@
 extern "C"
 {
 #include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 }
 
 struct EncodeWork;

@@ -4,12 +4,6 @@
 
 #include <stdint.h>
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 struct InputStreamRecord;
 struct OutputStreamRecord;
 struct TranscodeRun;

@@ -7,8 +7,6 @@
 
 #include <stdint.h>
 
-#include <string>
-
 extern "C"
 {
 #include <libavutil/avutil.h>

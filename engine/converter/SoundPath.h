@@ -4,12 +4,9 @@
 
 #include <stdint.h>
 
-#include <string>
-
 extern "C"
 {
 #include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 }
 
 struct InputStreamRecord;

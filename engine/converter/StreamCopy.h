@@ -4,8 +4,6 @@
 
 #include <stdint.h>
 
-#include <string>
-
 extern "C"
 {
 #include <libavcodec/avcodec.h>
