@@ -10,9 +10,6 @@
 
 namespace
 {
-// A packet that lies on a part's start belongs to the part: times of the job's clock that differ
-// by less are one time.
-const double kSameTime = 1e-6;
 // Seconds: copied sound that comes back within this of a part's cut is the next part's. The
 // source's parser times the returning frames a little before their packets, and a run that ends
 // at its pictures' cut may not have read them; the next part writes those it finds before its
@@ -39,7 +36,7 @@ void CopiedSoundChange::Note(double at, double seconds, bool copied)
 
 double CopiedSoundChange::ComesBackFrom(double from)
 {
-    if (lookedFrom >= 0 && lookedFrom <= from + kSameTime && (comesBackAt < 0 || comesBackAt >= from - kSameTime))
+    if (lookedFrom >= 0 && lookedFrom <= from + kSameJobTime && (comesBackAt < 0 || comesBackAt >= from - kSameJobTime))
         return comesBackAt;
     lookedFrom = from;
     comesBackAt = SoundFamilyFrom(sourceName.c_str(), formatName.c_str(), streamId, sourceStart,
@@ -54,7 +51,7 @@ double CopiedSoundChange::PartEnd(int part) const
 
 bool CopiedSoundChange::LiesAfter(int part, double partStart)
 {
-    if (changedAt < 0 || lastKept >= partStart - kSameTime)
+    if (changedAt < 0 || lastKept >= partStart - kSameJobTime)
         return false;
     // A part whose end is not known (split by size) holds the copied sound only where it is there
     // at the part's start.

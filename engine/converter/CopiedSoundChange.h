@@ -10,6 +10,10 @@
 
 #include <string>
 
+// A packet that lies on a part's start belongs to the part: times of the job's clock that differ
+// by less are one time.
+const double kSameJobTime = 1e-6;
+
 struct CopiedSoundChange
 {
     // Seconds of the job's clock (a run's start is CFFMpegEncoder::m_segmentStartOffset): the last

@@ -11,6 +11,7 @@
 #include "common/MediaHandles.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/ConversionSummary.h"
+#include "engine/converter/CopiedSoundChange.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/JoinLag.h"
 #include "engine/converter/ParserSwitch.h"
@@ -115,10 +116,10 @@ bool ReturnedBeforeTheStart(const TranscodeRun* run, const InputStreamRecord* is
         ist->stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
         return false;
     const CopiedSoundChange& change = run->job->m_copiedSoundChange;
-    const double at = PacketJobSeconds(run, ist, packet), kSameTime = 1e-6;
+    const double at = PacketJobSeconds(run, ist, packet);
     const AVCodecID now = CopiedSoundCodec(ist->stream, packet, static_cast<AVCodecID>(change.copiedCodecId));
     return change.backAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex &&
-           at >= change.backAt - kSameTime && at > change.lastWritten + kSameTime && now != AV_CODEC_ID_NONE &&
+           at >= change.backAt - kSameJobTime && at > change.lastWritten + kSameJobTime && now != AV_CODEC_ID_NONE &&
            !SoundFamilyChanges(static_cast<AVCodecID>(change.copiedCodecId), now);
 }
 
