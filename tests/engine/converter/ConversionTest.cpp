@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C"
@@ -68,6 +69,32 @@ std::string Scratch()
 uint32_t FourCC(const char* text)
 {
     return (uint32_t)text[0] | (uint32_t)text[1] << 8 | (uint32_t)text[2] << 16 | (uint32_t)text[3] << 24;
+}
+
+// Converts `source` into each scratch output with its argument text, the jobs side by side, and
+// gives each job's log once it ended (each must end done).
+std::vector<std::string> ConvertSideBySide(const std::string& source,
+                                           const std::vector<std::pair<const char*, const char*>>& jobs)
+{
+    rwtest::LogRecorder log;
+    std::vector<int> ids;
+    for (const auto& job : jobs)
+    {
+        JobSettings settings = MakeJobSettings(source, Scratch() + "/" + job.first, job.second);
+        ids.push_back(EngineCreateJob(&settings));
+    }
+    std::vector<std::string> logs(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(jobs[i].first);
+        EXPECT_GE(ids[i], kFirstJobId);
+        if (ids[i] < kFirstJobId)
+            continue;
+        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(ids[i]));
+        logs[i] = rwtest::LogRecorder::LogOf(ids[i]);
+        EXPECT_EQ(0, EngineDestroyJob(ids[i]));
+    }
+    return logs;
 }
 } // namespace
 
@@ -388,27 +415,15 @@ TEST(Conversion, TextSubtitlesBecomeEveryTextTarget)
     ASSERT_TRUE(source.opened);
     ASSERT_EQ(AV_CODEC_ID_SUBRIP, source.codec);
     ASSERT_EQ(2u, source.cues.size());
-    rwtest::LogRecorder log;
-    std::vector<int> ids;
+    std::vector<std::pair<const char*, const char*>> jobs;
     for (const auto& c : cases)
-    {
-        JobSettings settings =
-            MakeJobSettings(rwtest::Media("subtitle_first.mkv"), Scratch() + "/" + c.output, c.arguments);
-        ids.push_back(EngineCreateJob(&settings));
-    }
-    for (size_t i = 0; i < ids.size(); ++i)
+        jobs.emplace_back(c.output, c.arguments);
+    const std::vector<std::string> logs = ConvertSideBySide(rwtest::Media("subtitle_first.mkv"), jobs);
+    for (size_t i = 0; i < logs.size(); ++i)
     {
         SCOPED_TRACE(cases[i].output);
-        ASSERT_GE(ids[i], kFirstJobId);
-        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(ids[i]));
-        std::string lines;
-        for (const auto& line : rwtest::LogRecorder::Snapshot())
-            if (line.first == ids[i])
-                lines += line.second;
-        EXPECT_EQ(0, EngineDestroyJob(ids[i]));
-
         const rwtest::SubtitleReadBack back = rwtest::ReadSubtitleCues(Scratch() + "/" + cases[i].output);
-        EXPECT_TRUE(back.opened) << lines;
+        EXPECT_TRUE(back.opened) << logs[i];
         EXPECT_EQ(cases[i].codec, back.codec);
         EXPECT_EQ(source.cues.size(), back.cues.size());
         for (size_t k = 0; k < back.cues.size() && k < source.cues.size(); ++k)
@@ -454,27 +469,15 @@ TEST(Conversion, AssSubtitlesKeepTheSourceStyles)
     ASSERT_EQ(2u, source.cues.size());
     ASSERT_EQ("Default", source.cues[0].style);
     ASSERT_EQ("Sign", source.cues[1].style);
-    rwtest::LogRecorder log;
-    std::vector<int> ids;
+    std::vector<std::pair<const char*, const char*>> jobs;
     for (const auto& c : cases)
-    {
-        JobSettings settings =
-            MakeJobSettings(rwtest::Media("subtitle_ass.mkv"), Scratch() + "/" + c.output, c.arguments);
-        ids.push_back(EngineCreateJob(&settings));
-    }
-    for (size_t i = 0; i < ids.size(); ++i)
+        jobs.emplace_back(c.output, c.arguments);
+    const std::vector<std::string> logs = ConvertSideBySide(rwtest::Media("subtitle_ass.mkv"), jobs);
+    for (size_t i = 0; i < logs.size(); ++i)
     {
         SCOPED_TRACE(cases[i].output);
-        ASSERT_GE(ids[i], kFirstJobId);
-        EXPECT_EQ(kEncoderDone, rwtest::WaitForJobEnd(ids[i]));
-        std::string lines;
-        for (const auto& line : rwtest::LogRecorder::Snapshot())
-            if (line.first == ids[i])
-                lines += line.second;
-        EXPECT_EQ(0, EngineDestroyJob(ids[i]));
-
         const rwtest::SubtitleReadBack back = rwtest::ReadSubtitleCues(Scratch() + "/" + cases[i].output);
-        EXPECT_TRUE(back.opened) << lines;
+        EXPECT_TRUE(back.opened) << logs[i];
         EXPECT_EQ(cases[i].codec, back.codec);
         if (cases[i].codec == AV_CODEC_ID_ASS)
             EXPECT_EQ(source.header, back.header);
