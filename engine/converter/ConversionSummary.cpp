@@ -133,8 +133,7 @@ std::string FrameText(const StoredFrame& frame, const MediaInfo& info, bool brac
 
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
-                                 double leadingSilence, bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
-                                 int soundTracks, double pauseSilence);
+                                 const SummaryNotes& notes);
 } // namespace
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs)
@@ -143,9 +142,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 }
 
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
-                                           const std::vector<std::string>& files, double leadingSilence,
-                                           bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
-                                           int soundTracks, double pauseSilence)
+                                           const std::vector<std::string>& files, const SummaryNotes& notes)
 {
     std::vector<std::string> unread;
     std::vector<std::string> names;
@@ -167,8 +164,7 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         names.push_back(output);
         parts.push_back(info);
     }
-    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, leadingSilence, pictureAsked,
-                                             emptySoundLeftOut, soundTrackTaken, soundTracks, pauseSilence);
+    std::vector<std::string> lines = Summary(source, names, parts, firstFrame, notes);
     lines.insert(lines.begin(), unread.begin(), unread.end());
     return lines;
 }
@@ -182,15 +178,14 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
         frame.width = parts.front().width;
         frame.height = parts.front().height;
     }
-    return Summary(source, outputs, parts, frame, 0.0, false, false, 0, 0, 0.0);
+    return Summary(source, outputs, parts, frame, SummaryNotes());
 }
 
 namespace
 {
 std::vector<std::string> Summary(const std::string& source, const std::vector<std::string>& outputs,
                                  const std::vector<MediaInfo>& parts, const StoredFrame& firstFrame,
-                                 double leadingSilence, bool pictureAsked, bool emptySoundLeftOut, int soundTrackTaken,
-                                 int soundTracks, double pauseSilence)
+                                 const SummaryNotes& notes)
 {
     std::vector<std::string> lines;
     if (parts.empty() || parts.size() != outputs.size())
@@ -241,19 +236,26 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
                           FrameText(firstFrame, out, true));
     if (in.hasVideo && !out.hasVideo)
         changes.push_back("the video left out");
-    if (pictureAsked && !in.hasVideo && !out.hasVideo && out.hasAudio)
+    if (notes.pictureAsked && !in.hasVideo && !out.hasVideo && out.hasAudio)
         changes.push_back("the video left out, as the source has none");
-    if (soundTrackTaken > 0 && soundTracks > 1 && out.hasAudio)
+    if (notes.soundTrackTaken > 0 && notes.soundTracks > 1 && out.hasAudio)
         changes.push_back(Printed("the sound taken from the source's sound track %d of %d, the others left out",
-                                  soundTrackTaken, soundTracks));
-    if (emptySoundLeftOut && out.hasVideo && !out.hasAudio)
+                                  notes.soundTrackTaken, notes.soundTracks));
+    if (notes.emptySoundLeftOut && out.hasVideo && !out.hasAudio)
         changes.push_back("the sound left out, as the source has none");
-    if (!out.hasVideo && out.hasAudio && leadingSilence >= kNotedSilence)
-        changes.push_back(Printed("the first %.2f s are silence, before the source's sound starts", leadingSilence));
-    if (out.hasAudio && pauseSilence >= kNotedSilence)
+    if (!out.hasVideo && out.hasAudio && notes.leadingSilence >= kNotedSilence)
+        changes.push_back(
+            Printed("the first %.2f s are silence, before the source's sound starts", notes.leadingSilence));
+    if (out.hasAudio && notes.pauseSilence >= kNotedSilence)
         changes.push_back(Printed("%.2f s of silence put where the source's sound pauses, so that the sound after "
                                   "each pause keeps its time",
-                                  pauseSilence));
+                                  notes.pauseSilence));
+    if (out.hasAudio && notes.damagedSoundFrames > 0)
+        changes.push_back(Printed("%d damaged sound frame%s left out", notes.damagedSoundFrames,
+                                  notes.damagedSoundFrames == 1 ? "" : "s"));
+    if (out.hasAudio && notes.lostSoundFilled > 0)
+        changes.push_back(Printed("%.2f s of lost sound filled with silence, so that the sound after it keeps its time",
+                                  notes.lostSoundFilled));
     if (changes.empty())
         lines.push_back("Changed on the way: nothing");
     else

@@ -17,8 +17,7 @@ struct MediaInfo;
 
 // The summary of a conversion of the source into the outputs (one file, or its parts in order).
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs);
-// The same with each output read back from the file its job wrote (files[i], its Unix path): the
-// name the user gave a part need not open it (a part of an output known by its short name).
+// What a job tells its summary beyond what the files show (each zero or false: nothing to say).
 // `leadingSilence` is the seconds of silence the conversion put before sound that starts after
 // the source's start: an output of sound alone says so, since nothing shows why it starts silent.
 // `pictureAsked`: the target writes video, so that an output of sound alone from a source without
@@ -26,11 +25,26 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 // source's sound streams hold no sound and were left out, so that an output of pictures alone says why.
 // `soundTrackTaken` of `soundTracks`: the source has several sound tracks, the sound was taken from
 // that one (from 1) and the others were left out (0: not said). `pauseSilence`: the seconds of
-// silence put into pauses of the source's sound.
+// silence put into pauses of the source's sound. `damagedSoundFrames`: damaged frames of copied
+// sound left out; `lostSoundFilled`: the seconds of silent frames put in for copied sound the
+// source lost, where the target keeps no times for its sound (all parts of a split together).
+struct SummaryNotes
+{
+    double leadingSilence = 0.0;
+    bool pictureAsked = false;
+    bool emptySoundLeftOut = false;
+    int soundTrackTaken = 0;
+    int soundTracks = 0;
+    double pauseSilence = 0.0;
+    int damagedSoundFrames = 0;
+    double lostSoundFilled = 0.0;
+};
+
+// The same with each output read back from the file its job wrote (files[i], its Unix path): the
+// name the user gave a part need not open it (a part of an output known by its short name).
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,
-                                           const std::vector<std::string>& files, double leadingSilence = 0.0,
-                                           bool pictureAsked = false, bool emptySoundLeftOut = false,
-                                           int soundTrackTaken = 0, int soundTracks = 0, double pauseSilence = 0.0);
+                                           const std::vector<std::string>& files,
+                                           const SummaryNotes& notes = SummaryNotes());
 // The same for outputs their job has described itself (a file FFmpeg cannot read back as it is,
 // such as a DPG file): parts[i] describes outputs[i].
 std::vector<std::string> ConversionSummary(const std::string& source, const std::vector<std::string>& outputs,

@@ -825,8 +825,14 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
     std::vector<std::string> files;
     for (const WrittenOutput& written : m_writtenOutputs)
         files.push_back(written.unixPath);
-    return ConversionSummary(m_settings.sourcePath, outputs, files,
-                             m_leadingSilence > 0 ? m_leadingSilence / kMicroseconds : 0.0,
-                             AsksForVideo(m_settings.argumentText), m_emptySoundLeftOut,
-                             m_soundTracks > 1 ? m_soundTrackTaken : 0, m_soundTracks, m_pauseSilence / kMicroseconds);
+    SummaryNotes notes;
+    notes.leadingSilence = m_leadingSilence > 0 ? m_leadingSilence / kMicroseconds : 0.0;
+    notes.pictureAsked = AsksForVideo(m_settings.argumentText);
+    notes.emptySoundLeftOut = m_emptySoundLeftOut;
+    notes.soundTrackTaken = m_soundTracks > 1 ? m_soundTrackTaken : 0;
+    notes.soundTracks = m_soundTracks;
+    notes.pauseSilence = m_pauseSilence / kMicroseconds;
+    notes.damagedSoundFrames = m_damagedSoundFrames;
+    notes.lostSoundFilled = m_lostSoundFilled;
+    return ConversionSummary(m_settings.sourcePath, outputs, files, notes);
 }

@@ -207,6 +207,11 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // Microseconds of silence put into pauses of the source's sound, so that the sound after each
     // keeps its time (the closing note says it).
     std::atomic<int64_t> m_pauseSilence{0};
+    // Copied sound, all runs together: its damaged frames left out, and the seconds of silent
+    // frames put in for frames the source lost where the target keeps no times for its sound (the
+    // closing note says both). Counted as each run ends.
+    int m_damagedSoundFrames = 0;
+    double m_lostSoundFilled = 0.0;
     // Seconds of the job's clock: where the last copied sound packet written ends (-1: none yet).
     // Sound alone fills a pause that spans parts of a split on frames counted from there, so that
     // the parts' silence adds up to the whole output's.

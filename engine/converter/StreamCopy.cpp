@@ -576,6 +576,11 @@ void NoteDamagedCopiedSound(TranscodeRun* run)
     const char* of = part.empty() ? "the output" : "this part";
     for (OutputStreamRecord* ost : run->outputStreams)
     {
+        if (run->job)
+        {
+            run->job->m_damagedSoundFrames += ost->damagedFrames;
+            run->job->m_lostSoundFilled += ost->lostSecondsFilled;
+        }
         if (ost->damagedFrames > 0)
             ConverterMessage("%s%s%d damaged frames of the copied sound of stream #%d.%d (their headers do not match "
                              "their data) are left out, the first at %.2f s of %s\n",

@@ -37,7 +37,8 @@ int CopiedFrameSamples(const AVCodecParameters* par);
 bool CopiedPauseFilled(const TranscodeRun* run, OutputStreamRecord* ost);
 
 // Says in the log, at the end of a run, what was done to copied sound that a weak signal damaged:
-// the damaged frames left out, and the silence put where frames were lost or left out.
+// the damaged frames left out, and the silence put where frames were lost or left out; and adds
+// both to the job's counts, which its closing summary says.
 void NoteDamagedCopiedSound(TranscodeRun* run);
 
 // Notes a copied sound packet that was just read (ist->pts), in this part or around it, where the

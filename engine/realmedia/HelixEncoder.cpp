@@ -648,14 +648,15 @@ HX_RESULT CHelixEncoder::CheckWrittenFiles()
         std::vector<std::string> files;
         for (const WrittenOutput& output : written)
             files.push_back(output.unixPath);
-        const double leadingSilence = m_firstSoundTime > 0 ? m_firstSoundTime / 1000000.0 : 0.0;
-        const double pauseSilence = LogPauseSilences();
+        SummaryNotes notes;
+        notes.leadingSilence = m_firstSoundTime > 0 ? m_firstSoundTime / 1000000.0 : 0.0;
+        notes.pauseSilence = LogPauseSilences();
         // A video target given a song writes its sound alone, and says why.
-        const bool pictureAsked = !m_videoUnwanted && !m_realMedia.videoDisabled;
-        for (const std::string& line :
-             ConversionSummary(m_settings.sourcePath,
-                               WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size()),
-                               files, leadingSilence, pictureAsked, m_emptySoundLeftOut, 0, 0, pauseSilence))
+        notes.pictureAsked = !m_videoUnwanted && !m_realMedia.videoDisabled;
+        notes.emptySoundLeftOut = m_emptySoundLeftOut;
+        for (const std::string& line : ConversionSummary(
+                 m_settings.sourcePath,
+                 WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size()), files, notes))
             Log(line);
         return HXR_OK;
     }

@@ -2641,6 +2641,17 @@ HeardTone FindTone(const std::string& path)
     return tone;
 }
 
+// The word before `text` in the log (empty: the log does not hold it).
+static std::string WordBefore(const std::string& log, const char* text)
+{
+    const size_t at = log.find(text);
+    if (at == std::string::npos || at == 0)
+        return std::string();
+    const size_t word = log.find_last_of(" (\n", at - 1);
+    const size_t from = word == std::string::npos ? 0 : word + 1;
+    return log.substr(from, at - from);
+}
+
 // A channel received on a weak signal lost 3 % of its transport packets in short bursts: its AAC
 // frames arrive damaged, and the parser hands on some that begin with bytes that look like an MPEG
 // audio frame's header. No codec change is read from them: the sound is decoded as AAC throughout,
@@ -2650,7 +2661,8 @@ HeardTone FindTone(const std::string& path)
 // is written in every target (its damaged frames, which MP4, Matroska and FLV refuse, are left out,
 // and the log says how many), and its tone comes at 5 s of the output within two frames of the white picture,
 // with nothing louder than the hiss before it, and lasts its second (a target that keeps no times
-// for its sound has the frames that the lost packets took filled with silence).
+// for its sound has the frames that the lost packets took filled with silence). The summary that
+// ends the log says what the copy left out and filled.
 TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
 {
     rwtest::LogRecorder recorder;
@@ -2694,6 +2706,22 @@ TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
         // AVI and a raw AAC file keep no times for their sound: silence stands in for what was lost.
         const bool timed = !strstr(table[i].output, ".avi") && !strstr(table[i].output, ".aac");
         EXPECT_EQ(logs[i].find("Silence put in for ") == std::string::npos, timed) << logs[i];
+        // The summary at the end says both, as the lines above count them, for a user who reads no
+        // more than that.
+        const std::string damaged = WordBefore(logs[i], " damaged frames of the copied sound");
+        EXPECT_NE(logs[i].find("Changed on the way: " + damaged + " damaged sound frames left out\n"),
+                  std::string::npos)
+            << logs[i];
+        if (!timed)
+        {
+            const std::string filled = WordBefore(logs[i], " s in all)");
+            EXPECT_NE(logs[i].find("Changed on the way: " + filled +
+                                   " s of lost sound filled with silence, so that the sound after it keeps its time\n"),
+                      std::string::npos)
+                << logs[i];
+        }
+        EXPECT_EQ(logs[i].find(" of lost sound filled with silence") == std::string::npos, timed) << logs[i];
+        EXPECT_EQ(logs[i].find("Changed on the way: nothing"), std::string::npos) << logs[i];
         // The copy's tone, at its time from the output's start and with its white picture, within
         // two frames.
         EXPECT_NEAR(tone.from - tone.start, kToneAt, kTwoFrames) << logs[i];
@@ -2706,6 +2734,34 @@ TEST(StreamLayout, AWeakSignalsDamagedSoundKeepsItsCodecAndItsTime)
         ASSERT_GE(white, 0) << "the white picture is not shown";
         EXPECT_NEAR(tone.from - white, 0, kTwoFrames) << logs[i];
     }
+}
+
+// A copy of the damaged capture split by time leaves out and fills frames in most of its parts:
+// its summary says what all of them left out and filled together, as the whole copy's does.
+TEST(StreamLayout, ASplitCopysSummarySaysWhatItsPartsLeftOutAndFilledTogether)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"weak_signal_aac.ts", "weak_summed_whole.avi", "-vcodec copy -acodec copy"},
+        {"weak_signal_aac.ts", "weak_summed_parts.avi", "-vcodec copy -acodec copy -t 2"},
+    };
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    ASSERT_EQ(states[0], kEncoderDone) << logs[0];
+    ASSERT_EQ(states[1], kEncoderDone) << logs[1];
+    const auto changes = [](const std::string& log) {
+        std::vector<std::string> lines;
+        for (size_t at = log.find("Changed on the way: "); at != std::string::npos;
+             at = log.find("Changed on the way: ", at + 1))
+            lines.push_back(log.substr(at, log.find('\n', at) - at));
+        return lines;
+    };
+    const std::vector<std::string> whole = changes(logs[0]);
+    ASSERT_EQ(whole.size(), 2u) << logs[0];
+    EXPECT_NE(whole[0].find(" damaged sound frames left out"), std::string::npos) << logs[0];
+    EXPECT_NE(whole[1].find(" s of lost sound filled with silence"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[1].find("Written in 4 parts"), std::string::npos) << logs[1];
+    EXPECT_EQ(changes(logs[1]), whole) << logs[1];
 }
 
 // A sound stream whose codec changes on its stream at 3 s (MP2, then AC-3, as a channel's
