@@ -8,6 +8,7 @@
 // "yes" (Yes pressed), "gone" (the window out of sight), "loop" (the message loop and the program's
 // shutdown returned), "handlers" (the exit handlers returned). Folders are Unix paths. Needs an X
 // server (bench/close.sh starts one).
+#include "InProcessProgram.h"
 #include "tests/support/DropFiles.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
@@ -45,42 +46,6 @@ void Note(const char* name)
 {
     fprintf(g_times, "%s %.6f\n", name, RealNow());
     fflush(g_times);
-}
-
-CString DosPath(const char* unixPath)
-{
-    WCHAR* dos = wine_get_dos_file_name(unixPath);
-    CString path = dos ? dos : L"";
-    ::HeapFree(::GetProcessHeap(), 0, dos);
-    return path;
-}
-
-std::vector<CString> FilesIn(const CString& folder)
-{
-    std::vector<CString> files;
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW(folder + L"\\*", &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return files;
-    do
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            files.push_back(folder + L"\\" + found.cFileName);
-    while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-    return files;
-}
-
-void Pump(CReelwrightApp& app)
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (!app.PreTranslateMessage(&msg))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    for (LONG idle = 0; app.OnIdle(idle); idle++)
-        ;
 }
 
 // Pumps the program's messages for the seconds.
@@ -158,15 +123,11 @@ int main(int argc, char** argv)
     int status = 0;
     {
         CReelwrightApp app;
-        app.m_programDir = DosPath(argv[1]) + L"\\";
-        app.m_commandLine = L"Reelwright.exe";
-        AfxWinInit(::GetModuleHandleW(nullptr), nullptr, const_cast<LPWSTR>(L""), SW_SHOWNORMAL);
-        if (!app.InitInstance())
+        if (!StartInProcess(app, argv[1]))
         {
             fprintf(stderr, "close-bench: the program did not start\n");
             return 1;
         }
-        Pump(app);
         CMainFrame* frame = static_cast<CMainFrame*>(app.m_pMainWnd);
         CListWnd* list = frame ? frame->ListPanel() : nullptr;
         const std::vector<CString> sources = FilesIn(DosPath(argv[2]));

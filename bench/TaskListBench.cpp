@@ -15,6 +15,7 @@
 // change what taking an output name costs. Folders are Unix paths. Needs an X server
 // (bench/tasklist.sh starts one).
 #include "BenchClock.h"
+#include "InProcessProgram.h"
 #include "tests/support/DropFiles.h"
 #include "app/core/VideoManager.h"
 #include "app/shell/ListWnd.h"
@@ -50,44 +51,6 @@ const double kSelectOneGoalMs = 100; // from every row selected to one
 const double kAddLimitSeconds = 300;
 // Between two test messages of the responsiveness thread.
 const DWORD kPingGapMs = 2;
-
-CString DosPath(const char* unixPath)
-{
-    WCHAR* dos = wine_get_dos_file_name(unixPath);
-    CString path = dos ? dos : L"";
-    ::HeapFree(::GetProcessHeap(), 0, dos);
-    return path;
-}
-
-void Pump(CReelwrightApp& app)
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (!app.PreTranslateMessage(&msg))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    for (LONG idle = 0; app.OnIdle(idle); idle++)
-        ;
-}
-
-std::vector<CString> FilesIn(const CString& folder)
-{
-    std::vector<CString> files;
-    WIN32_FIND_DATAW found;
-    HANDLE find = ::FindFirstFileW(folder + L"\\*", &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return files;
-    do
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            files.push_back(folder + L"\\" + found.cFileName);
-    while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-    // In name order, as the sources were numbered: the folder's own order is the file system's.
-    std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
-    return files;
-}
 
 // Sends a window WM_NULL again and again from a thread of its own, for as long as it lives, and
 // keeps the longest time the window's thread took to answer.
@@ -480,15 +443,11 @@ int main(int argc, char** argv)
     int status = 0;
     {
         CReelwrightApp app;
-        app.m_programDir = DosPath(argv[1]) + L"\\";
-        app.m_commandLine = L"Reelwright.exe";
-        AfxWinInit(::GetModuleHandleW(nullptr), nullptr, const_cast<LPWSTR>(L""), SW_SHOWNORMAL);
-        if (!app.InitInstance())
+        if (!StartInProcess(app, argv[1]))
         {
             fprintf(stderr, "the program did not start\n");
             return 1;
         }
-        Pump(app);
         CMainFrame* frame = static_cast<CMainFrame*>(app.m_pMainWnd);
         CListWnd* list = frame ? frame->ListPanel() : nullptr;
         const std::vector<CString> sources = FilesIn(DosPath(argv[2]));
