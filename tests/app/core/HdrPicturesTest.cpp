@@ -40,6 +40,17 @@ namespace hdrpictures
 {
 const int kPollMs = 100;
 const int kPollLimit = 6000; // ten minutes for one source's set on a loaded machine
+
+// Polls the task manager until its tasks have ended (or the poll limit has passed).
+void WaitForTheTasks()
+{
+    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
+    {
+        ::Sleep(kPollMs);
+        CVideoManager::PollProgress();
+    }
+}
+
 const int kParallelTasks = 4;
 // Code values an output may stray from the target: its codec's loss at the profile's bit rate and
 // the scaling of the point's surroundings. Colour may stray further: libzimg applies HLG's OOTF
@@ -398,11 +409,7 @@ TEST_P(HdrPictures, EveryProfileShowsThemAsSdr)
             names.push_back(coretest::Narrow(profile.m_name));
         }
     ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(scratch), ids));
-    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
-    {
-        ::Sleep(kPollMs);
-        CVideoManager::PollProgress();
-    }
+    WaitForTheTasks();
     for (size_t i = 0; i < ids.size(); ++i)
     {
         ConvertTask* task = nullptr;
@@ -624,11 +631,7 @@ TEST(HdrPicturesCount, EveryPictureReachesTheOutput)
             EXPECT_EQ(source.pictures, rwtest::ProbeOutput(output).videoFrames)
                 << source.media << " into " << raw.extension << " (" << raw.arguments << ")";
         }
-    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
-    {
-        ::Sleep(kPollMs);
-        CVideoManager::PollProgress();
-    }
+    WaitForTheTasks();
     for (size_t i = 0; i < ids.size(); ++i)
     {
         ConvertTask* task = nullptr;
