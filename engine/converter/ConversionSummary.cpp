@@ -234,6 +234,8 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
     if (in.hasVideo && out.hasVideo && (in.width != out.width || in.height != out.height))
         changes.push_back(Printed("the picture size adapted from %d x %d to ", in.width, in.height) +
                           FrameText(firstFrame, out, true));
+    if (in.hasVideo && out.hasVideo && in.dynamicRange[0] && !out.dynamicRange[0])
+        changes.push_back(Printed("the picture tone-mapped from %s to SDR (BT.709)", in.dynamicRange));
     if (in.hasVideo && !out.hasVideo)
         changes.push_back("the video left out");
     if (notes.pictureAsked && !in.hasVideo && !out.hasVideo && out.hasAudio)

@@ -51,7 +51,27 @@ int Known(int value, int unspecified, int fallback)
 {
     return value == unspecified ? fallback : value;
 }
+
+// Maps tone-mapped linear BT.709 light (planar float RGB) into what the display shows: a colour
+// outside BT.709's gamut (a saturated BT.2020 green) has negative light in a component, and the
+// tone curve's ends reach above white. Each component is clipped to 0..1, so that the display's
+// curve only ever sees light it is defined for: libzimg's approximate curves handle light out of
+// range differently on different processors (its AVX-512 code passes negative light through,
+// where its C and AVX2 code clip it), which wrote chroma codes below the legal range.
+void MapIntoGamut(AVFrame* light)
+{
+    for (int plane = 0; plane < 3; ++plane)
+        for (int row = 0; row < light->height; ++row)
+        {
+            float* values =
+                reinterpret_cast<float*>(light->data[plane] + static_cast<ptrdiff_t>(row) * light->linesize[plane]);
+            for (int x = 0; x < light->width; ++x)
+                values[x] = values[x] > 0 ? std::min(values[x], 1.0f) : 0.0f; // NaN too
+        }
+}
 } // namespace
+
+std::atomic<HdrToSdr::LightHook> HdrToSdr::s_lightToTransfer{nullptr};
 
 bool HdrToSdr::Shape::operator==(const Shape& other) const
 {
@@ -66,6 +86,12 @@ const char* HdrToSdr::TransferName(int transfer)
     if (transfer == AVCOL_TRC_ARIB_STD_B67)
         return "HLG";
     return nullptr;
+}
+
+std::string HdrToSdr::DynamicRange(int transfer)
+{
+    const char* name = TransferName(transfer);
+    return name ? std::string("HDR (") + name + ")" : std::string();
 }
 
 int HdrToSdr::TransferOf(const AVFrame* picture, const AVCodecParameters* stream)
@@ -132,57 +158,77 @@ HdrToSdr::~HdrToSdr()
 
 void HdrToSdr::Free()
 {
-    avfilter_graph_free(&m_graph);
-    m_source = m_sink = nullptr;
+    for (Chain* chain : {&m_toLight, &m_toCodes})
+    {
+        avfilter_graph_free(&chain->graph);
+        *chain = Chain();
+    }
     m_shape = Shape();
 }
 
-// The graph for windows of this shape: to linear light in the source's primaries, to BT.709
-// primaries (zscale), tone-mapped in float RGB (tonemap, Hable's curve, the signal's peak PeakOf), to BT.709 limited
-// range 8-bit (zscale, the display's BT.1886 curve) and the luma held within its range (the tone curve's ends reach
-// above white).
-bool HdrToSdr::Build(const Shape& shape)
+bool HdrToSdr::BuildChain(Chain& chain, int width, int height, int format, const char* filters)
 {
-    Free();
-    m_graph = avfilter_graph_alloc();
-    if (!m_graph)
+    chain.graph = avfilter_graph_alloc();
+    if (!chain.graph)
         return false;
-    m_graph->nb_threads = m_threads;
+    chain.graph->nb_threads = m_threads;
     char args[160];
-    snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/25:pixel_aspect=1/1", shape.width,
-             shape.height, shape.format);
-    if (avfilter_graph_create_filter(&m_source, avfilter_get_by_name("buffer"), "in", args, nullptr, m_graph) < 0 ||
-        avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_graph) < 0)
+    snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/25:pixel_aspect=1/1", width, height, format);
+    if (avfilter_graph_create_filter(&chain.source, avfilter_get_by_name("buffer"), "in", args, nullptr, chain.graph) <
+            0 ||
+        avfilter_graph_create_filter(&chain.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                     chain.graph) < 0)
         return false;
-    char chain[512];
-    snprintf(chain, sizeof chain,
-             "zscale=tin=%d:pin=%d:min=%d:rin=%s:t=linear:p=709:npl=%s,format=gbrpf32le,"
-             "tonemap=tonemap=hable:desat=0:peak=%g,"
-             "zscale=tin=linear:pin=709:t=709:m=709:r=limited,format=yuv420p,"
-             "limiter=min=16:max=235:planes=1",
-             shape.transfer, shape.primaries, shape.matrix, shape.range == AVCOL_RANGE_JPEG ? "full" : "limited",
-             kDisplayPeak, shape.peak / kSdrWhite);
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     bool built = outputs && inputs;
     if (built)
     {
         outputs->name = av_strdup("in");
-        outputs->filter_ctx = m_source;
+        outputs->filter_ctx = chain.source;
         inputs->name = av_strdup("out");
-        inputs->filter_ctx = m_sink;
-        built = avfilter_graph_parse_ptr(m_graph, chain, &inputs, &outputs, nullptr) >= 0 &&
-                avfilter_graph_config(m_graph, nullptr) >= 0;
+        inputs->filter_ctx = chain.sink;
+        built = avfilter_graph_parse_ptr(chain.graph, filters, &inputs, &outputs, nullptr) >= 0 &&
+                avfilter_graph_config(chain.graph, nullptr) >= 0;
     }
     avfilter_inout_free(&inputs);
     avfilter_inout_free(&outputs);
-    if (!built)
+    return built;
+}
+
+// The graphs for windows of this shape: to linear light in the source's primaries, to BT.709
+// primaries (zscale), tone-mapped in float RGB (tonemap, Hable's curve, the signal's peak PeakOf);
+// then, once the light is mapped into BT.709's gamut (MapIntoGamut), to BT.709 limited range 8-bit
+// (zscale, the display's BT.1886 curve).
+bool HdrToSdr::Build(const Shape& shape)
+{
+    Free();
+    char toLight[256];
+    snprintf(toLight, sizeof toLight,
+             "zscale=tin=%d:pin=%d:min=%d:rin=%s:t=linear:p=709:npl=%s,format=gbrpf32le,"
+             "tonemap=tonemap=hable:desat=0:peak=%g",
+             shape.transfer, shape.primaries, shape.matrix, shape.range == AVCOL_RANGE_JPEG ? "full" : "limited",
+             kDisplayPeak, shape.peak / kSdrWhite);
+    const char* const toCodes = "zscale=tin=linear:pin=709:t=709:m=709:r=limited,format=yuv420p";
+    if (!BuildChain(m_toLight, shape.width, shape.height, shape.format, toLight) ||
+        !BuildChain(m_toCodes, shape.width, shape.height, AV_PIX_FMT_GBRPF32LE, toCodes))
     {
         Free();
         return false;
     }
     m_shape = shape;
     return true;
+}
+
+AVFrame* HdrToSdr::Run(const Chain& chain, AVFrame* frame)
+{
+    AVFrame* filtered = av_frame_alloc();
+    const bool done = filtered && av_buffersrc_add_frame(chain.source, frame) >= 0 &&
+                      av_buffersink_get_frame(chain.sink, filtered) >= 0;
+    av_frame_free(&frame);
+    if (!done)
+        av_frame_free(&filtered);
+    return filtered;
 }
 
 AVFrame* HdrToSdr::Filter(const AVFrame* picture, int top, int rows)
@@ -200,13 +246,16 @@ AVFrame* HdrToSdr::Filter(const AVFrame* picture, int top, int rows)
     window->height = rows;
     window->pts = m_fed++;
     window->sample_aspect_ratio = AVRational{1, 1};
-    AVFrame* filtered = av_frame_alloc();
-    const bool done =
-        filtered && av_buffersrc_add_frame(m_source, window) >= 0 && av_buffersink_get_frame(m_sink, filtered) >= 0;
-    av_frame_free(&window);
-    if (!done)
-        av_frame_free(&filtered);
-    return filtered;
+    AVFrame* light = Run(m_toLight, window);
+    if (!light || av_frame_make_writable(light) < 0)
+    {
+        av_frame_free(&light);
+        return nullptr;
+    }
+    MapIntoGamut(light);
+    if (LightHook hook = s_lightToTransfer.load())
+        hook(light);
+    return Run(m_toCodes, light);
 }
 
 AVFrame* HdrToSdr::Convert(const AVFrame* picture, const AVStream* source)

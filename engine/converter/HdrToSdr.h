@@ -1,13 +1,15 @@
 // HDR pictures as phones record them (10 bits, BT.2020 primaries, a PQ or HLG transfer) shown as a
 // BT.709 SDR device shows them: tone-mapped, in BT.709 primaries, 8 bits, limited range. The
-// colour science is libavfilter's (zscale through libzimg, tonemap); this class only builds and
-// feeds the filter graph. A picture is converted in bands of rows with a margin (the float
-// pictures between the filters would take 100 MB each at 4K), so that its memory is bounded by its
-// width; the margins make the bands join exactly.
+// colour science is libavfilter's (zscale through libzimg, tonemap); this class builds and feeds
+// its two filter graphs and maps the tone-mapped light into BT.709's gamut between them. A picture
+// is converted in bands of rows with a margin (the float pictures between the filters would take
+// 100 MB each at 4K), so that its memory is bounded by its width; the margins make the bands join
+// exactly.
 #pragma once
 
 #include <stdint.h>
 
+#include <atomic>
 #include <string>
 
 extern "C"
@@ -25,6 +27,9 @@ class HdrToSdr
   public:
     // "PQ" or "HLG" for the transfer of HDR pictures, null for any other.
     static const char* TransferName(int transfer);
+
+    // "HDR (PQ)" or "HDR (HLG)" for the transfer of HDR pictures, empty for any other.
+    static std::string DynamicRange(int transfer);
 
     // The transfer of a picture: its own tag, else the stream's (`stream` may be null).
     static int TransferOf(const AVFrame* picture, const AVCodecParameters* stream);
@@ -48,6 +53,12 @@ class HdrToSdr
     // encoder takes it, else `otherwise`.
     static AVPixelFormat ShownFormat(const AVCodec* encoder, AVPixelFormat otherwise);
 
+    // Called with each band's light as it goes to the display's curve (linear BT.709 RGB, planar
+    // float, SDR white at 1), on the thread that converts; tests look at it there. Nothing else
+    // sets it.
+    typedef void (*LightHook)(const AVFrame* light);
+    static std::atomic<LightHook> s_lightToTransfer;
+
     // `threads`: the filters' slice threads (FFmpeg's own threads: they call nothing of Win32).
     explicit HdrToSdr(int threads);
     ~HdrToSdr();
@@ -68,15 +79,25 @@ class HdrToSdr
         bool operator==(const Shape& other) const;
     };
 
+    // A filter graph from its source to its sink.
+    struct Chain
+    {
+        AVFilterGraph* graph = nullptr;
+        AVFilterContext* source = nullptr;
+        AVFilterContext* sink = nullptr;
+    };
+
     bool Build(const Shape& shape);
+    bool BuildChain(Chain& chain, int width, int height, int format, const char* filters);
     void Free();
-    // One window of `rows` rows from `top` of the picture through the graph.
+    // One window of `rows` rows from `top` of the picture through the graphs.
     AVFrame* Filter(const AVFrame* picture, int top, int rows);
+    // The frame through the chain; the frame is taken (given up whatever happens).
+    static AVFrame* Run(const Chain& chain, AVFrame* frame);
 
     int m_threads;
     Shape m_shape;
-    AVFilterGraph* m_graph = nullptr;
-    AVFilterContext* m_source = nullptr;
-    AVFilterContext* m_sink = nullptr;
-    int64_t m_fed = 0; // pictures fed to the graph, its times
+    Chain m_toLight;   // to linear BT.709 light, tone-mapped
+    Chain m_toCodes;   // the display's curve, to 8-bit BT.709 limited range
+    int64_t m_fed = 0; // pictures fed to the graphs, their times
 };

@@ -5,6 +5,7 @@
 #include "engine/CodecLock.h"
 #include "engine/MediaOpen.h"
 #include "engine/UnixPath.h"
+#include "engine/converter/HdrToSdr.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/media/MediaInfo.h"
 #include "engine/media/ShownPicture.h"
@@ -246,6 +247,7 @@ void FillVideo(MediaInfo& info, const AVStream* stream, const AVCodecContext* co
     media::ShownSize(stream, &info.width, &info.height);
     CopyText(info.pixelFormat, context->pix_fmt == AV_PIX_FMT_NONE ? "" : av_get_pix_fmt_name(context->pix_fmt));
     info.videoBitRate = BitRateField(context->bit_rate);
+    CopyText(info.dynamicRange, HdrToSdr::DynamicRange(stream->codecpar->color_trc).c_str());
 }
 
 void FillAudio(MediaInfo& info, const AVCodecContext* context)

@@ -31,6 +31,7 @@ struct MediaInfo
     int hasSubtitles;
     int reserved;
     char subtitleCodec[kMediaInfoTextSize];
+    char dynamicRange[kMediaInfoTextSize]; // of the picture: "HDR (PQ)" or "HDR (HLG)", empty for SDR
 };
 
 // Display name of a stream's codec: the decoder's name, else the codec's own name, else its tag.

@@ -27,6 +27,8 @@ void PrintInfo(const MediaInfo& info)
         printf("video.frame_rate=%g\n", info.frameRate);
         printf("video.pixel_format=%s\n", info.pixelFormat);
         printf("video.bit_rate=%d\n", info.videoBitRate);
+        if (info.dynamicRange[0])
+            printf("video.dynamic_range=%s\n", info.dynamicRange);
     }
     if (info.hasAudio)
     {

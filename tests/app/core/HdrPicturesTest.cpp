@@ -11,6 +11,7 @@
 #include "RwTest.h"
 
 #include "CoreTestUtil.h"
+#include "HdrReference.h"
 #include "JobFixture.h"
 #include "OutputProbe.h"
 #include "TestMedia.h"
@@ -65,8 +66,9 @@ const int kPictureRowLuma = 48;
 
 // The tone mapping the conversion chooses: Hable's curve (filmic), its peak the HDR signal's
 // nominal peak of 1000 cd/m2 (mastering data absent), SDR white at 100 cd/m2.
-const double kSdrWhite = 100.0;
-const double kHdrPeak = 1000.0;
+using hdrref::ExpectedSdr;
+using hdrref::kHdrPeak;
+using hdrref::Ycc;
 
 // The places read: the four blocks' centres and three quarters along the ramp, as fractions of the
 // picture (the generator draws the ramp over the top half, the blocks below it: black, mid-grey,
@@ -81,79 +83,6 @@ const Place kPlaces[] = {
     {"green", 7.0 / 8, 3.0 / 4}, {"ramp at 3/4", 3.0 / 4, 1.0 / 4},
 };
 const int kPlaceCount = sizeof kPlaces / sizeof kPlaces[0];
-
-struct Ycc
-{
-    double y = 0, cb = 0, cr = 0;
-};
-
-// ---- The standard curves (the reference the outputs are held to) ----
-
-// SMPTE ST 2084: signal (0 to 1) to cd/m2.
-double PqEotf(double e)
-{
-    const double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128;
-    const double c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32, c3 = 2392.0 / 4096 * 32;
-    const double p = std::pow(std::max(e, 0.0), 1 / m2);
-    return 10000.0 * std::pow(std::max(p - c1, 0.0) / (c2 - c3 * p), 1 / m1);
-}
-
-// ARIB STD-B67 (HLG): signal to scene light (0 to 1).
-double HlgInverseOetf(double e)
-{
-    const double a = 0.17883277, b = 1 - 4 * a, c = 0.5 - a * std::log(4 * a);
-    e = std::max(e, 0.0);
-    return e <= 0.5 ? e * e / 3 : (std::exp((e - c) / a) + b) / 12;
-}
-
-// Hable's filmic curve.
-double Hable(double x)
-{
-    const double a = 0.15, b = 0.50, c = 0.10, d = 0.20, e = 0.02, f = 0.30;
-    return (x * (x * a + b * c) + d * e) / (x * (x * a + b) + d * f) - e / f;
-}
-
-// The 8-bit BT.709 limited-range code values an SDR device is given for a 10-bit limited-range
-// BT.2020 picture's code values of the transfer (PQ or HLG). A BT.709 source's are its values cut
-// to 8 bits.
-Ycc ExpectedSdr(const Ycc& source, AVColorTransferCharacteristic transfer, double peak = kHdrPeak)
-{
-    if (transfer != AVCOL_TRC_SMPTE2084 && transfer != AVCOL_TRC_ARIB_STD_B67)
-        return Ycc{source.y / 4, source.cb / 4, source.cr / 4};
-    // BT.2020 non-constant luminance Y'CbCr to R'G'B'.
-    const double kr = 0.2627, kb = 0.0593, kg = 1 - kr - kb;
-    const double y = (source.y - 64) / 876, cb = (source.cb - 512) / 896, cr = (source.cr - 512) / 896;
-    const double signal[3] = {y + 2 * (1 - kr) * cr, 0, y + 2 * (1 - kb) * cb};
-    const double rgb2020[3] = {signal[0], (y - kr * signal[0] - kb * signal[2]) / kg, signal[2]};
-    // Display light, in units of SDR white.
-    double light[3];
-    if (transfer == AVCOL_TRC_SMPTE2084)
-        for (int i = 0; i < 3; ++i)
-            light[i] = PqEotf(rgb2020[i]) / kSdrWhite;
-    else
-    {
-        // The OOTF of a 1000 cd/m2 display: system gamma 1.2 on the scene's luminance.
-        double scene[3];
-        for (int i = 0; i < 3; ++i)
-            scene[i] = HlgInverseOetf(rgb2020[i]);
-        const double luminance = kr * scene[0] + kg * scene[1] + kb * scene[2];
-        for (int i = 0; i < 3; ++i)
-            light[i] = kHdrPeak * std::pow(luminance, 0.2) * scene[i] / kSdrWhite;
-    }
-    // BT.2020 to BT.709 primaries (ITU-R BT.2087).
-    const double m[3][3] = {{1.6605, -0.5876, -0.0728}, {-0.1246, 1.1329, -0.0083}, {-0.0182, -0.1006, 1.1187}};
-    double rgb[3];
-    for (int i = 0; i < 3; ++i)
-        rgb[i] = m[i][0] * light[0] + m[i][1] * light[1] + m[i][2] * light[2];
-    // The tone curve on the brightest component, the others scaled with it (hue kept).
-    const double brightest = std::max({rgb[0], rgb[1], rgb[2], 1e-6});
-    const double scale = Hable(brightest) / Hable(peak / kSdrWhite) / brightest;
-    double shown[3];
-    for (int i = 0; i < 3; ++i)
-        shown[i] = std::pow(std::min(std::max(rgb[i] * scale, 0.0), 1.0), 1 / 2.4); // BT.1886
-    const double luma = 0.2126 * shown[0] + 0.7152 * shown[1] + 0.0722 * shown[2];
-    return Ycc{16 + 219 * luma, 128 + 224 * (shown[2] - luma) / 1.8556, 128 + 224 * (shown[0] - luma) / 1.5748};
-}
 
 // ---- Reading pictures back ----
 
@@ -348,11 +277,14 @@ struct Source
 {
     const char* media;
     AVColorTransferCharacteristic transfer;
-    const char* note; // the log's line, or nullptr for none
+    const char* note;    // the log's line, or nullptr for none
+    const char* summary; // what the summary says was changed
 };
 const Source kHdrSources[] = {
-    {"hdr_pq.mp4", AVCOL_TRC_SMPTE2084, "HDR (PQ, BT.2020) shown as SDR (BT.709)"},
-    {"hdr_hlg.mp4", AVCOL_TRC_ARIB_STD_B67, "HDR (HLG, BT.2020) shown as SDR (BT.709)"},
+    {"hdr_pq.mp4", AVCOL_TRC_SMPTE2084, "HDR (PQ, BT.2020) shown as SDR (BT.709)",
+     "Changed on the way: the picture tone-mapped from HDR (PQ) to SDR (BT.709)"},
+    {"hdr_hlg.mp4", AVCOL_TRC_ARIB_STD_B67, "HDR (HLG, BT.2020) shown as SDR (BT.709)",
+     "Changed on the way: the picture tone-mapped from HDR (HLG) to SDR (BT.709)"},
 };
 
 std::string Stem(const char* media)
@@ -452,8 +384,9 @@ RawRun RunRaw(const std::string& source, const std::string& output, const std::s
     return run;
 }
 
-// The raw options' route, into the containers that carry colour and those that do not; a stream
-// copy keeps the HDR stream as it is and says nothing of SDR.
+// The raw options' route, into the containers that carry colour and those that do not, the
+// summary saying that the picture was tone-mapped; a stream copy keeps the HDR stream as it is and
+// says nothing of SDR.
 TEST_P(HdrPictures, RawOptionsShowThemAsSdrAndACopyKeepsThem)
 {
     const Source& source = GetParam();
@@ -477,6 +410,7 @@ TEST_P(HdrPictures, RawOptionsShowThemAsSdrAndACopyKeepsThem)
         EXPECT_EQ(kEncoderDone, run.state) << c.output << "\n" << run.log;
         EXPECT_EQ("", Strays(original, ReadPicture(output))) << c.output << " (" << c.arguments << ")";
         EXPECT_NE(std::string::npos, run.log.find(source.note)) << c.output << ":\n" << run.log;
+        EXPECT_NE(std::string::npos, run.log.find(source.summary)) << c.output << ":\n" << run.log;
     }
     const std::string copy = scratch + "/copy.mp4";
     const RawRun run = RunRaw(rwtest::Media(source.media), copy, "-vcodec copy");
@@ -486,6 +420,7 @@ TEST_P(HdrPictures, RawOptionsShowThemAsSdrAndACopyKeepsThem)
     EXPECT_EQ(source.transfer, copied.transfer);
     EXPECT_EQ(10, copied.depth);
     EXPECT_EQ(std::string::npos, run.log.find("shown as SDR")) << run.log;
+    EXPECT_EQ(std::string::npos, run.log.find("tone-mapped")) << run.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, HdrPictures, ::testing::ValuesIn(kHdrSources), SourceName);
