@@ -13,10 +13,13 @@ extern "C"
 }
 
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,120 @@ inline LaidOut ReadLayout(const std::string& path, const char* format = nullptr)
     av_packet_free(&packet);
     avformat_close_input(&file);
     return out;
+}
+
+// Where a clip made to time its sound against its pictures (white pictures and the tone at the same
+// moments, black pictures and a quiet hiss around them) has its moments in a file, seconds of the
+// file: each tone of its first sound stream, a stretch of at least a fifth of a second whose every
+// hundredth of a second holds a sample above half the tone's quiet level (a damaged frame's click,
+// far shorter, is none), and each run of white pictures of its first picture stream.
+struct HeardMoments
+{
+    std::vector<double> tones;       // where each tone starts
+    std::vector<double> toneSeconds; // how long each lasts
+    std::vector<double> whites;      // where each run of white pictures starts
+    double heard = -1;               // the first hundredth of a second above the hiss, tone or not
+    double start = 0;                // where the file's first stream starts (a TS's muxer starts late)
+};
+
+// Whether a decoded picture is one of the white ones: its middle, above the frame counter, is bright.
+inline bool IsWhitePicture(const AVFrame* frame)
+{
+    const int kBright = 180;
+    int64_t sum = 0, count = 0;
+    for (int y = frame->height / 4; y < frame->height / 2; ++y)
+        for (int x = frame->width / 4; x < frame->width * 3 / 4; x += 4, ++count)
+            sum += frame->data[0][static_cast<ptrdiff_t>(y) * frame->linesize[0] + x];
+    return count > 0 && sum / count > kBright;
+}
+
+inline HeardMoments ReadMoments(const std::string& path)
+{
+    const double kWindow = 0.01, kLeastTone = 0.2;
+    HeardMoments moments;
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return moments;
+    avformat_find_stream_info(file, nullptr);
+    if (file->start_time != AV_NOPTS_VALUE)
+        moments.start = file->start_time / static_cast<double>(AV_TIME_BASE);
+    const int streams[] = {av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0),
+                           av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)};
+    AVCodecContext* decoders[2] = {};
+    for (int k = 0; k < 2; ++k)
+    {
+        const AVCodec* codec =
+            streams[k] >= 0 ? avcodec_find_decoder(file->streams[streams[k]]->codecpar->codec_id) : nullptr;
+        decoders[k] = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (decoders[k] && (avcodec_parameters_to_context(decoders[k], file->streams[streams[k]]->codecpar) < 0 ||
+                            avcodec_open2(decoders[k], codec, nullptr) < 0))
+            avcodec_free_context(&decoders[k]);
+    }
+    // Each sound window's loudest sample, by the window's start; each picture's time and whiteness.
+    std::map<int64_t, double> loudest;
+    std::map<double, bool> white;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto take = [&](int k) {
+        const AVRational base = file->streams[streams[k]]->time_base;
+        while (avcodec_receive_frame(decoders[k], frame) >= 0)
+        {
+            const int64_t pts = frame->best_effort_timestamp;
+            const double at = pts * av_q2d(base);
+            if (k == 1 && pts != AV_NOPTS_VALUE)
+                white[at] = IsWhitePicture(frame);
+            for (int i = 0; k == 0 && pts != AV_NOPTS_VALUE && i < frame->nb_samples; ++i)
+            {
+                double& level = loudest[llrint(floor((at + static_cast<double>(i) / frame->sample_rate) / kWindow))];
+                level = std::max(level, fabs(LayoutSampleAt(frame, i)));
+            }
+            av_frame_unref(frame);
+        }
+    };
+    for (bool more = true; more;)
+    {
+        more = av_read_frame(file, packet) >= 0;
+        for (int k = 0; k < 2; ++k)
+            if (decoders[k] && (!more || packet->stream_index == streams[k]))
+            {
+                avcodec_send_packet(decoders[k], more ? packet : nullptr);
+                take(k);
+            }
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    for (AVCodecContext*& decoder : decoders)
+        avcodec_free_context(&decoder);
+    avformat_close_input(&file);
+    int64_t runFrom = 0, runTo = -2;
+    for (const auto& window : loudest)
+    {
+        if (moments.heard < 0 && window.second > kToneLevel / 4)
+            moments.heard = window.first * kWindow;
+        if (window.second <= kToneLevel / 2)
+            continue;
+        if (window.first != runTo + 1)
+            runFrom = window.first;
+        runTo = window.first;
+        const double seconds = (runTo - runFrom + 1) * kWindow;
+        if (seconds < kLeastTone)
+            continue;
+        if (moments.tones.empty() || llrint(moments.tones.back() / kWindow) != runFrom)
+        {
+            moments.tones.push_back(runFrom * kWindow);
+            moments.toneSeconds.push_back(seconds);
+        }
+        moments.toneSeconds.back() = seconds;
+    }
+    bool wasWhite = false;
+    for (const auto& picture : white)
+    {
+        if (picture.second && !wasWhite)
+            moments.whites.push_back(picture.first);
+        wasWhite = picture.second;
+    }
+    return moments;
 }
 
 // The path of a split output's part numbered `number` (from 1): "name - 01.ext", ...

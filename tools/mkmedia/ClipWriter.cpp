@@ -400,7 +400,7 @@ class Writer
         if (m_layout.flashAt > 0)
         {
             const double at = static_cast<double>(index) / m_spec.video.fps;
-            DrawFlash(shown, index, at >= m_layout.flashAt && at < m_layout.flashAt + m_layout.flashSeconds);
+            DrawFlash(shown, index, m_layout.InFlash(at));
         }
         else
             DrawPattern(shown, index, m_spec.litEdges);
@@ -493,7 +493,7 @@ class Writer
         t.enc->sample_rate = a.sampleRate;
         av_channel_layout_default(&t.enc->ch_layout, a.channels);
         t.enc->time_base = AVRational{1, a.sampleRate};
-        t.enc->bit_rate = a.channels > 2 ? 384000 : 128000;
+        t.enc->bit_rate = a.bitRate > 0 ? a.bitRate : a.channels > 2 ? 384000 : 128000;
         if (!OpenEncoder(t, codec, nullptr))
             return false;
 
@@ -646,7 +646,7 @@ class Writer
             for (int i = 0; i < count; ++i)
             {
                 const double at = static_cast<double>(t.next + i) / t.enc->sample_rate;
-                if (at < m_layout.flashAt || at >= m_layout.flashAt + m_layout.flashSeconds)
+                if (!m_layout.InFlash(at))
                     std::fill_n(pcm.begin() + static_cast<size_t>(i) * channels, channels, QuietHiss(t.next + i));
             }
         const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(pcm.data())};

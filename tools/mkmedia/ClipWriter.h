@@ -2,6 +2,7 @@
 // stream and, where asked, a small data stream. Used by the media generator's main table.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct AudioSpec
     const char* codec; // encoder name, or nullptr for no audio
     int sampleRate;
     int channels;
+    int bitRate = 0; // bits per second (0: 128 kbit/s, 384 kbit/s for more than two channels)
 };
 
 struct ClipSpec
@@ -113,11 +115,20 @@ struct ClipLayout
     double pictureTrim = 0;
     // AAC sound carried in LATM, as DVB-T2 broadcasts carry it (MPEG TS).
     bool latm = false;
-    // Seconds at which the one moment of a clip made to time its sound against its pictures begins:
+    // Seconds at which the moment of a clip made to time its sound against its pictures begins:
     // black pictures and a quiet hiss, but for white pictures and the tone for flashSeconds from
-    // here (0: the usual pattern and tone throughout).
+    // here (0: the usual pattern and tone throughout), and again every flashAgain seconds (0: once).
     double flashAt = 0;
     double flashSeconds = 0;
+    double flashAgain = 0;
+    // Whether `seconds` of the clip, as generated, lie in one of its moments.
+    bool InFlash(double seconds) const
+    {
+        if (seconds < flashAt)
+            return false;
+        const double since = flashAgain > 0 ? fmod(seconds - flashAt, flashAgain) : seconds - flashAt;
+        return since < flashSeconds;
+    }
 };
 
 // WriteClip with the streams laid out as given.

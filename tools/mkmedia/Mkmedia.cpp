@@ -277,6 +277,15 @@ ClipLayout Trimmed(double sound, double pictures)
     layout.pictureTrim = pictures;
     return layout;
 }
+// `layout` made to time its sound against its pictures: white pictures and the tone for `seconds`
+// from `at` seconds of the clip as generated, and again every `again` seconds.
+ClipLayout Flashing(ClipLayout layout, double at, double seconds, double again)
+{
+    layout.flashAt = at;
+    layout.flashSeconds = seconds;
+    layout.flashAgain = again;
+    return layout;
+}
 ClipLayout Latm()
 {
     ClipLayout layout;
@@ -343,10 +352,26 @@ const LaidOutSpec kLaidOut[] = {
      Trimmed(0.5, 0.5)},
     {{"trim_gop.mp4", "mp4", kStandard("libx264"), kStereo("aac"), 1, false, 6.0}, Trimmed(0.5, 0.5)},
     {{"delay_sound.mov", "mov", kStandard("libx264"), kStereo("aac"), 1, false, 6.0, 0.5}, {}},
+    // The MP4 cut between key pictures as a phone's encoder writes it without B-pictures (the sound
+    // after the cut is stored before the picture after it), made to time its sound against its
+    // pictures: a white picture and the tone at 1.5 and 4 s of the clip as trimmed (2 and 4.5 s as
+    // generated), 0.4 s each.
+    {{"trim_gop_flash.mp4",
+      "mp4",
+      {"libx264", 320, 240, 25, 0, nullptr, nullptr, kNoBFrames},
+      kStereo("aac"),
+      1,
+      false,
+      6.0},
+     Flashing(Trimmed(0.5, 0.5), 2.0, 0.4, 2.5)},
     // A camera's MOV of PCM sound whose sound an empty edit delays by 0.5 s, and one whose sound is cut
     // by 0.3 s and pictures by 0.5 s (13, with a key picture each second).
     {{"delay_pcm.mov", "mov", kStandard("libx264"), kStereo("pcm_s16le"), 1, false, 6.0, 0.5}, {}},
     {{"trim_pcm.mov", "mov", kStandard("libx264"), kStereo("pcm_s16le"), 1, false, 6.0}, Trimmed(0.3, 0.5)},
+    // A camera's MOV of 6 s whose PCM sound starts 3 s in, made to time its sound against its
+    // pictures: a white picture and the tone at 3.5 and 5 s, 0.4 s each.
+    {{"late_pcm_flash.mov", "mov", kStandard("libx264"), kStereo("pcm_s16le"), 1, false, 6.0, 3.0},
+     Flashing({}, 3.5, 0.4, 1.5)},
     // A DVB-T2 capture whose AAC sound is carried in LATM.
     {{"latm_sound.ts", "mpegts", kSmall("mpeg2video"), {"aac", 48000, 2}, 1, false, 2.0}, Latm()},
     // A moving picture larger than a RealVideo picture or a packet holds (covers are not converted).
@@ -363,12 +388,21 @@ struct JoinedSpec
     const char* name;
     ClipSpec parts[3];
     bool latm = false; // the parts after the first carry their AAC sound in LATM
+    // Each part's white pictures and tone at flashAt seconds of its own, for flashSeconds, black
+    // pictures and a quiet hiss around them (0: the usual pattern and tone throughout).
+    double flashAt = 0;
+    double flashSeconds = 0;
 };
 // Three seconds of a PAL channel from `offset` seconds on, shown at the shape given.
 constexpr ClipSpec PalPart(const char* name, const ShownShape& shape, double offset)
 {
     return {name, "mpegts", kShownVideo("mpeg2video", 720, 576, shape), {"mp2", 44100, 2}, 1, false, 3.0, 0.0, false,
             true, offset};
+}
+// Three seconds of a CIF channel from `offset` seconds on, its sound as given.
+constexpr ClipSpec CifPart(const char* name, const AudioSpec& audio, double offset)
+{
+    return {name, "mpegts", {"mpeg2video", 352, 288, 25, 0}, audio, 1, false, 3.0, 0.0, false, false, offset};
 }
 const JoinedSpec kJoined[] = {
     {"late_stream.ts",
@@ -465,6 +499,31 @@ const JoinedSpec kJoined[] = {
        3.0},
       {}},
      true},
+    // The same changes of a CIF channel, to AC-3 at 256 kbit/s (in whose frames an MP2 parser finds
+    // false frames of its own), at 48 kHz and at 44.1 kHz (an advert from a CD master), and to AAC in
+    // LATM, made to time the sound against the pictures: a white picture and the tone at 1.5 s and at
+    // 4.5 s, 0.4 s each, black pictures and a quiet hiss around them.
+    {"flash_change_ac3.ts",
+     {CifPart("flash_change_ac3.part1", {"mp2", 48000, 2}, 0.0),
+      CifPart("flash_change_ac3.part2", {"ac3", 48000, 2, 256000}, 3.0),
+      {}},
+     false,
+     1.5,
+     0.4},
+    {"flash_change_ac3_44k.ts",
+     {CifPart("flash_change_ac3_44k.part1", {"mp2", 48000, 2}, 0.0),
+      CifPart("flash_change_ac3_44k.part2", {"ac3", 44100, 2, 256000}, 3.0),
+      {}},
+     false,
+     1.5,
+     0.4},
+    {"flash_change_latm.ts",
+     {CifPart("flash_change_latm.part1", {"mp2", 48000, 2}, 0.0),
+      CifPart("flash_change_latm.part2", {"aac", 48000, 2}, 3.0),
+      {}},
+     true,
+     1.5,
+     0.4},
     // A radio channel's capture, MP2 sound alone, that lost its sound from 5 to 20 s of 30 (longer
     // than a jump of the clock is taken to be): the parts before and after the gap, their clock
     // carried on across it.
@@ -568,6 +627,8 @@ bool WriteJoined(const JoinedSpec& spec, const std::string& dir, std::string& er
         std::string path = dir + "/" + part.name;
         ClipLayout layout;
         layout.latm = spec.latm && &part != &spec.parts[0];
+        layout.flashAt = spec.flashAt;
+        layout.flashSeconds = spec.flashSeconds;
         bool written = WriteClip(part, layout, path, error) && ReadAll(path, bytes);
         remove(path.c_str());
         if (!written)

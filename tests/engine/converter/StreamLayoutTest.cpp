@@ -2565,9 +2565,8 @@ TEST(StreamLayout, ACopyTheContainerCannotHoldIsNamed)
     EXPECT_EQ(back.pictures, 150);
 }
 
-// Where the first tone of a file's first sound stream is heard, and for how long: a stretch of at
-// least a fifth of a second whose every hundredth of a second holds a sample above half the
-// tone's quiet level. A damaged frame's click, far shorter, is no tone.
+// Where the first tone of a file's first sound stream is heard, and for how long
+// (rwtest::ReadMoments).
 struct HeardTone
 {
     double from = -1; // seconds of the output
@@ -2577,66 +2576,14 @@ struct HeardTone
 };
 HeardTone FindTone(const std::string& path)
 {
-    const double kWindow = 0.01, kLeastTone = 0.2;
+    const rwtest::HeardMoments moments = rwtest::ReadMoments(path);
     HeardTone tone;
-    AVFormatContext* file = nullptr;
-    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
-        return tone;
-    avformat_find_stream_info(file, nullptr);
-    if (file->start_time != AV_NOPTS_VALUE)
-        tone.start = file->start_time / static_cast<double>(AV_TIME_BASE);
-    const int audio = av_find_best_stream(file, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    const AVCodec* codec = audio >= 0 ? avcodec_find_decoder(file->streams[audio]->codecpar->codec_id) : nullptr;
-    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!decoder || avcodec_parameters_to_context(decoder, file->streams[audio]->codecpar) < 0 ||
-        avcodec_open2(decoder, codec, nullptr) < 0)
+    tone.heard = moments.heard;
+    tone.start = moments.start;
+    if (!moments.tones.empty())
     {
-        avcodec_free_context(&decoder);
-        avformat_close_input(&file);
-        return tone;
-    }
-    // Each window's loudest sample, by the window's start.
-    std::map<int64_t, double> loudest;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    for (bool more = true; more;)
-    {
-        more = av_read_frame(file, packet) >= 0;
-        if (more && packet->stream_index != audio)
-        {
-            av_packet_unref(packet);
-            continue;
-        }
-        avcodec_send_packet(decoder, more ? packet : nullptr);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(decoder, frame) >= 0)
-        {
-            const double at = frame->best_effort_timestamp * av_q2d(file->streams[audio]->time_base);
-            for (int i = 0; i < frame->nb_samples; ++i)
-            {
-                double& level = loudest[llrint(floor((at + static_cast<double>(i) / frame->sample_rate) / kWindow))];
-                level = std::max(level, fabs(rwtest::LayoutSampleAt(frame, i)));
-            }
-        }
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&file);
-    int64_t runFrom = 0, runTo = -2;
-    for (const auto& window : loudest)
-    {
-        if (tone.heard < 0 && window.second > rwtest::kToneLevel / 4)
-            tone.heard = window.first * kWindow;
-        if (window.second <= rwtest::kToneLevel / 2)
-            continue;
-        if (window.first != runTo + 1)
-            runFrom = window.first;
-        runTo = window.first;
-        if ((runTo - runFrom + 1) * kWindow >= kLeastTone && tone.from < 0)
-            tone.from = runFrom * kWindow;
-        if (tone.from >= 0 && llrint(tone.from / kWindow) == runFrom)
-            tone.seconds = (runTo - runFrom + 1) * kWindow;
+        tone.from = moments.tones.front();
+        tone.seconds = moments.toneSeconds.front();
     }
     return tone;
 }
