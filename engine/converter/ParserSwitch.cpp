@@ -98,32 +98,40 @@ media::FormatPtr OpenUnparsed(const char* url, const AVInputFormat* format, int 
 // The codec of the data of stream `pid` in the file's packets from byte `from` on, as the stream's
 // packets (the file read again without parsers) start: AV_CODEC_ID_NONE when none of the first few
 // starts frames of a known family other than `was`, or those frames do not prove the change
-// (several whole ones in a row that decode). `at` is given the place and times of the packet where
-// the new codec's frames begin, `config` the configuration its decoder needs (LATM).
-AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t from, AVCodecID was, ChangePlace* at,
+// (several whole ones in a row that decode). The file is read from `back` (at most `from`), the
+// last place the stream was known to be in its own codec: where the new codec's frames began
+// before `from` (the old codec's parser found false frames in them and handed those on), they are
+// taken from their first. `at` is given the place and times of the packet where the new codec's
+// frames begin, `config` the configuration its decoder needs (LATM).
+AVCodecID CodecFrom(const AVFormatContext* input, int pid, int64_t back, int64_t from, AVCodecID was, ChangePlace* at,
                     std::vector<uint8_t>* config)
 {
     int index = -1;
     media::FormatPtr scan = OpenUnparsed(input->url, input->iformat, pid, index);
     media::PacketPtr packet(av_packet_alloc());
-    if (!scan || index < 0 || !packet || av_seek_frame(scan.get(), -1, from, AVSEEK_FLAG_BYTE) < 0)
+    if (!scan || index < 0 || !packet || av_seek_frame(scan.get(), -1, back, AVSEEK_FLAG_BYTE) < 0)
         return AV_CODEC_ID_NONE;
-    // The stream's data from the first packet that starts another family's frame on.
+    // The stream's data from the first packet that starts another family's frame on, after the last
+    // that starts one of its own family up to `from`.
     std::vector<uint8_t> data;
     int looked = 0;
     for (int read = 0; read < kMostLookPackets && data.size() < kProofBytes; ++read)
     {
         if ((data.empty() && looked >= kMostLookedPackets) || av_read_frame(scan.get(), packet.get()) < 0)
             break;
-        if (packet->stream_index == index && packet->pos >= from)
+        if (packet->stream_index == index && packet->pos >= back)
         {
-            if (data.empty())
+            const AVCodecID codec = SoundCodecOfData(packet->data, packet->size);
+            if (packet->pos <= from && codec != AV_CODEC_ID_NONE && !SoundFamilyChanges(was, codec))
             {
-                ++looked;
-                if (SoundFamilyChanges(was, SoundCodecOfData(packet->data, packet->size)))
-                    *at = {packet->pos, packet->pts, packet->dts};
+                data.clear();
+                *at = ChangePlace();
             }
-            if (!data.empty() || SoundFamilyChanges(was, SoundCodecOfData(packet->data, packet->size)))
+            if (data.empty() && packet->pos >= from)
+                ++looked;
+            if (data.empty() && SoundFamilyChanges(was, codec))
+                *at = {packet->pos, packet->pts, packet->dts};
+            if (!data.empty() || SoundFamilyChanges(was, codec))
                 data.insert(data.end(), packet->data, packet->data + packet->size);
         }
         av_packet_unref(packet.get());
@@ -353,7 +361,7 @@ bool ParserSwitch::PicturesAwaited(const AVFormatContext* input, size_t s) const
     return false;
 }
 
-bool ParserSwitch::Follow(AVFormatContext* input)
+bool ParserSwitch::Follow(AVFormatContext* input, const AVPacket* packet)
 {
     // Only MPEG transport and program streams carry streams whose codec changes on the way.
     if (!input->iformat || !(input->iformat->flags & AVFMT_TS_DISCONT) || !input->pb ||
@@ -372,23 +380,27 @@ bool ParserSwitch::Follow(AVFormatContext* input)
         if (!holds && (m_odd[s] < kOddInARow || PicturesAwaited(input, s)))
             continue;
         m_odd[s] = 0;
-        const int64_t from = holds ? parser->pos : m_own[s].pos >= 0 ? m_own[s].pos : m_first[s];
+        const int64_t own = m_own[s].pos >= 0 ? m_own[s].pos : m_first[s];
+        const int64_t from = holds ? parser->pos : own;
         if (from < 0 || from == m_looked[s])
             continue;
         m_looked[s] = from;
         ChangePlace at;
         std::vector<uint8_t> config;
-        const AVCodecID now = CodecFrom(input, st->id, from, st->codecpar->codec_id, &at, &config);
+        const AVCodecID now =
+            CodecFrom(input, st->id, own >= 0 ? std::min(own, from) : from, from, st->codecpar->codec_id, &at, &config);
         if (now == AV_CODEC_ID_NONE)
             continue;
-        // Held data is read again from where it began. After packets handed on that start no frame,
-        // the stream reads on from where the new codec's frames begin, and the file from there or
-        // from where another stream's last packet began, if that is earlier: the packet its parser
-        // is putting together would be lost.
+        // Held data is read again from where it began. Where the new codec's frames began before it,
+        // or after packets handed on that start no frame, the stream reads on from where they begin
+        // (those handed on from there went as the old codec's false frames, and go again as the new
+        // codec's, each at its own time), and the file from there or from where another stream's last packet
+        // began, if that is earlier: the packet its parser is putting together would be lost.
+        const bool again = holds && (at.pos < 0 || at.pos >= from);
         Place handed;
-        handed.pos = holds ? -1 : at.pos - 1;
-        int64_t seekTo = holds ? from : at.pos;
-        for (size_t other = 0; !holds && other < m_last.size(); ++other)
+        handed.pos = again ? -1 : at.pos - 1;
+        int64_t seekTo = again ? from : at.pos;
+        for (size_t other = 0; !again && other < m_last.size(); ++other)
             if (other != s && m_last[other].pos >= 0)
                 seekTo = std::min(seekTo, m_last[other].pos);
         // A seek closes the parsers; the stream's next one is made for its new codec.
@@ -413,10 +425,11 @@ bool ParserSwitch::Follow(AVFormatContext* input)
                 st->codecpar->extradata_size = static_cast<int>(config.size());
             }
         }
-        m_joined[s] = !holds && seekTo < at.pos ? at : ChangePlace();
+        m_joined[s] = !again && seekTo < at.pos ? at : ChangePlace();
+        const int64_t packetPos = packet->pos >= 0 ? packet->pos : m_last[s].pos;
         for (size_t other = 0; other < m_last.size(); ++other)
             m_readUpTo[other] = other == s ? handed : m_last[other];
-        return true;
+        return !again && packet->stream_index == static_cast<int>(s) && packetPos >= at.pos;
     }
     return false;
 }

@@ -71,11 +71,15 @@ class ParserSwitch
     // last ones is cut from them.
     bool Fresh(AVFormatContext* input, AVPacket* packet);
 
-    // After a read: a sound stream whose parser holds more than a frame of any codec can be, or
-    // handed on a packet that starts no frame of its codec, whose data there starts several whole
-    // frames of another codec family that decode (SoundChangeProof), is given that codec, and the
-    // file reads on from where the held data or that packet began. True when it did.
-    bool Follow(AVFormatContext* input);
+    // After a read of `packet` (handed on by Fresh): a sound stream whose parser holds more than a
+    // frame of any codec can be, or handed on a packet that starts no frame of its codec, whose data
+    // there starts several whole frames of another codec family that decode (SoundChangeProof), is
+    // given that codec, and the file reads on from where the held data began, or from the new
+    // codec's first frame where its frames began before that (the old codec's parser found false
+    // frames in them and handed those on). True when `packet` is one of those, read again in the
+    // new codec: the caller drops it, or the new codec's decoder would take it at its place in the
+    // stretch and put the stretch's frames after it.
+    bool Follow(AVFormatContext* input, const AVPacket* packet);
 
   private:
     // Whether a picture stream beside sound stream `s` has handed on no packet yet in this reading

@@ -578,14 +578,14 @@ LoopEnd RunMainLoop(TranscodeRun* run, AVPacket* packet)
         }
         for (InputFileRecord& file : run->files)
             file.tryAgain = 0;
-        // A packet read again after a sound stream's parser was switched was handed on before.
+        // A packet read again after a sound stream's parser was switched was handed on before; one
+        // that the switch reads again in the new codec goes on then.
         ParserSwitch& parsers = run->files[chosenFile].parsers;
-        if (!parsers.Fresh(input, packet))
+        if (!parsers.Fresh(input, packet) || parsers.Follow(input, packet))
         {
             av_packet_unref(packet);
             continue;
         }
-        parsers.Follow(input);
         struct PacketOwner
         {
             AVPacket* packet;

@@ -322,11 +322,11 @@ int FFMpegReader::FillStream(int stream)
                 NoteSourceEnd();
             continue;
         }
-        // A packet read again after a sound stream's parser was switched was decoded before.
-        if (m_parsers && !m_parsers->Fresh(m_file.get(), packet.get()))
+        // A packet read again after a sound stream's parser was switched was decoded before; one
+        // that a switch reads again in the new codec is decoded then.
+        if (m_parsers &&
+            (!m_parsers->Fresh(m_file.get(), packet.get()) || m_parsers->Follow(m_file.get(), packet.get())))
             continue;
-        if (m_parsers)
-            m_parsers->Follow(m_file.get());
         DecodePacket(packet.get());
     }
     return 0;

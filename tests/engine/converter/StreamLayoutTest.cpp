@@ -173,6 +173,9 @@ std::vector<LaidOut> RunAndReadLayouts(const LayoutJob (&table)[N], std::vector<
 }
 
 const char* const kLayoutDivx = "-vcodec mpeg4 -vtag DIVX -b 600 -acodec libmp3lame -ab 128 -ar 44100 -ac 2";
+// "DivX Movie" as the task manager gives it.
+const char* const kLayoutDivxMovie = "-vcodec mpeg4 -vtag DIVX -s 640x480 -b 1200 -threads 0 -pix_fmt yuv420p "
+                                     "-acodec libmp3lame -ab 128 -ar 44100 -ac 2";
 const char* const kLayoutMp4 = "-vcodec libx264 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
 const char* const kLayoutMpeg4Mp4 = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
 const char* const kLayoutMov = "-vcodec mpeg4 -b 300 -acodec aac -ab 96 -ar 44100 -ac 2";
@@ -2816,6 +2819,61 @@ TEST(StreamLayout, ASoundChangeToLatmMidCaptureIsDecoded)
         {"codec_change_latm.ts", "latm_time.mkv", "-vcodec mpeg4 -b 600 -acodec libvorbis -t 2"},
     };
     ExpectCodecChangeDecoded(table, "aac_latm");
+}
+
+// Channels whose sound changes codec on its stream at 3 s (MP2, then AC-3 at 256 kbit/s, at 48 or
+// 44.1 kHz, or AAC in LATM), made to time their sound against their pictures (a white picture and
+// the tone at 1.5 and 4.5 s), and the weak signal's capture, whose damaged AAC frames look like
+// MPEG audio (its white picture and tone at 5 s), keep each tone with its white picture through
+// "DivX Movie". The MP2 parser finds false frames in the AC-3 sound and hands them on before the
+// change is proven, some of them beginning with an AC-3 frame's sync word: the new codec's frames
+// are still decoded from its first frame, each at its own time, the change is told there, no pause
+// is filled where the sound has none, and the sound lasts as long as the source's.
+TEST(StreamLayout, ASoundCodecChangeKeepsEachToneWithItsPicture)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"flash_change_ac3.ts", "flash_ac3.avi", kLayoutDivxMovie},
+        {"flash_change_ac3_44k.ts", "flash_ac3_44k.avi", kLayoutDivxMovie},
+        {"flash_change_latm.ts", "flash_latm.avi", kLayoutDivxMovie},
+        {"weak_signal_aac.ts", "weak_divx.avi", kLayoutDivxMovie},
+    };
+    const struct
+    {
+        const char* changedTo; // nullptr: no change
+        std::vector<double> moments;
+        double seconds;
+    } expected[] = {
+        {"ac3", {1.5, 4.5}, 6.0}, {"ac3", {1.5, 4.5}, 6.0}, {"aac_latm", {1.5, 4.5}, 6.0}, {nullptr, {5.0}, 8.0}};
+    const double kChange = 3.0, kTwoFrames = 2 / 25.0;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        ASSERT_EQ(states[i], kEncoderDone) << logs[i];
+        // The weak signal's lost sound is filled where it was lost; the changes hold no pause.
+        if (expected[i].changedTo)
+        {
+            const std::string line = std::string(" changes from mp2 to ") + expected[i].changedTo + " at ";
+            ASSERT_NE(logs[i].find(line), std::string::npos) << logs[i];
+            EXPECT_NEAR(atof(logs[i].c_str() + logs[i].find(line) + line.size()), kChange, 0.1) << logs[i];
+            EXPECT_EQ(logs[i].find("Silence put in"), std::string::npos) << logs[i];
+        }
+        else
+            EXPECT_EQ(logs[i].find(" changes from "), std::string::npos) << logs[i];
+        const std::string output = LayoutScratch() + "/" + table[i].output;
+        const rwtest::HeardMoments moments = rwtest::ReadMoments(output);
+        ASSERT_EQ(moments.tones.size(), expected[i].moments.size());
+        ASSERT_EQ(moments.whites.size(), expected[i].moments.size());
+        for (size_t m = 0; m < moments.tones.size(); ++m)
+        {
+            EXPECT_NEAR(moments.whites[m] - moments.start, expected[i].moments[m], kTwoFrames);
+            EXPECT_NEAR(moments.tones[m], moments.whites[m], kTwoFrames) << "the tone at " << expected[i].moments[m];
+        }
+        const LaidOut back = ReadLayout(output);
+        EXPECT_NEAR(back.soundNext - back.soundStart, expected[i].seconds, 0.1);
+    }
 }
 
 // Copied sound cannot change codec within its output stream, nor be decoded: where the source's
