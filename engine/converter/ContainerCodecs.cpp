@@ -103,3 +103,12 @@ bool ContainerNamesCodec(const AVOutputFormat* format, AVCodecID codec, bool sou
             return Listed(list.codecs, codec);
     return codec == format->audio_codec || codec == format->video_codec;
 }
+
+bool IsMp4Family(const AVOutputFormat* format)
+{
+    static const char* const kNames[] = {"mp4", "mov", "3gp", "3g2", "psp", "ipod", "ismv", "f4v"};
+    for (const char* name : kNames)
+        if (format && strcmp(format->name, name) == 0)
+            return true;
+    return false;
+}

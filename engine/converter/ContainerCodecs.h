@@ -14,3 +14,8 @@ struct AVOutputFormat;
 // taken out); where they do not (a transport or program stream, Ogg and the raw formats, which
 // write any codec as data), a list of our own, or the muxer's own codecs alone.
 bool ContainerNamesCodec(const AVOutputFormat* format, AVCodecID codec, bool sound);
+
+// Whether the format is of the MP4 family (MP4, MOV, 3GP, ...), whose muxer writes a copied stream's
+// display matrix into its track header and starts a track that begins before zero with an edit list
+// of its own, which hides what lies before zero.
+bool IsMp4Family(const AVOutputFormat* format);

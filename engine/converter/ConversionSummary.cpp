@@ -258,6 +258,12 @@ std::vector<std::string> Summary(const std::string& source, const std::vector<st
     if (out.hasAudio && notes.lostSoundFilled > 0)
         changes.push_back(Printed("%.2f s of lost sound filled with silence, so that the sound after it keeps its time",
                                   notes.lostSoundFilled));
+    if (out.hasVideo && notes.trimPicturesKept > 0)
+        changes.push_back(Printed("%d picture%s (%.2f s) before the source's trim kept, as a copied picture can start "
+                                  "only at a key picture: convert the picture instead of copying it to start exactly "
+                                  "at the trim",
+                                  notes.trimPicturesKept, notes.trimPicturesKept == 1 ? "" : "s",
+                                  notes.trimSecondsKept));
     if (changes.empty())
         lines.push_back("Changed on the way: nothing");
     else

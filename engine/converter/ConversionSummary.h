@@ -28,6 +28,8 @@ std::vector<std::string> ConversionSummary(const std::string& source, const std:
 // silence put into pauses of the source's sound. `damagedSoundFrames`: damaged frames of copied
 // sound left out; `lostSoundFilled`: the seconds of silent frames put in for copied sound the
 // source lost, where the target keeps no times for its sound (all parts of a split together).
+// `trimPicturesKept`: copied pictures before the source's trim (an edit list's cut between key
+// pictures) that the output shows, as a copy starts only at a key picture, for `trimSecondsKept`.
 struct SummaryNotes
 {
     double leadingSilence = 0.0;
@@ -38,6 +40,8 @@ struct SummaryNotes
     double pauseSilence = 0.0;
     int damagedSoundFrames = 0;
     double lostSoundFilled = 0.0;
+    int trimPicturesKept = 0;
+    double trimSecondsKept = 0.0;
 };
 
 // The same with each output read back from the file its job wrote (files[i], its Unix path): the

@@ -1,5 +1,7 @@
 #include "engine/converter/CopiedTurn.h"
 
+#include "engine/converter/ContainerCodecs.h"
+
 extern "C"
 {
 #include <libavformat/avformat.h>
@@ -33,13 +35,6 @@ bool NamedAmong(const AVFormatContext* file, const char* const* names)
         if (strcmp(file->oformat->name, *names) == 0)
             return true;
     return false;
-}
-
-// The MP4 family's muxer writes a stream's display matrix into its track header.
-bool WritesMatrix(const AVFormatContext* file)
-{
-    static const char* const kNames[] = {"mp4", "mov", "3gp", "3g2", "psp", "ipod", "ismv", "f4v", nullptr};
-    return NamedAmong(file, kNames);
 }
 
 bool IsMatroska(const AVFormatContext* file)
@@ -109,7 +104,7 @@ bool KeepTurn(const AVFormatContext* file, AVStream* out, const AVStream* in)
     const double angle = av_display_rotation_get(matrix);
     if (isnan(angle) || lround(angle) % 360 == 0)
         return true;
-    if (WritesMatrix(file))
+    if (IsMp4Family(file->oformat))
     {
         uint8_t* kept = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, kMatrixEntries * sizeof(int32_t));
         if (!kept)

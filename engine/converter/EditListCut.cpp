@@ -54,3 +54,11 @@ bool EditListCut::Take(const AVPacket* packet, bool picture, std::vector<media::
         m_held.push_back(std::move(held));
     return false;
 }
+
+int64_t EditListCut::HeldFrom() const
+{
+    if (m_passed || m_held.empty() || !m_held.front())
+        return AV_NOPTS_VALUE;
+    const AVPacket* first = m_held.front().get();
+    return first->dts != AV_NOPTS_VALUE ? first->dts : first->pts;
+}

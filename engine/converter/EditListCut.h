@@ -10,6 +10,8 @@
 
 #include "common/MediaHandles.h"
 
+#include <stdint.h>
+
 #include <vector>
 
 struct AVPacket;
@@ -25,6 +27,11 @@ class EditListCut
     // on to the copy, after the packets left in `lead` (held pictures before the cut that it needs,
     // in the order read); false: it is left out or held.
     bool Take(const AVPacket* packet, bool picture, std::vector<media::PacketPtr>* lead);
+
+    // Of a picture stream: the decoding time (the stream's time base) of the first picture held
+    // before the cut, which the copy writes first once the first picture after it is read;
+    // AV_NOPTS_VALUE where none is held.
+    int64_t HeldFrom() const;
 
   private:
     bool m_passed = false;                // the first packet after the cut went on: the rest follow

@@ -834,5 +834,7 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
     notes.pauseSilence = m_pauseSilence / kMicroseconds;
     notes.damagedSoundFrames = m_damagedSoundFrames;
     notes.lostSoundFilled = m_lostSoundFilled;
+    notes.trimPicturesKept = m_trimPicturesKept;
+    notes.trimSecondsKept = m_trimSecondsKept;
     return ConversionSummary(m_settings.sourcePath, outputs, files, notes);
 }

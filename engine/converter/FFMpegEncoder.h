@@ -212,6 +212,10 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // closing note says both). Counted as each run ends.
     int m_damagedSoundFrames = 0;
     double m_lostSoundFilled = 0.0;
+    // Copied pictures before an edit list's cut that the copy kept and the target shows, as a copy
+    // starts only at a key picture, and the seconds they show for (the closing note says both).
+    int m_trimPicturesKept = 0;
+    double m_trimSecondsKept = 0.0;
     // Seconds of the job's clock: where the last copied sound packet written ends (-1: none yet).
     // Sound alone fills a pause that spans parts of a split on frames counted from there, so that
     // the parts' silence adds up to the whole output's.

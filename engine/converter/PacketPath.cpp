@@ -13,6 +13,7 @@
 #include "common/MediaHandles.h"
 #include "engine/CodecLock.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/ContainerCodecs.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/converter/SoundChangeProof.h"
@@ -556,6 +557,27 @@ static int CopyInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* 
     return 0;
 }
 
+// A copy of pictures that an edit list trims between two key pictures keeps the pictures from the
+// key picture before the cut (`lead`), as a copy can start only at a key picture: a target of the
+// MP4 family hides them behind an edit list of its own, any other shows them, and the job's
+// summary says how many and how to cut exactly at the trim.
+static void NoteKeptBeforeTheTrim(TranscodeRun* run, const InputStreamRecord* ist,
+                                  const std::vector<media::PacketPtr>& lead)
+{
+    bool shown = false;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        shown = shown || (run->inputStreams[ost->sourceIndex] == ist && !ost->encodingNeeded &&
+                          !IsMp4Family(run->context->outputFiles[ost->fileIndex]->oformat));
+    const AVStream* st = ist->stream;
+    int64_t first = INT64_MAX;
+    for (const media::PacketPtr& held : lead)
+        first = std::min(first, held->pts != AV_NOPTS_VALUE ? held->pts : held->dts);
+    if (!run->job || !shown || first == INT64_MAX || first == AV_NOPTS_VALUE || st->start_time == AV_NOPTS_VALUE)
+        return;
+    run->job->m_trimPicturesKept += static_cast<int>(lead.size());
+    run->job->m_trimSecondsKept += std::max<int64_t>(0, st->start_time - first) * av_q2d(st->time_base);
+}
+
 // The time of a decoded frame and of the one after it (microseconds), from its own time, else from
 // the frame before.
 static void TimeDecodedFrame(InputStreamRecord* ist, const AVFrame* frame)
@@ -600,6 +622,8 @@ int ProcessInputPacket(TranscodeRun* run, InputStreamRecord* ist, AVPacket* pack
             lead.clear();
             CutPcmBefore(packet, st, st->start_time);
         }
+        if (!lead.empty() && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            NoteKeptBeforeTheTrim(run, ist, lead);
         for (media::PacketPtr& held : lead)
         {
             const int result = ProcessInputPacket(run, ist, held.get());

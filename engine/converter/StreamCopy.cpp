@@ -369,6 +369,32 @@ static void WriteSilentFrames(TranscodeRun* run, OutputStreamRecord* ost, int64_
 // picture's decoding delay, or the frames' rounding).
 const double kLateSoundStart = 0.1;
 
+// Where the file that `ost` is written to starts, in its time base (0 at the latest): its earliest
+// copied packet, or the first picture that a trim's cut holds and a copied picture stream writes
+// first once it reads the picture after the cut. A file whose pictures have no B-pictures stores
+// the sound after the cut before that picture: the sound comes first, and its silence must reach
+// back to the held pictures all the same.
+static int64_t CopiedFileStart(const TranscodeRun* run, const OutputStreamRecord* ost)
+{
+    const AVRational base = ost->stream->time_base;
+    int64_t start = 0;
+    for (const OutputStreamRecord* other : run->outputStreams)
+    {
+        if (other->fileIndex != ost->fileIndex)
+            continue;
+        const AVRational otherBase = other->stream->time_base;
+        int64_t first = other->firstCopiedDts;
+        const InputStreamRecord* ist = run->inputStreams[other->sourceIndex];
+        if (first == AV_NOPTS_VALUE && !other->encodingNeeded &&
+            other->stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && ist->editCut.HeldFrom() != AV_NOPTS_VALUE)
+            first =
+                av_rescale_q(ist->editCut.HeldFrom(), ist->stream->time_base, otherBase) - StartTimeIn(run, otherBase);
+        if (first != AV_NOPTS_VALUE)
+            start = std::min(start, av_rescale_q_rnd(first, otherBase, base, AV_ROUND_UP));
+    }
+    return start;
+}
+
 // Copied sound that starts after the output's start (a phone's sound delayed by an empty edit, a
 // recording whose sound comes late) in a target that keeps no times for its sound: silent frames
 // of its codec come first, or the sound would start with the pictures.
@@ -380,11 +406,7 @@ static void FillLateSoundStart(TranscodeRun* run, OutputStreamRecord* ost, int64
     // a picture's time past a whole one would start with an empty chunk after the first picture,
     // showing every later one a picture late.
     const AVRational base = ost->stream->time_base;
-    int64_t start = 0;
-    for (const OutputStreamRecord* other : run->outputStreams)
-        if (other->fileIndex == ost->fileIndex && other->firstCopiedDts != AV_NOPTS_VALUE)
-            start =
-                std::min(start, av_rescale_q_rnd(other->firstCopiedDts, other->stream->time_base, base, AV_ROUND_UP));
+    const int64_t start = CopiedFileStart(run, ost);
     const int64_t frame = CopiedFrameTicks(ost);
     const int64_t late = dts - start;
     const int64_t frames = frame > 0 && late * av_q2d(base) >= kLateSoundStart ? late / frame : 0;
@@ -407,11 +429,7 @@ static void FillLatePcmStart(TranscodeRun* run, OutputStreamRecord* ost, int64_t
     const AVCodecParameters* par = ost->stream->codecpar;
     const int sampleBytes = PcmBytesPerSample(par);
     const AVRational base = ost->stream->time_base, sample = {1, par->sample_rate};
-    int64_t start = 0;
-    for (const OutputStreamRecord* other : run->outputStreams)
-        if (other->fileIndex == ost->fileIndex && other->firstCopiedDts != AV_NOPTS_VALUE)
-            start =
-                std::min(start, av_rescale_q_rnd(other->firstCopiedDts, other->stream->time_base, base, AV_ROUND_UP));
+    const int64_t start = CopiedFileStart(run, ost);
     const int64_t samples = av_rescale_q_rnd(dts - start, base, sample, AV_ROUND_DOWN);
     if (sampleBytes <= 0 || par->sample_rate <= 0 || samples * av_q2d(sample) < kLateSoundStart)
         return;
@@ -450,10 +468,12 @@ void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts,
     const AVFormatContext* file = run->context->outputFiles[ost->fileIndex];
     const AVCodecParameters* par = ost->stream->codecpar;
     // A pause is filled after sound was written, or from the start of a later part that starts in
-    // it; a whole output's or the first part's sound starts where the source's does, after silence
-    // where that is after the output's start.
-    const bool firstSound = !cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
-                            !(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1);
+    // it; a whole output's sound starts where the source's does, after silence where that is after
+    // the output's start, and so does a part's where no part before it holds any of the source's
+    // sound (the source's sound starts in this part or later).
+    const bool firstSound =
+        !cameBack && ost->copiedDts == AV_NOPTS_VALUE &&
+        (!(SplitsIntoParts(run->context) && run->job->m_segmentNumber > 1) || run->job->m_copiedSoundEnd < 0);
     if (firstSound && dts != AV_NOPTS_VALUE && PcmBytesPerSample(par) > 0 && !strcmp(file->oformat->name, "avi"))
     {
         FillLatePcmStart(run, ost, dts);

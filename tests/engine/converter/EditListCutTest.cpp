@@ -177,3 +177,80 @@ TEST(EditListCut, EveryCopyShowsWhatTheTrimmedSourceShows)
         EXPECT_EQ(late && avi, log.find("Silence put in from 0.00 s to ") != std::string::npos) << log;
     }
 }
+
+// Clips made to time their sound against their pictures, copied: an MP4 cut by 0.5 s between key
+// pictures, as a phone writes it without B-pictures (the sound after the cut is stored before the
+// picture after it), and a camera's MOV whose PCM sound starts 3 s in, split by time. Each white
+// picture lands with its tone in every target and every part: AVI, which keeps no times for its
+// sound, gets silence up to where the sound starts against the pictures, also in a part after one
+// that held none of the source's sound. A copy that shows the pictures kept before the trim says in
+// its summary how many, why, and how to start exactly at the trim; MP4 hides them and says that
+// nothing changed.
+TEST(EditListCut, ACopyKeepsEachToneWithItsWhitePicture)
+{
+    rwtest::LogRecorder recorder;
+    const char* const kKeptNote = "Changed on the way: 13 pictures (0.52 s) before the source's trim kept, as a copied "
+                                  "picture can start only at a key picture: convert the picture instead of copying it "
+                                  "to start exactly at the trim\n";
+    const struct
+    {
+        const char* source;
+        const char* output;
+        const char* arguments;
+        int moments;        // white pictures, each with its tone, in the output or across its parts
+        const char* note;   // a line the log holds
+        const char* noNote; // a line it does not hold (nullptr: none)
+    } cases[] = {
+        {"trim_gop_flash.mp4", "flash.avi", "-vcodec copy -acodec copy", 2, kKeptNote, nullptr},
+        {"trim_gop_flash.mp4", "flash.mkv", "-vcodec copy -acodec copy", 2, kKeptNote, nullptr},
+        {"trim_gop_flash.mp4", "flash.ts", "-vcodec copy -acodec copy", 2, kKeptNote, nullptr},
+        {"trim_gop_flash.mp4", "flash.flv", "-vcodec copy -acodec copy", 2, kKeptNote, nullptr},
+        {"trim_gop_flash.mp4", "flash.mp4", "-vcodec copy -acodec copy", 2, "Changed on the way: nothing\n", kKeptNote},
+        {"late_pcm_flash.mov", "late.avi", "-vcodec copy -acodec copy", 2, "Silence put in from 0.00 s to 3.0",
+         nullptr},
+        {"late_pcm_flash.mov", "late_parts.avi", "-vcodec copy -acodec copy -t 2", 2,
+         "late_parts - 02.avi: Silence put in from 0.00 s to 1.0", nullptr},
+    };
+    const double kTwoFrames = 2 / 25.0;
+    std::vector<int> ids;
+    for (const auto& c : cases)
+    {
+        const std::string output = TrimScratch() + "/" + c.output;
+        remove(output.c_str());
+        for (int part = 1; part <= 3; ++part)
+            remove(rwtest::LayoutPartPath(output, part).c_str());
+        JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(c.source), output, c.arguments);
+        ids.push_back(EngineCreateJob(&settings));
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.output);
+        ASSERT_GE(ids[i], kFirstJobId);
+        const EncoderState state = rwtest::WaitForJobEnd(ids[i]);
+        EngineDestroyJob(ids[i]);
+        const std::string log = rwtest::LogRecorder::LogOf(ids[i]);
+        ASSERT_EQ(state, kEncoderDone) << log;
+        EXPECT_NE(log.find(c.note), std::string::npos) << log;
+        if (c.noNote)
+            EXPECT_EQ(log.find(c.noNote), std::string::npos) << log;
+        const std::string output = TrimScratch() + "/" + c.output;
+        std::vector<std::string> files;
+        if (strstr(c.arguments, "-t "))
+            for (int part = 1; rwtest::LayoutPartBytes(output, part) >= 0; ++part)
+                files.push_back(rwtest::LayoutPartPath(output, part));
+        else
+            files.push_back(output);
+        size_t moments = 0;
+        for (const std::string& file : files)
+        {
+            SCOPED_TRACE(file);
+            const rwtest::HeardMoments back = rwtest::ReadMoments(file);
+            ASSERT_EQ(back.tones.size(), back.whites.size());
+            for (size_t m = 0; m < back.tones.size(); ++m)
+                EXPECT_NEAR(back.tones[m], back.whites[m], kTwoFrames) << "the white picture at " << back.whites[m];
+            moments += back.tones.size();
+        }
+        EXPECT_EQ(moments, static_cast<size_t>(c.moments)) << log;
+    }
+}
