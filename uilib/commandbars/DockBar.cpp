@@ -15,6 +15,7 @@ ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
 ON_WM_RBUTTONDOWN()
 ON_WM_NCHITTEST()
 ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 namespace
@@ -334,15 +335,40 @@ LRESULT CWVPDockBar::OnSizeParent(WPARAM, LPARAM lParam)
         layout->sizeTotal.cx += size.cx;
         layout->sizeTotal.cy = std::max<LONG>(layout->sizeTotal.cy, size.cy);
     }
-    if (layout->hDWP)
+    CRect rcNow;
+    GetWindowRect(&rcNow);
+    ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&rcNow), 2);
+    rcNow.NormalizeRect();
+    if (layout->hDWP && rcNow != rcBar)
+    {
+        // Moved or resized: the ground is invalidated once the move is done (OnWindowPosChanged),
+        // and what is still to paint of it is dropped until then, or the move would hand it on.
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
         layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, nullptr, rcBar.left, rcBar.top, rcBar.Width(),
                                         rcBar.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    InvalidateGround();
+    return 0;
+}
+
+void CWVPDockBar::InvalidateGround()
+{
     // The dock bar's own ground only: its bars paint themselves, and a bar the layout moved is
     // redrawn by the move. Invalidated with its children, every layout repainted every docked bar,
     // and each bar added repainted all before it. (Clipping the children instead made the server
     // work out each of its regions around every bar.)
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
-    return 0;
+}
+
+void CWVPDockBar::OnWindowPosChanged(WINDOWPOS* pos)
+{
+    CWnd::OnWindowPosChanged(pos);
+    // After the move, not before it: the window system hands an update region the dock bar has
+    // as it is moved or resized to all its children, so that every docked bar was repainted
+    // whenever a bar added or taken away changed the dock bar's size.
+    if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+        InvalidateGround();
 }
 
 CSize CWVPDockBar::CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* lpLayout)

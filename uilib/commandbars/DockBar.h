@@ -89,12 +89,15 @@ class CWVPDockBar : public CWnd
     void PlaceRow(CDockInfoArray& infos, int length, BOOL horizontal, int thickness, AFX_SIZEPARENTPARAMS* lpLayout);
     void SeparateStretchedBars();
     void RelayoutFrame();
+    // Has the dock bar's own ground painted again, its bars left as they are.
+    void InvalidateGround();
 
     afx_msg void OnPaint();
     afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
     afx_msg void OnRButtonDown(UINT flags, CPoint pt);
     afx_msg LRESULT OnNcHitTest(CPoint pt);
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* pos);
     DECLARE_MESSAGE_MAP()
 
     DWORD m_dwDockStyle;

@@ -276,8 +276,12 @@ BOOL CWVPToolBar::CreateToolBar(CWnd* pParent, BOOL floating)
     {
         const CSize size = m_pDockContext ? m_pDockContext->m_szFloating : kDefaultFloatingSize;
         const DWORD exStyle = m_pCommandBars && m_pCommandBars->IsLayoutRTL() ? WS_EX_LAYOUTRTL : 0;
+        // A bar to be docked comes up just outside its parent's corner, where it covers nothing
+        // shown: at the corner, the frame (and its dock bar) repainted every bar it covered there as
+        // it moved into its row, and adding bars took time growing with their square.
+        const CPoint at = floating ? CPoint(0, 0) : CPoint(-size.cx, -size.cy);
         if (!CreateEx(exStyle, kToolBarWindowClass, m_strTitle, floating ? kFloatingStyle : kDockedStyle,
-                      CRect(CPoint(0, 0), size), pParent, 0))
+                      CRect(at, size), pParent, 0))
             return FALSE;
         ::ShowWindow(m_hWnd, m_bVisible ? SW_SHOWNA : SW_HIDE);
     }

@@ -188,6 +188,57 @@ TEST(ToolBarTest, DockRowsTakeTheirSpaceFromTheClientArea)
     EXPECT_EQ(rcFirst.bottom, host.InFrame(&host.pane).top);
 }
 
+// A bar added and laid out leaves the bars docked before it as they were painted: the dock bar
+// repaints its own ground, and each bar only when it moved. A dock bar that invalidated its ground
+// before the layout resized it had every docked bar repainted (the window system hands a window's
+// update region to its children as it moves it), so adding bars took time growing with their
+// square. A bar in a row of its own grows the dock bar; one moved beside the first shrinks it.
+TEST(ToolBarTest, ABarAddedRepaintsNoBarDockedBeforeIt)
+{
+    DockedFrame host(900, 400);
+    std::vector<CWVPToolBar*> bars;
+    for (int i = 0; i < 4; ++i)
+        bars.push_back(host.Add(L"Bar", IDR_SHORT));
+    host.Layout();
+    CWVPDockBar* top = host.manager.GetDockBar(wvpBarTop);
+    const struct
+    {
+        const char* where;
+        bool besideTheFirst;
+    } cases[] = {{"a row of its own", false}, {"beside the first bar", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        ::RedrawWindow(host.frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        for (CWVPToolBar* bar : bars)
+            ASSERT_FALSE(::GetUpdateRect(bar->m_hWnd, nullptr, FALSE));
+        CWVPToolBar* added = host.Add(L"Added", IDR_SHORT);
+        if (c.besideTheFirst)
+        {
+            CRect first;
+            bars[0]->GetWindowRect(&first);
+            CRect beside;
+            added->GetWindowRect(&beside);
+            beside.OffsetRect(first.right + 40 - beside.left, first.top - beside.top);
+            top->DockCommandBar(added, &beside);
+        }
+        host.Layout();
+        EXPECT_EQ(c.besideTheFirst ? host.InFrame(bars[0]).top : host.InFrame(bars.back()).bottom,
+                  host.InFrame(added).top);
+        for (size_t i = 0; i < bars.size(); ++i)
+        {
+            CRect update;
+            EXPECT_FALSE(::GetUpdateRect(bars[i]->m_hWnd, &update, FALSE))
+                << "bar " << i << " to repaint at " << update.left << "," << update.top << " " << update.Width() << "x"
+                << update.Height();
+        }
+        CRect update;
+        EXPECT_TRUE(::GetUpdateRect(added->m_hWnd, &update, FALSE) || ::GetUpdateRect(top->m_hWnd, &update, FALSE))
+            << "the added bar or its ground to paint";
+        bars.push_back(added);
+    }
+}
+
 TEST(ToolBarTest, ChevronPopupListsExactlyTheHiddenControls)
 {
     // A frame without a caption can be made narrower than the bar: two thirds of its width.
