@@ -5,6 +5,7 @@
 #include "WideText.h"
 #include "SkinMdiFrame.h"
 #include "TabStrip.h"
+#include "ImportSlot.h"
 #include "platform/mfc/MDIChildWnd.h"
 #include "platform/mfc/MDIFrameWnd.h"
 #include "uilib/commandbars/CommandBarManager.h"
@@ -862,6 +863,51 @@ void TabClientWndTest::ExpectShownChildrenCost()
         EXPECT_FALSE(PlaceInClient(doc, frame->client()).IsRectEmpty());
         ::RemoveWindowSubclass(doc, &CountWork, 3);
     }
+}
+
+// The window properties read while the test ran: every GetPropW of the program's own code and of the
+// common controls (whose window subclassing keeps its chain in a property).
+int g_propertyReads = 0;
+FARPROC g_realGetProp = nullptr;
+
+HANDLE WINAPI CountingGetProp(HWND hwnd, LPCWSTR name)
+{
+    ++g_propertyReads;
+    return reinterpret_cast<HANDLE(WINAPI*)(HWND, LPCWSTR)>(g_realGetProp)(hwnd, name);
+}
+
+// The workspace's procedures over a child cost no window property read per message: each read is a
+// round trip to the server on Wine, and the common controls' subclassing reads its chain at every
+// message and again as it passes it on (a third of a skinned child's requests, 75 against 51). The
+// children are created in the workspace, activated, renamed and resized with the frame; the reads
+// left are the skin's, at most a few a child.
+TEST_P(TabClientWndTest, ChildrenCostTheWorkspaceNoWindowPropertyReads)
+{
+    Attach(1);
+    g_realGetProp = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetPropW");
+    ASSERT_NE(nullptr, g_realGetProp);
+    g_propertyReads = 0;
+    const int count = 60;
+    {
+        const FARPROC counting = reinterpret_cast<FARPROC>(&CountingGetProp);
+        rwtest::ImportReplaced own(::GetModuleHandleW(nullptr), "user32.dll", g_realGetProp, counting);
+        rwtest::ImportReplaced common(::GetModuleHandleW(L"comctl32.dll"), "user32.dll", g_realGetProp, counting);
+        ASSERT_TRUE(own.replaced());
+        ASSERT_TRUE(common.replaced());
+        for (int i = 0; i < count; ++i)
+            docs.push_back(frame->CreateChild(rwtest::DocTitle(i + 2), 10 * (i % 8), 10 * (i % 8), 200, 150));
+        rwtest::SkinMdiFrame::Pump();
+        for (int i = 0; i < count; i += 6)
+            Activate(docs[i]);
+        for (HWND doc : docs)
+            ::SetWindowTextW(doc, L"Renamed");
+        ::SetWindowPos(frame->hwnd(), nullptr, 0, 0, rwtest::SkinMdiFrame::kWidth + 80,
+                       rwtest::SkinMdiFrame::kHeight + 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        rwtest::SkinMdiFrame::Pump();
+    }
+    ASSERT_EQ(count + 1, client->GetWorkspace(0)->GetItemCount());
+    EXPECT_LE(g_propertyReads, 2 * count) << "window properties read for " << count << " children";
+    client->DetachFromClient();
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TabClientWndTest, ::testing::Values(L"", L"NORMALBLUE_INI"));
