@@ -4,6 +4,8 @@
 #include "uilib/skin/SkinDrawHelpers.h"
 #include "uilib/skin/SkinManager.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CWVPSkinObjectScrollBar, CWVPSkinObjectFrame)
 
 BEGIN_MESSAGE_MAP(CWVPSkinObjectScrollBar, CWVPSkinObjectFrame)
@@ -18,7 +20,8 @@ ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDownMessage)
 ON_MESSAGE(SBM_SETSCROLLINFO, OnSetScrollInfoMessage)
 ON_MESSAGE(SBM_SETPOS, OnSetPosMessage)
 ON_MESSAGE(SBM_GETSCROLLINFO, OnGetScrollInfoMessage)
-ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
+ON_MESSAGE(WM_SETFOCUS, OnFocusMessage)
+ON_MESSAGE(WM_KILLFOCUS, OnFocusMessage)
 END_MESSAGE_MAP()
 
 namespace
@@ -26,6 +29,8 @@ namespace
 
 const int kSizeBoxPart = 10;
 const int kScrollSizeBoxRightAlign = 1;
+// How far the focus rectangle stands inside the thumb.
+const int kFocusInset = 2;
 
 } // namespace
 
@@ -61,6 +66,25 @@ void CWVPSkinObjectScrollBar::DrawScrollBarControl(HDC hTargetDC)
     if (!m_pSBTrack || !m_pSBTrack->bTrackThumb)
         CalcScrollBarInfo(&m_spiCtl);
     DrawScrollBar(hDC, &m_spiCtl);
+    if (::GetFocus() == m_hWnd)
+    {
+        RECT focus = GetFocusRect();
+        ::DrawFocusRect(hDC, &focus);
+    }
+}
+
+RECT CWVPSkinObjectScrollBar::GetFocusRect() const
+{
+    // On the thumb where it shows, else on the track between the arrows.
+    const SCROLLBARPOSINFO& sb = m_spiCtl;
+    const BOOL thumb = ::IsWindowEnabled(m_hWnd) && sb.pxThumbEnd <= sb.pxDownArrow && sb.pxThumbEnd > sb.pxThumbStart;
+    const int start = thumb ? sb.pxThumbStart : sb.pxUpArrow;
+    const int end = thumb ? sb.pxThumbEnd : sb.pxDownArrow;
+    RECT rc = sb.fVert ? RECT{sb.pxLeft, start, sb.pxRight, end} : RECT{start, sb.pxLeft, end, sb.pxRight};
+    const int inset =
+        std::min<int>(kFocusInset, std::max<int>(0, (std::min(rc.right - rc.left, rc.bottom - rc.top) - 2) / 2));
+    ::InflateRect(&rc, -inset, -inset);
+    return rc;
 }
 
 void CWVPSkinObjectScrollBar::PaintNow()
@@ -174,7 +198,10 @@ LRESULT CWVPSkinObjectScrollBar::OnGetScrollInfoMessage(WPARAM wParam, LPARAM lP
     return result;
 }
 
-LRESULT CWVPSkinObjectScrollBar::OnSetFocusMessage(WPARAM, LPARAM)
+LRESULT CWVPSkinObjectScrollBar::OnFocusMessage(WPARAM, LPARAM)
 {
+    // The skin shows the focus itself, as a rectangle on the thumb: the control's own blinking
+    // caret would invert the skin's thumb, so neither message goes on to it.
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return 0;
 }

@@ -18,6 +18,8 @@ class CWVPSkinObjectScrollBar : public CWVPSkinObjectFrame
   protected:
     BOOL IsSizeBox() const;
     void PaintNow();
+    // Where a focused bar shows its focus rectangle, in client coordinates.
+    RECT GetFocusRect() const;
 
     afx_msg LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
@@ -29,7 +31,8 @@ class CWVPSkinObjectScrollBar : public CWVPSkinObjectFrame
     afx_msg LRESULT OnSetScrollInfoMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetPosMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetScrollInfoMessage(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnSetFocusMessage(WPARAM wParam, LPARAM lParam);
+    // Both focus messages: the bar is drawn again with or without its focus rectangle.
+    afx_msg LRESULT OnFocusMessage(WPARAM wParam, LPARAM lParam);
 
     SCROLLBARPOSINFO m_spiCtl = {};
 

@@ -127,6 +127,33 @@ void ShootThumbsAndHeaders(Photographer& camera, const rwtest::SkinGallery& gall
     ::SetCursorPos(1200, 1000);
 }
 
+// A vertical and a horizontal scroll-bar control, each photographed focused, beside a button that
+// holds the focus in the first picture.
+void ShootScrollBarFocus(Photographer& camera, const std::string& prefix)
+{
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_GRAYRECT, 40, 40, 260, 180, nullptr,
+                                  nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    const DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    HWND vert = ::CreateWindowExW(0, L"ScrollBar", L"", child | SBS_VERT, 12, 12, 17, 150, host, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr);
+    HWND horz = ::CreateWindowExW(0, L"ScrollBar", L"", child | SBS_HORZ, 44, 12, 200, 17, host, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr);
+    HWND button = ::CreateWindowExW(0, L"Button", L"Other", child | BS_PUSHBUTTON, 44, 60, 90, 26, host, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 30, 20, 0};
+    ::SetScrollInfo(vert, SB_CTL, &si, TRUE);
+    ::SetScrollInfo(horz, SB_CTL, &si, TRUE);
+    ::SetForegroundWindow(host);
+    const RECT whole = ScreenRect(host, 0);
+    ::SetFocus(button);
+    camera.Shoot(prefix + "scrollbar-unfocused", whole);
+    ::SetFocus(vert);
+    camera.Shoot(prefix + "scrollbar-vert-focused", whole);
+    ::SetFocus(horz);
+    camera.Shoot(prefix + "scrollbar-horz-focused", whole);
+    ::DestroyWindow(host);
+}
+
 void ShootSkin(Photographer& camera, const std::string& name, bool states)
 {
     std::string prefix = name + "-";
@@ -163,6 +190,7 @@ void ShootSkin(Photographer& camera, const std::string& name, bool states)
     }
 
     ShootThumbsAndHeaders(camera, gallery, prefix);
+    ShootScrollBarFocus(camera, prefix);
 
     ::SendMessageW(gallery.Item(rwtest::kGalleryDropList), CB_SHOWDROPDOWN, TRUE, 0);
     camera.Shoot(prefix + "combo-open", whole);

@@ -91,6 +91,56 @@ TEST_F(SkinObjectScrollBarTest, TheControlPaintsItsPartsFromTheSkin)
         EXPECT_EQ(expected.At(pt.x, pt.y), printed.At(pt.x, pt.y)) << pt.x << "," << pt.y;
 }
 
+// A focused bar shows its focus as a rectangle inside the thumb (or on the track where no thumb
+// shows) and loses it with the focus; nothing else of the bar changes. Under the skin the bar
+// showed no focus at all.
+TEST_F(SkinObjectScrollBarTest, AFocusedBarShowsItsFocusOnTheThumb)
+{
+    auto print = [&](DibCanvas& canvas) { SendMessageW(bar, WM_PRINTCLIENT, WPARAM(canvas.dc()), PRF_CLIENT); };
+    // Pixels that differ, inside and outside the thumb (rows 46 to 53).
+    auto differences = [](const DibCanvas& a, const DibCanvas& b, bool inThumb) {
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 17; ++x)
+                if ((y >= 46 && y < 54) == inThumb)
+                    n += a.At(x, y) != b.At(x, y);
+        return n;
+    };
+    HWND other = CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE, 100, 10, 40, 20, parent, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SetFocus(other);
+    DibCanvas plain(17, 100, RGB(1, 2, 3));
+    print(plain);
+    SetFocus(bar);
+    ASSERT_EQ(bar, GetFocus());
+    DibCanvas focused(17, 100, RGB(1, 2, 3));
+    print(focused);
+    EXPECT_GE(differences(plain, focused, true), 8) << "the focus rectangle on the thumb";
+    EXPECT_EQ(0, differences(plain, focused, false)) << "the bar outside the thumb";
+    // Painted on screen too: the focus change asks for it.
+    EXPECT_TRUE(GetUpdateRect(bar, nullptr, FALSE));
+    UpdateWindow(bar);
+    SetFocus(other);
+    DibCanvas left(17, 100, RGB(1, 2, 3));
+    print(left);
+    EXPECT_EQ(0, differences(plain, left, true)) << "the focus gone";
+    EXPECT_TRUE(GetUpdateRect(bar, nullptr, FALSE));
+
+    // A bar whose page is its whole range shows no thumb: the focus stands on its track.
+    SCROLLINFO whole = {sizeof whole, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 9, 10, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &whole, TRUE);
+    DibCanvas noThumb(17, 100, RGB(1, 2, 3));
+    print(noThumb);
+    SetFocus(bar);
+    DibCanvas noThumbFocused(17, 100, RGB(1, 2, 3));
+    print(noThumbFocused);
+    EXPECT_GE(differences(noThumb, noThumbFocused, false), 8) << "the focus rectangle on the track";
+    for (int y : {0, 16, 83, 99})
+        for (int x = 0; x < 17; ++x)
+            EXPECT_EQ(noThumb.At(x, y), noThumbFocused.At(x, y)) << "the arrows at " << x << "," << y;
+    DestroyWindow(other);
+}
+
 TEST_F(SkinObjectScrollBarTest, ClicksOnArrowsAndThumbSendTheirScrollCodes)
 {
     PostMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(8, 90));
