@@ -876,9 +876,10 @@ void CWVPTabClientWnd::Reposition()
     // Only the child each page shows (the group's topmost, and its selected one) is placed on the
     // page, and gives up its caption as it first comes up: moving and restyling every child took
     // time growing with their number on attaching, on each resize and on each close. Any other
-    // that is not wholly under its page is shrunk to nothing, so that none sticks out over a strip
-    // or another group; each is placed as it comes up (see PlaceOnPage). A child is looked at once
-    // when it joins, and again only while it has a place on a page that shrank or moved.
+    // is shrunk to nothing, so that none sticks out over a strip or another group and none beneath
+    // the page's child is painted; each is placed as it comes up (see PlaceOnPage). A child is
+    // looked at once when it joins, and again only while it has a place on a page that shrank or
+    // moved, or as it goes beneath another.
     const ChildGroups shown = FindShownChildren();
     const BOOL pagesShrank = KeepPages();
     RepaintMovedChildren(MoveChildren(PlanChildMoves(shown, pagesShrank), shown));
@@ -962,10 +963,17 @@ std::vector<CWVPTabClientWnd::ChildMove> CWVPTabClientWnd::PlanChildMoves(const 
 {
     std::vector<HWND> looked(m_setUnchecked.begin(), m_setUnchecked.end());
     m_setUnchecked.clear();
-    if (pagesShrank)
+    // A child on a page is looked at again when the pages shrank, and once it is no longer the one
+    // its page shows (it goes beneath the one that came up).
+    for (auto it = m_setOnPage.begin(); it != m_setOnPage.end();)
     {
-        looked.insert(looked.end(), m_setOnPage.begin(), m_setOnPage.end());
-        m_setOnPage.clear();
+        if (pagesShrank || !shown.count(*it))
+        {
+            looked.push_back(*it);
+            it = m_setOnPage.erase(it);
+        }
+        else
+            ++it;
     }
     for (const auto& entry : shown)
         looked.push_back(entry.first);
@@ -989,13 +997,11 @@ std::vector<CWVPTabClientWnd::ChildMove> CWVPTabClientWnd::PlanChildMoves(const 
             m_setOnPage.insert(child);
             continue;
         }
-        CRect under;
-        under.IntersectRect(now, page);
-        if (now.IsRectEmpty())
-            continue;
-        if (under == now)
-            m_setOnPage.insert(child);
-        else
+        // Any other is shrunk to nothing, under its page or not: one left with a place under the
+        // page's child was invalidated and painted with its frame by every whole repaint of the
+        // frame (the window system invalidates children that siblings hide), a skin's frame each,
+        // seconds for the first resize of a frame with thousands of documents.
+        if (!now.IsRectEmpty())
             moves.push_back(ChildMove{child, workspace, CRect(page.TopLeft(), page.TopLeft()), FALSE});
     }
     return moves;

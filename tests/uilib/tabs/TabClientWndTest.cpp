@@ -806,6 +806,18 @@ void TabClientWndTest::ExpectShownChildrenCost()
     for (const auto& entry : Work().moved)
         if (entry.first != shown)
             EXPECT_EQ(1, entry.second) << "moves of one child beneath while attaching";
+    // A whole repaint of the frame and all its children, as a program may ask for after a resize,
+    // paints the shown child and none beneath it: the window system invalidates children that their
+    // siblings hide, and each child left with a place under the page was painted with its frame (the
+    // first resize of a frame with 5,000 documents took seconds).
+    const auto repaintWhole = [&]() {
+        Work() = ChildWork();
+        ::RedrawWindow(frame->hwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_EQ(0, Work().PaintedBeside(shown)) << "children beneath the shown one painted by a whole repaint";
+        EXPECT_GE(Work().painted[shown], 1) << "the shown child painted by a whole repaint";
+    };
+    repaintWhole();
 
     // The frame grown, then shrunk.
     for (const SIZE& size : {SIZE{rwtest::SkinMdiFrame::kWidth + 160, rwtest::SkinMdiFrame::kHeight + 120},
@@ -820,6 +832,7 @@ void TabClientWndTest::ExpectShownChildrenCost()
         EXPECT_GE(Work().moved[shown], 1) << "the shown child moved";
         EXPECT_EQ(0, Work().PaintedBeside(shown)) << "children beneath the shown one painted by a resize";
         EXPECT_GE(Work().painted[shown], 1) << "the shown child painted";
+        repaintWhole();
     }
 
     // The shown child closed, again and again: the one that comes up gives up its caption and
