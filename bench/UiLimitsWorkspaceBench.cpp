@@ -3,8 +3,9 @@
 // without a skin, left to right and right to left: the time to attach it to an MDI client that has
 // n children, to create n children in it, the time of the frame's first resize and of four, of four
 // resizes of the client alone and of closing a tenth of the children one by one, and the same in
-// the same frame without the workspace (in the tests' frame, and in one built as a program builds
-// it), at a small and a large n with the ratios of inputs and times, as uilimits-bench prints its
+// the same frame without the workspace (in the tests' frame, in one built as a program builds it,
+// and in one around a plain MDI client repainted whole after each resize, where the next document is
+// asked for too), at a small and a large n with the ratios of inputs and times, as uilimits-bench prints its
 // paths. The steps of one frame are timed in one run and shared by their rows. Needs an X server
 // (bench/uilimits.sh starts one).
 #include "BenchClock.h"
@@ -37,6 +38,8 @@ namespace
 // The frame's sizes of the resize: each step is one resize of the frame, the first one the first
 // resize the frame gets after the children are there.
 const SIZE kResizeSteps[] = {{760, 560}, {600, 420}, {820, 600}, {560, 380}};
+// The frame's sizes in the plain-client frame, whose first size is 1,000 x 700.
+const SIZE kPlainClientSteps[] = {{1200, 900}, {600, 450}, {1000, 700}, {800, 600}};
 // The client's own sizes, with the frame left as it is (a frame whose docked bars come and go).
 const SIZE kClientSteps[] = {{700, 500}, {420, 300}, {780, 560}, {500, 340}};
 // Cascaded children stand each a caption lower and to the right of the one before, as the MDI
@@ -53,6 +56,7 @@ enum Measure
     kResize,       // the frame resized through kResizeSteps (the first one included)
     kClientResize, // the client resized through kClientSteps (its frame as it is)
     kClose,        // a tenth of the children closed one by one, each the one shown
+    kNext,         // the next document four times, as Ctrl+F6 asks for it, right after the children came
     kMeasureCount,
 };
 
@@ -81,9 +85,14 @@ enum Direction
 // The frame around the client.
 enum Host
 {
-    kBareFrame,    // the tests' MDI frame: a window procedure of its own and the client filling it
-    kProgramFrame, // built as a program builds it: a framework MDI frame with a command-bar manager
-                   // and a tool bar docked at the top, the MDI client as its pane, framework children
+    kBareFrame,        // the tests' MDI frame: a window procedure of its own and the client filling it
+    kProgramFrame,     // built as a program builds it: a framework MDI frame with a command-bar manager
+                       // and a tool bar docked at the top, the MDI client as its pane, framework children
+    kPlainClientFrame, // a 1,000 x 700 framework frame with a command-bar manager and a tool bar, a
+                       // plain MDI client as its pane, documents created by WM_MDICREATE at the
+                       // client's own cascaded places and sizes; each resize (kPlainClientSteps) is
+                       // followed by the manager's layout and a whole repaint of the frame and all
+                       // its children at once
 };
 
 struct Scenario
@@ -93,6 +102,7 @@ struct Scenario
     Placement placement;
     Direction direction;
     Host host;
+    int run = 0; // runs of one scenario apart (a run whose first step must come first)
 };
 
 // The frame a scenario runs in, shown at the screen's corner.
@@ -104,6 +114,15 @@ class BenchFrame
     virtual HWND client() const = 0;
     // A new captioned child of the client, without turning the message loop.
     virtual void CreateChild(LPCWSTR title, int x, int y, int cx, int cy) = 0;
+    // What follows each resize of the frame before the loop turns.
+    virtual void AfterResize()
+    {
+    }
+    // The frame's sizes of the resizes, the first one the first resize.
+    virtual const SIZE* ResizeSteps() const
+    {
+        return kResizeSteps;
+    }
 };
 
 class BareFrame : public BenchFrame
@@ -129,15 +148,28 @@ class BareFrame : public BenchFrame
     rwtest::SkinMdiFrame m_frame;
 };
 
-class ProgramFrame : public BenchFrame
+// A framework frame with a command-bar manager and a tool bar docked at the top, shown, as a program
+// builds it; the frame is made by the derived class.
+class BarsFrame : public BenchFrame
 {
   public:
-    explicit ProgramFrame(DWORD exStyle)
+    ~BarsFrame() override
     {
-        m_frame = new CMDIFrameWnd;
-        m_frame->Create(nullptr, L"MDI frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                        CRect(0, 0, rwtest::SkinMdiFrame::kWidth, rwtest::SkinMdiFrame::kHeight), nullptr, nullptr,
-                        exStyle & WS_EX_LAYOUTRTL);
+        m_manager->SetSite(nullptr);
+        m_manager->InternalRelease();
+        m_frame->DestroyWindow();
+        rwtest::SkinMdiFrame::Pump();
+    }
+    HWND hwnd() const override
+    {
+        return m_frame->m_hWnd;
+    }
+
+  protected:
+    // The manager and its tool bar on the frame made, then the frame shown and painted.
+    void AddBarsAndShow(CFrameWnd* frame)
+    {
+        m_frame = frame;
         m_manager = new CWVPCommandBarManager;
         m_manager->Create(m_frame);
         CWVPToolBar* bar = m_manager->AddToolBar(L"Standard", 1000);
@@ -149,31 +181,90 @@ class ProgramFrame : public BenchFrame
         m_frame->UpdateWindow();
         rwtest::SkinMdiFrame::Pump();
     }
-    ~ProgramFrame() override
+    CFrameWnd* m_frame = nullptr;
+    CWVPCommandBarManager* m_manager = nullptr;
+};
+
+class ProgramFrame : public BarsFrame
+{
+  public:
+    explicit ProgramFrame(DWORD exStyle)
     {
-        m_manager->SetSite(nullptr);
-        m_manager->InternalRelease();
-        m_frame->DestroyWindow();
-        rwtest::SkinMdiFrame::Pump();
-    }
-    HWND hwnd() const override
-    {
-        return m_frame->m_hWnd;
+        m_mdiFrame = new CMDIFrameWnd;
+        m_mdiFrame->Create(nullptr, L"MDI frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                           CRect(0, 0, rwtest::SkinMdiFrame::kWidth, rwtest::SkinMdiFrame::kHeight), nullptr, nullptr,
+                           exStyle & WS_EX_LAYOUTRTL);
+        AddBarsAndShow(m_mdiFrame);
     }
     HWND client() const override
     {
-        return m_frame->m_hWndMDIClient;
+        return m_mdiFrame->m_hWndMDIClient;
     }
     void CreateChild(LPCWSTR title, int x, int y, int cx, int cy) override
     {
         CMDIChildWnd* child = new CMDIChildWnd;
         child->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(x, y, x + cx, y + cy),
-                      m_frame);
+                      m_mdiFrame);
     }
 
   private:
-    CMDIFrameWnd* m_frame;
-    CWVPCommandBarManager* m_manager;
+    CMDIFrameWnd* m_mdiFrame;
+};
+
+class PlainClientFrame : public BarsFrame
+{
+  public:
+    PlainClientFrame()
+    {
+        WNDCLASSW wc = {};
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.lpfnWndProc = &DocumentProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = kDocumentClass;
+        ::RegisterClassW(&wc);
+        CFrameWnd* frame = new CFrameWnd;
+        frame->Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700));
+        CLIENTCREATESTRUCT ccs = {};
+        ccs.idFirstChild = 50000;
+        m_client = ::CreateWindowExW(
+            WS_EX_CLIENTEDGE, L"MDIClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
+            0, 0, 0, 0, frame->m_hWnd, reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST), ::GetModuleHandleW(nullptr), &ccs);
+        AddBarsAndShow(frame);
+    }
+    HWND client() const override
+    {
+        return m_client;
+    }
+    // At the client's own place and size for the next document, whatever the scenario asks.
+    void CreateChild(LPCWSTR title, int, int, int, int) override
+    {
+        MDICREATESTRUCTW create = {};
+        create.szClass = kDocumentClass;
+        create.szTitle = title;
+        create.hOwner = ::GetModuleHandleW(nullptr);
+        create.x = create.y = create.cx = create.cy = CW_USEDEFAULT;
+        create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        ::SendMessageW(m_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create));
+    }
+    void AfterResize() override
+    {
+        m_manager->RecalcFrameLayoutNow();
+        ::RedrawWindow(m_frame->m_hWnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    const SIZE* ResizeSteps() const override
+    {
+        return kPlainClientSteps;
+    }
+
+  private:
+    static constexpr LPCWSTR kDocumentClass = L"RwBenchDocument";
+    static LRESULT CALLBACK DocumentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return ::DefMDIChildProcW(hwnd, message, wParam, lParam);
+    }
+    HWND m_client;
 };
 
 struct Row
@@ -211,9 +302,13 @@ Times Run(int count, const Scenario& scenario, unsigned steps)
     Times times = {};
     {
         const DWORD exStyle = scenario.direction == kRightToLeft ? WS_EX_LAYOUTRTL : 0;
-        std::unique_ptr<BenchFrame> host(scenario.host == kProgramFrame
-                                             ? static_cast<BenchFrame*>(new ProgramFrame(exStyle))
-                                             : new BareFrame(exStyle));
+        std::unique_ptr<BenchFrame> host;
+        if (scenario.host == kProgramFrame)
+            host.reset(new ProgramFrame(exStyle));
+        else if (scenario.host == kPlainClientFrame)
+            host.reset(new PlainClientFrame());
+        else
+            host.reset(new BareFrame(exStyle));
         BenchFrame& frame = *host;
         CWVPTabClientWnd tabs;
         tabs.SetPaintManager(new CWVPTabPaintManager());
@@ -256,20 +351,31 @@ Times Run(int count, const Scenario& scenario, unsigned steps)
         };
         auto resizeFrame = [&](const SIZE& size) {
             ::SetWindowPos(frame.hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            frame.AfterResize();
             rwtest::SkinMdiFrame::Pump();
         };
+        const SIZE* resizes = frame.ResizeSteps();
         if (scenario.build == kCreatedIn)
             attach();
         if (scenario.build == kAttached)
             addChildren();
         timed(times.step[scenario.build == kAttached ? kAttach : kCreate],
               scenario.build == kAttached ? std::function<void()>(attach) : std::function<void()>(addChildren));
-        if (steps & ~(1u << kAttach | 1u << kCreate))
-            timed(times.step[kFirstResize], [&]() { resizeFrame(kResizeSteps[0]); });
+        if (steps & 1u << kNext)
+            timed(times.step[kNext], [&]() {
+                for (int i = 0; i < 4; ++i)
+                {
+                    HWND active = reinterpret_cast<HWND>(::SendMessageW(frame.client(), WM_MDIGETACTIVE, 0, 0));
+                    ::SendMessageW(active, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+                    rwtest::SkinMdiFrame::Pump();
+                }
+            });
+        if (steps & ~(1u << kAttach | 1u << kCreate | 1u << kNext))
+            timed(times.step[kFirstResize], [&]() { resizeFrame(resizes[0]); });
         if (steps & (1u << kResize | 1u << kClientResize | 1u << kClose))
             timed(times.step[kResize], [&]() {
                 for (size_t i = 1; i < sizeof(kResizeSteps) / sizeof(kResizeSteps[0]); ++i)
-                    resizeFrame(kResizeSteps[i]);
+                    resizeFrame(resizes[i]);
             });
         times.step[kResize] = BenchTime{times.step[kResize].cpu + times.step[kFirstResize].cpu,
                                         times.step[kResize].wall + times.step[kFirstResize].wall};
@@ -326,9 +432,9 @@ class ScenarioRuns
   private:
     static std::string Key(const Scenario& scenario)
     {
-        char key[64];
-        snprintf(key, sizeof(key), "%d %p %d %d %d", int(scenario.build), static_cast<const void*>(scenario.skin),
-                 int(scenario.placement), int(scenario.direction), int(scenario.host));
+        char key[80];
+        snprintf(key, sizeof(key), "%d %p %d %d %d %d", int(scenario.build), static_cast<const void*>(scenario.skin),
+                 int(scenario.placement), int(scenario.direction), int(scenario.host), scenario.run);
         return key;
     }
     std::map<std::string, std::vector<Times>> m_runs;
@@ -413,6 +519,19 @@ int main(int argc, char** argv)
             rows.push_back({"cascaded, closed, no workspace", kClose, none});
         }
     }
+    // The frame of a plain MDI client under a command-bar manager, documents at the client's own
+    // cascaded places, each resize followed by the manager's layout and a whole repaint.
+    const Scenario plain = {kAttached, blue, kCascaded, kLeftToRight, kPlainClientFrame};
+    const Scenario plainNone = {kNoWorkspace, blue, kCascaded, kLeftToRight, kPlainClientFrame};
+    rows.push_back({"plain client frame, attached, blue", kAttach, plain});
+    rows.push_back({"plain client frame, first resize, blue", kFirstResize, plain});
+    rows.push_back({"plain client frame, first, no workspace", kFirstResize, plainNone});
+    rows.push_back({"plain client frame, resized x4, blue", kResize, plain});
+    // The next document asked for right after the documents came, in runs of their own.
+    const Scenario plainNext = {kAttached, blue, kCascaded, kLeftToRight, kPlainClientFrame, 1};
+    const Scenario plainNoneNext = {kNoWorkspace, blue, kCascaded, kLeftToRight, kPlainClientFrame, 1};
+    rows.push_back({"plain client frame, next document x4, blue", kNext, plainNext});
+    rows.push_back({"plain client frame, next x4, no workspace", kNext, plainNoneNext});
     // WORD may name several, each after a '|': the rows whose name holds any of them.
     std::vector<std::string> words;
     for (const char* from = word; from;)
