@@ -1,5 +1,6 @@
-// The restored-layout picture of the command bars' screenshot program: a frame whose bars take the
-// places of a layout saved before its third bar existed; that bar stays in view beside the others.
+// The restored-layout pictures of the command bars' screenshot program: a frame whose bars take the
+// places of a layout saved before its third bar existed; that bar stays in view beside the others;
+// and a frame of 50 bars, a quarter of them docked at the right, as laid out and as restored.
 #include "ArchiveBytes.h"
 #include "CommandBarFieldShots.h"
 #include "SkinGallery.h"
@@ -71,4 +72,89 @@ int ShootRestoredLayout(const std::string& folder)
         return 1;
     }
     return ShootScreen(frame.frame->m_hWnd, folder, "commandbar-restored-layout.png");
+}
+
+namespace
+{
+const int kManyBars = 50;
+
+// A frame whose client area is 860 x 560, with kManyBars bars: every fourth docked at the right,
+// the others at the side given (the top, as they come, or the left).
+struct ManyBarsFrame
+{
+    explicit ManyBarsFrame(int others)
+    {
+        CRect rc(0, 0, 860, 560);
+        ::AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        rc.OffsetRect(20 - rc.left, 20 - rc.top);
+        frame = new CFrameWnd();
+        frame->Create(nullptr, L"Many bars", WS_OVERLAPPEDWINDOW, rc);
+        pane.Create(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, CRect(0, 0, 10, 10), frame,
+                    AFX_IDW_PANE_FIRST);
+        manager.Create(frame);
+        const UINT resources[] = {kLayoutShotStandard, kLayoutShotFormat, kLayoutShotTools};
+        for (int i = 0; i < kManyBars; ++i)
+        {
+            wchar_t title[16];
+            ::wsprintfW(title, L"Bar %d", i + 1);
+            CWVPToolBar* bar = manager.AddToolBar(title, UINT(6000 + i));
+            if (!bar)
+                continue;
+            bar->LoadToolBar(resources[i % 3]);
+            if (i % 4 == 3)
+                bar->SetPosition(wvpBarRight);
+            else if (others != wvpBarTop)
+                bar->SetPosition(others);
+        }
+        frame->ShowWindow(SW_SHOWNOACTIVATE);
+        frame->RecalcLayout();
+    }
+    ~ManyBarsFrame()
+    {
+        manager.SetSite(nullptr);
+        frame->DestroyWindow();
+    }
+    int Shoot(const std::string& folder, const char* name)
+    {
+        frame->RecalcLayout();
+        ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        rwtest::SkinGallery::Pump();
+        return ShootScreen(frame->m_hWnd, folder, name);
+    }
+    CFrameWnd* frame;
+    CWnd pane;
+    CWVPCommandBarManager manager;
+};
+} // namespace
+
+static int ShootManyBars(const std::string& folder, int others, const std::string& name)
+{
+    ArchiveBytes bytes;
+    int failures = 0;
+    {
+        ManyBarsFrame laid(others);
+        failures += laid.Shoot(folder, (name + ".png").c_str());
+        bytes = StoreArchiveBytes([&](CArchive& ar) {
+            CWVPPropExchangeArchive px(ar);
+            laid.manager.SaveBarState(&px);
+        });
+    }
+    ManyBarsFrame restored(others);
+    BOOL loaded = FALSE;
+    LoadArchiveBytes(bytes, [&](CArchive& ar) {
+        CWVPPropExchangeArchive px(ar);
+        loaded = restored.manager.LoadBarState(&px);
+    });
+    if (!loaded)
+    {
+        printf("FAILED to load the saved layout of many bars\n");
+        return failures + 1;
+    }
+    return failures + restored.Shoot(folder, (name + "-restored.png").c_str());
+}
+
+int ShootManyBars(const std::string& folder)
+{
+    return ShootManyBars(folder, wvpBarTop, "commandbar-many-bars") +
+           ShootManyBars(folder, wvpBarLeft, "commandbar-many-bars-left");
 }

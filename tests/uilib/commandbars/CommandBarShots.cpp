@@ -327,6 +327,9 @@ int ShootStatusBar(const std::string& folder);
 // A frame whose bars took the places of a layout saved before one of them existed
 // (CommandBarLayoutShots.cpp).
 int ShootRestoredLayout(const std::string& folder);
+// A frame of 50 bars, a quarter of them docked at the right, laid out and restored
+// (CommandBarLayoutShots.cpp).
+int ShootManyBars(const std::string& folder);
 
 int main(int argc, char** argv)
 {
@@ -372,6 +375,7 @@ int main(int argc, char** argv)
         failures += ShootDialogBar(folder);
         failures += ShootStatusBar(folder);
         failures += ShootRestoredLayout(folder);
+        failures += ShootManyBars(folder);
     }
     CWVPPaintManager::ReleaseInstance();
     AfxRunExitHandlers();
