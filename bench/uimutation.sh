@@ -12,6 +12,10 @@
 # Usage: bench/uimutation.sh [DOOR...]          (bars docking ribbon richtext markup skin; all by default)
 #        bench/uimutation.sh --replay [FILE...]  runs saved inputs again (all saved ones by default)
 # RW_MUTATION_CASES sets the cases each door samples (default 150; the limit and growth cases always run).
+# RW_MUTATION_SHARD=K/N runs the K-th of N equal parts of each door's cases (K from 1 to N), so that a
+# whole door that takes hours runs in parts, one after another or on other machines: each part's
+# summary (build/bench/uimutation/summary-K-of-N.txt) counts its own cases, and the parts' counts
+# and seconds add up to the whole run's ("reached" is given as a count too, to be added).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/tools/wineprefix.sh"
@@ -61,14 +65,24 @@ if [ "${1:-}" = --replay ]; then
     exit 0
 fi
 
-# run_worker DOOR FIRST PART: runs the door's cases from FIRST until the worker ends, its output in PART.
+# The part of each door's cases this run takes: all, or the K-th of N (RW_MUTATION_SHARD=K/N).
+shard="${RW_MUTATION_SHARD:-1/1}"
+shard_k="${shard%/*}" shard_n="${shard#*/}"
+if ! [[ "$shard_k" =~ ^[0-9]+$ && "$shard_n" =~ ^[0-9]+$ ]] || [ "$shard_n" -lt 1 ] || [ "$shard_k" -lt 1 ] ||
+    [ "$shard_k" -gt "$shard_n" ]; then
+    echo "uimutation: RW_MUTATION_SHARD must be K/N with 1 <= K <= N, not $shard" >&2
+    exit 2
+fi
+
+# run_worker DOOR FIRST END PART: runs the door's cases from FIRST, before END, until the worker
+# ends, its output in PART.
 run_worker()
 {
-    setsid "$bench" --run "$1" "$2" >"$3" 2>/dev/null &
+    setsid "$bench" --run "$1" "$2" "$(($3 - $2))" >"$4" 2>/dev/null &
     local pid=$! size=-1 silent=0 now stretch=1 load
     while kill -0 "$pid" 2>/dev/null; do
         sleep 1
-        now="$(stat -c %s "$3")"
+        now="$(stat -c %s "$4")"
         if [ "$now" = "$size" ]; then
             silent=$((silent + 1))
         else
@@ -78,7 +92,7 @@ run_worker()
         stretch=$((load > stretch ? load : stretch))
         if [ "$silent" -ge $((backstop * stretch)) ]; then
             kill -KILL -- "-$pid" 2>/dev/null || true
-            echo "backstop" >>"$3"
+            echo "backstop" >>"$4"
         fi
     done
     wait "$pid" 2>/dev/null || true
@@ -87,18 +101,24 @@ run_worker()
 doors=("$@")
 [ ${#doors[@]} -gt 0 ] || doors=(bars docking ribbon richtext markup skin)
 summary="$out/summary.txt"
-printf '%-9s %7s %8s %6s %6s %6s %7s %8s %8s\n' door cases crashes hangs slow leaks faults reached seconds |
+[ "$shard_n" = 1 ] || summary="$out/summary-$shard_k-of-$shard_n.txt"
+[ "$shard_n" = 1 ] || echo "part $shard_k of $shard_n of each door's cases" | tee "$summary.head"
+printf '%-9s %7s %8s %6s %6s %6s %7s %8s %8s %8s\n' door cases crashes hangs slow leaks faults reached "(n)" seconds |
     tee "$summary"
 for door in "${doors[@]}"; do
     total="$("$bench" --count "$door" | tr -d '\r')"
+    first=$(((shard_k - 1) * total / shard_n))
+    end=$((shard_k * total / shard_n))
     log="$out/$door.log"
+    [ "$shard_n" = 1 ] || log="$out/$door-$shard_k-of-$shard_n.log"
     : >"$log"
-    rm -f "$out/$door"-*.in
+    [ "$shard_n" != 1 ] || rm -f "$out/$door"-*.in
     started=$SECONDS
-    next=0
-    while [ "$next" -lt "$total" ]; do
+    next=$first
+    while [ "$next" -lt "$end" ]; do
         part="$out/$door.part"
-        run_worker "$door" "$next" "$part"
+        [ "$shard_n" = 1 ] || part="$out/$door-$shard_k-of-$shard_n.part"
+        run_worker "$door" "$next" "$end" "$part"
         tr -d '\r' <"$part" | grep -v '^backstop' >>"$log" || true
         grep -q '^done' "$part" && break
         # The worker ended inside a case: the case it began last without ending it.
@@ -125,8 +145,8 @@ for door in "${doors[@]}"; do
                       if ($5 == "growth" && $6 + 0 > slow && $3 + 0 > floor) slowed++ }
         $1 == "crash" { crashes++ } $1 == "hang" { hangs++ }
         END { all = ran + crashes + hangs
-              printf "%-9s %7d %8d %6d %6d %6d %7d %7.0f%% %8d\n", door, all, crashes, hangs, slowed, leaks, faults,
-                     ran ? 100 * reached / ran : 0, secs }
+              printf "%-9s %7d %8d %6d %6d %6d %7d %7.0f%% %8d %8d\n", door, all, crashes, hangs, slowed, leaks, faults,
+                     ran ? 100 * reached / ran : 0, reached, secs }
     ' "$log" | tee -a "$summary"
     grep -E '^(crash|hang)|fault:' "$log" | head -20 | sed "s/^/  $door: /" || true
     awk -v door="$door" '$1 == "end" && $5 == "growth" { print "  " door ": growth case " $2 ": " $8 " ms -> " $3 " ms at 8x the input, growth " $6 }' "$log"
