@@ -384,6 +384,32 @@ BenchTime ToolBarsAddedLoopTurning(int count)
     return BenchTimeNow() - start;
 }
 
+// 4. n tool bars added in a frame with a ribbon, one after another at the top, the bottom, the left,
+// the right and floating, the message loop turning after each, as a program adds and places them.
+BenchTime ToolBarsAddedBesideRibbon(int count)
+{
+    ribbontest::Frame f(1000, 700);
+    CWVPRibbonTab* tab = f.ribbon->AddTab(L"Home");
+    f.AddGroup(tab, L"Clipboard", 6, 2);
+    f.Relayout();
+    const int sides[] = {wvpBarTop, wvpBarBottom, wvpBarLeft, wvpBarRight, wvpBarFloating};
+    const BenchTime start = BenchTimeNow();
+    for (int i = 0; i < count; ++i)
+    {
+        CWVPToolBar* bar = f.manager->AddToolBar(L"Bar", UINT(1000 + i));
+        for (int b = 0; b < 10; ++b)
+            bar->GetControls()->AddByType(wvpControlButton, 20000 + i * 10 + b);
+        bar->GetControls()->CreateOriginalControls();
+        const int side = sides[i % 5];
+        if (side != wvpBarTop)
+            bar->SetPosition(side);
+        BenchPump();
+    }
+    f.frame->RecalcLayout();
+    BenchPump();
+    return BenchTimeNow() - start;
+}
+
 // 4. The saved contents and places of n tool bars (docked in rows, every third floated, every fifth
 // hidden, a button of each removed) loaded into a fresh frame that made the same bars, as a program
 // restores them at its start.
@@ -745,6 +771,7 @@ int main(int argc, char** argv)
         {"12 tabs added one by one", "tabs", 200, 2000, AddedTabsOneByOne},
         {"4 tool bars added and docked", "bars", 50, 400, ToolBarsAdded},
         {"4 tool bars added, the loop turning", "bars", 50, 400, ToolBarsAddedLoopTurning},
+        {"4 bars in four docks and floating, ribbon", "bars", 50, 400, ToolBarsAddedBesideRibbon},
         {"4 tool bars restored", "bars", 25, 100, ToolBarsRestored},
         {"12 ribbon tabs added one by one", "tabs", 100, 1000, RibbonTabsAdded},
         {"12 ribbon groups added one by one", "groups", 400, 4000, RibbonGroupsAdded},
