@@ -129,12 +129,14 @@ double HdrToSdr::PeakOf(const AVFrame* picture, const AVStream* stream)
     return peak ? peak : kDefaultPeak;
 }
 
-void HdrToSdr::TagAsShown(AVCodecContext* encoder)
+media::PictureColour HdrToSdr::ShownColour()
 {
-    encoder->color_primaries = AVCOL_PRI_BT709;
-    encoder->color_trc = AVCOL_TRC_BT709;
-    encoder->colorspace = AVCOL_SPC_BT709;
-    encoder->color_range = AVCOL_RANGE_MPEG;
+    media::PictureColour colour;
+    colour.primaries = AVCOL_PRI_BT709;
+    colour.transfer = AVCOL_TRC_BT709;
+    colour.matrix = AVCOL_SPC_BT709;
+    colour.range = AVCOL_RANGE_MPEG;
+    return colour;
 }
 
 AVPixelFormat HdrToSdr::ShownFormat(const AVCodec* encoder, AVPixelFormat otherwise)
@@ -332,9 +334,10 @@ AVFrame* HdrToSdr::Convert(const AVFrame* picture, const AVStream* source)
     av_frame_copy_props(shown, picture);
     av_frame_remove_side_data(shown, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA);
     av_frame_remove_side_data(shown, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL);
-    shown->color_primaries = AVCOL_PRI_BT709;
-    shown->color_trc = AVCOL_TRC_BT709;
-    shown->colorspace = AVCOL_SPC_BT709;
-    shown->color_range = AVCOL_RANGE_MPEG;
+    const media::PictureColour colour = ShownColour();
+    shown->color_primaries = colour.primaries;
+    shown->color_trc = colour.transfer;
+    shown->colorspace = colour.matrix;
+    shown->color_range = colour.range;
     return shown;
 }

@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include "engine/media/PictureColour.h"
+
 #include <atomic>
 #include <string>
 
@@ -38,9 +40,8 @@ class HdrToSdr
     // empty for any other.
     static std::string Note(const AVCodecParameters* stream);
 
-    // Tags an encoder's pictures as the converted ones are: BT.709 primaries, transfer and
-    // matrix, limited range.
-    static void TagAsShown(AVCodecContext* encoder);
+    // The colour of the converted pictures: BT.709 primaries, transfer and matrix, limited range.
+    static media::PictureColour ShownColour();
 
     // The peak of the HDR signal in cd/m2 that the tone curve maps SDR's white range onto: the
     // content's brightest pixel (MaxCLL), else the mastering display's peak, each from the

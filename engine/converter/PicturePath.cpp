@@ -16,6 +16,7 @@
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodePipeline.h"
+#include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
 #include "engine/media/ShownShapeFit.h"
 #include "engine/converter/PacketWriting.h"
@@ -239,7 +240,9 @@ static void PrepareVideoConversion(TranscodeRun* run, OutputStreamRecord* ost, I
     bool configured = ost->scaler != nullptr;
     for (const auto& setting : settings)
         configured = configured && av_opt_set_int(ost->scaler, setting.name, setting.value, 0) >= 0;
-    if (!configured || sws_init_context(ost->scaler, nullptr, nullptr) < 0)
+    if (!configured || sws_init_context(ost->scaler, nullptr, nullptr) < 0 ||
+        !media::SetScalerColour(ost->scaler, media::PictureMatrix(picture, ist->stream->codecpar),
+                                media::IsFullRange(picture, ist->stream->codecpar), ost->targetMatrix, ost->targetFull))
         TranscodeFail(run, "Cannot get resampling context\n");
     ost->sourceWidth = picture->width;
     ost->sourceHeight = picture->height;
@@ -587,7 +590,9 @@ static AVFrame* ConvertPicture(TranscodeRun* run, OutputStreamRecord* ost, Input
     if (reshaped)
         DropTargetPictures(ost);
     if (!ost->convertPicture &&
-        (reshaped || picture->width != enc->width || picture->height != enc->height || picture->format != enc->pix_fmt))
+        (reshaped || picture->width != enc->width || picture->height != enc->height ||
+         picture->format != enc->pix_fmt ||
+         !media::SameMatrix(media::PictureMatrix(picture, ist->stream->codecpar), ost->targetMatrix)))
     {
         // The source changed its picture in the middle of the stream: scale from now on.
         ost->convertPicture = 1;

@@ -18,6 +18,7 @@
 #include "engine/converter/RunningConversions.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/MediaOpen.h"
+#include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
 
 #include <windows.h>
@@ -227,6 +228,30 @@ void SetupPassLog(TranscodeRun* run, OutputStreamRecord* ost, int streamNumber)
     enc->stats_in = text;
 }
 
+// The colour of an output stream's codes and its tags. Devices take an SD picture's codes in
+// BT.601's matrix and an HD picture's in BT.709's, whatever the file says: a picture that moves
+// between SD and HD is converted to the matrix of the output's size, any other keeps its own. The
+// primaries and the curve stay the source's. Full-range codes stay full where the encoder's format
+// is of the same kind as the source's (a full-range format, or a range told by the tags alone);
+// a full-range format's into a limited one's are made limited. Every output is tagged so, where its
+// codec or container holds it.
+static void SetOutputColour(OutputStreamRecord* ost, const AVCodecParameters* in, const media::PictureColour& source)
+{
+    AVCodecContext* enc = ost->encoder;
+    const AVPixFmtDescriptor* target = av_pix_fmt_desc_get(enc->pix_fmt);
+    const bool rgb = target && (target->flags & AV_PIX_FMT_FLAG_RGB);
+    const bool moves = media::IsHdSize(in->width, in->height) != media::IsHdSize(enc->width, enc->height);
+    ost->targetMatrix = moves ? media::AssumedColour(enc->width, enc->height).matrix : source.matrix;
+    ost->targetFull = media::IsFullRangeFormat(enc->pix_fmt) ||
+                      (source.range == AVCOL_RANGE_JPEG && !media::IsFullRangeFormat(in->format));
+    enc->color_primaries = source.primaries;
+    enc->color_trc = source.transfer;
+    if (rgb)
+        return;
+    enc->colorspace = ost->targetMatrix;
+    enc->color_range = ost->targetFull ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+}
+
 void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist)
 {
     TranscodeContext* context = run->context;
@@ -252,7 +277,6 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
             ConverterMessage("%s\n", hdr.c_str());
         if (run->job)
             run->job->m_hdrTold = true;
-        HdrToSdr::TagAsShown(enc);
         // The pictures come as 8-bit SDR ones: a depth taken over from the source would only pad
         // them. A format asked for is kept: the SDR pictures are scaled into it.
         if (!asked)
@@ -261,18 +285,13 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     else if (const AVPixFmtDescriptor* source = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(in->format)))
     {
         // An SDR source of more than 8 bits is shown by a device as its 8-bit cut, in its own colour.
-        if (source->comp[0].depth > 8 && !(source->flags & AV_PIX_FMT_FLAG_RGB))
-        {
-            if (!asked)
-                enc->pix_fmt = HdrToSdr::ShownFormat(ost->setup->encoder, enc->pix_fmt);
-            enc->color_primaries = in->color_primaries;
-            enc->color_trc = in->color_trc;
-            enc->colorspace = in->color_space;
-            if (in->color_range == AVCOL_RANGE_MPEG)
-                enc->color_range = AVCOL_RANGE_MPEG;
-        }
+        if (source->comp[0].depth > 8 && !(source->flags & AV_PIX_FMT_FLAG_RGB) && !asked)
+            enc->pix_fmt = HdrToSdr::ShownFormat(ost->setup->encoder, enc->pix_fmt);
     }
-    ost->convertPicture = banded || in->width != enc->width || in->height != enc->height || in->format != enc->pix_fmt;
+    const media::PictureColour colour = hdr.empty() ? media::StreamColour(in) : HdrToSdr::ShownColour();
+    SetOutputColour(ost, in, colour);
+    ost->convertPicture = banded || in->width != enc->width || in->height != enc->height ||
+                          in->format != enc->pix_fmt || !media::SameMatrix(ost->targetMatrix, colour.matrix);
     if (!ost->convertPicture)
         return;
     AllocateTargetPicture(run, ost);

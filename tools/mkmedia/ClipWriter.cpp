@@ -403,7 +403,7 @@ class Writer
             DrawFlash(shown, index, m_layout.InFlash(at));
         }
         else
-            DrawPattern(shown, index, m_spec.litEdges);
+            DrawPattern(shown, index, m_spec.litEdges, m_spec.video.hdCodes);
         if (shape)
             DrawCornerMarks(shown);
         if (t.shown)

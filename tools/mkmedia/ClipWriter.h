@@ -24,9 +24,10 @@ struct VideoSpec
     uint32_t tag;                      // container tag to force (0: the muxer's default)
     const char* pixelFormat = nullptr; // the encoder's pixel format (nullptr: yuv420p)
     const ShownShape* shown = nullptr; // turned, non-square or interlaced pictures with marked corners (nullptr: none)
-    int bFrames = 0;     // pictures between two anchor pictures, in open groups (as DVD encoders write them);
-                         // 0: the encoder's own choice, kNoBFrames: none
-    int keyInterval = 0; // pictures from one key picture to the next (0: a second's)
+    int bFrames = 0;      // pictures between two anchor pictures, in open groups (as DVD encoders write them);
+                          // 0: the encoder's own choice, kNoBFrames: none
+    int keyInterval = 0;  // pictures from one key picture to the next (0: a second's)
+    bool hdCodes = false; // the bars in BT.709's codes, as HD cameras write them, not BT.601's (untagged all the same)
 };
 
 struct AudioSpec

@@ -79,6 +79,10 @@ const ClipSpec kClips[] = {
     {"long62s_aac51.mp4", "mp4", kStandard("libx264"), {"aac", 48000, 6}, 1, false, 62.0},
     {"long62s_hd_ac3.mkv", "matroska", {"libx264", 1280, 720, 25, 0}, {"ac3", 44100, 6}, 1, false, 62.0},
     {"hd720.mp4", "mp4", {"libx264", 1280, 720, 25, 0}, kStereo("aac"), 1, false, 1.0},
+    // Colour bars as cameras write them and tag none: an SD broadcast's BT.601 codes at 720x576 and
+    // an HD camera's BT.709 codes at 1280x720.
+    {"bars_sd.ts", "mpegts", {"mpeg2video", 720, 576, 25, 0}, {"mp2", 48000, 2}, 1, false, 1.0},
+    {"bars_hd.mp4", "mp4", {"libx264", 1280, 720, 25, 0, nullptr, nullptr, 0, 0, true}, kStereo("aac"), 1, false, 1.0},
     // A phone's 8-bit HEVC clip, tagged as phones tag it.
     {"hevc8.mp4", "mp4", kStandard("libx265", MKTAG('h', 'v', 'c', '1')), kStereo("aac"), 1, false, 1.0},
     // A phone's slow-motion clip: 8 s of 720p at 120 pictures a second.

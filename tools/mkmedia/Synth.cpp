@@ -14,6 +14,17 @@ struct Yuv
 // 75 % colour bars (white, yellow, cyan, green, magenta, red, blue, black), BT.601 limited range.
 const Yuv kBars[] = {{180, 128, 128}, {162, 44, 142}, {131, 156, 44}, {112, 72, 58},
                      {84, 184, 198},  {65, 100, 212}, {35, 212, 114}, {16, 128, 128}};
+// BT.709's luma weights of red and blue.
+const double kKr709 = 0.2126, kKb709 = 0.0722;
+
+// The 8-bit limited-range BT.709 codes of an R'G'B' colour.
+Yuv Bt709Codes(const double rgb[3])
+{
+    const double y = kKr709 * rgb[0] + (1 - kKr709 - kKb709) * rgb[1] + kKb709 * rgb[2];
+    auto code = [](double v) { return static_cast<uint8_t>(std::lround(v)); };
+    return Yuv{code(16 + 219 * y), code(128 + 224 * (rgb[2] - y) / (2 * (1 - kKb709))),
+               code(128 + 224 * (rgb[0] - y) / (2 * (1 - kKr709)))};
+}
 const Yuv kWhite = {235, 128, 128};
 const Yuv kBlack = {16, 128, 128};
 const Yuv kGrey = {96, 128, 128};
@@ -50,14 +61,17 @@ void FillRect(AVFrame* f, int x, int y, int w, int h, Yuv c)
 }
 } // namespace
 
-void DrawPattern(AVFrame* f, int64_t index, bool litEdges)
+void DrawPattern(AVFrame* f, int64_t index, bool litEdges, bool hdCodes)
 {
-    const int barCount = sizeof(kBars) / sizeof(kBars[0]);
+    static_assert(sizeof(kBars) / sizeof(kBars[0]) == kBarCount, "one code for each bar");
     const Yuv dark = litEdges ? kGrey : kBlack;
-    for (int b = 0; b < barCount; ++b)
+    for (int b = 0; b < kBarCount; ++b)
     {
-        int x0 = f->width * b / barCount, x1 = f->width * (b + 1) / barCount;
-        FillRect(f, x0, 0, x1 - x0, f->height, b == barCount - 1 ? dark : kBars[b]);
+        int x0 = f->width * b / kBarCount, x1 = f->width * (b + 1) / kBarCount;
+        FillRect(f, x0, 0, x1 - x0, f->height,
+                 b == kBarCount - 1 ? dark
+                 : hdCodes          ? Bt709Codes(kBarColours[b])
+                                    : kBars[b]);
     }
     // The box crosses the picture in kBoxFrames frames and starts again.
     int box = f->height / 6;

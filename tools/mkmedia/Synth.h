@@ -19,8 +19,14 @@ constexpr int kCounterBits = 10;     // frame-counter blocks along the bottom ed
 constexpr int kBoxFrames = 100;      // frames the moving box takes to cross the picture
 
 // Draws frame `index` into a YUV420P frame of the frame's own size. With `litEdges` the black bar
-// and the counter's zero bits are grey, so that no edge of the picture is black.
-void DrawPattern(AVFrame* frame, int64_t index, bool litEdges = false);
+// and the counter's zero bits are grey, so that no edge of the picture is black. The bars are in
+// BT.601's codes, or in BT.709's where `hdCodes` (as HD cameras write them).
+void DrawPattern(AVFrame* frame, int64_t index, bool litEdges = false, bool hdCodes = false);
+
+// The 75 % bars' colours from the left, as R'G'B' (0 to 1), the last (black) included.
+constexpr int kBarCount = 8;
+inline constexpr double kBarColours[kBarCount][3] = {{0.75, 0.75, 0.75}, {0.75, 0.75, 0}, {0, 0.75, 0.75}, {0, 0.75, 0},
+                                                     {0.75, 0, 0.75},    {0.75, 0, 0},    {0, 0, 0.75},    {0, 0, 0}};
 
 // Draws frame `index` as a picture that marks one moment: black with the frame-counter blocks,
 // and white above them where `white`.

@@ -6,6 +6,7 @@
 #include "SdkFolderLink.h"
 #include "app/core/Helpers.h"
 #include "app/core/Profiles.h"
+#include "app/core/VideoManager.h"
 #include "platform/mfc/Mfc.h"
 
 #include <cstdio>
@@ -154,6 +155,29 @@ inline int LoadShippedProfiles(CategoryArray& categories)
     for (INT_PTR c = 0; c < categories.GetSize(); ++c)
         profiles += (int)categories[c].m_profiles.GetSize();
     return profiles;
+}
+
+// The shipped profile of that name, in `profile`; false where none has it.
+inline bool FindShippedProfile(const CategoryArray& categories, const std::string& name, ConvertSetting& profile)
+{
+    for (INT_PTR c = 0; c < categories.GetSize(); ++c)
+        for (INT_PTR p = 0; p < categories[c].m_profiles.GetSize(); ++p)
+            if (GetProfileAt((int)p, (int)c, categories, profile) && Narrow(profile.m_name) == name)
+                return true;
+    return false;
+}
+
+// Polls the task manager until its tasks have ended, or ten minutes (a source's set of tasks on a
+// loaded machine) have passed.
+inline void WaitForTheTasks()
+{
+    const int kPollMs = 100;
+    const int kPollLimit = 6000;
+    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
+    {
+        ::Sleep(kPollMs);
+        CVideoManager::PollProgress();
+    }
 }
 
 using rwtest::SdkFolderLink;

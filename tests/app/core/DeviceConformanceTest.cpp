@@ -239,17 +239,20 @@ void MeasurePicture(const AVFrame* frame, Facts* facts)
         return;
     facts->pictureHeight = facts->pictureWidth = 0;
     for (int y = 0; y < h; ++y)
-    {
         facts->pictureHeight += (std::min)(1.0, (double)rows[y] / fullRow);
-        if (rows[y] < fullRow / 50 + 1)
-            facts->bandLuma = (std::max)(facts->bandLuma, (int)(rowLuma[y] / w));
-    }
     for (int x = 0; x < w; ++x)
-    {
         facts->pictureWidth += (std::min)(1.0, (double)columns[x] / fullColumn);
-        if (columns[x] < fullColumn / 50 + 1)
-            facts->bandLuma = (std::max)(facts->bandLuma, (int)(columnLuma[x] / h));
-    }
+    // The bands are the rows and columns from each edge up to the picture: inside the picture a
+    // dark bar's edge beside a grey one can hold a column of neither (a blur of both).
+    auto bandsOf = [&](const std::vector<int>& lines, const std::vector<long>& luma, int full, int across) {
+        const int count = static_cast<int>(lines.size());
+        for (int from = 0; from < count && lines[from] < full / 50 + 1; ++from)
+            facts->bandLuma = (std::max)(facts->bandLuma, (int)(luma[from] / across));
+        for (int from = count - 1; from >= 0 && lines[from] < full / 50 + 1; --from)
+            facts->bandLuma = (std::max)(facts->bandLuma, (int)(luma[from] / across));
+    };
+    bandsOf(rows, rowLuma, fullRow, w);
+    bandsOf(columns, columnLuma, fullColumn, h);
 }
 
 // Reads every packet, decodes the video and measures the picture of the frame at one second.

@@ -14,6 +14,7 @@
 #include "HdrReference.h"
 #include "JobFixture.h"
 #include "OutputProbe.h"
+#include "PictureReadBack.h"
 #include "TestMedia.h"
 #include "app/core/Profiles.h"
 #include "app/core/VideoManager.h"
@@ -39,19 +40,6 @@ using coretest::WinPath;
 // Named, not anonymous: the suites of a unity batch share one translation unit.
 namespace hdrpictures
 {
-const int kPollMs = 100;
-const int kPollLimit = 6000; // ten minutes for one source's set on a loaded machine
-
-// Polls the task manager until its tasks have ended (or the poll limit has passed).
-void WaitForTheTasks()
-{
-    for (int i = 0; i < kPollLimit && CVideoManager::CountRunning() > 0; ++i)
-    {
-        ::Sleep(kPollMs);
-        CVideoManager::PollProgress();
-    }
-}
-
 const int kParallelTasks = 4;
 // Code values an output may stray from the target: its codec's loss at the profile's bit rate and
 // the scaling of the point's surroundings. Colour may stray further: libzimg applies HLG's OOTF
@@ -86,104 +74,30 @@ const int kPlaceCount = sizeof kPlaces / sizeof kPlaces[0];
 
 // ---- Reading pictures back ----
 
-struct Picture
+struct Picture : rwtest::PictureTags
 {
     bool read = false;
-    AVCodecID codec = AV_CODEC_ID_NONE;
-    std::string container;
-    AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
-    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
-    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
-    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
     int depth = 0;
     Ycc at[kPlaceCount];
 };
-
-struct FrameFree
-{
-    void operator()(AVFrame* f) const
-    {
-        av_frame_free(&f);
-    }
-};
-using FrameHold = std::unique_ptr<AVFrame, FrameFree>;
-
-// The mean of a plane's code values over a square around (x, y).
-double PatchMean(const AVFrame* f, int plane, int x, int y, int radius, int width, int height)
-{
-    const bool wide = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format))->comp[0].depth > 8;
-    double sum = 0;
-    int count = 0;
-    for (int row = std::max(0, y - radius); row <= std::min(height - 1, y + radius); ++row)
-        for (int col = std::max(0, x - radius); col <= std::min(width - 1, x + radius); ++col)
-        {
-            const uint8_t* line = f->data[plane] + row * f->linesize[plane];
-            sum += wide ? reinterpret_cast<const uint16_t*>(line)[col] : line[col];
-            ++count;
-        }
-    return count ? sum / count : -1;
-}
 
 // The last picture of the file's first video stream, its tags as the file gives them, and its
 // code values at the places (within the rows that hold the picture: a device's frame may add bands).
 Picture ReadPicture(const std::string& path, const char* format = nullptr)
 {
     Picture picture;
-    AVFormatContext* file = nullptr;
-    if (avformat_open_input(&file, path.c_str(), format ? av_find_input_format(format) : nullptr, nullptr) < 0)
+    const rwtest::LastPicture last = rwtest::ReadLastPicture(path, format);
+    static_cast<rwtest::PictureTags&>(picture) = last;
+    if (!last.frame)
         return picture;
-    avformat_find_stream_info(file, nullptr);
-    const int index = av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVCodecContext* decoder = nullptr;
-    FrameHold last;
-    if (index >= 0)
-    {
-        const AVCodecParameters* par = file->streams[index]->codecpar;
-        picture.codec = par->codec_id;
-        picture.container = file->iformat->name;
-        picture.primaries = par->color_primaries;
-        picture.transfer = par->color_trc;
-        picture.matrix = par->color_space;
-        picture.range = par->color_range;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        decoder = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoder, par);
-        if (avcodec_open2(decoder, codec, nullptr) < 0)
-            avcodec_free_context(&decoder);
-    }
-    AVPacket* packet = av_packet_alloc();
-    FrameHold frame(av_frame_alloc());
-    auto drain = [&]() {
-        while (avcodec_receive_frame(decoder, frame.get()) >= 0)
-        {
-            last.reset(av_frame_clone(frame.get()));
-            av_frame_unref(frame.get());
-        }
-    };
-    while (decoder && av_read_frame(file, packet) >= 0)
-    {
-        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
-            drain();
-        av_packet_unref(packet);
-    }
-    if (decoder)
-    {
-        avcodec_send_packet(decoder, nullptr);
-        drain();
-    }
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&file);
-    if (!last)
-        return picture;
-    const AVFrame* f = last.get();
+    const AVFrame* f = last.frame.get();
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
     picture.depth = desc->comp[0].depth;
     const int bright = kPictureRowLuma << (picture.depth - 8);
     int top = -1, bottom = -1;
     for (int row = 0; row < f->height; ++row)
         for (int col = 0; col < f->width; ++col)
-            if (PatchMean(f, 0, col, row, 0, f->width, f->height) >= bright)
+            if (rwtest::PatchMean(f, 0, col, row, 0) >= bright)
             {
                 top = top < 0 ? row : top;
                 bottom = row + 1;
@@ -197,12 +111,10 @@ Picture ReadPicture(const std::string& path, const char* format = nullptr)
     {
         const int x = static_cast<int>(kPlaces[i].x * f->width);
         const int y = top + static_cast<int>(kPlaces[i].y * shown);
-        const int cw = -((-f->width) >> desc->log2_chroma_w), ch = -((-f->height) >> desc->log2_chroma_h);
-        picture.at[i].y = PatchMean(f, 0, x, y, radius, f->width, f->height);
-        picture.at[i].cb =
-            PatchMean(f, 1, x >> desc->log2_chroma_w, y >> desc->log2_chroma_h, std::max(1, radius >> 1), cw, ch);
-        picture.at[i].cr =
-            PatchMean(f, 2, x >> desc->log2_chroma_w, y >> desc->log2_chroma_h, std::max(1, radius >> 1), cw, ch);
+        const int cx = x >> desc->log2_chroma_w, cy = y >> desc->log2_chroma_h, cr = std::max(1, radius >> 1);
+        picture.at[i].y = rwtest::PatchMean(f, 0, x, y, radius);
+        picture.at[i].cb = rwtest::PatchMean(f, 1, cx, cy, cr);
+        picture.at[i].cr = rwtest::PatchMean(f, 2, cx, cy, cr);
     }
     picture.read = true;
     return picture;
@@ -225,14 +137,6 @@ Picture ReadDpgPicture(const std::string& path, const std::string& scratch)
         return Picture();
     coretest::WriteFile(scratch + ".m1v", dpg.substr(videoStart, videoLength));
     return ReadPicture(scratch + ".m1v", "mpegvideo");
-}
-
-// Where the codec's stream or the container always holds the colour of the pictures (the MP4
-// family holds it in MP4 and MOV, not in 3GP or iPod files).
-bool CarriesColour(const Picture& p)
-{
-    return p.codec == AV_CODEC_ID_H264 || p.codec == AV_CODEC_ID_HEVC || p.codec == AV_CODEC_ID_MPEG2VIDEO ||
-           p.container == "matroska,webm";
 }
 
 // Every way the output's picture strays from the SDR target of the source's, one line each: the
@@ -266,7 +170,7 @@ std::string Strays(const Picture& source, const Picture& output,
                           (output.transfer == AVCOL_TRC_UNSPECIFIED || output.transfer == AVCOL_TRC_BT709) &&
                           (output.matrix == AVCOL_SPC_UNSPECIFIED || output.matrix == AVCOL_SPC_BT709) &&
                           output.range != AVCOL_RANGE_JPEG;
-    if (CarriesColour(output) ? !tagged : !untagged)
+    if (rwtest::CarriesColour(output) ? !tagged : !untagged)
         out << "\n    tagged " << av_color_primaries_name(output.primaries) << "/"
             << av_color_transfer_name(output.transfer) << "/" << av_color_space_name(output.matrix) << "/"
             << av_color_range_name(output.range);
@@ -341,7 +245,7 @@ TEST_P(HdrPictures, EveryProfileShowsThemAsSdr)
             names.push_back(coretest::Narrow(profile.m_name));
         }
     ASSERT_EQ(0, CVideoManager::StartTasks(WinPath(scratch), ids));
-    WaitForTheTasks();
+    coretest::WaitForTheTasks();
     for (size_t i = 0; i < ids.size(); ++i)
     {
         ConvertTask* task = nullptr;
@@ -538,12 +442,7 @@ TEST(HdrPicturesCount, EveryPictureReachesTheOutput)
     CategoryArray categories;
     ASSERT_GT(coretest::LoadShippedProfiles(categories), 0);
     ConvertSetting profile;
-    bool found = false;
-    for (INT_PTR c = 0; c < categories.GetSize() && !found; ++c)
-        for (INT_PTR p = 0; p < categories[c].m_profiles.GetSize() && !found; ++p)
-            found =
-                GetProfileAt((int)p, (int)c, categories, profile) && coretest::Narrow(profile.m_name) == profileName;
-    ASSERT_TRUE(found) << profileName;
+    ASSERT_TRUE(coretest::FindShippedProfile(categories, profileName, profile)) << profileName;
 
     g_maxTasks = kParallelTasks;
     std::vector<int> ids;
@@ -566,7 +465,7 @@ TEST(HdrPicturesCount, EveryPictureReachesTheOutput)
             EXPECT_EQ(source.pictures, rwtest::ProbeOutput(output).videoFrames)
                 << source.media << " into " << raw.extension << " (" << raw.arguments << ")";
         }
-    WaitForTheTasks();
+    coretest::WaitForTheTasks();
     for (size_t i = 0; i < ids.size(); ++i)
     {
         ConvertTask* task = nullptr;
