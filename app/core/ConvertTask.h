@@ -35,6 +35,7 @@ struct TaskMediaInfo
     INT32 hasSubtitles;
     INT32 reserved;
     WCHAR subtitleCodec[kTaskMediaTextSize];
+    WCHAR dynamicRange[kTaskMediaTextSize]; // "HDR (PQ)" or "HDR (HLG)" for HDR pictures, empty for SDR
 };
 
 // Task states.

@@ -156,6 +156,7 @@ void CopyMediaInfo(const MediaInfo& from, TaskMediaInfo& to)
     to.hasSubtitles = from.hasSubtitles;
     to.reserved = from.reserved;
     Widen(from.subtitleCodec, to.subtitleCodec, kTaskMediaTextSize);
+    Widen(from.dynamicRange, to.dynamicRange, kTaskMediaTextSize);
 }
 
 // Reads the media information of the file the engine reads by the path; the engine's result.

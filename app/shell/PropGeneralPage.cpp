@@ -56,11 +56,14 @@ CString CodecName(LPCWSTR codec)
     return wide;
 }
 
-// "H.264 video"; "AC-3 sound, 6 channels" (the channels left out when the source does not say).
+// "H.264 video", "HEVC video, HDR (PQ)"; "AC-3 sound, 6 channels" (the channels left out when the
+// source does not say).
 CString VideoCodecText(const TaskMediaInfo& info)
 {
     CString text;
     text.Format(LangMgr::GetText(L"prop_codec_video"), static_cast<LPCWSTR>(CodecName(info.videoCodec)));
+    if (info.dynamicRange[0])
+        text += CString(L", ") + info.dynamicRange;
     return text;
 }
 CString AudioCodecText(const TaskMediaInfo& info)

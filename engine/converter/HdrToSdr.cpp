@@ -1,5 +1,7 @@
 #include "engine/converter/HdrToSdr.h"
 
+#include "engine/converter/RunningConversions.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -22,6 +24,9 @@ namespace
 const int kBandPixels = 1 << 20;
 const int kBandRowStep = 16;
 const int kBandMargin = 16;
+// The filters' threads: one per this many pixels, as the converter's scaler takes them.
+const int kPixelsPerFilterThread = 1280 * 720 / 2;
+const int kMostFilterThreads = 4;
 
 // The linear light of the SDR display: its peak white in cd/m2, which the tone mapping maps the
 // HDR signal's peak onto.
@@ -147,6 +152,27 @@ AVPixelFormat HdrToSdr::ShownFormat(const AVCodec* encoder, AVPixelFormat otherw
         if (*format == AV_PIX_FMT_YUV420P)
             return AV_PIX_FMT_YUV420P;
     return otherwise;
+}
+
+int HdrToSdr::ShownThreads(const AVFrame* picture)
+{
+    return RunningConversions::ThreadsForPictures(static_cast<int64_t>(picture->width) * picture->height,
+                                                  kPixelsPerFilterThread, kMostFilterThreads);
+}
+
+int HdrToSdr::ShowAsSdr(std::unique_ptr<HdrToSdr>& converter, AVFrame* picture, const AVStream* stream, int threads)
+{
+    if (!TransferName(TransferOf(picture, stream ? stream->codecpar : nullptr)))
+        return 0;
+    if (!converter)
+        converter = std::make_unique<HdrToSdr>(threads);
+    AVFrame* shown = converter->Convert(picture, stream);
+    if (!shown)
+        return -1;
+    av_frame_unref(picture);
+    av_frame_move_ref(picture, shown);
+    av_frame_free(&shown);
+    return 1;
 }
 
 HdrToSdr::HdrToSdr(int threads) : m_threads(std::max(1, threads))

@@ -12,6 +12,7 @@
 #include "engine/media/PictureColour.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 extern "C"
@@ -59,6 +60,16 @@ class HdrToSdr
     // sets it.
     typedef void (*LightHook)(const AVFrame* light);
     static std::atomic<LightHook> s_lightToTransfer;
+
+    // The filters' threads for a picture of this size, as the converter's scaler takes them: one per
+    // 640x720 pixels, 4 at most, fewer where the cores are shared by conversions side by side.
+    static int ShownThreads(const AVFrame* picture);
+
+    // Shows the picture as SDR in place where it is HDR (PQ or HLG), through `converter`, made with
+    // `threads` at the first HDR picture; `stream` (may be null) as for Convert. The converter, the
+    // reader, the preview player and thumbnails all show HDR pictures so. 1 where it did, 0 for a
+    // picture that is not HDR, -1 where the conversion failed (the picture left as it is).
+    static int ShowAsSdr(std::unique_ptr<HdrToSdr>& converter, AVFrame* picture, const AVStream* stream, int threads);
 
     // `threads`: the filters' slice threads (FFmpeg's own threads: they call nothing of Win32).
     explicit HdrToSdr(int threads);

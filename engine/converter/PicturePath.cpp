@@ -629,21 +629,13 @@ static AVFrame* ConvertPicture(TranscodeRun* run, OutputStreamRecord* ost, Input
 // An HDR picture (PQ or HLG) becomes the SDR picture a device shows, before anything is drawn on it.
 static void ShowHdrAsSdr(TranscodeRun* run, InputStreamRecord* ist, FramePtr& picture)
 {
-    if (!picture || !HdrToSdr::TransferName(HdrToSdr::TransferOf(picture.get(), ist->stream->codecpar)))
+    if (!picture)
         return;
-    if (!ist->toSdr)
-    {
-        // As many threads as the scaler takes for pictures of this size.
-        int threads = RunningConversions::ThreadsForPictures(static_cast<int64_t>(picture->width) * picture->height,
-                                                             kPixelsPerScalerThread, kMostScalerThreads);
-        if (run->context->threadCount == 0 && run->codecThreads > 0)
-            threads = std::min(threads, run->codecThreads);
-        ist->toSdr = std::make_unique<HdrToSdr>(threads);
-    }
-    FramePtr shown(ist->toSdr->Convert(picture.get(), ist->stream));
-    if (!shown)
+    int threads = HdrToSdr::ShownThreads(picture.get());
+    if (run->context->threadCount == 0 && run->codecThreads > 0)
+        threads = std::min(threads, run->codecThreads);
+    if (HdrToSdr::ShowAsSdr(ist->toSdr, picture.get(), ist->stream, threads) < 0)
         TranscodeFail(run, "Cannot show the HDR picture as SDR\n");
-    picture = std::move(shown);
 }
 
 void RunVideoWork(TranscodeRun* run, InputStreamRecord* ist, VideoWork& work)

@@ -8,6 +8,7 @@
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/ParserSwitch.h"
 #include "engine/media/MediaInfo.h"
+#include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
 #include "engine/media/SourceTimings.h"
 
@@ -21,6 +22,7 @@ extern "C"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -440,8 +442,13 @@ int EngineMakeThumbnail(const char* mediaPath, const char* bmpPath)
     media::CodecPtr decoder = media::OpenStreamDecoder(file->streams[streamIndex]);
     if (!decoder || decoder->width <= 0 || decoder->height <= 0)
         return -1;
+    const AVStream* stream = file->streams[streamIndex];
     media::FramePtr decoded = DecodeFirstPicture(file.get(), streamIndex, decoder.get());
-    if (!decoded || !media::TurnPicture(decoded.get(), media::StreamTurn(file->streams[streamIndex])))
+    // An HDR picture as the conversion shows it (one that fails as it is stored).
+    std::unique_ptr<HdrToSdr> toSdr;
+    if (decoded)
+        HdrToSdr::ShowAsSdr(toSdr, decoded.get(), stream, HdrToSdr::ShownThreads(decoded.get()));
+    if (!decoded || !media::TurnPicture(decoded.get(), media::StreamTurn(stream)))
         return -1;
 
     // The picture as it is shown: turned, and as wide as its pixels' shape makes it. The width is
@@ -453,7 +460,11 @@ int EngineMakeThumbnail(const char* mediaPath, const char* bmpPath)
     media::ScalerPtr scaler(sws_getContext(decoded->width, decoded->height, static_cast<AVPixelFormat>(decoded->format),
                                            width, height, AV_PIX_FMT_BGR24, SWS_BICUBLIN, nullptr, nullptr, nullptr));
     media::FramePtr picture(av_frame_alloc());
-    if (!scaler || !picture)
+    // Read in the picture's own matrix and range.
+    const AVColorSpace matrix = media::PictureMatrix(decoded.get(), stream->codecpar);
+    if (!scaler || !picture ||
+        !media::SetScalerColour(scaler.get(), matrix, media::IsFullRange(decoded.get(), stream->codecpar), matrix,
+                                true))
         return -1;
     picture->width = width;
     picture->height = height;

@@ -6,7 +6,6 @@
 #include "engine/converter/HdrToSdr.h"
 #include "engine/converter/LateSound.h"
 #include "engine/converter/ParserSwitch.h"
-#include "engine/converter/RunningConversions.h"
 #include "engine/converter/SoundChangeProof.h"
 
 extern "C"
@@ -34,9 +33,6 @@ const AVRational kReaderMicroseconds = {1, 1000000};
 const int64_t kAudioClockTolerance = 40000;
 
 const int kBlockSide = 16;
-// The HDR conversion's threads, as the converter's scaler takes them: one per 640x720 pixels, 4 at most.
-const int kPixelsPerFilterThread = 1280 * 720 / 2;
-const int kMostFilterThreads = 4;
 
 // The source's picture size, or where it has more than `blocks` blocks of 16x16 pixels the largest
 // size of the same shape, in whole blocks, that has no more.
@@ -540,22 +536,12 @@ void FFMpegReader::DecodeVideo(ReaderStream& stream, const AVPacket* packet)
 
 void FFMpegReader::ShowHdrAsSdr(ReaderStream& stream)
 {
-    const AVCodecParameters* par = stream.stream->codecpar;
-    if (!HdrToSdr::TransferName(HdrToSdr::TransferOf(m_frame.get(), par)))
-        return;
-    if (!m_toSdr)
-    {
-        m_toSdr = std::make_unique<HdrToSdr>(RunningConversions::ThreadsForPictures(
-            static_cast<int64_t>(m_frame->width) * m_frame->height, kPixelsPerFilterThread, kMostFilterThreads));
-        const std::string note = HdrToSdr::Note(par);
-        if (!note.empty())
-            OnSourceNote(note);
-    }
-    media::FramePtr shown(m_toSdr->Convert(m_frame.get(), stream.stream));
-    if (!shown)
-        return; // the picture as it is, washed out, rather than none
-    av_frame_unref(m_frame.get());
-    av_frame_move_ref(m_frame.get(), shown.get());
+    const bool first = !m_toSdr;
+    // A picture that fails stays as it is, washed out, rather than none.
+    HdrToSdr::ShowAsSdr(m_toSdr, m_frame.get(), stream.stream, HdrToSdr::ShownThreads(m_frame.get()));
+    const std::string note = HdrToSdr::Note(stream.stream->codecpar);
+    if (first && m_toSdr && !note.empty())
+        OnSourceNote(note);
 }
 
 void FFMpegReader::QueuePicture(ReaderStream& stream, const AVFrame* frame)

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
+#include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
 #include "engine/preview/PlayerState.h"
 #include "engine/UnixPath.h"
@@ -479,6 +480,11 @@ int PlayerSaveSnapshots(PlayerState* is)
         bgr->format = AV_PIX_FMT_BGR24;
         ready = av_frame_get_buffer(bgr.get(), 0) >= 0;
     }
+    // Read in the picture's own matrix and range, as the screen shows it.
+    const AVCodecParameters* par = is->videoSt ? is->videoSt->codecpar : nullptr;
+    const AVColorSpace matrix = media::PictureMatrix(shown, par);
+    if (ready)
+        ready = media::SetScalerColour(sws.get(), matrix, media::IsFullRange(shown, par), matrix, true);
     if (ready)
         sws_scale(sws.get(), shown->data, shown->linesize, 0, shown->height, bgr->data, bgr->linesize);
     std::vector<int> outcomes;

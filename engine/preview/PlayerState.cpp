@@ -3,6 +3,8 @@
 #include "engine/CodecLock.h"
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
+#include "engine/converter/HdrToSdr.h"
+#include "engine/media/PictureColour.h"
 #include "engine/media/ShownPicture.h"
 #include "engine/preview/PlayThread.h"
 
@@ -33,6 +35,8 @@ const int kPlayerIdleRefreshMs = 100;
 const int kPlayerSilenceBytes = 1024;
 const int kPlayerWaveformSearch = 1000;
 // Waits of the read and video threads.
+// SDL's conversion of an overlay to the screen takes its codes as full-range BT.601.
+const AVColorSpace kScreenMatrix = AVCOL_SPC_SMPTE170M;
 const int kPlayerShortWaitMs = 10;
 const int kPlayerLongWaitMs = 100;
 
@@ -184,6 +188,18 @@ static int QueuePicture(PlayerState* is, AVFrame* frame, double pts)
         fprintf(stderr, "Cannot initialize the conversion context\n");
         return -1;
     }
+    // Each picture's codes are converted from its matrix and range into the screen's (set again
+    // only where the scaler or the pictures' colour changed).
+    const AVCodecParameters* par = is->videoSt->codecpar;
+    const int matrix = media::PictureMatrix(frame, par);
+    const bool full = media::IsFullRange(frame, par);
+    if (is->imgConvertCtx != is->colouredScaler || matrix != is->scalerMatrix || full != is->scalerFull)
+    {
+        media::SetScalerColour(is->imgConvertCtx, static_cast<AVColorSpace>(matrix), full, kScreenMatrix, true);
+        is->colouredScaler = is->imgConvertCtx;
+        is->scalerMatrix = matrix;
+        is->scalerFull = full;
+    }
     sws_scale(is->imgConvertCtx, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
     SDL_UnlockYUVOverlay(vp->bmp);
     // A reference, not a copy: a snapshot taken while the picture is on screen reads it.
@@ -227,6 +243,8 @@ static int DecodeVideo(PlayerState* is, AVFrame* frame, const AVPacket* pkt)
         double pts = 0;
         if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
             pts = frame->best_effort_timestamp * av_q2d(is->videoSt->time_base);
+        // An HDR picture is shown as the conversion shows it; one that fails shows as it is.
+        HdrToSdr::ShowAsSdr(is->toSdr, frame, is->videoSt, HdrToSdr::ShownThreads(frame));
         int ret = media::TurnPicture(frame, is->videoTurn) ? OutputPicture(is, frame, pts) : -1;
         av_frame_unref(frame);
         if (ret < 0)
@@ -1086,6 +1104,8 @@ PlayerState* PlayerCreateState(const char* unixPath)
     }
     return is;
 }
+
+PlayerState::~PlayerState() = default;
 
 void PlayerCloseStream(PlayerState* is)
 {

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "engine/preview/PlayerPacketQueue.h"
 
+class HdrToSdr;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -57,6 +59,8 @@ struct PlayerPicture
 
 struct PlayerState
 {
+    ~PlayerState(); // where HdrToSdr is whole
+
     HANDLE readThread = nullptr;
     // Set by the reading thread once the file and its decoders are open (or could not be): a stop
     // waits for it, so that nothing of the opening is left running against the next player.
@@ -137,6 +141,9 @@ struct PlayerState
     int videoStream = -1;
     AVStream* videoSt = nullptr;
     int videoTurn = 0; // degrees the pictures are turned clockwise to be shown (the stream's display matrix)
+    // Shows HDR pictures as the conversion shows them, through its tone map (the video thread's,
+    // made at its first HDR picture).
+    std::unique_ptr<HdrToSdr> toSdr;
     AVCodecContext* videoCtx = nullptr;
     PlayerPacketQueue videoq;
     double videoCurrentPts = 0;
@@ -155,6 +162,10 @@ struct PlayerState
     std::mutex pictqMutex;
     std::condition_variable pictqCond;
     SwsContext* imgConvertCtx = nullptr;
+    // The scaler whose colour was last set, and the pictures' matrix and range it was set for.
+    const SwsContext* colouredScaler = nullptr;
+    int scalerMatrix = -1;
+    bool scalerFull = false;
     // The picture on screen as decoded, and the size it is shown at: what a snapshot saves.
     // Used by the event loop's thread only.
     AVFrame* shownFrame = nullptr;

@@ -125,6 +125,14 @@ class PropertyDlgTest : public ::testing::Test
     }
 };
 
+// An HDR picture is named by its transfer beside its codec, as the media information names it.
+TEST_F(PropertyDlgTest, NamesAnHdrPictureBesideItsCodec)
+{
+    Copy(m_tasks[0]->m_mediaInfo.dynamicRange, L"HDR (PQ)");
+    Open(0);
+    EXPECT_EQ("H.264 video, HDR (PQ)", Field(kVideoCodecField));
+}
+
 TEST_F(PropertyDlgTest, ShowsTheMediaFieldsOfTheRowsTask)
 {
     Open(0);

@@ -196,6 +196,22 @@ TEST(MediaInfo, DescribesTheKnownClips)
     EXPECT_EQ(0.0, InfoOf(rwtest::Media(rwtest::kNoDuration)).duration);
 }
 
+// HDR pictures are named by their transfer, as the source signals it (tags in the stream or only in
+// the container, HLG in an alternative transfer SEI); SDR ones, 10-bit too, by nothing.
+TEST(MediaInfo, NamesHdrPicturesByTheirTransfer)
+{
+    const struct
+    {
+        const char* media;
+        const char* range;
+    } cases[] = {
+        {"hdr_pq.mp4", "HDR (PQ)"},       {"hdr_hlg.mp4", "HDR (HLG)"}, {"hdr_pq_container.mp4", "HDR (PQ)"},
+        {"hdr_hlg_atc.mp4", "HDR (HLG)"}, {"sdr_10bit.mp4", ""},        {rwtest::kClipMp4, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.range, InfoOf(rwtest::Media(c.media)).dynamicRange) << c.media;
+}
+
 // Screen recordings without a length in their header, or without an average rate (no Matroska
 // file gives one), are described by their packets: 3 s, and their 40 pictures over it, not the
 // 200 a second of their closest two.

@@ -1,7 +1,10 @@
 // The preview player in a child window under Xvfb: pictures on screen, clocks, pause, seek,
 // volume and mute on the delivered samples, snapshots, bad files and stopping.
 #include "MarkedCorner.h"
+#include "MediaJobs.h"
+#include "PictureReadBack.h"
 #include "RwTest.h"
+#include "ShapeReadBack.h"
 #include "TestMedia.h"
 #include "TextFiles.h"
 
@@ -1063,3 +1066,160 @@ TEST(PlayerEventsTest, SeekOffsetSurvivesTheTwoDataWords)
     }
 }
 } // namespace
+
+namespace
+{
+// RGB rows (3 bytes a pixel) of a picture and its size.
+struct RgbPicture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    // The mean of each colour over the square of `radius` around the fractions (fx, fy) of the
+    // picture within the rows [top, bottom).
+    void MeanAt(double fx, double fy, int top, int bottom, double out[3]) const
+    {
+        const int radius = 2;
+        const int x = static_cast<int>(fx * width), y = top + static_cast<int>(fy * (bottom - top));
+        int count = 0;
+        out[0] = out[1] = out[2] = 0;
+        for (int row = std::max(0, y - radius); row <= std::min(height - 1, y + radius); ++row)
+            for (int col = std::max(0, x - radius); col <= std::min(width - 1, x + radius); ++col, ++count)
+                for (int c = 0; c < 3; ++c)
+                    out[c] += rgb[(static_cast<size_t>(row) * width + col) * 3 + c];
+        for (int c = 0; c < 3; ++c)
+            out[c] /= std::max(1, count);
+    }
+    // The rows that hold the picture: every row of the HDR clips has a bright part (the ramp's
+    // right end above, the white block below); a letterbox's bands are black.
+    void PictureRows(int* top, int* bottom) const
+    {
+        const int kBright = 100;
+        *top = -1;
+        *bottom = 0;
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                if (rgb[(static_cast<size_t>(row) * width + col) * 3 + 1] > kBright)
+                {
+                    *top = *top < 0 ? row : *top;
+                    *bottom = row + 1;
+                    break;
+                }
+    }
+};
+
+// A 24-bit BMP file's picture (bottom-up rows as the encoder writes them); empty where it is not one.
+RgbPicture ReadBmp(const std::string& path)
+{
+    RgbPicture picture;
+    const std::string data = PlayReadFile(path);
+    auto le32 = [&](size_t at) {
+        return static_cast<int32_t>(uint8_t(data[at]) | uint8_t(data[at + 1]) << 8 | uint8_t(data[at + 2]) << 16 |
+                                    uint32_t(uint8_t(data[at + 3])) << 24);
+    };
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M' || (uint8_t(data[28]) | uint8_t(data[29]) << 8) != 24)
+        return picture;
+    const int width = le32(18), height = std::abs(le32(22));
+    const size_t offset = size_t(le32(10)), pitch = (size_t(width) * 3 + 3) & ~size_t(3);
+    if (width <= 0 || offset + pitch * height > data.size())
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(size_t(width) * height * 3);
+    for (int row = 0; row < height; ++row)
+    {
+        const size_t from = offset + pitch * (le32(22) > 0 ? height - 1 - row : row);
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                picture.rgb[(size_t(row) * width + x) * 3 + c] = uint8_t(data[from + size_t(x) * 3 + 2 - c]);
+    }
+    return picture;
+}
+
+void WriteShot(const std::string& folder, const std::string& name, const RgbPicture& picture)
+{
+    rwtest::ShapeAt shot;
+    shot.width = picture.width;
+    shot.height = picture.height;
+    shot.rgb = picture.rgb;
+    rwtest::WritePicturesPng(folder + "/" + name + ".png", {shot});
+}
+} // namespace
+
+// An HDR clip (PQ, BT.2020) shows in the preview and in its thumbnail as the conversion makes it:
+// through the conversion's own tone map, each picture's codes read in their matrix and range. The
+// clip's blocks (black, mid-grey, white, a BT.2020 green) and a point of its ramp are held to the
+// converted output's colours as a display shows them (BT.709, limited range); shown as stored, the
+// clip looks grey and flat (its ramp's point and its white 40 to 60 codes off).
+TEST_F(PlayThreadTest, HdrPicturesShowAsTheConversionMakesThem)
+{
+    const char* const clip = "hdr_pq.mp4";
+    const std::string output = m_scratch + "/hdr_pq_converted.mkv";
+    ASSERT_EQ(kEncoderDone,
+              mediajobs::RunJob(rwtest::MakeJobSettings(rwtest::Media(clip), output, "-vcodec mpeg4 -qscale 1")).state);
+    const rwtest::LastPicture converted = rwtest::ReadLastPicture(output);
+    ASSERT_TRUE(converted.frame);
+    RgbPicture conversion;
+    conversion.width = converted.frame->width;
+    conversion.height = converted.frame->height;
+    conversion.rgb = rwtest::ShownRgb(converted.frame.get(), SWS_CS_ITU709);
+    ASSERT_FALSE(conversion.rgb.empty());
+
+    const std::string bmp = m_scratch + "/hdr_pq.bmp";
+    ASSERT_EQ(0, EngineMakeThumbnail(rwtest::Media(clip).c_str(), rwtest::ToWin32Path(bmp).c_str()));
+    const RgbPicture thumbnail = ReadBmp(bmp);
+    ASSERT_GT(thumbnail.width, 0);
+
+    ASSERT_EQ(kPreviewJobId, Start(clip));
+    ASSERT_TRUE(WaitUntil([] { return EngineGetPreviewStatus() == kPreviewAtEnd; }));
+    std::vector<uint32_t> copy(kWidth * kHeight);
+    int width = 0, height = 0;
+    // The picture as the window shows it (within its letterbox's bands).
+    const int copied = EngineCopyPreviewPicture(copy.data(), int(copy.size() * 4), &width, &height);
+    ASSERT_GT(width, 0);
+    ASSERT_EQ(width * height * 4, copied);
+    copy.resize(size_t(width) * height);
+    RgbPicture preview;
+    preview.width = width;
+    preview.height = height;
+    for (uint32_t pixel : copy)
+        for (int shift : {16, 8, 0})
+            preview.rgb.push_back(uint8_t(pixel >> shift));
+
+    const std::string shots = rwtest::ScratchDir("PreviewHdrShots");
+    WriteShot(shots, "conversion", conversion);
+    WriteShot(shots, "thumbnail", thumbnail);
+    WriteShot(shots, "preview", preview);
+    // The blocks' centres and three quarters along the ramp, as fractions of the picture.
+    const struct
+    {
+        const char* name;
+        double x, y;
+    } places[] = {{"black", 1.0 / 8, 3.0 / 4},
+                  {"mid-grey", 3.0 / 8, 3.0 / 4},
+                  {"white", 5.0 / 8, 3.0 / 4},
+                  {"green", 7.0 / 8, 3.0 / 4},
+                  {"ramp at 3/4", 3.0 / 4, 1.0 / 4}};
+    // Codes a shown colour may stray from the conversion's: the codec's loss, the scaling to the
+    // window, the screen's own conversion of its codes.
+    const double kTolerance = 10;
+    int top = 0, bottom = 0;
+    conversion.PictureRows(&top, &bottom);
+    const RgbPicture* const shownPictures[] = {&thumbnail, &preview};
+    for (const RgbPicture* shown : shownPictures)
+    {
+        int shownTop = 0, shownBottom = 0;
+        shown->PictureRows(&shownTop, &shownBottom);
+        ASSERT_GE(shownTop, 0);
+        for (const auto& place : places)
+        {
+            double want[3], got[3];
+            conversion.MeanAt(place.x, place.y, top, bottom, want);
+            shown->MeanAt(place.x, place.y, shownTop, shownBottom, got);
+            EXPECT_TRUE(std::fabs(got[0] - want[0]) <= kTolerance && std::fabs(got[1] - want[1]) <= kTolerance &&
+                        std::fabs(got[2] - want[2]) <= kTolerance)
+                << (shown == &preview ? "preview" : "thumbnail") << ", " << place.name << ": R " << got[0] << " G "
+                << got[1] << " B " << got[2] << ", the conversion's R " << want[0] << " G " << want[1] << " B "
+                << want[2];
+        }
+    }
+}
