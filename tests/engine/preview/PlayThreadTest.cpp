@@ -1149,7 +1149,8 @@ void WriteShot(const std::string& folder, const std::string& name, const RgbPict
 // through the conversion's own tone map, each picture's codes read in their matrix and range. The
 // clip's blocks (black, mid-grey, white, a BT.2020 green) and a point of its ramp are held to the
 // converted output's colours as a display shows them (BT.709, limited range); shown as stored, the
-// clip looks grey and flat (its ramp's point and its white 40 to 60 codes off).
+// clip looks grey and flat (the ramp's point at R'G'B' 191 for 254, the green at 72, 153, 66 for 0,
+// 208, 0).
 TEST_F(PlayThreadTest, HdrPicturesShowAsTheConversionMakesThem)
 {
     const char* const clip = "hdr_pq.mp4";
