@@ -604,7 +604,8 @@ void CItemList::OnCustomDraw(NMHDR* header, LRESULT* result)
 bool CItemList::SelectCellFont(const NMLVCUSTOMDRAW* draw)
 {
     // The list draws a cell in the DC's font, which the previous cell may have changed: every cell
-    // gets the list's own font back. A name with letters its face lacks is drawn again by runs.
+    // gets the list's own font back. A name with letters its face lacks, or one that reads right to
+    // left (which the list would cut at its right), is drawn again by runs.
     HFONT base = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     if (!base)
         base = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
@@ -615,7 +616,8 @@ bool CItemList::SelectCellFont(const NMLVCUSTOMDRAW* draw)
     if (!LabelInPaint(draw))
         return false;
     const CString text = CellText(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem);
-    return m_cellText.NeedsRuns(draw->nmcd.hdc, base, text, text.GetLength());
+    return m_cellText.NeedsRuns(draw->nmcd.hdc, base, text, text.GetLength()) ||
+           CWVPScriptText::ReadsRightToLeft(text, text.GetLength());
 }
 
 void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
@@ -677,6 +679,9 @@ void CItemList::DrawCellRuns(const NMLVCUSTOMDRAW* draw)
     }
     HFONT base = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
     const CString name = CellText(row, draw->iSubItem);
+    // A name that reads right to left is cut at its own end, the ellipsis at its left.
+    if (CWVPScriptText::ReadsRightToLeft(name, name.GetLength()))
+        format |= DT_RTLREADING;
     m_cellText.Draw(dc, base ? base : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)), name, name.GetLength(),
                     &text, format);
 }

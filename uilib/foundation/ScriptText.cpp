@@ -238,6 +238,19 @@ void CWVPScriptText::DrawLine(HDC dc, const Layout& layout, int start, int end, 
     }
 }
 
+bool CWVPScriptText::ReadsRightToLeft(const WCHAR* text, int length)
+{
+    if (!text || length <= 0)
+        return false;
+    std::vector<WORD> types(size_t(length), 0);
+    if (!::GetStringTypeW(CT_CTYPE2, text, length, types.data()))
+        return false;
+    for (WORD type : types)
+        if (type == C2_LEFTTORIGHT || type == C2_RIGHTTOLEFT)
+            return type == C2_RIGHTTOLEFT;
+    return false;
+}
+
 bool CWVPScriptText::NeedsRuns(HDC dc, HFONT base, const WCHAR* text, int length)
 {
     const std::vector<CWVPCoveringFont::Run> runs = m_fonts.Runs(base, text, length, dc);
@@ -332,12 +345,15 @@ int CWVPScriptText::Draw(HDC dc, HFONT base, const WCHAR* text, int length, RECT
             if (!clip || ::IntersectRect(&ground, &ground, clip))
                 ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &ground, nullptr, 0, nullptr);
         }
-        DrawLine(dc, layout, line.start, end, x, y + ascent, clip);
+        // The ellipsis ends the kept letters where the reading ends: at their left in a line read
+        // right to left, whose first letters stand at the right.
+        const bool ellipsisFirst = cut && (format & DT_RTLREADING);
+        DrawLine(dc, layout, line.start, end, ellipsisFirst ? x + ellipsisWidth : x, y + ascent, clip);
         if (cut)
         {
             SelectedFont selected(dc, base);
-            ::ExtTextOutW(dc, x + lineWidth - ellipsisWidth, y, clip ? ETO_CLIPPED : 0, clip, kEllipsis,
-                          kEllipsisLength, nullptr);
+            ::ExtTextOutW(dc, ellipsisFirst ? x : x + lineWidth - ellipsisWidth, y, clip ? ETO_CLIPPED : 0, clip,
+                          kEllipsis, kEllipsisLength, nullptr);
         }
         y += lineHeight;
     }

@@ -22,10 +22,14 @@ class CWVPScriptText
     // As DrawTextW with base selected, for the formats the program's controls use: DT_LEFT,
     // DT_CENTER, DT_RIGHT, DT_TOP, DT_VCENTER, DT_BOTTOM, DT_SINGLELINE, DT_WORDBREAK,
     // DT_END_ELLIPSIS and DT_WORD_ELLIPSIS (cut at the end), DT_NOCLIP, DT_NOPREFIX (else an
-    // ampersand is dropped and a double one kept), DT_CALCRECT. Lines break at line feeds; tabs go
-    // to the next of the stops every eight letters. Returns
+    // ampersand is dropped and a double one kept), DT_RTLREADING (a cut line read right to left:
+    // its ellipsis at its left, where the reading ends), DT_CALCRECT. Lines break at line feeds;
+    // tabs go to the next of the stops every eight letters. Returns
     // the height drawn. The DC's font, alignment and background mode are left as they were.
     int Draw(HDC dc, HFONT base, const WCHAR* text, int length, RECT* rect, UINT format);
+    // Whether the text reads right to left: its first letter of a direction is a right-to-left one
+    // (Hebrew, Arabic), as a paragraph takes its direction.
+    static bool ReadsRightToLeft(const WCHAR* text, int length);
 
   private:
     // One line of the laid-out text: its letters [start, end) of the whole text.

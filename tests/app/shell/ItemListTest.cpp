@@ -13,6 +13,7 @@
 #include "uilib/skin/SkinManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -668,6 +669,83 @@ TEST(ItemListNames, FirstColumnNamesDrawnByRunsStandAtItsLeft)
         EXPECT_LT(starts[0], 10) << "the Latin name at the column's left";
         EXPECT_EQ(starts[0], starts[1]) << "the name with Chinese letters";
         EXPECT_LT(starts[2], 10) << "the name with Hebrew letters";
+    }
+    host.DestroyWindow();
+    ::DeleteObject(font);
+}
+
+// A name too long for its cell ends in an ellipsis in its own reading order: a name that reads right
+// to left (its first letter of a direction a Hebrew one) keeps its first letters at the right and
+// the ellipsis at its left, where a Hebrew name was cut with the ellipsis at the right, before its
+// first letter as it is read. The names have no letter that reaches below the line, so the
+// ellipsis's dots are the only ink that stays on the line's bottom rows alone.
+TEST(ItemListNames, ACutNameEndsWithTheEllipsisInItsReadingOrder)
+{
+    TestApp();
+    const std::u16string hebrew = u"\u05E1\u05E8\u05D8 \u05D7\u05D3\u05E9 \u05E9\u05DC \u05DE\u05E9\u05E4\u05D7\u05D4";
+    const std::u16string latin = u"Old home movies of the summer";
+    const struct
+    {
+        const char* what;
+        std::u16string name;
+        bool ellipsisAtLeft;
+    } names[] = {
+        {"Hebrew", hebrew + u" " + hebrew, true},
+        {"Hebrew, then Latin", hebrew + u" 2026 " + latin + u".avi", true},
+        {"Latin", latin + u" " + latin + u".avi", false},
+        {"Latin, then Hebrew", latin + u" " + hebrew + u" " + hebrew, false},
+    };
+    CDialog host;
+    CItemList list;
+    ASSERT_TRUE(OpenNamesList(host, list, 400, 200));
+    HFONT font = SetPanelFont(list);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 120);
+    for (int row = 0; row < int(sizeof names / sizeof names[0]); ++row)
+    {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(names[row].name.c_str()));
+        ASSERT_EQ(row, list.InsertRow(item));
+    }
+    CRect client;
+    list.GetClientRect(&client);
+    DibCanvas canvas(client.Width(), client.Height());
+    list.SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT | PRF_ERASEBKGND);
+    // Dark pixels, the text's.
+    auto ink = [&](int x, int y) {
+        const COLORREF pixel = canvas.At(x, y);
+        return (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3 < 128;
+    };
+    // The dots span about three letters' room: the six columns at each end of the ink tell them.
+    const int kEnd = 6, kDotRows = 2;
+    for (int row = 0; row < int(sizeof names / sizeof names[0]); ++row)
+    {
+        SCOPED_TRACE(names[row].what);
+        RECT cell = {};
+        cell.left = LVIR_LABEL;
+        list.SendMessage(LVM_GETSUBITEMRECT, row, LPARAM(&cell));
+        int left = INT_MAX, right = -1, bottom = -1;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                if (ink(x, y))
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right - left, 4 * kEnd) << "the name was drawn";
+        // Whether the columns [from, to) hold ink above the dots' rows: a letter's.
+        auto letterIn = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = cell.top; y <= bottom - kDotRows; ++y)
+                    if (ink(x, y))
+                        return true;
+            return false;
+        };
+        const bool dotsAtLeft = !letterIn(left, left + kEnd), dotsAtRight = !letterIn(right + 1 - kEnd, right + 1);
+        EXPECT_EQ(names[row].ellipsisAtLeft, dotsAtLeft) << "the dots at the left";
+        EXPECT_EQ(!names[row].ellipsisAtLeft, dotsAtRight) << "the dots at the right";
     }
     host.DestroyWindow();
     ::DeleteObject(font);
