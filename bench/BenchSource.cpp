@@ -1,12 +1,15 @@
 // benchsource: writes the benchmarks' source clip with the test media generator's own writer.
-// Usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10|RATE]
+// Usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10|turned|RATE]
 // An H.264/AAC MP4 of 25 pictures a second, or RATE a second where a number is given.
+// With "turned": stored WIDTH x HEIGHT with a display matrix of 90 degrees, as a phone held
+// upright writes it (shown HEIGHT x WIDTH).
 // With "live": a Matroska recording as a screen recorder writes it live (no length, no index, no
 // picture rate: 30 pictures a second on a millisecond clock, MPEG-4 with mono Vorbis sound).
 // With "pq" or "sdr10": a phone's HDR clip (10-bit HEVC, BT.2020 and PQ) or its 10-bit BT.709 twin,
 // the generator's grey ramp and blocks at 25 pictures a second.
 #include "ClipWriter.h"
 #include "HdrClips.h"
+#include "ShownShape.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +25,11 @@ int main(int argc, char** argv)
 {
     const bool pq = argc == 6 && strcmp(argv[5], "pq") == 0, sdr10 = argc == 6 && strcmp(argv[5], "sdr10") == 0;
     const bool live = argc == 6 && strcmp(argv[5], "live") == 0;
-    const int fps = argc == 6 && !live && !pq && !sdr10 ? atoi(argv[5]) : 25;
+    const bool turned = argc == 6 && strcmp(argv[5], "turned") == 0;
+    const int fps = argc == 6 && !live && !pq && !sdr10 && !turned ? atoi(argv[5]) : 25;
     if ((argc != 5 && argc != 6) || fps <= 0)
     {
-        fprintf(stderr, "usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10|RATE]\n");
+        fprintf(stderr, "usage: benchsource PATH SECONDS WIDTH HEIGHT [live|pq|sdr10|turned|RATE]\n");
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
@@ -46,6 +50,9 @@ int main(int argc, char** argv)
     mkmedia::ClipSpec spec = {
         "bench", "mp4", {"libx264", atoi(argv[3]), atoi(argv[4]), fps, 0}, {"aac", 44100, 2}, 1, false, atof(argv[2])};
     mkmedia::ClipLayout layout;
+    const mkmedia::ShownShape upright = {90, 1, 1, false};
+    if (turned)
+        spec.video.shown = &upright;
     if (live)
     {
         const int liveRate = 30;

@@ -1,37 +1,40 @@
-// close-bench PROGRAM-FOLDER SOURCES-FOLDER OUTPUT-FOLDER TIMES-FILE [SECONDS]
-// The close with conversions running: runs the program in-process as its entry function does (its
-// start, its message loop, its shutdown and the exit handlers), drops every file of the sources
-// folder on the task list, starts them all into the output folder, lets them convert the seconds
-// (default 2), then closes the window and answers Yes to stopping the conversions, as a user does.
-// Writes the moments that matter to TIMES-FILE, one "NAME SECONDS" line each on the system's
-// real-time clock, so that the script that started it adds the process's end by the same clock:
-// "yes" (Yes pressed), "gone" (the window out of sight), "loop" (the message loop and the program's
-// shutdown returned), "handlers" (the exit handlers returned). Folders are Unix paths. Needs an X
-// server (bench/close.sh starts one).
-#include "InProcessProgram.h"
-#include "tests/support/DropFiles.h"
-#include "app/core/VideoManager.h"
-#include "app/shell/ListWnd.h"
-#include "app/shell/MainFrame.h"
-#include "app/shell/MainWnd.h"
-#include "app/shell/ReelwrightApp.h"
-#include "engine/Engine.h"
-#include "platform/mfc/ExitSequence.h"
+// close-bench SOURCES-FOLDER NAMES OUTPUT-FOLDER TIMES-FILE SECONDS
+// The close with conversions running, on the road a user walks: drives the real program, started
+// by bench/close.sh in the same prefix under a window manager, through the X server's keyboard.
+// Ctrl+F opens Add Files, which is given the sources folder and then the file names (NAMES, one
+// text as a user types it: "a.mp4" "b.mp4"); Ctrl+S starts the rows once every one is checked;
+// SECONDS after Start, once every row's output has appeared in OUTPUT-FOLDER (the program's output
+// folder), Alt+F4 asks the window manager to close the window, and Return answers Yes to the
+// question. Writes the moments that matter to TIMES-FILE, one "NAME SECONDS" line each on the
+// system's real-time clock, so that the script adds the process's end by the same clock: "start"
+// (Ctrl+S), "close" (Alt+F4), "yes" (Return pressed on the question), "gone" (the window's X
+// window unmapped or destroyed). Folders are Unix paths. Needs the program's window on $DISPLAY.
+#include "tests/support/XTestInput.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace
 {
-// How long the bench gives the adding and the close's question before it gives up: far beyond
-// what a loaded machine takes.
-const DWORD kLimitMs = 300000;
+// How long each step waits for the program before the bench gives up: far beyond what a loaded
+// machine takes.
+const DWORD kLimitMs = 600000;
 const DWORD kPollMs = 1;
 const WCHAR kDialogClass[] = L"#32770";
+const WCHAR kListClass[] = L"SysListView32";
+const WCHAR kFrameTitle[] = L"Reelwright";
+// The file name box of the system's Open dialog (edt1 inside cmb13, or cmb13 itself).
+const int kFileNameEditId = 0x480;
+const int kFileNameComboId = 0x47c;
+const UINT kCheckedState = INDEXTOSTATEIMAGEMASK(2);
+// X key symbols.
+const unsigned long kReturn = 0xFF0D, kF4 = 0xFFC1, kAlt = 0xFFE9, kKeyF = 0x66, kKeyS = 0x73;
 
 FILE* g_times = nullptr;
 
@@ -48,129 +51,275 @@ void Note(const char* name)
     fflush(g_times);
 }
 
-// Pumps the program's messages for the seconds.
-void PumpFor(CReelwrightApp& app, double seconds)
+// With RW_BENCH_TRACE set, each step on the error output as it is reached.
+void Step(const char* what)
 {
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < DWORD(seconds * 1000))
-    {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs * 10, QS_ALLINPUT);
-        Pump(app);
-    }
+    if (getenv("RW_BENCH_TRACE"))
+        fprintf(stderr, "close-bench: %.3f %s\n", RealNow(), what);
 }
 
-struct BoxSearch
+[[noreturn]] void Fail(const char* what)
 {
+    fprintf(stderr, "close-bench: %s\n", what);
+    exit(1);
+}
+
+// Polls until the condition holds; false after the limit.
+template <typename Condition> bool WaitFor(Condition condition)
+{
+    const DWORD start = ::GetTickCount();
+    while (!condition())
+    {
+        if (::GetTickCount() - start > kLimitMs)
+            return false;
+        ::Sleep(kPollMs);
+    }
+    return true;
+}
+
+struct TopSearch
+{
+    HWND owner; // null: the frame itself
     HWND found;
 };
 
-BOOL CALLBACK FindQuestion(HWND window, LPARAM lParam)
+BOOL CALLBACK FindTop(HWND window, LPARAM lParam)
 {
-    WCHAR name[16] = {};
-    ::GetClassNameW(window, name, 16);
-    if (::lstrcmpW(name, kDialogClass) != 0 || !::IsWindowVisible(window) || !::GetDlgItem(window, IDYES))
+    TopSearch* search = reinterpret_cast<TopSearch*>(lParam);
+    if (!::IsWindowVisible(window))
         return TRUE;
-    reinterpret_cast<BoxSearch*>(lParam)->found = window;
+    WCHAR text[64] = {};
+    if (!search->owner)
+    {
+        ::GetWindowTextW(window, text, 64);
+        if (::lstrcmpW(text, kFrameTitle) != 0)
+            return TRUE;
+    }
+    else
+    {
+        ::GetClassNameW(window, text, 64);
+        if (::lstrcmpW(text, kDialogClass) != 0 || ::GetWindow(window, GW_OWNER) != search->owner)
+            return TRUE;
+    }
+    search->found = window;
     return FALSE;
 }
 
-struct Closer
+HWND FindTopWindow(HWND owner)
 {
-    DWORD uiThread;
-    HWND frame;
-    bool answered;
+    TopSearch search = {owner, nullptr};
+    ::EnumWindows(FindTop, LPARAM(&search));
+    return search.found;
+}
+
+struct ListSearch
+{
+    std::vector<HWND> lists;
 };
 
-// On a thread of its own: waits for the close's question on the program's thread, presses Yes,
-// and watches the window go.
-DWORD WINAPI AnswerAndWatch(LPVOID param)
+BOOL CALLBACK FindLists(HWND window, LPARAM lParam)
 {
-    Closer* closer = static_cast<Closer*>(param);
-    BoxSearch search = {nullptr};
-    const DWORD start = ::GetTickCount();
-    while (!search.found && ::GetTickCount() - start < kLimitMs)
+    WCHAR name[32] = {};
+    ::GetClassNameW(window, name, 32);
+    if (::lstrcmpW(name, kListClass) == 0)
+        reinterpret_cast<ListSearch*>(lParam)->lists.push_back(window);
+    return TRUE;
+}
+
+// The frame's list view that holds exactly the rows, each of them checked; null while none does.
+HWND CheckedTaskList(HWND frame, int rows)
+{
+    ListSearch search;
+    ::EnumChildWindows(frame, FindLists, LPARAM(&search));
+    for (HWND list : search.lists)
     {
-        ::EnumThreadWindows(closer->uiThread, FindQuestion, LPARAM(&search));
-        if (!search.found)
-            ::Sleep(kPollMs);
+        if (::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != rows)
+            continue;
+        bool all = true;
+        for (int row = 0; row < rows && all; ++row)
+            all = (::SendMessageW(list, LVM_GETITEMSTATE, WPARAM(row), LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) ==
+                  kCheckedState;
+        if (all)
+            return list;
     }
-    if (!search.found)
-        return 1;
-    Note("yes");
-    ::PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), LPARAM(::GetDlgItem(search.found, IDYES)));
-    closer->answered = true;
-    while (::IsWindow(closer->frame) && ::IsWindowVisible(closer->frame))
-        ::Sleep(kPollMs);
-    Note("gone");
-    return 0;
+    return nullptr;
+}
+
+unsigned long XWindowOf(HWND window)
+{
+    return reinterpret_cast<unsigned long>(::GetPropW(window, L"__wine_x11_whole_window"));
+}
+
+// The window in the foreground as Wine has it, and its X window the X server's keyboard focus (the
+// window manager gives it a moment later): keys go where the X focus is.
+bool HasKeyboard(rwtest::XTestInput& input, HWND window)
+{
+    return ::GetForegroundWindow() == window && XWindowOf(window) && input.FocusedWindow() == XWindowOf(window);
+}
+
+void Chord(rwtest::XTestInput& input, unsigned long modifier, unsigned long key)
+{
+    if (modifier)
+        input.Key(modifier, true);
+    input.Key(key, true);
+    input.Key(key, false);
+    if (modifier)
+        input.Key(modifier, false);
+    input.Hold(key, false);
+}
+
+// The window's thread takes messages: what a key makes is handled, not lost in a start.
+bool Answers(HWND window)
+{
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, kLimitMs, &result) != 0;
+}
+
+// The edit box a user types the file names into: the Open dialog's file name box, or the edit box
+// inside it.
+HWND FileNameBox(HWND dialog)
+{
+    HWND box = ::GetDlgItem(dialog, kFileNameEditId);
+    if (box)
+        return box;
+    box = ::GetDlgItem(dialog, kFileNameComboId);
+    for (HWND inner = box; inner;)
+    {
+        WCHAR name[16] = {};
+        ::GetClassNameW(inner, name, 16);
+        if (::lstrcmpiW(name, L"Edit") == 0)
+            return inner;
+        inner = ::FindWindowExW(inner, nullptr, nullptr, nullptr);
+    }
+    return nullptr;
+}
+
+// How many files the Open dialog's list shows (-1 before it has one).
+int ShownFiles(HWND dialog)
+{
+    ListSearch search;
+    ::EnumChildWindows(dialog, FindLists, LPARAM(&search));
+    return search.lists.empty() ? -1 : int(::SendMessageW(search.lists.front(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+// How many files the folder (a DOS path ending in a backslash) holds.
+int FilesIn(const std::vector<WCHAR>& folder)
+{
+    std::vector<WCHAR> pattern(folder.begin(), folder.end() - 1);
+    pattern.push_back(L'*');
+    pattern.push_back(0);
+    WIN32_FIND_DATAW found;
+    HANDLE find = ::FindFirstFileW(pattern.data(), &found);
+    int count = 0;
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        count += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (::FindNextFileW(find, &found));
+    ::FindClose(find);
+    return count;
+}
+
+// Gives the Open dialog's file name box the text and presses Return.
+void TypeIntoOpenDialog(rwtest::XTestInput& input, HWND dialog, HWND box, const WCHAR* text)
+{
+    ::SendMessageW(box, WM_SETTEXT, 0, LPARAM(text));
+    if (!WaitFor([&] { return HasKeyboard(input, dialog) && Answers(dialog); }))
+        Fail("the Open dialog never had the keyboard");
+    Chord(input, 0, kReturn);
+}
+
+std::vector<WCHAR> Wide(const char* text)
+{
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::vector<WCHAR> wide(length > 0 ? length : 1, 0);
+    ::MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
+    return wide;
+}
+
+std::vector<WCHAR> DosFolder(const char* unixPath)
+{
+    WCHAR* dos = wine_get_dos_file_name(unixPath);
+    if (!dos)
+        Fail("a folder has no DOS name");
+    std::vector<WCHAR> path(dos, dos + ::lstrlenW(dos));
+    ::HeapFree(::GetProcessHeap(), 0, dos);
+    path.push_back(L'\\');
+    path.push_back(0);
+    return path;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5)
+    if (argc != 6)
     {
-        fprintf(stderr, "usage: close-bench PROGRAM-FOLDER SOURCES-FOLDER OUTPUT-FOLDER TIMES-FILE [SECONDS]\n");
+        fprintf(stderr, "usage: close-bench SOURCES-FOLDER NAMES OUTPUT-FOLDER TIMES-FILE SECONDS\n");
         return 2;
     }
-    const double seconds = argc > 5 ? atof(argv[5]) : 2;
+    const std::vector<WCHAR> folder = DosFolder(argv[1]);
+    const std::vector<WCHAR> names = Wide(argv[2]);
+    const std::vector<WCHAR> outputs = DosFolder(argv[3]);
+    int rows = 0;
+    for (const char* c = argv[2]; *c; ++c)
+        rows += *c == '"';
+    rows /= 2;
+    const double seconds = atof(argv[5]);
     g_times = fopen(argv[4], "w");
     if (!g_times)
-    {
-        fprintf(stderr, "close-bench: %s cannot be written\n", argv[4]);
-        return 2;
-    }
-    int status = 0;
-    {
-        CReelwrightApp app;
-        if (!StartInProcess(app, argv[1]))
-        {
-            fprintf(stderr, "close-bench: the program did not start\n");
-            return 1;
-        }
-        CMainFrame* frame = static_cast<CMainFrame*>(app.m_pMainWnd);
-        CListWnd* list = frame ? frame->ListPanel() : nullptr;
-        const std::vector<CString> sources = FilesIn(DosPath(argv[2]));
-        if (!list || sources.empty())
-        {
-            fprintf(stderr, "close-bench: no task list or no sources\n");
-            return 1;
-        }
-        list->SendMessage(WM_DROPFILES, WPARAM(rwtest::MakeDrop(sources)), 0);
-        const DWORD added = ::GetTickCount();
-        while ((list->IsAdding() || list->m_list.GetItemCount() < int(sources.size())) &&
-               ::GetTickCount() - added < kLimitMs)
-            PumpFor(app, 0.01);
-        list->SelectAll();
-        if (CMainWnd* target = static_cast<CMainWnd*>(frame->GetPanel(kTargetPanel)))
-            target->m_outputCombo.SetWindowText(DosPath(argv[3]));
-        frame->SendMessage(WM_COMMAND, ID_ACTION_START);
-        PumpFor(app, seconds);
-        const int running = CVideoManager::CountRunning();
-        printf("close-bench: %d rows, %d running after %.1f s\n", list->m_list.GetItemCount(), running, seconds);
-        fflush(stdout);
-        if (running < int(sources.size()))
-            status = 3;
-        Closer closer = {::GetCurrentThreadId(), frame->m_hWnd, false};
-        HANDLE watcher = ::CreateThread(nullptr, 0, AnswerAndWatch, &closer, 0, nullptr);
-        frame->PostMessage(WM_CLOSE);
-        // The program's own loop, as its entry function runs it: it ends with the program's shutdown.
-        app.Run();
-        Note("loop");
-        if (watcher)
-        {
-            ::WaitForSingleObject(watcher, kLimitMs);
-            ::CloseHandle(watcher);
-        }
-        if (!closer.answered)
-        {
-            fprintf(stderr, "close-bench: the close asked nothing\n");
-            status = 1;
-        }
-    }
-    AfxWinTerm();
-    AfxRunExitHandlers();
-    Note("handlers");
+        Fail("the times file cannot be written");
+    rwtest::XTestInput input;
+    if (!input.IsOpen())
+        Fail("the X display cannot be reached");
+
+    HWND frame = nullptr;
+    if (!WaitFor(
+            [&] { return (frame = FindTopWindow(nullptr)) != nullptr && HasKeyboard(input, frame) && Answers(frame); }))
+        Fail("the program's window never came up with the keyboard");
+    Step("the window is up: Ctrl+F");
+    Chord(input, rwtest::XTestInput::kControl, kKeyF);
+    HWND dialog = nullptr, box = nullptr;
+    if (!WaitFor([&] { return (dialog = FindTopWindow(frame)) != nullptr && (box = FileNameBox(dialog)) != nullptr; }))
+        Fail("Ctrl+F opened no dialog with a file name box");
+    Step("the Open dialog is up");
+    // A folder typed there takes the dialog into it: its list then shows the folder's files.
+    TypeIntoOpenDialog(input, dialog, box, folder.data());
+    const int inFolder = FilesIn(folder);
+    if (!WaitFor([&] { return ::GetWindowTextLengthW(box) == 0 && ShownFiles(dialog) == inFolder; }))
+        Fail("the Open dialog did not go to the sources folder");
+    Step("in the sources folder");
+    TypeIntoOpenDialog(input, dialog, box, names.data());
+    if (!WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
+        Fail("the Open dialog did not take the files");
+    Step("the files are taken");
+    if (!WaitFor([&] { return CheckedTaskList(frame, rows) != nullptr; }))
+        Fail("the files never stood checked in the task list");
+    if (!WaitFor([&] { return HasKeyboard(input, frame) && Answers(frame); }))
+        Fail("the window never had the keyboard back");
+    Note("start");
+    const double started = RealNow();
+    Chord(input, rwtest::XTestInput::kControl, kKeyS);
+    if (!WaitFor([&] { return FilesIn(outputs) == rows; }))
+        Fail("the rows' outputs never all appeared");
+    Step("every output has appeared");
+    const double left = started + seconds - RealNow();
+    if (left > 0)
+        ::Sleep(DWORD(left * 1000));
+
+    Note("close");
+    Chord(input, kAlt, kF4);
+    HWND question = nullptr;
+    if (!WaitFor([&] { return (question = FindTopWindow(frame)) != nullptr && ::GetDlgItem(question, IDYES); }))
+        Fail("the close asked nothing");
+    if (!WaitFor([&] { return HasKeyboard(input, question) && Answers(question); }))
+        Fail("the question never had the keyboard");
+    const unsigned long xFrame = XWindowOf(frame);
+    Note("yes");
+    Chord(input, 0, kReturn);
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!WaitFor([&] { return !::IsWindow(frame) || !input.ViewableRect(xFrame, x, y, width, height); }))
+        Fail("the window stayed in sight");
+    Note("gone");
     fclose(g_times);
-    return status;
+    return 0;
 }

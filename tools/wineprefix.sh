@@ -11,6 +11,11 @@
 #   rw_clone_prefix SRC DST
 #                        makes DST a prefix of its own with SRC's contents, in a second or two
 #   rw_start_x           starts Xvfb on a free display when DISPLAY is unset; rw_stop_x stops it
+#   rw_start_window_manager LOG
+#                        starts openbox on $DISPLAY and waits until it manages the screen
+#   rw_start_desktop_process
+#                        starts the prefix's desktop process (explorer) on a server that stays up,
+#                        and waits until it has registered the display
 #   rw_hold_desktop PROGRAM [NAME]
 #                        makes a Wine desktop ready and holds it until rw_release_desktop (see there)
 #   rw_fixed_layout "$0" "$@"
@@ -89,18 +94,85 @@ rw_import_reg()
     wine regedit /S "C:\\$1.reg" >/dev/null 2>&1
 }
 
-# rw_bench_session TARGET...: for a bench script (which has set root and build): builds the bench
-# programs TARGET (3 jobs unless RW_JOBS says), starts the X display and enters the benches' prefix,
-# build/benchprefix, with the window-manager setting the program's prefix gets for that display
-# (rw_window_manager_mode: on a bare Xvfb every shown window would otherwise wait up to 2 s); its
-# server and the display end with the script.
+# rw_bench_session [--window-manager] TARGET...: for a bench script (which has set root and build):
+# builds the bench programs TARGET (3 jobs unless RW_JOBS says), starts the X display (and openbox on
+# it with --window-manager) and enters the benches' prefix, build/benchprefix, with the
+# window-manager setting the program's prefix gets for that display (rw_window_manager_mode: on a
+# bare Xvfb every shown window would otherwise wait up to 2 s); its server, the window manager and
+# the display end with the script.
 rw_bench_session()
 {
+    local managed=""
+    if [ "${1:-}" = --window-manager ]; then
+        managed=1
+        shift
+    fi
     RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target "$@"
-    trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_x' EXIT
+    trap 'wineserver -k >/dev/null 2>&1 || true; rw_stop_window_manager; rw_stop_x' EXIT
     rw_start_x
+    [ -z "$managed" ] || rw_start_window_manager "$build/bench/openbox.log" || exit 1
     rw_reuse_prefix "$build/benchprefix"
     rw_window_manager_mode
+}
+
+# rw_start_window_manager LOG: starts openbox on $DISPLAY (RW_WM_PID) and waits until it announces
+# itself on the root window, which it does once it manages the screen. One that ends before it does
+# says why in LOG, and is started again; after three such ends this fails. rw_stop_window_manager
+# ends it.
+RW_WM_PID=""
+rw_start_window_manager()
+{
+    local log="$1" try
+    if ! command -v openbox >/dev/null; then
+        echo "openbox is not installed (tools/setup.sh installs it)" >&2
+        return 1
+    fi
+    mkdir -p "$(dirname "$log")"
+    for try in 1 2 3; do
+        openbox --sm-disable >"$log" 2>&1 &
+        RW_WM_PID=$!
+        for _ in $(seq 600); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            kill -0 "$RW_WM_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        # Still starting after a minute: the program's own waits go on from here.
+        kill -0 "$RW_WM_PID" 2>/dev/null && return 0
+        wait "$RW_WM_PID" 2>/dev/null
+        echo "openbox ended at its start (try $try, status $?):" >&2
+        sed 's/^/    /' "$log" >&2
+        RW_WM_PID=""
+    done
+    return 1
+}
+
+rw_stop_window_manager()
+{
+    if [ -n "$RW_WM_PID" ]; then
+        kill "$RW_WM_PID" 2>/dev/null && wait "$RW_WM_PID" 2>/dev/null
+        RW_WM_PID=""
+    fi
+    return 0
+}
+
+# rw_start_desktop_process: the desktop's process, ready before a program. The first Wine process
+# that asks for the desktop starts explorer and gives it 10 s to settle; one that took longer (a
+# loaded machine: explorer loads the X11 driver and shows its windows to the window manager) left
+# that process without a display driver ("The explorer process failed to start"). So explorer is
+# started here, on a Wine server that stays up (without it, explorer, a system process, would be
+# told to end with no program beside it), and waited for, as long as that takes, until it has
+# registered the display (the video devices a program's driver reads), which follows its desktop
+# window's making. Fails when it never does.
+rw_start_desktop_process()
+{
+    wineserver -p
+    wine explorer.exe /desktop >/dev/null 2>&1 &
+    for _ in $(seq 600); do
+        wine reg query 'HKLM\HARDWARE\DEVICEMAP\VIDEO' 2>/dev/null | grep -q 'Device' && return 0
+        sleep 0.2
+    done
+    echo "the desktop's process did not register the display" >&2
+    return 1
 }
 
 rw_reuse_prefix()
