@@ -58,6 +58,50 @@ bool AnyConversionUnderway()
             return true;
     return false;
 }
+
+// While the close's question is open, its Yes hides the frame at once, as the question handles it:
+// the question's own end (its window hidden and destroyed, the frame activated again) took up to
+// half a second on a loaded machine before the close went on. A hook of the window thread's sent
+// messages, which a click and a key of the question's buttons arrive as.
+class YesHidesFrame
+{
+  public:
+    explicit YesHidesFrame(CMainFrame* frame)
+    {
+        s_frame = frame;
+        s_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, Watch, nullptr, ::GetCurrentThreadId());
+    }
+    ~YesHidesFrame()
+    {
+        if (s_hook)
+            ::UnhookWindowsHookEx(s_hook);
+        s_hook = nullptr;
+        s_frame = nullptr;
+    }
+    YesHidesFrame(const YesHidesFrame&) = delete;
+    YesHidesFrame& operator=(const YesHidesFrame&) = delete;
+
+  private:
+    static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam)
+    {
+        try
+        {
+            const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+            WCHAR name[8] = {};
+            if (code == HC_ACTION && s_frame && sent->message == WM_COMMAND && LOWORD(sent->wParam) == IDYES &&
+                ::GetClassNameW(sent->hwnd, name, 8) && ::lstrcmpW(name, L"#32770") == 0)
+                s_frame->HideForClose();
+        }
+        catch (...)
+        {
+        }
+        return ::CallNextHookEx(s_hook, code, wParam, lParam);
+    }
+    static CMainFrame* s_frame;
+    static HHOOK s_hook;
+};
+CMainFrame* YesHidesFrame::s_frame = nullptr;
+HHOOK YesHidesFrame::s_hook = nullptr;
 } // namespace
 
 static UINT g_instanceQuery = InstanceMessage();
@@ -370,18 +414,56 @@ void CMainFrame::OnClose()
     // No task starts while the question is open or the window closes: the answer applies to the
     // tasks the user saw.
     CVideoManager::StartHold hold;
-    if (AnyConversionUnderway() &&
-        AfxMessageBox(LangMgr::GetText(L"ask_close_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    // Out of sight at once: the window's end (the panels', the hooks') and the program's take
-    // seconds on a loaded machine. The conversions are asked to end now and wind down side by side
-    // meanwhile; the program's end waits for them last.
+    if (AnyConversionUnderway())
+    {
+        YesHidesFrame hiding(this);
+        if (AfxMessageBox(LangMgr::GetText(L"ask_close_converting"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    // Out of sight before anything is saved or stopped: that takes seconds on a loaded machine.
+    HideForClose();
     CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this && !app->SaveAllModified())
+    const bool mainWindow = app && app->m_pMainWnd == this;
+    if (mainWindow && !app->SaveAllModified())
+    {
+        ShowWindow(SW_SHOW);
         return;
-    ShowWindow(SW_HIDE);
+    }
+    // The conversions are asked to end now and wind down side by side while the rest is put away.
     CVideoManager::BeginRemoveAll();
+    StoreWindowState();
+    // The program ends here once what outlives it is put away (the program's process ends without
+    // taking its windows down one by one); where it goes on, the window is destroyed as usual.
+    if (CReelwrightApp* program = mainWindow ? App() : nullptr)
+        program->EndAfterClose();
     DestroyWindow();
+}
+
+void CMainFrame::HideForClose()
+{
+    CloseLogWindow();
+    if (m_trayIcon.IsShown())
+        m_trayIcon.RemoveIcon();
+    // Hidden without handing the activation to another window first: the window goes with the
+    // X request, before any of the activation's messages.
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMainFrame::StoreWindowState()
+{
+    CReelwrightApp* app = App();
+    if (!app)
+        return;
+    WINDOWPLACEMENT placement = {sizeof placement};
+    if (GetWindowPlacement(&placement))
+    {
+        // The normal rectangle, also while minimised or maximised: a minimised one would lie off the
+        // screen at the next start.
+        app->m_settings.mainwndpos = placement.rcNormalPosition;
+        app->m_settings.mainwndstate = IsZoomed() ? 1 : 0;
+    }
+    app->m_settings.voice_volume = m_preview.volume;
+    app->m_settings.voice_enable = m_preview.silent;
 }
 
 void CMainFrame::OnDestroy()
@@ -389,20 +471,7 @@ void CMainFrame::OnDestroy()
     if (m_plainMenuHighlight)
         CPlainMenuHighlight::Remove();
     m_plainMenuHighlight = false;
-    CReelwrightApp* app = App();
-    if (app)
-    {
-        WINDOWPLACEMENT placement = {sizeof placement};
-        if (GetWindowPlacement(&placement))
-        {
-            // The normal rectangle, also while minimised or maximised: a minimised one would
-            // lie off the screen at the next start.
-            app->m_settings.mainwndpos = placement.rcNormalPosition;
-            app->m_settings.mainwndstate = IsZoomed() ? 1 : 0;
-        }
-        app->m_settings.voice_volume = m_preview.volume;
-        app->m_settings.voice_enable = m_preview.silent;
-    }
+    StoreWindowState();
     CloseLogWindow();
     SetEngineLogWindow(nullptr);
     CFrameWnd::OnDestroy();

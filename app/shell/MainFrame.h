@@ -97,6 +97,9 @@ class CMainFrame : public CFrameWnd
     // cannot take keys): on the control that had it before the window went to the tray, else on
     // the task list. Without it an active window can ignore every key until clicked.
     void GiveFocusBack();
+    // Out of sight at once, with what the frame shows beside it (the log window, the tray icon): the
+    // close's first step.
+    void HideForClose();
     // Puts the shown windows this one owns back above it when it is activated.
     void KeepOwnedWindowsAbove();
     // The control that had the focus when the window went to the tray.
@@ -154,6 +157,8 @@ class CMainFrame : public CFrameWnd
     // Runs or updates a command that the task list serves; false for other commands.
     bool RouteListCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
     void CloseLogWindow();
+    // The window's place and the preview's sound, kept in the settings for the next start.
+    void StoreWindowState();
 
     PreviewSettings m_preview;
     std::vector<int> m_selection;

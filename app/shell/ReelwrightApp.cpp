@@ -72,6 +72,13 @@ BOOL CALLBACK FindRunningInstance(HWND window, LPARAM found)
 } // namespace
 
 AppMessageFunction g_appMessage = DefaultAppMessage;
+EndProgramFunction g_endProgram = EndProcessAtOnce;
+
+void EndProcessAtOnce(UINT exitCode)
+{
+    ::TerminateProcess(::GetCurrentProcess(), exitCode);
+}
+
 const WCHAR kHelpFileName[] = L"Reelwright.hlp";
 
 UINT InstanceMessage()
@@ -89,7 +96,7 @@ ON_COMMAND(ID_HELP_CMD, CWinApp::OnHelp)
 ON_COMMAND(ID_CONTEXT_HELP_CMD, CWinApp::OnContextHelp)
 END_MESSAGE_MAP()
 
-CReelwrightApp::CReelwrightApp() : m_mutex(nullptr), m_firstInstance(false)
+CReelwrightApp::CReelwrightApp() : m_mutex(nullptr), m_firstInstance(false), m_putAway(false)
 {
     g_reelwrightApp = this;
 }
@@ -335,29 +342,64 @@ bool CReelwrightApp::save_config()
     return false;
 }
 
+void CReelwrightApp::PutAway()
+{
+    if (m_putAway)
+        return;
+    m_putAway = true;
+    WriteLog(L"do ExitInstance!\n");
+    // The jobs wind down side by side while the rest is put away, and are waited for last.
+    CVideoManager::BeginRemoveAll();
+    WriteLog(L"CVideoManager remove all!\n");
+    CVideoManager::DeleteTempFiles();
+    g_engineLogSink = nullptr;
+    SetEngineLogWindow(nullptr);
+    WriteLog(L"CVideoManager DeleteTempFiles!\n");
+    // A failed save is logged by save_config and shown: the user's changes are lost.
+    if (!save_config())
+        g_appMessage(LangMgr::GetText(L"err_save_settings"));
+    WriteLog(L"save_config!\n");
+    if (m_update.m_download)
+    {
+        m_update.StopDownload(true);
+        WriteLog(L"release download!\n");
+    }
+}
+
+void CReelwrightApp::WaitForRemovals()
+{
+    CVideoManager::WaitForRemovals();
+    WriteLog(L"CVideoManager removals ended!\n");
+}
+
+void CReelwrightApp::EndAfterClose()
+{
+    if (!m_firstInstance)
+        return;
+    try
+    {
+        PutAway();
+        WaitForRemovals();
+    }
+    catch (...)
+    {
+        // The usual shutdown goes on with what is left.
+        WriteLog(L"occer exception!\n");
+        return;
+    }
+    // Nothing the user keeps is left to do: the windows, skins, profiles and threads go with the
+    // process. Taking them down one by one, and Wine's own end of the process after that (every
+    // library detached, then the C library's exit), took seconds on a loaded machine.
+    g_endProgram(0);
+}
+
 int CReelwrightApp::ExitInstance()
 {
     if (!m_firstInstance)
         return CWinApp::ExitInstance();
     try
     {
-        WriteLog(L"do ExitInstance!\n");
-        // The jobs wind down side by side while the rest is put away, and are waited for last.
-        CVideoManager::BeginRemoveAll();
-        WriteLog(L"CVideoManager remove all!\n");
-        CVideoManager::DeleteTempFiles();
-        g_engineLogSink = nullptr;
-        SetEngineLogWindow(nullptr);
-        WriteLog(L"CVideoManager DeleteTempFiles!\n");
-        // A failed save is logged by save_config and shown: the user's changes are lost.
-        if (!save_config())
-            g_appMessage(LangMgr::GetText(L"err_save_settings"));
-        WriteLog(L"save_config!\n");
-        if (m_update.m_download)
-        {
-            m_update.StopDownload(true);
-            WriteLog(L"release download!\n");
-        }
+        PutAway();
         clear_inst_all(m_categories);
         WriteLog(L"clear_inst_all!\n");
         if (m_settings.skinstyle != L"normal")
@@ -365,8 +407,7 @@ int CReelwrightApp::ExitInstance()
             WVPSkinShutdown();
         }
         WriteLog(L"WVPSkinManager()->RemoveAll()!\n");
-        CVideoManager::WaitForRemovals();
-        WriteLog(L"CVideoManager removals ended!\n");
+        WaitForRemovals();
         if (m_mutex)
         {
             ::ReleaseMutex(m_mutex);

@@ -27,7 +27,16 @@ class CReelwrightApp : public CWinApp
     static CReelwrightApp* Get();
 
     BOOL InitInstance() override;
+    // The shutdown: PutAway, then the profiles and the skin freed, the removed jobs waited for, the
+    // single-instance mutex released.
     int ExitInstance() override;
+    // What of the shutdown outlives the program: every task's job asked to end and removed, the
+    // thumbnails deleted, the settings saved, a download stopped. Runs once.
+    void PutAway();
+    // After the main window's close: PutAway, the removed jobs waited for (their unfinished files
+    // gone), then the process ends through g_endProgram. Where that returns (tests), the window's
+    // destruction and ExitInstance follow as usual.
+    void EndAfterClose();
     // Opens the help file's contents; where no help file is installed, says so, naming it.
     void WinHelp(DWORD_PTR data, UINT command) override;
     // The help file the help commands open: "Reelwright.hlp" in the program folder.
@@ -59,14 +68,25 @@ class CReelwrightApp : public CWinApp
     CString m_commandLine;
     // True once this process owns the single-instance mutex; only then do shutdown steps run.
     bool m_firstInstance;
+    // True once PutAway ran.
+    bool m_putAway;
 
     afx_msg void OnAppAbout();
 
   protected:
     DECLARE_MESSAGE_MAP()
+
+  private:
+    void WaitForRemovals();
 };
 
 // The message box of the program's failures (no profiles, settings not saved, an output folder
 // that cannot be made); tests replace it.
 typedef int (*AppMessageFunction)(const CString& text);
 extern AppMessageFunction g_appMessage;
+
+// Ends the program's process at once with the exit code (TerminateProcess of the process itself);
+// tests replace it.
+typedef void (*EndProgramFunction)(UINT exitCode);
+extern EndProgramFunction g_endProgram;
+void EndProcessAtOnce(UINT exitCode);

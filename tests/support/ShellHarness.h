@@ -83,6 +83,18 @@ inline BOOL WINAPI RefuseShutdown(UINT, DWORD)
     return FALSE;
 }
 
+// The program's end after its window closed, counted instead of ending the test's process; the
+// window's destruction and the shutdown then follow as usual.
+inline int& EndRequests()
+{
+    static int requests = 0;
+    return requests;
+}
+inline void CountEnd(UINT)
+{
+    ++EndRequests();
+}
+
 // Adds the file as a task through the main window's task list; its task id, or -1.
 inline int AddListTask(CMainFrame* frame, const CString& path)
 {
@@ -121,6 +133,8 @@ class ShellHarness
             ::CreateDirectoryW(Wide(rwtest::ToWin32Path(m_dir + "/profiles")), nullptr);
         g_appMessage = CollectMessage;
         g_exitWindows = RefuseShutdown;
+        g_endProgram = CountEnd;
+        EndRequests() = 0;
         ShownMessages().clear();
     }
     ~ShellHarness()
@@ -145,10 +159,11 @@ class ShellHarness
         return m_app ? static_cast<CMainFrame*>(m_app->m_pMainWnd) : nullptr;
     }
 
-    // Starts the program with the given options; the result of InitInstance.
-    BOOL Start(const std::string& options = "")
+    // Starts the program with the given options; the result of InitInstance. App is the
+    // application object's class (a test's own may watch what the program does).
+    template <class App = CReelwrightApp> BOOL Start(const std::string& options = "")
     {
-        m_app = new CReelwrightApp();
+        m_app = new App();
         m_app->m_programDir = Wide(rwtest::ToWin32Path(m_dir)) + L"\\";
         m_app->m_commandLine = Wide("Reelwright.exe " + options);
         AfxWinInit(::GetModuleHandleW(nullptr), nullptr, const_cast<LPWSTR>(L""), SW_SHOWNORMAL);

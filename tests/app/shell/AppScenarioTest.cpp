@@ -563,6 +563,121 @@ TEST(AppScenario, SecondInstanceBringsTheFirstToTheFront)
     shell.Stop();
 }
 
+namespace
+{
+// What the program's end saw of the closed window and its settings file.
+struct CloseWatch
+{
+    HWND frame = nullptr;
+    std::string settings;
+    bool shownAtEnd = true;
+    bool savedAtEnd = false;
+};
+CloseWatch g_closeWatch;
+
+void WatchEnd(UINT code)
+{
+    shelltest::CountEnd(code);
+    g_closeWatch.shownAtEnd = ::IsWindowVisible(g_closeWatch.frame) != FALSE;
+    g_closeWatch.savedAtEnd = shelltest::Exists(g_closeWatch.settings);
+}
+
+// Sees the main window when the framework asks the application to save what it holds.
+class SaveWatchApp : public CReelwrightApp
+{
+  public:
+    BOOL SaveAllModified() override
+    {
+        ++asked;
+        shownAtSave = m_pMainWnd && ::IsWindowVisible(m_pMainWnd->m_hWnd);
+        return TRUE;
+    }
+    int asked = 0;
+    bool shownAtSave = true;
+};
+
+// A shown top-level window of the process.
+struct ProcessWindowSearch
+{
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM lParam)
+{
+    ProcessWindowSearch* search = reinterpret_cast<ProcessWindowSearch*>(lParam);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != search->process || !::IsWindowVisible(window) || ::GetWindow(window, GW_OWNER))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+} // namespace
+
+// The close hides the window before anything is saved, and the program ends once its settings are
+// saved: the saves and the windows' end took seconds on a loaded machine while the window stood in
+// sight. An application object of the test's own sees the frame when the framework asks it to save
+// (SaveAllModified); the program's end (counted) sees the window and the settings file.
+TEST(AppScenario, ClosingHidesTheWindowBeforeAnythingIsSaved)
+{
+    ShellHarness shell("CloseHides");
+    ASSERT_TRUE(shell.Start<SaveWatchApp>());
+    const SaveWatchApp* app = static_cast<SaveWatchApp*>(shell.App());
+    g_closeWatch = CloseWatch();
+    g_closeWatch.frame = shell.Frame()->m_hWnd;
+    g_closeWatch.settings = shell.Path("Reelwright.xml");
+    g_endProgram = WatchEnd;
+    ASSERT_TRUE(::IsWindowVisible(g_closeWatch.frame));
+    ::DeleteFileW(shelltest::Wide(rwtest::ToWin32Path(g_closeWatch.settings)));
+    ::SendMessageW(g_closeWatch.frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app->asked, 1);
+    EXPECT_FALSE(app->shownAtSave) << "the window was in sight when the framework asked to save";
+    ASSERT_EQ(shelltest::EndRequests(), 1) << "the program asked to end once";
+    EXPECT_FALSE(g_closeWatch.shownAtEnd);
+    EXPECT_TRUE(g_closeWatch.savedAtEnd) << "the program ended before its settings were saved";
+    // Where the end returns, the window goes as before.
+    EXPECT_FALSE(::IsWindow(g_closeWatch.frame));
+    EXPECT_EQ(shell.Stop(), 0);
+}
+
+// The real program ends by itself once its window is closed, with its settings saved and its exit
+// status 0: it ends its own process at once after putting away what outlives it.
+TEST(AppScenario, TheProgramEndsWithItsSettingsSavedWhenItsWindowCloses)
+{
+    ShellHarness shell("RealClose");
+    const CString program = shelltest::Wide(rwtest::ToWin32Path(shell.Path("Reelwright.exe")));
+    ASSERT_TRUE(
+        ::CopyFileW(shelltest::Wide(rwtest::ToWin32Path(rwtest::ProgramDir() + "/Reelwright.exe.so")), program, FALSE));
+    CString command = L"\"" + program + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.GetBuffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &process));
+    command.ReleaseBuffer();
+    ::CloseHandle(process.hThread);
+    ProcessWindowSearch search = {process.dwProcessId, nullptr};
+    for (int i = 0; i < 6000 && !search.found; ++i)
+    {
+        ::EnumWindows(FindProcessWindow, LPARAM(&search));
+        if (!search.found && ::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+    }
+    ASSERT_NE(search.found, nullptr) << "the program showed no window";
+    ::DeleteFileW(shelltest::Wide(rwtest::ToWin32Path(shell.Path("Reelwright.xml"))));
+    ::PostMessageW(search.found, WM_CLOSE, 0, 0);
+    ASSERT_EQ(::WaitForSingleObject(process.hProcess, 600000), WAIT_OBJECT_0) << "the program did not end";
+    DWORD status = 1;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 0u);
+    EXPECT_TRUE(shelltest::Exists(shell.Path("Reelwright.xml")));
+    const std::string log = shell.Log();
+    EXPECT_NE(log.find("save_config!\n"), std::string::npos);
+    EXPECT_NE(log.find("CVideoManager removals ended!\n"), std::string::npos);
+}
+
 // Start-up's update branches: a pending package starts the updater and the program ends; an old
 // last check starts a check against the update server; with automatic updates off none starts.
 TEST(AppScenario, StartUpUpdateBranches)
