@@ -124,6 +124,13 @@ const ClipSpec kClips[] = {
      0.0,
      false,
      true},
+    // H.264 beside PCM sound in Matroska, as cameras and editors write it: its pictures are stored
+    // with length fields (avcC), not start codes.
+    {"h264_pcm.mkv", "matroska", kStandard("libx264"), {"pcm_s16le", 48000, 2}, 1, false, 2.0},
+    // Pictures of odd sizes, as screen captures and cropped clips have them, down to one row.
+    {"odd_323x239.mp4", "mp4", {"mpeg4", 323, 239, 25, 0}, kStereo("aac"), 1, false, 1.0},
+    {"odd_321x241.mkv", "matroska", {"mpeg4", 321, 241, 25, 0}, kStereo("aac"), 1, false, 1.0},
+    {"odd_320x1.mkv", "matroska", {"mpeg4", 320, 1, 25, 0}, kStereo("aac"), 1, false, 1.0},
     // Sound in codecs that some containers cannot name: FLAC and ALAC beside pictures, and FLAC in MP4
     // (written at the experimental strictness it needs there).
     {"flac_sound.mkv", "matroska", kSmall("mpeg4"), kStereo("flac"), 1, false, 2.0},

@@ -41,6 +41,13 @@ const int kBusyRate = 30;
 const double kIdleFirstSeconds = 90.0;
 const int kIdleFirstWidth = 96;
 const int kIdleFirstHeight = 64;
+// The recording whose rate goes from 60 pictures a second to 1 and back, with a still screen of
+// 30 s between: its stretches (from, until, milliseconds between pictures), and its length.
+const struct
+{
+    int fromMs, untilMs, stepMs;
+} kStillGapStretches[] = {{0, 3000, 16}, {3000, 6000, 1000}, {36000, 40000, 16}};
+const double kStillGapSeconds = 40.0;
 
 // The first encoder of the two that is installed.
 const char* InstalledEncoder(const char* wanted, const char* otherwise)
@@ -111,6 +118,18 @@ RecorderClip IdleFirst()
         made.layout.pictureTimes.push_back(kIdleUntilMs + static_cast<int64_t>(i) * kMillisecondClock / kBusyRate);
     return made;
 }
+// A recording whose rate varies from 60 pictures a second to 1, then stands still for 30 s and
+// runs at 60 again: 3 s at 60 a second, 3 s at 1, nothing from 6 s to 36 s, then 60 a second to
+// its end at 40 s, its sound going on throughout.
+RecorderClip StillGap()
+{
+    RecorderClip made = Recorder("recorder_still_gap.mkv", "matroska", "libx264", "aac", 48000, false);
+    made.clip.seconds = kStillGapSeconds;
+    made.layout.pictureTimes.clear();
+    for (const auto& stretch : kStillGapStretches)
+        AddPictures(&made, stretch.fromMs, stretch.untilMs, stretch.stepMs);
+    return made;
+}
 RecorderClip LongRecording()
 {
     RecorderClip made = {{"recorder_long.mkv",
@@ -158,6 +177,7 @@ std::vector<RecorderClip> RecorderClips()
         StopAtCut(),
         LongRecording(),
         IdleFirst(),
+        StillGap(),
     };
 }
 } // namespace mkmedia

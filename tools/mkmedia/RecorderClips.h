@@ -4,7 +4,8 @@
 // and no index, and again with both; Matroska recordings that end on a still screen (one whose
 // last picture ends at 3.0 s), and one idle for 11 s in its middle; and a live
 // Matroska recording of ten minutes at gaps that vary, written through a pipe; and a live WebM
-// recording that starts on a still screen (5 pictures a second for 30 s, then 30 for 60 s). Used by
+// recording that starts on a still screen (5 pictures a second for 30 s, then 30 for 60 s); and a
+// Matroska recording at 60 pictures a second, then 1, then still for 30 s, its sound going on. Used by
 // the media generator's main.
 #pragma once
 
