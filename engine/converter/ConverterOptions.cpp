@@ -8,11 +8,13 @@
 #include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/converter/LateSound.h"
+#include "engine/converter/SegmentSize.h"
 #include "engine/realmedia/RealMediaSettings.h"
 #include "engine/converter/TranscodeContext.h"
 #include "engine/media/ShownPicture.h"
 #include "engine/media/SourceTimings.h"
 #include "engine/UnixPath.h"
+#include "common/SegmentParts.h"
 
 #include <windows.h>
 
@@ -69,6 +71,9 @@ const double kLeastEvenedRate = 1.0;
 // (a failure with a stream that received no data): limits below the sum are refused.
 const int64_t kLeastSegmentBytes = 65536;
 const int64_t kLeastFileSizeLimit = kFileSizeReserve + kLeastSegmentBytes;
+// The most of a picture rate that a size limit is judged by, in bits a pixel: an encoder given a
+// rate far above what pictures of its size take spends only what they take.
+const double kMostBitsPerPixel = 0.5;
 static_assert(kLeastFileSizeLimit == kLeastSplitBytes, "the split dialog refuses the sizes refused here");
 // Codec threads of one job: more only cost memory and starve the other jobs.
 const int kMaxCodecThreads = 16;
@@ -2342,6 +2347,45 @@ static int64_t SegmentSizeLimit()
     return g_state.fileSizeLimit - kFileSizeReserve;
 }
 
+// A size limit whose parts cannot hold the shortest part (kShortestSegmentSeconds) of the output at
+// the bit rates its encoders keep fails the parse, naming the least size: large pictures at a high
+// rate would fill each part with a few pictures, every one a key picture, and the parts together
+// grew many times the source. A picture rate counts up to kMostBitsPerPixel of the pictures' size
+// and frame rate: small pictures do not take a rate asked far above what they can use. Pictures
+// that keep a quality instead of a rate are judged by their parts (PartOutweighedByItsKeyPicture).
+static void RefuseSizeLimitBelowTheRates(const AVFormatContext* output, int fileIndex)
+{
+    if (g_state.fileSizeLimit == 0)
+        return;
+    double pictureRate = 0, soundRate = 0; // bits a second
+    const AVCodecContext* video = nullptr;
+    for (unsigned i = 0; i < output->nb_streams; ++i)
+    {
+        const OutputStreamSetup& setup = g_state.outputStreams[fileIndex][i];
+        const AVCodecContext* enc = setup.codecContext;
+        if (setup.streamCopy || !enc)
+            continue;
+        if (enc->codec_type == AVMEDIA_TYPE_AUDIO)
+            soundRate += SoundBytesPerSecond(enc) * 8;
+        else if (enc->codec_type == AVMEDIA_TYPE_VIDEO && EncoderKeepsABitRate(enc, setup.privateOptions))
+        {
+            const double most = kMostBitsPerPixel * enc->width * enc->height * av_q2d(enc->framerate);
+            pictureRate += std::min(static_cast<double>(enc->bit_rate), most);
+            video = enc;
+        }
+    }
+    const int64_t least =
+        kFileSizeReserve + static_cast<int64_t>(ceil((pictureRate + soundRate) / 8 * kShortestSegmentSeconds));
+    if (!video || g_state.fileSizeLimit >= least)
+        return;
+    ConverterMessage("Invalid value '%lld' for option 'fs': parts of %dx%d pictures at %.4g a second and %lld "
+                     "kbit/s, with %lld kbit/s of sound, must be at least %lld bytes to hold half a second each\n",
+                     static_cast<long long>(g_state.fileSizeLimit), video->width, video->height,
+                     av_q2d(video->framerate), llrint(pictureRate / 1000), llrint(soundRate / 1000),
+                     static_cast<long long>(least));
+    Fail();
+}
+
 // Whether a muxer writes a file of pictures or sound: not one that writes no file (null, image
 // sequences, network and device outputs), nor text about its streams (metadata, timestamps,
 // checksums) in place of the streams.
@@ -2531,6 +2575,7 @@ void OpenOutputFile(const char* fileName)
     int fileIndex = g_state.outputFileCount++;
     g_state.outputFiles[fileIndex] = output;
     AddOutputStreams(output, fileIndex, fileName, ChooseOutputKinds(format, unixName));
+    RefuseSizeLimitBelowTheRates(output, fileIndex);
     SetOutputMetadata(output);
     OpenOutputTarget(output, fileName, unixName);
     SetMuxerOptions(output);

@@ -1,12 +1,175 @@
-// The size of a split's part: the bytes written, and what the picture encoders still hold.
+// The size of a split's part: the bytes written, what the picture encoders still hold, the sound
+// held for the pictures, and the least part the rates allow.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include "engine/converter/SegmentSize.h"
 #include "engine/converter/PacketPath.h"
 
+#include "common/SegmentParts.h"
 #include "engine/converter/FFMpegEncoder.h"
 #include "engine/converter/TranscodePipeline.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+extern "C"
+{
+#include <libavutil/dict.h>
+#include <libavutil/opt.h>
+}
+
+namespace
+{
+// Seconds by which a muxer stores sound ahead of the pictures of its time (a capture program writes
+// each stream as its encoder gives it out): sound held no further ahead of the pictures than this
+// may be waiting for pictures that are on their way, not for the end of a still stretch.
+const double kSoundAheadOfPictures = 2.0;
+
+// What a sound encoder that keeps a quality, not a bit rate, is counted at: bits a second for each
+// channel (Vorbis at its default quality takes some 112 kbit/s for two channels).
+const double kQualitySoundBitsPerChannel = 64000.0;
+
+// What a picture is counted at before any packet of the job told what its pictures take, where the
+// encoder keeps a quality, not a bit rate (bits a pixel): libx264 holds some 40 pictures before it
+// gives out the first, and a full-HD part of high quality, counting them as nothing, ran to 1.1 MB
+// where 400 KB were allowed.
+const double kUnknownPictureBitsPerPixel = 0.1;
+
+auto Load(const int64_t& value)
+{
+    return __atomic_load_n(&value, __ATOMIC_RELAXED);
+}
+
+// The mean of the part's packets of a kind, or of the job's before the part has one, or else
+// `otherwise`.
+int64_t MeanPacketBytes(int64_t partPackets, int64_t partBytes, int64_t jobPackets, int64_t jobBytes, int64_t otherwise)
+{
+    if (partPackets > 0)
+        return partBytes / partPackets;
+    return jobPackets > 0 ? jobBytes / jobPackets : otherwise;
+}
+
+// What a picture of the encoder is counted at while nothing is known of its packets: the bit rate's
+// share of a picture, or, where it keeps a quality, kUnknownPictureBitsPerPixel.
+int64_t UnknownPictureBytes(const AVCodecContext* enc)
+{
+    if (enc->time_base.num <= 0 || enc->time_base.den <= 0)
+        return 0;
+    if (EncoderKeepsABitRate(enc, nullptr))
+        return static_cast<int64_t>(enc->bit_rate / 8.0 * av_q2d(enc->time_base));
+    return static_cast<int64_t>(static_cast<double>(enc->width) * enc->height * kUnknownPictureBitsPerPixel / 8.0);
+}
+
+// The bytes of a key picture and of another of the encoder's, as its part's or job's packets show.
+struct PictureBytes
+{
+    int64_t key = 0, other = 0;
+};
+PictureBytes EncodedPictureBytes(const CFFMpegEncoder* job, const OutputStreamRecord* ost)
+{
+    const int64_t unknown = UnknownPictureBytes(ost->encoder);
+    PictureBytes bytes;
+    bytes.key = MeanPacketBytes(Load(ost->keyPackets), Load(ost->keyPacketBytes), job ? Load(job->m_keyPackets) : 0,
+                                job ? Load(job->m_keyPacketBytes) : 0, unknown);
+    bytes.other =
+        MeanPacketBytes(Load(ost->otherPackets), Load(ost->otherPacketBytes), job ? Load(job->m_otherPackets) : 0,
+                        job ? Load(job->m_otherPacketBytes) : 0, unknown);
+    return bytes;
+}
+
+// The bytes the picture encoders hold: an encoder that looks ahead (libx264 holds some 40
+// pictures) gives a picture's packet out well after it was handed in, and the pictures it holds
+// when the part ends go into it. Counted only once its bytes written had reached the size, a part
+// of full-HD pictures at 25 a second ran 1.6 s of pictures past it (530 KB for a limit of 400 KB).
+// A part starts with a key picture: each picture held counts as the mean of the part's packets of
+// its kind, or of the job's before the part has one, or else as UnknownPictureBytes.
+int64_t SegmentEncoderHeldBytes(TranscodeRun* run)
+{
+    int64_t held = 0;
+    for (OutputStreamRecord* ost : run->outputStreams)
+    {
+        const AVCodecContext* enc = ost->encoder;
+        if (!ost->encodingNeeded || !enc || enc->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        const int64_t keys = Load(ost->keyPackets), others = Load(ost->otherPackets);
+        int64_t pictures = Load(ost->picturesSent) - keys - others;
+        if (pictures <= 0)
+            continue;
+        const PictureBytes bytes = EncodedPictureBytes(run->job, ost);
+        if (keys == 0)
+        {
+            held += bytes.key;
+            --pictures;
+        }
+        held += pictures * bytes.other;
+    }
+    return held;
+}
+
+// The sound frames decoded before the part's end is known and held until its pictures reach them:
+// what those that the part takes should it end now (all but the last kSoundAheadOfPictures, as
+// SegmentStillEndSeconds ends it) take once encoded, and the part's time (seconds) they reach (0:
+// none held). Sound stored ahead of its pictures goes to the part that takes its pictures.
+struct HeldSound
+{
+    int64_t bytes = 0;
+    double reach = 0;
+};
+HeldSound SegmentHeldSound(TranscodeRun* run)
+{
+    HeldSound held;
+    if (run->endTime != INT64_MAX || run->soundWaitsFrom <= 0)
+        return held;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        const AVCodecContext* enc = ost->encoder;
+        if (!ost->encodingNeeded || !enc || enc->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        const InputStreamRecord* ist = run->inputStreams[ost->sourceIndex];
+        int64_t samples = 0, end = INT64_MIN;
+        int rate = 0;
+        for (const InputStreamRecord::HeldPicture& frame : ist->heldPictures)
+        {
+            samples += frame.frame->nb_samples;
+            rate = frame.frame->sample_rate;
+            end = std::max(end, frame.nextPts);
+        }
+        if (samples == 0 || rate <= 0)
+            continue;
+        const double taken = std::max(0.0, static_cast<double>(samples) / rate - kSoundAheadOfPictures);
+        held.bytes += static_cast<int64_t>(SoundBytesPerSecond(enc) * taken);
+        held.reach = std::max(held.reach, (end - run->context->startTime) / 1000000.0);
+    }
+    return held;
+}
+} // namespace
+
+bool EncoderKeepsABitRate(const AVCodecContext* enc, const AVDictionary* options)
+{
+    if (enc->bit_rate <= 0 || (enc->flags & AV_CODEC_FLAG_QSCALE))
+        return false;
+    for (const char* quality : {"crf", "qp"})
+    {
+        if (av_dict_get(options, quality, nullptr, 0))
+            return false;
+        double value = -1;
+        if (enc->priv_data && av_opt_get_double(enc->priv_data, quality, 0, &value) >= 0 && value >= 0)
+            return false;
+    }
+    return true;
+}
+
+double SoundBytesPerSecond(const AVCodecContext* enc)
+{
+    if (enc->bit_rate > 0)
+        return enc->bit_rate / 8.0;
+    const int bits = av_get_bits_per_sample(enc->codec_id);
+    if (bits > 0)
+        return static_cast<double>(bits) * enc->ch_layout.nb_channels * enc->sample_rate / 8.0;
+    return kQualitySoundBitsPerChannel * enc->ch_layout.nb_channels / 8.0;
+}
 
 int64_t SegmentOutputSize(TranscodeRun* run)
 {
@@ -17,51 +180,54 @@ int64_t SegmentOutputSize(TranscodeRun* run)
     return first->pb ? avio_tell(first->pb) : 0;
 }
 
-// The bytes the picture encoders hold: an encoder that looks ahead (libx264 holds some 40
-// pictures) gives a picture's packet out well after it was handed in, and the pictures it holds
-// when the part ends go into it. Counted only once its bytes written had reached the size, a part
-// of full-HD pictures at 25 a second ran 1.6 s of pictures past it (530 KB for a limit of 400 KB).
-// A part starts with a key picture: each picture held counts as the mean of the part's packets of
-// its kind, or of the job's before the part has one, or else as the bit rate's share of a picture.
-static int64_t MeanPacketBytes(int64_t partPackets, int64_t partBytes, int64_t jobPackets, int64_t jobBytes,
-                               int64_t rateShare)
-{
-    if (partPackets > 0)
-        return partBytes / partPackets;
-    return jobPackets > 0 ? jobBytes / jobPackets : rateShare;
-}
-
-static int64_t SegmentEncoderHeldBytes(TranscodeRun* run)
-{
-    auto load = [](const int64_t& value) { return __atomic_load_n(&value, __ATOMIC_RELAXED); };
-    const CFFMpegEncoder* job = run->job;
-    int64_t held = 0;
-    for (OutputStreamRecord* ost : run->outputStreams)
-    {
-        const AVCodecContext* enc = ost->encoder;
-        if (!ost->encodingNeeded || !enc || enc->codec_type != AVMEDIA_TYPE_VIDEO)
-            continue;
-        const int64_t keys = load(ost->keyPackets), others = load(ost->otherPackets);
-        int64_t pictures = load(ost->picturesSent) - keys - others;
-        if (pictures <= 0)
-            continue;
-        int64_t rateShare = 0;
-        if (enc->bit_rate > 0 && enc->time_base.num > 0 && enc->time_base.den > 0)
-            rateShare = static_cast<int64_t>(enc->bit_rate / 8.0 * av_q2d(enc->time_base));
-        const int64_t other = MeanPacketBytes(others, load(ost->otherPacketBytes), job ? load(job->m_otherPackets) : 0,
-                                              job ? load(job->m_otherPacketBytes) : 0, rateShare);
-        if (keys == 0)
-        {
-            held += MeanPacketBytes(0, 0, job ? load(job->m_keyPackets) : 0, job ? load(job->m_keyPacketBytes) : 0,
-                                    rateShare);
-            --pictures;
-        }
-        held += pictures * other;
-    }
-    return held;
-}
-
 int64_t SegmentSizeToCome(TranscodeRun* run)
 {
-    return SegmentOutputSize(run) + SegmentEncoderHeldBytes(run);
+    return SegmentOutputSize(run) + SegmentEncoderHeldBytes(run) + SegmentHeldSound(run).bytes;
+}
+
+double SegmentStillEndSeconds(TranscodeRun* run)
+{
+    return std::max(0.0, SegmentHeldSound(run).reach - kSoundAheadOfPictures);
+}
+
+int64_t ShortestPartBytes(TranscodeRun* run)
+{
+    double bytes = 0;
+    bool pictures = false;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        const AVCodecContext* enc = ost->encoder;
+        if (!ost->encodingNeeded || !enc)
+            continue;
+        if (enc->codec_type == AVMEDIA_TYPE_AUDIO)
+            bytes += SoundBytesPerSecond(enc) * kShortestSegmentSeconds;
+        if (enc->codec_type != AVMEDIA_TYPE_VIDEO || enc->time_base.num <= 0 || enc->time_base.den <= 0)
+            continue;
+        // A part begins with a key picture.
+        const PictureBytes picture = EncodedPictureBytes(run->job, ost);
+        const double count = std::max(1.0, ceil(kShortestSegmentSeconds / av_q2d(enc->time_base)));
+        bytes += static_cast<double>(picture.key) + (count - 1) * static_cast<double>(picture.other);
+        pictures = true;
+    }
+    return pictures ? static_cast<int64_t>(bytes) : 0;
+}
+
+bool PartOutweighedByItsKeyPicture(TranscodeRun* run, int64_t* keyBytes, int64_t* pictures)
+{
+    const CFFMpegEncoder* job = run->job;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+    {
+        if (!ost->encodingNeeded || !ost->encoder || ost->encoder->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        const int64_t key =
+            MeanPacketBytes(Load(ost->keyPackets), Load(ost->keyPacketBytes), job ? Load(job->m_keyPackets) : 0,
+                            job ? Load(job->m_keyPacketBytes) : 0, 0);
+        const int64_t other =
+            MeanPacketBytes(Load(ost->otherPackets), Load(ost->otherPacketBytes), job ? Load(job->m_otherPackets) : 0,
+                            job ? Load(job->m_otherPacketBytes) : 0, 0);
+        *keyBytes = key;
+        *pictures = Load(ost->keyPackets) + Load(ost->otherPackets);
+        return other > 0 && key > (*pictures + 1) * other;
+    }
+    return false;
 }

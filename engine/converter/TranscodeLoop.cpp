@@ -43,6 +43,8 @@ const DWORD kTryAgainSleepMs = 1000;
 // the next part's sound to go on from where it ended (more is a clock's jump, not sound the
 // stepping or a decoder change added).
 const int64_t kMostSoundShift = 1000000;
+// What a run gives whose part showed its size limit too small for its pictures (a failed run).
+const int kPartTooSmall = -22;
 
 // A source that stops giving packets: the end of a file that is as it was when the run began is
 // its end, even where its header claimed more or its demuxer failed on its last bytes (a file
@@ -294,7 +296,7 @@ bool SegmentEndsBeforeRead(TranscodeRun* run, SegmentCut* cut, const StreamChoic
         return false;
     if (cut->Begin() && (timeUp || !cut->LeaveSoundNotThereForTheSize()))
         return false;
-    cut->EndEncodedAt(choice.minOutput, timeUp ? limitSeconds : 0.0);
+    cut->EndEncodedAt(choice.minOutput, timeUp ? limitSeconds : SegmentStillEndSeconds(run));
     return cut->Reached();
 }
 
@@ -782,6 +784,39 @@ void WriteTrailers(TranscodeRun* run)
     }
 }
 
+// A size split's part that ended at its size shorter than the shortest part, where the shortest
+// part of these pictures takes more than the limit leaves a part (ShortestPartBytes) and the part
+// holds so few pictures that its key picture outweighs them (PartOutweighedByItsKeyPicture): the
+// limit is too small for these pictures, and the job fails saying so, naming the size that keeps
+// parts of the shortest part. A part cut short only because the sizes of its pictures were not
+// known yet fits the shortest part, and one of pictures all of about one size grows nothing. Going on, each part held a
+// picture or two, every one a key picture, and the parts together grew many times the source (16 MB of a 470 KB full-HD
+// clip, still growing after 150 s). True where it fails.
+bool PartTooSmallForItsPictures(TranscodeRun* run, double partSeconds)
+{
+    const TranscodeContext* context = run->context;
+    int64_t key = 0, pictures = 0;
+    if (!SplitsBySizeAlone(context) || partSeconds >= kShortestSegmentSeconds ||
+        !PartOutweighedByItsKeyPicture(run, &key, &pictures))
+        return false;
+    const int64_t shortest = ShortestPartBytes(run);
+    if (shortest <= context->fileSizeLimit)
+        return false;
+    const AVCodecContext* video = nullptr;
+    for (const OutputStreamRecord* ost : run->outputStreams)
+        if (!video && ost->encodingNeeded && ost->encoder->codec_type == AVMEDIA_TYPE_VIDEO)
+            video = ost->encoder;
+    ConverterMessage("%sThe size limit of %lld bytes is too small for these pictures: the part holds %.2f s of "
+                     "%dx%d pictures at %.4g a second, %lld of them, and its key picture alone takes %lld bytes, "
+                     "so that such parts together grow many times the pictures' own size; a size limit of at "
+                     "least %lld bytes keeps parts of half a second\n",
+                     SplitPartLineStart(run).c_str(), static_cast<long long>(context->fileSizeLimit + kFileSizeReserve),
+                     partSeconds, video->width, video->height, 1.0 / av_q2d(video->time_base),
+                     static_cast<long long>(pictures), static_cast<long long>(key),
+                     static_cast<long long>(shortest + kFileSizeReserve));
+    return true;
+}
+
 // The run's loop and what follows it in the job's thread: the decoders drained at the input's end,
 // the encoders at a limit too, the stages finished. *end says how the loop ended (kStopped where a
 // stop abandons the run), also where what follows the loop throws.
@@ -849,6 +884,7 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
             pipeline.reset(); // the one-thread run still works
     }
     LoopEnd end = kStopped;
+    const double partStart = job->m_segmentStartOffset;
     DWORD fault = 0;
     bool faulted = false;
     try
@@ -885,8 +921,10 @@ int TranscodeMain(CFFMpegEncoder* job, TranscodeContext* context)
     if (end != kStopped && !job->m_runAbandoned)
         job->m_emptyStreams = CountEmptyStreams(&run);
     NoteStreamRates(&run);
+    const bool tooSmall = end == kLimitReached && !job->m_runAbandoned &&
+                          PartTooSmallForItsPictures(&run, job->m_segmentStartOffset - partStart);
     CloseCodecs(&run);
-    return 0;
+    return tooSmall ? kPartTooSmall : 0;
 }
 
 int ReleaseTranscodeContext(CFFMpegEncoder* job, int throwAfter)

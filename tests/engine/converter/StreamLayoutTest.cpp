@@ -878,7 +878,7 @@ TEST(StreamLayout, SoundAfterAPauseKeepsItsTimeInSplitParts)
         {"sound_pause15.ts", "pause15_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -fs 400000"},
         {"sound_pause15.mkv", "pause15_size.mkv", "-vcodec libx264 -s 320x240 -b 800 -acodec aac -ab 128 -fs 400000"},
         {"sound_pause5.flv", "pause5_size.avi",
-         "-vcodec mpeg4 -s 640x480 -b 2000 -acodec libmp3lame -ab 128 -ar 44100 -ac 2 -fs 400000"},
+         "-vcodec mpeg4 -s 640x480 -b 2000 -acodec libmp3lame -ab 128 -ar 44100 -ac 2 -fs 450000"},
         {"sound_pause15.mkv", "pause15_mkv_size.ts", "-vcodec mpeg2video -b 800 -acodec mp2 -ab 128 -fs 400000"},
         {"sound_pause15.ts", "pause15_size.flv", "-vcodec flv -b 400 -acodec libmp3lame -ab 64 -ar 22050 -fs 380000"},
         {"sound_pause15.ts", "pause15_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 380000"},
@@ -1578,11 +1578,13 @@ TEST(StreamLayout, CopiedPicturesSplitPastTheirLimitSaySo)
 // memory until it closes it, from a high-rate capture of rare key pictures and from a phone's
 // slow-motion clip (120 pictures a second, whose last half second is larger than a part, so the
 // last part cannot take the rest as a short rest), a phone's full-HD HLG film through
-// libx264, which holds pictures before it gives one out, and sound alone across a pause of 10 s (a
+// libx264, which holds pictures before it gives one out, sound alone across a pause of 10 s (a
 // radio channel's capture), whose silence would go in whole when the sound resumes, with no
-// picture read meanwhile to end the part. The parts add up to the source (their pictures to those
-// of the same conversion whole), every part plays, and the sound after the pause keeps its time
-// (15 s).
+// picture read meanwhile to end the part, and a screen recording whose rate goes from 60 pictures
+// a second to 1 and whose screen then stands still for 30 s, its sound going on (held for the
+// picture after the still, it went into one part of 600 KB). The parts add up to the source (their
+// pictures to those of the same conversion whole), every part plays, and the sound after the pause
+// keeps its time (15 s).
 TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
 {
     const LayoutJob table[] = {
@@ -1594,12 +1596,16 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         {"radio_pause10.ts", "radio_size.wav", "-acodec pcm_s16le -fs 1000000"},
         {"sound_pause15.ts", "pause_size.mp3", "-vn 1 -acodec libmp3lame -ab 128 -fs 400000"},
         {"slowmo120.mp4", "slowmo_size.mkv", "-vcodec mpeg4 -acodec libvorbis -fs 500000"},
-        {"hdr_hlg_1080.mp4", "hlg1080_size.mp4", "-vcodec libx264 -b 2000 -acodec aac -ab 128 -fs 400000"},
-        {"hdr_hlg_1080.mp4", "hlg1080_size.mkv", "-vcodec libx264 -b 2000 -acodec aac -ab 128 -fs 400000"},
+        {"hdr_hlg_1080.mp4", "hlg1080_size.mp4", "-vcodec libx264 -b 2000 -acodec aac -ab 128 -fs 450000"},
+        {"hdr_hlg_1080.mp4", "hlg1080_size.mkv", "-vcodec libx264 -b 2000 -acodec aac -ab 128 -fs 450000"},
+        {"recorder_still_gap.mkv", "still_gap_size.mkv", "-vcodec libx264 -r 25 -acodec aac -ab 128 -fs 400000"},
+        {"recorder_still_gap.mkv", "still_gap_size.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 128 -fs 400000"},
         // The same, whole: the pictures the parts add up to.
         {"slowmo120.mp4", "slowmo_whole.mkv", "-vcodec mpeg4 -acodec libvorbis"},
         {"hdr_hlg_1080.mp4", "hlg1080_whole.mp4", "-vcodec libx264 -b 2000 -acodec aac -ab 128"},
         {"hdr_hlg_1080.mp4", "hlg1080_whole.mkv", "-vcodec libx264 -b 2000 -acodec aac -ab 128"},
+        {"recorder_still_gap.mkv", "still_gap_whole.mkv", "-vcodec libx264 -r 25 -acodec aac -ab 128"},
+        {"recorder_still_gap.mkv", "still_gap_whole.mp4", "-vcodec mpeg4 -b 600 -acodec aac -ab 128"},
     };
     const struct
     {
@@ -1608,8 +1614,9 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
         double resume;  // seconds: where the sound resumes after its pause (0: no pause)
         int whole;      // the row of the same conversion whole, whose pictures the parts hold (-1: none)
     } expected[] = {{380000, 20, 0, -1},    {600000, 20, 0, -1}, {400000, 30, 15, -1}, {1000000, 30, 15, -1},
-                    {400000, 20, 17.5, -1}, {500000, 8, 0, 8},   {400000, 2, 0, 9},    {400000, 2, 0, 10},
-                    {0, 8, 0, -1},          {0, 2, 0, -1},       {0, 2, 0, -1}};
+                    {400000, 20, 17.5, -1}, {500000, 8, 0, 10},  {450000, 2, 0, 11},   {450000, 2, 0, 12},
+                    {400000, 40, 0, 13},    {400000, 40, 0, 14}, {0, 8, 0, -1},        {0, 2, 0, -1},
+                    {0, 2, 0, -1},          {0, 40, 0, -1},      {0, 40, 0, -1}};
     static_assert(sizeof(table) / sizeof(table[0]) == sizeof(expected) / sizeof(expected[0]), "a row each");
     const std::vector<EncoderState> states = RunLayoutJobs(table);
     for (size_t i = 0; i < states.size(); ++i)
@@ -1652,6 +1659,51 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
             EXPECT_GT(whole.pictures, 0);
             EXPECT_EQ(pictures, whole.pictures);
         }
+    }
+}
+
+// A size limit too small for the pictures and their rate is refused in words: where the encoders
+// keep bit rates, before the job starts and before anything is written (full-HD pictures at 4000
+// kbit/s fill what a limit of 400000 bytes leaves a part in a fifth of a second); where the
+// pictures keep a quality, once the first part shows it, the part before left whole. Going on, each
+// part held a picture or two, every one a key picture: the parts of the 250 KB clip grew to 1.4 MB,
+// the first of them 1.1 MB where 400000 bytes were allowed. What is written stays within the limit
+// and is never more than the source.
+TEST(StreamLayout, SizeLimitsTooSmallForTheirPicturesAreRefusedInWords)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"hdr_hlg_1080.mp4", "small_for_rate.mp4", "-vcodec libx264 -b 4000 -acodec aac -ab 128 -fs 400000"},
+        {"hdr_hlg_1080.mp4", "small_for_quality.mp4", "-vcodec libx264 -crf 12 -acodec aac -ab 128 -fs 400000"},
+    };
+    const struct
+    {
+        const char* refusal;
+        bool beforeTheStart; // nothing written
+    } expected[] = {
+        {"Invalid value '400000' for option 'fs': parts of 1920x1080 pictures at 25 a second and 4000 kbit/s, with "
+         "128 kbit/s of sound, must be at least 565200 bytes to hold half a second each\n",
+         true},
+        {"The size limit of 400000 bytes is too small for these pictures: the part holds ", false},
+    };
+    const int64_t source = ReadLayout(rwtest::Media("hdr_hlg_1080.mp4")).bytes;
+    std::vector<std::string> logs;
+    const std::vector<EncoderState> states = RunLayoutJobs(table, &logs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        EXPECT_EQ(states[i], kEncoderFailed) << logs[i];
+        EXPECT_NE(logs[i].find(expected[i].refusal), std::string::npos) << logs[i];
+        const std::vector<LaidOut> parts = ReadLayoutParts(LayoutScratch() + "/" + table[i].output);
+        if (expected[i].beforeTheStart)
+            EXPECT_TRUE(parts.empty());
+        int64_t written = 0;
+        for (const LaidOut& part : parts)
+        {
+            EXPECT_LE(part.bytes, 400000);
+            written += part.bytes;
+        }
+        EXPECT_LT(written, source);
     }
 }
 
