@@ -25,6 +25,8 @@ const AVCodecID kProgramStream[] = {
 const AVCodecID kOgg[] = {AV_CODEC_ID_VORBIS, AV_CODEC_ID_FLAC, AV_CODEC_ID_OPUS, AV_CODEC_ID_SPEEX,
                           AV_CODEC_ID_THEORA, AV_CODEC_ID_VP8,  AV_CODEC_ID_NONE};
 const AVCodecID kMpegAudio[] = {AV_CODEC_ID_MP1, AV_CODEC_ID_MP2, AV_CODEC_ID_MP3, AV_CODEC_ID_NONE};
+// The muxers whose H.264 and HEVC are stored with start codes and that do not convert them.
+const char* const kStartCodeMuxers[] = {"avi", "mpeg", "vob", "dvd", "svcd", "vcd"};
 
 struct OwnList
 {
@@ -111,4 +113,18 @@ bool IsMp4Family(const AVOutputFormat* format)
         if (format && strcmp(format->name, name) == 0)
             return true;
     return false;
+}
+
+const char* StartCodeFilterForCopy(const AVOutputFormat* format, const AVCodecParameters* par)
+{
+    // A configuration in avcC or hvcC form begins with its version, 1; one in start codes with 0.
+    if (par->codec_type != AVMEDIA_TYPE_VIDEO || par->extradata_size < 1 || par->extradata[0] != 1)
+        return nullptr;
+    const char* filter = par->codec_id == AV_CODEC_ID_H264   ? "h264_mp4toannexb"
+                         : par->codec_id == AV_CODEC_ID_HEVC ? "hevc_mp4toannexb"
+                                                             : nullptr;
+    for (const char* muxer : kStartCodeMuxers)
+        if (filter && !strcmp(format->name, muxer))
+            return filter;
+    return nullptr;
 }

@@ -7,6 +7,7 @@ extern "C"
 #include <libavcodec/codec_id.h>
 }
 
+struct AVCodecParameters;
 struct AVOutputFormat;
 
 // Whether the container names the codec of a copied stream so that a player can read it back: the
@@ -19,3 +20,10 @@ bool ContainerNamesCodec(const AVOutputFormat* format, AVCodecID codec, bool sou
 // display matrix into its track header and starts a track that begins before zero with an edit list
 // of its own, which hides what lies before zero.
 bool IsMp4Family(const AVOutputFormat* format);
+
+// The bitstream filter that a copied picture stream needs before the container can hold it, or null:
+// H.264 and HEVC stored with length fields before their units (as MP4, MOV and Matroska store
+// them, their configuration in avcC or hvcC form) go into AVI and MPEG program streams with start
+// codes, as those containers' readers expect (AVI's muxer refuses the others, "Error while parsing
+// header"); a transport stream's muxer converts them itself.
+const char* StartCodeFilterForCopy(const AVOutputFormat* format, const AVCodecParameters* par);

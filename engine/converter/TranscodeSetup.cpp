@@ -453,11 +453,14 @@ int OpenDecoders(TranscodeRun* run, SetupError* error)
     return 0;
 }
 
-int SetupBitstreamFilters(OutputStreamRecord* ost)
+int SetupBitstreamFilters(OutputStreamRecord* ost, const AVOutputFormat* format)
 {
-    if (!ost->setup->bitstreamFilters)
+    std::string chain = ost->setup->bitstreamFilters ? ost->setup->bitstreamFilters : "";
+    // A copy the container holds only in another form is converted to it before any filter asked.
+    if (const char* needed = ost->encodingNeeded ? nullptr : StartCodeFilterForCopy(format, ost->stream->codecpar))
+        chain = chain.empty() ? needed : std::string(needed) + "," + chain;
+    if (chain.empty())
         return 0;
-    std::string chain = ost->setup->bitstreamFilters;
     size_t start = 0;
     AVCodecParameters* par = ost->stream->codecpar;
     while (start <= chain.size())
@@ -476,6 +479,18 @@ int SetupBitstreamFilters(OutputStreamRecord* ost)
         if (av_bsf_init(bsf) < 0)
             return kSetupFailed;
         par = bsf->par_out;
+    }
+    // The header names the configuration in the form the filters give the packets.
+    AVCodecParameters* out = ost->stream->codecpar;
+    if (par != out && par->extradata_size > 0)
+    {
+        uint8_t* extradata = static_cast<uint8_t*>(av_mallocz(par->extradata_size + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!extradata)
+            return kOutOfMemory;
+        memcpy(extradata, par->extradata, par->extradata_size);
+        av_free(out->extradata);
+        out->extradata = extradata;
+        out->extradata_size = par->extradata_size;
     }
     return 0;
 }
@@ -813,7 +828,7 @@ int SetupRun(TranscodeRun* run)
         result = CopyMetaData(context, &error);
     for (OutputStreamRecord* ost : run->outputStreams)
         if (!result)
-            result = SetupBitstreamFilters(ost);
+            result = SetupBitstreamFilters(ost, context->outputFiles[ost->fileIndex]->oformat);
     for (int f = 0; !result && f < context->outputFileCount; ++f)
         OffsetPrimedSound(run, f);
     for (int f = 0; !result && f < context->outputFileCount; ++f)

@@ -5,6 +5,12 @@
 #include "MediaReadBack.h"
 #include "TestMedia.h"
 
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include <stdio.h>
 #include <string.h>
 
@@ -15,7 +21,8 @@
 // written, in every container (a transport stream takes any codec and writes it as data no player
 // reads; FLAC in MP4, and MP2 or LATM in an ADTS file, are refused by the library only in its own words): the
 // log names the stream in the program's words and no output is left. A copy the container names
-// is written and reads back.
+// is written and reads back, also H.264 that the container holds only with start codes (AVI, whose
+// muxer refused it: "av_interleaved_write_frame(): Error while parsing header").
 namespace
 {
 std::string CodecScratch()
@@ -31,6 +38,34 @@ struct ContainerCopyCase
     const char* arguments;
     const char* refusal; // the line that names what the container cannot hold, or nullptr: written
 };
+
+// Whether the H.264 pictures of an AVI or MPEG program stream file each begin with a start code
+// (0 0 1, or 0 0 0 1), as those containers hold them, rather than with a length field (as MP4 and
+// Matroska hold them, which AVI's muxer refuses and other players of AVI cannot read). True for
+// other files, and for files without H.264 pictures.
+bool H264PicturesInTheContainersForm(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : path.substr(dot);
+    if (extension != ".avi" && extension != ".mpg")
+        return true;
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, path.c_str(), nullptr, nullptr) < 0)
+        return false;
+    AVPacket* packet = av_packet_alloc();
+    bool startCodes = packet != nullptr;
+    while (startCodes && av_read_frame(file, packet) >= 0)
+    {
+        const AVCodecParameters* par = file->streams[packet->stream_index]->codecpar;
+        if (par->codec_id == AV_CODEC_ID_H264 && packet->size > 0)
+            startCodes = packet->size >= 4 && packet->data[0] == 0 && packet->data[1] == 0 &&
+                         (packet->data[2] == 1 || (packet->data[2] == 0 && packet->data[3] == 1));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&file);
+    return startCodes;
+}
 
 const ContainerCopyCase kContainerCopyCases[] = {
     {"video8k.mkv", "pcm.ts", "-vcodec copy -acodec copy",
@@ -75,6 +110,10 @@ const ContainerCopyCase kContainerCopyCases[] = {
     {"latm_sound.ts", "latm_copied.ts", "-vcodec copy -acodec copy", nullptr},
     {"flac_sound.mkv", "flac_copied.mkv", "-vcodec copy -acodec copy", nullptr},
     {"clip_h264_aac.mp4", "aac_copied.ts", "-vcodec copy -acodec copy", nullptr},
+    // H.264 stored with length fields (Matroska's, MP4's) goes into AVI with start codes.
+    {"clip_h264_aac.mp4", "h264_copied.avi", "-vcodec copy -acodec libmp3lame", nullptr},
+    {"clip_h264_aac.mp4", "h264_copied.mpg", "-vcodec copy -acodec mp2", nullptr},
+    {"h264_pcm.mkv", "h264_pcm_copied.avi", "-vcodec copy -acodec copy", nullptr},
     {"clip_mpeg2.mpg", "mp2_copied.mp2", "-vn 1 -acodec copy", nullptr},
 };
 } // namespace
@@ -118,6 +157,7 @@ TEST(ContainerCodecs, ACopyTheContainerCannotNameFailsInWords)
         EXPECT_EQ(back.pictures, strstr(c.arguments, "-vn") ? 0 : source.pictures);
         ASSERT_GT(back.soundLast, 1.5) << "the sound cannot be decoded";
         EXPECT_NEAR(back.soundLast - back.soundHeard, source.soundLast - source.soundHeard, 0.05);
+        EXPECT_TRUE(H264PicturesInTheContainersForm(output));
     }
 }
 
