@@ -252,6 +252,64 @@ static void SetOutputColour(OutputStreamRecord* ost, const AVCodecParameters* in
     enc->color_range = ost->targetFull ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
 }
 
+// The encoders whose pictures are whole blocks of their colour planes, which do not open with a
+// side that is not (libx264 and libxvid at 4:2:0 take neither an odd width nor an odd height, WMV an
+// odd width): whether the height counts too.
+struct WholeChromaEncoder
+{
+    const char* name;
+    bool height;
+};
+const WholeChromaEncoder kWholeChromaEncoders[] = {
+    {"libx264", true}, {"libx264rgb", true}, {"libxvid", true}, {"libx265", true}, {"wmv1", false}, {"wmv2", false},
+};
+
+// A source of odd size (a screen capture, a cropped clip) whose size the output keeps is brought to
+// what such an encoder takes, as a device's encoder needs it: a side of several pixels loses the
+// pixels past its last whole block at the right or bottom edge, one narrower than a block is padded
+// to it; the log says so. Sizes asked are whole blocks already (-s takes even sizes alone).
+static void WholeChromaBlocks(OutputStreamRecord* ost, const InputStreamRecord* ist)
+{
+    AVCodecContext* enc = ost->encoder;
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(enc->pix_fmt);
+    const AVCodec* codec = ost->setup->encoder;
+    if (!format || !codec)
+        return;
+    const WholeChromaEncoder* listed = nullptr;
+    for (const WholeChromaEncoder& entry : kWholeChromaEncoders)
+        if (!strcmp(codec->name, entry.name))
+            listed = &entry;
+    if (!listed)
+        return;
+    const int before[2] = {enc->width, enc->height};
+    int* sides[2] = {&enc->width, &enc->height};
+    int* crops[2] = {&ost->cropRight, &ost->cropBottom};
+    int* pads[2] = {&ost->padRight, &ost->padBottom};
+    const int blocks[2] = {1 << format->log2_chroma_w, listed->height ? 1 << format->log2_chroma_h : 1};
+    bool padded = false;
+    for (int i = 0; i < 2; ++i)
+    {
+        const int rest = *sides[i] % blocks[i];
+        if (!rest)
+            continue;
+        if (*sides[i] > blocks[i])
+        {
+            *crops[i] += rest;
+            *sides[i] -= rest;
+        }
+        else
+        {
+            *pads[i] += blocks[i] - rest;
+            *sides[i] += blocks[i] - rest;
+            padded = true;
+        }
+    }
+    if (enc->width != before[0] || enc->height != before[1])
+        ConverterMessage("Input Stream #%d.%d: its %dx%d pictures are %s to %dx%d, which %s takes\n", ist->fileIndex,
+                         ist->streamIndex, before[0], before[1], padded ? "padded" : "cropped", enc->width, enc->height,
+                         codec->name);
+}
+
 void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRecord* ist)
 {
     TranscodeContext* context = run->context;
@@ -267,6 +325,7 @@ void SetupVideoEncoding(TranscodeRun* run, OutputStreamRecord* ost, InputStreamR
     ost->padBottom = context->padBottom;
     ost->padLeft = context->padLeft;
     ost->padRight = context->padRight;
+    WholeChromaBlocks(ost, ist);
     bool banded = ost->cropTop || ost->cropBottom || ost->cropLeft || ost->cropRight || ost->padTop || ost->padBottom ||
                   ost->padLeft || ost->padRight;
     const std::string hdr = HdrToSdr::Note(in);

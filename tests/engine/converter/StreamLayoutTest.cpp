@@ -1662,6 +1662,51 @@ TEST(StreamLayout, SizeSplitPartsEndAtTheirSize)
     }
 }
 
+// A source of odd size whose size the output keeps is brought to what the encoder takes, as a
+// device's encoder needs it, and the log says so: libx264 and Xvid take only whole blocks of their
+// colour planes (an even width and height: the last column and row are cropped, a single row is
+// padded to two), WMV only an even width; MPEG-4 takes any size and keeps it. The encoders failed
+// to open ("Error while opening codec for output stream #0.0 - maybe incorrect parameters").
+TEST(StreamLayout, OddSizesAreBroughtToWhatTheEncoderTakes)
+{
+    rwtest::LogRecorder recorder;
+    const LayoutJob table[] = {
+        {"odd_323x239.mp4", "odd_h264.mp4", "-vcodec libx264 -acodec aac"},
+        {"odd_321x241.mkv", "odd_h264.mkv", "-vcodec libx264 -acodec aac"},
+        {"odd_320x1.mkv", "line_h264.mkv", "-vcodec libx264 -acodec aac"},
+        {"odd_323x239.mp4", "odd_xvid.avi", "-vcodec libxvid -acodec libmp3lame"},
+        {"odd_323x239.mp4", "odd_wmv2.wmv", "-vcodec wmv2 -acodec wmav2"},
+        {"odd_323x239.mp4", "odd_mpeg4.mp4", "-vcodec mpeg4 -acodec aac"},
+    };
+    const struct
+    {
+        int width, height;
+        const char* line; // what the log says (nullptr: nothing)
+    } expected[] = {
+        {322, 238, "Input Stream #0.0: its 323x239 pictures are cropped to 322x238, which libx264 takes\n"},
+        {320, 240, "Input Stream #0.0: its 321x241 pictures are cropped to 320x240, which libx264 takes\n"},
+        {320, 2, "Input Stream #0.0: its 320x1 pictures are padded to 320x2, which libx264 takes\n"},
+        {322, 238, "Input Stream #0.0: its 323x239 pictures are cropped to 322x238, which libxvid takes\n"},
+        {322, 239, "Input Stream #0.0: its 323x239 pictures are cropped to 322x239, which wmv2 takes\n"},
+        {323, 239, nullptr},
+    };
+    std::vector<std::string> logs;
+    const std::vector<LaidOut> layouts = RunAndReadLayouts(table, &logs);
+    for (size_t i = 0; i < layouts.size(); ++i)
+    {
+        SCOPED_TRACE(table[i].output);
+        const LaidOut source = ReadLayout(rwtest::Media(table[i].source));
+        EXPECT_EQ(layouts[i].width, expected[i].width);
+        EXPECT_EQ(layouts[i].height, expected[i].height);
+        EXPECT_EQ(layouts[i].pictures, source.pictures);
+        EXPECT_TRUE(layouts[i].hasSound);
+        if (expected[i].line)
+            EXPECT_NE(logs[i].find(expected[i].line), std::string::npos) << logs[i];
+        else
+            EXPECT_EQ(logs[i].find(" pictures are "), std::string::npos) << logs[i];
+    }
+}
+
 // A size limit too small for the pictures and their rate is refused in words: where the encoders
 // keep bit rates, before the job starts and before anything is written (full-HD pictures at 4000
 // kbit/s fill what a limit of 400000 bytes leaves a part in a fifth of a second); where the
