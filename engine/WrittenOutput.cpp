@@ -1,13 +1,88 @@
 #include "engine/WrittenOutput.h"
 
+#include "common/TempNameTag.h"
 #include "platform/mfc/WinePath.h"
 
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <windows.h>
+
+namespace
+{
+// The longest name a folder entry may have (bytes).
+const size_t kMostNameBytes = NAME_MAX;
+
+// The text cut to at most `most` bytes, not inside a UTF-8 character.
+std::string CutToBytes(const std::string& text, size_t most)
+{
+    if (text.size() <= most)
+        return text;
+    size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+} // namespace
+
+std::string TempOutputPath(const std::string& outputPath)
+{
+    struct stat info;
+    if (::stat(outputPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return std::string();
+    // Beside the file a link leads to, which is put in place; with the extension the output was
+    // given.
+    const size_t given = outputPath.rfind('/') + 1; // 0 without a folder
+    const size_t dot = outputPath.rfind('.');
+    const std::string extension = dot == std::string::npos || dot <= given ? std::string() : outputPath.substr(dot);
+    const std::string target = OutputTarget(outputPath);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = target.substr(folder.size());
+    // A name taken already (left by a program that ended before it could remove it) is passed by;
+    // one that cannot be looked up is the folder's fault, which the open names.
+    for (;;)
+    {
+        const std::string end = NextTempNameTag() + extension;
+        const std::string temp =
+            folder + CutToBytes(name, kMostNameBytes > end.size() ? kMostNameBytes - end.size() : 0) + end;
+        if (::lstat(temp.c_str(), &info) != 0)
+            return temp;
+    }
+}
+
+std::string OutputTarget(const std::string& outputPath)
+{
+    struct stat info;
+    if (::lstat(outputPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return outputPath;
+    char* target = ::realpath(outputPath.c_str(), nullptr);
+    const std::string resolved = target ? target : outputPath;
+    free(target);
+    return resolved;
+}
+
+int PutOutputInPlace(const std::string& tempPath, const std::string& outputPath)
+{
+    struct stat replaced;
+    if (::stat(outputPath.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+        ::chmod(tempPath.c_str(), replaced.st_mode & 07777);
+    return ::rename(tempPath.c_str(), outputPath.c_str()) == 0 ? 0 : errno;
+}
+
+bool HoldsData(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
 
 bool WrittenOutputInPlace(const WrittenOutput& output, std::string* reason)
 {
     // Through the Win32 file functions, as the rest of the program will see the file.
-    CStringW path = AfxFromUnixPath(output.unixPath.c_str());
+    CStringW path = AfxFromUnixPath(output.Path().c_str());
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (path.IsEmpty() || !::GetFileAttributesExW(path, GetFileExInfoStandard, &data))
     {

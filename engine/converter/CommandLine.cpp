@@ -1,5 +1,6 @@
 #include "engine/converter/CommandLine.h"
 
+#include "common/WriteFailure.h"
 #include "engine/Engine.h"
 
 #include <errno.h>
@@ -325,36 +326,22 @@ void PrintOpenError(int legacyCode, const char* fileName)
     ConverterMessage("%s: Error while opening file\n", fileName);
 }
 
-namespace
+std::string OutputErrorWords(int avError)
 {
-struct WriteFailureText
-{
-    int error;
-    const char* words;
-};
-
-const WriteFailureText kWriteFailureTexts[] = {
-    {EISDIR, "a folder of that name is in the way"},
-    {EACCES, "access is denied"},
-    {EPERM, "access is denied"},
-    {EROFS, "the drive is read-only"},
-    {ENOSPC, "the disk is full"},
-    {EDQUOT, "the disk quota is used up"},
-    {ENOENT, "its folder does not exist"},
-    {ENOTDIR, "a file stands where its folder should be"},
-    {ENAMETOOLONG, "its name is too long"},
-};
-} // namespace
+    // A system error as FFmpeg gives it (AVERROR(errno)) in words; FFmpeg's own text for the others.
+    if (avError < 0 && avError > -4096)
+        return WriteFailureWords(-avError);
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(avError, reason, sizeof(reason));
+    return reason;
+}
 
 void PrintOutputOpenError(int avError, const char* fileName)
 {
-    for (const WriteFailureText& text : kWriteFailureTexts)
-        if (avError == AVERROR(text.error))
-        {
-            ConverterMessage("Could not open '%s' for writing: %s\n", fileName, text.words);
-            return;
-        }
-    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(avError, reason, sizeof(reason));
-    ConverterMessage("Could not open '%s' for writing: %s\n", fileName, reason);
+    ConverterMessage("Could not open '%s' for writing: %s\n", fileName, OutputErrorWords(avError).c_str());
+}
+
+void PrintWriteError(int avError, const char* fileName)
+{
+    ConverterMessage("Could not write '%s': %s\n", fileName, OutputErrorWords(avError).c_str());
 }

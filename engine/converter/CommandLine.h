@@ -83,6 +83,11 @@ void PrintOpenError(int legacyCode, const char* fileName);
 // "Could not open 'NAME' for writing: WHY", the why in words from the system's error (a folder of
 // that name in the way, access denied, a full disk, ...).
 void PrintOutputOpenError(int avError, const char* fileName);
+// The system's error in words, as the lines about a file that cannot be written say it ("the disk
+// is full", "access is denied", ...).
+std::string OutputErrorWords(int avError);
+// "Could not write 'NAME': WHY": a write into an output that the system refused.
+void PrintWriteError(int avError, const char* fileName);
 
 // Frees the global option state; a non-zero code ends the parse as failed.
 int ConverterFatalExit(int code);

@@ -287,7 +287,7 @@ bool WrittenOutputsReadBack(const std::vector<WrittenOutput>& outputs,
     for (const WrittenOutput& output : outputs)
     {
         MediaInfo info;
-        if (Read(output.unixPath, &info) && (info.hasVideo || info.hasAudio))
+        if (Read(output.Path(), &info) && (info.hasVideo || info.hasAudio))
             continue;
         log(output.unixPath + ": it cannot be read back (no player would open it); the conversion failed");
         read = false;

@@ -2513,8 +2513,18 @@ static void SetOutputMetadata(AVFormatContext* output)
     av_dict_free(&g_state.pendingMetadata);
 }
 
+// The name the job writes the output under until it is finished, or null (its own name).
+static const char* OutputTempName(const std::string& unixName)
+{
+    return g_shownNames && g_shownNames->outputUnix == unixName && !g_shownNames->outputTemp.empty()
+               ? g_shownNames->outputTemp.c_str()
+               : nullptr;
+}
+
 // Opens the output's file for writing, or checks that a file already at the path can be written; a
-// path that cannot fails the parse.
+// path that cannot fails the parse. An output that its job writes under a name of its own until it
+// is finished is opened there, and goes by that name from here on (the muxer's own reading back,
+// the disk's room); its pass logs keep the output's name.
 static void OpenOutputTarget(AVFormatContext* output, const char* fileName, const std::string& unixName)
 {
     const AVOutputFormat* format = output->oformat;
@@ -2523,21 +2533,32 @@ static void OpenOutputTarget(AVFormatContext* output, const char* fileName, cons
         PrintOpenError(-33, fileName);
         Fail();
     }
-    // A file already at the path is only checked for writing here, and emptied where the run writes
-    // its header (SetupRun): a job refused before that leaves the file as it was.
+    // A file already at the path is only checked for writing here; without a name of its own, it
+    // is emptied where the run writes its header (SetupRun): a job refused before that leaves the
+    // file as it was.
     struct stat existing;
-    const bool deferred = stat(unixName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool there = stat(unixName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const char* temp = OutputTempName(unixName);
     int opened = 0;
     if (format->flags & AVFMT_NOFILE)
         ;
-    else if (!deferred)
-        opened = avio_open(&output->pb, unixName.c_str(), AVIO_FLAG_WRITE);
-    else
+    else if (there)
     {
         const int checked = open(unixName.c_str(), O_WRONLY); // neither emptied nor changed
         opened = checked < 0 ? AVERROR(errno) : 0;
         if (checked >= 0)
             close(checked);
+    }
+    if (!(format->flags & AVFMT_NOFILE) && opened >= 0 && (temp || !there))
+        opened = avio_open(&output->pb, temp ? temp : unixName.c_str(), AVIO_FLAG_WRITE);
+    if (opened >= 0 && output->pb && temp)
+    {
+        if (!g_state.passLogPrefix && g_state.outputFileCount == 1)
+            g_state.passLogPrefix = CopyText(unixName.c_str());
+        av_free(output->url);
+        output->url = av_strdup(temp);
+        if (!output->url)
+            throw std::bad_alloc();
     }
     if (opened < 0)
     {

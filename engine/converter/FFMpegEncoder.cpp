@@ -282,6 +282,11 @@ CFFMpegEncoder::~CFFMpegEncoder()
     // A worker that was never stopped would still use the context and the decorations.
     m_stopFlag = 1;
     CThread::Stop(-1);
+    // A worker that ended without settling its files (a thread that died) leaves no file under a
+    // name of its own behind.
+    for (const WrittenOutput& output : m_writtenOutputs)
+        if (!output.tempPath.empty())
+            RemoveOutput(output.tempPath);
     av_frame_free(&m_segmentStill);
     try
     {
@@ -437,6 +442,60 @@ void CFFMpegEncoder::RemoveOutput(const std::string& name)
         remove(name.c_str());
 }
 
+void CFFMpegEncoder::NoteRemovedOutput(const WrittenOutput& output)
+{
+    // The file already at its name (the user's own, which a job that failed or was stopped does
+    // not replace) is still there.
+    const bool kept = !output.tempPath.empty() && HoldsData(output.unixPath);
+    ConverterMessage("%s%s %s%s\n", kRemovedOutputNote, IsSegmentedJob(m_settings.argumentText) ? "part" : "output",
+                     (output.shownName.empty() ? output.unixPath : output.shownName).c_str(),
+                     kept ? kPriorFileKeptNote : "");
+}
+
+bool CFFMpegEncoder::PutRunOutputInPlace()
+{
+    if (m_writtenOutputs.empty() || m_writtenOutputs.back().tempPath.empty())
+        return true;
+    // A file taken from the job meanwhile (its folder removed) is not the job's to put in place.
+    std::vector<WrittenOutput> last(1, m_writtenOutputs.back());
+    if (!KeepWrittenOutputsInPlace(&last, ErrorLines()))
+    {
+        m_writtenOutputs.pop_back();
+        return false;
+    }
+    WrittenOutput& output = m_writtenOutputs.back();
+    const int error = PutOutputInPlace(output.tempPath, output.unixPath);
+    if (error)
+    {
+        PrintWriteError(AVERROR(error), (output.shownName.empty() ? output.unixPath : output.shownName).c_str());
+        return false;
+    }
+    output.tempPath.clear();
+    return true;
+}
+
+void CFFMpegEncoder::SettleStoppedOutput()
+{
+    if (m_writtenOutputs.empty())
+        return;
+    const WrittenOutput last = m_writtenOutputs.back();
+    // A last file without a single packet, or one an abandoning stop left unfinished (its owner
+    // removes it anyway), goes without a word.
+    if (m_runWroteNothing || m_runAbandoned)
+    {
+        RemoveOutput(last.Path());
+        m_writtenOutputs.pop_back();
+        return;
+    }
+    // What a stopped run wrote replaces no file that holds data, nor one that cannot be replaced.
+    if (!last.tempPath.empty() && (HoldsData(last.unixPath) || !PutRunOutputInPlace()))
+    {
+        RemoveOutput(last.tempPath);
+        NoteRemovedOutput(last);
+        m_writtenOutputs.pop_back();
+    }
+}
+
 void CFFMpegEncoder::SettleFailedOutputs()
 {
     std::vector<WrittenOutput> finished(m_writtenOutputs.begin(),
@@ -451,29 +510,29 @@ void CFFMpegEncoder::SettleFailedOutputs()
             kept += (kept.empty() ? "" : ", ") + (part.shownName.empty() ? part.unixPath : part.shownName);
         m_writtenOutputs.erase(m_writtenOutputs.begin(), m_writtenOutputs.begin() + finished.size());
     }
+    // The files not finished are under names of their own (the file already at the output's name
+    // stays as it was), the finished parts that did not read back at theirs.
     for (const WrittenOutput& output : m_writtenOutputs)
     {
         struct stat info;
-        if (stat(output.unixPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        if (stat(output.Path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        // The user's own file, which the job refused before it opened it, stays.
-        if (output.priorBytes == info.st_size &&
-            output.priorChanged == info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec)
-            continue;
-        RemoveOutput(output.unixPath);
-        ConverterMessage("%s%s %s\n", kRemovedOutputNote, IsSegmentedJob(m_settings.argumentText) ? "part" : "output",
-                         (output.shownName.empty() ? output.unixPath : output.shownName).c_str());
+        RemoveOutput(output.Path());
+        NoteRemovedOutput(output);
     }
     m_writtenOutputs.clear();
     if (!kept.empty())
         ConverterMessage("%s%s\n", kKeptPartsNote, kept.c_str());
 }
 
+std::function<void(const std::string&)> CFFMpegEncoder::ErrorLines()
+{
+    return [this](const std::string& line) { av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str()); };
+}
+
 bool CFFMpegEncoder::WrittenOutputsInPlace()
 {
-    return KeepWrittenOutputsInPlace(&m_writtenOutputs, [this](const std::string& line) {
-        av_log(LogContext(), AV_LOG_ERROR, "%s\n", line.c_str());
-    });
+    return KeepWrittenOutputsInPlace(&m_writtenOutputs, ErrorLines());
 }
 
 bool CFFMpegEncoder::WrittenOutputsReadBack()
@@ -515,16 +574,18 @@ int CFFMpegEncoder::PrepareSegment()
     // A part that lies wholly after a change of the copied sound's codec would hold an empty sound
     // track, which a transport stream cannot describe: such a target's part has none.
     const bool soundLeftOut = change.LeavesSoundOut(m_segmentNumber, m_segmentStartOffset);
-    WrittenOutput output{name, -1, PartName()};
-    struct stat prior;
-    if (stat(name.c_str(), &prior) == 0 && S_ISREG(prior.st_mode))
-    {
-        output.priorBytes = prior.st_size;
-        output.priorChanged = prior.st_mtim.tv_sec * 1000000000LL + prior.st_mtim.tv_nsec;
-    }
+    // Written under a name of its own beside the output, and put in place once it is finished.
+    WrittenOutput output{OutputTarget(name), -1, PartName(), TempOutputPath(name)};
     if (ParseRun(std::string(m_settings.argumentText) + (soundLeftOut ? " -an" : ""), "\"" + name + "\"", name,
-                 PartName()) < 0)
+                 PartName(), output.tempPath) < 0)
+    {
+        if (!output.tempPath.empty())
+            RemoveOutput(output.tempPath);
         return -1;
+    }
+    // A format that writes no file of its own (an image sequence) writes under its own names.
+    if (m_context.outputFileCount < 1 || output.tempPath != m_context.outputFiles[0]->url)
+        output.tempPath.clear();
     m_writtenOutputs.push_back(output);
     if (soundLeftOut)
         NoteSoundLeftOut();
@@ -554,11 +615,11 @@ std::string CFFMpegEncoder::PartName() const
 }
 
 int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& outputPart, const std::string& outputUnix,
-                             const std::string& shownOutput)
+                             const std::string& shownOutput, const std::string& outputTemp)
 {
     std::string commandLine =
         std::string(kProgramLabel) + " -y -i \"" + m_sourceUnixPath + "\" " + arguments + " " + outputPart;
-    const ShownFileNames shown{m_sourceUnixPath, m_settings.sourcePath, outputUnix, shownOutput};
+    const ShownFileNames shown{m_sourceUnixPath, m_settings.sourcePath, outputUnix, shownOutput, outputTemp};
     int result;
     {
         FaultSafeLock<std::mutex> guard(g_optionParserLock);
@@ -628,6 +689,10 @@ int CFFMpegEncoder::Run()
             EngineFlushLog();
             if (result < 0 || m_emptyStreams || !ContinueAfterRun(offsetBefore))
                 break;
+            // A part that ended at its limit is finished and goes in place; one a stop ended short
+            // is settled as the job ends.
+            if (m_stopFlag || !PutRunOutputInPlace())
+                break;
             m_finishedParts = m_writtenOutputs.size();
         }
     }
@@ -643,8 +708,8 @@ int CFFMpegEncoder::Run()
         EndRun(m_faulted ? kEncoderFailed : kEncoderException);
         return -1;
     }
-    // An abandoned run's file lacks its end, whatever it holds.
-    EndRun(!m_runAbandoned && OutputComplete() ? kEncoderDone : kEncoderFailed);
+    // An abandoned run's file lacks its end, whatever it holds. A finished one goes in place.
+    EndRun(!m_runAbandoned && OutputComplete() && PutRunOutputInPlace() ? kEncoderDone : kEncoderFailed);
     return 0;
 }
 
@@ -710,16 +775,11 @@ void CFFMpegEncoder::EndRun(EncoderState state)
         {
             OnOutputIncomplete();
             // A failed job leaves nothing that could pass for its result, but the whole parts
-            // written before the failure; a stopped one keeps what it wrote, but not a last file
-            // without a single packet (a container with no streams) nor one an abandoning stop
-            // left unfinished (its owner removes it anyway).
+            // written before the failure; a stopped one keeps what it wrote (SettleStoppedOutput).
             if (!m_stopFlag)
                 SettleFailedOutputs();
-            else if ((m_runWroteNothing || m_runAbandoned) && !m_writtenOutputs.empty())
-            {
-                RemoveOutput(m_writtenOutputs.back().unixPath);
-                m_writtenOutputs.pop_back();
-            }
+            else
+                SettleStoppedOutput();
         }
         catch (...)
         {

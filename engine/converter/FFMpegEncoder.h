@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -75,8 +76,9 @@ class CFFMpegEncoder : public CEncoder, public CThread
     // Parses "label -y -i source arguments outputPart" under the option lock into the context and
     // seeks to the segment start: 0, or -1 when the parse failed.
     // outputUnix and shownOutput: the output file on the line and its name as the user gave it.
+    // outputTemp: the name the output is written under until it is finished (empty: its own).
     int ParseRun(const std::string& arguments, const std::string& outputPart, const std::string& outputUnix = "",
-                 const std::string& shownOutput = "");
+                 const std::string& shownOutput = "", const std::string& outputTemp = "");
     // Tells of the part just parsed that it leaves its sound track out for the copied sound's change
     // of codec: the change where no part told it yet, and the leaving out once.
     void NoteSoundLeftOut();
@@ -242,14 +244,25 @@ class CFFMpegEncoder : public CEncoder, public CThread
     typedef void (*RunStartHook)(CFFMpegEncoder* job);
     static RunStartHook s_beforeRunState;
 
-    // Files the job's runs created, with the bytes written into each; a failed job removes the
-    // one its failure cut short and keeps the parts before it that ended at their limit, a stopped
-    // one removes the last when it holds no packet.
+    // Files the job's runs created, with the bytes written into each. Each is written under a
+    // name of its own and put in place once its run has finished it (a part at its limit, the last
+    // file once the job is done). A failed job removes the one its failure cut short and keeps the
+    // parts before it; a stopped one puts its last file in place, but not one without a packet nor
+    // over a file that holds data.
     std::vector<WrittenOutput> m_writtenOutputs;
     size_t m_finishedParts = 0; // the first written files whose runs ended at their limit
     // A failed job's files: keeps the finished parts that are in place and read back, removes the
     // rest, and says in the log which it kept and which it removed.
     void SettleFailedOutputs();
+    // A stopped job's last file: in place, or removed where it holds no packet, its run was
+    // abandoned or a file holding data is at its name (the log says the last).
+    void SettleStoppedOutput();
+    // Puts the last written file in place (true), or says why it cannot be (false).
+    bool PutRunOutputInPlace();
+    // Logs each line given as an error of the job's.
+    std::function<void(const std::string&)> ErrorLines();
+    // "Removed the unfinished output (part) NAME", and that the file at its name stays.
+    void NoteRemovedOutput(const WrittenOutput& output);
     int64_t m_runOutputBytes = -1; // the size the last run's output file had when it was closed
     // True when every written file is where it was written with the bytes written into it; else
     // false with the reason in the job's log (such a file is not removed: it is not the job's).

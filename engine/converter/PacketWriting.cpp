@@ -130,7 +130,12 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
         result = file->pb->error;
     if (result < 0)
     {
-        PrintOpenError(LegacyErrorCode(result), "av_interleaved_write_frame()");
+        // A write the system refused is said as what it is (a full disk), the muxer's own refusal
+        // as the muxer's.
+        if (file->pb && file->pb->error < 0)
+            PrintWriteError(file->pb->error, OutputName(run, fileIndex).c_str());
+        else
+            PrintOpenError(LegacyErrorCode(result), "av_interleaved_write_frame()");
         TranscodeFail(run, "%s", "");
     }
     ++run->packetsMuxed;
@@ -142,7 +147,7 @@ void MuxPacket(TranscodeRun* run, int fileIndex, AVPacket* packet)
     int64_t room = 0;
     if (!DiskHasRoom(file->url, &room))
         TranscodeFail(run, "%s: the disk has only %lld KB left; the conversion stops before it fills up\n",
-                      run->job ? run->job->PartName().c_str() : file->url, static_cast<long long>(room / 1024));
+                      OutputName(run, fileIndex).c_str(), static_cast<long long>(room / 1024));
 }
 
 // What the encoder reported of the last frame it gave out.

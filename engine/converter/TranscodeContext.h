@@ -153,11 +153,13 @@ void InitTranscodeContext(TranscodeContext* context);
 void FreeTranscodeContextContents(TranscodeContext* context);
 
 // The names a job's files go by in its log: the source and the output as the user gave them, in
-// place of the Unix names its command line carries.
+// place of the Unix names its command line carries; and the name the output (outputUnix) is written
+// under until it is finished (empty: its own).
 struct ShownFileNames
 {
     std::string sourceUnix, source;
     std::string outputUnix, output;
+    std::string outputTemp;
 };
 
 // Parses one job's command line under g_optionParserLock (held by the caller) into the job's

@@ -614,7 +614,7 @@ std::string WhyEmpty(const TranscodeRun* run, const OutputStreamRecord* ost)
     if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && context->frameLimits[type] <= 0)
     {
         snprintf(text, sizeof(text), "%s: the %s frame limit asked (%d) lets no %s into this output\n",
-                 context->outputFiles[ost->fileIndex]->url, kind, context->frameLimits[type], kind);
+                 OutputName(run, ost->fileIndex).c_str(), kind, context->frameLimits[type], kind);
         return text;
     }
     const AVFormatContext* input = context->inputFiles[run->inputStreams[ost->sourceIndex]->fileIndex];
@@ -678,8 +678,7 @@ int CountEmptyStreams(TranscodeRun* run)
             if (!ost->copiedCodecLost)
                 ConverterMessage("%s: this part holds no sound, where the source's sound pauses or has stopped (copied "
                                  "sound is not filled with silence)\n",
-                                 run->job ? run->job->PartName().c_str()
-                                          : run->context->outputFiles[ost->fileIndex]->url);
+                                 OutputName(run, ost->fileIndex).c_str());
             continue;
         }
         ++empty;
@@ -769,12 +768,16 @@ void WriteTrailers(TranscodeRun* run)
             if (written >= 0 && !copiedturn::MarkTurnFlat(file, file->url))
                 ConverterMessage("%s: the copied pictures' turn could not be written into the file: players show "
                                  "them as stored\n",
-                                 file->url);
+                                 OutputName(run, f).c_str());
         }
-        // Output that did not reach the disk is no success.
+        // Output that did not reach the disk is no success: a write the system refused is said as
+        // what it is (a full disk), the muxer's own refusal as the muxer's.
         if (written < 0)
         {
-            PrintOpenError(LegacyErrorCode(written), "av_write_trailer()");
+            if (file->pb && file->pb->error < 0)
+                PrintWriteError(file->pb->error, OutputName(run, f).c_str());
+            else
+                PrintOpenError(LegacyErrorCode(written), "av_write_trailer()");
             TranscodeFail(run, "%s", "");
         }
         // The size of the file as the muxer left it (also of one whose name was taken from it

@@ -12,6 +12,14 @@ TranscodeRun::~TranscodeRun()
         delete ist;
 }
 
+std::string OutputName(const TranscodeRun* run, int fileIndex)
+{
+    if (run->job)
+        return run->job->PartName();
+    const AVFormatContext* file = run->context->outputFiles[fileIndex];
+    return file && file->url ? file->url : "";
+}
+
 std::string SplitPartName(const TranscodeRun* run)
 {
     return run->job && SplitsIntoParts(run->context) ? run->job->PartName() : std::string();

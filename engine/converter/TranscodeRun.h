@@ -61,6 +61,10 @@ struct TranscodeRun
     ~TranscodeRun();
 };
 
+// The output file being written as the user gave it (the part, where the output is split), or its
+// Unix name where no job runs: its own, not the name it is written under until it is finished.
+std::string OutputName(const TranscodeRun* run, int fileIndex);
+
 // The name of the part being written, as the user gave the output (CFFMpegEncoder::PartName), where
 // the output is split into parts; empty otherwise.
 std::string SplitPartName(const TranscodeRun* run);

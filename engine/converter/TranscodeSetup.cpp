@@ -909,11 +909,18 @@ int SetupRun(TranscodeRun* run)
         }
     }
     for (int f = 0; !result && f < context->outputFileCount; ++f)
-        if (avformat_write_header(context->outputFiles[f], nullptr) < 0)
-        {
+    {
+        AVFormatContext* file = context->outputFiles[f];
+        if (avformat_write_header(file, nullptr) >= 0)
+            continue;
+        // A write the system refused (a full disk) is said as what it is.
+        if (file->pb && file->pb->error < 0)
+            error.Set("Could not write '%s': %s", OutputName(run, f).c_str(),
+                      OutputErrorWords(file->pb->error).c_str());
+        else
             error.Set("Could not write header for output file #%d (incorrect codec parameters ?)", f);
-            result = kSetupFailed;
-        }
+        result = kSetupFailed;
+    }
 
     TellStreamMapping(run);
     if (result == kSetupFailed && !error.text.empty())

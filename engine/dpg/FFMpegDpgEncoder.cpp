@@ -8,8 +8,10 @@
 #include "engine/converter/ConversionSummary.h"
 #include "engine/converter/CommandLine.h"
 #include "engine/dpg/DpgFile.h"
+#include "engine/WrittenOutput.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -319,40 +321,53 @@ int CFFMpegDpgEncoder::WriteDpgFile()
     uint8_t header[kDpgHeaderSize];
     BuildDpgHeader(values, header);
 
-    // Written under the job's own name and then put in place whole: jobs that end at once on one
-    // output path each leave a whole file there, never a mix of their bytes.
+    // Written under the job's own name and then put in place whole once it is finished: jobs that
+    // end at once on one output path each leave a whole file there, never a mix of their bytes, and
+    // a job that fails leaves the file already at the path as it was.
     const std::string made = FileTempPath();
     FilePtr out(std::fopen(made.c_str(), "wb"));
     if (!out)
     {
-        av_log(LogContext(), AV_LOG_ERROR, "%s: cannot be written\n", m_settings.outputPath);
+        PrintOutputOpenError(AVERROR(errno), m_settings.outputPath);
         return -1;
     }
     std::vector<char> buffer(kCopyBufferSize);
+    errno = 0;
     bool written = std::fwrite(header, 1, kDpgHeaderSize, out.get()) == kDpgHeaderSize &&
                    CopyStream(audio, out.get(), buffer) && CopyStream(video, out.get(), buffer);
-    written = std::fclose(out.release()) == 0 && written;
-    const bool placed = written && std::rename(made.c_str(), m_outputUnixPath.c_str()) == 0;
-    if (!placed)
+    int error = written ? 0 : errno;
+    if (std::fclose(out.release()) != 0 && written)
+    {
+        written = false;
+        error = errno;
+    }
+    if (!written)
     {
         // A DPG file cut short would play wrong: leave none.
-        av_log(LogContext(), AV_LOG_ERROR, written ? "%s: cannot be written\n" : "%s: writing failed\n",
-               m_settings.outputPath);
+        PrintWriteError(AVERROR(error ? error : EIO), m_settings.outputPath);
+        std::remove(made.c_str());
+        return -1;
+    }
+    DescribeWrittenFile(values, kDpgHeaderSize + audio.length + video.length);
+    // A stream that does not read back as what it was written as would not play either.
+    if (!m_written.hasAudio || !m_written.hasVideo)
+    {
+        av_log(LogContext(), AV_LOG_ERROR, "%s: its %s stream cannot be read back; the conversion failed\n",
+               m_settings.outputPath, m_written.hasAudio ? "video" : "audio");
+        std::remove(made.c_str());
+        return -1;
+    }
+    error = PutOutputInPlace(made, m_outputUnixPath);
+    if (error)
+    {
+        PrintWriteError(AVERROR(error), m_settings.outputPath);
         std::remove(made.c_str());
         return -1;
     }
     m_writtenOutputs.push_back(WrittenOutput{m_outputUnixPath, kDpgHeaderSize + audio.length + video.length});
     audio.file.reset();
     video.file.reset();
-    DescribeWrittenFile(values, kDpgHeaderSize + audio.length + video.length);
     DeleteTempFiles();
-    // A stream that does not read back as what it was written as would not play either.
-    if (!m_written.hasAudio || !m_written.hasVideo)
-    {
-        av_log(LogContext(), AV_LOG_ERROR, "%s: its %s stream cannot be read back; the conversion failed\n",
-               m_settings.outputPath, m_written.hasAudio ? "video" : "audio");
-        return -1;
-    }
     return 0;
 }
 

@@ -55,6 +55,13 @@ class JobControlTest : public testing::Test
         struct stat info;
         return ::stat(m_output.c_str(), &info) == 0 ? (long)info.st_size : -1;
     }
+    // The size of the file the job writes, under a name of its own until it is finished, or of the
+    // output when there is none (-1: neither).
+    long WrittenSize() const
+    {
+        struct stat info;
+        return ::stat(rwtest::FileBeingWritten(m_output).c_str(), &info) == 0 ? (long)info.st_size : -1;
+    }
 
     std::string m_dir;
     std::string m_output;
@@ -154,9 +161,9 @@ TEST_F(JobControlTest, StopBeforeAnythingWasWrittenLeavesNoFile)
     ASSERT_GE(id, kFirstJobId);
     CFFMpegEncoder* job = static_cast<CFFMpegEncoder*>(EngineFindJob(id));
     DWORD start = ::GetTickCount();
-    while (OutputSize() < 0 && ::GetTickCount() - start < 60000)
+    while (WrittenSize() < 0 && ::GetTickCount() - start < 60000)
         ::Sleep(5);
-    ASSERT_GE(OutputSize(), 0);
+    ASSERT_GE(WrittenSize(), 0);
     HANDLE stopper = ::CreateThread(nullptr, 0, StopJob, job, 0, nullptr);
     ASSERT_NE(nullptr, stopper);
     while (!job->m_stopFlag)
@@ -165,7 +172,7 @@ TEST_F(JobControlTest, StopBeforeAnythingWasWrittenLeavesNoFile)
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(stopper, 60000));
     ::CloseHandle(stopper);
     EXPECT_EQ(kEncoderStopped, (EncoderState)job->m_state);
-    EXPECT_EQ(-1, OutputSize());
+    EXPECT_EQ(-1, WrittenSize());
 }
 
 TEST_F(JobControlTest, SegmentedJobRunsBetweenItsSegments)

@@ -9,12 +9,16 @@
 #include "engine/FaultSeam.h"
 #include "engine/JobSettings.h"
 #include "engine/Thread.h"
+#include "engine/converter/DiskRoom.h"
 #include "engine/converter/FFMpegEncoder.h"
 
+#include <dirent.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -170,6 +174,92 @@ class ThreadEndHold
     }
 };
 
+// A file's bytes (empty when it cannot be read), and a file made of the bytes given.
+inline std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    FILE* file = fopen(path.c_str(), "rb");
+    for (int c; file && (c = fgetc(file)) != EOF;)
+        bytes += static_cast<char>(c);
+    if (file)
+        fclose(file);
+    return bytes;
+}
+
+inline bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    const bool written = file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return file && fclose(file) == 0 && written;
+}
+
+// The file a job writes an output into until it is finished, under a name of its own beside it
+// ("out.mp4.4242-7.mp4": the output's name, the writer's process and count, its extension), or the
+// output's own path where no such file is there: what a test that watches a running job's file reads.
+inline std::string FileBeingWritten(const std::string& outputUnix)
+{
+    const size_t slash = outputUnix.rfind('/');
+    const std::string folder = outputUnix.substr(0, slash + 1), name = outputUnix.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::string found = outputUnix;
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    while (const dirent* entry = listing ? ::readdir(listing) : nullptr)
+    {
+        const std::string other = entry->d_name;
+        if (other.size() <= name.size() + extension.size() + 1 || other.compare(0, name.size() + 1, name + ".") ||
+            other.compare(other.size() - extension.size(), extension.size(), extension))
+            continue;
+        const std::string tag = other.substr(name.size() + 1, other.size() - name.size() - 1 - extension.size());
+        if (tag.find_first_not_of("0123456789-") == std::string::npos && tag.find('-') != std::string::npos)
+            found = folder + other;
+    }
+    if (listing)
+        ::closedir(listing);
+    return found;
+}
+
+// The disk seen nearly full (1 MB left) wherever the test's rule says so of the path a job asks
+// about (the file being written, or a RealMedia job's folder), with room elsewhere, while this
+// lives: a job fails so after its output's header, at the moment the rule picks.
+class DiskFullWhere
+{
+  public:
+    explicit DiskFullWhere(std::function<bool(const std::string& path)> full)
+    {
+        Rule() = std::move(full);
+        m_real = g_diskRoomQuery.exchange(Query);
+    }
+    ~DiskFullWhere()
+    {
+        g_diskRoomQuery = m_real;
+        Rule() = nullptr;
+    }
+    DiskFullWhere(const DiskFullWhere&) = delete;
+    DiskFullWhere& operator=(const DiskFullWhere&) = delete;
+
+    // The rule of a file whose name (under the name it is written under until it is finished)
+    // begins with the output's or a part's name.
+    static std::function<bool(const std::string&)> ForFile(const std::string& name)
+    {
+        return [name](const std::string& path) {
+            return path.compare(path.rfind('/') + 1, name.size() + 1, name + ".") == 0;
+        };
+    }
+
+  private:
+    static std::function<bool(const std::string&)>& Rule()
+    {
+        static std::function<bool(const std::string&)> rule;
+        return rule;
+    }
+    static int64_t Query(const char* unixPath)
+    {
+        return Rule() && Rule()(unixPath ? unixPath : "") ? 1024 * 1024 : -1;
+    }
+    DiskRoomQuery m_real;
+};
+
 // Waits until the converting job waits at the turn limit now set: two turns held after the call,
 // so that the later one saw the limit. False when the job ended first or after kJobHangLimitMs.
 inline bool WaitUntilHeld(CEncoder* encoder)
@@ -210,7 +300,7 @@ inline testing::AssertionResult PausedJobHolds(CFFMpegEncoder* job, const std::s
 {
     auto size = [&] {
         struct stat info;
-        return ::stat(outputUnix.c_str(), &info) == 0 ? (long long)info.st_size : -1;
+        return ::stat(FileBeingWritten(outputUnix).c_str(), &info) == 0 ? (long long)info.st_size : -1;
     };
     if (!WaitForPausedTurns(job, job->m_restingTurns, 1, true))
         return testing::AssertionFailure() << "the paused job never came to rest; state " << (int)job->m_state;

@@ -725,10 +725,11 @@ TEST(DeviceConformanceNames, UnicodeOutputsKeepTheirLongNames)
     CEncoder* job = EngineFindJob(task->m_jobId);
     const std::string longStem = longSource.substr(0, longSource.rfind('.'));
     struct stat info;
-    for (long turns = 0; rwtest::WaitUntilHeld(job) && ::stat((longStem + " - 02.avi").c_str(), &info) != 0;
+    for (long turns = 0;
+         rwtest::WaitUntilHeld(job) && ::stat(rwtest::FileBeingWritten(longStem + " - 02.avi").c_str(), &info) != 0;
          turns += 20)
         hold.Allow(turns + 20);
-    ASSERT_EQ(0, ::stat((longStem + " - 02.avi").c_str(), &info));
+    ASSERT_EQ(0, ::stat(rwtest::FileBeingWritten(longStem + " - 02.avi").c_str(), &info));
     ASSERT_FALSE(rwtest::IsJobFinished(job->m_state));
     EXPECT_EQ(1, CVideoManager::RemoveTask(running));
     for (const char* name : {".avi", " - 01.avi", " - 02.avi", " - 03.avi"})

@@ -268,7 +268,7 @@ TEST_F(VideoManagerTest, PauseResumesTheSameJobAndStopDeletesThePartialFile)
     ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
     EXPECT_NE(job, task->m_jobId);
     EXPECT_EQ(output, coretest::UnixOf(task->m_job.outputPath));
-    for (int i = 0; i < kManagerPollLimit && UnixFileSize(output) <= 0; ++i)
+    for (int i = 0; i < kManagerPollLimit && UnixFileSize(rwtest::FileBeingWritten(output)) <= 0; ++i)
         ::Sleep(kManagerPollMs);
     EXPECT_EQ(0, CVideoManager::StopTasks({id}));
     EXPECT_TRUE(UnixFileExists(output));
@@ -578,11 +578,13 @@ TEST_F(VideoManagerTest, SplitOutputsNeverOverwriteAndLeaveNoPlaceholder)
     ASSERT_EQ(kTaskRunning, Task(running)->m_state) << Task(running)->m_log;
     CEncoder* job = EngineFindJob(Task(running)->m_jobId);
     const std::string segment2 = m_dir + "/long25s - 02.avi";
-    for (long turns = 0; rwtest::WaitUntilHeld(job) && !UnixFileExists(segment2); turns += 20)
+    for (long turns = 0; rwtest::WaitUntilHeld(job) && !UnixFileExists(rwtest::FileBeingWritten(segment2)); turns += 20)
         hold.Allow(turns + 20);
-    ASSERT_TRUE(UnixFileExists(segment2));
+    ASSERT_TRUE(UnixFileExists(rwtest::FileBeingWritten(segment2)));
     ASSERT_FALSE(rwtest::IsJobFinished(job->m_state));
     EXPECT_EQ(1, CVideoManager::RemoveTask(running));
+    for (const char* name : {"/long25s.avi", "/long25s - 01.avi", "/long25s - 02.avi", "/long25s - 03.avi"})
+        EXPECT_EQ(m_dir + name, rwtest::FileBeingWritten(m_dir + name)) << name; // nothing under its own name
     for (const char* name : {"/long25s.avi", "/long25s - 01.avi", "/long25s - 02.avi", "/long25s - 03.avi"})
         EXPECT_FALSE(UnixFileExists(m_dir + name)) << name;
 }
@@ -697,12 +699,13 @@ TEST_F(VideoManagerTest, EveryJobIsAskedToStopBeforeAnyIsWaitedFor)
             g_watchedJobs.push_back(Task(id)->m_jobId);
             outputs.push_back(coretest::UnixOf(Task(id)->m_job.outputPath));
         }
-        // Each has written into its output (an empty output goes in any case).
+        // Each has written into its output (an empty output goes in any case), under the name it
+        // writes it under until it is finished.
         for (const std::string& output : outputs)
-            for (int i = 0; i < kManagerPollLimit && UnixFileSize(output) <= 0; ++i)
+            for (int i = 0; i < kManagerPollLimit && UnixFileSize(rwtest::FileBeingWritten(output)) <= 0; ++i)
                 ::Sleep(kManagerPollMs);
         for (const std::string& output : outputs)
-            ASSERT_GT(UnixFileSize(output), 0) << output;
+            ASSERT_GT(UnixFileSize(rwtest::FileBeingWritten(output)), 0) << output;
         // A paused one counts as under way.
         ASSERT_EQ(0, CVideoManager::PauseTasks({ids[1]}));
         CVideoManager::s_beforeJobWait = RecordJobWait;
@@ -773,7 +776,12 @@ TEST_F(VideoManagerTest, RemovedTasksNeverStartAndTheirJobsEndApart)
     CVideoManager::WaitForRemovals();
     EXPECT_EQ(nullptr, EngineFindJob(firstJob));
     EXPECT_FALSE(UnixFileExists(output));
-    EXPECT_EQ(std::vector<std::string>{"long25s (1).avi"}, FilesIn(m_dir));
+    // The task still running keeps its name and the file it writes under a name of its own.
+    std::vector<std::string> files = FilesIn(m_dir);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const std::string& name) { return name.rfind("long25s (1).avi.", 0) == 0; }),
+                files.end());
+    EXPECT_EQ(std::vector<std::string>{"long25s (1).avi"}, files);
 }
 
 namespace
@@ -1033,6 +1041,9 @@ TEST_F(VideoManagerTest, TheLogNamesFilesByTheUsersPaths)
     ASSERT_TRUE(rwtest::WaitUntilHeld(EngineFindJob(task->m_jobId))) << coretest::Narrow(task->m_log);
     const std::string output = coretest::UnixOf(task->m_job.outputPath);
     ASSERT_TRUE(UnixFileExists(output));
+    const std::string written = rwtest::FileBeingWritten(output); // under a name of its own
+    ASSERT_NE(output, written);
+    ASSERT_EQ(0, ::unlink(written.c_str()));
     ASSERT_EQ(0, ::unlink(output.c_str()));
     ASSERT_EQ(0, ::rmdir(folder.c_str()));
     hold.Release();
@@ -1100,4 +1111,41 @@ TEST_F(VideoManagerTest, StillPicturesAreRefusedAndClipsWithPicturesAdded)
         ASSERT_GT(id, 0) << media << " " << coretest::Narrow(CVideoManager::LastAddError());
         EXPECT_GT(Task(id)->m_mediaInfo.duration, 1.5e6) << media;
     }
+}
+
+// A task whose job fails after its output's header (the disk full) leaves the folder as it was:
+// the user's file of the name the task would take stays whole (the task takes a free name), and
+// neither the job's file nor the name the task reserved stays beside it. Stopped mid-run, with the
+// partial output kept by the setting, the job puts what it wrote at the task's name.
+TEST_F(VideoManagerTest, ATaskEndedAfterItsHeaderLeavesTheUsersFileWhole)
+{
+    const std::string users = m_dir + "/long25s.avi";
+    coretest::WriteFile(users, "the user's own file");
+    const std::string output = m_dir + "/long25s (1).avi";
+    const int id = Add("long25s.mp4");
+    g_engineLogSink = KeepLogLine;
+    {
+        rwtest::DiskFullWhere full(rwtest::DiskFullWhere::ForFile("long25s (1).avi"));
+        ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
+        EXPECT_EQ(output, coretest::UnixOf(Task(id)->m_job.outputPath));
+        PollUntilIdle();
+    }
+    DeliverLogLines();
+    g_engineLogSink = nullptr;
+    EXPECT_EQ(kTaskFailed, Task(id)->m_state);
+    EXPECT_GE(Task(id)->m_log.Find(L"the disk has only 1024 KB left"), 0) << Task(id)->m_log;
+    EXPECT_EQ("the user's own file", coretest::ReadFile(users));
+    EXPECT_EQ(std::vector<std::string>{"long25s.avi"}, FilesIn(m_dir));
+
+    g_deleteUncompleted = false;
+    rwtest::TurnHold hold(kHeldAfterTurns);
+    ASSERT_EQ(0, CVideoManager::StartTasks(Folder(), {id}));
+    ASSERT_TRUE(rwtest::WaitUntilHeld(EngineFindJob(Task(id)->m_jobId))) << Task(id)->m_log;
+    EXPECT_EQ(0, CVideoManager::StopTasks({id}));
+    EXPECT_EQ(kTaskStopped, Task(id)->m_state);
+    EXPECT_EQ("the user's own file", coretest::ReadFile(users));
+    std::vector<std::string> files = FilesIn(m_dir);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::string>{"long25s (1).avi", "long25s.avi"}), files);
+    EXPECT_GT(UnixFileSize(output), 0);
 }

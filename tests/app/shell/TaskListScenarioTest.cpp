@@ -1251,7 +1251,10 @@ TEST_F(TaskListScenario, ClosingWhileConvertingCleansUp)
         CEncoder* job = EngineFindJob(task->m_jobId);
         WIN32_FILE_ATTRIBUTE_DATA data = {};
         const bool working = job && (job->m_state == kEncoderRunning || job->m_state == kEncoderPaused);
-        if (!working || !::GetFileAttributesExW(WinPathOf(OutputOf(*task)), GetFileExInfoStandard, &data) ||
+        // The output is written under a name of its own until it is finished.
+        if (!working ||
+            !::GetFileAttributesExW(WinPathOf(rwtest::FileBeingWritten(OutputOf(*task))), GetFileExInfoStandard,
+                                    &data) ||
             data.nFileSizeLow == 0)
             return false;
         if (job->m_state == kEncoderRunning)

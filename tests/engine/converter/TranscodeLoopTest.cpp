@@ -3,6 +3,7 @@
 
 #include "CaseSlice.h"
 #include "DamagedMedia.h"
+#include "JobFixture.h"
 #include "LayoutReadBack.h"
 #include "OutputProbe.h"
 #include "TestMedia.h"
@@ -1216,7 +1217,8 @@ TEST(TranscodeLoopTest, FullDiskEndsTheJob)
     std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_EQ(outcome.state, kEncoderException);
     EXPECT_EQ(outcome.progress, kProgressFailed);
-    EXPECT_NE(messages.find("): Error while opening file"), std::string::npos) << messages;
+    // Said as what it is.
+    EXPECT_NE(messages.find("Could not write '/dev/full': the disk is full"), std::string::npos) << messages;
 }
 
 namespace
@@ -1331,7 +1333,7 @@ TEST(TranscodeLoopTest, ASourceCutShortUnderTheJobFailsIt)
     CFFMpegEncoder job;
     job.Pause(); // taken up when the run starts: the job opens its files and waits
     ASSERT_EQ(job.Start(&settings), 0);
-    for (int poll = 0; poll < kGuardPolls && !rwtest::PathExists(output); ++poll)
+    for (int poll = 0; poll < kGuardPolls && !rwtest::PathExists(rwtest::FileBeingWritten(output)); ++poll)
         ::Sleep(kPollMs);
     ASSERT_EQ(job.m_state, kEncoderPaused);
     ASSERT_EQ(0, ::truncate(source.c_str(), FileSize(source) * 2 / 5));

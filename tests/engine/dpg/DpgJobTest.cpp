@@ -1,5 +1,6 @@
 #include "RwTest.h"
 
+#include "JobFixture.h"
 #include "MediaJobs.h"
 #include "TestMedia.h"
 
@@ -144,7 +145,7 @@ TEST(DpgJob, ImpossibleJobsFailWithTheirReasonAndLeaveNothing)
         const char* reason;
         std::string arguments;
     } cases[] = {
-        {rwtest::kClipMp4, folder, "cannot be written", kDpgArguments},
+        {rwtest::kClipMp4, folder, "': a folder of that name is in the way", kDpgArguments},
         {rwtest::kAudioMp3, dir + "/audio_only.dpg", "the source has no video stream", kDpgArguments},
         {rwtest::kNoDuration, dir + "/video_only.dpg", "the source has no audio stream", kDpgArguments},
         // Codecs no DPG player decodes.
@@ -238,6 +239,55 @@ TEST(DpgJob, JobsStartedAtOnceOnOnePathLeaveOneWholeFile)
     mediajobs::Decoded video = DecodePart(dpg, 36 + audioLength, videoLength, parts + "/same.m1v", "mpegvideo");
     EXPECT_EQ(static_cast<int>(frames), static_cast<int>(video.luma.size()));
     EXPECT_GT(DecodePart(dpg, 36, audioLength, parts + "/same.mp2", "mp3").audioFrames, 50);
+}
+
+// A DPG job that fails after a header (the disk full for its streams, in either pass) or is stopped
+// leaves the file the user had at the output's name whole, byte for byte, and no file of its own
+// beside it; with room on the disk the job replaces the file, as asked.
+TEST(DpgJob, AJobThatFailsOrIsStoppedLeavesTheUsersFileWhole)
+{
+    const std::string dir = rwtest::ScratchDir("DpgJobUsersFile");
+    const std::string output = dir + "/out.dpg";
+    const std::vector<uint8_t> users = {'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's', '\n'};
+    FILE* f = std::fopen(output.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(users.data(), 1, users.size(), f);
+    std::fclose(f);
+    const JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(rwtest::kLong25s), output, kDpgArguments);
+    for (const char* stream : {".mp2", ".m1v"})
+    {
+        SCOPED_TRACE(stream);
+        const std::string ending = stream;
+        rwtest::DiskFullWhere full([&ending](const std::string& path) {
+            return path.size() > ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0;
+        });
+        const int state = mediajobs::RunJob(settings).state;
+        EXPECT_TRUE(state == kEncoderFailed || state == kEncoderException) << state;
+        EXPECT_TRUE(users == ReadAll(output)) << "the user's file was changed";
+        EXPECT_EQ(std::vector<std::string>{"out.dpg"}, rwtest::FolderEntries(dir));
+    }
+    {
+        // Stopped in its second pass, as the video is written.
+        rwtest::TurnHold hold(0);
+        const int id = EngineCreateJob(&settings);
+        ASSERT_GE(id, kFirstJobId);
+        CEncoder* job = EngineFindJob(id);
+        for (long turns = 0; rwtest::WaitUntilHeld(job) && job->GetProgress() < 45.0f; turns += 50)
+            hold.Allow(turns + 50);
+        ASSERT_GE(job->GetProgress(), 45.0f);
+        EXPECT_EQ(0, EngineAskJobToStop(id));
+        hold.Release();
+        EXPECT_EQ(kEncoderStopped, rwtest::WaitForJobEnd(id));
+        EngineDestroyJob(id);
+        EXPECT_TRUE(users == ReadAll(output)) << "the user's file was changed";
+        EXPECT_EQ(std::vector<std::string>{"out.dpg"}, rwtest::FolderEntries(dir));
+    }
+    const JobSettings shortJob = rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMp4), output, kDpgArguments);
+    EXPECT_EQ(kEncoderDone, mediajobs::RunJob(shortJob).state);
+    const std::vector<uint8_t> dpg = ReadAll(output);
+    ASSERT_GT(dpg.size(), 36u);
+    EXPECT_EQ(dpg.size(), 36u + DpgLe32(dpg, 24) + DpgLe32(dpg, 32));
+    EXPECT_EQ(std::vector<std::string>{"out.dpg"}, rwtest::FolderEntries(dir));
 }
 
 TEST(DpgJob, ProgressCoversBothPasses)
