@@ -385,9 +385,11 @@ struct IHXTEncodingJob : IHXTPropertyBag
 const char kWrittenFileCountKey[] = "writtenFileCount";
 const char kWrittenFileKey[] = "writtenFile.";
 const char kWrittenBytesKey[] = "writtenBytes.";
-// After a failed encoding: the output file the job was writing when it failed and removed, as the
-// name it would have been put in place under; empty when there was none.
+// After a failed or cancelled encoding: the output file the job was writing, as the name it would
+// have been put in place under; empty when there was none. A failed job removed it; a cancelled one
+// left it ended under the name kUnfinishedTempKey gives, for its owner to put in place or remove.
 const char kUnfinishedFileKey[] = "unfinishedFile";
+const char kUnfinishedTempKey[] = "unfinishedTemp";
 const char kPauseSilenceCountKey[] = "pauseSilenceCount";
 const char kPauseSilenceFromKey[] = "pauseSilenceFrom.";
 const char kPauseSilenceToKey[] = "pauseSilenceTo.";

@@ -628,6 +628,9 @@ HX_RESULT CHelixEncoder::Encode()
         if (result != HXR_CANCELLED)
             SettleFailedSession();
     }
+    // What became of the file, after the reason.
+    if (result == HXR_CANCELLED)
+        SettleCancelledFile();
     return result;
 }
 
@@ -684,6 +687,31 @@ bool CHelixEncoder::ReadWrittenFiles(std::vector<WrittenOutput>* written)
     return true;
 }
 
+void CHelixEncoder::SettleCancelledFile()
+{
+    const char* temp = nullptr;
+    const char* unfinished = nullptr;
+    if (m_encodingJob->GetString(kUnfinishedTempKey, &temp) < 0 || !temp || !*temp ||
+        m_encodingJob->GetString(kUnfinishedFileKey, &unfinished) < 0 || !unfinished || !*unfinished)
+        return;
+    // A stop keeps what the producer wrote, as a stopped conversion does, but never over a file that
+    // holds data (the user's own); a full disk or an abandoning stop (whose owner removes the output
+    // anyway) leaves nothing.
+    const bool kept = HoldsData(unfinished);
+    if (!m_diskFull && !AbandonAsked() && !kept && PutOutputInPlace(temp, unfinished) == 0)
+        return;
+    ::remove(temp);
+    if (AbandonAsked())
+        return;
+    std::vector<WrittenOutput> written;
+    if (!ReadWrittenFiles(&written))
+        written.clear();
+    const std::vector<std::string> shown =
+        WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size() + 1);
+    Log(std::string(kRemovedOutputNote) + (IsSegmentedJob(m_settings.argumentText) ? "part " : "output ") +
+        shown.back() + (kept ? kPriorFileKeptNote : ""));
+}
+
 void CHelixEncoder::SettleFailedSession()
 {
     // The producer keeps the whole parts of a split it put in place and names the one it was
@@ -697,7 +725,8 @@ void CHelixEncoder::SettleFailedSession()
     {
         const std::vector<std::string> shown =
             WrittenOutputNames(m_settings.outputPath, m_settings.argumentText, written.size() + 1);
-        unfinishedName = shown.back();
+        // The file already at its name (the user's own) was left as it was.
+        unfinishedName = shown.back() + (HoldsData(unfinished) ? kPriorFileKeptNote : "");
     }
     SettleFailedFiles(written, written.size(), true, unfinishedName);
 }
@@ -808,12 +837,12 @@ bool CHelixEncoder::AskedValuesEncodable()
     return false;
 }
 
-void CHelixEncoder::WatchDiskRoom()
+void CHelixEncoder::WatchDiskRoom(bool now)
 {
-    const DWORD now = ::GetTickCount();
-    if (m_outputUnix.empty() || m_diskFull || now - m_lastRoomCheck < kDiskRoomCheckMs)
+    const DWORD tick = ::GetTickCount();
+    if (m_outputUnix.empty() || m_diskFull || (!now && tick - m_lastRoomCheck < kDiskRoomCheckMs))
         return;
-    m_lastRoomCheck = now;
+    m_lastRoomCheck = tick;
     // The file may not exist yet: its folder is on the same disk.
     const std::string folder = m_outputUnix.substr(0, m_outputUnix.rfind('/') + 1);
     int64_t room = 0;

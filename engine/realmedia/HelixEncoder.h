@@ -51,8 +51,9 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     int ReadAudio(int stream, unsigned char* buffer, int size, int64_t* start, int64_t* end) override;
     // Asks, at most every few hundred milliseconds, for the room left on the output's disk; when it
     // is nearly full the SDK job is cancelled and the job fails, as a conversion does, before the
-    // spool or the file fills the disk. Called on the SDK's threads (reads and progress events).
-    void WatchDiskRoom();
+    // spool or the file fills the disk. Called on the SDK's threads (reads and progress events);
+    // `now` asks at once (as the output file begins).
+    void WatchDiskRoom(bool now = false);
     // What the reader says of the source (the share of a source cut short, a sound codec's
     // change) goes to the job's log, as a conversion's does.
     void OnSourceNote(const std::string& line) override;
@@ -78,12 +79,17 @@ class CHelixEncoder : public FFMpegReader, public CEncoder, public CThread
     // A failed job's files: the first finishedCount (whole parts of a split, each ended at its
     // limit) are kept when all are in place and read back, the others removed; the log's last
     // lines name the parts kept and each file removed. logReasons: log why a part is not kept.
-    // removedName: a file the producer was writing and removed, named as the user gave it.
+    // removedName: a file the producer was writing and removed, named as the user gave it (and
+    // saying that the file at its name was kept).
     void SettleFailedFiles(std::vector<WrittenOutput> written, size_t finishedCount, bool logReasons,
                            const std::string& removedName);
     // After a failed encoding: the whole parts the producer kept are settled so, and the file it
     // was writing is named.
     void SettleFailedSession();
+    // After a cancelled encoding: the file the producer was writing, ended under a name of its own,
+    // is put in place for a stop, or removed (the log says so) where the disk ran full, the stop
+    // abandons the output or a file that holds data is at its name.
+    void SettleCancelledFile();
     // The files the producer says it put in place; false when it does not say.
     bool ReadWrittenFiles(std::vector<WrittenOutput>* written);
     // Logs where the producer filled pauses of the source's sound with silence, as a conversion

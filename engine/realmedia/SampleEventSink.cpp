@@ -50,7 +50,11 @@ HX_RESULT CSampleEventSink::OnEvent(UINT32 type, const UINT32* value, void*, voi
         return 0;
     if (!value || !m_owner)
         return 0;
-    m_owner->WatchDiskRoom(); // the second phase writes the file without reading the source
+    // The second phase writes the file without reading the source: the disk is asked as it begins
+    // the file (the first event after its header), as a conversion asks before its first packet.
+    const bool fileBegun = type == kHXTEventSecondPassProgress && !m_secondPhase;
+    m_secondPhase = m_secondPhase || fileBegun;
+    m_owner->WatchDiskRoom(fileBegun);
     float percent = (float)*value;
     m_owner->m_progress = type == kHXTEventFirstPassProgress ? percent * kFirstPhaseFactor
                                                              : kSecondPhaseStart + percent * kSecondPhaseFactor;

@@ -20,4 +20,5 @@ class CSampleEventSink : public IHXTEventSink
   private:
     CHelixEncoder* m_owner;
     volatile LONG m_refCount;
+    bool m_secondPhase = false; // an event of the second phase came (the output file is begun)
 };

@@ -5,6 +5,7 @@
 #include "common/LonePause.h"
 #include "common/SegmentParts.h"
 #include "common/TempNameTag.h"
+#include "common/WriteFailure.h"
 #include "platform/producer/HostObjects.h"
 #include "platform/producer/JobObjects.h"
 #include "platform/producer/RealMediaRepair.h"
@@ -232,7 +233,7 @@ struct CEncodeSession::Impl
             settings.madeFiles->push_back(path);
     }
 
-    HX_RESULT Fail(HX_RESULT code, const char* text)
+    HX_RESULT Fail(HX_RESULT code, const std::string& text)
     {
         if (error->empty())
             *error = text;
@@ -791,9 +792,12 @@ class CSegmentWriter
         m_sources[kAudioStreamId] = audio;
         m_offsets[0] = m_offsets[1] = 0;
     }
+    // A session that ends short (cancelled or failed) leaves its last file ended but not in place,
+    // under the session's own name: its owner settles it (a stop may put it in place, a failure
+    // removes it).
     ~CSegmentWriter()
     {
-        Close();
+        Finish();
     }
 
     int Number() const
@@ -844,10 +848,15 @@ class CSegmentWriter
             (id == kVideoStreamId ? m_videoIndex : m_audioIndex) = stream->index;
             m_offsets[id] = startPts[id];
         }
-        if (avio_open(&made->pb, name.c_str(), AVIO_FLAG_WRITE) < 0)
+        const int opened = avio_open(&made->pb, name.c_str(), AVIO_FLAG_WRITE);
+        if (opened < 0)
+        {
+            NoteRefusal(opened);
             return false;
+        }
         if (avformat_write_header(made, nullptr) < 0)
         {
+            NoteRefusal(made->pb->error);
             // A file that cannot be started is not left behind.
             avio_closep(&made->pb);
             ::remove(name.c_str());
@@ -879,15 +888,37 @@ class CSegmentWriter
         else
             m_endsMs[id] = std::max<int64_t>(m_endsMs[id], 0);
         av_packet_rescale_ts(packet, m_sources[id]->time_base, stream->time_base);
-        return av_interleaved_write_frame(m_file.get(), packet) >= 0;
+        if (av_interleaved_write_frame(m_file.get(), packet) >= 0 && m_file->pb->error >= 0)
+            return true;
+        NoteRefusal(m_file->pb->error);
+        return false;
     }
 
+    // Why the system refused the last write, as ": the disk is full"; empty where it did not.
+    std::string Refusal() const
+    {
+        return m_refused ? ": " + WriteFailureWords(m_refused) : std::string();
+    }
+
+    // Ends the file being written and puts it in place; true also without a file.
     bool Close()
+    {
+        const bool written = m_file && m_headerWritten;
+        return Finish() && (!written || PutInPlace());
+    }
+
+    // Ends the file being written under the session's own name (its end, its packets' times, its
+    // header's claims); true also without a file.
+    bool Finish()
     {
         bool ok = true;
         bool written = m_file && m_headerWritten;
         if (written)
+        {
             ok = av_write_trailer(m_file.get()) >= 0;
+            avio_flush(m_file->pb);
+            ok = NoteRefusal(m_file->pb->error) && ok;
+        }
         m_headerWritten = false;
         m_file.reset();
         if (!ok || !written)
@@ -908,11 +939,19 @@ class CSegmentWriter
             facts[index].endMs = std::max<int64_t>(m_endsMs[id], 0);
             facts[index].frameRate = id == kVideoStreamId ? av_q2d(m_sources[id]->framerate) : 0;
         }
-        return ok && MendRealMediaHeader(m_name, facts) && PutInPlace();
+        return ok && MendRealMediaHeader(m_name, facts);
     }
 
   private:
     static constexpr AVRational kMilliseconds = {1, 1000};
+
+    // Keeps a system error the I/O gave (AVERROR(errno)) for Refusal; false for one.
+    bool NoteRefusal(int error)
+    {
+        if (error < 0 && error > -4096)
+            m_refused = -error;
+        return error >= 0;
+    }
 
     // The finished file replaces whatever is at its name, whole; it is noted with its size.
     bool PutInPlace()
@@ -947,6 +986,7 @@ class CSegmentWriter
     int64_t m_endsMs[2] = {-1, -1}; // where each stream's packets in the file end; -1: none yet
     MuxerPtr m_file;
     bool m_headerWritten = false;
+    int m_refused = 0; // the system's error of the last write it refused (errno), 0: none
     int m_videoIndex;
     int m_audioIndex;
 };
@@ -1049,7 +1089,7 @@ HX_RESULT CEncodeSession::Impl::Mux()
                           settings);
     int64_t starts[2] = {0, 0};
     if (!writer.Open(starts))
-        return Fail(E_FAIL, "the output file cannot be written");
+        return Fail(E_FAIL, "the output file cannot be written" + writer.Refusal());
     const double soundTick = audio ? av_q2d(audio->time_base) : 0;
     std::vector<PartSound> partSounds{PartSound{-1, 0}};
     int64_t segmentStartMs = 0;
@@ -1088,7 +1128,7 @@ HX_RESULT CEncodeSession::Impl::Mux()
             // lies up to a sound frame past the picture the part starts with.
             const int64_t next[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
             if (!writer.Open(next))
-                return Fail(E_FAIL, "the next output file cannot be written");
+                return Fail(E_FAIL, "the next output file cannot be written" + writer.Refusal());
             partSounds.push_back(PartSound{-1, -1});
             segmentStartMs = RollCutAtOrBefore(timeMs, settings.rollTimeMs);
         }
@@ -1101,11 +1141,11 @@ HX_RESULT CEncodeSession::Impl::Mux()
         bool written = writer.Write(record.stream, packet.get());
         av_packet_unref(packet.get());
         if (!written)
-            return Fail(E_FAIL, "the output file cannot be written");
+            return Fail(E_FAIL, "the output file cannot be written" + writer.Refusal());
         Report(kHXTEventSecondPassProgress, (double)(i + 1) / (double)ordered.size());
     }
     if (!writer.Close())
-        return Fail(E_FAIL, "the output file cannot be finished");
+        return Fail(E_FAIL, "the output file cannot be finished" + writer.Refusal());
     if (settings.pauseSilences && (settings.rollSize > 0 || settings.rollTimeMs > 0))
         *settings.pauseSilences = PauseSilencesByPart(*settings.pauseSilences, partSounds);
     return HXR_OK;

@@ -208,6 +208,7 @@ HX_RESULT CEncodingJob::StartEncoding(BOOL)
     m_pauseSilences.clear();
     SetUINT(kWrittenFileCountKey, 0);
     SetString(kUnfinishedFileKey, "");
+    SetString(kUnfinishedTempKey, "");
     SetUINT(kPauseSilenceCountKey, 0);
     // The input plug-in and the reader behind it are called on this Win32 thread only.
     HandleOwner thread(::CreateThread(nullptr, 0, SessionThread, this, 0, nullptr));
@@ -216,17 +217,19 @@ HX_RESULT CEncodingJob::StartEncoding(BOOL)
     ::WaitForSingleObject(thread.handle, INFINITE);
     if (!m_sessionGaveResult)
         m_sessionResult = Fail(E_FAIL, "the encoding thread ended without a result");
-    // A cancelled session keeps what it wrote, as a stopped conversion does; a failed one leaves
-    // nothing that could pass for its output, nor its temporary files, but the whole parts of a
-    // split it put in place (each ended at its limit), which it names for its owner to check and
-    // keep or remove, with the part it was writing and removed.
+    // A cancelled session keeps what it wrote: the file it was writing, ended, under its own name,
+    // named for its owner to put in place or remove. A failed one leaves nothing that could pass for
+    // its output, nor its temporary files, but the whole parts of a split it put in place (each
+    // ended at its limit), which it names for its owner to check and keep or remove, with the part
+    // it was writing and removed.
+    struct stat info;
+    const bool unfinished = !m_beingWritten.first.empty() && ::stat(m_beingWritten.first.c_str(), &info) == 0;
+    if (m_sessionResult < 0 && unfinished)
+        SetString(kUnfinishedFileKey, m_beingWritten.second.c_str());
+    if (m_sessionResult == HXR_CANCELLED && unfinished)
+        SetString(kUnfinishedTempKey, m_beingWritten.first.c_str());
     if (m_sessionResult < 0 && m_sessionResult != HXR_CANCELLED)
-    {
-        struct stat info;
-        if (!m_beingWritten.first.empty() && ::stat(m_beingWritten.first.c_str(), &info) == 0)
-            SetString(kUnfinishedFileKey, m_beingWritten.second.c_str());
         RemoveMadeFiles();
-    }
     NoteWrittenFiles();
     return m_sessionResult;
 }

@@ -1533,6 +1533,86 @@ TEST_F(HelixEncoderTest, ANearlyFullDiskEndsTheJobAndRemovesItsFiles)
     EXPECT_EQ(rwtest::FolderEntries(dir), std::vector<std::string>{}); // no file, no spool
 }
 
+// Whether the producer has begun the output file (its ".part" beside the output) in the folder the
+// disk is asked about.
+static bool OutputFileBegun(const std::string& folder)
+{
+    for (const std::string& name : rwtest::FolderEntries(folder))
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+            return true;
+    return false;
+}
+
+static std::string LastLine(const std::vector<std::string>& lines)
+{
+    return lines.empty() ? std::string() : lines.back().substr(0, lines.back().find_last_not_of("\r\n") + 1);
+}
+
+// A RealMedia job that fails after its file's header (the disk found nearly full as the producer
+// begins the file) or that is stopped there leaves the file the user had at the output's name
+// whole, byte for byte, and its log says so; a stop with no such file keeps what it wrote, and a
+// job with room replaces the user's file, as asked.
+TEST_F(HelixEncoderTest, AJobEndedAfterItsHeaderLeavesTheUsersFileWhole)
+{
+    const std::string dir = rwtest::ScratchDir("HelixEncoder_UsersFile");
+    const std::string output = dir + "/out.rmvb";
+    const std::string users = "the user's own file, whole\n";
+    const std::string removed =
+        std::string(kRemovedOutputNote) + "output " + rwtest::ToWin32Path(output) + kPriorFileKeptNote;
+    ASSERT_TRUE(rwtest::WriteFileBytes(output, users));
+    {
+        rwtest::DiskFullWhere full(OutputFileBegun);
+        const HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vb 384");
+        EXPECT_EQ(outcome.state, kEncoderFailed);
+        EXPECT_TRUE(outcome.Logged(": the disk has only 1024 KB left")) << JoinedLines(outcome);
+        EXPECT_EQ(removed, LastLine(outcome.lines)) << JoinedLines(outcome);
+        EXPECT_TRUE(users == rwtest::FileBytes(output)) << "the user's file was changed";
+        EXPECT_EQ(std::vector<std::string>{"out.rmvb"}, rwtest::FolderEntries(dir)); // no part, no spool
+    }
+    // Stopped as the file begins: the disk's room is asked there, and the answer waits for the stop.
+    for (const bool usersFile : {true, false})
+    {
+        SCOPED_TRACE(usersFile ? "stopped over the user's file" : "stopped");
+        if (!usersFile)
+            ::remove(output.c_str());
+        std::atomic<bool> held{false}, stopped{false};
+        rwtest::DiskFullWhere hold([&](const std::string& folder) {
+            if (OutputFileBegun(folder))
+            {
+                held = true;
+                for (int i = 0; !stopped && i < kHelixGuardPolls; ++i)
+                    ::Sleep(kHelixPollMs);
+            }
+            return false;
+        });
+        TestHelixJob job(true);
+        JobSettings settings = rwtest::MakeJobSettings(rwtest::Media(rwtest::kClipMp4), output, "-vb 384");
+        ASSERT_EQ(0, job.Start(&settings));
+        for (int i = 0; !held && i < kHelixGuardPolls; ++i)
+            ::Sleep(kHelixPollMs);
+        ASSERT_TRUE(held);
+        job.AskToStop();
+        stopped = true;
+        job.Stop();
+        EXPECT_EQ(kEncoderStopped, job.m_state);
+        const std::vector<std::string> lines = job.TakePendingLog();
+        EXPECT_EQ(std::vector<std::string>{"out.rmvb"}, rwtest::FolderEntries(dir));
+        if (usersFile)
+        {
+            EXPECT_TRUE(users == rwtest::FileBytes(output)) << "the user's file was changed";
+            EXPECT_EQ(removed, LastLine(lines));
+        }
+        else
+            EXPECT_TRUE(rwtest::ReadMediaFile(output).Find(AVMEDIA_TYPE_VIDEO));
+    }
+    // With room on the disk the job replaces the file.
+    ASSERT_TRUE(rwtest::WriteFileBytes(output, users));
+    const HelixJobOutcome outcome = RunJob(rwtest::Media(rwtest::kClipMp4), output, "-vb 384");
+    EXPECT_EQ(outcome.state, kEncoderDone) << JoinedLines(outcome);
+    EXPECT_TRUE(rwtest::ReadMediaFile(output).Find(AVMEDIA_TYPE_VIDEO));
+    EXPECT_EQ(std::vector<std::string>{"out.rmvb"}, rwtest::FolderEntries(dir));
+}
+
 TEST(SampleEventSink, TurnsTheTwoPhasesIntoProgress)
 {
     CHelixEncoder job;
