@@ -10,6 +10,7 @@
 #include "platform/mfc/ExitSequence.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -123,6 +124,9 @@ void EngineStartup()
     std::call_once(once, [] {
         av_log_set_callback(FFmpegLogCallback);
         AfxRegisterExitHandler(ShutdownAtExit, nullptr);
+        // A file grown past the size limit the system sets the process (ulimit -f) fails its write,
+        // which the job that writes it says, rather than end the whole program.
+        signal(SIGXFSZ, SIG_IGN);
     });
 }
 

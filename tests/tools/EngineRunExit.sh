@@ -4,12 +4,7 @@
 # the teardown of FFmpeg's libraries sometimes does on a loaded machine. A library whose teardown
 # takes two seconds stands for such a machine.
 set -euo pipefail
-program="$1" media="$2" scratch="$3"
-run="$program/engine-run.exe"
-rm -rf "$scratch" && mkdir -p "$scratch"
-cd "$scratch"
-
-fail() { echo "$1"; cat stderr.txt 2>/dev/null || true; exit 1; }
+. "$(dirname "$0")/EngineRunSetup.sh"
 cat >slow-teardown.c <<'CODE'
 #include <unistd.h>
 __attribute__((destructor)) static void SlowTeardown(void) { usleep(2000 * 1000); }
