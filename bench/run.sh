@@ -7,7 +7,8 @@
 # without the driver's start-up, which the program pays once and not per conversion.
 #   1. 720p to 720p H.264/AAC MP4 with x264 medium: the converter against our own plain transcode
 #      loop on the same libraries and settings (the cost of the converter's machinery, goal under
-#      5 %) and against HandBrakeCLI;
+#      5 %) and against HandBrakeCLI (only where it is installed already, as for every HandBrakeCLI
+#      figure below: the benchmark installs nothing);
 #   2. device workloads, each against our plain loop, the converter's one-thread run and, where it
 #      has the codecs, HandBrakeCLI:
 #      (a) 640x480 H.264/AAC, 180 s, to 320x240 x264 veryfast 500 kbit/s + AAC 128 kbit/s MP4;
@@ -46,13 +47,9 @@ only="${RW_BENCH_ONLY:-720p a b c d parallel}"
 # Only what this benchmark runs: the driver with the program folder's profiles, and the host tools.
 RW_JOBS="${RW_JOBS:-3}" "$root/tools/build.sh" --quiet --target rw_bench_converter
 
-if ! command -v HandBrakeCLI >/dev/null 2>&1; then
-    sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-    echo "bench: installing handbrake-cli"
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends handbrake-cli >/dev/null
-fi
+# HandBrakeCLI is compared only where it is installed already: the benchmark installs nothing.
+hb=""
+command -v HandBrakeCLI >/dev/null 2>&1 && hb=hb
 
 rw_reuse_prefix "$build/benchprefix"
 # The prefix's Wine server stays up for the whole run, as it does for the program, which converts
@@ -173,15 +170,17 @@ if wants 720p; then
     run_hb() { handbrake "$source" "$work/handbrake.mp4" "$width" "$height" "$vkbps" "$akbps" --encoder-preset "$preset"; }
     run_plain() { run_once "$plain_transcode" "$source" "$work/plain.mp4" size=${width}x${height} vb=$vkbps ab=$akbps preset=$preset; }
     run_one() { run_once env RW_TRANSCODE_ONE_THREAD=1 "$engine_run" --args "$args" "$source" "$work/one-thread.mp4"; }
-    compare conv hb plain one
-    converter=${best[conv]} handbrake=${best[hb]} plain=${best[plain]} one_thread=${best[one]}
+    compare conv $hb plain one
+    converter=${best[conv]} handbrake=${best[hb]:-} plain=${best[plain]} one_thread=${best[one]}
     in_process=$(calc "$(wall_of "$converter") - $(wall_of "$startup")")
     echo "720p: ${seconds} s, ${width}x${height}, H.264/AAC -> H.264 (x264 $preset, $vkbps kbit/s)/AAC $akbps kbit/s MP4"
     echo "  converter $(fig "$converter") ($(printf '%.2f' "$in_process") s without the driver start-up); one-thread run $(fig "$one_thread")"
-    echo "  plain loop $(fig "$plain"); HandBrakeCLI $(fig "$handbrake")"
+    echo "  plain loop $(fig "$plain")"
     echo "  converter / plain loop: wall $(ratio "$(wall_of "$converter")" "$(wall_of "$plain")") (without start-up $(ratio "$in_process" "$(wall_of "$plain")"); goal under 1.05), CPU $(ratio "$(cpu_of "$converter")" "$(cpu_of "$plain")") (without start-up $(ratio "$(job_cpu "$converter")" "$(cpu_of "$plain")"))"
     echo "  converter / one-thread run: wall $(ratio "$(wall_of "$converter")" "$(wall_of "$one_thread")") (goal at most 1.0)"
-    echo "  converter / HandBrakeCLI: wall $(ratio "$(wall_of "$converter")" "$(wall_of "$handbrake")"), CPU $(ratio "$(cpu_of "$converter")" "$(cpu_of "$handbrake")")"
+    if [ -n "$handbrake" ]; then
+        echo "  HandBrakeCLI $(fig "$handbrake"); converter / HandBrakeCLI: wall $(ratio "$(wall_of "$converter")" "$(wall_of "$handbrake")"), CPU $(ratio "$(cpu_of "$converter")" "$(cpu_of "$handbrake")")"
+    fi
 fi
 
 # device LABEL: one line per workload from best[conv], best[one], best[plain] and, when
@@ -204,7 +203,7 @@ if wants a; then
     run_plain() { run_once "$plain_transcode" "$source" "$work/a-plain.mp4" size=320x240 vb=500 preset=veryfast ab=128; }
     run_one() { run_once env RW_TRANSCODE_ONE_THREAD=1 "$engine_run" --args "$device_args" "$source" "$work/a1.mp4"; }
     run_sound() { run_once "$plain_transcode" "$source" "$work/a-sound.mp4" vcodec=none ab=128; }
-    compare conv hb plain one sound startup
+    compare conv $hb plain one sound startup
     device "(a) ${device_seconds} s 640x480 -> 320x240 x264 veryfast 500k + AAC 128k"
 fi
 
@@ -227,7 +226,7 @@ if wants b; then
             run_once env RW_TRANSCODE_ONE_THREAD=1 "$engine_run" --profile "$profile" "$source" "$work/b1"
     }
     run_sound() { run_once "$plain_transcode" "$source" "$work/b-sound.mp4" vcodec=none ab=128; }
-    compare conv hb plain one sound startup
+    compare conv $hb plain one sound startup
     device "(b) ${large_seconds} s 1280x720 -> \"$profile\" (480x320 letterboxed, x264 baseline 1000k + AAC 128k)"
 fi
 
@@ -261,7 +260,7 @@ if wants parallel; then
             # The batch against as many HandBrakeCLI runs side by side, taking turns round by round.
             run_conv() { run_once "$engine_run" --parallel "$batch" --args "$device_args" "$source" "$work/parallel.mp4"; }
             run_hb() { run_once bash -c 'side_by_side "$@"' batch "$batch" handbrake_cli "$source" "$work/batch-hb-{}.mp4" 320 240 500 128 --encoder-preset veryfast; }
-            compare conv hb startup
+            compare conv $hb startup
             r=${best[conv]}
         else
             r=$(best_of "$engine_run" --parallel "$n" --args "$device_args" "$source" "$work/parallel.mp4")
@@ -279,7 +278,8 @@ if wants parallel; then
             "$n" "$t" "$(load_of "$r")" "$throughput" "$(calc "$throughput / $one")" "$cpu" "$(calc "$cpu / $one_cpu")" \
             "$(calc "$n * $one_wall / $best_wall")" "$(nproc)"
     done
-    hb=${best[hb]}
-    echo "parallel (a) x $batch against $batch HandBrakeCLI runs side by side: $(fig "$r") against $(fig "$hb"); wall / HandBrakeCLI $(against_hb "$r" "$hb") (goal <= 0.55), CPU / HandBrakeCLI $(ratio "$(cpu_of "$r")" "$(cpu_of "$hb")")"
+    if [ -n "$hb" ]; then
+        echo "parallel (a) x $batch against $batch HandBrakeCLI runs side by side: $(fig "$r") against $(fig "${best[hb]}"); wall / HandBrakeCLI $(against_hb "$r" "${best[hb]}") (goal <= 0.55), CPU / HandBrakeCLI $(ratio "$(cpu_of "$r")" "$(cpu_of "${best[hb]}")")"
+    fi
 fi
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) after the run"
