@@ -38,7 +38,7 @@ CSize Transposed(CSize size)
 }
 } // namespace
 
-CWVPDockBar::CWVPDockBar() : m_dwDockStyle(0), m_arrBars(1, nullptr), m_pCommandBars(nullptr)
+CWVPDockBar::CWVPDockBar() : m_dwDockStyle(0), m_arrBars(1, nullptr), m_pCommandBars(nullptr), m_bPacked(FALSE)
 {
     CWVPDrawHelpers::RegisterWindowClass(nullptr, kWindowClass, 0);
 }
@@ -302,7 +302,8 @@ LRESULT CWVPDockBar::OnSizeParent(WPARAM, LPARAM lParam)
         mode |= LM_HORZ | LM_MRUWIDTH;
     else
         mode |= horizontal ? kHorizontalLayout : LM_VERTDOCK;
-    CSize size = CalcFixedLayout(horizontal ? rcLayout.Width() : rcLayout.Height(), mode, layout);
+    CSize size = CalcFixedLayout(horizontal ? rcLayout.Width() : rcLayout.Height(), mode, layout,
+                                 horizontal ? rcLayout.Height() : rcLayout.Width());
     size.cx = std::min<int>(size.cx, rcLayout.Width());
     size.cy = std::min<int>(size.cy, rcLayout.Height());
     CRect rcBar = rcLayout;
@@ -371,7 +372,7 @@ void CWVPDockBar::OnWindowPosChanged(WINDOWPOS* pos)
         InvalidateGround();
 }
 
-CSize CWVPDockBar::CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* lpLayout)
+CSize CWVPDockBar::CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* lpLayout, int room)
 {
     const BOOL horizontal = IsHorizontal();
     CSize size(0, 0);
@@ -384,7 +385,38 @@ CSize CWVPDockBar::CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS*
         local.hDWP = ::BeginDeferWindowPos(GetCount());
         batch = &local;
     }
+    std::vector<std::vector<CWVPToolBar*>> rows = ShownRows();
+    const BOOL packed = RowsThickness(rows, length, horizontal) > room;
+    if (packed)
+        rows = PackedRows(rows, length, horizontal);
+    else if (m_bPacked)
+    {
+        // The places in the packed rows were not where anyone put the bars: each row starts
+        // again from its beginning, its bars in their order.
+        for (const std::vector<CWVPToolBar*>& row : rows)
+            for (CWVPToolBar* pBar : row)
+                if (CWVPDockContext* context = pBar->GetDockContext())
+                    context->m_rcLastDocked.SetRectEmpty();
+    }
+    m_bPacked = packed;
     int offset = 0;
+    for (std::vector<CWVPToolBar*>& row : rows)
+    {
+        const int thickness = LayoutRow(row, offset, length, horizontal, batch);
+        if (thickness)
+        {
+            offset += thickness;
+            (horizontal ? size.cy : size.cx) = std::max<int>(horizontal ? size.cy : size.cx, offset);
+        }
+    }
+    if (batch && batch->hDWP)
+        ::EndDeferWindowPos(batch->hDWP);
+    return size;
+}
+
+std::vector<std::vector<CWVPToolBar*>> CWVPDockBar::ShownRows() const
+{
+    std::vector<std::vector<CWVPToolBar*>> rows;
     std::vector<CWVPToolBar*> row;
     for (int i = 1; i < GetCount(); ++i)
     {
@@ -395,19 +427,54 @@ CSize CWVPDockBar::CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS*
                 row.push_back(pBar);
             continue;
         }
-        if (row.empty())
-            continue;
-        const int thickness = LayoutRow(row, offset, length, horizontal, batch);
-        if (thickness)
-        {
-            offset += thickness;
-            (horizontal ? size.cy : size.cx) = std::max<int>(horizontal ? size.cy : size.cx, offset);
-        }
+        if (!row.empty())
+            rows.push_back(row);
         row.clear();
     }
-    if (batch && batch->hDWP)
-        ::EndDeferWindowPos(batch->hDWP);
-    return size;
+    return rows;
+}
+
+int CWVPDockBar::RowsThickness(const std::vector<std::vector<CWVPToolBar*>>& rows, int length, BOOL horizontal) const
+{
+    int total = 0;
+    for (const std::vector<CWVPToolBar*>& row : rows)
+    {
+        int thickness = 0;
+        for (CWVPToolBar* pBar : row)
+        {
+            const CSize natural = pBar->CalcDockingLayout(length, GetDockMode(horizontal, pBar));
+            thickness = std::max<int>(thickness, horizontal ? natural.cy : natural.cx);
+        }
+        total += thickness;
+    }
+    return total;
+}
+
+std::vector<std::vector<CWVPToolBar*>> CWVPDockBar::PackedRows(const std::vector<std::vector<CWVPToolBar*>>& rows,
+                                                               int length, BOOL horizontal)
+{
+    std::vector<std::vector<CWVPToolBar*>> packed;
+    int used = length;
+    for (const std::vector<CWVPToolBar*>& row : rows)
+        for (CWVPToolBar* pBar : row)
+        {
+            const CSize natural = pBar->CalcDockingLayout(length, GetDockMode(horizontal, pBar));
+            const int along = horizontal ? natural.cx : natural.cy;
+            const BOOL alone = (pBar->GetFlags() & WVP_BARFLAG_STRETCHED) ||
+                               (!packed.empty() && (packed.back().front()->GetFlags() & WVP_BARFLAG_STRETCHED));
+            if (packed.empty() || alone || used + along > length)
+            {
+                packed.emplace_back();
+                used = 0;
+            }
+            // Each bar right after the one before it: the row's layout keeps bars where they were.
+            if (CWVPDockContext* context = pBar->GetDockContext())
+                context->m_rcLastDocked =
+                    horizontal ? CRect(CPoint(used, 0), natural) : CRect(CPoint(0, used), natural);
+            packed.back().push_back(pBar);
+            used += along;
+        }
+    return packed;
 }
 
 int CWVPDockBar::LayoutRow(std::vector<CWVPToolBar*>& row, int offset, int length, BOOL horizontal,

@@ -5,6 +5,7 @@
 // row) and places every bar window in one deferred pass. The command-bar manager makes four.
 #include "platform/mfc/Mfc.h"
 
+#include <climits>
 #include <vector>
 
 class CWVPToolBar;
@@ -68,13 +69,26 @@ class CWVPDockBar : public CWnd
     // bars, or in a row of their own at the end.
     void RestoreRows(const std::vector<CWVPToolBar*>& rows, const std::vector<CWVPToolBar*>& named);
 
-    CSize CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* lpLayout);
+    // Lays the rows out along `length`; the dock bar's size. Rows that would take more than `room`
+    // across the dock (more than the frame has left for it, so that the docks after it and the
+    // client got nothing) are packed: the bars, in their order, fill as few rows as their lengths
+    // allow. The saved rows stay as they are, so that a larger frame has them back.
+    CSize CalcFixedLayout(int length, DWORD mode, AFX_SIZEPARENTPARAMS* lpLayout, int room = INT_MAX);
     DWORD GetDockMode(BOOL horizontal, CWVPToolBar* pBar) const;
     // The manager's paint manager (the process-wide one without a manager).
     CWVPPaintManager* GetPaintManager() const;
 
   protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The rows of bars shown, as docked.
+    std::vector<std::vector<CWVPToolBar*>> ShownRows() const;
+    // What the rows take across the dock at the least: each row as thick as its thickest bar.
+    int RowsThickness(const std::vector<std::vector<CWVPToolBar*>>& rows, int length, BOOL horizontal) const;
+    // The bars of the rows in their order, each row filled as far as the bars' own lengths go (a
+    // stretched bar keeps a row of its own), each bar's place in its row set right after the one
+    // before it.
+    std::vector<std::vector<CWVPToolBar*>> PackedRows(const std::vector<std::vector<CWVPToolBar*>>& rows, int length,
+                                                      BOOL horizontal);
     int LayoutRow(std::vector<CWVPToolBar*>& row, int offset, int length, BOOL horizontal,
                   AFX_SIZEPARENTPARAMS* lpLayout);
     // Places one row; the row's thickness, or -1 with `pOverflow` set to the bar that must leave.
@@ -103,4 +117,6 @@ class CWVPDockBar : public CWnd
     DWORD m_dwDockStyle;
     std::vector<CWVPToolBar*> m_arrBars;
     CWVPCommandBarManager* m_pCommandBars;
+    // Whether the last layout packed the rows.
+    BOOL m_bPacked;
 };

@@ -100,7 +100,10 @@ struct ManyBarsFrame
             CWVPToolBar* bar = manager.AddToolBar(title, UINT(6000 + i));
             if (!bar)
                 continue;
+            // The resource gives the bar its id: each takes its own back, for the saved layout
+            // to tell the bars apart.
             bar->LoadToolBar(resources[i % 3]);
+            bar->SetBarID(UINT(6000 + i));
             if (i % 4 == 3)
                 bar->SetPosition(wvpBarRight);
             else if (others != wvpBarTop)

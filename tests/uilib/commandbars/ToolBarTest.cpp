@@ -1015,3 +1015,103 @@ TEST(ToolBarTest, ABarMeasuresAgainWhenItsControlsFontOrIconsChange)
         EXPECT_EQ(host.InFrame(bar), after);
     }
 }
+
+namespace
+{
+// A frame whose client area is 860 x 560 with 50 bars, every fourth docked at the right and the
+// others at the side given: more rows than the client has room for, one bar to a row.
+struct ManyBarsFrame : DockedFrame
+{
+    static CSize WindowSize()
+    {
+        CRect rc(0, 0, 860, 560);
+        ::AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        return rc.Size();
+    }
+    explicit ManyBarsFrame(int others) : DockedFrame(WindowSize().cx, WindowSize().cy)
+    {
+        const UINT resources[] = {IDR_GOOD, IDR_SHORT, IDR_NOBITMAP};
+        CWVPCommandBarManager::CLayoutHold hold(&manager);
+        for (int i = 0; i < 50; ++i)
+        {
+            wchar_t title[16];
+            ::wsprintfW(title, L"Bar %d", i + 1);
+            CWVPToolBar* bar = manager.AddToolBar(title, UINT(6000 + i));
+            EXPECT_TRUE(bar != nullptr);
+            // The resource gives the bar its own id: each bar takes its own back, as a program's
+            // bars have each their own, for the saved layout to tell them apart.
+            bar->LoadToolBar(resources[i % 3]);
+            bar->SetBarID(UINT(6000 + i));
+            if (i % 4 == 3)
+                EXPECT_TRUE(bar->SetPosition(wvpBarRight));
+            else if (others != wvpBarTop)
+                EXPECT_TRUE(bar->SetPosition(others));
+            bars.push_back(bar);
+        }
+    }
+    std::vector<CWVPToolBar*> bars;
+};
+
+// Every bar's rectangle in the frame, after checking that it lies in its dock bar, has a size,
+// and covers no other bar; the right dock bar must stand at the client's right edge.
+std::vector<CRect> CheckedPlaces(ManyBarsFrame& host)
+{
+    CRect client;
+    host.frame->GetClientRect(&client);
+    const CRect right = host.InFrame(host.manager.GetDockBar(wvpBarRight));
+    EXPECT_EQ(client.right, right.right);
+    EXPECT_GT(right.Width(), 0);
+    EXPECT_GT(right.Height(), 0);
+    std::vector<CRect> places;
+    for (CWVPToolBar* bar : host.bars)
+    {
+        SCOPED_TRACE(CStringA(bar->GetTitle()).GetString());
+        const CRect rc = host.InFrame(bar);
+        const CRect dock = host.InFrame(host.manager.GetDockBar(bar->GetPosition()));
+        EXPECT_TRUE(::IsWindowVisible(bar->m_hWnd));
+        EXPECT_GT(rc.Width(), 8) << rc;
+        EXPECT_GT(rc.Height(), 8) << rc;
+        CRect inside;
+        inside.IntersectRect(&rc, &dock);
+        EXPECT_EQ(rc, inside) << "dock " << dock;
+        for (const CRect& other : places)
+        {
+            CRect overlap;
+            EXPECT_FALSE(overlap.IntersectRect(&rc, &other)) << rc << " over " << other;
+        }
+        places.push_back(rc);
+    }
+    return places;
+}
+} // namespace
+
+// More docked rows than the frame has room for: each dock bar fills its rows with as many bars as
+// they hold, so that every bar keeps a place of its own in its dock, the right dock bar stays at
+// the client's right edge, and the client keeps room. The same after the layout is saved and
+// loaded into another such frame. (The rows, one bar to each, took the whole client: the docks
+// after the first got nothing, and the bars in them no room.)
+TEST(ToolBarTest, MoreRowsThanTheFrameHoldsFillTheRowsAndLeaveRoomForEveryDock)
+{
+    for (int others : {wvpBarTop, wvpBarLeft})
+    {
+        SCOPED_TRACE(others);
+        ArchiveBytes bytes;
+        std::vector<CRect> laid;
+        {
+            ManyBarsFrame host(others);
+            host.Layout();
+            laid = CheckedPlaces(host);
+            const CRect pane = host.InFrame(&host.pane);
+            EXPECT_GT(pane.Width(), 100) << pane;
+            EXPECT_GT(pane.Height(), 100) << pane;
+            bytes = SaveLayout(host);
+        }
+        ManyBarsFrame host(others);
+        host.Layout();
+        BOOL loaded = FALSE;
+        ASSERT_EQ(-1, LoadLayout(host, bytes, &loaded));
+        ASSERT_TRUE(loaded);
+        host.Layout();
+        EXPECT_EQ(laid, CheckedPlaces(host));
+    }
+}
