@@ -1630,13 +1630,18 @@ std::vector<std::string> MarkupLimits()
     return limits;
 }
 
+// The markup door's cases for the tokenizer alone (see MarkupTextFamily).
+const size_t kMarkupTokenizerCases = 200;
+
 Door MarkupDoor()
 {
     Door door{MarkupFamilies({kMarkupSeed, kMarkupSeed2, kMarkupSeed3}), Markup, FromString(kMarkupSeed)};
-    door.families.push_back(TextFamily(kMarkupSeed, {"<", ">", "/", "'", "=", "{", "}", "&"},
-                                       {"<Span>", "</Span>", "<LineBreak/>", "<Grid>", "<Border>", "<Bold>",
-                                        " FontSize='99999'", " Width='-1'", " Margin='1,2,3,4,5'", "&#0;"}));
-    door.families.back().weight = 0.25; // the tokenizer's share: most of these are refused there
+    // Well-formed characters, elements, attributes and cuts, and a fifth of as many for the
+    // tokenizer, spread over its characters anywhere, bare cuts and unbalanced tokens.
+    const CaseFamily tokenizer = TextFamily(kMarkupSeed, {"<", ">", "/", "'", "=", "{", "}", "&"},
+                                            {"<Span>", "</Span>", "<LineBreak/>", "<Grid>", "<Border>", "<Bold>",
+                                             " FontSize='99999'", " Width='-1'", " Margin='1,2,3,4,5'", "&#0;"});
+    door.families.push_back(MarkupTextFamily(kMarkupSeed, tokenizer, kMarkupTokenizerCases));
     door.families.push_back(Whole("limit", MarkupLimits()));
     door.families.push_back(GrowthFamily({
         {[](int n) {

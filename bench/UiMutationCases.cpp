@@ -769,6 +769,135 @@ std::vector<CaseFamily> MarkupFamilies(const std::vector<std::string>& seeds)
     return families;
 }
 
+namespace
+{
+// Where a piece of markup may go into a seed and stay well formed.
+struct MarkupSpot
+{
+    std::vector<size_t> path; // the element (or text) it goes into
+    size_t at;                // the child index (elements), the character (texts)
+};
+
+// Elements put between the children of an element that holds many, by the kind it holds.
+const std::vector<std::string> kInlineWords = {"<Span>x</Span>", "<LineBreak/>", "<Bold>b</Bold>",
+                                               "<Italic><Underline>u</Underline></Italic>"};
+const std::vector<std::string> kPanelWords = {"<Border/>", "<TextBlock Text='t'/>", "<Grid/>",
+                                              "<Border Padding='1'><TextBlock>b</TextBlock></Border>"};
+// Characters put into or over a text's characters, as markup writes them.
+const std::vector<std::string> kTextCharacters = {"&lt;", "&gt;", "/",     "'",     "=",
+                                                  "{",    "}",    "&amp;", "&#65;", "&#x10FFFF;"};
+// Attributes put into a start tag that has none of that name.
+const std::vector<std::pair<std::string, std::string>> kAddedAttributes = {
+    {"FontSize", "99999"}, {"Width", "-1"}, {"Margin", "1,2,3,4,5"}};
+
+bool IsInline(const Node& node)
+{
+    return KindOf(node.tag) == int(kInlineKind) || node.tag == "TextBlock";
+}
+
+// The seed cut at a character outside its tags, with the elements open there closed.
+std::string ClosedCut(const std::string& seed, size_t cut)
+{
+    std::vector<std::string> open;
+    for (size_t p = seed.find('<'); p != std::string::npos && p < cut; p = seed.find('<', p + 1))
+    {
+        const size_t end = seed.find('>', p);
+        if (seed[p + 1] == '/')
+            open.pop_back();
+        else if (seed[end - 1] != '/')
+            open.push_back(seed.substr(p + 1, seed.find_first_of(" />", p + 1) - p - 1));
+        p = end;
+    }
+    std::string out = seed.substr(0, cut);
+    for (size_t i = open.size(); i-- > 0;)
+        out += "</" + open[i] + ">";
+    return out;
+}
+} // namespace
+
+CaseFamily MarkupTextFamily(const std::string& seed, const CaseFamily& tokenizer, size_t tokenizerShare)
+{
+    auto root = std::make_shared<Node>();
+    ParseNode(seed, 0, *root);
+    // The places: each text's characters, each gap between the children of an element holding
+    // many (not a property element), each element's start tag, each cut outside the tags.
+    auto texts = std::make_shared<std::vector<MarkupSpot>>();
+    auto gaps = std::make_shared<std::vector<MarkupSpot>>();
+    auto tags = std::make_shared<std::vector<MarkupSpot>>();
+    std::vector<std::vector<size_t>> paths;
+    std::vector<size_t> path;
+    Paths(*root, path, paths);
+    for (const auto& p : paths)
+    {
+        const Node& node = At(*root, p);
+        if (node.tag.empty())
+        {
+            for (size_t at = 0; at <= node.text.size(); ++at)
+                texts->push_back({p, at});
+            continue;
+        }
+        if (IsPropertyElement(node) || node.tag == "Style" || node.tag == "Setter")
+            continue;
+        tags->push_back({p, 0});
+        if (HoldsMany(node) && node.tag != "LinearGradientBrush")
+            for (size_t at = 0; at <= node.children.size(); ++at)
+                gaps->push_back({p, at});
+    }
+    auto cuts = std::make_shared<std::vector<size_t>>();
+    for (size_t p = 0, inTag = 0; p < seed.size(); ++p)
+    {
+        inTag = seed[p] == '<' ? 1 : inTag;
+        if (!inTag || seed[p] == '<')
+            cuts->push_back(p);
+        inTag = seed[p] == '>' ? 0 : inTag;
+    }
+    const size_t textCases = texts->size() * kTextCharacters.size() * 2;
+    const size_t gapCases = gaps->size() * kPanelWords.size() * 3;
+    const size_t tagCases = tags->size() * kAddedAttributes.size();
+    const size_t wellFormed = textCases + gapCases + tagCases + cuts->size();
+    CaseFamily family{"chars", wellFormed + tokenizerShare, nullptr};
+    auto make = tokenizer.make;
+    const size_t tokenizerCount = tokenizer.count;
+    family.make = [=](size_t index) {
+        if (index >= wellFormed)
+            return make((index - wellFormed) * tokenizerCount / tokenizerShare);
+        Node copy = *root;
+        if (index < textCases)
+        {
+            const MarkupSpot& spot = (*texts)[index / (kTextCharacters.size() * 2)];
+            const std::string& c = kTextCharacters[index / 2 % kTextCharacters.size()];
+            std::string& text = At(copy, spot.path).text;
+            if (index % 2 && spot.at < text.size())
+                text.replace(spot.at, 1, c);
+            else
+                text.insert(spot.at, c);
+        }
+        else if ((index -= textCases) < gapCases)
+        {
+            const MarkupSpot& spot = (*gaps)[index / (kPanelWords.size() * 3)];
+            Node& node = At(copy, spot.path);
+            const std::string& word = (IsInline(node) ? kInlineWords : kPanelWords)[index / 3 % kPanelWords.size()];
+            Node inserted;
+            inserted.text = Repeat(word, kTokenRepeats[index % 3]);
+            node.children.insert(node.children.begin() + spot.at, inserted);
+        }
+        else if ((index -= gapCases) < tagCases)
+        {
+            Node& node = At(copy, (*tags)[index / kAddedAttributes.size()].path);
+            const auto& attribute = kAddedAttributes[index % kAddedAttributes.size()];
+            if (std::none_of(node.attributes.begin(), node.attributes.end(),
+                             [&](const auto& a) { return a.first == attribute.first; }))
+                node.attributes.push_back(attribute);
+        }
+        else
+            return FromString(ClosedCut(seed, (*cuts)[index - tagCases]));
+        std::string out;
+        Write(copy, out);
+        return FromString(out);
+    };
+    return family;
+}
+
 // ---- Skins as lines --------------------------------------------------------------------------
 
 namespace

@@ -71,6 +71,14 @@ CaseFamily TextFamily(const std::string& seed, std::vector<std::string> characte
 // seed carried into another. The results stay well-formed, so most reach the parser's builder.
 std::vector<CaseFamily> MarkupFamilies(const std::vector<std::string>& seeds);
 
+// The markup door's text family: the language's characters put into or over a text's characters
+// as markup writes them, elements put 1, 31 or 300 times between the children of an element that
+// holds many (inlines among inlines, panels and shapes among elements), attributes put into start
+// tags, and cuts outside the tags with the elements open there closed: all well-formed, so most
+// reach the builder and the layout. Then `tokenizerShare` cases spread evenly over the `tokenizer`
+// family (characters anywhere, bare cuts, unbalanced tokens): the share the tokenizer refuses.
+CaseFamily MarkupTextFamily(const std::string& seed, const CaseFamily& tokenizer, size_t tokenizerShare);
+
 // A skin's class data read as lines: values set to hostile ones by their form (numbers, lists,
 // file names, colours, words), lines and sections dropped or doubled, sections of one skin carried
 // into the other, and cuts at section boundaries.
