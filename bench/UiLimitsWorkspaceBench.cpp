@@ -57,6 +57,9 @@ enum Measure
     kClientResize, // the client resized through kClientSteps (its frame as it is)
     kClose,        // a tenth of the children closed one by one, each the one shown
     kNext,         // the next document four times, as Ctrl+F6 asks for it, right after the children came
+    kNextKeys,     // the same by the keys: Ctrl+F6 pressed four times (SendInput), each press waited
+                   // for (3 s at most) through a loop that hands the keys to TranslateMDISysAccel, as
+                   // an MDI frame's message loop does; each press's wall time on the error output
     kMeasureCount,
 };
 
@@ -370,7 +373,49 @@ Times Run(int count, const Scenario& scenario, unsigned steps)
                     rwtest::SkinMdiFrame::Pump();
                 }
             });
-        if (steps & ~(1u << kAttach | 1u << kCreate | 1u << kNext))
+        if (steps & 1u << kNextKeys)
+            timed(times.step[kNextKeys], [&]() {
+                auto active = [&]() {
+                    return reinterpret_cast<HWND>(::SendMessageW(frame.client(), WM_MDIGETACTIVE, 0, 0));
+                };
+                ::SetForegroundWindow(frame.hwnd());
+                ::SetFocus(active());
+                for (int i = 0; i < 4; ++i)
+                {
+                    const HWND before = active();
+                    INPUT keys[4] = {};
+                    const WORD vks[4] = {VK_CONTROL, VK_F6, VK_F6, VK_CONTROL};
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        keys[k].type = INPUT_KEYBOARD;
+                        keys[k].ki.wVk = vks[k];
+                        keys[k].ki.wScan = WORD(::MapVirtualKeyW(vks[k], MAPVK_VK_TO_VSC));
+                        keys[k].ki.dwFlags = k >= 2 ? KEYEVENTF_KEYUP : 0;
+                    }
+                    const double start = BenchNow();
+                    ::SendInput(4, keys, sizeof(INPUT));
+                    while (active() == before && BenchNow() - start < 3)
+                    {
+                        MSG msg;
+                        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                        {
+                            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                            continue;
+                        }
+                        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST &&
+                            ::TranslateMDISysAccel(frame.client(), &msg))
+                            continue;
+                        ::TranslateMessage(&msg);
+                        ::DispatchMessageW(&msg);
+                    }
+                    fprintf(stderr, "%d documents, Ctrl+F6 press %d: %.3f s%s (focus %p, foreground %s)\n", count,
+                            i + 1, BenchNow() - start, active() == before ? ", the active document did not change" : "",
+                            static_cast<void*>(::GetFocus()),
+                            ::GetForegroundWindow() == frame.hwnd() ? "the frame" : "another window");
+                    rwtest::SkinMdiFrame::Pump();
+                }
+            });
+        if (steps & ~(1u << kAttach | 1u << kCreate | 1u << kNext | 1u << kNextKeys))
             timed(times.step[kFirstResize], [&]() { resizeFrame(resizes[0]); });
         if (steps & (1u << kResize | 1u << kClientResize | 1u << kClose))
             timed(times.step[kResize], [&]() {
@@ -532,6 +577,8 @@ int main(int argc, char** argv)
     const Scenario plainNoneNext = {kNoWorkspace, blue, kCascaded, kLeftToRight, kPlainClientFrame, 1};
     rows.push_back({"plain client frame, next document x4, blue", kNext, plainNext});
     rows.push_back({"plain client frame, next x4, no workspace", kNext, plainNoneNext});
+    const Scenario plainKeys = {kAttached, blue, kCascaded, kLeftToRight, kPlainClientFrame, 2};
+    rows.push_back({"plain client frame, Ctrl+F6 x4 by keys, blue", kNextKeys, plainKeys});
     // WORD may name several, each after a '|': the rows whose name holds any of them.
     std::vector<std::string> words;
     for (const char* from = word; from;)
