@@ -5,9 +5,9 @@
 // resizes of the client alone and of closing a tenth of the children one by one, and the same in
 // the same frame without the workspace (in the tests' frame, in one built as a program builds it,
 // and in one around a plain MDI client repainted whole after each resize, where the next document is
-// asked for too), at a small and a large n with the ratios of inputs and times, as uilimits-bench prints its
-// paths. The steps of one frame are timed in one run and shared by their rows. Needs an X server
-// (bench/uilimits.sh starts one).
+// asked for too, also by real Ctrl+F6 presses), at a small and a large n with the ratios of inputs and times, as
+// uilimits-bench prints its paths. The steps of one frame are timed in one run and shared by their rows. Needs an X
+// server (bench/uilimits.sh starts one).
 #include "BenchClock.h"
 #include "BenchGrowth.h"
 #include "platform/mfc/MDIChildWnd.h"
@@ -392,9 +392,18 @@ Times Run(int count, const Scenario& scenario, unsigned steps)
                         keys[k].ki.wScan = WORD(::MapVirtualKeyW(vks[k], MAPVK_VK_TO_VSC));
                         keys[k].ki.dwFlags = k >= 2 ? KEYEVENTF_KEYUP : 0;
                     }
+                    // RW_BENCH_KEYS_OUTSIDE: the presses come from outside (xdotool on the X
+                    // display, as a user's keyboard): each is asked for on the error output.
+                    const bool outside = getenv("RW_BENCH_KEYS_OUTSIDE") != nullptr;
                     const double start = BenchNow();
-                    ::SendInput(4, keys, sizeof(INPUT));
-                    while (active() == before && BenchNow() - start < 3)
+                    if (outside)
+                    {
+                        fprintf(stderr, "ready for press %d\n", i + 1);
+                        fflush(stderr);
+                    }
+                    else
+                        ::SendInput(4, keys, sizeof(INPUT));
+                    while (active() == before && BenchNow() - start < (outside ? 10 : 3))
                     {
                         MSG msg;
                         if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -578,7 +587,9 @@ int main(int argc, char** argv)
     rows.push_back({"plain client frame, next document x4, blue", kNext, plainNext});
     rows.push_back({"plain client frame, next x4, no workspace", kNext, plainNoneNext});
     const Scenario plainKeys = {kAttached, blue, kCascaded, kLeftToRight, kPlainClientFrame, 2};
+    const Scenario plainNoneKeys = {kNoWorkspace, blue, kCascaded, kLeftToRight, kPlainClientFrame, 2};
     rows.push_back({"plain client frame, Ctrl+F6 x4 by keys, blue", kNextKeys, plainKeys});
+    rows.push_back({"Ctrl+F6 x4 by keys, no workspace", kNextKeys, plainNoneKeys});
     // WORD may name several, each after a '|': the rows whose name holds any of them.
     std::vector<std::string> words;
     for (const char* from = word; from;)
