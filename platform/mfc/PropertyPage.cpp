@@ -28,6 +28,17 @@ UINT CALLBACK PageCallback(HWND, UINT message, LPPROPSHEETPAGEW psp)
 }
 } // namespace
 
+BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg)
+{
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up belong to the sheet, whose dialog
+    // handling turns the pages: the page's own would take Ctrl+Tab for a Tab, and the others for
+    // nothing, before the key reached the sheet.
+    if (pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 &&
+        (pMsg->wParam == VK_TAB || pMsg->wParam == VK_NEXT || pMsg->wParam == VK_PRIOR))
+        return CWnd::PreTranslateMessage(pMsg);
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
 INT_PTR CALLBACK AfxPropPageDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)

@@ -40,6 +40,8 @@ class CPropertyPage : public CDialog
     virtual BOOL OnWizardFinish();
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The keys that turn the pages go on to the sheet.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
   protected:
     friend class CPropertySheet;

@@ -1,9 +1,12 @@
 // Property sheets: the pages answer the sheet's notifications; a page that vetoes OnApply keeps
 // the modal sheet open, OK then applies every page and DoModal answers IDOK; Cancel answers
-// IDCANCEL; leaving a page whose data does not validate keeps it.
+// IDCANCEL; leaving a page whose data does not validate keeps it; Ctrl+Tab and Ctrl+Page Down or Up
+// typed on a page turn the pages.
 #include "RwTest.h"
 
 #include "MfcTestApp.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -160,5 +163,51 @@ TEST_F(PropertySheetTest, PagesAreReachedByIndexAndTheirCaptionsShowOnTheTabs)
     ASSERT_TRUE(sheet.GetTabControl()->GetItem(0, &item));
     EXPECT_EQ("alpha", Narrow(text));
     sheet.DestroyWindow();
+}
+
+// The keys that turn the pages, typed in a page's field as the modal loop hands them on (from the
+// field up to the sheet): the page's own dialog handling took Ctrl+Tab for a Tab and moved the
+// focus to the next field, and no key turned the page.
+TEST_F(PropertySheetTest, CtrlTabAndCtrlPageKeysTypedOnAPageTurnThePages)
+{
+    struct Case
+    {
+        WPARAM key;
+        bool shift;
+        int from, to;
+    };
+    const Case cases[] = {{VK_TAB, false, 0, 1}, {VK_TAB, true, 1, 0}, {VK_NEXT, false, 0, 1}, {VK_PRIOR, false, 1, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shift ? " with Shift" : "") << " from page "
+                                        << c.from);
+        CProbePage a(L"alpha");
+        CProbePage b(L"beta");
+        CPropertySheet sheet(L"modeless");
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+        ASSERT_TRUE(sheet.Create());
+        ASSERT_TRUE(sheet.SetActivePage(c.from));
+        CPropertyPage* page = sheet.GetActivePage();
+        HWND field = ::GetDlgItem(page->m_hWnd, ID_FIELD);
+        ASSERT_NE(nullptr, field);
+        ::SetFocus(field);
+
+        BYTE keys[256] = {};
+        ASSERT_TRUE(::GetKeyboardState(keys));
+        BYTE held[256];
+        std::copy(keys, keys + 256, held);
+        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+        if (c.shift)
+            held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
+        ASSERT_TRUE(::SetKeyboardState(held));
+        MSG msg = {field, WM_KEYDOWN, c.key, 1};
+        const BOOL taken = CWnd::WalkPreTranslateTree(sheet.m_hWnd, &msg);
+        ::SetKeyboardState(keys);
+
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(c.to, sheet.GetActiveIndex());
+        sheet.DestroyWindow();
+    }
 }
 } // namespace
