@@ -299,7 +299,10 @@ int main(int argc, char** argv)
     Note("start");
     const double started = RealNow();
     Chord(input, rwtest::XTestInput::kControl, kKeyS);
-    if (!WaitFor([&] { return FilesIn(outputs) == rows; }))
+    // At least as many files as rows: each job makes two (its output's name, held, and the name it
+    // writes under), so the count passes the number of rows on its way; a poll that missed the
+    // moment it equalled it waited out the limit. A file the folder held already counts too.
+    if (!WaitFor([&] { return FilesIn(outputs) >= rows; }))
         Fail("the rows' outputs never all appeared");
     Step("every output has appeared");
     const double left = started + seconds - RealNow();
