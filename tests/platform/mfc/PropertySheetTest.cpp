@@ -140,13 +140,25 @@ TEST_F(PropertySheetTest, APageThatDoesNotValidateKeepsTheFocusAndTheSheet)
     EXPECT_EQ("Enter an integer between 0 and 10.", Narrow(TestApp().m_messageBoxes[0]));
 }
 
+// A modeless sheet of two pages, "alpha" and "beta".
+struct TwoPageSheet
+{
+    CProbePage a{L"alpha"};
+    CProbePage b{L"beta"};
+    CPropertySheet sheet{L"modeless"};
+    TwoPageSheet()
+    {
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+    }
+};
+
 TEST_F(PropertySheetTest, PagesAreReachedByIndexAndTheirCaptionsShowOnTheTabs)
 {
-    CProbePage a(L"alpha");
-    CProbePage b(L"beta");
-    CPropertySheet sheet(L"modeless");
-    sheet.AddPage(&a);
-    sheet.AddPage(&b);
+    TwoPageSheet two;
+    CProbePage& a = two.a;
+    CProbePage& b = two.b;
+    CPropertySheet& sheet = two.sheet;
     ASSERT_TRUE(sheet.Create());
     EXPECT_EQ(2, sheet.GetPageCount());
     EXPECT_EQ(&a, sheet.GetActivePage());
@@ -181,11 +193,8 @@ TEST_F(PropertySheetTest, CtrlTabAndCtrlPageKeysTypedOnAPageTurnThePages)
     {
         SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shift ? " with Shift" : "") << " from page "
                                         << c.from);
-        CProbePage a(L"alpha");
-        CProbePage b(L"beta");
-        CPropertySheet sheet(L"modeless");
-        sheet.AddPage(&a);
-        sheet.AddPage(&b);
+        TwoPageSheet two;
+        CPropertySheet& sheet = two.sheet;
         ASSERT_TRUE(sheet.Create());
         ASSERT_TRUE(sheet.SetActivePage(c.from));
         CPropertyPage* page = sheet.GetActivePage();
