@@ -27,6 +27,17 @@ const AVCodecID kOgg[] = {AV_CODEC_ID_VORBIS, AV_CODEC_ID_FLAC, AV_CODEC_ID_OPUS
 const AVCodecID kMpegAudio[] = {AV_CODEC_ID_MP1, AV_CODEC_ID_MP2, AV_CODEC_ID_MP3, AV_CODEC_ID_NONE};
 // The muxers whose H.264 and HEVC are stored with start codes and that do not convert them.
 const char* const kStartCodeMuxers[] = {"avi", "mpeg", "vob", "dvd", "svcd", "vcd"};
+// The muxers whose readers find an MPEG-4 picture stream's configuration (its VOL header) only in
+// the stream itself: they keep no header of their own for it.
+const char* const kInBandConfigurationMuxers[] = {"mpegts", "mpeg", "vob", "dvd", "svcd", "vcd"};
+
+bool Named(const char* const* names, size_t count, const char* name)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!strcmp(names[i], name))
+            return true;
+    return false;
+}
 
 struct OwnList
 {
@@ -117,14 +128,22 @@ bool IsMp4Family(const AVOutputFormat* format)
 
 const char* StartCodeFilterForCopy(const AVOutputFormat* format, const AVCodecParameters* par)
 {
+    if (par->codec_type != AVMEDIA_TYPE_VIDEO || par->extradata_size < 1)
+        return nullptr;
+    // MPEG-4 pictures whose VOL header lies in the source's header alone (MP4's, Matroska's) would
+    // reach a transport or program stream without it, and no reader could decode them.
+    if (par->codec_id == AV_CODEC_ID_MPEG4)
+        return Named(kInBandConfigurationMuxers, sizeof kInBandConfigurationMuxers / sizeof *kInBandConfigurationMuxers,
+                     format->name)
+                   ? "dump_extra"
+                   : nullptr;
     // A configuration in avcC or hvcC form begins with its version, 1; one in start codes with 0.
-    if (par->codec_type != AVMEDIA_TYPE_VIDEO || par->extradata_size < 1 || par->extradata[0] != 1)
+    if (par->extradata[0] != 1)
         return nullptr;
     const char* filter = par->codec_id == AV_CODEC_ID_H264   ? "h264_mp4toannexb"
                          : par->codec_id == AV_CODEC_ID_HEVC ? "hevc_mp4toannexb"
                                                              : nullptr;
-    for (const char* muxer : kStartCodeMuxers)
-        if (filter && !strcmp(format->name, muxer))
-            return filter;
-    return nullptr;
+    return filter && Named(kStartCodeMuxers, sizeof kStartCodeMuxers / sizeof *kStartCodeMuxers, format->name)
+               ? filter
+               : nullptr;
 }

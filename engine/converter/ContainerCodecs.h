@@ -25,5 +25,7 @@ bool IsMp4Family(const AVOutputFormat* format);
 // H.264 and HEVC stored with length fields before their units (as MP4, MOV and Matroska store
 // them, their configuration in avcC or hvcC form) go into AVI and MPEG program streams with start
 // codes, as those containers' readers expect (AVI's muxer refuses the others, "Error while parsing
-// header"); a transport stream's muxer converts them itself.
+// header"); a transport stream's muxer converts them itself. MPEG-4 pictures go into transport and
+// program streams with their VOL header before each key picture, where a source's header alone held
+// it: those readers find it only in the stream.
 const char* StartCodeFilterForCopy(const AVOutputFormat* format, const AVCodecParameters* par);

@@ -115,6 +115,10 @@ const ContainerCopyCase kContainerCopyCases[] = {
     {"clip_h264_aac.mp4", "h264_copied.mpg", "-vcodec copy -acodec mp2", nullptr},
     {"h264_pcm.mkv", "h264_pcm_copied.avi", "-vcodec copy -acodec copy", nullptr},
     {"clip_mpeg2.mpg", "mp2_copied.mp2", "-vn 1 -acodec copy", nullptr},
+    // MPEG-4 pictures whose VOL header lies in the MOV's or Matroska's header alone: the transport
+    // and program streams carry it in the stream.
+    {"clip_mov.mov", "mpeg4_copied.ts", "-vcodec copy -acodec copy", nullptr},
+    {"subtitle_first.mkv", "mpeg4_copied.mpg", "-vcodec copy -acodec copy", nullptr},
 };
 } // namespace
 
@@ -155,6 +159,8 @@ TEST(ContainerCodecs, ACopyTheContainerCannotNameFailsInWords)
         const rwtest::LaidOut source = rwtest::ReadLayout(rwtest::Media(c.source));
         EXPECT_TRUE(back.hasSound);
         EXPECT_EQ(back.pictures, strstr(c.arguments, "-vn") ? 0 : source.pictures);
+        // A reader that finds no configuration for the pictures knows no size for them.
+        EXPECT_EQ(back.width, strstr(c.arguments, "-vn") ? 0 : source.width) << "the pictures cannot be decoded";
         ASSERT_GT(back.soundLast, 1.5) << "the sound cannot be decoded";
         EXPECT_NEAR(back.soundLast - back.soundHeard, source.soundLast - source.soundHeard, 0.05);
         EXPECT_TRUE(H264PicturesInTheContainersForm(output));
