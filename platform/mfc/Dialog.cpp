@@ -238,6 +238,15 @@ bool IsSelectAllKey(const MSG* pMsg)
     WCHAR name[8] = {};
     return ::GetClassNameW(pMsg->hwnd, name, 8) && ::lstrcmpiW(name, L"Edit") == 0;
 }
+
+// A child dialog standing in a dialog window of its own (a page of a property sheet, of the
+// Properties dialog): its keys belong to that window, which a frame only owns.
+bool StandsInDialogWindow(HWND child)
+{
+    HWND root = ::GetAncestor(child, GA_ROOT);
+    WCHAR name[8] = {};
+    return root && root != child && ::GetClassNameW(root, name, 8) && ::lstrcmpW(name, L"#32770") == 0;
+}
 } // namespace
 
 BOOL CDialog::PreTranslateInput(MSG* pMsg)
@@ -249,8 +258,10 @@ BOOL CDialog::PreTranslateInput(MSG* pMsg)
         ::SendMessageW(pMsg->hwnd, EM_SETSEL, 0, -1);
         return TRUE;
     }
-    // Keys typed in a panel of the main window still reach the frames' accelerators and menus.
-    if ((GetStyle() & WS_CHILD) && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+    // Keys typed in a panel of the main window still reach the frames' accelerators and menus; a
+    // page of a modal sheet or dialog keeps them (Ctrl+F in Options opened Add Files over it).
+    if ((GetStyle() & WS_CHILD) && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST &&
+        !StandsInDialogWindow(m_hWnd))
     {
         for (CFrameWnd* frame = GetParentFrame(); frame; frame = frame->GetParentFrame())
         {

@@ -1,7 +1,8 @@
 // Property sheets: the pages answer the sheet's notifications; a page that vetoes OnApply keeps
 // the modal sheet open, OK then applies every page and DoModal answers IDOK; Cancel answers
 // IDCANCEL; leaving a page whose data does not validate keeps it; Ctrl+Tab and Ctrl+Page Down or Up
-// typed on a page turn the pages.
+// typed on a page turn the pages; the keys of a page stay out of the accelerators of the frame that
+// owns the sheet.
 #include "RwTest.h"
 
 #include "MfcTestApp.h"
@@ -218,5 +219,37 @@ TEST_F(PropertySheetTest, CtrlTabAndCtrlPageKeysTypedOnAPageTurnThePages)
         EXPECT_EQ(c.to, sheet.GetActiveIndex());
         sheet.DestroyWindow();
     }
+}
+
+// A frame that counts the keys its accelerators are offered.
+class CKeyCountingFrame : public CFrameWnd
+{
+  public:
+    int m_keys = 0;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        m_keys += pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST;
+        return FALSE;
+    }
+};
+
+// A key typed on a page of a sheet that a frame owns, as the modal loop hands it on: the page, a
+// child window, offered it to the owner's accelerators as a panel of the frame would, and Ctrl+F
+// in Options opened Add Files over the sheet.
+TEST_F(PropertySheetTest, KeysTypedOnAPageStayOutOfTheOwningFramesAccelerators)
+{
+    CKeyCountingFrame* frame = new CKeyCountingFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400)));
+    CProbePage page(L"only");
+    CPropertySheet sheet(L"owned", frame);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    HWND field = ::GetDlgItem(page.m_hWnd, ID_FIELD);
+    ASSERT_NE(nullptr, field);
+    MSG msg = {field, WM_KEYDOWN, 'F', 1};
+    CWnd::WalkPreTranslateTree(sheet.m_hWnd, &msg);
+    EXPECT_EQ(0, frame->m_keys);
+    sheet.DestroyWindow();
+    frame->DestroyWindow();
 }
 } // namespace
