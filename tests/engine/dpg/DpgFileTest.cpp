@@ -25,11 +25,13 @@ TEST(DpgFile, HeaderBytes)
 
 TEST(DpgFile, FrameRateField)
 {
+    // The field is the rate times 256, rounded: 23.976 makes 6137.856, which cut short would read
+    // back as 23.973.
     struct Case
     {
         double fps;
         uint32_t field;
-    } cases[] = {{20.0, 0x1400}, {25.0, 0x1900}, {29.97, 7672}, {0.0, 0}, {15.0, 0x0F00}};
+    } cases[] = {{20.0, 0x1400}, {25.0, 0x1900}, {29.97, 7672}, {0.0, 0}, {15.0, 0x0F00}, {23.976, 6138}};
     for (const Case& c : cases)
     {
         DpgHeaderValues values = {0, c.fps, 0, 0, 0};
