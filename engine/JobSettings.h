@@ -32,9 +32,15 @@ const int kMaxFrameAreaWidth = 4096;
 const int kMaxFrameAreaHeight = 2304;
 const long long kMaxFrameArea = static_cast<long long>(kMaxFrameAreaWidth) * kMaxFrameAreaHeight;
 
-// The smallest size limit ("fs", bytes) a job splits its output by: what the container needs of its
-// own (307200 bytes) and the least a part holds besides (65536 bytes).
-const long long kLeastSplitBytes = 307200 + 65536;
+// What a size limit ("fs", bytes) leaves for the container's own bytes: a split's parts are cut
+// this much short of it.
+const long long kFileSizeReserve = 307200;
+// The least a part holds besides that reserve. A limit at or below the reserve would mean no limit
+// at all, and one just above it would end parts before every stream had its first frames (a
+// failure with a stream that received no data).
+const long long kLeastSegmentBytes = 65536;
+// The smallest size limit a job splits its output by: smaller ones are refused.
+const long long kLeastSplitBytes = kFileSizeReserve + kLeastSegmentBytes;
 
 // The separator of JobSettings::logoList.
 const char kLogoListSeparator = '|';

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/MediaOpen.h"
 #include "engine/converter/CommandLine.h"
+#include "engine/converter/TranscodeContext.h"
 #include "common/SegmentParts.h"
 #include "engine/media/CodecNames.h"
 #include "engine/media/MediaInfo.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-const double kMicrosecondsPerSecond = 1000000.0;
 // Frame rates closer than this are the same rate (29.97 and 30000/1001 alike).
 const double kSameFrameRate = 0.01;
 // Silence before the sound shorter than this is a coder's priming, not a late start: not noted.

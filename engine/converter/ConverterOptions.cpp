@@ -66,15 +66,9 @@ const double kVariableRateRatio = 1.5;
 // An average rate held for a variable-rate source is a fraction with at most this denominator.
 const int kEvenedRateDenominator = 1001;
 const double kLeastEvenedRate = 1.0;
-// The least a segment may hold besides that reserve. A limit at or below the reserve would mean no
-// limit at all, and one just above it would end segments before every stream had its first frames
-// (a failure with a stream that received no data): limits below the sum are refused.
-const int64_t kLeastSegmentBytes = 65536;
-const int64_t kLeastFileSizeLimit = kFileSizeReserve + kLeastSegmentBytes;
 // The most of a picture rate that a size limit is judged by, in bits a pixel: an encoder given a
 // rate far above what pictures of its size take spends only what they take.
 const double kMostBitsPerPixel = 0.5;
-static_assert(kLeastFileSizeLimit == kLeastSplitBytes, "the split dialog refuses the sizes refused here");
 // Codec threads of one job: more only cost memory and starve the other jobs.
 const int kMaxCodecThreads = 16;
 // Bit rates in kbit/s: at most what a 32-bit bits-per-second value holds.
@@ -2338,10 +2332,10 @@ static int64_t SegmentSizeLimit()
 {
     if (g_state.fileSizeLimit == 0)
         return 0;
-    if (g_state.fileSizeLimit < kLeastFileSizeLimit)
+    if (g_state.fileSizeLimit < kLeastSplitBytes)
     {
         ConverterMessage("Invalid value '%lld' for option 'fs': a size limit must be at least %lld bytes\n",
-                         static_cast<long long>(g_state.fileSizeLimit), static_cast<long long>(kLeastFileSizeLimit));
+                         static_cast<long long>(g_state.fileSizeLimit), static_cast<long long>(kLeastSplitBytes));
         Fail();
     }
     return g_state.fileSizeLimit - kFileSizeReserve;

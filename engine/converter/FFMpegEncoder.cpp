@@ -31,7 +31,6 @@ namespace
 {
 // The first word of every converter command line; the parser skips it.
 const char kProgramLabel[] = "reelwright";
-const double kMicroseconds = 1000000.0;
 
 // How far before a start a seek looks for the key picture to decode from: it starts at the first
 // step and doubles up to the most (a picture stream with no key picture that near starts where the
@@ -399,7 +398,7 @@ void CFFMpegEncoder::UpdateProgress(double outputSeconds, int64_t inputDurationM
     if (inputDurationMicroseconds <= 0 || !isfinite(outputSeconds))
         return;
     float position = (float)(m_segmentStartOffset + outputSeconds);
-    double percent = position * kMicroseconds * 99.0 / (double)inputDurationMicroseconds;
+    double percent = position * kMicrosecondsPerSecond * 99.0 / (double)inputDurationMicroseconds;
     if (!(percent >= 0.0))
         percent = 0.0;
     if (percent > kProgressRunningMax)
@@ -629,14 +628,14 @@ int CFFMpegEncoder::ParseRun(const std::string& arguments, const std::string& ou
         return -1;
     m_emptySoundLeftOut = m_emptySoundLeftOut || m_context.emptySoundLeftOut;
     m_copiedSoundChange.partLimit =
-        m_context.recordingTime != INT64_MAX ? m_context.recordingTime / static_cast<double>(kMicroseconds) : -1;
+        m_context.recordingTime != INT64_MAX ? m_context.recordingTime / kMicrosecondsPerSecond : -1;
     SeekToSegmentStart();
     return 0;
 }
 
 void CFFMpegEncoder::SeekToSegmentStart()
 {
-    m_context.startTime += llround(m_segmentStartOffset * kMicroseconds);
+    m_context.startTime += llround(m_segmentStartOffset * kMicrosecondsPerSecond);
     if (m_context.startTime <= 0 || m_context.inputFileCount < 1 || !m_context.inputFiles[0])
         return;
     AVFormatContext* input = m_context.inputFiles[0];
@@ -886,12 +885,12 @@ std::vector<std::string> CFFMpegEncoder::FinishedSummary()
     for (const WrittenOutput& written : m_writtenOutputs)
         files.push_back(written.unixPath);
     SummaryNotes notes;
-    notes.leadingSilence = m_leadingSilence > 0 ? m_leadingSilence / kMicroseconds : 0.0;
+    notes.leadingSilence = m_leadingSilence > 0 ? m_leadingSilence / kMicrosecondsPerSecond : 0.0;
     notes.pictureAsked = AsksForVideo(m_settings.argumentText);
     notes.emptySoundLeftOut = m_emptySoundLeftOut;
     notes.soundTrackTaken = m_soundTracks > 1 ? m_soundTrackTaken : 0;
     notes.soundTracks = m_soundTracks;
-    notes.pauseSilence = m_pauseSilence / kMicroseconds;
+    notes.pauseSilence = m_pauseSilence / kMicrosecondsPerSecond;
     notes.damagedSoundFrames = m_damagedSoundFrames;
     notes.lostSoundFilled = m_lostSoundFilled;
     notes.trimPicturesKept = m_trimPicturesKept;

@@ -500,7 +500,7 @@ static void FollowSoundCodecChange(TranscodeRun* run, InputStreamRecord* ist, co
     ConverterMessage(
         "%sThe sound of stream #%d.%d changes from %s to %s at %.2f s%s: it is decoded as %s from there on\n",
         SplitPartLineStart(run).c_str(), ist->fileIndex, ist->streamIndex, avcodec_get_name(was), avcodec_get_name(now),
-        (ist->pts - run->context->startTime) / kPacketMicroseconds,
+        (ist->pts - run->context->startTime) / kMicrosecondsPerSecond,
         SplitsIntoParts(run->context) ? " of this part" : "", avcodec_get_name(now));
 }
 

@@ -129,8 +129,6 @@ void FlushEncoders(TranscodeRun* run);
 // Output time of a stream in seconds.
 double OutputStreamSeconds(const OutputStreamRecord* ost);
 
-const double kPacketMicroseconds = 1000000.0;
-
 void FreeFrame(AVFrame*& frame);
 
 // Whether a source time (microseconds) belongs to this run's segment.

@@ -307,7 +307,7 @@ double SegmentFrameShift(const TranscodeRun* run, const OutputStreamRecord* ost)
 double SegmentFrames(const TranscodeRun* run, const OutputStreamRecord* ost, int64_t time)
 {
     const double timeBase = av_q2d(ost->encoder->time_base);
-    return (time - run->context->startTime) / kPacketMicroseconds / timeBase + SegmentFrameShift(run, ost);
+    return (time - run->context->startTime) / kMicrosecondsPerSecond / timeBase + SegmentFrameShift(run, ost);
 }
 
 // How many output frames a gap of delta frames before a picture spans. In a format whose clock can
@@ -443,7 +443,7 @@ static void PlanFollowedTimes(TranscodeRun* run, OutputStreamRecord* ost, InputS
     // A picture shorter than an output frame (a rate below the source's) is written only when it
     // covers the start of the next output frame; the others are dropped, not written late.
     const double pictureFrames =
-        ist->nextPts > ist->pts ? (ist->nextPts - ist->pts) / kPacketMicroseconds / timeBase : 1.0;
+        ist->nextPts > ist->pts ? (ist->nextPts - ist->pts) / kMicrosecondsPerSecond / timeBase : 1.0;
     if (!sameTime && !leftLate && (lagged < -1.1 || (pictureFrames < 1.0 && lagged + pictureFrames <= kCoverEpsilon)))
         *frameCount = 0;
     else if (KeepsPictureTimes(run, ost))

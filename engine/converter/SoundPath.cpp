@@ -294,7 +294,7 @@ static int64_t SilenceWithinTheSize(TranscodeRun* run, OutputStreamRecord* ost, 
     // A part whose end would fall less than the shortest part before the source's end keeps the
     // rest, as the limits leave it.
     const int64_t duration = run->context->inputFiles[0]->duration;
-    const double sourceEnd = duration > 0 ? duration / kPacketMicroseconds : 1e300;
+    const double sourceEnd = duration > 0 ? duration / kMicrosecondsPerSecond : 1e300;
     const double partStart = run->job ? run->job->m_segmentStartOffset : 0;
     int64_t written = 0;
     while (written < count)
@@ -322,7 +322,7 @@ static int64_t WritePauseSilence(TranscodeRun* run, OutputStreamRecord* ost, int
         WriteSilence(run, ost, silence);
     if (run->job)
         run->job->m_pauseSilence +=
-            llrint(static_cast<double>(silence) / ost->encoder->sample_rate * kPacketMicroseconds);
+            llrint(static_cast<double>(silence) / ost->encoder->sample_rate * kMicrosecondsPerSecond);
     return silence;
 }
 
@@ -358,7 +358,7 @@ static void FillSoundPause(TranscodeRun* run, OutputStreamRecord* ost, const Inp
     const int64_t duration = context->inputFiles[ist->fileIndex]->duration;
     if (duration > 0 && duration != AV_NOPTS_VALUE)
         silence = std::min<int64_t>(
-            silence, llrint((duration - context->startTime) / kPacketMicroseconds * enc->sample_rate) - reached);
+            silence, llrint((duration - context->startTime) / kMicrosecondsPerSecond * enc->sample_rate) - reached);
     int64_t from = 0;
     if (!CloseSoundPause(run, ost, reached, silence, from))
         return;
@@ -403,7 +403,8 @@ static bool SilenceUpToTheLimit(TranscodeRun* run, OutputStreamRecord* ost, doub
     WriteSilence(run, ost, end - reached);
     // Silence after sound that started (in this part or one before) fills a pause.
     if (run->job && (started || (run->job->m_segmentNumber > 1 && run->job->m_leadingSilence >= 0)))
-        run->job->m_pauseSilence += llrint(static_cast<double>(end - reached) / enc->sample_rate * kPacketMicroseconds);
+        run->job->m_pauseSilence +=
+            llrint(static_cast<double>(end - reached) / enc->sample_rate * kMicrosecondsPerSecond);
     ConverterMessage("%s\n", PauseSilenceNote(static_cast<double>(reached) / enc->sample_rate,
                                               static_cast<double>(end) / enc->sample_rate, true, SplitPartName(run))
                                  .c_str());
@@ -419,7 +420,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
     AVCodecContext* enc = ost->encoder;
     PrepareResampler(run, ost, samples);
     const int64_t soundStart = SoundStartTime(run);
-    double inputSeconds = (pts - soundStart) / kPacketMicroseconds;
+    double inputSeconds = (pts - soundStart) / kMicrosecondsPerSecond;
     if (run->soundPartFull || SilenceUpToTheLimit(run, ost, inputSeconds, afterPause || !ost->timeStarted))
         return;
     if (!ost->timeStarted)
@@ -431,7 +432,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
         // starts there instead.
         const int64_t duration = context->inputFiles[ist->fileIndex]->duration;
         const double mostSilence =
-            duration > 0 && duration != AV_NOPTS_VALUE ? duration / kPacketMicroseconds : kMostLeadingSilenceSeconds;
+            duration > 0 && duration != AV_NOPTS_VALUE ? duration / kMicrosecondsPerSecond : kMostLeadingSilenceSeconds;
         const int64_t leading = std::max<int64_t>(0, llrint(inputSeconds * enc->sample_rate));
         ost->syncOpts = 0;
         if (inputSeconds <= mostSilence)
@@ -445,7 +446,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
             else if (silence > 0 && swr_inject_silence(ost->resampler, static_cast<int>(silence)) < 0)
                 TranscodeFail(run, "Audio encoding failed\n");
             int64_t undecided = -1;
-            const int64_t leadingMicroseconds = silence > 0 ? llrint(inputSeconds * kPacketMicroseconds) : 0;
+            const int64_t leadingMicroseconds = silence > 0 ? llrint(inputSeconds * kMicrosecondsPerSecond) : 0;
             if (run->job && !run->job->m_leadingSilence.compare_exchange_strong(undecided, leadingMicroseconds) &&
                 run->job->m_segmentNumber > 1 && context->startTime >= undecided &&
                 leadingMicroseconds > SoundFrameEnd(samples, 0) + SoundStepTolerance(samples))
@@ -453,7 +454,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
                 // A later part that starts after the sound started and before it resumes (later than
                 // the frame that the cut divided): the pause carried into its start is silence put in
                 // as much as the pause's rest in the part before.
-                run->job->m_pauseSilence += llrint(silenceSeconds * kPacketMicroseconds);
+                run->job->m_pauseSilence += llrint(silenceSeconds * kMicrosecondsPerSecond);
                 ConverterMessage("%s\n", PauseSilenceNote(0.0, silenceSeconds, true, SplitPartName(run)).c_str());
             }
         }
@@ -464,7 +465,7 @@ static void TakeSound(TranscodeRun* run, OutputStreamRecord* ost, InputStreamRec
             return;
     }
     else if (ost->pauseFilledFrom >= 0 &&
-             (SoundFrameEnd(samples, pts) - soundStart) / kPacketMicroseconds * enc->sample_rate <=
+             (SoundFrameEnd(samples, pts) - soundStart) / kMicrosecondsPerSecond * enc->sample_rate <=
                  ost->syncOpts + av_audio_fifo_size(ost->fifo) + swr_get_delay(ost->resampler, enc->sample_rate) +
                      kDriftSamplesTolerance)
     {
@@ -771,7 +772,8 @@ void FillSoundPauseAsRead(TranscodeRun* run, int64_t readTime)
         const int64_t reached = ost->syncOpts + av_audio_fifo_size(ost->fifo) +
                                 (ost->resampler ? swr_get_delay(ost->resampler, enc->sample_rate) : 0);
         const int64_t silence =
-            llrint((readTime - kPauseFillLag - context->startTime) / kPacketMicroseconds * enc->sample_rate) - reached;
+            llrint((readTime - kPauseFillLag - context->startTime) / kMicrosecondsPerSecond * enc->sample_rate) -
+            reached;
         if (silence <= kDriftSamplesTolerance)
             continue;
         if (ost->pauseFilledFrom < 0)

@@ -88,7 +88,7 @@ void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPa
                     change.withPictures || output->streams[s]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         }
         const double seconds = packet->duration > 0 ? packet->duration * av_q2d(ist->stream->time_base) : 0.0;
-        change.Note((ist->pts - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run), seconds,
+        change.Note((ist->pts - run->context->startTime) / kMicrosecondsPerSecond + RunStartOnJobClock(run), seconds,
                     kept);
         return;
     }
@@ -98,7 +98,7 @@ void NoteCopiedSound(TranscodeRun* run, const InputStreamRecord* ist, const AVPa
     const AVCodecID now = CopiedSoundCodec(ist->stream, packet, static_cast<AVCodecID>(change.copiedCodecId));
     if (change.changedAt >= 0 && change.fileIndex == ist->fileIndex && change.streamIndex == ist->streamIndex &&
         now != AV_CODEC_ID_NONE)
-        change.Note((ist->pts - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run), 0.0,
+        change.Note((ist->pts - run->context->startTime) / kMicrosecondsPerSecond + RunStartOnJobClock(run), 0.0,
                     !SoundFamilyChanges(static_cast<AVCodecID>(change.copiedCodecId), now));
 }
 
@@ -107,7 +107,7 @@ static double PacketJobSeconds(const TranscodeRun* run, const InputStreamRecord*
 {
     const int64_t at =
         packet->dts != AV_NOPTS_VALUE ? av_rescale_q(packet->dts, ist->stream->time_base, AV_TIME_BASE_Q) : ist->pts;
-    return (at - run->context->startTime) / kPacketMicroseconds + RunStartOnJobClock(run);
+    return (at - run->context->startTime) / kMicrosecondsPerSecond + RunStartOnJobClock(run);
 }
 
 bool ReturnedBeforeTheStart(const TranscodeRun* run, const InputStreamRecord* ist, const AVPacket* packet)
@@ -530,7 +530,7 @@ void FillCopiedSoundGap(TranscodeRun* run, OutputStreamRecord* ost, int64_t dts,
     WriteSilentFrames(run, ost, end, frames);
     if (!cameBack)
     {
-        run->job->m_pauseSilence += llrint((to - from) * kPacketMicroseconds);
+        run->job->m_pauseSilence += llrint((to - from) * kMicrosecondsPerSecond);
         ConverterMessage("%s\n", PauseSilenceNote(from, to, !part.empty(), part).c_str());
         return;
     }

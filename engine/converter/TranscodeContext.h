@@ -2,6 +2,7 @@
 // values, option contexts and work buffers. Filled by ParseJobCommandLine, emptied by the release.
 #pragma once
 
+#include "engine/JobSettings.h"
 #include "engine/media/SourceFileState.h"
 
 #include <stdint.h>
@@ -24,8 +25,8 @@ const int kMaxStreamsPerFile = 20;
 const int kMaxMetaDataMaps = 20;
 const int kCodecOptionContextCount = 5; // video, audio, data, subtitle, attachment
 const int kDefaultEncodeBufferSize = 262144;
-// What a size limit ("-fs") leaves for the container's own bytes: segments are cut this much short.
-const int64_t kFileSizeReserve = 307200;
+// The converter's times (the context's, the streams' and the packets' on their way) are microseconds.
+const double kMicrosecondsPerSecond = 1000000.0;
 
 struct StreamMap
 {

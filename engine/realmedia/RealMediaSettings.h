@@ -12,7 +12,7 @@ struct RealMediaSettings
     int videoDisabled;
     int64_t recordingTime; // microseconds; INT64_MAX without a limit
     int64_t startTime;     // microseconds
-    int64_t fileSizeLimit; // bytes: "fs" less 307200, not below 0
+    int64_t fileSizeLimit; // bytes: "fs" less kFileSizeReserve, not below 0
     int width, height;
     float aspectRatio; // display aspect ratio, 0 when not set
     double frameRate;  // frames per second as asked ("-r 29.97" gives 29.97); 0 when not set,
